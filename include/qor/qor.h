@@ -1,0 +1,12 @@
+/* The one header a host includes.  The C part (callback tables and flat
+ * functions) compiles as C; the class interface is visible to C++ only. */
+#ifndef QOR_QOR_H
+#define QOR_QOR_H
+
+#include "qor/qor_export.h"
+
+#ifdef __cplusplus
+#include "qor/qor_services.h"
+#endif
+
+#endif

@@ -1,0 +1,60 @@
+// The record of host support interfaces through which the library reaches
+// the host's geometry, options and reporting.
+#ifndef QOR_SERVICES_H
+#define QOR_SERVICES_H
+
+#include "qor/qor_export.h"
+
+namespace TYX::CaeQor {
+
+class IVertexSupport;
+class IEdgeSupport;
+class IFaceSupport;
+class IVolumeSupport;
+class IMeshVertexSupport;
+class IMeshEdgeSupport;
+class IMeshFaceSupport;
+class IMeshVolumeSupport;
+class IPatchSupport;
+class IRepairVolumeSupport;
+class IAnalysisSupport;
+class IErrorHandler;
+class IDebugSupport;
+class IElementSupport;
+class IMeshOptionsSupport;
+class IHybridMesherSupport;
+class IBLOptionsSupport;
+class IAmSupport;
+class IVoxelizerSupport;
+class IMeshingFromFacetsSupport;
+class IPxbLibraryLoader;
+
+// 21 host interface pointers; the order is part of the exported interface.
+// The record belongs to whoever made it; any member may be null.
+struct MeshGeomSupportServices {
+    IVertexSupport* pzVertexSupport = nullptr;
+    IEdgeSupport* pzEdgeSupport = nullptr;
+    IFaceSupport* pzFaceSupport = nullptr;
+    IVolumeSupport* pzVolumeSupport = nullptr;
+    IMeshVertexSupport* pzMeshVertexSupport = nullptr;
+    IMeshEdgeSupport* pzMeshEdgeSupport = nullptr;
+    IMeshFaceSupport* pzMeshFaceSupport = nullptr;
+    IMeshVolumeSupport* pzMeshVolumeSupport = nullptr;
+    IPatchSupport* pzPatchSupport = nullptr;
+    IRepairVolumeSupport* pzRepairVolumeSupport = nullptr;
+    IAnalysisSupport* pzAnalysisSupport = nullptr;
+    IErrorHandler* pzErrorHandler = nullptr;
+    IDebugSupport* pzDebugSupport = nullptr;
+    IElementSupport* pzElementSupport = nullptr;
+    IMeshOptionsSupport* pzMeshOptionsSupport = nullptr;
+    IHybridMesherSupport* pzHybridMesherSupport = nullptr;
+    IBLOptionsSupport* pzBLOptionsSupport = nullptr;
+    IAmSupport* pzAmSupport = nullptr;
+    IVoxelizerSupport* pzVoxelizerSupport = nullptr;
+    IMeshingFromFacetsSupport* pzMeshingFromFacetsSupport = nullptr;
+    IPxbLibraryLoader* pzPxbLibraryLoader = nullptr;
+};
+
+}  // namespace TYX::CaeQor
+
+#endif
