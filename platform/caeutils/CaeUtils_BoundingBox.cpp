@@ -1,0 +1,43 @@
+#include "CaeUtils_BoundingBox.h"
+
+#include <algorithm>
+
+namespace TYX::CaeUtils {
+
+void BoundingBox::EnlargeBox(double x, double y, double z)
+{
+    const double p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (m_bEmpty) {
+            m_adMin[i] = m_adMax[i] = p[i];
+        } else {
+            m_adMin[i] = std::min(m_adMin[i], p[i]);
+            m_adMax[i] = std::max(m_adMax[i], p[i]);
+        }
+    }
+    m_bEmpty = false;
+}
+
+void BoundingBox::EnlargeBox(const BoundingBox& other)
+{
+    if (other.m_bEmpty)
+        return;
+    EnlargeBox(other.m_adMin);
+    EnlargeBox(other.m_adMax);
+}
+
+void BoundingBox::PadBox(double margin)
+{
+    if (m_bEmpty)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        double lo = m_adMin[i] - margin;
+        double hi = m_adMax[i] + margin;
+        if (lo > hi)
+            lo = hi = 0.5 * (m_adMin[i] + m_adMax[i]);
+        m_adMin[i] = lo;
+        m_adMax[i] = hi;
+    }
+}
+
+}  // namespace TYX::CaeUtils
