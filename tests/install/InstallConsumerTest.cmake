@@ -1,0 +1,60 @@
+# cmake -P script: install, then build and run the consumer two ways.
+cmake_minimum_required(VERSION 3.25)
+
+function(run_checked what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(LAST_OUTPUT "${out}" PARENT_SCOPE)
+endfunction()
+
+# A sanitized library needs its runtime in the consumer too.
+set(extra_flags "")
+if(QOR_SANITIZE)
+  set(extra_flags -fsanitize=address,undefined)
+endif()
+string(JOIN " " extra_flags_text ${extra_flags})
+
+set(prefix ${QOR_WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${QOR_WORK_DIR})
+file(MAKE_DIRECTORY ${QOR_WORK_DIR})
+
+run_checked("install" ${CMAKE_COMMAND} --install ${QOR_BUILD_DIR} --prefix ${prefix})
+foreach(f ${QOR_LIBDIR}/libqor.so include/qor/qor.h include/qor/qor_export.h
+          ${QOR_LIBDIR}/cmake/qor/qorConfig.cmake ${QOR_LIBDIR}/cmake/qor/qorConfigVersion.cmake
+          ${QOR_LIBDIR}/pkgconfig/qor.pc)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "installed tree lacks ${f}")
+  endif()
+endforeach()
+
+# 1. CMake package.
+set(cmake_build ${QOR_WORK_DIR}/cmake-consumer)
+run_checked("consumer configure" ${CMAKE_COMMAND} -S ${QOR_CONSUMER_DIR} -B ${cmake_build}
+  -G ${QOR_GENERATOR} -DCMAKE_PREFIX_PATH=${prefix}
+  -DCMAKE_C_COMPILER=${QOR_C_COMPILER} -DCMAKE_CXX_COMPILER=${QOR_CXX_COMPILER}
+  "-DCMAKE_CXX_FLAGS=${extra_flags_text}" "-DCMAKE_EXE_LINKER_FLAGS=${extra_flags_text}")
+run_checked("consumer build" ${CMAKE_COMMAND} --build ${cmake_build})
+run_checked("consumer run (find_package)" ${cmake_build}/qor_consumer)
+message(STATUS "find_package consumer: ${LAST_OUTPUT}")
+
+# 2. pkg-config, moved prefix included: the .pc file locates its own tree.
+set(moved ${QOR_WORK_DIR}/moved)
+file(RENAME ${prefix} ${moved})
+set(ENV{PKG_CONFIG_PATH} ${moved}/${QOR_LIBDIR}/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${moved}/${QOR_LIBDIR}/pkgconfig)
+run_checked("pkg-config" ${QOR_PKG_CONFIG} --cflags --libs qor)
+string(STRIP "${LAST_OUTPUT}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+if(NOT flags MATCHES "moved")
+  message(FATAL_ERROR "pkg-config flags do not point into the installed tree: ${flags}")
+endif()
+set(pc_exe ${QOR_WORK_DIR}/pc_consumer)
+run_checked("pkg-config C++ consumer build" ${QOR_CXX_COMPILER} -std=c++20 ${extra_flags} -Wl,--no-as-needed
+  ${QOR_CONSUMER_DIR}/consumer.cpp ${flags} -ldl -Wl,-rpath,${moved}/${QOR_LIBDIR} -o ${pc_exe})
+run_checked("pkg-config consumer run" ${pc_exe})
+message(STATUS "pkg-config consumer: ${LAST_OUTPUT}")
+# The public header also compiles as C.
+run_checked("pkg-config C consumer build" ${QOR_C_COMPILER}
+  -c ${QOR_CONSUMER_DIR}/consumer_c.c ${flags} -o ${QOR_WORK_DIR}/consumer_c.o)
