@@ -4,6 +4,7 @@
 #define QOR_QOR_H
 
 #include "qor/qor_export.h"
+#include "qor/qor_records.h"
 
 #ifdef __cplusplus
 #include "qor/qor_services.h"

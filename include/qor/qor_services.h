@@ -4,30 +4,9 @@
 #define QOR_SERVICES_H
 
 #include "qor/qor_export.h"
+#include "qor/qor_supports.h"
 
 namespace TYX::CaeQor {
-
-class IVertexSupport;
-class IEdgeSupport;
-class IFaceSupport;
-class IVolumeSupport;
-class IMeshVertexSupport;
-class IMeshEdgeSupport;
-class IMeshFaceSupport;
-class IMeshVolumeSupport;
-class IPatchSupport;
-class IRepairVolumeSupport;
-class IAnalysisSupport;
-class IErrorHandler;
-class IDebugSupport;
-class IElementSupport;
-class IMeshOptionsSupport;
-class IHybridMesherSupport;
-class IBLOptionsSupport;
-class IAmSupport;
-class IVoxelizerSupport;
-class IMeshingFromFacetsSupport;
-class IPxbLibraryLoader;
 
 // 21 host interface pointers; the order is part of the exported interface.
 // The record belongs to whoever made it; any member may be null.
