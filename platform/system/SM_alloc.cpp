@@ -1,6 +1,7 @@
 #include "SM_alloc.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -19,6 +20,13 @@ bool injectedFailure()
     return false;
 }
 
+// No allocator serves a block larger than PTRDIFF_MAX; such a request is
+// exhausted memory without asking.
+bool tooLarge(size_t size)
+{
+    return size > static_cast<size_t>(PTRDIFF_MAX);
+}
+
 }  // namespace
 
 void SM_test_fail_allocation_after(long n)
@@ -28,7 +36,7 @@ void SM_test_fail_allocation_after(long n)
 
 void* SM_alloc(size_t size)
 {
-    if (injectedFailure())
+    if (injectedFailure() || tooLarge(size))
         throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
     void* block = std::malloc(size ? size : 1);
     if (!block)
@@ -43,7 +51,7 @@ void SM_free(void* block)
 
 void* SM_realloc(void* block, size_t size)
 {
-    if (injectedFailure())
+    if (injectedFailure() || tooLarge(size))
         throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
     void* grown = std::realloc(block, size ? size : 1);
     if (!grown)

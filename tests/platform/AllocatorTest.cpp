@@ -71,7 +71,8 @@ TEST_F(Allocator, DisarmedHookNeverFails)
 
 TEST_F(Allocator, ExhaustedMemoryGivesCode28)
 {
-    EXPECT_EQ(thrownCode([] { SM_alloc(static_cast<size_t>(-1) / 2); }), 28);
+    EXPECT_EQ(thrownCode([] { SM_alloc(static_cast<size_t>(-1) - 4096); }), 28);
+    EXPECT_EQ(thrownCode([] { SM_free(SM_realloc(nullptr, static_cast<size_t>(-1))); }), 28);
     EXPECT_EQ(thrownCode([] { SMAlloc<double>().allocate(static_cast<size_t>(-1) / 4); }), 28);
 }
 
