@@ -51,8 +51,8 @@ if(NOT flags MATCHES "moved")
   message(FATAL_ERROR "pkg-config flags do not point into the installed tree: ${flags}")
 endif()
 set(pc_exe ${QOR_WORK_DIR}/pc_consumer)
-run_checked("pkg-config C++ consumer build" ${QOR_CXX_COMPILER} -std=c++20 ${extra_flags} -Wl,--no-as-needed
-  ${QOR_CONSUMER_DIR}/consumer.cpp ${flags} -ldl -Wl,-rpath,${moved}/${QOR_LIBDIR} -o ${pc_exe})
+run_checked("pkg-config C++ consumer build" ${QOR_CXX_COMPILER} -std=c++20 ${extra_flags}
+  ${QOR_CONSUMER_DIR}/consumer.cpp ${flags} -Wl,-rpath,${moved}/${QOR_LIBDIR} -o ${pc_exe})
 run_checked("pkg-config consumer run" ${pc_exe})
 message(STATUS "pkg-config consumer: ${LAST_OUTPUT}")
 # The public header also compiles as C.
