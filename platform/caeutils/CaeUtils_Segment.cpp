@@ -63,4 +63,37 @@ double Segment::LengthForParam(double t) const
     return t * Length();
 }
 
+typeSegment3::typeSegment3(const double first[3], const double second[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        p0[i] = first[i];
+        p1[i] = second[i];
+    }
+}
+
+double typeSegment3::DistanceSquared(const double point[3]) const
+{
+    double t, d2;
+    Segment(p0, p1).ClosestPointParam(point, t, d2);
+    return d2;
+}
+
+namespace ElemMath::Segment {
+
+std::pair<double, int> DistanceSquared(const double a[3], const double b[3], const double p[3], double tolerance)
+{
+    const TYX::CaeUtils::Segment s(a, b);
+    double t, d2;
+    s.ClosestPointParam(p, t, d2);
+    const double length = s.Length();
+    int location = INSIDE;
+    if (t * length <= tolerance)
+        location = AT_FIRST_END;
+    else if ((1.0 - t) * length <= tolerance)
+        location = AT_SECOND_END;
+    return {d2, location};
+}
+
+}  // namespace ElemMath::Segment
+
 }  // namespace TYX::CaeUtils

@@ -1,7 +1,10 @@
-// Straight 3-D segment of the CAE utilities layer, parameterised by the
-// fraction t in [0, 1] from its first point to its second.
+// Straight 3-D segments of the CAE utilities layer: the segment object
+// parameterised by the fraction t in [0, 1] from its first point to its
+// second, and the point-to-segment distances of the element math.
 #ifndef QOR_CAEUTILS_SEGMENT_H
 #define QOR_CAEUTILS_SEGMENT_H
+
+#include <utility>
 
 namespace TYX::CaeUtils {
 
@@ -29,6 +32,33 @@ private:
     double m_adFirst[3];
     double m_adSecond[3];
 };
+
+// A segment given by its two end points.
+struct typeSegment3 {
+    double p0[3];
+    double p1[3];
+
+    typeSegment3(const double first[3], const double second[3]);
+
+    // Squared distance from the point to the nearest point of the segment.
+    double DistanceSquared(const double point[3]) const;
+};
+
+namespace ElemMath::Segment {
+
+// Where the point of segment AB nearest to P lies.
+enum ClosestLocation : int {
+    AT_FIRST_END = 0,   // within `tolerance` of A
+    AT_SECOND_END = 1,  // within `tolerance` of B (and not of A)
+    INSIDE = 2,
+};
+
+// Squared distance from P to segment AB and the location of the nearest
+// point (ClosestLocation).  A segment of zero length has its nearest point
+// at A.
+std::pair<double, int> DistanceSquared(const double a[3], const double b[3], const double p[3], double tolerance);
+
+}  // namespace ElemMath::Segment
 
 }  // namespace TYX::CaeUtils
 

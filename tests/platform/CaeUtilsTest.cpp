@@ -203,3 +203,29 @@ TEST(Segment, ClosestPointEvaluateAndLength)
     EXPECT_EQ(t, 0.0);
     EXPECT_DOUBLE_EQ(d2, 4.0);
 }
+
+TEST(Segment, ElementMathDistanceAndLocation)
+{
+    const double a[3] = {0.0, 0.0, 0.0}, b[3] = {10.0, 0.0, 0.0};
+    struct Case {
+        double p[3];
+        double d2;
+        int location;
+    } cases[] = {
+        {{5.0, 3.0, 0.0}, 9.0, ElemMath::Segment::INSIDE},
+        {{0.05, 1.0, 0.0}, 1.0, ElemMath::Segment::AT_FIRST_END},
+        {{-2.0, 0.0, 0.0}, 4.0, ElemMath::Segment::AT_FIRST_END},
+        {{9.95, 0.0, 2.0}, 4.0, ElemMath::Segment::AT_SECOND_END},
+        {{12.0, 0.0, 0.0}, 4.0, ElemMath::Segment::AT_SECOND_END},
+        {{0.2, 0.0, 0.0}, 0.0, ElemMath::Segment::INSIDE},
+    };
+    for (const auto& c : cases) {
+        auto [d2, location] = ElemMath::Segment::DistanceSquared(a, b, c.p, 0.1);
+        EXPECT_NEAR(d2, c.d2, 1e-12) << c.p[0];
+        EXPECT_EQ(location, c.location) << c.p[0];
+        EXPECT_NEAR(typeSegment3(a, b).DistanceSquared(c.p), c.d2, 1e-12);
+    }
+    auto [d2, location] = ElemMath::Segment::DistanceSquared(a, a, b, 0.0);
+    EXPECT_DOUBLE_EQ(d2, 100.0);
+    EXPECT_EQ(location, ElemMath::Segment::AT_FIRST_END);
+}
