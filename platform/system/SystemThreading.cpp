@@ -17,6 +17,23 @@ unsigned ParallelForWorkerLimit()
     return limit;
 }
 
+std::vector<std::pair<size_t, size_t>> ParallelForChunks(size_t count, size_t chunkSize, size_t workerLimit)
+{
+    std::vector<std::pair<size_t, size_t>> chunks;
+    if (count == 0)
+        return chunks;
+    if (chunkSize > 0) {
+        for (size_t b = 0; b < count; b += chunkSize)
+            chunks.emplace_back(b, std::min(count, b + chunkSize));
+    } else {
+        const size_t n = std::max<size_t>(1, std::min(workerLimit, count));
+        const size_t per = count / n;
+        for (size_t c = 0; c < n; ++c)
+            chunks.emplace_back(c * per, c + 1 == n ? count : (c + 1) * per);
+    }
+    return chunks;
+}
+
 ThreadPool::ThreadPool(unsigned numThreads, unsigned /*flags*/)
 {
     if (numThreads == 0)

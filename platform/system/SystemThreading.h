@@ -101,6 +101,10 @@ unsigned HardwareThreadCount();
 // Most workers a parallel-for uses: min(hardware threads, 8), computed once.
 unsigned ParallelForWorkerLimit();
 
+// The chunks [begin, end) of a parallel-for over `count` elements with the
+// given chunk size and worker limit (see ParallelFor).
+std::vector<std::pair<size_t, size_t>> ParallelForChunks(size_t count, size_t chunkSize, size_t workerLimit);
+
 // Applies f to every element of [first, last) (iterators: f(*it); integral
 // bounds: f(index)).  chunkSize > 0 cuts the range into ceil(count / k)
 // chunks; 0 gives n = min(worker limit, count) chunks of count / n elements,
@@ -127,16 +131,7 @@ void ParallelFor(It first, It last, size_t chunkSize, F&& f)
     };
 
     const size_t limit = ParallelForWorkerLimit();
-    std::vector<std::pair<size_t, size_t>> chunks;
-    if (chunkSize > 0) {
-        for (size_t b = 0; b < count; b += chunkSize)
-            chunks.emplace_back(b, std::min(count, b + chunkSize));
-    } else {
-        const size_t n = std::min(limit, count);
-        const size_t per = count / n;
-        for (size_t c = 0; c < n; ++c)
-            chunks.emplace_back(c * per, c + 1 == n ? count : (c + 1) * per);
-    }
+    const auto chunks = ParallelForChunks(count, chunkSize, limit);
     const size_t workers = std::min(limit, chunks.size());
     if (workers <= 1) {
         for (size_t i = 0; i < count; ++i)

@@ -149,3 +149,20 @@ TEST(ParallelFor, WorkerLimitIsAtMostEight)
     EXPECT_LE(ParallelForWorkerLimit(), 8u);
     EXPECT_LE(ParallelForWorkerLimit(), HardwareThreadCount());
 }
+
+TEST(ParallelFor, ChunkPlan)
+{
+    using Chunks = std::vector<std::pair<size_t, size_t>>;
+    // 16 hardware threads give the limit 8: 100 elements make 8 chunks of
+    // 12, the last running from 84 to the end.
+    Chunks plan = ParallelForChunks(100, 0, 8);
+    ASSERT_EQ(plan.size(), 8u);
+    for (size_t c = 0; c < 7; ++c)
+        EXPECT_EQ(plan[c], std::make_pair(c * 12, c * 12 + 12));
+    EXPECT_EQ(plan[7], std::make_pair(size_t(84), size_t(100)));
+    // Fewer elements than workers: one element per chunk.
+    EXPECT_EQ(ParallelForChunks(3, 0, 4), (Chunks{{0, 1}, {1, 2}, {2, 3}}));
+    // A fixed chunk size: ceil(count / k) chunks.
+    EXPECT_EQ(ParallelForChunks(10, 4, 8), (Chunks{{0, 4}, {4, 8}, {8, 10}}));
+    EXPECT_TRUE(ParallelForChunks(0, 0, 8).empty());
+}
