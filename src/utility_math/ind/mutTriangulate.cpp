@@ -1,0 +1,91 @@
+#include "mutTriangulate.h"
+
+#include <cstdio>
+
+int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                   TriangulatorRecord* third)
+{
+    try {
+        cmu_triangulate(switches, in, out, third);
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+void printLineEnd(const int64_t* markers, int64_t i)
+{
+    if (markers)
+        std::printf("   marker %zd\n", markers[i]);
+    else
+        std::printf("\n");
+}
+
+}  // namespace
+
+void mutPrintTriangulation(const TriangulatorRecord* r, int markers, int triangles, int neighbours,
+                           int segments, int edges, int normals)
+{
+    for (int64_t i = 0; i < r->numberOfPoints; ++i) {
+        std::printf("Point %4zd:", i);
+        for (int j = 0; j < 2; ++j)
+            std::printf("  %.6g", r->pointList[2 * i + j]);
+        if (r->numberOfPointAttributes > 0) {
+            std::printf("   attributes");
+            for (int64_t j = 0; j < r->numberOfPointAttributes; ++j)
+                std::printf("  %.6g", r->pointAttributeList[i * r->numberOfPointAttributes + j]);
+        }
+        printLineEnd(markers ? r->pointMarkerList : nullptr, i);
+    }
+    std::printf("\n");
+
+    if (triangles || neighbours) {
+        for (int64_t i = 0; i < r->numberOfTriangles; ++i) {
+            if (triangles) {
+                std::printf("Triangle %4zd points:", i);
+                for (int64_t j = 0; j < r->numberOfCorners; ++j)
+                    std::printf("  %4zd", r->triangleList[i * r->numberOfCorners + j]);
+                if (r->numberOfTriangleAttributes > 0) {
+                    std::printf("   attributes");
+                    for (int64_t j = 0; j < r->numberOfTriangleAttributes; ++j)
+                        std::printf("  %.6g", r->triangleAttributeList[i * r->numberOfTriangleAttributes + j]);
+                }
+                std::printf("\n");
+            }
+            if (neighbours) {
+                std::printf("Triangle %4zd neighbors:", i);
+                for (int j = 0; j < 3; ++j)
+                    std::printf("  %4zd", r->neighborList[3 * i + j]);
+                std::printf("\n");
+            }
+        }
+        std::printf("\n");
+    }
+
+    if (segments) {
+        for (int64_t i = 0; i < r->numberOfSegments; ++i) {
+            std::printf("Segment %4zd points:", i);
+            for (int j = 0; j < 2; ++j)
+                std::printf("  %4zd", r->segmentList[2 * i + j]);
+            printLineEnd(markers ? r->segmentMarkerList : nullptr, i);
+        }
+        std::printf("\n");
+    }
+
+    if (edges) {
+        for (int64_t i = 0; i < r->numberOfEdges; ++i) {
+            std::printf("Edge %4zd points:", i);
+            for (int j = 0; j < 2; ++j)
+                std::printf("  %4zd", r->edgeList[2 * i + j]);
+            if (normals && r->edgeList[2 * i + 1] == -1)
+                for (int j = 0; j < 2; ++j)
+                    std::printf("  %.6g", r->normalList[2 * i + j]);
+            printLineEnd(markers ? r->edgeMarkerList : nullptr, i);
+        }
+        std::printf("\n");
+    }
+}

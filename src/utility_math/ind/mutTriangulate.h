@@ -1,0 +1,19 @@
+// Calls into the triangulator and a printer of its records.
+#ifndef MUT_TRIANGULATE_H
+#define MUT_TRIANGULATE_H
+
+#include "cmu_triangulate.h"
+
+// Runs cmu_triangulate with the switch text and the three records unchanged.
+// Answers 0 on success, the int the triangulator threw, or -1 for any other
+// exception: nothing thrown inside passes to the caller.
+int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                   TriangulatorRecord* third);
+
+// Prints a record to standard output: its points always; markers, triangles,
+// neighbours, segments, edges and normals when their flag is non-zero.  The
+// lists the flags select must be present.
+void mutPrintTriangulation(const TriangulatorRecord* record, int markers, int triangles, int neighbours,
+                           int segments, int edges, int normals);
+
+#endif

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "mutTriangulate.h"
+#include "qor_error.h"
+
+// The link wraps cmu_triangulate: a test may install what the triangulator
+// does instead.
+extern "C" void __real_cmu_triangulate(const char*, TriangulatorRecord*, TriangulatorRecord*, TriangulatorRecord*);
+
+namespace {
+std::function<void()> g_triangulatorFault;
+}
+
+extern "C" void __wrap_cmu_triangulate(const char* s, TriangulatorRecord* in, TriangulatorRecord* out,
+                                       TriangulatorRecord* v)
+{
+    if (g_triangulatorFault)
+        g_triangulatorFault();
+    __real_cmu_triangulate(s, in, out, v);
+}
+
+namespace {
+
+struct RecordOwner {
+    TriangulatorRecord r{};
+    ~RecordOwner()
+    {
+        tri_free(r.pointList);
+        tri_free(r.triangleList);
+        tri_free(r.segmentList);
+    }
+};
+
+// The unit square as a planar graph.
+struct Square {
+    double points[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    int64_t segments[8] = {0, 1, 1, 2, 2, 3, 3, 0};
+    TriangulatorRecord in{};
+    Square()
+    {
+        in.pointList = points;
+        in.numberOfPoints = 4;
+        in.segmentList = segments;
+        in.numberOfSegments = 4;
+    }
+};
+
+}  // namespace
+
+TEST(MutTriangulate, SuccessFillsTheOutputRecord)
+{
+    Square sq;
+    RecordOwner out;
+    EXPECT_EQ(mutTriangulate("pzYYBPQ", &sq.in, &out.r, nullptr), 0);
+    EXPECT_EQ(out.r.numberOfTriangles, 2);
+    EXPECT_EQ(out.r.numberOfPoints, 4);
+}
+
+TEST(MutTriangulate, TriangulatorFailuresBecomeCodes)
+{
+    // Crossing segments: the triangulator's own code comes back.
+    double points[8] = {0, 0, 1, 1, 0, 1, 1, 0};
+    int64_t segments[4] = {0, 1, 2, 3};
+    TriangulatorRecord in{};
+    in.pointList = points;
+    in.numberOfPoints = 4;
+    in.segmentList = segments;
+    in.numberOfSegments = 2;
+    RecordOwner out;
+    EXPECT_EQ(mutTriangulate("pzYYBPQ", &in, &out.r, nullptr), TRI_ERROR_CROSSING_SEGMENTS);
+    EXPECT_EQ(mutTriangulate("pzYYBPQ#", &in, &out.r, nullptr), TRI_ERROR_BAD_INPUT);
+
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        int expected;
+    } cases[] = {
+        {"int 3", [] { throw 3; }, 3},
+        {"int -7", [] { throw -7; }, -7},
+        {"std::runtime_error", [] { throw std::runtime_error("x"); }, -1},
+        {"enumeration", [] { throw QOR_GENERAL_NOT_ENOUGH_MEMORY; }, -1},
+        {"string", [] { throw std::string("x"); }, -1},
+    };
+    Square sq;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_triangulatorFault = c.fault;
+        RecordOwner o;
+        EXPECT_EQ(mutTriangulate("pzYYBPQ", &sq.in, &o.r, nullptr), c.expected);
+    }
+    g_triangulatorFault = nullptr;
+}
+
+TEST(MutTriangulate, PrintsPointsOnlyWithoutFlags)
+{
+    Square sq;
+    testing::internal::CaptureStdout();
+    mutPrintTriangulation(&sq.in, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Point    0:  0  0\nPoint    1:  1  0\nPoint    2:  1  1\nPoint    3:  0  1\n\n");
+}
+
+TEST(MutTriangulate, PrintsEveryListItsFlagsSelect)
+{
+    double points[6] = {0, 0, 2.5, 0, 0, 1};
+    double attributes[3] = {7, 8, 9};
+    int64_t pointMarkers[3] = {1, 0, 1};
+    int64_t triangles[3] = {0, 1, 2};
+    double triangleAttributes[1] = {0.5};
+    int64_t neighbours[3] = {-1, -1, -1};
+    int64_t segments[2] = {0, 1};
+    int64_t segmentMarkers[1] = {4};
+    int64_t edges[4] = {0, 1, 2, -1};
+    int64_t edgeMarkers[2] = {1, 2};
+    double normals[4] = {0, 0, -1, 0.5};
+    TriangulatorRecord r{};
+    r.pointList = points;
+    r.pointAttributeList = attributes;
+    r.pointMarkerList = pointMarkers;
+    r.numberOfPoints = 3;
+    r.numberOfPointAttributes = 1;
+    r.triangleList = triangles;
+    r.triangleAttributeList = triangleAttributes;
+    r.neighborList = neighbours;
+    r.numberOfTriangles = 1;
+    r.numberOfCorners = 3;
+    r.numberOfTriangleAttributes = 1;
+    r.segmentList = segments;
+    r.segmentMarkerList = segmentMarkers;
+    r.numberOfSegments = 1;
+    r.edgeList = edges;
+    r.edgeMarkerList = edgeMarkers;
+    r.normalList = normals;
+    r.numberOfEdges = 2;
+
+    testing::internal::CaptureStdout();
+    mutPrintTriangulation(&r, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Point    0:  0  0   attributes  7   marker 1\n"
+              "Point    1:  2.5  0   attributes  8   marker 0\n"
+              "Point    2:  0  1   attributes  9   marker 1\n"
+              "\n"
+              "Triangle    0 points:     0     1     2   attributes  0.5\n"
+              "Triangle    0 neighbors:    -1    -1    -1\n"
+              "\n"
+              "Segment    0 points:     0     1   marker 4\n"
+              "\n"
+              "Edge    0 points:     0     1   marker 1\n"
+              "Edge    1 points:     2    -1  -1  0.5   marker 2\n"
+              "\n");
+
+    // Neighbours alone, no markers, edges without normals.
+    testing::internal::CaptureStdout();
+    mutPrintTriangulation(&r, 0, 0, 1, 0, 1, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Point    0:  0  0   attributes  7\n"
+              "Point    1:  2.5  0   attributes  8\n"
+              "Point    2:  0  1   attributes  9\n"
+              "\n"
+              "Triangle    0 neighbors:    -1    -1    -1\n"
+              "\n"
+              "Edge    0 points:     0     1\n"
+              "Edge    1 points:     2    -1\n"
+              "\n");
+}
