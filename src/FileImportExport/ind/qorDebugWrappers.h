@@ -1,0 +1,51 @@
+// Free functions over the host's debug interface (member 12 of the services
+// record).  Each call fetches the interface anew, so the host may change its
+// answers between calls; without an interface every function returns its
+// fixed default and asks nothing.  None of them throws.
+#ifndef QOR_DEBUG_WRAPPERS_H
+#define QOR_DEBUG_WRAPPERS_H
+
+// Effective debug level: the host's level when it is non-zero, else 1 when
+// one of the four debug switches is on, else 0.
+int qorDebugLevel();
+// Whether a face mesher should show its result on the host display.
+bool qorDebugShowResults();
+bool qorDebugDisplayFlag();
+bool qorDebugCleanerFlag();
+bool qorDebugTimingEnabled();
+
+// Drawing: passed to the host unchanged, only while qorDebugLevel() is
+// non-zero; 0 otherwise.
+int qorDebugDrawElements3D(int kind, int entityId, int nodeCount, const int* nodeIds,
+                           const double* xyz, int elementCount, const int* elementIds,
+                           const int* nodesPerElement, const int* connectivity);
+int qorDebugDrawNodes2D(int kind, int entityId, int count, const int* ids, const double* uv);
+int qorDebugDrawElements(int kind, int entityId, int nodeCount, const int* nodeIds,
+                         const double* uv, int elementCount, const int* elementIds,
+                         const int* nodesPerElement, const int* connectivity);
+int qorDebugDrawPolyline(int kind, int entityId, int count, const int* ids, const double* points,
+                         int colour);
+int qorDebugUpdateDisplay();
+int qorDebugResetDisplay();
+
+// Progress and printing; a null text is dropped.
+int qorDebugWriteProgressText(const char* text);
+// Written only for message levels up to 2 (fine-grained texts pass 3).
+int qorDebugWriteProgressTextAtLevel(const char* text, int messageLevel);
+void qorDebugReportProgress(void* first, void* second, void* third, void* fourth, void* fifth);
+int qorDebugPrintText(const char* text);
+
+// Only reports the request; see qorDebugAbortCheckpoint.
+bool qorDebugIsAbortRequested();
+// Checkpoint of long loops: throws TYX::CaeQor::Error(27) ("Process
+// Aborted") when the host asks to stop.
+void qorDebugAbortCheckpoint();
+
+// Asks the host only at debug level exactly 2 (6 yes, 7 no); 1 otherwise.
+int qorDebugAsk(const char* text, int mode);
+
+// Module display switch: process-wide, starts at 1; on only while it is 1.
+bool qorDisplaySwitchOn();
+void qorSetDisplaySwitch(int value);
+
+#endif
