@@ -1,2 +1,110 @@
 // The reference host: drives the library through its public header only.
-#include "qor/qor.h"
+#include "ReferenceHost.h"
+
+#include <cstring>
+
+namespace qorhost {
+
+int CallLog::calls(const std::string& operation) const
+{
+    auto it = m_zCounts.find(operation);
+    return it == m_zCounts.end() ? 0 : it->second;
+}
+
+int CallLog::totalCalls() const
+{
+    return static_cast<int>(m_zSequence.size());
+}
+
+void CallLog::clearCalls()
+{
+    m_zCounts.clear();
+    m_zSequence.clear();
+}
+
+void CallLog::logCall(const char* operation)
+{
+    ++m_zCounts[operation];
+    m_zSequence.emplace_back(operation);
+}
+
+int HostMeshEdgeSupport::defaultEdgeSettings(int* a, void* b, void* c, int* d)
+{
+    const long long zero = 0;
+    if (a)
+        *a = 0;
+    if (b)
+        std::memcpy(b, &zero, sizeof(zero));
+    if (c)
+        std::memcpy(c, &zero, sizeof(zero));
+    if (d)
+        *d = 0;
+    return 0;
+}
+
+int clearSixOutputs(int* s1, double* v1, int* s2, double* v2, int* s3, double* v3)
+{
+    for (int* s : {s1, s2, s3})
+        if (s)
+            *s = 0;
+    for (double* v : {v1, v2, v3})
+        if (v)
+            *v = 0.0;
+    return 0;
+}
+
+// The record's layout belongs to the dependent-face mesher; a host without an
+// answer clears its leading id, its count and its first flag.
+void HostMeshFaceSupport::clearDependencyRecord(QOR_TzFaceDependency* record)
+{
+    if (!record)
+        return;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
+    std::memset(bytes, 0, 8);
+    std::memset(bytes + 8, 0, 4);
+    bytes[48] = 0;
+}
+
+int HostDebugSupport::draw(const char* operation, int kind, int id, int count, int elementCount)
+{
+    drawings.push_back({operation, kind, id, count, elementCount});
+    return 0;
+}
+
+void HostHybridMesherSupport::unitAxes(double* x, double* y, double* z)
+{
+    const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double* out[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i)
+        if (out[i])
+            std::memcpy(out[i], axes[i], sizeof(axes[i]));
+}
+
+MeshGeomSupportServices ReferenceHost::services()
+{
+    MeshGeomSupportServices record;
+    record.pzVertexSupport = &vertex;
+    record.pzEdgeSupport = &edge;
+    record.pzFaceSupport = &face;
+    record.pzVolumeSupport = &volume;
+    record.pzMeshVertexSupport = &meshVertex;
+    record.pzMeshEdgeSupport = &meshEdge;
+    record.pzMeshFaceSupport = &meshFace;
+    record.pzMeshVolumeSupport = &meshVolume;
+    record.pzPatchSupport = &patch;
+    record.pzRepairVolumeSupport = &repairVolume;
+    record.pzAnalysisSupport = &analysis;
+    record.pzErrorHandler = &errorHandler;
+    record.pzDebugSupport = &debug;
+    record.pzElementSupport = &element;
+    record.pzMeshOptionsSupport = &meshOptions;
+    record.pzHybridMesherSupport = &hybridMesher;
+    record.pzBLOptionsSupport = &blOptions;
+    record.pzAmSupport = &am;
+    record.pzVoxelizerSupport = &voxelizer;
+    record.pzMeshingFromFacetsSupport = &meshingFromFacets;
+    record.pzPxbLibraryLoader = &pxbLibraryLoader;
+    return record;
+}
+
+}  // namespace qorhost
