@@ -9,12 +9,9 @@
 
 #include "mutVectorHelpers.h"
 
-#if __has_include("ERROR_assertion.h")
 #include "ERROR_assertion.h"
+
 #define DEA_ASSERT(cond) ERROR_ASSERT_AT(cond, "CaeQor_DiscreteEdgeAnalysis", __LINE__)
-#else
-#define DEA_ASSERT(cond) ((void)sizeof(cond))
-#endif
 
 namespace DiscreteEdgeAnalysis {
 

@@ -2,33 +2,15 @@
 
 #include <cmath>
 
+#include "CaeUtils_Segment.h"
+
 namespace {
 
-// Arithmetic of the segment from p0 to p1.
-double segmentLength(const double* p0, const double* p1)
-{
-    const double dx = p1[0] - p0[0], dy = p1[1] - p0[1], dz = p1[2] - p0[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+using TYX::CaeUtils::Segment;
 
-// Fraction in [0, 1] of the point of the segment closest to q, and the
-// squared distance to it.
-void segmentClosest(const double* p0, const double* p1, const double* q, double* t, double* squared)
+inline Segment segmentAt(const std::vector<double>& pts, int i)
 {
-    const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-    double s = 0.0;
-    if (dd > 0.0) {
-        s = ((q[0] - p0[0]) * d[0] + (q[1] - p0[1]) * d[1] + (q[2] - p0[2]) * d[2]) / dd;
-        s = s < 0.0 ? 0.0 : (s > 1.0 ? 1.0 : s);
-    }
-    double sq = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const double e = q[i] - (p0[i] + s * d[i]);
-        sq += e * e;
-    }
-    *t = s;
-    *squared = sq;
+    return Segment(&pts[3 * i], &pts[3 * (i + 1)]);
 }
 
 }  // namespace
@@ -53,7 +35,7 @@ double mutPolyline::totalLength()
     const int n = queryNumPoints();
     m_zLengths.assign(n, 0.0);
     for (int i = 1; i < n; ++i)
-        m_zLengths[i] = m_zLengths[i - 1] + segmentLength(&m_zPoints[3 * (i - 1)], &m_zPoints[3 * i]);
+        m_zLengths[i] = m_zLengths[i - 1] + segmentAt(m_zPoints, i - 1).Length();
     m_dTotal = n > 0 ? m_zLengths[n - 1] : 0.0;
     return m_dTotal;
 }
@@ -70,7 +52,7 @@ double mutPolyline::arcLengthAt(double x, int* segment)
         return totalLength();
     if (i < 0)
         return 0.0;
-    return m_zLengths[i] + (x - i) * segmentLength(&m_zPoints[3 * i], &m_zPoints[3 * (i + 1)]);
+    return m_zLengths[i] + segmentAt(m_zPoints, i).LengthForParam(x - i);
 }
 
 int mutPolyline::evaluate(double x, double point[3], double* tangent)
@@ -96,14 +78,11 @@ int mutPolyline::evaluate(double x, double point[3], double* tangent)
         return 1;
     }
     const int i = static_cast<int>(std::floor(x));
-    const double t = x - i;
-    const double* a = p + 3 * i;
-    const double* b = a + 3;
-    for (int c = 0; c < 3; ++c) {
-        point[c] = a[c] + t * (b[c] - a[c]);
-        if (tangent)
-            tangent[c] = b[c] - a[c];
-    }
+    const Segment seg = segmentAt(m_zPoints, i);
+    if (tangent)
+        seg.EvaluatePoint(x - i, point, tangent);
+    else
+        seg.EvaluatePoint(x - i, point);
     return 3;
 }
 
@@ -129,14 +108,13 @@ double mutPolyline::convertParameter(int sourceKind, int targetKind, double x)
         scale = 1.0 / total;
         base = 2;
     }
-    // A normalised raw value is read as raw; a normalised arc length is
-    // carried into the arc-length kinds as it is, and gives 0 elsewhere.
+    // Normalised sources are first scaled back to their plain kind.
     int source = sourceKind;
-    if (source == 1)
+    if (source == 1) {
+        x *= n;
         source = 0;
-    else if (source == 3) {
-        if (base != 2)
-            return 0.0;
+    } else if (source == 3) {
+        x *= total;
         source = 2;
     }
     if (source == base)
@@ -151,7 +129,7 @@ double mutPolyline::convertParameter(int sourceKind, int targetKind, double x)
     double acc = 0.0;
     double f = 0.0;
     for (int i = 0; i < n - 1 && acc < x; ++i) {
-        f = segmentLength(&m_zPoints[3 * i], &m_zPoints[3 * (i + 1)]);
+        f = segmentAt(m_zPoints, i).Length();
         acc += f;
         e += 1.0;
     }
@@ -173,7 +151,7 @@ double mutPolyline::closestParameter(const double query[3], int resultKind, doub
     double raw = n - 1;
     for (int i = 0; i < n - 1; ++i) {
         double t, sq;
-        segmentClosest(&m_zPoints[3 * i], &m_zPoints[3 * (i + 1)], query, &t, &sq);
+        segmentAt(m_zPoints, i).ClosestPointParam(query, t, sq);
         if (sq < best) {
             best = sq;
             raw = i + t;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "SM_alloc.h"
+
 namespace {
 
 // Short lists are common (loop corners, element sides); an exchange sort
@@ -23,7 +25,8 @@ void sortValuesByKeys(int n, const Key* keys, int* values)
 {
     if (n < 2)
         return;
-    std::vector<std::pair<Key, int>> pairs(static_cast<size_t>(n));
+    using Pair = std::pair<Key, int>;
+    std::vector<Pair, TYX::Memory::SMAlloc<Pair>> pairs(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         pairs[i] = {keys[i], values[i]};
     std::sort(pairs.begin(), pairs.end());
