@@ -106,9 +106,14 @@ private:
 
 using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, AngleAreaCriteria>;
 
-// Refinement stops with an error beyond this many added points: a bound that
-// cannot be met (too large an angle) would otherwise never end.
-constexpr std::size_t kMaxAddedPoints = 10000000;
+// Refinement stops with an error when it adds more points than a generous
+// multiple of what the bounds need: an angle bound that cannot be met (above
+// about 34 degrees refinement may never settle) would otherwise run until
+// memory is exhausted.  Base allowance, allowance per input point, and the
+// multiple of (domain area / area bound).
+constexpr double kAddedPointsBase = 100000.0;
+constexpr double kAddedPointsPerInputPoint = 1000.0;
+constexpr double kAddedPointsPerAreaBound = 8.0;
 
 constexpr double kDefaultMinAngle = 20.0;
 constexpr double kPi = 3.14159265358979323846;
@@ -284,10 +289,18 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
         const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
         Mesher mesher(cdt, AngleAreaCriteria(sine * sine, s.maxArea));
         mesher.init(true);
-        const std::size_t limit = static_cast<std::size_t>(n) + kMaxAddedPoints;
+        double allowance = kAddedPointsBase + kAddedPointsPerInputPoint * static_cast<double>(n);
+        if (s.maxArea > 0.0) {
+            double area = 0.0;
+            for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+                if (f->is_in_domain())
+                    area += CGAL::to_double(cdt.triangle(f).area());
+            allowance += kAddedPointsPerAreaBound * area / s.maxArea;
+        }
+        const double limit = static_cast<double>(cdt.number_of_vertices()) + allowance;
         while (!mesher.is_refinement_done()) {
             mesher.step_by_step_refine_mesh();
-            if (cdt.number_of_vertices() > limit)
+            if (static_cast<double>(cdt.number_of_vertices()) > limit)
                 throw int(TRI_ERROR_FAILED);
         }
     }

@@ -34,7 +34,9 @@
  * range, a coordinate that is not finite, point attributes, an unknown
  * letter), TRI_ERROR_CROSSING_SEGMENTS when two segments cross away from
  * input points, TRI_ERROR_NO_MEMORY when memory runs out and
- * TRI_ERROR_FAILED when refinement does not settle or anything else fails.
+ * TRI_ERROR_FAILED when refinement does not settle (far more points added
+ * than the bounds need, as for an angle bound much above 34 degrees) or
+ * anything else fails.
  * The values are codes of the library's error table.  The output record is
  * left untouched on failure.
  */

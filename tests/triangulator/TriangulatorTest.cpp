@@ -297,3 +297,12 @@ TEST(Triangulator, AllocatorAnswersForEmptyRequestsAndFreesNull)
     tri_free(p);
     tri_free(nullptr);
 }
+
+// An angle bound that refinement cannot meet ends with an error, soon.
+TEST(Triangulator, UnreachableAngleBoundFails)
+{
+    const Graph g = trifix::squareWithHole(1.0);
+    Result r;
+    EXPECT_EQ(r.run("q45YYpzBQ", g), TRI_ERROR_FAILED);
+    EXPECT_EQ(r.out.triangleList, nullptr);
+}
