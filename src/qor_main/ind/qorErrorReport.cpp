@@ -1,0 +1,113 @@
+// Reports of fatal errors and warnings on a host entity.
+#include "qorErrorReport.h"
+
+#include <cstdio>
+
+#include "qor/qor.h"
+#include "qorDebugWrappers.h"
+#include "qorServices.h"
+#include "qorErrorText.h"
+#include "qorReportChannels.h"
+
+namespace {
+
+constexpr size_t kMessageSize = 208;
+constexpr size_t kLineSize = 208;
+constexpr size_t kKindNameSize = 200;
+
+const char* const kSeparator = "================================================\n";
+
+// Process-wide report buffers, overwritten by the next report; reports are
+// made from the requesting thread only.
+char s_asMessage[kMessageSize];
+char s_asReportLine[kLineSize];
+char s_asKindName[kKindNameSize];
+
+const char* kindName(int32_t iEntityKind, int32_t iEntityId)
+{
+    if (iEntityKind == -1 || iEntityId <= 0)
+        return "GEOMETRY_UNKNOWN";
+    switch (iEntityKind) {
+    case 0:
+        return "VOLUME";
+    case 1:
+        return "SURFACE";
+    case 3:
+        return "EDGE";
+    case 4:
+        return "VERTEX";
+    default:
+        return "GEOMETRY_UNKNOWN";
+    }
+}
+
+// Records the failed entity (with its failed elements) in the error
+// container, so that the host can ask afterwards which entities failed with
+// which codes: a volume, a face registered in the topology registry that is
+// not a repair face, an edge likewise, or a vertex.
+//
+// The error container and the topology registry are not part of this build
+// yet; until they are, this is the "no error container" case and nothing
+// is recorded.  This is the one place where the recording belongs.
+void recordFatalError(int32_t /*iCode*/, int32_t iEntityId, int32_t iEntityKind,
+                      const std::vector<int32_t>* /*pElementIds*/)
+{
+    if (iEntityKind == -1 || iEntityId <= 0)
+        return;
+}
+
+// Warnings that also belong in the main report file.
+bool isLoggedWarning(int32_t iCode)
+{
+    return (iCode >= 76 && iCode <= 82) || iCode == 105 || iCode == 124 || iCode == 171 ||
+           (iCode >= 174 && iCode <= 179) || iCode == -4;
+}
+
+void writeToMainReport(const char* psLine)
+{
+    qorLogOpen(1);
+    qorLogWrite(1, psLine);
+    qorLogClose(1);
+}
+
+}  // namespace
+
+void REPORT_FATAL_ERROR(const char* psText, int32_t iCode, int32_t iEntityId, int32_t iEntityKind,
+                        const std::vector<int32_t>* pElementIds)
+{
+    if (psText == nullptr)
+        psText = "";
+    std::snprintf(s_asReportLine, sizeof(s_asReportLine), "%s\n", psText);
+    qorDebugPrintText(s_asReportLine);
+
+    decodeErrorText(iCode, s_asMessage, sizeof(s_asMessage));
+    std::snprintf(s_asKindName, sizeof(s_asKindName), "%s", kindName(iEntityKind, iEntityId));
+    recordFatalError(iCode, iEntityId, iEntityKind, pElementIds);
+
+    std::snprintf(s_asReportLine, sizeof(s_asReportLine), "REPORT_FATAL_ERROR - %s : %s %s TAG/ID = %d \n", psText,
+                  s_asMessage, s_asKindName, static_cast<int>(iEntityId));
+    qorDebugPrintText(s_asReportLine);
+    writeToMainReport(s_asReportLine);
+
+    if (TYX::CaeQor::IErrorHandler* pzHandler = qorServices::getErrorHandler())
+        pzHandler->reportFatalError(iCode, iEntityKind, iEntityId);
+
+    qorDebugPrintText(kSeparator);
+}
+
+void REPORT_WARNING(const char* psText, int32_t iCode, int32_t iEntityId, int32_t iEntityKind)
+{
+    if (psText == nullptr)
+        psText = "";
+    decodeErrorText(iCode, s_asMessage, sizeof(s_asMessage));
+    std::snprintf(s_asReportLine, sizeof(s_asReportLine), " %s - REPORT_WARNING : %s entity ID = %d \n", psText,
+                  s_asMessage, static_cast<int>(iEntityId));
+    qorDebugPrintText(s_asReportLine);
+    if (isLoggedWarning(iCode))
+        writeToMainReport(s_asReportLine);
+
+    if (TYX::CaeQor::IErrorHandler* pzHandler = qorServices::getErrorHandler())
+        pzHandler->reportWarning(iCode, iEntityKind, iEntityId);
+
+    qorDebugPrintText(kSeparator);
+}
