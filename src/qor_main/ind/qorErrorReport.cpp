@@ -1,6 +1,7 @@
 // Reports of fatal errors and warnings on a host entity.
 #include "qorErrorReport.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "qor/qor.h"
@@ -22,6 +23,15 @@ const char* const kSeparator = "================================================
 char s_asMessage[kMessageSize];
 char s_asReportLine[kLineSize];
 char s_asKindName[kKindNameSize];
+
+// Bounded formatting into a report buffer; a longer line is cut.
+__attribute__((format(printf, 3, 4))) void formatInto(char* psBuffer, size_t uSize, const char* psFormat, ...)
+{
+    va_list zArgs;
+    va_start(zArgs, psFormat);
+    std::vsnprintf(psBuffer, uSize, psFormat, zArgs);
+    va_end(zArgs);
+}
 
 const char* kindName(int32_t iEntityKind, int32_t iEntityId)
 {
@@ -77,14 +87,14 @@ void REPORT_FATAL_ERROR(const char* psText, int32_t iCode, int32_t iEntityId, in
 {
     if (psText == nullptr)
         psText = "";
-    std::snprintf(s_asReportLine, sizeof(s_asReportLine), "%s\n", psText);
+    formatInto(s_asReportLine, sizeof(s_asReportLine), "%s\n", psText);
     qorDebugPrintText(s_asReportLine);
 
     decodeErrorText(iCode, s_asMessage, sizeof(s_asMessage));
-    std::snprintf(s_asKindName, sizeof(s_asKindName), "%s", kindName(iEntityKind, iEntityId));
+    formatInto(s_asKindName, sizeof(s_asKindName), "%s", kindName(iEntityKind, iEntityId));
     recordFatalError(iCode, iEntityId, iEntityKind, pElementIds);
 
-    std::snprintf(s_asReportLine, sizeof(s_asReportLine), "REPORT_FATAL_ERROR - %s : %s %s TAG/ID = %d \n", psText,
+    formatInto(s_asReportLine, sizeof(s_asReportLine), "REPORT_FATAL_ERROR - %s : %s %s TAG/ID = %d \n", psText,
                   s_asMessage, s_asKindName, static_cast<int>(iEntityId));
     qorDebugPrintText(s_asReportLine);
     writeToMainReport(s_asReportLine);
@@ -100,7 +110,7 @@ void REPORT_WARNING(const char* psText, int32_t iCode, int32_t iEntityId, int32_
     if (psText == nullptr)
         psText = "";
     decodeErrorText(iCode, s_asMessage, sizeof(s_asMessage));
-    std::snprintf(s_asReportLine, sizeof(s_asReportLine), " %s - REPORT_WARNING : %s entity ID = %d \n", psText,
+    formatInto(s_asReportLine, sizeof(s_asReportLine), " %s - REPORT_WARNING : %s entity ID = %d \n", psText,
                   s_asMessage, static_cast<int>(iEntityId));
     qorDebugPrintText(s_asReportLine);
     if (isLoggedWarning(iCode))

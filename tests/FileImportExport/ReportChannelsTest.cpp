@@ -1,0 +1,382 @@
+// Report channels: files in the QOR_REPORT directory, banner, append and
+// reset rules, names from the host and debug file paths.  Every case runs
+// in its own process, so QOR_REPORT is set before its first read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CaeUtils_Logging.h"
+#include "CaeUtils_Threads.h"
+#include "FileImportExportTestUtil.h"
+#include "MACH_machine.h"
+#include "ReferenceHost.h"
+#include "qorReportChannels.h"
+#include "qorServices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The banner as the platform answers, for one file name; the date line is
+// matched separately.
+std::string expectedBannerAfterDate(const char* psCheckingLevel)
+{
+    uint32_t uTotal = 0, uFree = 0;
+    bool bAvailable = true;
+    MACH_ask_swap_details(&uTotal, &uFree, &bAvailable);
+    std::string s;
+    s += "###\n";
+    s += "### \t ============================ \n";
+    s += "### \t +++ Hardware information +++ \n";
+    s += "### \t ============================ \n";
+    s += std::string("### \t +++ Node Name    :- ") + MACH_ask_nodename() + "\n";
+    s += std::string("### \t +++ Machine type :- ") + MACH_ask_machine() + "\n";
+    s += std::string("### \t +++ OS           :- ") + MACH_ask_os_name() + " " + MACH_ask_os_version() + "\n";
+    s += "### \t +++              :- 64 bit software version\n";
+    s += "### \t +++ # Processors :- " + std::to_string(MACH_ask_number_of_processors()) + "\n";
+    s += "### \t +++    # enabled (CAE) :- " + std::to_string(TYX::CaeUtils::CAE_GetNumberOfThreadsToOperate()) +
+         "\n";
+    s += "### \t +++ Memory       :- " + std::to_string(MACH_ask_physical_memory() >> 10) + "Mb\n";
+    s += "### \t +++ Total Swap   :- " + std::to_string(uTotal >> 10) + "Mb\n";
+    s += "### \t +++ Free  Swap   :- " + std::to_string(uFree >> 10) + "Mb\n";
+    s += "### \t +++ not available \n";
+    s += "###\n";
+    s += "### \t =============================== \n";
+    s += "### \t +++ Environment information +++ \n";
+    s += "### \t =============================== \n";
+    s += std::string("### \t +++ VUQE_CHECKING_LEVEL:- ") + psCheckingLevel + "\n";
+    s += "###\n";
+    s += "===========================================================\n";
+    return s;
+}
+
+// Splits a channel file into banner and text; fails when the banner is not
+// exactly the expected block for that file.
+std::string textAfterBanner(const fs::path& zFile, const char* psVersion, const char* psCheckingLevel)
+{
+    const std::string sContent = qortest::readWholeFile(zFile);
+    const std::string sHead = "===========================================================\n###\t" + zFile.string() +
+                              "\n###\tQOR - version " + psVersion + " Date : ";
+    EXPECT_EQ(sContent.substr(0, sHead.size()), sHead);
+    // asctime's text ends in a newline, so the date line is followed by a
+    // line holding one blank.
+    const size_t uDateEnd = sContent.find("\n \n", sHead.size());
+    EXPECT_NE(uDateEnd, std::string::npos);
+    if (uDateEnd == std::string::npos)
+        return std::string();
+    const std::string sDate = sContent.substr(sHead.size(), uDateEnd - sHead.size());
+    EXPECT_TRUE(std::regex_match(sDate, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})")))
+        << sDate;
+    const std::string sTail = expectedBannerAfterDate(psCheckingLevel);
+    const size_t uTail = uDateEnd + 3;
+    EXPECT_EQ(sContent.substr(uTail, sTail.size()), sTail);
+    return sContent.substr(std::min(sContent.size(), uTail + sTail.size()));
+}
+
+class ReportChannels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_zDir = qortest::freshTempDir();
+        setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
+        unsetenv("VUQE_BUILD_LABEL");
+        unsetenv("VUQE_CHECKING_LEVEL");
+        m_zServices = m_zHost.services();
+        qorServices::set(&m_zServices);
+    }
+    void TearDown() override
+    {
+        qorLogReset();
+        qorServices::clear();
+    }
+
+    fs::path file(const char* psName) const { return m_zDir / psName; }
+
+    fs::path m_zDir;
+    qorhost::ReferenceHost m_zHost;
+    TYX::CaeQor::MeshGeomSupportServices m_zServices;
+};
+
+}  // namespace
+
+TEST_F(ReportChannels, MainChannelIsHeadedByTheBanner)
+{
+    setenv("VUQE_BUILD_LABEL", "7.1.2", 1);
+    setenv("VUQE_CHECKING_LEVEL", "2", 1);
+    qorLogWrite(1, "first line\n");
+    qorLogWrite(1, "second");
+    const fs::path zMain = file("QOR_MESH_SUMMARY.txt");
+    ASSERT_TRUE(fs::exists(zMain));
+    EXPECT_EQ(textAfterBanner(zMain, "7.1.2", "2"), "first line\nsecond");
+    EXPECT_EQ(std::string(qorLogMainFileName()), zMain.string());
+}
+
+TEST_F(ReportChannels, BannerDefaultsAndChannelsTwoToFour)
+{
+    const struct {
+        int iChannel;
+        const char* psName;
+    } azCases[] = {
+        {2, "QOR_MAPPED_MESH_SUMMARY.txt"},
+        {3, "QOR_DEBUG_EDGE_SUMMARY.txt"},
+        {4, "QOR_FACE_TOPOLOGY_SUMMARY.txt"},
+    };
+    for (const auto& zCase : azCases) {
+        qorLogWrite(zCase.iChannel, "text");
+        EXPECT_EQ(textAfterBanner(file(zCase.psName), "Unknown", "Not set"), "text") << zCase.psName;
+    }
+}
+
+TEST_F(ReportChannels, XmlChannelsCarryNoBanner)
+{
+    qorLogWrite(5, "<a/>\n");
+    qorLogWrite(6, "<b/>\n");
+    qorLogClose(5);
+    qorLogWrite(5, "<c/>\n");
+    EXPECT_EQ(qortest::readWholeFile(file("QOR_FACE_SUMMARY.xml")), "<a/>\n<c/>\n");
+    EXPECT_EQ(qortest::readWholeFile(file("ZEVAVIZ.xml")), "<b/>\n");
+}
+
+TEST_F(ReportChannels, CloseThenWriteAppendsWithoutSecondBanner)
+{
+    qorLogWrite(1, "one\n");
+    EXPECT_NE(qorLogFile(1), nullptr);
+    qorLogClose(1);
+    EXPECT_EQ(qorLogFile(1), nullptr);
+    qorLogWrite(1, "two\n");
+    EXPECT_EQ(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"), "one\ntwo\n");
+}
+
+TEST_F(ReportChannels, ResetTruncatesAndWritesANewBanner)
+{
+    qorLogWrite(1, "old run\n");
+    qorLogReset();
+    EXPECT_EQ(qorLogFile(1), nullptr);
+    qorLogWrite(1, "new run\n");
+    EXPECT_EQ(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"), "new run\n");
+}
+
+TEST_F(ReportChannels, StartOpensOnlyOncePerRun)
+{
+    qorLogStart(2);
+    ASSERT_NE(qorLogFile(2), nullptr);
+    qorLogClose(2);
+    qorLogStart(2);
+    EXPECT_EQ(qorLogFile(2), nullptr);
+    qorLogOpen(2);
+    EXPECT_NE(qorLogFile(2), nullptr);
+    qorLogCloseAll();
+    EXPECT_EQ(qorLogFile(2), nullptr);
+    EXPECT_EQ(textAfterBanner(file("QOR_MAPPED_MESH_SUMMARY.txt"), "Unknown", "Not set"), "");
+}
+
+TEST_F(ReportChannels, ChannelNumbersOutsideOneToSixDoNothing)
+{
+    for (int iChannel : {0, 7, -1}) {
+        qorLogWrite(iChannel, "x");
+        qorLogOpen(iChannel);
+        qorLogStart(iChannel);
+        qorLogClose(iChannel);
+        EXPECT_EQ(qorLogFile(iChannel), nullptr);
+        EXPECT_EQ(qorLogFileName(iChannel), nullptr);
+    }
+    EXPECT_TRUE(fs::is_empty(m_zDir));
+}
+
+TEST_F(ReportChannels, ModelNameGivesSuffixedNamesAndOnlyChannelsOneToFourFollowChanges)
+{
+    m_zHost.debug.modelName = "part7";
+    for (int iChannel : {3, 4, 6})
+        qorLogWrite(iChannel, "x");
+    EXPECT_TRUE(fs::exists(file("part7.txt")));
+    EXPECT_TRUE(fs::exists(file("part7_face_topology.txt")));
+    EXPECT_EQ(qortest::readWholeFile(file("part7_YB_ZevAviz.xml")), "x");
+
+    m_zHost.debug.modelName = "part8";
+    EXPECT_EQ(std::string(qorLogFileName(3)), file("part7.txt").string());  // cached within the run
+    qorLogReset();
+    EXPECT_EQ(std::string(qorLogFileName(3)), file("part8.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(4)), file("part8_face_topology.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(6)), file("part7_YB_ZevAviz.xml").string());
+}
+
+TEST_F(ReportChannels, HostNamesAreUsedAsGiven)
+{
+    m_zHost.debug.meshSummaryFileName = "bracket_mesh_summary.txt";
+    m_zHost.debug.mappedMeshSummaryFileName = "mapped.log";
+    m_zHost.debug.xmlSummaryFileName = "faces.xml";
+    EXPECT_EQ(std::string(qorLogFileName(1)), file("bracket_mesh_summary.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(2)), file("mapped.log").string());
+    EXPECT_EQ(std::string(qorLogFileName(5)), file("faces.xml").string());
+}
+
+TEST_F(ReportChannels, UnsafeHostNamesFallBackToTheDefaults)
+{
+    // A name that could leave the report directory is refused; so is an
+    // empty one.
+    m_zHost.debug.modelName = "../escape";
+    m_zHost.debug.meshSummaryFileName = "sub/summary.txt";
+    m_zHost.debug.mappedMeshSummaryFileName = "..\\mapped.txt";
+    m_zHost.debug.xmlSummaryFileName = "";
+    EXPECT_EQ(std::string(qorLogFileName(1)), file("QOR_MESH_SUMMARY.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(2)), file("QOR_MAPPED_MESH_SUMMARY.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(3)), file("QOR_DEBUG_EDGE_SUMMARY.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(4)), file("QOR_FACE_TOPOLOGY_SUMMARY.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(5)), file("QOR_FACE_SUMMARY.xml").string());
+    EXPECT_EQ(std::string(qorLogFileName(6)), file("ZEVAVIZ.xml").string());
+    EXPECT_EQ(qorDebugFilePath("f.unv"), file("QOR_MESH_SUMMARY.txt").string() + "_f.unv");
+}
+
+TEST_F(ReportChannels, DebugFilePathsFollowTheMainReportName)
+{
+    const std::string sDir = m_zDir.string() + "/";
+    const struct {
+        const char* psHostName;
+        std::string sPrefix;
+    } azCases[] = {
+        {nullptr, sDir + "QOR_MESH_SUMMARY.txt"},
+        {"bracket_mesh_summary.txt", sDir + "bracket"},
+        {"a_mesh_summary_b_mesh_summary.txt", sDir + "a_mesh_summary_b"},
+        {"plain.txt", sDir + "plain.txt"},
+        {"UPPER_MESH_SUMMARY.txt", sDir + "UPPER_MESH_SUMMARY.txt"},
+    };
+    for (const auto& zCase : azCases) {
+        m_zHost.debug.meshSummaryFileName = zCase.psHostName;
+        EXPECT_EQ(qorLogPathPrefix(), zCase.sPrefix);
+        EXPECT_EQ(qorDebugFilePath("sizeField_Mean.pos"), zCase.sPrefix + "_sizeField_Mean.pos");
+    }
+}
+
+TEST_F(ReportChannels, MainChannelIsHandedToTheLogger)
+{
+    m_zHost.debug.meshSummaryFileName = "run_mesh_summary.txt";
+    qorLogWrite(1, "x");
+    EXPECT_EQ(TYX::CaeUtils::Logging::GetLogFile(), qorLogFile(1));
+    EXPECT_NE(TYX::CaeUtils::Logging::GetLogFile(), nullptr);
+    EXPECT_EQ(TYX::CaeUtils::Logging::GetLogPath(), m_zDir.string() + "/run");
+    qorLogClose(1);
+    EXPECT_EQ(TYX::CaeUtils::Logging::GetLogFile(), nullptr);
+}
+
+TEST_F(ReportChannels, PrintfFormatsIntoTheMainChannelAndCutsLongMessages)
+{
+    qorLogPrintf("value %d and %s\n", 42, "text");
+    const std::string sLong(2000, 'y');
+    qorLogPrintf("%s", sLong.c_str());
+    EXPECT_EQ(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"),
+              "value 42 and text\n" + std::string(1023, 'y'));
+}
+
+TEST_F(ReportChannels, MemoryDumpGoesIntoTheChannelAndClosesIt)
+{
+    qorLogMemoryDump(2, "after meshing");
+    EXPECT_EQ(qorLogFile(2), nullptr);
+    const std::string sText = textAfterBanner(file("QOR_MAPPED_MESH_SUMMARY.txt"), "Unknown", "Not set");
+    EXPECT_NE(sText.find("after meshing"), std::string::npos);
+}
+
+TEST_F(ReportChannels, ConcurrentWritersShareOneBannerAndLoseNothing)
+{
+    constexpr int kThreads = 8;
+    constexpr int kLines = 200;
+    std::vector<std::thread> zThreads;
+    for (int t = 0; t < kThreads; ++t)
+        zThreads.emplace_back([t] {
+            for (int i = 0; i < kLines; ++i) {
+                qorLogWrite(1, ("line " + std::to_string(t) + " " + std::to_string(i) + "\n").c_str());
+                if (i % 50 == 0)
+                    qorLogClose(1);
+            }
+        });
+    for (auto& zThread : zThreads)
+        zThread.join();
+    const std::string sText = textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set");
+    EXPECT_EQ(std::count(sText.begin(), sText.end(), '\n'), kThreads * kLines);
+    EXPECT_EQ(sText.find("====="), std::string::npos);
+}
+
+TEST_F(ReportChannels, WithoutDebugInterfaceNothingIsWritten)
+{
+    m_zServices.pzDebugSupport = nullptr;
+    for (int iChannel = 1; iChannel <= 6; ++iChannel) {
+        qorLogWrite(iChannel, "x");
+        EXPECT_EQ(qorLogFile(iChannel), nullptr);
+        EXPECT_EQ(qorLogFileName(iChannel), nullptr);
+    }
+    qorLogPrintf("y");
+    EXPECT_EQ(qorDebugFilePath("a.unv"), "");
+    EXPECT_EQ(qorLogPathPrefix(), "");
+    EXPECT_TRUE(fs::is_empty(m_zDir));
+    // The report directory itself does not depend on the host.
+    ASSERT_NE(qorReportDirectory(), nullptr);
+    EXPECT_EQ(std::string(qorReportDirectory()), m_zDir.string() + "/");
+}
+
+TEST_F(ReportChannels, MissingReportDirectoryDropsTheText)
+{
+    const fs::path zMissing = m_zDir / "missing";
+    // The variable was set to m_zDir in SetUp but not read yet.
+    setenv("QOR_REPORT", zMissing.string().c_str(), 1);
+    qorLogWrite(1, "lost");
+    EXPECT_EQ(qorLogFile(1), nullptr);
+    qorLogWrite(1, "lost again");
+    EXPECT_FALSE(fs::exists(zMissing));
+}
+
+namespace {
+
+struct DirectoryCase {
+    const char* psValue;  // null: unset
+    const char* psExpected;  // null: no directory
+};
+
+class ReportDirectory : public ::testing::TestWithParam<DirectoryCase> {};
+
+}  // namespace
+
+TEST_P(ReportDirectory, IsNormalisedAndReadOnce)
+{
+    const DirectoryCase& zCase = GetParam();
+    if (zCase.psValue)
+        setenv("QOR_REPORT", zCase.psValue, 1);
+    else
+        unsetenv("QOR_REPORT");
+    const char* psFirst = qorReportDirectory();
+    EXPECT_EQ(psFirst ? std::string(psFirst) : "<null>", zCase.psExpected ? zCase.psExpected : "<null>");
+    setenv("QOR_REPORT", "/elsewhere", 1);
+    const char* psSecond = qorReportDirectory();
+    EXPECT_EQ(psSecond ? std::string(psSecond) : "<null>", zCase.psExpected ? zCase.psExpected : "<null>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ReportDirectory,
+                         ::testing::Values(DirectoryCase{"C:\\tmp\\rep", "C:/tmp/rep/"},
+                                           DirectoryCase{"C:/tmp/rep/", "C:/tmp/rep/"},
+                                           DirectoryCase{"/r", "/r/"}, DirectoryCase{"", nullptr},
+                                           DirectoryCase{nullptr, nullptr}),
+                         [](const ::testing::TestParamInfo<DirectoryCase>& zInfo) {
+                             return "case" + std::to_string(zInfo.index);
+                         });
+
+TEST(ReportChannelsUnset, NoReportDirectoryCreatesNothing)
+{
+    unsetenv("QOR_REPORT");
+    qorhost::ReferenceHost zHost;
+    TYX::CaeQor::MeshGeomSupportServices zServices = zHost.services();
+    qorServices::set(&zServices);
+    const fs::path zDir = qortest::freshTempDir();
+    const fs::path zOld = fs::current_path();
+    fs::current_path(zDir);
+    qorLogWrite(1, "x");
+    qorLogWrite(5, "x");
+    EXPECT_EQ(qorLogFileName(1), nullptr);
+    EXPECT_EQ(qorDebugFilePath("a.unv"), "");
+    fs::current_path(zOld);
+    EXPECT_TRUE(fs::is_empty(zDir));
+    qorLogReset();
+    qorServices::clear();
+}
