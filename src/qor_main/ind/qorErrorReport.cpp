@@ -56,9 +56,12 @@ const char* kindName(int32_t iEntityKind, int32_t iEntityId)
 // which codes: a volume, a face registered in the topology registry that is
 // not a repair face, an edge likewise, or a vertex.
 //
-// The error container and the topology registry are not part of this build
-// yet; until they are, this is the "no error container" case and nothing
-// is recorded.  This is the one place where the recording belongs.
+// The error container (CErrorContainer::getInstance with addBodyError,
+// addFaceError, addEdgeError, addVertexError) and the topology registry
+// (CAppWorkSpace::findMeshFace, findMeshEdge, to skip unknown and repair
+// entities) are not part of this build yet; until they are, this is the
+// "no error container" case and nothing is recorded.  This is the one place
+// where the recording belongs.
 void recordFatalError(int32_t /*iCode*/, int32_t iEntityId, int32_t iEntityKind,
                       const std::vector<int32_t>* /*pElementIds*/)
 {
