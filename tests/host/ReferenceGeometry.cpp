@@ -1,0 +1,975 @@
+#include "ReferenceGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "ReferenceHost.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kStraightRadius = 1e30;
+
+Point3 sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Point3 add(const Point3& a, const Point3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Point3 scale(const Point3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Point3 cross(const Point3& a, const Point3& b)
+{
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double norm(const Point3& a) { return std::sqrt(dot(a, a)); }
+Point3 unit(const Point3& a)
+{
+    const double n = norm(a);
+    return n > 0.0 ? scale(a, 1.0 / n) : a;
+}
+
+// Rotation of v about the unit axis k by angle a (Rodrigues).
+Point3 rotate(const Point3& v, const Point3& k, double a)
+{
+    const double c = std::cos(a), s = std::sin(a);
+    return add(add(scale(v, c), scale(cross(k, v), s)), scale(k, dot(k, v) * (1.0 - c)));
+}
+
+using UV = std::array<double, 2>;
+
+double cross2(const UV& o, const UV& a, const UV& b)
+{
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0]);
+}
+
+double signedArea(const std::vector<int>& poly, const std::vector<UV>& uv)
+{
+    double s = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const UV& a = uv[poly[i]];
+        const UV& b = uv[poly[(i + 1) % poly.size()]];
+        s += a[0] * b[1] - b[0] * a[1];
+    }
+    return 0.5 * s;
+}
+
+// Segments pq and rs share a point (touching included).
+bool segmentsMeet(const UV& p, const UV& q, const UV& r, const UV& s)
+{
+    const double eps = 1e-12;
+    const double d1 = cross2(r, s, p), d2 = cross2(r, s, q);
+    const double d3 = cross2(p, q, r), d4 = cross2(p, q, s);
+    if (((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
+        ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps)))
+        return true;
+    auto onSegment = [eps](const UV& a, const UV& b, const UV& c, double d) {
+        return std::fabs(d) <= eps && std::min(a[0], b[0]) - eps <= c[0] &&
+               c[0] <= std::max(a[0], b[0]) + eps && std::min(a[1], b[1]) - eps <= c[1] &&
+               c[1] <= std::max(a[1], b[1]) + eps;
+    };
+    return onSegment(r, s, p, d1) || onSegment(r, s, q, d2) || onSegment(p, q, r, d3) ||
+           onSegment(p, q, s, d4);
+}
+
+bool pointInPolygon(const UV& p, const std::vector<int>& poly, const std::vector<UV>& uv)
+{
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const UV& a = uv[poly[i]];
+        const UV& b = uv[poly[j]];
+        if ((a[1] > p[1]) != (b[1] > p[1]) &&
+            p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0])
+            inside = !inside;
+    }
+    return inside;
+}
+
+double minAngle(const UV& a, const UV& b, const UV& c)
+{
+    auto angle = [](const UV& o, const UV& p, const UV& q) {
+        const double ux = p[0] - o[0], uy = p[1] - o[1], vx = q[0] - o[0], vy = q[1] - o[1];
+        return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy);
+    };
+    return std::min({angle(a, b, c), angle(b, c, a), angle(c, a, b)});
+}
+
+// Joins each hole to the outer polygon by a bridge to its nearest visible
+// vertex, giving one weakly simple polygon.
+std::vector<int> bridgeHoles(std::vector<int> outer, std::vector<std::vector<int>> holes,
+                             const std::vector<UV>& uv)
+{
+    auto maxU = [&uv](const std::vector<int>& h) {
+        return std::max_element(h.begin(), h.end(),
+                                [&uv](int a, int b) { return uv[a][0] < uv[b][0]; });
+    };
+    std::sort(holes.begin(), holes.end(), [&](const std::vector<int>& a, const std::vector<int>& b) {
+        return uv[*maxU(a)][0] > uv[*maxU(b)][0];
+    });
+    for (size_t h = 0; h < holes.size(); ++h) {
+        const std::vector<int>& hole = holes[h];
+        const size_t m = static_cast<size_t>(maxU(hole) - hole.begin());
+        const UV& M = uv[hole[m]];
+        std::vector<size_t> order(outer.size());
+        std::iota(order.begin(), order.end(), 0);
+        auto dist = [&](size_t k) {
+            const UV& p = uv[outer[k]];
+            return (p[0] - M[0]) * (p[0] - M[0]) + (p[1] - M[1]) * (p[1] - M[1]);
+        };
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return dist(a) < dist(b); });
+        auto blocked = [&](const UV& V, int vNode, const std::vector<int>& poly) {
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const int a = poly[i], b = poly[(i + 1) % poly.size()];
+                if (a == vNode || b == vNode || a == hole[m] || b == hole[m])
+                    continue;
+                if (segmentsMeet(M, V, uv[a], uv[b]))
+                    return true;
+            }
+            return false;
+        };
+        size_t chosen = order.front();
+        for (size_t k : order) {
+            const int vNode = outer[k];
+            const UV& V = uv[vNode];
+            bool ok = !blocked(V, vNode, outer);
+            for (size_t g = h; ok && g < holes.size(); ++g)
+                ok = !blocked(V, vNode, holes[g]);
+            const UV mid{0.5 * (M[0] + V[0]), 0.5 * (M[1] + V[1])};
+            for (size_t g = h; ok && g < holes.size(); ++g)
+                ok = !pointInPolygon(mid, holes[g], uv);
+            if (ok) {
+                chosen = k;
+                break;
+            }
+        }
+        std::vector<int> merged(outer.begin(), outer.begin() + static_cast<long>(chosen) + 1);
+        for (size_t i = 0; i <= hole.size(); ++i)
+            merged.push_back(hole[(m + i) % hole.size()]);
+        merged.insert(merged.end(), outer.begin() + static_cast<long>(chosen), outer.end());
+        outer.swap(merged);
+    }
+    return outer;
+}
+
+// Ear clipping of a counter-clockwise polygon; each step cuts the ear with
+// the largest smallest angle.
+std::vector<std::array<int, 3>> clipEars(std::vector<int> poly, const std::vector<UV>& uv)
+{
+    std::vector<std::array<int, 3>> tris;
+    while (poly.size() > 3) {
+        const size_t n = poly.size();
+        long best = -1;
+        double bestQuality = -1.0;
+        for (size_t i = 0; i < n; ++i) {
+            const int a = poly[(i + n - 1) % n], b = poly[i], c = poly[(i + 1) % n];
+            const UV &A = uv[a], &B = uv[b], &C = uv[c];
+            if (cross2(A, B, C) <= 1e-12)
+                continue;
+            bool empty = true;
+            for (size_t j = 0; j < n && empty; ++j) {
+                const int p = poly[j];
+                if (p == a || p == b || p == c)
+                    continue;
+                const UV& P = uv[p];
+                if (cross2(A, B, P) >= -1e-12 && cross2(B, C, P) >= -1e-12 &&
+                    cross2(C, A, P) >= -1e-12)
+                    empty = false;
+            }
+            if (!empty)
+                continue;
+            const double q = minAngle(A, B, C);
+            if (q > bestQuality) {
+                bestQuality = q;
+                best = static_cast<long>(i);
+            }
+        }
+        if (best < 0)
+            break;  // not a simple polygon; leave the rest open
+        const size_t i = static_cast<size_t>(best);
+        tris.push_back({poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n]});
+        poly.erase(poly.begin() + best);
+    }
+    if (poly.size() == 3 && cross2(uv[poly[0]], uv[poly[1]], uv[poly[2]]) > 1e-12)
+        tris.push_back({poly[0], poly[1], poly[2]});
+    return tris;
+}
+
+}  // namespace
+
+int ReferenceGeometry::newNode(const Point3& p)
+{
+    m_zNodes.push_back(p);
+    return static_cast<int>(m_zNodes.size());
+}
+
+int ReferenceGeometry::addVertex(double x, double y, double z)
+{
+    Vertex v;
+    v.id = 101 + static_cast<int>(m_zVertices.size());
+    v.p = {x, y, z};
+    v.node = newNode(v.p);
+    m_zVertices.push_back(v);
+    return v.id;
+}
+
+int ReferenceGeometry::addLine(int v0, int v1, int segments)
+{
+    Edge e;
+    e.id = 201 + static_cast<int>(m_zEdges.size());
+    e.v[0] = v0;
+    e.v[1] = v1;
+    e.segments = std::max(1, segments);
+    const Point3 a = vertex(v0)->p, b = vertex(v1)->p;
+    for (int i = 0; i <= e.segments; ++i) {
+        const double t = static_cast<double>(i) / e.segments;
+        const Point3 p = add(a, scale(sub(b, a), t));
+        e.points.push_back(p);
+        e.nodes.push_back(i == 0 ? vertex(v0)->node : i == e.segments ? vertex(v1)->node : newNode(p));
+    }
+    m_zEdges.push_back(e);
+    return e.id;
+}
+
+Point3 ReferenceGeometry::arcPoint(const Edge& e, double t) const
+{
+    return add(e.centre, rotate(sub(vertex(e.v[0])->p, e.centre), e.normal, t * e.sweep));
+}
+
+int ReferenceGeometry::addArc(int v0, int v1, const Point3& centre, const Point3& normal,
+                              double sweep, int segments)
+{
+    Edge e;
+    e.id = 201 + static_cast<int>(m_zEdges.size());
+    e.v[0] = v0;
+    e.v[1] = v1;
+    e.arc = true;
+    e.centre = centre;
+    e.normal = unit(normal);
+    e.sweep = sweep;
+    e.radius = norm(sub(vertex(v0)->p, centre));
+    e.segments = std::max(1, segments);
+    for (int i = 0; i <= e.segments; ++i) {
+        const Point3 p = i == e.segments ? vertex(v1)->p
+                                         : arcPoint(e, static_cast<double>(i) / e.segments);
+        e.points.push_back(p);
+        e.nodes.push_back(i == 0 ? vertex(v0)->node : i == e.segments ? vertex(v1)->node : newNode(p));
+    }
+    m_zEdges.push_back(e);
+    return e.id;
+}
+
+int ReferenceGeometry::addPlanarFace(const std::vector<LoopSpec>& loops)
+{
+    Face f;
+    f.id = 301 + static_cast<int>(m_zFaces.size());
+    for (const LoopSpec& spec : loops) {
+        Loop l;
+        l.id = m_iNextLoopId++;
+        for (const EdgeUse& use : spec) {
+            l.edges.push_back(use.first);
+            l.senses.push_back(use.second);
+        }
+        f.loops.push_back(l);
+    }
+    tessellatePlanar(f);
+    m_zFaces.push_back(f);
+    return f.id;
+}
+
+void ReferenceGeometry::tessellatePlanar(Face& f) const
+{
+    // Each loop as a cycle of node ids (the last facet point of each edge
+    // use is the first of the next).
+    std::vector<std::vector<int>> cycles;
+    for (const Loop& l : f.loops) {
+        std::vector<int> cycle;
+        for (size_t i = 0; i < l.edges.size(); ++i) {
+            const Edge* e = edge(l.edges[i]);
+            std::vector<int> nodes = e->nodes;
+            if (l.senses[i] < 0)
+                std::reverse(nodes.begin(), nodes.end());
+            cycle.insert(cycle.end(), nodes.begin(), nodes.end() - 1);
+        }
+        cycles.push_back(cycle);
+    }
+    // Plane frame from the outer loop: Newell normal, first side as u axis.
+    Point3 n{0, 0, 0};
+    const std::vector<int>& outer = cycles.front();
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const Point3& a = *node(outer[i]);
+        const Point3& b = *node(outer[(i + 1) % outer.size()]);
+        n = add(n, cross(a, b));
+    }
+    n = unit(n);
+    f.origin = *node(outer[0]);
+    f.axis1 = unit(sub(*node(outer[1]), f.origin));
+    f.axis2 = cross(n, f.axis1);
+
+    std::vector<UV> uv;
+    std::vector<std::vector<int>> local;  // cycles as positions into the face's nodes
+    for (const std::vector<int>& cycle : cycles) {
+        std::vector<int> positions;
+        for (int id : cycle) {
+            auto it = std::find(f.nodes.begin(), f.nodes.end(), id);
+            if (it == f.nodes.end()) {
+                const Point3 p = *node(id);
+                const Point3 d = sub(p, f.origin);
+                f.nodes.push_back(id);
+                f.xyz.push_back(p);
+                f.uv.push_back({dot(d, f.axis1), dot(d, f.axis2)});
+                f.normals.push_back(n);
+                uv.push_back(f.uv.back());
+                it = f.nodes.end() - 1;
+            }
+            positions.push_back(static_cast<int>(it - f.nodes.begin()));
+        }
+        local.push_back(positions);
+    }
+    if (signedArea(local[0], uv) < 0.0)
+        std::reverse(local[0].begin(), local[0].end());
+    std::vector<std::vector<int>> holes(local.begin() + 1, local.end());
+    for (std::vector<int>& h : holes)
+        if (signedArea(h, uv) > 0.0)
+            std::reverse(h.begin(), h.end());
+    for (const std::array<int, 3>& t : clipEars(bridgeHoles(local[0], holes, uv), uv))
+        f.facets.push_back({f.nodes[t[0]], f.nodes[t[1]], f.nodes[t[2]]});
+}
+
+int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double radius,
+                                       double height, int around, int up)
+{
+    around = std::max(3, around);
+    up = std::max(1, up);
+    const int vb = addVertex(cx + radius, cy, z0);
+    const int vt = addVertex(cx + radius, cy, z0 + height);
+    const int bottom = addArc(vb, vb, {cx, cy, z0}, {0, 0, 1}, 2.0 * kPi, around);
+    const int top = addArc(vt, vt, {cx, cy, z0 + height}, {0, 0, 1}, 2.0 * kPi, around);
+    const int seam = addLine(vb, vt, up);
+
+    Face f;
+    f.id = 301 + static_cast<int>(m_zFaces.size());
+    f.cylinder = true;
+    f.origin = {cx, cy, z0};
+    f.axis1 = {1, 0, 0};
+    f.axis2 = {0, 0, 1};
+    f.radius = radius;
+    Loop l;
+    l.id = m_iNextLoopId++;
+    l.edges = {bottom, seam, top, seam};
+    l.senses = {1, 1, -1, -1};
+    f.loops.push_back(l);
+
+    // Grid nodes: ring j (0 bottom .. up top), angle i (0 .. around-1).
+    std::vector<std::vector<int>> grid(static_cast<size_t>(up) + 1,
+                                       std::vector<int>(static_cast<size_t>(around)));
+    const Edge& eb = *edge(bottom);
+    const Edge& et = *edge(top);
+    const Edge& es = *edge(seam);
+    for (int j = 0; j <= up; ++j) {
+        for (int i = 0; i < around; ++i) {
+            const double a = 2.0 * kPi * i / around;
+            const double z = z0 + height * j / up;
+            int id;
+            if (j == 0)
+                id = eb.nodes[static_cast<size_t>(i)];
+            else if (j == up)
+                id = et.nodes[static_cast<size_t>(i)];
+            else if (i == 0)
+                id = es.nodes[static_cast<size_t>(j)];
+            else
+                id = newNode({cx + radius * std::cos(a), cy + radius * std::sin(a), z});
+            grid[static_cast<size_t>(j)][static_cast<size_t>(i)] = id;
+            f.nodes.push_back(id);
+            f.xyz.push_back(*node(id));
+            f.uv.push_back({radius * a, z - z0});
+            f.normals.push_back({std::cos(a), std::sin(a), 0.0});
+        }
+    }
+    for (int j = 0; j < up; ++j) {
+        for (int i = 0; i < around; ++i) {
+            const int i1 = (i + 1) % around;
+            const int a = grid[j][i], b = grid[j][i1], c = grid[j + 1][i1], d = grid[j + 1][i];
+            f.facets.push_back({a, b, c});
+            f.facets.push_back({a, c, d});
+        }
+    }
+    m_zFaces.push_back(f);
+    return f.id;
+}
+
+int ReferenceGeometry::addVolume(const std::vector<int>& faces)
+{
+    Volume v;
+    v.id = 401 + static_cast<int>(m_zVolumes.size());
+    v.faces = faces;
+    m_zVolumes.push_back(v);
+    return v.id;
+}
+
+const ReferenceGeometry::Vertex* ReferenceGeometry::vertex(int id) const
+{
+    const size_t i = static_cast<size_t>(id - 101);
+    return id >= 101 && i < m_zVertices.size() ? &m_zVertices[i] : nullptr;
+}
+
+const ReferenceGeometry::Edge* ReferenceGeometry::edge(int id) const
+{
+    const size_t i = static_cast<size_t>(id - 201);
+    return id >= 201 && i < m_zEdges.size() ? &m_zEdges[i] : nullptr;
+}
+
+const ReferenceGeometry::Face* ReferenceGeometry::face(int id) const
+{
+    const size_t i = static_cast<size_t>(id - 301);
+    return id >= 301 && i < m_zFaces.size() ? &m_zFaces[i] : nullptr;
+}
+
+const ReferenceGeometry::Volume* ReferenceGeometry::volume(int id) const
+{
+    const size_t i = static_cast<size_t>(id - 401);
+    return id >= 401 && i < m_zVolumes.size() ? &m_zVolumes[i] : nullptr;
+}
+
+const Point3* ReferenceGeometry::node(int nodeId) const
+{
+    const size_t i = static_cast<size_t>(nodeId - 1);
+    return nodeId >= 1 && i < m_zNodes.size() ? &m_zNodes[i] : nullptr;
+}
+
+// ---- vertex answers
+
+int ReferenceGeometry::vertexUserId(int id) const
+{
+    return vertex(id) ? id + kUserIdOffset : 0;
+}
+
+void ReferenceGeometry::vertexCoordinates(int id, double* xyz) const
+{
+    if (const Vertex* v = vertex(id); v && xyz)
+        std::copy(v->p.begin(), v->p.end(), xyz);
+}
+
+// ---- edge answers
+
+int ReferenceGeometry::edgeUserId(int id) const { return edge(id) ? id + kUserIdOffset : 0; }
+
+int ReferenceGeometry::edgeEndVertices(int id, int* vertexIds) const
+{
+    const Edge* e = edge(id);
+    if (!e || !vertexIds)
+        return -1;
+    vertexIds[0] = e->v[0];
+    vertexIds[1] = e->v[1];
+    return 0;
+}
+
+double ReferenceGeometry::edgeLength(int id) const
+{
+    const Edge* e = edge(id);
+    if (!e)
+        return -1.0;
+    if (e->arc)
+        return e->radius * std::fabs(e->sweep);
+    return norm(sub(e->points.back(), e->points.front()));
+}
+
+int ReferenceGeometry::edgePointAtParameter(int id, double t, double* xyz) const
+{
+    const Edge* e = edge(id);
+    if (!e || !xyz)
+        return -1;
+    const Point3 p = e->arc ? arcPoint(*e, t)
+                            : add(e->points.front(), scale(sub(e->points.back(), e->points.front()), t));
+    std::copy(p.begin(), p.end(), xyz);
+    return 0;
+}
+
+int ReferenceGeometry::edgeParameterAtPoint(int id, const double* xyz, double* t) const
+{
+    const Edge* e = edge(id);
+    if (!e || !xyz || !t)
+        return -1;
+    const Point3 q{xyz[0], xyz[1], xyz[2]};
+    double s;
+    if (e->arc) {
+        const Point3 r0 = sub(e->points.front(), e->centre);
+        const Point3 d = sub(q, e->centre);
+        double a = std::atan2(dot(e->normal, cross(r0, d)), dot(r0, d));
+        if (e->sweep >= 0.0 && a < 0.0)
+            a += 2.0 * kPi;
+        if (e->sweep < 0.0 && a > 0.0)
+            a -= 2.0 * kPi;
+        s = a / e->sweep;
+    } else {
+        const Point3 ab = sub(e->points.back(), e->points.front());
+        s = dot(sub(q, e->points.front()), ab) / dot(ab, ab);
+    }
+    *t = std::clamp(s, 0.0, 1.0);
+    return 0;
+}
+
+int ReferenceGeometry::edgeCurvatureVector(int id, double t, double* vector) const
+{
+    const Edge* e = edge(id);
+    if (!e || !vector)
+        return -1;
+    Point3 k{0, 0, 0};
+    if (e->arc)
+        k = scale(sub(e->centre, arcPoint(*e, t)), 1.0 / (e->radius * e->radius));
+    std::copy(k.begin(), k.end(), vector);
+    return 0;
+}
+
+int ReferenceGeometry::edgeRadiusOfCurvature(int id, double, double* radius) const
+{
+    const Edge* e = edge(id);
+    if (!e || !radius)
+        return -1;
+    *radius = e->arc ? e->radius : kStraightRadius;
+    return 0;
+}
+
+int ReferenceGeometry::edgeNumFacetPoints(int id) const
+{
+    const Edge* e = edge(id);
+    return e ? static_cast<int>(e->points.size()) : -1;
+}
+
+int ReferenceGeometry::edgeFacetPoints(int id, int* ids, double* xyz) const
+{
+    const Edge* e = edge(id);
+    if (!e)
+        return -1;
+    for (size_t i = 0; i < e->points.size(); ++i) {
+        if (ids)
+            ids[i] = e->nodes[i];
+        if (xyz)
+            std::copy(e->points[i].begin(), e->points[i].end(), xyz + 3 * i);
+    }
+    return static_cast<int>(e->points.size());
+}
+
+int ReferenceGeometry::edgeFacetParameters(int id, double* t) const
+{
+    const Edge* e = edge(id);
+    if (!e || !t)
+        return -1;
+    for (int i = 0; i <= e->segments; ++i)
+        t[i] = static_cast<double>(i) / e->segments;
+    return e->segments + 1;
+}
+
+int ReferenceGeometry::edgeFacetRadii(int id, double* radii) const
+{
+    const Edge* e = edge(id);
+    if (!e || !radii)
+        return -1;
+    for (int i = 0; i <= e->segments; ++i)
+        radii[i] = e->arc ? e->radius : kStraightRadius;
+    return e->segments + 1;
+}
+
+double ReferenceGeometry::edgeFacetTolerance(int id) const
+{
+    const Edge* e = edge(id);
+    if (!e || !e->arc)
+        return 0.0;
+    return e->radius * (1.0 - std::cos(std::fabs(e->sweep) / (2.0 * e->segments)));
+}
+
+int ReferenceGeometry::edgeType(int id) const
+{
+    const Edge* e = edge(id);
+    return e ? (e->arc ? 1 : 0) : -1;
+}
+
+// ---- face answers
+
+int ReferenceGeometry::faceUserId(int id) const { return face(id) ? id + kUserIdOffset : 0; }
+
+bool ReferenceGeometry::facePeriodic(int id) const
+{
+    const Face* f = face(id);
+    return f && f->cylinder;
+}
+
+int ReferenceGeometry::faceNumLoops(int id) const
+{
+    const Face* f = face(id);
+    return f ? static_cast<int>(f->loops.size()) : -1;
+}
+
+int ReferenceGeometry::faceLoopIds(int id, int* loopIds) const
+{
+    const Face* f = face(id);
+    if (!f || !loopIds)
+        return -1;
+    for (size_t i = 0; i < f->loops.size(); ++i)
+        loopIds[i] = f->loops[i].id;
+    return static_cast<int>(f->loops.size());
+}
+
+int ReferenceGeometry::faceLoopEdgeCount(int id, int loopId) const
+{
+    if (const Face* f = face(id))
+        for (const Loop& l : f->loops)
+            if (l.id == loopId)
+                return static_cast<int>(l.edges.size());
+    return 0;
+}
+
+int ReferenceGeometry::faceLoopEdges(int id, int loopId, int* edgeIds, int* senses) const
+{
+    if (const Face* f = face(id)) {
+        for (const Loop& l : f->loops) {
+            if (l.id != loopId)
+                continue;
+            for (size_t i = 0; i < l.edges.size(); ++i) {
+                if (edgeIds)
+                    edgeIds[i] = l.edges[i];
+                if (senses)
+                    senses[i] = l.senses[i];
+            }
+            return static_cast<int>(l.edges.size());
+        }
+    }
+    return -1;
+}
+
+int ReferenceGeometry::faceNumLoopEdges(int id) const
+{
+    const Face* f = face(id);
+    if (!f)
+        return -1;
+    int n = 0;
+    for (const Loop& l : f->loops)
+        n += static_cast<int>(l.edges.size());
+    return n;
+}
+
+int ReferenceGeometry::faceAllLoopEdges(int id, int* edgeIds) const
+{
+    const Face* f = face(id);
+    if (!f || !edgeIds)
+        return -1;
+    int n = 0;
+    for (const Loop& l : f->loops)
+        for (int e : l.edges)
+            edgeIds[n++] = e;
+    return n;
+}
+
+int ReferenceGeometry::faceSurfaceType(int id) const { return face(id) ? 1 : -1; }
+
+int ReferenceGeometry::faceNumFacetNodes(int id) const
+{
+    const Face* f = face(id);
+    return f ? static_cast<int>(f->nodes.size()) : 0;
+}
+
+int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
+                                      double* vectors) const
+{
+    const Face* f = face(id);
+    if (!f)
+        return -1;
+    for (size_t i = 0; i < f->nodes.size(); ++i) {
+        if (ids)
+            ids[i] = f->nodes[i];
+        if (xyz)
+            std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
+        if (uv)
+            std::copy(f->uv[i].begin(), f->uv[i].end(), uv + 2 * i);
+        if (vectors)
+            std::copy(f->normals[i].begin(), f->normals[i].end(), vectors + 3 * i);
+    }
+    return static_cast<int>(f->nodes.size());
+}
+
+int ReferenceGeometry::faceNumFacets(int id) const
+{
+    const Face* f = face(id);
+    return f ? static_cast<int>(f->facets.size()) : 0;
+}
+
+int ReferenceGeometry::faceFacets(int id, int* facets) const
+{
+    const Face* f = face(id);
+    if (!f || !facets)
+        return -1;
+    for (size_t i = 0; i < f->facets.size(); ++i)
+        std::copy(f->facets[i].begin(), f->facets[i].end(), facets + 3 * i);
+    return static_cast<int>(f->facets.size());
+}
+
+int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* nodeCount,
+                                     double* xyz) const
+{
+    const Face* f = face(id);
+    if (!f)
+        return -1;
+    if (nodeCount)
+        *nodeCount = static_cast<int>(f->nodes.size());
+    if (xyz)
+        for (size_t i = 0; i < f->xyz.size(); ++i)
+            std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
+    for (size_t i = 0; i < f->facets.size(); ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const auto pos = std::find(f->nodes.begin(), f->nodes.end(), f->facets[i][k]);
+            if (facets)
+                facets[3 * i + k] = static_cast<int>(pos - f->nodes.begin());
+            if (extras)
+                extras[3 * i + k] = 0;
+        }
+    }
+    return static_cast<int>(f->facets.size());
+}
+
+int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1,
+                                               double* k2, double* d1, double* d2) const
+{
+    const Face* f = face(id);
+    if (!f)
+        return 0;
+    for (size_t i = 0; i < f->nodes.size(); ++i) {
+        const Point3 radial = f->normals[i];
+        const Point3 tangent = f->cylinder ? Point3{-radial[1], radial[0], 0.0} : f->axis1;
+        const Point3 second = f->cylinder ? Point3{0.0, 0.0, 1.0} : f->axis2;
+        if (ids)
+            ids[i] = f->nodes[i];
+        if (a)
+            a[i] = 0.0;
+        if (b)
+            b[i] = 0.0;
+        if (k1)
+            k1[i] = f->cylinder ? 1.0 / f->radius : 0.0;
+        if (k2)
+            k2[i] = 0.0;
+        if (d1)
+            std::copy(tangent.begin(), tangent.end(), d1 + 3 * i);
+        if (d2)
+            std::copy(second.begin(), second.end(), d2 + 3 * i);
+    }
+    return static_cast<int>(f->nodes.size());
+}
+
+double ReferenceGeometry::facetArea(int id) const
+{
+    const Face* f = face(id);
+    if (!f)
+        return 0.0;
+    double area = 0.0;
+    for (const std::array<int, 3>& t : f->facets)
+        area += 0.5 * norm(cross(sub(*node(t[1]), *node(t[0])), sub(*node(t[2]), *node(t[0]))));
+    return area;
+}
+
+// ---- volume answers
+
+int ReferenceGeometry::volumeUserId(int id) const { return volume(id) ? id + kUserIdOffset : 0; }
+
+int ReferenceGeometry::volumeNumFaces(int id) const
+{
+    const Volume* v = volume(id);
+    return v ? static_cast<int>(v->faces.size()) : -1;
+}
+
+int ReferenceGeometry::volumeFaceIds(int id, int* faceIds) const
+{
+    const Volume* v = volume(id);
+    if (!v || !faceIds)
+        return -1;
+    std::copy(v->faces.begin(), v->faces.end(), faceIds);
+    return static_cast<int>(v->faces.size());
+}
+
+// ---- installing into a host
+
+void ReferenceGeometry::install(ReferenceHost& host) const
+{
+    const ReferenceGeometry* g = this;
+    host.vertex.on_queryUserId = [g](int id) { return g->vertexUserId(id); };
+    host.vertex.on_queryCoordinates = [g](int id, double* xyz) { g->vertexCoordinates(id, xyz); };
+
+    HostEdgeSupport& e = host.edge;
+    e.on_queryUserId = [g](int id) { return g->edgeUserId(id); };
+    e.on_queryEndVertices = [g](int id, int* v) { return g->edgeEndVertices(id, v); };
+    e.on_queryLength = [g](int id) { return g->edgeLength(id); };
+    e.on_queryPointAtParameter = [g](int id, double t, double* p) {
+        return g->edgePointAtParameter(id, t, p);
+    };
+    e.on_queryParameterAtPoint = [g](int id, const double* p, double* t) {
+        return g->edgeParameterAtPoint(id, p, t);
+    };
+    e.on_queryCurvatureVector = [g](int id, double t, double* v) {
+        return g->edgeCurvatureVector(id, t, v);
+    };
+    e.on_queryRadiusOfCurvature = [g](int id, double t, double* r) {
+        return g->edgeRadiusOfCurvature(id, t, r);
+    };
+    e.on_queryNumFacetPoints = [g](int id) { return g->edgeNumFacetPoints(id); };
+    e.on_queryFacetPoints = [g](int id, int* ids, double* xyz) {
+        return g->edgeFacetPoints(id, ids, xyz);
+    };
+    e.on_queryFacetParameters = [g](int id, double* t) { return g->edgeFacetParameters(id, t); };
+    e.on_queryFacetRadii = [g](int id, double* r) { return g->edgeFacetRadii(id, r); };
+    e.on_queryFacetTolerance = [g](int id) { return g->edgeFacetTolerance(id); };
+    e.on_queryEdgeType = [g](int id) { return g->edgeType(id); };
+    e.on_queryMark = [g](int id) { return g->edge(id) ? 0 : -1; };
+    e.on_queryIndicator = [g](int id, int) { return g->edge(id) ? 0 : -1; };
+
+    HostFaceSupport& f = host.face;
+    f.on_queryUserId = [g](int id) { return g->faceUserId(id); };
+    f.on_isPeriodic = [g](int id) { return g->facePeriodic(id); };
+    f.on_isFillet = [](int) { return false; };
+    f.on_queryNumLoops = [g](int id) { return g->faceNumLoops(id); };
+    f.on_queryLoopIds = [g](int id, int* loops) { return g->faceLoopIds(id, loops); };
+    f.on_queryLoopEdgeCount = [g](int id, int loop) { return g->faceLoopEdgeCount(id, loop); };
+    f.on_queryLoopEdges = [g](int id, int loop, int* edges, int* senses) {
+        return g->faceLoopEdges(id, loop, edges, senses);
+    };
+    f.on_queryNumLoopEdges = [g](int id) { return g->faceNumLoopEdges(id); };
+    f.on_queryAllLoopEdges = [g](int id, int* edges) { return g->faceAllLoopEdges(id, edges); };
+    f.on_querySurfaceType = [g](int id) { return g->faceSurfaceType(id); };
+    f.on_hasFacets = [g](int id) { return g->face(id) != nullptr; };
+    f.on_hasFacetParameters = [g](int id) { return g->face(id) != nullptr; };
+    f.on_queryNumFacetNodes = [g](int id) { return g->faceNumFacetNodes(id); };
+    f.on_queryFacetNodes = [g](int id, int* ids, double* xyz, double* uv, double* v) {
+        return g->faceFacetNodes(id, ids, xyz, uv, v);
+    };
+    f.on_queryNumFacets = [g](int id) { return g->faceNumFacets(id); };
+    f.on_queryFacets = [g](int id, int* facets) { return g->faceFacets(id, facets); };
+    f.on_queryFacetMesh = [g](int id, int* facets, int* extras, int* count, double* xyz, int) {
+        return g->faceFacetMesh(id, facets, extras, count, xyz);
+    };
+    f.on_queryFacetNodeCurvatures = [g](int id, int* ids, double* a, double* b, double* k1,
+                                        double* k2, double* d1, double* d2) {
+        return g->faceFacetNodeCurvatures(id, ids, a, b, k1, k2, d1, d2);
+    };
+
+    host.volume.on_queryUserId = [g](int id) { return g->volumeUserId(id); };
+    host.volume.on_queryNumFaces = [g](int id) { return g->volumeNumFaces(id); };
+    host.volume.on_queryFaceIds = [g](int id, int* faces) { return g->volumeFaceIds(id, faces); };
+}
+
+// ---- prepared models
+
+namespace {
+
+// The loop through the given vertices along the straight edges between
+// consecutive ones (the edge is found in either direction).
+ReferenceGeometry::LoopSpec lineLoop(const ReferenceGeometry& g, const std::vector<int>& cycle)
+{
+    ReferenceGeometry::LoopSpec loop;
+    for (size_t i = 0; i < cycle.size(); ++i) {
+        const int a = cycle[i], b = cycle[(i + 1) % cycle.size()];
+        for (const ReferenceGeometry::Edge& e : g.edges()) {
+            if (e.arc)
+                continue;
+            if (e.v[0] == a && e.v[1] == b) {
+                loop.push_back({e.id, 1});
+                break;
+            }
+            if (e.v[0] == b && e.v[1] == a) {
+                loop.push_back({e.id, -1});
+                break;
+            }
+        }
+    }
+    return loop;
+}
+
+// A closed polygon of straight edges through new vertices; answers the
+// vertex ids.
+std::vector<int> polygon(ReferenceGeometry& g, const std::vector<std::array<double, 2>>& xy,
+                         int segments)
+{
+    std::vector<int> v;
+    for (const auto& p : xy)
+        v.push_back(g.addVertex(p[0], p[1], 0.0));
+    for (size_t i = 0; i < v.size(); ++i)
+        g.addLine(v[i], v[(i + 1) % v.size()], segments);
+    return v;
+}
+
+}  // namespace
+
+ReferenceGeometry ReferenceGeometry::unitSquare()
+{
+    ReferenceGeometry g;
+    const std::vector<int> v = polygon(g, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1);
+    g.addPlanarFace({lineLoop(g, v)});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::squarePlateWithSquareHole()
+{
+    ReferenceGeometry g;
+    const std::vector<int> outer = polygon(g, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5);
+    // The hole's edges run counter-clockwise; the loop walks them clockwise.
+    const std::vector<int> hole = polygon(g, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}, 2);
+    g.addPlanarFace({lineLoop(g, outer), lineLoop(g, {hole[0], hole[3], hole[2], hole[1]})});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::plateWithCircularHole()
+{
+    ReferenceGeometry g;
+    const std::vector<int> outer = polygon(g, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 5);
+    const int v = g.addVertex(7, 5, 0);
+    const int circle = g.addArc(v, v, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({lineLoop(g, outer), {{circle, -1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::lShapedPlate()
+{
+    ReferenceGeometry g;
+    const std::vector<int> v = polygon(g, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2);
+    g.addPlanarFace({lineLoop(g, v)});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::cylinderSide()
+{
+    ReferenceGeometry g;
+    g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::boxVolume()
+{
+    ReferenceGeometry g;
+    const double a = 2, b = 3, c = 4;
+    int v[2][2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                v[i][j][k] = g.addVertex(i * a, j * b, k * c);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[0][j][k], v[1][j][k], 2);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[i][0][k], v[i][1][k], 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[i][j][0], v[i][j][1], 4);
+    // Each face counter-clockwise seen from outside.
+    const std::vector<std::vector<int>> cycles = {
+        {v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},  // z = 0
+        {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},  // z = c
+        {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},  // y = 0
+        {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},  // y = b
+        {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},  // x = 0
+        {v[1][0][0], v[1][1][0], v[1][1][1], v[1][0][1]},  // x = a
+    };
+    std::vector<int> faces;
+    for (const std::vector<int>& cycle : cycles)
+        faces.push_back(g.addPlanarFace({lineLoop(g, cycle)}));
+    g.addVolume(faces);
+    return g;
+}
+
+}  // namespace qorhost

@@ -1,0 +1,181 @@
+// The reference host's geometry: a small boundary model (vertices, straight
+// and circular-arc edges, planar and cylindrical faces with outer and inner
+// loops, volumes) with a facet tessellation, from which the vertex, edge,
+// face and volume supports of a ReferenceHost answer every query.
+//
+// Ids: host ids of vertices start at 101, edges at 201, loops at 601, faces
+// at 301, volumes at 401; user ids are the host id plus 5000.  Tessellation
+// node ids start at 1 and are shared: a vertex has one node, an edge's facet
+// points are its start vertex's node, its own interior nodes and its end
+// vertex's node, and a face's facet nodes are the nodes of its edges plus
+// its own interior nodes.
+#ifndef QOR_REFERENCE_GEOMETRY_H
+#define QOR_REFERENCE_GEOMETRY_H
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace qorhost {
+
+struct ReferenceHost;
+
+using Point3 = std::array<double, 3>;
+
+class ReferenceGeometry {
+public:
+    static constexpr int kUserIdOffset = 5000;
+
+    struct Vertex {
+        int id = 0;
+        int node = 0;
+        Point3 p{};
+    };
+
+    struct Edge {
+        int id = 0;
+        int v[2] = {0, 0};
+        bool arc = false;
+        Point3 centre{};    // arc only
+        Point3 normal{};    // arc only: the sweep turns about it
+        double radius = 0.0;
+        double sweep = 0.0;  // signed angle, radians
+        int segments = 1;
+        std::vector<int> nodes;  // facet point node ids, start to end
+        std::vector<Point3> points;
+    };
+
+    // One edge use of a loop: host edge id and sense (+1 or -1).
+    using EdgeUse = std::pair<int, int>;
+    using LoopSpec = std::vector<EdgeUse>;
+
+    struct Loop {
+        int id = 0;
+        std::vector<int> edges;
+        std::vector<int> senses;
+    };
+
+    struct Face {
+        int id = 0;
+        bool cylinder = false;
+        // Plane: origin and in-plane axes; cylinder: base centre, axis,
+        // seam direction (u = radius * angle from it, v = height).
+        Point3 origin{}, axis1{}, axis2{};
+        double radius = 0.0;
+        std::vector<Loop> loops;
+        std::vector<int> nodes;
+        std::vector<Point3> xyz;
+        std::vector<std::array<double, 2>> uv;
+        std::vector<Point3> normals;
+        std::vector<std::array<int, 3>> facets;  // node ids
+    };
+
+    struct Volume {
+        int id = 0;
+        std::vector<int> faces;
+    };
+
+    // Building.  Each answers the new host id.
+    int addVertex(double x, double y, double z);
+    // A straight edge split into `segments` facet segments.
+    int addLine(int v0, int v1, int segments);
+    // A circular arc from v0 about `centre`, turning by `sweep` radians about
+    // `normal` (right hand); v1 must sit where the sweep ends (v1 == v0 for a
+    // full circle).
+    int addArc(int v0, int v1, const Point3& centre, const Point3& normal, double sweep,
+               int segments);
+    // A planar face: the first loop is the outer one (counter-clockwise
+    // about the face normal), the others are holes.
+    int addPlanarFace(const std::vector<LoopSpec>& loops);
+    // The side of a cylinder about the z axis through (cx, cy), from z0 to
+    // z0 + height: two full-circle edges and a seam line at angle 0; the
+    // loop is {bottom +1, seam +1, top -1, seam -1}; `around` and `up` facet
+    // segments.  Answers the face id; the edges are found through the face.
+    int addCylinderSide(double cx, double cy, double z0, double radius, double height, int around,
+                        int up);
+    int addVolume(const std::vector<int>& faces);
+
+    // Sets the vertex, edge, face and volume operations of the host to
+    // answer from this model (the model must outlive the host's use).
+    void install(ReferenceHost& host) const;
+
+    // Prepared models.
+    static ReferenceGeometry unitSquare();                 // one face, 1 x 1
+    static ReferenceGeometry squarePlateWithSquareHole();  // 10 x 10, hole 4 x 4
+    static ReferenceGeometry plateWithCircularHole();      // 10 x 10, hole radius 2
+    static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
+    static ReferenceGeometry cylinderSide();               // radius 1, height 2
+    static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
+
+    // The model.
+    const std::vector<Vertex>& vertices() const { return m_zVertices; }
+    const std::vector<Edge>& edges() const { return m_zEdges; }
+    const std::vector<Face>& faces() const { return m_zFaces; }
+    const std::vector<Volume>& volumes() const { return m_zVolumes; }
+    const Vertex* vertex(int id) const;
+    const Edge* edge(int id) const;
+    const Face* face(int id) const;
+    const Volume* volume(int id) const;
+    // Coordinates of a tessellation node, or null.
+    const Point3* node(int nodeId) const;
+
+    // Host answers, as the supports give them.  Unknown ids answer -1 for
+    // counts and statuses (0 for user ids) and write nothing.
+    int vertexUserId(int id) const;
+    void vertexCoordinates(int id, double* xyz) const;
+
+    int edgeUserId(int id) const;
+    int edgeEndVertices(int id, int* vertexIds) const;
+    double edgeLength(int id) const;
+    int edgePointAtParameter(int id, double t, double* xyz) const;
+    int edgeParameterAtPoint(int id, const double* xyz, double* t) const;
+    int edgeCurvatureVector(int id, double t, double* vector) const;
+    int edgeRadiusOfCurvature(int id, double t, double* radius) const;
+    int edgeNumFacetPoints(int id) const;
+    int edgeFacetPoints(int id, int* ids, double* xyz) const;
+    int edgeFacetParameters(int id, double* t) const;
+    int edgeFacetRadii(int id, double* radii) const;
+    double edgeFacetTolerance(int id) const;
+    int edgeType(int id) const;  // 0 straight, 1 arc
+
+    int faceUserId(int id) const;
+    bool facePeriodic(int id) const;
+    int faceNumLoops(int id) const;
+    int faceLoopIds(int id, int* loopIds) const;
+    int faceLoopEdgeCount(int id, int loopId) const;
+    int faceLoopEdges(int id, int loopId, int* edgeIds, int* senses) const;
+    int faceNumLoopEdges(int id) const;
+    int faceAllLoopEdges(int id, int* edgeIds) const;
+    int faceSurfaceType(int id) const;  // 1: evaluable through its parameters
+    int faceNumFacetNodes(int id) const;
+    int faceFacetNodes(int id, int* ids, double* xyz, double* uv, double* vectors) const;
+    int faceNumFacets(int id) const;
+    int faceFacets(int id, int* facets) const;
+    // Facets as 0-based positions into the node list; answers the facet count.
+    int faceFacetMesh(int id, int* facets, int* extras, int* nodeCount, double* xyz) const;
+    int faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1, double* k2,
+                                double* d1, double* d2) const;
+
+    int volumeUserId(int id) const;
+    int volumeNumFaces(int id) const;
+    int volumeFaceIds(int id, int* faceIds) const;
+
+    // Sum of the facet triangle areas of a face (0 for an unknown face).
+    double facetArea(int id) const;
+
+private:
+    Point3 arcPoint(const Edge& e, double t) const;
+    void tessellatePlanar(Face& f) const;
+    int newNode(const Point3& p);
+
+    std::vector<Vertex> m_zVertices;
+    std::vector<Edge> m_zEdges;
+    std::vector<Face> m_zFaces;
+    std::vector<Volume> m_zVolumes;
+    std::vector<Point3> m_zNodes;  // by node id - 1
+    int m_iNextLoopId = 601;
+};
+
+}  // namespace qorhost
+
+#endif
