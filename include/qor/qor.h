@@ -5,6 +5,7 @@
 
 #include "qor/qor_export.h"
 #include "qor/qor_records.h"
+#include "qor/qor_callbacks.h"
 
 #ifdef __cplusplus
 #include "qor/qor_services.h"

@@ -87,9 +87,9 @@ class QOR_API IFaceSupport {
                                          double* curvature1, double* curvature2,
                                          double* direction1, double* direction2) = 0;
     virtual int queryHostFaceData9(int faceId, int a, void* b) = 0;
-    // Unless overridden: hasFacetParameters and hasFacets.
+    // Unless overridden: hasFacetParameters, and hasFacets as 1 or 0.
     virtual bool queryHasFacetParameters(int faceId);
-    virtual bool queryHasFacets(int faceId);
+    virtual int queryHasFacets(int faceId);
 };
 
 // Volumes; the first argument is the host volume id.

@@ -44,9 +44,9 @@ bool IFaceSupport::queryHasFacetParameters(int faceId)
     return hasFacetParameters(faceId);
 }
 
-bool IFaceSupport::queryHasFacets(int faceId)
+int IFaceSupport::queryHasFacets(int faceId)
 {
-    return hasFacets(faceId);
+    return hasFacets(faceId) ? 1 : 0;
 }
 
 }  // namespace TYX::CaeQor
