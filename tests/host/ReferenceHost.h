@@ -128,7 +128,7 @@ class HostFaceSupport : public IFaceSupport, public CallLog {
     // Without an override these follow hasFacetParameters and hasFacets.
     QOR_HOST_OP(bool, queryHasFacetParameters, (int id), (id),
                 return IFaceSupport::queryHasFacetParameters(id);)
-    QOR_HOST_OP(bool, queryHasFacets, (int id), (id), return IFaceSupport::queryHasFacets(id);)
+    QOR_HOST_OP(int, queryHasFacets, (int id), (id), return IFaceSupport::queryHasFacets(id);)
 };
 
 class HostVolumeSupport : public IVolumeSupport, public CallLog {
