@@ -5,6 +5,8 @@
 
 #include "qor/qor_export.h"
 
+#include <stdint.h>
+
 QOR_BEGIN_C
 
 /* Source/target description of a target-dependent face; the host fills it
@@ -12,6 +14,13 @@ QOR_BEGIN_C
  * dependent-face mesher. */
 struct QOR_TzFaceDependency;
 typedef struct QOR_TzFaceDependency QOR_TzFaceDependency;
+
+/* Target of a local patch remesh: a first count, a second count and a size. */
+typedef struct QOR_TzLocalMappedHoleData {
+    int32_t iFirstCount;
+    int32_t iSecondCount;
+    double dSize;
+} QOR_TzLocalMappedHoleData;
 
 QOR_END_C
 

@@ -1,0 +1,11 @@
+#include "FreeMeshStrategyChooser.h"
+
+#include "qor_error.h"
+
+FreeMeshStrategyChooser* FreeMeshStrategyChooser::getInstance()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+// No instance can exist before getInstance makes one.
+void FreeMeshStrategyChooser::releaseInstance() {}

@@ -1,0 +1,11 @@
+#include "qorNodeLoopMesher.h"
+
+#include "qor_error.h"
+
+qorNodeLoopMesher* qorNodeLoopMesher::getInstance()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+// No instance can exist before getInstance makes one.
+void qorNodeLoopMesher::releaseInstance() {}

@@ -1,0 +1,14 @@
+// The dependent-face (master/target) mesher singleton.
+#ifndef QOR_QOR_SURFACE_DEPENDENCY_MESHER_H
+#define QOR_QOR_SURFACE_DEPENDENCY_MESHER_H
+
+struct QOR_TzFaceDependency;
+
+class qorSurfaceDependencyMesher {
+public:
+    static qorSurfaceDependencyMesher* getInstance();
+    static void releaseInstance();
+    static void setDependencyObject(QOR_TzFaceDependency* dependency);
+};
+
+#endif

@@ -1,0 +1,11 @@
+#include "qorSurfaceGeneralMesher.h"
+
+#include "qor_error.h"
+
+qorSurfaceGeneralMesher* qorSurfaceGeneralMesher::getInstance()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+// No instance can exist before getInstance makes one.
+void qorSurfaceGeneralMesher::releaseInstance() {}

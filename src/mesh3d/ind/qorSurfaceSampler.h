@@ -1,0 +1,13 @@
+// The surface sampler singleton.
+#ifndef QOR_QOR_SURFACE_SAMPLER_H
+#define QOR_QOR_SURFACE_SAMPLER_H
+
+#include "IqorSurfaceMesher.h"
+
+class qorSurfaceSampler : public IqorSurfaceMesher {
+public:
+    static qorSurfaceSampler* getInstance();
+    static void releaseInstance();
+};
+
+#endif

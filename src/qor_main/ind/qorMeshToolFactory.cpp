@@ -1,0 +1,326 @@
+#include "qorMeshToolFactory.h"
+
+#include <new>
+
+#include "FreeMeshStrategyChooser.h"
+#include "I2DLinMeshGen.h"
+#include "qorCurveFreeMesher.h"
+#include "qorINRIATetMesher.h"
+#include "qorMirloHexSweepMesher.h"
+#include "qorNodeLoopMesher.h"
+#include "qorOptionCache.h"
+#include "qorPaveParams.h"
+#include "qorProgressMonitor.h"
+#include "qorReportFatalError.h"
+#include "qorSurfaceAdaptiveGlobalRemesh.h"
+#include "qorSurfaceAdaptiveRemesh.h"
+#include "qorSurfaceDependencyMesher.h"
+#include "qorSurfaceFreeMapMesher.h"
+#include "qorSurfaceFreeMesher.h"
+#include "qorSurfaceFromFacetsMesher.h"
+#include "qorSurfaceGeneralMesher.h"
+#include "qorSurfaceLocalPatchMesher.h"
+#include "qorSurfaceMapMesher.h"
+#include "qorSurfaceSampler.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
+
+namespace {
+
+qorMeshToolFactory* g_pzFactory = nullptr;
+
+// A refused request: reported with entity id 0 and no entity kind.
+void refuse(const char* psTag, int code)
+{
+    REPORT_FATAL_ERROR(psTag, code, 0, -1, nullptr);
+}
+
+}  // namespace
+
+qorMeshToolFactory* qorMeshToolFactory::getInstance()
+{
+    if (g_pzFactory == nullptr) {
+        g_pzFactory = new (std::nothrow) qorMeshToolFactory();
+    }
+    return g_pzFactory;
+}
+
+void qorMeshToolFactory::deleteInstance()
+{
+    qorMeshToolFactory* pzFactory = g_pzFactory;
+    g_pzFactory = nullptr;
+    delete pzFactory;
+}
+
+qorMeshToolFactory::~qorMeshToolFactory()
+{
+    qorCurveFreeMesher::releaseInstance();
+    delete m_pz2DMesher;
+    m_pz2DMesher = nullptr;
+    qorProgressMonitor::deleteInstance();
+    qorSurfaceGeneralMesher::releaseInstance();
+    qorSurfaceFreeMesher::releaseInstance();
+    qorSurfaceFreeMapMesher::releaseInstance();
+    qorSurfaceSampler::releaseInstance();
+    qorSurfaceMapMesher::releaseInstance();
+    qorSurfaceFromFacetsMesher::releaseInstance();
+    qorSurfaceAdaptiveRemesh::releaseInstance();
+    qorSurfaceAdaptiveGlobalRemesh::releaseInstance();
+    qorINRIATetMesher::releaseInstance();
+    qorNodeLoopMesher::releaseInstance();
+    qorMirloHexSweepMesher::releaseInstance();
+    qorSurfaceDependencyMesher::releaseInstance();
+    qorSurfaceLocalPatchMesher::releaseInstance();
+    clearNodeMovementStates();
+}
+
+qorCurveFreeMesher* qorMeshToolFactory::get1DMesher(int variant)
+{
+    if (variant != 0) {
+        refuse("qorMeshToolFactory::get1DMesher", -2);
+        return nullptr;
+    }
+    return qorCurveFreeMesher::getInstance();
+}
+
+I2DLinMeshGen* qorMeshToolFactory::get2DMesher()
+{
+    return get2DMesher(qorOptionCache::getMesherOption());
+}
+
+I2DLinMeshGen* qorMeshToolFactory::get2DMesher(int kind)
+{
+    qorMeshToolFactory* pzFactory = getInstance();
+    const int iMode = pzFactory != nullptr ? pzFactory->getMeshingMode() : 4;
+    qorVolumeMesherOptions* pzVolumeOptions = qorVolumeMesherOptions::getInstance();
+    qorPaveParams::clear();
+    if (pzVolumeOptions != nullptr && pzVolumeOptions->getVolumeMesherType() == 0 && iMode == 4) {
+        switch (kind) {
+        case 0: pzVolumeOptions->setVolumeMesherType(1); break;
+        case 1: pzVolumeOptions->setVolumeMesherType(2); break;
+        case 2:
+        case 5: pzVolumeOptions->setVolumeMesherType(4); break;
+        default: break;
+        }
+    }
+    I2DLinMeshGen* pzOld = m_pz2DMesher;
+    m_pz2DMesher = nullptr;
+    delete pzOld;
+    if (kind < 0 || kind > 6) {
+        refuse("qorMeshToolFactory::get2DMesher", -2);
+        return nullptr;
+    }
+    m_pz2DMesher = create2DMeshGenerator(kind);
+    return m_pz2DMesher;
+}
+
+IqorSurfaceMesher* qorMeshToolFactory::getSurfaceMesher(int kind)
+{
+    switch (kind) {
+    case 1: return qorSurfaceGeneralMesher::getInstance();
+    case 2: return qorSurfaceFreeMesher::getInstance();
+    case 3: return qorSurfaceFreeMapMesher::getInstance();
+    case 4: return qorSurfaceSampler::getInstance();
+    case 6: return qorSurfaceMapMesher::getInstance();
+    case 9: return qorSurfaceFromFacetsMesher::getInstance();
+    default:
+        refuse("qorMeshToolFactory::getSurfaceMesher", 3);
+        return nullptr;
+    }
+}
+
+qorINRIATetMesher* qorMeshToolFactory::getTetMesher(int variant)
+{
+    if (variant != 0) {
+        refuse("qorMeshToolFactory::getTetMesher", 3);
+        return nullptr;
+    }
+    qorINRIATetMesher* pzMesher = qorINRIATetMesher::getInstance();
+    m_iMeshingMode = 4;
+    return pzMesher;
+}
+
+qorMirloHexSweepMesher* qorMeshToolFactory::getHexSweepMesher(int variant)
+{
+    if (variant != 0) {
+        refuse("qorMeshToolFactory::getHexSweepMesher", 3);
+        return nullptr;
+    }
+    qorMirloHexSweepMesher* pzMesher = qorMirloHexSweepMesher::getInstance();
+    m_iMeshingMode = 5;
+    return pzMesher;
+}
+
+FreeMeshStrategyChooser* qorMeshToolFactory::getSpaceStrategyChooser(int variant)
+{
+    if (variant != 0) {
+        refuse("qorMeshToolFactory::getSpaceStrategyChooser", 3);
+        return nullptr;
+    }
+    return FreeMeshStrategyChooser::getInstance();
+}
+
+qorSurfaceAdaptiveRemesh* qorMeshToolFactory::getSurfaceAdaptiveRemesher()
+{
+    return qorSurfaceAdaptiveRemesh::getInstance();
+}
+
+qorSurfaceDependencyMesher* qorMeshToolFactory::getSurfaceDependencyMesher()
+{
+    return qorSurfaceDependencyMesher::getInstance();
+}
+
+qorSurfaceDependencyMesher* qorMeshToolFactory::getSurfaceDependencyMesher(QOR_TzFaceDependency* dependency)
+{
+    qorSurfaceDependencyMesher* pzMesher = qorSurfaceDependencyMesher::getInstance();
+    if (pzMesher != nullptr) {
+        pzMesher->setDependencyObject(dependency);
+    }
+    if (dependency != nullptr) {
+        m_iMeshingMode = 8;
+    }
+    return pzMesher;
+}
+
+qorSurfaceLocalPatchMesher* qorMeshToolFactory::getLocalPatchMesher()
+{
+    return qorSurfaceLocalPatchMesher::getInstance();
+}
+
+qorNodeLoopMesher* qorMeshToolFactory::getNodeLoopMesher()
+{
+    return qorNodeLoopMesher::getInstance();
+}
+
+qorProgressMonitor* qorMeshToolFactory::getProgressMonitor()
+{
+    return qorProgressMonitor::getInstance();
+}
+
+CNodeMovementState* qorMeshToolFactory::findRecord(int nodeId)
+{
+    if (nodeId < 0 || m_zNodeMovementMap.empty()) {
+        return nullptr;
+    }
+    auto it = m_zNodeMovementMap.find(nodeId);
+    return it != m_zNodeMovementMap.end() ? it->second : nullptr;
+}
+
+int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int ownerId, int ownerKind,
+                                                double x, double y, double z)
+{
+    if (nodeId < 0) {
+        return 1;
+    }
+    if (CNodeMovementState* pzRecord = findRecord(nodeId)) {
+        pzRecord->m_iMovementValue = value;
+        return 0;
+    }
+    CNodeMovementState* pzRecord = new (std::nothrow) CNodeMovementState();
+    if (pzRecord == nullptr) {
+        return 1;
+    }
+    pzRecord->m_iNodeId = nodeId;
+    pzRecord->m_iMovementValue = value;
+    pzRecord->m_adPosition[0] = x;
+    pzRecord->m_adPosition[1] = y;
+    pzRecord->m_adPosition[2] = z;
+    if (ownerId > 0) {
+        pzRecord->m_iOwnerId = ownerId;
+    }
+    if (ownerKind >= 0) {
+        pzRecord->m_iOwnerKind = ownerKind;
+        switch (ownerKind) {
+        case 1: pzRecord->m_iOnFace = 1; break;
+        case 3: pzRecord->m_iOnEdge = 1; break;
+        case 4: pzRecord->m_iOnVertex = 1; break;
+        case 7: pzRecord->m_iKind7 = 1; break;
+        default: break;
+        }
+    }
+    try {
+        m_zNodeMovementMap.emplace(nodeId, pzRecord);
+    } catch (...) {
+        delete pzRecord;
+        return 1;
+    }
+    return 0;
+}
+
+void qorMeshToolFactory::registerNodeMovementState(INode* node)
+{
+    if (node == nullptr) {
+        return;
+    }
+    // The node's id, coordinates and owning geometry (vertex, edge or face).
+    QOR_NOT_YET_BUILT();
+}
+
+CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)
+{
+    CNodeMovementState* pzRecord = findRecord(nodeId);
+    if (pzRecord == nullptr) {
+        return nullptr;
+    }
+    // Only a node the mesh database still holds has a valid record.
+    if (!qorNodeExistsInMeshDatabase(nodeId)) {
+        return nullptr;
+    }
+    return pzRecord;
+}
+
+int qorMeshToolFactory::queryNodeMovementValue(int nodeId)
+{
+    CNodeMovementState* pzRecord = findRecord(nodeId);
+    return pzRecord != nullptr ? pzRecord->m_iMovementValue : -1;
+}
+
+int qorMeshToolFactory::queryNodeMovementPosition(int nodeId, double position[3])
+{
+    position[0] = position[1] = position[2] = 999.0;
+    CNodeMovementState* pzRecord = findRecord(nodeId);
+    if (pzRecord == nullptr) {
+        return -1;
+    }
+    position[0] = pzRecord->m_adPosition[0];
+    position[1] = pzRecord->m_adPosition[1];
+    position[2] = pzRecord->m_adPosition[2];
+    return 0;
+}
+
+int qorMeshToolFactory::markNodeMovementEntity(int nodeId, int kind)
+{
+    if (nodeId < 0 || kind == -1) {
+        return -1;
+    }
+    if (m_zNodeMovementMap.empty()) {
+        return 0;
+    }
+    CNodeMovementState* pzRecord = findRecord(nodeId);
+    if (pzRecord == nullptr) {
+        return -1;
+    }
+    if (pzRecord->m_iOnFace != 1 && pzRecord->m_iOnEdge != 1) {
+        if (pzRecord->m_iOnVertex == 1) {
+            return 0;
+        }
+        switch (kind) {
+        case 1: pzRecord->m_iOnFace = 1; break;
+        case 3: pzRecord->m_iOnEdge = 1; break;
+        case 4: pzRecord->m_iOnVertex = 1; break;
+        default: break;
+        }
+    }
+    if (pzRecord->m_iOnVertex != 1 && kind == 7) {
+        pzRecord->m_iKind7 = 1;
+    }
+    return 0;
+}
+
+void qorMeshToolFactory::clearNodeMovementStates()
+{
+    for (auto& zEntry : m_zNodeMovementMap) {
+        delete zEntry.second;
+    }
+    m_zNodeMovementMap.clear();
+}
