@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
 #include "I2DLinMeshGen.h"
 #include "qorCurveFreeMesher.h"
@@ -11,7 +12,7 @@
 #include "qorOptionCache.h"
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
-#include "qorReportFatalError.h"
+#include "qorErrorReport.h"
 #include "qorSurfaceAdaptiveGlobalRemesh.h"
 #include "qorSurfaceAdaptiveRemesh.h"
 #include "qorSurfaceDependencyMesher.h"
@@ -263,7 +264,7 @@ CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)
         return nullptr;
     }
     // Only a node the mesh database still holds has a valid record.
-    if (!qorNodeExistsInMeshDatabase(nodeId)) {
+    if (!CFeWorkSpace::hasInstance() || CFeWorkSpace::getInstance()->findNode(nodeId) == nullptr) {
         return nullptr;
     }
     return pzRecord;

@@ -11,7 +11,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
-#include "qorServicesAccess.h"
+#include "qorServices.h"
 
 using TYX::CaeQor::IMeshOptionsSupport;
 using TYX::CaeQor::IPatchSupport;
@@ -277,7 +277,7 @@ double queryPatchSupportElementSize()
     }
     double dSize = 0.0;
     double dFactor = 0.0;
-    pzPatch->queryElementSizeAndFactor(&dSize, &dFactor);
+    pzPatch->queryPatchElementSize(&dSize, &dFactor);
     return dSize;
 }
 
@@ -289,7 +289,7 @@ double queryPatchSupportSizeFactor()
     }
     double dSize = 0.0;
     double dFactor = 0.0;
-    pzPatch->queryElementSizeAndFactor(&dSize, &dFactor);
+    pzPatch->queryPatchElementSize(&dSize, &dFactor);
     return dFactor;
 }
 
@@ -483,7 +483,7 @@ double getBetaShockCorrectionThreshold()
     if (dGrowth <= 0.0) {
         if (IPatchSupport* pzPatch = qorServices::getPatchSupport()) {
             double dLocal = dGrowth;
-            pzPatch->queryGrowthRate(&dLocal);
+            pzPatch->queryPatchGrowthRate(&dLocal);
             dGrowth = dLocal;
         }
     }

@@ -6,7 +6,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
-#include "qorServicesAccess.h"
+#include "qorServices.h"
 #include "qorVolumeMesherOptions.h"
 
 using TYX::CaeQor::IMeshOptionsSupport;

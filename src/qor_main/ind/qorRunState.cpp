@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "qorEnvSwitches.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveRemesh.h"
 #include "qorVolumeMesherOptions.h"

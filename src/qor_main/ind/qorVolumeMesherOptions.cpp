@@ -3,7 +3,7 @@
 #include <new>
 
 #include "qorMeshToolFactory.h"
-#include "qorServicesAccess.h"
+#include "qorServices.h"
 
 using TYX::CaeQor::IMeshOptionsSupport;
 
@@ -47,7 +47,7 @@ void qorVolumeMesherOptions::clearAll()
 int qorVolumeMesherOptions::getVolumeRemeshOption()
 {
     if (IMeshOptionsSupport* pzSupport = optionsSupport()) {
-        m_iRemeshOption = pzSupport->queryVolumeRemeshOption();
+        m_iRemeshOption = pzSupport->queryReTetVolumeOption();
     }
     return m_iRemeshOption;
 }
@@ -56,7 +56,7 @@ bool qorVolumeMesherOptions::getMidnodeOption()
 {
     if (!(m_uFlags & kMidnodeOptionAsked)) {
         if (IMeshOptionsSupport* pzSupport = optionsSupport()) {
-            m_byMidnodeOption = pzSupport->queryVolumeMidnodeOption() ? 1 : 0;
+            m_byMidnodeOption = pzSupport->queryMidnodeOption() ? 1 : 0;
             m_uFlags |= kMidnodeOptionAsked;
         }
     }
@@ -137,7 +137,7 @@ int qorVolumeMesherOptions::getVolumeRemeshState()
 {
     if (!(m_uFlags & kRemeshStateSet)) {
         if (IMeshOptionsSupport* pzSupport = optionsSupport()) {
-            (void)pzSupport->queryVolumeRemeshOption();
+            (void)pzSupport->queryReTetVolumeOption();
         }
     }
     return 0;

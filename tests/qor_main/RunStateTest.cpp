@@ -1,0 +1,204 @@
+// Run-state variables: reset values, clamps and the free-map block.
+#include <gtest/gtest.h>
+
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
+
+namespace {
+
+class RunStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { qorOptionCache::resetAll(); }
+    void TearDown() override
+    {
+        qorOptionCache::resetAll();
+        qorOptionCache::resetQualityThresholds();
+        qorVolumeMesherOptions::resetOverrides();
+        qorMeshToolFactory::deleteInstance();
+    }
+};
+
+TEST_F(RunStateTest, MultiblockStateStoresOnlyKnownValues)
+{
+    const struct {
+        int iGiven;
+        int iStored;
+    } azCases[] = {{-1, -1}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {-2, 0}, {100, 0}};
+    for (const auto& zCase : azCases) {
+        qorRunState::setMultiblockState(zCase.iGiven);
+        EXPECT_EQ(qorRunState::queryMultiblockState(), zCase.iStored) << zCase.iGiven;
+        EXPECT_EQ(qorRunState::isMultiblockRunning(), zCase.iStored == 1);
+        EXPECT_EQ(qorRunState::isMultiblockComplete(), zCase.iStored == 2);
+    }
+}
+
+TEST_F(RunStateTest, MaxAspectRatioIsScaledAndDefaultsToEight)
+{
+    qorRunState::setMaxAspectRatio(10.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getMaxAspectRatio(), 8.0);
+    qorRunState::setMaxAspectRatio(0.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getMaxAspectRatio(), 8.0);
+    qorRunState::setMaxAspectRatio(-5.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getMaxAspectRatio(), 8.0);
+    qorRunState::setMaxAspectRatio(25.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getMaxAspectRatio(), 20.0);
+}
+
+TEST_F(RunStateTest, ClampedGetters)
+{
+    for (int iValue : {7, -1}) {
+        qorRunState::setSurfaceMeshingContext(iValue);
+        EXPECT_EQ(qorRunState::getSurfaceMeshingContext(), 0);
+    }
+    qorRunState::setSurfaceMeshingContext(6);
+    EXPECT_EQ(qorRunState::getSurfaceMeshingContext(), 6);
+    qorRunState::setCleanerFaceOption(-3);
+    EXPECT_EQ(qorRunState::getCleanerFaceOption(), 0);
+    qorRunState::setCleanerFaceOption(2);
+    EXPECT_EQ(qorRunState::getCleanerFaceOption(), 2);
+}
+
+TEST_F(RunStateTest, ResetRestoresTheResetColumnOnly)
+{
+    qorRunState::setHostPatchMode(1);
+    qorRunState::setAllowMoveFreeEdgeNodes(0);
+    qorRunState::setPatchElementShape(4);
+    qorRunState::setSeedPoint2D(1.0, 2.0);
+    const double adDirection[3] = {1.0, 0.0, 0.0};
+    qorRunState::setCrashDirection(adDirection);
+    qorRunState::setAdaptiveRemeshSize(5.0);
+    qorRunState::setPostProcessHostPatchMode(3);
+    qorRunState::setSweepSourceFaceId(17);
+    qorRunState::setRepairFaceMeshDefaults(3, 2, 1.5);
+    qorRunState::setFreeMapAngleLimit(99.0);
+
+    qorOptionCache::resetAll();
+
+    EXPECT_FALSE(qorRunState::isHostPatchMode());
+    EXPECT_EQ(qorRunState::getAllowMoveFreeEdgeNodes(), 1);
+    EXPECT_EQ(qorRunState::getPatchElementShape(), 3);
+    double dU = 0.0, dV = 0.0;
+    EXPECT_FALSE(qorRunState::getSeedPoint2D(dU, dV));
+    double adOut[3] = {7.0, 7.0, 7.0};
+    EXPECT_EQ(qorRunState::getCrashDirection(adOut), 0);
+    EXPECT_EQ(adOut[0], 7.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getAdaptiveRemeshSize(), 1.0);
+    EXPECT_DOUBLE_EQ(qorRunState::getFreeMapAngleLimit(), 160.0);
+    // Variables outside the reset column keep their values.
+    EXPECT_EQ(qorRunState::getPostProcessHostPatchMode(), 3);
+    EXPECT_EQ(qorRunState::getSweepSourceFaceId(), 17);
+    EXPECT_EQ(qorRunState::getRepairFaceElementShape(), 3);
+    EXPECT_EQ(qorRunState::getRepairFaceElementOrder(), 2);
+    EXPECT_DOUBLE_EQ(qorRunState::getRepairFaceElementSize(), 1.5);
+    EXPECT_EQ(qorRunState::getConstantSwitch(), 1);
+    EXPECT_FALSE(qorRunState::isGeneratorSwitchClear());
+}
+
+TEST_F(RunStateTest, SeedPointAndCrashDirectionRoundTrip)
+{
+    double dU = 0.0, dV = 0.0;
+    EXPECT_FALSE(qorRunState::getSeedPoint2D(dU, dV));
+    qorRunState::setSeedPoint2D(0.5, -999.0);
+    ASSERT_TRUE(qorRunState::getSeedPoint2D(dU, dV));
+    EXPECT_EQ(dU, 0.5);
+    EXPECT_EQ(dV, -999.0);
+    const double adDirection[3] = {0.0, 0.6, 0.8};
+    qorRunState::setCrashDirection(adDirection);
+    double adOut[3] = {};
+    ASSERT_EQ(qorRunState::getCrashDirection(adOut), 1);
+    EXPECT_EQ(adOut[1], 0.6);
+    EXPECT_EQ(adOut[2], 0.8);
+}
+
+TEST_F(RunStateTest, FreeMapBlockDefaultsAndSingleAccessors)
+{
+    double dFirst = 0.0, dSecond = 0.0;
+    qorRunState::getFreeMapFirstParameterPair(dFirst, dSecond);
+    EXPECT_EQ(dFirst, 35.0);
+    EXPECT_EQ(dSecond, 145.0);
+    EXPECT_EQ(qorRunState::getFreeMapAngleLimit(), 160.0);
+    EXPECT_EQ(qorRunState::getFreeMapFaceSize(), 25.0);
+    EXPECT_EQ(qorRunState::getFreeMapSizeParameterA(), 0.4);
+    EXPECT_EQ(qorRunState::getFreeMapSizeParameterB(), 1.7);
+    EXPECT_EQ(qorRunState::getFreeMapSwitchA(), 0);
+    EXPECT_EQ(qorRunState::getFreeMapRegionState(), 0);
+    EXPECT_FALSE(qorRunState::isAspectRatioCheckOn());
+
+    qorRunState::setFreeMapSwitchA();
+    qorRunState::setFreeMapRegionState(1);
+    qorRunState::setAspectRatioCheck(1);
+    qorRunState::setFreeMapEdgeResetSwitch(4);
+    qorFreeMapParameterBlock zBlock{};
+    qorRunState::getFreeMapParameterBlock(zBlock);
+    EXPECT_EQ(zBlock.zEntry4.i1, 1);
+    EXPECT_EQ(zBlock.zEntry5.i3, 4);
+    EXPECT_EQ(zBlock.zEntry6.i2, 1);
+    EXPECT_EQ(zBlock.zEntry6.i3, 1);
+    EXPECT_EQ(zBlock.zEntry6.i4, 1);
+    EXPECT_TRUE(qorRunState::isFreeMapRegionState1());
+
+    zBlock.zEntry2.d2 = 120.0;
+    qorRunState::setFreeMapParameterBlock(zBlock);
+    EXPECT_EQ(qorRunState::getFreeMapAngleLimit(), 120.0);
+    qorRunState::resetFreeMapParameterBlock();
+    EXPECT_EQ(qorRunState::getFreeMapAngleLimit(), 160.0);
+    EXPECT_EQ(qorRunState::getFreeMapSwitchA(), 0);
+}
+
+TEST_F(RunStateTest, Containers)
+{
+    int iA = 0, iB = 0;
+    qorRunState::setFaceSizeSourceList({&iA, &iB});
+    EXPECT_TRUE(qorRunState::hasFaceSizeSources());
+    qorRunState::setFaceSizeSourceList(qorRunState::getFaceSizeSourceList());
+    EXPECT_EQ(qorRunState::getFaceSizeSourceList().size(), 2u);
+    qorRunState::setFaceSizeSourceList({});
+    EXPECT_FALSE(qorRunState::hasFaceSizeSources());
+
+    qorRunState::addPatchEdgeValue(3, 1.5);
+    qorRunState::addPatchEdgeValue(3, 2.5);
+    EXPECT_EQ(qorRunState::getPatchEdgeValueMap().at(3), 1.5);
+    EXPECT_EQ(&qorRunState::getPatchEdgeValueMap(), &qorRunState::patchEdgeValueMapInstance());
+    qorRunState::clearPatchEdgeValueMap();
+    EXPECT_TRUE(qorRunState::getPatchEdgeValueMap().empty());
+}
+
+TEST_F(RunStateTest, PatchRemeshClassificationWithoutFace)
+{
+    EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 0);
+    qorRunState::setAnchorPointRemeshing(1);
+    EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 3);
+    qorRunState::setHostPatchMode(1);
+    EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 1);
+}
+
+TEST_F(RunStateTest, RemeshPreventedByVolumeMesherTypeOrMode)
+{
+    qorVolumeMesherOptions::getInstance()->setVolumeMesherType(6);
+    EXPECT_EQ(qorRunState::isRemeshPrevented(), 1);
+    qorVolumeMesherOptions::resetOverrides();
+    qorMeshToolFactory::getInstance()->setMeshingMode(10);
+    EXPECT_EQ(qorRunState::isRemeshPrevented(), 1);
+    // Otherwise the adaptive remesh controller decides; it is not in this build.
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    try {
+        qorRunState::isRemeshPrevented();
+        FAIL() << "expected the not-built error";
+    } catch (const TYX::CaeQor::Error& zError) {
+        EXPECT_EQ(zError.queryCode(), 3);
+    }
+}
+
+TEST_F(RunStateTest, MeshingModeZeroOrTet)
+{
+    qorMeshToolFactory* pzFactory = qorMeshToolFactory::getInstance();
+    for (int iMode : {0, 2, 3, 4, 5, 6, 9}) {
+        pzFactory->setMeshingMode(iMode);
+        EXPECT_EQ(qorRunState::isMeshingModeZeroOrTet(), iMode == 0 || iMode == 4) << iMode;
+    }
+}
+
+}  // namespace
