@@ -1,0 +1,227 @@
+// The mesh tool factory: refused requests, the planar generator rules, the
+// meshers that are reached but not in this build, and the node movement
+// bookkeeping.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "ReferenceHost.h"
+#include "qorMeshToolFactory.h"
+#include "qorPaveParams.h"
+#include "qorProgressMonitor.h"
+#include "qorServices.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
+
+namespace {
+
+class MeshToolFactoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reset();
+        m_zServices = m_zHost.services();
+        qorServices::set(&m_zServices);
+        m_pzFactory = qorMeshToolFactory::getInstance();
+        ASSERT_NE(m_pzFactory, nullptr);
+    }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        qorMeshToolFactory::deleteInstance();
+        qorVolumeMesherOptions::resetOverrides();
+        qorPaveParams::clear();
+        qorServices::clear();
+    }
+
+    // Runs a call that must fail with the not-built code 3.
+    static void expectNotBuilt(const std::function<void()>& call, const char* what)
+    {
+        try {
+            call();
+            ADD_FAILURE() << what << ": expected the not-built error";
+        } catch (const TYX::CaeQor::Error& zError) {
+            EXPECT_EQ(zError.queryCode(), 3) << what;
+        }
+    }
+
+    qorhost::ReferenceHost m_zHost;
+    TYX::CaeQor::MeshGeomSupportServices m_zServices;
+    qorMeshToolFactory* m_pzFactory = nullptr;
+};
+
+TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
+{
+    const struct {
+        const char* psTag;
+        int iCode;
+        std::function<void*(qorMeshToolFactory*)> zCall;
+    } azCases[] = {
+        {"qorMeshToolFactory::get1DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get1DMesher(1); }},
+        {"qorMeshToolFactory::get2DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(7); }},
+        {"qorMeshToolFactory::get2DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(-1); }},
+        {"qorMeshToolFactory::getSurfaceMesher", 3,
+         [](qorMeshToolFactory* f) { return (void*)f->getSurfaceMesher(5); }},
+        {"qorMeshToolFactory::getSurfaceMesher", 3,
+         [](qorMeshToolFactory* f) { return (void*)f->getSurfaceMesher(0); }},
+        {"qorMeshToolFactory::getTetMesher", 3, [](qorMeshToolFactory* f) { return (void*)f->getTetMesher(1); }},
+        {"qorMeshToolFactory::getHexSweepMesher", 3,
+         [](qorMeshToolFactory* f) { return (void*)f->getHexSweepMesher(2); }},
+        {"qorMeshToolFactory::getSpaceStrategyChooser", 3,
+         [](qorMeshToolFactory* f) { return (void*)f->getSpaceStrategyChooser(1); }},
+    };
+    for (const auto& zCase : azCases) {
+        m_zHost.errorHandler.fatalErrors.clear();
+        m_zHost.debug.printedTexts.clear();
+        EXPECT_EQ(zCase.zCall(m_pzFactory), nullptr) << zCase.psTag;
+        ASSERT_EQ(m_zHost.errorHandler.fatalErrors.size(), 1u) << zCase.psTag;
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].code, zCase.iCode) << zCase.psTag;
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].entityKind, -1) << zCase.psTag;
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].entityId, 0) << zCase.psTag;
+        bool bTagPrinted = false;
+        for (const std::string& sText : m_zHost.debug.printedTexts) {
+            bTagPrinted = bTagPrinted || sText.find(zCase.psTag) != std::string::npos;
+        }
+        EXPECT_TRUE(bTagPrinted) << zCase.psTag;
+    }
+    // A refused request leaves the meshing mode alone.
+    EXPECT_EQ(m_pzFactory->getMeshingMode(), 3);
+}
+
+TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
+{
+    qorMeshToolFactory* f = m_pzFactory;
+    expectNotBuilt([f] { f->get1DMesher(0); }, "curve mesher");
+    for (int iKind : {1, 2, 3, 4, 6, 9}) {
+        expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
+    }
+    expectNotBuilt([f] { f->getTetMesher(0); }, "tet mesher");
+    expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
+    expectNotBuilt([f] { f->getSpaceStrategyChooser(0); }, "strategy chooser");
+    expectNotBuilt([f] { f->getSurfaceAdaptiveRemesher(); }, "adaptive remesher");
+    expectNotBuilt([f] { f->getSurfaceDependencyMesher(); }, "dependency mesher");
+    expectNotBuilt([f] { f->getLocalPatchMesher(); }, "local patch mesher");
+    expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
+    expectNotBuilt([f] { f->get2DMesher(0); }, "planar generator");
+    // Nothing was refused as a bad kind.
+    EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.empty());
+    EXPECT_NE(f->getProgressMonitor(), nullptr);
+}
+
+TEST_F(MeshToolFactoryTest, PlanarGeneratorSetsTheVolumeMethodOnceInTetMode)
+{
+    qorPaveParams::setDefaults();
+    m_pzFactory->setMeshingMode(4);
+    qorMeshToolFactory* f = m_pzFactory;
+    expectNotBuilt([f] { f->get2DMesher(1); }, "planar generator");
+    EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 2);
+    EXPECT_EQ(qorPaveParams::isPassEnabled(1), 0) << "the parameter block is cleared first";
+    expectNotBuilt([f] { f->get2DMesher(5); }, "planar generator");
+    EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 2);
+
+    const struct {
+        int iKind;
+        int iType;
+    } azCases[] = {{0, 1}, {1, 2}, {2, 4}, {5, 4}, {3, 0}, {4, 0}, {6, 0}};
+    for (const auto& zCase : azCases) {
+        qorVolumeMesherOptions::resetOverrides();
+        try {
+            f->get2DMesher(zCase.iKind);
+        } catch (const TYX::CaeQor::Error&) {
+        }
+        EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), zCase.iType) << zCase.iKind;
+    }
+
+    // Outside mode 4 nothing is set; the kind without argument is the host's
+    // mesher option.
+    qorVolumeMesherOptions::resetOverrides();
+    m_pzFactory->setMeshingMode(3);
+    m_zHost.meshOptions.on_queryMesherOption = [] { return 8; };
+    EXPECT_EQ(f->get2DMesher(), nullptr);
+    ASSERT_EQ(m_zHost.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].code, -2);
+    EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 0);
+}
+
+TEST_F(MeshToolFactoryTest, MeshingModeAndFreshInstance)
+{
+    EXPECT_EQ(m_pzFactory->getMeshingMode(), 3);
+    m_pzFactory->setMeshingMode(42);
+    EXPECT_EQ(m_pzFactory->getMeshingMode(), 42);
+    m_pzFactory->recordNodeMovementState(1, 0, 0, -1, 0.0, 0.0, 0.0);
+    qorMeshToolFactory::deleteInstance();
+    qorMeshToolFactory* pzFresh = qorMeshToolFactory::getInstance();
+    EXPECT_EQ(pzFresh->getMeshingMode(), 3);
+    EXPECT_EQ(pzFresh->queryNodeMovementValue(1), -1);
+    m_pzFactory = pzFresh;
+}
+
+TEST_F(MeshToolFactoryTest, NodeMovementRecords)
+{
+    double adPosition[3] = {};
+    EXPECT_EQ(m_pzFactory->queryNodeMovementPosition(5, adPosition), -1);
+    EXPECT_EQ(adPosition[0], 999.0);
+    EXPECT_EQ(adPosition[2], 999.0);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(5), -1);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(5, 1), 0) << "empty map";
+
+    EXPECT_EQ(m_pzFactory->recordNodeMovementState(-1, 0, 0, 1, 0.0, 0.0, 0.0), 1);
+    EXPECT_EQ(m_pzFactory->recordNodeMovementState(5, 2, 11, 3, 1.0, 2.0, 3.0), 0);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementPosition(5, adPosition), 0);
+    EXPECT_EQ(adPosition[1], 2.0);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(5), 2);
+
+    // A second record of the node changes only its movement value.
+    EXPECT_EQ(m_pzFactory->recordNodeMovementState(5, 7, 99, 4, 9.0, 9.0, 9.0), 0);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(5), 7);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementPosition(5, adPosition), 0);
+    EXPECT_EQ(adPosition[0], 1.0);
+
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(-1, 1), -1);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(5, -1), -1);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(6, 1), -1);
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(-3), -1);
+
+    // Without a mesh database no node is found.
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(5), nullptr);
+    m_pzFactory->clearNodeMovementStates();
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(5), -1);
+}
+
+TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
+{
+    // Owner id 0 and kind -1 leave the owner unset.
+    m_pzFactory->recordNodeMovementState(1, 0, 0, -1, 0.0, 0.0, 0.0);
+    m_pzFactory->recordNodeMovementState(2, 0, 8, 4, 0.0, 0.0, 0.0);
+    m_pzFactory->recordNodeMovementState(3, 0, 8, 7, 0.0, 0.0, 0.0);
+
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(1, 1), 0);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(1, 3), 0);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(1, 7), 0);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 7), 0);
+    EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 1), 0);
+
+    // The records are reached through the database check only; read the
+    // markers back through a fresh record made the same way.
+    struct Expected {
+        int iNode, iOnFace, iOnEdge, iOnVertex, iKind7, iOwnerId, iOwnerKind;
+    };
+    const Expected azExpected[] = {
+        {1, 1, -1, -1, 1, -1, -1},
+        {2, -1, -1, 1, -1, 8, 4},
+        {3, -1, -1, -1, 1, 8, 7},
+    };
+    for (const Expected& zExpected : azExpected) {
+        const CNodeMovementState* pzRecord = m_pzFactory->peekNodeMovementState(zExpected.iNode);
+        ASSERT_NE(pzRecord, nullptr);
+        EXPECT_EQ(pzRecord->m_iOnFace, zExpected.iOnFace) << zExpected.iNode;
+        EXPECT_EQ(pzRecord->m_iOnEdge, zExpected.iOnEdge) << zExpected.iNode;
+        EXPECT_EQ(pzRecord->m_iOnVertex, zExpected.iOnVertex) << zExpected.iNode;
+        EXPECT_EQ(pzRecord->m_iKind7, zExpected.iKind7) << zExpected.iNode;
+        EXPECT_EQ(pzRecord->m_iOwnerId, zExpected.iOwnerId) << zExpected.iNode;
+        EXPECT_EQ(pzRecord->m_iOwnerKind, zExpected.iOwnerKind) << zExpected.iNode;
+    }
+}
+
+}  // namespace
