@@ -14,6 +14,15 @@
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 
+// Reads a node's movement record without the mesh database check.
+class qorMeshToolFactoryTestAccess {
+public:
+    static const CNodeMovementState* record(qorMeshToolFactory* factory, int nodeId)
+    {
+        return factory->findRecord(nodeId);
+    }
+};
+
 namespace {
 
 class MeshToolFactoryTest : public ::testing::Test {
@@ -202,8 +211,8 @@ TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 7), 0);
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 1), 0);
 
-    // The records are reached through the database check only; read the
-    // markers back through a fresh record made the same way.
+    // Records are handed out only for nodes a mesh database holds.
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(1), nullptr);
     struct Expected {
         int iNode, iOnFace, iOnEdge, iOnVertex, iKind7, iOwnerId, iOwnerKind;
     };
@@ -213,7 +222,7 @@ TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
         {3, -1, -1, -1, 1, 8, 7},
     };
     for (const Expected& zExpected : azExpected) {
-        const CNodeMovementState* pzRecord = m_pzFactory->peekNodeMovementState(zExpected.iNode);
+        const CNodeMovementState* pzRecord = qorMeshToolFactoryTestAccess::record(m_pzFactory, zExpected.iNode);
         ASSERT_NE(pzRecord, nullptr);
         EXPECT_EQ(pzRecord->m_iOnFace, zExpected.iOnFace) << zExpected.iNode;
         EXPECT_EQ(pzRecord->m_iOnEdge, zExpected.iOnEdge) << zExpected.iNode;

@@ -83,6 +83,8 @@ public:
     std::map<int, std::array<double, 3>> m_zNarrowRegionPoints;
 
 private:
+    friend class qorMeshToolFactoryTestAccess;
+
     qorMeshToolFactory() = default;
     qorMeshToolFactory(const qorMeshToolFactory&) = delete;
     qorMeshToolFactory& operator=(const qorMeshToolFactory&) = delete;

@@ -62,6 +62,8 @@ public:
     void reportFaceMeshingById(int count, int index, int faceAppId);
 
 private:
+    friend class qorProgressMonitorTestAccess;
+
     qorProgressMonitor() = default;
 
     void send(const char* text, int task, int entity, int kind, int message, double percent);
