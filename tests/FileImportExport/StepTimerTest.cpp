@@ -70,7 +70,8 @@ TEST_F(StepTimerTest, DisabledTimingDoesNothing)
     qorDebugTimerStop(g_pzStepSlot);
     qorDebugReportTimers();
     EXPECT_TRUE(printed().empty());
-    EXPECT_EQ(m_zHost.debug.calls("queryReportTiming"), 3);
+    // Start and report ask the switch; a stop of an empty slot does not.
+    EXPECT_EQ(m_zHost.debug.calls("queryReportTiming"), 2);
 }
 
 TEST_F(StepTimerTest, ReportListsTimersAboveTheThreshold)

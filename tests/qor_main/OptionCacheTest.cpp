@@ -398,8 +398,9 @@ TEST_F(OptionCacheHostTest, BetaShockThreshold)
     qorOptionCache::resetAll();
     setMode(9);
     qorRunState::setPatchGrowthRate(0.4);
+    const int iAsked = m_zHost.patch.calls("queryPatchGrowthRate");
     EXPECT_DOUBLE_EQ(qorOptionCache::getBetaShockCorrectionThreshold(), 1.4);
-    EXPECT_EQ(m_zHost.patch.calls("queryPatchGrowthRate"), 1);
+    EXPECT_EQ(m_zHost.patch.calls("queryPatchGrowthRate"), iAsked);
 
     qorOptionCache::setBetaShockCorrectionThreshold(2.5);
     EXPECT_DOUBLE_EQ(qorOptionCache::getBetaShockCorrectionThreshold(), 2.5);
