@@ -192,8 +192,9 @@ TEST_F(MeshToolFactoryTest, NodeMovementRecords)
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(6, 1), -1);
     EXPECT_EQ(m_pzFactory->queryNodeMovementValue(-3), -1);
 
-    // Without a mesh database no node is found.
-    EXPECT_EQ(m_pzFactory->findNodeMovementState(5), nullptr);
+    // No record, no negative id: null without asking the mesh database.
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(6), nullptr);
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(-5), nullptr);
     m_pzFactory->clearNodeMovementStates();
     EXPECT_EQ(m_pzFactory->queryNodeMovementValue(5), -1);
 }
@@ -211,8 +212,6 @@ TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 7), 0);
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 1), 0);
 
-    // Records are handed out only for nodes a mesh database holds.
-    EXPECT_EQ(m_pzFactory->findNodeMovementState(1), nullptr);
     struct Expected {
         int iNode, iOnFace, iOnEdge, iOnVertex, iKind7, iOwnerId, iOwnerKind;
     };

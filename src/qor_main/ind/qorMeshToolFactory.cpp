@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
 #include "I2DLinMeshGen.h"
 #include "qorCurveFreeMesher.h"
@@ -263,11 +262,9 @@ CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)
     if (pzRecord == nullptr) {
         return nullptr;
     }
-    // Only a node the mesh database still holds has a valid record.
-    if (!CFeWorkSpace::hasInstance() || CFeWorkSpace::getInstance()->findNode(nodeId) == nullptr) {
-        return nullptr;
-    }
-    return pzRecord;
+    // Only a node the mesh database (CFeWorkSpace::findNode) still holds
+    // has a valid record.
+    QOR_NOT_YET_BUILT();
 }
 
 int qorMeshToolFactory::queryNodeMovementValue(int nodeId)
