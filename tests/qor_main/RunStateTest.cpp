@@ -1,6 +1,8 @@
 // Run-state variables: reset values, clamps and the free-map block.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
@@ -14,6 +16,8 @@ protected:
     void SetUp() override { qorOptionCache::resetAll(); }
     void TearDown() override
     {
+        qorRunState::setFaceSizeSourceList({});
+        qorRunState::clearPatchEdgeValueMap();
         qorOptionCache::resetAll();
         qorOptionCache::resetQualityThresholds();
         qorVolumeMesherOptions::resetOverrides();
@@ -173,6 +177,37 @@ TEST_F(RunStateTest, PatchRemeshClassificationWithoutFace)
     EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 3);
     qorRunState::setHostPatchMode(1);
     EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 1);
+}
+
+TEST_F(RunStateTest, FaceTestsWithoutAndWithAFace)
+{
+    EXPECT_EQ(qorRunState::classifyFaceMesherCode(nullptr), 0);
+    EXPECT_FALSE(qorRunState::isFaceMappedMeshKind(nullptr));
+    EXPECT_FALSE(qorRunState::hasSignificantTargetMEL(nullptr));
+    IMeshFace* apzFaces[2] = {nullptr, nullptr};
+    EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(2, apzFaces));
+    EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(2, nullptr));
+
+    // A real face needs the face objects, which are not in this build: the
+    // tests fail with code 3 and never answer as if they had looked.
+    int iStandIn = 0;
+    IMeshFace* pzFace = reinterpret_cast<IMeshFace*>(&iStandIn);
+    apzFaces[1] = pzFace;
+    const std::function<void()> azCalls[] = {
+        [pzFace] { qorRunState::classifyPatchRemeshMode(pzFace); },
+        [pzFace] { qorRunState::classifyFaceMesherCode(pzFace); },
+        [pzFace] { qorRunState::isFaceMappedMeshKind(pzFace); },
+        [pzFace] { qorRunState::hasSignificantTargetMEL(pzFace); },
+        [&apzFaces] { qorRunState::hasFaceMeshedFromFacets(2, apzFaces); },
+    };
+    for (const auto& zCall : azCalls) {
+        try {
+            zCall();
+            ADD_FAILURE() << "expected the not-built error";
+        } catch (const TYX::CaeQor::Error& zError) {
+            EXPECT_EQ(zError.queryCode(), 3);
+        }
+    }
 }
 
 TEST_F(RunStateTest, RemeshPreventedByVolumeMesherTypeOrMode)
