@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +55,36 @@ std::string expectedBannerAfterDate(const char* psCheckingLevel)
     return s;
 }
 
+// "Www Mmm dd hh:mm:ss yyyy", as asctime writes it (without its newline).
+bool looksLikeAsctime(const std::string& sDate)
+{
+    const std::string sShape = "AAA AAA  9 99:99:99 9999";
+    if (sDate.size() != sShape.size())
+        return false;
+    for (size_t u = 0; u < sShape.size(); ++u) {
+        const unsigned char c = static_cast<unsigned char>(sDate[u]);
+        switch (sShape[u]) {
+        case 'A':
+            if (!std::isalpha(c))
+                return false;
+            break;
+        case '9':
+            if (!std::isdigit(c))
+                return false;
+            break;
+        case ' ':
+            // The day of the month is padded with a blank.
+            if (u == 8 ? !(c == ' ' || std::isdigit(c)) : c != ' ')
+                return false;
+            break;
+        default:
+            if (c != static_cast<unsigned char>(sShape[u]))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Splits a channel file into banner and text; fails when the banner is not
 // exactly the expected block for that file.
 std::string textAfterBanner(const fs::path& zFile, const char* psVersion, const char* psCheckingLevel)
@@ -70,8 +100,7 @@ std::string textAfterBanner(const fs::path& zFile, const char* psVersion, const 
     if (uDateEnd == std::string::npos)
         return std::string();
     const std::string sDate = sContent.substr(sHead.size(), uDateEnd - sHead.size());
-    EXPECT_TRUE(std::regex_match(sDate, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4})")))
-        << sDate;
+    EXPECT_TRUE(looksLikeAsctime(sDate)) << sDate;
     const std::string sTail = expectedBannerAfterDate(psCheckingLevel);
     const size_t uTail = uDateEnd + 3;
     EXPECT_EQ(sContent.substr(uTail, sTail.size()), sTail);
