@@ -270,6 +270,20 @@ void checkForward(Obj& zObject, R (Iface::*pfnOp)(A...), const char* pcName, int
     }
 }
 
+// Served by a host object: the operation, called with sample arguments,
+// reaches the host's operation of the same name, once, and nothing else.
+template <class Obj, class Iface, class R, class... A, class Log>
+void checkReachesHost(Obj& zObject, R (Iface::*pfnOp)(A...), const char* pcName, Log& zHost)
+{
+    SCOPED_TRACE(where(pcName));
+    ArgStore zStore;
+    auto zArgs = sampleArgs<A...>(zStore, false);
+    zHost.clearCalls();
+    std::apply([&](A... a) { (void)(zObject.*pfnOp)(a...); }, zArgs);
+    ASSERT_EQ(zHost.sequence().size(), 1u);
+    EXPECT_EQ(zHost.sequence()[0], pcName);
+}
+
 }  // namespace adapters_test
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "AdapterHarness.h"
 #include "CQORSupportAdapters.h"
+#include "ReferenceHost.h"
 
 namespace adapters_test {
 
@@ -24,6 +25,12 @@ inline void checkPresentVertexSupportEntries(TYX::CaeQor::IVertexSupport& zObjec
 {
     checkForward(zObject, &TYX::CaeQor::IVertexSupport::queryUserId, "queryUserId", 1, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IVertexSupport::queryCoordinates, "queryCoordinates", 0, Conv::Same);
+}
+
+inline void checkHostServesVertexSupportEntries(TYX::CaeQor::IVertexSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IVertexSupport::queryUserId, "queryUserId", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IVertexSupport::queryCoordinates, "queryCoordinates", zHost);
 }
 
 inline void recordEveryEdgeSupportEntry(QOR_TzEdgeSupportTable& zTable)
@@ -81,6 +88,25 @@ inline void checkPresentEdgeSupportEntries(TYX::CaeQor::IEdgeSupport& zObject)
     checkForward(zObject, &TYX::CaeQor::IEdgeSupport::queryEdgeType, "queryEdgeType", 12, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IEdgeSupport::queryMark, "queryMark", 15, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IEdgeSupport::queryIndicator, "queryIndicator", 16, Conv::Same);
+}
+
+inline void checkHostServesEdgeSupportEntries(TYX::CaeQor::IEdgeSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryUserId, "queryUserId", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryEndVertices, "queryEndVertices", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryLength, "queryLength", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryPointAtParameter, "queryPointAtParameter", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryParameterAtPoint, "queryParameterAtPoint", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryCurvatureVector, "queryCurvatureVector", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryRadiusOfCurvature, "queryRadiusOfCurvature", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryNumFacetPoints, "queryNumFacetPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryFacetPoints, "queryFacetPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryFacetParameters, "queryFacetParameters", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryFacetRadii, "queryFacetRadii", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryFacetTolerance, "queryFacetTolerance", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryEdgeType, "queryEdgeType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryMark, "queryMark", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IEdgeSupport::queryIndicator, "queryIndicator", zHost);
 }
 
 inline void recordEveryFaceSupportEntry(QOR_TzFaceSupportTable& zTable)
@@ -176,6 +202,37 @@ inline void checkPresentFaceSupportEntries(TYX::CaeQor::IFaceSupport& zObject)
     checkForward(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData9, "queryHostFaceData9", 22, Conv::Same);
 }
 
+inline void checkHostServesFaceSupportEntries(TYX::CaeQor::IFaceSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryUserId, "queryUserId", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::isPeriodic, "isPeriodic", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::isFillet, "isFillet", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryNumLoops, "queryNumLoops", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryLoopIds, "queryLoopIds", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryLoopEdgeCount, "queryLoopEdgeCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryLoopEdges, "queryLoopEdges", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryNumLoopEdges, "queryNumLoopEdges", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryAllLoopEdges, "queryAllLoopEdges", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::querySurfaceType, "querySurfaceType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData1, "queryHostFaceData1", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData2, "queryHostFaceData2", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData3, "queryHostFaceData3", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData4, "queryHostFaceData4", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData5, "queryHostFaceData5", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData6, "queryHostFaceData6", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData7, "queryHostFaceData7", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData8, "queryHostFaceData8", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::hasFacets, "hasFacets", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::hasFacetParameters, "hasFacetParameters", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryNumFacetNodes, "queryNumFacetNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryFacetNodes, "queryFacetNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryNumFacets, "queryNumFacets", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryFacets, "queryFacets", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryFacetMesh, "queryFacetMesh", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryFacetNodeCurvatures, "queryFacetNodeCurvatures", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IFaceSupport::queryHostFaceData9, "queryHostFaceData9", zHost);
+}
+
 inline void recordEveryVolumeSupportEntry(QOR_TzVolumeSupportTable& zTable)
 {
     record<&QOR_TzVolumeSupportTable::queryNumFaces>(zTable);
@@ -197,6 +254,13 @@ inline void checkPresentVolumeSupportEntries(TYX::CaeQor::IVolumeSupport& zObjec
     checkForward(zObject, &TYX::CaeQor::IVolumeSupport::queryFaceIds, "queryFaceIds", 1, Conv::Same);
 }
 
+inline void checkHostServesVolumeSupportEntries(TYX::CaeQor::IVolumeSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IVolumeSupport::queryUserId, "queryUserId", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IVolumeSupport::queryNumFaces, "queryNumFaces", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IVolumeSupport::queryFaceIds, "queryFaceIds", zHost);
+}
+
 inline void recordEveryMeshVertexSupportEntry(QOR_TzMeshVertexSupportTable& zTable)
 {
     record<&QOR_TzMeshVertexSupportTable::querySize>(zTable);
@@ -216,6 +280,13 @@ inline void checkPresentMeshVertexSupportEntries(TYX::CaeQor::IMeshVertexSupport
     checkForward(zObject, &TYX::CaeQor::IMeshVertexSupport::querySize, "querySize", 0, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshVertexSupport::hasFrozenNode, "hasFrozenNode", 1, Conv::Bool);
     checkForward(zObject, &TYX::CaeQor::IMeshVertexSupport::queryFrozenNodeLabel, "queryFrozenNodeLabel", 2, Conv::Same);
+}
+
+inline void checkHostServesMeshVertexSupportEntries(TYX::CaeQor::IMeshVertexSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVertexSupport::querySize, "querySize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVertexSupport::hasFrozenNode, "hasFrozenNode", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVertexSupport::queryFrozenNodeLabel, "queryFrozenNodeLabel", zHost);
 }
 
 inline void recordEveryMeshEdgeSupportEntry(QOR_TzMeshEdgeSupportTable& zTable)
@@ -331,6 +402,45 @@ inline void checkPresentMeshEdgeSupportEntries(TYX::CaeQor::IMeshEdgeSupport& zO
     checkForward(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", 31, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshEdgeSupport::getBoundingVolumes, "getBoundingVolumes", 32, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IMeshEdgeSupport::getEdgeSettingsEx, "getEdgeSettingsEx", 33, Conv::Same);
+}
+
+inline void checkHostServesMeshEdgeSupportEntries(TYX::CaeQor::IMeshEdgeSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryElementOrder, "queryElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::hasFrozenMesh, "hasFrozenMesh", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::isFrozenThroughMating, "isFrozenThroughMating", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumEdgePointSet, "queryNumEdgePointSet", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getEdgePointSet, "getEdgePointSet", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumHardPoints, "queryNumHardPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getHardPoints, "getHardPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumFrozenNodes, "queryNumFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getFrozenNodes, "getFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryEdgeSettingA, "queryEdgeSettingA", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryEdgeSettingB, "queryEdgeSettingB", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryEdgeSettingC, "queryEdgeSettingC", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getMatchDefinitions, "getMatchDefinitions", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryMeshControl, "queryMeshControl", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryPairedEdge, "queryPairedEdge", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryMatchEdge, "queryMatchEdge", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::isTinyEdgeCollapsible, "isTinyEdgeCollapsible", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::hasElementSize, "hasElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumFaceRecords, "queryNumFaceRecords", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getFaceRecordFaces, "getFaceRecordFaces", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getFaceRecordFlags, "getFaceRecordFlags", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getFaceRecordInts, "getFaceRecordInts", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getFaceRecordValues, "getFaceRecordValues", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryElementSize, "queryElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryIntervals, "queryIntervals", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryEdgeValue, "queryEdgeValue", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::querySize, "querySize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryHostEdgeFlag, "queryHostEdgeFlag", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryHostEdgeFlagWithValue, "queryHostEdgeFlagWithValue", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryFlagA, "queryFlagA", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryFlagB, "queryFlagB", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getEdgeSettings, "getEdgeSettings", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getBoundingVolumes, "getBoundingVolumes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshEdgeSupport::getEdgeSettingsEx, "getEdgeSettingsEx", zHost);
 }
 
 inline void recordEveryMeshFaceSupportEntry(QOR_TzMeshFaceSupportTable& zTable)
@@ -486,6 +596,57 @@ inline void checkPresentMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zO
     checkForward(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletSizeOption, "queryFilletSizeOption", 36, Conv::Same);
 }
 
+inline void checkHostServesMeshFaceSupportEntries(TYX::CaeQor::IMeshFaceSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::isFaceFrozen, "isFaceFrozen", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletElementCount, "queryFilletElementCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::isMatingSwapAllowed, "isMatingSwapAllowed", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumFrozenNodes, "queryNumFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getFrozenNodes, "getFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumFrozenElements, "queryNumFrozenElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getFrozenElements, "getFrozenElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryMeshType, "queryMeshType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFaceSetting, "queryFaceSetting", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryIntervalHints, "queryIntervalHints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryElementSize, "queryElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryElementType, "queryElementType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryElementOrder, "queryElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFrozenReuse, "queryFrozenReuse", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryMidNodeControls, "queryMidNodeControls", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumInteriorSizePoints, "queryNumInteriorSizePoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getInteriorSizePoints, "getInteriorSizePoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumInteriorHardPoints, "queryNumInteriorHardPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getInteriorHardPoints, "getInteriorHardPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumFaceLines, "queryNumFaceLines", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getFaceLineSizes, "getFaceLineSizes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getFaceLine, "getFaceLine", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumMapCornerPoints, "queryNumMapCornerPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getMapCornerPoints, "getMapCornerPoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryPeriodicAnswer, "queryPeriodicAnswer", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryMinElementSize, "queryMinElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletValue, "queryFilletValue", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::querySmoothingControlA, "querySmoothingControlA", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::querySmoothingControlB, "querySmoothingControlB", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::querySmoothingControlC, "querySmoothingControlC", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::querySmoothingControlD, "querySmoothingControlD", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryTargetSize, "queryTargetSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryLoopElementSize, "queryLoopElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryLoopElementCount, "queryLoopElementCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryAngleRange, "queryAngleRange", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getDependencyRecord, "getDependencyRecord", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryBoundaryLayer, "queryBoundaryLayer", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryShapeCode, "queryShapeCode", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryDependencySource, "queryDependencySource", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryBoundaryLayerFaceFlag, "queryBoundaryLayerFaceFlag", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumRidgeCurveDefs, "queryNumRidgeCurveDefs", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getRidgeCurvePointCounts, "getRidgeCurvePointCounts", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getRidgeCurvePoints, "getRidgeCurvePoints", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryOverrideSize, "queryOverrideSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::getBoundingVolumes, "getBoundingVolumes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshFaceSupport::queryFilletSizeOption, "queryFilletSizeOption", zHost);
+}
+
 inline void recordEveryMeshVolumeSupportEntry(QOR_TzMeshVolumeSupportTable& zTable)
 {
     record<&QOR_TzMeshVolumeSupportTable::queryElementSize>(zTable);
@@ -561,6 +722,31 @@ inline void checkPresentMeshVolumeSupportEntries(TYX::CaeQor::IMeshVolumeSupport
     checkForward(zObject, &TYX::CaeQor::IMeshVolumeSupport::getBoundingVolumes, "getBoundingVolumes", 21, Conv::Same);
 }
 
+inline void checkHostServesMeshVolumeSupportEntries(TYX::CaeQor::IMeshVolumeSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::isVolumeFrozen, "isVolumeFrozen", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryNumFrozenNodes, "queryNumFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::getFrozenNodes, "getFrozenNodes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryNumFrozenElements, "queryNumFrozenElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::getFrozenElements, "getFrozenElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryVolumeSettingA, "queryVolumeSettingA", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryVolumeSettingB, "queryVolumeSettingB", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryVolumeSettingPair, "queryVolumeSettingPair", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryElementSize, "queryElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryElementShape, "queryElementShape", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::querySweepType, "querySweepType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryElementOrder, "queryElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryOmegaWeight, "queryOmegaWeight", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryGradation, "queryGradation", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryMaxEdgeSize, "queryMaxEdgeSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryVolumeSettingD, "queryVolumeSettingD", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryVolumeRecord, "queryVolumeRecord", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryNumAdditionalPyramidEdges, "queryNumAdditionalPyramidEdges", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::getAdditionalPyramidEdges, "getAdditionalPyramidEdges", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::queryNumBoundingVolumes, "queryNumBoundingVolumes", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshVolumeSupport::getBoundingVolumes, "getBoundingVolumes", zHost);
+}
+
 inline void recordEveryPatchSupportEntry(QOR_TzPatchSupportTable& zTable)
 {
     record<&QOR_TzPatchSupportTable::queryNumPatchElements>(zTable);
@@ -591,6 +777,16 @@ inline void checkPresentPatchSupportEntries(TYX::CaeQor::IPatchSupport& zObject)
     checkForward(zObject, &TYX::CaeQor::IPatchSupport::getLockedNodePairs, "getLockedNodePairs", 5, Conv::Same);
 }
 
+inline void checkHostServesPatchSupportEntries(TYX::CaeQor::IPatchSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::queryNumPatchElements, "queryNumPatchElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::getPatchElements, "getPatchElements", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::queryPatchElementSize, "queryPatchElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::queryPatchGrowthRate, "queryPatchGrowthRate", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::queryNumLockedNodePairs, "queryNumLockedNodePairs", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IPatchSupport::getLockedNodePairs, "getLockedNodePairs", zHost);
+}
+
 inline void recordEveryRepairVolumeSupportEntry(QOR_TzRepairVolumeSupportTable& zTable)
 {
     record<&QOR_TzRepairVolumeSupportTable::queryElementShape>(zTable);
@@ -616,6 +812,15 @@ inline void checkPresentRepairVolumeSupportEntries(TYX::CaeQor::IRepairVolumeSup
     checkForward(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryElementOrder, "queryElementOrder", 2, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryElementSize, "queryElementSize", 3, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryNumLayers, "queryNumLayers", 4, Conv::Same);
+}
+
+inline void checkHostServesRepairVolumeSupportEntries(TYX::CaeQor::IRepairVolumeSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryElementShape, "queryElementShape", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IRepairVolumeSupport::querySweepType, "querySweepType", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryElementOrder, "queryElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryElementSize, "queryElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IRepairVolumeSupport::queryNumLayers, "queryNumLayers", zHost);
 }
 
 inline void recordEveryMeshOptionsSupportEntry(QOR_TzMeshOptionsSupportTable& zTable)
@@ -841,6 +1046,80 @@ inline void checkPresentMeshOptionsSupportEntries(TYX::CaeQor::IMeshOptionsSuppo
     checkForward(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySliverFaceOption, "querySliverFaceOption", 69, Conv::Same);
 }
 
+inline void checkHostServesMeshOptionsSupportEntries(TYX::CaeQor::IMeshOptionsSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue2, "queryOptionValue2", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryElementShape, "queryElementShape", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryElementOrder, "queryElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMidnodeCurvingOption, "queryMidnodeCurvingOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue6, "queryOptionValue6", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryCleanerOption, "queryCleanerOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySmoothingOption, "querySmoothingOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryStraightEdgeOption, "queryStraightEdgeOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue10, "queryOptionValue10", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMesherOption, "queryMesherOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue12, "queryOptionValue12", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMultiblockOption, "queryMultiblockOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue14, "queryOptionValue14", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryFlatteningOption, "queryFlatteningOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySizeControlOption, "querySizeControlOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMinElementSizeRatio, "queryMinElementSizeRatio", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue18, "queryOptionValue18", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQualityCheckOverride, "queryQualityCheckOverride", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQualityCheckOverrideValues, "queryQualityCheckOverrideValues", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryLastNodeLabel, "queryLastNodeLabel", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryLastElementLabel, "queryLastElementLabel", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryWarpJacobianCheck, "queryWarpJacobianCheck", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQualityCorrection, "queryQualityCorrection", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQualityCorrectionCount, "queryQualityCorrectionCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryEdgeDiscontinuity, "queryEdgeDiscontinuity", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQualityChecks, "queryQualityChecks", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryAspectRatioThreshold, "queryAspectRatioThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryJacobianRatioThreshold, "queryJacobianRatioThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQuadSkewThreshold, "queryQuadSkewThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQuadTaperThreshold, "queryQuadTaperThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryWarpThreshold, "queryWarpThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMaxQuadAngleThreshold, "queryMaxQuadAngleThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMinQuadAngleThreshold, "queryMinQuadAngleThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMaxTriAngleThreshold, "queryMaxTriAngleThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMinTriAngleThreshold, "queryMinTriAngleThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryPatchJacobianRatioThreshold, "queryPatchJacobianRatioThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryBodyAbstractionTolerance, "queryBodyAbstractionTolerance", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySmallFeatureFactor, "querySmallFeatureFactor", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryQuadOnlyOption, "queryQuadOnlyOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySuperEdgeSweepOption, "querySuperEdgeSweepOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryFreeMapKernelOption, "queryFreeMapKernelOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySweepSmoothing, "querySweepSmoothing", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySweepTargetSmoothing, "querySweepTargetSmoothing", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryAnnularLoopSwitch, "queryAnnularLoopSwitch", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryVolumeMeshMethod, "queryVolumeMeshMethod", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryReTetVolumeOption, "queryReTetVolumeOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMapMeshMultiblockOption, "queryMapMeshMultiblockOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySkipPostChecksOption, "querySkipPostChecksOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryAttemptMapping, "queryAttemptMapping", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryInterpolationOption, "queryInterpolationOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMidnodeOption, "queryMidnodeOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryTwoElementsThroughThickness, "queryTwoElementsThroughThickness", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySamplerOption, "querySamplerOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryFacetDataLoadOption, "queryFacetDataLoadOption", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryTargetMELQuadMeshing, "queryTargetMELQuadMeshing", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryUseMaxElementSize, "queryUseMaxElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryFeatureAbstraction, "queryFeatureAbstraction", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryTargetMELForQuadMeshing, "queryTargetMELForQuadMeshing", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryElementSizeMeasure, "queryElementSizeMeasure", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryMaxElementSize, "queryMaxElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionValue63, "queryOptionValue63", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryEntitySizePair, "queryEntitySizePair", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryEntityRecord, "queryEntityRecord", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryBetaShockCorrectionThreshold, "queryBetaShockCorrectionThreshold", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryNumPointsOnCircle, "queryNumPointsOnCircle", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryElementsPerQuarterCircle, "queryElementsPerQuarterCircle", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryReTetMeshing, "queryReTetMeshing", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryOptionFlags, "queryOptionFlags", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::queryHostPatchMode, "queryHostPatchMode", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IMeshOptionsSupport::querySliverFaceOption, "querySliverFaceOption", zHost);
+}
+
 inline void recordEveryDebugSupportEntry(QOR_TzDebugSupportTable& zTable)
 {
     record<&QOR_TzDebugSupportTable::queryDebugLevel>(zTable);
@@ -938,6 +1217,38 @@ inline void checkPresentDebugSupportEntries(TYX::CaeQor::IDebugSupport& zObject)
     checkForward(zObject, &TYX::CaeQor::IDebugSupport::keepNodeScratchData, "keepNodeScratchData", 27, Conv::Same);
 }
 
+inline void checkHostServesDebugSupportEntries(TYX::CaeQor::IDebugSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryDebugLevel, "queryDebugLevel", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::setDebugLevel, "setDebugLevel", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::isShowResultsOn, "isShowResultsOn", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::isDebugDisplayOn, "isDebugDisplayOn", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::isCleanerDisplayOn, "isCleanerDisplayOn", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::isExtraDebugOn, "isExtraDebugOn", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryReportTiming, "queryReportTiming", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::displayNodes3D, "displayNodes3D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::displayMesh3D, "displayMesh3D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::displayNodes2D, "displayNodes2D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::displayMesh2D, "displayMesh2D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::displayPolyline, "displayPolyline", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::refreshDisplay2D, "refreshDisplay2D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::refreshDisplay3D, "refreshDisplay3D", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::writeProgressText, "writeProgressText", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::reportProgress, "reportProgress", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::isAbortRequested, "isAbortRequested", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::printText, "printText", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::askQuestion, "askQuestion", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryModelName, "queryModelName", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryMeshSummaryFileName, "queryMeshSummaryFileName", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryMappedMeshSummaryFileName, "queryMappedMeshSummaryFileName", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::queryXmlSummaryFileName, "queryXmlSummaryFileName", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::printReportText, "printReportText", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::printReportValue, "printReportValue", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::reservedOperationA, "reservedOperationA", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::reservedOperationB, "reservedOperationB", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IDebugSupport::keepNodeScratchData, "keepNodeScratchData", zHost);
+}
+
 inline void recordEveryErrorSupportEntry(QOR_TzErrorSupportTable& zTable)
 {
     record<&QOR_TzErrorSupportTable::reportFatalError>(zTable);
@@ -957,6 +1268,13 @@ inline void checkPresentErrorSupportEntries(TYX::CaeQor::IErrorHandler& zObject)
     checkForward(zObject, &TYX::CaeQor::IErrorHandler::reportFatalError, "reportFatalError", 0, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IErrorHandler::reportWarning, "reportWarning", 1, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IErrorHandler::askYesNo, "askYesNo", 2, Conv::Same);
+}
+
+inline void checkHostServesErrorSupportEntries(TYX::CaeQor::IErrorHandler& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IErrorHandler::reportFatalError, "reportFatalError", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IErrorHandler::reportWarning, "reportWarning", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IErrorHandler::askYesNo, "askYesNo", zHost);
 }
 
 inline void recordEveryAnalysisSupportEntry(QOR_TzAnalysisSupportTable& zTable)
@@ -1007,6 +1325,22 @@ inline void checkPresentAnalysisSupportEntries(TYX::CaeQor::IAnalysisSupport& zO
     checkForward(zObject, &TYX::CaeQor::IAnalysisSupport::queryLockedFaces, "queryLockedFaces", 11, Conv::Same);
 }
 
+inline void checkHostServesAnalysisSupportEntries(TYX::CaeQor::IAnalysisSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryAdaptivityIteration, "queryAdaptivityIteration", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryAnalysisResultCount, "queryAnalysisResultCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryAnalysisResults, "queryAnalysisResults", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryMinElementSize, "queryMinElementSize", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryAnalysisEntityCount, "queryAnalysisEntityCount", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::isGlobalRemeshSelected, "isGlobalRemeshSelected", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::isAnalysisResultAvailable, "isAnalysisResultAvailable", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryMaxRefinementRatio, "queryMaxRefinementRatio", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::hasSurfaceDependencies, "hasSurfaceDependencies", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::querySurfaceDependencies, "querySurfaceDependencies", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryNumLockedFaces, "queryNumLockedFaces", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IAnalysisSupport::queryLockedFaces, "queryLockedFaces", zHost);
+}
+
 inline void recordEveryElementSupportEntry(QOR_TzElementSupportTable& zTable)
 {
     record<&QOR_TzElementSupportTable::queryJacobianFailure>(zTable);
@@ -1037,6 +1371,16 @@ inline void checkPresentElementSupportEntries(TYX::CaeQor::IElementSupport& zObj
     checkForward(zObject, &TYX::CaeQor::IElementSupport::queryElementVectors, "queryElementVectors", 5, Conv::Same);
 }
 
+inline void checkHostServesElementSupportEntries(TYX::CaeQor::IElementSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::queryJacobianFailure, "queryJacobianFailure", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::queryElementQuality, "queryElementQuality", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::checkTet, "checkTet", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::queryElementValue, "queryElementValue", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::queryElementValues, "queryElementValues", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IElementSupport::queryElementVectors, "queryElementVectors", zHost);
+}
+
 inline void recordEveryHybridMesherSupportEntry(QOR_TzHybridMesherSupportTable& zTable)
 {
     record<&QOR_TzHybridMesherSupportTable::isHybridMeshingOn>(zTable);
@@ -1065,6 +1409,16 @@ inline void checkPresentHybridMesherSupportEntries(TYX::CaeQor::IHybridMesherSup
     checkForward(zObject, &TYX::CaeQor::IHybridMesherSupport::queryHexaOrder, "queryHexaOrder", 3, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IHybridMesherSupport::queryCoordinateSystem, "queryCoordinateSystem", 4, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IHybridMesherSupport::queryFurtherSettings, "queryFurtherSettings", 5, Conv::Same);
+}
+
+inline void checkHostServesHybridMesherSupportEntries(TYX::CaeQor::IHybridMesherSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::isHybridMeshingOn, "isHybridMeshingOn", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::queryDistance, "queryDistance", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::queryResolution, "queryResolution", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::queryHexaOrder, "queryHexaOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::queryCoordinateSystem, "queryCoordinateSystem", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IHybridMesherSupport::queryFurtherSettings, "queryFurtherSettings", zHost);
 }
 
 inline void recordEveryBLOptionsSupportEntry(QOR_TzBLOptionsSupportTable& zTable)
@@ -1101,6 +1455,18 @@ inline void checkPresentBLOptionsSupportEntries(TYX::CaeQor::IBLOptionsSupport& 
     checkForward(zObject, &TYX::CaeQor::IBLOptionsSupport::queryDoubleOption5, "queryDoubleOption5", 5, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IBLOptionsSupport::queryDoubleOption6, "queryDoubleOption6", 6, Conv::Same);
     checkForward(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoolOption5, "queryBoolOption5", 7, Conv::Same);
+}
+
+inline void checkHostServesBLOptionsSupportEntries(TYX::CaeQor::IBLOptionsSupport& zObject, qorhost::CallLog& zHost)
+{
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoundaryLayerElementOrder, "queryBoundaryLayerElementOrder", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoolOption0, "queryBoolOption0", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoolOption1, "queryBoolOption1", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoolOption2, "queryBoolOption2", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryDoubleOption4, "queryDoubleOption4", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryDoubleOption5, "queryDoubleOption5", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryDoubleOption6, "queryDoubleOption6", zHost);
+    checkReachesHost(zObject, &TYX::CaeQor::IBLOptionsSupport::queryBoolOption5, "queryBoolOption5", zHost);
 }
 }  // namespace adapters_test
 

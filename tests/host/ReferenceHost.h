@@ -245,11 +245,12 @@ class HostMeshFaceSupport : public IMeshFaceSupport, public CallLog {
     QOR_HOST_OP(double, queryLoopElementSize, (int id), (id), return 0.0;)
     QOR_HOST_OP(int, queryLoopElementCount, (int id), (id), return 0;)
     QOR_HOST_OP(int, queryAngleRange, (int id, double* range), (id, range),
-                range[0] = 0.0;
-                range[1] = 1e30;
-                range[2] = 0.0;
-                range[3] = 360.0;
-                return 1;)
+                if (range) {
+                    range[0] = 0.0;
+                    range[1] = 1e30;
+                    range[2] = 0.0;
+                    range[3] = 360.0;
+                } return 1;)
     QOR_HOST_OP(int, getDependencyRecord, (int id, QOR_TzFaceDependency* record), (id, record),
                 clearDependencyRecord(record);
                 return 0;)
