@@ -7,10 +7,11 @@
 namespace TYX::CaeQor {
 
 // Every failure inside the library travels as an Error carrying one code;
-// thrown by value, caught by reference.  0 means success.
+// thrown by value, caught by reference.  0 means success.  Two reserved
+// words travel with the code; they start at 0 and copies carry them along.
 class Error {
 public:
-    explicit Error(int32_t code) noexcept : m_iCode(code) {}
+    explicit Error(int32_t code) noexcept : m_iCode(code), m_iReserved1(0), m_iReserved2(0) {}
     Error(const Error&) noexcept = default;
     Error& operator=(const Error&) noexcept = default;
     virtual ~Error() = default;
@@ -19,6 +20,8 @@ public:
 
 private:
     int32_t m_iCode;
+    int32_t m_iReserved1;
+    int32_t m_iReserved2;
 };
 
 }  // namespace TYX::CaeQor
