@@ -9,6 +9,7 @@
 
 #ifdef __cplusplus
 #include "qor/qor_services.h"
+#include "qor/qor_values.h"
 #endif
 
 #endif

@@ -10,6 +10,10 @@
 #include "mutVectorHelpers.h"
 
 #include "ERROR_assertion.h"
+#include "mutVec3.h"
+
+using mutVec3::dot3;
+using mutVec3::dist3;
 
 #define DEA_ASSERT(cond) ERROR_ASSERT_AT(cond, "CaeQor_DiscreteEdgeAnalysis", __LINE__)
 
@@ -20,17 +24,6 @@ namespace {
 constexpr double kEps = 2.220446049250313e-16;  // 2^-52
 constexpr double kHuge = 1.7976931348623157e308;
 constexpr double kHalfTurn = 3.14159;
-
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-inline double dist3(const double* a, const double* b)
-{
-    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    return std::sqrt(dot3(d, d));
-}
 
 inline Point3 sub(const Point3& a, const Point3& b)
 {

@@ -6,6 +6,9 @@
 #include "geomVectorHelpers.h"
 #include "mutSpatialProjections.h"
 #include "mutVectorHelpers.h"
+#include "mutVec3.h"
+
+using mutVec3::dot3;
 
 namespace {
 
@@ -17,11 +20,6 @@ constexpr double kEps52 = 2.220446049250313e-16;
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kSnap = 1e-6;
 constexpr double kSignThreshold = 1e-4;
-
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 // Snaps a cosine or sine to +-1 and then to 0 within 1e-6.
 double snap(double x)

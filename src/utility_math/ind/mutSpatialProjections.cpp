@@ -7,23 +7,15 @@
 #include "mutVectorHelpers.h"
 #include "sizeGeometryRoutines.h"
 #include "utlMatrix.h"
+#include "mutVec3.h"
+
+using mutVec3::dot3;
+using mutVec3::sub3;
 
 namespace {
 
 constexpr double kEps52 = 2.220446049250313e-16;
 constexpr double kEps23 = 1.1920928955078125e-7;
-
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
-
-inline void sub3(const double* a, const double* b, double* out)
-{
-    out[0] = a[0] - b[0];
-    out[1] = a[1] - b[1];
-    out[2] = a[2] - b[2];
-}
 
 // Corner normal at vertex i of count points, (next - cur) x (prev - cur).
 void cornerNormal(const double* cur, const double* prev, const double* next, double out[3])

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "utlMatrix.h"
+#include "mutVec3.h"
+
+using mutVec3::dot3;
 
 namespace {
 
@@ -15,11 +18,6 @@ constexpr double kEps52 = 2.220446049250313e-16;
 inline double weightAt(const double* weights, int i)
 {
     return weights ? weights[i] : 1.0;
-}
-
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
 // Index of the largest |diagonal entry|, first of equals; -1 when all are 0.
@@ -41,12 +39,7 @@ int largestDiagonal(const double A[9])
 
 void mutCrossProduct3D(double r[3], const double u[3], const double v[3])
 {
-    const double x = u[1] * v[2] - u[2] * v[1];
-    const double y = u[2] * v[0] - u[0] * v[2];
-    const double z = u[0] * v[1] - u[1] * v[0];
-    r[0] = x;
-    r[1] = y;
-    r[2] = z;
+    mutVec3::cross3(u, v, r);
 }
 
 double mutNormalizeWithTolerance(double v[3], double tol)

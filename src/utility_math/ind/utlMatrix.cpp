@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "sizeGeometryRoutines.h"
+#include "mutVec3.h"
+
+using mutVec3::dot3;
 
 namespace {
-
-inline double dot3(const double* a, const double* b)
-{
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 // Spacing of a closed loop whose vertex j is at point(j).
 template <class PointAt>

@@ -1,0 +1,332 @@
+#include "mutSegmentCrossings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "SM_alloc.h"
+#include "mutAngles.h"
+#include "qorDebugWrappers.h"
+
+namespace {
+
+constexpr double kEps23 = 1.1920928955078125e-7;
+constexpr double kEps52 = 2.220446049250313e-16;
+constexpr double kTiny104 = 4.930380657631324e-32;
+
+// Side of P relative to the line through L1 and L2.
+inline double side(const double* P, const double* L1, const double* L2)
+{
+    return (L2[0] - L1[0]) * (P[1] - L1[1]) - (L2[1] - L1[1]) * (P[0] - L1[0]);
+}
+
+double snapParameter(double v)
+{
+    if (std::fabs(v - 1.0) <= 1e-5)
+        v = 1.0;
+    if (std::fabs(v) <= 1e-5)
+        v = 0.0;
+    return v;
+}
+
+inline bool inUnit(double v)
+{
+    return v >= 0.0 && v <= 1.0;
+}
+
+inline bool strictlyInside(double v)
+{
+    return v != 0.0 && v != 1.0;
+}
+
+// Tested edge against one polygon edge (both as vertex indices from 0).
+bool edgeHitsEdge(int i0, int i1, int e0, int e1, const int* ids, const double* x, const double* y)
+{
+    if (e0 == i0 || e0 == i1 || e1 == i0 || e1 == i1)
+        return false;
+    if (ids && (ids[e0] == ids[i0] || ids[e1] == ids[i0] || ids[e0] == ids[i1] || ids[e1] == ids[i1]))
+        return false;
+    const double dt[2] = {x[i1] - x[i0], y[i1] - y[i0]};
+    const double de[2] = {x[e1] - x[e0], y[e1] - y[e0]};
+    const double k = dt[0] * de[1] - dt[1] * de[0];
+    if (std::fabs(k) > 1e-10) {
+        double s, t;
+        if (mutIntersectTwoSegments(x[i0], y[i0], x[i1], y[i1], x[e0], y[e0], x[e1], y[e1], &s, &t) &&
+            strictlyInside(s) && strictlyInside(t))
+            return true;
+        return false;
+    }
+    if (dt[0] * de[0] + dt[1] * de[1] > 0.0)
+        return mutParallelEdgesOverlap2D(i0, i1, e0, e1, x, y);
+    return false;
+}
+
+}  // namespace
+
+int mutSegmentCrossingStatus2D(const double P1[2], const double P2[2], const double P3[2], const double P4[2],
+                               double tolerance, unsigned char mode)
+{
+    const double r = side(P1, P3, P4) * side(P2, P3, P4);
+    const double e = side(P3, P1, P2) * side(P4, P1, P2);
+    const double a = tolerance;
+    if (r < -a && e < -a)
+        return mode == 1 ? 1 : 3;
+    if (mode == 1)
+        return 2;
+    const bool eZero = std::fabs(e) <= a, rZero = std::fabs(r) <= a;
+    if (eZero && rZero)
+        return 7;
+    if (eZero && r < -a)
+        return 4;
+    if (eZero && r > a)
+        return 10;
+    if (rZero && e < -a)
+        return 6;
+    if (rZero && e > a)
+        return 8;
+    if (e < -a && r > a)
+        return 9;
+    if (e > a && r < -a)
+        return 5;
+    if (e > a && r > a)
+        return 11;
+    return 0;  // not a number
+}
+
+bool mutSegmentsCross2D(const double P1[2], const double P2[2], const double P3[2], const double P4[2])
+{
+    return mutSegmentCrossingStatus2D(P1, P2, P3, P4, kTiny104, 1) == 1;
+}
+
+bool mutSegmentsMeet2D(const double P1[2], const double P2[2], const double P3[2], const double P4[2])
+{
+    switch (mutSegmentCrossingStatus2D(P1, P2, P3, P4, kEps52, 0)) {
+    case 3:
+    case 4:
+    case 5:
+    case 8:
+        return true;
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+        return false;
+    default:
+        std::printf("Unknown crossing status \n");
+        return false;
+    }
+}
+
+bool mutIntersectTwoSegments(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy,
+                             double* s, double* t)
+{
+    *s = -1.0;
+    *t = -1.0;
+    if (std::min(ax, bx) - std::max(cx, dx) > 1e-10 || std::min(cx, dx) - std::max(ax, bx) > 1e-10 ||
+        std::min(ay, by) - std::max(cy, dy) > 1e-10 || std::min(cy, dy) - std::max(ay, by) > 1e-10)
+        return false;
+    const double D1[2] = {bx - ax, by - ay};
+    const double D2[2] = {dx - cx, dy - cy};
+    const double k = D1[0] * D2[1] - D1[1] * D2[0];
+    if (std::fabs(k) < kTiny104) {
+        const int axis = std::fabs(D1[0]) > std::fabs(D1[1]) ? 0 : 1;
+        const double s1[2] = {axis == 0 ? ax : ay, axis == 0 ? bx : by};
+        const double s2[2] = {axis == 0 ? cx : cy, axis == 0 ? dx : dy};
+        const bool firstIsReference = std::fabs(s1[1] - s1[0]) > std::fabs(s2[1] - s2[0]);
+        const double* ref = firstIsReference ? s1 : s2;
+        const double* other = firstIsReference ? s2 : s1;
+        const double len = ref[1] - ref[0];
+        // A reference of no extent cannot carry parameters.
+        if (len == 0.0)
+            return false;
+        *s = snapParameter((other[0] - ref[0]) / len);
+        *t = snapParameter((other[1] - ref[0]) / len);
+        return inUnit(*s) || inUnit(*t);
+    }
+    const double QP[2] = {cx - ax, cy - ay};
+    *t = snapParameter((QP[0] * D1[1] - QP[1] * D1[0]) / k);
+    *s = snapParameter((QP[0] * D2[1] - QP[1] * D2[0]) / k);
+    return inUnit(*s) && inUnit(*t);
+}
+
+bool mutParallelEdgesOverlap2D(int i0, int i1, int k0, int k1, const double* x, const double* y)
+{
+    const double dx = x[i1] - x[i0], dy = y[i1] - y[i0];
+    const double L = std::hypot(dx, dy);
+    if (L <= kEps23)
+        return false;
+    const double ux = dx / L, uy = dy / L;
+    const double px = x[k0] - x[i0], py = y[k0] - y[i0];
+    if (std::fabs(px * uy - py * ux) > kEps23)
+        return false;
+    const double d0 = px * ux + py * uy;
+    const double d1 = (x[k1] - x[i0]) * ux + (y[k1] - y[i0]) * uy;
+    const double Lp = L - kEps23;
+    return (d0 > kEps23 && d0 < Lp) || (d1 > kEps23 && d1 < Lp) || (d0 <= kEps23 && d1 >= Lp) ||
+           (d1 <= kEps23 && d0 >= Lp);
+}
+
+bool mutEdgeCrossesPolygon2D(int i0, int i1, int n, const int* ids, const double* x, const double* y)
+{
+    for (int i = 0; i < n; ++i)
+        if (edgeHitsEdge(i0, i1, i, (i + 1) % n, ids, x, y))
+            return true;
+    return false;
+}
+
+bool mutEdgeCrossesPolygonFrom1(int i0, int i1, int m, const int* ids, const double* x, const double* y)
+{
+    for (int k = 1; k <= m; ++k) {
+        const int e0 = k - 1;
+        const int e1 = k == m ? 0 : k;
+        if (edgeHitsEdge(i0 - 1, i1 - 1, e0, e1, ids, x, y))
+            return true;
+    }
+    return false;
+}
+
+bool mutPolygonSelfIntersects(int n, const int* ids, const double* x, const double* y)
+{
+    bool hit = false;
+    for (int i = 1; i <= n && !hit; ++i) {
+        const int next = i == n ? 1 : i + 1;
+        hit = mutEdgeCrossesPolygonFrom1(i, next, i, ids, x, y);
+        qorDebugAbortCheckpoint();
+    }
+    return hit;
+}
+
+bool mutChainsIntersect2D(int nA, const int* idsA, const double* xA, const double* yA, int nB, const int* idsB,
+                          const double* xB, const double* yB)
+{
+    if (mutPolygonSelfIntersects(nA, idsA, xA, yA))
+        return true;
+    if (mutPolygonSelfIntersects(nB, idsB, xB, yB))
+        return true;
+    if (nA < 2)
+        return false;
+    for (int i = 0; i + 1 < nA; ++i) {
+        const double da[2] = {xA[i + 1] - xA[i], yA[i + 1] - yA[i]};
+        for (int j = 0; j + 1 < nB; ++j) {
+            const double db[2] = {xB[j + 1] - xB[j], yB[j + 1] - yB[j]};
+            if (std::fabs(da[0] * db[1] - da[1] * db[0]) <= 1e-10)
+                continue;
+            double s, t;
+            if (mutIntersectTwoSegments(xA[i], yA[i], xA[i + 1], yA[i + 1], xB[j], yB[j], xB[j + 1], yB[j + 1], &s,
+                                        &t) &&
+                strictlyInside(s) && strictlyInside(t))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool mutSegmentPolygonIntersections2D(const double xs[2], const double ys[2], int n, const double* x,
+                                      const double* y, int /*unused*/, int* count, int* edgePairs, double* points)
+{
+    *count = 0;
+    const double ds[2] = {xs[1] - xs[0], ys[1] - ys[0]};
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const double de[2] = {x[j] - x[i], y[j] - y[i]};
+        if (std::fabs(ds[0] * de[1] - ds[1] * de[0]) <= 1e-10)
+            continue;
+        double s, t;
+        if (!mutIntersectTwoSegments(xs[0], ys[0], xs[1], ys[1], x[i], y[i], x[j], y[j], &s, &t))
+            continue;
+        double px, py;
+        if (s <= kEps23 || s >= 1.0 - kEps23 || (t > kEps23 && t < 1.0 - kEps23)) {
+            px = xs[0] + s * ds[0];
+            py = ys[0] + s * ds[1];
+        } else {
+            px = x[i] + t * de[0];
+            py = y[i] + t * de[1];
+        }
+        points[2 * *count] = px;
+        points[2 * *count + 1] = py;
+        edgePairs[2 * *count] = i;
+        edgePairs[2 * *count + 1] = j;
+        ++*count;
+    }
+    return *count > 0;
+}
+
+int mutIsPolygonValid2D(int n, const double* x, const double* y, double distanceTolerance, double angleLimit)
+{
+    const double delta = distanceTolerance;
+    if (delta > kEps23 && n > 0) {
+        std::vector<double, TYX::Memory::SMAlloc<double>> boxes;
+        try {
+            boxes.resize(4 * static_cast<size_t>(n));
+        } catch (...) {
+            return 0;
+        }
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            boxes[4 * i] = std::min(x[i], x[j]) - delta / 2;
+            boxes[4 * i + 1] = std::max(x[i], x[j]) + delta / 2;
+            boxes[4 * i + 2] = std::min(y[i], y[j]) - delta / 2;
+            boxes[4 * i + 3] = std::max(y[i], y[j]) + delta / 2;
+        }
+        auto within = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+        for (int i = 0; i < n; ++i) {
+            const double* A = &boxes[4 * i];
+            for (int k = 0; k < n; ++k) {
+                if (k == i || k == (i + 1) % n || k == (i + n - 1) % n)
+                    continue;
+                const double* B = &boxes[4 * k];
+                const bool xMeets = within(B[0], A[0] - delta, A[1] + delta) || within(B[1], A[0] - delta, A[1] + delta);
+                const bool yMeets = within(B[2], A[2] - delta, A[3] + delta) || within(B[3], A[2] - delta, A[3] + delta);
+                if (!xMeets || !yMeets)
+                    continue;
+                const int ends[2][2] = {{i, (i + 1) % n}, {k, (k + 1) % n}};
+                double best = std::numeric_limits<double>::max();
+                for (int a : ends[0])
+                    for (int b : ends[1])
+                        best = std::min(best, std::hypot(x[a] - x[b], y[a] - y[b]));
+                if (best <= delta)
+                    return 1;
+            }
+        }
+    }
+    if (mutPolygonSelfIntersects(n, nullptr, x, y))
+        return 1;
+    if (angleLimit > kEps23) {
+        for (int i = 0; i < n; ++i) {
+            const int p = (i + n - 1) % n, q = (i + 1) % n;
+            const double P1[2] = {x[p], y[p]}, P0[2] = {x[i], y[i]}, P2[2] = {x[q], y[q]};
+            double bis[2];
+            double a = mutAngleAndBisector2D(P1, P0, P2, bis);
+            if (a <= kEps23)
+                a = 180.0;
+            if (a < angleLimit)
+                return 1;
+        }
+    }
+    return 0;
+}
+
+bool mutPolygonHasRepeats2D(int n, const int* ids, const double* x, const double* y, double tolerance)
+{
+    if (ids) {
+        std::set<int> seen;
+        for (int i = 0; i < n; ++i)
+            if (!seen.insert(ids[i]).second)
+                return true;
+        return false;
+    }
+    if (n < 3)
+        return false;
+    const double a = 1.414213562373 * tolerance;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 2) % n;
+        const double dx = std::fabs(x[i] - x[j]), dy = std::fabs(y[i] - y[j]);
+        if (dx <= a && dy <= a && std::hypot(dx, dy) <= tolerance)
+            return true;
+    }
+    return false;
+}

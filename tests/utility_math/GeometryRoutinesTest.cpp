@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "sizeGeometryRoutines.h"
+
+namespace {
+
+TEST(GeometryRoutines, SignedArea)
+{
+    const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+    EXPECT_EQ(signedPolygonArea2D(4, u, v, 1), 1.0);
+    const double ru[4] = {0, 0, 1, 1}, rv[4] = {0, 1, 1, 0};
+    EXPECT_EQ(signedPolygonArea2D(4, ru, rv, 1), -1.0);
+    EXPECT_EQ(signedPolygonArea2D(2, u, v, 1), 0.0);
+    // Interleaved (u, v) pairs read with stride 2.
+    const double uv[8] = {0, 0, 2, 0, 2, 2, 0, 2};
+    EXPECT_EQ(signedPolygonArea2D(4, uv, uv + 1, 2), 4.0);
+}
+
+TEST(GeometryRoutines, QuadMeanPlane)
+{
+    const double sq[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    double proj[12], plane[4];
+    EXPECT_EQ(projectQuadToMeanPlane(sq, proj, plane), 0);
+    EXPECT_EQ(plane[0], 0);
+    EXPECT_EQ(plane[1], 0);
+    EXPECT_EQ(plane[2], -1);
+    EXPECT_EQ(plane[3], 0);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(proj[i], sq[i]);
+    double lifted[12];
+    std::copy(sq, sq + 12, lifted);
+    lifted[8] = 0.4;
+    projectQuadToMeanPlane(lifted, proj, plane);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(plane[0] * proj[3 * i] + plane[1] * proj[3 * i + 1] + plane[2] * proj[3 * i + 2] + plane[3], 0.0,
+                    1e-12);
+}
+
+TEST(GeometryRoutines, AspectRatioAndAltitudes)
+{
+    const double same[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const double line[9] = {0, 0, 0, 1, 0, 0, 3, 0, 0};
+    const double eq[9] = {0, 0, 0, 1, 0, 0, 0.5, std::sqrt(3.0) / 2, 0};
+    EXPECT_EQ(triangleAspectRatio(same), 0.0);
+    EXPECT_EQ(triangleAspectRatio(line), 1e10);
+    EXPECT_NEAR(triangleAspectRatio(eq), 2 / std::sqrt(3.0), 1e-12);
+
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<double> corners;
+        double lo, hi;
+    } cases[] = {
+        {"1 by 2 rectangle", 4, {0, 0, 0, 1, 0, 0, 1, 2, 0, 0, 2, 0}, 1.0, 2.0},
+        {"right triangle 3, 4", 3, {0, 0, 0, 3, 0, 0, 0, 4, 0}, 2.4, 4.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double lo = -1, hi = -1;
+        EXPECT_EQ(elementAltitudeRange(c.count, c.corners.data(), &lo, &hi), 0);
+        EXPECT_NEAR(lo, c.lo, 1e-12);
+        EXPECT_NEAR(hi, c.hi, 1e-12);
+    }
+    double lo = 7, hi = 8;
+    EXPECT_EQ(elementAltitudeRange(5, eq, &lo, &hi), 1);
+    EXPECT_EQ(lo, 7);
+    EXPECT_EQ(hi, 8);
+}
+
+TEST(GeometryRoutines, QuadSplitDiagonal)
+{
+    struct Case {
+        const char* name;
+        double quad[12];
+        int32_t split[2];
+    } cases[] = {
+        {"kite: the short diagonal keeps blunter angles", {0, 0, 0, 1, -1, 0, 3, 0, 0, 1, 1, 0}, {1, 3}},
+        {"dart: the diagonal through the reflex corner", {0, 0, 0, 2, 0, 0, 0.5, 0.5, 0, 0, 2, 0}, {0, 2}},
+        {"two coincident corners: preset stays", {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t split[2] = {-1, -1};
+        chooseQuadSplitDiagonal(c.quad, split);
+        EXPECT_EQ(split[0], c.split[0]);
+        EXPECT_EQ(split[1], c.split[1]);
+    }
+    const double kite[12] = {0, 0, 0, 1, -1, 0, 3, 0, 0, 1, 1, 0};
+    int32_t split[2] = {-1, -1};
+    EXPECT_TRUE(checkQuadSplitMinAngle(kite, split, 40.0));
+    EXPECT_EQ(split[0], 1);
+    split[0] = split[1] = -1;
+    EXPECT_TRUE(checkQuadSplitMinAngle(kite, split, 45.0 - 1e-9));
+    EXPECT_FALSE(checkQuadSplitMinAngle(kite, split, 50.0));
+    EXPECT_EQ(split[1], 3);
+    const double degenerate[12] = {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0};
+    split[0] = split[1] = -1;
+    EXPECT_FALSE(checkQuadSplitMinAngle(degenerate, split, 1.0));
+    EXPECT_EQ(split[0], -1);
+}
+
+// Unit-square patch with its boundary points at (s, t).
+void unitPatch(double s, double t, double patch[16])
+{
+    const double values[16] = {0, 0, 1, 0, 1, 1, 0, 1, s, 0, 1, t, s, 1, 0, t};
+    std::copy(values, values + 16, patch);
+}
+
+TEST(GeometryRoutines, CoonsInverseStep)
+{
+    struct Case {
+        double target[2];
+        double s, t;
+    } cases[] = {{{0.3, 0.8}, 0.3, 0.8}, {{1.4, -0.2}, 1.0, 0.0}, {{0.5, 0.5}, 0.5, 0.5}};
+    for (const auto& c : cases) {
+        double patch[16], s = 0.5, t = 0.5;
+        unitPatch(s, t, patch);
+        EXPECT_EQ(coonsPatchInverseStep(patch, c.target, &s, &t), 0);
+        EXPECT_NEAR(s, c.s, 1e-12);
+        EXPECT_NEAR(t, c.t, 1e-12);
+    }
+    double patch[16];
+    unitPatch(0.5, 0.5, patch);
+    patch[10] = patch[14];  // B1 onto B3
+    patch[11] = patch[15];
+    double s = 0.4, t = 0.6;
+    const double target[2] = {0.2, 0.2};
+    EXPECT_EQ(coonsPatchInverseStep(patch, target, &s, &t), 1);
+    EXPECT_EQ(s, 0.0);
+    EXPECT_EQ(t, 0.0);
+}
+
+TEST(GeometryRoutines, NormalsConvexityProjection)
+{
+    const double x[4] = {0, 1, 1, 0}, y[4] = {0, 0, 1, 1}, z[4] = {0, 0, 0, 0};
+    double n[3], area;
+    EXPECT_EQ(polygonUnitNormal3D(4, n, &area, 1, x, y, z), 0);
+    EXPECT_EQ(n[2], 1.0);
+    EXPECT_EQ(area, 1.0);
+    const double lx[3] = {0, 1, 2};
+    EXPECT_EQ(polygonUnitNormal3D(3, n, &area, 1, lx, z, z), -1);
+    EXPECT_EQ(n[0], 1.0);
+    EXPECT_EQ(n[1], 1.0);
+    EXPECT_EQ(area, 0.0);
+
+    // A regular hexagon and an L-shape in the tilted plane z = x + 2 y.
+    auto tilt = [](const std::vector<double>& u, const std::vector<double>& v, std::vector<double>& tz) {
+        tz.clear();
+        for (size_t i = 0; i < u.size(); ++i)
+            tz.push_back(u[i] + 2 * v[i]);
+    };
+    std::vector<double> hx, hy, hz;
+    for (int i = 0; i < 6; ++i) {
+        hx.push_back(std::cos(M_PI * i / 3));
+        hy.push_back(std::sin(M_PI * i / 3));
+    }
+    tilt(hx, hy, hz);
+    EXPECT_TRUE(isPolygonConvex3D(6, hx.data(), hy.data(), hz.data()));
+    std::vector<double> Lx = {0, 2, 2, 1, 1, 0}, Ly = {0, 0, 1, 1, 2, 2}, Lz;
+    tilt(Lx, Ly, Lz);
+    EXPECT_FALSE(isPolygonConvex3D(6, Lx.data(), Ly.data(), Lz.data()));
+
+    double u[6], v[6];
+    EXPECT_EQ(projectPolygonToPlane2D(6, Lx.data(), Ly.data(), Lz.data(), u, v), 0);
+    // Distances are kept in the polygon's own plane.
+    EXPECT_NEAR(std::hypot(u[1] - u[0], v[1] - v[0]), std::sqrt(4.0 + 4.0), 1e-12);
+}
+
+TEST(GeometryRoutines, PointOnSegmentAndPerpendicularAxes)
+{
+    const double A[3] = {0, 0, 0}, B[3] = {1, 0, 0};
+    struct Case {
+        double P[3];
+        double t;
+        double footX;
+    } cases[] = {{{1 + 1e-6, 1, 0}, 1.0, 1.0}, {{1.1, 0, 0}, 1.1, 1.1}, {{-1e-6, 0, 0}, 0.0, 0.0}, {{0.25, 2, 0}, 0.25, 0.25}};
+    for (const auto& c : cases) {
+        double foot[3], t, d;
+        EXPECT_DOUBLE_EQ(projectPointOnSegment3D(c.P, A, B, foot, &t, &d), c.t);
+        EXPECT_DOUBLE_EQ(foot[0], c.footX);
+    }
+    double foot[3], t, d;
+    const double P[3] = {3, 4, 0};
+    EXPECT_EQ(projectPointOnSegment3D(P, A, A, foot, &t, &d), 0.0);
+    EXPECT_EQ(foot[0], 0.0);
+    EXPECT_EQ(d, 5.0);
+
+    struct Axes {
+        double n[3], a[3], b[3];
+    } axes[] = {
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : axes) {
+        double a[3], b[3];
+        EXPECT_EQ(perpendicularAxes3D(c.n, a, b), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(a[i], c.a[i]);
+            EXPECT_EQ(b[i], c.b[i]);
+        }
+    }
+    const double n[3] = {1 / 3.0, 2 / 3.0, 2 / 3.0};
+    double a[3], b[3];
+    perpendicularAxes3D(n, a, b);
+    EXPECT_NEAR(a[0] * n[0] + a[1] * n[1] + a[2] * n[2], 0, 1e-15);
+    EXPECT_NEAR(a[1] * b[2] - a[2] * b[1], n[0], 1e-15);  // a x b = n
+}
+
+}  // namespace
