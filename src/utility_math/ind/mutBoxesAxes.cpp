@@ -4,15 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "geomVectorHelpers.h"
 #include "mutAngles.h"
 #include "mutSortHelpers.h"
+#include "qorReportChannels.h"
 #include "sizeGeometryRoutines.h"
 
 namespace {
 
 constexpr double kEps23 = 1.1920928955078125e-7;
+
+// The principal-axes print formats into this one buffer.
+char g_szAxesText[256];
+
+void writeAxisLine(const char* format, const double v[3])
+{
+    std::snprintf(g_szAxesText, sizeof g_szAxesText, format, v[0], v[1], v[2]);
+    qorLogWrite(1, g_szAxesText);
+}
 
 }  // namespace
 
@@ -109,6 +120,10 @@ void mutPrincipalAxes(int n, const double* x, const double* y, const double* z, 
             axes[a][k] = vectors(k, order[a]);
     for (int k = 0; k < 3; ++k)
         centre[k] = c(k);
+    writeAxisLine(" Center/Origin    (%25.16le,%25.16le,%25.16le)\n\n", centre);
+    writeAxisLine(" X-Principal Axis (%25.16le,%25.16le,%25.16le)\n", first);
+    writeAxisLine(" Y-Principal Axis (%25.16le,%25.16le,%25.16le)\n", second);
+    writeAxisLine(" Z-Principal Axis (%25.16le,%25.16le,%25.16le)\n", third);
     for (double* a : axes)
         geomVectorNormalize(3, a);
 }

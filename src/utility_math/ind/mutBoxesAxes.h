@@ -17,7 +17,7 @@ int mutMinAreaRectangle2D(int n, std::vector<double> x, std::vector<double> y, d
                           double* angle);
 
 // Centre and unit principal axes (smallest spread first) of n points; z may
-// be null (all 0).
+// be null (all 0).  The frame is also written to report channel 1.
 void mutPrincipalAxes(int n, const double* x, const double* y, const double* z, double centre[3], double first[3],
                       double second[3], double third[3]);
 
