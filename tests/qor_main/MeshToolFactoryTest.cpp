@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "../fem/FemTestDoubles.h"
+#include "CFeWorkSpace.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorPaveParams.h"
@@ -39,6 +41,7 @@ protected:
     static void reset()
     {
         qorMeshToolFactory::deleteInstance();
+        CFeWorkSpace::deleteInstance();
         qorVolumeMesherOptions::resetOverrides();
         qorPaveParams::clear();
         qorServices::clear();
@@ -212,6 +215,11 @@ TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 7), 0);
     EXPECT_EQ(m_pzFactory->markNodeMovementEntity(2, 1), 0);
 
+    // Records are handed out only for nodes the mesh database holds.
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(1), nullptr) << "no database";
+    ASSERT_TRUE(CFeWorkSpace::getInstance()->addNode(new fem_test::FakeNode(1)));
+    EXPECT_NE(m_pzFactory->findNodeMovementState(1), nullptr);
+    EXPECT_EQ(m_pzFactory->findNodeMovementState(2), nullptr) << "not in the database";
     struct Expected {
         int iNode, iOnFace, iOnEdge, iOnVertex, iKind7, iOwnerId, iOwnerKind;
     };

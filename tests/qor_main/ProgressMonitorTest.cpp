@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../fem/FemTestDoubles.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
@@ -205,6 +206,30 @@ TEST_F(ProgressMonitorTest, VolumeLoadingMutesFaceLoadingUntilReset)
     EXPECT_EQ(texts().size(), uTexts + 1);
     m_pzMonitor->reportLoadingFacesById(0, 2, 30);
     EXPECT_EQ(texts().size(), uTexts + 1);
+}
+
+TEST_F(ProgressMonitorTest, FaceReportsUseTheFaceHostId)
+{
+    fem_test::FakeMeshFace zFace(3, 77);
+    m_pzMonitor->reportLoadingFaces(2, 1, &zFace);
+    m_pzMonitor->reportLoadingFaces(2, 1, nullptr);
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], "Task::Loading Faces - Face YB-Id = 77 , Status::Percent complete 50 ...");
+    EXPECT_EQ(m_zRecords.at(0).iEntity, 77);
+    EXPECT_EQ(m_zRecords.at(0).iMessage, 141);
+
+    m_pzMonitor->setFaceCount(1);
+    m_pzMonitor->setSecondFaceCount(1);
+    m_pzMonitor->setBasePercent(55.0);
+    m_pzMonitor->reportFaceMeshing(1, 1, &zFace);
+    m_pzMonitor->reportFaceMeshing(1, 1, nullptr);
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts()[1], "Task::Final Meshing Surfaces, Entity::Face Tag =77 , Status::Percent complete 100 ...");
+
+    // A volume report marks volume loading even when it cannot send.
+    m_pzMonitor->reportLoadingVolume(nullptr, 1, &zFace);
+    m_pzMonitor->reportLoadingFaces(2, 2, &zFace);
+    EXPECT_EQ(texts().size(), 2u);
 }
 
 TEST_F(ProgressMonitorTest, NoDebugSupportSendsNothing)

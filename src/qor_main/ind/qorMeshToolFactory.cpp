@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
 #include "I2DLinMeshGen.h"
 #include "qorCurveFreeMesher.h"
@@ -262,9 +263,12 @@ CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)
     if (pzRecord == nullptr) {
         return nullptr;
     }
-    // Only a node the mesh database (CFeWorkSpace::findNode) still holds
-    // has a valid record.
-    QOR_NOT_YET_BUILT();
+    // Only a node the mesh database still holds has a valid record; asking
+    // does not create the database.
+    if (!CFeWorkSpace::hasInstance() || CFeWorkSpace::getInstance()->findNode(nodeId) == nullptr) {
+        return nullptr;
+    }
+    return pzRecord;
 }
 
 int qorMeshToolFactory::queryNodeMovementValue(int nodeId)

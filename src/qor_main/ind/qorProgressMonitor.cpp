@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "IMeshFace.h"
 #include "qorDebugWrappers.h"
 #include "qor_error.h"
 
@@ -133,12 +134,10 @@ void qorProgressMonitor::send(const char* text, int task, int entity, int kind, 
 
 void qorProgressMonitor::reportLoadingFaces(int total, int index, IMeshFace* face)
 {
-    if (face == nullptr || total == 0 || m_iVolumeLoading != 0) {
+    if (face == nullptr) {
         return;
     }
-    // The face's host id (IMeshFace query of the face objects).
-    (void)index;
-    QOR_NOT_YET_BUILT();
+    reportLoadingFacesById(total, index, face->queryAppId());
 }
 
 void qorProgressMonitor::reportLoadingFacesById(int total, int index, int faceHostId)
@@ -160,7 +159,7 @@ void qorProgressMonitor::reportLoadingVolume(IMeshVolume* volume, int index, IMe
     if (volume == nullptr || face == nullptr) {
         return;
     }
-    // The volume's number of faces and the face's host id.
+    // The denominator is the volume's number of faces (a mesh-volume query).
     (void)index;
     QOR_NOT_YET_BUILT();
 }
@@ -184,10 +183,7 @@ void qorProgressMonitor::reportFaceMeshing(int count, int index, IMeshFace* face
     if (face == nullptr) {
         return;
     }
-    // The face's application id.
-    (void)count;
-    (void)index;
-    QOR_NOT_YET_BUILT();
+    reportFaceMeshingById(count, index, face->queryAppId());
 }
 
 void qorProgressMonitor::reportFaceMeshingById(int count, int index, int faceAppId)
