@@ -208,9 +208,11 @@ int face_queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCoun
     return served().face.queryFacetMesh(faceId, facets, facetExtras, nodeCount, xyz, option);
 }
 
-int face_queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1, double* curvature2, double* direction1, double* direction2)
+int face_queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1,
+                                  double* curvature2, double* direction1, double* direction2)
 {
-    return served().face.queryFacetNodeCurvatures(faceId, ids, valuesA, valuesB, curvature1, curvature2, direction1, direction2);
+    return served().face.queryFacetNodeCurvatures(faceId, ids, valuesA, valuesB, curvature1, curvature2,
+                                                  direction1, direction2);
 }
 
 int face_queryHostFaceData9(int faceId, int a, void* b)
@@ -440,7 +442,8 @@ int meshEdge_getBoundingVolumes(int edgeId, void* records)
     return served().meshEdge.getBoundingVolumes(edgeId, static_cast<qorBoundingVolumeData*>(records));
 }
 
-bool meshEdge_getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second, void* third, void* fourth)
+bool meshEdge_getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second, void* third,
+                                void* fourth)
 {
     return served().meshEdge.getEdgeSettingsEx(callerValue, edgeId, first, second, third, fourth);
 }
@@ -510,7 +513,8 @@ int meshFace_queryFrozenReuse(int faceId)
     return served().meshFace.queryFrozenReuse(faceId);
 }
 
-int meshFace_queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2, double* value2, int* switch3, double* value3)
+int meshFace_queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2, double* value2,
+                                  int* switch3, double* value3)
 {
     return served().meshFace.queryMidNodeControls(faceId, switch1, value1, switch2, value2, switch3, value3);
 }
@@ -640,7 +644,8 @@ int meshFace_getDependencyRecord(int faceId, QOR_TzFaceDependency* record)
     return served().meshFace.getDependencyRecord(faceId, record);
 }
 
-bool meshFace_queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers, double* firstLayer, double* value)
+bool meshFace_queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers, double* firstLayer,
+                                 double* value)
 {
     return served().meshFace.queryBoundaryLayer(volumeId, faceId, type, numLayers, firstLayer, value);
 }
@@ -725,7 +730,8 @@ int meshVolume_queryVolumeSettingD(int volumeId)
     return served().meshVolume.queryVolumeSettingD(volumeId);
 }
 
-int meshVolume_queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2, double* value2, int* int3, double* value3)
+int meshVolume_queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2, double* value2,
+                                 int* int3, double* value3)
 {
     return served().meshVolume.queryVolumeRecord(volumeId, int1, value1, int2, value2, int3, value3);
 }
@@ -1235,9 +1241,12 @@ int debug_displayNodes3D(int kind, int entityId, int count, const int* ids, cons
     return served().debug.displayNodes3D(kind, entityId, count, ids, xyz);
 }
 
-int debug_displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* xyz, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity)
+int debug_displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* xyz,
+                        int elementCount, const int* elementIds, const int* nodesPerElement,
+                        const int* connectivity)
 {
-    return served().debug.displayMesh3D(kind, entityId, nodeCount, nodeIds, xyz, elementCount, elementIds, nodesPerElement, connectivity);
+    return served().debug.displayMesh3D(kind, entityId, nodeCount, nodeIds, xyz, elementCount, elementIds,
+                                        nodesPerElement, connectivity);
 }
 
 int debug_displayNodes2D(int kind, int entityId, int count, const int* ids, const double* uv)
@@ -1245,9 +1254,12 @@ int debug_displayNodes2D(int kind, int entityId, int count, const int* ids, cons
     return served().debug.displayNodes2D(kind, entityId, count, ids, uv);
 }
 
-int debug_displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* uv, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity)
+int debug_displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* uv,
+                        int elementCount, const int* elementIds, const int* nodesPerElement,
+                        const int* connectivity)
 {
-    return served().debug.displayMesh2D(kind, entityId, nodeCount, nodeIds, uv, elementCount, elementIds, nodesPerElement, connectivity);
+    return served().debug.displayMesh2D(kind, entityId, nodeCount, nodeIds, uv, elementCount, elementIds,
+                                        nodesPerElement, connectivity);
 }
 
 int debug_displayPolyline(int kind, int entityId, int count, const int* ids, const double* points, int colour)
@@ -1415,7 +1427,8 @@ bool element_queryJacobianFailure(int elementKind, const double* corners, bool f
     return served().element.queryJacobianFailure(elementKind, corners, flag);
 }
 
-bool element_queryElementQuality(const double* corners, double* warp, double* minDeterminant, double* jacobianRatio, double* extra, bool flag)
+bool element_queryElementQuality(const double* corners, double* warp, double* minDeterminant,
+                                 double* jacobianRatio, double* extra, bool flag)
 {
     return served().element.queryElementQuality(corners, warp, minDeterminant, jacobianRatio, extra, flag);
 }
@@ -1824,9 +1837,10 @@ void fillTables()
     s_zTables.blOptions.queryDoubleOption4 = &blOptions_queryDoubleOption4;
     s_zTables.blOptions.queryDoubleOption5 = &blOptions_queryDoubleOption5;
     s_zTables.blOptions.queryDoubleOption6 = &blOptions_queryDoubleOption6;
-    s_zTables.blOptions.queryBoolOption5 = &blOptions_queryBoolOption5;}
+    s_zTables.blOptions.queryBoolOption5 = &blOptions_queryBoolOption5;
+}
 
-}  // namespace
+} // namespace
 
 const ReferenceHostTables& serveThroughTables(ReferenceHost& host)
 {
@@ -1841,4 +1855,4 @@ ReferenceHost* servedHost()
     return s_pzServed;
 }
 
-}  // namespace qorhost
+} // namespace qorhost

@@ -30,7 +30,8 @@ struct ReferenceHostTables {
     QOR_TzAnalysisSupportTable analysis{};
     QOR_TzElementSupportTable element{};
     QOR_TzHybridMesherSupportTable hybridMesher{};
-    QOR_TzBLOptionsSupportTable blOptions{};};
+    QOR_TzBLOptionsSupportTable blOptions{};
+};
 
 // Makes `host` the host the tables answer for and returns the tables (the
 // same tables for every host, valid for the life of the process).  The host
@@ -40,6 +41,6 @@ const ReferenceHostTables& serveThroughTables(ReferenceHost& host);
 // The host the tables answer for, or null before the first serveThroughTables.
 ReferenceHost* servedHost();
 
-}  // namespace qorhost
+} // namespace qorhost
 
 #endif

@@ -296,14 +296,17 @@ int CQORFaceSupport::queryFacets(int faceId, int* facets)
     return -1;
 }
 
-int CQORFaceSupport::queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz, int option)
+int CQORFaceSupport::queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz,
+                                    int option)
 {
     if (const auto pfn = entry(&QOR_TzFaceSupportTable::queryFacetMesh))
         return pfn(faceId, facets, facetExtras, nodeCount, xyz, option);
     return -1;
 }
 
-int CQORFaceSupport::queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1, double* curvature2, double* direction1, double* direction2)
+int CQORFaceSupport::queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB,
+                                              double* curvature1, double* curvature2, double* direction1,
+                                              double* direction2)
 {
     if (const auto pfn = entry(&QOR_TzFaceSupportTable::queryFacetNodeCurvatures))
         return pfn(faceId, ids, valuesA, valuesB, curvature1, curvature2, direction1, direction2);
@@ -349,4 +352,3 @@ int CQORVolumeSupport::queryFaceIds(int volumeId, int* faceIds)
         return pfn(volumeId, faceIds);
     return -1;
 }
-

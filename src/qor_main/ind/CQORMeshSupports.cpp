@@ -8,8 +8,7 @@ namespace {
 
 // Clears one output of the caller when the pointer is not null.  An untyped
 // output is an 8-byte value of the host's.
-template <class T>
-void clearOutput(T* pOutput)
+template <class T> void clearOutput(T* pOutput)
 {
     if (pOutput != nullptr)
         *pOutput = T{};
@@ -34,7 +33,7 @@ void clearDependencyRecord(QOR_TzFaceDependency* pzRecord)
     pucBytes[48] = 0;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<TYX::CaeQor::qorFreeMatchDefinition> CQORMeshEdgeSupport::getMatchDefinitions(int edgeId)
 {
@@ -58,8 +57,10 @@ int CQORMeshVertexSupport::querySize(int vertexId, double* size, double* secondS
 {
     if (const auto pfn = entry(&QOR_TzMeshVertexSupportTable::querySize))
         return pfn(vertexId, size, secondSize);
-    if (size) *size = -1.0;
-    if (secondSize) *secondSize = -1.0;
+    if (size)
+        *size = -1.0;
+    if (secondSize)
+        *secondSize = -1.0;
     return 0;
 }
 
@@ -135,7 +136,8 @@ int CQORMeshEdgeSupport::queryNumFrozenNodes(int edgeId)
     return 0;
 }
 
-int CQORMeshEdgeSupport::getFrozenNodes(int edgeId, int* ids, double* xyz, double* parameters, int* elementOrder)
+int CQORMeshEdgeSupport::getFrozenNodes(int edgeId, int* ids, double* xyz, double* parameters,
+                                        int* elementOrder)
 {
     if (const auto pfn = entry(&QOR_TzMeshEdgeSupportTable::getFrozenNodes))
         return pfn(edgeId, ids, xyz, parameters, elementOrder);
@@ -314,7 +316,8 @@ int CQORMeshEdgeSupport::getBoundingVolumes(int edgeId, TYX::CaeQor::qorBounding
     return 0;
 }
 
-bool CQORMeshEdgeSupport::getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second, void* third, void* fourth)
+bool CQORMeshEdgeSupport::getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second,
+                                            void* third, void* fourth)
 {
     if (const auto pfn = entry(&QOR_TzMeshEdgeSupportTable::getEdgeSettingsEx))
         return pfn(callerValue, edgeId, first, second, third, fourth);
@@ -366,7 +369,8 @@ int CQORMeshFaceSupport::queryNumFrozenElements(int faceId)
     return 0;
 }
 
-int CQORMeshFaceSupport::getFrozenElements(int faceId, int* ids, int* nodeCounts, int* nodeIds, int* elementOrder)
+int CQORMeshFaceSupport::getFrozenElements(int faceId, int* ids, int* nodeCounts, int* nodeIds,
+                                           int* elementOrder)
 {
     if (const auto pfn = entry(&QOR_TzMeshFaceSupportTable::getFrozenElements))
         return pfn(faceId, ids, nodeCounts, nodeIds, elementOrder);
@@ -424,7 +428,8 @@ int CQORMeshFaceSupport::queryFrozenReuse(int faceId)
     return -1;
 }
 
-int CQORMeshFaceSupport::queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2, double* value2, int* switch3, double* value3)
+int CQORMeshFaceSupport::queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2,
+                                              double* value2, int* switch3, double* value3)
 {
     if (const auto pfn = entry(&QOR_TzMeshFaceSupportTable::queryMidNodeControls))
         return pfn(faceId, switch1, value1, switch2, value2, switch3, value3);
@@ -575,7 +580,12 @@ int CQORMeshFaceSupport::queryAngleRange(int faceId, double* range)
 {
     if (const auto pfn = entry(&QOR_TzMeshFaceSupportTable::queryAngleRange))
         return pfn(faceId, range);
-    if (range) { range[0] = 0.0; range[1] = 1e30; range[2] = 0.0; range[3] = 360.0; }
+    if (range) {
+        range[0] = 0.0;
+        range[1] = 1e30;
+        range[2] = 0.0;
+        range[3] = 360.0;
+    }
     return 1;
 }
 
@@ -587,7 +597,8 @@ int CQORMeshFaceSupport::getDependencyRecord(int faceId, QOR_TzFaceDependency* r
     return 0;
 }
 
-bool CQORMeshFaceSupport::queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers, double* firstLayer, double* value)
+bool CQORMeshFaceSupport::queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers,
+                                             double* firstLayer, double* value)
 {
     if (const auto pfn = entry(&QOR_TzMeshFaceSupportTable::queryBoundaryLayer))
         return pfn(volumeId, faceId, type, numLayers, firstLayer, value);
@@ -629,7 +640,8 @@ void CQORMeshFaceSupport::getRidgeCurvePointCounts(int faceId, int* counts)
         pfn(faceId, counts);
         return;
     }
-    if (counts) *counts = -1;
+    if (counts)
+        *counts = -1;
 }
 
 void CQORMeshFaceSupport::getRidgeCurvePoints(int faceId, int* ids, double* xyz, double* pair)
@@ -638,7 +650,8 @@ void CQORMeshFaceSupport::getRidgeCurvePoints(int faceId, int* ids, double* xyz,
         pfn(faceId, ids, xyz, pair);
         return;
     }
-    if (ids) *ids = -1;
+    if (ids)
+        *ids = -1;
 }
 
 bool CQORMeshFaceSupport::queryOverrideSize(int faceId, double* size)
@@ -699,7 +712,8 @@ int CQORMeshVolumeSupport::queryNumFrozenElements(int volumeId)
     return 0;
 }
 
-int CQORMeshVolumeSupport::getFrozenElements(int volumeId, int* ids, int* nodeCounts, int* nodeIds, int* elementOrder)
+int CQORMeshVolumeSupport::getFrozenElements(int volumeId, int* ids, int* nodeCounts, int* nodeIds,
+                                             int* elementOrder)
 {
     if (const auto pfn = entry(&QOR_TzMeshVolumeSupportTable::getFrozenElements))
         return pfn(volumeId, ids, nodeCounts, nodeIds, elementOrder);
@@ -785,7 +799,8 @@ int CQORMeshVolumeSupport::queryVolumeSettingD(int volumeId)
     return -1;
 }
 
-int CQORMeshVolumeSupport::queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2, double* value2, int* int3, double* value3)
+int CQORMeshVolumeSupport::queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2,
+                                             double* value2, int* int3, double* value3)
 {
     if (const auto pfn = entry(&QOR_TzMeshVolumeSupportTable::queryVolumeRecord))
         return pfn(volumeId, int1, value1, int2, value2, int3, value3);
@@ -906,4 +921,3 @@ int CQORRepairVolumeSupport::queryNumLayers(int volumeId)
         return pfn(volumeId);
     return 0;
 }
-

@@ -130,7 +130,8 @@ int CQORMeshOptionsSupport::queryQualityCheckOverride()
     return 0;
 }
 
-void CQORMeshOptionsSupport::queryQualityCheckOverrideValues(double* first, double* second, double* third, double* fourth)
+void CQORMeshOptionsSupport::queryQualityCheckOverrideValues(double* first, double* second, double* third,
+                                                             double* fourth)
 {
     if (const auto pfn = entry(&QOR_TzMeshOptionsSupportTable::queryQualityCheckOverrideValues)) {
         pfn(first, second, third, fourth);
@@ -561,10 +562,13 @@ int CQORDebugSupport::displayNodes3D(int kind, int entityId, int count, const in
     return 0;
 }
 
-int CQORDebugSupport::displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* xyz, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity)
+int CQORDebugSupport::displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds,
+                                    const double* xyz, int elementCount, const int* elementIds,
+                                    const int* nodesPerElement, const int* connectivity)
 {
     if (const auto pfn = entry(&QOR_TzDebugSupportTable::displayMesh3D))
-        return pfn(kind, entityId, nodeCount, nodeIds, xyz, elementCount, elementIds, nodesPerElement, connectivity);
+        return pfn(kind, entityId, nodeCount, nodeIds, xyz, elementCount, elementIds, nodesPerElement,
+                   connectivity);
     return 0;
 }
 
@@ -575,14 +579,18 @@ int CQORDebugSupport::displayNodes2D(int kind, int entityId, int count, const in
     return 0;
 }
 
-int CQORDebugSupport::displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* uv, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity)
+int CQORDebugSupport::displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds,
+                                    const double* uv, int elementCount, const int* elementIds,
+                                    const int* nodesPerElement, const int* connectivity)
 {
     if (const auto pfn = entry(&QOR_TzDebugSupportTable::displayMesh2D))
-        return pfn(kind, entityId, nodeCount, nodeIds, uv, elementCount, elementIds, nodesPerElement, connectivity);
+        return pfn(kind, entityId, nodeCount, nodeIds, uv, elementCount, elementIds, nodesPerElement,
+                   connectivity);
     return 0;
 }
 
-int CQORDebugSupport::displayPolyline(int kind, int entityId, int count, const int* ids, const double* points, int colour)
+int CQORDebugSupport::displayPolyline(int kind, int entityId, int count, const int* ids, const double* points,
+                                      int colour)
 {
     if (const auto pfn = entry(&QOR_TzDebugSupportTable::displayPolyline))
         return pfn(kind, entityId, count, ids, points, colour);
@@ -832,7 +840,8 @@ bool CQORElementSupport::queryJacobianFailure(int elementKind, const double* cor
     return false;
 }
 
-bool CQORElementSupport::queryElementQuality(const double* corners, double* warp, double* minDeterminant, double* jacobianRatio, double* extra, bool flag)
+bool CQORElementSupport::queryElementQuality(const double* corners, double* warp, double* minDeterminant,
+                                             double* jacobianRatio, double* extra, bool flag)
 {
     if (const auto pfn = entry(&QOR_TzElementSupportTable::queryElementQuality))
         return pfn(corners, warp, minDeterminant, jacobianRatio, extra, flag);
@@ -903,7 +912,21 @@ void CQORHybridMesherSupport::queryCoordinateSystem(double* xAxis, double* yAxis
         pfn(xAxis, yAxis, zAxis);
         return;
     }
-    if (xAxis) { xAxis[0] = 1.0; xAxis[1] = 0.0; xAxis[2] = 0.0; } if (yAxis) { yAxis[0] = 0.0; yAxis[1] = 1.0; yAxis[2] = 0.0; } if (zAxis) { zAxis[0] = 0.0; zAxis[1] = 0.0; zAxis[2] = 1.0; }
+    if (xAxis) {
+        xAxis[0] = 1.0;
+        xAxis[1] = 0.0;
+        xAxis[2] = 0.0;
+    }
+    if (yAxis) {
+        yAxis[0] = 0.0;
+        yAxis[1] = 1.0;
+        yAxis[2] = 0.0;
+    }
+    if (zAxis) {
+        zAxis[0] = 0.0;
+        zAxis[1] = 0.0;
+        zAxis[2] = 1.0;
+    }
 }
 
 bool CQORHybridMesherSupport::queryFurtherSettings(void* first, void* second, void* third)
@@ -970,4 +993,3 @@ bool CQORBLOptionsSupport::queryBoolOption5()
         return pfn();
     return false;
 }
-

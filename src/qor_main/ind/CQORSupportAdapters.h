@@ -11,8 +11,9 @@
 #include "qor/qor_callbacks.h"
 #include "qor/qor_services.h"
 
-class CQORVertexSupport : public CQORTableAdapter<CQORVertexSupport, TYX::CaeQor::IVertexSupport, QOR_TzVertexSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzVertexSupport> {
+class CQORVertexSupport
+    : public CQORTableAdapter<CQORVertexSupport, TYX::CaeQor::IVertexSupport, QOR_TzVertexSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzVertexSupport> {
 public:
     explicit CQORVertexSupport(const QOR_TzVertexSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -20,8 +21,9 @@ public:
     void queryCoordinates(int vertexId, double* xyz) override;
 };
 
-class CQOREdgeSupport : public CQORTableAdapter<CQOREdgeSupport, TYX::CaeQor::IEdgeSupport, QOR_TzEdgeSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzEdgeSupport> {
+class CQOREdgeSupport
+    : public CQORTableAdapter<CQOREdgeSupport, TYX::CaeQor::IEdgeSupport, QOR_TzEdgeSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzEdgeSupport> {
 public:
     explicit CQOREdgeSupport(const QOR_TzEdgeSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -42,8 +44,9 @@ public:
     int queryIndicator(int edgeId, int value) override;
 };
 
-class CQORFaceSupport : public CQORTableAdapter<CQORFaceSupport, TYX::CaeQor::IFaceSupport, QOR_TzFaceSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzFaceSupport> {
+class CQORFaceSupport
+    : public CQORTableAdapter<CQORFaceSupport, TYX::CaeQor::IFaceSupport, QOR_TzFaceSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzFaceSupport> {
 public:
     explicit CQORFaceSupport(const QOR_TzFaceSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -71,15 +74,18 @@ public:
     int queryFacetNodes(int faceId, int* ids, double* xyz, double* uv, double* vectors) override;
     int queryNumFacets(int faceId) override;
     int queryFacets(int faceId, int* facets) override;
-    int queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz, int option) override;
-    int queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1, double* curvature2, double* direction1, double* direction2) override;
+    int queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz,
+                       int option) override;
+    int queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1,
+                                 double* curvature2, double* direction1, double* direction2) override;
     int queryHostFaceData9(int faceId, int a, void* b) override;
     bool queryHasFacetParameters(int faceId) override;
     int queryHasFacets(int faceId) override;
 };
 
-class CQORVolumeSupport : public CQORTableAdapter<CQORVolumeSupport, TYX::CaeQor::IVolumeSupport, QOR_TzVolumeSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzVolumeSupport> {
+class CQORVolumeSupport
+    : public CQORTableAdapter<CQORVolumeSupport, TYX::CaeQor::IVolumeSupport, QOR_TzVolumeSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzVolumeSupport> {
 public:
     explicit CQORVolumeSupport(const QOR_TzVolumeSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -88,8 +94,10 @@ public:
     int queryFaceIds(int volumeId, int* faceIds) override;
 };
 
-class CQORMeshVertexSupport : public CQORTableAdapter<CQORMeshVertexSupport, TYX::CaeQor::IMeshVertexSupport, QOR_TzMeshVertexSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzMeshVertexSupport> {
+class CQORMeshVertexSupport
+    : public CQORTableAdapter<CQORMeshVertexSupport, TYX::CaeQor::IMeshVertexSupport,
+                              QOR_TzMeshVertexSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzMeshVertexSupport> {
 public:
     explicit CQORMeshVertexSupport(const QOR_TzMeshVertexSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -98,8 +106,9 @@ public:
     int queryFrozenNodeLabel(int vertexId, int* label) override;
 };
 
-class CQORMeshEdgeSupport : public CQORTableAdapter<CQORMeshEdgeSupport, TYX::CaeQor::IMeshEdgeSupport, QOR_TzMeshEdgeSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzMeshEdgeSupport> {
+class CQORMeshEdgeSupport
+    : public CQORTableAdapter<CQORMeshEdgeSupport, TYX::CaeQor::IMeshEdgeSupport, QOR_TzMeshEdgeSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzMeshEdgeSupport> {
 public:
     explicit CQORMeshEdgeSupport(const QOR_TzMeshEdgeSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -137,11 +146,13 @@ public:
     int getEdgeSettings(int edgeId, int* first, void* second, void* third, int* fourth) override;
     int queryNumBoundingVolumes(int edgeId) override;
     int getBoundingVolumes(int edgeId, TYX::CaeQor::qorBoundingVolumeData* records) override;
-    bool getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second, void* third, void* fourth) override;
+    bool getEdgeSettingsEx(int callerValue, int edgeId, void* first, void* second, void* third,
+                           void* fourth) override;
 };
 
-class CQORMeshFaceSupport : public CQORTableAdapter<CQORMeshFaceSupport, TYX::CaeQor::IMeshFaceSupport, QOR_TzMeshFaceSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzMeshFaceSupport> {
+class CQORMeshFaceSupport
+    : public CQORTableAdapter<CQORMeshFaceSupport, TYX::CaeQor::IMeshFaceSupport, QOR_TzMeshFaceSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzMeshFaceSupport> {
 public:
     explicit CQORMeshFaceSupport(const QOR_TzMeshFaceSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -159,7 +170,8 @@ public:
     int queryElementType(int faceId) override;
     int queryElementOrder(int faceId) override;
     int queryFrozenReuse(int faceId) override;
-    int queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2, double* value2, int* switch3, double* value3) override;
+    int queryMidNodeControls(int faceId, int* switch1, double* value1, int* switch2, double* value2,
+                             int* switch3, double* value3) override;
     int queryNumInteriorSizePoints(int faceId) override;
     int getInteriorSizePoints(int faceId, double* xyz, double* values) override;
     int queryNumInteriorHardPoints(int faceId) override;
@@ -181,7 +193,8 @@ public:
     int queryLoopElementCount(int faceId) override;
     int queryAngleRange(int faceId, double* range) override;
     int getDependencyRecord(int faceId, QOR_TzFaceDependency* record) override;
-    bool queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers, double* firstLayer, double* value) override;
+    bool queryBoundaryLayer(int volumeId, int faceId, int* type, int* numLayers, double* firstLayer,
+                            double* value) override;
     bool queryShapeCode(int faceId, int* code) override;
     bool queryDependencySource(int faceId, int* sourceFaceId) override;
     bool queryBoundaryLayerFaceFlag(int faceId) override;
@@ -194,8 +207,10 @@ public:
     int queryFilletSizeOption(int faceId) override;
 };
 
-class CQORMeshVolumeSupport : public CQORTableAdapter<CQORMeshVolumeSupport, TYX::CaeQor::IMeshVolumeSupport, QOR_TzMeshVolumeSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzMeshVolumeSupport> {
+class CQORMeshVolumeSupport
+    : public CQORTableAdapter<CQORMeshVolumeSupport, TYX::CaeQor::IMeshVolumeSupport,
+                              QOR_TzMeshVolumeSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzMeshVolumeSupport> {
 public:
     explicit CQORMeshVolumeSupport(const QOR_TzMeshVolumeSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -215,15 +230,17 @@ public:
     double queryGradation() override;
     double queryMaxEdgeSize() override;
     int queryVolumeSettingD(int volumeId) override;
-    int queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2, double* value2, int* int3, double* value3) override;
+    int queryVolumeRecord(int volumeId, int* int1, double* value1, int* int2, double* value2, int* int3,
+                          double* value3) override;
     int queryNumAdditionalPyramidEdges(int volumeId) override;
     int getAdditionalPyramidEdges(int volumeId, int* ids, double* xyz, double* values) override;
     int queryNumBoundingVolumes(int volumeId) override;
     int getBoundingVolumes(int volumeId, TYX::CaeQor::qorBoundingVolumeData* records) override;
 };
 
-class CQORPatchSupport : public CQORTableAdapter<CQORPatchSupport, TYX::CaeQor::IPatchSupport, QOR_TzPatchSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzPatchSupport> {
+class CQORPatchSupport
+    : public CQORTableAdapter<CQORPatchSupport, TYX::CaeQor::IPatchSupport, QOR_TzPatchSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzPatchSupport> {
 public:
     explicit CQORPatchSupport(const QOR_TzPatchSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -235,10 +252,15 @@ public:
     int getLockedNodePairs(int edgeId, int* nodePairs) override;
 };
 
-class CQORRepairVolumeSupport : public CQORTableAdapter<CQORRepairVolumeSupport, TYX::CaeQor::IRepairVolumeSupport, QOR_TzRepairVolumeSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzRepairVolumeSupport> {
+class CQORRepairVolumeSupport
+    : public CQORTableAdapter<CQORRepairVolumeSupport, TYX::CaeQor::IRepairVolumeSupport,
+                              QOR_TzRepairVolumeSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzRepairVolumeSupport> {
 public:
-    explicit CQORRepairVolumeSupport(const QOR_TzRepairVolumeSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
+    explicit CQORRepairVolumeSupport(const QOR_TzRepairVolumeSupportTable* pzTable)
+        : CQORTableAdapter(pzTable)
+    {
+    }
 
     int queryElementShape(int volumeId) override;
     int querySweepType(int volumeId) override;
@@ -247,10 +269,14 @@ public:
     int queryNumLayers(int volumeId) override;
 };
 
-class CQORMeshOptionsSupport : public CQORTableAdapter<CQORMeshOptionsSupport, TYX::CaeQor::IMeshOptionsSupport, QOR_TzMeshOptionsSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzMeshOptionsSupport> {
+class CQORMeshOptionsSupport
+    : public CQORTableAdapter<CQORMeshOptionsSupport, TYX::CaeQor::IMeshOptionsSupport,
+                              QOR_TzMeshOptionsSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzMeshOptionsSupport> {
 public:
-    explicit CQORMeshOptionsSupport(const QOR_TzMeshOptionsSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
+    explicit CQORMeshOptionsSupport(const QOR_TzMeshOptionsSupportTable* pzTable) : CQORTableAdapter(pzTable)
+    {
+    }
 
     double queryOptionValue2() override;
     int queryElementShape() override;
@@ -270,7 +296,8 @@ public:
     double queryMinElementSizeRatio() override;
     int queryOptionValue18() override;
     int queryQualityCheckOverride() override;
-    void queryQualityCheckOverrideValues(double* first, double* second, double* third, double* fourth) override;
+    void queryQualityCheckOverrideValues(double* first, double* second, double* third,
+                                         double* fourth) override;
     int queryOptionValue21() override;
     int queryLastNodeLabel() override;
     int queryLastElementLabel() override;
@@ -325,8 +352,9 @@ public:
     bool querySliverFaceOption() override;
 };
 
-class CQORDebugSupport : public CQORTableAdapter<CQORDebugSupport, TYX::CaeQor::IDebugSupport, QOR_TzDebugSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzDebugSupport> {
+class CQORDebugSupport
+    : public CQORTableAdapter<CQORDebugSupport, TYX::CaeQor::IDebugSupport, QOR_TzDebugSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzDebugSupport> {
 public:
     explicit CQORDebugSupport(const QOR_TzDebugSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -338,10 +366,15 @@ public:
     bool isExtraDebugOn() override;
     bool queryReportTiming() override;
     int displayNodes3D(int kind, int entityId, int count, const int* ids, const double* xyz) override;
-    int displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* xyz, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity) override;
+    int displayMesh3D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* xyz,
+                      int elementCount, const int* elementIds, const int* nodesPerElement,
+                      const int* connectivity) override;
     int displayNodes2D(int kind, int entityId, int count, const int* ids, const double* uv) override;
-    int displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* uv, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity) override;
-    int displayPolyline(int kind, int entityId, int count, const int* ids, const double* points, int colour) override;
+    int displayMesh2D(int kind, int entityId, int nodeCount, const int* nodeIds, const double* uv,
+                      int elementCount, const int* elementIds, const int* nodesPerElement,
+                      const int* connectivity) override;
+    int displayPolyline(int kind, int entityId, int count, const int* ids, const double* points,
+                        int colour) override;
     int refreshDisplay2D() override;
     int refreshDisplay3D() override;
     int writeProgressText(const char* text) override;
@@ -361,8 +394,9 @@ public:
     bool allowPatchQualityPasses(IMeshFace* const* faces) override;
 };
 
-class CQORErrorSupport : public CQORTableAdapter<CQORErrorSupport, TYX::CaeQor::IErrorHandler, QOR_TzErrorSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzErrorHandler> {
+class CQORErrorSupport
+    : public CQORTableAdapter<CQORErrorSupport, TYX::CaeQor::IErrorHandler, QOR_TzErrorSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzErrorHandler> {
 public:
     explicit CQORErrorSupport(const QOR_TzErrorSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -371,8 +405,9 @@ public:
     int askYesNo(int code, int entityKind, int entityId) override;
 };
 
-class CQORAnalysisSupport : public CQORTableAdapter<CQORAnalysisSupport, TYX::CaeQor::IAnalysisSupport, QOR_TzAnalysisSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzAnalysisSupport> {
+class CQORAnalysisSupport
+    : public CQORTableAdapter<CQORAnalysisSupport, TYX::CaeQor::IAnalysisSupport, QOR_TzAnalysisSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzAnalysisSupport> {
 public:
     explicit CQORAnalysisSupport(const QOR_TzAnalysisSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
@@ -390,23 +425,30 @@ public:
     int queryLockedFaces(int* faceIds) override;
 };
 
-class CQORElementSupport : public CQORTableAdapter<CQORElementSupport, TYX::CaeQor::IElementSupport, QOR_TzElementSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzElementSupport> {
+class CQORElementSupport
+    : public CQORTableAdapter<CQORElementSupport, TYX::CaeQor::IElementSupport, QOR_TzElementSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzElementSupport> {
 public:
     explicit CQORElementSupport(const QOR_TzElementSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 
     bool queryJacobianFailure(int elementKind, const double* corners, bool flag) override;
-    bool queryElementQuality(const double* corners, double* warp, double* minDeterminant, double* jacobianRatio, double* extra, bool flag) override;
+    bool queryElementQuality(const double* corners, double* warp, double* minDeterminant,
+                             double* jacobianRatio, double* extra, bool flag) override;
     bool checkTet(const double* corners) override;
     bool queryElementValue(int first, int second, void* value) override;
     bool queryElementValues(int first, int second, void* values, void* moreValues) override;
     bool queryElementVectors(int first, int second, void* vectors, void* moreVectors) override;
 };
 
-class CQORHybridMesherSupport : public CQORTableAdapter<CQORHybridMesherSupport, TYX::CaeQor::IHybridMesherSupport, QOR_TzHybridMesherSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzHybridMesherSupport> {
+class CQORHybridMesherSupport
+    : public CQORTableAdapter<CQORHybridMesherSupport, TYX::CaeQor::IHybridMesherSupport,
+                              QOR_TzHybridMesherSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzHybridMesherSupport> {
 public:
-    explicit CQORHybridMesherSupport(const QOR_TzHybridMesherSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
+    explicit CQORHybridMesherSupport(const QOR_TzHybridMesherSupportTable* pzTable)
+        : CQORTableAdapter(pzTable)
+    {
+    }
 
     bool isHybridMeshingOn() override;
     int queryDistance() override;
@@ -416,8 +458,10 @@ public:
     bool queryFurtherSettings(void* first, void* second, void* third) override;
 };
 
-class CQORBLOptionsSupport : public CQORTableAdapter<CQORBLOptionsSupport, TYX::CaeQor::IBLOptionsSupport, QOR_TzBLOptionsSupportTable,
-                                   &TYX::CaeQor::MeshGeomSupportServices::pzBLOptionsSupport> {
+class CQORBLOptionsSupport
+    : public CQORTableAdapter<CQORBLOptionsSupport, TYX::CaeQor::IBLOptionsSupport,
+                              QOR_TzBLOptionsSupportTable,
+                              &TYX::CaeQor::MeshGeomSupportServices::pzBLOptionsSupport> {
 public:
     explicit CQORBLOptionsSupport(const QOR_TzBLOptionsSupportTable* pzTable) : CQORTableAdapter(pzTable) {}
 

@@ -55,8 +55,7 @@ protected:
     explicit CQORTableAdapter(const Table* pzTable) : m_pzTable(pzTable) {}
 
     // The host's entry, or null when the host left it out (or gave no table).
-    template <class Fn>
-    Fn entry(Fn Table::*pfnField) const
+    template <class Fn> Fn entry(Fn Table::*pfnField) const
     {
         return m_pzTable ? m_pzTable->*pfnField : nullptr;
     }
