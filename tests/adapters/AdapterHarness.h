@@ -122,7 +122,12 @@ struct ArgStore {
 template <class T>
 T sampleArg(ArgStore& zStore, int i, bool bNullPointers)
 {
-    if constexpr (std::is_pointer_v<T>) {
+    if constexpr (std::is_same_v<T, const char*>) {
+        // Texts are read up to their end: point at real strings.
+        static const char* const s_apcTexts[] = {"text 0", "text 1", "text 2", "text 3", "text 4", "text 5",
+                                                 "text 6", "text 7", "text 8", "text 9", "text 10", "text 11"};
+        return bNullPointers ? nullptr : s_apcTexts[i];
+    } else if constexpr (std::is_pointer_v<T>) {
         if (bNullPointers)
             return nullptr;
         return reinterpret_cast<T>(const_cast<unsigned char*>(zStore.acBytes[i]));
