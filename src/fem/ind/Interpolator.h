@@ -30,7 +30,6 @@ public:
     Interpolator(int32_t nodeCount, int32_t dimension);
     virtual ~Interpolator();
 
-    // NODE_OPS_PLACEHOLDER
     // Node-count shape-function values at a parametric point.
     virtual void evaluateShapeFunctions(const double* point, double* values) const = 0;
     // Dimension x node-count derivatives at a parametric point, rows by
