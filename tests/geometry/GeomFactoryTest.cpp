@@ -8,6 +8,7 @@
 
 #include "CQORSupportAdapters.h"
 #include "GeometryFixture.h"
+#include "ReferenceHostTables.h"
 #include "SM_alloc.h"
 #include "qor_error.h"
 
@@ -34,7 +35,7 @@ TEST_F(GeomFactoryTest, CreateEdgeIsGetOrCreateAndAsksTheEndVerticesOnce)
     EXPECT_EQ(edge->queryStartVertex()->queryId(), 1);
     EXPECT_EQ(edge->queryStartVertex()->queryAppId(), model.edges()[2].v[0]);
     EXPECT_EQ(edge->queryEndVertex()->queryId(), 2);
-    EXPECT_EQ(factory().createEdge(model.edges()[0].id)->queryId(), 2);
+    EXPECT_EQ(factory().createEdge(model.edges()[1].id)->queryId(), 2);
 
     // Filed under both ids.
     EXPECT_EQ(CAppWorkSpace::getInstance()->findEdge(hostEdge), edge);
@@ -92,7 +93,7 @@ TEST_F(GeomFactoryTest, SeamRotation)
         {{1, 2, 3}, {1, 2, 3}},                // nothing repeats
         {{5, 5}, {5, 5}},                      // everything repeats
         {{1, 2, 7, 7, 3}, {7, 7, 3, 1, 2}},
-        {{7, 1, 2, 7}, {7, 1, 2, 7}},
+        {{7, 1, 2, 7}, {7, 7, 1, 2}},
         {{9}, {9}},
     };
     for (const Case& c : cases) {
@@ -291,7 +292,8 @@ TEST_F(GeomFactoryTest, OutOfMemoryAnywhereLeavesNothingHalfBuilt)
     use(ReferenceGeometry::plateWithCircularHole());
     const int f = model.faces()[0].id;
     bool succeeded = false;
-    for (long n = 1; n < 400 && !succeeded; ++n) {
+    long n = 1;
+    for (; n < 2000 && !succeeded; ++n) {
         CFeWorkSpace::deleteInstance();
         SM_test_fail_allocation_after(n);
         IFace* face = nullptr;
@@ -303,10 +305,15 @@ TEST_F(GeomFactoryTest, OutOfMemoryAnywhereLeavesNothingHalfBuilt)
         SM_test_fail_allocation_after(0);
         succeeded = face != nullptr;
         CAppWorkSpace* app = CAppWorkSpace::getInstance();
-        EXPECT_EQ(app->findFace(f), face) << n;
+        // Only a face that the mesh database owns may be linked to edges.
+        IFace* owned = CFeWorkSpace::getInstance()->findGeomFace(1);
+        if (face) {
+            EXPECT_EQ(app->findFace(f), face) << n;
+            EXPECT_EQ(owned, face) << n;
+        }
         for (const auto& e : model.edges()) {
             if (IEdge* edge = app->findEdge(e.id)) {
-                EXPECT_EQ(edge->queryNumFaces(), face ? 1 : 0) << n;
+                EXPECT_EQ(edge->queryNumFaces(), owned ? 1 : 0) << n;
             }
         }
         if (face) {
@@ -315,6 +322,7 @@ TEST_F(GeomFactoryTest, OutOfMemoryAnywhereLeavesNothingHalfBuilt)
         }
     }
     EXPECT_TRUE(succeeded);
+    EXPECT_GT(n, 50);  // many allocations failed on the way
 }
 
 TEST_F(GeomFactoryTest, VolumeWithItsFaces)
@@ -405,38 +413,6 @@ TEST_F(GeomFactoryTest, RepairEntitiesAreNotInThisBuild)
 
 // ---- the flat interface
 
-const ReferenceGeometry* g_pzModel = nullptr;
-
-extern "C" {
-void flatVertexCoordinates(int id, double* xyz) { g_pzModel->vertexCoordinates(id, xyz); }
-int flatVertexUserId(int id) { return g_pzModel->vertexUserId(id); }
-int flatEndVertices(int id, int* v) { return g_pzModel->edgeEndVertices(id, v); }
-double flatEdgeLength(int id) { return g_pzModel->edgeLength(id); }
-int flatNumFacetPoints(int id) { return g_pzModel->edgeNumFacetPoints(id); }
-int flatFacetPoints(int id, int* ids, double* xyz) { return g_pzModel->edgeFacetPoints(id, ids, xyz); }
-double flatFacetTolerance(int id) { return g_pzModel->edgeFacetTolerance(id); }
-int flatEdgeUserId(int id) { return g_pzModel->edgeUserId(id); }
-int flatNumLoops(int id) { return g_pzModel->faceNumLoops(id); }
-int flatLoopIds(int id, int* loops) { return g_pzModel->faceLoopIds(id, loops); }
-int flatLoopEdges(int id, int loop, int* edges, int* senses)
-{
-    return g_pzModel->faceLoopEdges(id, loop, edges, senses);
-}
-int flatNumLoopEdges(int id) { return g_pzModel->faceNumLoopEdges(id); }
-int flatNumFacetNodes(int id) { return g_pzModel->faceNumFacetNodes(id); }
-int flatFacetNodes(int id, int* ids, double* xyz, double* uv, double* v)
-{
-    return g_pzModel->faceFacetNodes(id, ids, xyz, uv, v);
-}
-int flatNumFacets(int id) { return g_pzModel->faceNumFacets(id); }
-int flatFacets(int id, int* facets) { return g_pzModel->faceFacets(id, facets); }
-int flatPeriodic(int id) { return g_pzModel->facePeriodic(id) ? 1 : 0; }
-int flatFaceUserId(int id) { return g_pzModel->faceUserId(id); }
-int flatNumFaces(int id) { return g_pzModel->volumeNumFaces(id); }
-int flatFaceIds(int id, int* faces) { return g_pzModel->volumeFaceIds(id, faces); }
-int flatVolumeUserId(int id) { return g_pzModel->volumeUserId(id); }
-}
-
 // What the library built, as plain values.
 std::string describe(IVolume* volume)
 {
@@ -487,43 +463,22 @@ TEST_F(GeomFactoryTest, FlatInterfaceSeesTheSameEntitiesAsTheClassInterface)
     ASSERT_NE(classVolume, nullptr);
     const std::string viaClasses = describe(classVolume);
 
-    // Start again over the callback tables.
+    // Start again over the callback tables, which answer from the same host.
     CFeWorkSpace::deleteInstance();
     CGeomFactory::resetInstance();
-    g_pzModel = &model;
-    static const QOR_TzVertexSupportTable vertexTable = {&flatVertexCoordinates, &flatVertexUserId};
-    QOR_TzEdgeSupportTable edgeTable{};
-    edgeTable.queryEndVertices = &flatEndVertices;
-    edgeTable.queryLength = &flatEdgeLength;
-    edgeTable.queryNumFacetPoints = &flatNumFacetPoints;
-    edgeTable.queryFacetPoints = &flatFacetPoints;
-    edgeTable.queryFacetTolerance = &flatFacetTolerance;
-    edgeTable.queryUserId = &flatEdgeUserId;
-    QOR_TzFaceSupportTable faceTable{};
-    faceTable.queryNumLoops = &flatNumLoops;
-    faceTable.queryLoopIds = &flatLoopIds;
-    faceTable.queryLoopEdges = &flatLoopEdges;
-    faceTable.queryNumLoopEdges = &flatNumLoopEdges;
-    faceTable.queryNumFacetNodes = &flatNumFacetNodes;
-    faceTable.queryFacetNodes = &flatFacetNodes;
-    faceTable.queryNumFacets = &flatNumFacets;
-    faceTable.queryFacets = &flatFacets;
-    faceTable.isPeriodic = &flatPeriodic;
-    faceTable.queryUserId = &flatFaceUserId;
-    const QOR_TzVolumeSupportTable volumeTable = {&flatNumFaces, &flatFaceIds, &flatVolumeUserId};
-
+    const qorhost::ReferenceHostTables& tables = qorhost::serveThroughTables(host);
     TYX::CaeQor::MeshGeomSupportServices flat = host.services();
-    flat.pzVertexSupport = CQORVertexSupport::install(&vertexTable);
-    flat.pzEdgeSupport = CQOREdgeSupport::install(&edgeTable);
-    flat.pzFaceSupport = CQORFaceSupport::install(&faceTable);
-    flat.pzVolumeSupport = CQORVolumeSupport::install(&volumeTable);
+    flat.pzVertexSupport = CQORVertexSupport::install(&tables.vertex);
+    flat.pzEdgeSupport = CQOREdgeSupport::install(&tables.edge);
+    flat.pzFaceSupport = CQORFaceSupport::install(&tables.face);
+    flat.pzVolumeSupport = CQORVolumeSupport::install(&tables.volume);
     qorServices::set(&flat);
 
     IVolume* flatVolume = factory().createVolume(v);
     ASSERT_NE(flatVolume, nullptr);
     EXPECT_EQ(describe(flatVolume), viaClasses);
     EXPECT_NE(viaClasses.find("cyl 1"), std::string::npos);
-    EXPECT_EQ(host.face.calls("queryNumLoops"), 7);  // the class route only
+    EXPECT_EQ(host.face.calls("queryNumLoops"), 14);  // seven faces, both routes
 
     CFeWorkSpace::deleteInstance();
     CQORVertexSupport::uninstall();

@@ -481,7 +481,10 @@ class VertexTest : public GeometryTest {};
 // An edge the vertex must pass over when it looks for a host node id.
 class RepairLikeEdge : public CEdge {
 public:
-    using CEdge::CEdge;
+    RepairLikeEdge(int id, int appId, IVertex* start)
+        : ATopology(id, appId), CEdge(id, appId, nullptr, start, nullptr)
+    {
+    }
     bool isRepairEdge() override { return true; }
 };
 
@@ -497,7 +500,7 @@ TEST_F(VertexTest, NodeIdFromTheFirstHostEdge)
     EXPECT_EQ(p[0], v.p[0]);
 
     // A repair edge first: the id comes from the next edge.
-    RepairLikeEdge repair(90, 999, &host.edge, vertex, nullptr);
+    RepairLikeEdge repair(90, 999, vertex);
     vertex->queryNodeIdAndPoint(&node, p);
     EXPECT_EQ(node, 0);
     factory().createEdge(model.edges()[1].id);

@@ -295,6 +295,7 @@ IFace* CGeomFactory::createSurface(int faceId)
     SmVector<ILoop*> loops;
     ILoopFamily* family = nullptr;
     CSurface* face = nullptr;
+    bool filed = false;
     try {
         const int numLoops = support->queryNumLoops(faceId);
         if (numLoops < 1)
@@ -335,12 +336,15 @@ IFace* CGeomFactory::createSurface(int faceId)
         attachLoops(face);
         if (!fe->addGeomFace(face))
             failHostCount();
+        filed = true;
         app->addFace(face);
         return face;
     } catch (...) {
         // Nothing half-built survives: the face (with its family) or the
         // loose family or loops are deleted, and the edges forget the face.
-        discard(face);
+        // A face the mesh database already owns stays there.
+        if (!filed)
+            discard(face);
         delete family;
         for (ILoop* loop : loops)
             delete loop;
@@ -404,6 +408,7 @@ IVolume* CGeomFactory::createVolume(int volumeId)
     if (!support)
         return nullptr;
     CVolume* volume = nullptr;
+    bool filed = false;
     try {
         const int numFaces = support->queryNumFaces(volumeId);
         SmVector<int> faceIds;
@@ -417,10 +422,12 @@ IVolume* CGeomFactory::createVolume(int volumeId)
             volume->addFace(createSurface(faceIds[static_cast<size_t>(i)]));
         if (!fe->addGeomVolume(volume))
             failHostCount();
+        filed = true;
         app->addVolume(volume);
         return volume;
     } catch (...) {
-        discard(volume);
+        if (!filed)
+            discard(volume);
         return nullptr;
     }
 }
