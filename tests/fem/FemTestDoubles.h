@@ -3,6 +3,10 @@
 #ifndef FEM_TEST_DOUBLES_H
 #define FEM_TEST_DOUBLES_H
 
+#include "CEdge.h"
+#include "CSurface.h"
+#include "CVertex.h"
+#include "CVolume.h"
 #include "IEdge.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -63,10 +67,19 @@ using FakeNodeLoopFamily = Ided<IMeshNodeLoopFamily>;
 using FakeSuperEdge = Ided<ISuperMeshEdge>;
 using FakeClan = Ided<ISuperMeshEdgeClan>;
 using FakePatch = Ided<IOrphanElementPatch>;
-using FakeGeomFace = WithAppId<IFace>;
-using FakeGeomEdge = WithAppId<IEdge>;
-using FakeGeomVertex = WithAppId<IVertex>;
-using FakeGeomVolume = WithAppId<IVolume>;
+// Geometry entities are the library's own classes, without a host.
+struct FakeGeomFace : CSurface, Counted {
+    FakeGeomFace(int id, int appId) : ATopology(id, appId), CSurface(id, appId, nullptr) {}
+};
+struct FakeGeomEdge : CEdge, Counted {
+    FakeGeomEdge(int id, int appId) : ATopology(id, appId), CEdge(id, appId, nullptr, nullptr, nullptr) {}
+};
+struct FakeGeomVertex : CVertex, Counted {
+    FakeGeomVertex(int id, int appId) : ATopology(id, appId), CVertex(id, appId, nullptr) {}
+};
+struct FakeGeomVolume : CVolume, Counted {
+    FakeGeomVolume(int id, int appId) : ATopology(id, appId), CVolume(id, appId, nullptr) {}
+};
 using FakeMeshFace = WithAppId<IMeshFace>;
 using FakeMeshEdge = WithAppId<IMeshEdge>;
 using FakeMeshVolume = WithAppId<IMeshVolume>;

@@ -7,7 +7,7 @@
 #include "IEdge.h"
 #include "ILoopFamily.h"
 #include "IVolume.h"
-#include "mutElementMeasures.h"
+#include "mutPointTriangle.h"
 
 namespace {
 template <class T>
@@ -256,7 +256,10 @@ double CSurface::queryArea()
                 return area;
             corner[k] = &xyz[3 * it->second];
         }
-        area += mutTriangleArea3D(corner[0], corner[1], corner[2]);
+        const double x[3] = {corner[0][0], corner[1][0], corner[2][0]};
+        const double y[3] = {corner[0][1], corner[1][1], corner[2][1]};
+        const double z[3] = {corner[0][2], corner[1][2], corner[2][2]};
+        area += mutTriangleAreaHeron3D(x, y, z);
     }
     // A sum this large is no area: keep 0 so that the next call asks again.
     m_dArea = area > kLargestArea ? 0.0 : area;
