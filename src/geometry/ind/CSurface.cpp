@@ -7,7 +7,7 @@
 #include "IEdge.h"
 #include "ILoopFamily.h"
 #include "IVolume.h"
-#include "mutPointTriangle.h"
+#include "mutElementMeasures.h"
 
 namespace {
 template <class T>
@@ -256,10 +256,7 @@ double CSurface::queryArea()
                 return area;
             corner[k] = &xyz[3 * it->second];
         }
-        const double x[3] = {corner[0][0], corner[1][0], corner[2][0]};
-        const double y[3] = {corner[0][1], corner[1][1], corner[2][1]};
-        const double z[3] = {corner[0][2], corner[1][2], corner[2][2]};
-        area += mutTriangleAreaHeron3D(x, y, z);
+        area += mutTriangleArea3D(corner[0], corner[1], corner[2]);
     }
     // A sum this large is no area: keep 0 so that the next call asks again.
     m_dArea = area > kLargestArea ? 0.0 : area;
