@@ -135,7 +135,12 @@ TEST_F(GeomFactoryTest, PeriodicFaceStartsAtItsSeamAndIsCylindrical)
     // The face lists four edge objects: the seam and its copy are distinct.
     EXPECT_EQ(face->queryNumEdges(), 4);
     // The seam vertex is used by the bottom circle, the seam and its copy.
-    EXPECT_EQ(edges[3]->queryStartVertex()->queryNumEdges(), 3);
+    IVertex* seamVertex = edges[3]->queryStartVertex();
+    ASSERT_EQ(seamVertex->queryNumEdges(), 3);
+    std::vector<IEdge*> atVertex(3);
+    seamVertex->queryEdges(atVertex.data());
+    EXPECT_NE(std::find(atVertex.begin(), atVertex.end(), edges[0]), atVertex.end());
+    EXPECT_NE(std::find(atVertex.begin(), atVertex.end(), edges[2]), atVertex.end());
 }
 
 struct LongestCase {

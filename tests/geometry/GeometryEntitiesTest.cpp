@@ -557,4 +557,27 @@ TEST_F(VertexTest, FacesAroundAVertexCountOnce)
     }
 }
 
+TEST_F(VertexTest, VertexOfThreeEdgesInTwoFaces)
+{
+    // Two unit squares side by side sharing the edge from (1,0) to (1,1).
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(1, 0, 0), c = g.addVertex(2, 0, 0);
+    const int d = g.addVertex(2, 1, 0), e = g.addVertex(1, 1, 0), f = g.addVertex(0, 1, 0);
+    const int ab = g.addLine(a, b, 1), bc = g.addLine(b, c, 1), cd = g.addLine(c, d, 1);
+    const int de = g.addLine(d, e, 1), ef = g.addLine(e, f, 1), fa = g.addLine(f, a, 1);
+    const int be = g.addLine(b, e, 2);
+    g.addPlanarFace({{{ab, 1}, {be, 1}, {ef, 1}, {fa, 1}}});
+    g.addPlanarFace({{{bc, 1}, {cd, 1}, {de, 1}, {be, -1}}});
+    use(std::move(g));
+    for (const auto& face : model.faces())
+        ASSERT_NE(factory().createSurface(face.id), nullptr);
+    IVertex* shared = factory().createVertex(b);
+    EXPECT_EQ(shared->queryNumEdges(), 3);
+    EXPECT_EQ(shared->queryNumFaces(), 2);
+    IVertex* corner = factory().createVertex(a);
+    EXPECT_EQ(corner->queryNumFaces(), 1);
+    EXPECT_EQ(factory().createEdge(be)->queryNumFaces(), 2);
+    EXPECT_TRUE(host.errorHandler.warnings.empty());
+}
+
 }  // namespace
