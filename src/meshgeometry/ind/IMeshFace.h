@@ -3,11 +3,37 @@
 #ifndef IMESHFACE_H
 #define IMESHFACE_H
 
+#include "qor_error.h"
+
+class IFace;
+class IMeshEdge;
+class ITriangleMap;
+
 class IMeshFace {
 public:
     virtual ~IMeshFace() = default;
     virtual int queryId() const = 0;
     virtual int queryAppId() const = 0;
+
+    // The face meshing objects are not in this build yet: until they are,
+    // these operations fail with code 3.
+    // The geometry face the mesh face stands on.
+    virtual IFace* queryGeomFace() { QOR_NOT_YET_BUILT(); }
+    // The face's current triangle map over its facets (null when none).
+    virtual ITriangleMap* getTriangleMap() { QOR_NOT_YET_BUILT(); }
+    // Of the map nodes listed in candidates (ended by a value of 0 or less),
+    // the one that forms a boundary segment with the edge's second point
+    // (end 0) or second-to-last point (end 1); -1 when none or end is -1.
+    virtual int selectBoundaryCopy(int /*end*/, IMeshEdge* /*edge*/, const int* /*candidates*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    // The side of a seam to take at an edge end (or 255 for an interior
+    // point) among count candidates; -1 when undecided.
+    virtual int selectSeamSide(int /*end*/, IMeshEdge* /*edge*/, int /*count*/, const int* /*candidates*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 };
 
 #endif

@@ -1,0 +1,30 @@
+// Triangulated surface of the CAE utilities layer: node coordinates (three
+// doubles per node) and triangles (three 0-based node indices each).
+#ifndef QOR_CAEUTILS_TESSELATION_H
+#define QOR_CAEUTILS_TESSELATION_H
+
+#include <vector>
+
+namespace TYX::CaeUtils {
+
+class Tesselation {
+public:
+    Tesselation() = default;
+    // Copies the coordinates and the triangle node indices; the optional
+    // third array (per-triangle data) is not kept.
+    Tesselation(const std::vector<double>& coordinates, const std::vector<int>& triangles,
+                const std::vector<int>* extra = nullptr);
+
+    int GetNumNodes() const { return static_cast<int>(m_adCoordinates.size() / 3); }
+    int GetNumTriangles() const { return static_cast<int>(m_aiTriangles.size() / 3); }
+    const std::vector<double>& GetCoordinates() const { return m_adCoordinates; }
+    const std::vector<int>& GetTriangles() const { return m_aiTriangles; }
+
+private:
+    std::vector<double> m_adCoordinates;
+    std::vector<int> m_aiTriangles;
+};
+
+}  // namespace TYX::CaeUtils
+
+#endif

@@ -1,0 +1,29 @@
+// The triangle map: the background triangulation of one face that carries
+// values between the face's parameter plane and space.  Only the operations
+// the geometry entities use are declared here so far.
+#ifndef ITRIANGLEMAP_H
+#define ITRIANGLEMAP_H
+
+#include <vector>
+
+class ITriangleMap {
+public:
+    virtual ~ITriangleMap() = default;
+
+    virtual int GetNumNodes() = 0;
+    virtual int GetNumTriangles() = 0;
+    // The nodes at a 3-D point (looked up by host node id when it is not -1):
+    // their number, up to 20 node indices written to matches.  A seam point
+    // has one node on each side.
+    virtual int FindNodes3d(int nodeId, const double point[3], int* matches) = 0;
+    // The facet normals used at a node: count, and (when normals is given and
+    // points at null) a new array of count pointers into the map's normals,
+    // released by the caller with SM_free.  0, or 1 without normal data.
+    virtual int GetNodeNormals(int node, int* count, const double*** normals) = 0;
+    // Host node ids of the first count nodes.
+    virtual void GetNodeIds(int count, std::vector<int>& out) = 0;
+    // (u,v) of a node in the face's parameter plane.
+    virtual void GetNodeParam(int node, double out[2]) = 0;
+};
+
+#endif
