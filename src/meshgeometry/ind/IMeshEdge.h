@@ -14,6 +14,8 @@ public:
     // The mesh edges are not in this build yet: until they are, this fails
     // with code 3.  The edge's element size (0 or less when it has none).
     virtual double queryElementSize() { QOR_NOT_YET_BUILT(); }
+    // True only for repair edges, which override it.
+    virtual bool isRepairEdge() const { return false; }
 };
 
 #endif

@@ -34,6 +34,8 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // True only for repair faces, which override it.
+    virtual bool isRepairFace() const { return false; }
 };
 
 #endif

@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "CAppWorkSpace.h"
+#include "CErrorContainer.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "qor/qor.h"
 #include "qorDebugWrappers.h"
 #include "qorServices.h"
@@ -54,19 +58,38 @@ const char* kindName(int32_t iEntityKind, int32_t iEntityId)
 // Records the failed entity (with its failed elements) in the error
 // container, so that the host can ask afterwards which entities failed with
 // which codes: a volume, a face registered in the topology registry that is
-// not a repair face, an edge likewise, or a vertex.
-//
-// The error container (CErrorContainer::getInstance with addBodyError,
-// addFaceError, addEdgeError, addVertexError) and the topology registry
-// (CAppWorkSpace::findMeshFace, findMeshEdge, to skip unknown and repair
-// entities) are not part of this build yet; until they are, this is the
-// "no error container" case and nothing is recorded.  This is the one place
-// where the recording belongs.
-void recordFatalError(int32_t /*iCode*/, int32_t iEntityId, int32_t iEntityKind,
-                      const std::vector<int32_t>* /*pElementIds*/)
+// not a repair face, an edge likewise, or a vertex.  Other kinds are only
+// reported.
+void recordFatalError(int32_t iCode, int32_t iEntityId, int32_t iEntityKind,
+                      const std::vector<int32_t>* pElementIds)
 {
     if (iEntityKind == -1 || iEntityId <= 0)
         return;
+    CErrorContainer* pzErrors = CErrorContainer::getInstance();
+    if (pzErrors == nullptr)
+        return;
+    switch (iEntityKind) {
+    case 0:
+        pzErrors->addBodyError(iCode, iEntityId, pElementIds);
+        break;
+    case 1: {
+        const IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(iEntityId);
+        if (pzFace != nullptr && !pzFace->isRepairFace())
+            pzErrors->addFaceError(iCode, iEntityId, pElementIds);
+        break;
+    }
+    case 3: {
+        const IMeshEdge* pzEdge = CAppWorkSpace::getInstance()->findMeshEdge(iEntityId);
+        if (pzEdge != nullptr && !pzEdge->isRepairEdge())
+            pzErrors->addEdgeError(iCode, iEntityId, pElementIds);
+        break;
+    }
+    case 4:
+        pzErrors->addVertexError(iCode, iEntityId, pElementIds);
+        break;
+    default:
+        break;
+    }
 }
 
 // Warnings that also belong in the main report file.
