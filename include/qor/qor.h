@@ -10,6 +10,7 @@
 #ifdef __cplusplus
 #include "qor/qor_services.h"
 #include "qor/qor_values.h"
+#include "qor/qor_fem.h"
 #endif
 
 #endif

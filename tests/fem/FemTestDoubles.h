@@ -7,6 +7,12 @@
 #include "CSurface.h"
 #include "CVertex.h"
 #include "CVolume.h"
+#include "AElement.h"
+#include "CElementEdge.h"
+#include "CElementFace.h"
+#include "CNode.h"
+#include "CNodeLine.h"
+#include "CNodeVariants.h"
 #include "IEdge.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -55,14 +61,29 @@ struct WithAppId : Ided<I> {
     int queryAppId() const override { return this->m_iAppId; }
 };
 
-struct FakeNode : Ided<INode> {
-    using Ided<INode>::Ided;
-    int queryLabel() const override { return m_iId; }
+inline const double* origin()
+{
+    static const double o[3] = {0.0, 0.0, 0.0};
+    return o;
+}
+
+// The finite-element kinds are the library's own classes, counted.
+struct FakeNode : CNode, Counted {
+    explicit FakeNode(int id, const double* point = origin()) : CNode(id, point) {}
 };
-using FakeElement = Ided<IElement>;
-using FakeElementEdge = Ided<IElementEdge>;
-using FakeElementFace = Ided<IElementFace>;
-using FakeNodeLine = Ided<INodeLine>;
+struct FakeElement : AElement, Counted {
+    explicit FakeElement(int id) : AElement(id, 0, 1) {}
+    std::vector<INode*> queryKeyNodeVector() const override { return {}; }
+};
+struct FakeElementEdge : CElementEdge, Counted {
+    explicit FakeElementEdge(int id) : CElementEdge(id, nullptr, nullptr, nullptr) {}
+};
+struct FakeElementFace : CElementFace, Counted {
+    explicit FakeElementFace(int id) : CElementFace(id, 0, nullptr) {}
+};
+struct FakeNodeLine : CNodeLine, Counted {
+    explicit FakeNodeLine(int id) : CNodeLine(id) {}
+};
 using FakeNodeLoopFamily = Ided<IMeshNodeLoopFamily>;
 using FakeSuperEdge = Ided<ISuperMeshEdge>;
 using FakeClan = Ided<ISuperMeshEdgeClan>;
@@ -89,25 +110,11 @@ struct FakeMeshVertex : WithAppId<IMeshVertex> {
     int queryLabel() const override { return m_iLabel; }
 };
 
-// A hard point answers its own ids through IHardPoint and the node id
-// through INode.
-struct HardPointIds : IHardPoint {
-    HardPointIds(int id, int hostId) : m_iHardPointId(id), m_iHostId(hostId) {}
-    int queryId() const override { return m_iHardPointId; }
-    int queryAppId() const override { return m_iHostId; }
-    int m_iHardPointId, m_iHostId;
+struct FakeHardPoint : CHardPoint, Counted {
+    FakeHardPoint(int hardPointId, int hostId, int nodeId) : CHardPoint(hardPointId, hostId, nodeId, origin()) {}
 };
-struct FakeHardPoint : HardPointIds, FakeNode {
-    FakeHardPoint(int hardPointId, int hostId, int nodeId) : HardPointIds(hardPointId, hostId), FakeNode(nodeId) {}
-};
-
-struct SoftPointIds : ISoftPoint {
-    explicit SoftPointIds(int id) : m_iSoftPointId(id) {}
-    int queryId() const override { return m_iSoftPointId; }
-    int m_iSoftPointId;
-};
-struct FakeSoftPoint : SoftPointIds, FakeNode {
-    FakeSoftPoint(int softPointId, int nodeId) : SoftPointIds(softPointId), FakeNode(nodeId) {}
+struct FakeSoftPoint : CSoftPoint, Counted {
+    FakeSoftPoint(int softPointId, int nodeId) : CSoftPoint(softPointId, nodeId, origin()) {}
 };
 
 }  // namespace fem_test

@@ -1,0 +1,243 @@
+#include "CElementEdge.h"
+
+#include <algorithm>
+#include <set>
+
+#include "CFeWorkSpace.h"
+#include "ERROR_assertion.h"
+#include "IElement.h"
+#include "IElementFace.h"
+#include "INode.h"
+
+// ---------------------------------------------------------------- locked set
+
+namespace {
+
+struct ByEdgeId {
+    bool operator()(const IElementEdge* a, const IElementEdge* b) const
+    {
+        if (!a || !b)
+            return a && !b;  // null orders after every edge
+        return a->queryId() < b->queryId();
+    }
+};
+using LockedEdgeSet = std::set<IElementEdge*, ByEdgeId, TYX::Memory::SMAlloc<IElementEdge*>>;
+
+}  // namespace
+
+static LockedEdgeSet* pzSetLockedElementEdges = nullptr;
+
+void createLockedElementEdgeSet()
+{
+    delete pzSetLockedElementEdges;
+    pzSetLockedElementEdges = new LockedEdgeSet();
+    ERROR_ASSERT(0 != pzSetLockedElementEdges);
+}
+
+void deleteLockedElementEdgeSet()
+{
+    delete pzSetLockedElementEdges;
+    pzSetLockedElementEdges = nullptr;
+}
+
+void addLockedElementEdge(IElementEdge* edge)
+{
+    if (pzSetLockedElementEdges && edge)
+        pzSetLockedElementEdges->insert(edge);
+}
+
+void removeLockedElementEdge(IElementEdge* edge)
+{
+    if (pzSetLockedElementEdges && edge)
+        pzSetLockedElementEdges->erase(edge);
+}
+
+bool isLockedElementEdge(const IElementEdge* edge)
+{
+    return pzSetLockedElementEdges && edge &&
+           pzSetLockedElementEdges->count(const_cast<IElementEdge*>(edge)) > 0;
+}
+
+int queryNumLockedElementEdges()
+{
+    return pzSetLockedElementEdges ? static_cast<int>(pzSetLockedElementEdges->size()) : 0;
+}
+
+int getLockedElementEdges(IElementEdge** out)
+{
+    if (!pzSetLockedElementEdges)
+        return 0;
+    std::copy(pzSetLockedElementEdges->begin(), pzSetLockedElementEdges->end(), out);
+    return static_cast<int>(pzSetLockedElementEdges->size());
+}
+
+// ---------------------------------------------------------------- CElementEdge
+
+CElementEdge::CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode)
+    : m_pzNodeA(nodeA), m_pzNodeB(nodeB), m_pzMidNode(midNode), m_iId(id)
+{
+    m_zFaces.reserve(2);
+    if (m_pzNodeA)
+        m_pzNodeA->addElementEdge(this);
+    if (m_pzNodeB)
+        m_pzNodeB->addElementEdge(this);
+    if (m_pzMidNode)
+        m_pzMidNode->addElementEdge(this);
+}
+
+CElementEdge::~CElementEdge()
+{
+    delete[] m_pdMidNodeUV;
+}
+
+int CElementEdge::release(bool deleteUnusedNodes)
+{
+    if (!m_zFaces.empty())
+        return 1;
+    if (isLockedElementEdge(this))
+        return 1;
+    if (m_pzMidNode && m_pzMidNode->isDropMidNode())
+        return 1;
+    try {
+        INode** fields[3] = {&m_pzNodeA, &m_pzNodeB, &m_pzMidNode};
+        for (INode** field : fields) {
+            INode* node = *field;
+            if (!node)
+                continue;
+            node->removeElementEdge(this);
+            if (deleteUnusedNodes && node->release() == 0) {
+                delete node;
+                // The same node may stand in more than one field.
+                for (INode** f : fields)
+                    if (*f == node)
+                        *f = nullptr;
+            }
+        }
+        if (CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->removeElementEdge(queryLabel());
+        return 0;
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        // Not released: the caller must not delete an edge still filed.
+        return 1;
+    }
+}
+
+void CElementEdge::addElementFace(IElementFace* face)
+{
+    if (std::find(m_zFaces.begin(), m_zFaces.end(), face) == m_zFaces.end())
+        m_zFaces.push_back(face);
+}
+
+void CElementEdge::removeElementFace(IElementFace* face)
+{
+    auto it = std::find(m_zFaces.begin(), m_zFaces.end(), face);
+    if (it != m_zFaces.end())
+        m_zFaces.erase(it);
+}
+
+int CElementEdge::getElementFaces(IElementFace** out) const
+{
+    std::copy(m_zFaces.begin(), m_zFaces.end(), out);
+    return queryNumElementFaces();
+}
+
+int CElementEdge::getNodes(INode** out) const
+{
+    out[0] = m_pzNodeA;
+    out[1] = m_pzNodeB;
+    out[2] = m_pzMidNode;
+    return queryNumNodes();
+}
+
+void CElementEdge::getEndNodes(INode** out) const
+{
+    out[0] = m_pzNodeA;
+    out[1] = m_pzNodeB;
+}
+
+void CElementEdge::detachMidNode(bool deleteIfUnused)
+{
+    INode* mid = m_pzMidNode;
+    if (!mid)
+        return;
+    m_pzMidNode = nullptr;
+    mid->removeElementEdge(this);
+    if (deleteIfUnused && mid->release() == 0)
+        delete mid;
+}
+
+INode* CElementEdge::queryCommonNode(const IElementEdge* other) const
+{
+    if (!other)
+        return nullptr;
+    if (other->hasNode(m_pzNodeA))
+        return m_pzNodeA;
+    if (other->hasNode(m_pzNodeB))
+        return m_pzNodeB;
+    return nullptr;
+}
+
+bool CElementEdge::hasNode(const INode* node) const
+{
+    return node && (node == m_pzNodeA || node == m_pzNodeB);
+}
+
+void CElementEdge::setMidNode(INode* node)
+{
+    if (m_pzMidNode && m_pzMidNode != node)
+        m_pzMidNode->removeElementEdge(this);
+    m_pzMidNode = node;
+    if (node)
+        node->addElementEdge(this);
+}
+
+void CElementEdge::setMidNodeUV(const double* uv)
+{
+    bool retain = uv != nullptr;
+    if (retain && m_zFaces.size() >= 3) {
+        std::vector<IElement*> elements;
+        for (IElementFace* face : m_zFaces)
+            if (face)
+                for (IElement* e : face->queryElements())
+                    if (e)
+                        elements.push_back(e);
+        std::sort(elements.begin(), elements.end());
+        elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+        const auto planar = std::count_if(elements.begin(), elements.end(),
+                                          [](IElement* e) { return e->queryDimension() == 2; });
+        retain = planar <= 2;
+    }
+    if (!retain) {
+        clearMidNodeUV();
+        return;
+    }
+    if (!m_pdMidNodeUV)
+        m_pdMidNodeUV = new double[2];
+    m_pdMidNodeUV[0] = uv[0];
+    m_pdMidNodeUV[1] = uv[1];
+}
+
+void CElementEdge::clearMidNodeUV()
+{
+    delete[] m_pdMidNodeUV;
+    m_pdMidNodeUV = nullptr;
+}
+
+int CElementEdge::replaceNode(INode* oldNode, INode* newNode)
+{
+    if (!oldNode || !newNode)
+        return 0;
+    if (oldNode->isMidnode() || oldNode->isDropMidNode() || newNode->isMidnode() || newNode->isDropMidNode())
+        return 0;
+    if (oldNode == m_pzNodeA)
+        m_pzNodeA = newNode;
+    else if (oldNode == m_pzNodeB)
+        m_pzNodeB = newNode;
+    else
+        return 0;
+    oldNode->removeElementEdge(this);
+    newNode->addElementEdge(this);
+    return 1;
+}

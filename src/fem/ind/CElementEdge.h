@@ -1,0 +1,62 @@
+// Element edges and the process-wide set of locked element edges (edges of
+// frozen mesh data that no release, split or swap may remove).
+#ifndef CELEMENTEDGE_H
+#define CELEMENTEDGE_H
+
+#include "IElementEdge.h"
+
+class CElementEdge : public IElementEdge {
+public:
+    // Registers the edge with both end nodes and the mid-node (when given).
+    CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode);
+    ~CElementEdge() override;
+    CElementEdge(const CElementEdge&) = delete;
+    CElementEdge& operator=(const CElementEdge&) = delete;
+
+    int release(bool deleteUnusedNodes) override;
+    int queryId() const override { return m_iId; }
+    int queryLabel() const override { return m_iId; }
+    void addElementFace(IElementFace* face) override;
+    void removeElementFace(IElementFace* face) override;
+    int queryNumElementFaces() const override { return static_cast<int>(m_zFaces.size()); }
+    int getElementFaces(IElementFace** out) const override;
+    const ElementFaceList& queryElementFaceList() const override { return m_zFaces; }
+    ElementFaceList::const_iterator elementFacesBegin() const override { return m_zFaces.cbegin(); }
+    ElementFaceList::iterator elementFacesBegin() override { return m_zFaces.begin(); }
+    ElementFaceList::const_iterator elementFacesEnd() const override { return m_zFaces.cend(); }
+    ElementFaceList::iterator elementFacesEnd() override { return m_zFaces.end(); }
+    int queryNumNodes() const override { return m_pzMidNode ? 3 : 2; }
+    int getNodes(INode** out) const override;
+    void getEndNodes(INode** out) const override;
+    INode* queryMidNode() const override { return m_pzMidNode; }
+    void detachMidNode(bool deleteIfUnused) override;
+    INode* queryCommonNode(const IElementEdge* other) const override;
+    bool hasNode(const INode* node) const override;
+    // Replaces the mid-node; the previous one is unregistered.
+    void setMidNode(INode* node) override;
+    void setMidNodeUV(const double* uv) override;
+    void clearMidNodeUV() override;
+    // 1 when oldNode was an end node and was replaced, else 0.
+    int replaceNode(INode* oldNode, INode* newNode) override;
+
+    // The stored parameter-space position of the mid-node, or null.
+    const double* queryMidNodeUV() const { return m_pdMidNodeUV; }
+
+private:
+    INode* m_pzNodeA;
+    INode* m_pzNodeB;
+    INode* m_pzMidNode;
+    double* m_pdMidNodeUV = nullptr;
+    ElementFaceList m_zFaces;
+    int m_iId;
+};
+
+void createLockedElementEdgeSet();
+void deleteLockedElementEdgeSet();
+void addLockedElementEdge(IElementEdge* edge);
+void removeLockedElementEdge(IElementEdge* edge);
+bool isLockedElementEdge(const IElementEdge* edge);
+int queryNumLockedElementEdges();
+int getLockedElementEdges(IElementEdge** out);
+
+#endif

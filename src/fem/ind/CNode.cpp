@@ -1,0 +1,643 @@
+#include "CNode.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "CFeWorkSpace.h"
+#include "CNodeLine.h"
+#include "IElementEdge.h"
+#include "IElementFace.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "ISoftPoint.h"
+#include "qorMeshToolFactory.h"
+#include "qorNodeLocation.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+#include "qor/qor_supports.h"
+
+// ---------------------------------------------------------------- ANode
+
+ANode::ANode(int id, double x, double y, double z) : m_adXYZ{x, y, z}, m_iId(id) {}
+
+void ANode::queryCoordinates(double* point) const
+{
+    if (point && point != m_adXYZ) {
+        point[0] = m_adXYZ[0];
+        point[1] = m_adXYZ[1];
+        point[2] = m_adXYZ[2];
+    }
+}
+
+bool ANode::isHardPoint(int* out) const
+{
+    const bool hard = static_cast<const INode*>(this)->isHardPoint();
+    if (hard && out)
+        *out = queryMark();
+    return hard;
+}
+
+bool ANode::isSoftPoint(int* out) const
+{
+    const bool soft = static_cast<const INode*>(this)->isSoftPoint();
+    if (soft && out)
+        *out = queryMark();
+    return soft;
+}
+
+// ---------------------------------------------------------------- records
+
+CNode::ParametricRecord::ParametricRecord() : thirdSize(DBL_MAX) {}
+
+CNode::Extension::~Extension()
+{
+    delete parametric;
+    delete links;
+    delete observers;
+}
+
+CNode::Extension* CNode::extension()
+{
+    if (!m_pzExtension)
+        m_pzExtension = new Extension();
+    return m_pzExtension;
+}
+
+CNode::ParametricRecord* CNode::parametric()
+{
+    Extension* e = extension();
+    if (!e->parametric)
+        e->parametric = new ParametricRecord();
+    return e->parametric;
+}
+
+CNode::LinkRecord* CNode::links()
+{
+    Extension* e = extension();
+    if (!e->links)
+        e->links = new LinkRecord();
+    return e->links;
+}
+
+// ---------------------------------------------------------------- CNode
+
+CNode::CNode(int id, double u, double v, IMeshGeometry* geometry) : ANode(id, 0.0, 0.0, 0.0)
+{
+    parametric()->locations[geometry] = std::make_pair(u, v);
+}
+
+CNode::CNode(int id, const double* point) : ANode(id, point[0], point[1], point[2]) {}
+
+CNode::~CNode()
+{
+    delete m_pzExtension;
+}
+
+bool CNode::hasVirtualVertex() const
+{
+    return CFeWorkSpace::hasInstance() && CFeWorkSpace::getInstance()->findMeshVertex(-queryLabel()) != nullptr;
+}
+
+int CNode::release()
+{
+    if (hasVirtualVertex())
+        return 1;
+    if (isHardlineNode())
+        return 1;
+    if (queryNumElementEdges() > 0)
+        return 1;
+    if (m_pzGeometry) {
+        if (dynamic_cast<IMeshVertex*>(m_pzGeometry) && !queryMasterScarNode()) {
+            qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+            const bool unhook = !tools || tools->getMeshingMode() == 10 ||
+                                qorRunState::isBoundarySeedingRunning() || qorRunState::isMeshSeamingActive();
+            if (!unhook)
+                return 1;
+        }
+        IMeshGeometry* owner = m_pzGeometry;
+        const int result = owner->deleteNode(this);
+        if (result == 0) {
+            // The owner's own node list must not keep a node that leaves.
+            owner->removeNode(this);
+            m_pzGeometry = nullptr;
+            cleanupRelations();
+        }
+        return result;
+    }
+    cleanupRelations();
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeNode(queryId());
+    return 0;
+}
+
+void CNode::cleanupRelations()
+{
+    if (!m_pzExtension)
+        return;
+    if (LinkRecord* l = m_pzExtension->links) {
+        if (!l->slaves.empty()) {
+            const auto slaves = l->slaves;
+            for (INode* s : slaves)
+                if (s)
+                    s->setMasterNode(nullptr);
+            l->slaves.clear();
+        }
+        if (l->master)
+            l->master->removeSlaveNode(this);
+        if (INode* master = l->masterScar) {
+            master->setSlaveScarNode(nullptr);
+            setMasterScarNode(nullptr);
+        }
+        if (INode* slave = l->slaveScar) {
+            slave->setMasterScarNode(nullptr);
+            setSlaveScarNode(nullptr);
+        }
+    }
+    if (m_pzExtension->observers) {
+        const auto observers = *m_pzExtension->observers;
+        for (INodeObserver* o : observers)
+            if (o)
+                o->notifyNodeDeleted(this);
+    }
+}
+
+void CNode::setCoordinates(double x, double y, double z)
+{
+    m_adXYZ[0] = x;
+    m_adXYZ[1] = y;
+    m_adXYZ[2] = z;
+}
+
+void CNode::setCoordinates(const double* point)
+{
+    if (point && point != m_adXYZ)
+        setCoordinates(point[0], point[1], point[2]);
+}
+
+void CNode::queryCoordinates(double& x, double& y, double& z) const
+{
+    x = m_adXYZ[0];
+    y = m_adXYZ[1];
+    z = m_adXYZ[2];
+}
+
+std::array<double, 3> CNode::queryCoordinates() const
+{
+    return {m_adXYZ[0], m_adXYZ[1], m_adXYZ[2]};
+}
+
+// ---- sizes
+
+void CNode::setFirstSize(double size)
+{
+    ParametricRecord* p = parametric();
+    if (p->firstSize <= 0.0 || p->firstSize > size)
+        p->firstSize = size;
+}
+
+double CNode::queryFirstSize() const
+{
+    INode* master = queryMasterScarNode();
+    if (master && !master->queryMasterScarNode())
+        return master->queryFirstSize();
+    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->firstSize : 0.0;
+}
+
+void CNode::setSecondSize(double size)
+{
+    ParametricRecord* p = parametric();
+    if (p->secondSize <= 0.0 || p->secondSize > size)
+        p->secondSize = size;
+}
+
+double CNode::querySecondSize() const
+{
+    INode* master = queryMasterScarNode();
+    if (master && !master->queryMasterScarNode())
+        return master->querySecondSize();
+    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->secondSize : 0.0;
+}
+
+void CNode::setThirdSize(double size)
+{
+    parametric()->thirdSize = size;
+}
+
+double CNode::queryThirdSize() const
+{
+    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->thirdSize : DBL_MAX;
+}
+
+void CNode::setParametricFlag()
+{
+    if (m_pzExtension && m_pzExtension->parametric)
+        m_pzExtension->parametric->flag = 1;
+}
+
+bool CNode::queryParametricFlag() const
+{
+    return m_pzExtension && m_pzExtension->parametric && m_pzExtension->parametric->flag != 0;
+}
+
+// ---- parametric locations
+
+bool CNode::setParametricLocation(IMeshGeometry* geometry, double u, double v)
+{
+    auto& stored = parametric()->locations[geometry];
+    stored = std::make_pair(u, v);
+    return stored.first == u && stored.second == v;
+}
+
+bool CNode::setParametricLocation(IMeshGeometry* geometry, const double* uv)
+{
+    return setParametricLocation(geometry, uv[0], uv[1]);
+}
+
+bool CNode::findStoredParametricLocation(IMeshGeometry* geometry, double* uv) const
+{
+    if (!m_pzExtension || !m_pzExtension->parametric)
+        return false;
+    const auto& locations = m_pzExtension->parametric->locations;
+    auto it = locations.find(geometry);
+    if (it == locations.end())
+        return false;
+    uv[0] = it->second.first;
+    uv[1] = it->second.second;
+    return true;
+}
+
+bool CNode::findParametricLocation(IMeshGeometry* geometry, double* uv) const
+{
+    return findStoredParametricLocation(geometry, uv);
+}
+
+bool CNode::queryParametricLocation(IMeshGeometry* geometry, double* uv)
+{
+    uv[0] = 0.0;
+    uv[1] = 0.0;
+    if (findStoredParametricLocation(geometry, uv))
+        return true;
+    return computeNode2dLocation(this, dynamic_cast<IMeshFace*>(geometry), uv);
+}
+
+bool CNode::queryParametricLocation(IMeshGeometry* geometry, double& u, double& v)
+{
+    double uv[2];
+    const bool found = queryParametricLocation(geometry, uv);
+    u = uv[0];
+    v = uv[1];
+    return found;
+}
+
+// ---- elements and element edges
+
+std::vector<IElement*> CNode::queryElementVector() const
+{
+    std::vector<IElement*> elements;
+    elements.reserve(30);
+    if (!m_pzExtension)
+        return elements;
+    for (IElementEdge* edge : m_pzExtension->elementEdges) {
+        if (!edge)
+            continue;
+        for (IElementFace* face : edge->queryElementFaceList()) {
+            if (!face)
+                continue;
+            for (IElement* element : face->queryElements())
+                if (element)
+                    elements.push_back(element);
+        }
+    }
+    std::sort(elements.begin(), elements.end());
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    return elements;
+}
+
+int CNode::queryNumElements() const
+{
+    return static_cast<int>(queryElementVector().size());
+}
+
+int CNode::queryElements(IElement** out) const
+{
+    const std::vector<IElement*> elements = queryElementVector();
+    std::copy(elements.begin(), elements.end(), out);
+    return static_cast<int>(elements.size());
+}
+
+int CNode::queryNumElementEdges() const
+{
+    return m_pzExtension ? static_cast<int>(m_pzExtension->elementEdges.size()) : 0;
+}
+
+int CNode::queryElementEdges(IElementEdge** out) const
+{
+    if (!m_pzExtension)
+        return 0;
+    std::copy(m_pzExtension->elementEdges.begin(), m_pzExtension->elementEdges.end(), out);
+    return static_cast<int>(m_pzExtension->elementEdges.size());
+}
+
+std::vector<IElementEdge*> CNode::queryElementEdgeVector() const
+{
+    if (!m_pzExtension)
+        return {};
+    return std::vector<IElementEdge*>(m_pzExtension->elementEdges.begin(), m_pzExtension->elementEdges.end());
+}
+
+namespace {
+const ElementEdgeList s_zNoElementEdges;
+}
+
+ElementEdgeList::const_iterator CNode::beginElementEdges() const
+{
+    return m_pzExtension ? m_pzExtension->elementEdges.cbegin() : s_zNoElementEdges.cbegin();
+}
+
+ElementEdgeList::iterator CNode::beginElementEdges()
+{
+    return extension()->elementEdges.begin();
+}
+
+ElementEdgeList::const_iterator CNode::endElementEdges() const
+{
+    return m_pzExtension ? m_pzExtension->elementEdges.cend() : s_zNoElementEdges.cend();
+}
+
+ElementEdgeList::iterator CNode::endElementEdges()
+{
+    return extension()->elementEdges.end();
+}
+
+int CNode::queryAdjacentNodes(INode** out) const
+{
+    const std::vector<IElementEdge*> edges = queryElementEdgeVector();
+    int n = 0;
+    for (IElementEdge* edge : edges) {
+        INode* ends[2] = {nullptr, nullptr};
+        edge->getEndNodes(ends);
+        out[n++] = (ends[0] == static_cast<const INode*>(this)) ? ends[1] : ends[0];
+    }
+    return n;
+}
+
+void CNode::addElementEdge(IElementEdge* edge)
+{
+    if (!edge)
+        return;
+    ElementEdgeList& edges = extension()->elementEdges;
+    if (std::find(edges.begin(), edges.end(), edge) == edges.end())
+        edges.push_back(edge);
+}
+
+void CNode::removeElementEdge(IElementEdge* edge)
+{
+    if (!edge)
+        return;
+    ElementEdgeList& edges = extension()->elementEdges;
+    auto it = std::find(edges.begin(), edges.end(), edge);
+    if (it != edges.end())
+        edges.erase(it);
+}
+
+// ---- geometry
+
+void CNode::setGeometry(IMeshGeometry* geometry)
+{
+    if (hasVirtualVertex())
+        return;
+    if (m_pzGeometry)
+        m_pzGeometry->removeNode(this);
+    m_pzGeometry = geometry;
+}
+
+void CNode::detachFromGeometry(IMeshGeometry* geometry)
+{
+    if (hasVirtualVertex()) {
+        ISoftPoint* soft = querySoftPoint();
+        if (!soft || soft->queryVertexId() != 0)
+            return;
+    }
+    if (geometry && geometry == m_pzGeometry)
+        m_pzGeometry->removeNode(this);
+    m_pzGeometry = nullptr;
+}
+
+void CNode::setGeometryDirect(IMeshGeometry* geometry)
+{
+    if (geometry)
+        m_pzGeometry = geometry;
+}
+
+bool CNode::isOnGeometryBelowDimension(int dimension) const
+{
+    return m_pzGeometry && m_pzGeometry->queryDimension() < dimension;
+}
+
+bool CNode::isOnVertex() const
+{
+    return m_pzGeometry && m_pzGeometry->queryDimension() == 0;
+}
+
+bool CNode::isMidnode() const
+{
+    if (!m_pzExtension || m_pzExtension->elementEdges.size() != 1)
+        return false;
+    IElementEdge* edge = m_pzExtension->elementEdges.front();
+    return edge && edge->queryMidNode() == static_cast<const INode*>(this);
+}
+
+// ---- master and slave nodes
+
+void CNode::addSlaveNode(INode* node)
+{
+    if (!node)
+        return;
+    links()->slaves.push_back(node);
+    node->setMasterNode(this);
+}
+
+void CNode::setMasterNode(INode* node)
+{
+    links()->master = node;
+    if (node)
+        CFeWorkSpace::getInstance()->addSlaveNode(this);
+    else if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeSlaveNode(queryId());
+}
+
+void CNode::removeSlaveNode(INode* node)
+{
+    if (!node)
+        return;
+    auto& slaves = links()->slaves;
+    auto it = std::find(slaves.begin(), slaves.end(), node);
+    if (it == slaves.end())
+        return;
+    slaves.erase(it);
+    node->setMasterNode(nullptr);
+}
+
+bool CNode::isSlaveOf(const INode* node) const
+{
+    return m_pzExtension && m_pzExtension->links && m_pzExtension->links->master == node;
+}
+
+bool CNode::isSlaveNode() const
+{
+    return queryMasterNode() != nullptr;
+}
+
+bool CNode::hasSlaveNodes() const
+{
+    return queryNumSlaveNodes() > 0;
+}
+
+INode* CNode::queryMasterNode() const
+{
+    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->master : nullptr;
+}
+
+int CNode::queryNumSlaveNodes() const
+{
+    return (m_pzExtension && m_pzExtension->links) ? static_cast<int>(m_pzExtension->links->slaves.size()) : 0;
+}
+
+int CNode::querySlaveNodes(INode** out) const
+{
+    if (!m_pzExtension || !m_pzExtension->links)
+        return 0;
+    const auto& slaves = m_pzExtension->links->slaves;
+    std::copy(slaves.begin(), slaves.end(), out);
+    return static_cast<int>(slaves.size());
+}
+
+void CNode::setMasterScarNode(INode* node)
+{
+    LinkRecord* l = links();
+    if (node) {
+        l->masterScar = node;
+        node->setSlaveScarNode(this);
+        return;
+    }
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeSlaveNode(queryId());
+    INode* previous = l->masterScar;
+    l->masterScar = nullptr;
+    if (previous)
+        previous->setSlaveScarNode(nullptr);
+}
+
+void CNode::setSlaveScarNode(INode* node)
+{
+    LinkRecord* l = links();
+    INode* previous = l->slaveScar;
+    if (node) {
+        CFeWorkSpace::getInstance()->addSlaveNode(node);
+        // A replaced slave scar node is no longer a slave.
+        if (previous && previous != node && CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->removeSlaveNode(previous->queryId());
+    } else if (previous && CFeWorkSpace::hasInstance()) {
+        CFeWorkSpace::getInstance()->removeSlaveNode(previous->queryId());
+    }
+    l->slaveScar = node;
+}
+
+INode* CNode::queryMasterScarNode() const
+{
+    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->masterScar : nullptr;
+}
+
+INode* CNode::querySlaveScarNode() const
+{
+    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->slaveScar : nullptr;
+}
+
+// ---- attached objects, observers, marks
+
+bool CNode::isSoftPoint() const
+{
+    return querySoftPoint() != nullptr;
+}
+
+INodeLine* CNode::queryNodeLine() const
+{
+    return findNodeLineOfNode(const_cast<CNode*>(this));
+}
+
+void CNode::setAssociatedObject(void* object)
+{
+    extension()->associated = object;
+}
+
+void* CNode::queryAssociatedObject() const
+{
+    return m_pzExtension ? m_pzExtension->associated : nullptr;
+}
+
+void CNode::setSoftPoint(ISoftPoint* point)
+{
+    extension()->softPoint = point;
+}
+
+ISoftPoint* CNode::querySoftPoint() const
+{
+    return m_pzExtension ? m_pzExtension->softPoint : nullptr;
+}
+
+int CNode::queryNumObservers() const
+{
+    return (m_pzExtension && m_pzExtension->observers) ? static_cast<int>(m_pzExtension->observers->size()) : 0;
+}
+
+void CNode::addObserver(INodeObserver* observer)
+{
+    if (!observer)
+        return;
+    Extension* e = extension();
+    if (!e->observers) {
+        e->observers = new std::vector<INodeObserver*, TYX::Memory::SMAlloc<INodeObserver*>>();
+        e->observers->reserve(2);
+    }
+    e->observers->push_back(observer);
+}
+
+void CNode::markNode()
+{
+    if (m_iMark <= 0)
+        m_iMark = -999;
+}
+
+// ---- scratch release
+
+void CNode::releaseScratchData()
+{
+    if (!m_pzExtension)
+        return;
+    if (m_pzExtension->elementEdges.empty()) {
+        delete m_pzExtension;
+        m_pzExtension = nullptr;
+        return;
+    }
+    // Keep only the element-edge registrations.
+    Extension* kept = new Extension();
+    kept->elementEdges.swap(m_pzExtension->elementEdges);
+    delete m_pzExtension;
+    m_pzExtension = kept;
+}
+
+void releaseNodeScratchData()
+{
+    TYX::CaeQor::IDebugSupport* debug = qorServices::getDebugSupport();
+    if (debug && debug->keepNodeScratchData())
+        return;
+    if (!CFeWorkSpace::hasInstance())
+        return;
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+    std::vector<INode*>* nodes = db->queryNodeVector();
+    for (INode* node : *nodes)
+        if (CNode* plain = dynamic_cast<CNode*>(node))
+            plain->releaseScratchData();
+    delete nodes;
+}

@@ -1,0 +1,12 @@
+// Where a node lies in the parameter plane of a mesh face.
+#ifndef QOR_NODE_LOCATION_H
+#define QOR_NODE_LOCATION_H
+
+class INode;
+class IMeshFace;
+
+// Finds the (u, v) of the node on the face (the face may be null) and
+// writes it to uv[0..1]; true when one was found.
+bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv);
+
+#endif

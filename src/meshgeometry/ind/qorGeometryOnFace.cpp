@@ -1,0 +1,8 @@
+#include "qorGeometryOnFace.h"
+
+#include "qor_error.h"
+
+bool isGeometryOnFace(IMeshEdge*, IMeshFace*, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
