@@ -1,6 +1,8 @@
 #include "Interpolator.h"
 
 #include <cmath>
+
+#include "INode.h"
 #include <vector>
 
 ShapeMatrix* acquireShapeMatrix(ShapeMatrix* matrix)
@@ -26,6 +28,31 @@ Interpolator::Interpolator(int32_t nodeCount, int32_t dimension)
 }
 
 Interpolator::~Interpolator() = default;
+
+void Interpolator::interpolatePosition(const ShapeMatrix* values, INode* const* nodes, double point[3]) const
+{
+    point[0] = point[1] = point[2] = 0.0;
+    for (int i = 0; i < m_iNodeCount; ++i) {
+        double xyz[3];
+        nodes[i]->queryCoordinates(xyz);
+        for (int c = 0; c < 3; ++c)
+            point[c] += values->pdValues[i] * xyz[c];
+    }
+}
+
+void Interpolator::computeJacobian(const ShapeMatrix* derivatives, INode* const* nodes, double* jacobian) const
+{
+    for (int j = 0; j < m_iDimension; ++j)
+        for (int c = 0; c < 3; ++c)
+            jacobian[j * m_iDimension + c] = 0.0;
+    for (int i = 0; i < m_iNodeCount; ++i) {
+        double xyz[3];
+        nodes[i]->queryCoordinates(xyz);
+        for (int j = 0; j < m_iDimension; ++j)
+            for (int c = 0; c < 3; ++c)
+                jacobian[j * m_iDimension + c] += derivatives->pdValues[j * m_iNodeCount + i] * xyz[c];
+    }
+}
 
 ShapeMatrix* Interpolator::computeShapeDerivatives(const double* point) const
 {

@@ -30,6 +30,12 @@ public:
     Interpolator(int32_t nodeCount, int32_t dimension);
     virtual ~Interpolator();
 
+    // point = sum of N[i] times the coordinates of node i.
+    virtual void interpolatePosition(const ShapeMatrix* values, INode* const* nodes, double point[3]) const;
+    // Row j (at offset j x dimension) of `jacobian` = sum over the nodes of
+    // dN_i/dx_j times the coordinates of node i.
+    virtual void computeJacobian(const ShapeMatrix* derivatives, INode* const* nodes, double* jacobian) const;
+
     // Node-count shape-function values at a parametric point.
     virtual void evaluateShapeFunctions(const double* point, double* values) const = 0;
     // Dimension x node-count derivatives at a parametric point, rows by

@@ -1,0 +1,404 @@
+#include "CFemFactory.h"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <vector>
+
+#include "CElementEdge.h"
+#include "CElementFace.h"
+#include "CFeWorkSpace.h"
+#include "CNode.h"
+#include "CNodeLine.h"
+#include "CNodeVariants.h"
+#include "CShellElement.h"
+#include "CSolidElement.h"
+#include "IElementEdge.h"
+#include "IHardPoint.h"
+#include "ISoftPoint.h"
+#include "qorElementTypes.h"
+#include "qorOptionCache.h"
+#include "qorVolumeMesherOptions.h"
+
+namespace {
+
+CFemFactory* g_pzFemFactory = nullptr;
+
+// The mesh database, or null when it cannot be made.
+CFeWorkSpace* database()
+{
+    try {
+        return CFeWorkSpace::getInstance();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+// Ids continue after the host's labels so that new entities never reuse one.
+int automaticNodeId(CFeWorkSpace* db)
+{
+    return std::max(db->queryNextNodeId(), qorOptionCache::getLastNodeLabel() + 1);
+}
+
+int automaticElementId(CFeWorkSpace* db)
+{
+    return std::max(db->queryNextElementId(), qorOptionCache::getLastElementLabel() + 1);
+}
+
+// Files a new node; a node the database refuses is not kept.
+INode* fileNode(CFeWorkSpace* db, CNode* node)
+{
+    if (!db->addNode(node)) {
+        delete node;
+        return nullptr;
+    }
+    return node;
+}
+
+IElement* fileElement(CFeWorkSpace* db, IElement* element)
+{
+    if (!db->addElement(element)) {
+        delete element;
+        return nullptr;
+    }
+    return element;
+}
+
+// Corner and mid-side positions of the face node arrays.
+struct FaceLayout {
+    int sides;
+    int corner[4];
+    int mid[4];
+};
+
+bool faceLayout(int count, FaceLayout& layout)
+{
+    switch (count) {
+    case 3: layout = {3, {0, 1, 2, 0}, {-1, -1, -1, -1}}; return true;
+    case 4: layout = {4, {0, 1, 2, 3}, {-1, -1, -1, -1}}; return true;
+    case 6: layout = {3, {0, 2, 4, 0}, {1, 3, 5, -1}}; return true;
+    case 8: layout = {4, {0, 2, 4, 6}, {1, 3, 5, 7}}; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool CFemFactory::ById::operator()(const IElementEdge* a, const IElementEdge* b) const
+{
+    return a->queryId() < b->queryId();
+}
+
+CFemFactory* CFemFactory::getInstance()
+{
+    if (!g_pzFemFactory)
+        g_pzFemFactory = new (std::nothrow) CFemFactory();
+    return g_pzFemFactory;
+}
+
+void CFemFactory::deleteInstance()
+{
+    delete g_pzFemFactory;
+    g_pzFemFactory = nullptr;
+}
+
+CFemFactory::~CFemFactory() = default;
+
+// ---------------------------------------------------------------- nodes
+
+INode* CFemFactory::createNode(double u, double v, IMeshGeometry* geometry)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(automaticNodeId(db), u, v, geometry));
+}
+
+INode* CFemFactory::createNodeWithId(int id, double u, double v, IMeshGeometry* geometry)
+{
+    CFeWorkSpace* db = database();
+    if (!db || db->findNode(id))
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(id, u, v, geometry));
+}
+
+INode* CFemFactory::createNodeWithIdAtPoint(int id, const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db || db->findNode(id))
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(id, point));
+}
+
+INode* CFemFactory::createNodeAtPoint(const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(automaticNodeId(db), point));
+}
+
+INode* CFemFactory::createDropMidNode(const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CDropMidNode(automaticNodeId(db), point));
+}
+
+CHardlineNode* CFemFactory::createHardlineNode(int id, const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    if (INode* existing = db->findNode(id))
+        // A node of another kind keeps the id: the database holds one node
+        // per id.
+        return dynamic_cast<CHardlineNode*>(existing);
+    auto* node = new (std::nothrow) CHardlineNode(id, point);
+    return fileNode(db, node) ? node : nullptr;
+}
+
+IHardPoint* CFemFactory::createHardPointWithIds(int hostId, int nodeId, const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    if (hostId > 0)
+        if (IHardPoint* existing = db->findHardPoint(1, hostId))
+            return existing;
+    auto* hardPoint = new (std::nothrow) CHardPoint(db->queryNextHardPointId(), hostId, nodeId, point);
+    if (!hardPoint)
+        return nullptr;
+    db->addHardPoint(hardPoint);
+    return hardPoint;
+}
+
+IHardPoint* CFemFactory::createHardPoint(int hostId, const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    return createHardPointWithIds(hostId, db->queryNextNodeId(), point);
+}
+
+ISoftPoint* CFemFactory::createSoftPoint(int softPointId, const double* point)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    if (softPointId <= 0)
+        softPointId = db->queryNextSoftPointId();
+    else if (ISoftPoint* existing = db->findSoftPoint(softPointId))
+        return existing;
+    auto* softPoint = new (std::nothrow) CSoftPoint(softPointId, db->queryNextNodeId(), point);
+    if (!softPoint)
+        return nullptr;
+    db->addSoftPoint(softPoint);
+    return softPoint;
+}
+
+// ---------------------------------------------------------------- edges and faces
+
+IElementEdge* CFemFactory::createElementEdge(INode* a, INode* b, INode* mid)
+{
+    CFeWorkSpace* db = database();
+    if (!a || !b || !db)
+        return nullptr;
+    if (a->queryNumElementEdges() > 0 && b->queryNumElementEdges() > 0) {
+        for (auto it = a->beginElementEdges(); it != a->endElementEdges(); ++it)
+            if (*it && (*it)->hasNode(b))
+                return *it;
+    }
+    auto* edge = new (std::nothrow) CElementEdge(db->queryNextElementEdgeId(), a, b, mid);
+    if (!edge)
+        return nullptr;
+    db->addElementEdge(edge);
+    return edge;
+}
+
+IElementEdge* CFemFactory::createElementEdgeFromPair(const NodePair& nodes)
+{
+    return createElementEdge(nodes.first, nodes.second, nullptr);
+}
+
+IElementFace* CFemFactory::findOrCreateElementFace(int count, INode* const* nodes)
+{
+    FaceLayout layout;
+    if (!nodes || !faceLayout(count, layout))
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        if (!nodes[i])
+            return nullptr;
+    IElementEdge* edges[4] = {};
+    bool allShared = true;
+    for (int s = 0; s < layout.sides; ++s) {
+        INode* a = nodes[layout.corner[s]];
+        INode* b = nodes[layout.corner[(s + 1) % layout.sides]];
+        INode* mid = layout.mid[s] >= 0 ? nodes[layout.mid[s]] : nullptr;
+        edges[s] = createElementEdge(a, b, mid);
+        if (!edges[s])
+            return nullptr;
+        allShared = allShared && edges[s]->queryNumElementFaces() > 0;
+    }
+    if (allShared) {
+        // The face found on every side edge.
+        std::map<IElementFace*, int> seen;
+        std::vector<IElementFace*> order;
+        for (int s = 0; s < layout.sides; ++s)
+            for (IElementFace* face : edges[s]->queryElementFaceList()) {
+                if (seen[face]++ == 0)
+                    order.push_back(face);
+            }
+        for (IElementFace* face : order)
+            if (seen[face] == layout.sides)
+                return face;
+    }
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    auto* face = new (std::nothrow) CElementFace(db->queryNextElementFaceId(), layout.sides, edges);
+    if (!face)
+        return nullptr;
+    db->addElementFace(face);
+    return face;
+}
+
+// ---------------------------------------------------------------- elements
+
+IElement* CFemFactory::createShell(int id, bool automaticId, int count, INode* const* nodes)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    IElementFace* face = findOrCreateElementFace(count, nodes);
+    if (!face)
+        return nullptr;
+    if (automaticId) {
+        id = automaticElementId(db);
+    } else if (IElement* existing = db->findElement(id)) {
+        return dynamic_cast<CShellElement*>(existing);
+    }
+    return fileElement(db, new (std::nothrow) CShellElement(id, face, count, nodes));
+}
+
+IElement* CFemFactory::createTriaWithId(int id, INode* const* nodes) { return createShell(id, false, 3, nodes); }
+IElement* CFemFactory::createTria(INode* const* nodes) { return createShell(0, true, 3, nodes); }
+IElement* CFemFactory::createQuadWithId(int id, INode* const* nodes) { return createShell(id, false, 4, nodes); }
+IElement* CFemFactory::createQuad(INode* const* nodes) { return createShell(0, true, 4, nodes); }
+
+IElement* CFemFactory::createSolid(int type, INode* const* nodes)
+{
+    CFeWorkSpace* db = database();
+    if (!db || !nodes)
+        return nullptr;
+    IElementFace* faces[6] = {};
+    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+    const bool withFaces = options && options->isElementFaceSwitchOn();
+    if (withFaces) {
+        const int count = querySolidFaceCount(type);
+        for (int f = 0; f < count; ++f) {
+            int positions[8];
+            const int n = querySolidFaceNodes(type, f, 1, positions);
+            INode* faceNodes[4];
+            for (int k = 0; k < n; ++k)
+                faceNodes[k] = nodes[positions[k]];
+            faces[f] = findOrCreateElementFace(n, faceNodes);
+            if (!faces[f])
+                return nullptr;
+        }
+    }
+    const int id = automaticElementId(db);
+    CSolidElement* solid = nullptr;
+    switch (type) {
+    case QOR_TETRA: solid = new (std::nothrow) CTetra(id, nodes); break;
+    case QOR_PYRAMID: solid = new (std::nothrow) CPyramid(id, nodes); break;
+    case QOR_PENTA: solid = new (std::nothrow) CPenta(id, nodes); break;
+    case QOR_HEXA: solid = new (std::nothrow) CHexa(id, nodes); break;
+    default: return nullptr;
+    }
+    if (!solid)
+        return nullptr;
+    if (withFaces)
+        solid->setElementFaces(faces);
+    return fileElement(db, solid);
+}
+
+IElement* CFemFactory::createTetra(INode* const* nodes) { return createSolid(QOR_TETRA, nodes); }
+IElement* CFemFactory::createPyramid(INode* const* nodes) { return createSolid(QOR_PYRAMID, nodes); }
+IElement* CFemFactory::createPenta(INode* const* nodes) { return createSolid(QOR_PENTA, nodes); }
+IElement* CFemFactory::createHexa(INode* const* nodes) { return createSolid(QOR_HEXA, nodes); }
+
+int CFemFactory::createSolidElementFaces(IElement* element)
+{
+    auto* solid = dynamic_cast<CSolidElement*>(element);
+    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+    if (!solid || !options || !options->isElementFaceSwitchOn())
+        return 0;
+    IElementFace* faces[6] = {};
+    const int count = querySolidFaceCount(solid->queryShape());
+    for (int f = 0; f < count; ++f) {
+        INode* faceNodes[8] = {};
+        const int n = solid->queryFaceNodes(f, 0, faceNodes);
+        faces[f] = findOrCreateElementFace(n, faceNodes);
+        if (!faces[f])
+            return 0;
+    }
+    solid->setElementFaces(faces);
+    return 1;
+}
+
+IElement* CFemFactory::createBeam(const NodePair& nodes)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    IElementEdge* edge = createElementEdgeFromPair(nodes);
+    if (!edge || edge->queryNumElementFaces() == 0)
+        return nullptr;
+    IElementFace* face = nullptr;
+    for (IElementFace* candidate : edge->queryElementFaceList())
+        if (candidate && candidate->queryNumElementEdges() == 1) {
+            face = candidate;
+            break;
+        }
+    if (!face) {
+        auto* made = new (std::nothrow) CElementFace(db->queryNextElementFaceId(), 1, &edge);
+        if (!made)
+            return nullptr;
+        db->addElementFace(made);
+        face = made;
+    }
+    INode* pair[2] = {nodes.first, nodes.second};
+    return fileElement(db, new (std::nothrow) CBeamElement(automaticElementId(db), face, pair));
+}
+
+// ---------------------------------------------------------------- node lines and memory
+
+INodeLine* CFemFactory::createNodeLine(int id)
+{
+    CFeWorkSpace* db = database();
+    if (!db)
+        return nullptr;
+    if (id > 0) {
+        if (INodeLine* existing = db->findNodeLine(id))
+            return existing;
+    } else {
+        id = db->queryNextNodeLineId();
+    }
+    if (id <= 0)
+        return nullptr;
+    auto* line = new (std::nothrow) CNodeLine(id);
+    if (!line)
+        return nullptr;
+    db->addNodeLine(line);
+    return line;
+}
+
+void CFemFactory::rememberElementEdge(IElementEdge* edge)
+{
+    if (edge)
+        m_zRemembered.insert(edge);
+}
+
+void CFemFactory::forgetRememberedElementEdges() { m_zRemembered.clear(); }
