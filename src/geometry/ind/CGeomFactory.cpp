@@ -1,4 +1,6 @@
 #include "CGeomFactory.h"
+#include "CRepairEdge.h"
+#include "CRepairFace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,23 +377,43 @@ IFace* CGeomFactory::createRepairFace(int id, ILoopFamily* loops)
             edges += all[static_cast<size_t>(k)]->queryNumEdges();
     if (edges < 1)
         return nullptr;
-    // Repair faces are not in this build.
-    QOR_NOT_YET_BUILT();
+    CRepairFace* face = nullptr;
+    bool filed = false;
+    try {
+        face = new CRepairFace(id);
+        face->addLoopFamily(loops);
+        attachLoops(face);
+        if (!fe->addGeomFace(face))
+            failHostCount();
+        filed = true;
+        app->addFace(face);
+        return face;
+    } catch (...) {
+        // A family handed to the face goes with it; one that never reached
+        // it stays the caller's.
+        if (!filed)
+            discard(face);
+        return nullptr;
+    }
 }
 
-IEdge* CGeomFactory::createRepairEdge(int id, IVertex*, IVertex*)
+IEdge* CGeomFactory::createRepairEdge(int id, IVertex* start, IVertex* end)
 {
     if (id < 0)
         return nullptr;
+    CFeWorkSpace* fe;
+    CAppWorkSpace* app;
+    if (!workspaces(fe, app))
+        return nullptr;
     if (id > 0) {
-        CAppWorkSpace* app = CAppWorkSpace::getInstance();
-        if (!app)
-            return nullptr;
         if (IEdge* found = app->findEdge(id))
             return found;
     }
-    // Repair edges are not in this build.
-    QOR_NOT_YET_BUILT();
+    CRepairEdge* edge = new CRepairEdge(id, start, end);
+    if (!fileEdge(fe, edge))
+        return nullptr;
+    app->addEdge(edge);
+    return edge;
 }
 
 // ---- volumes

@@ -1,0 +1,114 @@
+#include "CRepairFace.h"
+
+#include <algorithm>
+
+#include "ILoop.h"
+#include "ILoopFamily.h"
+#include "SM_alloc.h"
+
+CRepairFace::CRepairFace(int id) : ATopology(id, 0), CSurface(id, 0, nullptr) {}
+
+CRepairFace::~CRepairFace()
+{
+    SM_free(m_piFacetNodeIds);
+    SM_free(m_pdFacetNodeCoordinates);
+    SM_free(m_pdFacetNodeParameters);
+    SM_free(m_pdFacetNodeVectors);
+    SM_free(m_piFacets);
+}
+
+int CRepairFace::queryNumEdges()
+{
+    ILoopFamily* family = nullptr;
+    if (queryNumLoopFamilies() < 1 || queryLoopFamilies(&family) < 1 || !family)
+        return 0;
+    const int n = family->queryNumLoops();
+    if (n < 1)
+        return 0;
+    std::vector<ILoop*> loops(static_cast<size_t>(n), nullptr);
+    const int got = std::min(n, family->queryLoops(loops.data()));
+    int edges = 0;
+    for (int i = 0; i < got; ++i)
+        if (loops[i])
+            edges += loops[i]->queryNumEdges();
+    return edges;
+}
+
+int CRepairFace::queryHostFaceData3(void*, void* b)
+{
+    if (b)
+        *static_cast<double*>(b) = 1e10;
+    return 0;
+}
+
+int CRepairFace::queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors)
+{
+    if (ids && m_piFacetNodeIds)
+        std::copy(m_piFacetNodeIds, m_piFacetNodeIds + std::min(m_nFacetNodes, m_nIdsHeld), ids);
+    if (xyz && m_pdFacetNodeCoordinates)
+        std::copy(m_pdFacetNodeCoordinates, m_pdFacetNodeCoordinates + 3 * std::min(m_nFacetNodes, m_nCoordinatesHeld),
+                  xyz);
+    // A repair face holds no parameters or vectors.
+    (void)uv;
+    (void)vectors;
+    return m_nFacetNodes;
+}
+
+int CRepairFace::queryFacets(int* facets)
+{
+    if (facets && m_piFacets)
+        std::copy(m_piFacets, m_piFacets + 3 * std::min(m_nFacets, m_nFacetsHeld), facets);
+    return m_nFacets;
+}
+
+int CRepairFace::queryFacetMesh(int* facets, int*, int* nodeCount, double*, int)
+{
+    if (m_nFacets > 0) {
+        queryFacets(facets);
+        if (nodeCount)
+            *nodeCount = 0;
+    }
+    return m_nFacets;
+}
+
+void CRepairFace::setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount, const int* facets)
+{
+    m_nFacetNodes = nodeCount;
+    m_nFacets = facetCount;
+    const size_t nodes = nodeCount > 0 ? static_cast<size_t>(nodeCount) : 0;
+    const size_t tris = facetCount > 0 ? static_cast<size_t>(facetCount) : 0;
+    if (nodeIds) {
+        SM_free(m_piFacetNodeIds);
+        m_piFacetNodeIds = nullptr;
+        m_nIdsHeld = 0;
+        if (nodes) {
+            m_piFacetNodeIds = static_cast<int*>(SM_alloc(nodes * sizeof(int)));
+            std::copy(nodeIds, nodeIds + nodes, m_piFacetNodeIds);
+            m_nIdsHeld = nodeCount;
+        }
+    }
+    if (xyz) {
+        SM_free(m_pdFacetNodeCoordinates);
+        m_pdFacetNodeCoordinates = nullptr;
+        m_nCoordinatesHeld = 0;
+        if (nodes) {
+            m_pdFacetNodeCoordinates = static_cast<double*>(SM_alloc(3 * nodes * sizeof(double)));
+            std::copy(xyz, xyz + 3 * nodes, m_pdFacetNodeCoordinates);
+            m_nCoordinatesHeld = nodeCount;
+        }
+    }
+    SM_free(m_pdFacetNodeParameters);
+    SM_free(m_pdFacetNodeVectors);
+    m_pdFacetNodeParameters = nullptr;
+    m_pdFacetNodeVectors = nullptr;
+    if (facets) {
+        SM_free(m_piFacets);
+        m_piFacets = nullptr;
+        m_nFacetsHeld = 0;
+        if (tris) {
+            m_piFacets = static_cast<int*>(SM_alloc(3 * tris * sizeof(int)));
+            std::copy(facets, facets + 3 * tris, m_piFacets);
+            m_nFacetsHeld = facetCount;
+        }
+    }
+}

@@ -1,0 +1,237 @@
+// The facet-polyline, curvature, thinning, tangent and cubic operations of
+// host edges, over the reference host.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "CAppWorkSpace.h"
+#include "CFeWorkSpace.h"
+#include "CGeomFactory.h"
+#include "IEdge.h"
+#include "ReferenceGeometry.h"
+#include "ReferenceHost.h"
+#include "SM_alloc.h"
+#include "SyntheticGeometry.h"
+#include "qorOptionCache.h"
+#include "qorServices.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class EdgePolylineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_zRecord = host.services();
+        qorServices::set(&m_zRecord);
+        CGeomFactory::resetInstance();
+    }
+    void TearDown() override
+    {
+        CGeomFactory::deleteInstance();
+        CFeWorkSpace::deleteInstance();
+        qorOptionCache::resetAll();
+        qorServices::clear();
+    }
+
+    // A quarter circle of radius 2 about the origin in 4 facet segments.
+    IEdge* quarterCircle()
+    {
+        int a = model.addVertex(2, 0, 0);
+        int b = model.addVertex(0, 2, 0);
+        int e = model.addArc(a, b, {0, 0, 0}, {0, 0, 1}, kPi / 2, 4);
+        return install(e);
+    }
+    // A straight edge from the origin along x of the given length.
+    IEdge* line(double length, int segments)
+    {
+        int a = model.addVertex(0, 0, 0);
+        int b = model.addVertex(length, 0, 0);
+        return install(model.addLine(a, b, segments));
+    }
+    IEdge* install(int edgeId)
+    {
+        model.install(host);
+        // The library computes radii itself when the host gives none.
+        host.edge.on_queryFacetRadii = [](int, double*) { return 0; };
+        return CGeomFactory::getInstance()->createEdge(edgeId);
+    }
+    void useCubics() { host.meshOptions.on_queryInterpolationOption = [] { return 1; }; }
+
+    qorhost::ReferenceHost host;
+    qorhost::ReferenceGeometry model;
+
+private:
+    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
+};
+
+}  // namespace
+
+TEST_F(EdgePolylineTest, RadiiOfACircleAndAStraightEdge)
+{
+    IEdge* arc = quarterCircle();
+    ASSERT_NE(arc, nullptr);
+    std::vector<double> r(5, 0.0);
+    EXPECT_EQ(arc->queryFacetRadii(r.data(), 0.1), 0);
+    for (double v : r)
+        EXPECT_NEAR(v, 2.0, 1e-9);
+    EXPECT_NEAR(arc->queryMeanRadius(), 2.0, 1e-9);
+    EXPECT_NEAR(arc->queryRadiusAtParameter(0.3), 2.0, 1e-9);
+    EXPECT_NEAR(arc->queryRadiusAtParameter(0.5), 2.0, 1e-9);  // at a facet point
+    EXPECT_EQ(arc->queryRadiusAtParameter(0.9), 1e30);         // last segment
+
+    IEdge* straight = line(4.0, 4);
+    std::vector<double> s(5, 0.0);
+    EXPECT_EQ(straight->queryFacetRadii(s.data(), 0.1), 0);
+    for (double v : s)
+        EXPECT_EQ(v, 1e30);
+    EXPECT_EQ(straight->queryMeanRadius(), 0.0);
+}
+
+TEST_F(EdgePolylineTest, ParametersAndPoints)
+{
+    IEdge* e = line(2.0, 2);
+    double t = -1.0;
+    const double mid2[3] = {1.5, 0, 0}, last[3] = {2, 0, 0};
+    EXPECT_EQ(e->queryParameterAtPoint(mid2, &t), 0);
+    EXPECT_NEAR(t, 0.75, 1e-15);
+    EXPECT_EQ(e->queryParameterAtPoint(last, &t), 0);
+    EXPECT_EQ(t, 1.0);
+    double p[3];
+    EXPECT_EQ(e->queryFacetPointAtParameter(1.5, p), 0);
+    EXPECT_EQ(p[0], 2.0);
+    EXPECT_EQ(e->queryFacetPointAtParameter(0.25, p), 0);
+    EXPECT_NEAR(p[0], 0.5, 1e-15);
+
+    // A host that loses its facet points is a failure, not t = 0.
+    host.edge.on_queryFacetPoints = [](int, int*, double*) { return 0; };
+    t = -1.0;
+    EXPECT_NE(e->queryParameterAtPoint(mid2, &t), 0);
+    EXPECT_EQ(t, -1.0);
+    EXPECT_NE(e->queryFacetPointAtParameter(0.5, p), 0);
+}
+
+TEST_F(EdgePolylineTest, UnexpectedExceptionsAreFailures)
+{
+    IEdge* e = line(2.0, 2);
+    host.edge.on_queryFacetPoints = [](int, int*, double*) -> int { throw 0; };
+    double t = 0.0, p[3], r[3];
+    const double q[3] = {1, 0, 0};
+    EXPECT_NE(e->queryParameterAtPoint(q, &t), 0);
+    EXPECT_NE(e->queryFacetPointAtParameter(0.5, p), 0);
+    EXPECT_NE(e->queryInterpolatedPoint(0.5, nullptr, p, 0.0, nullptr, false, false), 0);
+    double tangents[9];
+    EXPECT_NE(e->computeFacetTangents(tangents, true, nullptr, false, false), 0);
+    EXPECT_EQ(e->queryFacetRadii(r, 0.1), 0);  // a straight edge needs no points
+}
+
+TEST_F(EdgePolylineTest, SimplifiedFacets)
+{
+    IEdge* e = line(9.0, 9);
+    double t0 = 0.0, t1 = 1.0, tol = 0.01;
+    int count = 0;
+    double* params = nullptr;
+    double* points = nullptr;
+    ASSERT_FALSE(e->querySimplifiedFacets(&t0, &t1, &tol, &count, &params, &points));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(params[0], 0.0);
+    EXPECT_EQ(params[1], 1.0);
+    EXPECT_EQ(points[3], 9.0);
+    SM_free(params);
+    SM_free(points);
+
+    // A part of the edge starts and ends at host points between facets.
+    t0 = 0.25;
+    t1 = 0.75;
+    ASSERT_FALSE(e->querySimplifiedFacets(&t0, &t1, &tol, &count, &params, nullptr));
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(params[0], 0.25);
+    EXPECT_EQ(params[1], 0.75);
+    SM_free(params);
+
+    // Below the smallest tolerance every facet point is handed out.
+    tol = 1e-6;
+    ASSERT_FALSE(e->querySimplifiedFacets(&t0, &t1, &tol, &count, &params, &points));
+    EXPECT_EQ(count, 10);
+    SM_free(params);
+    SM_free(points);
+
+    // An edge without length cannot be thinned: failure, nothing handed out.
+    tol = 0.01;
+    host.edge.on_queryLength = [](int) { return 0.0; };
+    IEdge* flat = line(9.0, 9);
+    host.edge.on_queryLength = [](int) { return 0.0; };
+    params = nullptr;
+    EXPECT_TRUE(flat->querySimplifiedFacets(&t0, &t1, &tol, &count, &params, nullptr));
+    EXPECT_EQ(params, nullptr);
+}
+
+TEST_F(EdgePolylineTest, LinearOptionGivesChordPoints)
+{
+    IEdge* arc = quarterCircle();
+    double* tangents = nullptr;
+    EXPECT_EQ(arc->queryFacetTangents(&tangents), 0);
+    EXPECT_EQ(tangents, nullptr);
+    // Even with tangents at hand, only chord points come out.
+    std::vector<double> t(15);
+    ASSERT_EQ(arc->computeFacetTangents(t.data(), true, nullptr, false, false), 0);
+    double x[3];
+    ASSERT_EQ(arc->queryInterpolatedPoint(0.125, t.data(), x, 0.0, nullptr, false, false), 0);
+    double chord[3];
+    arc->queryFacetPointAtParameter(0.125, chord);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(x[k], chord[k], 1e-12);
+}
+
+TEST_F(EdgePolylineTest, CubicPointsLieOnTheCircle)
+{
+    useCubics();
+    IEdge* arc = quarterCircle();
+    double* tangents = nullptr;
+    ASSERT_EQ(arc->queryFacetTangents(&tangents), 0);
+    ASSERT_NE(tangents, nullptr);
+    // Interior tangents are the circle's.
+    for (int i = 1; i < 4; ++i) {
+        double a = kPi / 2 * i / 4;
+        EXPECT_NEAR(tangents[3 * i], -std::sin(a), 1e-12);
+        EXPECT_NEAR(tangents[3 * i + 1], std::cos(a), 1e-12);
+    }
+    double* again = nullptr;
+    EXPECT_EQ(arc->queryFacetTangents(&again), 0);
+    EXPECT_EQ(again, tangents);
+
+    // Inside the second segment: the chord point lies inside the circle, the
+    // cubic point on it (to well below the chord's sagitta).
+    const double sagitta = 2.0 * (1.0 - std::cos(kPi / 16));
+    double x[3], chord[3];
+    ASSERT_EQ(arc->queryInterpolatedPoint(0.375, tangents, x, 0.0, nullptr, false, false), 0);
+    arc->queryFacetPointAtParameter(0.375, chord);
+    EXPECT_LT(std::hypot(chord[0], chord[1]), 2.0 - sagitta / 2);
+    EXPECT_LT(std::fabs(std::hypot(x[0], x[1]) - 2.0), sagitta / 20);
+}
+
+TEST_F(EdgePolylineTest, CubicNeedsBuiltSegmentsAndACoarseMeshEdge)
+{
+    useCubics();
+    IEdge* arc = quarterCircle();
+    double chord[3], x[3];
+    arc->queryFacetPointAtParameter(0.375, chord);
+
+    // Tangents without segments built: the chord point, not stale data.
+    std::vector<double> t(15);
+    ASSERT_EQ(arc->computeFacetTangents(t.data(), false, nullptr, false, false), 0);
+    ASSERT_EQ(arc->queryInterpolatedPoint(0.375, t.data(), x, 0.0, nullptr, false, false), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(x[k], chord[k]);
+
+    // A mesh edge finer than twice the facet tolerance keeps chord points.
+    ASSERT_EQ(arc->computeFacetTangents(t.data(), true, nullptr, false, false), 0);
+    SizedMeshEdge fine(arc->queryAppId(), arc->queryFacetTolerance());
+    ASSERT_TRUE(CAppWorkSpace::getInstance()->addMeshEdge(&fine));
+    ASSERT_EQ(arc->queryInterpolatedPoint(0.375, t.data(), x, 0.0, nullptr, false, false), 0);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(x[k], chord[k]);
+    CAppWorkSpace::getInstance()->clear();
+}
