@@ -154,3 +154,37 @@ TEST(VolumeTessellation, CubeOfSixFaces)
     }
     delete list.back();
 }
+
+TEST_F(EdgeBetweenFaces, FacetPointsOnAFace)
+{
+    addFace(301, {0, 0, 1});
+    MapFace& face = *meshFaces[0];
+    double uv[4] = {-1, -1, -1, -1};
+    int ids[2] = {0, 0};
+    ASSERT_EQ(edge.queryFacetPointsOnFace(&face, uv, false, false, ids), 2);
+    EXPECT_EQ(uv[2], 1.0);
+    EXPECT_EQ(ids[1], 1);  // a repair edge reports map node indices
+    EXPECT_EQ(edge.queryLengthOnFace(&face), 1.0);
+    double p[2];
+    ASSERT_EQ(edge.queryInterpolatedPointOnFace(&face, 0.5, nullptr, p), 0);
+    EXPECT_NEAR(p[0], 0.5, 1e-15);
+    EXPECT_EQ(p[1], 0.0);
+
+    // A seam point found twice: the preference picks the side.
+    maps[0]->nodes.push_back({1, {0, 0, 0}, {0, 2}, {{0, 0, 1}}});
+    ASSERT_EQ(edge.queryFacetPointsOnFace(&face, uv, false, true, ids), 2);
+    EXPECT_EQ(uv[1], 2.0);
+    EXPECT_EQ(ids[0], 2);
+    ASSERT_EQ(edge.queryFacetPointsOnFace(&face, uv, true, false, ids), 2);
+    EXPECT_EQ(uv[1], 0.0);
+    // Undecided seam choices fall back to the first candidate.
+    ASSERT_EQ(edge.queryFacetPointsOnFace(&face, uv, false, false, nullptr), 2);
+    EXPECT_EQ(uv[1], 0.0);
+
+    // A point the map does not hold ends the placement.
+    maps[0]->nodes[1].id = 99;
+    EXPECT_EQ(edge.queryFacetPointsOnFace(&face, uv, false, false, ids), -1);
+    EXPECT_EQ(ids[1], -1);
+    EXPECT_EQ(edge.queryLengthOnFace(&face), 0.0);
+    EXPECT_EQ(edge.queryInterpolatedPointOnFace(&face, 0.5, nullptr, p), 1);
+}

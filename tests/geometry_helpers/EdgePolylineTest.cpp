@@ -5,37 +5,16 @@
 #include <cmath>
 #include <vector>
 
-#include "CAppWorkSpace.h"
-#include "CFeWorkSpace.h"
-#include "CGeomFactory.h"
-#include "IEdge.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
+#include "../geometry/GeometryFixture.h"
 #include "SM_alloc.h"
 #include "SyntheticGeometry.h"
-#include "qorOptionCache.h"
-#include "qorServices.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class EdgePolylineTest : public ::testing::Test {
+class EdgePolylineTest : public GeometryTest {
 protected:
-    void SetUp() override
-    {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-    }
-    void TearDown() override
-    {
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorOptionCache::resetAll();
-        qorServices::clear();
-    }
-
     // A quarter circle of radius 2 about the origin in 4 facet segments.
     IEdge* quarterCircle()
     {
@@ -59,12 +38,6 @@ protected:
         return CGeomFactory::getInstance()->createEdge(edgeId);
     }
     void useCubics() { host.meshOptions.on_queryInterpolationOption = [] { return 1; }; }
-
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 }  // namespace
@@ -234,4 +207,24 @@ TEST_F(EdgePolylineTest, CubicNeedsBuiltSegmentsAndACoarseMeshEdge)
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(x[k], chord[k]);
     CAppWorkSpace::getInstance()->clear();
+}
+
+// The size limit's factor is read once per process: this test runs in a
+// process of its own (as every test here), so it sees the switch set.
+TEST_F(EdgePolylineTest, TwoDInferLowersTheSizeLimit)
+{
+    setenv("QOR_ENABLE_2D_INFER", "1", 1);
+    useCubics();
+    IEdge* arc = quarterCircle();
+    std::vector<double> t(15);
+    ASSERT_EQ(arc->computeFacetTangents(t.data(), true, nullptr, false, false), 0);
+    // A size of one facet tolerance is too fine only for the factor 2.01.
+    SizedMeshEdge sized(arc->queryAppId(), arc->queryFacetTolerance());
+    ASSERT_TRUE(CAppWorkSpace::getInstance()->addMeshEdge(&sized));
+    double x[3], chord[3];
+    arc->queryFacetPointAtParameter(0.375, chord);
+    ASSERT_EQ(arc->queryInterpolatedPoint(0.375, t.data(), x, 0.0, nullptr, false, false), 0);
+    EXPECT_GT(std::hypot(x[0], x[1]), std::hypot(chord[0], chord[1]) + 1e-6);
+    CAppWorkSpace::getInstance()->clear();
+    unsetenv("QOR_ENABLE_2D_INFER");
 }

@@ -71,44 +71,38 @@ int CRepairFace::queryFacetMesh(int* facets, int*, int* nodeCount, double*, int)
     return m_nFacets;
 }
 
+namespace {
+
+// Replaces an owned array by a copy of `count` values (none when count is 0
+// or less); `held` becomes the number of entries (of `width` values) kept.
+template <class T>
+void replaceArray(T*& array, int& held, const T* values, int count, int width)
+{
+    SM_free(array);
+    array = nullptr;
+    held = 0;
+    if (count <= 0)
+        return;
+    const size_t n = static_cast<size_t>(count) * static_cast<size_t>(width);
+    array = static_cast<T*>(SM_alloc(n * sizeof(T)));
+    std::copy(values, values + n, array);
+    held = count;
+}
+
+}  // namespace
+
 void CRepairFace::setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount, const int* facets)
 {
     m_nFacetNodes = nodeCount;
     m_nFacets = facetCount;
-    const size_t nodes = nodeCount > 0 ? static_cast<size_t>(nodeCount) : 0;
-    const size_t tris = facetCount > 0 ? static_cast<size_t>(facetCount) : 0;
-    if (nodeIds) {
-        SM_free(m_piFacetNodeIds);
-        m_piFacetNodeIds = nullptr;
-        m_nIdsHeld = 0;
-        if (nodes) {
-            m_piFacetNodeIds = static_cast<int*>(SM_alloc(nodes * sizeof(int)));
-            std::copy(nodeIds, nodeIds + nodes, m_piFacetNodeIds);
-            m_nIdsHeld = nodeCount;
-        }
-    }
-    if (xyz) {
-        SM_free(m_pdFacetNodeCoordinates);
-        m_pdFacetNodeCoordinates = nullptr;
-        m_nCoordinatesHeld = 0;
-        if (nodes) {
-            m_pdFacetNodeCoordinates = static_cast<double*>(SM_alloc(3 * nodes * sizeof(double)));
-            std::copy(xyz, xyz + 3 * nodes, m_pdFacetNodeCoordinates);
-            m_nCoordinatesHeld = nodeCount;
-        }
-    }
+    if (nodeIds)
+        replaceArray(m_piFacetNodeIds, m_nIdsHeld, nodeIds, nodeCount, 1);
+    if (xyz)
+        replaceArray(m_pdFacetNodeCoordinates, m_nCoordinatesHeld, xyz, nodeCount, 3);
     SM_free(m_pdFacetNodeParameters);
     SM_free(m_pdFacetNodeVectors);
     m_pdFacetNodeParameters = nullptr;
     m_pdFacetNodeVectors = nullptr;
-    if (facets) {
-        SM_free(m_piFacets);
-        m_piFacets = nullptr;
-        m_nFacetsHeld = 0;
-        if (tris) {
-            m_piFacets = static_cast<int*>(SM_alloc(3 * tris * sizeof(int)));
-            std::copy(facets, facets + 3 * tris, m_piFacets);
-            m_nFacetsHeld = facetCount;
-        }
-    }
+    if (facets)
+        replaceArray(m_piFacets, m_nFacetsHeld, facets, facetCount, 3);
 }
