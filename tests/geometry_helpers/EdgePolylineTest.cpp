@@ -228,3 +228,48 @@ TEST_F(EdgePolylineTest, TwoDInferLowersTheSizeLimit)
     CAppWorkSpace::getInstance()->clear();
     unsetenv("QOR_ENABLE_2D_INFER");
 }
+
+// A host edge of the box between its two faces, each face with a map over
+// the reference tessellation (nodes, (u,v), face normals).
+TEST_F(EdgePolylineTest, TangentsFromTheNormalsOfTwoHostFaces)
+{
+    use(qorhost::ReferenceGeometry::boxVolume());
+    IVolume* box = factory().createVolume(model.volumes()[0].id);
+    ASSERT_NE(box, nullptr);
+    std::vector<std::unique_ptr<NodeMap>> maps;
+    std::vector<std::unique_ptr<MapFace>> faces;
+    for (const auto& f : model.faces()) {
+        auto& map = maps.emplace_back(std::make_unique<NodeMap>());
+        for (size_t i = 0; i < f.nodes.size(); ++i)
+            map->nodes.push_back({f.nodes[i], f.xyz[i], f.uv[i], {f.normals[i]}});
+        faces.push_back(std::make_unique<MapFace>(f.id, map.get()));
+        ASSERT_TRUE(CAppWorkSpace::getInstance()->addMeshFace(faces.back().get()));
+    }
+    // The first edge runs along x at y = z = 0, between faces z = 0 and y = 0.
+    IEdge* edge = CAppWorkSpace::getInstance()->findEdge(model.edges()[0].id);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(edge->queryNumFaces(), 2);
+    const int n = edge->queryNumFacetPoints();
+    ASSERT_EQ(n, 3);
+
+    // One host face with two nearly parallel normals at a node still counts.
+    for (auto& node : maps[0]->nodes)
+        node.normals.push_back({0.0, 0.01, -1.0});
+    std::vector<double> t(3 * n);
+    EXPECT_EQ(edge->queryFacetTangentsFromFaces(t.data()), 0);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_NEAR(t[3 * i], 1.0, 1e-12) << i;
+        EXPECT_NEAR(t[3 * i + 1], 0.0, 1e-12) << i;
+    }
+
+    // The facet points on the face z = 0 with their map node ids.
+    std::vector<double> uv(2 * n);
+    std::vector<int> ids(n);
+    MapFace* bottom = faces[0].get();
+    ASSERT_EQ(edge->queryFacetPointsOnFace(bottom, uv.data(), false, false, ids.data()), n);
+    std::vector<int> facetIds(n);
+    edge->queryFacetPointIds(facetIds.data());
+    EXPECT_EQ(ids, facetIds);
+    EXPECT_NEAR(edge->queryLengthOnFace(bottom), 2.0, 1e-12);
+    CAppWorkSpace::getInstance()->clear();
+}
