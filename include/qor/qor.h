@@ -6,6 +6,7 @@
 #include "qor/qor_export.h"
 #include "qor/qor_records.h"
 #include "qor/qor_callbacks.h"
+#include "qor/qor_failed_faces.h"
 
 #ifdef __cplusplus
 #include "qor/qor_services.h"
