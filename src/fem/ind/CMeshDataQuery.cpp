@@ -1,14 +1,208 @@
 #include "CMeshDataQuery.h"
 
+#include <cstdint>
+#include <functional>
+#include <set>
+
+#include "CAppWorkSpace.h"
+#include "CErrorContainer.h"
+#include "CFeWorkSpace.h"
+#include "CUtilMeshFace.h"
+#include "IElement.h"
+#include "IHardPoint.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "IMeshVolume.h"
+#include "INode.h"
+#include "SM_alloc.h"
+#include "qor/qor_fem.h"
 #include "qor_error.h"
 
 namespace {
+
 CMeshDataQuery* s_pzInstance = nullptr;
+
+// Room for the node ids of one element in the id forms of the element reads
+// (a second-order hexahedron).
+constexpr int kMaxElementNodes = 20;
+
+// The mesh-geometry entity of a host id: kind 0 volume, 1 face, 2 edge,
+// 3 vertex; null for another kind, an unknown id or an entity that owns no
+// mesh.
+IMeshGeometry* findMeshGeometry(int iKind, int iId)
+{
+    CAppWorkSpace* pzApp = CAppWorkSpace::getInstance();
+    if (pzApp == nullptr)
+        return nullptr;
+    switch (iKind) {
+    case 0:
+        return dynamic_cast<IMeshGeometry*>(pzApp->findMeshVolume(iId));
+    case 1:
+        return dynamic_cast<IMeshGeometry*>(pzApp->findMeshFace(iId));
+    case 2:
+        return dynamic_cast<IMeshGeometry*>(pzApp->findMeshEdge(iId));
+    case 3:
+        return dynamic_cast<IMeshGeometry*>(pzApp->findMeshVertex(iId));
+    default:
+        return nullptr;
+    }
 }
+
+// The id the host sees: negative for a dropped mid-node.
+int signedNodeId(const INode* pzNode)
+{
+    return pzNode->isDropMidNode() ? -pzNode->queryId() : pzNode->queryId();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Iterators
+
+// A cursor over the node lists of one entity and, on request, of its
+// bounding entities.  The lists are read live, not copied.
+class CMeshNodeIterator {
+public:
+    CMeshNodeIterator(IMeshGeometry* pzEntity, bool bWithBounds) : m_bWithBounds(bWithBounds)
+    {
+        using EntitySet =
+            std::set<IMeshGeometry*, std::less<IMeshGeometry*>, TYX::Memory::SMAlloc<IMeshGeometry*>>;
+        EntitySet zLevel{pzEntity};
+        while (!zLevel.empty()) {
+            EntitySet zBounds;
+            for (IMeshGeometry* pzGeometry : zLevel) {
+                NodeList* pzList = pzGeometry->queryNodeList();
+                if (pzList != nullptr && !pzList->empty()) {
+                    m_zLists.push_back(pzList);
+                    m_uTotal += pzList->size();
+                }
+                if (!m_bWithBounds)
+                    continue;
+                const int nBounds = pzGeometry->queryNumBounds();
+                if (nBounds <= 0)
+                    continue;
+                std::vector<IMeshGeometry*, TYX::Memory::SMAlloc<IMeshGeometry*>> zBuffer(
+                    static_cast<size_t>(nBounds), nullptr);
+                const int nCopied = pzGeometry->queryBoundingGeometries(zBuffer.data());
+                for (int i = 0; i < nCopied && i < nBounds; ++i)
+                    if (zBuffer[static_cast<size_t>(i)] != nullptr)
+                        zBounds.insert(zBuffer[static_cast<size_t>(i)]);
+            }
+            zLevel.swap(zBounds);
+        }
+    }
+
+    void rewind()
+    {
+        m_uListIndex = 0;
+        m_uListBase = 0;
+        m_uPosition = 0;
+    }
+    uint64_t queryTotal() const { return m_uTotal; }
+
+    // The node at the current position (null past the end).  The stored list
+    // index and base only move forward.
+    INode* current()
+    {
+        while (m_uListIndex < m_zLists.size()) {
+            const NodeList& zList = *m_zLists[m_uListIndex];
+            if (m_uPosition >= m_uListBase && m_uPosition < m_uListBase + zList.size())
+                return zList[m_uPosition - m_uListBase];
+            m_uListBase += zList.size();
+            ++m_uListIndex;
+        }
+        return nullptr;
+    }
+    void advance()
+    {
+        if (m_uPosition != m_uTotal)
+            ++m_uPosition;
+    }
+
+private:
+    std::vector<NodeList*, TYX::Memory::SMAlloc<NodeList*>> m_zLists;
+    uint64_t m_uListIndex = 0;
+    uint64_t m_uListBase = 0;
+    uint64_t m_uPosition = 0;
+    uint64_t m_uTotal = 0;
+    int32_t m_bWithBounds = 0;
+};
+
+// A cursor over one entity's element list, read live.  It never reads past
+// either end of the list: there it reports no element and stays put.
+class CMeshElementIterator {
+public:
+    explicit CMeshElementIterator(MeshElementList* pzList) : m_pzList(pzList) {}
+
+    void rewind() { m_iCursor = 0; }
+    int queryCount() const { return m_pzList != nullptr ? static_cast<int>(m_pzList->size()) : 0; }
+
+    // The element under the cursor (null off the list or for a null entry);
+    // then the cursor moves by iStep when it was on the list.
+    IElement* read(int iStep)
+    {
+        if (m_pzList == nullptr || m_iCursor < 0 || m_iCursor >= static_cast<int64_t>(m_pzList->size()))
+            return nullptr;
+        IElement* pzElement = (*m_pzList)[static_cast<size_t>(m_iCursor)];
+        m_iCursor += iStep;
+        return pzElement;
+    }
+
+private:
+    MeshElementList* m_pzList;
+    int64_t m_iCursor = 0;
+};
+
+namespace {
+
+// The node read of the id forms: 0 with the node's data, 1 without a node.
+int reportNode(INode* pzNode, int* piNodeId, double* pdCoordinates, int* piHardPointId)
+{
+    if (pzNode == nullptr)
+        return 1;
+    if (pdCoordinates != nullptr)
+        pzNode->queryCoordinates(pdCoordinates);
+    if (piNodeId != nullptr)
+        *piNodeId = signedNodeId(pzNode);
+    if (piHardPointId != nullptr)
+        if (const auto* pzHardPoint = dynamic_cast<const IHardPoint*>(pzNode))
+            *piHardPointId = pzHardPoint->queryAppId();
+    return 0;
+}
+
+// The element read of the id forms: 0 with the element's data, 1 without
+// an element.
+int reportElement(const IElement* pzElement, int* piElementId, int* piNodeCount, int* piNodeIds)
+{
+    if (pzElement == nullptr)
+        return 1;
+    const NodeList& zNodes = pzElement->queryNodeVector();
+    const int nNodes = static_cast<int>(zNodes.size()) < kMaxElementNodes ? static_cast<int>(zNodes.size())
+                                                                         : kMaxElementNodes;
+    if (piElementId != nullptr)
+        *piElementId = pzElement->queryId();
+    if (piNodeCount != nullptr)
+        *piNodeCount = nNodes;
+    if (piNodeIds != nullptr)
+        for (int i = 0; i < nNodes; ++i) {
+            const INode* pzNode = zNodes[static_cast<size_t>(i)];
+            piNodeIds[i] = pzNode != nullptr ? signedNodeId(pzNode) : 0;
+        }
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Object
 
 CMeshDataQuery* CMeshDataQuery::getInstance()
 {
-    QOR_NOT_YET_BUILT();
+    if (s_pzInstance == nullptr)
+        s_pzInstance = new CMeshDataQuery();
+    return s_pzInstance;
 }
 
 void CMeshDataQuery::deleteInstance()
@@ -17,4 +211,648 @@ void CMeshDataQuery::deleteInstance()
     s_pzInstance = nullptr;
 }
 
-CMeshDataQuery::~CMeshDataQuery() = default;
+CMeshDataQuery::~CMeshDataQuery()
+{
+    delete m_pzNodeIterator;
+    delete m_pzElementIterator;
+}
+
+void CMeshDataQuery::queryNodes(int count, const int* nodeIds, double* coordinates)
+{
+    if (nodeIds == nullptr || coordinates == nullptr)
+        return;
+    CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+    for (int i = 0; i < count; ++i)
+        if (INode* pzNode = pzDatabase->findNode(nodeIds[i]))
+            pzNode->queryCoordinates(coordinates + 3 * static_cast<ptrdiff_t>(i));
+}
+
+// ---------------------------------------------------------------------------
+// Node iterator
+
+void CMeshDataQuery::createNodeIterator(int entityType, int entityId, bool flag)
+{
+    deleteNodeIterator();
+    if (IMeshGeometry* pzEntity = findMeshGeometry(entityType, entityId))
+        m_pzNodeIterator = new CMeshNodeIterator(pzEntity, flag);
+}
+
+void CMeshDataQuery::deleteNodeIterator()
+{
+    delete m_pzNodeIterator;
+    m_pzNodeIterator = nullptr;
+}
+
+void CMeshDataQuery::rewindNodeIterator()
+{
+    if (m_pzNodeIterator != nullptr)
+        m_pzNodeIterator->rewind();
+}
+
+int CMeshDataQuery::queryNumNodes()
+{
+    return m_pzNodeIterator != nullptr ? static_cast<int>(m_pzNodeIterator->queryTotal()) : 0;
+}
+
+TYX::CaeQor::Node* CMeshDataQuery::getNextNode()
+{
+    if (m_pzNodeIterator == nullptr)
+        return nullptr;
+    INode* pzNode = m_pzNodeIterator->current();
+    m_pzNodeIterator->advance();
+    return dynamic_cast<TYX::CaeQor::Node*>(pzNode);
+}
+
+int CMeshDataQuery::getNextNode(int* nodeId, double* coordinates, int* hardPointId)
+{
+    if (nodeId != nullptr)
+        *nodeId = 0;
+    if (hardPointId != nullptr)
+        *hardPointId = -1;
+    if (m_pzNodeIterator == nullptr)
+        return 1;
+    INode* pzNode = m_pzNodeIterator->current();
+    m_pzNodeIterator->advance();
+    return reportNode(pzNode, nodeId, coordinates, hardPointId);
+}
+
+TYX::CaeQor::Node* CMeshDataQuery::getPrevNode()
+{
+    if (m_pzNodeIterator == nullptr)
+        return nullptr;
+    return dynamic_cast<TYX::CaeQor::Node*>(m_pzNodeIterator->current());
+}
+
+int CMeshDataQuery::getPrevNode(int* nodeId, double* coordinates, int* hardPointId)
+{
+    if (nodeId != nullptr)
+        *nodeId = 0;
+    if (hardPointId != nullptr)
+        *hardPointId = -1;
+    if (m_pzNodeIterator == nullptr)
+        return 1;
+    return reportNode(m_pzNodeIterator->current(), nodeId, coordinates, hardPointId);
+}
+
+// ---------------------------------------------------------------------------
+// Element iterator
+
+void CMeshDataQuery::createElemIterator(int entityType, int entityId)
+{
+    deleteElemIterator();
+    if (IMeshGeometry* pzEntity = findMeshGeometry(entityType, entityId))
+        m_pzElementIterator = new CMeshElementIterator(pzEntity->queryElementList());
+}
+
+void CMeshDataQuery::deleteElemIterator()
+{
+    delete m_pzElementIterator;
+    m_pzElementIterator = nullptr;
+}
+
+void CMeshDataQuery::rewindElemIterator()
+{
+    if (m_pzElementIterator != nullptr)
+        m_pzElementIterator->rewind();
+}
+
+int CMeshDataQuery::queryNumElems()
+{
+    return m_pzElementIterator != nullptr ? m_pzElementIterator->queryCount() : 0;
+}
+
+TYX::CaeQor::Element* CMeshDataQuery::getNextElement()
+{
+    if (m_pzElementIterator == nullptr)
+        return nullptr;
+    return dynamic_cast<TYX::CaeQor::Element*>(m_pzElementIterator->read(1));
+}
+
+int CMeshDataQuery::getNextElement(int* elementId, int* nodeCount, int* nodeIds)
+{
+    if (m_pzElementIterator == nullptr)
+        return 1;
+    if (elementId != nullptr)
+        *elementId = 0;
+    if (nodeCount != nullptr)
+        *nodeCount = 0;
+    return reportElement(m_pzElementIterator->read(1), elementId, nodeCount, nodeIds);
+}
+
+TYX::CaeQor::Element* CMeshDataQuery::getPrevElement()
+{
+    if (m_pzElementIterator == nullptr)
+        return nullptr;
+    return dynamic_cast<TYX::CaeQor::Element*>(m_pzElementIterator->read(-1));
+}
+
+int CMeshDataQuery::getPrevElement(int* elementId, int* nodeCount, int* nodeIds)
+{
+    if (m_pzElementIterator == nullptr)
+        return 1;
+    if (elementId != nullptr)
+        *elementId = 0;
+    if (nodeCount != nullptr)
+        *nodeCount = 0;
+    return reportElement(m_pzElementIterator->read(-1), elementId, nodeCount, nodeIds);
+}
+
+// ---------------------------------------------------------------------------
+// Error types per kind
+
+namespace {
+
+const CErrorContainer::CErrorStore* bodyStore()
+{
+    CErrorContainer* pzErrors = CErrorContainer::getInstance();
+    return pzErrors != nullptr ? pzErrors->queryBodyStore() : nullptr;
+}
+const CErrorContainer::CErrorStore* faceStore()
+{
+    CErrorContainer* pzErrors = CErrorContainer::getInstance();
+    return pzErrors != nullptr ? pzErrors->queryFaceStore() : nullptr;
+}
+const CErrorContainer::CErrorStore* edgeStore()
+{
+    CErrorContainer* pzErrors = CErrorContainer::getInstance();
+    return pzErrors != nullptr ? pzErrors->queryEdgeStore() : nullptr;
+}
+
+int numErrorTypes(const CErrorContainer::CErrorStore* pzStore)
+{
+    return pzStore != nullptr ? pzStore->queryNumErrorTypes() : 0;
+}
+int errorTypeByIndex(const CErrorContainer::CErrorStore* pzStore, int iIndex)
+{
+    if (!CErrorContainer::hasInstance())
+        return -1;  // the container could not be made
+    return pzStore != nullptr ? pzStore->queryErrorTypeByIndex(iIndex) : 0;
+}
+int numForErrorType(const CErrorContainer::CErrorStore* pzStore, int iCode)
+{
+    return pzStore != nullptr ? pzStore->queryNumEntitiesForErrorType(iCode) : 0;
+}
+int forErrorType(const CErrorContainer::CErrorStore* pzStore, int iCode, int* piIds)
+{
+    return pzStore != nullptr && piIds != nullptr ? pzStore->queryEntitiesForErrorType(iCode, piIds) : 0;
+}
+void failedElements(const CErrorContainer::CErrorStore* pzStore, int iId, std::vector<int>& zIds)
+{
+    zIds.clear();
+    if (pzStore != nullptr)
+        pzStore->queryFailedElements(iId, zIds);
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryNumBodyErrorTypes() { return numErrorTypes(bodyStore()); }
+int CMeshDataQuery::queryBodyErrorTypesByIndex(int index) { return errorTypeByIndex(bodyStore(), index); }
+int CMeshDataQuery::queryNumBodyForErrorType(int errorType) { return numForErrorType(bodyStore(), errorType); }
+int CMeshDataQuery::queryBodyForErrorType(int errorType, int* ids) { return forErrorType(bodyStore(), errorType, ids); }
+int CMeshDataQuery::queryNumFacesErrorTypes() { return numErrorTypes(faceStore()); }
+int CMeshDataQuery::queryFacesErrorTypesByIndex(int index) { return errorTypeByIndex(faceStore(), index); }
+int CMeshDataQuery::queryNumFacesForErrorType(int errorType) { return numForErrorType(faceStore(), errorType); }
+int CMeshDataQuery::queryFacesForErrorType(int errorType, int* ids) { return forErrorType(faceStore(), errorType, ids); }
+int CMeshDataQuery::queryNumEdgeErrorTypes() { return numErrorTypes(edgeStore()); }
+int CMeshDataQuery::queryEdgeErrorTypesByIndex(int index) { return errorTypeByIndex(edgeStore(), index); }
+int CMeshDataQuery::queryNumEdgeForErrorType(int errorType) { return numForErrorType(edgeStore(), errorType); }
+int CMeshDataQuery::queryEdgeForErrorType(int errorType, int* ids) { return forErrorType(edgeStore(), errorType, ids); }
+
+void CMeshDataQuery::queryBodyFailedElements(int volumeId, std::vector<int>& elementIds)
+{
+    failedElements(bodyStore(), volumeId, elementIds);
+}
+void CMeshDataQuery::queryFaceFailedElements(int faceId, std::vector<int>& elementIds)
+{
+    failedElements(faceStore(), faceId, elementIds);
+}
+void CMeshDataQuery::queryEdgeFailedElements(int edgeId, std::vector<int>& elementIds)
+{
+    failedElements(edgeStore(), edgeId, elementIds);
+}
+
+// ---------------------------------------------------------------------------
+// Failed faces
+
+namespace {
+
+using FaceVector = std::vector<IMeshFace*, TYX::Memory::SMAlloc<IMeshFace*>>;
+
+// The faces a failed-face query looks at: a volume's faces (id > 0), every
+// mesh face of the database (id < 0), none otherwise.
+FaceVector selectFaces(int iVolumeId)
+{
+    FaceVector zFaces;
+    if (iVolumeId > 0) {
+        if (IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(iVolumeId)) {
+            const int n = pzVolume->queryNumFaces();
+            if (n > 0) {
+                zFaces.assign(static_cast<size_t>(n), nullptr);
+                zFaces.resize(static_cast<size_t>(std::max(0, std::min(n, pzVolume->getFaces(zFaces.data())))));
+            }
+        }
+    } else if (iVolumeId < 0) {
+        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+        const int n = pzDatabase->queryMeshFaceCount();
+        if (n > 0) {
+            zFaces.assign(static_cast<size_t>(n), nullptr);
+            zFaces.resize(static_cast<size_t>(std::max(0, std::min(n, pzDatabase->queryAllMeshFaces(zFaces.data())))));
+        }
+    }
+    return zFaces;
+}
+
+bool isFailedStatus(int iStatus)
+{
+    switch (iStatus) {
+    case 1:
+    case 14:
+    case 93:
+    case 103:
+    case 104:
+    case 200:
+    case -2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryNumFailedFaces(int volumeId)
+{
+    int n = 0;
+    for (const IMeshFace* pzFace : selectFaces(volumeId))
+        if (pzFace != nullptr && (isFailedStatus(pzFace->queryStatus()) || CUtilMeshFace::isUnmeshable(pzFace)))
+            ++n;
+    return n;
+}
+
+void CMeshDataQuery::queryFailedFaces(QOR_TzFailedFaceData* data)
+{
+    if (data == nullptr)
+        return;
+    data->iNumFlattenFaces = 0;
+    data->iNumFailedFaces = 0;
+    data->iNumWallFaces = 0;
+    data->iNumCheckFaces = 0;
+    data->iNumFreeEdgeFaces = 0;
+    data->iNumFrozenFaces = 0;
+    const auto file = [](int32_t* piFaces, int32_t& iCount, int32_t iFaceId) {
+        if (piFaces != nullptr)
+            piFaces[iCount] = iFaceId;
+        ++iCount;
+    };
+    for (const IMeshFace* pzFace : selectFaces(data->iVolumeId)) {
+        if (pzFace == nullptr)
+            continue;
+        const int iStatus = pzFace->queryStatus();
+        const int iFaceId = pzFace->queryAppId();
+        if (iStatus == 1 || CUtilMeshFace::isUnmeshable(pzFace) || iStatus == -2)
+            file(data->piFailedFaces, data->iNumFailedFaces, iFaceId);
+        else if (iStatus == 14)
+            file(data->piFlattenFaces, data->iNumFlattenFaces, iFaceId);
+        else if (iStatus == 200)
+            file(data->piWallFaces, data->iNumWallFaces, iFaceId);
+        else if (iStatus == 104)
+            file(data->piCheckFaces, data->iNumCheckFaces, iFaceId);
+        else if (iStatus == 103)
+            file(data->piFreeEdgeFaces, data->iNumFreeEdgeFaces, iFaceId);
+        else if (iStatus == 93)
+            file(data->piFrozenFaces, data->iNumFrozenFaces, iFaceId);
+    }
+}
+
+int CMeshDataQuery::queryNumFacesFailedIntersCheck(int volumeId)
+{
+    return queryFacesFailedIntersCheck(volumeId, nullptr);
+}
+
+int CMeshDataQuery::queryFacesFailedIntersCheck(int volumeId, int* faceIds)
+{
+    if (volumeId < 1)
+        return 0;
+    int n = 0;
+    for (const IMeshFace* pzFace : selectFaces(volumeId))
+        if (pzFace != nullptr && pzFace->queryStatus() == 104) {
+            if (faceIds != nullptr)
+                faceIds[n] = pzFace->queryAppId();
+            ++n;
+        }
+    return n;
+}
+
+// ---------------------------------------------------------------------------
+// Queries over the meshes of single entities, node-loop families, face
+// dependencies, adaptive patches and medial objects: not in this build yet.
+
+void CMeshDataQuery::queryVertexNode(int /*vertexId*/, int* /*nodeId*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void CMeshDataQuery::queryHardPointNode(int /*hardPointId*/, int* /*nodeId*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumEdgeNodes(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryEdgeNodes(int /*edgeId*/, int* /*nodeIds*/, double* /*coordinates*/, int* /*extra*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumEdgeInteriorNodes(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryEdgeInteriorNodes(int /*edgeId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumEdgeHardPoints(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryEdgeHardPoints(int /*edgeId*/, int* /*hardPointIds*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumEdgeElements(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumEdgeElementCount(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryEdgeElements(int /*edgeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::isEdgeShort(int /*edgeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumFaceNodes(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryFaceNodes(int /*faceId*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumFaceInteriorNodes(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryFaceInteriorNodes(int /*faceId*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumFaceHardPoints(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryFaceHardPoints(int /*faceId*/, int* /*hardPointIds*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumFaceElements(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryFaceElements(int /*faceId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryFaceCorners(int /*faceId*/, int* /*corners*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceMappedMeshed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceMeshSeamed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceBeadMeshed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceAnnulusMeshed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceFlangeMeshed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::wasFaceRidgeCurveMeshed(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumVolumeNodes(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryVolumeNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumVolumeInteriorNodes(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumRepairVolumeInteriorNodes(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryVolumeInteriorNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryRepairVolumeInteriorNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumVolumeElements(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumRepairVolumeElements(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryRepairVolumeSourceFaceElementNormal(int /*volumeId*/, double* /*first*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryVolumeElements(int /*volumeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryRepairVolumeElements(int /*volumeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+double CMeshDataQuery::getVolElemSizeReductionFactor(int /*volumeId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumLoopFamilyNodes(int /*familyId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyNodes(int /*familyId*/, int /*loopIndex*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyNodes(int /*familyId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumLoopFamilyInteriorNodes(int /*familyId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyFacetNormals(int /*familyId*/, double* /*normals*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyInteriorNodes(int /*familyId*/, int /*loopIndex*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyInteriorNodes(int /*familyId*/, int* /*nodeIds*/, double* /*coordinates*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryNumLoopFamilyElements(int /*familyId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLoopFamilyElements(int /*familyId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMasterTargetNodeMap(int /*masterFaceId*/, int /*targetFaceId*/, int* /*masterNodes*/, int* /*targetNodes*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryAffineTransformation(int /*masterFaceId*/, int /*targetFaceId*/, double /*matrix*/[3][3], double /*vector*/[3])
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryAffineTransformationErrors(int /*masterFaceId*/, int /*targetFaceId*/, double& /*first*/, double& /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryAdaptLocalPatchNumElements(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryAdaptLocalPatchElements(int /*faceId*/, int* /*elementIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLocalPatchNumNewElements(int /*faceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLocalPatchNewElements(int /*faceId*/, TYX::CaeQor::Element** /*elements*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryLocalPatchNewElements(int /*faceId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryAdaptiveRemeshMethodUsedInternally()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMedialEdgeData(int /*faceId*/, int* /*edgeIds*/, double* /*values*/, int* /*counts*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMedialEdgeXYZData(int /*faceId*/, int /*edgeId*/, double* /*first*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMedialEdgeUVData(int /*faceId*/, int /*edgeId*/, double* /*first*/, double* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMedialVertexData(int /*faceId*/, int* /*vertexIds*/, int* /*kinds*/, int* /*counts*/, double* /*values*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CMeshDataQuery::queryMedialVertexEdgeIds(int /*faceId*/, int /*vertexId*/, int* /*first*/, int* /*second*/)
+{
+    QOR_NOT_YET_BUILT();
+}

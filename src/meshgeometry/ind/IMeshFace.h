@@ -36,6 +36,11 @@ public:
     }
     // True only for repair faces, which override it.
     virtual bool isRepairFace() const { return false; }
+    // The face's meshing status: a code of the error table, 0 when meshed
+    // (fails with code 3 until the face meshing objects are built).
+    virtual int queryStatus() const { QOR_NOT_YET_BUILT(); }
+    // The face's mesh-status flag word (0x20 seamed, 0x100 unmeshable).
+    virtual int queryMeshStatusFlags() const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

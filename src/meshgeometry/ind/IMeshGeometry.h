@@ -3,8 +3,15 @@
 #ifndef IMESHGEOMETRY_H
 #define IMESHGEOMETRY_H
 
+#include <vector>
+
+#include "IElement.h"
+#include "SM_alloc.h"
+#include "qor_error.h"
+
 class INode;
-class IElement;
+
+using MeshElementList = std::vector<IElement*, TYX::Memory::SMAlloc<IElement*>>;
 
 class IMeshGeometry {
 public:
@@ -19,6 +26,18 @@ public:
     // database.  Neither frees the object.
     virtual int deleteNode(INode* node) = 0;
     virtual int deleteElement(IElement* element) = 0;
+
+    // The mesh entities are not in this build yet: until they are, these
+    // fail with code 3.
+    // The entity's own node list and element list, owned by the entity and
+    // read live.
+    virtual NodeList* queryNodeList() { QOR_NOT_YET_BUILT(); }
+    virtual MeshElementList* queryElementList() { QOR_NOT_YET_BUILT(); }
+    // The number of the entity's bounding entities (a face's edges, an
+    // edge's vertices), and a copy of those that are mesh-geometry entities
+    // into out; answers how many were copied.
+    virtual int queryNumBounds() const { QOR_NOT_YET_BUILT(); }
+    virtual int queryBoundingGeometries(IMeshGeometry** /*out*/) const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

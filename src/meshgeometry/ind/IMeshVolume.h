@@ -3,11 +3,21 @@
 #ifndef IMESHVOLUME_H
 #define IMESHVOLUME_H
 
+#include "qor_error.h"
+
+class IMeshFace;
+
 class IMeshVolume {
 public:
     virtual ~IMeshVolume() = default;
     virtual int queryId() const = 0;
     virtual int queryAppId() const = 0;
+
+    // The mesh volumes are not in this build yet: until they are, these fail
+    // with code 3.  The volume's bounding faces: their number, and a copy
+    // into out (answers the number).
+    virtual int queryNumFaces() const { QOR_NOT_YET_BUILT(); }
+    virtual int getFaces(IMeshFace** /*out*/) const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,0 +1,14 @@
+// Utilities on mesh faces.
+#ifndef CUTIL_MESH_FACE_H
+#define CUTIL_MESH_FACE_H
+
+class IMeshFace;
+
+class CUtilMeshFace {
+public:
+    // True when the face's UnMeshable bit (0x100 of its mesh-status flags)
+    // is set.
+    static bool isUnmeshable(const IMeshFace* face);
+};
+
+#endif
