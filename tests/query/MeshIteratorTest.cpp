@@ -266,3 +266,66 @@ TEST_F(MeshIterators, NodeCoordinatesById)
     EXPECT_EQ(std::vector<double>(adXyz, adXyz + 12),
               (std::vector<double>{5, 50, 0, -3, -3, -3, -3, -3, -3, 1, 0, 0}));
 }
+
+TEST_F(MeshIterators, OwnNodeAndElementListsOfSingleEntities)
+{
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+
+    // Face elements: plain node ids in rows of 8, the rest of a row untouched.
+    ASSERT_EQ(pzQuery->queryNumFaceElements(21), 2);
+    std::vector<int> zIds(2, 0), zCounts(2, 0), zRows(16, 99);
+    EXPECT_EQ(pzQuery->queryFaceElements(21, zIds.data(), zCounts.data(), zRows.data()), 2);
+    EXPECT_EQ(zIds, (std::vector<int>{1, 2}));
+    EXPECT_EQ(zCounts, (std::vector<int>{3, 3}));
+    EXPECT_EQ(zRows, (std::vector<int>{1, 4, 6, 99, 99, 99, 99, 99, 4, 2, 6, 99, 99, 99, 99, 99}));
+
+    // Edge elements: signed node ids in rows of 3.
+    ASSERT_EQ(pzQuery->queryNumEdgeElements(11), 1);
+    int aiRow[3] = {};
+    EXPECT_EQ(pzQuery->queryEdgeElements(11, zIds.data(), zCounts.data(), aiRow), 1);
+    EXPECT_EQ(std::vector<int>(aiRow, aiRow + 3), (std::vector<int>{1, -4, 2}));
+
+    // Interior nodes of an edge come in ascending curve parameter.
+    INode* pzExtra = topo_test::makeNode(7, 7.0, 70.0);
+    m_pzEdge12->nodes.push_back(pzExtra);
+    m_apNodes[5]->setThirdSize(0.8);
+    pzExtra->setThirdSize(0.2);
+    ASSERT_EQ(pzQuery->queryNumEdgeInteriorNodes(12), 2);
+    int aiNodes[2] = {};
+    double adXyz[6] = {};
+    EXPECT_EQ(pzQuery->queryEdgeInteriorNodes(12, aiNodes, adXyz), 2);
+    EXPECT_EQ(std::vector<int>(aiNodes, aiNodes + 2), (std::vector<int>{7, 5}));
+    EXPECT_EQ(std::vector<double>(adXyz, adXyz + 6), (std::vector<double>{7, 70, 0, 5, 50, 0}));
+    EXPECT_EQ(pzQuery->queryEdgeInteriorNodes(11, aiNodes, nullptr), 1);
+    EXPECT_EQ(aiNodes[0], -4);
+
+    EXPECT_EQ(pzQuery->queryNumFaceInteriorNodes(21), 1);
+    EXPECT_EQ(pzQuery->queryNumVolumeInteriorNodes(31), 0);
+    EXPECT_EQ(pzQuery->queryVolumeInteriorNodes(31, aiNodes, adXyz), 0);
+    EXPECT_EQ(pzQuery->queryNumVolumeElements(31), 0);
+    EXPECT_EQ(pzQuery->queryNumRepairVolumeElements(31), 0);
+
+    // Unknown ids answer 0 and write nothing.
+    zIds.assign(2, -9);
+    EXPECT_EQ(pzQuery->queryNumFaceElements(99), 0);
+    EXPECT_EQ(pzQuery->queryFaceElements(99, zIds.data(), zCounts.data(), zRows.data()), 0);
+    EXPECT_EQ(pzQuery->queryVolumeElements(99, zIds.data(), zCounts.data(), zRows.data()), 0);
+    EXPECT_EQ(pzQuery->queryEdgeInteriorNodes(99, zIds.data(), adXyz), 0);
+    EXPECT_EQ(zIds, (std::vector<int>{-9, -9}));
+}
+
+TEST_F(MeshIterators, HardPointNodeByTheHostsId)
+{
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    int iNode = 0;
+    double adXyz[3] = {};
+    pzQuery->queryHardPointNode(55, &iNode, adXyz);
+    EXPECT_EQ(iNode, 1);
+    EXPECT_EQ(std::vector<double>(adXyz, adXyz + 3), (std::vector<double>{1, 0, 0}));
+    for (int iHardPoint : {0, -3, 99}) {
+        iNode = 7;
+        pzQuery->queryHardPointNode(iHardPoint, &iNode, adXyz);
+        EXPECT_EQ(iNode, -1);
+    }
+    pzQuery->queryHardPointNode(55, nullptr, adXyz);  // nothing happens
+}

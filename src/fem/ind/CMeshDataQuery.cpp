@@ -1,5 +1,8 @@
 #include "CMeshDataQuery.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -17,6 +20,7 @@
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "mutSortHelpers.h"
 #include "qor/qor_fem.h"
 #include "qor_error.h"
 
@@ -544,18 +548,200 @@ int CMeshDataQuery::queryFacesFailedIntersCheck(int volumeId, int* faceIds)
 }
 
 // ---------------------------------------------------------------------------
-// Queries over the meshes of single entities, node-loop families, face
-// dependencies, adaptive patches and medial objects: not in this build yet.
+// Own nodes and elements of single entities, read from the entity's lists.
+
+namespace {
+
+IMeshGeometry* meshEdge(int iId)
+{
+    return findMeshGeometry(2, iId);
+}
+IMeshGeometry* meshFace(int iId)
+{
+    return findMeshGeometry(1, iId);
+}
+IMeshGeometry* meshVolume(int iId)
+{
+    return findMeshGeometry(0, iId);
+}
+
+int ownNodeCount(IMeshGeometry* pzEntity)
+{
+    const NodeList* pzList = pzEntity != nullptr ? pzEntity->queryNodeList() : nullptr;
+    return pzList != nullptr ? static_cast<int>(pzList->size()) : 0;
+}
+
+int ownElementCount(IMeshGeometry* pzEntity)
+{
+    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->queryElementList() : nullptr;
+    return pzList != nullptr ? static_cast<int>(pzList->size()) : 0;
+}
+
+// Writes one node: its id (signed on request) and coordinates; null arrays
+// are skipped.
+void writeNode(const INode* pzNode, int i, bool bSigned, int* piIds, double* pdXyz)
+{
+    if (piIds != nullptr)
+        piIds[i] = bSigned ? signedNodeId(pzNode) : pzNode->queryId();
+    if (pdXyz != nullptr)
+        pzNode->queryCoordinates(pdXyz + 3 * static_cast<ptrdiff_t>(i));
+}
+
+// The entity's own nodes in list order.
+int writeOwnNodes(IMeshGeometry* pzEntity, bool bSigned, int* piIds, double* pdXyz)
+{
+    const NodeList* pzList = pzEntity != nullptr ? pzEntity->queryNodeList() : nullptr;
+    if (pzList == nullptr)
+        return 0;
+    int n = 0;
+    for (const INode* pzNode : *pzList)
+        if (pzNode != nullptr)
+            writeNode(pzNode, n++, bSigned, piIds, pdXyz);
+    return n;
+}
+
+// For each element of the entity's own list: id, node count and node ids in
+// a row of iRowWidth ints (the rest of the row untouched).
+int writeOwnElements(IMeshGeometry* pzEntity, int iRowWidth, bool bSigned, int* piIds, int* piCounts,
+                     int* piConnectivity)
+{
+    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->queryElementList() : nullptr;
+    if (pzList == nullptr)
+        return 0;
+    int n = 0;
+    for (const IElement* pzElement : *pzList) {
+        if (pzElement == nullptr)
+            continue;
+        const NodeList& zNodes = pzElement->queryNodeVector();
+        const int nNodes = std::min(static_cast<int>(zNodes.size()), iRowWidth);
+        if (piIds != nullptr)
+            piIds[n] = pzElement->queryId();
+        if (piCounts != nullptr)
+            piCounts[n] = nNodes;
+        if (piConnectivity != nullptr)
+            for (int i = 0; i < nNodes; ++i) {
+                const INode* pzNode = zNodes[static_cast<size_t>(i)];
+                piConnectivity[static_cast<ptrdiff_t>(n) * iRowWidth + i] =
+                    pzNode == nullptr ? 0 : (bSigned ? signedNodeId(pzNode) : pzNode->queryId());
+            }
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void CMeshDataQuery::queryHardPointNode(int hardPointId, int* nodeId, double* coordinates)
+{
+    if (nodeId == nullptr)
+        return;
+    *nodeId = -1;
+    if (hardPointId < 1)
+        return;
+    const INode* pzNode = dynamic_cast<const INode*>(CFeWorkSpace::getInstance()->findHardPoint(1, hardPointId));
+    if (pzNode == nullptr)
+        return;
+    *nodeId = pzNode->queryId();
+    if (coordinates != nullptr)
+        pzNode->queryCoordinates(coordinates);
+}
+
+int CMeshDataQuery::queryNumEdgeInteriorNodes(int edgeId)
+{
+    return ownNodeCount(meshEdge(edgeId));
+}
+
+int CMeshDataQuery::queryEdgeInteriorNodes(int edgeId, int* nodeIds, double* coordinates)
+{
+    IMeshGeometry* pzEdge = meshEdge(edgeId);
+    const NodeList* pzList = pzEdge != nullptr ? pzEdge->queryNodeList() : nullptr;
+    if (pzList == nullptr || pzList->empty())
+        return 0;
+    // Ordered along the edge by the curve parameter edge meshing keeps in
+    // each node's third size (a node without one goes last).
+    const int n = static_cast<int>(pzList->size());
+    std::vector<double, TYX::Memory::SMAlloc<double>> zKeys(static_cast<size_t>(n));
+    std::vector<int, TYX::Memory::SMAlloc<int>> zOrder(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const INode* pzNode = (*pzList)[static_cast<size_t>(i)];
+        zKeys[static_cast<size_t>(i)] = pzNode != nullptr ? pzNode->queryThirdSize() : DBL_MAX;
+        zOrder[static_cast<size_t>(i)] = i;
+    }
+    if (n >= 2)
+        mutSortByKeys(n, zKeys.data(), zOrder.data());
+    int nWritten = 0;
+    for (int i : zOrder)
+        if (const INode* pzNode = (*pzList)[static_cast<size_t>(i)])
+            writeNode(pzNode, nWritten++, true, nodeIds, coordinates);
+    return nWritten;
+}
+
+int CMeshDataQuery::queryNumEdgeElements(int edgeId)
+{
+    return ownElementCount(meshEdge(edgeId));
+}
+
+int CMeshDataQuery::queryEdgeElements(int edgeId, int* elementIds, int* nodeCounts, int* nodeIds)
+{
+    return writeOwnElements(meshEdge(edgeId), 3, true, elementIds, nodeCounts, nodeIds);
+}
+
+int CMeshDataQuery::queryNumFaceInteriorNodes(int faceId)
+{
+    return ownNodeCount(meshFace(faceId));
+}
+
+int CMeshDataQuery::queryNumFaceElements(int faceId)
+{
+    return ownElementCount(meshFace(faceId));
+}
+
+int CMeshDataQuery::queryFaceElements(int faceId, int* elementIds, int* nodeCounts, int* nodeIds)
+{
+    return writeOwnElements(meshFace(faceId), 8, false, elementIds, nodeCounts, nodeIds);
+}
+
+int CMeshDataQuery::queryNumVolumeInteriorNodes(int volumeId)
+{
+    return ownNodeCount(meshVolume(volumeId));
+}
+
+int CMeshDataQuery::queryVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
+{
+    return writeOwnNodes(meshVolume(volumeId), false, nodeIds, coordinates);
+}
+
+int CMeshDataQuery::queryNumVolumeElements(int volumeId)
+{
+    return ownElementCount(meshVolume(volumeId));
+}
+
+int CMeshDataQuery::queryNumRepairVolumeElements(int volumeId)
+{
+    return queryNumVolumeElements(volumeId);
+}
+
+int CMeshDataQuery::queryVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
+{
+    return writeOwnElements(meshVolume(volumeId), 20, false, elementIds, nodeCounts, nodeIds);
+}
+
+int CMeshDataQuery::queryRepairVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
+{
+    return queryVolumeElements(volumeId, elementIds, nodeCounts, nodeIds);
+}
+
+// ---------------------------------------------------------------------------
+// The remaining per-entity queries (all nodes, hard points, corners, face
+// flags, parameter-plane locations, repair volumes) and the queries over
+// node-loop families, face dependencies, adaptive patches and medial
+// objects: not in this build yet.
 
 void CMeshDataQuery::queryVertexNode(int /*vertexId*/, int* /*nodeId*/, double* /*coordinates*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
-void CMeshDataQuery::queryHardPointNode(int /*hardPointId*/, int* /*nodeId*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumEdgeNodes(int /*edgeId*/)
 {
@@ -567,15 +753,7 @@ int CMeshDataQuery::queryEdgeNodes(int /*edgeId*/, int* /*nodeIds*/, double* /*c
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumEdgeInteriorNodes(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::queryEdgeInteriorNodes(int /*edgeId*/, int* /*nodeIds*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumEdgeHardPoints(int /*edgeId*/)
 {
@@ -587,20 +765,12 @@ int CMeshDataQuery::queryEdgeHardPoints(int /*edgeId*/, int* /*hardPointIds*/, i
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumEdgeElements(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumEdgeElementCount(int /*edgeId*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryEdgeElements(int /*edgeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::isEdgeShort(int /*edgeId*/)
 {
@@ -617,10 +787,6 @@ int CMeshDataQuery::queryFaceNodes(int /*faceId*/, int* /*nodeIds*/, double* /*c
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumFaceInteriorNodes(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryFaceInteriorNodes(int /*faceId*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
 {
@@ -637,15 +803,7 @@ int CMeshDataQuery::queryFaceHardPoints(int /*faceId*/, int* /*hardPointIds*/, i
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumFaceElements(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::queryFaceElements(int /*faceId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryFaceCorners(int /*faceId*/, int* /*corners*/)
 {
@@ -692,50 +850,26 @@ int CMeshDataQuery::queryVolumeNodes(int /*volumeId*/, int* /*nodeIds*/, double*
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumVolumeInteriorNodes(int /*volumeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumRepairVolumeInteriorNodes(int /*volumeId*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryVolumeInteriorNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryRepairVolumeInteriorNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumVolumeElements(int /*volumeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::queryNumRepairVolumeElements(int /*volumeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryRepairVolumeSourceFaceElementNormal(int /*volumeId*/, double* /*first*/, double* /*second*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryVolumeElements(int /*volumeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::queryRepairVolumeElements(int /*volumeId*/, int* /*elementIds*/, int* /*nodeCounts*/, int* /*nodeIds*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 double CMeshDataQuery::getVolElemSizeReductionFactor(int /*volumeId*/)
 {
