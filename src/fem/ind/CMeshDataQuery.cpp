@@ -21,6 +21,9 @@
 #include "INode.h"
 #include "SM_alloc.h"
 #include "mutSortHelpers.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
 #include "qor/qor_fem.h"
 #include "qor_error.h"
 
@@ -732,44 +735,207 @@ int CMeshDataQuery::queryRepairVolumeElements(int volumeId, int* elementIds, int
 }
 
 // ---------------------------------------------------------------------------
-// The remaining per-entity queries (all nodes, hard points, corners, face
-// flags, parameter-plane locations, repair volumes) and the queries over
+// Vertex, edge and face queries answered through the entity interfaces.
+
+void CMeshDataQuery::queryVertexNode(int vertexId, int* nodeId, double* coordinates)
+{
+    const IMeshVertex* pzVertex = CAppWorkSpace::getInstance()->findMeshVertex(vertexId);
+    if (pzVertex == nullptr)
+        return;
+    const INode* pzNode = pzVertex->queryNode();
+    if (pzNode == nullptr) {
+        if (nodeId != nullptr)
+            *nodeId = 0;
+        if (coordinates != nullptr)
+            coordinates[0] = -9999.0;
+        return;
+    }
+    if (nodeId != nullptr)
+        *nodeId = pzNode->queryId();
+    if (coordinates != nullptr) {
+        pzNode->queryCoordinates(coordinates);
+        pzVertex->queryPosition(coordinates);  // the vertex's own position wins
+    }
+}
+
+namespace {
+
+const IMeshEdge* findEdge(int iId)
+{
+    return CAppWorkSpace::getInstance()->findMeshEdge(iId);
+}
+
+// The host's id of a hard point node, -1 for any other node.
+int hostHardPointId(const INode* pzNode)
+{
+    const auto* pzHardPoint = dynamic_cast<const IHardPoint*>(pzNode);
+    return pzHardPoint != nullptr ? pzHardPoint->queryAppId() : -1;
+}
+
+bool isReportedHardPoint(const IHardPoint* pzHardPoint)
+{
+    return pzHardPoint != nullptr && pzHardPoint->queryAppId() != -1;
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryNumEdgeNodes(int edgeId)
+{
+    const IMeshEdge* pzEdge = findEdge(edgeId);
+    return pzEdge != nullptr ? pzEdge->queryNumAllNodes() : 0;
+}
+
+int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates, int* extra)
+{
+    const IMeshEdge* pzEdge = findEdge(edgeId);
+    if (pzEdge == nullptr)
+        return 0;
+    const int n = pzEdge->queryNumAllNodes();
+    if (n <= 0)
+        return 0;
+    std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(n), nullptr);
+    const int nCopied = std::min(n, pzEdge->queryAllNodes(zNodes.data()));
+    int nWritten = 0;
+    for (int i = 0; i < nCopied; ++i) {
+        const INode* pzNode = zNodes[static_cast<size_t>(i)];
+        if (pzNode == nullptr)
+            continue;
+        if (extra != nullptr)
+            extra[nWritten] = hostHardPointId(pzNode);
+        writeNode(pzNode, nWritten++, true, nodeIds, coordinates);
+    }
+    return nWritten;
+}
+
+int CMeshDataQuery::queryNumEdgeHardPoints(int edgeId)
+{
+    return queryEdgeHardPoints(edgeId, nullptr, nullptr, nullptr);
+}
+
+int CMeshDataQuery::queryEdgeHardPoints(int edgeId, int* hardPointIds, int* nodeIds, double* coordinates)
+{
+    const IMeshEdge* pzEdge = findEdge(edgeId);
+    if (pzEdge == nullptr)
+        return 0;
+    int n = 0;
+    for (const IHardPoint* pzHardPoint : pzEdge->queryHardPoints()) {
+        if (!isReportedHardPoint(pzHardPoint))
+            continue;
+        const auto* pzNode = dynamic_cast<const INode*>(pzHardPoint);
+        if (hardPointIds != nullptr)
+            hardPointIds[n] = pzHardPoint->queryAppId();
+        if (pzNode != nullptr)
+            writeNode(pzNode, n, false, nodeIds, coordinates);
+        ++n;
+    }
+    return n;
+}
+
+int CMeshDataQuery::queryNumEdgeElementCount(int edgeId)
+{
+    const IMeshEdge* pzEdge = findEdge(edgeId);
+    if (pzEdge == nullptr)
+        return -1;
+    // Node count minus one, or -1 for an edge with fewer than two nodes.
+    const auto fromNodes = [pzEdge]() {
+        const int nNodes = pzEdge->queryNumNodes();
+        return nNodes > 1 ? nNodes - 1 : -1;
+    };
+    int iCount = pzEdge->queryIntervalCount();
+    if (iCount == 0) {
+        if (pzEdge->hasMasterEdge()) {
+            const int nNodes = pzEdge->queryNumNodes();
+            iCount = nNodes > 1 ? nNodes - 1 : 0;
+        } else {
+            iCount = -1;
+        }
+    }
+    qorMeshToolFactory* pzTools = qorMeshToolFactory::getInstance();
+    const int iMode = pzTools != nullptr ? pzTools->getMeshingMode() : -1;
+    if ((iMode != 6 && iMode != 7) || qorOptionCache::getMapMeshMultiblockOption() == 0)
+        return iCount;
+    const int nSections = pzEdge->queryNumSections();
+    if (nSections > 1) {
+        std::vector<int, TYX::Memory::SMAlloc<int>> zCounts(static_cast<size_t>(nSections), 0);
+        pzEdge->querySectionIntervalCounts(zCounts.data());
+        int iSum = 0;
+        for (int iSection : zCounts) {
+            if (iSection == 0)
+                return fromNodes();
+            iSum += iSection;
+        }
+        return iSum;
+    }
+    return iCount < 0 ? fromNodes() : iCount;
+}
+
+namespace {
+
+const IMeshFace* findFace(int iId)
+{
+    return CAppWorkSpace::getInstance()->findMeshFace(iId);
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryFaceCorners(int faceId, int* corners)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && corners != nullptr ? pzFace->queryCorners(corners) : 0;
+}
+
+int CMeshDataQuery::wasFaceMappedMeshed(int faceId)
+{
+    IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
+    return pzFace != nullptr && qorRunState::isFaceMappedMeshKind(pzFace) ? 1 : 0;
+}
+
+int CMeshDataQuery::wasFaceMeshSeamed(int faceId)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && (pzFace->queryMeshStatusFlags() & 0x20) != 0 ? 1 : 0;
+}
+
+int CMeshDataQuery::wasFaceBeadMeshed(int faceId)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->isBeadMeshed() ? 1 : 0;
+}
+
+int CMeshDataQuery::wasFaceAnnulusMeshed(int faceId)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->isAnnulusMeshed() ? 1 : 0;
+}
+
+int CMeshDataQuery::wasFaceFlangeMeshed(int faceId)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->queryFlangeKind() != 0 ? 1 : 0;
+}
+
+int CMeshDataQuery::wasFaceRidgeCurveMeshed(int faceId)
+{
+    IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
+    return pzFace != nullptr && pzFace->queryNumRidgeCurves() > 0 && pzFace->queryRidgeCurveMeshing() == 1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The remaining per-entity queries (all nodes of faces and volumes, face
+// hard points, parameter-plane locations, repair volumes, short edges, size
+// reduction) and the queries over
 // node-loop families, face dependencies, adaptive patches and medial
 // objects: not in this build yet.
 
-void CMeshDataQuery::queryVertexNode(int /*vertexId*/, int* /*nodeId*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-
-int CMeshDataQuery::queryNumEdgeNodes(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryEdgeNodes(int /*edgeId*/, int* /*nodeIds*/, double* /*coordinates*/, int* /*extra*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 
 
-int CMeshDataQuery::queryNumEdgeHardPoints(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryEdgeHardPoints(int /*edgeId*/, int* /*hardPointIds*/, int* /*nodeIds*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 
-int CMeshDataQuery::queryNumEdgeElementCount(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
+
+
+
+
 
 
 int CMeshDataQuery::isEdgeShort(int /*edgeId*/)
@@ -805,40 +971,12 @@ int CMeshDataQuery::queryFaceHardPoints(int /*faceId*/, int* /*hardPointIds*/, i
 
 
 
-int CMeshDataQuery::queryFaceCorners(int /*faceId*/, int* /*corners*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceMappedMeshed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceMeshSeamed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceBeadMeshed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceAnnulusMeshed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceFlangeMeshed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
-int CMeshDataQuery::wasFaceRidgeCurveMeshed(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumVolumeNodes(int /*volumeId*/)
 {

@@ -41,6 +41,18 @@ public:
     virtual int queryStatus() const { QOR_NOT_YET_BUILT(); }
     // The face's mesh-status flag word (0x20 seamed, 0x100 unmeshable).
     virtual int queryMeshStatusFlags() const { QOR_NOT_YET_BUILT(); }
+    // The node ids of the four corner slots into ids (an empty slot leaves
+    // its position untouched); answers the number of corners present.
+    virtual int queryCorners(int* /*ids*/) const { QOR_NOT_YET_BUILT(); }
+    // Bead and annulus flags equal to 1.
+    virtual bool isBeadMeshed() const { QOR_NOT_YET_BUILT(); }
+    virtual bool isAnnulusMeshed() const { QOR_NOT_YET_BUILT(); }
+    // The flange indicator (0 when not a flange).
+    virtual int queryFlangeKind() const { QOR_NOT_YET_BUILT(); }
+    // Ridge curves of the face (asked from the host once and cached), and
+    // whether the face was meshed along them (1).
+    virtual int queryNumRidgeCurves() { QOR_NOT_YET_BUILT(); }
+    virtual int queryRidgeCurveMeshing() const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,0 +1,179 @@
+// Vertex, edge and face queries of the result query object answered
+// through the entity interfaces.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../fem/MeshTopologyDoubles.h"
+#include "CMeshDataQuery.h"
+#include "CNodeVariants.h"
+#include "QueryTestMesh.h"
+
+using namespace query_test;
+
+namespace {
+
+struct QVertex : Vertex {
+    using Vertex::Vertex;
+    INode* queryNode() const override { return node; }
+    bool queryPosition(double* point) const override
+    {
+        if (!hasPosition)
+            return false;
+        std::copy(position, position + 3, point);
+        return true;
+    }
+    INode* node = nullptr;
+    bool hasPosition = false;
+    double position[3] = {};
+};
+
+struct QEdge : Edge {
+    using Edge::Edge;
+    int queryNumAllNodes() const override { return static_cast<int>(chain.size()); }
+    int queryAllNodes(INode** out) const override
+    {
+        std::copy(chain.begin(), chain.end(), out);
+        return static_cast<int>(chain.size());
+    }
+    int queryNumNodes() const override { return static_cast<int>(chain.size()); }
+    HardPointList queryHardPoints() const override { return hardPoints; }
+    int queryIntervalCount() const override { return intervals; }
+    bool hasMasterEdge() const override { return tied; }
+    int queryNumSections() const override { return 1; }
+    void querySectionIntervalCounts(int* counts) const override { counts[0] = intervals; }
+    std::vector<INode*> chain;
+    HardPointList hardPoints;
+    int intervals = 0;
+    bool tied = false;
+};
+
+struct QFace : Face {
+    using Face::Face;
+    int queryCorners(int* ids) const override
+    {
+        ids[1] = 7;
+        ids[3] = 9;
+        return 2;
+    }
+    bool isBeadMeshed() const override { return bead; }
+    bool isAnnulusMeshed() const override { return false; }
+    int queryFlangeKind() const override { return flange; }
+    int queryNumRidgeCurves() override { return ridges; }
+    int queryRidgeCurveMeshing() const override { return ridgeMeshing; }
+    bool bead = false;
+    int flange = 0, ridges = 0, ridgeMeshing = 0;
+};
+
+
+class EntityQueries : public ::testing::Test {
+protected:
+    void TearDown() override { CFeWorkSpace::deleteInstance(); }
+};
+
+}  // namespace
+
+TEST_F(EntityQueries, VertexNodeWithAndWithoutNodeOrOwnPosition)
+{
+    auto* pzVertex = new QVertex(1, 5);
+    CFeWorkSpace::getInstance()->addMeshVertex(pzVertex);
+    CAppWorkSpace::getInstance()->addMeshVertex(pzVertex);
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+
+    int iNode = 3;
+    double adXyz[3] = {1, 2, 3};
+    pzQuery->queryVertexNode(5, &iNode, adXyz);
+    EXPECT_EQ(iNode, 0);
+    EXPECT_EQ(std::vector<double>(adXyz, adXyz + 3), (std::vector<double>{-9999.0, 2, 3}));
+
+    pzVertex->node = topo_test::makeNode(8, 8.0, 80.0);
+    pzQuery->queryVertexNode(5, &iNode, adXyz);
+    EXPECT_EQ(iNode, 8);
+    EXPECT_EQ(std::vector<double>(adXyz, adXyz + 3), (std::vector<double>{8, 80, 0}));
+
+    pzVertex->hasPosition = true;
+    pzVertex->position[0] = 0.5;
+    pzQuery->queryVertexNode(5, &iNode, adXyz);
+    EXPECT_EQ(std::vector<double>(adXyz, adXyz + 3), (std::vector<double>{0.5, 0, 0}));
+
+    iNode = 77;
+    pzQuery->queryVertexNode(6, &iNode, adXyz);  // not found: nothing written
+    EXPECT_EQ(iNode, 77);
+}
+
+TEST_F(EntityQueries, EdgeNodesHardPointsAndIntervals)
+{
+    CFeWorkSpace* pzDb = CFeWorkSpace::getInstance();
+    auto* pzEdge = new QEdge(1, 11);
+    pzDb->addMeshEdge(pzEdge);
+    CAppWorkSpace::getInstance()->addMeshEdge(pzEdge);
+    const double p[3] = {2, 0, 0};
+    auto* pzHard = new CHardPoint(1, 55, 2, p);
+    pzDb->addNode(pzHard);
+    pzDb->addHardPoint(pzHard);
+    auto* pzDrop = new CDropMidNode(3, p);
+    pzDb->addNode(pzDrop);
+    pzEdge->chain = {topo_test::makeNode(1, 1.0), pzHard, pzDrop, topo_test::makeNode(4, 4.0)};
+    pzEdge->hardPoints = {pzHard, nullptr};
+
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    ASSERT_EQ(pzQuery->queryNumEdgeNodes(11), 4);
+    int aiIds[4], aiHard[4];
+    double adXyz[12];
+    EXPECT_EQ(pzQuery->queryEdgeNodes(11, aiIds, adXyz, aiHard), 4);
+    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 4), (std::vector<int>{1, 2, -3, 4}));
+    EXPECT_EQ(std::vector<int>(aiHard, aiHard + 4), (std::vector<int>{-1, 55, -1, -1}));
+    EXPECT_EQ(adXyz[9], 4.0);
+
+    ASSERT_EQ(pzQuery->queryNumEdgeHardPoints(11), 1);
+    int iHardId = 0, iNodeId = 0;
+    EXPECT_EQ(pzQuery->queryEdgeHardPoints(11, &iHardId, &iNodeId, nullptr), 1);
+    EXPECT_EQ(iHardId, 55);
+    EXPECT_EQ(iNodeId, 2);
+
+    // Interval count outside the map-meshing modes.
+    const struct {
+        int iIntervals;
+        bool bTied;
+        int nNodes, iExpected;
+    } azCases[] = {{3, false, 4, 3}, {0, false, 4, -1}, {0, true, 4, 3}, {0, true, 1, 0}};
+    for (const auto& z : azCases) {
+        pzEdge->intervals = z.iIntervals;
+        pzEdge->tied = z.bTied;
+        pzEdge->chain.resize(static_cast<size_t>(z.nNodes));
+        EXPECT_EQ(pzQuery->queryNumEdgeElementCount(11), z.iExpected);
+    }
+    EXPECT_EQ(pzQuery->queryNumEdgeElementCount(12), -1);
+    EXPECT_EQ(pzQuery->queryNumEdgeNodes(12), 0);
+}
+
+TEST_F(EntityQueries, FaceCornersAndMeshingFlags)
+{
+    auto* pzFace = new QFace(1, 21);
+    CFeWorkSpace::getInstance()->addMeshFace(pzFace);
+    CAppWorkSpace::getInstance()->addMeshFace(pzFace);
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+
+    int aiCorners[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(pzQuery->queryFaceCorners(21, aiCorners), 2);
+    EXPECT_EQ(std::vector<int>(aiCorners, aiCorners + 4), (std::vector<int>{-1, 7, -1, 9}));
+
+    EXPECT_EQ(pzQuery->wasFaceMeshSeamed(21), 0);
+    pzFace->flags = 0x20 | 0x100;
+    EXPECT_EQ(pzQuery->wasFaceMeshSeamed(21), 1);
+    pzFace->bead = true;
+    EXPECT_EQ(pzQuery->wasFaceBeadMeshed(21), 1);
+    EXPECT_EQ(pzQuery->wasFaceAnnulusMeshed(21), 0);
+    pzFace->flange = 2;
+    EXPECT_EQ(pzQuery->wasFaceFlangeMeshed(21), 1);
+    pzFace->ridgeMeshing = 1;
+    EXPECT_EQ(pzQuery->wasFaceRidgeCurveMeshed(21), 0);  // no ridge curves
+    pzFace->ridges = 2;
+    EXPECT_EQ(pzQuery->wasFaceRidgeCurveMeshed(21), 1);
+
+    for (int iId : {0, 22}) {
+        EXPECT_EQ(pzQuery->queryFaceCorners(iId, aiCorners), 0);
+        EXPECT_EQ(pzQuery->wasFaceMeshSeamed(iId), 0);
+        EXPECT_EQ(pzQuery->wasFaceRidgeCurveMeshed(iId), 0);
+    }
+}
