@@ -61,8 +61,35 @@ struct QFace : Face {
     int queryFlangeKind() const override { return flange; }
     int queryNumRidgeCurves() override { return ridges; }
     int queryRidgeCurveMeshing() const override { return ridgeMeshing; }
+    int queryNumAllNodes() const override { return static_cast<int>(all.size()); }
+    int queryAllNodes(INode** out) const override
+    {
+        std::copy(all.begin(), all.end(), out);
+        return static_cast<int>(all.size());
+    }
+    HardPointList queryHardPoints() const override { return hardPoints; }
+    bool isRepairFace() const override { return repair; }
     bool bead = false;
     int flange = 0, ridges = 0, ridgeMeshing = 0;
+    std::vector<INode*> all;
+    HardPointList hardPoints;
+    bool repair = false;
+};
+
+struct RepairEdge : Edge {
+    using Edge::Edge;
+    bool isRepairEdge() const override { return true; }
+};
+
+struct QVolume : Volume {
+    using Volume::Volume;
+    int queryNumRepairEdges() const override { return static_cast<int>(repairEdges.size()); }
+    int queryRepairEdges(IMeshEdge** out) const override
+    {
+        std::copy(repairEdges.begin(), repairEdges.end(), out);
+        return static_cast<int>(repairEdges.size());
+    }
+    std::vector<IMeshEdge*> repairEdges;
 };
 
 
@@ -176,4 +203,69 @@ TEST_F(EntityQueries, FaceCornersAndMeshingFlags)
         EXPECT_EQ(pzQuery->wasFaceMeshSeamed(iId), 0);
         EXPECT_EQ(pzQuery->wasFaceRidgeCurveMeshed(iId), 0);
     }
+}
+
+TEST_F(EntityQueries, AllNodesOfFacesAndVolumesAndRepairVolumeInteriorNodes)
+{
+    CFeWorkSpace* pzDb = CFeWorkSpace::getInstance();
+    CAppWorkSpace* pzApp = CAppWorkSpace::getInstance();
+    INode* apNodes[8] = {};
+    for (int i = 1; i <= 6; ++i)
+        apNodes[i] = topo_test::makeNode(i, i);
+    const double p[3] = {7, 0, 0};
+    auto* pzHard = new CHardPoint(1, 77, 7, p);
+    pzDb->addNode(pzHard);
+    pzDb->addHardPoint(pzHard);
+    apNodes[7] = pzHard;
+
+    auto* pzPlain = new QFace(1, 21);
+    auto* pzRepair = new QFace(2, 22);
+    pzRepair->repair = true;
+    for (QFace* pzFace : {pzPlain, pzRepair}) {
+        pzDb->addMeshFace(pzFace);
+        pzApp->addMeshFace(pzFace);
+    }
+    pzPlain->all = {apNodes[1], apNodes[2], apNodes[3]};
+    pzPlain->nodes = {apNodes[3]};
+    pzPlain->hardPoints = {nullptr, pzHard};
+    pzRepair->all = {apNodes[2], apNodes[4]};
+    pzRepair->nodes = {apNodes[4]};
+    auto* pzEdge = new RepairEdge(1, 31);
+    pzDb->addMeshEdge(pzEdge);
+    pzEdge->nodes = {apNodes[6]};
+    auto* pzVolume = new QVolume(1, 41);
+    pzDb->addMeshVolume(pzVolume);
+    pzApp->addMeshVolume(pzVolume);
+    pzVolume->nodes = {apNodes[5], apNodes[2]};
+    pzVolume->faces = {pzPlain, pzRepair};
+    pzVolume->repairEdges = {pzEdge};
+
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    ASSERT_EQ(pzQuery->queryNumFaceNodes(21), 3);
+    int aiIds[8] = {};
+    double adXyz[24] = {};
+    EXPECT_EQ(pzQuery->queryFaceNodes(21, aiIds, adXyz, nullptr), 3);
+    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 3), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(adXyz[6], 3.0);
+    EXPECT_EQ(pzQuery->queryFaceInteriorNodes(21, aiIds, nullptr, nullptr), 1);
+    EXPECT_EQ(aiIds[0], 3);
+    ASSERT_EQ(pzQuery->queryNumFaceHardPoints(21), 1);
+    int iHard = 0, iNode = 0;
+    EXPECT_EQ(pzQuery->queryFaceHardPoints(21, &iHard, &iNode, nullptr, nullptr), 1);
+    EXPECT_EQ(iHard, 77);
+    EXPECT_EQ(iNode, 7);
+
+    // Own nodes first, then the other face nodes ascending, each once.
+    ASSERT_EQ(pzQuery->queryNumVolumeNodes(41), 5);
+    EXPECT_EQ(pzQuery->queryVolumeNodes(41, aiIds, adXyz), 5);
+    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 5), (std::vector<int>{5, 2, 1, 3, 4}));
+    // Own nodes, then those of the repair face, then those of the repair edge.
+    ASSERT_EQ(pzQuery->queryNumRepairVolumeInteriorNodes(41), 4);
+    EXPECT_EQ(pzQuery->queryRepairVolumeInteriorNodes(41, aiIds, adXyz), 4);
+    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 4), (std::vector<int>{5, 2, 4, 6}));
+    EXPECT_EQ(adXyz[9], 6.0);
+
+    EXPECT_EQ(pzQuery->queryNumVolumeNodes(42), 0);
+    EXPECT_EQ(pzQuery->queryNumFaceNodes(23), 0);
+    EXPECT_EQ(pzQuery->queryNumFaceHardPoints(23), 0);
 }

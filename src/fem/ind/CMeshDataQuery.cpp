@@ -22,6 +22,7 @@
 #include "SM_alloc.h"
 #include "mutSortHelpers.h"
 #include "qorMeshToolFactory.h"
+#include "qorNodeLocation.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qor/qor_fem.h"
@@ -921,9 +922,176 @@ int CMeshDataQuery::wasFaceRidgeCurveMeshed(int faceId)
 }
 
 // ---------------------------------------------------------------------------
-// The remaining per-entity queries (all nodes of faces and volumes, face
-// hard points, parameter-plane locations, repair volumes, short edges, size
-// reduction) and the queries over
+// All nodes and hard points of faces, all nodes of volumes, interior nodes
+// of repair volumes.
+
+namespace {
+
+using NodeVector = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
+
+// All nodes of a face (ascending id, each once), as the face reports them.
+NodeVector allFaceNodes(const IMeshFace* pzFace)
+{
+    NodeVector zNodes;
+    const int n = pzFace->queryNumAllNodes();
+    if (n > 0) {
+        zNodes.assign(static_cast<size_t>(n), nullptr);
+        zNodes.resize(static_cast<size_t>(std::max(0, std::min(n, pzFace->queryAllNodes(zNodes.data())))));
+    }
+    return zNodes;
+}
+
+// Writes nodes as the face queries do: signed ids, coordinates and, when uv
+// is given, the (u, v) of each node on the face.
+template <class Range>
+int writeFaceNodes(IMeshFace* pzFace, const Range& zNodes, int* piIds, double* pdXyz, double* pdUv)
+{
+    int n = 0;
+    for (INode* pzNode : zNodes) {
+        if (pzNode == nullptr)
+            continue;
+        if (pdUv != nullptr)
+            get2dLocation(pzNode, pzFace, pdUv + 2 * static_cast<ptrdiff_t>(n));
+        writeNode(pzNode, n++, true, piIds, pdXyz);
+    }
+    return n;
+}
+
+// The nodes of a volume: its own nodes, then the distinct nodes of its
+// faces not among them, in ascending id.
+NodeVector allVolumeNodes(IMeshVolume* pzVolume)
+{
+    NodeVector zNodes;
+    auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzVolume);
+    if (const NodeList* pzOwn = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr)
+        for (INode* pzNode : *pzOwn)
+            if (pzNode != nullptr)
+                zNodes.push_back(pzNode);
+    const auto byId = [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); };
+    std::set<INode*, decltype(byId), TYX::Memory::SMAlloc<INode*>> zFaceNodes(byId);
+    const std::set<INode*, std::less<INode*>, TYX::Memory::SMAlloc<INode*>> zOwn(zNodes.begin(), zNodes.end());
+    for (IMeshFace* pzFace : selectFaces(pzVolume->queryAppId()))
+        if (pzFace != nullptr)
+            for (INode* pzNode : allFaceNodes(pzFace))
+                if (pzNode != nullptr && zOwn.count(pzNode) == 0)
+                    zFaceNodes.insert(pzNode);
+    zNodes.insert(zNodes.end(), zFaceNodes.begin(), zFaceNodes.end());
+    return zNodes;
+}
+
+// Interior nodes of a repair volume: its own nodes, those of its repair
+// faces in face order, those of its repair edges in order.
+NodeVector repairVolumeInteriorNodes(IMeshVolume* pzVolume)
+{
+    NodeVector zNodes;
+    const auto addOwn = [&zNodes](IMeshGeometry* pzGeometry) {
+        if (const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr)
+            for (INode* pzNode : *pzList)
+                if (pzNode != nullptr)
+                    zNodes.push_back(pzNode);
+    };
+    addOwn(dynamic_cast<IMeshGeometry*>(pzVolume));
+    for (IMeshFace* pzFace : selectFaces(pzVolume->queryAppId()))
+        if (pzFace != nullptr && pzFace->isRepairFace())
+            addOwn(dynamic_cast<IMeshGeometry*>(pzFace));
+    const int nEdges = pzVolume->queryNumRepairEdges();
+    if (nEdges > 0) {
+        std::vector<IMeshEdge*, TYX::Memory::SMAlloc<IMeshEdge*>> zEdges(static_cast<size_t>(nEdges), nullptr);
+        const int nCopied = std::min(nEdges, pzVolume->queryRepairEdges(zEdges.data()));
+        for (int i = 0; i < nCopied; ++i) {
+            IMeshEdge* pzEdge = zEdges[static_cast<size_t>(i)];
+            if (pzEdge != nullptr && pzEdge->isRepairEdge())
+                addOwn(dynamic_cast<IMeshGeometry*>(pzEdge));
+        }
+    }
+    return zNodes;
+}
+
+int writePlainNodes(const NodeVector& zNodes, int* piIds, double* pdXyz)
+{
+    int n = 0;
+    for (const INode* pzNode : zNodes)
+        writeNode(pzNode, n++, false, piIds, pdXyz);
+    return n;
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryNumFaceNodes(int faceId)
+{
+    const IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr ? pzFace->queryNumAllNodes() : 0;
+}
+
+int CMeshDataQuery::queryFaceNodes(int faceId, int* nodeIds, double* coordinates, double* second)
+{
+    IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
+    return pzFace != nullptr ? writeFaceNodes(pzFace, allFaceNodes(pzFace), nodeIds, coordinates, second) : 0;
+}
+
+int CMeshDataQuery::queryFaceInteriorNodes(int faceId, int* nodeIds, double* coordinates, double* second)
+{
+    IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
+    auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzFace);
+    const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr;
+    return pzList != nullptr ? writeFaceNodes(pzFace, *pzList, nodeIds, coordinates, second) : 0;
+}
+
+int CMeshDataQuery::queryNumFaceHardPoints(int faceId)
+{
+    return queryFaceHardPoints(faceId, nullptr, nullptr, nullptr, nullptr);
+}
+
+int CMeshDataQuery::queryFaceHardPoints(int faceId, int* hardPointIds, int* nodeIds, double* coordinates,
+                                        double* second)
+{
+    IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
+    if (pzFace == nullptr)
+        return 0;
+    int n = 0;
+    for (IHardPoint* pzHardPoint : pzFace->queryHardPoints()) {
+        if (!isReportedHardPoint(pzHardPoint))
+            continue;
+        auto* pzNode = dynamic_cast<INode*>(pzHardPoint);
+        if (hardPointIds != nullptr)
+            hardPointIds[n] = pzHardPoint->queryAppId();
+        if (pzNode != nullptr) {
+            writeNode(pzNode, n, false, nodeIds, coordinates);
+            if (second != nullptr)
+                get2dLocation(pzNode, pzFace, second + 2 * static_cast<ptrdiff_t>(n));
+        }
+        ++n;
+    }
+    return n;
+}
+
+int CMeshDataQuery::queryNumVolumeNodes(int volumeId)
+{
+    IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    return pzVolume != nullptr ? static_cast<int>(allVolumeNodes(pzVolume).size()) : 0;
+}
+
+int CMeshDataQuery::queryVolumeNodes(int volumeId, int* nodeIds, double* coordinates)
+{
+    IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    return pzVolume != nullptr ? writePlainNodes(allVolumeNodes(pzVolume), nodeIds, coordinates) : 0;
+}
+
+int CMeshDataQuery::queryNumRepairVolumeInteriorNodes(int volumeId)
+{
+    IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    return pzVolume != nullptr ? static_cast<int>(repairVolumeInteriorNodes(pzVolume).size()) : 0;
+}
+
+int CMeshDataQuery::queryRepairVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
+{
+    IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    return pzVolume != nullptr ? writePlainNodes(repairVolumeInteriorNodes(pzVolume), nodeIds, coordinates) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// The remaining per-entity queries (short edges, size reduction, the
+// source-face normal of a repair volume) and the queries over
 // node-loop families, face dependencies, adaptive patches and medial
 // objects: not in this build yet.
 
@@ -943,31 +1111,6 @@ int CMeshDataQuery::isEdgeShort(int /*edgeId*/)
     QOR_NOT_YET_BUILT();
 }
 
-int CMeshDataQuery::queryNumFaceNodes(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryFaceNodes(int /*faceId*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-
-int CMeshDataQuery::queryFaceInteriorNodes(int /*faceId*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryNumFaceHardPoints(int /*faceId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryFaceHardPoints(int /*faceId*/, int* /*hardPointIds*/, int* /*nodeIds*/, double* /*coordinates*/, double* /*second*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 
 
@@ -978,27 +1121,16 @@ int CMeshDataQuery::queryFaceHardPoints(int /*faceId*/, int* /*hardPointIds*/, i
 
 
 
-int CMeshDataQuery::queryNumVolumeNodes(int /*volumeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int CMeshDataQuery::queryVolumeNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 
-int CMeshDataQuery::queryNumRepairVolumeInteriorNodes(int /*volumeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 
-int CMeshDataQuery::queryRepairVolumeInteriorNodes(int /*volumeId*/, int* /*nodeIds*/, double* /*coordinates*/)
-{
-    QOR_NOT_YET_BUILT();
-}
+
+
+
+
+
+
 
 
 

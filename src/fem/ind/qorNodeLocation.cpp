@@ -6,3 +6,8 @@ bool computeNode2dLocation(INode*, IMeshFace*, double*)
 {
     QOR_NOT_YET_BUILT();
 }
+
+bool get2dLocation(INode*, IMeshFace*, double*)
+{
+    QOR_NOT_YET_BUILT();
+}

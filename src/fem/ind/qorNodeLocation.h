@@ -9,4 +9,8 @@ class IMeshFace;
 // writes it to uv[0..1]; true when one was found.
 bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv);
 
+// The node's parameter-plane position on the face into uv[0..1]; false, with
+// both values the largest double, when it has none.
+bool get2dLocation(INode* node, IMeshFace* face, double* uv);
+
 #endif

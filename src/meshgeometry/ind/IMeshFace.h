@@ -3,10 +3,11 @@
 #ifndef IMESHFACE_H
 #define IMESHFACE_H
 
+#include "IMeshEdge.h"
 #include "qor_error.h"
 
 class IFace;
-class IMeshEdge;
+class INode;
 class ITriangleMap;
 
 class IMeshFace {
@@ -53,6 +54,13 @@ public:
     // whether the face was meshed along them (1).
     virtual int queryNumRidgeCurves() { QOR_NOT_YET_BUILT(); }
     virtual int queryRidgeCurveMeshing() const { QOR_NOT_YET_BUILT(); }
+    // All nodes of the face (its own and those of its bounding edges, end
+    // nodes included), each once in ascending node id: their number, and a
+    // copy into out.
+    virtual int queryNumAllNodes() const { QOR_NOT_YET_BUILT(); }
+    virtual int queryAllNodes(INode** /*out*/) const { QOR_NOT_YET_BUILT(); }
+    // The face's own nodes that are hard points, possibly padded with nulls.
+    virtual HardPointList queryHardPoints() const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

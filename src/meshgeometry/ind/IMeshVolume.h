@@ -5,6 +5,7 @@
 
 #include "qor_error.h"
 
+class IMeshEdge;
 class IMeshFace;
 
 class IMeshVolume {
@@ -18,6 +19,10 @@ public:
     // into out (answers the number).
     virtual int queryNumFaces() const { QOR_NOT_YET_BUILT(); }
     virtual int getFaces(IMeshFace** /*out*/) const { QOR_NOT_YET_BUILT(); }
+    // The repair edges of a repair volume (none for any other volume): their
+    // number, and a copy into out.
+    virtual int queryNumRepairEdges() const { return 0; }
+    virtual int queryRepairEdges(IMeshEdge** /*out*/) const { return 0; }
 };
 
 #endif
