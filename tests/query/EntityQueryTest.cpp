@@ -89,7 +89,10 @@ struct QVolume : Volume {
         std::copy(repairEdges.begin(), repairEdges.end(), out);
         return static_cast<int>(repairEdges.size());
     }
+    double queryElemSizeReductionFactor() const override { return 0.5; }
+    int queryElemSizeReductionCount() const override { return applied; }
     std::vector<IMeshEdge*> repairEdges;
+    int applied = 0;
 };
 
 
@@ -268,4 +271,17 @@ TEST_F(EntityQueries, AllNodesOfFacesAndVolumesAndRepairVolumeInteriorNodes)
     EXPECT_EQ(pzQuery->queryNumVolumeNodes(42), 0);
     EXPECT_EQ(pzQuery->queryNumFaceNodes(23), 0);
     EXPECT_EQ(pzQuery->queryNumFaceHardPoints(23), 0);
+}
+
+TEST_F(EntityQueries, ElementSizeReductionFactorOnlyOnceApplied)
+{
+    auto* pzVolume = new QVolume(1, 41);
+    CFeWorkSpace::getInstance()->addMeshVolume(pzVolume);
+    CAppWorkSpace::getInstance()->addMeshVolume(pzVolume);
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    EXPECT_EQ(pzQuery->getVolElemSizeReductionFactor(41), 1.0);
+    pzVolume->applied = 2;
+    EXPECT_EQ(pzQuery->getVolElemSizeReductionFactor(41), 0.5);
+    EXPECT_EQ(pzQuery->getVolElemSizeReductionFactor(42), 1.0);
+    EXPECT_EQ(pzQuery->isEdgeShort(11), 0);  // no such edge
 }

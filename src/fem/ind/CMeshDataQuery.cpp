@@ -10,6 +10,7 @@
 #include "CAppWorkSpace.h"
 #include "CErrorContainer.h"
 #include "CFeWorkSpace.h"
+#include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IHardPoint.h"
@@ -1089,59 +1090,26 @@ int CMeshDataQuery::queryRepairVolumeInteriorNodes(int volumeId, int* nodeIds, d
     return pzVolume != nullptr ? writePlainNodes(repairVolumeInteriorNodes(pzVolume), nodeIds, coordinates) : 0;
 }
 
+int CMeshDataQuery::isEdgeShort(int edgeId)
+{
+    const IMeshEdge* pzEdge = findEdge(edgeId);
+    return pzEdge != nullptr && CUtilMeshEdge::isShort(pzEdge) && pzEdge->queryNumNodes() != 0 ? 1 : 0;
+}
+
+double CMeshDataQuery::getVolElemSizeReductionFactor(int volumeId)
+{
+    const IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    if (pzVolume == nullptr || pzVolume->queryElemSizeReductionCount() < 1)
+        return 1.0;
+    return pzVolume->queryElemSizeReductionFactor();
+}
+
 // ---------------------------------------------------------------------------
-// The remaining per-entity queries (short edges, size reduction, the
-// source-face normal of a repair volume) and the queries over
+// The source-face normal of a repair volume and the queries over
 // node-loop families, face dependencies, adaptive patches and medial
 // objects: not in this build yet.
 
-
-
-
-
-
-
-
-
-
-
-
-int CMeshDataQuery::isEdgeShort(int /*edgeId*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
 int CMeshDataQuery::queryRepairVolumeSourceFaceElementNormal(int /*volumeId*/, double* /*first*/, double* /*second*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-
-
-double CMeshDataQuery::getVolElemSizeReductionFactor(int /*volumeId*/)
 {
     QOR_NOT_YET_BUILT();
 }

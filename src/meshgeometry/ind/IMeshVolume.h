@@ -23,6 +23,10 @@ public:
     // number, and a copy into out.
     virtual int queryNumRepairEdges() const { return 0; }
     virtual int queryRepairEdges(IMeshEdge** /*out*/) const { return 0; }
+    // The volume's element-size reduction factor and how often it was
+    // applied (fail with code 3 until the mesh volumes are built).
+    virtual double queryElemSizeReductionFactor() const { QOR_NOT_YET_BUILT(); }
+    virtual int queryElemSizeReductionCount() const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,0 +1,13 @@
+// Utilities on mesh edges.
+#ifndef CUTIL_MESH_EDGE_H
+#define CUTIL_MESH_EDGE_H
+
+class IMeshEdge;
+
+class CUtilMeshEdge {
+public:
+    // True when the edge's short-edge status equals 1.
+    static bool isShort(const IMeshEdge* edge);
+};
+
+#endif
