@@ -7,11 +7,13 @@
 #include "qor/qor_records.h"
 #include "qor/qor_callbacks.h"
 #include "qor/qor_failed_faces.h"
+#include "qor/qor_flat.h"
 
 #ifdef __cplusplus
 #include "qor/qor_services.h"
 #include "qor/qor_values.h"
 #include "qor/qor_fem.h"
+#include "qor/qor_driver.h"
 #endif
 
 #endif

@@ -22,6 +22,28 @@ typedef struct QOR_TzLocalMappedHoleData {
     double dSize;
 } QOR_TzLocalMappedHoleData;
 
+/* One section of an edge to be meshed by sections.  The host owns the two
+ * node arrays; the library only reads them. */
+typedef struct QOR_TzEdgeSection {
+    double adStart[3];
+    double adEnd[3];
+    int32_t iDensityType; /* -777777 in the first record: leave the edge alone */
+    double value1;
+    double value2;
+    double value3;
+    double value4;
+    double value5;
+    uint8_t bFrozen; /* the section's nodes are given, not computed */
+    int32_t iNumNodes;
+    int32_t* piNodeIds;
+    double* pdNodeXYZ; /* 3 per node */
+    int32_t iLoaderValue;
+} QOR_TzEdgeSection;
+
+/* Records whose fields belong with the meshers that read them. */
+struct QOR_TzEdgeDensityData;
+typedef struct QOR_TzEdgeDensityData QOR_TzEdgeDensityData;
+
 QOR_END_C
 
 #endif

@@ -1,0 +1,20 @@
+// The layer between the driver's edge-meshing entries and the curve mesher:
+// free functions over the library's singletons, each returning 0 or an
+// error code.
+#ifndef QOR_CURVE_MESHER_ADAPTOR_H
+#define QOR_CURVE_MESHER_ADAPTOR_H
+
+#include <vector>
+
+#include "qor/qor_records.h"
+
+namespace qorCurveMesherAdaptor {
+
+int mesh(int count, int* edgeIds);
+int meshFaceEdges(int count, int* faceIds);
+int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density);
+int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections);
+
+}  // namespace qorCurveMesherAdaptor
+
+#endif

@@ -1,0 +1,15 @@
+// The boundary-layer mesher singleton.
+// Until its subsystem is part of the build, asking for the instance fails
+// with code 3 and no instance ever exists.
+#ifndef QOR_QORBOUNDARYLAYERMESHER_H
+#define QOR_QORBOUNDARYLAYERMESHER_H
+
+class qorBoundaryLayerMesher {
+public:
+    static qorBoundaryLayerMesher* getInstance();
+    static void releaseInstance();
+
+    virtual ~qorBoundaryLayerMesher() = default;
+};
+
+#endif

@@ -1,0 +1,11 @@
+#include "qorSourceTargetMapper.h"
+
+#include "qor_error.h"
+
+qorSourceTargetMapper* qorSourceTargetMapper::getInstance()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+// No instance can exist before getInstance makes one.
+void qorSourceTargetMapper::deleteInstance() {}

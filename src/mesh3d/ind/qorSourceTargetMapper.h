@@ -1,0 +1,15 @@
+// The source/target face mapper singleton of the dependent-face meshing.
+// Until its subsystem is part of the build, asking for the instance fails
+// with code 3 and no instance ever exists.
+#ifndef QOR_QORSOURCETARGETMAPPER_H
+#define QOR_QORSOURCETARGETMAPPER_H
+
+class qorSourceTargetMapper {
+public:
+    static qorSourceTargetMapper* getInstance();
+    static void deleteInstance();
+
+    virtual ~qorSourceTargetMapper() = default;
+};
+
+#endif

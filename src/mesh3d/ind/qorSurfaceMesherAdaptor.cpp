@@ -1,0 +1,88 @@
+// Face meshing is not part of this build yet: every entry fails with code 3.
+#include "qorSurfaceMesherAdaptor.h"
+
+#include "qor_error.h"
+
+namespace qorSurfaceMesherAdaptor {
+
+int meshFaces(int, const int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int meshFromFacets(int, const int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int mapMeshFaces(int, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int meshDependentFace(QOR_TzFaceDependency*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int remeshFaces(int, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int adaptiveRemesh(int, int*, int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int localPatchRemesh(int, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, int*, int*, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int GenerateMedialObject(int, int*, MedialAxisGenerationParameters&, int*, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int generateMedialObjectFromOrphanDelaunayMesh(const char*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int queryFaceNarrowRegion(int, double, double, bool*, int*, int*, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int queryFaceNarrowRegionPointData(int, int*, int*, int*, double*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool isFaceMapMeshable(int, double*, int, double)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int computeFaceAxis(int, double*, double*, bool*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int computeFaceCrashDirection(int, double*, double*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int evaluateUnvSurfaceMeshQuality(double)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+}  // namespace qorSurfaceMesherAdaptor

@@ -1,0 +1,737 @@
+// The driver operations that hand a request to one component and pass its
+// answer back: partitioning, remesher output, additive manufacturing,
+// acoustic jobs, medial objects and face analysis, mesh quality, tests.
+#include "qor/qor_driver.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "CaeUtils_UnitTest.h"
+#include "qorDriverFrames.h"
+#include "qorDriverSingletons.h"
+#include "qorReportChannels.h"
+#include "qorTextMeshFile.h"
+#include "qor_error.h"
+
+namespace TYX::CaeQor {
+
+namespace {
+
+IqorMeshPartition* partitioner()
+{
+    return AMeshPartitioner::getInstance();
+}
+
+// Face analysis: reset, work, timing report whatever the result, scratch
+// release.
+template <class Result, class Work>
+Result runFaceAnalysis(Result failure, Work&& work)
+{
+    try {
+        qorLogReset();
+        Result zResult = work();
+        qorDebugReportTimers();
+        releaseNodeScratchData();
+        return zResult;
+    } catch (...) {
+        qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+    return failure;
+}
+
+template <class Work>
+int runCodeAnalysis(Work&& work)
+{
+    try {
+        qorLogReset();
+        const int iResult = work();
+        qorDebugReportTimers();
+        releaseNodeScratchData();
+        return iResult;
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+// A driver operation whose own algorithm is not in this build.
+int notYetBuilt()
+{
+    try {
+        QOR_NOT_YET_BUILT();
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Partitioning (no handlers: a failure reaches the caller)
+
+void MeshDriverQOR::QueryPartitionFreeEdges(int& first, int& second)
+{
+    first = 0;
+    second = 0;
+    partitioner()->QueryPartitionFreeEdges(first, second);
+}
+
+int MeshDriverQOR::QueryNumberOfVirtualFeatureEdges()
+{
+    return partitioner()->QueryNumberOfVirtualFeatureEdges();
+}
+
+void MeshDriverQOR::QueryVirtualFeatureEdgeNodepair(int index, int* nodes)
+{
+    partitioner()->QueryVirtualFeatureEdgeNodepair(index, nodes);
+}
+
+int MeshDriverQOR::QueryNumberOfVirtualVolumes()
+{
+    return partitioner()->QueryNumberOfVirtualVolumes();
+}
+
+int MeshDriverQOR::QueryNumberOfVirtualVolumeNodes(int group)
+{
+    return partitioner()->QueryNumberOfVirtualVolumeNodes(group);
+}
+
+void MeshDriverQOR::QueryVirtualVolumeNode(int group, int nodeIndex, int& label, double* coordinates)
+{
+    partitioner()->QueryVirtualVolumeNode(group, nodeIndex, label, coordinates);
+}
+
+int MeshDriverQOR::QueryNumberVirtualEdges(int group)
+{
+    return partitioner()->QueryNumberVirtualEdges(group);
+}
+
+void MeshDriverQOR::QueryVirtualEdge(int group, int edgeIndex, int& edgeId, int& nodeCount)
+{
+    partitioner()->QueryVirtualEdge(group, edgeIndex, edgeId, nodeCount);
+}
+
+void MeshDriverQOR::QueryVirtualEdgeNodes(int group, int edgeIndex, int* nodes, int* labels)
+{
+    partitioner()->QueryVirtualEdgeNodes(group, edgeIndex, nodes, labels);
+}
+
+int MeshDriverQOR::QueryNumberOfVirtualFaces(int group)
+{
+    return partitioner()->QueryNumberOfVirtualFaces(group);
+}
+
+void MeshDriverQOR::QueryVirtualFace(int group, int faceIndex, int& faceId, int& triangleCount, int& normalCount,
+                                     int& fourth, int& fifth)
+{
+    partitioner()->QueryVirtualFace(group, faceIndex, faceId, triangleCount, normalCount, fourth, fifth);
+}
+
+void MeshDriverQOR::QueryVirtualFaceTris(int group, int faceIndex, int triangleIndex, int* nodes, int* extra)
+{
+    partitioner()->QueryVirtualFaceTris(group, faceIndex, triangleIndex, nodes, extra);
+}
+
+void MeshDriverQOR::QueryVirtualFaceNormals(int group, int faceIndex, int normalIndex, double* normal)
+{
+    partitioner()->QueryVirtualFaceNormals(group, faceIndex, normalIndex, normal);
+}
+
+int MeshDriverQOR::QueryVirtualFaceElementLabel(int group, int faceIndex, int index)
+{
+    return partitioner()->QueryVirtualFaceElementLabel(group, faceIndex, index);
+}
+
+int MeshDriverQOR::QueryVirtualFaceInteriorNodeLabel(int group, int faceIndex, int index)
+{
+    return partitioner()->QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index);
+}
+
+int MeshDriverQOR::QueryNumberOfNonZeroGenusFaces(int group)
+{
+    return partitioner()->QueryNumberOfNonZeroGenusFaces(group);
+}
+
+void MeshDriverQOR::QueryNonZeroGenusFaces(int group, int* faces)
+{
+    partitioner()->QueryNonZeroGenusFaces(group, faces);
+}
+
+int MeshDriverQOR::QueryNumberOfVirtualLoops(int group, int faceIndex)
+{
+    return partitioner()->QueryNumberOfVirtualLoops(group, faceIndex);
+}
+
+int MeshDriverQOR::QueryNumEdgesInVirtualLoop(int group, int faceIndex, int loopIndex, int& loopRow)
+{
+    return partitioner()->QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, loopRow);
+}
+
+void MeshDriverQOR::QueryVirtualEdgeUse(int group, int faceIndex, int loopIndex, int useIndex, int& edgeId,
+                                        int& sense)
+{
+    partitioner()->QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, edgeId, sense);
+}
+
+int MeshDriverQOR::QueryNumberOfManifoldGroups()
+{
+    return partitioner()->QueryNumberOfManifoldGroups();
+}
+
+int MeshDriverQOR::QueryNumberOfFacesInManifoldGroup(int group)
+{
+    return partitioner()->QueryNumberOfFacesInManifoldGroup(group);
+}
+
+void MeshDriverQOR::QueryManifoldGroupFaces(int group, int* faces)
+{
+    partitioner()->QueryManifoldGroupFaces(group, faces);
+}
+
+int MeshDriverQOR::QueryNumberOfBadElemToReportBack()
+{
+    return partitioner()->QueryNumberOfBadElemToReportBack();
+}
+
+void MeshDriverQOR::QueryBadElemToReportBack(int* elements)
+{
+    partitioner()->QueryBadElemToReportBack(elements);
+}
+
+int MeshDriverQOR::CleanupMeshPartitioning()
+{
+    AMeshPartitioner::deleteInstance();
+    return 0;
+}
+
+int MeshDriverQOR::partitionFaceFromMesh(int& nodeCount, int& elementCount, double* coordinates, int* elements,
+                                         int* /*unused*/)
+{
+    const int iZero = 0;
+    const double dDihedralCosine = 0.5;
+    const double dTurningAngle = 30.0;
+    const bool bFalse = false;
+    return runMeshPartitioning(nodeCount, elementCount, nullptr, coordinates, nullptr, nullptr, elements, iZero,
+                               nullptr, iZero, nullptr, nullptr, dDihedralCosine, dTurningAngle, bFalse, bFalse);
+}
+
+int MeshDriverQOR::runMeshPartitioning(const int&, const int&, const int*, const double*, const int*, const int*,
+                                       const int*, const int&, const int*, const int&, const int*, const int*,
+                                       const double&, const double&, const bool&, const bool&) const
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::remeshPartitionMesh(int&, int&, double*, int*, int*, double)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::runGeodesicTest(const int&, const int&, const double*, const int*) const
+{
+    return notYetBuilt();
+}
+
+// ---------------------------------------------------------------------------
+// Remesher output (no handlers)
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputNodes()
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputNodes();
+}
+
+unsigned int MeshDriverQOR::queryRemesherOutputNodes(unsigned int* nodeIds, double* coordinates)
+{
+    return qorSurfaceRemesher::getInstance()->queryOutputNodes(nodeIds, coordinates);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputFrozenNodes()
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputFrozenNodes();
+}
+
+unsigned int MeshDriverQOR::queryRemesherOutputFrozenNodeIdMap(unsigned int* map)
+{
+    return qorSurfaceRemesher::getInstance()->queryOutputFrozenNodeIdMap(map);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputMeshes()
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputMeshes();
+}
+
+unsigned int MeshDriverQOR::queryRemesherOutputMeshes(unsigned int* meshes)
+{
+    return qorSurfaceRemesher::getInstance()->queryOutputMeshes(meshes);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputTrisPerMesh(unsigned int* counts)
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputTrisPerMesh(counts);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputTrisInMesh(unsigned int meshIndex)
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputTrisInMesh(meshIndex);
+}
+
+unsigned int MeshDriverQOR::queryRemesherOutputTrisInMesh(unsigned int meshIndex, unsigned int* triangles)
+{
+    return qorSurfaceRemesher::getInstance()->queryOutputTrisInMesh(meshIndex, triangles);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumOutputTris()
+{
+    return qorSurfaceRemesher::getInstance()->queryNumOutputTris();
+}
+
+unsigned int MeshDriverQOR::queryRemesherOutputTris(unsigned int* triangles)
+{
+    return qorSurfaceRemesher::getInstance()->queryOutputTris(triangles);
+}
+
+unsigned int MeshDriverQOR::queryRemesherNumFailedElements()
+{
+    return qorSurfaceRemesher::getInstance()->queryNumFailedElements();
+}
+
+unsigned int MeshDriverQOR::queryRemesherFailedElements(unsigned int* elements)
+{
+    return qorSurfaceRemesher::getInstance()->queryFailedElements(elements);
+}
+
+// ---------------------------------------------------------------------------
+// Local and orphan patches
+
+int MeshDriverQOR::remeshOrphanElementPatch(int, int, int*, int*, int*, int, int*, double*,
+                                            QOR_TzLocalRemeshMeshDefinition&, QOR_TzLocalMappedHoleData&,
+                                            QOR_TzBoundaryFrozenElementEdgeData&, bool,
+                                            QOR_TzElementQualityCorrectionOption&)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh&, QOR_TzLocalRemeshMeshDefinition&, bool,
+                                                   QOR_TzBoundaryFrozenElementEdgeData&, bool,
+                                                   QOR_TzElementQualityCorrectionOption&)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::correctQualityOrphanElementPatch(int, int, int*, int*, int*, int, int*, double*,
+                                                    QOR_TzElementQualityCorrectionOption&,
+                                                    QOR_TzBoundaryFrozenElementEdgeData&)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::queryOrphanPatchNumNodes(int patchId)
+{
+    if (!CFeWorkSpace::hasInstance())
+        return 0;
+    IOrphanElementPatch* pzPatch = CFeWorkSpace::getInstance()->findOrphanElementPatch(patchId);
+    return pzPatch != nullptr ? pzPatch->queryNumNewNodes() : 0;
+}
+
+int MeshDriverQOR::queryOrphanPatchNumNewElements(int patchId)
+{
+    if (!CFeWorkSpace::hasInstance())
+        return 0;
+    IOrphanElementPatch* pzPatch = CFeWorkSpace::getInstance()->findOrphanElementPatch(patchId);
+    return pzPatch != nullptr ? pzPatch->queryNumNewElements() : 0;
+}
+
+int MeshDriverQOR::queryOrphanPatchNewNodes(int, int*, double*, int*, int*, double*) const
+{
+    return 0;
+}
+
+int MeshDriverQOR::queryOrphanPatchNewElements(int, int*, int*, int*, Element**, int*) const
+{
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Medial objects, cross fields and face analysis
+
+int MeshDriverQOR::generateMedialObject(int count, int* faceIds, MedialAxisGenerationParameters& parameters,
+                                        int* first, int* second)
+{
+    return qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&] {
+        return qorSurfaceMesherAdaptor::GenerateMedialObject(count, faceIds, parameters, first, second);
+    });
+}
+
+int MeshDriverQOR::generateMedialObjectFromOrphanDelaunayMesh(const char* fileName)
+{
+    return qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&] {
+        return qorSurfaceMesherAdaptor::generateMedialObjectFromOrphanDelaunayMesh(fileName);
+    });
+}
+
+int MeshDriverQOR::queryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count,
+                                         int* ids, int* secondCount)
+{
+    if (found != nullptr)
+        *found = false;
+    if (count != nullptr)
+        *count = 0;
+    return qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&] {
+        return qorSurfaceMesherAdaptor::queryFaceNarrowRegion(faceId, first, second, found, count, ids,
+                                                              secondCount);
+    });
+}
+
+int MeshDriverQOR::queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points)
+{
+    if (count != nullptr)
+        *count = 0;
+    try {
+        return qorSurfaceMesherAdaptor::queryFaceNarrowRegionPointData(faceId, count, first, second, points);
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+int MeshDriverQOR::generateCrossField(int, const int*, const QOR_TzCrossFieldParams&, bool, bool, int*, int*, int*,
+                                      double*, int*, double*, double*, int*, int*)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int, const int*, int*, int*, int*, double*)
+{
+    return notYetBuilt();
+}
+
+bool MeshDriverQOR::isFaceMapMeshable(int faceId, double* values, int count, double tolerance)
+{
+    return runFaceAnalysis(false, [&] {
+        return qorSurfaceMesherAdaptor::isFaceMapMeshable(faceId, values, count, tolerance);
+    });
+}
+
+int MeshDriverQOR::computeFaceAxis(int faceId, double* first, double* second, bool* flag)
+{
+    return runCodeAnalysis([&] { return qorSurfaceMesherAdaptor::computeFaceAxis(faceId, first, second, flag); });
+}
+
+int MeshDriverQOR::computeFaceCrashDirection(int faceId, double* first, double* second)
+{
+    return runCodeAnalysis(
+        [&] { return qorSurfaceMesherAdaptor::computeFaceCrashDirection(faceId, first, second); });
+}
+
+int MeshDriverQOR::queryBoundaryLayerWarningType()
+{
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Mesh quality
+
+int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
+{
+    try {
+        qorLogReset();
+        CFemFactory* pzFactory = CFemFactory::getInstance();
+        for (int i = 0; i < nodeCount; ++i)
+            pzFactory->createNode(i + 1, coordinates + 3 * i);
+        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+        for (int e = 0; e < elementCount; ++e) {
+            const int* piNodes = elements + 4 * e;
+            pzFactory->createTetra(pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3]));
+        }
+        qorLogOpen(1);
+        qorVolumeMesherAdaptor::reportTetMeshQuality();
+        qorLogClose(1);
+        return 0;
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates,
+                                                 int* elements, double threshold)
+{
+    try {
+        qorLogReset();
+        CFemFactory* pzFactory = CFemFactory::getInstance();
+        for (int i = 0; i < nodeCount; ++i)
+            pzFactory->createNode(i + 1, coordinates + 3 * i);
+        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+        for (int e = 0; e < elementCount; ++e) {
+            const int* piNodes = elements + 4 * e;
+            pzFactory->createQuad(pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                  pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3]));
+        }
+        qorLogOpen(1);
+        qorSurfaceMesherAdaptor::evaluateUnvSurfaceMeshQuality(threshold);
+        qorLogClose(1);
+        return 0;
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Additive manufacturing
+
+int MeshDriverQOR::generateAmSupportMeshes()
+{
+    try {
+        qorLogReset();
+        qorAmSupportMesher* pzMesher = qorAmSupportMesher::getInstance();
+        int iResult = 0;
+        try {
+            iResult = pzMesher->runGlobalMeshing();
+        } catch (int) {
+            throw;
+        } catch (...) {
+            throw int(QOR_GENERAL_FAILED);
+        }
+        releaseNodeScratchData();
+        return iResult;
+    } catch (...) {
+        return qorCodeOfCurrentException(QOR_FRAME_INT);
+    }
+}
+
+void MeshDriverQOR::clearAmSupportOutputData()
+{
+    qorAmSupportMesher::getInstance()->clearOutputData();
+}
+
+int MeshDriverQOR::queryAmSupportNumNodes()
+{
+    return qorAmSupportMesher::getInstance()->queryNumNodes();
+}
+
+void MeshDriverQOR::queryAmSupportNodes(double* coordinates)
+{
+    qorAmSupportMesher::getInstance()->queryNodes(coordinates);
+}
+
+std::map<int, int> MeshDriverQOR::QueryAmSupportNodeToHardPointsAssociation()
+{
+    return qorAmSupportMesher::getInstance()->queryNodeToHardPointsAssociation();
+}
+
+int MeshDriverQOR::queryAmSupportNumPowderMeshes()
+{
+    return qorAmSupportMesher::getInstance()->queryNumPowderMeshes();
+}
+
+int MeshDriverQOR::queryAmSupportNumPowderElements(int meshIndex)
+{
+    return qorAmSupportMesher::getInstance()->queryNumPowderElements(meshIndex);
+}
+
+void MeshDriverQOR::queryAmSupportPowderMesh(int meshIndex, int* elements)
+{
+    qorAmSupportMesher::getInstance()->queryPowderMesh(meshIndex, elements);
+}
+
+int MeshDriverQOR::queryAmSupportNumSupportMeshes()
+{
+    return qorAmSupportMesher::getInstance()->queryNumSupportMeshes();
+}
+
+int MeshDriverQOR::queryAmSupportNumSupportElements(int meshIndex)
+{
+    return qorAmSupportMesher::getInstance()->queryNumSupportElements(meshIndex);
+}
+
+void MeshDriverQOR::queryAmSupportSupportMesh(int meshIndex, int* elements)
+{
+    qorAmSupportMesher::getInstance()->querySupportMesh(meshIndex, elements);
+}
+
+int MeshDriverQOR::queryAmSupportNumSpecimenMeshes()
+{
+    return qorAmSupportMesher::getInstance()->queryNumSpecimenMeshes();
+}
+
+int MeshDriverQOR::queryAmSupportNumSpecimenElements(int meshIndex)
+{
+    return qorAmSupportMesher::getInstance()->queryNumSpecimenElements(meshIndex);
+}
+
+void MeshDriverQOR::queryAmSupportSpecimenMesh(int meshIndex, int* elements)
+{
+    qorAmSupportMesher::getInstance()->querySpecimenMesh(meshIndex, elements);
+}
+
+int MeshDriverQOR::queryAmSupports_onError_numSurfaceElements()
+{
+    return 0;
+}
+
+void MeshDriverQOR::queryAmSupports_onError_surfaceElements(int*) {}
+
+int MeshDriverQOR::queryAmSupport_onError_numPowderSurfaceElements()
+{
+    return qorAmSupportMesher::getInstance()->queryNumPowderSurfaceElementsOnError(0);
+}
+
+void MeshDriverQOR::queryAmSupport_onError_powderSurfaceElements(int* elements)
+{
+    qorAmSupportMesher::getInstance()->queryPowderSurfaceElementsOnError(0, elements);
+}
+
+int MeshDriverQOR::queryAmSupport_onError_numSupportSurfaceElements(int meshIndex)
+{
+    return qorAmSupportMesher::getInstance()->queryNumSupportSurfaceElementsOnError(meshIndex);
+}
+
+void MeshDriverQOR::queryAmSupport_onError_supportSurfaceElements(int meshIndex, int* elements)
+{
+    qorAmSupportMesher::getInstance()->querySupportSurfaceElementsOnError(meshIndex, elements);
+}
+
+int MeshDriverQOR::queryAmSupport_onError_numSpecimenSurfaceElements(int meshIndex)
+{
+    return qorAmSupportMesher::getInstance()->queryNumSpecimenSurfaceElementsOnError(meshIndex);
+}
+
+void MeshDriverQOR::queryAmSupport_onError_specimenSurfaceElements(int meshIndex, int* elements)
+{
+    qorAmSupportMesher::getInstance()->querySpecimenSurfaceElementsOnError(meshIndex, elements);
+}
+
+// ---------------------------------------------------------------------------
+// Acoustic meshes and thickening (no handlers)
+
+int MeshDriverQOR::runKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount,
+                                     int* elementNodeIds, double first, double second, double third, double fourth,
+                                     double* values, int& nodeResultCount, int& elementResultCount,
+                                     int& thirdResultCount)
+{
+    qorAmlMushroom* pzJob = qorAmlMushroom::getInstance();
+    pzJob->setNodes(nodeCount, nodeIds, coordinates);
+    pzJob->setElements(elementCount, elementNodeIds);
+    pzJob->setSettings(first, second, third, fourth, values);
+    const int iResult = pzJob->run();
+    pzJob->queryCounts(nodeResultCount, elementResultCount, thirdResultCount);
+    return iResult;
+}
+
+int MeshDriverQOR::queryKWZAmlMushroomNodes(int* nodeIds, double* coordinates)
+{
+    qorAmlMushroom::getInstance()->queryNodes(nodeIds, coordinates);
+    return 0;
+}
+
+int MeshDriverQOR::queryKWZAmlMushroomElements(int* elementIds, int* nodeIds)
+{
+    qorAmlMushroom::getInstance()->queryElements(elementIds, nodeIds);
+    return 0;
+}
+
+int MeshDriverQOR::queryKWZAmlMushroomNumNodes()
+{
+    return qorAmlMushroom::getInstance()->queryNumNodes();
+}
+
+int MeshDriverQOR::cleanupKWZAmlMushroom()
+{
+    qorAmlMushroom::releaseInstance();
+    return 0;
+}
+
+int MeshDriverQOR::runKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount,
+                                 int* elementNodeIds, int option, int* elementValues, double thickness,
+                                 int& nodeResultCount, int& elementResultCount, int& interiorResultCount)
+{
+    qorShellThicken* pzJob = qorShellThicken::getInstance();
+    pzJob->setNodes(nodeCount, nodeIds, coordinates);
+    pzJob->setElements(elementCount, elementNodeIds, option, elementValues);
+    pzJob->setThickness(thickness);
+    const int iResult = pzJob->run();
+    pzJob->queryCounts(nodeResultCount, elementResultCount, interiorResultCount);
+    if (iResult != 0)
+        return iResult;
+    // A run that produced nothing failed.
+    return (nodeResultCount != 0 || elementResultCount != 0 || interiorResultCount != 0) ? 0 : 1;
+}
+
+int MeshDriverQOR::queryKWZThickenNodes(int* nodeIds, double* coordinates)
+{
+    qorShellThicken::getInstance()->queryNodes(nodeIds, coordinates);
+    return 0;
+}
+
+int MeshDriverQOR::queryKWZThickenElements(int* elementIds, int* nodeIds)
+{
+    qorShellThicken::getInstance()->queryElements(elementIds, nodeIds);
+    return 0;
+}
+
+int MeshDriverQOR::queryKWZThickenNumIntsNodes()
+{
+    return qorShellThicken::getInstance()->queryNumInteriorNodes();
+}
+
+int MeshDriverQOR::queryKWZThickenIntsNodes(int* nodeIds)
+{
+    return qorShellThicken::getInstance()->queryInteriorNodes(nodeIds);
+}
+
+int MeshDriverQOR::cleanupKWZThicken()
+{
+    qorShellThicken::releaseInstance();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tests and developer entries
+
+int MeshDriverQOR::runUnitTests()
+{
+    qorLogReset();
+    qorLogOpen(1);
+    FILE* pzFile = qorLogFile(1);
+    if (pzFile == nullptr)
+        return 1;
+    int iFailed = utlMatrixRunUnitTests();
+    iFailed += mutRunUnitTests();
+    iFailed += TetrahedronMathRunUnitTests();
+    iFailed += static_cast<int>(TYX::CaeUtils::UnitTest::RunCaeMathUnitTests(pzFile));
+    qorLogWrite(1, "\n");
+    qorLogWrite(1, "-------------------------------------------\n");
+    qorLogPrintf("TOTAL NUMBER OF FAILED TESTS: %d\n", iFailed);
+    qorLogWrite(1, "-------------------------------------------\n");
+    qorLogClose(1);
+    return iFailed;
+}
+
+int MeshDriverQOR::UnitTestMeshSmoothingAlgorithms(int&, int&, double*, int*, int*)
+{
+    return notYetBuilt();
+}
+
+int MeshDriverQOR::UnitTestOptimisationSmoother(const char*)
+{
+    return notYetBuilt();
+}
+
+void MeshDriverQOR::dummyEntry()
+{
+    try {
+        qorLogReset();
+        // The developer conversion reads "thepart.mesh" from the report
+        // directory and writes its universal file there; without a report
+        // directory there is nothing to read or write.
+        const char* psDirectory = qorReportDirectory();
+        if (psDirectory == nullptr)
+            return;
+        const std::string sInput = std::string(psDirectory) + "thepart.mesh";
+        qorTextMeshFile zFile("dummy.mesh");
+        zFile.convertToUnv(sInput.c_str());
+    } catch (...) {
+        qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
+}
+
+}  // namespace TYX::CaeQor
