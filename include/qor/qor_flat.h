@@ -17,6 +17,7 @@
 #endif
 
 #include "qor/qor_export.h"
+#include "qor/qor_callbacks.h"
 #include "qor/qor_records.h"
 
 /* Library objects a C host only passes through. */
@@ -48,25 +49,6 @@ typedef struct QOR_PxbLibraryLoader QOR_PxbLibraryLoader;
 typedef struct QOR_PolyContainerAccess QOR_PolyContainerAccess;
 typedef struct MedialAxisGenerationParameters QOR_MedialAxisParameters;
 #endif
-
-/* The callback tables (see qor_callbacks.h). */
-struct QOR_TzVertexSupportTable;
-struct QOR_TzEdgeSupportTable;
-struct QOR_TzFaceSupportTable;
-struct QOR_TzVolumeSupportTable;
-struct QOR_TzMeshVertexSupportTable;
-struct QOR_TzMeshEdgeSupportTable;
-struct QOR_TzMeshFaceSupportTable;
-struct QOR_TzPatchSupportTable;
-struct QOR_TzMeshVolumeSupportTable;
-struct QOR_TzRepairVolumeSupportTable;
-struct QOR_TzAnalysisSupportTable;
-struct QOR_TzErrorSupportTable;
-struct QOR_TzDebugSupportTable;
-struct QOR_TzElementSupportTable;
-struct QOR_TzMeshOptionsSupportTable;
-struct QOR_TzHybridMesherSupportTable;
-struct QOR_TzBLOptionsSupportTable;
 
 QOR_BEGIN_C
 

@@ -6,6 +6,23 @@ class qorNodeLoopMesher {
 public:
     static qorNodeLoopMesher* getInstance();
     static void releaseInstance();
+
+    virtual ~qorNodeLoopMesher() = default;
+
+    // The node-loop meshing entries; 0 or an error code.  One loop with
+    // coordinates and normals as triples:
+    virtual int meshLoopsByCoordinates(int entityId, int pointCount, int* pointIds, double (*coordinates)[3],
+                                       double (*normals)[3], int nextNodeId, double elementSize, int elementType,
+                                       int elementOrder) = 0;
+    // Several loops with one flat coordinate array:
+    virtual int meshLoopsByIds(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
+                               int nextNodeId, double elementSize, int elementType, int elementOrder,
+                               int dominantElementType) = 0;
+    // Imprinted loops in the plane:
+    virtual int meshLoopsImprint(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
+                                 int nextNodeId, double elementSize, int elementType, int imprintCount,
+                                 int* imprintIds, double* imprintCoordinates, int second, int* secondIds,
+                                 double* secondCoordinates, const double& tolerance) = 0;
 };
 
 #endif

@@ -1,0 +1,294 @@
+// The meshing frames: how each family turns results and exceptions into the
+// code the host receives, and the driver's meshing operations over the
+// subsystems of this build.
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../FileImportExport/FileImportExportTestUtil.h"
+#include "CFeWorkSpace.h"
+#include "ReferenceHost.h"
+#include "qor/qor.h"
+#include "qorDriverFrames.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+#include "qorSweepErrorTypes.h"
+
+using namespace TYX::CaeQor;
+
+namespace {
+
+enum class Thrown { None, Error27, Int, Sweep, General28, BadAlloc, Other };
+
+struct FrameCase {
+    const char* psName;
+    int iWorkResult;  // what the work returns when it does not throw
+    Thrown eThrown;
+    int iStandard;    // expected code of each frame family
+    int iWithInt;
+    int iWithSweep;
+};
+
+// The work returns or throws; an int or sweep value thrown is 209.
+const FrameCase kFrameCases[] = {
+    {"success", 0, Thrown::None, 0, 0, 0},
+    {"code 5", 5, Thrown::None, 5, 5, 5},
+    {"Error 27", 0, Thrown::Error27, 27, 27, 27},
+    {"int", 0, Thrown::Int, 1, 209, 1},
+    {"sweep enumeration", 0, Thrown::Sweep, 1, 1, 209},
+    {"general 28", 0, Thrown::General28, 28, 28, 28},
+    {"bad_alloc", 0, Thrown::BadAlloc, 28, 28, 28},
+    {"anything else", 0, Thrown::Other, 1, 1, 1},
+};
+
+int runWork(const FrameCase& zCase)
+{
+    switch (zCase.eThrown) {
+    case Thrown::None:
+        return zCase.iWorkResult;
+    case Thrown::Error27:
+        throw Error(27);
+    case Thrown::Int:
+        throw 209;
+    case Thrown::Sweep:
+        throw QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH;
+    case Thrown::General28:
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    case Thrown::BadAlloc:
+        throw std::bad_alloc();
+    case Thrown::Other:
+        throw std::runtime_error("other");
+    }
+    return -1;
+}
+
+class DriverFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_zServices = m_zHost.services();
+        m_pzDriver = CreateMeshDriver(&m_zServices);
+        ASSERT_NE(m_pzDriver, nullptr);
+    }
+    void TearDown() override { DestroyMeshDriver(); }
+
+    qorhost::ReferenceHost m_zHost;
+    MeshGeomSupportServices m_zServices;
+    MeshDriverQOR* m_pzDriver = nullptr;
+};
+
+TEST_F(DriverFrames, EveryFrameFamilyMapsResultsAndExceptions)
+{
+    const unsigned auFamilies[] = {QOR_FRAME_ERROR_ONLY, QOR_FRAME_INT, QOR_FRAME_SWEEP};
+    for (const FrameCase& zCase : kFrameCases) {
+        const int aiExpected[] = {zCase.iStandard, zCase.iWithInt, zCase.iWithSweep};
+        for (int f = 0; f < 3; ++f) {
+            SCOPED_TRACE(std::string(zCase.psName) + " in family " + std::to_string(f));
+            CFeWorkSpace::getInstance();
+            EXPECT_EQ(qorRunStandardFrame(auFamilies[f], [&] { return runWork(zCase); }), aiExpected[f]);
+            // Only the abort code releases the mesh database.
+            EXPECT_EQ(CFeWorkSpace::hasInstance(), zCase.eThrown != Thrown::Error27);
+        }
+    }
+}
+
+// Every meshing operation of the driver reaches a subsystem that is not in
+// this build and answers "Mesher Not Implemented", never success.
+TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
+{
+    int aiIds[4] = {1, 2, 3, 4};
+    double adXYZ[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    double adNormals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    double(*pdXYZ)[3] = reinterpret_cast<double(*)[3]>(adXYZ);
+    int aiPerLoop[1] = {4};
+    QOR_TzLocalMappedHoleData zHole = {1, 2, 0.5};
+    std::vector<QOR_TzEdgeSection> zSections(1);
+    const double dTolerance = 1e-5;
+    unsigned auIds[4] = {1, 2, 3, 4};
+    const double dOne = 1.0;
+    MeshDriverQOR* d = m_pzDriver;
+
+    struct Op {
+        const char* psName;
+        std::function<int()> zCall;
+    };
+    const Op kOps[] = {
+        {"meshFaces", [&] { return d->meshFaces(1, aiIds); }},
+        {"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }},
+        {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
+        {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
+        {"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }},
+        {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
+        {"localPatchRemesh", [&] { return d->localPatchRemesh(1, aiIds, &zHole); }},
+        {"mapSourceTargetMesh",
+         [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
+        {"tetMesh", [&] { return d->tetMesh(1, aiIds); }},
+        {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
+        {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
+        {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
+        {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
+        {"meshEdges", [&] { return d->meshEdges(1, aiIds); }},
+        {"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }},
+        {"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }},
+        {"meshEdgeSections", [&] { return d->meshEdgeSections(1, zSections); }},
+        {"meshLoops (triples)", [&] { return d->meshLoops(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
+        {"meshLoops (flat)", [&] { return d->meshLoops(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 1, 4); }},
+        {"meshLoopsWithNormals", [&] { return d->meshLoopsWithNormals(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
+        {"mesh2DLoopsImprint",
+         [&] {
+             return d->mesh2DLoopsImprint(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 0, nullptr, nullptr, 0, nullptr,
+                                          nullptr, dTolerance);
+         }},
+        {"shellToSolid",
+         [&] {
+             return d->shellToSolid(1.0, 1.0, 1.0, false, false, false, 4, adXYZ, aiIds, 1, aiIds, 0, nullptr, 0,
+                                    nullptr, nullptr, nullptr, nullptr, aiIds, aiIds, aiIds, aiIds, aiIds);
+         }},
+        {"remeshSurfaceMesh",
+         [&] {
+             return d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,
+                                         nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
+         }},
+        {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
+        {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
+        {"generateMedialObjectFromOrphanDelaunayMesh",
+         [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
+        {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
+        {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
+        {"evaluateQualityOfTheMesh", [&] { return d->evaluateQualityOfTheMesh(0, 0, adXYZ, aiIds); }},
+        {"evaluateUnvSurfaceMeshQuality", [&] { return d->evaluateUnvSurfaceMeshQuality(0, 0, adXYZ, aiIds, 0.5); }},
+        {"runGeodesicTest", [&] { return d->runGeodesicTest(4, 0, adXYZ, aiIds); }},
+    };
+    for (const Op& zOp : kOps) {
+        SCOPED_TRACE(zOp.psName);
+        int iCode = -1;
+        ASSERT_NO_THROW(iCode = zOp.zCall());
+        EXPECT_EQ(iCode, 3);
+    }
+    EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
+}
+
+TEST_F(DriverFrames, LocalPatchRemeshNormalisesItsCopyOfTheHoleData)
+{
+    struct HoleCase {
+        bool bNull;
+        QOR_TzLocalMappedHoleData zIn;
+        QOR_TzLocalMappedHoleData zStored;
+    };
+    const HoleCase kCases[] = {
+        {true, {0, 0, 0.0}, {0, 0, 0.0}},
+        {false, {-3, 5, 0.0}, {0, 5, 0.0}},
+        {false, {-3, 5, 7.0}, {0, 5, 7.0}},
+        {false, {-3, 0, 0.0}, {-3, 0, 0.0}},
+        {false, {-3, 0, 1e-3}, {0, 0, 1e-3}},
+        {false, {-3, 0, 1e-8}, {-3, 0, 1e-8}},
+        {false, {4, 5, 1.0}, {4, 5, 1.0}},
+    };
+    int aiFaces[1] = {1};
+    for (const HoleCase& zCase : kCases) {
+        QOR_TzLocalMappedHoleData zIn = zCase.zIn;
+        qorRunState::setLocalPatchRemeshTarget({99, 99, 99.0});
+        EXPECT_EQ(m_pzDriver->localPatchRemesh(1, aiFaces, zCase.bNull ? nullptr : &zIn), 3);
+        QOR_TzLocalMappedHoleData zStored = {0, 0, 0.0};
+        qorRunState::getLocalPatchRemeshTarget(zStored);
+        EXPECT_EQ(zStored.iFirstCount, zCase.zStored.iFirstCount);
+        EXPECT_EQ(zStored.iSecondCount, zCase.zStored.iSecondCount);
+        EXPECT_EQ(zStored.dSize, zCase.zStored.dSize);
+        // The host's record is never changed.
+        EXPECT_EQ(zIn.iFirstCount, zCase.zIn.iFirstCount);
+    }
+}
+
+TEST_F(DriverFrames, VoxelizeWithoutSupportReturns1AndKeepsMember18)
+{
+    IVoxelizerSupport* pzBefore = m_zServices.pzVoxelizerSupport;
+    EXPECT_EQ(m_pzDriver->Voxelize(nullptr, nullptr), 1);
+    EXPECT_EQ(m_zServices.pzVoxelizerSupport, pzBefore);
+
+    qorhost::HostVoxelizerSupport zOther;
+    EXPECT_EQ(m_pzDriver->Voxelize(&zOther, nullptr), 3);
+    EXPECT_EQ(m_zServices.pzVoxelizerSupport, &zOther);
+}
+
+TEST_F(DriverFrames, QuadraticNodeLoopsAreRefusedWithUnsupportedElementType)
+{
+    const std::filesystem::path zDir = qortest::freshTempDir();
+    setenv("QOR_REPORT", zDir.string().c_str(), 1);
+    m_zHost.debug.modelName = "loops";
+    int aiIds[3] = {1, 2, 3};
+    int aiPerLoop[1] = {3};
+    double adXYZ[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    EXPECT_EQ(m_pzDriver->meshLoops(7, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 2, 4), 4);
+    EXPECT_EQ(qorMeshLoops(7, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 2), 4);
+
+    const char* psChannel = qorLogFileName(1);
+    ASSERT_NE(psChannel, nullptr);
+    EXPECT_NE(qortest::readWholeFile(psChannel)
+                  .find("MeshDriverQOR::meshLoops -- Parabolic element order is not implemented yet\n"),
+              std::string::npos);
+}
+
+TEST_F(DriverFrames, AnAbortDuringMeshingReturns27AndEmptiesTheDatabase)
+{
+    CFeWorkSpace::getInstance();
+    EXPECT_EQ(qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&]() -> int {
+                  m_pzDriver->abort();
+                  return 0;
+              }),
+              27);
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+}
+
+TEST_F(DriverFrames, QueriesAnswerTheirDefaultsWhenTheQueryObjectFails)
+{
+    int iNode = 5;
+    double adXYZ[3] = {7.0, 7.0, 7.0};
+    int iHardPoint = 9;
+    EXPECT_EQ(m_pzDriver->queryNumFaceNodes(1), 0);
+    EXPECT_EQ(m_pzDriver->getNextNode(&iNode, adXYZ, &iHardPoint), 1);
+    EXPECT_EQ(m_pzDriver->getNextElement(&iNode, &iNode, &iNode), 1);
+    EXPECT_EQ(m_pzDriver->getNextNode(), nullptr);
+    EXPECT_EQ(m_pzDriver->getVolElemSizeReductionFactor(1), 1.0);
+    EXPECT_EQ(m_pzDriver->queryNumShellToSolidTetElements(), 0);
+    EXPECT_EQ(m_pzDriver->queryNumFaceFailedElements(1), 0);
+    int aiIds[1] = {3};
+    m_pzDriver->queryNodes(1, aiIds, adXYZ);
+    EXPECT_EQ(adXYZ[0], 7.0);  // an id without a node leaves its triple
+    EXPECT_EQ(m_pzDriver->queryBoundaryLayerWarningType(), 0);
+    EXPECT_EQ(m_pzDriver->queryAmSupports_onError_numSurfaceElements(), 0);
+}
+
+TEST_F(DriverFrames, FaceNarrowRegionClearsItsOutputsFirst)
+{
+    bool bFound = true;
+    int iCount = 5;
+    int iData = 5;
+    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegion(1, 0.1, 0.2, &bFound, &iCount, nullptr, nullptr), 3);
+    EXPECT_FALSE(bFound);
+    EXPECT_EQ(iCount, 0);
+    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegionPointData(1, &iData, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(iData, 0);
+}
+
+TEST_F(DriverFrames, PartitionQueriesWithoutAPartitionerFailAtTheFlatBoundaryOnly)
+{
+    int iFirst = 4;
+    int iSecond = 4;
+    // The class interface has no handler here: the failure reaches the caller.
+    EXPECT_THROW(m_pzDriver->QueryPartitionFreeEdges(iFirst, iSecond), Error);
+    EXPECT_EQ(iFirst, 0);
+    // The flat function never lets it out.
+    EXPECT_NO_THROW(qorQueryPartitionFreeEdges(&iFirst, &iSecond));
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 0);
+    EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
+    EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
+    EXPECT_EQ(qorQueryRemesherNumOutputNodes(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The driver singleton: creation through the class interface and through
+// qorInit, the patch proxy that construction puts in front of the host's
+// patch support, and the teardown that destruction runs.
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../FileImportExport/FileImportExportTestUtil.h"
+#include "CFeWorkSpace.h"
+#include "CMeshPatchProxy.h"
+#include "ReferenceHost.h"
+#include "qor/qor.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+
+using namespace TYX::CaeQor;
+
+namespace {
+
+class DriverLifecycle : public ::testing::Test {
+protected:
+    void TearDown() override { DestroyMeshDriver(); }
+
+    qorhost::ReferenceHost m_zHost;
+};
+
+TEST_F(DriverLifecycle, CreateFetchDestroy)
+{
+    EXPECT_EQ(GetMeshDriver(), nullptr);
+    DestroyMeshDriver();  // nothing to destroy
+    EXPECT_EQ(GetMeshDriver(), nullptr);
+
+    MeshGeomSupportServices zServices = m_zHost.services();
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    ASSERT_NE(pzDriver, nullptr);
+    EXPECT_EQ(GetMeshDriver(), pzDriver);
+    EXPECT_EQ(MeshDriverQOR::m_pzInstance, pzDriver);
+    EXPECT_EQ(qorServices::get(), &zServices);
+    EXPECT_EQ(pzDriver->GetMeshGeomSupportServices(), &zServices);
+    EXPECT_EQ(pzDriver->GetVolumeSupport(), &m_zHost.volume);
+    EXPECT_EQ(pzDriver->GetMeshEdgeSupport(), &m_zHost.meshEdge);
+    EXPECT_EQ(pzDriver->GetMeshFaceSupport(), &m_zHost.meshFace);
+    EXPECT_EQ(pzDriver->GetMeshVertexSupport(), &m_zHost.meshVertex);
+
+    DestroyMeshDriver();
+    EXPECT_EQ(GetMeshDriver(), nullptr);
+    EXPECT_EQ(qorServices::get(), nullptr);
+}
+
+TEST_F(DriverLifecycle, NullRecordIsRefusedAndKeepsTheDriver)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    EXPECT_EQ(CreateMeshDriver(nullptr), nullptr);
+    EXPECT_EQ(GetMeshDriver(), pzDriver);
+}
+
+TEST_F(DriverLifecycle, PatchProxyWrapsAndUnwrapsTheHostSupport)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    ASSERT_EQ(zServices.pzPatchSupport, &m_zHost.patch);
+    CreateMeshDriver(&zServices);
+
+    auto* pzProxy = dynamic_cast<CMeshPatchProxy*>(zServices.pzPatchSupport);
+    ASSERT_NE(pzProxy, nullptr);
+    EXPECT_EQ(pzProxy, CMeshPatchProxy::queryInstance());
+    EXPECT_EQ(pzProxy->queryHostPatchSupport(), &m_zHost.patch);
+    EXPECT_EQ(m_zHost.meshOptions.calls("queryHostPatchMode"), 1);
+
+    // Patch questions go through the proxy to the host.
+    m_zHost.patch.on_queryNumPatchElements = [](int faceId) { return 10 * faceId; };
+    EXPECT_EQ(qorServices::getPatchSupport()->queryNumPatchElements(4), 40);
+
+    // A second driver on the same record replaces the proxy but does not
+    // wrap the first proxy.
+    CreateMeshDriver(&zServices);
+    pzProxy = dynamic_cast<CMeshPatchProxy*>(zServices.pzPatchSupport);
+    ASSERT_NE(pzProxy, nullptr);
+    EXPECT_EQ(pzProxy->queryHostPatchSupport(), &m_zHost.patch);
+
+    DestroyMeshDriver();
+    EXPECT_EQ(zServices.pzPatchSupport, &m_zHost.patch);
+    EXPECT_EQ(CMeshPatchProxy::queryInstance(), nullptr);
+}
+
+TEST_F(DriverLifecycle, HostPatchModeKeepsTheHostSupport)
+{
+    m_zHost.meshOptions.on_queryHostPatchMode = [] { return 1; };
+    MeshGeomSupportServices zServices = m_zHost.services();
+    CreateMeshDriver(&zServices);
+    EXPECT_EQ(zServices.pzPatchSupport, &m_zHost.patch);
+    EXPECT_EQ(CMeshPatchProxy::queryInstance(), nullptr);
+}
+
+TEST_F(DriverLifecycle, RecordWithoutPatchSupportGetsAProxyOverNothing)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    zServices.pzPatchSupport = nullptr;
+    zServices.pzMeshOptionsSupport = nullptr;
+    CreateMeshDriver(&zServices);
+    ASSERT_NE(zServices.pzPatchSupport, nullptr);
+    double dRate = 0.0;
+    EXPECT_EQ(zServices.pzPatchSupport->queryNumPatchElements(1), -1);
+    EXPECT_EQ(zServices.pzPatchSupport->queryPatchGrowthRate(&dRate), -1);
+    EXPECT_EQ(zServices.pzPatchSupport->queryNumLockedNodePairs(1), 0);
+    DestroyMeshDriver();
+    EXPECT_EQ(zServices.pzPatchSupport, nullptr);
+}
+
+TEST_F(DriverLifecycle, DestructionTearsDownTheRunState)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    CreateMeshDriver(&zServices);
+    qorRunState::setHostPatchMode(1);
+    CFeWorkSpace::getInstance();
+    ASSERT_TRUE(CFeWorkSpace::hasInstance());
+
+    DestroyMeshDriver();
+    EXPECT_FALSE(qorRunState::isHostPatchMode());
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+    EXPECT_EQ(qorServices::get(), nullptr);
+}
+
+TEST_F(DriverLifecycle, ReplacingTheDriverRunsTheFullTeardownFirst)
+{
+    const std::filesystem::path zDir = qortest::freshTempDir();
+    setenv("QOR_REPORT", zDir.string().c_str(), 1);
+    m_zHost.debug.modelName = "lifecycle";
+    MeshGeomSupportServices zServices = m_zHost.services();
+
+    CreateMeshDriver(&zServices);
+    CFeWorkSpace::getInstance();
+    CreateMeshDriver(&zServices);
+    // The first driver's teardown released the mesh database before the
+    // second driver was built.
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+    DestroyMeshDriver();
+
+    const char* psChannel = qorLogFileName(1);
+    ASSERT_NE(psChannel, nullptr);
+    const std::string sReport = qortest::readWholeFile(psChannel);
+    const std::string sStart = " >> MeshDriverQOR::~MeshDriverQOR - start";
+    const std::string sEnd = " >> MeshDriverQOR::~MeshDriverQOR - end";
+    const size_t uFirstStart = sReport.find(sStart);
+    ASSERT_NE(uFirstStart, std::string::npos) << sReport;
+    const size_t uFirstEnd = sReport.find(sEnd, uFirstStart);
+    ASSERT_NE(uFirstEnd, std::string::npos);
+    const size_t uSecondStart = sReport.find(sStart, uFirstEnd);
+    ASSERT_NE(uSecondStart, std::string::npos);
+    EXPECT_NE(sReport.find(sEnd, uSecondStart), std::string::npos);
+    EXPECT_NE(sReport.find("Time spent in MeshDriverQOR::~MeshDriverQOR"), std::string::npos);
+}
+
+TEST_F(DriverLifecycle, ReleaseMainMeshMemoryKeepsTheDriver)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    pzDriver->ReleaseMainMeshMemory();
+    EXPECT_EQ(GetMeshDriver(), pzDriver);
+    EXPECT_TRUE(CFeWorkSpace::hasInstance());
+    EXPECT_EQ(pzDriver->QueryNodeCount(), 0u);
+    EXPECT_EQ(pzDriver->QueryElementCount(), 0u);
+    EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+}
+
+TEST_F(DriverLifecycle, AbortReleasesTheMeshDatabaseAndThrows27)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    CFeWorkSpace::getInstance();
+    try {
+        pzDriver->abort();
+        FAIL() << "abort returned";
+    } catch (const Error& zError) {
+        EXPECT_EQ(zError.queryCode(), 27);
+    }
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+    EXPECT_EQ(GetMeshDriver(), pzDriver);
+}
+
+TEST_F(DriverLifecycle, DecodeErrorUsesTheMessageTable)
+{
+    MeshGeomSupportServices zServices = m_zHost.services();
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    EXPECT_STREQ(pzDriver->decodeError(27), "Process Aborted");
+    EXPECT_STREQ(pzDriver->decodeError(132), "STACK OVERFLOW IN TQM");
+    EXPECT_STREQ(qorDecodeError(4), "Unsupported element type");
+    EXPECT_STREQ(qorDecodeError(-77), "Error Message -77 Not Implemented");
+}
+
+TEST_F(DriverLifecycle, PolyContainerAccessNeedsNoDriver)
+{
+    EXPECT_EQ(qorPolyContainerAccessInit(nullptr), 0);
+    EXPECT_EQ(MeshDriverQOR::PolyContainerAccessInit(nullptr), 0);
+    EXPECT_EQ(GetMeshDriver(), nullptr);
+}
+
+// --- the flat interface ------------------------------------------------------
+
+TEST(FlatLifecycle, InitWithoutTablesAndEndTwice)
+{
+    EXPECT_EQ(qorInit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
+    MeshDriverQOR* pzDriver = GetMeshDriver();
+    ASSERT_NE(pzDriver, nullptr);
+    MeshGeomSupportServices* pzServices = pzDriver->GetMeshGeomSupportServices();
+    ASSERT_NE(pzServices, nullptr);
+    EXPECT_EQ(pzServices->pzDebugSupport, nullptr);
+    EXPECT_EQ(pzServices->pzFaceSupport, nullptr);
+    // Without a host patch support the library's proxy still answers.
+    EXPECT_NE(dynamic_cast<CMeshPatchProxy*>(pzServices->pzPatchSupport), nullptr);
+
+    int aiFaces[1] = {1};
+    EXPECT_EQ(qorMeshFaces(1, aiFaces), 3);
+    EXPECT_EQ(qorEnd(), 0);
+    EXPECT_EQ(GetMeshDriver(), nullptr);
+    EXPECT_EQ(qorMeshFaces(1, aiFaces), -1);
+    EXPECT_EQ(qorEnd(), 0);
+}
+
+TEST(FlatLifecycle, InitWithOnlyADebugTableFillsMember12)
+{
+    QOR_TzDebugSupportTable zDebugTable{};
+    qorInit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, &zDebugTable, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MeshGeomSupportServices* pzServices = GetMeshDriver()->GetMeshGeomSupportServices();
+    ASSERT_NE(pzServices, nullptr);
+    EXPECT_NE(pzServices->pzDebugSupport, nullptr);
+    EXPECT_EQ(pzServices->pzErrorHandler, nullptr);
+    EXPECT_EQ(pzServices->pzMeshOptionsSupport, nullptr);
+    EXPECT_EQ(pzServices->pzVoxelizerSupport, nullptr);
+    EXPECT_EQ(qorEnd(), 0);
+    EXPECT_EQ(qorServices::get(), nullptr);
+}
+
+TEST(FlatLifecycle, InitAgainReplacesTheDriver)
+{
+    qorInit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    MeshGeomSupportServices* pzFirst = GetMeshDriver()->GetMeshGeomSupportServices();
+    qorInit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(GetMeshDriver(), nullptr);
+    EXPECT_NE(GetMeshDriver()->GetMeshGeomSupportServices(), pzFirst);
+    EXPECT_EQ(qorEnd(), 0);
+}
+
+}  // namespace
