@@ -2,7 +2,8 @@
 //
 // The host implements the support interfaces by deriving from the library's
 // exported bases (here the reference host does that) and collects them in a
-// MeshGeomSupportServices record, which it will hand to CreateMeshDriver.
+// MeshGeomSupportServices record for CreateMeshDriver; a host without
+// classes hands callback tables to qorInit and uses the flat functions.
 #include <cstdio>
 
 #include "ReferenceHost.h"
@@ -40,5 +41,15 @@ int main()
     std::printf("copied debug support: level %d (original keeps %d)\n",
                 static_cast<IDebugSupport&>(copy).queryDebugLevel(), debug->queryDebugLevel());
     std::printf("the host was asked %d debug questions\n", host.debug.totalCalls());
+
+    // The flat interface: a driver over callback tables (none here).
+    qorInit(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::printf("flat interface: driver %s\n", GetMeshDriver() != nullptr ? "created" : "missing");
+    int faceIds[2] = {1, 2};
+    std::printf("face 1 has %d mesh nodes\n", qorQueryNumFaceNodes(1));
+    const int code = qorMeshFaces(2, faceIds);
+    std::printf("qorMeshFaces: %d (%s)\n", code, qorDecodeError(code));
+    std::printf("qorEnd: %d\n", qorEnd());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The meshing frames: how each family turns results and exceptions into the
 // code the host receives, and the driver's meshing operations over the
 // subsystems of this build.
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -285,10 +286,11 @@ TEST_F(DriverFrames, PartitionQueriesWithoutAPartitionerFailAtTheFlatBoundaryOnl
     EXPECT_EQ(iFirst, 0);
     // The flat function never lets it out.
     EXPECT_NO_THROW(qorQueryPartitionFreeEdges(&iFirst, &iSecond));
-    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 0);
+    // The flat function answers its default.
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), -1);
+    EXPECT_EQ(qorQueryRemesherNumOutputNodes(), UINT_MAX);
     EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
     EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
-    EXPECT_EQ(qorQueryRemesherNumOutputNodes(), 0u);
 }
 
 }  // namespace

@@ -225,8 +225,9 @@ TEST(FlatWithoutDriver, EveryFunctionAnswersItsDefault)
         SCOPED_TRACE(zRow.psName);
         double dAnswer = 0.0;
         ASSERT_NO_THROW(dAnswer = zRow.zCall());
-        if (zRow.dExpected != NOTHING)
+        if (zRow.dExpected != NOTHING) {
             EXPECT_EQ(dAnswer, zRow.dExpected);
+        }
     }
     // The partition free-edge counts are cleared even without a driver.
     EXPECT_EQ(g_iFirst, 0);

@@ -161,7 +161,9 @@ MeshDriverQOR::~MeshDriverQOR()
     zTimer.Start();
     try {
         qorLogMemoryDump(1, " >> MeshDriverQOR::~MeshDriverQOR - start");
-
+    } catch (...) {
+    }
+    try {
         qorOptionCache::resetAll();
         qorOptionCache::setDefaultQualityThresholds();
         qorVolumeMesherOptions::resetOverrides();

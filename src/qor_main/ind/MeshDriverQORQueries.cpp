@@ -54,14 +54,14 @@ int runShellToSolidQuery(Query&& query)
     return 0;
 }
 
-// The failed element ids the error container holds for one entity.
+// The failed element ids the error container holds for one entity, as the
+// query object collects them.
 template <class Collect>
 int collectFailedElements(Collect&& collect, int* elementIds)
 {
     try {
         std::vector<int> zIds;
-        if (CErrorContainer* pzContainer = CErrorContainer::getInstance())
-            collect(pzContainer, zIds);
+        collect(CMeshDataQuery::getInstance(), zIds);
         if (elementIds != nullptr) {
             for (size_t i = 0; i < zIds.size(); ++i)
                 elementIds[i] = zIds[i];
@@ -571,7 +571,7 @@ int MeshDriverQOR::queryNumBodyFailedElements(int volumeId)
 int MeshDriverQOR::queryBodyFailedElements(int volumeId, int* elementIds)
 {
     return collectFailedElements(
-        [&](CErrorContainer* pzContainer, std::vector<int>& zIds) { pzContainer->queryBodyFailedElements(volumeId, zIds); },
+        [&](CMeshDataQuery* pzQuery, std::vector<int>& zIds) { pzQuery->queryBodyFailedElements(volumeId, zIds); },
         elementIds);
 }
 
@@ -583,7 +583,7 @@ int MeshDriverQOR::queryNumFaceFailedElements(int faceId)
 int MeshDriverQOR::queryFaceFailedElements(int faceId, int* elementIds)
 {
     return collectFailedElements(
-        [&](CErrorContainer* pzContainer, std::vector<int>& zIds) { pzContainer->queryFaceFailedElements(faceId, zIds); },
+        [&](CMeshDataQuery* pzQuery, std::vector<int>& zIds) { pzQuery->queryFaceFailedElements(faceId, zIds); },
         elementIds);
 }
 
@@ -595,7 +595,7 @@ int MeshDriverQOR::queryNumEdgeFailedElements(int edgeId)
 int MeshDriverQOR::queryEdgeFailedElements(int edgeId, int* elementIds)
 {
     return collectFailedElements(
-        [&](CErrorContainer* pzContainer, std::vector<int>& zIds) { pzContainer->queryEdgeFailedElements(edgeId, zIds); },
+        [&](CMeshDataQuery* pzQuery, std::vector<int>& zIds) { pzQuery->queryEdgeFailedElements(edgeId, zIds); },
         elementIds);
 }
 
