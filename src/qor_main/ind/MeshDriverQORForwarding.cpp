@@ -436,7 +436,7 @@ int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, dou
         qorLogReset();
         CFemFactory* pzFactory = CFemFactory::getInstance();
         for (int i = 0; i < nodeCount; ++i)
-            pzFactory->createNode(i + 1, coordinates + 3 * i);
+            pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
         CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
         for (int e = 0; e < elementCount; ++e) {
             const int* piNodes = elements + 4 * e;
@@ -459,7 +459,7 @@ int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount
         qorLogReset();
         CFemFactory* pzFactory = CFemFactory::getInstance();
         for (int i = 0; i < nodeCount; ++i)
-            pzFactory->createNode(i + 1, coordinates + 3 * i);
+            pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
         CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
         for (int e = 0; e < elementCount; ++e) {
             const int* piNodes = elements + 4 * e;
