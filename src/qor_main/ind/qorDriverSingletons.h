@@ -18,7 +18,6 @@
 #include "CMeshGeomFactory.h"
 #include "CMeshVolumeRepairFactory.h"
 #include "CNode.h"
-#include "CVolumeRepairFactory.h"
 #include "FreeMeshStrategyChooser.h"
 #include "INode.h"
 #include "IOrphanElementPatch.h"
