@@ -16,6 +16,7 @@
 #include "qor/qor_export.h"
 #include "qor/qor_records.h"
 #include "qor/qor_services.h"
+#include "qor/qor_values.h"
 
 struct MedialAxisGenerationParameters;
 struct QOR_TzBoundaryFrozenElementEdgeData;
@@ -34,7 +35,6 @@ namespace TYX::CaeQor {
 
 class Node;
 class Element;
-class VoxelMesh;
 
 class QOR_API MeshDriverQOR {
 public:
@@ -71,12 +71,11 @@ public:
     virtual int HexSweepMeshRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds,
                                          int* secondIds, QOR_TzFaceDependency* dependency);
     virtual int HexMeshVarkol(int count, int* volumeIds);
-    // The bounding-volume controls may be null (none).
     virtual int shellToSolid(double first, double second, double third, bool firstFlag, bool secondFlag,
                              bool thirdFlag, int pointCount, const double* coordinates, int* firstArray,
                              int secondCount, int* secondArray, int thirdCount, int* thirdArray,
                              int fourthCount, int* fourthArray, double* firstReals, double* secondReals,
-                             const std::list<qorBoundingVolumeData>* boundingVolumes, int* result1,
+                             const std::list<qorBoundingVolumeData>& boundingVolumes, int* result1,
                              int* result2, int* result3, int* result4, int* result5);
     virtual int queryNumShellToSolidTetElements();
     virtual int queryNumShellToSolidPyraElements();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <list>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,7 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     const double dTolerance = 1e-5;
     unsigned auIds[4] = {1, 2, 3, 4};
     const double dOne = 1.0;
+    const std::list<qorBoundingVolumeData> zNoBoundingVolumes;
     MeshDriverQOR* d = m_pzDriver;
 
     struct Op {
@@ -149,7 +151,7 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"shellToSolid",
          [&] {
              return d->shellToSolid(1.0, 1.0, 1.0, false, false, false, 4, adXYZ, aiIds, 1, aiIds, 0, nullptr, 0,
-                                    nullptr, nullptr, nullptr, nullptr, aiIds, aiIds, aiIds, aiIds, aiIds);
+                                    nullptr, nullptr, nullptr, zNoBoundingVolumes, aiIds, aiIds, aiIds, aiIds, aiIds);
          }},
         {"remeshSurfaceMesh",
          [&] {

@@ -34,12 +34,12 @@ public:
 
     // Shell-to-solid conversion: the driver's counts and arrays in its
     // order, a scratch list the mesher may fill, the bounding-volume
-    // controls (null for none) and five result arrays; 0 or an error code.
+    // controls and five result arrays; 0 or an error code.
     virtual int shellToSolid(void* first, const qorShellToSolidSettings& settings, bool firstFlag, bool secondFlag,
                              int pointCount, const double* coordinates, int* firstArray, int secondCount,
                              int* secondArray, int thirdCount, int* thirdArray, int fourthCount, int* fourthArray,
                              double* firstReals, double* secondReals, std::list<std::vector<int>>& scratch,
-                             const std::list<TYX::CaeQor::qorBoundingVolumeData>* boundingVolumes, int* result1,
+                             const std::list<TYX::CaeQor::qorBoundingVolumeData>& boundingVolumes, int* result1,
                              int* result2, int* result3, int* result4, int* result5) = 0;
     // Releases the results of the last conversion.
     virtual void cleanupShellToSolid() = 0;

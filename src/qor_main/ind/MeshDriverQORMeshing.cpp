@@ -224,7 +224,7 @@ int MeshDriverQOR::shellToSolid(double first, double second, double third, bool 
                                 bool thirdFlag, int pointCount, const double* coordinates, int* firstArray,
                                 int secondCount, int* secondArray, int thirdCount, int* thirdArray, int fourthCount,
                                 int* fourthArray, double* firstReals, double* secondReals,
-                                const std::list<qorBoundingVolumeData>* boundingVolumes, int* result1, int* result2,
+                                const std::list<qorBoundingVolumeData>& boundingVolumes, int* result1, int* result2,
                                 int* result3, int* result4, int* result5)
 {
     int iResult = 0;

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <list>
 #include <vector>
 
 #include "CQORSupportAdapters.h"
@@ -287,10 +288,11 @@ int qorShellToSolid(const double* first, const double* second, const double* thi
         MeshDriverQOR* pzDriver = GetMeshDriver();
         if (pzDriver == nullptr)
             return -1;
+        const std::list<TYX::CaeQor::qorBoundingVolumeData> zNoBoundingVolumes;
         return pzDriver->shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0,
                                       *pointCount, coordinates, firstArray, *secondCount, secondArray, *thirdCount,
-                                      thirdArray, *fourthCount, fourthArray, firstReals, secondReals, nullptr,
-                                      result1, result2, result3, result4, result5);
+                                      thirdArray, *fourthCount, fourthArray, firstReals, secondReals,
+                                      zNoBoundingVolumes, result1, result2, result3, result4, result5);
     } catch (...) {
     }
     return -1;
