@@ -177,6 +177,14 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
 }
 
+TEST_F(DriverFrames, QualityEvaluationRefusesElementsOfUnknownNodes)
+{
+    double adXYZ[6] = {0, 0, 0, 1, 0, 0};
+    int aiElement[4] = {1, 2, 7, 1};
+    EXPECT_EQ(m_pzDriver->evaluateUnvSurfaceMeshQuality(2, 1, adXYZ, aiElement, 0.5), 15);
+    EXPECT_EQ(m_pzDriver->evaluateQualityOfTheMesh(2, 1, adXYZ, aiElement), 15);
+}
+
 TEST_F(DriverFrames, LocalPatchRemeshNormalisesItsCopyOfTheHoleData)
 {
     struct HoleCase {

@@ -440,8 +440,12 @@ int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, dou
         CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
         for (int e = 0; e < elementCount; ++e) {
             const int* piNodes = elements + 4 * e;
-            pzFactory->createTetra(pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3]));
+            INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
+            // An element naming a node that was not given is refused.
+            if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
+                return 15;
+            pzFactory->createTetra(apzNodes);
         }
         qorLogOpen(1);
         qorVolumeMesherAdaptor::reportTetMeshQuality();
@@ -463,8 +467,12 @@ int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount
         CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
         for (int e = 0; e < elementCount; ++e) {
             const int* piNodes = elements + 4 * e;
-            pzFactory->createQuad(pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                  pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3]));
+            INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
+            // An element naming a node that was not given is refused.
+            if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
+                return 15;
+            pzFactory->createQuad(apzNodes);
         }
         qorLogOpen(1);
         qorSurfaceMesherAdaptor::evaluateUnvSurfaceMeshQuality(threshold);
