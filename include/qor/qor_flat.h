@@ -18,6 +18,7 @@
 
 #include "qor/qor_export.h"
 #include "qor/qor_callbacks.h"
+#include "qor/qor_failed_faces.h"
 #include "qor/qor_records.h"
 
 /* Library objects a C host only passes through. */

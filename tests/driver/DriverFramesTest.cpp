@@ -256,7 +256,7 @@ TEST_F(DriverFrames, AnAbortDuringMeshingReturns27AndEmptiesTheDatabase)
     EXPECT_FALSE(CFeWorkSpace::hasInstance());
 }
 
-TEST_F(DriverFrames, QueriesAnswerTheirDefaultsWhenTheQueryObjectFails)
+TEST_F(DriverFrames, QueriesOfUnknownEntitiesAnswerNothing)
 {
     int iNode = 5;
     double adXYZ[3] = {7.0, 7.0, 7.0};

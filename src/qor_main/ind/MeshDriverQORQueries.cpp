@@ -553,11 +553,7 @@ void MeshDriverQOR::queryNodes(int count, int* nodeIds, double* coordinates)
     try {
         // Nothing is looked up while there is no query object.
         CMeshDataQuery::getInstance();
-        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
-        for (int i = 0; i < count; ++i) {
-            if (INode* pzNode = pzDatabase->findNode(nodeIds[i]))
-                pzNode->queryCoordinates(coordinates + 3 * i);
-        }
+        CMeshDataQuery::queryNodes(count, nodeIds, coordinates);
     } catch (...) {
         qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
     }
