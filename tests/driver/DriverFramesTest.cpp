@@ -100,6 +100,40 @@ TEST_F(DriverFrames, EveryFrameFamilyMapsResultsAndExceptions)
     }
 }
 
+TEST_F(DriverFrames, TimingReportOnSuccessScratchReleaseUnlessKeptOrThrown)
+{
+    struct StepCase {
+        const char* psName;
+        int iResult;
+        bool bThrows;
+        bool bKeepScratch;
+        int iTimingQuestions;
+        int iScratchQuestions;
+    };
+    const StepCase kCases[] = {
+        {"success", 0, false, false, 1, 1},
+        {"failure code", 5, false, false, 0, 1},
+        {"success, scratch kept", 0, false, true, 1, 0},
+        {"work throws", 0, true, false, 0, 0},
+    };
+    for (const StepCase& zCase : kCases) {
+        SCOPED_TRACE(zCase.psName);
+        m_zHost.debug.clearCalls();
+        const bool bKeep = zCase.bKeepScratch;
+        const int iCode = qorRunStandardFrame(
+            QOR_FRAME_ERROR_ONLY,
+            [&] {
+                if (zCase.bThrows)
+                    throw Error(88);
+                return zCase.iResult;
+            },
+            &bKeep);
+        EXPECT_EQ(iCode, zCase.bThrows ? 88 : zCase.iResult);
+        EXPECT_EQ(m_zHost.debug.calls("queryReportTiming"), zCase.iTimingQuestions);
+        EXPECT_EQ(m_zHost.debug.calls("keepNodeScratchData"), zCase.iScratchQuestions);
+    }
+}
+
 // Every meshing operation of the driver reaches a subsystem that is not in
 // this build and answers "Mesher Not Implemented", never success.
 TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
