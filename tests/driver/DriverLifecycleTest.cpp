@@ -8,6 +8,7 @@
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CFeWorkSpace.h"
+#include "CQORSupportAdapters.h"
 #include "CMeshPatchProxy.h"
 #include "ReferenceHost.h"
 #include "qor/qor.h"
@@ -236,6 +237,29 @@ TEST(FlatLifecycle, InitWithOnlyADebugTableFillsMember12)
     EXPECT_EQ(pzServices->pzVoxelizerSupport, nullptr);
     EXPECT_EQ(qorEnd(), 0);
     EXPECT_EQ(qorServices::get(), nullptr);
+}
+
+TEST(FlatLifecycle, EndDeletesEveryAdapter)
+{
+    QOR_TzDebugSupportTable zDebugTable{};
+    QOR_TzFaceSupportTable zFaceTable{};
+    QOR_TzPatchSupportTable zPatchTable{};
+    qorInit(nullptr, nullptr, &zFaceTable, nullptr, nullptr, nullptr, nullptr, &zPatchTable, nullptr, nullptr,
+            nullptr, nullptr, &zDebugTable, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(CQORFaceSupport::queryInstance(), nullptr);
+    MeshGeomSupportServices* pzServices = GetMeshDriver()->GetMeshGeomSupportServices();
+    EXPECT_EQ(pzServices->pzFaceSupport, CQORFaceSupport::queryInstance());
+    // The patch adapter sits behind the library's proxy.
+    auto* pzProxy = dynamic_cast<CMeshPatchProxy*>(pzServices->pzPatchSupport);
+    ASSERT_NE(pzProxy, nullptr);
+    EXPECT_EQ(pzProxy->queryHostPatchSupport(), CQORPatchSupport::queryInstance());
+
+    EXPECT_EQ(qorEnd(), 0);
+    EXPECT_EQ(CQORFaceSupport::queryInstance(), nullptr);
+    EXPECT_EQ(CQORPatchSupport::queryInstance(), nullptr);
+    EXPECT_EQ(CQORDebugSupport::queryInstance(), nullptr);
+    EXPECT_EQ(CMeshPatchProxy::queryInstance(), nullptr);
+    EXPECT_EQ(GetMeshDriver(), nullptr);
 }
 
 TEST(FlatLifecycle, InitAgainReplacesTheDriver)

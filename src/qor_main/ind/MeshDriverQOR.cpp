@@ -189,13 +189,14 @@ MeshDriverQOR::~MeshDriverQOR()
         deleteLockedElementEdgeSet();
         releaseErrorTextTable();
 
-        // The host gets its own patch support back.
+        // The host gets its own patch support back.  The proxy goes with the
+        // driver even when the record no longer holds it (qorEnd clears the
+        // patch member before the driver is destroyed).
         if (MeshGeomSupportServices* pzServices = qorServices::get()) {
-            if (auto* pzProxy = dynamic_cast<CMeshPatchProxy*>(pzServices->pzPatchSupport)) {
+            if (auto* pzProxy = dynamic_cast<CMeshPatchProxy*>(pzServices->pzPatchSupport))
                 pzServices->pzPatchSupport = pzProxy->queryHostPatchSupport();
-                CMeshPatchProxy::deleteInstance();
-            }
         }
+        CMeshPatchProxy::deleteInstance();
         qorServices::clear();
     } catch (...) {
     }
