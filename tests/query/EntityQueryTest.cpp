@@ -91,7 +91,14 @@ struct QVolume : Volume {
     }
     double queryElemSizeReductionFactor() const override { return 0.5; }
     int queryElemSizeReductionCount() const override { return applied; }
+    int queryNumSourceFaces() const override { return static_cast<int>(sources.size()); }
+    int querySourceFaces(IMeshFace** out) const override
+    {
+        std::copy(sources.begin(), sources.end(), out);
+        return static_cast<int>(sources.size());
+    }
     std::vector<IMeshEdge*> repairEdges;
+    std::vector<IMeshFace*> sources;
     int applied = 0;
 };
 
@@ -284,4 +291,32 @@ TEST_F(EntityQueries, ElementSizeReductionFactorOnlyOnceApplied)
     EXPECT_EQ(pzQuery->getVolElemSizeReductionFactor(41), 0.5);
     EXPECT_EQ(pzQuery->getVolElemSizeReductionFactor(42), 1.0);
     EXPECT_EQ(pzQuery->isEdgeShort(11), 0);  // no such edge
+}
+
+TEST_F(EntityQueries, SourceFaceElementNormalOfARepairVolume)
+{
+    CFeWorkSpace* pzDb = CFeWorkSpace::getInstance();
+    auto* pzSource = new QFace(1, 21);
+    pzDb->addMeshFace(pzSource);
+    auto* pzVolume = new QVolume(1, 41);
+    pzDb->addMeshVolume(pzVolume);
+    CAppWorkSpace::getInstance()->addMeshVolume(pzVolume);
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    double adCentroid[3] = {}, adNormal[3] = {};
+    EXPECT_EQ(pzQuery->queryRepairVolumeSourceFaceElementNormal(41, adCentroid, adNormal), 1);  // nothing
+    EXPECT_EQ(pzQuery->queryRepairVolumeSourceFaceElementNormal(42, adCentroid, adNormal), 0);  // no volume
+
+    INode* apNodes[3] = {topo_test::makeNode(1, 0, 0), topo_test::makeNode(2, 3, 0), topo_test::makeNode(3, 0, 3)};
+    for (INode* pzNode : apNodes)
+        pzNode->setGeometry(pzSource);
+    topo_test::TestTria* pzTria = topo_test::makeTria(1, apNodes[0], apNodes[1], apNodes[2]);
+    pzVolume->elements.push_back(pzTria);
+    EXPECT_EQ(pzQuery->queryRepairVolumeSourceFaceElementNormal(41, adCentroid, adNormal), 1);  // not a source
+
+    // An element face counts only with more than two of its nodes on the
+    // source face's boundary (vertices and edges); three interior nodes do
+    // not.
+    pzVolume->sources = {pzSource};
+    EXPECT_EQ(pzQuery->queryRepairVolumeSourceFaceElementNormal(41, adCentroid, adNormal), 1);
+    EXPECT_EQ(adNormal[2], 0.0);
 }

@@ -1,6 +1,7 @@
 #include "CMeshDataQuery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,11 @@
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "mutBoxesAxes.h"
 #include "mutSortHelpers.h"
+#include "sizeGeometryRoutines.h"
+#include "AElement.h"
+#include "IElementFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
 #include "qorOptionCache.h"
@@ -1105,14 +1110,112 @@ double CMeshDataQuery::getVolElemSizeReductionFactor(int volumeId)
 }
 
 // ---------------------------------------------------------------------------
-// The source-face normal of a repair volume and the queries over
-// node-loop families, face dependencies, adaptive patches and medial
+// Centroid and normal of the first volume element face on a source face.
+
+namespace {
+
+// 0 with centroid and unit normal written, 1 when there is no such element
+// face or the normal degenerates.
+int sourceFaceElementNormal(IMeshVolume* pzVolume, double* pdCentroid, double* pdNormal)
+{
+    const int nSources = pzVolume->queryNumSourceFaces();
+    auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzVolume);
+    const MeshElementList* pzElements = pzGeometry != nullptr ? pzGeometry->queryElementList() : nullptr;
+    if (nSources <= 0 || pzElements == nullptr || pzElements->empty())
+        return 1;
+    std::vector<IMeshFace*, TYX::Memory::SMAlloc<IMeshFace*>> zSources(static_cast<size_t>(nSources), nullptr);
+    zSources.resize(static_cast<size_t>(std::max(0, std::min(nSources, pzVolume->querySourceFaces(zSources.data())))));
+
+    for (IElement* pzElement : *pzElements) {
+        if (pzElement == nullptr)
+            continue;
+        const int nFaces = pzElement->queryNumElementFaces();
+        if (nFaces <= 0)
+            continue;
+        std::vector<IElementFace*, TYX::Memory::SMAlloc<IElementFace*>> zFaces(static_cast<size_t>(nFaces), nullptr);
+        const int nGot = std::min(nFaces, pzElement->queryElementFaces(zFaces.data()));
+        for (int f = 0; f < nGot; ++f) {
+            const IElementFace* pzFace = zFaces[static_cast<size_t>(f)];
+            int nCount = 0;
+            IMeshFace* pzMeshFace = findMeshFaceOfElementFace(pzFace, nCount);
+            if (pzMeshFace == nullptr || nCount <= 2 ||
+                std::find(zSources.begin(), zSources.end(), pzMeshFace) == zSources.end())
+                continue;
+
+            // The first element face on a source face decides.
+            const int nNodes = pzFace->queryNumNodes();
+            if (nNodes < 3 || nNodes > 4)
+                return 1;
+            INode* apNodes[8] = {};
+            pzFace->getNodes(apNodes);
+            double adX[4], adY[4], adZ[4];
+            double adQuad[12];
+            for (int i = 0; i < nNodes; ++i) {
+                if (apNodes[i] == nullptr)
+                    return 1;
+                apNodes[i]->queryCoordinates(adQuad + 3 * i);
+                adX[i] = adQuad[3 * i];
+                adY[i] = adQuad[3 * i + 1];
+                adZ[i] = adQuad[3 * i + 2];
+            }
+            mutCentroidOfPoints(nNodes, adX, adY, adZ, pdCentroid);
+
+            // Points in the opposite order when the element's first three
+            // corners run the same way as the face; a triangle repeats its
+            // last point.
+            const std::vector<INode*> zCorners = pzElement->queryKeyNodeVector();
+            if (zCorners.size() >= 3 && zCorners[0] == apNodes[0] && zCorners[1] == apNodes[1] &&
+                zCorners[2] == apNodes[2])
+                for (int i = 0, j = nNodes - 1; i < j; ++i, --j)
+                    for (int c = 0; c < 3; ++c)
+                        std::swap(adQuad[3 * i + c], adQuad[3 * j + c]);
+            if (nNodes == 3)
+                for (int c = 0; c < 3; ++c)
+                    adQuad[9 + c] = adQuad[6 + c];
+
+            double adProjected[12], adPlane[4];
+            projectQuadToMeanPlane(adQuad, adProjected, adPlane);
+            const double* q0 = adProjected;
+            const double* q1 = adProjected + 3;
+            const double* q2 = adProjected + 6;
+            const double a[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+            const double b[3] = {q2[0] - q1[0], q2[1] - q1[1], q2[2] - q1[2]};
+            const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            const double dLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (dLength <= 1.1920928955078125e-7)
+                return 1;
+            for (int c = 0; c < 3; ++c)
+                pdNormal[c] = n[c] / dLength;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int CMeshDataQuery::queryRepairVolumeSourceFaceElementNormal(int volumeId, double* first, double* second)
+{
+    IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(volumeId);
+    if (pzVolume == nullptr)
+        return 0;
+    if (first == nullptr || second == nullptr)
+        return 1;
+    try {
+        return sourceFaceElementNormal(pzVolume, first, second);
+    } catch (const TYX::CaeQor::Error& zError) {
+        if (zError.queryCode() == 3)
+            throw;  // a part of the mesh model that is not built yet
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The queries over node-loop families, face dependencies, adaptive patches and medial
 // objects: not in this build yet.
 
-int CMeshDataQuery::queryRepairVolumeSourceFaceElementNormal(int /*volumeId*/, double* /*first*/, double* /*second*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int CMeshDataQuery::queryNumLoopFamilyNodes(int /*familyId*/)
 {

@@ -19,6 +19,10 @@ public:
     // into out (answers the number).
     virtual int queryNumFaces() const { QOR_NOT_YET_BUILT(); }
     virtual int getFaces(IMeshFace** /*out*/) const { QOR_NOT_YET_BUILT(); }
+    // The faces a sweep of the volume begins at: their number, and a copy
+    // into out (fail with code 3 until the mesh volumes are built).
+    virtual int queryNumSourceFaces() const { QOR_NOT_YET_BUILT(); }
+    virtual int querySourceFaces(IMeshFace** /*out*/) const { QOR_NOT_YET_BUILT(); }
     // The repair edges of a repair volume (none for any other volume): their
     // number, and a copy into out.
     virtual int queryNumRepairEdges() const { return 0; }
