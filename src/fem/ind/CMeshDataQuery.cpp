@@ -28,6 +28,7 @@
 #include "AElement.h"
 #include "IElementFace.h"
 #include "qorMeshToolFactory.h"
+#include "qorSurfaceAdaptiveLocalRemesh.h"
 #include "qorNodeLocation.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
@@ -223,6 +224,9 @@ void CMeshDataQuery::deleteInstance()
 {
     delete s_pzInstance;
     s_pzInstance = nullptr;
+    // The local remesh keeps per-face lists that some queries read; they go
+    // with the query object.
+    qorSurfaceAdaptiveLocalRemesh::releaseInstance();
 }
 
 CMeshDataQuery::~CMeshDataQuery()
