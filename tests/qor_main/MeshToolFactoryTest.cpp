@@ -8,6 +8,11 @@
 
 #include "../fem/FemTestDoubles.h"
 #include "CFeWorkSpace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "IMeshVolume.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorPaveParams.h"
@@ -238,6 +243,68 @@ TEST_F(MeshToolFactoryTest, FirstEntityMarkWins)
         EXPECT_EQ(pzRecord->m_iOwnerId, zExpected.iOwnerId) << zExpected.iNode;
         EXPECT_EQ(pzRecord->m_iOwnerKind, zExpected.iOwnerKind) << zExpected.iNode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A mesh entity that owns nodes: the owner interface plus the entity's own.
+template <class I, int Dimension>
+struct Owner : IMeshGeometry, I {
+    explicit Owner(int appId) : m_iAppId(appId) {}
+    int queryDimension() const override { return Dimension; }
+    int removeNode(INode*) override { return 0; }
+    int removeElement(IElement*) override { return 0; }
+    int deleteNode(INode*) override { return 0; }
+    int deleteElement(IElement*) override { return 0; }
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return m_iAppId; }
+    int m_iAppId;
+};
+struct VertexOwner : Owner<IMeshVertex, 0> {
+    using Owner::Owner;
+    int queryLabel() const override { return 0; }
+};
+using EdgeOwner = Owner<IMeshEdge, 1>;
+using FaceOwner = Owner<IMeshFace, 2>;
+struct VolumeOwner : Owner<IMeshVolume, 3> {
+    using Owner::Owner;
+};
+
+TEST_F(MeshToolFactoryTest, RegisteredNodeTakesItsOwnerAndPosition)
+{
+    VertexOwner zVertex(41);
+    EdgeOwner zEdge(42);
+    FaceOwner zFace(43);
+    VolumeOwner zVolume(44);
+    const struct {
+        IMeshGeometry* pzOwner;
+        int iOwnerId, iOwnerKind;
+    } azCases[] = {{&zVertex, 41, 4}, {&zEdge, 42, 3}, {&zFace, 43, 1}, {&zVolume, -1, -1}, {nullptr, -1, -1}};
+    CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+    int iNode = 0;
+    for (const auto& c : azCases) {
+        ++iNode;
+        const double adPoint[3] = {1.0 * iNode, 2.0, 3.0};
+        auto* pzNode = new fem_test::FakeNode(iNode, adPoint);
+        pzNode->setGeometryDirect(c.pzOwner);
+        ASSERT_TRUE(pzDatabase->addNode(pzNode));
+        m_pzFactory->registerNodeMovementState(pzNode);
+        const CNodeMovementState* pzRecord = m_pzFactory->findNodeMovementState(iNode);
+        ASSERT_NE(pzRecord, nullptr) << iNode;
+        EXPECT_EQ(pzRecord->m_iOwnerId, c.iOwnerId) << iNode;
+        EXPECT_EQ(pzRecord->m_iOwnerKind, c.iOwnerKind) << iNode;
+        EXPECT_EQ(pzRecord->m_iMovementValue, 0);
+        EXPECT_DOUBLE_EQ(pzRecord->m_adPosition[0], 1.0 * iNode);
+        EXPECT_DOUBLE_EQ(pzRecord->m_adPosition[2], 3.0);
+    }
+
+    // A node that already has a record keeps it as it is.
+    ASSERT_EQ(m_pzFactory->recordNodeMovementState(1, 5, 0, -1, 0.0, 0.0, 0.0), 0);
+    m_pzFactory->registerNodeMovementState(pzDatabase->findNode(1));
+    EXPECT_EQ(m_pzFactory->queryNodeMovementValue(1), 5);
+    m_pzFactory->registerNodeMovementState(nullptr);
 }
 
 }  // namespace

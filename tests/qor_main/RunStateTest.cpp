@@ -3,9 +3,12 @@
 
 #include <functional>
 
+#include "IMeshFace.h"
+#include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
+#include "qorServices.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 
@@ -179,7 +182,25 @@ TEST_F(RunStateTest, PatchRemeshClassificationWithoutFace)
     EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 1);
 }
 
-TEST_F(RunStateTest, FaceTestsWithoutAndWithAFace)
+// A face that answers its mesher code, meshing method, facet flag and size.
+struct FaceDouble : IMeshFace {
+    int iMesherUsed = 0;
+    int iMeshingMethod = 0;
+    bool bHasFacets = false;
+    double dSize = 0.0;
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+    int queryMesherUsed() const override { return iMesherUsed; }
+    int queryMeshingMethod() const override { return iMeshingMethod; }
+    bool hasFacetData() const override { return bHasFacets; }
+    int queryElementSize(double* size) override
+    {
+        *size = dSize;
+        return 0;
+    }
+};
+
+TEST_F(RunStateTest, FaceTestsWithoutAFace)
 {
     EXPECT_EQ(qorRunState::classifyFaceMesherCode(nullptr), 0);
     EXPECT_FALSE(qorRunState::isFaceMappedMeshKind(nullptr));
@@ -187,26 +208,67 @@ TEST_F(RunStateTest, FaceTestsWithoutAndWithAFace)
     IMeshFace* apzFaces[2] = {nullptr, nullptr};
     EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(2, apzFaces));
     EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(2, nullptr));
+}
 
-    // A real face needs the face objects, which are not in this build: the
-    // tests fail with code 3 and never answer as if they had looked.
-    int iStandIn = 0;
-    IMeshFace* pzFace = reinterpret_cast<IMeshFace*>(&iStandIn);
-    apzFaces[1] = pzFace;
-    const std::function<void()> azCalls[] = {
-        [pzFace] { qorRunState::classifyPatchRemeshMode(pzFace); },
-        [pzFace] { qorRunState::classifyFaceMesherCode(pzFace); },
-        [pzFace] { qorRunState::isFaceMappedMeshKind(pzFace); },
-        [pzFace] { qorRunState::hasSignificantTargetMEL(pzFace); },
-        [&apzFaces] { qorRunState::hasFaceMeshedFromFacets(2, apzFaces); },
-    };
-    for (const auto& zCall : azCalls) {
-        try {
-            zCall();
-            ADD_FAILURE() << "expected the not-built error";
-        } catch (const TYX::CaeQor::Error& zError) {
-            EXPECT_EQ(zError.queryCode(), 3);
-        }
+TEST_F(RunStateTest, FaceMesherCodeClassification)
+{
+    const struct {
+        int iCode;
+        int iClass;
+        bool bMapped;
+    } azCases[] = {{4, 1, true}, {7, 2, false}, {8, 3, false}, {9, 4, false}, {13, 5, false},
+                   {5, 0, true}, {10, 0, false}, {0, 0, false}, {-1, 0, false}};
+    FaceDouble zFace;
+    for (const auto& c : azCases) {
+        zFace.iMesherUsed = c.iCode;
+        EXPECT_EQ(qorRunState::classifyFaceMesherCode(&zFace), c.iClass) << c.iCode;
+        EXPECT_EQ(qorRunState::isFaceMappedMeshKind(&zFace), c.bMapped) << c.iCode;
+    }
+}
+
+TEST_F(RunStateTest, FaceMeshedFromFacetsNeedsFacetsAndMethodNine)
+{
+    FaceDouble zPlain;
+    FaceDouble zFacets;
+    IMeshFace* apzFaces[3] = {nullptr, &zPlain, &zFacets};
+    zFacets.bHasFacets = true;
+    zFacets.iMeshingMethod = 3;
+    zPlain.iMeshingMethod = 9;
+    EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(3, apzFaces));
+    zFacets.iMeshingMethod = 9;
+    EXPECT_TRUE(qorRunState::hasFaceMeshedFromFacets(3, apzFaces));
+    EXPECT_FALSE(qorRunState::hasFaceMeshedFromFacets(2, apzFaces));
+}
+
+TEST_F(RunStateTest, SignificantTargetMinimumElementLength)
+{
+    qorhost::ReferenceHost zHost;
+    TYX::CaeQor::MeshGeomSupportServices zServices = zHost.services();
+    zHost.meshOptions.on_queryTargetMELQuadMeshing = [] { return 1; };
+    zHost.meshOptions.on_queryTargetMELForQuadMeshing = [] { return 2.0; };
+    qorServices::set(&zServices);
+    const struct {
+        double dSize;
+        bool bSignificant;
+    } azCases[] = {{4.0, true}, {5.0, false}, {4.9, true}, {0.0, false}, {1e-8, false}, {-1.0, false}};
+    FaceDouble zFace;
+    for (const auto& c : azCases) {
+        zFace.dSize = c.dSize;
+        EXPECT_EQ(qorRunState::hasSignificantTargetMEL(&zFace), c.bSignificant) << c.dSize;
+    }
+    qorServices::clear();
+}
+
+TEST_F(RunStateTest, PatchRemeshModeOfAFaceWaitsForTheFaceObjects)
+{
+    // The face's own status questions come with the face meshing objects,
+    // which are not in this build: the answer is code 3, never a guess.
+    FaceDouble zFace;
+    try {
+        qorRunState::classifyPatchRemeshMode(&zFace);
+        ADD_FAILURE() << "expected the not-built error";
+    } catch (const TYX::CaeQor::Error& zError) {
+        EXPECT_EQ(zError.queryCode(), 3);
     }
 }
 

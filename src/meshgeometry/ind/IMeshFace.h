@@ -61,6 +61,16 @@ public:
     virtual int queryAllNodes(INode** /*out*/) const { QOR_NOT_YET_BUILT(); }
     // The face's own nodes that are hard points, possibly padded with nulls.
     virtual HardPointList queryHardPoints() const { QOR_NOT_YET_BUILT(); }
+    // The code of the mesher that meshed the face (4 free-map, 5 mapped,
+    // 7, 8, 9 free-map variants, 10 Cartesian paver, 13 paver).
+    virtual int queryMesherUsed() const { QOR_NOT_YET_BUILT(); }
+    // The face's meshing method; 9 meshes the face from its facets.
+    virtual int queryMeshingMethod() const { QOR_NOT_YET_BUILT(); }
+    // Whether the face holds facet data that meshing can use.
+    virtual bool hasFacetData() const { QOR_NOT_YET_BUILT(); }
+    // Writes the face's element size (scaled); answers the host's code of
+    // its first question, 0 afterwards.
+    virtual int queryElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

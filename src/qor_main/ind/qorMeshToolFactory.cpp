@@ -4,6 +4,11 @@
 
 #include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "INode.h"
 #include "I2DLinMeshGen.h"
 #include "qorCurveFreeMesher.h"
 #include "qorINRIATetMesher.h"
@@ -250,11 +255,27 @@ int qorMeshToolFactory::recordNodeMovementState(int nodeId, int value, int owner
 
 void qorMeshToolFactory::registerNodeMovementState(INode* node)
 {
-    if (node == nullptr) {
+    if (node == nullptr || findNodeMovementState(node->queryId()) != nullptr) {
         return;
     }
-    // The node's id, coordinates and owning geometry (vertex, edge or face).
-    QOR_NOT_YET_BUILT();
+    double adPoint[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(adPoint);
+    // Owner: a vertex or an edge by the host id of its geometry, a face by its
+    // application id; anything else leaves the kind unset.
+    int iOwnerId = 0;
+    int iOwnerKind = -1;
+    IMeshGeometry* pzOwner = node->queryGeometry();
+    if (auto* pzVertex = dynamic_cast<IMeshVertex*>(pzOwner)) {
+        iOwnerId = pzVertex->queryAppId();
+        iOwnerKind = 4;
+    } else if (auto* pzEdge = dynamic_cast<IMeshEdge*>(pzOwner)) {
+        iOwnerId = pzEdge->queryAppId();
+        iOwnerKind = 3;
+    } else if (auto* pzFace = dynamic_cast<IMeshFace*>(pzOwner)) {
+        iOwnerId = pzFace->queryAppId();
+        iOwnerKind = 1;
+    }
+    recordNodeMovementState(node->queryId(), 0, iOwnerId, iOwnerKind, adPoint[0], adPoint[1], adPoint[2]);
 }
 
 CNodeMovementState* qorMeshToolFactory::findNodeMovementState(int nodeId)

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "IMeshFace.h"
 #include "qorEnvSwitches.h"
+#include "qorOptionCache.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveRemesh.h"
 #include "qorVolumeMesherOptions.h"
@@ -360,8 +362,14 @@ int classifyFaceMesherCode(IMeshFace* face)
     if (face == nullptr) {
         return 0;
     }
-    // The face's mesher code (IMeshFace::queryMesherCode) 4, 7, 8, 9, 13 -> 1 ... 5.
-    QOR_NOT_YET_BUILT();
+    switch (face->queryMesherUsed()) {
+    case 4: return 1;
+    case 7: return 2;
+    case 8: return 3;
+    case 9: return 4;
+    case 13: return 5;
+    default: return 0;
+    }
 }
 
 bool isFaceMappedMeshKind(IMeshFace* face)
@@ -369,8 +377,8 @@ bool isFaceMappedMeshKind(IMeshFace* face)
     if (face == nullptr) {
         return false;
     }
-    // The face's mesher code (IMeshFace::queryMesherCode) is 4 or 5.
-    QOR_NOT_YET_BUILT();
+    const int iCode = face->queryMesherUsed();
+    return iCode == 4 || iCode == 5;
 }
 
 bool isMeshingModeZeroOrTet()
@@ -386,9 +394,9 @@ bool hasFaceMeshedFromFacets(int count, IMeshFace* const* faces)
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        if (faces[i] != nullptr) {
-            // IMeshFace::hasFacetData and IMeshFace::queryMeshingMethod (9).
-            QOR_NOT_YET_BUILT();
+        // Meshing method 9: meshed from the face's facets.
+        if (faces[i] != nullptr && faces[i]->hasFacetData() && faces[i]->queryMeshingMethod() == 9) {
+            return true;
         }
     }
     return false;
@@ -399,9 +407,10 @@ bool hasSignificantTargetMEL(IMeshFace* face)
     if (face == nullptr) {
         return false;
     }
-    // s = IMeshFace::querySizeValue; t = qorOptionCache::getTargetMELForQuadMeshing;
-    // true when s > 2^-23 and t / s > 0.4.
-    QOR_NOT_YET_BUILT();
+    double dSize = 0.0;
+    face->queryElementSize(&dSize);
+    const double dTarget = qorOptionCache::getTargetMELForQuadMeshing();
+    return dSize > 1.1920928955078125e-7 && dTarget / dSize > 0.4;
 }
 
 }  // namespace qorRunState
