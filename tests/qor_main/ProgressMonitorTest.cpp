@@ -230,6 +230,16 @@ TEST_F(ProgressMonitorTest, FaceReportsUseTheFaceHostId)
     m_pzMonitor->reportLoadingVolume(nullptr, 1, &zFace);
     m_pzMonitor->reportLoadingFaces(2, 2, &zFace);
     EXPECT_EQ(texts().size(), 2u);
+
+    // The percentage counts the faces of the volume.
+    struct VolumeOfFourFaces : fem_test::FakeMeshVolume {
+        using fem_test::FakeMeshVolume::FakeMeshVolume;
+        int queryNumFaces() const override { return 4; }
+    } zVolume(1, 9);
+    m_pzMonitor->reportLoadingVolume(&zVolume, 3, &zFace);
+    ASSERT_EQ(texts().size(), 3u);
+    EXPECT_EQ(texts()[2], "Task::Loading Volume - Face YB-Id = 77 , Status::Percent complete 75 ...");
+    EXPECT_DOUBLE_EQ(m_zRecords.back().dPercent, 75.0);
 }
 
 TEST_F(ProgressMonitorTest, NoDebugSupportSendsNothing)

@@ -1,9 +1,12 @@
 // Run-state variables: reset values, clamps and the free-map block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -259,17 +262,66 @@ TEST_F(RunStateTest, SignificantTargetMinimumElementLength)
     qorServices::clear();
 }
 
-TEST_F(RunStateTest, PatchRemeshModeOfAFaceWaitsForTheFaceObjects)
-{
-    // The face's own status questions come with the face meshing objects,
-    // which are not in this build: the answer is code 3, never a guess.
-    FaceDouble zFace;
-    try {
-        qorRunState::classifyPatchRemeshMode(&zFace);
-        ADD_FAILURE() << "expected the not-built error";
-    } catch (const TYX::CaeQor::Error& zError) {
-        EXPECT_EQ(zError.queryCode(), 3);
+// A loop whose edges leave a given control kind in the record.
+struct LoopDouble : IMeshLoop {
+    explicit LoopDouble(int kind) : iKind(kind) {}
+    bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* record) override
+    {
+        ++iAsked;
+        if (iKind == 0) {
+            return false;
+        }
+        record->iKind = iKind;
+        return true;
     }
+    int iKind;
+    int iAsked = 0;
+};
+
+struct LoopedFace : FaceDouble {
+    std::vector<IMeshLoop*> zLoops;
+    int queryNumLoops() override { return static_cast<int>(zLoops.size()); }
+    int getLoops(IMeshLoop** loops) override
+    {
+        std::copy(zLoops.begin(), zLoops.end(), loops);
+        return static_cast<int>(zLoops.size());
+    }
+};
+
+TEST_F(RunStateTest, PatchRemeshModeFromTheFirstControlledLoop)
+{
+    const struct {
+        std::vector<int> zKinds;
+        int iMode;
+        int iLoopsAsked;
+    } azCases[] = {
+        {{}, 0, 0},        {{0, 0}, 0, 2}, {{4}, 2, 1},   {{0, 4}, 2, 2},
+        {{3, 4}, 0, 1},    {{0, 1, 4}, 0, 2},
+    };
+    for (const auto& c : azCases) {
+        std::vector<LoopDouble> zLoops(c.zKinds.begin(), c.zKinds.end());
+        LoopedFace zFace;
+        for (LoopDouble& zLoop : zLoops) {
+            zFace.zLoops.push_back(&zLoop);
+        }
+        EXPECT_EQ(qorRunState::classifyPatchRemeshMode(&zFace), c.iMode) << c.zKinds.size();
+        int iAsked = 0;
+        for (const LoopDouble& zLoop : zLoops) {
+            iAsked += zLoop.iAsked;
+        }
+        EXPECT_EQ(iAsked, c.iLoopsAsked) << c.zKinds.size();
+    }
+    // Host patch mode and anchor-point remeshing come before the face.
+    LoopDouble zLoop(4);
+    LoopedFace zFace;
+    zFace.zLoops.push_back(&zLoop);
+    qorRunState::setAnchorPointRemeshing(1);
+    EXPECT_EQ(qorRunState::classifyPatchRemeshMode(&zFace), 3);
+    qorRunState::setHostPatchMode(1);
+    EXPECT_EQ(qorRunState::classifyPatchRemeshMode(&zFace), 1);
+    EXPECT_EQ(zLoop.iAsked, 0);
+    qorRunState::setHostPatchMode(0);
+    qorRunState::setAnchorPointRemeshing(0);
 }
 
 TEST_F(RunStateTest, RemeshPreventedByVolumeMesherTypeOrMode)

@@ -7,6 +7,7 @@
 #include "qor_error.h"
 
 class IFace;
+class IMeshLoop;
 class INode;
 class ITriangleMap;
 
@@ -71,6 +72,11 @@ public:
     // Writes the face's element size (scaled); answers the host's code of
     // its first question, 0 afterwards.
     virtual int queryElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
+    // The number of the face's loops as its loop family counts them (0
+    // without a family), and a copy of them in family order into a caller
+    // array of that room; answers how many were copied.
+    virtual int queryNumLoops() { QOR_NOT_YET_BUILT(); }
+    virtual int getLoops(IMeshLoop** /*loops*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

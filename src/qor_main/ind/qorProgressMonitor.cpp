@@ -5,6 +5,7 @@
 #include <new>
 
 #include "IMeshFace.h"
+#include "IMeshVolume.h"
 #include "qorDebugWrappers.h"
 #include "qor_error.h"
 
@@ -159,9 +160,7 @@ void qorProgressMonitor::reportLoadingVolume(IMeshVolume* volume, int index, IMe
     if (volume == nullptr || face == nullptr) {
         return;
     }
-    // The denominator is the volume's number of faces (a mesh-volume query).
-    (void)index;
-    QOR_NOT_YET_BUILT();
+    reportLoadingVolumeById(volume->queryNumFaces(), index, face->queryAppId());
 }
 
 void qorProgressMonitor::reportLoadingVolumeById(int numVolumeFaces, int index, int faceHostId)

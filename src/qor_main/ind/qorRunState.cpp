@@ -1,8 +1,11 @@
 #include "qorRunState.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
 #include "qorEnvSwitches.h"
 #include "qorOptionCache.h"
 #include "qorMeshToolFactory.h"
@@ -331,9 +334,25 @@ int classifyPatchRemeshMode(IMeshFace* face)
     if (face == nullptr) {
         return 0;
     }
-    // The face's loops hand their edge-control record in turn
-    // (IMeshFace::queryLoops, IMeshLoop::queryEdgeControlRecord).
-    QOR_NOT_YET_BUILT();
+    const int iNumLoops = face->queryNumLoops();
+    if (iNumLoops <= 0) {
+        return 0;
+    }
+    std::vector<IMeshLoop*> zLoops(static_cast<size_t>(iNumLoops), nullptr);
+    const int iCopied = std::min(face->getLoops(zLoops.data()), iNumLoops);
+    // One record, handed to each loop in turn: the first loop that leaves a
+    // control kind decides.
+    QOR_TzEdgeControlRecord zRecord = {};
+    for (int i = 0; i < iCopied; ++i) {
+        if (zLoops[static_cast<size_t>(i)] == nullptr) {
+            continue;
+        }
+        zLoops[static_cast<size_t>(i)]->queryEdgeControlRecord(&zRecord);
+        if (zRecord.iKind != 0) {
+            return zRecord.iKind == 4 ? 2 : 0;
+        }
+    }
+    return 0;
 }
 
 int isRemeshPrevented()
