@@ -323,8 +323,14 @@ IFace* CGeomFactory::createSurface(int faceId)
                 failHostCount();
             if (periodic)
                 rotateLoopToSeam(n, edgeIds.data(), senses.data());
-            if (ILoop* loop = createLoop(n, edgeIds.data(), senses.data()))
-                loops.push_back(loop);
+            if (ILoop* loop = createLoop(n, edgeIds.data(), senses.data())) {
+                try {
+                    loops.push_back(loop);
+                } catch (...) {
+                    delete loop;
+                    throw;
+                }
+            }
         }
         if (!loops.empty()) {
             family = createLoopFamily(static_cast<int>(loops.size()), loops.data());
