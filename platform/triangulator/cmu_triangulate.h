@@ -12,8 +12,8 @@
  *   p   the input is a planar straight-line graph: segments and holes are
  *       used; without p only the points are triangulated (convex hull)
  *   z   point indices in segments and triangles start at 0 (else at 1)
- *   Y   no point is ever inserted on a segment: every input segment stays
- *       one edge of the output (YY is accepted and means the same)
+ *   Y   no point is inserted on a segment (YY is accepted and means the
+ *       same); refinement never does so anyway, see below
  *   q   quality refinement: no angle below the bound away from segments;
  *       an optional number gives the bound in degrees (20 by default)
  *   a   area refinement: a number gives the largest triangle area
@@ -28,10 +28,11 @@
  * with or without Y.  An input point that lies exactly on a segment (by an
  * exact orientation test) splits that segment there: the segment becomes
  * two edges that meet at the point, and without P the output lists both
- * pieces as segments.  Segments that overlap share their common part.  Only
- * without any segment (or without p) is the convex hull the boundary; its
- * edges are then the output segments.  Output segments are the constrained
- * edges next to at least one output triangle.
+ * pieces as segments.  Any other segment stays one edge of the output.
+ * Segments that overlap share the edges of their common part, listed once
+ * in the output.  Only without any segment (or without p) is the convex
+ * hull the boundary; its edges are then the output segments.  Output
+ * segments are the constrained edges next to at least one output triangle.
  *
  * Points added by refinement come after the input points, which keep their
  * numbers and coordinates; a repeated input point stands for its first
@@ -52,8 +53,9 @@
  *
  * Refinement adds at most TRI_MAX_ADDED_POINTS points.  An area bound for
  * which (domain area / area bound) / 2 exceeds that many is refused at once
- * with TRI_ERROR_NO_MEMORY, before any refinement; refinement that reaches
- * the cap ends with the same code.
+ * with TRI_ERROR_NO_MEMORY, before any refinement (even where triangles
+ * next to segments could not have been split); refinement that reaches the
+ * cap ends with the same code.
  *
  * Failures: cmu_triangulate answers 0 on success or one of the codes below;
  * no exception leaves it, so it may be called from C.  TRI_ERROR_BAD_INPUT
