@@ -9,12 +9,14 @@
 #include <CGAL/Delaunay_mesh_size_criteria_2.h>
 #include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <list>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,8 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int64_t, Kernel>;
-using FaceBase = CGAL::Delaunay_mesh_face_base_2<Kernel>;
+// The face's info holds the number of its region while the domain is marked.
+using FaceBase = CGAL::Triangulation_face_base_with_info_2<int, Kernel, CGAL::Delaunay_mesh_face_base_2<Kernel>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Segments may meet at input points or overlap; a crossing that would need a
 // new point is refused (the exception below), since no point may be added on
@@ -64,10 +67,10 @@ public:
             const Point& pa = fh->vertex(0)->point();
             const Point& pb = fh->vertex(1)->point();
             const Point& pc = fh->vertex(2)->point();
-            const double area = CGAL::to_double(this->traits.compute_area_2_object()(pa, pb, pc));
 
             q.second = 0.0;
             if (m_areaBound > 0.0) {
+                const double area = CGAL::to_double(this->traits.compute_area_2_object()(pa, pb, pc));
                 q.second = area / m_areaBound;
                 if (q.size() > 1.0) {
                     q.first = 1.0;
@@ -75,11 +78,31 @@ public:
                 }
             }
 
-            const double a = CGAL::to_double(CGAL::squared_distance(pb, pc));
-            const double b = CGAL::to_double(CGAL::squared_distance(pc, pa));
-            const double c = CGAL::to_double(CGAL::squared_distance(pa, pb));
-            // The smallest angle lies opposite the shortest side: its sine is
-            // twice the area over the product of the two longer sides.
+            q.first = sineSquaredOfSmallestAngle(pa, pb, pc);
+            return q.sine() < this->B ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
+        }
+
+    private:
+        // The sides are first scaled by a power of two that brings the
+        // longest one near unit length, so that no square or product below
+        // overflows or underflows, whatever the triangle's size.  The
+        // smallest angle lies opposite the shortest side: its sine is twice
+        // the area over the product of the two longer sides.
+        static double sineSquaredOfSmallestAngle(const Point& pa, const Point& pb, const Point& pc)
+        {
+            double ux = pb.x() - pa.x(), uy = pb.y() - pa.y();
+            double vx = pc.x() - pa.x(), vy = pc.y() - pa.y();
+            double wx = pc.x() - pb.x(), wy = pc.y() - pb.y();
+            const double largest = std::max({std::fabs(ux), std::fabs(uy), std::fabs(vx), std::fabs(vy),
+                                             std::fabs(wx), std::fabs(wy)});
+            if (!(largest > 0.0) || !std::isfinite(largest))
+                return 0.0;
+            const int shift = -std::ilogb(largest);
+            for (double* d : {&ux, &uy, &vx, &vy, &wx, &wy})
+                *d = std::ldexp(*d, shift);
+            const double a = wx * wx + wy * wy;
+            const double b = vx * vx + vy * vy;
+            const double c = ux * ux + uy * uy;
             double longest = a, second = b;
             if (second > longest)
                 std::swap(longest, second);
@@ -89,12 +112,10 @@ public:
             } else if (c > second) {
                 second = c;
             }
-            const double twiceArea = 2.0 * area;
-            q.first = (longest * second > 0.0) ? twiceArea * twiceArea / (longest * second) : 0.0;
-            return q.sine() < this->B ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
+            const double twiceArea = ux * vy - uy * vx;
+            return (longest * second > 0.0) ? twiceArea * twiceArea / (longest * second) : 0.0;
         }
 
-    private:
         double m_areaBound;
     };
 
@@ -115,6 +136,14 @@ constexpr double kAddedPointsBase = 100000.0;
 constexpr double kAddedPointsPerInputPoint = 1000.0;
 constexpr double kAddedPointsPerAreaBound = 8.0;
 
+// Whatever the bounds, refinement adds at most this many points (a mesh of
+// this size takes a few gigabytes while it is built); more ends with
+// TRI_ERROR_NO_MEMORY.  An area bound that needs more is refused before
+// refinement starts: every triangle clear of the boundary ends at most as
+// large as the bound, so about (domain area / area bound) / 2 points are
+// needed.
+constexpr double kMaxAddedPoints = TRI_MAX_ADDED_POINTS;
+
 constexpr double kDefaultMinAngle = 20.0;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -127,16 +156,32 @@ struct Switches {
     double maxArea = 0.0;  // 0: no area bound
 };
 
-// Reads the number that follows a switch letter (digits and '.'); false when
-// there is none or it does not parse.
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads the number that follows a switch letter: digits and '.', optionally
+// followed by an exponent (e or E, an optional sign, digits).  False when
+// there is none or it does not parse to a finite value.
 bool readNumber(const char*& cursor, double& value)
 {
     const char* start = cursor + 1;
     const char* end = start;
-    while ((*end >= '0' && *end <= '9') || *end == '.')
+    while (isDigit(*end) || *end == '.')
         ++end;
     if (end == start)
         return false;
+    if (*end == 'e' || *end == 'E') {
+        const char* exponent = end + 1;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        if (!isDigit(*exponent))
+            return false;
+        while (isDigit(*exponent))
+            ++exponent;
+        end = exponent;
+    }
     std::string text(start, end);
     char* parsed = nullptr;
     value = std::strtod(text.c_str(), &parsed);
@@ -159,7 +204,7 @@ Switches parseSwitches(const char* text)
         case 'p': s.planarGraph = true; break;
         case 'z': s.zeroBased = true; break;
         case 'P': s.noOutputSegments = true; break;
-        case 'Y':  // segments are never split
+        case 'Y':  // refinement never adds points on segments anyway
         case 'B':  // markers are never written
         case 'Q':
         case 'V': break;
@@ -211,6 +256,104 @@ void checkInput(const TriangulatorRecord& in, const Switches& s)
             throw int(TRI_ERROR_BAD_INPUT);
 }
 
+// The power of two by which coordinates are divided inside: it brings the
+// largest input coordinate into [1, 2), so that the mesher's constructions
+// (circumcentres square coordinate differences) neither overflow nor
+// underflow at any scale.  Scaling by a power of two is exact, so every
+// predicate on the scaled points answers as on the input points.
+int coordinateExponent(const TriangulatorRecord& in)
+{
+    double largest = 0.0;
+    for (int64_t i = 0; i < 2 * in.numberOfPoints; ++i)
+        largest = std::max(largest, std::fabs(in.pointList[i]));
+    return largest > 0.0 ? std::ilogb(largest) : 0;
+}
+
+// Marks the faces of the domain.  Constrained edges part the faces into
+// regions; a region's depth is the least number of constrained edges crossed
+// from the infinite face (depth 0 is outside every segment).  A hole seed
+// empties the region it lies in.  A seed on a segment or on a segment's end
+// touches several regions: the deepest one is the inside of the boundary it
+// lies on and is emptied; two different regions of that same depth leave the
+// hole undecided, and the input is refused.
+void markDomain(Cdt& cdt, const std::vector<Point>& seeds)
+{
+    if (cdt.dimension() < 2)
+        return;
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        f->info() = -1;
+
+    // Regions level by level: each flood fill stops at constrained edges
+    // and leaves the faces behind them to the next level.
+    std::vector<int> depth;
+    std::vector<FaceHandle> level{cdt.infinite_face()}, next, stack;
+    for (int d = 0; !level.empty(); ++d) {
+        for (FaceHandle start : level) {
+            if (start->info() >= 0)
+                continue;
+            const int region = static_cast<int>(depth.size());
+            depth.push_back(d);
+            start->info() = region;
+            stack.push_back(start);
+            while (!stack.empty()) {
+                const FaceHandle f = stack.back();
+                stack.pop_back();
+                for (int i = 0; i < 3; ++i) {
+                    const FaceHandle g = f->neighbor(i);
+                    if (g->info() >= 0)
+                        continue;
+                    if (f->is_constrained(i)) {
+                        next.push_back(g);
+                    } else {
+                        g->info() = region;
+                        stack.push_back(g);
+                    }
+                }
+            }
+        }
+        level.swap(next);
+        next.clear();
+    }
+
+    std::vector<char> emptied(depth.size(), 0);
+    std::vector<FaceHandle> touched;
+    for (const Point& seed : seeds) {
+        Cdt::Locate_type type;
+        int index = 0;
+        const FaceHandle located = cdt.locate(seed, type, index);
+        if (located == FaceHandle())
+            continue;
+        touched.clear();
+        if (type == Cdt::VERTEX) {
+            auto f = cdt.incident_faces(located->vertex(index)), done = f;
+            do
+                touched.push_back(f);
+            while (++f != done);
+        } else if (type == Cdt::EDGE) {
+            touched = {located, located->neighbor(index)};
+        } else {
+            touched = {located};
+        }
+        int chosen = -1;
+        bool tie = false;
+        for (FaceHandle f : touched) {
+            const int region = f->info();
+            if (chosen < 0 || depth[region] > depth[chosen]) {
+                chosen = region;
+                tie = false;
+            } else if (region != chosen && depth[region] == depth[chosen]) {
+                tie = true;
+            }
+        }
+        if (tie && depth[chosen] > 0)
+            throw int(TRI_ERROR_BAD_INPUT);
+        emptied[chosen] = 1;
+    }
+
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        f->set_in_domain(depth[f->info()] > 0 && !emptied[f->info()]);
+}
+
 // Arrays handed out through the output record; released again unless the
 // output is complete.
 class OutputArrays {
@@ -237,9 +380,49 @@ private:
     std::vector<void*> m_arrays;
 };
 
+void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
+{
+    // The area bound in scaled units; one too small to be represented there
+    // could never be met.
+    double areaBound = 0.0;
+    if (s.maxArea > 0.0) {
+        areaBound = std::ldexp(s.maxArea, -2 * exponent);
+        if (!(areaBound > 0.0))
+            throw int(TRI_ERROR_NO_MEMORY);
+    }
+
+    double allowance = kAddedPointsBase + kAddedPointsPerInputPoint * static_cast<double>(inputPoints);
+    if (areaBound > 0.0) {
+        double area = 0.0;
+        for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
+            if (f->is_in_domain())
+                area += CGAL::to_double(cdt.triangle(f).area());
+        const double needed = area / areaBound;
+        if (0.5 * needed > kMaxAddedPoints)
+            throw int(TRI_ERROR_NO_MEMORY);
+        allowance += kAddedPointsPerAreaBound * needed;
+    }
+
+    const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
+    Mesher mesher(cdt, AngleAreaCriteria(sine * sine, areaBound));
+    mesher.init(true);
+    const double start = static_cast<double>(cdt.number_of_vertices());
+    const double unsettled = start + allowance;
+    const double cap = start + kMaxAddedPoints;
+    while (!mesher.is_refinement_done()) {
+        mesher.step_by_step_refine_mesh();
+        const double vertices = static_cast<double>(cdt.number_of_vertices());
+        if (vertices > cap)
+            throw int(TRI_ERROR_NO_MEMORY);
+        if (vertices > unsettled)
+            throw int(TRI_ERROR_FAILED);
+    }
+}
+
 void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out)
 {
     const int64_t n = in.numberOfPoints;
+    const int exponent = coordinateExponent(in);
     Cdt cdt;
 
     // Input points in input order; a repeated point yields the handle of its
@@ -248,12 +431,13 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     handles.reserve(static_cast<std::size_t>(n));
     FaceHandle hint;
     for (int64_t i = 0; i < n; ++i) {
-        VertexHandle v = cdt.insert(Point(in.pointList[2 * i], in.pointList[2 * i + 1]), hint);
+        const Point p(std::ldexp(in.pointList[2 * i], -exponent), std::ldexp(in.pointList[2 * i + 1], -exponent));
+        VertexHandle v = cdt.insert(p, hint);
         hint = v->face();
         handles.push_back(v);
     }
 
-    std::list<Point> holes;
+    std::vector<Point> holes;
     if (s.planarGraph) {
         const int64_t base = s.zeroBased ? 0 : 1;
         for (int64_t i = 0; i < in.numberOfSegments; ++i) {
@@ -262,8 +446,14 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
             if (a != b)
                 cdt.insert_constraint(a, b);
         }
-        for (int64_t i = 0; i < in.numberOfHoles; ++i)
-            holes.emplace_back(in.holeList[2 * i], in.holeList[2 * i + 1]);
+        holes.reserve(static_cast<std::size_t>(in.numberOfHoles));
+        for (int64_t i = 0; i < in.numberOfHoles; ++i) {
+            const double x = std::ldexp(in.holeList[2 * i], -exponent);
+            const double y = std::ldexp(in.holeList[2 * i + 1], -exponent);
+            // A seed whose scaled coordinate overflows lies far outside.
+            if (std::isfinite(x) && std::isfinite(y))
+                holes.emplace_back(x, y);
+        }
     }
 
     bool constrained = false;
@@ -283,27 +473,10 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
         holes.clear();
     }
 
-    Mesher::mark_facets(cdt, holes.begin(), holes.end(), false);
+    markDomain(cdt, holes);
 
-    if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0)) {
-        const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-        Mesher mesher(cdt, AngleAreaCriteria(sine * sine, s.maxArea));
-        mesher.init(true);
-        double allowance = kAddedPointsBase + kAddedPointsPerInputPoint * static_cast<double>(n);
-        if (s.maxArea > 0.0) {
-            double area = 0.0;
-            for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f)
-                if (f->is_in_domain())
-                    area += CGAL::to_double(cdt.triangle(f).area());
-            allowance += kAddedPointsPerAreaBound * area / s.maxArea;
-        }
-        const double limit = static_cast<double>(cdt.number_of_vertices()) + allowance;
-        while (!mesher.is_refinement_done()) {
-            mesher.step_by_step_refine_mesh();
-            if (static_cast<double>(cdt.number_of_vertices()) > limit)
-                throw int(TRI_ERROR_FAILED);
-        }
-    }
+    if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0))
+        refine(cdt, s, exponent, n);
 
     // Numbering: input points first in input order (a repeated point takes
     // the number of its first occurrence), then the added points.
@@ -343,12 +516,13 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     int64_t* triangles = arrays.allocate<int64_t>(3 * nTriangles);
     int64_t* segmentList = arrays.allocate<int64_t>(2 * static_cast<int64_t>(segments.size()));
 
+    // Input points are copied, not scaled back, so they stay bit for bit.
     for (int64_t i = 0; i < 2 * n; ++i)
         points[i] = in.pointList[i];
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
         if (v->info() >= n) {
-            points[2 * v->info()] = v->point().x();
-            points[2 * v->info() + 1] = v->point().y();
+            points[2 * v->info()] = std::ldexp(v->point().x(), exponent);
+            points[2 * v->info() + 1] = std::ldexp(v->point().y(), exponent);
         }
     }
     int64_t k = 0;
@@ -377,23 +551,25 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
 
 }  // namespace
 
-extern "C" void cmu_triangulate(const char* switches, TriangulatorRecord* in,
-                                TriangulatorRecord* out, TriangulatorRecord* /*voronoi*/)
+// Nothing is thrown out of this function: every failure is its answer.
+extern "C" int cmu_triangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                               TriangulatorRecord* /*voronoi*/)
 {
-    const Switches s = parseSwitches(switches);
-    if (!in || !out)
-        throw int(TRI_ERROR_BAD_INPUT);
-    checkInput(*in, s);
     try {
+        const Switches s = parseSwitches(switches);
+        if (!in || !out)
+            return TRI_ERROR_BAD_INPUT;
+        checkInput(*in, s);
         triangulate(s, *in, *out);
-    } catch (int) {
-        throw;
+        return 0;
+    } catch (int code) {
+        return code;
     } catch (const Cdt::Intersection_of_constraints_exception&) {
-        throw int(TRI_ERROR_CROSSING_SEGMENTS);
+        return TRI_ERROR_CROSSING_SEGMENTS;
     } catch (const std::bad_alloc&) {
-        throw int(TRI_ERROR_NO_MEMORY);
+        return TRI_ERROR_NO_MEMORY;
     } catch (...) {
-        throw int(TRI_ERROR_FAILED);
+        return TRI_ERROR_FAILED;
     }
 }
 

@@ -12,8 +12,8 @@
  *   p   the input is a planar straight-line graph: segments and holes are
  *       used; without p only the points are triangulated (convex hull)
  *   z   point indices in segments and triangles start at 0 (else at 1)
- *   Y   no point is ever inserted on a segment: every input segment stays
- *       one edge of the output (YY is accepted and means the same)
+ *   Y   no point is inserted on a segment (YY is accepted and means the
+ *       same); refinement never does so anyway, see below
  *   q   quality refinement: no angle below the bound away from segments;
  *       an optional number gives the bound in degrees (20 by default)
  *   a   area refinement: a number gives the largest triangle area
@@ -21,22 +21,52 @@
  *   P   no output segments
  *   Q   quiet (the triangulator never prints)
  *   V   verbose (accepted, prints nothing)
- * Segments are never split in this implementation, with or without Y.
- * Any other letter is rejected.
+ * A number is digits with an optional '.', optionally followed by an
+ * exponent: "a0.5", "a1e-6", "q28.5".  Any other letter is rejected.
+ *
+ * Segments and points on them: refinement never adds a point on a segment,
+ * with or without Y.  An input point that lies exactly on a segment (by an
+ * exact orientation test) splits that segment there: the segment becomes
+ * two edges that meet at the point, and without P the output lists both
+ * pieces as segments.  Any other segment stays one edge of the output.
+ * Segments that overlap share the edges of their common part, listed once
+ * in the output.  Only without any segment (or without p) is the convex
+ * hull the boundary; its edges are then the output segments.  Output
+ * segments are the constrained edges next to at least one output triangle.
  *
  * Points added by refinement come after the input points, which keep their
  * numbers and coordinates; a repeated input point stands for its first
- * occurrence.  Hole points mark the region around them (bounded by segments)
- * as empty; the region outside the outermost segments is always empty.
+ * occurrence.  Refinement is free of scale: the angle test is normalised by
+ * the triangle's longest side and the coordinates by the largest input
+ * coordinate, so a graph scaled by any factor meshes alike when the area
+ * bound is scaled by the factor's square.
  *
- * Failures are thrown as an int (C++ callers): TRI_ERROR_BAD_INPUT for a
- * malformed record or switch text (fewer than 3 points, an index out of
- * range, a coordinate that is not finite, point attributes, an unknown
- * letter), TRI_ERROR_CROSSING_SEGMENTS when two segments cross away from
- * input points, TRI_ERROR_NO_MEMORY when memory runs out and
- * TRI_ERROR_FAILED when refinement does not settle (far more points added
- * than the bounds need, as for an angle bound much above 34 degrees) or
- * anything else fails.
+ * Holes: segments part the plane into regions; a region's depth is the
+ * least number of segments crossed from the outside.  The region outside
+ * every segment is always empty, and a hole point empties the region it
+ * lies in.  A hole point lying on a segment or on a segment's end touches
+ * several regions: the deepest of them, the inside of the boundary it lies
+ * on, is emptied (so a point on a hole's boundary empties the hole, and one
+ * on the outer boundary alone empties the domain).  When two different
+ * regions of that greatest depth meet at it (a segment parting two holes or
+ * two parts of the domain) the input is refused as TRI_ERROR_BAD_INPUT.
+ *
+ * Refinement adds at most TRI_MAX_ADDED_POINTS points.  An area bound for
+ * which (domain area / area bound) / 2 exceeds that many is refused at once
+ * with TRI_ERROR_NO_MEMORY, before any refinement (even where triangles
+ * next to segments could not have been split); refinement that reaches the
+ * cap ends with the same code.
+ *
+ * Failures: cmu_triangulate answers 0 on success or one of the codes below;
+ * no exception leaves it, so it may be called from C.  TRI_ERROR_BAD_INPUT
+ * for a malformed record or switch text (a null record, fewer than 3
+ * points, an index out of range, a coordinate that is not finite, point
+ * attributes, an unknown letter, an undecided hole point),
+ * TRI_ERROR_CROSSING_SEGMENTS when two segments cross away from input
+ * points, TRI_ERROR_NO_MEMORY when memory runs out or the bounds need more
+ * points than the cap, and TRI_ERROR_FAILED when refinement does not settle
+ * (far more points added than the bounds need, as for an angle bound much
+ * above 34 degrees) or anything else fails.
  * The values are codes of the library's error table.  The output record is
  * left untouched on failure.
  */
@@ -88,8 +118,13 @@ enum TriangulatorError {
     TRI_ERROR_BAD_INPUT = 111         /* "Bad input" */
 };
 
-/* The third record (Voronoi output) is not produced; pass null. */
-void cmu_triangulate(const char* switches, TriangulatorRecord* in,
+/* Most points refinement may add to one triangulation (a mesh this large
+ * takes a few gigabytes while it is built). */
+#define TRI_MAX_ADDED_POINTS 20000000
+
+/* The third record (Voronoi output) is not produced; pass null.  Answers 0
+ * or a TriangulatorError code. */
+int cmu_triangulate(const char* switches, TriangulatorRecord* in,
                      TriangulatorRecord* out, TriangulatorRecord* voronoi);
 
 /* Allocate and release arrays of the records; tri_malloc answers null when

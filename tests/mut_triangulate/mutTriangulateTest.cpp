@@ -9,18 +9,18 @@
 
 // The link wraps cmu_triangulate: a test may install what the triangulator
 // does instead.
-extern "C" void __real_cmu_triangulate(const char*, TriangulatorRecord*, TriangulatorRecord*, TriangulatorRecord*);
+extern "C" int __real_cmu_triangulate(const char*, TriangulatorRecord*, TriangulatorRecord*, TriangulatorRecord*);
 
 namespace {
 std::function<void()> g_triangulatorFault;
 }
 
-extern "C" void __wrap_cmu_triangulate(const char* s, TriangulatorRecord* in, TriangulatorRecord* out,
-                                       TriangulatorRecord* v)
+extern "C" int __wrap_cmu_triangulate(const char* s, TriangulatorRecord* in, TriangulatorRecord* out,
+                                      TriangulatorRecord* v)
 {
     if (g_triangulatorFault)
         g_triangulatorFault();
-    __real_cmu_triangulate(s, in, out, v);
+    return __real_cmu_triangulate(s, in, out, v);
 }
 
 namespace {
@@ -93,6 +93,40 @@ TEST(MutTriangulate, TriangulatorFailuresBecomeCodes)
         EXPECT_EQ(mutTriangulate("pzYYBPQ", &sq.in, &o.r, nullptr), c.expected);
     }
     g_triangulatorFault = nullptr;
+}
+
+// The triangulator answers its failures; they pass through unchanged.
+TEST(MutTriangulate, TriangulatorAnswersPassThrough)
+{
+    Square sq;
+    RecordOwner out;
+    EXPECT_EQ(mutTriangulate("pzYYBPQa1e-12", &sq.in, &out.r, nullptr), TRI_ERROR_NO_MEMORY);
+    EXPECT_EQ(out.r.pointList, nullptr);
+
+    // A hole point on a segment that parts nothing (it ends inside the
+    // square) lies in the square's one region and empties it.
+    double points[12] = {0, 0, 10, 0, 10, 10, 0, 10, 5, 4, 5, 6};
+    int64_t segments[10] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5};
+    double hole[2] = {5, 5};
+    TriangulatorRecord in{};
+    in.pointList = points;
+    in.numberOfPoints = 6;
+    in.segmentList = segments;
+    in.numberOfSegments = 5;
+    in.holeList = hole;
+    in.numberOfHoles = 1;
+    RecordOwner emptied;
+    EXPECT_EQ(mutTriangulate("pzYYBPQ", &in, &emptied.r, nullptr), 0);
+    EXPECT_EQ(emptied.r.numberOfTriangles, 0);
+
+    // Across the square the segment parts two regions of one depth: the
+    // point on it cannot be placed.
+    points[8] = 5;
+    points[9] = 0;
+    points[10] = 5;
+    points[11] = 10;
+    RecordOwner refused;
+    EXPECT_EQ(mutTriangulate("pzYYBPQ", &in, &refused.r, nullptr), TRI_ERROR_BAD_INPUT);
 }
 
 TEST(MutTriangulate, PrintsPointsOnlyWithoutFlags)

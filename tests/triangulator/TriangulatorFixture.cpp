@@ -75,12 +75,7 @@ int Result::run(const char* switches, const Graph& g)
     in.numberOfSegments = static_cast<int64_t>(g.segments.size());
     in.holeList = holes.empty() ? nullptr : holes.data();
     in.numberOfHoles = static_cast<int64_t>(g.holes.size());
-    try {
-        cmu_triangulate(switches, &in, &out, nullptr);
-    } catch (int code) {
-        return code;
-    }
-    return 0;
+    return cmu_triangulate(switches, &in, &out, nullptr);
 }
 
 double Result::area(int64_t t) const

@@ -37,7 +37,7 @@ public:
     Result& operator=(const Result&) = delete;
     ~Result();
 
-    // Returns 0 or the int the triangulator threw.
+    // Returns the triangulator's answer: 0 or its error code.
     int run(const char* switches, const Graph& g);
 
     TriangulatorRecord out{};

@@ -6,6 +6,8 @@
 
 #include "TriangulatorFixture.h"
 
+extern "C" int triangulateUnitSquareFromC(const char* switches, int64_t* triangles);
+
 using trifix::Graph;
 using trifix::Pt;
 using trifix::Result;
@@ -271,23 +273,65 @@ TEST(Triangulator, RejectsBadInput)
         EXPECT_EQ(r.out.pointList, nullptr);
     }
 
-    // Null records and point attributes.
+    // Null records and point attributes: answered by code, nothing thrown.
     TriangulatorRecord out{};
-    EXPECT_THROW(cmu_triangulate("pzQ", nullptr, &out, nullptr), int);
     double pts[] = {0, 0, 1, 0, 0, 1};
+    TriangulatorRecord triangle{};
+    triangle.pointList = pts;
+    triangle.numberOfPoints = 3;
+    int code = 0;
+    EXPECT_NO_THROW(code = cmu_triangulate("pzQ", nullptr, &out, nullptr));
+    EXPECT_EQ(code, TRI_ERROR_BAD_INPUT);
+    EXPECT_NO_THROW(code = cmu_triangulate("pzQ", &triangle, nullptr, nullptr));
+    EXPECT_EQ(code, TRI_ERROR_BAD_INPUT);
     double attributes[] = {1, 2, 3};
-    TriangulatorRecord in{};
-    in.pointList = pts;
-    in.numberOfPoints = 3;
+    TriangulatorRecord in = triangle;
     in.pointAttributeList = attributes;
     in.numberOfPointAttributes = 1;
-    try {
-        cmu_triangulate("zQ", &in, &out, nullptr);
-        FAIL() << "no exception";
-    } catch (int code) {
-        EXPECT_EQ(code, TRI_ERROR_BAD_INPUT);
-    }
+    EXPECT_NO_THROW(code = cmu_triangulate("zQ", &in, &out, nullptr));
+    EXPECT_EQ(code, TRI_ERROR_BAD_INPUT);
     EXPECT_EQ(out.pointList, nullptr);
+}
+
+// Every failure is the function's answer, so a C caller sees it: no
+// exception leaves the triangulator.
+TEST(Triangulator, FailuresAreAnsweredNotThrown)
+{
+    Graph crossing;
+    crossing.points = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
+    crossing.segments = {{0, 1}, {2, 3}};
+    Graph square;
+    square.addLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0.25);
+    struct Case {
+        const char* switches;
+        const Graph* graph;
+        int code;
+    } cases[] = {
+        {"pzQ", &square, 0},
+        {"pzQ#", &square, TRI_ERROR_BAD_INPUT},
+        {"pzQ", &crossing, TRI_ERROR_CROSSING_SEGMENTS},
+        {"pzq50YYBQ", &square, TRI_ERROR_FAILED},
+        {"pzYYBQa1e-15", &square, TRI_ERROR_NO_MEMORY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        Result r;
+        int code = -1;
+        EXPECT_NO_THROW(code = r.run(c.switches, *c.graph));
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(r.out.pointList == nullptr, c.code != 0);
+    }
+
+    // Called from C.
+    int64_t triangles = -1;
+    EXPECT_EQ(triangulateUnitSquareFromC("pzYYBPQ", &triangles), 0);
+    EXPECT_EQ(triangles, 2);
+    for (const char* bad : {"pzYYBPQ#", "pzq70", "pzYYBQa1e-15"}) {
+        SCOPED_TRACE(bad);
+        triangles = -1;
+        EXPECT_NE(triangulateUnitSquareFromC(bad, &triangles), 0);
+        EXPECT_EQ(triangles, 0);
+    }
 }
 
 TEST(Triangulator, AllocatorAnswersForEmptyRequestsAndFreesNull)

@@ -6,13 +6,12 @@ int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRec
                    TriangulatorRecord* third)
 {
     try {
-        cmu_triangulate(switches, in, out, third);
+        return cmu_triangulate(switches, in, out, third);
     } catch (int code) {
         return code;
     } catch (...) {
         return -1;
     }
-    return 0;
 }
 
 namespace {

@@ -5,7 +5,8 @@
 #include "cmu_triangulate.h"
 
 // Runs cmu_triangulate with the switch text and the three records unchanged.
-// Answers 0 on success, the int the triangulator threw, or -1 for any other
+// Answers the triangulator's own answer (0 on success or its error code);
+// should a triangulator throw, the int it threw, or -1 for any other
 // exception: nothing thrown inside passes to the caller.
 int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
                    TriangulatorRecord* third);
