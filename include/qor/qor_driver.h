@@ -401,6 +401,16 @@ public:
     static MeshDriverQOR* m_pzInstance;
 
 private:
+    friend class MeshDriverQORTestAccess;
+
+    // Options support of an orphan-patch quality correction, owned by the
+    // caller; null when the record asks for no correction.
+    static IMeshOptionsSupport* fillUpQualityOptions(QOR_TzElementQualityCorrectionOption& qualityOptions);
+    // True when an element has an edge shorter than 1e-5.  Per element:
+    // node count at k, four node ids at 4k, twelve coordinates at 12k.
+    static bool doesElemHaveCoincidentNodes(int elementCount, const int* elementIds, const int* nodeCounts,
+                                            const int* nodeIds, const double* coordinates);
+
     explicit MeshDriverQOR(MeshGeomSupportServices* services);
     virtual ~MeshDriverQOR();
     MeshDriverQOR(const MeshDriverQOR&) = delete;

@@ -40,6 +40,38 @@ typedef struct QOR_TzEdgeSection {
     int32_t iLoaderValue;
 } QOR_TzEdgeSection;
 
+/* Element-quality correction of a remeshed orphan patch: which thresholds to
+ * enforce and with which values.  Each threshold is a switch (non-zero: on)
+ * followed by its value; angles are in degrees. */
+typedef struct QOR_TzElementQualityCorrectionOption {
+    uint8_t bCorrection; /* quality correction requested */
+    uint8_t bSecondFlag; /* not read by the library */
+    uint8_t bJacobianCheck;
+    double dJacobianRatio;
+    uint8_t bTargetLength;
+    double dTargetMinElementLength; /* target minimum element length for quad meshing */
+    uint8_t bMaxElementSize;
+    double dMaxElementSize;
+    uint8_t bMinElementSizeRatio;
+    double dMinElementSizeRatio;
+    uint8_t bAspectRatioCheck;
+    double dAspectRatio;
+    uint8_t bQuadSkewCheck;
+    double dQuadSkew;
+    uint8_t bWarpCheck;
+    double dWarp;
+    uint8_t bMinQuadAngleCheck;
+    double dMinQuadAngle;
+    uint8_t bMaxQuadAngleCheck;
+    double dMaxQuadAngle;
+    uint8_t bMinTriAngleCheck;
+    double dMinTriAngle;
+    uint8_t bMaxTriAngleCheck;
+    double dMaxTriAngle;
+    uint8_t bQuadTaperCheck;
+    double dQuadTaper;
+} QOR_TzElementQualityCorrectionOption;
+
 /* Records whose fields belong with the meshers that read them. */
 struct QOR_TzEdgeDensityData;
 typedef struct QOR_TzEdgeDensityData QOR_TzEdgeDensityData;
