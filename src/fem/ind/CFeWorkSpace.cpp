@@ -209,8 +209,9 @@ bool CFeWorkSpace::addHardPoint(IHardPoint* point)
         return false;
     // The node goes first: a hard point whose node id another node holds is
     // not filed at all, or the hard-point maps would name an object that no
-    // container owns.
-    if (!addNode(dynamic_cast<INode*>(point)))
+    // container owns.  Its own node filed before is fine.
+    INode* node = dynamic_cast<INode*>(point);
+    if (!node || (findNode(node->queryId()) != node && !addNode(node)))
         return false;
     const int id = point->queryId();
     if (id < 0 || !fileUnder(m_zHardPoints, id, point))
