@@ -200,29 +200,81 @@ double tetraVolume(int n, const double* x)
     return v;
 }
 
-// A pyramid is integrated as a hexahedron whose top face collapses into the
-// apex: the 5-node pyramid as a trilinear hexahedron, the 13-node one as a
-// serendipity hexahedron whose vertical mid-side nodes are the pyramid's
-// apex edge mid-nodes.
+// Pyramids over the base square [-1, 1]^2 at zeta = 0 with the apex at
+// zeta = 1, written in collapsed coordinates xi = a (1 - c), eta = b (1 - c),
+// zeta = c with a, b in [-1, 1] and c in [0, 1].  The 5-node functions are
+// the linear rational pyramid ones, the 13-node functions the quadratic
+// rational ones: on every triangular face they reduce to the 6-node
+// triangle of its corners and mid-side nodes, on the base to the 8-node
+// serendipity quadrilateral, so the element fills exactly the volume its
+// faces enclose.  In (a, b, c) all of them are polynomials of degree at most
+// two per variable, the determinant of the map at most five: the four-point
+// rule integrates it exactly.
+//
+// Derivatives d/d(a, b, c) of the shape functions, host order: base corners
+// (-1,-1), (1,-1), (1,1), (-1,1), apex, then the mid-side nodes of the base
+// edges 01, 12, 23, 30 and of the apex edges 04, 14, 24, 34.
+void pyramidDerivatives(int n, double a, double b, double c, double d[3][kMaxNodes])
+{
+    constexpr int kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const double t = 1 - c;
+    for (int i = 0; i < 4; ++i) {
+        const double sa = kCorner[i][0], sb = kCorner[i][1];
+        const double p = 1 + sa * a, q = 1 + sb * b;
+        if (n == 5) {
+            // t p q / 4
+            d[0][i] = t * sa * q / 4;
+            d[1][i] = t * p * sb / 4;
+            d[2][i] = -p * q / 4;
+            continue;
+        }
+        // (t (sa a + sb b) - 1) t p q / 4
+        const double r = t * (sa * a + sb * b) - 1;
+        d[0][i] = (t * sa * t * p * q + r * t * sa * q) / 4;
+        d[1][i] = (t * sb * t * p * q + r * t * p * sb) / 4;
+        d[2][i] = (-(sa * a + sb * b) * t * p * q - r * p * q) / 4;
+        // Apex edge mid-node of this corner: c t p q.
+        d[0][9 + i] = c * t * sa * q;
+        d[1][9 + i] = c * t * p * sb;
+        d[2][9 + i] = (1 - 2 * c) * p * q;
+    }
+    if (n == 5) {
+        d[0][4] = d[1][4] = 0;
+        d[2][4] = 1;
+        return;
+    }
+    // Apex: c (2c - 1).
+    d[0][4] = d[1][4] = 0;
+    d[2][4] = 4 * c - 1;
+    // Base edges along a (01 at b = -1, 23 at b = 1): t^2 (1 - a^2)(1 + sb b) / 2;
+    // along b (12 at a = 1, 30 at a = -1): t^2 (1 - b^2)(1 + sa a) / 2.
+    constexpr int kAlongA[2][2] = {{5, -1}, {7, 1}};
+    constexpr int kAlongB[2][2] = {{6, 1}, {8, -1}};
+    for (const auto& e : kAlongA) {
+        const double sb = e[1], q = 1 + sb * b, m = 1 - a * a;
+        d[0][e[0]] = t * t * (-2 * a) * q / 2;
+        d[1][e[0]] = t * t * m * sb / 2;
+        d[2][e[0]] = -t * m * q;
+    }
+    for (const auto& e : kAlongB) {
+        const double sa = e[1], p = 1 + sa * a, m = 1 - b * b;
+        d[0][e[0]] = t * t * m * sa / 2;
+        d[1][e[0]] = t * t * (-2 * b) * p / 2;
+        d[2][e[0]] = -t * m * p;
+    }
+}
+
 double pyramidVolume(int n, const double* x)
 {
-    double h[3 * kMaxNodes];
-    auto copy = [&](int to, int from) {
-        for (int c = 0; c < 3; ++c)
-            h[3 * to + c] = x[3 * from + c];
-    };
-    for (int i = 0; i < 4; ++i) {
-        copy(i, i);
-        copy(4 + i, 4);
-    }
-    if (n == 5)
-        return hexVolume(8, h);
-    for (int i = 0; i < 4; ++i) {
-        copy(8 + i, 5 + i);    // base edges
-        copy(12 + i, 9 + i);   // apex edges
-        copy(16 + i, 4);       // collapsed top edges
-    }
-    return hexVolume(20, h);
+    double d[3][kMaxNodes];
+    double v = 0;
+    for (int i = 0; i < kGauss; ++i)
+        for (int j = 0; j < kGauss; ++j)
+            for (int k = 0; k < kGauss; ++k) {
+                pyramidDerivatives(n, kGaussPoint[i], kGaussPoint[j], unitPoint(k), d);
+                v += kGaussWeight[i] * kGaussWeight[j] * unitWeight(k) * determinant(n, d, x);
+            }
+    return v;
 }
 
 // Shape derivatives of the shells: quadrilaterals over [-1, 1]^2, triangles

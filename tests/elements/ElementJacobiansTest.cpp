@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -207,4 +208,58 @@ TEST(ElementJacobians, HostSupportDecides)
     EXPECT_FALSE(isElementJacobianAcceptable(4, 8, mirrored.data(), 1.0, true));
     EXPECT_EQ(support.calls, 2);
     qorServices::clear();
+}
+
+TEST(ElementJacobians, InvertedOrFlatTetrahedraFailTheAcceptanceTest)
+{
+    struct Case {
+        const char* name;
+        int count;
+        std::vector<double> x;
+        bool acceptable;
+    };
+    auto mirrored = [](std::vector<double> x) {
+        for (size_t k = 2; k < x.size(); k += 3)
+            x[k] = -x[k];
+        return x;
+    };
+    auto flattened = [](std::vector<double> x) {
+        for (size_t k = 2; k < x.size(); k += 3)
+            x[k] = 0.0;
+        return x;
+    };
+    auto swapped = [](std::vector<double> x) {  // corners 1 and 2 exchanged
+        std::swap_ranges(x.begin() + 3, x.begin() + 6, x.begin() + 6);
+        return x;
+    };
+    const auto t4 = reference(EM::TETRA4, 4, 1.0);
+    const auto t10 = reference(EM::TETRA10, 10, 1.0);
+    // A 10-node tetrahedron with m01 and m12 pulled aside: the corner values
+    // stay positive (2.6, 0.2, 2, 1; ratio 13), the values at m01, m12 and
+    // m13 are negative.
+    auto folded = t10;
+    const double m01[3] = {0.9, 0.6, 0.2}, m12[3] = {0.75, 0.3, 0.05};
+    std::copy(m01, m01 + 3, folded.begin() + 3 * 4);
+    std::copy(m12, m12 + 3, folded.begin() + 3 * 5);
+    const Case cases[] = {
+        {"tetra4", 4, t4, true},
+        {"tetra4 small", 4, reference(EM::TETRA4, 4, 1e-5), true},
+        {"tetra4 inverted", 4, swapped(t4), false},
+        {"tetra4 mirrored", 4, mirrored(t4), false},
+        {"tetra4 flat", 4, flattened(t4), false},
+        {"tetra10", 10, t10, true},
+        {"tetra10 mirrored", 10, mirrored(t10), false},
+        {"tetra10 flat", 10, flattened(t10), false},
+        {"tetra10 folded at a mid-node", 10, folded, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isElementJacobianAcceptable(3, c.count, c.x.data(), 1e30, false), c.acceptable) << c.name;
+    // The ratio limit still applies to a valid tetrahedron.
+    auto bent = t10;
+    bent[3 * 4 + 2] = 0.2;
+    double ratio = 0, minimum = 0;
+    computeElementJacobians(10, bent.data(), 3, &ratio, &minimum);
+    ASSERT_GT(ratio, 1.0);
+    EXPECT_FALSE(isElementJacobianAcceptable(3, 10, bent.data(), 1.0, false));
+    EXPECT_TRUE(isElementJacobianAcceptable(3, 10, bent.data(), ratio, false));
 }

@@ -143,11 +143,14 @@ TEST_F(ElementTest, VolumesAndJacobiansOfSolids)
     EXPECT_NEAR(minimum, h * h * h / 8, 1e-12);
     EXPECT_TRUE(hex.isJacobianAcceptable(2.0, false));
 
-    // Ten-node tetrahedron with its mid-nodes on the curved map
-    // (x + a y^2, y, z): determinant 1, the volume stays 1/6 but the
-    // formula must see the mid-nodes in host order.
+    // Ten-node tetrahedron with its nodes on the curved map (x, y, z + a x z):
+    // the corners stay where they are, only m13 moves (by a / 4 in z).  The
+    // map is quadratic, so the element reproduces it, and its determinant
+    // is 1 + a x: the volume is 1/6 + a/24 (the integral of x over the unit
+    // tetrahedron is 1/24), which the formula finds only when it sees the
+    // mid-nodes in host order.
     const double a = 0.4;
-    auto place = [&](double x, double y, double z) { return node(x + a * y * y, y, z); };
+    auto place = [&](double x, double y, double z) { return node(x, y, z + a * x * z); };
     INode* c0 = place(0, 0, 0);
     INode* c1 = place(1, 0, 0);
     INode* c2 = place(0, 1, 0);
@@ -164,8 +167,8 @@ TEST_F(ElementTest, VolumesAndJacobiansOfSolids)
     INode* library[10] = {c0, m01, c1, m12, c2, m20, m03, m13, m23, c3};
     tet.setNodes(10, library);
     tet.setRawOrder(2);
-    EXPECT_NEAR(tet.computeVolume(), 1.0 / 6, 1e-12);
-    EXPECT_NE(straight, tet.computeVolume());
+    EXPECT_NEAR(straight, 1.0 / 6, 1e-15);
+    EXPECT_NEAR(tet.computeVolume(), 1.0 / 6 + a / 24, 1e-14);
     tet.computeJacobian(minimum, ratio);
     EXPECT_GT(ratio, 0.0);
     EXPECT_EQ(corners(&tet).size(), 4u);

@@ -2,6 +2,8 @@
 // solids with element faces, beams and node lines.
 #include "ElementFixture.h"
 
+#include "CElementEdge.h"
+#include "CElementFace.h"
 #include "CNodeVariants.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -189,4 +191,134 @@ TEST_F(ElementTest, NodeLinesAndRememberedEdges)
     EXPECT_EQ(factory->queryNumRememberedElementEdges(), 1);
     factory->forgetRememberedElementEdges();
     EXPECT_EQ(factory->queryNumRememberedElementEdges(), 0);
+}
+
+TEST_F(ElementTest, RepeatedNodesAreRefused)
+{
+    // A repeated node would look up the edge from a node to itself, which is
+    // any edge of that node: the element would take its neighbour's edges and
+    // face.  Every creator refuses instead and makes nothing.
+    auto n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}});
+    INode* t[3] = {n[0], n[1], n[2]};
+    IElement* tri = factory->createTria(t);
+    ASSERT_NE(tri, nullptr);
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+    const int elements = db->queryElementCount(), edges = db->queryElementEdgeCount(),
+              faces = db->queryElementFaceCount();
+
+    INode* tri001[3] = {n[0], n[0], n[1]};
+    INode* quad1223[4] = {n[0], n[1], n[2], n[2]};
+    INode* tet0120[4] = {n[0], n[1], n[2], n[0]};
+    INode* pyramid[5] = {n[0], n[1], n[4], n[2], n[1]};
+    INode* curved[6] = {n[0], n[3], n[1], n[4], n[2], n[3]};  // one mid-node on two sides
+    EXPECT_EQ(factory->createElementEdge(n[0], n[0], nullptr), nullptr);
+    EXPECT_EQ(factory->createElementEdge(n[0], n[1], n[1]), nullptr);
+    EXPECT_EQ(factory->createBeam({n[1], n[1]}), nullptr);
+    EXPECT_EQ(factory->createTria(tri001), nullptr);
+    EXPECT_EQ(factory->createTriaWithId(50, tri001), nullptr);
+    EXPECT_EQ(factory->createQuad(quad1223), nullptr);
+    EXPECT_EQ(factory->findOrCreateElementFace(6, curved), nullptr);
+    for (bool withFaces : {false, true}) {
+        SCOPED_TRACE(withFaces);
+        if (withFaces)
+            qorVolumeMesherOptions::getInstance()->setElementFaceSwitchOn();
+        EXPECT_EQ(factory->createTetra(tet0120), nullptr);
+        EXPECT_EQ(factory->createPyramid(pyramid), nullptr);
+    }
+    EXPECT_EQ(db->queryElementCount(), elements);
+    EXPECT_EQ(db->queryElementEdgeCount(), edges);
+    EXPECT_EQ(db->queryElementFaceCount(), faces);
+    IElementFace* face = nullptr;
+    ASSERT_EQ(tri->queryElementFaces(&face), 1);
+    EXPECT_EQ(face->queryNumElements(), 1);
+
+    // The same nodes, all different, still make elements.
+    INode* tet[4] = {n[0], n[1], n[2], n[3]};
+    EXPECT_NE(factory->createTetra(tet), nullptr);
+}
+
+TEST_F(ElementTest, HardPointOnATakenNodeIdIsRefused)
+{
+    const double p[3] = {0, 0, 1};
+    INode* taken = factory->createNodeWithIdAtPoint(5, p);
+    ASSERT_NE(taken, nullptr);
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+    // Neither filed nor handed out (and, under the sanitizer, not leaked).
+    EXPECT_EQ(factory->createHardPointWithIds(7, 5, p), nullptr);
+    EXPECT_EQ(factory->createHardPointWithIds(0, 5, p), nullptr);
+    EXPECT_EQ(factory->createHardPointWithIds(0, -3, p), nullptr);
+    EXPECT_EQ(db->findHardPoint(1, 7), nullptr);
+    EXPECT_EQ(db->findHardPoint(0, 1), nullptr);
+    EXPECT_EQ(db->findNode(5), taken);
+    EXPECT_EQ(db->queryNodeCount(), 1);
+    EXPECT_EQ(db->queryNextHardPointId(), 1);
+
+    IHardPoint* free = factory->createHardPointWithIds(7, 6, p);
+    ASSERT_NE(free, nullptr);
+    EXPECT_EQ(db->findHardPoint(1, 7), free);
+    EXPECT_EQ(db->findNode(6), dynamic_cast<INode*>(free));
+}
+
+TEST_F(ElementTest, IdsAtTheTopOfTheIntRangeAreRefused)
+{
+    const double p[3] = {0, 0, 0};
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+
+    // The host's last labels at the top: no automatic id is left.
+    int lastNode = INT32_MAX, lastElement = INT32_MAX;
+    m_zHost.meshOptions.on_queryLastNodeLabel = [&] { return lastNode; };
+    m_zHost.meshOptions.on_queryLastElementLabel = [&] { return lastElement; };
+    EXPECT_EQ(factory->createNodeAtPoint(p), nullptr);
+    EXPECT_EQ(factory->createNode(0.5, 0.5, nullptr), nullptr);
+    EXPECT_EQ(factory->createDropMidNode(p), nullptr);
+    EXPECT_EQ(db->queryNodeCount(), 0);
+    EXPECT_EQ(db->queryDropMidNodeCount(), 0);
+    lastNode = 0;
+    auto n = nodes({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}, {2, 2, 2}});
+    INode* tri[3] = {n[0], n[1], n[2]};
+    EXPECT_EQ(factory->createTria(tri), nullptr);
+    INode* tet[4] = {n[0], n[1], n[2], n[3]};
+    EXPECT_EQ(factory->createTetra(tet), nullptr);
+    EXPECT_EQ(db->queryElementCount(), 0);
+    lastElement = 0;
+
+    // The database's largest ids at the top: the same.
+    ASSERT_NE(factory->createNodeWithIdAtPoint(INT32_MAX, p), nullptr);
+    EXPECT_EQ(factory->createNodeAtPoint(p), nullptr);
+    EXPECT_EQ(factory->createHardPoint(0, p), nullptr);
+    EXPECT_EQ(factory->createSoftPoint(0, p), nullptr);
+    EXPECT_EQ(db->queryNodeCount(), 7);
+
+    IElement* last = factory->createTriaWithId(INT32_MAX, tri);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->queryId(), INT32_MAX);
+    INode* other[3] = {n[1], n[2], n[3]};
+    EXPECT_EQ(factory->createTria(other), nullptr);
+    EXPECT_EQ(factory->createTetra(tet), nullptr);
+    EXPECT_EQ(factory->createBeam({n[0], n[1]}), nullptr);
+    EXPECT_EQ(db->queryElementCount(), 1);
+
+    // Element edges and faces: with the largest id in use, the ones that
+    // exist are still found and no new one is made.
+    ASSERT_NE(factory->createElementEdge(n[0], n[3], nullptr), nullptr);
+    ASSERT_NE(factory->createElementEdge(n[1], n[3], nullptr), nullptr);
+    const int edges = db->queryElementEdgeCount();
+    auto* edge = new CElementEdge(INT32_MAX, n[3], n[4], nullptr);
+    ASSERT_TRUE(db->addElementEdge(edge));
+    EXPECT_EQ(factory->createElementEdge(n[4], n[5], nullptr), nullptr);
+    EXPECT_EQ(factory->createElementEdge(n[3], n[4], nullptr), edge);
+    EXPECT_EQ(db->queryElementEdgeCount(), edges + 1);
+    EXPECT_EQ(n[5]->queryNumElementEdges(), 0);
+
+    const int faces = db->queryElementFaceCount();
+    IElementEdge* single = edge;
+    auto* face = new CElementFace(INT32_MAX, 1, &single);
+    ASSERT_TRUE(db->addElementFace(face));
+    IElementFace* existing = nullptr;
+    last->queryElementFaces(&existing);
+    EXPECT_EQ(factory->findOrCreateElementFace(3, tri), existing);
+    // The three edges of n0, n1, n3 exist, but no face joins them.
+    INode* unjoined[3] = {n[0], n[1], n[3]};
+    EXPECT_EQ(factory->findOrCreateElementFace(3, unjoined), nullptr);
+    EXPECT_EQ(db->queryElementFaceCount(), faces + 1);
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -191,4 +193,54 @@ TEST(ShellMetrics, ZeroLengthEdgeRatio)
     EXPECT_EQ(v, 0.0);
     EXPECT_EQ(lo, 0.0);
     EXPECT_DOUBLE_EQ(hi, std::sqrt(2.0));
+}
+
+TEST(ShellMetrics, NotANumberCoordinateFails)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf}) {
+        SCOPED_TRACE(bad);
+        double quad[12], quad8[24], tri[9];
+        std::copy(kSquare, kSquare + 12, quad);
+        std::copy(kSquare8, kSquare8 + 24, quad8);
+        std::copy(kEquilateral, kEquilateral + 9, tri);
+        quad[7] = bad;   // corner 2, y
+        quad8[14] = bad; // corner 2 (node 4), z
+        tri[3] = bad;    // corner 1, x
+        for (auto [kind, x] : {std::pair<int, const double*>{5, quad}, std::pair<int, const double*>{6, quad8}}) {
+            SCOPED_TRACE(kind);
+            double v = 0;
+            EXPECT_EQ(quadTaper(kind, x, &v), 1);
+            EXPECT_EQ(v, -1.0);
+            EXPECT_EQ(shellQuadTaper(kind, x, &v), 1);
+            EXPECT_EQ(v, -1.0);
+            EXPECT_EQ(quadWarpRatio(kind, x, &v), 1);
+            EXPECT_GT(v, 1e300);
+            EXPECT_EQ(quadSkewAngle(kind, x, &v), 1);
+            EXPECT_EQ(v, 0.0);
+            double lo = 0, hi = 0;
+            EXPECT_EQ(shellEdgeLengthRatio(kind, 1, x, &lo, &hi, &v), 1);
+            EXPECT_GT(v, 1e300);
+            EXPECT_EQ(shellQualityGrade(kind, 1, x, &v), 1);
+            EXPECT_EQ(v, 32.0);
+            int count = 0;
+            double angles[4] = {-1, -1, -1, -1};
+            EXPECT_EQ(shellCornerAngles(kind == 5 ? 4 : 8, x, &count, angles), 2);
+            EXPECT_EQ(count, 4);
+            for (double a : angles)
+                EXPECT_EQ(a, 0.0);
+        }
+        EXPECT_EQ(shellQuadJacobianRatio(quad), 0.0);
+        double v = -5;
+        EXPECT_EQ(triangleMinAngle(2, tri, &v), 2);
+        EXPECT_EQ(v, 0.0);
+        EXPECT_EQ(shellQualityGrade(2, 1, tri, &v), 1);
+        EXPECT_EQ(v, 32.0);
+        // A bad mid-node of a curved triangle bends its corner tangents.
+        double tri6[18] = {0, 0, 0, 0.5, 0, 0, 1, 0, 0, 0.75, 0.5, 0, 0.5, 1, 0, 0.25, 0.5, 0};
+        tri6[3 * 3 + 1] = bad;
+        EXPECT_EQ(triangleMinAngle(3, tri6, &v), 2);
+        EXPECT_EQ(v, 0.0);
+    }
 }

@@ -301,3 +301,42 @@ TEST_F(FeWorkSpace, ClearEmptiesTheRegistryButKeepsTheDatabase)
     EXPECT_TRUE(CFeWorkSpace::hasInstance());
     EXPECT_EQ(liveCount(), 0);
 }
+
+TEST_F(FeWorkSpace, NextIdsStopAtTheTopOfTheIntRange)
+{
+    // Past the largest int there is no next id: -1, which every add refuses,
+    // not a wrapped negative number.
+    CFeWorkSpace* w = db();
+    const int top = INT32_MAX;
+    w->addNode(new FakeNode(top));
+    w->addElementEdge(new FakeElementEdge(top));
+    w->addElementFace(new FakeElementFace(top));
+    w->addElement(new FakeElement(top));
+    w->addHardPoint(new FakeHardPoint(top, 1, 7));
+    w->addSoftPoint(new FakeSoftPoint(top, 8));
+    w->addNodeLine(new FakeNodeLine(top));
+    for (int next : {w->queryNextNodeId(), w->queryNextElementEdgeId(), w->queryNextElementFaceId(),
+                     w->queryNextElementId(), w->queryNextHardPointId(), w->queryNextSoftPointId(),
+                     w->queryNextNodeLineId()})
+        EXPECT_EQ(next, -1);
+    // One below the top still has a next id.
+    INode* highest = w->findNode(top);
+    w->removeNode(top);
+    delete highest;
+    w->addNode(new FakeNode(top - 1));
+    EXPECT_EQ(w->queryNextNodeId(), top);
+}
+
+TEST_F(FeWorkSpace, HardPointOnATakenNodeIdIsNotFiled)
+{
+    CFeWorkSpace* w = db();
+    auto* node = new FakeNode(10);
+    ASSERT_TRUE(w->addNode(node));
+    auto* hp = new FakeHardPoint(2, 77, 10);
+    EXPECT_FALSE(w->addHardPoint(hp));
+    EXPECT_EQ(w->findNode(10), static_cast<INode*>(node));
+    EXPECT_EQ(w->findHardPoint(0, 2), nullptr);
+    EXPECT_EQ(w->findHardPoint(1, 77), nullptr);
+    EXPECT_EQ(w->queryNextHardPointId(), 1);
+    delete hp;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "FemTestDoubles.h"
@@ -134,4 +135,41 @@ TEST(IndexMap, DeleteAllEmptiesTheMapAndResetsItsCounters)
     EXPECT_EQ(map.copyAll(out), 1u);
     EXPECT_EQ(out[0], &n);
     EXPECT_EQ(out[1], nullptr);
+}
+
+TEST(IndexMap, RemovingTheLargestIdSkipsEmptyPages)
+{
+    // Ids 1 and 2^31 - 1: the pages between them exist but hold no slots.
+    // Finding the new largest id must skip them page by page rather than
+    // look at two billion ids.
+    Map map;
+    FakeNode low(1), high(2147483647), middle(1500000);
+    ASSERT_TRUE(map.add(&low));
+    ASSERT_TRUE(map.add(&high));  // allocates the top page outside the timing
+    map.remove(2147483647);
+    // Five removals: a scan over the ids took seconds each.
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 5; ++round) {
+        ASSERT_TRUE(map.add(&high));
+        EXPECT_EQ(map.queryMaxId(), 2147483647u);
+        map.remove(2147483647);
+        EXPECT_EQ(map.queryMaxId(), 1u);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_EQ(map.queryCount(), 1u);
+
+    // An occupied page between them is still found, and so is id 0.
+    ASSERT_TRUE(map.add(&middle));
+    ASSERT_TRUE(map.add(&high));
+    map.remove(2147483647);
+    EXPECT_EQ(map.queryMaxId(), 1500000u);
+    map.remove(1500000);
+    EXPECT_EQ(map.queryMaxId(), 1u);
+    FakeNode zero(0);
+    ASSERT_TRUE(map.add(&zero));
+    map.remove(1);
+    EXPECT_EQ(map.queryMaxId(), 0u);
+    EXPECT_EQ(map.queryCount(), 1u);
+    EXPECT_EQ(map.begin().queryPosition(), 0);
 }

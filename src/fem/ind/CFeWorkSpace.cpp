@@ -44,10 +44,20 @@ auto findIn(const Map& map, int key) -> typename Map::mapped_type
     return it == map.end() ? nullptr : it->second;
 }
 
+// The id after `largest`; -1 (refused by every add) when `largest` is the
+// top of the int range, so that next ids never wrap round.
+int idAfter(uint64_t largest)
+{
+    return largest >= static_cast<uint64_t>(INT32_MAX) ? -1 : static_cast<int>(largest + 1);
+}
+
 template <class Map>
 int nextKey(const Map& map)
 {
-    return map.empty() ? 1 : map.rbegin()->first + 1;
+    if (map.empty())
+        return 1;
+    const int largest = map.rbegin()->first;
+    return largest < 0 ? 1 : idAfter(static_cast<uint64_t>(largest));
 }
 
 template <class Map, class T>
@@ -158,7 +168,7 @@ void CFeWorkSpace::clear()
 bool CFeWorkSpace::addNode(INode* node) { return m_zNodeContainer.add(node); }
 INode* CFeWorkSpace::findNode(int id) const { return m_zNodeContainer.find(id); }
 void CFeWorkSpace::removeNode(int id) { m_zNodeContainer.remove(id); }
-int CFeWorkSpace::queryNextNodeId() const { return toInt(m_zNodeContainer.queryMaxId() + 1); }
+int CFeWorkSpace::queryNextNodeId() const { return idAfter(m_zNodeContainer.queryMaxId()); }
 int CFeWorkSpace::queryNodeCount() const { return toInt(m_zNodeContainer.queryCount()); }
 int CFeWorkSpace::queryAllNodes(INode** out) const { return toInt(m_zNodeContainer.copyAll(out)); }
 std::vector<INode*>* CFeWorkSpace::queryNodeVector() const { return m_zNodeContainer.queryAll(); }
@@ -166,20 +176,20 @@ std::vector<INode*>* CFeWorkSpace::queryNodeVector() const { return m_zNodeConta
 bool CFeWorkSpace::addElementEdge(IElementEdge* edge) { return m_zElementEdgeContainer.add(edge); }
 IElementEdge* CFeWorkSpace::findElementEdge(int id) const { return m_zElementEdgeContainer.find(id); }
 void CFeWorkSpace::removeElementEdge(int id) { m_zElementEdgeContainer.remove(id); }
-int CFeWorkSpace::queryNextElementEdgeId() const { return toInt(m_zElementEdgeContainer.queryMaxId() + 1); }
+int CFeWorkSpace::queryNextElementEdgeId() const { return idAfter(m_zElementEdgeContainer.queryMaxId()); }
 int CFeWorkSpace::queryElementEdgeCount() const { return toInt(m_zElementEdgeContainer.queryCount()); }
 int CFeWorkSpace::queryAllElementEdges(IElementEdge** out) const { return toInt(m_zElementEdgeContainer.copyAll(out)); }
 
 bool CFeWorkSpace::addElementFace(IElementFace* face) { return m_zElementFaceContainer.add(face); }
 void CFeWorkSpace::removeElementFace(int id) { m_zElementFaceContainer.remove(id); }
-int CFeWorkSpace::queryNextElementFaceId() const { return toInt(m_zElementFaceContainer.queryMaxId() + 1); }
+int CFeWorkSpace::queryNextElementFaceId() const { return idAfter(m_zElementFaceContainer.queryMaxId()); }
 int CFeWorkSpace::queryElementFaceCount() const { return toInt(m_zElementFaceContainer.queryCount()); }
 int CFeWorkSpace::queryAllElementFaces(IElementFace** out) const { return toInt(m_zElementFaceContainer.copyAll(out)); }
 
 bool CFeWorkSpace::addElement(IElement* element) { return m_zElementContainer.add(element); }
 IElement* CFeWorkSpace::findElement(int id) const { return m_zElementContainer.find(id); }
 void CFeWorkSpace::removeElement(int id) { m_zElementContainer.remove(id); }
-int CFeWorkSpace::queryNextElementId() const { return toInt(m_zElementContainer.queryMaxId() + 1); }
+int CFeWorkSpace::queryNextElementId() const { return idAfter(m_zElementContainer.queryMaxId()); }
 int CFeWorkSpace::queryElementCount() const { return toInt(m_zElementContainer.queryCount()); }
 int CFeWorkSpace::queryAllElements(IElement** out) const { return toInt(m_zElementContainer.copyAll(out)); }
 
@@ -197,15 +207,17 @@ bool CFeWorkSpace::addHardPoint(IHardPoint* point)
 {
     if (!point)
         return false;
-    bool filed = false;
+    // The node goes first: a hard point whose node id another node holds is
+    // not filed at all, or the hard-point maps would name an object that no
+    // container owns.  Its own node filed before is fine.
+    INode* node = dynamic_cast<INode*>(point);
+    if (!node || (findNode(node->queryId()) != node && !addNode(node)))
+        return false;
     const int id = point->queryId();
-    if (id >= 0) {
-        filed = fileUnder(m_zHardPoints, id, point);
-        if (filed)
-            m_zHostHardPointIds.emplace(point->queryAppId(), id);
-    }
-    addNode(dynamic_cast<INode*>(point));
-    return filed;
+    if (id < 0 || !fileUnder(m_zHardPoints, id, point))
+        return false;
+    m_zHostHardPointIds.emplace(point->queryAppId(), id);
+    return true;
 }
 
 IHardPoint* CFeWorkSpace::findHardPoint(int kind, int id) const

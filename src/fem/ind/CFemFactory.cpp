@@ -1,6 +1,7 @@
 #include "CFemFactory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <new>
 #include <vector>
@@ -35,14 +36,40 @@ CFeWorkSpace* database()
 }
 
 // Ids continue after the host's labels so that new entities never reuse one.
+// When either runs past the top of the int range there is no id left: the
+// answer is -1 and the creators refuse, instead of wrapping round to a
+// negative or an early id.
+int nextAutomaticId(int next, int lastLabel)
+{
+    if (next <= 0)
+        return -1;
+    const int64_t id = std::max<int64_t>(next, static_cast<int64_t>(lastLabel) + 1);
+    return id > INT32_MAX ? -1 : static_cast<int>(id);
+}
+
 int automaticNodeId(CFeWorkSpace* db)
 {
-    return std::max(db->queryNextNodeId(), qorOptionCache::getLastNodeLabel() + 1);
+    return nextAutomaticId(db->queryNextNodeId(), qorOptionCache::getLastNodeLabel());
 }
 
 int automaticElementId(CFeWorkSpace* db)
 {
-    return std::max(db->queryNextElementId(), qorOptionCache::getLastElementLabel() + 1);
+    return nextAutomaticId(db->queryNextElementId(), qorOptionCache::getLastElementLabel());
+}
+
+// Whether the first `count` nodes are all given and all different: an element
+// or element face over a repeated node is degenerate, and the edge lookup
+// would hand it the edges and faces of a neighbour.
+bool distinctNodes(int count, INode* const* nodes)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!nodes[i])
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (nodes[i] == nodes[j])
+                return false;
+    }
+    return true;
 }
 
 // Files a new node; a node the database refuses is not kept.
@@ -111,7 +138,10 @@ INode* CFemFactory::createNode(double u, double v, IMeshGeometry* geometry)
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
-    return fileNode(db, new (std::nothrow) CNode(automaticNodeId(db), u, v, geometry));
+    const int id = automaticNodeId(db);
+    if (id < 0)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(id, u, v, geometry));
 }
 
 INode* CFemFactory::createNodeWithId(int id, double u, double v, IMeshGeometry* geometry)
@@ -135,7 +165,10 @@ INode* CFemFactory::createNodeAtPoint(const double* point)
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
-    return fileNode(db, new (std::nothrow) CNode(automaticNodeId(db), point));
+    const int id = automaticNodeId(db);
+    if (id < 0)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CNode(id, point));
 }
 
 INode* CFemFactory::createDropMidNode(const double* point)
@@ -143,7 +176,10 @@ INode* CFemFactory::createDropMidNode(const double* point)
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
-    return fileNode(db, new (std::nothrow) CDropMidNode(automaticNodeId(db), point));
+    const int id = automaticNodeId(db);
+    if (id < 0)
+        return nullptr;
+    return fileNode(db, new (std::nothrow) CDropMidNode(id, point));
 }
 
 CHardlineNode* CFemFactory::createHardlineNode(int id, const double* point)
@@ -167,10 +203,19 @@ IHardPoint* CFemFactory::createHardPointWithIds(int hostId, int nodeId, const do
     if (hostId > 0)
         if (IHardPoint* existing = db->findHardPoint(1, hostId))
             return existing;
-    auto* hardPoint = new (std::nothrow) CHardPoint(db->queryNextHardPointId(), hostId, nodeId, point);
+    // Its node is filed under the node id, which must be free; and no
+    // hard-point id may be left.
+    const int id = db->queryNextHardPointId();
+    if (id <= 0 || nodeId < 0 || db->findNode(nodeId))
+        return nullptr;
+    auto* hardPoint = new (std::nothrow) CHardPoint(id, hostId, nodeId, point);
     if (!hardPoint)
         return nullptr;
-    db->addHardPoint(hardPoint);
+    if (!db->addHardPoint(hardPoint)) {
+        if (db->findNode(nodeId) != static_cast<INode*>(hardPoint))
+            delete hardPoint;
+        return nullptr;
+    }
     return hardPoint;
 }
 
@@ -191,7 +236,10 @@ ISoftPoint* CFemFactory::createSoftPoint(int softPointId, const double* point)
         softPointId = db->queryNextSoftPointId();
     else if (ISoftPoint* existing = db->findSoftPoint(softPointId))
         return existing;
-    auto* softPoint = new (std::nothrow) CSoftPoint(softPointId, db->queryNextNodeId(), point);
+    const int nodeId = db->queryNextNodeId();
+    if (softPointId <= 0 || nodeId <= 0)
+        return nullptr;
+    auto* softPoint = new (std::nothrow) CSoftPoint(softPointId, nodeId, point);
     if (!softPoint)
         return nullptr;
     db->addSoftPoint(softPoint);
@@ -203,14 +251,19 @@ ISoftPoint* CFemFactory::createSoftPoint(int softPointId, const double* point)
 IElementEdge* CFemFactory::createElementEdge(INode* a, INode* b, INode* mid)
 {
     CFeWorkSpace* db = database();
-    if (!a || !b || !db)
+    if (!a || !b || !db || a == b || (mid && (mid == a || mid == b)))
         return nullptr;
     if (a->queryNumElementEdges() > 0 && b->queryNumElementEdges() > 0) {
         for (auto it = a->beginElementEdges(); it != a->endElementEdges(); ++it)
             if (*it && (*it)->hasNode(b))
                 return *it;
     }
-    auto* edge = new (std::nothrow) CElementEdge(db->queryNextElementEdgeId(), a, b, mid);
+    // The edge registers with its nodes as it is made, so its id must be
+    // good before: no edge id left means no edge.
+    const int id = db->queryNextElementEdgeId();
+    if (id <= 0)
+        return nullptr;
+    auto* edge = new (std::nothrow) CElementEdge(id, a, b, mid);
     if (!edge)
         return nullptr;
     db->addElementEdge(edge);
@@ -225,11 +278,8 @@ IElementEdge* CFemFactory::createElementEdgeFromPair(const NodePair& nodes)
 IElementFace* CFemFactory::findOrCreateElementFace(int count, INode* const* nodes)
 {
     FaceLayout layout;
-    if (!nodes || !faceLayout(count, layout))
+    if (!nodes || !faceLayout(count, layout) || !distinctNodes(count, nodes))
         return nullptr;
-    for (int i = 0; i < count; ++i)
-        if (!nodes[i])
-            return nullptr;
     IElementEdge* edges[4] = {};
     bool allShared = true;
     for (int s = 0; s < layout.sides; ++s) {
@@ -257,7 +307,10 @@ IElementFace* CFemFactory::findOrCreateElementFace(int count, INode* const* node
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
-    auto* face = new (std::nothrow) CElementFace(db->queryNextElementFaceId(), layout.sides, edges);
+    const int id = db->queryNextElementFaceId();
+    if (id <= 0)
+        return nullptr;
+    auto* face = new (std::nothrow) CElementFace(id, layout.sides, edges);
     if (!face)
         return nullptr;
     db->addElementFace(face);
@@ -271,14 +324,17 @@ IElement* CFemFactory::createShell(int id, bool automaticId, int count, INode* c
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
+    if (automaticId) {
+        id = automaticElementId(db);
+        if (id < 0)
+            return nullptr;
+    }
     IElementFace* face = findOrCreateElementFace(count, nodes);
     if (!face)
         return nullptr;
-    if (automaticId) {
-        id = automaticElementId(db);
-    } else if (IElement* existing = db->findElement(id)) {
-        return dynamic_cast<CShellElement*>(existing);
-    }
+    if (!automaticId)
+        if (IElement* existing = db->findElement(id))
+            return dynamic_cast<CShellElement*>(existing);
     return fileElement(db, new (std::nothrow) CShellElement(id, face, count, nodes));
 }
 
@@ -290,7 +346,10 @@ IElement* CFemFactory::createQuad(INode* const* nodes) { return createShell(0, t
 IElement* CFemFactory::createSolid(int type, INode* const* nodes)
 {
     CFeWorkSpace* db = database();
-    if (!db || !nodes)
+    if (!db || !nodes || !distinctNodes(queryElementNodeCount(type, 1), nodes))
+        return nullptr;
+    const int id = automaticElementId(db);
+    if (id < 0)
         return nullptr;
     IElementFace* faces[6] = {};
     qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
@@ -308,7 +367,6 @@ IElement* CFemFactory::createSolid(int type, INode* const* nodes)
                 return nullptr;
         }
     }
-    const int id = automaticElementId(db);
     CSolidElement* solid = nullptr;
     switch (type) {
     case QOR_TETRA: solid = new (std::nothrow) CTetra(id, nodes); break;
@@ -353,6 +411,9 @@ IElement* CFemFactory::createBeam(const NodePair& nodes)
     CFeWorkSpace* db = database();
     if (!db)
         return nullptr;
+    const int id = automaticElementId(db);
+    if (id < 0)
+        return nullptr;
     IElementEdge* edge = createElementEdgeFromPair(nodes);
     if (!edge || edge->queryNumElementFaces() == 0)
         return nullptr;
@@ -363,14 +424,17 @@ IElement* CFemFactory::createBeam(const NodePair& nodes)
             break;
         }
     if (!face) {
-        auto* made = new (std::nothrow) CElementFace(db->queryNextElementFaceId(), 1, &edge);
+        const int faceId = db->queryNextElementFaceId();
+        if (faceId <= 0)
+            return nullptr;
+        auto* made = new (std::nothrow) CElementFace(faceId, 1, &edge);
         if (!made)
             return nullptr;
         db->addElementFace(made);
         face = made;
     }
     INode* pair[2] = {nodes.first, nodes.second};
-    return fileElement(db, new (std::nothrow) CBeamElement(automaticElementId(db), face, pair));
+    return fileElement(db, new (std::nothrow) CBeamElement(id, face, pair));
 }
 
 // ---------------------------------------------------------------- node lines and memory

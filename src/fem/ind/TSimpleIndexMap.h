@@ -153,12 +153,9 @@ public:
         if (static_cast<uint64_t>(id) == m_nLargestId) {
             m_nLargestId = 0;
             if (m_nCount > 0) {
-                for (int64_t i = id - 1; i >= 0; --i) {
-                    if (T* e = slotAt(i)) {
-                        m_nLargestId = static_cast<uint64_t>(e->queryId());
-                        break;
-                    }
-                }
+                const int64_t below = scanDownFrom(id - 1);
+                if (below >= 0)
+                    m_nLargestId = static_cast<uint64_t>(slotAt(below)->queryId());
             }
         }
     }
@@ -266,6 +263,29 @@ private:
             for (; slot < size && i <= m_nLargestId; ++slot, ++i)
                 if (p.slots[slot])
                     return static_cast<int64_t>(i);
+        }
+        return -1;
+    }
+
+    // Last occupied id at or below `from`; -1 when none.  Pages without
+    // slots are skipped whole, as in scanFrom.
+    int64_t scanDownFrom(int64_t from) const
+    {
+        int64_t i = from;
+        while (i >= 0) {
+            uint64_t page = 0, slot = 0;
+            locate(i, page, slot);
+            if (page >= m_zPages.size()) {
+                i = idOf(m_zPages.size(), 0) - 1;
+                continue;
+            }
+            const Page& p = m_zPages[page];
+            if (!p.slots.empty() && p.occupied > 0) {
+                for (uint64_t s = slot + 1; s-- > 0;)
+                    if (p.slots[s])
+                        return idOf(page, s);
+            }
+            i = idOf(page, 0) - 1;
         }
         return -1;
     }

@@ -271,6 +271,43 @@ void computeElementJacobians(int nodeCount, const double* x, int kind, double* r
     }
 }
 
+namespace {
+
+// A tetrahedron of 4 or 10 nodes passes only when its corner tetrahedron
+// has a clearly positive volume (six times the volume against the cube of
+// the longest edge, so the test does not depend on the scale) and, with
+// mid-nodes, the determinant is positive at every node.  The ratio rules
+// alone accept both: a 4-node tetrahedron always has ratio 1, and a 10-node
+// one whose corner values are all negative has a positive ratio.
+bool isTetrahedronValid(int nodeCount, const double* x)
+{
+    double e[3][3], c[3];
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j)
+            e[k][j] = x[3 * (k + 1) + j] - x[j];
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            const double d[3] = {x[3 * b] - x[3 * a], x[3 * b + 1] - x[3 * a + 1], x[3 * b + 2] - x[3 * a + 2]};
+            longest = std::max(longest, dot(d, d));
+        }
+    cross(e[1], e[2], c);
+    const double sixVolume = dot(e[0], c);
+    longest = std::sqrt(longest);
+    if (!(sixVolume > 1e-10 * longest * longest * longest))
+        return false;
+    if (nodeCount == 10) {
+        double ratio = 0.0, minimum = 0.0, lowest = 0.0, highest = 0.0, sign = 0.0;
+        bool differ = false;
+        computeElementJacobians(10, x, 3, &ratio, &minimum, &lowest, &highest, &sign, &differ);
+        if (!(lowest > 0.0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool isElementJacobianAcceptable(int kind, int nodeCount, const double* coordinates, double limit, bool flag)
 {
     if (auto* support = qorServices::getElementSupport())
@@ -282,6 +319,10 @@ bool isElementJacobianAcceptable(int kind, int nodeCount, const double* coordina
         return false;
     // All values negative: an inverted hexahedron or wedge.
     if ((kind == 4 || kind == 6) && minimum < 0.0)
+        return false;
+    // Inverted or flat tetrahedra.
+    if (kind == 3 && (nodeCount == 4 || nodeCount == 10) && coordinates &&
+        !isTetrahedronValid(nodeCount, coordinates))
         return false;
     return true;
 }

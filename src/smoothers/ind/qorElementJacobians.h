@@ -20,8 +20,11 @@ void computeElementJacobians(int nodeCount, const double* coordinates, int kind,
 // Jacobian acceptance of an element whose coordinates are already corners
 // first: the host's element support decides when there is one; otherwise
 // the ratio of computeElementJacobians must lie in [0, limit].  A ratio that
-// does not compare and a hexahedron or wedge whose values are all negative
-// (inverted) never pass.  `flag` is handed to the host unchanged.
+// does not compare, a hexahedron or wedge whose values are all negative
+// (inverted), and a tetrahedron that is inverted or flat (corner volume not
+// clearly positive against its longest edge cubed) or, with mid-nodes, has a
+// determinant of 0 or below at a node never pass.  `flag` is handed to the
+// host unchanged.
 bool isElementJacobianAcceptable(int kind, int nodeCount, const double* coordinates, double limit, bool flag);
 
 #endif

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
@@ -49,6 +50,18 @@ int cornerStep(int kind)
 bool isQuadKind(int kind) { return kind >= 5 && kind <= 7; }
 bool isTriaKind(int kind) { return kind >= 2 && kind <= 4; }
 
+// Whether the first `count` points hold finite coordinates only.  A measure
+// that reads a NaN or infinite coordinate reports a degenerate element: left
+// to the arithmetic, NaN fails every comparison and comes out as the ideal
+// value (taper 0, warp 0, smallest angle 180).
+bool finitePoints(const double* x, int count)
+{
+    for (int i = 0; i < 3 * count; ++i)
+        if (!std::isfinite(x[i]))
+            return false;
+    return true;
+}
+
 // The four corners of a quadrilateral kind, 12 doubles.
 void quadCorners(int kind, const double* x, double* c)
 {
@@ -64,6 +77,10 @@ int taper(int kind, const double* x, double* value, double threshold)
         return kShellMetricUnsupported;
     double P[12];
     quadCorners(kind, x, P);
+    if (!finitePoints(P, 4)) {
+        *value = -1.0;
+        return 1;
+    }
     double c[4], mean = 0.0;
     for (int k = 0; k < 4; ++k) {
         double next[3], prev[3], n[3];
@@ -182,6 +199,11 @@ int cornerAngles(int nodeCount, const double* x, int* cornerCount, double* angle
     }
     if (cornerCount)
         *cornerCount = corners;
+    if (!finitePoints(x, nodeCount)) {
+        for (int k = 0; k < corners; ++k)
+            angles[k] = 0.0;
+        return 2;
+    }
     if (step > 1)
         return curvedCornerAngles(nodeCount, corners, step, x, angles, flatAt180);
     int result = 0;
@@ -231,6 +253,10 @@ int quadWarpRatio(int kind, const double* x, double* value)
         return kShellMetricUnsupported;
     double P[12];
     quadCorners(kind, x, P);
+    if (!finitePoints(P, 4)) {
+        *value = std::numeric_limits<double>::infinity();
+        return 1;
+    }
     const double* p[4] = {P, P + 3, P + 6, P + 9};
     const double D = (distance(p[0], p[2]) + distance(p[1], p[3])) / 2;
     if (D < 1e-12)
@@ -250,6 +276,8 @@ int quadSkewAngle(int kind, const double* x, double* value)
         return kShellMetricUnsupported;
     double P[12], M[4][3];
     quadCorners(kind, x, P);
+    if (!finitePoints(P, 4))
+        return 1;
     for (int k = 0; k < 4; ++k)
         for (int c = 0; c < 3; ++c)
             M[k][c] = (P[3 * k + c] + P[3 * ((k + 1) % 4) + c]) / 2;
@@ -287,7 +315,7 @@ int quadWarpAngle(int kind, const double* x, double* value)
 double shellQuadJacobianRatio(const double* corners)
 {
     double planar[8];
-    if (!quadToPlane(corners, planar))
+    if (!finitePoints(corners, 4) || !quadToPlane(corners, planar))
         return 0.0;
     double values[4], smallest, largest, area, ratio = 0.0;
     quadJacobianRatio2D(planar, 0, values, &smallest, &largest, &area, &ratio);
@@ -357,6 +385,11 @@ int shellEdgeLengthRatio(int kind, int, const double* x, double* shortest, doubl
     if (s == 0)
         return 1;
     const int corners = isTriaKind(kind) ? 3 : 4;
+    for (int k = 0; k < corners; ++k)
+        if (!finitePoints(x + 3 * s * k, 1)) {
+            *ratio = std::numeric_limits<double>::infinity();
+            return 1;
+        }
     double lo = 0.0, hi = 0.0;
     for (int k = 0; k < corners; ++k) {
         const double l = distance(x + 3 * s * k, x + 3 * s * ((k + 1) % corners));
@@ -375,6 +408,10 @@ int shellEdgeLengthRatio(int kind, int, const double* x, double* shortest, doubl
 int shellQualityGrade(int kind, int faceCount, const double* x, double* value)
 {
     *value = 0.0;
+    if ((isTriaKind(kind) || isQuadKind(kind)) && !finitePoints(x, (isTriaKind(kind) ? 3 : 4) * cornerStep(kind))) {
+        *value = 32.0;
+        return 1;
+    }
     if (isTriaKind(kind)) {
         int count = 0;
         double angles[4];

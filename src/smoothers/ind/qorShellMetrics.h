@@ -8,7 +8,10 @@
 // edge to the next corner, the next corner, ...), so the corners sit at
 // multiples of the corner step (1, 2 or 3).  Result codes: 0 done,
 // 1 degenerate element, kShellMetricUnsupported for a kind the measure does
-// not handle (value 0).
+// not handle (value 0).  A NaN or infinite coordinate among the nodes a
+// measure reads makes the element degenerate, with the measure's failing
+// value: taper -1, warp ratio and edge-length ratio infinity, skew angle 0,
+// corner angles 0 (result 2), Jacobian ratio 0, quality grade 32.
 #ifndef QOR_SHELL_METRICS_H
 #define QOR_SHELL_METRICS_H
 
