@@ -12,6 +12,7 @@
 #include "CQORSupportAdapters.h"
 #include "CaeUtils_Timer.h"
 #include "qor/qor_driver.h"
+#include "qorDriverFrames.h"
 #include "qorNodeLoopDumps.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
@@ -144,7 +145,11 @@ int qorEnd(void)
 void qorAbort(void)
 {
     // The abort code leaves on purpose: it unwinds to the library operation
-    // that called the host.
+    // that called the host.  Outside an operation there is nothing to abort
+    // and nobody to catch it, so the request is ignored; a second request
+    // while the first one's clean-up runs is refused by the driver.
+    if (!qorOperationRunning())
+        return;
     if (MeshDriverQOR* pzDriver = GetMeshDriver())
         pzDriver->abort();
 }
