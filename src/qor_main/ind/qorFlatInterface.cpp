@@ -273,29 +273,28 @@ int qorMeshLoopsExplicitDominantType(int entityId, int loopCount, int* pointsPer
     });
 }
 
-int qorMeshLoops(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
-                 int nextNodeId, double elementSize, int elementType, int elementOrder)
+int qorMeshLoops(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates, int nextNodeId,
+                 double elementSize, int elementType, int elementOrder)
 {
     return qorMeshLoopsExplicitDominantType(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
                                             elementSize, elementType, elementOrder, 4);
 }
 
-int qorMeshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double (*coordinates)[3],
-                            double (*normals)[3], int nextNodeId, double elementSize, int elementType,
-                            int elementOrder)
+int qorMeshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double (*coordinates)[3], double (*normals)[3],
+                            int nextNodeId, double elementSize, int elementType, int elementOrder)
 {
     const bool bGiven =
         arrayGiven(pointCount, pointIds) && arrayGiven(pointCount, coordinates) && arrayGiven(pointCount, normals);
     if (bGiven) {
         try {
-            qorDumpNodeLoopWithNormals(entityId, pointCount, pointIds, coordinates, normals, nextNodeId,
-                                       elementSize, elementType, elementOrder);
+            qorDumpNodeLoopWithNormals(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize,
+                                       elementType, elementOrder);
         } catch (...) {
         }
     }
     return qorForwardChecked<int>(0, kBadInput, bGiven, [&](MeshDriverQOR& d) {
-        return d.meshLoops(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize,
-                           elementType, elementOrder);
+        return d.meshLoops(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize, elementType,
+                           elementOrder);
     });
 }
 
@@ -305,13 +304,13 @@ int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPerLoop, in
                              double tolerance)
 {
     const bool bGiven = loopsGiven(loopCount, pointsPerLoop, pointIds, coordinates) &&
-                        arrayGiven(imprintCount, imprintIds) && arrayGiven(imprintCount, imprintCoordinates) &&
-                        arrayGiven(second, secondIds) && arrayGiven(second, secondCoordinates);
+        arrayGiven(imprintCount, imprintIds) && arrayGiven(imprintCount, imprintCoordinates) &&
+        arrayGiven(second, secondIds) && arrayGiven(second, secondCoordinates);
     // 0 without a driver, 1 when the driver lets an exception out.
     return qorForwardCore<int>(0, kBadInput, 1, bGiven, [&](MeshDriverQOR& d) {
-        return d.mesh2DLoopsImprint(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
-                                    elementSize, elementType, imprintCount, imprintIds, imprintCoordinates, second,
-                                    secondIds, secondCoordinates, tolerance);
+        return d.mesh2DLoopsImprint(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                                    elementType, imprintCount, imprintIds, imprintCoordinates, second, secondIds,
+                                    secondCoordinates, tolerance);
     });
 }
 
@@ -319,9 +318,9 @@ int qorMesh2DLoopsImprint(int entityId, int loopCount, int* pointsPerLoop, int* 
                           int nextNodeId, double elementSize, int elementType, int imprintCount, int* imprintIds,
                           double* imprintCoordinates, int second, int* secondIds, double* secondCoordinates)
 {
-    return qorMesh2DLoopsImprintTol(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
-                                    elementSize, elementType, imprintCount, imprintIds, imprintCoordinates, second,
-                                    secondIds, secondCoordinates, 1e-05);
+    return qorMesh2DLoopsImprintTol(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                                    elementType, imprintCount, imprintIds, imprintCoordinates, second, secondIds,
+                                    secondCoordinates, 1e-05);
 }
 
 int qorMeshEdgeSections(int edgeId, int count, QOR_TzEdgeSection** sections)
@@ -356,55 +355,54 @@ int qorShellToSolid(const double* first, const double* second, const double* thi
                     double* secondReals, int* result1, int* result2, int* result3, int* result4, int* result5)
 {
     const bool bGiven = first != nullptr && second != nullptr && third != nullptr && firstFlag != nullptr &&
-                        secondFlag != nullptr && thirdFlag != nullptr && pointCount != nullptr &&
-                        secondCount != nullptr && thirdCount != nullptr && fourthCount != nullptr &&
-                        arrayGiven(*pointCount, coordinates) && arrayGiven(*secondCount, secondArray) &&
-                        arrayGiven(*thirdCount, thirdArray) && arrayGiven(*fourthCount, fourthArray) &&
-                        result1 != nullptr && result2 != nullptr && result3 != nullptr && result4 != nullptr &&
-                        result5 != nullptr;
+        secondFlag != nullptr && thirdFlag != nullptr && pointCount != nullptr && secondCount != nullptr &&
+        thirdCount != nullptr && fourthCount != nullptr && arrayGiven(*pointCount, coordinates) &&
+        arrayGiven(*secondCount, secondArray) && arrayGiven(*thirdCount, thirdArray) &&
+        arrayGiven(*fourthCount, fourthArray) && result1 != nullptr && result2 != nullptr && result3 != nullptr &&
+        result4 != nullptr && result5 != nullptr;
     return qorForwardChecked<int>(-1, kBadInput, bGiven, [&](MeshDriverQOR& d) {
         const std::list<TYX::CaeQor::qorBoundingVolumeData> zNoBoundingVolumes;
-        return d.shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0,
-                              *pointCount, coordinates, firstArray, *secondCount, secondArray, *thirdCount,
-                              thirdArray, *fourthCount, fourthArray, firstReals, secondReals, zNoBoundingVolumes,
-                              result1, result2, result3, result4, result5);
+        return d.shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0, *pointCount,
+                              coordinates, firstArray, *secondCount, secondArray, *thirdCount, thirdArray, *fourthCount,
+                              fourthArray, firstReals, secondReals, zNoBoundingVolumes, result1, result2, result3,
+                              result4, result5);
     });
 }
 
-int UnitTestMeshSmoothingAlgorithms(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds)
+int UnitTestMeshSmoothingAlgorithms(int* nodeCount, int* triangleCount, double* coordinates, int* triangles,
+                                    int* nodeIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
-                             arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
-                             [&](MeshDriverQOR& d) { return d.UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates, triangles, nodeIds); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+        [&](MeshDriverQOR& d) {
+            return d.UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates, triangles, nodeIds);
+        });
 }
 
 int UnitTestOptimisationSmoother(const char* meshFileName)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             meshFileName != nullptr,
-                             [&](MeshDriverQOR& d) { return d.UnitTestOptimisationSmoother(meshFileName); });
+    return qorForwardChecked<int>(-1, kBadInput, meshFileName != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.UnitTestOptimisationSmoother(meshFileName); });
 }
 
 int qorAdaptiveRemesh(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(0, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.adaptiveRemesh(count, faceIds); });
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.adaptiveRemesh(count, faceIds); });
 }
 
 int qorAdaptiveTetRemesh(int count, int* volumeIds)
 {
-    return qorForwardChecked<int>(0, kBadInput,
-                             arrayGiven(count, volumeIds),
-                             [&](MeshDriverQOR& d) { return d.adaptiveTetRemesh(count, volumeIds); });
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, volumeIds),
+                                  [&](MeshDriverQOR& d) { return d.adaptiveTetRemesh(count, volumeIds); });
 }
 
 int qorComputeFaceAxis(int faceId, double* first, double* second, bool* flag)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             first != nullptr && second != nullptr && flag != nullptr,
-                             [&](MeshDriverQOR& d) { return d.computeFaceAxis(faceId, first, second, flag); });
+    return qorForwardChecked<int>(-1, kBadInput, first != nullptr && second != nullptr && flag != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.computeFaceAxis(faceId, first, second, flag); });
 }
 
 void qorDummyEntry()
@@ -414,50 +412,59 @@ void qorDummyEntry()
 
 int qorEvaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
-                             [&](MeshDriverQOR& d) { return d.evaluateQualityOfTheMesh(nodeCount, elementCount, coordinates, elements); });
+    return qorForwardChecked<int>(
+        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
+        [&](MeshDriverQOR& d) { return d.evaluateQualityOfTheMesh(nodeCount, elementCount, coordinates, elements); });
 }
 
-int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates, int* elements, double threshold)
+int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates, int* elements,
+                                     double threshold)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
-                             [&](MeshDriverQOR& d) { return d.evaluateUnvSurfaceMeshQuality(nodeCount, elementCount, coordinates, elements, threshold); });
+    return qorForwardChecked<int>(
+        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements), [&](MeshDriverQOR& d) {
+            return d.evaluateUnvSurfaceMeshQuality(nodeCount, elementCount, coordinates, elements, threshold);
+        });
 }
 
-int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds, int* secondIds, QOR_TzFaceDependency* dependency)
+int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds, int* secondIds,
+                            QOR_TzFaceDependency* dependency)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, ids),
-                             [&](MeshDriverQOR& d) { return d.HexSweepMeshRepairVolume(volumeId, count, ids, second, firstIds, secondIds, dependency); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, ids), [&](MeshDriverQOR& d) {
+        return d.HexSweepMeshRepairVolume(volumeId, count, ids, second, firstIds, secondIds, dependency);
+    });
 }
 
-int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount, int* targetFaceIds)
+int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
+                       int* targetFaceIds)
 {
     return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(volumeCount, volumeIds) && arrayGiven(sourceCount, sourceFaceIds) &&
-                             arrayGiven(targetCount, targetFaceIds),
-                             [&](MeshDriverQOR& d) { return d.HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds, targetCount, targetFaceIds); });
+                                  arrayGiven(volumeCount, volumeIds) && arrayGiven(sourceCount, sourceFaceIds) &&
+                                      arrayGiven(targetCount, targetFaceIds),
+                                  [&](MeshDriverQOR& d) {
+                                      return d.HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds,
+                                                            targetCount, targetFaceIds);
+                                  });
 }
 
 int qorMapMeshFaces(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.mapMeshFaces(count, faceIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.mapMeshFaces(count, faceIds); });
 }
 
-int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth, int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds, int* ninthIds)
+int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth,
+                           int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds, int* ninthIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.mapSourceTargetMesh(first, second, third, firstIds, secondIds, thirdIds, fourth, fourthIds, fifthIds, sixthIds, seventhIds, eighthIds, ninthIds); });
+    return qorForward<int>(0, [&](MeshDriverQOR& d) {
+        return d.mapSourceTargetMesh(first, second, third, firstIds, secondIds, thirdIds, fourth, fourthIds, fifthIds,
+                                     sixthIds, seventhIds, eighthIds, ninthIds);
+    });
 }
 
 int qorMeshDependentFace(QOR_TzFaceDependency* dependency)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             dependency != nullptr,
-                             [&](MeshDriverQOR& d) { return d.meshDependentFace(dependency); });
+    return qorForwardChecked<int>(-1, kBadInput, dependency != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.meshDependentFace(dependency); });
 }
 
 int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
@@ -467,48 +474,52 @@ int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 
 int qorMeshEdges(int count, int* edgeIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, edgeIds),
-                             [&](MeshDriverQOR& d) { return d.meshEdges(count, edgeIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, edgeIds),
+                                  [&](MeshDriverQOR& d) { return d.meshEdges(count, edgeIds); });
 }
 
 int qorMeshFaceEdges(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.meshFaceEdges(count, faceIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.meshFaceEdges(count, faceIds); });
 }
 
 int qorMeshFaces(int count, const int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.meshFaces(count, faceIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.meshFaces(count, faceIds); });
 }
 
 int qorMeshVolumes(int count, int* volumeIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, volumeIds),
-                             [&](MeshDriverQOR& d) { return d.tetMesh(count, volumeIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, volumeIds),
+                                  [&](MeshDriverQOR& d) { return d.tetMesh(count, volumeIds); });
 }
 
 int qorRemeshFaces(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.remeshFaces(count, faceIds); });
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.remeshFaces(count, faceIds); });
 }
 
-int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth, bool flag, const double* fifth, const double* sixth, unsigned int nodeCount, unsigned int* nodeIds, double* coordinates, unsigned int count1, unsigned int* array1, unsigned int count2, unsigned int* array2, unsigned int count3, unsigned int* array3, unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6, unsigned int count7, unsigned int* array7)
+int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth,
+                         bool flag, const double* fifth, const double* sixth, unsigned int nodeCount,
+                         unsigned int* nodeIds, double* coordinates, unsigned int count1, unsigned int* array1,
+                         unsigned int count2, unsigned int* array2, unsigned int count3, unsigned int* array3,
+                         unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6,
+                         unsigned int count7, unsigned int* array7)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             first != nullptr && second != nullptr && third != nullptr && fourth != nullptr &&
-                             fifth != nullptr && sixth != nullptr && arrayGiven(nodeCount, nodeIds) &&
-                             arrayGiven(nodeCount, coordinates) && arrayGiven(count1, array1) &&
-                             arrayGiven(count2, array2) && arrayGiven(count3, array3) && arrayGiven(count6, array6) &&
-                             arrayGiven(count7, array7),
-                             [&](MeshDriverQOR& d) { return d.remeshSurfaceMesh(*first, *second, *third, *fourth, flag, *fifth, *sixth, nodeCount, nodeIds, coordinates, count1, array1, count2, array2, count3, array3, array4, array5, count6, array6, count7, array7); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        first != nullptr && second != nullptr && third != nullptr && fourth != nullptr && fifth != nullptr &&
+            sixth != nullptr && arrayGiven(nodeCount, nodeIds) && arrayGiven(nodeCount, coordinates) &&
+            arrayGiven(count1, array1) && arrayGiven(count2, array2) && arrayGiven(count3, array3) &&
+            arrayGiven(count6, array6) && arrayGiven(count7, array7),
+        [&](MeshDriverQOR& d) {
+            return d.remeshSurfaceMesh(*first, *second, *third, *fourth, flag, *fifth, *sixth, nodeCount, nodeIds,
+                                       coordinates, count1, array1, count2, array2, count3, array3, array4, array5,
+                                       count6, array6, count7, array7);
+        });
 }
 
 double qorGetVolElemSizeReductionFactor(int volumeId)
@@ -523,21 +534,22 @@ int qorIsEdgeShort(int edgeId)
 
 bool qorIsFaceMapMeshable(int faceId, double* values, int count, double tolerance)
 {
-    return qorForwardChecked<bool>(false, false,
-                             arrayGiven(count, values),
-                             [&](MeshDriverQOR& d) { return d.isFaceMapMeshable(faceId, values, count, tolerance); });
+    return qorForwardChecked<bool>(false, false, arrayGiven(count, values), [&](MeshDriverQOR& d) {
+        return d.isFaceMapMeshable(faceId, values, count, tolerance);
+    });
 }
 
 int qorQueryAffineTransformation(int masterFaceId, int targetFaceId, double matrix[3][3], double vector[3])
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryAffineTransformation(masterFaceId, targetFaceId, matrix, vector); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryAffineTransformation(masterFaceId, targetFaceId, matrix, vector); });
 }
 
 int qorQueryAffineTransformationErrors(int masterFaceId, int targetFaceId, double* first, double* second)
 {
-    return qorForwardChecked<int>(0, 0,
-                             first != nullptr && second != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryAffineTransformationErrors(masterFaceId, targetFaceId, *first, *second); });
+    return qorForwardChecked<int>(0, 0, first != nullptr && second != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryAffineTransformationErrors(masterFaceId, targetFaceId, *first, *second);
+    });
 }
 
 int qorQueryBoundaryLayerWarningType()
@@ -547,12 +559,14 @@ int qorQueryBoundaryLayerWarningType()
 
 int qorQueryEdgeElements(int edgeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryEdgeElements(edgeId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryEdgeElements(edgeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryEdgeHardPoints(int edgeId, int* hardPointIds, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryEdgeHardPoints(edgeId, hardPointIds, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryEdgeHardPoints(edgeId, hardPointIds, nodeIds, coordinates); });
 }
 
 int qorQueryEdgeInteriorNodes(int edgeId, int* nodeIds, double* coordinates)
@@ -572,22 +586,28 @@ int qorQueryFaceCorners(int faceId, int* corners)
 
 int qorQueryFaceElements(int faceId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFaceElements(faceId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceElements(faceId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryFaceHardPoints(int faceId, int* hardPointIds, int* nodeIds, double* coordinates, double* second)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFaceHardPoints(faceId, hardPointIds, nodeIds, coordinates, second); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceHardPoints(faceId, hardPointIds, nodeIds, coordinates, second); });
 }
 
 int qorQueryFaceInteriorNodes(int faceId, int* nodeIds, double* coordinates, double* second)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFaceInteriorNodes(faceId, nodeIds, coordinates, second); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceInteriorNodes(faceId, nodeIds, coordinates, second); });
 }
 
-int qorQueryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids, int* secondCount)
+int qorQueryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids,
+                             int* secondCount)
 {
-    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryFaceNarrowRegion(faceId, first, second, found, count, ids, secondCount); });
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) {
+        return d.queryFaceNarrowRegion(faceId, first, second, found, count, ids, secondCount);
+    });
 }
 
 int qorQueryFaceNodes(int faceId, int* nodeIds, double* coordinates, double* second)
@@ -602,7 +622,9 @@ void qorQueryHardPointNode(int hardPointId, int* nodeId, double* coordinates)
 
 int qorQueryMasterTargetNodeMap(int masterFaceId, int targetFaceId, int* masterNodes, int* targetNodes)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMasterTargetNodeMap(masterFaceId, targetFaceId, masterNodes, targetNodes); });
+    return qorForward<int>(0, [&](MeshDriverQOR& d) {
+        return d.queryMasterTargetNodeMap(masterFaceId, targetFaceId, masterNodes, targetNodes);
+    });
 }
 
 void qorQueryNodes(int count, int* nodeIds, double* coordinates)
@@ -682,17 +704,20 @@ int qorQueryNumVolumeNodes(int volumeId)
 
 int qorQueryRepairVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryRepairVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
 }
 
 int qorQueryRepairVolumeSourceFaceElementNormal(int volumeId, double* first, double* second)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeSourceFaceElementNormal(volumeId, first, second); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeSourceFaceElementNormal(volumeId, first, second); });
 }
 
 void qorQueryVertexNode(int vertexId, int* nodeId, double* coordinates)
@@ -702,12 +727,14 @@ void qorQueryVertexNode(int vertexId, int* nodeId, double* coordinates)
 
 int qorQueryVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
 }
 
 int qorQueryVolumeNodes(int volumeId, int* nodeIds, double* coordinates)
@@ -747,17 +774,20 @@ int qorWasFaceRidgeCurveMeshed(int faceId)
 
 int qorQuery2DLoopFamilyInteriorNodes(int familyId, int loopIndex, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, loopIndex, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, loopIndex, nodeIds, coordinates); });
 }
 
 int qorQuery2DLoopFamilyNodes(int familyId, int loopIndex, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyNodes(familyId, loopIndex, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyNodes(familyId, loopIndex, nodeIds, coordinates); });
 }
 
 int qorQueryLoopFamilyElements(int familyId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyElements(familyId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyElements(familyId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryLoopFamilyFacetNormals(int familyId, double* normals)
@@ -767,7 +797,8 @@ int qorQueryLoopFamilyFacetNormals(int familyId, double* normals)
 
 int qorQueryLoopFamilyInteriorNodes(int familyId, int* nodeIds, double* coordinates)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, nodeIds, coordinates); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, nodeIds, coordinates); });
 }
 
 int qorQueryLoopFamilyNodes(int familyId, int* nodeIds, double* coordinates)
@@ -917,9 +948,8 @@ int qorQueryNumFailedFaces(int volumeId)
 
 int qorLocalPatchRemesh(int count, int* faceIds, QOR_TzLocalMappedHoleData* holeData)
 {
-    return qorForwardChecked<int>(0, kBadInput,
-                             arrayGiven(count, faceIds),
-                             [&](MeshDriverQOR& d) { return d.localPatchRemesh(count, faceIds, holeData); });
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.localPatchRemesh(count, faceIds, holeData); });
 }
 
 int qorQueryAdaptLocalPatchElements(int faceId, int* elementIds)
@@ -939,7 +969,8 @@ int qorQueryAdaptiveRemeshMethodUsed()
 
 int qorQueryLocalPatchNewElements(int faceId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLocalPatchNewElements(faceId, elementIds, nodeCounts, nodeIds); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLocalPatchNewElements(faceId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryLocalPatchNumNewElements(int faceId)
@@ -979,65 +1010,57 @@ int qorQueryNumShellToSolidTetElements()
 
 int qorQueryShellToSolidFailedElements(int* elements)
 {
-    return qorForwardChecked<int>(0, 0,
-                             elements != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedElements(elements); });
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedElements(elements); });
 }
 
 int qorQueryShellToSolidFailedNodes(int* nodes)
 {
-    return qorForwardChecked<int>(0, 0,
-                             nodes != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedNodes(nodes); });
+    return qorForwardChecked<int>(0, 0, nodes != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedNodes(nodes); });
 }
 
 int qorQueryShellToSolidHexaComponents(int* components)
 {
-    return qorForwardChecked<int>(0, 0,
-                             components != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaComponents(components); });
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaComponents(components); });
 }
 
 int qorQueryShellToSolidHexaElements(int* elements)
 {
-    return qorForwardChecked<int>(0, 0,
-                             elements != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaElements(elements); });
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaElements(elements); });
 }
 
 int qorQueryShellToSolidInteriorNodes(int* nodeIds, double* coordinates)
 {
-    return qorForwardChecked<int>(0, 0,
-                             nodeIds != nullptr && coordinates != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidInteriorNodes(nodeIds, coordinates); });
+    return qorForwardChecked<int>(0, 0, nodeIds != nullptr && coordinates != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryShellToSolidInteriorNodes(nodeIds, coordinates);
+    });
 }
 
 int qorQueryShellToSolidPyraComponents(int* components)
 {
-    return qorForwardChecked<int>(0, 0,
-                             components != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraComponents(components); });
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraComponents(components); });
 }
 
 int qorQueryShellToSolidPyraElements(int* elements)
 {
-    return qorForwardChecked<int>(0, 0,
-                             elements != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraElements(elements); });
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraElements(elements); });
 }
 
 int qorQueryShellToSolidTetComponents(int* components)
 {
-    return qorForwardChecked<int>(0, 0,
-                             components != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidTetComponents(components); });
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidTetComponents(components); });
 }
 
 int qorQueryShellToSolidTetElements(int* elements)
 {
-    return qorForwardChecked<int>(0, 0,
-                             elements != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryShellToSolidTetElements(elements); });
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidTetElements(elements); });
 }
 
 int qorCleanupMeshPartitioning()
@@ -1045,50 +1068,59 @@ int qorCleanupMeshPartitioning()
     return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.CleanupMeshPartitioning(); });
 }
 
-int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int* nodeIds, const double* coordinates, const int* elementIds, const int* nodeCounts, const int* elementNodeIds, const int* featureEdgeCount, const int* featureEdgeNodeIds, const int* frozenEdgeCount, const int* frozenEdgeNodeIds, const int* frozenEdgeIds, const double* dihedralCosine, const double* turningAngle, const bool* keepInternalEdges, const bool* secondSwitch)
+int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int* nodeIds, const double* coordinates,
+                        const int* elementIds, const int* nodeCounts, const int* elementNodeIds,
+                        const int* featureEdgeCount, const int* featureEdgeNodeIds, const int* frozenEdgeCount,
+                        const int* frozenEdgeNodeIds, const int* frozenEdgeIds, const double* dihedralCosine,
+                        const double* turningAngle, const bool* keepInternalEdges, const bool* secondSwitch)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             nodeCount != nullptr && elementCount != nullptr && featureEdgeCount != nullptr &&
-                             frozenEdgeCount != nullptr && dihedralCosine != nullptr && turningAngle != nullptr &&
-                             keepInternalEdges != nullptr && secondSwitch != nullptr && arrayGiven(*nodeCount, nodeIds) &&
-                             arrayGiven(*nodeCount, coordinates) && arrayGiven(*elementCount, elementIds) &&
-                             arrayGiven(*elementCount, nodeCounts) && arrayGiven(*elementCount, elementNodeIds) &&
-                             arrayGiven(*featureEdgeCount, featureEdgeNodeIds) &&
-                             arrayGiven(*frozenEdgeCount, frozenEdgeNodeIds) && arrayGiven(*frozenEdgeCount, frozenEdgeIds),
-                             [&](MeshDriverQOR& d) { return d.runMeshPartitioning(*nodeCount, *elementCount, nodeIds, coordinates, elementIds, nodeCounts, elementNodeIds, *featureEdgeCount, featureEdgeNodeIds, *frozenEdgeCount, frozenEdgeNodeIds, frozenEdgeIds, *dihedralCosine, *turningAngle, *keepInternalEdges, *secondSwitch); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && elementCount != nullptr && featureEdgeCount != nullptr && frozenEdgeCount != nullptr &&
+            dihedralCosine != nullptr && turningAngle != nullptr && keepInternalEdges != nullptr &&
+            secondSwitch != nullptr && arrayGiven(*nodeCount, nodeIds) && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*elementCount, elementIds) && arrayGiven(*elementCount, nodeCounts) &&
+            arrayGiven(*elementCount, elementNodeIds) && arrayGiven(*featureEdgeCount, featureEdgeNodeIds) &&
+            arrayGiven(*frozenEdgeCount, frozenEdgeNodeIds) && arrayGiven(*frozenEdgeCount, frozenEdgeIds),
+        [&](MeshDriverQOR& d) {
+            return d.runMeshPartitioning(*nodeCount, *elementCount, nodeIds, coordinates, elementIds, nodeCounts,
+                                         elementNodeIds, *featureEdgeCount, featureEdgeNodeIds, *frozenEdgeCount,
+                                         frozenEdgeNodeIds, frozenEdgeIds, *dihedralCosine, *turningAngle,
+                                         *keepInternalEdges, *secondSwitch);
+        });
 }
 
 int qorPartitionFaceFromMesh(int* nodeCount, int* elementCount, double* coordinates, int* elements, int* unused)
 {
     return qorForwardChecked<int>(-1, kBadInput,
-                             nodeCount != nullptr && elementCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
-                             arrayGiven(*elementCount, elements),
-                             [&](MeshDriverQOR& d) { return d.partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements, unused); });
+                                  nodeCount != nullptr && elementCount != nullptr &&
+                                      arrayGiven(*nodeCount, coordinates) && arrayGiven(*elementCount, elements),
+                                  [&](MeshDriverQOR& d) {
+                                      return d.partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements,
+                                                                     unused);
+                                  });
 }
 
 void qorQueryBadElemToReportBack(int* elements)
 {
-    qorForwardVoid(elements != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryBadElemToReportBack(elements); });
+    qorForwardVoid(elements != nullptr, [&](MeshDriverQOR& d) { d.QueryBadElemToReportBack(elements); });
 }
 
 void qorQueryManifoldGroupFaces(int group, int* faces)
 {
-    qorForwardVoid(faces != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryManifoldGroupFaces(group, faces); });
+    qorForwardVoid(faces != nullptr, [&](MeshDriverQOR& d) { d.QueryManifoldGroupFaces(group, faces); });
 }
 
 void qorQueryNonZeroGenusFaces(int group, int* faces)
 {
-    qorForwardVoid(faces != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryNonZeroGenusFaces(group, faces); });
+    qorForwardVoid(faces != nullptr, [&](MeshDriverQOR& d) { d.QueryNonZeroGenusFaces(group, faces); });
 }
 
 int qorQueryNumEdgesInVirtualLoop(int group, int faceIndex, int loopIndex, int* loopRow)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             loopRow != nullptr,
-                             [&](MeshDriverQOR& d) { return d.QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, *loopRow); });
+    return qorForwardChecked<int>(-1, -1, loopRow != nullptr, [&](MeshDriverQOR& d) {
+        return d.QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, *loopRow);
+    });
 }
 
 int qorQueryNumberOfBadElemToReportBack()
@@ -1155,25 +1187,31 @@ void qorQueryVirtualEdgeNodes(int group, int edgeIndex, int* nodes, int* labels)
 
 void qorQueryVirtualEdgeUse(int group, int faceIndex, int loopIndex, int useIndex, int* edgeId, int* sense)
 {
-    qorForwardVoid(edgeId != nullptr && sense != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, *edgeId, *sense); });
+    qorForwardVoid(edgeId != nullptr && sense != nullptr, [&](MeshDriverQOR& d) {
+        d.QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, *edgeId, *sense);
+    });
 }
 
-void qorQueryVirtualFace(int group, int faceIndex, int* faceId, int* triangleCount, int* normalCount, int* fourth, int* fifth)
+void qorQueryVirtualFace(int group, int faceIndex, int* faceId, int* triangleCount, int* normalCount, int* fourth,
+                         int* fifth)
 {
     qorForwardVoid(faceId != nullptr && triangleCount != nullptr && normalCount != nullptr && fourth != nullptr &&
-                   fifth != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryVirtualFace(group, faceIndex, *faceId, *triangleCount, *normalCount, *fourth, *fifth); });
+                       fifth != nullptr,
+                   [&](MeshDriverQOR& d) {
+                       d.QueryVirtualFace(group, faceIndex, *faceId, *triangleCount, *normalCount, *fourth, *fifth);
+                   });
 }
 
 int qorQueryVirtualFaceElementLabel(int group, int faceIndex, int index)
 {
-    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryVirtualFaceElementLabel(group, faceIndex, index); });
+    return qorForward<int>(-1,
+                           [&](MeshDriverQOR& d) { return d.QueryVirtualFaceElementLabel(group, faceIndex, index); });
 }
 
 int qorQueryVirtualFaceInteriorNodeLabel(int group, int faceIndex, int index)
 {
-    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index); });
+    return qorForward<int>(
+        -1, [&](MeshDriverQOR& d) { return d.QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index); });
 }
 
 void qorQueryVirtualFaceNormals(int group, int faceIndex, int normalIndex, double* normal)
@@ -1190,8 +1228,7 @@ void qorQueryVirtualFaceTris(int group, int faceIndex, int triangleIndex, int* n
 
 void qorQueryVirtualFeatureEdgeNodepair(int index, int* nodes)
 {
-    qorForwardVoid(nodes != nullptr,
-                   [&](MeshDriverQOR& d) { d.QueryVirtualFeatureEdgeNodepair(index, nodes); });
+    qorForwardVoid(nodes != nullptr, [&](MeshDriverQOR& d) { d.QueryVirtualFeatureEdgeNodepair(index, nodes); });
 }
 
 void qorQueryVirtualVolumeNode(int group, int nodeIndex, int* label, double* coordinates)
@@ -1200,26 +1237,30 @@ void qorQueryVirtualVolumeNode(int group, int nodeIndex, int* label, double* coo
                    [&](MeshDriverQOR& d) { d.QueryVirtualVolumeNode(group, nodeIndex, *label, coordinates); });
 }
 
-int qorRemeshPartitionMesh(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds, double targetSize)
+int qorRemeshPartitionMesh(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds,
+                           double targetSize)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
-                             arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
-                             [&](MeshDriverQOR& d) { return d.remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds, targetSize); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+        [&](MeshDriverQOR& d) {
+            return d.remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds, targetSize);
+        });
 }
 
 int qorGenerateMedialAxisFromOrphanDelaunayMesh(const char* fileName)
 {
-    return qorForwardChecked<int>(0, kBadInput,
-                             fileName != nullptr,
-                             [&](MeshDriverQOR& d) { return d.generateMedialObjectFromOrphanDelaunayMesh(fileName); });
+    return qorForwardChecked<int>(0, kBadInput, fileName != nullptr, [&](MeshDriverQOR& d) {
+        return d.generateMedialObjectFromOrphanDelaunayMesh(fileName);
+    });
 }
 
 int qorGenerateMedialObject(int count, int* faceIds, QOR_MedialAxisParameters* parameters, int* first, int* second)
 {
-    return qorForwardChecked<int>(0, kBadInput,
-                             arrayGiven(count, faceIds) && parameters != nullptr,
-                             [&](MeshDriverQOR& d) { return d.generateMedialObject(count, faceIds, *parameters, first, second); });
+    return qorForwardChecked<int>(
+        0, kBadInput, arrayGiven(count, faceIds) && parameters != nullptr,
+        [&](MeshDriverQOR& d) { return d.generateMedialObject(count, faceIds, *parameters, first, second); });
 }
 
 int qorQueryMedialEdgeData(int faceId, int* edgeIds, double* values, int* counts)
@@ -1234,17 +1275,20 @@ int qorQueryMedialEdgeUVData(int faceId, int edgeId, double* first, double* seco
 
 int qorQueryMedialEdgeXYZData(int faceId, int edgeId, double* first, double* second)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMedialEdgeXYZData(faceId, edgeId, first, second); });
+    return qorForward<int>(0,
+                           [&](MeshDriverQOR& d) { return d.queryMedialEdgeXYZData(faceId, edgeId, first, second); });
 }
 
 int qorQueryMedialVertexData(int faceId, int* vertexIds, int* kinds, int* counts, double* values)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMedialVertexData(faceId, vertexIds, kinds, counts, values); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryMedialVertexData(faceId, vertexIds, kinds, counts, values); });
 }
 
 int qorQueryMedialVertexEdgeIds(int faceId, int vertexId, int* first, int* second)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMedialVertexEdgeIds(faceId, vertexId, first, second); });
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryMedialVertexEdgeIds(faceId, vertexId, first, second); });
 }
 
 int qorCleanupKWZAmlMushroom()
@@ -1257,36 +1301,46 @@ int qorCleanupKWZThicken()
     return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.cleanupKWZThicken(); });
 }
 
-int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, double first, double second, double third, double fourth, double* values, int* nodeResultCount, int* elementResultCount, int* thirdResultCount)
+int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds,
+                      double first, double second, double third, double fourth, double* values, int* nodeResultCount,
+                      int* elementResultCount, int* thirdResultCount)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
-                             arrayGiven(elementCount, elementNodeIds) && values != nullptr && nodeResultCount != nullptr &&
-                             elementResultCount != nullptr && thirdResultCount != nullptr,
-                             [&](MeshDriverQOR& d) { return d.runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second, third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
+            arrayGiven(elementCount, elementNodeIds) && values != nullptr && nodeResultCount != nullptr &&
+            elementResultCount != nullptr && thirdResultCount != nullptr,
+        [&](MeshDriverQOR& d) {
+            return d.runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second,
+                                       third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount);
+        });
 }
 
-int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option, int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount, int* interiorResultCount)
+int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option,
+                  int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount,
+                  int* interiorResultCount)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                             arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
-                             arrayGiven(elementCount, elementNodeIds) && nodeResultCount != nullptr &&
-                             elementResultCount != nullptr && interiorResultCount != nullptr,
-                             [&](MeshDriverQOR& d) { return d.runKWZThicken(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, option, elementValues, thickness, *nodeResultCount, *elementResultCount, *interiorResultCount); });
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
+            arrayGiven(elementCount, elementNodeIds) && nodeResultCount != nullptr && elementResultCount != nullptr &&
+            interiorResultCount != nullptr,
+        [&](MeshDriverQOR& d) {
+            return d.runKWZThicken(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, option, elementValues,
+                                   thickness, *nodeResultCount, *elementResultCount, *interiorResultCount);
+        });
 }
 
 int qorQueryKWZAmlMushroomElements(int* elementIds, int* nodeIds)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             elementIds != nullptr && nodeIds != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomElements(elementIds, nodeIds); });
+    return qorForwardChecked<int>(-1, -1, elementIds != nullptr && nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomElements(elementIds, nodeIds); });
 }
 
 int qorQueryKWZAmlMushroomNodes(int* nodeIds, double* coordinates)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             nodeIds != nullptr && coordinates != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomNodes(nodeIds, coordinates); });
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr && coordinates != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomNodes(nodeIds, coordinates); });
 }
 
 int qorQueryKWZAmlMushroomNumNodes()
@@ -1296,23 +1350,20 @@ int qorQueryKWZAmlMushroomNumNodes()
 
 int qorQueryKWZThickenElements(int* elementIds, int* nodeIds)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             elementIds != nullptr && nodeIds != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryKWZThickenElements(elementIds, nodeIds); });
+    return qorForwardChecked<int>(-1, -1, elementIds != nullptr && nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenElements(elementIds, nodeIds); });
 }
 
 int qorQueryKWZThickenIntsNodes(int* nodeIds)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             nodeIds != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryKWZThickenIntsNodes(nodeIds); });
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenIntsNodes(nodeIds); });
 }
 
 int qorQueryKWZThickenNodes(int* nodeIds, double* coordinates)
 {
-    return qorForwardChecked<int>(-1, -1,
-                             nodeIds != nullptr && coordinates != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryKWZThickenNodes(nodeIds, coordinates); });
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr && coordinates != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenNodes(nodeIds, coordinates); });
 }
 
 int qorQueryKWZThickenNumIntsNodes()
@@ -1342,49 +1393,47 @@ unsigned int qorQueryRemesherNumOutputTris()
 
 unsigned int qorQueryRemesherNumOutputTrisInMesh(unsigned int meshIndex)
 {
-    return qorForward<unsigned int>(UINT_MAX, [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputTrisInMesh(meshIndex); });
+    return qorForward<unsigned int>(UINT_MAX,
+                                    [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputTrisInMesh(meshIndex); });
 }
 
 unsigned int qorQueryRemesherNumOutputTrisPerMesh(unsigned int* counts)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             counts != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputTrisPerMesh(counts); });
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, counts != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryRemesherNumOutputTrisPerMesh(counts);
+    });
 }
 
 unsigned int qorQueryRemesherOutputFrozenNodeIdMap(unsigned int* map)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             map != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherOutputFrozenNodeIdMap(map); });
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, map != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputFrozenNodeIdMap(map); });
 }
 
 unsigned int qorQueryRemesherOutputMeshes(unsigned int* meshes)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             meshes != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherOutputMeshes(meshes); });
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, meshes != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputMeshes(meshes); });
 }
 
 unsigned int qorQueryRemesherOutputNodes(unsigned int* nodeIds, double* coordinates)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             nodeIds != nullptr && coordinates != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherOutputNodes(nodeIds, coordinates); });
+    return qorForwardChecked<unsigned int>(
+        UINT_MAX, UINT_MAX, nodeIds != nullptr && coordinates != nullptr,
+        [&](MeshDriverQOR& d) { return d.queryRemesherOutputNodes(nodeIds, coordinates); });
 }
 
 unsigned int qorQueryRemesherOutputTris(unsigned int* triangles)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             triangles != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherOutputTris(triangles); });
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, triangles != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputTris(triangles); });
 }
 
 unsigned int qorQueryRemesherOutputTrisInMesh(unsigned int meshIndex, unsigned int* triangles)
 {
-    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX,
-                             triangles != nullptr,
-                             [&](MeshDriverQOR& d) { return d.queryRemesherOutputTrisInMesh(meshIndex, triangles); });
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, triangles != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryRemesherOutputTrisInMesh(meshIndex, triangles);
+    });
 }
 
 }  // extern "C"
