@@ -6,6 +6,7 @@
 // and whether the node scratch data is released.  A frame swapped in one
 // operation changes at least one of these answers.
 #include <functional>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 
 #include "ReferenceHost.h"
 #include "qor/qor.h"
+#include "qorINRIATetMesher.h"
 #include "qorNodeLoopMesher.h"
+#include "qorSurfaceRemesher.h"
 #include "qorSweepErrorTypes.h"
 #include "qorVoxelizer.h"
 #include "qor_error.h"
@@ -73,6 +76,57 @@ public:
     int voxelize(VoxelMesh*) override { return scriptedWork("voxelize"); }
 };
 
+// Only the conversion is scripted; the result queries answer nothing.
+class ScriptedTetMesher : public qorINRIATetMesher {
+public:
+    int shellToSolid(void*, const qorShellToSolidSettings&, bool, bool, int, const double*, int*, int, int*, int,
+                     int*, int, int*, double*, double*, std::list<std::vector<int>>&,
+                     const std::list<qorBoundingVolumeData>&, int*, int*, int*, int*, int*) override
+    {
+        return scriptedWork("shellToSolid");
+    }
+    void cleanupShellToSolid() override {}
+    int queryNumShellToSolidTetElements() override { return 0; }
+    int queryNumShellToSolidPyraElements() override { return 0; }
+    int queryNumShellToSolidHexaElements() override { return 0; }
+    int queryShellToSolidTetElements(int*) override { return 0; }
+    int queryShellToSolidPyraElements(int*) override { return 0; }
+    int queryShellToSolidHexaElements(int*) override { return 0; }
+    int queryNumShellToSolidInteriorNodes() override { return 0; }
+    int queryShellToSolidInteriorNodes(int*, double*) override { return 0; }
+    int queryNumShellToSolidFailedNodes() override { return 0; }
+    int queryNumShellToSolidFailedElements() override { return 0; }
+    int queryShellToSolidFailedNodes(int*) override { return 0; }
+    int queryShellToSolidFailedElements(int*) override { return 0; }
+    int queryShellToSolidTetComponents(int*) override { return 0; }
+    int queryShellToSolidPyraComponents(int*) override { return 0; }
+    int queryShellToSolidHexaComponents(int*) override { return 0; }
+};
+
+class ScriptedRemesher : public qorSurfaceRemesher {
+public:
+    int remeshSurfaceMesh(const double&, const double&, const double&, const double&, bool, const double&,
+                          const double&, unsigned int, unsigned int*, double*, unsigned int, unsigned int*,
+                          unsigned int, unsigned int*, unsigned int, unsigned int*, unsigned int*, unsigned int*,
+                          unsigned int, unsigned int*, unsigned int, unsigned int*) override
+    {
+        return scriptedWork("remeshSurfaceMesh");
+    }
+    unsigned int queryNumOutputNodes() override { return 0; }
+    unsigned int queryOutputNodes(unsigned int*, double*) override { return 0; }
+    unsigned int queryNumOutputFrozenNodes() override { return 0; }
+    unsigned int queryOutputFrozenNodeIdMap(unsigned int*) override { return 0; }
+    unsigned int queryNumOutputMeshes() override { return 0; }
+    unsigned int queryOutputMeshes(unsigned int*) override { return 0; }
+    unsigned int queryNumOutputTrisPerMesh(unsigned int*) override { return 0; }
+    unsigned int queryNumOutputTrisInMesh(unsigned int) override { return 0; }
+    unsigned int queryOutputTrisInMesh(unsigned int, unsigned int*) override { return 0; }
+    unsigned int queryNumOutputTris() override { return 0; }
+    unsigned int queryOutputTris(unsigned int*) override { return 0; }
+    unsigned int queryNumFailedElements() override { return 0; }
+    unsigned int queryFailedElements(unsigned int*) override { return 0; }
+};
+
 }  // namespace
 
 // The stand-ins the linker puts in place of the subsystems' entries.
@@ -123,6 +177,20 @@ extern "C" qorNodeLoopMesher* __wrap__ZN17qorNodeLoopMesher11getInstanceEv()
     return &s_zMesher;
 }
 
+extern "C" qorINRIATetMesher* __wrap__ZN17qorINRIATetMesher11getInstanceEv();
+extern "C" qorINRIATetMesher* __wrap__ZN17qorINRIATetMesher11getInstanceEv()
+{
+    static ScriptedTetMesher s_zMesher;
+    return &s_zMesher;
+}
+
+extern "C" qorSurfaceRemesher* __wrap__ZN18qorSurfaceRemesher11getInstanceEv();
+extern "C" qorSurfaceRemesher* __wrap__ZN18qorSurfaceRemesher11getInstanceEv()
+{
+    static ScriptedRemesher s_zRemesher;
+    return &s_zRemesher;
+}
+
 extern "C" qorVoxelizer* __wrap__ZN12qorVoxelizer11getInstanceEv();
 extern "C" qorVoxelizer* __wrap__ZN12qorVoxelizer11getInstanceEv()
 {
@@ -140,6 +208,8 @@ enum class Family {
     StandardInt,    // the standard frame that also returns a thrown int
     StandardSweep,  // the standard frame that also returns a thrown sweep enumeration
     NodeLoop,       // codes and Error; anything else 1; no timing report, no release
+    ShellToSolid,   // codes and Error; anything else 1; release unless thrown, no timing report
+    Remesher,       // codes and Error; anything else 1; no timing report, no release
     NodeLoopInt,    // the node-loop frame that also returns a thrown int
     FaceAnalysis,   // the standard frame with the timing report whatever the result
     Voxelizer,      // a thrown int is the result, any other exception 1; release, no timing
@@ -176,9 +246,11 @@ Answer expected(Family eFamily, Work eWork)
         return {iCode, 0, 0};
     }
     case Family::NodeLoop:
-    case Family::NodeLoopInt: {
+    case Family::NodeLoopInt:
+    case Family::ShellToSolid:
+    case Family::Remesher: {
         if (!bThrows)
-            return {iReturned, 0, 0};
+            return {iReturned, 0, eFamily == Family::ShellToSolid ? 1 : 0};
         int iCode = 1;
         if (eWork == Work::Error88)
             iCode = 88;
@@ -274,6 +346,19 @@ TEST_F(MeshingFrames, EveryOperationRunsItsWorkInItsFrameFamily)
          [&](MeshDriverQOR& d) {
              return d.mesh2DLoopsImprint(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 0, nullptr, nullptr, 0, nullptr,
                                          nullptr, dTolerance);
+         }},
+        {"shellToSolid", Family::ShellToSolid, "shellToSolid",
+         [](MeshDriverQOR& d) {
+             const std::list<qorBoundingVolumeData> zNone;
+             return d.shellToSolid(1.0, 1.0, 1.0, false, false, false, 4, adXYZ, aiIds, 1, aiIds, 0, nullptr, 0,
+                                   nullptr, nullptr, nullptr, zNone, aiIds, aiIds, aiIds, aiIds, aiIds);
+         }},
+        {"remeshSurfaceMesh", Family::Remesher, "remeshSurfaceMesh",
+         [](MeshDriverQOR& d) {
+             static unsigned auIds[4] = {1, 2, 3, 4};
+             const double dOne = 1.0;
+             return d.remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,
+                                        nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
          }},
         {"Voxelize", Family::Voxelizer, "voxelize",
          [&](MeshDriverQOR& d) { return d.Voxelize(&zVoxelizerSupport, nullptr); }},
