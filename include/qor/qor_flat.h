@@ -51,6 +51,41 @@ typedef struct QOR_PolyContainerAccess QOR_PolyContainerAccess;
 typedef struct MedialAxisGenerationParameters QOR_MedialAxisParameters;
 #endif
 
+/* Host pointers.  No function reads or writes through a null pointer; a
+ * null pointer that a function needs gives its bad-input answer without
+ * calling anything: code 111 ("Bad input") for the operations that answer a
+ * code (meshing, remeshing, quality, partitioning, thickening, medial
+ * objects, the unit-test entries), and the answer without a driver, with
+ * nothing written, for the queries.  Without a driver every function gives
+ * its answer without a driver first.
+ * - An input array that comes with a count in the same call (faceIds of
+ *   qorMeshFaces, the coordinates and element ids of the quality
+ *   evaluations, the loops of the node-loop entries, ...) may be null only
+ *   when that count is 0 or less; so may the sections of qorMeshEdgeSections,
+ *   and none of its count entries may be null.
+ * - Values passed by address (the reals, flags and counts of qorShellToSolid,
+ *   qorRemeshSurfaceMesh, qorMeshPartitioning, qorPartitionFaceFromMesh,
+ *   qorRemeshPartitionMesh and UnitTestMeshSmoothingAlgorithms) and the
+ *   records an operation reads (qorMeshDependentFace's dependency,
+ *   qorGenerateMedialObject's parameters, the file names) must be given.
+ * - Outputs of the entity, loop-family, iterator, error-type, failed-face,
+ *   local-patch and medial queries, and qorQueryNodes' arrays, may be null:
+ *   nothing is written there (an iterator still steps on).
+ * - Outputs of the virtual-topology, shell-to-solid, thickening and remesher
+ *   queries, the three result counts of qorKWZAmlMushroom and qorKWZThicken,
+ *   the five result arrays of qorShellToSolid, both errors of
+ *   qorQueryAffineTransformationErrors and the outputs of qorComputeFaceAxis
+ *   must be given.  qorQueryPartitionFreeEdges clears each count it is given
+ *   and asks the driver only when both are given.
+ * - May be null: the density of qorMeshEdgeDensity, the hole data of
+ *   qorLocalPatchRemesh, the flag and count of qorQueryFaceNarrowRegion, the
+ *   access of qorPolyContainerAccessInit and every table and support of
+ *   qorInit.  The remaining arrays of qorMapSourceTargetMesh,
+ *   qorHexSweepRepairVolume, qorRemeshSurfaceMesh, qorShellToSolid,
+ *   qorQueryFaceNarrowRegion, qorGenerateMedialObject, qorKWZThicken and
+ *   qorPartitionFaceFromMesh are handed to the mesher unchanged, which
+ *   defines when they may be null. */
+
 QOR_BEGIN_C
 
 /* Wraps each non-null table in its adapter, fills a new services record and
@@ -78,8 +113,10 @@ QOR_API int qorInit(const struct QOR_TzVertexSupportTable* vertexTable,
 /* Deletes the adapters and the driver and closes the report files; 0, or 1
  * when a step failed. */
 QOR_API int qorEnd(void);
-/* Releases the mesh database and throws the abort code 27: for use only from
- * a host callback while a library operation runs. */
+/* Releases the mesh database and throws the abort code 27: for use from a
+ * host callback while a library operation runs, which then returns 27.
+ * Outside an operation, and while an earlier abort is being cleaned up, it
+ * does nothing and returns. */
 QOR_API void qorAbort(void);
 /* The message of an error code (a buffer the next call overwrites); null
  * without a driver. */
@@ -109,7 +146,7 @@ QOR_API int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPer
                                      int* secondIds, double* secondCoordinates, double tolerance);
 /* sections: count pointers to the host's records, which are copied. */
 QOR_API int qorMeshEdgeSections(int edgeId, int count, QOR_TzEdgeSection** sections);
-/* Both counts are set to 0 first. */
+/* Each given count is set to 0 first, even without a driver. */
 QOR_API void qorQueryPartitionFreeEdges(int* first, int* second);
 QOR_API int qorShellToSolid(const double* first, const double* second, const double* third,
                             const int* firstFlag, const int* secondFlag, const unsigned char* thirdFlag,

@@ -1,6 +1,8 @@
 /* A C host drives the library through the flat interface: initialise
  * without callback tables, decode two error codes, ask for a face mesh and
- * end.  Exits 0 when every answer is the expected one. */
+ * end; ask for an abort outside any operation, and from a callback of its
+ * debug table while an operation runs.  Exits 0 when every answer is the
+ * expected one. */
 #include <stdio.h>
 #include <string.h>
 
@@ -24,8 +26,24 @@ static void expectText(const char* what, const char* got, const char* expected)
     }
 }
 
+/* Set when the next question for a report file name asks for an abort. */
+static int abortOnNextQuestion = 0;
+static int questionsAborted = 0;
+
+static const char* queryMeshSummaryFileName(void)
+{
+    if (abortOnNextQuestion) {
+        abortOnNextQuestion = 0;
+        ++questionsAborted;
+        qorAbort();
+    }
+    return NULL;
+}
+
 int main(void)
 {
+    struct QOR_TzDebugSupportTable debugTable;
+    double point[3] = {0.0, 0.0, 0.0};
     int faceIds[2] = {1, 2};
 
     /* Before qorInit there is no driver. */
@@ -48,6 +66,31 @@ int main(void)
         ++failures;
     }
     expectInt("second qorEnd", qorEnd(), 0);
+
+    /* An abort outside any operation does nothing; the host ends normally. */
+    qorAbort();
+    expectInt("qorInit before qorAbort", qorInit(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                                                 NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+              0);
+    qorAbort();
+    expectInt("qorEnd after qorAbort", qorEnd(), 0);
+
+    /* An abort from a debug callback while the quality evaluation writes its
+     * report (the report directory comes from the test's environment) ends
+     * that operation with "Process Aborted". */
+    memset(&debugTable, 0, sizeof debugTable);
+    debugTable.queryMeshSummaryFileName = &queryMeshSummaryFileName;
+    expectInt("qorInit with a debug table", qorInit(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                                                    NULL, NULL, &debugTable, NULL, NULL, NULL, NULL, NULL, NULL,
+                                                    NULL),
+              0);
+    abortOnNextQuestion = 1;
+    expectInt("qorEvaluateQualityOfTheMesh aborted from a callback", qorEvaluateQualityOfTheMesh(1, 0, point, NULL),
+              27);
+    expectInt("callbacks that asked for the abort", questionsAborted, 1);
+    expectInt("qorEvaluateQualityOfTheMesh after the abort", qorEvaluateQualityOfTheMesh(1, 0, point, NULL), 3);
+    qorAbort();
+    expectInt("qorEnd after the aborted operation", qorEnd(), 0);
 
     printf("C host: %d failure(s)\n", failures);
     return failures == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 // the driver as a whole and the exception frames the operations share.
 #include "qor/qor_driver.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -25,6 +26,16 @@ namespace {
 
 TYX::PolyContainer::IAbsPolyContainerAccess* s_pzPolyContainerAccess = nullptr;
 
+// Library operations in progress (frames nest: a driver operation may run
+// another one).
+std::atomic<int> s_iOperationDepth{0};
+
+// Set from the moment an abort deletes the mesh database until the frame
+// that catches the abort code has released it again (or the outermost
+// operation ends): a host callback reached from the database's destructor or
+// during the unwinding must not start a second abort.
+std::atomic<bool> s_bAbortInProgress{false};
+
 void writeElapsed(const char* psFormat, const TYX::CaeUtils::Timer& zTimer)
 {
     char acCaption[256];
@@ -37,14 +48,33 @@ void writeElapsed(const char* psFormat, const TYX::CaeUtils::Timer& zTimer)
 // ---------------------------------------------------------------------------
 // Frames
 
+qorOperationScope::qorOperationScope() noexcept
+{
+    ++s_iOperationDepth;
+}
+
+qorOperationScope::~qorOperationScope()
+{
+    if (--s_iOperationDepth == 0)
+        s_bAbortInProgress = false;
+}
+
+bool qorOperationRunning() noexcept
+{
+    return s_iOperationDepth.load() > 0;
+}
+
 void qorReleaseAfterAbort(int code)
 {
     if (code != QOR_GENERAL_PROCESS_ABORTED)
         return;
+    s_bAbortInProgress = true;
     try {
         CFeWorkSpace::deleteInstance();
     } catch (...) {
     }
+    // The abort has reached its frame and is handled.
+    s_bAbortInProgress = false;
 }
 
 int qorCodeOfCurrentException(unsigned frameCatch, bool* wasError)
@@ -254,7 +284,16 @@ IMeshVertexSupport* MeshDriverQOR::GetMeshVertexSupport()
 
 void MeshDriverQOR::abort()
 {
+    // A request made while an earlier abort is still cleaning up (from a
+    // host callback that the database's destructor reaches, for example) is
+    // refused: the first abort already does what it asks.
+    if (s_bAbortInProgress.exchange(true))
+        return;
     CFeWorkSpace::deleteInstance();
+    // Outside every operation no frame will catch the code and end the
+    // clean-up.
+    if (!qorOperationRunning())
+        s_bAbortInProgress = false;
     throw Error(QOR_GENERAL_PROCESS_ABORTED);
 }
 

@@ -28,6 +28,7 @@ IqorMeshPartition* partitioner()
 template <class Result, class Work>
 Result runFaceAnalysis(Result failure, Work&& work)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         Result zResult = work();
@@ -43,6 +44,7 @@ Result runFaceAnalysis(Result failure, Work&& work)
 template <class Work>
 int runCodeAnalysis(Work&& work)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         const int iResult = work();
@@ -384,6 +386,7 @@ int MeshDriverQOR::queryFaceNarrowRegion(int faceId, double first, double second
 
 int MeshDriverQOR::queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points)
 {
+    const qorOperationScope zOperation;
     if (count != nullptr)
         *count = 0;
     try {
@@ -432,6 +435,7 @@ int MeshDriverQOR::queryBoundaryLayerWarningType()
 
 int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         CFemFactory* pzFactory = CFemFactory::getInstance();
@@ -459,6 +463,7 @@ int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, dou
 int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates,
                                                  int* elements, double threshold)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         CFemFactory* pzFactory = CFemFactory::getInstance();
@@ -488,6 +493,7 @@ int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount
 
 int MeshDriverQOR::generateAmSupportMeshes()
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         qorAmSupportMesher* pzMesher = qorAmSupportMesher::getInstance();
@@ -726,6 +732,7 @@ int MeshDriverQOR::UnitTestOptimisationSmoother(const char*)
 
 void MeshDriverQOR::dummyEntry()
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         // The developer conversion reads "thepart.mesh" from the report

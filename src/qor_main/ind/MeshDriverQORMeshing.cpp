@@ -158,6 +158,7 @@ int MeshDriverQOR::meshLoops(int entityId, int pointCount, int* pointIds, double
                              double (*normals)[3], int nextNodeId, double elementSize, int elementType,
                              int elementOrder)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsByCoordinates(
@@ -172,6 +173,7 @@ int MeshDriverQOR::meshLoops(int entityId, int loopCount, int* pointsPerLoop, in
                              int nextNodeId, double elementSize, int elementType, int elementOrder,
                              int dominantElementType)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         qorLogOpen(1);
@@ -197,6 +199,7 @@ int MeshDriverQOR::mesh2DLoopsImprint(int entityId, int loopCount, int* pointsPe
                                       int imprintCount, int* imprintIds, double* imprintCoordinates, int second,
                                       int* secondIds, double* secondCoordinates, const double& tolerance)
 {
+    const qorOperationScope zOperation;
     try {
         qorLogReset();
         return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsImprint(
@@ -227,6 +230,7 @@ int MeshDriverQOR::shellToSolid(double first, double second, double third, bool 
                                 const std::list<qorBoundingVolumeData>& boundingVolumes, int* result1, int* result2,
                                 int* result3, int* result4, int* result5)
 {
+    const qorOperationScope zOperation;
     int iResult = 0;
     try {
         qorLogReset();
@@ -268,6 +272,7 @@ int MeshDriverQOR::remeshSurfaceMesh(const double& first, const double& second, 
                                      unsigned int* array4, unsigned int* array5, unsigned int count6,
                                      unsigned int* array6, unsigned int count7, unsigned int* array7)
 {
+    const qorOperationScope zOperation;
     try {
         return qorSurfaceRemesher::getInstance()->remeshSurfaceMesh(
             first, second, third, fourth, flag, fifth, sixth, nodeCount, nodeIds, coordinates, count1, array1,
@@ -279,6 +284,7 @@ int MeshDriverQOR::remeshSurfaceMesh(const double& first, const double& second, 
 
 int MeshDriverQOR::Voxelize(IVoxelizerSupport* support, VoxelMesh* mesh)
 {
+    const qorOperationScope zOperation;
     if (support == nullptr)
         return QOR_GENERAL_FAILED;
     if (MeshGeomSupportServices* pzServices = qorServices::get())

@@ -18,6 +18,7 @@ namespace {
 template <class Result, class Query>
 Result runQuery(Result defaultAnswer, Query&& query)
 {
+    const qorOperationScope zOperation;
     try {
         return query(CMeshDataQuery::getInstance());
     } catch (...) {
@@ -29,6 +30,7 @@ Result runQuery(Result defaultAnswer, Query&& query)
 template <class Query>
 void runQuery(Query&& query)
 {
+    const qorOperationScope zOperation;
     try {
         query(CMeshDataQuery::getInstance());
     } catch (...) {
@@ -41,6 +43,7 @@ void runQuery(Query&& query)
 template <class Query>
 int runShellToSolidQuery(Query&& query)
 {
+    const qorOperationScope zOperation;
     try {
         qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
         if (pzMesher == nullptr)
@@ -59,6 +62,7 @@ int runShellToSolidQuery(Query&& query)
 template <class Collect>
 int collectFailedElements(Collect&& collect, int* elementIds)
 {
+    const qorOperationScope zOperation;
     try {
         std::vector<int> zIds;
         collect(CMeshDataQuery::getInstance(), zIds);

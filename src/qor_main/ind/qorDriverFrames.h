@@ -24,8 +24,25 @@ enum qorFrameCatch : unsigned {
 // 28; anything else 1.
 int qorCodeOfCurrentException(unsigned frameCatch, bool* wasError = nullptr);
 
-// Deletes the mesh database when the code is the abort code 27.
+// Deletes the mesh database when the code is the abort code 27; an abort
+// requested while this clean-up runs is refused.
 void qorReleaseAfterAbort(int code);
+
+// Counts the library operations in progress.  Every frame that turns the
+// abort code into its result holds one for its whole run, so that qorAbort
+// can tell whether anything would catch the abort: outside all operations
+// the flat request is ignored.  When the outermost operation ends, an abort
+// still marked as being cleaned up is over.
+class qorOperationScope {
+public:
+    qorOperationScope() noexcept;
+    ~qorOperationScope();
+    qorOperationScope(const qorOperationScope&) = delete;
+    qorOperationScope& operator=(const qorOperationScope&) = delete;
+};
+
+// True while at least one library operation runs.
+bool qorOperationRunning() noexcept;
 
 // The standard frame of a meshing operation: reset the per-run report
 // state, run the work, print the timing report on 0, release the per-node
@@ -47,6 +64,7 @@ void qorFrameReleaseScratch();
 template <class Work>
 int qorRunStandardFrame(unsigned frameCatch, Work&& work, const bool* keepScratch)
 {
+    const qorOperationScope zOperation;
     int iResult = 0;
     try {
         qorFrameReset();

@@ -1,7 +1,9 @@
 // The flat exported interface: qorInit and qorEnd, and one forwarder per
 // driver operation.  A forwarder without a driver answers its fixed default
 // and calls nothing; no exception leaves a forwarder (qorAbort excepted),
-// since a C host cannot catch one.
+// since a C host cannot catch one.  Every forwarder runs through qorForward
+// (or its checked and void forms), so the driver lookup, the check of the
+// host's pointers, the catch-all and the default answer are written once.
 #include "qor/qor_flat.h"
 
 #include <climits>
@@ -12,6 +14,7 @@
 #include "CQORSupportAdapters.h"
 #include "CaeUtils_Timer.h"
 #include "qor/qor_driver.h"
+#include "qorDriverFrames.h"
 #include "qorNodeLoopDumps.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
@@ -31,6 +34,76 @@ void releaseFlatServices(MeshGeomSupportServices* pzKeep)
         delete s_pzFlatServices;
         s_pzFlatServices = pzKeep;
     }
+}
+
+// "Bad input": the answer of an operation whose required host pointer is
+// null.  Queries answer as without a driver instead and write nothing.
+constexpr int kBadInput = 111;
+
+// An input array is given, or not needed because its count is 0 or less.
+template <class Count>
+bool arrayGiven(Count count, const void* array)
+{
+    return count <= 0 || array != nullptr;
+}
+
+// The body every forwarder shares: without a driver the fixed default,
+// with a required host pointer missing the bad-input answer (nothing is
+// read or written), otherwise the driver's answer; anything thrown gives
+// the answer for a failure.
+template <class Result, class Call>
+Result qorForwardCore(Result noDriver, Result badInput, Result thrown, bool inputsGiven, Call&& call)
+{
+    try {
+        MeshDriverQOR* pzDriver = GetMeshDriver();
+        if (pzDriver == nullptr)
+            return noDriver;
+        if (!inputsGiven)
+            return badInput;
+        return call(*pzDriver);
+    } catch (...) {
+    }
+    return thrown;
+}
+
+template <class Result, class Call>
+Result qorForwardChecked(Result noDriver, Result badInput, bool inputsGiven, Call&& call)
+{
+    return qorForwardCore<Result>(noDriver, badInput, noDriver, inputsGiven, call);
+}
+
+template <class Result, class Call>
+Result qorForward(Result noDriver, Call&& call)
+{
+    return qorForwardCore<Result>(noDriver, noDriver, noDriver, true, call);
+}
+
+template <class Call>
+void qorForwardVoid(bool inputsGiven, Call&& call)
+{
+    qorForwardCore<int>(0, 0, 0, inputsGiven, [&](MeshDriverQOR& zDriver) {
+        call(zDriver);
+        return 0;
+    });
+}
+
+template <class Call>
+void qorForwardVoid(Call&& call)
+{
+    qorForwardVoid(true, call);
+}
+
+// The arrays of a node-loop request: the per-loop counts, and the ids and
+// coordinates of all points of all loops.
+bool loopsGiven(int loopCount, const int* pointsPerLoop, const int* pointIds, const double* coordinates)
+{
+    if (!arrayGiven(loopCount, pointsPerLoop))
+        return false;
+    long long llTotal = 0;
+    for (int l = 0; l < loopCount; ++l)
+        if (pointsPerLoop[l] > 0)
+            llTotal += pointsPerLoop[l];
+    return arrayGiven(llTotal, pointIds) && arrayGiven(llTotal, coordinates);
 }
 
 }  // namespace
@@ -144,15 +217,18 @@ int qorEnd(void)
 void qorAbort(void)
 {
     // The abort code leaves on purpose: it unwinds to the library operation
-    // that called the host.
+    // that called the host.  Outside an operation there is nothing to abort
+    // and nobody to catch it, so the request is ignored; a second request
+    // while the first one's clean-up runs is refused by the driver.
+    if (!qorOperationRunning())
+        return;
     if (MeshDriverQOR* pzDriver = GetMeshDriver())
         pzDriver->abort();
 }
 
 char* qorDecodeError(int code)
 {
-    MeshDriverQOR* pzDriver = GetMeshDriver();
-    return pzDriver != nullptr ? pzDriver->decodeError(code) : nullptr;
+    return qorForward<char*>(nullptr, [&](MeshDriverQOR& d) { return d.decodeError(code); });
 }
 
 void qorCleanupShellToSolid(void)
@@ -163,11 +239,10 @@ void qorCleanupShellToSolid(void)
 
 int qorReleaseMainMeshMemory(void)
 {
-    MeshDriverQOR* pzDriver = GetMeshDriver();
-    if (pzDriver == nullptr)
-        return -1;
-    pzDriver->ReleaseMainMeshMemory();
-    return 0;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) {
+        d.ReleaseMainMeshMemory();
+        return 0;
+    });
 }
 
 int qorPolyContainerAccessInit(QOR_PolyContainerAccess* access)
@@ -177,52 +252,50 @@ int qorPolyContainerAccessInit(QOR_PolyContainerAccess* access)
 
 void qorCreateNodeIterator(int entityType, int entityId, int flag)
 {
-    try {
-        if (MeshDriverQOR* pzDriver = GetMeshDriver())
-            pzDriver->createNodeIterator(entityType, entityId, (flag & 0xff) != 0);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.createNodeIterator(entityType, entityId, (flag & 0xff) != 0); });
 }
 
 int qorMeshLoopsExplicitDominantType(int entityId, int loopCount, int* pointsPerLoop, int* pointIds,
                                      double* coordinates, int nextNodeId, double elementSize, int elementType,
                                      int elementOrder, int dominantElementType)
 {
-    try {
-        qorDumpNodeLoops(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
-                         elementType, elementOrder);
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->meshLoops(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
-                                   elementSize, elementType, elementOrder, dominantElementType);
-    } catch (...) {
+    const bool bGiven = loopsGiven(loopCount, pointsPerLoop, pointIds, coordinates);
+    if (bGiven) {
+        try {
+            qorDumpNodeLoops(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                             elementType, elementOrder);
+        } catch (...) {
+        }
     }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+        return d.meshLoops(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                           elementType, elementOrder, dominantElementType);
+    });
 }
 
-int qorMeshLoops(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
-                 int nextNodeId, double elementSize, int elementType, int elementOrder)
+int qorMeshLoops(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates, int nextNodeId,
+                 double elementSize, int elementType, int elementOrder)
 {
     return qorMeshLoopsExplicitDominantType(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
                                             elementSize, elementType, elementOrder, 4);
 }
 
-int qorMeshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double (*coordinates)[3],
-                            double (*normals)[3], int nextNodeId, double elementSize, int elementType,
-                            int elementOrder)
+int qorMeshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double (*coordinates)[3], double (*normals)[3],
+                            int nextNodeId, double elementSize, int elementType, int elementOrder)
 {
-    try {
-        qorDumpNodeLoopWithNormals(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize,
-                                   elementType, elementOrder);
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->meshLoops(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize,
-                                   elementType, elementOrder);
-    } catch (...) {
+    const bool bGiven =
+        arrayGiven(pointCount, pointIds) && arrayGiven(pointCount, coordinates) && arrayGiven(pointCount, normals);
+    if (bGiven) {
+        try {
+            qorDumpNodeLoopWithNormals(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize,
+                                       elementType, elementOrder);
+        } catch (...) {
+        }
     }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+        return d.meshLoops(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize, elementType,
+                           elementOrder);
+    });
 }
 
 int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
@@ -230,52 +303,49 @@ int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPerLoop, in
                              double* imprintCoordinates, int second, int* secondIds, double* secondCoordinates,
                              double tolerance)
 {
-    MeshDriverQOR* pzDriver = GetMeshDriver();
-    if (pzDriver == nullptr)
-        return 0;
-    try {
-        return pzDriver->mesh2DLoopsImprint(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
-                                            elementSize, elementType, imprintCount, imprintIds, imprintCoordinates,
-                                            second, secondIds, secondCoordinates, tolerance);
-    } catch (...) {
-    }
-    return 1;
+    const bool bGiven = loopsGiven(loopCount, pointsPerLoop, pointIds, coordinates) &&
+        arrayGiven(imprintCount, imprintIds) && arrayGiven(imprintCount, imprintCoordinates) &&
+        arrayGiven(second, secondIds) && arrayGiven(second, secondCoordinates);
+    // 0 without a driver, 1 when the driver lets an exception out.
+    return qorForwardCore<int>(0, kBadInput, 1, bGiven, [&](MeshDriverQOR& d) {
+        return d.mesh2DLoopsImprint(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                                    elementType, imprintCount, imprintIds, imprintCoordinates, second, secondIds,
+                                    secondCoordinates, tolerance);
+    });
 }
 
 int qorMesh2DLoopsImprint(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
                           int nextNodeId, double elementSize, int elementType, int imprintCount, int* imprintIds,
                           double* imprintCoordinates, int second, int* secondIds, double* secondCoordinates)
 {
-    return qorMesh2DLoopsImprintTol(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId,
-                                    elementSize, elementType, imprintCount, imprintIds, imprintCoordinates, second,
-                                    secondIds, secondCoordinates, 1e-05);
+    return qorMesh2DLoopsImprintTol(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
+                                    elementType, imprintCount, imprintIds, imprintCoordinates, second, secondIds,
+                                    secondCoordinates, 1e-05);
 }
 
 int qorMeshEdgeSections(int edgeId, int count, QOR_TzEdgeSection** sections)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
+    bool bGiven = arrayGiven(count, sections);
+    for (int i = 0; bGiven && i < count; ++i)
+        bGiven = sections[i] != nullptr;
+    return qorForwardChecked<int>(-1, kBadInput, bGiven, [&](MeshDriverQOR& d) {
         std::vector<QOR_TzEdgeSection> zSections;
         zSections.reserve(count > 0 ? static_cast<size_t>(count) : 0u);
         for (int i = 0; i < count; ++i)
             zSections.push_back(*sections[i]);
-        return pzDriver->meshEdgeSections(edgeId, zSections);
-    } catch (...) {
-    }
-    return -1;
+        return d.meshEdgeSections(edgeId, zSections);
+    });
 }
 
 void qorQueryPartitionFreeEdges(int* first, int* second)
 {
-    *first = 0;
-    *second = 0;
-    try {
-        if (MeshDriverQOR* pzDriver = GetMeshDriver())
-            pzDriver->QueryPartitionFreeEdges(*first, *second);
-    } catch (...) {
-    }
+    // Both counts are cleared first, even without a driver.
+    if (first != nullptr)
+        *first = 0;
+    if (second != nullptr)
+        *second = 0;
+    qorForwardVoid(first != nullptr && second != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryPartitionFreeEdges(*first, *second); });
 }
 
 int qorShellToSolid(const double* first, const double* second, const double* third, const int* firstFlag,
@@ -284,2116 +354,1086 @@ int qorShellToSolid(const double* first, const double* second, const double* thi
                     int* thirdArray, int* firstArray, const int* fourthCount, int* fourthArray, double* firstReals,
                     double* secondReals, int* result1, int* result2, int* result3, int* result4, int* result5)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
+    const bool bGiven = first != nullptr && second != nullptr && third != nullptr && firstFlag != nullptr &&
+        secondFlag != nullptr && thirdFlag != nullptr && pointCount != nullptr && secondCount != nullptr &&
+        thirdCount != nullptr && fourthCount != nullptr && arrayGiven(*pointCount, coordinates) &&
+        arrayGiven(*secondCount, secondArray) && arrayGiven(*thirdCount, thirdArray) &&
+        arrayGiven(*fourthCount, fourthArray) && result1 != nullptr && result2 != nullptr && result3 != nullptr &&
+        result4 != nullptr && result5 != nullptr;
+    return qorForwardChecked<int>(-1, kBadInput, bGiven, [&](MeshDriverQOR& d) {
         const std::list<TYX::CaeQor::qorBoundingVolumeData> zNoBoundingVolumes;
-        return pzDriver->shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0,
-                                      *pointCount, coordinates, firstArray, *secondCount, secondArray, *thirdCount,
-                                      thirdArray, *fourthCount, fourthArray, firstReals, secondReals,
-                                      zNoBoundingVolumes, result1, result2, result3, result4, result5);
-    } catch (...) {
-    }
-    return -1;
+        return d.shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0, *pointCount,
+                              coordinates, firstArray, *secondCount, secondArray, *thirdCount, thirdArray, *fourthCount,
+                              fourthArray, firstReals, secondReals, zNoBoundingVolumes, result1, result2, result3,
+                              result4, result5);
+    });
 }
 
-int UnitTestMeshSmoothingAlgorithms(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds)
+int UnitTestMeshSmoothingAlgorithms(int* nodeCount, int* triangleCount, double* coordinates, int* triangles,
+                                    int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates, triangles, nodeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+        [&](MeshDriverQOR& d) {
+            return d.UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates, triangles, nodeIds);
+        });
 }
 
 int UnitTestOptimisationSmoother(const char* meshFileName)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->UnitTestOptimisationSmoother(meshFileName);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, meshFileName != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.UnitTestOptimisationSmoother(meshFileName); });
 }
 
 int qorAdaptiveRemesh(int count, int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->adaptiveRemesh(count, faceIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.adaptiveRemesh(count, faceIds); });
 }
 
 int qorAdaptiveTetRemesh(int count, int* volumeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->adaptiveTetRemesh(count, volumeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, volumeIds),
+                                  [&](MeshDriverQOR& d) { return d.adaptiveTetRemesh(count, volumeIds); });
 }
 
 int qorComputeFaceAxis(int faceId, double* first, double* second, bool* flag)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->computeFaceAxis(faceId, first, second, flag);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, first != nullptr && second != nullptr && flag != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.computeFaceAxis(faceId, first, second, flag); });
 }
 
 void qorDummyEntry()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->dummyEntry();
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.dummyEntry(); });
 }
 
 int qorEvaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->evaluateQualityOfTheMesh(nodeCount, elementCount, coordinates, elements);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
+        [&](MeshDriverQOR& d) { return d.evaluateQualityOfTheMesh(nodeCount, elementCount, coordinates, elements); });
 }
 
-int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates, int* elements, double threshold)
+int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates, int* elements,
+                                     double threshold)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->evaluateUnvSurfaceMeshQuality(nodeCount, elementCount, coordinates, elements, threshold);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements), [&](MeshDriverQOR& d) {
+            return d.evaluateUnvSurfaceMeshQuality(nodeCount, elementCount, coordinates, elements, threshold);
+        });
 }
 
-int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds, int* secondIds, QOR_TzFaceDependency* dependency)
+int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds, int* secondIds,
+                            QOR_TzFaceDependency* dependency)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->HexSweepMeshRepairVolume(volumeId, count, ids, second, firstIds, secondIds, dependency);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, ids), [&](MeshDriverQOR& d) {
+        return d.HexSweepMeshRepairVolume(volumeId, count, ids, second, firstIds, secondIds, dependency);
+    });
 }
 
-int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount, int* targetFaceIds)
+int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
+                       int* targetFaceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds, targetCount, targetFaceIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput,
+                                  arrayGiven(volumeCount, volumeIds) && arrayGiven(sourceCount, sourceFaceIds) &&
+                                      arrayGiven(targetCount, targetFaceIds),
+                                  [&](MeshDriverQOR& d) {
+                                      return d.HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds,
+                                                            targetCount, targetFaceIds);
+                                  });
 }
 
 int qorMapMeshFaces(int count, int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->mapMeshFaces(count, faceIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.mapMeshFaces(count, faceIds); });
 }
 
-int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth, int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds, int* ninthIds)
+int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth,
+                           int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds, int* ninthIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->mapSourceTargetMesh(first, second, third, firstIds, secondIds, thirdIds, fourth, fourthIds, fifthIds, sixthIds, seventhIds, eighthIds, ninthIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) {
+        return d.mapSourceTargetMesh(first, second, third, firstIds, secondIds, thirdIds, fourth, fourthIds, fifthIds,
+                                     sixthIds, seventhIds, eighthIds, ninthIds);
+    });
 }
 
 int qorMeshDependentFace(QOR_TzFaceDependency* dependency)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->meshDependentFace(dependency);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, dependency != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.meshDependentFace(dependency); });
 }
 
 int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->meshEdgeDensity(edgeId, density);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.meshEdgeDensity(edgeId, density); });
 }
 
 int qorMeshEdges(int count, int* edgeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->meshEdges(count, edgeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, edgeIds),
+                                  [&](MeshDriverQOR& d) { return d.meshEdges(count, edgeIds); });
 }
 
 int qorMeshFaceEdges(int count, int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->meshFaceEdges(count, faceIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.meshFaceEdges(count, faceIds); });
 }
 
 int qorMeshFaces(int count, const int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->meshFaces(count, faceIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.meshFaces(count, faceIds); });
 }
 
 int qorMeshVolumes(int count, int* volumeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->tetMesh(count, volumeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, volumeIds),
+                                  [&](MeshDriverQOR& d) { return d.tetMesh(count, volumeIds); });
 }
 
 int qorRemeshFaces(int count, int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->remeshFaces(count, faceIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.remeshFaces(count, faceIds); });
 }
 
-int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth, bool flag, const double* fifth, const double* sixth, unsigned int nodeCount, unsigned int* nodeIds, double* coordinates, unsigned int count1, unsigned int* array1, unsigned int count2, unsigned int* array2, unsigned int count3, unsigned int* array3, unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6, unsigned int count7, unsigned int* array7)
+int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth,
+                         bool flag, const double* fifth, const double* sixth, unsigned int nodeCount,
+                         unsigned int* nodeIds, double* coordinates, unsigned int count1, unsigned int* array1,
+                         unsigned int count2, unsigned int* array2, unsigned int count3, unsigned int* array3,
+                         unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6,
+                         unsigned int count7, unsigned int* array7)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->remeshSurfaceMesh(*first, *second, *third, *fourth, flag, *fifth, *sixth, nodeCount, nodeIds, coordinates, count1, array1, count2, array2, count3, array3, array4, array5, count6, array6, count7, array7);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        first != nullptr && second != nullptr && third != nullptr && fourth != nullptr && fifth != nullptr &&
+            sixth != nullptr && arrayGiven(nodeCount, nodeIds) && arrayGiven(nodeCount, coordinates) &&
+            arrayGiven(count1, array1) && arrayGiven(count2, array2) && arrayGiven(count3, array3) &&
+            arrayGiven(count6, array6) && arrayGiven(count7, array7),
+        [&](MeshDriverQOR& d) {
+            return d.remeshSurfaceMesh(*first, *second, *third, *fourth, flag, *fifth, *sixth, nodeCount, nodeIds,
+                                       coordinates, count1, array1, count2, array2, count3, array3, array4, array5,
+                                       count6, array6, count7, array7);
+        });
 }
 
 double qorGetVolElemSizeReductionFactor(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 1.0;
-        return pzDriver->getVolElemSizeReductionFactor(volumeId);
-    } catch (...) {
-    }
-    return 1.0;
+    return qorForward<double>(1.0, [&](MeshDriverQOR& d) { return d.getVolElemSizeReductionFactor(volumeId); });
 }
 
 int qorIsEdgeShort(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->isEdgeShort(edgeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.isEdgeShort(edgeId); });
 }
 
 bool qorIsFaceMapMeshable(int faceId, double* values, int count, double tolerance)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return false;
-        return pzDriver->isFaceMapMeshable(faceId, values, count, tolerance);
-    } catch (...) {
-    }
-    return false;
+    return qorForwardChecked<bool>(false, false, arrayGiven(count, values), [&](MeshDriverQOR& d) {
+        return d.isFaceMapMeshable(faceId, values, count, tolerance);
+    });
 }
 
 int qorQueryAffineTransformation(int masterFaceId, int targetFaceId, double matrix[3][3], double vector[3])
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryAffineTransformation(masterFaceId, targetFaceId, matrix, vector);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryAffineTransformation(masterFaceId, targetFaceId, matrix, vector); });
 }
 
 int qorQueryAffineTransformationErrors(int masterFaceId, int targetFaceId, double* first, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryAffineTransformationErrors(masterFaceId, targetFaceId, *first, *second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, first != nullptr && second != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryAffineTransformationErrors(masterFaceId, targetFaceId, *first, *second);
+    });
 }
 
 int qorQueryBoundaryLayerWarningType()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryBoundaryLayerWarningType();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryBoundaryLayerWarningType(); });
 }
 
 int qorQueryEdgeElements(int edgeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryEdgeElements(edgeId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryEdgeElements(edgeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryEdgeHardPoints(int edgeId, int* hardPointIds, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryEdgeHardPoints(edgeId, hardPointIds, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryEdgeHardPoints(edgeId, hardPointIds, nodeIds, coordinates); });
 }
 
 int qorQueryEdgeInteriorNodes(int edgeId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryEdgeInteriorNodes(edgeId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryEdgeInteriorNodes(edgeId, nodeIds, coordinates); });
 }
 
 int qorQueryEdgeNodes(int edgeId, int* nodeIds, double* coordinates, int* extra)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryEdgeNodes(edgeId, nodeIds, coordinates, extra);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryEdgeNodes(edgeId, nodeIds, coordinates, extra); });
 }
 
 int qorQueryFaceCorners(int faceId, int* corners)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFaceCorners(faceId, corners);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFaceCorners(faceId, corners); });
 }
 
 int qorQueryFaceElements(int faceId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFaceElements(faceId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceElements(faceId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryFaceHardPoints(int faceId, int* hardPointIds, int* nodeIds, double* coordinates, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFaceHardPoints(faceId, hardPointIds, nodeIds, coordinates, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceHardPoints(faceId, hardPointIds, nodeIds, coordinates, second); });
 }
 
 int qorQueryFaceInteriorNodes(int faceId, int* nodeIds, double* coordinates, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFaceInteriorNodes(faceId, nodeIds, coordinates, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryFaceInteriorNodes(faceId, nodeIds, coordinates, second); });
 }
 
-int qorQueryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids, int* secondCount)
+int qorQueryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids,
+                             int* secondCount)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryFaceNarrowRegion(faceId, first, second, found, count, ids, secondCount);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) {
+        return d.queryFaceNarrowRegion(faceId, first, second, found, count, ids, secondCount);
+    });
 }
 
 int qorQueryFaceNodes(int faceId, int* nodeIds, double* coordinates, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFaceNodes(faceId, nodeIds, coordinates, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFaceNodes(faceId, nodeIds, coordinates, second); });
 }
 
 void qorQueryHardPointNode(int hardPointId, int* nodeId, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->queryHardPointNode(hardPointId, nodeId, coordinates);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.queryHardPointNode(hardPointId, nodeId, coordinates); });
 }
 
 int qorQueryMasterTargetNodeMap(int masterFaceId, int targetFaceId, int* masterNodes, int* targetNodes)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMasterTargetNodeMap(masterFaceId, targetFaceId, masterNodes, targetNodes);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) {
+        return d.queryMasterTargetNodeMap(masterFaceId, targetFaceId, masterNodes, targetNodes);
+    });
 }
 
 void qorQueryNodes(int count, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->queryNodes(count, nodeIds, coordinates);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.queryNodes(count, nodeIds, coordinates); });
 }
 
 int qorQueryNumEdgeElementCount(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryNumEdgeElementCount(edgeId);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryNumEdgeElementCount(edgeId); });
 }
 
 int qorQueryNumEdgeElements(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeElements(edgeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeElements(edgeId); });
 }
 
 int qorQueryNumEdgeHardPoints(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeHardPoints(edgeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeHardPoints(edgeId); });
 }
 
 int qorQueryNumEdgeInteriorNodes(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeInteriorNodes(edgeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeInteriorNodes(edgeId); });
 }
 
 int qorQueryNumEdgeNodes(int edgeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeNodes(edgeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeNodes(edgeId); });
 }
 
 int qorQueryNumFaceElements(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFaceElements(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFaceElements(faceId); });
 }
 
 int qorQueryNumFaceHardPoints(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFaceHardPoints(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFaceHardPoints(faceId); });
 }
 
 int qorQueryNumFaceInteriorNodes(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFaceInteriorNodes(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFaceInteriorNodes(faceId); });
 }
 
 int qorQueryNumFaceNodes(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFaceNodes(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFaceNodes(faceId); });
 }
 
 int qorQueryNumRepairVolumeElements(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumRepairVolumeElements(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumRepairVolumeElements(volumeId); });
 }
 
 int qorQueryNumRepairVolumeInteriorNodes(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumRepairVolumeInteriorNodes(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumRepairVolumeInteriorNodes(volumeId); });
 }
 
 int qorQueryNumVolumeElements(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumVolumeElements(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumVolumeElements(volumeId); });
 }
 
 int qorQueryNumVolumeInteriorNodes(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumVolumeInteriorNodes(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumVolumeInteriorNodes(volumeId); });
 }
 
 int qorQueryNumVolumeNodes(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumVolumeNodes(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumVolumeNodes(volumeId); });
 }
 
 int qorQueryRepairVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryRepairVolumeElements(volumeId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryRepairVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryRepairVolumeInteriorNodes(volumeId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
 }
 
 int qorQueryRepairVolumeSourceFaceElementNormal(int volumeId, double* first, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryRepairVolumeSourceFaceElementNormal(volumeId, first, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryRepairVolumeSourceFaceElementNormal(volumeId, first, second); });
 }
 
 void qorQueryVertexNode(int vertexId, int* nodeId, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->queryVertexNode(vertexId, nodeId, coordinates);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.queryVertexNode(vertexId, nodeId, coordinates); });
 }
 
 int qorQueryVolumeElements(int volumeId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryVolumeElements(volumeId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryVolumeElements(volumeId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryVolumeInteriorNodes(int volumeId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryVolumeInteriorNodes(volumeId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryVolumeInteriorNodes(volumeId, nodeIds, coordinates); });
 }
 
 int qorQueryVolumeNodes(int volumeId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryVolumeNodes(volumeId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryVolumeNodes(volumeId, nodeIds, coordinates); });
 }
 
 int qorWasFaceAnnulusMeshed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceAnnulusMeshed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceAnnulusMeshed(faceId); });
 }
 
 int qorWasFaceBeadMeshed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceBeadMeshed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceBeadMeshed(faceId); });
 }
 
 int qorWasFaceFlangeMeshed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceFlangeMeshed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceFlangeMeshed(faceId); });
 }
 
 int qorWasFaceMappedMeshed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceMappedMeshed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceMappedMeshed(faceId); });
 }
 
 int qorWasFaceMeshSeamed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceMeshSeamed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceMeshSeamed(faceId); });
 }
 
 int qorWasFaceRidgeCurveMeshed(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->wasFaceRidgeCurveMeshed(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.wasFaceRidgeCurveMeshed(faceId); });
 }
 
 int qorQuery2DLoopFamilyInteriorNodes(int familyId, int loopIndex, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyInteriorNodes(familyId, loopIndex, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, loopIndex, nodeIds, coordinates); });
 }
 
 int qorQuery2DLoopFamilyNodes(int familyId, int loopIndex, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyNodes(familyId, loopIndex, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyNodes(familyId, loopIndex, nodeIds, coordinates); });
 }
 
 int qorQueryLoopFamilyElements(int familyId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyElements(familyId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyElements(familyId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryLoopFamilyFacetNormals(int familyId, double* normals)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyFacetNormals(familyId, normals);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyFacetNormals(familyId, normals); });
 }
 
 int qorQueryLoopFamilyInteriorNodes(int familyId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyInteriorNodes(familyId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyInteriorNodes(familyId, nodeIds, coordinates); });
 }
 
 int qorQueryLoopFamilyNodes(int familyId, int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLoopFamilyNodes(familyId, nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLoopFamilyNodes(familyId, nodeIds, coordinates); });
 }
 
 int qorQueryNumLoopFamilyElements(int familyId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumLoopFamilyElements(familyId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumLoopFamilyElements(familyId); });
 }
 
 int qorQueryNumLoopFamilyInteriorNodes(int familyId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumLoopFamilyInteriorNodes(familyId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumLoopFamilyInteriorNodes(familyId); });
 }
 
 int qorQueryNumLoopFamilyNodes(int familyId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumLoopFamilyNodes(familyId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumLoopFamilyNodes(familyId); });
 }
 
 void qorCreateElemIterator(int entityType, int entityId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->createElemIterator(entityType, entityId);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.createElemIterator(entityType, entityId); });
 }
 
 void qorDeleteElemIterator()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->deleteElemIterator();
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.deleteElemIterator(); });
 }
 
 void qorDeleteNodeIterator()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->deleteNodeIterator();
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.deleteNodeIterator(); });
 }
 
 int qorGetNextElement(int* elementId, int* nodeCount, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 1;
-        return pzDriver->getNextElement(elementId, nodeCount, nodeIds);
-    } catch (...) {
-    }
-    return 1;
+    return qorForward<int>(1, [&](MeshDriverQOR& d) { return d.getNextElement(elementId, nodeCount, nodeIds); });
 }
 
 QOR_Element* qorGetNextElementObj()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return nullptr;
-        return pzDriver->getNextElement();
-    } catch (...) {
-    }
-    return nullptr;
+    return qorForward<QOR_Element*>(nullptr, [&](MeshDriverQOR& d) { return d.getNextElement(); });
 }
 
 int qorGetNextNode(int* nodeId, double* coordinates, int* hardPointId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 1;
-        return pzDriver->getNextNode(nodeId, coordinates, hardPointId);
-    } catch (...) {
-    }
-    return 1;
+    return qorForward<int>(1, [&](MeshDriverQOR& d) { return d.getNextNode(nodeId, coordinates, hardPointId); });
 }
 
 QOR_Node* qorGetNextNodeObj()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return nullptr;
-        return pzDriver->getNextNode();
-    } catch (...) {
-    }
-    return nullptr;
+    return qorForward<QOR_Node*>(nullptr, [&](MeshDriverQOR& d) { return d.getNextNode(); });
 }
 
 int qorQueryNumElems()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumElems();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumElems(); });
 }
 
 int qorQueryNumNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumNodes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumNodes(); });
 }
 
 int qorQueryBodyErrorTypesByIndex(int index)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryBodyErrorTypesByIndex(index);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryBodyErrorTypesByIndex(index); });
 }
 
 int qorQueryBodyForErrorType(int errorType, int* ids)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryBodyForErrorType(errorType, ids);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryBodyForErrorType(errorType, ids); });
 }
 
 int qorQueryEdgeErrorTypesByIndex(int index)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryEdgeErrorTypesByIndex(index);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryEdgeErrorTypesByIndex(index); });
 }
 
 int qorQueryEdgeForErrorType(int errorType, int* ids)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryEdgeForErrorType(errorType, ids);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryEdgeForErrorType(errorType, ids); });
 }
 
 int qorQueryFacesErrorTypesByIndex(int index)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryFacesErrorTypesByIndex(index);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryFacesErrorTypesByIndex(index); });
 }
 
 int qorQueryFacesFailedIntersCheck(int volumeId, int* faceIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFacesFailedIntersCheck(volumeId, faceIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFacesFailedIntersCheck(volumeId, faceIds); });
 }
 
 int qorQueryFacesForErrorType(int errorType, int* ids)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryFacesForErrorType(errorType, ids);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryFacesForErrorType(errorType, ids); });
 }
 
 void qorQueryFailedFaces(QOR_TzFailedFaceData* data)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->queryFailedFaces(data);
-    } catch (...) {
-    }
+    qorForwardVoid([&](MeshDriverQOR& d) { d.queryFailedFaces(data); });
 }
 
 int qorQueryNumBodyErrorTypes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumBodyErrorTypes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumBodyErrorTypes(); });
 }
 
 int qorQueryNumBodyForErrorType(int errorType)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumBodyForErrorType(errorType);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumBodyForErrorType(errorType); });
 }
 
 int qorQueryNumEdgeErrorTypes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeErrorTypes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeErrorTypes(); });
 }
 
 int qorQueryNumEdgeForErrorType(int errorType)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumEdgeForErrorType(errorType);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumEdgeForErrorType(errorType); });
 }
 
 int qorQueryNumFacesErrorTypes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFacesErrorTypes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFacesErrorTypes(); });
 }
 
 int qorQueryNumFacesFailedIntersCheck(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFacesFailedIntersCheck(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFacesFailedIntersCheck(volumeId); });
 }
 
 int qorQueryNumFacesForErrorType(int errorType)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFacesForErrorType(errorType);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFacesForErrorType(errorType); });
 }
 
 int qorQueryNumFailedFaces(int volumeId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumFailedFaces(volumeId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumFailedFaces(volumeId); });
 }
 
 int qorLocalPatchRemesh(int count, int* faceIds, QOR_TzLocalMappedHoleData* holeData)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->localPatchRemesh(count, faceIds, holeData);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
+                                  [&](MeshDriverQOR& d) { return d.localPatchRemesh(count, faceIds, holeData); });
 }
 
 int qorQueryAdaptLocalPatchElements(int faceId, int* elementIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryAdaptLocalPatchElements(faceId, elementIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryAdaptLocalPatchElements(faceId, elementIds); });
 }
 
 int qorQueryAdaptLocalPatchNumElements(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryAdaptLocalPatchNumElements(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryAdaptLocalPatchNumElements(faceId); });
 }
 
 int qorQueryAdaptiveRemeshMethodUsed()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryAdaptiveRemeshMethodUsedInternally();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryAdaptiveRemeshMethodUsedInternally(); });
 }
 
 int qorQueryLocalPatchNewElements(int faceId, int* elementIds, int* nodeCounts, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLocalPatchNewElements(faceId, elementIds, nodeCounts, nodeIds);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryLocalPatchNewElements(faceId, elementIds, nodeCounts, nodeIds); });
 }
 
 int qorQueryLocalPatchNumNewElements(int faceId)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryLocalPatchNumNewElements(faceId);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryLocalPatchNumNewElements(faceId); });
 }
 
 int qorQueryNumShellToSolidFailedElements()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidFailedElements();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidFailedElements(); });
 }
 
 int qorQueryNumShellToSolidFailedNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidFailedNodes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidFailedNodes(); });
 }
 
 int qorQueryNumShellToSolidHexaElements()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidHexaElements();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidHexaElements(); });
 }
 
 int qorQueryNumShellToSolidInteriorNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidInteriorNodes();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidInteriorNodes(); });
 }
 
 int qorQueryNumShellToSolidPyraElements()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidPyraElements();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidPyraElements(); });
 }
 
 int qorQueryNumShellToSolidTetElements()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryNumShellToSolidTetElements();
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryNumShellToSolidTetElements(); });
 }
 
 int qorQueryShellToSolidFailedElements(int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidFailedElements(elements);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedElements(elements); });
 }
 
 int qorQueryShellToSolidFailedNodes(int* nodes)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidFailedNodes(nodes);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, nodes != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidFailedNodes(nodes); });
 }
 
 int qorQueryShellToSolidHexaComponents(int* components)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidHexaComponents(components);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaComponents(components); });
 }
 
 int qorQueryShellToSolidHexaElements(int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidHexaElements(elements);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidHexaElements(elements); });
 }
 
 int qorQueryShellToSolidInteriorNodes(int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidInteriorNodes(nodeIds, coordinates);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, nodeIds != nullptr && coordinates != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryShellToSolidInteriorNodes(nodeIds, coordinates);
+    });
 }
 
 int qorQueryShellToSolidPyraComponents(int* components)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidPyraComponents(components);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraComponents(components); });
 }
 
 int qorQueryShellToSolidPyraElements(int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidPyraElements(elements);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidPyraElements(elements); });
 }
 
 int qorQueryShellToSolidTetComponents(int* components)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidTetComponents(components);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, components != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidTetComponents(components); });
 }
 
 int qorQueryShellToSolidTetElements(int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryShellToSolidTetElements(elements);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, 0, elements != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryShellToSolidTetElements(elements); });
 }
 
 int qorCleanupMeshPartitioning()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->CleanupMeshPartitioning();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.CleanupMeshPartitioning(); });
 }
 
-int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int* nodeIds, const double* coordinates, const int* elementIds, const int* nodeCounts, const int* elementNodeIds, const int* featureEdgeCount, const int* featureEdgeNodeIds, const int* frozenEdgeCount, const int* frozenEdgeNodeIds, const int* frozenEdgeIds, const double* dihedralCosine, const double* turningAngle, const bool* keepInternalEdges, const bool* secondSwitch)
+int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int* nodeIds, const double* coordinates,
+                        const int* elementIds, const int* nodeCounts, const int* elementNodeIds,
+                        const int* featureEdgeCount, const int* featureEdgeNodeIds, const int* frozenEdgeCount,
+                        const int* frozenEdgeNodeIds, const int* frozenEdgeIds, const double* dihedralCosine,
+                        const double* turningAngle, const bool* keepInternalEdges, const bool* secondSwitch)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->runMeshPartitioning(*nodeCount, *elementCount, nodeIds, coordinates, elementIds, nodeCounts, elementNodeIds, *featureEdgeCount, featureEdgeNodeIds, *frozenEdgeCount, frozenEdgeNodeIds, frozenEdgeIds, *dihedralCosine, *turningAngle, *keepInternalEdges, *secondSwitch);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && elementCount != nullptr && featureEdgeCount != nullptr && frozenEdgeCount != nullptr &&
+            dihedralCosine != nullptr && turningAngle != nullptr && keepInternalEdges != nullptr &&
+            secondSwitch != nullptr && arrayGiven(*nodeCount, nodeIds) && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*elementCount, elementIds) && arrayGiven(*elementCount, nodeCounts) &&
+            arrayGiven(*elementCount, elementNodeIds) && arrayGiven(*featureEdgeCount, featureEdgeNodeIds) &&
+            arrayGiven(*frozenEdgeCount, frozenEdgeNodeIds) && arrayGiven(*frozenEdgeCount, frozenEdgeIds),
+        [&](MeshDriverQOR& d) {
+            return d.runMeshPartitioning(*nodeCount, *elementCount, nodeIds, coordinates, elementIds, nodeCounts,
+                                         elementNodeIds, *featureEdgeCount, featureEdgeNodeIds, *frozenEdgeCount,
+                                         frozenEdgeNodeIds, frozenEdgeIds, *dihedralCosine, *turningAngle,
+                                         *keepInternalEdges, *secondSwitch);
+        });
 }
 
 int qorPartitionFaceFromMesh(int* nodeCount, int* elementCount, double* coordinates, int* elements, int* unused)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements, unused);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, kBadInput,
+                                  nodeCount != nullptr && elementCount != nullptr &&
+                                      arrayGiven(*nodeCount, coordinates) && arrayGiven(*elementCount, elements),
+                                  [&](MeshDriverQOR& d) {
+                                      return d.partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements,
+                                                                     unused);
+                                  });
 }
 
 void qorQueryBadElemToReportBack(int* elements)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryBadElemToReportBack(elements);
-    } catch (...) {
-    }
+    qorForwardVoid(elements != nullptr, [&](MeshDriverQOR& d) { d.QueryBadElemToReportBack(elements); });
 }
 
 void qorQueryManifoldGroupFaces(int group, int* faces)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryManifoldGroupFaces(group, faces);
-    } catch (...) {
-    }
+    qorForwardVoid(faces != nullptr, [&](MeshDriverQOR& d) { d.QueryManifoldGroupFaces(group, faces); });
 }
 
 void qorQueryNonZeroGenusFaces(int group, int* faces)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryNonZeroGenusFaces(group, faces);
-    } catch (...) {
-    }
+    qorForwardVoid(faces != nullptr, [&](MeshDriverQOR& d) { d.QueryNonZeroGenusFaces(group, faces); });
 }
 
 int qorQueryNumEdgesInVirtualLoop(int group, int faceIndex, int loopIndex, int* loopRow)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, *loopRow);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, loopRow != nullptr, [&](MeshDriverQOR& d) {
+        return d.QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, *loopRow);
+    });
 }
 
 int qorQueryNumberOfBadElemToReportBack()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfBadElemToReportBack();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfBadElemToReportBack(); });
 }
 
 int qorQueryNumberOfFacesInManifoldGroup(int group)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfFacesInManifoldGroup(group);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfFacesInManifoldGroup(group); });
 }
 
 int qorQueryNumberOfManifoldGroups()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfManifoldGroups();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfManifoldGroups(); });
 }
 
 int qorQueryNumberOfNonZeroGenusFaces(int group)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->QueryNumberOfNonZeroGenusFaces(group);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.QueryNumberOfNonZeroGenusFaces(group); });
 }
 
 int qorQueryNumberOfVirtualFaces(int group)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfVirtualFaces(group);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfVirtualFaces(group); });
 }
 
 int qorQueryNumberOfVirtualFeatureEdges()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfVirtualFeatureEdges();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfVirtualFeatureEdges(); });
 }
 
 int qorQueryNumberOfVirtualLoops(int group, int faceIndex)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfVirtualLoops(group, faceIndex);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfVirtualLoops(group, faceIndex); });
 }
 
 int qorQueryNumberOfVirtualVolumeNodes(int group)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfVirtualVolumeNodes(group);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfVirtualVolumeNodes(group); });
 }
 
 int qorQueryNumberOfVirtualVolumes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberOfVirtualVolumes();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberOfVirtualVolumes(); });
 }
 
 int qorQueryNumberVirtualEdges(int group)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryNumberVirtualEdges(group);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.QueryNumberVirtualEdges(group); });
 }
 
 void qorQueryVirtualEdge(int group, int edgeIndex, int* edgeId, int* nodeCount)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualEdge(group, edgeIndex, *edgeId, *nodeCount);
-    } catch (...) {
-    }
+    qorForwardVoid(edgeId != nullptr && nodeCount != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryVirtualEdge(group, edgeIndex, *edgeId, *nodeCount); });
 }
 
 void qorQueryVirtualEdgeNodes(int group, int edgeIndex, int* nodes, int* labels)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualEdgeNodes(group, edgeIndex, nodes, labels);
-    } catch (...) {
-    }
+    qorForwardVoid(nodes != nullptr && labels != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryVirtualEdgeNodes(group, edgeIndex, nodes, labels); });
 }
 
 void qorQueryVirtualEdgeUse(int group, int faceIndex, int loopIndex, int useIndex, int* edgeId, int* sense)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, *edgeId, *sense);
-    } catch (...) {
-    }
+    qorForwardVoid(edgeId != nullptr && sense != nullptr, [&](MeshDriverQOR& d) {
+        d.QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, *edgeId, *sense);
+    });
 }
 
-void qorQueryVirtualFace(int group, int faceIndex, int* faceId, int* triangleCount, int* normalCount, int* fourth, int* fifth)
+void qorQueryVirtualFace(int group, int faceIndex, int* faceId, int* triangleCount, int* normalCount, int* fourth,
+                         int* fifth)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualFace(group, faceIndex, *faceId, *triangleCount, *normalCount, *fourth, *fifth);
-    } catch (...) {
-    }
+    qorForwardVoid(faceId != nullptr && triangleCount != nullptr && normalCount != nullptr && fourth != nullptr &&
+                       fifth != nullptr,
+                   [&](MeshDriverQOR& d) {
+                       d.QueryVirtualFace(group, faceIndex, *faceId, *triangleCount, *normalCount, *fourth, *fifth);
+                   });
 }
 
 int qorQueryVirtualFaceElementLabel(int group, int faceIndex, int index)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryVirtualFaceElementLabel(group, faceIndex, index);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1,
+                           [&](MeshDriverQOR& d) { return d.QueryVirtualFaceElementLabel(group, faceIndex, index); });
 }
 
 int qorQueryVirtualFaceInteriorNodeLabel(int group, int faceIndex, int index)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index);
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(
+        -1, [&](MeshDriverQOR& d) { return d.QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index); });
 }
 
 void qorQueryVirtualFaceNormals(int group, int faceIndex, int normalIndex, double* normal)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualFaceNormals(group, faceIndex, normalIndex, normal);
-    } catch (...) {
-    }
+    qorForwardVoid(normal != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryVirtualFaceNormals(group, faceIndex, normalIndex, normal); });
 }
 
 void qorQueryVirtualFaceTris(int group, int faceIndex, int triangleIndex, int* nodes, int* extra)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualFaceTris(group, faceIndex, triangleIndex, nodes, extra);
-    } catch (...) {
-    }
+    qorForwardVoid(nodes != nullptr && extra != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryVirtualFaceTris(group, faceIndex, triangleIndex, nodes, extra); });
 }
 
 void qorQueryVirtualFeatureEdgeNodepair(int index, int* nodes)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualFeatureEdgeNodepair(index, nodes);
-    } catch (...) {
-    }
+    qorForwardVoid(nodes != nullptr, [&](MeshDriverQOR& d) { d.QueryVirtualFeatureEdgeNodepair(index, nodes); });
 }
 
 void qorQueryVirtualVolumeNode(int group, int nodeIndex, int* label, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver != nullptr)
-            pzDriver->QueryVirtualVolumeNode(group, nodeIndex, *label, coordinates);
-    } catch (...) {
-    }
+    qorForwardVoid(label != nullptr && coordinates != nullptr,
+                   [&](MeshDriverQOR& d) { d.QueryVirtualVolumeNode(group, nodeIndex, *label, coordinates); });
 }
 
-int qorRemeshPartitionMesh(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds, double targetSize)
+int qorRemeshPartitionMesh(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds,
+                           double targetSize)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds, targetSize);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+        [&](MeshDriverQOR& d) {
+            return d.remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds, targetSize);
+        });
 }
 
 int qorGenerateMedialAxisFromOrphanDelaunayMesh(const char* fileName)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->generateMedialObjectFromOrphanDelaunayMesh(fileName);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(0, kBadInput, fileName != nullptr, [&](MeshDriverQOR& d) {
+        return d.generateMedialObjectFromOrphanDelaunayMesh(fileName);
+    });
 }
 
 int qorGenerateMedialObject(int count, int* faceIds, QOR_MedialAxisParameters* parameters, int* first, int* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->generateMedialObject(count, faceIds, *parameters, first, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForwardChecked<int>(
+        0, kBadInput, arrayGiven(count, faceIds) && parameters != nullptr,
+        [&](MeshDriverQOR& d) { return d.generateMedialObject(count, faceIds, *parameters, first, second); });
 }
 
 int qorQueryMedialEdgeData(int faceId, int* edgeIds, double* values, int* counts)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMedialEdgeData(faceId, edgeIds, values, counts);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMedialEdgeData(faceId, edgeIds, values, counts); });
 }
 
 int qorQueryMedialEdgeUVData(int faceId, int edgeId, double* first, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMedialEdgeUVData(faceId, edgeId, first, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0, [&](MeshDriverQOR& d) { return d.queryMedialEdgeUVData(faceId, edgeId, first, second); });
 }
 
 int qorQueryMedialEdgeXYZData(int faceId, int edgeId, double* first, double* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMedialEdgeXYZData(faceId, edgeId, first, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(0,
+                           [&](MeshDriverQOR& d) { return d.queryMedialEdgeXYZData(faceId, edgeId, first, second); });
 }
 
 int qorQueryMedialVertexData(int faceId, int* vertexIds, int* kinds, int* counts, double* values)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMedialVertexData(faceId, vertexIds, kinds, counts, values);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryMedialVertexData(faceId, vertexIds, kinds, counts, values); });
 }
 
 int qorQueryMedialVertexEdgeIds(int faceId, int vertexId, int* first, int* second)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return 0;
-        return pzDriver->queryMedialVertexEdgeIds(faceId, vertexId, first, second);
-    } catch (...) {
-    }
-    return 0;
+    return qorForward<int>(
+        0, [&](MeshDriverQOR& d) { return d.queryMedialVertexEdgeIds(faceId, vertexId, first, second); });
 }
 
 int qorCleanupKWZAmlMushroom()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->cleanupKWZAmlMushroom();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.cleanupKWZAmlMushroom(); });
 }
 
 int qorCleanupKWZThicken()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->cleanupKWZThicken();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.cleanupKWZThicken(); });
 }
 
-int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, double first, double second, double third, double fourth, double* values, int* nodeResultCount, int* elementResultCount, int* thirdResultCount)
+int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds,
+                      double first, double second, double third, double fourth, double* values, int* nodeResultCount,
+                      int* elementResultCount, int* thirdResultCount)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second, third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
+            arrayGiven(elementCount, elementNodeIds) && values != nullptr && nodeResultCount != nullptr &&
+            elementResultCount != nullptr && thirdResultCount != nullptr,
+        [&](MeshDriverQOR& d) {
+            return d.runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second,
+                                       third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount);
+        });
 }
 
-int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option, int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount, int* interiorResultCount)
+int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option,
+                  int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount,
+                  int* interiorResultCount)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->runKWZThicken(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, option, elementValues, thickness, *nodeResultCount, *elementResultCount, *interiorResultCount);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(
+        -1, kBadInput,
+        arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
+            arrayGiven(elementCount, elementNodeIds) && nodeResultCount != nullptr && elementResultCount != nullptr &&
+            interiorResultCount != nullptr,
+        [&](MeshDriverQOR& d) {
+            return d.runKWZThicken(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, option, elementValues,
+                                   thickness, *nodeResultCount, *elementResultCount, *interiorResultCount);
+        });
 }
 
 int qorQueryKWZAmlMushroomElements(int* elementIds, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZAmlMushroomElements(elementIds, nodeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, elementIds != nullptr && nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomElements(elementIds, nodeIds); });
 }
 
 int qorQueryKWZAmlMushroomNodes(int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZAmlMushroomNodes(nodeIds, coordinates);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr && coordinates != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomNodes(nodeIds, coordinates); });
 }
 
 int qorQueryKWZAmlMushroomNumNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZAmlMushroomNumNodes();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomNumNodes(); });
 }
 
 int qorQueryKWZThickenElements(int* elementIds, int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZThickenElements(elementIds, nodeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, elementIds != nullptr && nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenElements(elementIds, nodeIds); });
 }
 
 int qorQueryKWZThickenIntsNodes(int* nodeIds)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZThickenIntsNodes(nodeIds);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenIntsNodes(nodeIds); });
 }
 
 int qorQueryKWZThickenNodes(int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZThickenNodes(nodeIds, coordinates);
-    } catch (...) {
-    }
-    return -1;
+    return qorForwardChecked<int>(-1, -1, nodeIds != nullptr && coordinates != nullptr,
+                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenNodes(nodeIds, coordinates); });
 }
 
 int qorQueryKWZThickenNumIntsNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return -1;
-        return pzDriver->queryKWZThickenNumIntsNodes();
-    } catch (...) {
-    }
-    return -1;
+    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryKWZThickenNumIntsNodes(); });
 }
 
 unsigned int qorQueryRemesherNumOutputFrozenNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputFrozenNodes();
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForward<unsigned int>(UINT_MAX, [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputFrozenNodes(); });
 }
 
 unsigned int qorQueryRemesherNumOutputMeshes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputMeshes();
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForward<unsigned int>(UINT_MAX, [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputMeshes(); });
 }
 
 unsigned int qorQueryRemesherNumOutputNodes()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputNodes();
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForward<unsigned int>(UINT_MAX, [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputNodes(); });
 }
 
 unsigned int qorQueryRemesherNumOutputTris()
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputTris();
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForward<unsigned int>(UINT_MAX, [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputTris(); });
 }
 
 unsigned int qorQueryRemesherNumOutputTrisInMesh(unsigned int meshIndex)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputTrisInMesh(meshIndex);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForward<unsigned int>(UINT_MAX,
+                                    [&](MeshDriverQOR& d) { return d.queryRemesherNumOutputTrisInMesh(meshIndex); });
 }
 
 unsigned int qorQueryRemesherNumOutputTrisPerMesh(unsigned int* counts)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherNumOutputTrisPerMesh(counts);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, counts != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryRemesherNumOutputTrisPerMesh(counts);
+    });
 }
 
 unsigned int qorQueryRemesherOutputFrozenNodeIdMap(unsigned int* map)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherOutputFrozenNodeIdMap(map);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, map != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputFrozenNodeIdMap(map); });
 }
 
 unsigned int qorQueryRemesherOutputMeshes(unsigned int* meshes)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherOutputMeshes(meshes);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, meshes != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputMeshes(meshes); });
 }
 
 unsigned int qorQueryRemesherOutputNodes(unsigned int* nodeIds, double* coordinates)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherOutputNodes(nodeIds, coordinates);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(
+        UINT_MAX, UINT_MAX, nodeIds != nullptr && coordinates != nullptr,
+        [&](MeshDriverQOR& d) { return d.queryRemesherOutputNodes(nodeIds, coordinates); });
 }
 
 unsigned int qorQueryRemesherOutputTris(unsigned int* triangles)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherOutputTris(triangles);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, triangles != nullptr,
+                                           [&](MeshDriverQOR& d) { return d.queryRemesherOutputTris(triangles); });
 }
 
 unsigned int qorQueryRemesherOutputTrisInMesh(unsigned int meshIndex, unsigned int* triangles)
 {
-    try {
-        MeshDriverQOR* pzDriver = GetMeshDriver();
-        if (pzDriver == nullptr)
-            return UINT_MAX;
-        return pzDriver->queryRemesherOutputTrisInMesh(meshIndex, triangles);
-    } catch (...) {
-    }
-    return UINT_MAX;
+    return qorForwardChecked<unsigned int>(UINT_MAX, UINT_MAX, triangles != nullptr, [&](MeshDriverQOR& d) {
+        return d.queryRemesherOutputTrisInMesh(meshIndex, triangles);
+    });
 }
 
 }  // extern "C"
