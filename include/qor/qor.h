@@ -10,6 +10,7 @@
 #include "qor/qor_flat.h"
 
 #ifdef __cplusplus
+#include "qor/qor_exception.h"
 #include "qor/qor_services.h"
 #include "qor/qor_values.h"
 #include "qor/qor_fem.h"

@@ -71,12 +71,13 @@ public:
     virtual int HexSweepMeshRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds,
                                          int* secondIds, QOR_TzFaceDependency* dependency);
     virtual int HexMeshVarkol(int count, int* volumeIds);
-    virtual int shellToSolid(double first, double second, double third, bool firstFlag, bool secondFlag,
-                             bool thirdFlag, int pointCount, const double* coordinates, int* firstArray,
-                             int secondCount, int* secondArray, int thirdCount, int* thirdArray,
-                             int fourthCount, int* fourthArray, double* firstReals, double* secondReals,
-                             const std::list<qorBoundingVolumeData>& boundingVolumes, int* result1,
-                             int* result2, int* result3, int* result4, int* result5);
+    QOR_VIRTUAL_ONLY virtual int shellToSolid(double first, double second, double third, bool firstFlag,
+                                              bool secondFlag, bool thirdFlag, int pointCount,
+                                              const double* coordinates, int* firstArray, int secondCount,
+                                              int* secondArray, int thirdCount, int* thirdArray, int fourthCount,
+                                              int* fourthArray, double* firstReals, double* secondReals,
+                                              const std::list<qorBoundingVolumeData>& boundingVolumes,
+                                              int* result1, int* result2, int* result3, int* result4, int* result5);
     virtual int queryNumShellToSolidTetElements();
     virtual int queryNumShellToSolidPyraElements();
     virtual int queryNumShellToSolidHexaElements();
@@ -123,7 +124,7 @@ public:
     virtual int meshFaceEdges(int count, int* faceIds);
     virtual int meshEdges(int count, int* edgeIds);
     virtual int meshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density);
-    virtual int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections);
+    QOR_VIRTUAL_ONLY virtual int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections);
 
     // --- entity queries ----------------------------------------------------------
     virtual void queryNodes(int count, int* nodeIds, double* coordinates);

@@ -39,7 +39,7 @@ public:
     VoxelMesh(VoxelMesh&&) noexcept;
     VoxelMesh& operator=(const VoxelMesh&);
     VoxelMesh& operator=(VoxelMesh&&) noexcept;
-    ~VoxelMesh();
+    virtual ~VoxelMesh();
 
     // Empties every array, keeping its storage.
     virtual void Clear();

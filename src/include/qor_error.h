@@ -4,27 +4,8 @@
 
 #include <cstdint>
 
-namespace TYX::CaeQor {
-
-// Every failure inside the library travels as an Error carrying one code;
-// thrown by value, caught by reference.  0 means success.  Two reserved
-// words travel with the code; they start at 0 and copies carry them along.
-class Error {
-public:
-    explicit Error(int32_t code) noexcept : m_iCode(code), m_iReserved1(0), m_iReserved2(0) {}
-    Error(const Error&) noexcept = default;
-    Error& operator=(const Error&) noexcept = default;
-    virtual ~Error() = default;
-
-    int32_t queryCode() const noexcept { return m_iCode; }
-
-private:
-    int32_t m_iCode;
-    int32_t m_iReserved1;
-    int32_t m_iReserved2;
-};
-
-}  // namespace TYX::CaeQor
+// The exception class is part of the public interface: a C++ host catches it.
+#include "qor/qor_exception.h"
 
 // General error codes thrown by value where an Error is not used (the
 // allocator throws 28 this way).  The values are codes of the message table.

@@ -1,9 +1,10 @@
 // A host as small as can be: includes the public header, implements one
-// support interface over the library's exported base and puts it into a
-// services record.
+// support interface over the library's exported base, installs its own
+// services record with CreateMeshDriver and catches the library's exception.
 #include <qor/qor.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +18,12 @@ public:
     }
 };
 
+int fail(const char* what)
+{
+    std::printf("consumer failed: %s\n", what);
+    return 1;
+}
+
 }  // namespace
 
 int main()
@@ -24,11 +31,35 @@ int main()
     PointVertices vertices;
     TYX::CaeQor::MeshGeomSupportServices record{};
     record.pzVertexSupport = &vertices;
-    TYX::CaeQor::IVertexSupport* support = record.pzVertexSupport;
+
+    TYX::CaeQor::MeshDriverQOR* driver = CreateMeshDriver(&record);
+    if (driver == nullptr || GetMeshDriver() != driver)
+        return fail("CreateMeshDriver");
+    if (driver->GetMeshGeomSupportServices() != &record)
+        return fail("the driver does not use the host's record");
+
+    // The library reaches the host's support through the record.
+    TYX::CaeQor::IVertexSupport* support = driver->GetMeshGeomSupportServices()->pzVertexSupport;
     double xyz[3];
     support->queryCoordinates(2, xyz);
-    if (support->queryUserId(1) != 101 || xyz[0] != 2.0 || record.pzDebugSupport != nullptr)
-        return 1;
-    std::printf("consumer ok\n");
+    if (support->queryUserId(1) != 101 || xyz[0] != 2.0)
+        return fail("vertex support");
+
+    // An abort requested outside an operation reaches the host as Error.
+    int code = -1;
+    try {
+        driver->abort();
+    } catch (const TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+    } catch (...) {
+        return fail("the library's exception is not a TYX::CaeQor::Error here");
+    }
+    if (code != 27 || std::strcmp(driver->decodeError(code), "Process Aborted") != 0)
+        return fail("abort code");
+
+    DestroyMeshDriver();
+    if (GetMeshDriver() != nullptr || record.pzVertexSupport != &vertices)
+        return fail("DestroyMeshDriver");
+    std::printf("consumer ok: caught Error %d\n", code);
     return 0;
 }
