@@ -360,18 +360,24 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     l.senses = {1, 1, -1, -1};
     f.loops.push_back(l);
 
-    // Grid nodes: ring j (0 bottom .. up top), angle i (0 .. around-1).
+    // Grid nodes: ring j (0 bottom .. up top), angle i (0 .. around).  The
+    // seam is cut open: column 0 (u = 0) holds the seam edge's nodes, column
+    // `around` (u = 2 pi radius) the same points again under their own ids,
+    // so that the facets along the seam are not folded in (u, v).
     std::vector<std::vector<int>> grid(static_cast<size_t>(up) + 1,
-                                       std::vector<int>(static_cast<size_t>(around)));
+                                       std::vector<int>(static_cast<size_t>(around) + 1));
     const Edge& eb = *edge(bottom);
     const Edge& et = *edge(top);
     const Edge& es = *edge(seam);
     for (int j = 0; j <= up; ++j) {
-        for (int i = 0; i < around; ++i) {
+        for (int i = 0; i <= around; ++i) {
             const double a = 2.0 * kPi * i / around;
             const double z = z0 + height * j / up;
             int id;
-            if (j == 0)
+            if (i == around) {
+                const Point3 seamPoint = *node(grid[static_cast<size_t>(j)][0]);
+                id = newNode(seamPoint);
+            } else if (j == 0)
                 id = eb.nodes[static_cast<size_t>(i)];
             else if (j == up)
                 id = et.nodes[static_cast<size_t>(i)];
@@ -388,7 +394,7 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     }
     for (int j = 0; j < up; ++j) {
         for (int i = 0; i < around; ++i) {
-            const int i1 = (i + 1) % around;
+            const int i1 = i + 1;
             const int a = grid[j][i], b = grid[j][i1], c = grid[j + 1][i1], d = grid[j + 1][i];
             f.facets.push_back({a, b, c});
             f.facets.push_back({a, c, d});

@@ -8,7 +8,9 @@
 // node ids start at 1 and are shared: a vertex has one node, an edge's facet
 // points are its start vertex's node, its own interior nodes and its end
 // vertex's node, and a face's facet nodes are the nodes of its edges plus
-// its own interior nodes.
+// its own interior nodes.  A cylinder side is cut open along its seam: its
+// seam nodes appear twice, at u = 0 (the seam edge's nodes) and at
+// u = 2 pi radius (the same points under their own ids).
 #ifndef QOR_REFERENCE_GEOMETRY_H
 #define QOR_REFERENCE_GEOMETRY_H
 
