@@ -539,7 +539,7 @@ int ReferenceGeometry::edgeRadiusOfCurvature(int id, double, double* radius) con
 int ReferenceGeometry::edgeNumFacetPoints(int id) const
 {
     const Edge* e = edge(id);
-    return e ? static_cast<int>(e->points.size()) : -1;
+    return e ? lies.numFacetPoints.value_or(static_cast<int>(e->points.size())) : -1;
 }
 
 int ReferenceGeometry::edgeFacetPoints(int id, int* ids, double* xyz) const
@@ -603,7 +603,7 @@ bool ReferenceGeometry::facePeriodic(int id) const
 int ReferenceGeometry::faceNumLoops(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->loops.size()) : -1;
+    return f ? lies.numLoops.value_or(static_cast<int>(f->loops.size())) : -1;
 }
 
 int ReferenceGeometry::faceLoopIds(int id, int* loopIds) const
@@ -621,7 +621,7 @@ int ReferenceGeometry::faceLoopEdgeCount(int id, int loopId) const
     if (const Face* f = face(id))
         for (const Loop& l : f->loops)
             if (l.id == loopId)
-                return static_cast<int>(l.edges.size());
+                return lies.loopEdgeCount.value_or(static_cast<int>(l.edges.size()));
     return 0;
 }
 
@@ -637,7 +637,7 @@ int ReferenceGeometry::faceLoopEdges(int id, int loopId, int* edgeIds, int* sens
                 if (senses)
                     senses[i] = l.senses[i];
             }
-            return static_cast<int>(l.edges.size());
+            return lies.loopEdgesAnswer.value_or(static_cast<int>(l.edges.size()));
         }
     }
     return -1;
@@ -651,7 +651,7 @@ int ReferenceGeometry::faceNumLoopEdges(int id) const
     int n = 0;
     for (const Loop& l : f->loops)
         n += static_cast<int>(l.edges.size());
-    return n;
+    return lies.numLoopEdges.value_or(n);
 }
 
 int ReferenceGeometry::faceAllLoopEdges(int id, int* edgeIds) const
@@ -671,7 +671,7 @@ int ReferenceGeometry::faceSurfaceType(int id) const { return face(id) ? 1 : -1;
 int ReferenceGeometry::faceNumFacetNodes(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->nodes.size()) : 0;
+    return f ? lies.numFacetNodes.value_or(static_cast<int>(f->nodes.size())) : 0;
 }
 
 int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
@@ -696,7 +696,7 @@ int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
 int ReferenceGeometry::faceNumFacets(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->facets.size()) : 0;
+    return f ? lies.numFacets.value_or(static_cast<int>(f->facets.size())) : 0;
 }
 
 int ReferenceGeometry::faceFacets(int id, int* facets) const
@@ -716,7 +716,7 @@ int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* node
     if (!f)
         return -1;
     if (nodeCount)
-        *nodeCount = static_cast<int>(f->nodes.size());
+        *nodeCount = lies.numFacetNodes.value_or(static_cast<int>(f->nodes.size()));
     if (xyz)
         for (size_t i = 0; i < f->xyz.size(); ++i)
             std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
@@ -729,7 +729,7 @@ int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* node
                 extras[3 * i + k] = 0;
         }
     }
-    return static_cast<int>(f->facets.size());
+    return lies.numFacets.value_or(static_cast<int>(f->facets.size()));
 }
 
 int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1,
@@ -778,7 +778,7 @@ int ReferenceGeometry::volumeUserId(int id) const { return volume(id) ? id + kUs
 int ReferenceGeometry::volumeNumFaces(int id) const
 {
     const Volume* v = volume(id);
-    return v ? static_cast<int>(v->faces.size()) : -1;
+    return v ? lies.numFaces.value_or(static_cast<int>(v->faces.size())) : -1;
 }
 
 int ReferenceGeometry::volumeFaceIds(int id, int* faceIds) const
