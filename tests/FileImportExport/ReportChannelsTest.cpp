@@ -275,6 +275,11 @@ struct UnsafeNameCase {
     size_t uDirectoryLength;  // 0: the test's own directory
 };
 
+void PrintTo(const UnsafeNameCase& zCase, std::ostream* pzOut)
+{
+    *pzOut << zCase.psLabel;
+}
+
 class UnsafeHostName : public ReportChannels, public ::testing::WithParamInterface<UnsafeNameCase> {
 protected:
     void SetUp() override
