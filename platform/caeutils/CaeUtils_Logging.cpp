@@ -23,6 +23,12 @@ std::string& pathValue()
 
 }  // namespace
 
+TYX::System::Threading::Mutex& LogFileMutex()
+{
+    static TYX::System::Threading::Mutex s_mutex;
+    return s_mutex;
+}
+
 void SetLogFile(FILE* file)
 {
     g_logFile.store(file);

@@ -32,6 +32,9 @@ void Timer::Stop()
 
 void Timer::Print(const char* caption) const
 {
+    // The log file is closed only under this lock: it stays open for the
+    // whole line.
+    TYX::System::Threading::Mutex::ScopedLock lock(Logging::LogFileMutex());
     FILE* out = Logging::GetLogFile();
     if (!out)
         out = stdout;

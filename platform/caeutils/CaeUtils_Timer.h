@@ -27,7 +27,7 @@ public:
     double GetTime() const { return m_dTotal / TicksPerSecond(); }
 
     // Writes "<caption> = <seconds> sec" to the CAE log file, or to standard
-    // output when no log file is set.
+    // output when no log file is set, holding the log file lock.
     void Print(const char* caption) const;
 
     bool IsRunning() const { return m_dStart != 0.0; }

@@ -3,8 +3,11 @@
 // in its own process, so QOR_REPORT is set before its first read.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <cctype>
 #include <string>
 #include <thread>
@@ -12,6 +15,7 @@
 
 #include "CaeUtils_Logging.h"
 #include "CaeUtils_Threads.h"
+#include "CaeUtils_Timer.h"
 #include "FileImportExportTestUtil.h"
 #include "MACH_machine.h"
 #include "ReferenceHost.h"
@@ -261,6 +265,78 @@ TEST_F(ReportChannels, UnsafeHostNamesFallBackToTheDefaults)
     EXPECT_EQ(qorDebugFilePath("f.unv"), file("QOR_MESH_SUMMARY.txt").string() + "_f.unv");
 }
 
+namespace {
+
+// One name given for every channel.  A long report directory is made of
+// many components (it is never created: only the names are built).
+struct UnsafeNameCase {
+    const char* psLabel;
+    std::string sName;
+    size_t uDirectoryLength;  // 0: the test's own directory
+};
+
+void PrintTo(const UnsafeNameCase& zCase, std::ostream* pzOut)
+{
+    *pzOut << zCase.psLabel;
+}
+
+class UnsafeHostName : public ReportChannels, public ::testing::WithParamInterface<UnsafeNameCase> {
+protected:
+    void SetUp() override
+    {
+        ReportChannels::SetUp();
+        if (GetParam().uDirectoryLength > 0) {
+            std::string sDir = m_zDir.string();
+            while (sDir.size() < GetParam().uDirectoryLength)
+                sDir += "/" + std::string(200, 'd');
+            setenv("QOR_REPORT", sDir.c_str(), 1);
+        }
+    }
+};
+
+}  // namespace
+
+// ".", a name longer than NAME_MAX (alone or with the channel's suffix) and
+// a name whose path would exceed PATH_MAX count as missing, like "..".
+TEST_P(UnsafeHostName, FallsBackToTheDefault)
+{
+    const char* psName = GetParam().sName.c_str();
+    m_zHost.debug.modelName = psName;
+    m_zHost.debug.meshSummaryFileName = psName;
+    m_zHost.debug.mappedMeshSummaryFileName = psName;
+    m_zHost.debug.xmlSummaryFileName = psName;
+    ASSERT_NE(qorReportDirectory(), nullptr);
+    const std::string sDir = qorReportDirectory();
+    EXPECT_EQ(std::string(qorLogFileName(1)), sDir + "QOR_MESH_SUMMARY.txt");
+    EXPECT_EQ(std::string(qorLogFileName(2)), sDir + "QOR_MAPPED_MESH_SUMMARY.txt");
+    EXPECT_EQ(std::string(qorLogFileName(3)), sDir + "QOR_DEBUG_EDGE_SUMMARY.txt");
+    EXPECT_EQ(std::string(qorLogFileName(4)), sDir + "QOR_FACE_TOPOLOGY_SUMMARY.txt");
+    EXPECT_EQ(std::string(qorLogFileName(5)), sDir + "QOR_FACE_SUMMARY.xml");
+    EXPECT_EQ(std::string(qorLogFileName(6)), sDir + "ZEVAVIZ.xml");
+    EXPECT_EQ(qorLogPathPrefix(), sDir + "QOR_MESH_SUMMARY.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeHostName,
+    ::testing::Values(UnsafeNameCase{"dot", ".", 0}, UnsafeNameCase{"dotdot", "..", 0},
+                      UnsafeNameCase{"overNameMax", std::string(NAME_MAX + 1, 'n'), 0},
+                      UnsafeNameCase{"overPathMax", std::string(NAME_MAX - 20, 'p'), PATH_MAX - 100}),
+    [](const ::testing::TestParamInfo<UnsafeNameCase>& zInfo) { return std::string(zInfo.param.psLabel); });
+
+// The longest names that still fit are used: NAME_MAX with the suffix, and
+// a model name whose longer suffixes no longer fit falls back only there.
+TEST_F(ReportChannels, HostNamesUpToTheLimitsAreUsed)
+{
+    const std::string sLongest(NAME_MAX, 'a');
+    const std::string sModel(NAME_MAX - 4, 'm');  // fits with ".txt" only
+    m_zHost.debug.meshSummaryFileName = sLongest.c_str();
+    m_zHost.debug.modelName = sModel.c_str();
+    EXPECT_EQ(std::string(qorLogFileName(1)), file(sLongest.c_str()).string());
+    EXPECT_EQ(std::string(qorLogFileName(3)), file((sModel + ".txt").c_str()).string());
+    EXPECT_EQ(std::string(qorLogFileName(4)), file("QOR_FACE_TOPOLOGY_SUMMARY.txt").string());
+    EXPECT_EQ(std::string(qorLogFileName(6)), file("ZEVAVIZ.xml").string());
+}
+
 TEST_F(ReportChannels, DebugFilePathsFollowTheMainReportName)
 {
     const std::string sDir = m_zDir.string() + "/";
@@ -327,6 +403,158 @@ TEST_F(ReportChannels, ConcurrentWritersShareOneBannerAndLoseNothing)
     const std::string sText = textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set");
     EXPECT_EQ(std::count(sText.begin(), sText.end(), '\n'), kThreads * kLines);
     EXPECT_EQ(sText.find("====="), std::string::npos);
+}
+
+namespace {
+
+// Splits a text into lines; a text that does not end in a newline gives a
+// last line marked broken.
+std::vector<std::string> linesOf(const std::string& sText)
+{
+    std::vector<std::string> zLines;
+    size_t uStart = 0;
+    while (uStart < sText.size()) {
+        const size_t uEnd = sText.find('\n', uStart);
+        if (uEnd == std::string::npos) {
+            zLines.push_back("<broken>" + sText.substr(uStart));
+            break;
+        }
+        zLines.push_back(sText.substr(uStart, uEnd - uStart));
+        uStart = uEnd + 1;
+    }
+    return zLines;
+}
+
+// Checks that a text is a sequence of whole memory dumps (caption, then the
+// figures) and answers the captions in file order.
+std::vector<std::string> dumpCaptions(const std::string& sText)
+{
+    const std::vector<std::string> zLines = linesOf(sText);
+    std::vector<std::string> zCaptions;
+    for (size_t u = 0; u < zLines.size();) {
+        const std::string& sCaption = zLines[u];
+        EXPECT_EQ(sCaption.rfind("dump ", 0), 0u) << "line " << u << ": " << sCaption;
+        if (sCaption.rfind("dump ", 0) != 0)
+            return zCaptions;
+        zCaptions.push_back(sCaption);
+        ++u;
+        if (u < zLines.size() && zLines[u] == "\t Memory figures not available") {
+            ++u;
+            continue;
+        }
+        const bool bFigures = u + 1 < zLines.size() && zLines[u].rfind("\t Virtual memory  : ", 0) == 0 &&
+                              zLines[u + 1].rfind("\t Resident memory : ", 0) == 0;
+        EXPECT_TRUE(bFigures) << "after " << sCaption;
+        if (!bFigures)
+            return zCaptions;
+        u += 2;
+    }
+    return zCaptions;
+}
+
+// Two threads dump into channel 1 while a third closes channels (and, when
+// asked, resets them) as fast as it can.
+void raceDumpsAgainstCloses(int iDumps, bool bReset)
+{
+    std::atomic<int> iRunning{2};
+    auto dumper = [&iRunning, iDumps](char cThread) {
+        for (int i = 0; i < iDumps; ++i)
+            qorLogMemoryDump(1, ("dump " + std::string(1, cThread) + " " + std::to_string(i)).c_str());
+        --iRunning;
+    };
+    std::thread zCloser([&iRunning, bReset] {
+        for (int i = 0; iRunning > 0; ++i) {
+            qorLogClose(1);
+            qorLogCloseAll();
+            if (bReset && i % 4 == 0)
+                qorLogReset();
+            std::this_thread::yield();
+        }
+    });
+    std::thread zA(dumper, 'A');
+    std::thread zB(dumper, 'B');
+    zA.join();
+    zB.join();
+    zCloser.join();
+}
+
+// Captions of one thread appear in the order it dumped them.
+void expectInThreadOrder(const std::vector<std::string>& zCaptions)
+{
+    int aiLast[2] = {-1, -1};
+    for (const std::string& sCaption : zCaptions) {
+        const int iThread = sCaption[5] == 'A' ? 0 : 1;
+        const int iIndex = std::stoi(sCaption.substr(7));
+        EXPECT_GT(iIndex, aiLast[iThread]) << sCaption;
+        aiLast[iThread] = iIndex;
+    }
+}
+
+}  // namespace
+
+// The memory dump holds the channel lock from open to close: with two
+// dumping threads and a third closing the channels, every dump lands whole
+// in the file; with resets too, the last run's file holds whole dumps after
+// one banner.
+TEST_F(ReportChannels, MemoryDumpsRacingClosesAndResetsLoseAndBreakNothing)
+{
+    constexpr int kDumps = 1500;
+    raceDumpsAgainstCloses(kDumps, false);
+    const std::vector<std::string> zCaptions =
+        dumpCaptions(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"));
+    EXPECT_EQ(zCaptions.size(), 2u * kDumps);
+    expectInThreadOrder(zCaptions);
+    EXPECT_EQ(std::set<std::string>(zCaptions.begin(), zCaptions.end()).size(), zCaptions.size());
+
+    qorLogReset();
+    raceDumpsAgainstCloses(kDumps, true);
+    // Resets truncate, so only the last run's dumps are left; each whole.
+    const std::vector<std::string> zLast =
+        dumpCaptions(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"));
+    EXPECT_FALSE(zLast.empty());
+    expectInThreadOrder(zLast);
+}
+
+// A timer report fetches the main channel's file and writes its line under
+// the channel lock, so a close on another thread cannot pull the file away
+// in between: every line in the file is whole.
+TEST_F(ReportChannels, TimerReportsRacingClosesStayWhole)
+{
+    constexpr int kLines = 400;
+    std::atomic<int> iRunning{2};
+    std::thread zWriter([&iRunning] {
+        for (int i = 0; i < kLines; ++i)
+            qorLogWrite(1, ("write " + std::to_string(i) + "\n").c_str());
+        --iRunning;
+    });
+    std::thread zTimer([&iRunning] {
+        TYX::CaeUtils::Timer zTimer;
+        for (int i = 0; i < kLines; ++i) {
+            qorLogOpen(1);
+            zTimer.Print(("timer " + std::to_string(i)).c_str());
+        }
+        --iRunning;
+    });
+    std::thread zCloser([&iRunning] {
+        while (iRunning > 0) {
+            qorLogClose(1);
+            std::this_thread::yield();
+        }
+    });
+    zWriter.join();
+    zTimer.join();
+    zCloser.join();
+    int iWrites = 0;
+    for (const std::string& sLine :
+         linesOf(textAfterBanner(file("QOR_MESH_SUMMARY.txt"), "Unknown", "Not set"))) {
+        if (sLine.rfind("write ", 0) == 0) {
+            ++iWrites;
+            continue;
+        }
+        EXPECT_EQ(sLine.rfind("timer ", 0), 0u) << sLine;
+        EXPECT_NE(sLine.find(" = 0 sec"), std::string::npos) << sLine;
+    }
+    EXPECT_EQ(iWrites, kLines);
 }
 
 TEST_F(ReportChannels, WithoutDebugInterfaceNothingIsWritten)

@@ -10,6 +10,7 @@
 #include "GeometryFixture.h"
 #include "ReferenceHostTables.h"
 #include "SM_alloc.h"
+#include "geomHostCounts.h"
 #include "qor_error.h"
 
 using qorhost::ReferenceGeometry;
@@ -288,6 +289,94 @@ TEST_F(GeomFactoryTest, FailureHalfWayLeavesNoFaceBehind)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->queryId(), 1);
     EXPECT_EQ(outer->queryNumFaces(), 1);
+}
+
+// A host whose face total is too small for what one loop writes: the
+// loop's buffer is sized from the loop's own count before the host writes,
+// so the face is made in full.
+TEST_F(GeomFactoryTest, LoopBuffersAreSizedFromTheLoopCountBeforeTheHostWrites)
+{
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    const int f = model.faces()[0].id;
+    model.lies.numLoopEdges = 1;  // the loops have 4 edges each
+    IFace* face = factory().createSurface(f);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->queryNumLoops(), 2);
+    EXPECT_EQ(face->queryNumEdges(), 8);
+    EXPECT_EQ(host.face.calls("queryLoopEdgeCount"), 2);
+    // Each loop's count is asked before its edges.
+    const std::vector<std::string>& calls = host.face.sequence();
+    const auto firstCount = std::find(calls.begin(), calls.end(), "queryLoopEdgeCount");
+    const auto firstEdges = std::find(calls.begin(), calls.end(), "queryLoopEdges");
+    EXPECT_LT(firstCount, firstEdges);
+}
+
+// A host whose answers contradict each other, or whose counts pass the
+// documented bound, is refused as bad input: no face, volume or buffer of
+// that size, nothing filed.
+TEST_F(GeomFactoryTest, LyingOrOversizedHostCountsAreRefused)
+{
+    using Lies = ReferenceGeometry::CountLies;
+    const struct {
+        const char* name;
+        Lies lies;
+    } cases[] = {
+        {"loop writes more edges than its count", Lies{.loopEdgeCount = 2}},
+        {"loop answers more edges than its count", Lies{.loopEdgesAnswer = 5}},
+        {"loops beyond the bound", Lies{.numLoops = kMaxHostTopologyCount + 1}},
+        {"loop edges beyond the bound", Lies{.numLoopEdges = kMaxHostTopologyCount + 1}},
+        {"one loop's edges beyond the bound", Lies{.loopEdgeCount = kMaxHostTopologyCount + 1}},
+    };
+    for (const auto& c : cases) {
+        use(ReferenceGeometry::unitSquare());
+        const int f = model.faces()[0].id;
+        model.lies = c.lies;
+        EXPECT_EQ(factory().createSurface(f), nullptr) << c.name;
+        EXPECT_EQ(CAppWorkSpace::getInstance()->findFace(f), nullptr) << c.name;
+        EXPECT_EQ(CFeWorkSpace::getInstance()->queryNextGeomFaceId(), 1) << c.name;
+    }
+
+    use(ReferenceGeometry::boxVolume());
+    const int v = model.volumes()[0].id;
+    model.lies.numFaces = kMaxHostTopologyCount + 1;
+    EXPECT_EQ(factory().createVolume(v), nullptr);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->queryNextGeomVolumeId(), 1);
+    EXPECT_EQ(host.volume.calls("queryFaceIds"), 0);
+
+    // Counts at the bound are still asked for (here the host then writes
+    // its real, smaller data, which the library takes).
+    model.lies = {};
+    use(ReferenceGeometry::unitSquare());
+    model.lies.loopEdgeCount = kMaxHostTopologyCount;
+    EXPECT_NE(factory().createSurface(model.faces()[0].id), nullptr);
+}
+
+// Tessellation counts beyond their bound are answered as failures by the
+// geometry entities, so that no caller sizes a buffer from them.
+TEST_F(GeomFactoryTest, OversizedFacetCountsAreAnsweredAsFailures)
+{
+    use(ReferenceGeometry::unitSquare());
+    model.lies.numFacetPoints = kMaxHostFacetCount + 1;
+    model.lies.numFacetNodes = kMaxHostFacetCount + 1;
+    model.lies.numFacets = kMaxHostFacetCount + 1;
+    IEdge* edge = factory().createEdge(model.edges()[0].id);
+    ASSERT_NE(edge, nullptr);
+    IFace* face = factory().createSurface(model.faces()[0].id);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(edge->queryNumFacetPoints(), -1);
+    EXPECT_EQ(face->queryNumFacetNodes(), -1);
+    EXPECT_EQ(face->queryNumFacets(), -1);
+    int nodes = -5;
+    EXPECT_EQ(face->queryFacetMesh(nullptr, nullptr, &nodes, nullptr, -1), -1);
+    EXPECT_EQ(nodes, 0);
+
+    // The true counts are taken once the host answers them.
+    model.lies = {};
+    EXPECT_EQ(edge->queryNumFacetPoints(), model.edgeNumFacetPoints(model.edges()[0].id));
+    EXPECT_EQ(face->queryNumFacetNodes(), static_cast<int>(model.faces()[0].nodes.size()));
+    EXPECT_EQ(face->queryNumFacets(), static_cast<int>(model.faces()[0].facets.size()));
+    model.lies.numFacets = kMaxHostFacetCount;
+    EXPECT_EQ(face->queryNumFacets(), kMaxHostFacetCount);
 }
 
 TEST_F(GeomFactoryTest, OutOfMemoryAnywhereLeavesNothingHalfBuilt)

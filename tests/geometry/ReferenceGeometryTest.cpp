@@ -22,7 +22,8 @@ constexpr double kPi = 3.14159265358979323846;
 struct ModelCase {
     const char* name;
     ReferenceGeometry (*make)();
-    std::vector<double> areas;  // per face
+    std::vector<double> areas;    // per face
+    std::vector<double> uvAreas;  // per face, in the face's (u, v) plane
 };
 
 double polygonCircleArea(double r, int n) { return 0.5 * n * r * r * std::sin(2.0 * kPi / n); }
@@ -30,12 +31,14 @@ double polygonCircleArea(double r, int n) { return 0.5 * n * r * r * std::sin(2.
 const std::vector<ModelCase>& modelCases()
 {
     static const std::vector<ModelCase> cases = {
-        {"unitSquare", &ReferenceGeometry::unitSquare, {1.0}},
-        {"squareHole", &ReferenceGeometry::squarePlateWithSquareHole, {84.0}},
-        {"circleHole", &ReferenceGeometry::plateWithCircularHole, {100.0 - polygonCircleArea(2.0, 24)}},
-        {"lShape", &ReferenceGeometry::lShapedPlate, {3.0}},
-        {"cylinder", &ReferenceGeometry::cylinderSide, {16 * 2.0 * std::sin(kPi / 16) * 2.0}},
-        {"box", &ReferenceGeometry::boxVolume, {6, 6, 8, 8, 12, 12}},
+        {"unitSquare", &ReferenceGeometry::unitSquare, {1.0}, {1.0}},
+        {"squareHole", &ReferenceGeometry::squarePlateWithSquareHole, {84.0}, {84.0}},
+        {"circleHole", &ReferenceGeometry::plateWithCircularHole, {100.0 - polygonCircleArea(2.0, 24)},
+         {100.0 - polygonCircleArea(2.0, 24)}},
+        {"lShape", &ReferenceGeometry::lShapedPlate, {3.0}, {3.0}},
+        // The cylinder side unrolls to the 2 pi r by h rectangle.
+        {"cylinder", &ReferenceGeometry::cylinderSide, {16 * 2.0 * std::sin(kPi / 16) * 2.0}, {2.0 * kPi * 2.0}},
+        {"box", &ReferenceGeometry::boxVolume, {6, 6, 8, 8, 12, 12}, {6, 6, 8, 8, 12, 12}},
     };
     return cases;
 }
@@ -73,11 +76,17 @@ TEST_P(ReferenceModel, FacetsMatchTheEdgesAndCoverTheFace)
         const auto& f = g.faces()[fi];
         EXPECT_NEAR(g.facetArea(f.id), GetParam().areas[fi], 1e-9) << "face " << f.id;
 
+        // A node that repeats an earlier node's point (a seam node at
+        // u = 2 pi r) stands for that node: the facets close up in space.
+        std::map<Point3, int> firstAtPoint;
+        std::map<int, int> spatial;
+        for (size_t i = 0; i < f.nodes.size(); ++i)
+            spatial[f.nodes[i]] = firstAtPoint.emplace(f.xyz[i], f.nodes[i]).first->second;
         // How often each undirected facet side is used.
         std::map<std::pair<int, int>, int> sides;
         for (const auto& t : f.facets)
             for (int k = 0; k < 3; ++k) {
-                const int a = t[k], b = t[(k + 1) % 3];
+                const int a = spatial[t[k]], b = spatial[t[(k + 1) % 3]];
                 ++sides[{std::min(a, b), std::max(a, b)}];
             }
         // Edge segments: once on the boundary, twice on a seam.
@@ -169,6 +178,33 @@ TEST_P(ReferenceModel, EdgeParametersAndPointsAgree)
             EXPECT_EQ(g.edgeFacetTolerance(e.id), 0.0);
             EXPECT_NEAR(g.edgeLength(e.id), polyline, 1e-12);
         }
+    }
+}
+
+// Every facet turns counter-clockwise in the face's (u, v) plane, as it does
+// about the face normal in space, and the facets cover the face's (u, v)
+// domain once: a facet folded across a seam would fail both.
+TEST_P(ReferenceModel, ParameterFacetsAreOrientedAndCoverTheDomain)
+{
+    const ReferenceGeometry g = GetParam().make();
+    ASSERT_EQ(g.faces().size(), GetParam().uvAreas.size());
+    for (size_t fi = 0; fi < g.faces().size(); ++fi) {
+        const auto& f = g.faces()[fi];
+        std::map<int, size_t> position;
+        for (size_t i = 0; i < f.nodes.size(); ++i)
+            EXPECT_TRUE(position.emplace(f.nodes[i], i).second) << "face " << f.id << " node " << f.nodes[i];
+        double total = 0.0;
+        int inverted = 0;
+        for (const auto& t : f.facets) {
+            const auto& a = f.uv[position.at(t[0])];
+            const auto& b = f.uv[position.at(t[1])];
+            const auto& c = f.uv[position.at(t[2])];
+            const double area = 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+            inverted += area <= 0.0;
+            total += area;
+        }
+        EXPECT_EQ(inverted, 0) << "face " << f.id << " of " << f.facets.size() << " facets";
+        EXPECT_NEAR(total, GetParam().uvAreas[fi], 1e-9) << "face " << f.id;
     }
 }
 

@@ -360,18 +360,24 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     l.senses = {1, 1, -1, -1};
     f.loops.push_back(l);
 
-    // Grid nodes: ring j (0 bottom .. up top), angle i (0 .. around-1).
+    // Grid nodes: ring j (0 bottom .. up top), angle i (0 .. around).  The
+    // seam is cut open: column 0 (u = 0) holds the seam edge's nodes, column
+    // `around` (u = 2 pi radius) the same points again under their own ids,
+    // so that the facets along the seam are not folded in (u, v).
     std::vector<std::vector<int>> grid(static_cast<size_t>(up) + 1,
-                                       std::vector<int>(static_cast<size_t>(around)));
+                                       std::vector<int>(static_cast<size_t>(around) + 1));
     const Edge& eb = *edge(bottom);
     const Edge& et = *edge(top);
     const Edge& es = *edge(seam);
     for (int j = 0; j <= up; ++j) {
-        for (int i = 0; i < around; ++i) {
+        for (int i = 0; i <= around; ++i) {
             const double a = 2.0 * kPi * i / around;
             const double z = z0 + height * j / up;
             int id;
-            if (j == 0)
+            if (i == around) {
+                const Point3 seamPoint = *node(grid[static_cast<size_t>(j)][0]);
+                id = newNode(seamPoint);
+            } else if (j == 0)
                 id = eb.nodes[static_cast<size_t>(i)];
             else if (j == up)
                 id = et.nodes[static_cast<size_t>(i)];
@@ -388,7 +394,7 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     }
     for (int j = 0; j < up; ++j) {
         for (int i = 0; i < around; ++i) {
-            const int i1 = (i + 1) % around;
+            const int i1 = i + 1;
             const int a = grid[j][i], b = grid[j][i1], c = grid[j + 1][i1], d = grid[j + 1][i];
             f.facets.push_back({a, b, c});
             f.facets.push_back({a, c, d});
@@ -533,7 +539,7 @@ int ReferenceGeometry::edgeRadiusOfCurvature(int id, double, double* radius) con
 int ReferenceGeometry::edgeNumFacetPoints(int id) const
 {
     const Edge* e = edge(id);
-    return e ? static_cast<int>(e->points.size()) : -1;
+    return e ? lies.numFacetPoints.value_or(static_cast<int>(e->points.size())) : -1;
 }
 
 int ReferenceGeometry::edgeFacetPoints(int id, int* ids, double* xyz) const
@@ -597,7 +603,7 @@ bool ReferenceGeometry::facePeriodic(int id) const
 int ReferenceGeometry::faceNumLoops(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->loops.size()) : -1;
+    return f ? lies.numLoops.value_or(static_cast<int>(f->loops.size())) : -1;
 }
 
 int ReferenceGeometry::faceLoopIds(int id, int* loopIds) const
@@ -615,7 +621,7 @@ int ReferenceGeometry::faceLoopEdgeCount(int id, int loopId) const
     if (const Face* f = face(id))
         for (const Loop& l : f->loops)
             if (l.id == loopId)
-                return static_cast<int>(l.edges.size());
+                return lies.loopEdgeCount.value_or(static_cast<int>(l.edges.size()));
     return 0;
 }
 
@@ -631,7 +637,7 @@ int ReferenceGeometry::faceLoopEdges(int id, int loopId, int* edgeIds, int* sens
                 if (senses)
                     senses[i] = l.senses[i];
             }
-            return static_cast<int>(l.edges.size());
+            return lies.loopEdgesAnswer.value_or(static_cast<int>(l.edges.size()));
         }
     }
     return -1;
@@ -645,7 +651,7 @@ int ReferenceGeometry::faceNumLoopEdges(int id) const
     int n = 0;
     for (const Loop& l : f->loops)
         n += static_cast<int>(l.edges.size());
-    return n;
+    return lies.numLoopEdges.value_or(n);
 }
 
 int ReferenceGeometry::faceAllLoopEdges(int id, int* edgeIds) const
@@ -665,7 +671,7 @@ int ReferenceGeometry::faceSurfaceType(int id) const { return face(id) ? 1 : -1;
 int ReferenceGeometry::faceNumFacetNodes(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->nodes.size()) : 0;
+    return f ? lies.numFacetNodes.value_or(static_cast<int>(f->nodes.size())) : 0;
 }
 
 int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
@@ -690,7 +696,7 @@ int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
 int ReferenceGeometry::faceNumFacets(int id) const
 {
     const Face* f = face(id);
-    return f ? static_cast<int>(f->facets.size()) : 0;
+    return f ? lies.numFacets.value_or(static_cast<int>(f->facets.size())) : 0;
 }
 
 int ReferenceGeometry::faceFacets(int id, int* facets) const
@@ -710,7 +716,7 @@ int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* node
     if (!f)
         return -1;
     if (nodeCount)
-        *nodeCount = static_cast<int>(f->nodes.size());
+        *nodeCount = lies.numFacetNodes.value_or(static_cast<int>(f->nodes.size()));
     if (xyz)
         for (size_t i = 0; i < f->xyz.size(); ++i)
             std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
@@ -723,7 +729,7 @@ int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* node
                 extras[3 * i + k] = 0;
         }
     }
-    return static_cast<int>(f->facets.size());
+    return lies.numFacets.value_or(static_cast<int>(f->facets.size()));
 }
 
 int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1,
@@ -772,7 +778,7 @@ int ReferenceGeometry::volumeUserId(int id) const { return volume(id) ? id + kUs
 int ReferenceGeometry::volumeNumFaces(int id) const
 {
     const Volume* v = volume(id);
-    return v ? static_cast<int>(v->faces.size()) : -1;
+    return v ? lies.numFaces.value_or(static_cast<int>(v->faces.size())) : -1;
 }
 
 int ReferenceGeometry::volumeFaceIds(int id, int* faceIds) const

@@ -8,11 +8,14 @@
 // node ids start at 1 and are shared: a vertex has one node, an edge's facet
 // points are its start vertex's node, its own interior nodes and its end
 // vertex's node, and a face's facet nodes are the nodes of its edges plus
-// its own interior nodes.
+// its own interior nodes.  A cylinder side is cut open along its seam: its
+// seam nodes appear twice, at u = 0 (the seam edge's nodes) and at
+// u = 2 pi radius (the same points under their own ids).
 #ifndef QOR_REFERENCE_GEOMETRY_H
 #define QOR_REFERENCE_GEOMETRY_H
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +77,21 @@ public:
         int id = 0;
         std::vector<int> faces;
     };
+
+    // A host that lies about its counts: a set entry replaces the count the
+    // supports answer for every entity of that kind; the data they write
+    // stays the model's.  For tests of the library's checks of host counts.
+    struct CountLies {
+        std::optional<int> numLoops;        // IFaceSupport::queryNumLoops
+        std::optional<int> loopEdgeCount;   // IFaceSupport::queryLoopEdgeCount
+        std::optional<int> numLoopEdges;    // IFaceSupport::queryNumLoopEdges
+        std::optional<int> loopEdgesAnswer; // the count IFaceSupport::queryLoopEdges answers
+        std::optional<int> numFaces;        // IVolumeSupport::queryNumFaces
+        std::optional<int> numFacetPoints;  // IEdgeSupport::queryNumFacetPoints
+        std::optional<int> numFacetNodes;   // queryNumFacetNodes, node count of queryFacetMesh
+        std::optional<int> numFacets;       // queryNumFacets, answer of queryFacetMesh
+    };
+    CountLies lies;
 
     // Building.  Each answers the new host id.
     int addVertex(double x, double y, double z);

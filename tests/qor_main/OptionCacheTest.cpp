@@ -281,6 +281,23 @@ TEST_F(OptionCacheHostTest, CircleDeviationAlpha)
     }
 }
 
+// The answer is exactly 2 pi / n for every positive count, also for 1 to 3
+// points, and it is kept: the host is asked once per run.
+TEST_F(OptionCacheHostTest, CircleDeviationAlphaIsExactAndCachedForFewPoints)
+{
+    int iPoints = 0;
+    options().on_queryNumPointsOnCircle = [&iPoints] { return iPoints; };
+    for (int n : {1, 2, 3, 4, 5, 7, 12, 1000}) {
+        qorOptionCache::resetAll();
+        options().clearCalls();
+        iPoints = n;
+        const double dExpected = 2.0 * std::numbers::pi / n;
+        EXPECT_EQ(qorOptionCache::getCircleDeviationAlpha(), dExpected) << n;
+        EXPECT_EQ(qorOptionCache::getCircleDeviationAlpha(), dExpected) << n;
+        EXPECT_EQ(calls("queryNumPointsOnCircle"), 1) << n;
+    }
+}
+
 TEST_F(OptionCacheHostTest, SubstitutedAnswers)
 {
     options().on_querySmallFeatureFactor = [] { return -1.0; };

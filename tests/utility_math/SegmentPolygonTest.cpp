@@ -243,6 +243,32 @@ TEST(PolygonKernels, ConvexHull)
     EXPECT_EQ(mutConvexHull2D(2, same, h), 2);
 }
 
+// Repeated input points give each hull vertex once, wherever the repeat
+// falls: at the ends of the lower or upper chain or inside them.
+TEST(PolygonKernels, ConvexHullOfRepeatedPointsTakesEachVertexOnce)
+{
+    const struct {
+        const char* psName;
+        std::vector<double> points;
+        std::vector<double> hull;  // closed
+    } azCases[] = {
+        {"repeated right end", {0, 0, 1, 0, 1, 0, 0, 1}, {0, 0, 1, 0, 0, 1, 0, 0}},
+        {"repeated left end", {0, 0, 0, 0, 1, 0, 1, 1}, {0, 0, 1, 0, 1, 1, 0, 0}},
+        {"repeated corners", {0, 0, 1, 0, 1, 1, 0, 1, 1, 1, 0, 1, 0, 0, 1, 0},
+         {0, 0, 1, 0, 1, 1, 0, 1, 0, 0}},
+        {"repeated interior point", {0, 0, 2, 0, 1, 2, 1, 0.5, 1, 0.5}, {0, 0, 2, 0, 1, 2, 0, 0}},
+    };
+    for (const auto& zCase : azCases) {
+        std::vector<double> points = zCase.points;
+        const int n = static_cast<int>(points.size() / 2);
+        std::vector<double> hull(2 * (static_cast<size_t>(n) + 1), -1.0);
+        const int count = mutConvexHull2D(n, points.data(), hull.data());
+        ASSERT_EQ(count, static_cast<int>(zCase.hull.size() / 2)) << zCase.psName;
+        for (size_t i = 0; i < zCase.hull.size(); ++i)
+            EXPECT_EQ(hull[i], zCase.hull[i]) << zCase.psName << " at " << i;
+    }
+}
+
 // A counter-clockwise 4 by 2 rectangle sampled with 16 points.
 void sampledRectangle(std::vector<double>& x, std::vector<double>& y)
 {

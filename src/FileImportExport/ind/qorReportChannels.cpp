@@ -1,6 +1,7 @@
 // The report channels, the report directory and debug file naming.
 #include "qorReportChannels.h"
 
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -28,11 +29,12 @@ const char* const kDefaultMainFileName = "QOR_MESH_SUMMARY.txt";
 
 // Guards the channel table, the opened-once flags, the cached names and
 // every file operation on a channel.  Recursive: the thread that holds it
-// takes it again while opening a channel and writing its banner.
+// takes it again while opening a channel and writing its banner.  It is the
+// CAE utilities' log file lock, so that the utilities' direct writes into
+// channel 1 (timer reports) are ordered with the channels' opens and closes.
 Mutex& qorLogMutex()
 {
-    static Mutex s_zMutex;
-    return s_zMutex;
+    return TYX::CaeUtils::Logging::LogFileMutex();
 }
 
 FILE* s_apzChannelFile[kChannelCount] = {};
@@ -55,15 +57,25 @@ IDebugSupport* debugSupport()
     return qorServices::getDebugSupport();
 }
 
-// A name from the host becomes part of a path in the report directory: a
-// null or empty name counts as missing, and a name that could leave the
-// directory (a separator or "..") is refused and counts as missing too.
-const char* acceptedHostName(const char* psName)
+// A name from the host becomes a file name in the report directory: a null
+// or empty name counts as missing, and so does a name that does not name a
+// file of its own there: one that could leave the directory (a separator or
+// ".."), "." (the directory itself), and one too long for the directory
+// (with the suffix the caller appends, longer than NAME_MAX, or giving a
+// path longer than PATH_MAX).
+const char* acceptedHostName(const char* psName, const char* psSuffix = nullptr)
 {
     if (psName == nullptr || *psName == '\0')
         return nullptr;
     if (std::strchr(psName, '/') != nullptr || std::strchr(psName, '\\') != nullptr ||
-        std::strstr(psName, "..") != nullptr)
+        std::strstr(psName, "..") != nullptr || std::strcmp(psName, ".") == 0)
+        return nullptr;
+    const size_t uFileName = std::strlen(psName) + (psSuffix ? std::strlen(psSuffix) : 0);
+    if (uFileName > NAME_MAX)
+        return nullptr;
+    const char* psDirectory = qorReportDirectory();
+    // PATH_MAX counts the terminating null.
+    if ((psDirectory ? std::strlen(psDirectory) : 0) + uFileName >= PATH_MAX)
         return nullptr;
     return psName;
 }
@@ -94,7 +106,7 @@ const char* hostChannelName(IDebugSupport* pzDebug, int iChannel)
     case 5:
         return acceptedHostName(pzDebug->queryXmlSummaryFileName());
     default:
-        return acceptedHostName(pzDebug->queryModelName(0));
+        return acceptedHostName(pzDebug->queryModelName(0), s_azChannelNaming[iChannel].psModelSuffix);
     }
 }
 
@@ -314,6 +326,16 @@ void qorLogCloseAll()
         qorLogClose(iChannel);
 }
 
+qorLogChannelLock::qorLogChannelLock()
+{
+    qorLogMutex().lock();
+}
+
+qorLogChannelLock::~qorLogChannelLock()
+{
+    qorLogMutex().unlock();
+}
+
 FILE* qorLogFile(int iChannel)
 {
     if (!isChannel(iChannel) || debugSupport() == nullptr)
@@ -324,6 +346,9 @@ FILE* qorLogFile(int iChannel)
 
 uint64_t qorLogMemoryDump(int iChannel, const char* psCaption)
 {
+    // Held across open, dump and close: no other thread closes the file
+    // under the dump or has its own dump's channel closed by this one.
+    Mutex::ScopedLock zLock(qorLogMutex());
     qorLogOpen(iChannel);
     const uint64_t uResult = TYX::CaeUtils::print_windows_memory_dump(qorLogFile(iChannel), psCaption);
     qorLogClose(iChannel);

@@ -32,8 +32,18 @@ void qorLogPrintf(const char* psFormat, ...) __attribute__((format(printf, 1, 2)
 // Flushes and closes; the next write in the same run appends.
 void qorLogClose(int iChannel);
 void qorLogCloseAll();
-// The channel's open file, or null.
+// The channel's open file, or null.  A caller that writes into it directly
+// holds a qorLogChannelLock from this call to the end of its writes, so that
+// no other thread closes the file in between.
 FILE* qorLogFile(int iChannel);
+// Holds the channel lock (recursive) for its lifetime.
+class qorLogChannelLock {
+public:
+    qorLogChannelLock();
+    ~qorLogChannelLock();
+    qorLogChannelLock(const qorLogChannelLock&) = delete;
+    qorLogChannelLock& operator=(const qorLogChannelLock&) = delete;
+};
 // Opens the channel, writes a memory report into it and closes it again.
 uint64_t qorLogMemoryDump(int iChannel, const char* psCaption);
 // Per-run reset: closes every channel and makes the next use of each

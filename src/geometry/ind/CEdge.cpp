@@ -7,6 +7,7 @@
 #include "IFace.h"
 #include "IVertex.h"
 #include "SM_alloc.h"
+#include "geomHostCounts.h"
 
 namespace {
 template <class T>
@@ -92,8 +93,13 @@ int CEdge::queryRadiusOfCurvature(double t, double* radius)
 
 int CEdge::queryNumFacetPoints()
 {
-    if (m_iFacetCount < 0)
-        m_iFacetCount = m_pzSupport->queryNumFacetPoints(queryAppId());
+    if (m_iFacetCount < 0) {
+        const int count = m_pzSupport->queryNumFacetPoints(queryAppId());
+        // A count beyond the bound is bad input: answered as no facets.
+        if (count > kMaxHostFacetCount)
+            return -1;
+        m_iFacetCount = count;
+    }
     return m_iFacetCount;
 }
 

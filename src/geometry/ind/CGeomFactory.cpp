@@ -14,6 +14,7 @@
 #include "CVertex.h"
 #include "CVolume.h"
 #include "SM_alloc.h"
+#include "geomHostCounts.h"
 #include "qorOptionCache.h"
 #include "qorServices.h"
 #include "qor_error.h"
@@ -300,26 +301,37 @@ IFace* CGeomFactory::createSurface(int faceId)
     bool filed = false;
     try {
         const int numLoops = support->queryNumLoops(faceId);
-        if (numLoops < 1)
+        if (numLoops < 1 || numLoops > kMaxHostTopologyCount)
             failHostCount();
         SmVector<int> loopIds(static_cast<size_t>(numLoops), 0);
         const int gotLoops = support->queryLoopIds(faceId, loopIds.data());
         if (gotLoops < 1)
             failHostCount();
         const int total = support->queryNumLoopEdges(faceId);
-        if (total < 1)
+        if (total < 1 || total > kMaxHostTopologyCount)
             failHostCount();
         const bool periodic = support->isPeriodic(faceId);
 
-        const size_t capacity = 2 * static_cast<size_t>(total);
-        SmVector<int> edgeIds(capacity, 0), senses(capacity, 0);
+        // Each loop's buffers are sized before the host writes into them:
+        // twice the face's total, or the loop's own count when larger.  A
+        // host that does not count a loop's edges answers 0 there.
+        SmVector<int> edgeIds, senses;
         for (int k = 0; k < std::min(gotLoops, numLoops); ++k) {
-            const int n = support->queryLoopEdges(faceId, loopIds[static_cast<size_t>(k)],
-                                                   edgeIds.data(), senses.data());
+            const int loopId = loopIds[static_cast<size_t>(k)];
+            const int count = support->queryLoopEdgeCount(faceId, loopId);
+            if (count > kMaxHostTopologyCount)
+                failHostCount();
+            const size_t capacity = std::max(2 * static_cast<size_t>(total), static_cast<size_t>(std::max(0, count)));
+            if (edgeIds.size() < capacity) {
+                edgeIds.assign(capacity, 0);
+                senses.assign(capacity, 0);
+            }
+            const int n = support->queryLoopEdges(faceId, loopId, edgeIds.data(), senses.data());
             if (n < 1)
                 continue;
-            // The host's count must fit the buffer it was given.
-            if (static_cast<size_t>(n) > capacity)
+            // The host's count must fit the buffer it was given and agree
+            // with the count it announced for the loop.
+            if (static_cast<size_t>(n) > capacity || (count > 0 && n > count))
                 failHostCount();
             if (periodic)
                 rotateLoopToSeam(n, edgeIds.data(), senses.data());
@@ -439,6 +451,8 @@ IVolume* CGeomFactory::createVolume(int volumeId)
     bool filed = false;
     try {
         const int numFaces = support->queryNumFaces(volumeId);
+        if (numFaces > kMaxHostTopologyCount)
+            failHostCount();
         SmVector<int> faceIds;
         int got = 0;
         if (numFaces > 0) {

@@ -7,6 +7,7 @@
 #include "IEdge.h"
 #include "ILoopFamily.h"
 #include "IVolume.h"
+#include "geomHostCounts.h"
 #include "mutElementMeasures.h"
 
 namespace {
@@ -177,21 +178,37 @@ bool CSurface::hasFacetParameters() { return m_pzSupport->queryHasFacetParameter
 
 bool CSurface::hasFacets() { return m_pzSupport->queryHasFacets(queryAppId()); }
 
-int CSurface::queryNumFacetNodes() { return m_pzSupport->queryNumFacetNodes(queryAppId()); }
+// Facet counts beyond the bound are bad input and answered as failures (-1),
+// so that no caller sizes a buffer from them.
+int CSurface::queryNumFacetNodes()
+{
+    const int count = m_pzSupport->queryNumFacetNodes(queryAppId());
+    return count > kMaxHostFacetCount ? -1 : count;
+}
 
 int CSurface::queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors)
 {
     return m_pzSupport->queryFacetNodes(queryAppId(), ids, xyz, uv, vectors);
 }
 
-int CSurface::queryNumFacets() { return m_pzSupport->queryNumFacets(queryAppId()); }
+int CSurface::queryNumFacets()
+{
+    const int count = m_pzSupport->queryNumFacets(queryAppId());
+    return count > kMaxHostFacetCount ? -1 : count;
+}
 
 int CSurface::queryFacets(int* facets) { return m_pzSupport->queryFacets(queryAppId(), facets); }
 
 int CSurface::queryFacetMesh(int* facets, int* facetExtras, int* nodeCount, double* xyz,
                              int option)
 {
-    return m_pzSupport->queryFacetMesh(queryAppId(), facets, facetExtras, nodeCount, xyz, option);
+    const int count = m_pzSupport->queryFacetMesh(queryAppId(), facets, facetExtras, nodeCount, xyz, option);
+    if (count > kMaxHostFacetCount || (nodeCount && *nodeCount > kMaxHostFacetCount)) {
+        if (nodeCount)
+            *nodeCount = 0;
+        return -1;
+    }
+    return count;
 }
 
 int CSurface::queryFacetNodeCurvatures(int* ids, double* valuesA, double* valuesB,

@@ -705,13 +705,19 @@ int MeshDriverQOR::runUnitTests()
 {
     qorLogReset();
     qorLogOpen(1);
-    FILE* pzFile = qorLogFile(1);
-    if (pzFile == nullptr)
+    if (qorLogFile(1) == nullptr)
         return 1;
     int iFailed = utlMatrixRunUnitTests();
     iFailed += mutRunUnitTests();
     iFailed += TetrahedronMathRunUnitTests();
-    iFailed += static_cast<int>(TYX::CaeUtils::UnitTest::RunCaeMathUnitTests(pzFile));
+    {
+        // Written into the channel's file directly: the file is fetched
+        // again under the lock (another thread may have closed it).
+        qorLogChannelLock zLock;
+        qorLogOpen(1);
+        if (FILE* pzFile = qorLogFile(1))
+            iFailed += static_cast<int>(TYX::CaeUtils::UnitTest::RunCaeMathUnitTests(pzFile));
+    }
     qorLogWrite(1, "\n");
     qorLogWrite(1, "-------------------------------------------\n");
     qorLogPrintf("TOTAL NUMBER OF FAILED TESTS: %d\n", iFailed);

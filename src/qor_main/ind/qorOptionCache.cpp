@@ -1,5 +1,6 @@
 #include "qorOptionCache.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -511,10 +512,13 @@ double getCircleDeviationAlpha()
     if (IMeshOptionsSupport* pzSupport = optionsSupport()) {
         const int iPoints = pzSupport->queryNumPointsOnCircle();
         if (iPoints > 0 && iPoints != 22) {
+            // The chord construction 2 sqrt((2 - d) d) with d = 1 - sqrt(1 - a^2)
+            // is 2a; it is answered directly, since for 1 to 3 points a > 1
+            // and the construction gives NaN.  The deviation is reported
+            // with its root clamped at 0.
             const double dA = std::numbers::pi / iPoints;
-            const double dB = std::sqrt(1.0 - dA * dA);
-            const double dDeviation = 1.0 - dB;
-            const double dAlpha = 2.0 * std::sqrt((2.0 - dDeviation) * dDeviation);
+            const double dDeviation = 1.0 - std::sqrt(std::max(0.0, 1.0 - dA * dA));
+            const double dAlpha = 2.0 * std::numbers::pi / iPoints;
             char acLine[256];
             std::snprintf(acLine, sizeof acLine,
                           "User specified numPointsOnCircle = %d - computed dAlpha = %g Perc. Deviation "

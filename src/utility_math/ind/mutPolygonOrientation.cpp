@@ -237,7 +237,9 @@ int mutConvexHull2D(int n, double* points, double* hull)
                     --top;
                 push(i);
             }
-            if (maxmax != maxmin)
+            // Duplicate input points have their own indices: the chain ends
+            // are compared by coordinates, so each hull vertex is taken once.
+            if (S[2 * maxmax + 1] != S[2 * maxmin + 1])
                 push(maxmax);
             const int bot = top;
             for (int i = maxmin - 1; i >= minmax; --i) {
@@ -247,7 +249,7 @@ int mutConvexHull2D(int n, double* points, double* hull)
                     --top;
                 push(i);
             }
-            if (minmax != minmin)
+            if (S[2 * minmax + 1] != S[2 * minmin + 1])
                 push(minmin);
         }
         const int count = top + 1;
