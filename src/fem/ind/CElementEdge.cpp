@@ -29,15 +29,18 @@ static LockedEdgeSet* pzSetLockedElementEdges = nullptr;
 
 void createLockedElementEdgeSet()
 {
-    delete pzSetLockedElementEdges;
+    LockedEdgeSet* pzOld = pzSetLockedElementEdges;
+    pzSetLockedElementEdges = nullptr;
+    delete pzOld;
     pzSetLockedElementEdges = new LockedEdgeSet();
     ERROR_ASSERT(0 != pzSetLockedElementEdges);
 }
 
 void deleteLockedElementEdgeSet()
 {
-    delete pzSetLockedElementEdges;
+    LockedEdgeSet* pzOld = pzSetLockedElementEdges;
     pzSetLockedElementEdges = nullptr;
+    delete pzOld;
 }
 
 void addLockedElementEdge(IElementEdge* edge)

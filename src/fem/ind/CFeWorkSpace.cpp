@@ -85,10 +85,12 @@ CFeWorkSpace* CFeWorkSpace::getInstance()
 
 void CFeWorkSpace::deleteInstance()
 {
-    if (s_pzFeWorkSpace) {
-        delete s_pzFeWorkSpace;
-        s_pzFeWorkSpace = nullptr;
-    }
+    // The global goes first: a request that arrives while the database is
+    // being torn down (a host callback asking to abort) finds no database
+    // instead of deleting this one again.
+    CFeWorkSpace* pzOld = s_pzFeWorkSpace;
+    s_pzFeWorkSpace = nullptr;
+    delete pzOld;
 }
 
 bool CFeWorkSpace::hasInstance()

@@ -226,11 +226,17 @@ CMeshDataQuery* CMeshDataQuery::getInstance()
 
 void CMeshDataQuery::deleteInstance()
 {
-    delete s_pzInstance;
+    CMeshDataQuery* pzOld = s_pzInstance;
     s_pzInstance = nullptr;
+    delete pzOld;
     // The local remesh keeps per-face lists that some queries read; they go
     // with the query object.
     qorSurfaceAdaptiveLocalRemesh::releaseInstance();
+}
+
+bool CMeshDataQuery::hasInstance()
+{
+    return s_pzInstance != nullptr;
 }
 
 CMeshDataQuery::~CMeshDataQuery()

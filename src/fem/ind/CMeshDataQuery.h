@@ -25,6 +25,8 @@ class CMeshDataQuery {
 public:
     static CMeshDataQuery* getInstance();
     static void deleteInstance();
+    // True while an instance exists (it is not created by asking).
+    static bool hasInstance();
     virtual ~CMeshDataQuery();
     CMeshDataQuery(const CMeshDataQuery&) = delete;
     CMeshDataQuery& operator=(const CMeshDataQuery&) = delete;

@@ -45,8 +45,9 @@ CNodeLine::CNodeLine(int id) : m_iId(id)
 CNodeLine::~CNodeLine()
 {
     m_zNodes.clear();
-    delete s_pzRegistry;
+    NodeLineRegistry* pzRegistry = s_pzRegistry;
     s_pzRegistry = nullptr;
+    delete pzRegistry;
     TYX::Memory::CppMemory::free(m_pdDirection);
 }
 

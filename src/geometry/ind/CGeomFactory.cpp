@@ -80,7 +80,7 @@ bool fileEdge(CFeWorkSpace* fe, CEdge* edge)
 
 void CGeomFactory::resetInstance()
 {
-    delete s_pzGeomFactory;
+    deleteInstance();
     s_pzGeomFactory = new CGeomFactory();
 }
 
@@ -88,8 +88,9 @@ CGeomFactory* CGeomFactory::getInstance() { return s_pzGeomFactory; }
 
 void CGeomFactory::deleteInstance()
 {
-    delete s_pzGeomFactory;
+    CGeomFactory* pzOld = s_pzGeomFactory;
     s_pzGeomFactory = nullptr;
+    delete pzOld;
 }
 
 // ---- vertices and edges
@@ -471,8 +472,9 @@ CVolumeRepairFactory* CVolumeRepairFactory::getInstance()
 
 void CVolumeRepairFactory::deleteInstance()
 {
-    delete s_pzVolumeRepairFactory;
+    CVolumeRepairFactory* pzOld = s_pzVolumeRepairFactory;
     s_pzVolumeRepairFactory = nullptr;
+    delete pzOld;
 }
 
 CVolumeRepairFactory::~CVolumeRepairFactory() { CFeWorkSpace::deleteInstance(); }
