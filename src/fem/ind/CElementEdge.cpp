@@ -43,6 +43,14 @@ void deleteLockedElementEdgeSet()
     delete pzOld;
 }
 
+void clearLockedElementEdges()
+{
+    // Only the entries go: clear() compares nothing, so edges that are
+    // already gone are never read.
+    if (pzSetLockedElementEdges)
+        pzSetLockedElementEdges->clear();
+}
+
 void addLockedElementEdge(IElementEdge* edge)
 {
     if (pzSetLockedElementEdges && edge)

@@ -239,6 +239,14 @@ bool CMeshDataQuery::hasInstance()
     return s_pzInstance != nullptr;
 }
 
+void CMeshDataQuery::forgetMesh()
+{
+    if (s_pzInstance == nullptr)
+        return;
+    s_pzInstance->deleteNodeIterator();
+    s_pzInstance->deleteElemIterator();
+}
+
 CMeshDataQuery::~CMeshDataQuery()
 {
     delete m_pzNodeIterator;
