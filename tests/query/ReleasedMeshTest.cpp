@@ -163,7 +163,9 @@ TEST_F(ReleasedMesh, LockedAndRememberedElementEdgesAreEmptiedWithTheEdges)
     for (Way eWay : {Way::Release, Way::Clear, Way::Delete}) {
         SCOPED_TRACE(static_cast<int>(eWay));
         if (eWay != Way::Release) {
+            // A fresh database: the released one still holds the entities.
             delete m_pzMesh;
+            CFeWorkSpace::deleteInstance();
             m_pzMesh = new FactoryMesh();
         }
         CFemFactory* pzFactory = CFemFactory::getInstance();
