@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
+#include "../query/FactoryMesh.h"
+#include "CElementEdge.h"
 #include "CFeWorkSpace.h"
 #include "CQORSupportAdapters.h"
 #include "CMeshPatchProxy.h"
 #include "ReferenceHost.h"
 #include "qor/qor.h"
+#include "qorDriverFrames.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorServices.h"
@@ -166,6 +169,65 @@ TEST_F(DriverLifecycle, ReleaseMainMeshMemoryKeepsTheDriver)
     EXPECT_EQ(pzDriver->QueryNodeCount(), 0u);
     EXPECT_EQ(pzDriver->QueryElementCount(), 0u);
     EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+}
+
+// The host's sequence: mesh, open iterators, release, then ask again.  No
+// answer reaches a node, element or element edge of the released mesh.
+TEST_F(DriverLifecycle, QueriesAfterReleaseMainMeshMemoryFindNothing)
+{
+    MeshGeomSupportServices& zServices = m_zServices;
+    ASSERT_NE(CreateMeshDriver(&zServices), nullptr);
+    createLockedElementEdgeSet();  // as a meshing run that locks edges does
+    query_test::FactoryMesh zMesh;
+    for (IElementEdge* pzEdge : query_test::FactoryMesh::allElementEdges())
+        addLockedElementEdge(pzEdge);
+    ASSERT_GT(queryNumLockedElementEdges(), 0);
+    qorCreateNodeIterator(1, 21, 1);
+    qorCreateElemIterator(1, 21);
+    ASSERT_EQ(qorQueryNumNodes(), 6);
+    ASSERT_EQ(qorQueryNumElems(), 2);
+    ASSERT_EQ(qorQueryNumFaceElements(21), 2);
+    int iId = 0, nNodes = 0, iHard = 0, aiIds[20];
+    double adXyz[3];
+    ASSERT_EQ(qorGetNextNode(&iId, adXyz, &iHard), 0);
+    ASSERT_EQ(qorGetNextElement(&iId, &nNodes, aiIds), 0);
+
+    EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+    EXPECT_EQ(qorQueryNumNodes(), 0);
+    EXPECT_EQ(qorQueryNumElems(), 0);
+    EXPECT_EQ(qorGetNextNode(&iId, adXyz, &iHard), 1);
+    EXPECT_EQ(qorGetNextElement(&iId, &nNodes, aiIds), 1);
+    EXPECT_EQ(qorGetNextNodeObj(), nullptr);
+    EXPECT_EQ(qorGetNextElementObj(), nullptr);
+    EXPECT_EQ(qorQueryNumFaceNodes(21), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(21), 0);
+    EXPECT_EQ(qorQueryNumEdgeElements(11), 0);
+    EXPECT_EQ(queryNumLockedElementEdges(), 0);
+    qorCreateNodeIterator(0, 31, 1);
+    EXPECT_EQ(qorQueryNumNodes(), 0);
+    EXPECT_EQ(GetMeshDriver()->QueryNodeCount(), 0u);
+}
+
+TEST_F(DriverLifecycle, AbortWithAnOpenMeshLeavesNoLockOrIteratorBehind)
+{
+    MeshGeomSupportServices& zServices = m_zServices;
+    MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    ASSERT_NE(pzDriver, nullptr);
+    createLockedElementEdgeSet();  // as a meshing run that locks edges does
+    query_test::FactoryMesh zMesh;
+    for (IElementEdge* pzEdge : query_test::FactoryMesh::allElementEdges())
+        addLockedElementEdge(pzEdge);
+    qorCreateNodeIterator(1, 21, 1);
+    qorCreateElemIterator(1, 21);
+    // What an operation's frame does when code 27 reaches it.
+    qorReleaseAfterAbort(QOR_GENERAL_PROCESS_ABORTED);
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+    EXPECT_EQ(GetMeshDriver(), pzDriver);
+    EXPECT_EQ(queryNumLockedElementEdges(), 0);
+    EXPECT_EQ(qorQueryNumNodes(), 0);
+    EXPECT_EQ(qorQueryNumElems(), 0);
+    int iId = 0, nNodes = 0, aiIds[20];
+    EXPECT_EQ(qorGetNextElement(&iId, &nNodes, aiIds), 1);
 }
 
 TEST_F(DriverLifecycle, AbortReleasesTheMeshDatabaseAndThrows27)

@@ -192,20 +192,47 @@ TEST_F(MeshIterators, ElementIteratorWalksTheEntitysOwnElementsWithSignedNodeIds
         EXPECT_EQ(pzQuery->getPrevElement(), nullptr);
     }
 
-    // Backward from the first element, then past the start.
     pzQuery->rewindElemIterator();
+    TYX::CaeQor::Element* pzFirst = pzQuery->getNextElement();
+    ASSERT_NE(pzFirst, nullptr);
+    EXPECT_EQ(pzFirst->queryId(), 1);
+    ASSERT_NE(pzQuery->getNextElement(), nullptr);
+    EXPECT_EQ(pzQuery->getNextElement(), nullptr);
+}
+
+TEST_F(MeshIterators, ElementCursorStaysOnTheFirstElementAfterAStepBackFromIt)
+{
+    CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
+    pzQuery->createElemIterator(1, 21);
+    int iId = 0, nNodes = 0, aiNodes[20];
+
+    // From the first element: each step back reads it again and stays.
+    for (int i = 0; i < 3; ++i) {
+        iId = 7;
+        ASSERT_EQ(pzQuery->getPrevElement(&iId, &nNodes, aiNodes), 0) << i;
+        EXPECT_EQ(iId, 1) << i;
+    }
     TYX::CaeQor::Element* pzFirst = pzQuery->getPrevElement();
     ASSERT_NE(pzFirst, nullptr);
     EXPECT_EQ(pzFirst->queryId(), 1);
-    iId = 7;
-    EXPECT_EQ(pzQuery->getPrevElement(&iId, &nNodes, aiNodes), 1);
-    EXPECT_EQ(iId, 0);
-    EXPECT_EQ(pzQuery->getNextElement(), nullptr);
 
+    // The next step forward begins at the first element again.
+    ASSERT_EQ(pzQuery->getNextElement(&iId, &nNodes, aiNodes), 0);
+    EXPECT_EQ(iId, 1);
+    ASSERT_EQ(pzQuery->getNextElement(&iId, &nNodes, aiNodes), 0);
+    EXPECT_EQ(iId, 2);
+    EXPECT_EQ(pzQuery->getNextElement(&iId, &nNodes, aiNodes), 1);
+
+    // Back from the second element to the first, then staying there.
     pzQuery->rewindElemIterator();
     EXPECT_EQ(pzQuery->getNextElement(), pzFirst);
-    ASSERT_NE(pzQuery->getNextElement(), nullptr);
-    EXPECT_EQ(pzQuery->getNextElement(), nullptr);
+    TYX::CaeQor::Element* pzSecond = pzQuery->getPrevElement();
+    ASSERT_NE(pzSecond, nullptr);
+    EXPECT_EQ(pzSecond->queryId(), 2);
+    EXPECT_EQ(pzQuery->getPrevElement(), pzFirst);
+    EXPECT_EQ(pzQuery->getPrevElement(), pzFirst);
+    EXPECT_EQ(pzQuery->getNextElement(), pzFirst);
+    EXPECT_EQ(pzQuery->getNextElement(), pzSecond);
 }
 
 TEST_F(MeshIterators, IteratorsAreReplacedAndDeletedCleanly)

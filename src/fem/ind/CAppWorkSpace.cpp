@@ -49,10 +49,9 @@ CAppWorkSpace* CAppWorkSpace::getInstance()
 
 void CAppWorkSpace::deleteInstance()
 {
-    if (s_pzAppWorkSpace) {
-        delete s_pzAppWorkSpace;
-        s_pzAppWorkSpace = nullptr;
-    }
+    CAppWorkSpace* pzOld = s_pzAppWorkSpace;
+    s_pzAppWorkSpace = nullptr;
+    delete pzOld;
 }
 
 bool CAppWorkSpace::hasInstance()

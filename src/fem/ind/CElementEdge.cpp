@@ -29,15 +29,26 @@ static LockedEdgeSet* pzSetLockedElementEdges = nullptr;
 
 void createLockedElementEdgeSet()
 {
-    delete pzSetLockedElementEdges;
+    LockedEdgeSet* pzOld = pzSetLockedElementEdges;
+    pzSetLockedElementEdges = nullptr;
+    delete pzOld;
     pzSetLockedElementEdges = new LockedEdgeSet();
     ERROR_ASSERT(0 != pzSetLockedElementEdges);
 }
 
 void deleteLockedElementEdgeSet()
 {
-    delete pzSetLockedElementEdges;
+    LockedEdgeSet* pzOld = pzSetLockedElementEdges;
     pzSetLockedElementEdges = nullptr;
+    delete pzOld;
+}
+
+void clearLockedElementEdges()
+{
+    // Only the entries go: clear() compares nothing, so edges that are
+    // already gone are never read.
+    if (pzSetLockedElementEdges)
+        pzSetLockedElementEdges->clear();
 }
 
 void addLockedElementEdge(IElementEdge* edge)

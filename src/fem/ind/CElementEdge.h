@@ -53,6 +53,9 @@ private:
 
 void createLockedElementEdgeSet();
 void deleteLockedElementEdgeSet();
+// Empties the set and keeps it; nothing without a set.  The mesh database
+// runs it whenever it deletes its element edges.
+void clearLockedElementEdges();
 void addLockedElementEdge(IElementEdge* edge);
 void removeLockedElementEdge(IElementEdge* edge);
 bool isLockedElementEdge(const IElementEdge* edge);

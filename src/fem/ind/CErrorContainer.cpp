@@ -115,8 +115,9 @@ CErrorContainer* CErrorContainer::getInstance()
 
 void CErrorContainer::deleteInstance()
 {
-    delete s_pzInstance;
+    CErrorContainer* pzOld = s_pzInstance;
     s_pzInstance = nullptr;
+    delete pzOld;
 }
 
 bool CErrorContainer::hasInstance()

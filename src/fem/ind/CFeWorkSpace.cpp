@@ -1,7 +1,9 @@
 #include "CFeWorkSpace.h"
 
 #include "CAppWorkSpace.h"
+#include "CElementEdge.h"
 #include "CErrorContainer.h"
+#include "CFemFactory.h"
 #include "CMeshDataQuery.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -11,6 +13,7 @@
 #include "IHardPoint.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "IMeshNodeLoopFamily.h"
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
@@ -95,10 +98,12 @@ CFeWorkSpace* CFeWorkSpace::getInstance()
 
 void CFeWorkSpace::deleteInstance()
 {
-    if (s_pzFeWorkSpace) {
-        delete s_pzFeWorkSpace;
-        s_pzFeWorkSpace = nullptr;
-    }
+    // The global goes first: a request that arrives while the database is
+    // being torn down (a host callback asking to abort) finds no database
+    // instead of deleting this one again.
+    CFeWorkSpace* pzOld = s_pzFeWorkSpace;
+    s_pzFeWorkSpace = nullptr;
+    delete pzOld;
 }
 
 bool CFeWorkSpace::hasInstance()
@@ -119,12 +124,7 @@ CFeWorkSpace::~CFeWorkSpace()
 void CFeWorkSpace::releaseMeshMemory()
 {
     qorLogMemoryDump(1, " >> CFeWorkSpace::releaseMeshMemory - Start");
-    // The variant maps name nodes that are deleted below.
-    m_zSlaveNodes.clear();
-    m_zDropMidNodes.clear();
-    m_zHardPoints.clear();
-    m_zSoftPoints.clear();
-    m_zHostHardPointIds.clear();
+    forgetMesh();
     m_zElementContainer.deleteAll();
     qorLogMemoryDump(1, " >> m_zElementContainer - deleted");
     m_zElementFaceContainer.deleteAll();
@@ -134,6 +134,47 @@ void CFeWorkSpace::releaseMeshMemory()
     m_zNodeContainer.deleteAll();
     qorLogMemoryDump(1, " >> m_zNodeContainer - deleted");
     qorLogMemoryDump(1, " >> CFeWorkSpace::releaseMeshMemory - Done");
+}
+
+void CFeWorkSpace::forgetMesh()
+{
+    // The variant maps name nodes that are about to be deleted.
+    m_zSlaveNodes.clear();
+    m_zDropMidNodes.clear();
+    m_zHardPoints.clear();
+    m_zSoftPoints.clear();
+    m_zHostHardPointIds.clear();
+
+    // Locks and remembered edges compare by the edge's id: they must not
+    // outlive the edges (and a stale entry would match a new edge).
+    clearLockedElementEdges();
+    if (CFemFactory::hasInstance())
+        CFemFactory::getInstance()->forgetRememberedElementEdges();
+    CMeshDataQuery::forgetMesh();
+
+    for (auto& entry : m_zNodeLines)
+        if (entry.second)
+            entry.second->forgetNodes();
+    const auto forget = [](auto& map) {
+        for (auto& entry : map) {
+            auto* pzGeometry = dynamic_cast<IMeshGeometry*>(entry.second);
+            if (pzGeometry == nullptr)
+                continue;
+            try {
+                pzGeometry->forgetMesh();
+            } catch (...) {
+                // The release must complete: an entity that cannot forget
+                // (one whose lists are not built yet) is passed over.
+            }
+        }
+    };
+    forget(m_zMeshVolumes);
+    forget(m_zMeshFaces);
+    forget(m_zMeshEdges);
+    forget(m_zSuperMeshEdges);
+    forget(m_zMeshVertices);
+    forget(m_zMeshVerticesNonPositive);
+    forget(m_zMeshNodeLoopFamilies);
 }
 
 void CFeWorkSpace::clear()

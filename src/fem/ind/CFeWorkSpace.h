@@ -48,8 +48,12 @@ public:
     CFeWorkSpace& operator=(const CFeWorkSpace&) = delete;
 
     // Deletes every element, element face, element edge and node; keeps all
-    // geometry and mesh-geometry entities.  The node-variant maps and the
-    // host hard-point id map are emptied with the nodes they name.
+    // geometry and mesh-geometry entities.  First everything that points at
+    // them forgets them: the node-variant maps and the host hard-point id map
+    // are emptied, the locked element-edge set and
+    // the element factory's remembered edges are emptied, the result query
+    // object drops its iterators, node lines and mesh-geometry entities drop
+    // their nodes and elements.
     void releaseMeshMemory();
     // Empties the whole database, deleting what it owns.
     void clear();
@@ -169,6 +173,10 @@ public:
 
 private:
     CFeWorkSpace();
+
+    // The first part of the release: everything that points at a node,
+    // element or element edge forgets it.
+    void forgetMesh();
 
     TSimpleIndexMap<INode> m_zNodeContainer;
     IdMap<INode> m_zSlaveNodes;

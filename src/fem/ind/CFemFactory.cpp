@@ -125,8 +125,14 @@ CFemFactory* CFemFactory::getInstance()
 
 void CFemFactory::deleteInstance()
 {
-    delete g_pzFemFactory;
+    CFemFactory* pzOld = g_pzFemFactory;
     g_pzFemFactory = nullptr;
+    delete pzOld;
+}
+
+bool CFemFactory::hasInstance()
+{
+    return g_pzFemFactory != nullptr;
 }
 
 CFemFactory::~CFemFactory() = default;

@@ -55,6 +55,8 @@ public:
     // The process-wide factory, made on first use.
     static CFemFactory* getInstance();
     static void deleteInstance();
+    // True while an instance exists (it is not created by asking).
+    static bool hasInstance();
 
     ~CFemFactory() override;
 

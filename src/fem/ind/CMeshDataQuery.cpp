@@ -146,7 +146,8 @@ private:
 };
 
 // A cursor over one entity's element list, read live.  It never reads past
-// either end of the list: there it reports no element and stays put.
+// either end of the list: past the last entry it reports no element and
+// stays put; a step back from the first entry leaves it on the first entry.
 class CMeshElementIterator {
 public:
     explicit CMeshElementIterator(MeshElementList* pzList) : m_pzList(pzList) {}
@@ -155,13 +156,16 @@ public:
     int queryCount() const { return m_pzList != nullptr ? static_cast<int>(m_pzList->size()) : 0; }
 
     // The element under the cursor (null off the list or for a null entry);
-    // then the cursor moves by iStep when it was on the list.
+    // then the cursor moves by iStep when it was on the list, but not
+    // before the first entry.
     IElement* read(int iStep)
     {
         if (m_pzList == nullptr || m_iCursor < 0 || m_iCursor >= static_cast<int64_t>(m_pzList->size()))
             return nullptr;
         IElement* pzElement = (*m_pzList)[static_cast<size_t>(m_iCursor)];
         m_iCursor += iStep;
+        if (m_iCursor < 0)
+            m_iCursor = 0;
         return pzElement;
     }
 
@@ -222,11 +226,25 @@ CMeshDataQuery* CMeshDataQuery::getInstance()
 
 void CMeshDataQuery::deleteInstance()
 {
-    delete s_pzInstance;
+    CMeshDataQuery* pzOld = s_pzInstance;
     s_pzInstance = nullptr;
+    delete pzOld;
     // The local remesh keeps per-face lists that some queries read; they go
     // with the query object.
     qorSurfaceAdaptiveLocalRemesh::releaseInstance();
+}
+
+bool CMeshDataQuery::hasInstance()
+{
+    return s_pzInstance != nullptr;
+}
+
+void CMeshDataQuery::forgetMesh()
+{
+    if (s_pzInstance == nullptr)
+        return;
+    s_pzInstance->deleteNodeIterator();
+    s_pzInstance->deleteElemIterator();
 }
 
 CMeshDataQuery::~CMeshDataQuery()

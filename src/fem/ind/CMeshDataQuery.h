@@ -25,6 +25,12 @@ class CMeshDataQuery {
 public:
     static CMeshDataQuery* getInstance();
     static void deleteInstance();
+    // True while an instance exists (it is not created by asking).
+    static bool hasInstance();
+    // The mesh database is about to delete every node and element: the
+    // instance, if there is one, deletes both iterators, which point into
+    // the entities' lists.
+    static void forgetMesh();
     virtual ~CMeshDataQuery();
     CMeshDataQuery(const CMeshDataQuery&) = delete;
     CMeshDataQuery& operator=(const CMeshDataQuery&) = delete;

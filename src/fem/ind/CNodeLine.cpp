@@ -37,6 +37,12 @@ void registerNodeLineNode(INode* node, INodeLine* line)
         registry()->emplace(node->queryId(), line);
 }
 
+void clearNodeLineRegistry()
+{
+    if (s_pzRegistry)
+        s_pzRegistry->clear();
+}
+
 CNodeLine::CNodeLine(int id) : m_iId(id)
 {
     registry();
@@ -45,8 +51,9 @@ CNodeLine::CNodeLine(int id) : m_iId(id)
 CNodeLine::~CNodeLine()
 {
     m_zNodes.clear();
-    delete s_pzRegistry;
+    NodeLineRegistry* pzRegistry = s_pzRegistry;
     s_pzRegistry = nullptr;
+    delete pzRegistry;
     TYX::Memory::CppMemory::free(m_pdDirection);
 }
 
@@ -158,4 +165,10 @@ void CNodeLine::getSegmentVector(int index, double* vector) const
     b->queryCoordinates(pb);
     for (int i = 0; i < 3; ++i)
         vector[i] = pb[i] - pa[i];
+}
+
+void CNodeLine::forgetNodes()
+{
+    m_zNodes.clear();
+    clearNodeLineRegistry();
 }

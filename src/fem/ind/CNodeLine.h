@@ -35,6 +35,7 @@ public:
     void reverseDirection() override;
     void keepFirstNodeOnly() override;
     void getSegmentVector(int index, double* vector) const override;
+    void forgetNodes() override;
 
 private:
     int m_iId;
@@ -47,5 +48,8 @@ private:
 INodeLine* findNodeLineOfNode(INode* node);
 // Enters node -> line unless either is null or the node has an entry.
 void registerNodeLineNode(INode* node, INodeLine* line);
+// Empties the node -> line registry (its entries are keyed by node ids,
+// which are handed out again once the nodes are gone).
+void clearNodeLineRegistry();
 
 #endif

@@ -27,6 +27,9 @@ public:
     virtual void reverseDirection() = 0;
     virtual void keepFirstNodeOnly() = 0;
     virtual void getSegmentVector(int index, double* vector) const = 0;
+    // The mesh database is about to delete every node: the line drops its
+    // nodes and the node-to-line entries made for them.
+    virtual void forgetNodes() = 0;
 };
 
 #endif

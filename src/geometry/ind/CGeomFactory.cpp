@@ -81,7 +81,7 @@ bool fileEdge(CFeWorkSpace* fe, CEdge* edge)
 
 void CGeomFactory::resetInstance()
 {
-    delete s_pzGeomFactory;
+    deleteInstance();
     s_pzGeomFactory = new CGeomFactory();
 }
 
@@ -89,8 +89,9 @@ CGeomFactory* CGeomFactory::getInstance() { return s_pzGeomFactory; }
 
 void CGeomFactory::deleteInstance()
 {
-    delete s_pzGeomFactory;
+    CGeomFactory* pzOld = s_pzGeomFactory;
     s_pzGeomFactory = nullptr;
+    delete pzOld;
 }
 
 // ---- vertices and edges
@@ -485,8 +486,9 @@ CVolumeRepairFactory* CVolumeRepairFactory::getInstance()
 
 void CVolumeRepairFactory::deleteInstance()
 {
-    delete s_pzVolumeRepairFactory;
+    CVolumeRepairFactory* pzOld = s_pzVolumeRepairFactory;
     s_pzVolumeRepairFactory = nullptr;
+    delete pzOld;
 }
 
 CVolumeRepairFactory::~CVolumeRepairFactory() { CFeWorkSpace::deleteInstance(); }

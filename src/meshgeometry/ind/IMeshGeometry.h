@@ -38,6 +38,19 @@ public:
     // into out; answers how many were copied.
     virtual int queryNumBounds() const { QOR_NOT_YET_BUILT(); }
     virtual int queryBoundingGeometries(IMeshGeometry** /*out*/) const { QOR_NOT_YET_BUILT(); }
+
+    // The mesh database is about to delete every node and element (a release
+    // of the mesh memory, or the database going away): the entity forgets
+    // them, so that nothing reads them afterwards.  This empties the own node
+    // and element lists; an entity that remembers nodes or elements anywhere
+    // else (a vertex's node, an edge's hard points) forgets those too.
+    virtual void forgetMesh()
+    {
+        if (NodeList* pzNodes = queryNodeList())
+            pzNodes->clear();
+        if (MeshElementList* pzElements = queryElementList())
+            pzElements->clear();
+    }
 };
 
 #endif

@@ -283,6 +283,7 @@ void decodeErrorText(int32_t iCode, char* psBuffer, size_t uSize)
 
 void releaseErrorTextTable()
 {
-    delete s_pzSortedErrorTexts;
+    std::vector<qorErrorTextRow>* pzOld = s_pzSortedErrorTexts;
     s_pzSortedErrorTexts = nullptr;
+    delete pzOld;
 }
