@@ -38,15 +38,16 @@ void appendOnce(std::vector<IMeshVertex*>& list, IMeshVertex* vertex)
         list.push_back(vertex);
 }
 
-// The edges of a vertex, copied so that the caller may change the vertex.
-std::vector<IMeshEdge*> edgesOf(const ITopology& topology)
+// Calls f on each edge of the vertex (its uses that are mesh edges) until
+// f answers true; answers whether one did.  f must not change the uses.
+template <class F>
+bool anyEdge(const ITopology& topology, F&& f)
 {
-    std::vector<IMeshEdge*> edges;
-    edges.reserve(topology.queryUses().size());
     for (ITopology* use : topology.queryUses())
         if (IMeshEdge* edge = dynamic_cast<IMeshEdge*>(use))
-            edges.push_back(edge);
-    return edges;
+            if (f(edge))
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -106,13 +107,15 @@ INode* CMeshVertex::createNode(const double* point)
 
 IMeshEdge* CMeshVertex::findEdgeTo(IMeshVertex* other) const
 {
-    for (IMeshEdge* edge : edgesOf(*this)) {
+    IMeshEdge* found = nullptr;
+    anyEdge(*this, [&](IMeshEdge* edge) {
         IMeshVertex* ends[2] = {nullptr, nullptr};
         edge->queryVertices(ends);
         if ((ends[0] == this && ends[1] == other) || (ends[1] == this && ends[0] == other))
-            return edge;
-    }
-    return nullptr;
+            found = edge;
+        return found != nullptr;
+    });
+    return found;
 }
 
 INode* CMeshVertex::createNodeWithLabel(int label)
@@ -222,19 +225,20 @@ INode* CMeshVertex::queryNode() const
     if (INode* node = queryOwnNode())
         return node;
     // A collapsed (short) edge shares the node of its other vertex.
-    for (IMeshEdge* edge : edgesOf(*this)) {
+    INode* shared = nullptr;
+    anyEdge(*this, [&](IMeshEdge* edge) {
         if (!CUtilMeshEdge::isShort(edge))
-            continue;
+            return false;
         IMeshVertex* ends[2] = {nullptr, nullptr};
         edge->queryVertices(ends);
         IMeshVertex* other = ends[0] == this ? ends[1] : ends[0];
         if (!other || other == this)
-            continue;
-        if (const CMeshVertex* vertex = dynamic_cast<const CMeshVertex*>(other))
-            return vertex->queryOwnNode();
-        return other->queryNode();
-    }
-    return nullptr;
+            return false;
+        const CMeshVertex* vertex = dynamic_cast<const CMeshVertex*>(other);
+        shared = vertex ? vertex->queryOwnNode() : other->queryNode();
+        return true;
+    });
+    return shared;
 }
 
 INode* CMeshVertex::queryCloneNode() const
@@ -388,9 +392,9 @@ double CMeshVertex::queryMinAdjacentElementLength()
         return -1.0;
     double result = kLargestFloat;
     const double factor = qorOptionCache::getMinElementSizeRatio();
-    for (IMeshEdge* edge : edgesOf(*this)) {
+    anyEdge(*this, [&](IMeshEdge* edge) {
         if (!edge->isFrozenDataLoaded() || CUtilMeshEdge::isShort(edge))
-            continue;
+            return false;
         double meanFaceSize = 0.0;
         edge->queryMeanFaceSize(&meanFaceSize);
         const double floor = factor * meanFaceSize;
@@ -410,7 +414,8 @@ double CMeshVertex::queryMinAdjacentElementLength()
         edge->queryVertices(ends);
         const double value = ends[0] == this ? startGap : endGap;
         result = std::min(result, std::max(value, floor));
-    }
+        return false;
+    });
     return result;
 }
 
@@ -428,29 +433,23 @@ bool CMeshVertex::isFrozen()
 
 void CMeshVertex::updateFrozenStatus()
 {
-    for (IMeshEdge* edge : edgesOf(*this)) {
-        if (edge->queryEdgeFlags() & kFrozenMatchedFlag)
-            return;
-        if (IMeshEdge* slave = edge->querySlaveEdge(); slave && (slave->queryEdgeFlags() & kFrozenMatchedFlag))
-            return;
-    }
-    m_iFrozen = 0;
+    const bool matched = anyEdge(*this, [](IMeshEdge* edge) {
+        IMeshEdge* slave = edge->querySlaveEdge();
+        return (edge->queryEdgeFlags() & kFrozenMatchedFlag) != 0 ||
+               (slave && (slave->queryEdgeFlags() & kFrozenMatchedFlag) != 0);
+    });
+    if (!matched)
+        m_iFrozen = 0;
 }
 
 bool CMeshVertex::hasNonCollapsibleEdge()
 {
-    for (IMeshEdge* edge : edgesOf(*this))
-        if (edge->isCollapsible() == 0)
-            return true;
-    return false;
+    return anyEdge(*this, [](IMeshEdge* edge) { return edge->isCollapsible() == 0; });
 }
 
 bool CMeshVertex::hasNodeCopySlaveEdge()
 {
-    for (IMeshEdge* edge : edgesOf(*this))
-        if (edge->isNodeCopySlave())
-            return true;
-    return false;
+    return anyEdge(*this, [](IMeshEdge* edge) { return edge->isNodeCopySlave(); });
 }
 
 // ---- location
@@ -573,11 +572,12 @@ int CMeshVertex::removeNode(INode* node)
 {
     if (node && node == queryOwnNode())
         m_zNodes[0] = nullptr;
-    for (IMeshEdge* edge : edgesOf(*this)) {
+    anyEdge(*this, [](IMeshEdge* edge) {
         IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(edge);
         if (!edge->isFrozen() && geometry && geometry->queryNumNodes() == 0)
             edge->setFrozenDataLoaded(false);
-    }
+        return false;
+    });
     return 0;
 }
 
