@@ -203,4 +203,43 @@ TEST_F(MeshLoopTest, SmallRecordsKeepTheirFirstValues)
     delete loop;
 }
 
+// A loop a..f that passes twice through vertex V (a ends and b starts at V,
+// d ends and e starts at V): one clone of V goes to the first junction.
+TEST_F(MeshLoopTest, RepeatedVertexGetsOneCloneAtItsFirstJunction)
+{
+    // Host vertices: V 1, P 2, Q 3, R 4, S 5; edges 11..16 are a..f.
+    const int ends[6][2] = {{5, 1}, {1, 2}, {2, 3}, {3, 1}, {1, 4}, {4, 5}};
+    host.edge.on_queryEndVertices = [ends](int id, int* v) {
+        v[0] = ends[id - 11][0];
+        v[1] = ends[id - 11][1];
+        return 0;
+    };
+    std::vector<IMeshEdge*> e;
+    for (int id = 11; id <= 16; ++id)
+        e.push_back(factory().getMeshEdge(id));
+    IMeshVertex* v = factory().getMeshVertex(1);
+    ASSERT_EQ(e[0]->queryEndVertex(), v);
+    IMeshLoop* loop = loopOf(e);
+    ASSERT_TRUE(loop->isClosed());
+    loop->splitRepeatedVertices();
+    IMeshVertex* clone = e[0]->queryEndVertex();
+    ASSERT_NE(clone, v);
+    EXPECT_TRUE(clone->isCloneOf(v));
+    EXPECT_EQ(e[1]->queryStartVertex(), clone);
+    EXPECT_EQ(e[3]->queryEndVertex(), v);
+    EXPECT_EQ(e[4]->queryStartVertex(), v);
+    EXPECT_TRUE(v->hasClone());
+    // A clone's edges are kept by the vertex it clones.
+    EXPECT_EQ(v->queryNumEdges(), 4);
+    EXPECT_EQ(clone->queryNumEdges(), 4);
+
+    // A loop whose vertices occur twice each is left as it is.
+    IMeshLoop* plain = loopOf({e[1], e[2], e[3]});
+    IMeshVertex* before = e[2]->queryStartVertex();
+    plain->splitRepeatedVertices();
+    EXPECT_EQ(e[2]->queryStartVertex(), before);
+    delete plain;
+    delete loop;
+}
+
 }  // namespace
