@@ -107,7 +107,7 @@ using FakeMeshVolume = WithAppId<IMeshVolume>;
 
 struct FakeMeshVertex : WithAppId<IMeshVertex> {
     using WithAppId<IMeshVertex>::WithAppId;
-    int queryLabel() const override { return m_iLabel; }
+    int queryDisplayId() const override { return m_iLabel; }
 };
 
 struct FakeHardPoint : CHardPoint, Counted {

@@ -66,7 +66,7 @@ struct FaceOwner : Owner<IMeshFace> {
 };
 struct VertexOwner : Owner<IMeshVertex> {
     explicit VertexOwner(int id) : Owner<IMeshVertex>(id, 0) {}
-    int queryLabel() const override { return m_iId; }
+    int queryDisplayId() const override { return m_iId; }
 };
 
 // A linear triangle with its one element face.

@@ -264,7 +264,7 @@ struct Owner : IMeshGeometry, I {
 };
 struct VertexOwner : Owner<IMeshVertex, 0> {
     using Owner::Owner;
-    int queryLabel() const override { return 0; }
+    int queryDisplayId() const override { return 0; }
 };
 using EdgeOwner = Owner<IMeshEdge, 1>;
 using FaceOwner = Owner<IMeshFace, 2>;

@@ -16,12 +16,12 @@ namespace {
 struct QVertex : Vertex {
     using Vertex::Vertex;
     INode* queryNode() const override { return node; }
-    bool queryPosition(double* point) const override
+    const double* queryLocation(double* point) const override
     {
         if (!hasPosition)
-            return false;
+            return nullptr;
         std::copy(position, position + 3, point);
-        return true;
+        return position;
     }
     INode* node = nullptr;
     bool hasPosition = false;
@@ -30,18 +30,22 @@ struct QVertex : Vertex {
 
 struct QEdge : Edge {
     using Edge::Edge;
-    int queryNumAllNodes() const override { return static_cast<int>(chain.size()); }
-    int queryAllNodes(INode** out) const override
+    int queryNumChainNodes() override { return static_cast<int>(chain.size()); }
+    int getNodeChain(INode** out) override
     {
         std::copy(chain.begin(), chain.end(), out);
         return static_cast<int>(chain.size());
     }
-    int queryNumNodes() const override { return static_cast<int>(chain.size()); }
-    HardPointList queryHardPoints() const override { return hardPoints; }
-    int queryIntervalCount() const override { return intervals; }
-    bool hasMasterEdge() const override { return tied; }
-    int queryNumSections() const override { return 1; }
-    void querySectionIntervalCounts(int* counts) const override { counts[0] = intervals; }
+    int queryNumNodes() override { return static_cast<int>(chain.size()); }
+    void queryHardPoints(HardPointList& out) override { out = hardPoints; }
+    int queryIntervals() override { return intervals; }
+    bool hasMasterEdge() override { return tied; }
+    int queryNumSubEdges() override { return 1; }
+    int getSubEdgeIntervals(int, int* counts) override
+    {
+        counts[0] = intervals;
+        return 0;
+    }
     std::vector<INode*> chain;
     HardPointList hardPoints;
     int intervals = 0;

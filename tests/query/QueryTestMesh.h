@@ -36,8 +36,8 @@ struct MeshEntity : Primary, IMeshGeometry {
     }
     int deleteNode(INode*) override { return 0; }
     int deleteElement(IElement*) override { return 0; }
-    NodeList* queryNodeList() override { return &nodes; }
-    MeshElementList* queryElementList() override { return &elements; }
+    NodeList* getNodeList() override { return &nodes; }
+    MeshElementList* getElementList() override { return &elements; }
     int queryNumBounds() const override { return static_cast<int>(bounds.size()); }
     int queryBoundingGeometries(IMeshGeometry** out) const override
     {
@@ -53,7 +53,7 @@ struct MeshEntity : Primary, IMeshGeometry {
 
 struct Vertex : MeshEntity<IMeshVertex> {
     Vertex(int id, int appId) : MeshEntity(id, appId, 0) {}
-    int queryLabel() const override { return m_iAppId; }
+    int queryDisplayId() const override { return m_iAppId; }
 };
 struct Edge : MeshEntity<IMeshEdge> {
     Edge(int id, int appId) : MeshEntity(id, appId, 1) {}

@@ -431,12 +431,12 @@ int CFeWorkSpace::findVertexNodeId(const IMeshVertex* vertex) const
 {
     if (!vertex)
         return -1;
-    auto it = m_zVertexNodeIds.find(vertex->queryLabel());
+    auto it = m_zVertexNodeIds.find(vertex->queryDisplayId());
     return it == m_zVertexNodeIds.end() ? -1 : it->second;
 }
 
 void CFeWorkSpace::addVertexNodeId(const IMeshVertex* vertex, int nodeId)
 {
     if (vertex)
-        m_zVertexNodeIds.emplace(vertex->queryLabel(), nodeId);
+        m_zVertexNodeIds.emplace(vertex->queryDisplayId(), nodeId);
 }

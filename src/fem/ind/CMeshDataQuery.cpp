@@ -88,7 +88,7 @@ public:
         while (!zLevel.empty()) {
             EntitySet zBounds;
             for (IMeshGeometry* pzGeometry : zLevel) {
-                NodeList* pzList = pzGeometry->queryNodeList();
+                NodeList* pzList = pzGeometry->getNodeList();
                 if (pzList != nullptr && !pzList->empty()) {
                     m_zLists.push_back(pzList);
                     m_uTotal += pzList->size();
@@ -337,7 +337,7 @@ void CMeshDataQuery::createElemIterator(int entityType, int entityId)
 {
     deleteElemIterator();
     if (IMeshGeometry* pzEntity = findMeshGeometry(entityType, entityId))
-        m_pzElementIterator = new CMeshElementIterator(pzEntity->queryElementList());
+        m_pzElementIterator = new CMeshElementIterator(pzEntity->getElementList());
 }
 
 void CMeshDataQuery::deleteElemIterator()
@@ -599,13 +599,13 @@ IMeshGeometry* meshVolume(int iId)
 
 int ownNodeCount(IMeshGeometry* pzEntity)
 {
-    const NodeList* pzList = pzEntity != nullptr ? pzEntity->queryNodeList() : nullptr;
+    const NodeList* pzList = pzEntity != nullptr ? pzEntity->getNodeList() : nullptr;
     return pzList != nullptr ? static_cast<int>(pzList->size()) : 0;
 }
 
 int ownElementCount(IMeshGeometry* pzEntity)
 {
-    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->queryElementList() : nullptr;
+    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->getElementList() : nullptr;
     return pzList != nullptr ? static_cast<int>(pzList->size()) : 0;
 }
 
@@ -622,7 +622,7 @@ void writeNode(const INode* pzNode, int i, bool bSigned, int* piIds, double* pdX
 // The entity's own nodes in list order.
 int writeOwnNodes(IMeshGeometry* pzEntity, bool bSigned, int* piIds, double* pdXyz)
 {
-    const NodeList* pzList = pzEntity != nullptr ? pzEntity->queryNodeList() : nullptr;
+    const NodeList* pzList = pzEntity != nullptr ? pzEntity->getNodeList() : nullptr;
     if (pzList == nullptr)
         return 0;
     int n = 0;
@@ -637,7 +637,7 @@ int writeOwnNodes(IMeshGeometry* pzEntity, bool bSigned, int* piIds, double* pdX
 int writeOwnElements(IMeshGeometry* pzEntity, int iRowWidth, bool bSigned, int* piIds, int* piCounts,
                      int* piConnectivity)
 {
-    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->queryElementList() : nullptr;
+    const MeshElementList* pzList = pzEntity != nullptr ? pzEntity->getElementList() : nullptr;
     if (pzList == nullptr)
         return 0;
     int n = 0;
@@ -686,7 +686,7 @@ int CMeshDataQuery::queryNumEdgeInteriorNodes(int edgeId)
 int CMeshDataQuery::queryEdgeInteriorNodes(int edgeId, int* nodeIds, double* coordinates)
 {
     IMeshGeometry* pzEdge = meshEdge(edgeId);
-    const NodeList* pzList = pzEdge != nullptr ? pzEdge->queryNodeList() : nullptr;
+    const NodeList* pzList = pzEdge != nullptr ? pzEdge->getNodeList() : nullptr;
     if (pzList == nullptr || pzList->empty())
         return 0;
     // Ordered along the edge by the curve parameter edge meshing keeps in
@@ -783,13 +783,13 @@ void CMeshDataQuery::queryVertexNode(int vertexId, int* nodeId, double* coordina
         *nodeId = pzNode->queryId();
     if (coordinates != nullptr) {
         pzNode->queryCoordinates(coordinates);
-        pzVertex->queryPosition(coordinates);  // the vertex's own position wins
+        pzVertex->queryLocation(coordinates);  // the vertex's own position wins
     }
 }
 
 namespace {
 
-const IMeshEdge* findEdge(int iId)
+IMeshEdge* findEdge(int iId)
 {
     return CAppWorkSpace::getInstance()->findMeshEdge(iId);
 }
@@ -810,20 +810,20 @@ bool isReportedHardPoint(const IHardPoint* pzHardPoint)
 
 int CMeshDataQuery::queryNumEdgeNodes(int edgeId)
 {
-    const IMeshEdge* pzEdge = findEdge(edgeId);
-    return pzEdge != nullptr ? pzEdge->queryNumAllNodes() : 0;
+    IMeshEdge* pzEdge = findEdge(edgeId);
+    return pzEdge != nullptr ? pzEdge->queryNumChainNodes() : 0;
 }
 
 int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates, int* extra)
 {
-    const IMeshEdge* pzEdge = findEdge(edgeId);
+    IMeshEdge* pzEdge = findEdge(edgeId);
     if (pzEdge == nullptr)
         return 0;
-    const int n = pzEdge->queryNumAllNodes();
+    const int n = pzEdge->queryNumChainNodes();
     if (n <= 0)
         return 0;
     std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(n), nullptr);
-    const int nCopied = std::min(n, pzEdge->queryAllNodes(zNodes.data()));
+    const int nCopied = std::min(n, pzEdge->getNodeChain(zNodes.data()));
     int nWritten = 0;
     for (int i = 0; i < nCopied; ++i) {
         const INode* pzNode = zNodes[static_cast<size_t>(i)];
@@ -843,11 +843,13 @@ int CMeshDataQuery::queryNumEdgeHardPoints(int edgeId)
 
 int CMeshDataQuery::queryEdgeHardPoints(int edgeId, int* hardPointIds, int* nodeIds, double* coordinates)
 {
-    const IMeshEdge* pzEdge = findEdge(edgeId);
+    IMeshEdge* pzEdge = findEdge(edgeId);
     if (pzEdge == nullptr)
         return 0;
     int n = 0;
-    for (const IHardPoint* pzHardPoint : pzEdge->queryHardPoints()) {
+    HardPointList zHardPoints;
+    pzEdge->queryHardPoints(zHardPoints);
+    for (const IHardPoint* pzHardPoint : zHardPoints) {
         if (!isReportedHardPoint(pzHardPoint))
             continue;
         const auto* pzNode = dynamic_cast<const INode*>(pzHardPoint);
@@ -862,7 +864,7 @@ int CMeshDataQuery::queryEdgeHardPoints(int edgeId, int* hardPointIds, int* node
 
 int CMeshDataQuery::queryNumEdgeElementCount(int edgeId)
 {
-    const IMeshEdge* pzEdge = findEdge(edgeId);
+    IMeshEdge* pzEdge = findEdge(edgeId);
     if (pzEdge == nullptr)
         return -1;
     // Node count minus one, or -1 for an edge with fewer than two nodes.
@@ -870,7 +872,7 @@ int CMeshDataQuery::queryNumEdgeElementCount(int edgeId)
         const int nNodes = pzEdge->queryNumNodes();
         return nNodes > 1 ? nNodes - 1 : -1;
     };
-    int iCount = pzEdge->queryIntervalCount();
+    int iCount = pzEdge->queryIntervals();
     if (iCount == 0) {
         if (pzEdge->hasMasterEdge()) {
             const int nNodes = pzEdge->queryNumNodes();
@@ -883,10 +885,10 @@ int CMeshDataQuery::queryNumEdgeElementCount(int edgeId)
     const int iMode = pzTools != nullptr ? pzTools->getMeshingMode() : -1;
     if ((iMode != 6 && iMode != 7) || qorOptionCache::getMapMeshMultiblockOption() == 0)
         return iCount;
-    const int nSections = pzEdge->queryNumSections();
+    const int nSections = pzEdge->queryNumSubEdges();
     if (nSections > 1) {
         std::vector<int, TYX::Memory::SMAlloc<int>> zCounts(static_cast<size_t>(nSections), 0);
-        pzEdge->querySectionIntervalCounts(zCounts.data());
+        pzEdge->getSubEdgeIntervals(nSections, zCounts.data());
         int iSum = 0;
         for (int iSection : zCounts) {
             if (iSection == 0)
@@ -991,7 +993,7 @@ NodeVector allVolumeNodes(IMeshVolume* pzVolume)
 {
     NodeVector zNodes;
     auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzVolume);
-    if (const NodeList* pzOwn = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr)
+    if (const NodeList* pzOwn = pzGeometry != nullptr ? pzGeometry->getNodeList() : nullptr)
         for (INode* pzNode : *pzOwn)
             if (pzNode != nullptr)
                 zNodes.push_back(pzNode);
@@ -1013,7 +1015,7 @@ NodeVector repairVolumeInteriorNodes(IMeshVolume* pzVolume)
 {
     NodeVector zNodes;
     const auto addOwn = [&zNodes](IMeshGeometry* pzGeometry) {
-        if (const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr)
+        if (const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->getNodeList() : nullptr)
             for (INode* pzNode : *pzList)
                 if (pzNode != nullptr)
                     zNodes.push_back(pzNode);
@@ -1061,7 +1063,7 @@ int CMeshDataQuery::queryFaceInteriorNodes(int faceId, int* nodeIds, double* coo
 {
     IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
     auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzFace);
-    const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->queryNodeList() : nullptr;
+    const NodeList* pzList = pzGeometry != nullptr ? pzGeometry->getNodeList() : nullptr;
     return pzList != nullptr ? writeFaceNodes(pzFace, *pzList, nodeIds, coordinates, second) : 0;
 }
 
@@ -1119,7 +1121,7 @@ int CMeshDataQuery::queryRepairVolumeInteriorNodes(int volumeId, int* nodeIds, d
 
 int CMeshDataQuery::isEdgeShort(int edgeId)
 {
-    const IMeshEdge* pzEdge = findEdge(edgeId);
+    IMeshEdge* pzEdge = findEdge(edgeId);
     return pzEdge != nullptr && CUtilMeshEdge::isShort(pzEdge) && pzEdge->queryNumNodes() != 0 ? 1 : 0;
 }
 
@@ -1142,7 +1144,7 @@ int sourceFaceElementNormal(IMeshVolume* pzVolume, double* pdCentroid, double* p
 {
     const int nSources = pzVolume->queryNumSourceFaces();
     auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzVolume);
-    const MeshElementList* pzElements = pzGeometry != nullptr ? pzGeometry->queryElementList() : nullptr;
+    const MeshElementList* pzElements = pzGeometry != nullptr ? pzGeometry->getElementList() : nullptr;
     if (nSources <= 0 || pzElements == nullptr || pzElements->empty())
         return 1;
     std::vector<IMeshFace*, TYX::Memory::SMAlloc<IMeshFace*>> zSources(static_cast<size_t>(nSources), nullptr);

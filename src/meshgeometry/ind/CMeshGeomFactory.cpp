@@ -1,16 +1,360 @@
 #include "CMeshGeomFactory.h"
 
+#include <new>
+#include <vector>
+
+#include "CAppWorkSpace.h"
+#include "CFeWorkSpace.h"
+#include "CGeomFactory.h"
+#include "CMeshEdge.h"
+#include "CMeshLoop.h"
+#include "CMeshLoopFamily.h"
+#include "CMeshVertex.h"
+#include "CMeshVertexClone.h"
+#include "CMeshVirtualVertex.h"
+#include "CSuperMeshEdge.h"
+#include "IEdge.h"
+#include "ILoop.h"
+#include "IMeshGeometry.h"
+#include "INode.h"
+#include "IVertex.h"
+#include "qorServices.h"
 #include "qor_error.h"
 
-CMeshGeomFactory* CMeshGeomFactory::getInstance()
+namespace {
+
+CMeshGeomFactory* s_pzMeshGeomFactory = nullptr;
+
+bool haveWorkspaces() { return CFeWorkSpace::getInstance() != nullptr && CAppWorkSpace::getInstance() != nullptr; }
+
+// Undoes the vertex bindings of an edge that is dropped before anyone
+// holds it, then deletes it.
+void discardEdge(CMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    edge->setStartVertex(nullptr);
+    edge->setEndVertex(nullptr);
+    delete edge;
+}
+
+}  // namespace
+
+bool qorMeshEdgeIdLess::operator()(const IMeshEdge* a, const IMeshEdge* b) const
+{
+    const int ia = a ? a->queryId() : 0;
+    const int ib = b ? b->queryId() : 0;
+    return ia != ib ? ia < ib : std::less<const IMeshEdge*>()(a, b);
 }
 
 CMeshGeomFactory* CMeshGeomFactory::resetInstance()
 {
+    deleteInstance();
+    s_pzMeshGeomFactory = new (std::nothrow) CMeshGeomFactory();
+    return s_pzMeshGeomFactory;
+}
+
+CMeshGeomFactory* CMeshGeomFactory::getInstance() { return s_pzMeshGeomFactory; }
+
+void CMeshGeomFactory::deleteInstance()
+{
+    CMeshGeomFactory* factory = s_pzMeshGeomFactory;
+    s_pzMeshGeomFactory = nullptr;
+    delete factory;
+}
+
+CMeshGeomFactory::~CMeshGeomFactory() { CFeWorkSpace::deleteInstance(); }
+
+// ---- vertices
+
+IMeshVertex* CMeshGeomFactory::getMeshVertex(int hostId)
+{
+    if (hostId < 0)
+        return nullptr;
+    if (IMeshVertex* found = CAppWorkSpace::getInstance()->findMeshVertex(hostId))
+        return found;
+    CGeomFactory* geometry = CGeomFactory::getInstance();
+    if (!haveWorkspaces() || !geometry)
+        return nullptr;
+    return createMeshVertex(geometry->createVertex(hostId));
+}
+
+// One id scheme on every path: a vertex takes its geometry vertex's id, and
+// the host id is looked up first, so a get and a create of one host vertex
+// meet the same object.
+IMeshVertex* CMeshGeomFactory::createMeshVertex(IVertex* vertex)
+{
+    if (!vertex || !haveWorkspaces())
+        return nullptr;
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    if (IMeshVertex* found = app->findMeshVertex(vertex->queryAppId()))
+        return found;
+    if (IMeshVertex* found = fe->findMeshVertex(vertex->queryId()))
+        return found;
+    auto* made = new CMeshVertex(vertex->queryId(), qorServices::getMeshVertexSupport(), vertex);
+    if (!fe->addMeshVertex(made)) {
+        delete made;
+        return nullptr;
+    }
+    app->addMeshVertex(made);
+    return made;
+}
+
+IMeshVertex* CMeshGeomFactory::createMeshVertexClone(IMeshVertex* vertex)
+{
+    if (!vertex || !CFeWorkSpace::getInstance())
+        return nullptr;
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    auto* clone = new CMeshVertexClone(fe->queryNextMeshVertexId(), vertex);
+    if (!fe->addMeshVertex(clone)) {
+        delete clone;
+        return nullptr;
+    }
+    if (CMeshVertex* source = dynamic_cast<CMeshVertex*>(vertex))
+        source->setHasClone(1);
+    if (vertex->queryNode())
+        vertex->createCloneNode();
+    return clone;
+}
+
+IMeshVertex* CMeshGeomFactory::createMeshVirtualVertex(INode* node)
+{
+    if (!node)
+        return nullptr;
+    if (IMeshGeometry* geometry = node->queryGeometry(); geometry && geometry->queryDimension() == 0)
+        return dynamic_cast<IMeshVertex*>(geometry);
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    if (!fe)
+        return nullptr;
+    const int id = -node->queryId();
+    if (IMeshVertex* found = fe->findMeshVertex(id))
+        return found;
+    auto* made = new CMeshVirtualVertex(id, node);
+    if (!fe->addMeshVertex(made)) {
+        delete made;
+        return nullptr;
+    }
+    return made;
+}
+
+// ---- edges
+
+IMeshEdge* CMeshGeomFactory::getMeshEdge(int hostId)
+{
+    if (hostId < 0)
+        return nullptr;
+    if (IMeshEdge* found = CAppWorkSpace::getInstance()->findMeshEdge(hostId))
+        return found;
+    CGeomFactory* geometry = CGeomFactory::getInstance();
+    if (!haveWorkspaces() || !geometry)
+        return nullptr;
+    return createMeshEdge(geometry->createEdge(hostId));
+}
+
+IMeshEdge* CMeshGeomFactory::createMeshEdge(IEdge* edge)
+{
+    if (!edge || !haveWorkspaces())
+        return nullptr;
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    if (IMeshEdge* found = app->findMeshEdge(edge->queryAppId()))
+        return found;
+    if (IMeshEdge* found = fe->findMeshEdge(edge->queryId()))
+        return found;
+    IMeshVertex* start = createMeshVertex(edge->queryStartVertex());
+    IMeshVertex* end = createMeshVertex(edge->queryEndVertex());
+    auto* made = new CMeshEdge(edge->queryId(), qorServices::getMeshEdgeSupport(), qorServices::getPatchSupport(),
+                               edge, start, end);
+    if (!fe->addMeshEdge(made)) {
+        discardEdge(made);
+        return nullptr;
+    }
+    app->addMeshEdge(made);
+    return made;
+}
+
+IMeshEdge* CMeshGeomFactory::createMeshEdgeTwin(IEdge* edge)
+{
+    if (!edge || !CFeWorkSpace::getInstance())
+        return nullptr;
+    IMeshEdge* registered = CAppWorkSpace::getInstance()->findMeshEdge(edge->queryAppId());
+    if (!registered)
+        return nullptr;
+    IMeshVertex* start = createMeshVertex(edge->queryStartVertex());
+    IMeshVertex* end = createMeshVertex(edge->queryEndVertex());
+    auto* twin = new CMeshEdge(edge->queryId(), qorServices::getMeshEdgeSupport(), qorServices::getPatchSupport(),
+                               edge, start, end);
+    twin->setMasterEdge(registered);
+    // Where the key is taken the twin stays unfiled; its loop owns it.
+    CFeWorkSpace::getInstance()->addMeshEdge(twin);
+    return twin;
+}
+
+void CMeshGeomFactory::replaceEdgeStartVertex(IMeshEdge* edge, IMeshVertex* vertex)
+{
+    if (edge)
+        edge->setStartVertex(vertex);
+}
+
+void CMeshGeomFactory::replaceEdgeEndVertex(IMeshEdge* edge, IMeshVertex* vertex)
+{
+    if (edge)
+        edge->setEndVertex(vertex);
+}
+
+// ---- loops
+
+IMeshLoopFamily* CMeshGeomFactory::createMeshLoopFamily(int count, IMeshLoop* const* loops)
+{
+    if (count <= 0 || !loops)
+        return nullptr;
+    return new CMeshLoopFamily(count, loops);
+}
+
+IMeshLoop* CMeshGeomFactory::createMeshLoop(int count, IMeshEdge* const* edges, const int* senses)
+{
+    if (count < 1 || !edges)
+        return nullptr;
+    return new CMeshLoop(count, edges, senses);
+}
+
+IMeshLoop* CMeshGeomFactory::createMeshLoopFromGeometry(ILoop* loop)
+{
+    if (!loop)
+        return nullptr;
+    const int n = loop->queryNumEdges();
+    if (n <= 0)
+        return nullptr;
+    std::vector<IEdge*> geomEdges(static_cast<size_t>(n), nullptr);
+    std::vector<int> senses(static_cast<size_t>(n), 1);
+    const int count = loop->queryEdgesAndSenses(geomEdges.data(), senses.data());
+    if (count <= 0)
+        return nullptr;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(count), nullptr);
+    std::vector<IMeshEdge*> unfiled;
+    try {
+        for (int i = 0; i < count; ++i) {
+            IEdge* geom = geomEdges[static_cast<size_t>(i)];
+            if (!geom)
+                continue;
+            bool repeated = false;
+            for (int k = 0; k < i && !repeated; ++k)
+                repeated = geomEdges[static_cast<size_t>(k)] &&
+                           geomEdges[static_cast<size_t>(k)]->queryAppId() == geom->queryAppId();
+            IMeshEdge* made = repeated ? createMeshEdgeTwin(geom) : createMeshEdge(geom);
+            edges[static_cast<size_t>(i)] = made;
+            if (repeated && made && CFeWorkSpace::getInstance()->findMeshEdge(made->queryId()) != made)
+                unfiled.push_back(made);
+        }
+        IMeshLoop* made = createMeshLoop(count, edges.data(), senses.data());
+        CMeshLoop* meshLoop = dynamic_cast<CMeshLoop*>(made);
+        for (IMeshEdge* twin : unfiled) {
+            if (meshLoop)
+                meshLoop->adoptEdge(twin);
+            else
+                delete twin;
+        }
+        return made;
+    } catch (int) {
+        for (IMeshEdge* twin : unfiled)
+            delete twin;
+        return nullptr;
+    }
+}
+
+// ---- super edges (not in this build yet: their construction fails with
+// code 3, which passes through)
+
+ISuperMeshEdge* CMeshGeomFactory::createSuperMeshEdge(int count, IMeshEdge* const* edges, IMeshFace*)
+{
+    if (count < 1)
+        return nullptr;
+    CSuperMeshEdge* made = new CSuperMeshEdge(count, edges);
+    CFeWorkSpace::getInstance()->addSuperMeshEdge(made);
+    for (int i = 0; i < count; ++i)
+        if (edges[i])
+            edges[i]->addSuperEdge(made);
+    return made;
+}
+
+ISuperMeshEdgeClan* CMeshGeomFactory::createSuperMeshEdgeClan(int count, ISuperMeshEdge* const* superEdges)
+{
+    CSuperMeshEdgeClan* made = new CSuperMeshEdgeClan(count, superEdges);
+    const int id = CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(made);
+    if (id <= 0)
+        return nullptr;
     QOR_NOT_YET_BUILT();
 }
 
-// No instance can exist before resetInstance makes one.
-void CMeshGeomFactory::deleteInstance() {}
+// ---- faces, volumes, repair entities and node loops come with their own
+// parts of the build.
+
+IMeshVolume* CMeshGeomFactory::createMeshVolume(IVolume*, int) { QOR_NOT_YET_BUILT(); }
+
+IMeshVolume* CMeshGeomFactory::getMeshVolume(int hostId, int)
+{
+    if (hostId < 0)
+        return nullptr;
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int, int)
+{
+    if (!face)
+        return nullptr;
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshFace* CMeshGeomFactory::getMeshSurface(int hostId, int, int)
+{
+    if (hostId < 0)
+        return nullptr;
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshEdge* CMeshGeomFactory::createMeshRepairEdge(IMeshVertex*, IMeshVertex*) { QOR_NOT_YET_BUILT(); }
+IMeshEdge* CMeshGeomFactory::createMeshRepairEdgeWithId(int, IMeshVertex*, IMeshVertex*) { QOR_NOT_YET_BUILT(); }
+IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int, int, IFace* const*) { QOR_NOT_YET_BUILT(); }
+IMeshFace* CMeshGeomFactory::createMeshRepairFace(IFace*) { QOR_NOT_YET_BUILT(); }
+IMeshFace* CMeshGeomFactory::createHoleFilledRepairFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+IMeshFace* CMeshGeomFactory::createMeshVirtualFace(IMeshFace*, int, IMeshLoop* const*, int) { QOR_NOT_YET_BUILT(); }
+
+IMeshFace* CMeshGeomFactory::createMeshVirtualFaceAdoptingEdges(IMeshFace*, int, IMeshLoop* const*,
+                                                                const MeshEdgeIdSet&, int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshNodeLoop* CMeshGeomFactory::createMeshNodeLoopNormals(int, const int*, const double*, const double*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshNodeLoop* CMeshGeomFactory::createMeshNodeLoop(int, const int*, const double*, const double*) { QOR_NOT_YET_BUILT(); }
+IMeshNodeLoop* CMeshGeomFactory::createMeshNodeLoopAtPoints(int, const int*, const double*) { QOR_NOT_YET_BUILT(); }
+
+IMeshNodeLoopFamily* CMeshGeomFactory::createMeshNodeLoopFamily(int, int, const int*, const int*, const double*, int,
+                                                                double)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshNodeLoopFamily* CMeshGeomFactory::createMeshNodeLoopNormalsFamily(int, int, const int*, const double*,
+                                                                       const double*, int, double)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshNodeLoopFamily* CMeshGeomFactory::createMeshNodeLoopImprintFamily(int, int, const int*, const int*,
+                                                                       const double*, int, double)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshNodeLoopFamily* CMeshGeomFactory::createAndMeshNodeLoopFamily(int, int, const int*, const int*, const double*,
+                                                                   int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool CMeshGeomFactory::hasDuplicateNodeIds(int, const int*) { QOR_NOT_YET_BUILT(); }

@@ -1,9 +1,9 @@
 #include "CUtilMeshEdge.h"
 
-#include "qor_error.h"
+#include "IMeshEdge.h"
 
-// The edge utilities are not in this build yet.
-bool CUtilMeshEdge::isShort(const IMeshEdge*)
+// A tiny edge marked for collapse has short status 1.
+bool CUtilMeshEdge::isShort(const IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    return edge != nullptr && edge->queryShortEdgeStatus() == 1;
 }

@@ -38,6 +38,13 @@ public:
     }
     // True only for repair faces, which override it.
     virtual bool isRepairFace() const { return false; }
+    // Whether the face's mesh is frozen (host-given), and whether the face
+    // holds a mesh (fail with code 3 until the face meshing objects are
+    // built).
+    virtual bool isFrozen() { QOR_NOT_YET_BUILT(); }
+    virtual bool isMeshed() { QOR_NOT_YET_BUILT(); }
+    // Counts one more cloned vertex of the face's loops.
+    virtual void addClonedVertex() { QOR_NOT_YET_BUILT(); }
     // The face's meshing status: a code of the error table, 0 when meshed
     // (fails with code 3 until the face meshing objects are built).
     virtual int queryStatus() const { QOR_NOT_YET_BUILT(); }

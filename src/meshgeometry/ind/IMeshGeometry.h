@@ -1,5 +1,7 @@
 // Every mesh entity that owns nodes and elements (vertex, edge, face, volume,
-// node loop and node-loop family).
+// node loop and node-loop family).  Node and element creation goes through
+// the element factory; the new object is not put in the entity's own lists,
+// the caller appends it through getNodeList / getElementList.
 #ifndef IMESHGEOMETRY_H
 #define IMESHGEOMETRY_H
 
@@ -10,6 +12,7 @@
 #include "qor_error.h"
 
 class INode;
+class IHardPoint;
 
 using MeshElementList = std::vector<IElement*, TYX::Memory::SMAlloc<IElement*>>;
 
@@ -18,21 +21,37 @@ public:
     virtual ~IMeshGeometry() = default;
     // 0 vertex, 1 edge, 2 face, 3 volume, -1 node loop or family.
     virtual int queryDimension() const = 0;
+    virtual int queryNumNodes() const { QOR_NOT_YET_BUILT(); }
+    virtual int queryNodeCapacity() const { QOR_NOT_YET_BUILT(); }
     // Drops the node / element from the entity's own list; 0.
     virtual int removeNode(INode* node) = 0;
     virtual int removeElement(IElement* element) = 0;
+    // Creation through the element factory (null without one).  The flag
+    // byte of the triangle forms is handed on unread.
+    virtual IElement* createQuadWithId(int /*id*/, INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createQuad(INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createTriaWithId(int /*id*/, INode* const* /*nodes*/, unsigned char /*flag*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createTria(INode* const* /*nodes*/, unsigned char /*flag*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createTetra(INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createHexa(INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createPenta(INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    // The two end nodes of the beam.
+    virtual IElement* createBeam(INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNode(double /*x*/, double /*y*/, double /*z*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNodeWithIdAtPoint(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNodeAtPoint(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createHardlineNode(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual IHardPoint* createHardPoint(int /*hardPointId*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
     // Takes the node (a hard point also from the hard-point registry) /
     // the element out of the mesh database; 0, or 1 without an object or a
-    // database.  Neither frees the object.
+    // database.  Neither frees the object nor touches the own lists.
     virtual int deleteNode(INode* node) = 0;
     virtual int deleteElement(IElement* element) = 0;
-
-    // The mesh entities are not in this build yet: until they are, these
-    // fail with code 3.
-    // The entity's own node list and element list, owned by the entity and
-    // read live.
-    virtual NodeList* queryNodeList() { QOR_NOT_YET_BUILT(); }
-    virtual MeshElementList* queryElementList() { QOR_NOT_YET_BUILT(); }
+    virtual void reserveNodes(int /*count*/) { QOR_NOT_YET_BUILT(); }
+    virtual void reserveElements(int /*count*/) { QOR_NOT_YET_BUILT(); }
+    // The entity's own node list and element list, read live.
+    virtual NodeList* getNodeList() { QOR_NOT_YET_BUILT(); }
+    virtual MeshElementList* getElementList() { QOR_NOT_YET_BUILT(); }
     // The number of the entity's bounding entities (a face's edges, an
     // edge's vertices), and a copy of those that are mesh-geometry entities
     // into out; answers how many were copied.

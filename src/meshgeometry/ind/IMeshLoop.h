@@ -1,8 +1,19 @@
-// A mesh loop: the mesh edges of one loop of a face, in order.
+// A mesh loop: one closed boundary of a mesh face, the ordered mesh edges
+// of the boundary each used with a sense (+1 along the loop, -1 against).
+// Operations a loop does not answer yet fail with code 3.
 #ifndef IMESHLOOP_H
 #define IMESHLOOP_H
 
+#include <vector>
+
 #include "qor_error.h"
+
+class IMeshEdge;
+class IMeshFace;
+class IMeshLoopFamily;
+class INode;
+class ISoftPoint;
+class ISuperMeshEdge;
 
 // The host's edge-control record of a mesh edge: the control kind (0 none),
 // a count value and two flags.  The caller clears it before the first ask.
@@ -17,8 +28,111 @@ class IMeshLoop {
 public:
     virtual ~IMeshLoop() = default;
 
-    // The mesh loops are not in this build yet: until they are, this fails
-    // with code 3.
+    // Edges.
+    virtual int queryNumEdges() { QOR_NOT_YET_BUILT(); }
+    virtual int getEdgesAndSenses(IMeshEdge** /*edges*/, int* /*senses*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getEdges(IMeshEdge** /*edges*/) { QOR_NOT_YET_BUILT(); }
+    virtual IMeshLoopFamily* queryLoopFamily() { QOR_NOT_YET_BUILT(); }
+    virtual void setLoopFamily(IMeshLoopFamily* /*family*/) { QOR_NOT_YET_BUILT(); }
+    virtual IMeshEdge* queryFirstEdge() { QOR_NOT_YET_BUILT(); }
+    virtual IMeshEdge* queryLastEdge() { QOR_NOT_YET_BUILT(); }
+    virtual int queryEdgeSense(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
+
+    // Flags.
+    virtual bool isOuterLoop() { QOR_NOT_YET_BUILT(); }
+    virtual void setOuterLoop(int /*outer*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isClosed() { QOR_NOT_YET_BUILT(); }
+    virtual bool isConnected() { QOR_NOT_YET_BUILT(); }
+
+    // Navigation: 0 and the neighbour with its sense, or -1, null and 1.
+    virtual bool containsEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryPreviousEdge(IMeshEdge* /*edge*/, IMeshEdge** /*out*/, int* /*sense*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNextEdge(IMeshEdge* /*edge*/, IMeshEdge** /*out*/, int* /*sense*/) { QOR_NOT_YET_BUILT(); }
+
+    // Intervals.
+    virtual int enforceMinimumIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual int distributeIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual double queryLength() { QOR_NOT_YET_BUILT(); }
+    virtual void splitRepeatedVertices() { QOR_NOT_YET_BUILT(); }
+
+    // Points.
+    virtual int queryNumLoopPoints(int /*mode*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getLoopPoints(int /*mode*/, double* /*points*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getFacetNodes(int* /*nodeIds*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getTessellationPoints(double* /*points*/) { QOR_NOT_YET_BUILT(); }
+
+    // Mapped sides, in order 0 to 3; 0/2 and 1/3 are opposite.
+    virtual bool hasSides() { QOR_NOT_YET_BUILT(); }
+    virtual int getSides(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setSides(ISuperMeshEdge* const* /*sides*/) { QOR_NOT_YET_BUILT(); }
+    virtual int chooseDrivingSides() { QOR_NOT_YET_BUILT(); }
+
+    // Circle mark.
+    virtual void setCircular() { QOR_NOT_YET_BUILT(); }
+    virtual bool isCircular() { QOR_NOT_YET_BUILT(); }
+
+    // Edge predicates and sums.
+    virtual bool hasNodeSharingSlaveEdge() { QOR_NOT_YET_BUILT(); }
+    virtual int getMatchedEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isEdgePairLoop() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasRepeatedEdge() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasFrozenEdge() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasEdgeWithIntervals(int* /*all*/) { QOR_NOT_YET_BUILT(); }
+    virtual double queryMaxEdgeLength() { QOR_NOT_YET_BUILT(); }
+
+    virtual int findEdgesNearPoint(const double* /*uv*/, double /*distance*/, IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryParameterBox(int /*mode*/, double* /*box*/) { QOR_NOT_YET_BUILT(); }
+
+    // Host edge values.
+    virtual bool hasEdgeWithHostIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual int queryHostIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual double queryLoopHostValue(bool* /*flag*/) { QOR_NOT_YET_BUILT(); }
+    virtual double queryHostSize() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasHostFlaggedEdgeA() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasHostFlaggedEdgeB(int* /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool hasEdgeWithHostElementSize() { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumLoopSoftPoints() { QOR_NOT_YET_BUILT(); }
+    virtual int getLoopSoftPoints(ISoftPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
+
+    // Editing and small records.
+    virtual int replaceEdge(IMeshEdge* /*edge*/, int /*count*/, IMeshEdge* const* /*edges*/, const int* /*senses*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    virtual void setLoopHostValue(double /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setLoopTag(int /*tag*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryLoopTag() { QOR_NOT_YET_BUILT(); }
+
+    // Point cluster.
+    virtual int buildPointCluster(double /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual void clearPointCluster() { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumClusterPoints() { QOR_NOT_YET_BUILT(); }
+    virtual int getClusterPoints(double* /*points*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryClusterPoint(int /*id*/, double* /*point*/) { QOR_NOT_YET_BUILT(); }
+
+    // The face of the owning family, null without one.
+    virtual IMeshFace* queryFace() { QOR_NOT_YET_BUILT(); }
+
+    // Box with hole.
+    virtual void setHoleBox(const double* /*corners*/, int /*reserve*/, int /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getHoleBoxCorners(double* /*corners*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setCornerList(std::vector<long long>& /*list*/, int /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getCornerList(std::vector<long long>& /*list*/, int* /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setHoleBoxPair(int /*first*/, int /*second*/) { QOR_NOT_YET_BUILT(); }
+    virtual void getHoleBoxPair(int* /*first*/, int* /*second*/) { QOR_NOT_YET_BUILT(); }
+    virtual int appendHoleBoxId(int /*id*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getHoleBoxIds(std::vector<int>& /*ids*/) { QOR_NOT_YET_BUILT(); }
+    virtual void clearHoleBoxIds() { QOR_NOT_YET_BUILT(); }
+    virtual void setHoleBoxLinks(void* const* /*links*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getHoleBoxLinks(void** /*links*/) { QOR_NOT_YET_BUILT(); }
+    virtual void* clearHoleBoxLinks() { QOR_NOT_YET_BUILT(); }
+
+    // The loop's own element size (at most 2^-23: unset).
+    virtual void setElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual double queryElementSize() { QOR_NOT_YET_BUILT(); }
+    virtual bool isDegenerate() { QOR_NOT_YET_BUILT(); }
+
     // Asks the host for the edge-control record of the loop's meshed edges
     // in order, until one answers true with a kind other than 0; answers the
     // host's last answer (false when no edge was asked).

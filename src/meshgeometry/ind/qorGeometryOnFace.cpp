@@ -6,3 +6,8 @@ bool isGeometryOnFace(IMeshEdge*, IMeshFace*, int*)
 {
     QOR_NOT_YET_BUILT();
 }
+
+bool isGeometryOnFace(IMeshVertex*, IMeshFace*, int*)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -23,6 +23,7 @@ int g_iMultiblockState = 0;
 int g_iMultiblockLoopPass = 0;
 int g_iSkipMultiblock = 0;
 int g_iBoundarySeedingState = 0;
+bool g_bEdgeSpacingLock = false;
 uint8_t g_bySmartBoundarySeeding = 0;
 int g_iSurfaceMeshingContext = 0;
 uint8_t g_byMapMeshAttempt = 0;
@@ -85,6 +86,7 @@ void resetAll()
     g_iMultiblockLoopPass = 0;
     g_iSkipMultiblock = 0;
     g_iBoundarySeedingState = 0;
+    g_bEdgeSpacingLock = false;
     g_bySmartBoundarySeeding = 0;
     g_iSurfaceMeshingContext = 0;
     g_byMapMeshAttempt = 0;
@@ -142,6 +144,8 @@ bool isBoundarySeedingRunning() { return g_iBoundarySeedingState == 1; }
 bool isBoundarySeedingComplete() { return g_iBoundarySeedingState == 2; }
 void setSmartBoundarySeeding(int value) { g_bySmartBoundarySeeding = static_cast<uint8_t>(value); }
 bool isSmartBoundarySeedingOn() { return g_bySmartBoundarySeeding != 0; }
+void setEdgeSpacingLock(bool locked) { g_bEdgeSpacingLock = locked; }
+bool getEdgeSpacingLock() { return g_bEdgeSpacingLock; }
 
 void setSurfaceMeshingContext(int value) { g_iSurfaceMeshingContext = value; }
 int getSurfaceMeshingContext()

@@ -62,6 +62,10 @@ void setBoundarySeedingState(int value);
 bool isBoundarySeedingRunning();
 bool isBoundarySeedingComplete();
 void setSmartBoundarySeeding(int value);
+// Set by a face utility while it works: removing an edge's last own node
+// then keeps the edge's uniform-spacing flag.
+void setEdgeSpacingLock(bool locked);
+bool getEdgeSpacingLock();
 bool isSmartBoundarySeedingOn();
 
 void setSurfaceMeshingContext(int value);

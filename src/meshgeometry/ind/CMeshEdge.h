@@ -1,0 +1,273 @@
+// The meshing object of one host edge: its vertices and faces, its own
+// nodes and beam elements, size control, element size, master/slave links,
+// short-edge status, super-edge and sub-edge membership, and the host's
+// answers about the edge, each asked once where it is kept.  Every host
+// question goes through the mesh-edge support with the edge's host id.
+// Made by the mesh-geometry factory and owned by the mesh database.
+#ifndef CMESHEDGE_H
+#define CMESHEDGE_H
+
+#include <vector>
+
+#include "AMeshGeometry.h"
+#include "IMeshEdge.h"
+#include "qor/qor_supports.h"
+#include "qor/qor_values.h"
+
+class CMeshEdge : public IMeshEdge, public AMeshGeometry {
+public:
+    // Edge flag bits.
+    static constexpr int kFrozenFlag = 16;
+    static constexpr int kMatchFoundFlag = 0x400000;
+
+    CMeshEdge(int id, TYX::CaeQor::IMeshEdgeSupport* meshEdgeSupport, TYX::CaeQor::IPatchSupport* patchSupport,
+              IEdge* geomEdge, IMeshVertex* startVertex, IMeshVertex* endVertex);
+    ~CMeshEdge() override;
+    CMeshEdge(const CMeshEdge&) = delete;
+    CMeshEdge& operator=(const CMeshEdge&) = delete;
+
+    // Identity.
+    int queryId() const override { return ATopology::queryId(); }
+    int queryAppId() const override;
+    int queryDisplayId() override;
+
+    // Vertices and faces.
+    void queryVertices(IMeshVertex** pair) override;
+    IMeshVertex* queryFirstVertex(int sense) override;
+    IMeshVertex* queryStartVertex() override { return m_pStartVertex; }
+    IMeshVertex* queryLastVertex(int sense) override;
+    IMeshVertex* queryEndVertex() override { return m_pEndVertex; }
+    IEdge* queryGeomEdge() override { return m_pGeomEdge; }
+    void addFace(IMeshFace* face) override;
+    void removeFace(IMeshFace* face) override;
+    void bindVertex(IMeshVertex* vertex) override;
+    int queryNumFaces() override { return queryNumUses(); }
+    void queryFaces(std::vector<IMeshFace*>& out) override;
+    int getFaces(IMeshFace** out) override;
+    bool isEndVertex(const IMeshVertex* vertex) override;
+
+    // Size control and tessellation.
+    CurveSizeControl* querySizeControl() override { return m_pSizeControl; }
+    int querySizeControlOption() override;
+    int queryNumTessPoints() override;
+    int getTessPoints(int* ids, double* xyz) override;
+    int getTessParameters(double* t) override;
+    int getTessPointIds(int* ids) override;
+
+    // Links (master, slave, super edges, sub-edges, host pairs and matches).
+    bool isNodeCopySlave() override { return hasMasterEdge() && m_iSlaveKind == 1; }
+    bool isNodeSharingSlave() override { return hasMasterEdge() && m_iSlaveKind == 0; }
+    int queryNumSuperEdges() override { return static_cast<int>(m_zSuperEdges.size()); }
+    int getSuperEdges(ISuperMeshEdge** out) override;
+    void addSuperEdge(ISuperMeshEdge* superEdge) override { m_zSuperEdges.push_back(superEdge); }
+    bool hasSlaveEdge() override { return m_pSlaveEdge != nullptr; }
+    bool hasMasterEdge() override { return m_pMasterEdge != nullptr; }
+    IMeshEdge* queryMasterEdge() override { return m_pMasterEdge; }
+    IMeshEdge* querySlaveEdge() override { return m_pSlaveEdge; }
+    int setMasterEdge(IMeshEdge* master) override;
+    int setSlaveEdge(IMeshEdge* slave) override;
+    void setSlaveKind(int kind) override;
+    void clearSuperEdges() override { m_zSuperEdges.clear(); }
+    int queryNumSubEdges() override;
+    int getSubEdges(IMeshEdge** out) override;
+    bool queryPairedEdge(IMeshEdge** out, bool* flag) override;
+    bool queryMatchEdge(IMeshEdge** out, bool* flag, int* extra) override;
+    int querySlaveKind() const { return m_iSlaveKind; }
+
+    // Short edges.
+    void setShortEdgeStatus(int status) override;
+    int queryShortEdgeStatus() const override { return m_iShortEdgeStatus; }
+
+    // Geometry forwarders.
+    int queryGeomEdgeA() override;
+    bool queryGeomEdgeB() override;
+    double queryCurvatureRadius(double t) override;
+    double queryGeomEdgeF() override;
+    bool queryGeomEdgeG(int value) override;
+    bool isOnCylindricalFace() override;
+
+    // Marks, host point sets and requests.
+    int queryIntervalMark() override { return m_iIntervalMark; }
+    void setIntervalMark(int mark) override { m_iIntervalMark = mark; }
+    void resetIntervalState() override;
+    int queryNumHostEdgePoints() override;
+    int getHostEdgePoints(double* first, double* second) override;
+    int queryFallbackSize(double* out) override { return queryMeanFaceSize(out); }
+    int queryUniformSpacing() override { return m_iUniformSpacing; }
+    int isOnFilletFace() override;
+    void setUniformSpacing(int value) override { m_iUniformSpacing = value; }
+    bool hasNoFaces() override { return queryNumFaces() <= 0; }
+    int queryMeanFaceSize(double* out) override;
+    int getHostEdgePointSet(int* n, double** first, void* unused, double** second) override;
+    void setEdgeMark() override { m_iEdgeMark = 1; }
+    bool hasEdgeMark() override { return m_iEdgeMark == 1; }
+    int isCollapsible() override;
+    bool isCurvatureDominated() override { return m_bCurvatureDominated != 0; }
+    void setCurvatureDominated() override { m_bCurvatureDominated = 1; }
+    int queryRequestedNodeCount() override { return m_iRequestedNodeCount; }
+    void requestNodeCount(int* count) override;
+    void setRequestedNodeCount(int count) override { m_iRequestedNodeCount = count; }
+    void setParentEdge(IMeshEdge*) override {}
+    IMeshEdge* queryParentEdge() override { return this; }
+    void setSubEdgeValue(int) override {}
+    int querySubEdgeValue() override { return 0; }
+    double queryLength() override;
+
+    // Element order and size.
+    int queryElementOrder() override;
+    double queryHostElementSize() override;
+    void offerElementSize(double size) override;
+    void setElementSize(double size) override;
+    double queryElementSize() override;
+    bool queryMeshControl(qorMeshControlRecord* out) override;
+    int queryNumMatchDefinitions() override;
+    int queryMatchDefinitions(std::vector<TYX::CaeQor::qorFreeMatchDefinition>& out) override;
+
+    // Frozen status and the loaded flag.
+    bool isFrozen() override;
+    void setFrozen() override;
+    void resetFrozenStatus() override { m_iFrozen = 0; }
+    bool isFrozenDataLoaded() override;
+    void setFrozenDataLoaded(bool loaded) override;
+
+    bool isClosed() override;
+    void setAuxCount(int count) override;
+    int queryAuxCount() override { return m_iAuxCount; }
+    void queryParameterRange(double* range) override;
+
+    // Auxiliary links and host attributes.
+    void setRepairPartner(IMeshEdge* edge) override { m_pRepairPartner = edge; }
+    IMeshEdge* queryRepairPartner() override { return m_pRepairPartner; }
+    void setAuxObject(IMeshEdge* edge) override { m_pAuxObject = edge; }
+    IMeshEdge* queryAuxObject() override { return m_pAuxObject; }
+    bool hasHostElementSize() override;
+    void setHostSizeState(int state) override { m_iHostSizeState = state; }
+    bool isLibrarySized() override { return m_iHostSizeState == 2; }
+    int queryNumFaceRecords() override;
+    int getFaceRecordFaces(int* ids) override;
+    int getFaceRecordFlags(unsigned char* out) override;
+    int getFaceRecordInts(int* out) override;
+    int getFaceRecordValues(double* out) override;
+    double queryHostEdgeSize() override;
+    void loadFaceUseRecords() override;
+    int queryHostIntervals() override;
+    double queryHostEdgeValue() override;
+    double queryHostSize() override;
+    bool queryHostEdgeFlag() override;
+    bool queryHostEdgeFlagWithValue(int* value) override;
+    bool isUsedByFace(const IMeshFace* face) override;
+    bool hasCoincidentEnds() override { return false; }
+    double queryMinAdjacentFaceSize() override;
+    bool isVirtual() override { return false; }
+    bool isSubEdge() override { return false; }
+    int meshRidgeCurve() override { return 0; }
+    bool queryHostFlagA() override;
+    bool queryHostFlagB() override;
+    int getEdgeSettings(int* first, void* second, void* third, int* fourth) override;
+    int queryPointAtParameter(double t, double* xyz) override;
+
+    // Flags and remaining operations.
+    void addEdgeFlags(int bits) override { m_iEdgeFlags |= bits; }
+    int queryEdgeFlags() const override { return m_iEdgeFlags; }
+    void setSplitParameter(double) override {}
+    double querySplitParameter() override { return -1.0; }
+    int queryBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& out) override;
+    bool hasBoundingVolumes() override;
+    void setSideMark(int mark) override { m_iSideMark = mark; }
+    bool hasSideMark() override { return m_iSideMark > 0; }
+    bool hasFaceMark() override { return m_iFaceMark > 0; }
+    void setFaceMark(int mark) override { m_iFaceMark = mark; }
+    void setGeomAnswer() override { m_iGeomAnswer = 1; }
+    bool queryGeomAnswer() override;
+    void releaseVector(std::vector<INode*>& vector) override { std::vector<INode*>().swap(vector); }
+    int getStoredParameters(double*) override { return 0; }
+    bool getEdgeSettingsEx(int callerValue, void* first, void* second, void* third, void* fourth) override;
+    void setMeshTouched() override { m_bMeshTouched = 1; }
+    void clearMeshTouched() override { m_bMeshTouched = 0; }
+    bool isMeshTouched() const { return m_bMeshTouched != 0; }
+    void setBoxSide(int) override {}
+    bool isBoxSide() override { return false; }
+    void setStartVertex(IMeshVertex* vertex) override;
+    void setEndVertex(IMeshVertex* vertex) override;
+
+    // Beyond the interface.
+    IEdge* queryGeomEdgeOfMesh() { return m_pGeomEdge; }
+    double queryGeomEdgeC();
+    int queryGeomEdgeD();
+    int queryGeomEdgeE(double* tangents);
+    int queryNumFrozenNodes();
+    int getFrozenNodes(int* nodeIds, double* xyz, double* parameters, int* order);
+    bool hasFrozenFace();
+    bool isTinyEdgeInUse();
+    void addNode(INode* node) { m_zNodes.push_back(node); }
+
+    // Mesh-geometry part: new nodes and beams become the edge's own.
+    int removeNode(INode* node) override;
+    int removeElement(IElement* element) override;
+    IElement* createBeam(INode* const* nodes) override;
+    INode* createNodeWithIdAtPoint(int id, const double* point) override;
+    INode* createNodeAtPoint(const double* point) override;
+    IHardPoint* createHardPoint(int hardPointId, const double* point) override;
+    int deleteNode(INode* node) override;
+    int deleteElement(IElement* element) override;
+    INode* createDropMidNode(const double* point) override;
+    IHardPoint* createHardPointWithIds(int hardPointId, int nodeId, const double* point) override;
+
+private:
+    void ownNode(INode* node);
+    void unbindVertex(IMeshVertex* vertex);
+    TYX::CaeQor::IMeshEdgeSupport* support() const { return m_pMeshEdgeSupport; }
+
+    TYX::CaeQor::IMeshEdgeSupport* m_pMeshEdgeSupport;
+    TYX::CaeQor::IPatchSupport* m_pPatchSupport;
+    IEdge* m_pGeomEdge;
+    CurveSizeControl* m_pSizeControl = nullptr;
+    IMeshVertex* m_pStartVertex;
+    IMeshVertex* m_pEndVertex;
+    IMeshEdge* m_pMasterEdge = nullptr;
+    IMeshEdge* m_pSlaveEdge = nullptr;
+    double m_dElementSize = 0.0;
+    int m_iNumIntervals = -1;
+    int m_iFixedIntervals = -1;
+    int m_iIntervalMark = 0;
+    int m_iShortEdgeStatus = -1;
+    unsigned char m_bMeshTouched = 0;
+    int m_iUniformSpacing = 0;
+    int m_iFrozen = -1;
+    int m_iEdgeMark = 0;
+    int m_iCollapsible = -1;
+    int m_iElementOrder = 0;
+    int m_iFrozenElementOrder = -1;
+    int m_iSlaveKind = -1;
+    int m_iHostSizeState = -1;
+    int m_iFaceMark = 0;
+    int m_iGeomAnswer = 0;
+    int m_iAuxCount = 0;
+    int m_NumGradingPoints = 0;
+    double* m_pGradingPositions = nullptr;
+    double* m_pGradingSizes = nullptr;
+    int m_iRequestedNodeCount = -1;
+    int m_iNumFaceRecords = 0;
+    int m_iHostFlagA = -1;
+    int m_iHostFlagB = 0;
+    int m_iEdgeFlags = 0;
+    int m_iSideMark = 0;
+    void* m_pFaceUseRecords = nullptr;
+    IMeshEdge* m_pAuxObject = nullptr;
+    IMeshEdge* m_pRepairPartner = nullptr;
+    std::vector<int> m_zFrozenNodeIds;
+    std::vector<ISuperMeshEdge*> m_zSuperEdges;
+    std::vector<IMeshEdge*> m_zSubEdges;
+    unsigned char m_bCurvatureDominated = 0;
+    unsigned char m_bFrozenDataLoaded = 0;
+    unsigned char m_bMeshControlAsked = 0;
+    unsigned char m_bHasMeshControl = 0;
+    qorMeshControlRecord m_zMeshControl;
+    unsigned char m_bMatchDefinitionsFetched = 0;
+    std::vector<TYX::CaeQor::qorFreeMatchDefinition> m_zMatchDefinitions;
+    unsigned char m_bBoundingVolumesFetched = 0;
+    std::vector<TYX::CaeQor::qorBoundingVolumeData> m_zBoundingVolumes;
+    int m_iNumHostHardPoints = -1;
+};
+
+#endif

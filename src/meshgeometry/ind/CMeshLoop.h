@@ -1,0 +1,125 @@
+// The mesh loop: the edges of one face boundary in order with their senses,
+// its connectivity and closure, and the small records meshers attach to
+// it.  It is not a mesh entity of its own (no id, no nodes).  A twin edge
+// made for a second use of one host edge that the mesh database could not
+// file is handed to the loop, which deletes it with itself.
+#ifndef CMESHLOOP_H
+#define CMESHLOOP_H
+
+#include <map>
+#include <vector>
+
+#include "IMeshLoop.h"
+
+class CMeshLoop : public IMeshLoop {
+public:
+    CMeshLoop(int count, IMeshEdge* const* edges, const int* senses);
+    ~CMeshLoop() override;
+    CMeshLoop(const CMeshLoop&) = delete;
+    CMeshLoop& operator=(const CMeshLoop&) = delete;
+
+    int queryNumEdges() override { return static_cast<int>(m_zEdges.size()); }
+    int getEdgesAndSenses(IMeshEdge** edges, int* senses) override;
+    int getEdges(IMeshEdge** edges) override;
+    IMeshLoopFamily* queryLoopFamily() override { return m_pzFamily; }
+    void setLoopFamily(IMeshLoopFamily* family) override { m_pzFamily = family; }
+    IMeshEdge* queryFirstEdge() override { return m_zEdges.empty() ? nullptr : m_zEdges.front(); }
+    IMeshEdge* queryLastEdge() override { return m_zEdges.empty() ? nullptr : m_zEdges.back(); }
+    int queryEdgeSense(IMeshEdge* edge) override;
+
+    bool isOuterLoop() override { return m_bOuter != 0; }
+    void setOuterLoop(int outer) override { m_bOuter = outer ? 1 : 0; }
+    bool isClosed() override { return m_bClosed != 0; }
+    bool isConnected() override { return m_bConnected != 0; }
+
+    bool containsEdge(IMeshEdge* edge) override;
+    int queryPreviousEdge(IMeshEdge* edge, IMeshEdge** out, int* sense) override;
+    int queryNextEdge(IMeshEdge* edge, IMeshEdge** out, int* sense) override;
+
+    double queryLength() override;
+    void splitRepeatedVertices() override;
+
+    bool hasSides() override { return m_pzSides != nullptr; }
+    int getSides(ISuperMeshEdge** out) override;
+    void setSides(ISuperMeshEdge* const* sides) override;
+
+    void setCircular() override { m_bCircular = 1; }
+    bool isCircular() override { return m_bCircular != 0; }
+
+    bool hasNodeSharingSlaveEdge() override;
+    int getMatchedEdges(IMeshEdge** out) override;
+    bool isEdgePairLoop() override;
+    bool hasRepeatedEdge() override;
+    bool hasFrozenEdge() override;
+    bool hasEdgeWithIntervals(int* all) override;
+    double queryMaxEdgeLength() override;
+
+    bool hasEdgeWithHostIntervals() override;
+    int queryHostIntervals() override;
+    double queryLoopHostValue(bool* flag) override;
+    double queryHostSize() override;
+    bool hasHostFlaggedEdgeA() override;
+    bool hasHostFlaggedEdgeB(int* value) override;
+    bool hasEdgeWithHostElementSize() override;
+    int queryNumLoopSoftPoints() override;
+    int getLoopSoftPoints(ISoftPoint** out) override;
+
+    int replaceEdge(IMeshEdge* edge, int count, IMeshEdge* const* edges, const int* senses) override;
+    void setLoopHostValue(double value) override;
+    void setLoopTag(int tag) override { m_iTag = tag; }
+    int queryLoopTag() override { return m_iTag; }
+
+    IMeshFace* queryFace() override;
+
+    void setHoleBox(const double* corners, int reserve, int value) override;
+    int getHoleBoxCorners(double* corners) override;
+    void setCornerList(std::vector<long long>& list, int value) override;
+    int getCornerList(std::vector<long long>& list, int* value) override;
+    void setHoleBoxPair(int first, int second) override;
+    void getHoleBoxPair(int* first, int* second) override;
+    int appendHoleBoxId(int id) override;
+    int getHoleBoxIds(std::vector<int>& ids) override;
+    void clearHoleBoxIds() override;
+    void setHoleBoxLinks(void* const* links) override;
+    int getHoleBoxLinks(void** links) override;
+    void* clearHoleBoxLinks() override;
+
+    void setElementSize(double size) override { m_dElementSize = size; }
+    double queryElementSize() override { return m_dElementSize; }
+
+    // Takes ownership of an edge of the loop that no database holds.
+    void adoptEdge(IMeshEdge* edge);
+
+private:
+    struct HoleBox {
+        virtual ~HoleBox() = default;
+        double adCorners[4][2] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+        int iValue = -1;
+        std::vector<int> zIds;
+        int aiPair[2] = {0, 0};
+        void* apLinks[4] = {nullptr, nullptr, nullptr, nullptr};
+    };
+
+    void rebuild(int count, IMeshEdge* const* edges, const int* senses);
+    void computeConnectivity();
+    int indexOf(IMeshEdge* edge) const;
+
+    std::vector<IMeshEdge*> m_zEdges;
+    std::map<IMeshEdge*, int> m_zSenses;
+    unsigned char m_bOuter = 0;
+    unsigned char m_bClosed = 0;
+    unsigned char m_bConnected = 0;
+    unsigned char m_bCircular = 0;
+    int m_iTag = 0;
+    double m_dHostValue = 0.0;
+    unsigned char m_bHostValueSet = 0;
+    IMeshLoopFamily* m_pzFamily = nullptr;
+    ISuperMeshEdge** m_pzSides = nullptr;
+    HoleBox* m_pzHoleBox = nullptr;
+    double m_dElementSize = -1.0;
+    std::vector<long long> m_zCornerList;
+    int m_iCornerValue = 0;
+    std::vector<IMeshEdge*> m_zOwnedEdges;
+};
+
+#endif

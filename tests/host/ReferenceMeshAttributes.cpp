@@ -1,0 +1,95 @@
+#include "ReferenceMeshAttributes.h"
+
+#include <cstring>
+
+#include "ReferenceHost.h"
+
+namespace qorhost {
+
+namespace {
+
+template <class Map>
+const typename Map::mapped_type* lookup(const Map& map, int id)
+{
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+void ReferenceMeshAttributes::install(ReferenceHost& host) const
+{
+    const ReferenceMeshAttributes* self = this;
+    HostMeshEdgeSupport& edge = host.meshEdge;
+    edge.on_queryMeshControl = [self](int id, void* record) {
+        const HostMeshControl* control = lookup(self->edgeMeshControls, id);
+        if (!control)
+            return false;
+        if (record)
+            std::memcpy(record, control, sizeof(HostMeshControl));
+        return true;
+    };
+    edge.on_queryElementOrder = [self](int id) {
+        const int* order = lookup(self->edgeElementOrders, id);
+        return order ? *order : 0;
+    };
+    edge.on_hasFrozenMesh = [self](int id) { return self->frozenEdges.count(id) != 0; };
+    edge.on_isTinyEdgeCollapsible = [self](int id) {
+        const int* value = lookup(self->edgeCollapsible, id);
+        return value ? *value : 0;
+    };
+    edge.on_queryMatchEdge = [self](int id, int* match, bool* flag, void*) {
+        const auto* entry = lookup(self->matchEdges, id);
+        if (!entry)
+            return false;
+        *match = entry->first;
+        *flag = entry->second;
+        return true;
+    };
+    edge.on_queryPairedEdge = [self](int id, int* paired, bool* flag) {
+        const auto* entry = lookup(self->pairedEdges, id);
+        if (!entry)
+            return false;
+        *paired = entry->first;
+        *flag = entry->second;
+        return true;
+    };
+    edge.on_queryNumBoundingVolumes = [self](int id) {
+        const auto* spheres = lookup(self->edgeBoundingSpheres, id);
+        return spheres ? static_cast<int>(spheres->size()) : 0;
+    };
+    edge.on_getBoundingVolumes = [self](int id, qorBoundingVolumeData* records) {
+        const auto* spheres = lookup(self->edgeBoundingSpheres, id);
+        if (!spheres)
+            return 0;
+        int n = 0;
+        for (const std::vector<double>& s : *spheres) {
+            auto* shape = new qorBvSphere();
+            shape->m_adCentre[0] = s[1];
+            shape->m_adCentre[1] = s[2];
+            shape->m_adCentre[2] = s[3];
+            shape->m_dRadius = s[4];
+            records[n++] = qorBoundingVolumeData(shape, s[0], false, 0);
+        }
+        return n;
+    };
+
+    HostMeshVertexSupport& vertex = host.meshVertex;
+    vertex.on_querySize = [self](int id, double* size, double* second) {
+        const auto* entry = lookup(self->vertexSizes, id);
+        if (size)
+            *size = entry ? entry->first : -1.0;
+        if (second)
+            *second = entry ? entry->second : -1.0;
+        return 0;
+    };
+    vertex.on_hasFrozenNode = [self](int id) { return self->frozenVertices.count(id) != 0; };
+    vertex.on_queryFrozenNodeLabel = [self](int id, int* label) {
+        const int* value = lookup(self->frozenNodeLabels, id);
+        if (label)
+            *label = value ? *value : -1;
+        return value ? 0 : -1;
+    };
+}
+
+}  // namespace qorhost
