@@ -32,20 +32,19 @@ struct ListEntity : Base {
     {
         std::vector<INode*> zAll(this->nodes.begin(), this->nodes.end());
         for (IMeshGeometry* pzBound : this->bounds)
-            if (const NodeList* pzList = pzBound->queryNodeList())
+            if (const NodeList* pzList = pzBound->getNodeList())
                 zAll.insert(zAll.end(), pzList->begin(), pzList->end());
         std::sort(zAll.begin(), zAll.end());
         zAll.erase(std::unique(zAll.begin(), zAll.end()), zAll.end());
         return zAll;
     }
-    int queryNumAllNodes() const override { return static_cast<int>(gather().size()); }
-    int queryAllNodes(INode** out) const override
+    int copyAll(INode** out) const
     {
         const std::vector<INode*> zAll = gather();
         std::copy(zAll.begin(), zAll.end(), out);
         return static_cast<int>(zAll.size());
     }
-    HardPointList queryHardPoints() const override
+    HardPointList hardPoints() const
     {
         HardPointList zHard;
         for (INode* pzNode : gather())
@@ -54,8 +53,21 @@ struct ListEntity : Base {
         return zHard;
     }
 };
-using ListEdge = ListEntity<Edge>;
-using ListFace = ListEntity<Face>;
+
+// An edge's node chain, and a face's all-node list, as the query object
+// reads them.
+struct ListEdge : ListEntity<Edge> {
+    using ListEntity::ListEntity;
+    int queryNumChainNodes() override { return static_cast<int>(gather().size()); }
+    int getNodeChain(INode** out) override { return copyAll(out); }
+    void queryHardPoints(HardPointList& out) override { out = hardPoints(); }
+};
+struct ListFace : ListEntity<Face> {
+    using ListEntity::ListEntity;
+    int queryNumAllNodes() const override { return static_cast<int>(gather().size()); }
+    int queryAllNodes(INode** out) const override { return copyAll(out); }
+    HardPointList queryHardPoints() const override { return hardPoints(); }
+};
 
 // Vertices 1, 2, 3 (node of vertex 1 a hard point of host id 55), edge 11
 // (1-2, dropped mid-node), edge 12 (2-3, one node), face 21 (edges 11 and

@@ -127,8 +127,8 @@ TEST_F(ReleasedMesh, QueriesAndOpenIteratorsAnswerEmptyAfterTheRelease)
     for (IMeshGeometry* pzEntity : std::vector<IMeshGeometry*>{m_pzMesh->apVertices[1], m_pzMesh->pzEdge11,
                                                                m_pzMesh->pzEdge12, m_pzMesh->pzFace,
                                                                m_pzMesh->pzVolume}) {
-        EXPECT_TRUE(pzEntity->queryNodeList()->empty());
-        EXPECT_TRUE(pzEntity->queryElementList()->empty());
+        EXPECT_TRUE(pzEntity->getNodeList()->empty());
+        EXPECT_TRUE(pzEntity->getElementList()->empty());
     }
 }
 

@@ -65,9 +65,9 @@ public:
     // else (a vertex's node, an edge's hard points) forgets those too.
     virtual void forgetMesh()
     {
-        if (NodeList* pzNodes = queryNodeList())
+        if (NodeList* pzNodes = getNodeList())
             pzNodes->clear();
-        if (MeshElementList* pzElements = queryElementList())
+        if (MeshElementList* pzElements = getElementList())
             pzElements->clear();
     }
 };
