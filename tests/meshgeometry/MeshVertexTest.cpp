@@ -214,3 +214,19 @@ TEST_F(MeshVertexTest, NodeCreationThroughAnEntityIsTimedAndLeavesItsListAlone)
 }
 
 }  // namespace
+
+// Releasing the mesh memory deletes every node: a vertex that holds one
+// forgets it, and a new node can be made on it afterwards.
+TEST_F(MeshVertexTest, ReleasingTheMeshMemoryLeavesTheVertexWithoutItsNode)
+{
+    use(ReferenceGeometry::unitSquare());
+    IMeshVertex* v = vertex(1);
+    ASSERT_NE(v->createNode(nullptr), nullptr);
+    CFeWorkSpace::getInstance()->releaseMeshMemory();
+    EXPECT_EQ(v->queryNode(), nullptr);
+    for (INode* kept : *dynamic_cast<IMeshGeometry*>(v)->getNodeList())
+        EXPECT_EQ(kept, nullptr);
+    INode* fresh = v->createNode(nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(v->queryNode(), fresh);
+}

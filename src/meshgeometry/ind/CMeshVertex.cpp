@@ -298,6 +298,12 @@ void CMeshVertex::notifyNodeDeleted(INode* node)
         m_zNodes[0] = nullptr;
 }
 
+void CMeshVertex::forgetMesh()
+{
+    m_zNodes.assign(1, nullptr);
+    m_zElements.clear();
+}
+
 // ---- edges
 
 void CMeshVertex::addEdge(IMeshEdge* edge)

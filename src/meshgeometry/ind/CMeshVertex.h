@@ -112,6 +112,8 @@ public:
 
     // Node observer: the vertex forgets a node that goes away.
     void notifyNodeDeleted(INode* node) override;
+    // The mesh is going away: the vertex keeps its one node slot, empty.
+    void forgetMesh() override;
 
     // Mesh-geometry part.
     using AMeshGeometry::createNode;
