@@ -637,3 +637,19 @@ TEST(ReportChannelsUnset, NoReportDirectoryCreatesNothing)
     qorLogReset();
     qorServices::clear();
 }
+
+// A host whose name callback throws (an abort on the way) leaves the channel
+// unnamed: the next call asks again and gets the whole name, never the bare
+// report folder.
+TEST_F(ReportChannels, AThrowingNameCallbackLeavesTheChannelToBeNamedAgain)
+{
+    bool bThrow = true;
+    m_zHost.debug.on_queryMeshSummaryFileName = [&]() -> const char* {
+        if (bThrow)
+            throw 27;
+        return "late_mesh_summary.txt";
+    };
+    EXPECT_ANY_THROW(qorLogFileName(1));
+    bThrow = false;
+    EXPECT_EQ(std::string(qorLogFileName(1)), file("late_mesh_summary.txt").string());
+}

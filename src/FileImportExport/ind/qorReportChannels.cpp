@@ -257,15 +257,18 @@ const char* qorLogFileName(int iChannel)
         const char* psDirectory = qorReportDirectory();
         if (psDirectory == nullptr)
             return nullptr;
+        // Built apart and stored whole: a host callback that throws (an abort)
+        // leaves the slot empty, to be asked again, not holding the bare folder.
         const ChannelNaming& zNaming = s_azChannelNaming[iChannel];
-        sName = psDirectory;
+        std::string sBuilt = psDirectory;
         if (const char* psHostName = hostChannelName(pzDebug, iChannel)) {
-            sName += psHostName;
+            sBuilt += psHostName;
             if (zNaming.psModelSuffix)
-                sName += zNaming.psModelSuffix;
+                sBuilt += zNaming.psModelSuffix;
         } else {
-            sName += zNaming.psDefault;
+            sBuilt += zNaming.psDefault;
         }
+        sName = std::move(sBuilt);
     }
     return sName.c_str();
 }
