@@ -361,3 +361,25 @@ TEST(MembraneStrategy, CommonPointDegenerateAndFlatFallback)
     }
     EXPECT_TRUE(std::isfinite(Q[0]) && std::isfinite(Q[1]) && std::isfinite(Q[2]));
 }
+
+TEST(MembraneStrategy, TangentPlanesMeetingPoint)
+{
+    // Planes z = 0 at (1, 0, 0) and x = 2 at (2, 0, 3): their common line is
+    // x = 2, z = 0; the target is the middle of the points of that line
+    // nearest to each given point in its own plane.
+    const double nA[3] = {0, 0, 1}, nB[3] = {1, 0, 0}, pA[3] = {1, 0, 0}, pB[3] = {2, 0, 3};
+    double t[3];
+    typeMembraneElementStrategy::tangentPlanesMeetingPoint(nA, nB, pA, pB, false, t);
+    EXPECT_NEAR(t[0], 2, 1e-15);
+    EXPECT_NEAR(t[1], 0, 1e-15);
+    EXPECT_NEAR(t[2], 0, 1e-15);
+    // Halving, near-parallel planes and a zero normal give the midpoint.
+    const double nC[3] = {0, 0.01, 1}, zero[3] = {0, 0, 0};
+    const double* cases[3][2] = {{nA, nB}, {nA, nC}, {zero, nB}};
+    for (int i = 0; i < 3; ++i) {
+        typeMembraneElementStrategy::tangentPlanesMeetingPoint(cases[i][0], cases[i][1], pA, pB, i == 0, t);
+        EXPECT_DOUBLE_EQ(t[0], 1.5) << i;
+        EXPECT_DOUBLE_EQ(t[1], 0) << i;
+        EXPECT_DOUBLE_EQ(t[2], 1.5) << i;
+    }
+}

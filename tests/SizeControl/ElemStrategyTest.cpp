@@ -363,3 +363,28 @@ TEST(ElemStrategyWeights, InverseDistanceAndSampling)
     EXPECT_NEAR(nat[0], 0, 1e-15);
     EXPECT_NEAR(nat[1], 0, 1e-15);
 }
+
+TEST(ElemStrategyWeights, ExactNodeHitWithZeroThresholdStaysFinite)
+{
+    typeElemStrategy* s = get(41);
+    const double nodes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+    double w[3];
+    EXPECT_EQ(s->inverseDistanceWeights(nodes + 3, nodes, w, 0.0), 1);
+    EXPECT_EQ(w[0], 0);
+    EXPECT_EQ(w[1], 1);
+    EXPECT_EQ(w[2], 0);
+
+    // Projection with a zero tolerance from a node.
+    double pos[3], nat[3];
+    s->projectPoint(5, nodes, pos, nodes, nat, 0.0, false);
+    for (double x : pos)
+        EXPECT_TRUE(std::isfinite(x));
+    EXPECT_DOUBLE_EQ(nat[0], 1);
+
+    // A sample exactly on the target with a zero tolerance is taken as is.
+    const double from[3] = {1, 0, 0}, to[3] = {0, 1, 0};
+    nat[0] = nat[1] = 9;
+    EXPECT_EQ(s->sampleAlongSegment(0.0, 3, from, to, nodes, nodes, nat), 0);
+    EXPECT_EQ(nat[0], 1);
+    EXPECT_EQ(nat[1], 0);
+}

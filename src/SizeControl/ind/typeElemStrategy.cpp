@@ -190,7 +190,10 @@ int32_t typeElemStrategy::inverseDistanceWeights(const double point[3], const do
     if (nodeCount <= 0)
         return -1;
     for (int i = 0; i < nodeCount; ++i) {
-        if (mutVec3::squaredDistance(point, nodes + 3 * i) < squaredThreshold) {
+        // A point exactly on a node counts as coincident even for a zero
+        // threshold, so that no weight divides by zero.
+        const double d2 = mutVec3::squaredDistance(point, nodes + 3 * i);
+        if (d2 < squaredThreshold || d2 == 0.0) {
             for (int j = 0; j < nodeCount; ++j)
                 weights[j] = j == i ? 1.0 : 0.0;
             return 1;
@@ -371,7 +374,7 @@ int32_t typeElemStrategy::sampleAlongSegment(double squaredTolerance, int32_t sa
         shapeFunctions(sample, weights);
         weightedNodeSum(X, nodes, weights);
         const double m = mutVec3::squaredDistance(target, X);
-        if (m < tol2) {
+        if (m < tol2 || m == 0.0) {  // an exact hit also for a zero tolerance
             natural[0] = sample[0];
             natural[1] = sample[1];
             return 0;
