@@ -182,3 +182,20 @@ TEST(CaeUtilsSegmentPair, MinDistSegmentsAndLines)
                 3.0, 1e-15);
     EXPECT_NEAR(typeSegment3(a0, a1).Position(b0), 1.0, 1e-15);
 }
+
+TEST(LinearQuadRay, DegenerateElementAnswersNoHitPromptly)
+{
+    typeLinearQuadStrategy* s = quad();
+    // All nodes on one line: the element has no area anywhere.
+    const double line[12] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0};
+    const double origin[3] = {0.5, 0, 1}, dir[3] = {0, 0, -1};
+    double front[3], back[3], fn[3], bn[3];
+    EXPECT_EQ(s->intersectRay(line, origin, dir, 1e-6, front, fn, back, bn, -1), 0);
+
+    // A quadrilateral collapsed to a triangle (node3 = node4) is still hit.
+    const double tri[12] = {0, 0, 0, 1, 0, 0, 0.5, 1, 0, 0.5, 1, 0};
+    const double o2[3] = {0.5, 0.4, 1};
+    ASSERT_EQ(s->intersectRay(tri, o2, dir, 1e-6, front, fn, nullptr, bn, -1), 1);
+    EXPECT_NEAR(front[0], 0.5, 1e-9);
+    EXPECT_NEAR(front[1], 0.4, 1e-9);
+}

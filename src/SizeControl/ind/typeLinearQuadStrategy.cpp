@@ -306,7 +306,10 @@ int32_t typeLinearQuadStrategy::intersectRaySubpatch(const double* rayNodes, int
     double centrePos[3], tXi[3], tEta[3];
     positionAndTangents(centre, rayNodes, centrePos, tXi, tEta);
     double first[3] = {0.0, 0.0, 0.0}, second[3] = {0.0, 0.0, 0.0}, centreNormal[3] = {0.0, 0.0, 0.0};
-    localFrame(centre, rayNodes, first, second, centreNormal);
+    // No normal at the centre: the rectangle has no area there (an element
+    // without area would otherwise split into ever more pierced cells).
+    if (localFrame(centre, rayNodes, first, second, centreNormal) != 0)
+        return 0;
     double flatness = 1.0;
     for (int k = 0; k < 4; ++k) {
         const double c = dot3(centreNormal, cornerNormals + 3 * k);
