@@ -78,6 +78,13 @@ double typeSegment3::DistanceSquared(const double point[3]) const
     return d2;
 }
 
+double typeSegment3::Position(const double point[3]) const
+{
+    double t, d2;
+    Segment(p0, p1).ClosestPointParam(point, t, d2);
+    return t;
+}
+
 namespace ElemMath::Segment {
 
 std::pair<double, int> DistanceSquared(const double a[3], const double b[3], const double p[3], double tolerance)

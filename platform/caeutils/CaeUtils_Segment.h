@@ -42,6 +42,8 @@ struct typeSegment3 {
 
     // Squared distance from the point to the nearest point of the segment.
     double DistanceSquared(const double point[3]) const;
+    // Fraction t in [0, 1] of the segment's point nearest to the point.
+    double Position(const double point[3]) const;
 };
 
 namespace ElemMath::Segment {
