@@ -9,7 +9,8 @@
 // their ratio, the smallest angle and the largest area / area bound of each
 // mesh, and ends with the line
 //   speedup <r1> at 0.5M, <r2> at 2M, growth <g>
-// where g is our time at 2 M over 4 x our time at 0.5 M.
+// where g is our time at 2 M over 4 x our time at 0.5 M.  Each figure is the
+// fastest of three runs.
 #include "cmu_triangulate.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -236,7 +237,7 @@ Outcome runCgal(const Domain& d, double areaBound)
 
 // Runs one mesher in a child process; its peak memory is the child's.
 template <typename Run>
-Outcome inChild(Run run)
+Outcome onceInChild(Run run)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -268,6 +269,20 @@ Outcome inChild(Run run)
     }
     o.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return o;
+}
+
+// The fastest of a few runs, so that other load on the machine weighs less.
+template <typename Run>
+Outcome inChild(Run run)
+{
+    constexpr int kRuns = 3;
+    Outcome best = onceInChild(run);
+    for (int i = 1; i < kRuns && best.code == 0; ++i) {
+        const Outcome o = onceInChild(run);
+        if (o.code != 0 || o.seconds < best.seconds)
+            best = o;
+    }
+    return best;
 }
 
 void report(const char* name, const Outcome& o)

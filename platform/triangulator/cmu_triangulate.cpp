@@ -332,15 +332,20 @@ private:
 };
 
 // Bad faces waiting for refinement, in buckets by how bad they are: faces
-// over the area bound first, the largest first (by powers of two of the area
-// over the bound), then faces under the angle bound, the worst first.  A
-// bucket is a stack, so that faces just made are refined next, while they
-// are still in the cache.  An entry names the face by handle and by the
+// over the area bound first, the largest first (by half powers of two of the
+// area over the bound), then faces under the angle bound, the worst first.
+// A bucket is a stack, so that faces just made are refined next, while they
+// are still in the cache.  Half-octave area buckets split large faces nearly
+// in order of size, which keeps the mesh's angles well above the bound (a
+// bucket per octave gives about 2 % more triangles and smaller angles,
+// finer buckets sweep the whole mesh more often and lose the cache on large
+// meshes).  An entry names the face by handle and by the
 // face's stamp when it was queued; a face rebuilt since then has a new stamp
 // and the entry is skipped.
 class BadFaceQueue {
 public:
-    static constexpr int kAreaBuckets = 64;
+    static constexpr int kAreaStepsPerOctave = 2;
+    static constexpr int kAreaBuckets = 64 * kAreaStepsPerOctave;
     static constexpr int kAngleBuckets = 32;
 
     struct Entry {
@@ -356,7 +361,8 @@ public:
     {
         int bucket;
         if (areaRatio > 1.0)
-            bucket = kAreaBuckets - 1 - std::min(kAreaBuckets - 1, std::ilogb(areaRatio));
+            bucket = kAreaBuckets - 1 -
+                     std::min(kAreaBuckets - 1, static_cast<int>(std::log2(areaRatio) * kAreaStepsPerOctave));
         else
             bucket = kAreaBuckets + std::clamp(static_cast<int>(sineRatio * kAngleBuckets), 0, kAngleBuckets - 1);
         m_buckets[static_cast<std::size_t>(bucket)].push_back({f, f->info().stamp});
