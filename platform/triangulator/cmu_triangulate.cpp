@@ -1,8 +1,8 @@
 // Constrained Delaunay triangulator with Delaunay refinement, over CGAL's
 // constrained Delaunay triangulation.
 //
-// All CGAL templates stay in this file: it is the only translation unit that
-// instantiates them.
+// All CGAL templates of the library stay in this file: it is the library's only
+// translation unit that instantiates them.
 #include "cmu_triangulate.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
