@@ -1,19 +1,22 @@
-// Constrained Delaunay triangulator over CGAL's 2-D mesher.
+// Constrained Delaunay triangulator with Delaunay refinement, over CGAL's
+// constrained Delaunay triangulation.
 //
-// All CGAL templates stay in this file: it is the only translation unit that
-// instantiates them.
+// All CGAL templates of the library stay in this file: it is the library's only
+// translation unit that instantiates them.
 #include "cmu_triangulate.h"
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesh_face_base_2.h>
-#include <CGAL/Delaunay_mesh_size_criteria_2.h>
-#include <CGAL/Delaunay_mesher_no_edge_refinement_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -24,8 +27,14 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int64_t, Kernel>;
-// The face's info holds the number of its region while the domain is marked.
-using FaceBase = CGAL::Triangulation_face_base_with_info_2<int, Kernel, CGAL::Delaunay_mesh_face_base_2<Kernel>>;
+// The face's info: the number of its region while the domain is marked, and
+// a stamp that changes whenever refinement rebuilds the face, so that queued
+// references to its earlier shape are recognised as stale.
+struct FaceInfo {
+    int region = -1;
+    uint32_t stamp = 0;
+};
+using FaceBase = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Kernel, CGAL::Delaunay_mesh_face_base_2<Kernel>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // Segments may meet at input points or overlap; a crossing that would need a
 // new point is refused (the exception below), since no point may be added on
@@ -36,96 +45,38 @@ using Point = Cdt::Point;
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;
 
-// Refinement criteria: squared sine of the smallest angle at least B, and
-// area at most the area bound (0: none).  A triangle over the area bound is
-// refined first.
-class AngleAreaCriteria : public CGAL::Delaunay_mesh_size_criteria_2<Cdt> {
-    using AngleBase = CGAL::Delaunay_mesh_criteria_2<Cdt>;
-    using SizeBase = CGAL::Delaunay_mesh_size_criteria_2<Cdt>;
-
-public:
-    using Quality = SizeBase::Quality;
-
-    // The angle criteria is a virtual base: it is initialised here, by the
-    // most derived class, or its bound would stay at its default.
-    AngleAreaCriteria(double sineSquaredBound, double areaBound)
-        : AngleBase(sineSquaredBound), SizeBase(sineSquaredBound, 0.0), m_areaBound(areaBound)
-    {
+// Squared sine of the triangle's smallest angle.  The sides are first
+// scaled by a power of two that brings the longest one near unit length, so
+// that no square or product below overflows or underflows, whatever the
+// triangle's size.  The smallest angle lies opposite the shortest side: its
+// sine is twice the area over the product of the two longer sides.
+double sineSquaredOfSmallestAngle(const Point& pa, const Point& pb, const Point& pc)
+{
+    double ux = pb.x() - pa.x(), uy = pb.y() - pa.y();
+    double vx = pc.x() - pa.x(), vy = pc.y() - pa.y();
+    double wx = pc.x() - pb.x(), wy = pc.y() - pb.y();
+    const double largest = std::max({std::fabs(ux), std::fabs(uy), std::fabs(vx), std::fabs(vy),
+                                     std::fabs(wx), std::fabs(wy)});
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return 0.0;
+    const int shift = -std::ilogb(largest);
+    for (double* d : {&ux, &uy, &vx, &vy, &wx, &wy})
+        *d = std::ldexp(*d, shift);
+    const double a = wx * wx + wy * wy;
+    const double b = vx * vx + vy * vy;
+    const double c = ux * ux + uy * uy;
+    double longest = a, second = b;
+    if (second > longest)
+        std::swap(longest, second);
+    if (c > longest) {
+        second = longest;
+        longest = c;
+    } else if (c > second) {
+        second = c;
     }
-
-    class Is_bad : public SizeBase::Is_bad {
-    public:
-        Is_bad(double sineSquaredBound, double areaBound, const Geom_traits& traits)
-            : SizeBase::Is_bad(sineSquaredBound, 0.0, traits), m_areaBound(areaBound)
-        {
-        }
-
-        using SizeBase::Is_bad::operator();
-
-        CGAL::Mesh_2::Face_badness operator()(const FaceHandle& fh, Quality& q) const
-        {
-            const Point& pa = fh->vertex(0)->point();
-            const Point& pb = fh->vertex(1)->point();
-            const Point& pc = fh->vertex(2)->point();
-
-            q.second = 0.0;
-            if (m_areaBound > 0.0) {
-                const double area = CGAL::to_double(this->traits.compute_area_2_object()(pa, pb, pc));
-                q.second = area / m_areaBound;
-                if (q.size() > 1.0) {
-                    q.first = 1.0;
-                    return CGAL::Mesh_2::IMPERATIVELY_BAD;
-                }
-            }
-
-            q.first = sineSquaredOfSmallestAngle(pa, pb, pc);
-            return q.sine() < this->B ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
-        }
-
-    private:
-        // The sides are first scaled by a power of two that brings the
-        // longest one near unit length, so that no square or product below
-        // overflows or underflows, whatever the triangle's size.  The
-        // smallest angle lies opposite the shortest side: its sine is twice
-        // the area over the product of the two longer sides.
-        static double sineSquaredOfSmallestAngle(const Point& pa, const Point& pb, const Point& pc)
-        {
-            double ux = pb.x() - pa.x(), uy = pb.y() - pa.y();
-            double vx = pc.x() - pa.x(), vy = pc.y() - pa.y();
-            double wx = pc.x() - pb.x(), wy = pc.y() - pb.y();
-            const double largest = std::max({std::fabs(ux), std::fabs(uy), std::fabs(vx), std::fabs(vy),
-                                             std::fabs(wx), std::fabs(wy)});
-            if (!(largest > 0.0) || !std::isfinite(largest))
-                return 0.0;
-            const int shift = -std::ilogb(largest);
-            for (double* d : {&ux, &uy, &vx, &vy, &wx, &wy})
-                *d = std::ldexp(*d, shift);
-            const double a = wx * wx + wy * wy;
-            const double b = vx * vx + vy * vy;
-            const double c = ux * ux + uy * uy;
-            double longest = a, second = b;
-            if (second > longest)
-                std::swap(longest, second);
-            if (c > longest) {
-                second = longest;
-                longest = c;
-            } else if (c > second) {
-                second = c;
-            }
-            const double twiceArea = ux * vy - uy * vx;
-            return (longest * second > 0.0) ? twiceArea * twiceArea / (longest * second) : 0.0;
-        }
-
-        double m_areaBound;
-    };
-
-    Is_bad is_bad_object() const { return Is_bad(this->bound(), m_areaBound, this->traits); }
-
-private:
-    double m_areaBound;
-};
-
-using Mesher = CGAL::Delaunay_mesher_no_edge_refinement_2<Cdt, AngleAreaCriteria>;
+    const double twiceArea = ux * vy - uy * vx;
+    return (longest * second > 0.0) ? twiceArea * twiceArea / (longest * second) : 0.0;
+}
 
 // Refinement stops with an error when it adds more points than a generous
 // multiple of what the bounds need: an angle bound that cannot be met (above
@@ -281,7 +232,7 @@ void markDomain(Cdt& cdt, const std::vector<Point>& seeds)
     if (cdt.dimension() < 2)
         return;
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
-        f->info() = -1;
+        f->info().region = -1;
 
     // Regions level by level: each flood fill stops at constrained edges
     // and leaves the faces behind them to the next level.
@@ -289,23 +240,23 @@ void markDomain(Cdt& cdt, const std::vector<Point>& seeds)
     std::vector<FaceHandle> level{cdt.infinite_face()}, next, stack;
     for (int d = 0; !level.empty(); ++d) {
         for (FaceHandle start : level) {
-            if (start->info() >= 0)
+            if (start->info().region >= 0)
                 continue;
             const int region = static_cast<int>(depth.size());
             depth.push_back(d);
-            start->info() = region;
+            start->info().region = region;
             stack.push_back(start);
             while (!stack.empty()) {
                 const FaceHandle f = stack.back();
                 stack.pop_back();
                 for (int i = 0; i < 3; ++i) {
                     const FaceHandle g = f->neighbor(i);
-                    if (g->info() >= 0)
+                    if (g->info().region >= 0)
                         continue;
                     if (f->is_constrained(i)) {
                         next.push_back(g);
                     } else {
-                        g->info() = region;
+                        g->info().region = region;
                         stack.push_back(g);
                     }
                 }
@@ -337,7 +288,7 @@ void markDomain(Cdt& cdt, const std::vector<Point>& seeds)
         int chosen = -1;
         bool tie = false;
         for (FaceHandle f : touched) {
-            const int region = f->info();
+            const int region = f->info().region;
             if (chosen < 0 || depth[region] > depth[chosen]) {
                 chosen = region;
                 tie = false;
@@ -351,7 +302,7 @@ void markDomain(Cdt& cdt, const std::vector<Point>& seeds)
     }
 
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
-        f->set_in_domain(depth[f->info()] > 0 && !emptied[f->info()]);
+        f->set_in_domain(depth[f->info().region] > 0 && !emptied[f->info().region]);
 }
 
 // Arrays handed out through the output record; released again unless the
@@ -380,6 +331,179 @@ private:
     std::vector<void*> m_arrays;
 };
 
+// Bad faces waiting for refinement, in buckets by how bad they are: faces
+// over the area bound first, the largest first (by half powers of two of the
+// area over the bound), then faces under the angle bound, the worst first.
+// A bucket is a stack, so that faces just made are refined next, while they
+// are still in the cache.  Half-octave area buckets split large faces nearly
+// in order of size, which keeps the mesh's angles well above the bound (a
+// bucket per octave gives about 2 % more triangles and smaller angles,
+// finer buckets sweep the whole mesh more often and lose the cache on large
+// meshes).  An entry names the face by handle and by the
+// face's stamp when it was queued; a face rebuilt since then has a new stamp
+// and the entry is skipped.
+class BadFaceQueue {
+public:
+    static constexpr int kAreaStepsPerOctave = 2;
+    static constexpr int kAreaBuckets = 64 * kAreaStepsPerOctave;
+    static constexpr int kAngleBuckets = 32;
+
+    struct Entry {
+        FaceHandle face;
+        uint32_t stamp;
+    };
+
+    BadFaceQueue() : m_buckets(kAreaBuckets + kAngleBuckets) {}
+
+    // areaRatio: area over the bound (0: none); sineRatio: squared sine of
+    // the smallest angle over its bound.
+    void push(FaceHandle f, double areaRatio, double sineRatio)
+    {
+        int bucket;
+        if (areaRatio > 1.0)
+            bucket = kAreaBuckets - 1 -
+                     std::min(kAreaBuckets - 1, static_cast<int>(std::log2(areaRatio) * kAreaStepsPerOctave));
+        else
+            bucket = kAreaBuckets + std::clamp(static_cast<int>(sineRatio * kAngleBuckets), 0, kAngleBuckets - 1);
+        m_buckets[static_cast<std::size_t>(bucket)].push_back({f, f->info().stamp});
+        m_first = std::min(m_first, bucket);
+    }
+
+    // The next entry still naming the face it was queued for; false when
+    // none is left.
+    bool pop(FaceHandle& f)
+    {
+        while (m_first < kAreaBuckets + kAngleBuckets) {
+            auto& bucket = m_buckets[static_cast<std::size_t>(m_first)];
+            while (!bucket.empty()) {
+                const Entry e = bucket.back();
+                bucket.pop_back();
+                if (e.face->info().stamp == e.stamp) {
+                    f = e.face;
+                    return true;
+                }
+            }
+            ++m_first;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::vector<Entry>> m_buckets;
+    int m_first = kAreaBuckets + kAngleBuckets;
+};
+
+// Delaunay refinement of the faces in the domain: a face over the area bound
+// or under the angle bound gets the centre of its circumcircle inserted,
+// unless that centre lies outside the domain, on a vertex or segment, or on
+// or inside the diametral circle of a segment that bounds the centre's
+// cavity: no point may go on a segment, so such a face is left as it is.
+class Refiner {
+public:
+    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound)
+        : m_cdt(cdt), m_sineBound(sineSquaredBound), m_areaBound(areaBound)
+    {
+    }
+
+    void queueBadFaces()
+    {
+        for (auto f = m_cdt.finite_faces_begin(); f != m_cdt.finite_faces_end(); ++f) {
+            f->info().stamp = 0;
+            if (f->is_in_domain())
+                queueIfBad(f);
+        }
+    }
+
+    // Refines until no bad face is left; limit: most vertices allowed before
+    // the refinement counts as unsettled, cap: most before memory counts as
+    // exhausted.
+    void run(double unsettled, double cap)
+    {
+        FaceHandle f;
+        while (m_queue.pop(f)) {
+            if (!split(f))
+                continue;
+            const double vertices = static_cast<double>(m_cdt.number_of_vertices());
+            if (vertices > cap)
+                throw int(TRI_ERROR_NO_MEMORY);
+            if (vertices > unsettled)
+                throw int(TRI_ERROR_FAILED);
+        }
+    }
+
+private:
+    void queueIfBad(FaceHandle f)
+    {
+        const Point& a = f->vertex(0)->point();
+        const Point& b = f->vertex(1)->point();
+        const Point& c = f->vertex(2)->point();
+        double areaRatio = 0.0;
+        if (m_areaBound > 0.0) {
+            areaRatio = 0.5 * ((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x())) / m_areaBound;
+            if (areaRatio > 1.0) {
+                m_queue.push(f, areaRatio, 0.0);
+                return;
+            }
+        }
+        if (m_sineBound > 0.0) {
+            const double sine = sineSquaredOfSmallestAngle(a, b, c);
+            if (sine < m_sineBound)
+                m_queue.push(f, 0.0, sine / m_sineBound);
+        }
+    }
+
+    // Inserts the circumcentre of f when allowed; true when a point was added.
+    bool split(FaceHandle f)
+    {
+        const Point p = m_cdt.circumcenter(f);
+        Cdt::Locate_type type;
+        int index = 0;
+        const FaceHandle located = m_cdt.locate(p, type, index, f);
+        if (type == Cdt::FACE) {
+            if (!located->is_in_domain())
+                return false;
+        } else if (type == Cdt::EDGE) {
+            if (located->is_constrained(index) || !located->is_in_domain())
+                return false;
+        } else {
+            return false;
+        }
+
+        m_faces.clear();
+        m_boundary.clear();
+        m_cdt.get_conflicts_and_boundary(p, std::back_inserter(m_faces), std::back_inserter(m_boundary), located);
+        for (const Cdt::Edge& e : m_boundary) {
+            if (!e.first->is_constrained(e.second))
+                continue;
+            const Point& a = e.first->vertex(Cdt::cw(e.second))->point();
+            const Point& b = e.first->vertex(Cdt::ccw(e.second))->point();
+            if (CGAL::angle(a, p, b) != CGAL::ACUTE)
+                return false;
+        }
+
+        const int region = located->info().region;
+        const VertexHandle v = m_cdt.star_hole(p, m_boundary.begin(), m_boundary.end(), m_faces.begin(), m_faces.end());
+        auto g = m_cdt.incident_faces(v), done = g;
+        do {
+            g->set_in_domain(true);
+            g->info().region = region;
+            g->info().stamp = ++m_stamp;
+        } while (++g != done);
+        do {
+            queueIfBad(g);
+        } while (++g != done);
+        return true;
+    }
+
+    Cdt& m_cdt;
+    double m_sineBound;
+    double m_areaBound;
+    BadFaceQueue m_queue;
+    uint32_t m_stamp = 0;
+    std::vector<FaceHandle> m_faces;
+    std::vector<Cdt::Edge> m_boundary;
+};
+
 void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
 {
     // The area bound in scaled units; one too small to be represented there
@@ -404,19 +528,10 @@ void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
     }
 
     const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-    Mesher mesher(cdt, AngleAreaCriteria(sine * sine, areaBound));
-    mesher.init(true);
+    Refiner refiner(cdt, sine * sine, areaBound);
+    refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
-    const double unsettled = start + allowance;
-    const double cap = start + kMaxAddedPoints;
-    while (!mesher.is_refinement_done()) {
-        mesher.step_by_step_refine_mesh();
-        const double vertices = static_cast<double>(cdt.number_of_vertices());
-        if (vertices > cap)
-            throw int(TRI_ERROR_NO_MEMORY);
-        if (vertices > unsettled)
-            throw int(TRI_ERROR_FAILED);
-    }
+    refiner.run(start + allowance, start + kMaxAddedPoints);
 }
 
 void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out)
@@ -425,17 +540,25 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     const int exponent = coordinateExponent(in);
     Cdt cdt;
 
-    // Input points in input order; a repeated point yields the handle of its
-    // first occurrence.
-    std::vector<VertexHandle> handles;
-    handles.reserve(static_cast<std::size_t>(n));
+    // Input points in spatial order (each located from the last one's face);
+    // a repeated point yields the handle of its first insertion, the same
+    // vertex for every copy.
+    std::vector<std::pair<Point, int64_t>> sorted;
+    sorted.reserve(static_cast<std::size_t>(n));
+    for (int64_t i = 0; i < n; ++i)
+        sorted.emplace_back(Point(std::ldexp(in.pointList[2 * i], -exponent), std::ldexp(in.pointList[2 * i + 1], -exponent)), i);
+    using SortTraits =
+        CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<std::pair<Point, int64_t>>>;
+    CGAL::spatial_sort(sorted.begin(), sorted.end(), SortTraits());
+    std::vector<VertexHandle> handles(static_cast<std::size_t>(n));
     FaceHandle hint;
-    for (int64_t i = 0; i < n; ++i) {
-        const Point p(std::ldexp(in.pointList[2 * i], -exponent), std::ldexp(in.pointList[2 * i + 1], -exponent));
+    for (const auto& [p, i] : sorted) {
         VertexHandle v = cdt.insert(p, hint);
         hint = v->face();
-        handles.push_back(v);
+        handles[static_cast<std::size_t>(i)] = v;
     }
+    sorted.clear();
+    sorted.shrink_to_fit();
 
     std::vector<Point> holes;
     if (s.planarGraph) {

@@ -1,6 +1,6 @@
-# The triangulator runs on CGAL's 2-D mesher (header-only, over GMP and MPFR).
-# CGAL's compile settings (-frounding-math among them) apply to the one source
-# that includes CGAL; the rest of the library only links its libraries.
+# The triangulator runs on CGAL's constrained Delaunay triangulation (header-only, over GMP and MPFR).
+# CGAL's compile settings (-frounding-math among them) apply to the sources that
+# include CGAL (set per source); the rest of the library only links its libraries.
 set(CGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE TRUE)
 find_package(CGAL REQUIRED)
 get_target_property(QOR_CGAL_DEFINITIONS CGAL::CGAL INTERFACE_COMPILE_DEFINITIONS)
