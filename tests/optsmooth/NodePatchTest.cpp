@@ -138,3 +138,30 @@ TEST(OptSmoothNodePatch, FoldedQuadrilateralBreaksTheUpperAngleLimit)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptSmoothNodePatch, SeedsLieOnTheLineFromTheChosenRingNodeThroughTheNode)
+{
+    std::vector<Point> nodes;
+    std::vector<Element> elements;
+    quadGrid(2, nodes, elements);
+    nodes[4] = {1.2, 1.0, 0.0};  // nearest ring node 5 at 0.8, farthest 3 at 1.2
+    const RingRecord ring = ringOf(4, elements, nodes.size());
+    Objective obj = ObjectiveRegistry.at({0, 0});
+    NodePatch patch(4, obj, {}, {}, 0, ring, elements, nodes, nullptr);
+    const Vec3 near = patch.SeedFromNearest(0.5);
+    const Vec3 far = patch.SeedFromFarthest(0.5);
+    const Vec3& p5 = patch.LocalPoint(5);
+    const Vec3& p3 = patch.LocalPoint(3);
+    EXPECT_NEAR(std::hypot(near[0] - p5[0], near[1] - p5[1]), 0.5, 1e-12);
+    EXPECT_NEAR(std::hypot(near[0], near[1]), 0.3, 1e-12);
+    EXPECT_NEAR(std::hypot(far[0] - p3[0], far[1] - p3[1]), 0.5, 1e-12);
+    EXPECT_NEAR(std::hypot(far[0], far[1]), 0.7, 1e-12);
+    double lo[2], hi[2];
+    patch.LocalBoundingBox(lo, hi);
+    EXPECT_NEAR(hi[0] - lo[0], 2.0, 1e-12);
+    EXPECT_NEAR(hi[1] - lo[1], 2.0, 1e-12);
+}
+
+}  // namespace

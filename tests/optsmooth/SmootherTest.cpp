@@ -197,3 +197,28 @@ TEST(OptSmoothSmoother, FailingElementsAndSpokeKey)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptSmoothSmoother, ObjectiveAuxIsScaledForTheRunAndRestored)
+{
+    std::vector<Point> nodes;
+    std::vector<Element> elements;
+    quadGrid(4, nodes, elements);
+    for (Point& p : nodes)
+        for (double& c : p) c *= 3.0;  // mean edge length 3
+    nodes[12] = {2.45 * 3, 2.35 * 3, 0.0};
+    EvalQuality_auxData aux{0.3, 0.5, 0.7, true, false};
+    Objective obj = ObjectiveRegistry.at({0, 0});
+    obj.aux = &aux;
+    uint64_t initial = 9, final = 9;
+    ASSERT_TRUE(OptimisationSmoother(nodes, elements, {}, obj, runnerAngleLimits(), {}, taperTarget(), {}, true, true,
+                                     6, initial, final));
+    EXPECT_EQ(initial, 1u);
+    EXPECT_NEAR(aux.minValue, 0.3, 1e-12);
+    EXPECT_NEAR(aux.refValue, 0.5, 1e-12);
+    EXPECT_NEAR(aux.maxValue, 0.7, 1e-12);
+    for (int i : {0, 4, 20, 24}) EXPECT_NEAR(nodes[i][0], (i % 5) * 3.0, 1e-9);
+}
+
+}  // namespace
