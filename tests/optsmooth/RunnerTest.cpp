@@ -11,6 +11,8 @@
 #include "OptSmoothSmoother.h"
 #include "OptSmoothTestRunner.h"
 #include "QuadPatch_VTKReader.h"
+#include "ReferenceHost.h"
+#include "qor/qor.h"
 
 using namespace OptSmooth;
 using namespace optsmooth_test;
@@ -162,3 +164,21 @@ TEST(OptSmoothRunner, SlideFlagFixesCornersAndSlidesStraightBoundaryNodes)
 }
 
 }  // namespace
+
+// The driver's test entry runs the smoother on the file with the fixed set-up
+// and answers 0 whatever the outcome, also for a file that cannot be read.
+TEST(OptSmoothRunner, DriverTestEntryRunsTheFileAndAnswersZero)
+{
+    qorhost::ReferenceHost zHost;
+    TYX::CaeQor::MeshGeomSupportServices zServices = zHost.services();
+    TYX::CaeQor::MeshDriverQOR* pzDriver = CreateMeshDriver(&zServices);
+    ASSERT_NE(pzDriver, nullptr);
+    const std::string dir = tempDir() + "/optsmooth.driver";
+    std::vector<Point> nodes;
+    std::vector<Element> elements;
+    disturbedGrid(nodes, elements);
+    writeVTK(dir + "/grid.vtk", nodes, elements);
+    EXPECT_EQ(pzDriver->UnitTestOptimisationSmoother((dir + "/grid.dat").c_str()), 0);
+    EXPECT_EQ(UnitTestOptimisationSmoother((dir + "/missing").c_str()), 0);
+    DestroyMeshDriver();
+}

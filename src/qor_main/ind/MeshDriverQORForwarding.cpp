@@ -3,11 +3,15 @@
 // acoustic jobs, medial objects and face analysis, mesh quality, tests.
 #include "qor/qor_driver.h"
 
+#include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "CaeUtils_UnitTest.h"
+#include "OptSmoothTestRunner.h"
 #include "qorDriverFrames.h"
 #include "qorDriverSingletons.h"
 #include "qorReportChannels.h"
@@ -731,9 +735,25 @@ int MeshDriverQOR::UnitTestMeshSmoothingAlgorithms(int&, int&, double*, int*, in
     return notYetBuilt();
 }
 
-int MeshDriverQOR::UnitTestOptimisationSmoother(const char*)
+int MeshDriverQOR::UnitTestOptimisationSmoother(const char* meshFileName)
 {
-    return notYetBuilt();
+    // Exercises the smoother on a file without judging it: the answer is 0
+    // whatever the outcome.  A missing evaluator or a smoother failure leaves
+    // as an exception.
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    const std::vector<OptSmooth::GeometryLimit> zAngleTargets = {{1, 20.0 * kDegree, 140.0 * kDegree},
+                                                                 {2, 30.0 * kDegree, 150.0 * kDegree}};
+    OptSmooth::Objective zObjective = OptSmooth::ObjectiveRegistry.at({0, 0});
+    zObjective.mode = 2;
+    OptSmooth::QualityBound zTarget;
+    zTarget.eval = zObjective.eval;
+    zTarget.lo = -DBL_MAX;
+    zTarget.hi = 0.5;
+    uint64_t uInitial = 0;
+    uint64_t uFinal = 0;
+    OptSmooth::RunVTKTestCase(meshFileName ? meshFileName : "", zObjective, zAngleTargets, {}, {zTarget}, true, true,
+                              true, 6, uInitial, uFinal);
+    return 0;
 }
 
 void MeshDriverQOR::dummyEntry()
