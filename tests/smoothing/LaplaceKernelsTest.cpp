@@ -295,3 +295,23 @@ TEST(LaplaceSmoothValues, InverseDistanceWeightsAndCoincidentNeighbours)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LaplaceHCWithoutReports, NeighbourDifferencesEnterTheCorrection)
+{
+    // Moving points 0 (x = 0) and 1 (x = 4) next to each other, fixed 2
+    // (x = 10) and 3 (x = -2).  alpha 0, beta 0.5, scale 1, one step:
+    // L = (1, 5), b = L - q = (1, 1), d = 0.5 b + 0.5 mean of neighbour b
+    // (the fixed neighbour counts 0) = (0.75, 0.75), q = L - d.
+    std::vector<double> coordinates = {0, 0, 0, 4, 0, 0, 10, 0, 0, -2, 0, 0};
+    laplaceHCSmoothPoints(3, 2, {}, coordinates, {{3, 1}, {0, 2}}, 0.0, 0.5, 1.0, 1, false);
+    EXPECT_DOUBLE_EQ(coordinates[0], 0.25);
+    EXPECT_DOUBLE_EQ(coordinates[3], 4.25);
+    EXPECT_EQ(coordinates[6], 10.0);
+    EXPECT_EQ(coordinates[9], -2.0);
+    for (int i : {1, 2, 4, 5})
+        EXPECT_EQ(coordinates[i], 0.0);
+}
+
+}  // namespace

@@ -117,6 +117,19 @@ TEST_F(SolidQuality, UnitWedgeAndMirroredNumbering)
     EXPECT_NEAR(measure(minJacobian, element<CPenta>(mirrored)), -4.0, 1e-12);
 }
 
+TEST_F(SolidQuality, WedgeDistortionTakesTheLastNegativeValue)
+{
+    // Scaled Jacobians at the six wedge points: -6.684186, -5.740811,
+    // -4.163460, 6.017520, 4.074144, 4.496794.  Every negative value
+    // replaces the running minimum as it comes, so the last one counts.
+    const std::vector<Point> twisted = {{0, 0, 0}, {1, 0, 0}, {2, -1, 1}, {0, 0, 1}, {1.5, 0.5, 2.5}, {0, 1, 1}};
+    CPenta* wedge = element<CPenta>(twisted);
+    MinJacobianQualityMeasure minJacobian;
+    EXPECT_NEAR(measure(minJacobian, wedge), -6.684186, 1e-6);
+    DistortionQualityMeasure distortion;
+    EXPECT_NEAR(measure(distortion, wedge), -4.163460 / 6.017520, 1e-6);
+}
+
 TEST_F(SolidQuality, DistortionOfAnInvertedCornerAndOfAFlatElement)
 {
     DistortionQualityMeasure distortion;
