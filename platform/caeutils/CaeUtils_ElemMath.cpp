@@ -1,5 +1,7 @@
 #include "CaeUtils_ElemMath.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace TYX::CaeUtils::ElemMath {
@@ -463,5 +465,162 @@ double ComputeArea(int kind, int /*option*/, const double* coordinates)
     default: return 0.0;
     }
 }
+
+namespace {
+
+struct TetraQuality {
+    double volume;
+    double inradius;
+    double circumradius;
+    double area;
+    double shortest2;
+    double longest2;
+    double edgeSum;
+};
+
+void difference(const double* a, const double* b, double* d)
+{
+    d[0] = a[0] - b[0];
+    d[1] = a[1] - b[1];
+    d[2] = a[2] - b[2];
+}
+
+void crossProduct(const double* a, const double* b, double* c)
+{
+    c[0] = a[1] * b[2] - a[2] * b[1];
+    c[1] = a[2] * b[0] - a[0] * b[2];
+    c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double dotProduct(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+double triangleArea(const double* p, const double* q, const double* r)
+{
+    double u[3], v[3], n[3];
+    difference(q, p, u);
+    difference(r, p, v);
+    crossProduct(u, v, n);
+    return 0.5 * std::sqrt(dotProduct(n, n));
+}
+
+// Measures of the tetrahedron p0 p1 p2 p3 (signed volume positive when
+// p0 p1 p2 runs counter-clockwise seen from p3).
+TetraQuality tetraQuality(const double* p0, const double* p1, const double* p2, const double* p3)
+{
+    TetraQuality t{};
+    double a[3], b[3], c[3];
+    difference(p1, p0, a);
+    difference(p2, p0, b);
+    difference(p3, p0, c);
+    double bc[3], ca[3], ab[3];
+    crossProduct(b, c, bc);
+    crossProduct(c, a, ca);
+    crossProduct(a, b, ab);
+    t.volume = dotProduct(ab, c) / 6.0;
+    t.area = triangleArea(p0, p1, p2) + triangleArea(p0, p1, p3) + triangleArea(p0, p2, p3) +
+             triangleArea(p1, p2, p3);
+    t.inradius = t.area > 0.0 ? 3.0 * t.volume / t.area : 0.0;
+    // Circumradius: |a^2 (b x c) + b^2 (c x a) + c^2 (a x b)| / (12 |V|).
+    const double a2 = dotProduct(a, a), b2 = dotProduct(b, b), c2 = dotProduct(c, c);
+    double w[3];
+    for (int k = 0; k < 3; ++k)
+        w[k] = a2 * bc[k] + b2 * ca[k] + c2 * ab[k];
+    const double absVolume = std::fabs(t.volume);
+    t.circumradius = absVolume > 0.0 ? std::sqrt(dotProduct(w, w)) / (12.0 * absVolume) : DBL_MAX;
+    const double* corners[4] = {p0, p1, p2, p3};
+    t.shortest2 = DBL_MAX;
+    t.longest2 = 0.0;
+    t.edgeSum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            double d[3];
+            difference(corners[j], corners[i], d);
+            const double l2 = dotProduct(d, d);
+            t.shortest2 = std::min(t.shortest2, l2);
+            t.longest2 = std::max(t.longest2, l2);
+            t.edgeSum += std::sqrt(l2);
+        }
+    return t;
+}
+
+double radiusRatio(const TetraQuality& t)
+{
+    if (!(t.circumradius < DBL_MAX) || !(t.circumradius > 0.0))
+        return 0.0;
+    const double r = 3.0 * t.inradius / t.circumradius;
+    return std::isfinite(r) ? r : 0.0;
+}
+
+double shapeMeasure(const TetraQuality& t)
+{
+    const double r = radiusRatio(t);
+    return r > 0.0 ? 1.0 / r : DBL_MAX;
+}
+
+}  // namespace
+
+namespace Tetrahedron {
+
+void ComputeQuality(const double* coordinates, double quality[9])
+{
+    const double* p = coordinates;
+    const TetraQuality t = tetraQuality(p, p + 3, p + 6, p + 9);
+    quality[0] = t.volume;
+    quality[1] = radiusRatio(t);
+    quality[2] = std::sqrt(t.shortest2);
+    quality[3] = std::sqrt(t.longest2);
+    quality[4] = shapeMeasure(t);
+    quality[5] = t.inradius;
+    quality[6] = t.circumradius;
+    quality[7] = t.area;
+    quality[8] = t.edgeSum / 6.0;
+}
+
+}  // namespace Tetrahedron
+
+namespace Pyramid {
+
+void ComputeQuality(const double* coordinates, double quality[9])
+{
+    const double* c[5] = {coordinates, coordinates + 3, coordinates + 6, coordinates + 9, coordinates + 12};
+    // The four tetrahedra of the two splits of the base along its diagonals.
+    constexpr int kSplit[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+    double worstRatio = DBL_MAX;
+    double worstShape = -DBL_MAX;
+    int worst = 0;
+    TetraQuality parts[4];
+    for (int k = 0; k < 4; ++k) {
+        parts[k] = tetraQuality(c[kSplit[k][0]], c[kSplit[k][1]], c[kSplit[k][2]], c[4]);
+        const double ratio = radiusRatio(parts[k]);
+        if (ratio < worstRatio) {
+            worstRatio = ratio;
+            worst = k;
+        }
+        worstShape = std::max(worstShape, shapeMeasure(parts[k]));
+    }
+    constexpr int kEdges[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
+    double shortest2 = DBL_MAX, longest2 = 0.0, edgeSum = 0.0;
+    for (const auto& e : kEdges) {
+        double d[3];
+        difference(c[e[1]], c[e[0]], d);
+        const double l2 = dotProduct(d, d);
+        shortest2 = std::min(shortest2, l2);
+        longest2 = std::max(longest2, l2);
+        edgeSum += std::sqrt(l2);
+    }
+    const double baseArea = triangleArea(c[0], c[1], c[2]) + triangleArea(c[0], c[2], c[3]);
+    quality[0] = ComputeVolume(PYRAMID5, 0, coordinates, nullptr, false);
+    quality[1] = worstRatio;
+    quality[2] = std::sqrt(shortest2);
+    quality[3] = std::sqrt(longest2);
+    quality[4] = worstShape;
+    quality[5] = parts[worst].inradius;
+    quality[6] = parts[worst].circumradius;
+    quality[7] = baseArea + triangleArea(c[0], c[1], c[4]) + triangleArea(c[1], c[2], c[4]) +
+                 triangleArea(c[2], c[3], c[4]) + triangleArea(c[3], c[0], c[4]);
+    quality[8] = edgeSum / 8.0;
+}
+
+}  // namespace Pyramid
 
 }  // namespace TYX::CaeUtils::ElemMath

@@ -59,6 +59,26 @@ bool NodeNaturalCoordinates(int kind, int node, double natural[3]);
 // count, 0 for a kind without shape functions here.
 int ShapeDerivatives(int kind, const double natural[3], double derivatives[3][20]);
 
+// Quality of a linear tetrahedron (4 corners) or pyramid (5 corners, apex
+// last), x, y, z per corner, into nine values:
+//  [0] signed volume (negative for the mirrored numbering, as ComputeVolume),
+//  [1] radius ratio: 3 x inradius / circumradius with the signed volume
+//      (1 for the regular tetrahedron, 0 when flat, negative when inverted;
+//      a pyramid takes the smallest over the four tetrahedra of its two base
+//      splits),
+//  [2] shortest and [3] longest edge,
+//  [4] shape measure, larger is worse: circumradius / (3 x inradius)
+//      (1 for the regular tetrahedron; DBL_MAX when flat or inverted; a
+//      pyramid takes the largest over its four tetrahedra),
+//  [5] inradius and [6] circumradius (pyramid: of its worst tetrahedron),
+//  [7] surface area, [8] mean edge length.
+namespace Tetrahedron {
+void ComputeQuality(const double* coordinates, double quality[9]);
+}
+namespace Pyramid {
+void ComputeQuality(const double* coordinates, double quality[9]);
+}
+
 }  // namespace TYX::CaeUtils::ElemMath
 
 #endif

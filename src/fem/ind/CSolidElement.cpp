@@ -59,6 +59,21 @@ IElementFace** entryOf(FaceTable<N>& table, const CSolidElement* element, bool c
     return it->second.data();
 }
 
+}  // namespace
+
+std::size_t solidFaceTableSize(int neutralType)
+{
+    switch (neutralType) {
+    case 3: return tetraFaces().size();
+    case 4: return hexaFaces().size();
+    case 6: return pentaFaces().size();
+    case 7: return pyramidFaces().size();
+    default: return 0;
+    }
+}
+
+namespace {
+
 // ElemMath kind code of a solid type and order, 0 for anything else.
 int volumeKind(int type, int order)
 {

@@ -4,6 +4,8 @@
 #ifndef CSOLIDELEMENT_H
 #define CSOLIDELEMENT_H
 
+#include <cstddef>
+
 #include "AElement.h"
 
 using EdgeCorners = int[2];
@@ -100,5 +102,11 @@ protected:
     IElementFace** faceEntry(bool create) const override;
     void eraseFaceEntry() override;
 };
+
+// Number of elements holding an entry in the face table of a solid class
+// (neutral type 3 tetrahedron, 4 hexahedron, 6 pentahedron, 7 pyramid; 0 for
+// any other type).  The first call of each type creates that table; the
+// library creates all four when it is loaded.
+std::size_t solidFaceTableSize(int neutralType);
 
 #endif
