@@ -25,19 +25,6 @@ constexpr int kFrozenMatchedFlag = 4;
 
 ITopology* topologyOf(IMeshEdge* edge) { return dynamic_cast<ITopology*>(edge); }
 
-void removeFirst(std::vector<IMeshVertex*>& list, IMeshVertex* vertex)
-{
-    auto it = std::find(list.begin(), list.end(), vertex);
-    if (it != list.end())
-        list.erase(it);
-}
-
-void appendOnce(std::vector<IMeshVertex*>& list, IMeshVertex* vertex)
-{
-    if (std::find(list.begin(), list.end(), vertex) == list.end())
-        list.push_back(vertex);
-}
-
 // Calls f on each edge of the vertex (its uses that are mesh edges) until
 // f answers true; answers whether one did.  f must not change the uses.
 template <class F>
@@ -57,16 +44,16 @@ CMeshVertex::CMeshVertex(int id, TYX::CaeQor::IMeshVertexSupport* support, IVert
 {
     m_zPairs.max_load_factor(1.0f);
     m_zNodes.assign(1, nullptr);
-    m_zLinked.reserve(2);
-    m_zPartners.reserve(2);
+    m_zRelations.linked.reserve(2);
+    m_zRelations.partners.reserve(2);
 }
 
 CMeshVertex::~CMeshVertex()
 {
     SM_free(m_pdLocation);
     m_pdLocation = nullptr;
-    m_zLinked.clear();
-    m_zPartners.clear();
+    m_zRelations.linked.clear();
+    m_zRelations.partners.clear();
 }
 
 int CMeshVertex::queryAppId() const { return m_pzGeomVertex ? m_pzGeomVertex->queryAppId() : -1; }
@@ -370,19 +357,15 @@ int CMeshVertex::proposeSize(double size)
 
 double CMeshVertex::addSizeSample(const double* size)
 {
-    if (size && *size > 0.0) {
-        m_dSampleTotal += *size;
-        ++m_iSampleCount;
-    }
+    m_zRelations.addSample(size);
     return 0.0;
 }
 
-double CMeshVertex::queryMeanSizeSample() const { return m_iSampleCount > 0 ? m_dSampleTotal / m_iSampleCount : 0.0; }
+double CMeshVertex::queryMeanSizeSample() const { return m_zRelations.meanSample(); }
 
 int CMeshVertex::resetSizeSamples()
 {
-    m_dSampleTotal = 0.0;
-    m_iSampleCount = 0;
+    m_zRelations.resetSamples();
     return 0;
 }
 
@@ -510,21 +493,19 @@ bool CMeshVertex::isOnSingleSweepTargetFace()
 
 // ---- vertex lists
 
-void CMeshVertex::addLinkedVertex(IMeshVertex* vertex) { appendOnce(m_zLinked, vertex); }
-void CMeshVertex::removeLinkedVertex(IMeshVertex* vertex) { removeFirst(m_zLinked, vertex); }
-void CMeshVertex::addPartnerVertex(IMeshVertex* vertex) { appendOnce(m_zPartners, vertex); }
-void CMeshVertex::removePartnerVertex(IMeshVertex* vertex) { removeFirst(m_zPartners, vertex); }
+void CMeshVertex::addLinkedVertex(IMeshVertex* vertex) { MeshVertexRelations::add(m_zRelations.linked, vertex); }
+void CMeshVertex::removeLinkedVertex(IMeshVertex* vertex) { MeshVertexRelations::remove(m_zRelations.linked, vertex); }
+void CMeshVertex::addPartnerVertex(IMeshVertex* vertex) { MeshVertexRelations::add(m_zRelations.partners, vertex); }
+void CMeshVertex::removePartnerVertex(IMeshVertex* vertex) { MeshVertexRelations::remove(m_zRelations.partners, vertex); }
 
 int CMeshVertex::getLinkedVertices(IMeshVertex** out) const
 {
-    std::copy(m_zLinked.begin(), m_zLinked.end(), out);
-    return static_cast<int>(m_zLinked.size());
+    return MeshVertexRelations::copy(m_zRelations.linked, out);
 }
 
 int CMeshVertex::getPartnerVertices(IMeshVertex** out) const
 {
-    std::copy(m_zPartners.begin(), m_zPartners.end(), out);
-    return static_cast<int>(m_zPartners.size());
+    return MeshVertexRelations::copy(m_zRelations.partners, out);
 }
 
 // ---- vertex pairs

@@ -12,6 +12,7 @@
 
 #include "AMeshGeometry.h"
 #include "IMeshVertex.h"
+#include "MeshVertexRelations.h"
 #include "INode.h"
 #include "qor/qor_supports.h"
 
@@ -77,14 +78,14 @@ public:
     bool isVirtual() const override { return false; }
 
     void addLinkedVertex(IMeshVertex* vertex) override;
-    int queryNumLinkedVertices() const override { return static_cast<int>(m_zLinked.size()); }
+    int queryNumLinkedVertices() const override { return static_cast<int>(m_zRelations.linked.size()); }
     int getLinkedVertices(IMeshVertex** out) const override;
-    void clearLinkedVertices() override { m_zLinked.clear(); }
+    void clearLinkedVertices() override { m_zRelations.linked.clear(); }
     void removeLinkedVertex(IMeshVertex* vertex) override;
     void addPartnerVertex(IMeshVertex* vertex) override;
-    int queryNumPartnerVertices() const override { return static_cast<int>(m_zPartners.size()); }
+    int queryNumPartnerVertices() const override { return static_cast<int>(m_zRelations.partners.size()); }
     int getPartnerVertices(IMeshVertex** out) const override;
-    void clearPartnerVertices() override { m_zPartners.clear(); }
+    void clearPartnerVertices() override { m_zRelations.partners.clear(); }
     void removePartnerVertex(IMeshVertex* vertex) override;
 
     void queryCoordinates(double* xyz) const override;
@@ -137,16 +138,13 @@ private:
 
     double m_dSize = 0.0;
     double m_dSecondSize = 0.0;
-    double m_dSampleTotal = 0.0;
-    int m_iSampleCount = 0;
     int m_iFrozen = -1;
     unsigned char m_bMarked = 0;
     unsigned char m_bHasHostSize = 0;
     double m_dValue = 0.0;
     TYX::CaeQor::IMeshVertexSupport* m_pzSupport;
     void* m_pzAttached = nullptr;
-    std::vector<IMeshVertex*> m_zLinked;
-    std::vector<IMeshVertex*> m_zPartners;
+    MeshVertexRelations m_zRelations;
     IVertex* m_pzGeomVertex;
     unsigned char m_bHasClone = 0;
     double* m_pdLocation = nullptr;

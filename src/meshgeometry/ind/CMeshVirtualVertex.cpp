@@ -9,23 +9,6 @@
 #include "INode.h"
 #include "qorMeshFaceAdjacency.h"
 
-namespace {
-
-void appendOnce(std::vector<IMeshVertex*>& list, IMeshVertex* vertex)
-{
-    if (std::find(list.begin(), list.end(), vertex) == list.end())
-        list.push_back(vertex);
-}
-
-void removeFirst(std::vector<IMeshVertex*>& list, IMeshVertex* vertex)
-{
-    auto it = std::find(list.begin(), list.end(), vertex);
-    if (it != list.end())
-        list.erase(it);
-}
-
-}  // namespace
-
 CMeshVirtualVertex::CMeshVirtualVertex(int id, INode* node) : ATopology(id, 0), m_pzNode(node) {}
 
 bool CMeshVirtualVertex::hasSoftPoint() const
@@ -186,37 +169,31 @@ int CMeshVirtualVertex::releaseNode(INode*)
 
 double CMeshVirtualVertex::addSizeSample(const double* size)
 {
-    if (size && *size > 0.0) {
-        m_dSampleTotal += *size;
-        ++m_iSampleCount;
-    }
+    m_zRelations.addSample(size);
     return 0.0;
 }
 
-double CMeshVirtualVertex::queryMeanSizeSample() const { return m_iSampleCount > 0 ? m_dSampleTotal / m_iSampleCount : 0.0; }
+double CMeshVirtualVertex::queryMeanSizeSample() const { return m_zRelations.meanSample(); }
 
 int CMeshVirtualVertex::resetSizeSamples()
 {
-    m_dSampleTotal = 0.0;
-    m_iSampleCount = 0;
+    m_zRelations.resetSamples();
     return 0;
 }
 
-void CMeshVirtualVertex::addLinkedVertex(IMeshVertex* vertex) { appendOnce(m_zLinked, vertex); }
-void CMeshVirtualVertex::removeLinkedVertex(IMeshVertex* vertex) { removeFirst(m_zLinked, vertex); }
-void CMeshVirtualVertex::addPartnerVertex(IMeshVertex* vertex) { appendOnce(m_zPartners, vertex); }
-void CMeshVirtualVertex::removePartnerVertex(IMeshVertex* vertex) { removeFirst(m_zPartners, vertex); }
+void CMeshVirtualVertex::addLinkedVertex(IMeshVertex* vertex) { MeshVertexRelations::add(m_zRelations.linked, vertex); }
+void CMeshVirtualVertex::removeLinkedVertex(IMeshVertex* vertex) { MeshVertexRelations::remove(m_zRelations.linked, vertex); }
+void CMeshVirtualVertex::addPartnerVertex(IMeshVertex* vertex) { MeshVertexRelations::add(m_zRelations.partners, vertex); }
+void CMeshVirtualVertex::removePartnerVertex(IMeshVertex* vertex) { MeshVertexRelations::remove(m_zRelations.partners, vertex); }
 
 int CMeshVirtualVertex::getLinkedVertices(IMeshVertex** out) const
 {
-    std::copy(m_zLinked.begin(), m_zLinked.end(), out);
-    return static_cast<int>(m_zLinked.size());
+    return MeshVertexRelations::copy(m_zRelations.linked, out);
 }
 
 int CMeshVirtualVertex::getPartnerVertices(IMeshVertex** out) const
 {
-    std::copy(m_zPartners.begin(), m_zPartners.end(), out);
-    return static_cast<int>(m_zPartners.size());
+    return MeshVertexRelations::copy(m_zRelations.partners, out);
 }
 
 int CMeshVirtualVertex::getAttachedEdges(IMeshEdge** out) const

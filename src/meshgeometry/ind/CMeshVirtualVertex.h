@@ -9,6 +9,7 @@
 
 #include "ATopology.h"
 #include "IMeshVertex.h"
+#include "MeshVertexRelations.h"
 
 class CMeshVirtualVertex : public IMeshVertex, public ATopology {
 public:
@@ -67,14 +68,14 @@ public:
     bool isVirtual() const override { return true; }
 
     void addLinkedVertex(IMeshVertex* vertex) override;
-    int queryNumLinkedVertices() const override { return static_cast<int>(m_zLinked.size()); }
+    int queryNumLinkedVertices() const override { return static_cast<int>(m_zRelations.linked.size()); }
     int getLinkedVertices(IMeshVertex** out) const override;
-    void clearLinkedVertices() override { m_zLinked.clear(); }
+    void clearLinkedVertices() override { m_zRelations.linked.clear(); }
     void removeLinkedVertex(IMeshVertex* vertex) override;
     void addPartnerVertex(IMeshVertex* vertex) override;
-    int queryNumPartnerVertices() const override { return static_cast<int>(m_zPartners.size()); }
+    int queryNumPartnerVertices() const override { return static_cast<int>(m_zRelations.partners.size()); }
     int getPartnerVertices(IMeshVertex** out) const override;
-    void clearPartnerVertices() override { m_zPartners.clear(); }
+    void clearPartnerVertices() override { m_zRelations.partners.clear(); }
     void removePartnerVertex(IMeshVertex* vertex) override;
 
     void queryCoordinates(double* xyz) const override;
@@ -100,14 +101,11 @@ private:
     bool hasSoftPoint() const;
 
     double m_dSize = 0.0;
-    double m_dSampleTotal = 0.0;
-    int m_iSampleCount = 0;
     unsigned char m_bMarked = 0;
     double m_dValue = 0.0;
     INode* m_pzNode;
     void* m_pzAttached = nullptr;
-    std::vector<IMeshVertex*> m_zLinked;
-    std::vector<IMeshVertex*> m_zPartners;
+    MeshVertexRelations m_zRelations;
     std::vector<IMeshEdge*> m_zAttachedEdges;
     unsigned char m_bHasClone = 0;
 };
