@@ -58,38 +58,6 @@ inline double zetaOf(const double natural[3])
     return 1.0 - natural[0] - natural[1];
 }
 
-// Clamp of a triangle natural point shared by the triangle families.
-int32_t clampTriangle(double natural[3])
-{
-    double c[3] = {natural[0], natural[1], zetaOf(natural)};
-    natural[2] = c[2];
-    int neg = -1;
-    for (int i = 0; i < 3; ++i)
-        if (c[i] < 0.0) {
-            neg = i;
-            break;
-        }
-    if (neg < 0)
-        return 0;
-    const int a = (neg + 1) % 3 < (neg + 2) % 3 ? (neg + 1) % 3 : (neg + 2) % 3;
-    const int b = 3 - neg - a;
-    const double half = 0.5 * c[neg];
-    c[neg] = 0.0;
-    c[a] += half;
-    c[b] += half;
-    if (c[a] > 1.0) {
-        c[a] = 1.0;
-        c[b] = 0.0;
-    } else if (c[b] > 1.0) {
-        c[b] = 1.0;
-        c[a] = 0.0;
-    }
-    natural[0] = c[0];
-    natural[1] = c[1];
-    natural[2] = c[2];
-    return 1;
-}
-
 int32_t clampQuad(double natural[3])
 {
     for (int i = 0; i < 2; ++i) {
@@ -718,4 +686,35 @@ int32_t typeParabolicQuadStrategy::shapeDerivativesEta(const double natural[3], 
             d[i] = -e * (1.0 + x * xi);
     }
     return 0;
+}
+
+int32_t typeElemStrategy::clampTriangle(double natural[3])
+{
+    double c[3] = {natural[0], natural[1], 1.0 - natural[0] - natural[1]};
+    natural[2] = c[2];
+    int neg = -1;
+    for (int i = 0; i < 3; ++i)
+        if (c[i] < 0.0) {
+            neg = i;
+            break;
+        }
+    if (neg < 0)
+        return 0;
+    const int a = (neg + 1) % 3 < (neg + 2) % 3 ? (neg + 1) % 3 : (neg + 2) % 3;
+    const int b = 3 - neg - a;
+    const double half = 0.5 * c[neg];
+    c[neg] = 0.0;
+    c[a] += half;
+    c[b] += half;
+    if (c[a] > 1.0) {
+        c[a] = 1.0;
+        c[b] = 0.0;
+    } else if (c[b] > 1.0) {
+        c[b] = 1.0;
+        c[a] = 0.0;
+    }
+    natural[0] = c[0];
+    natural[1] = c[1];
+    natural[2] = c[2];
+    return 1;
 }

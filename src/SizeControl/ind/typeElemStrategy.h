@@ -120,6 +120,10 @@ protected:
     // Sets typeId and nodeCount, zeroes the rest and runs the family's
     // initialisation.
     void initialise(int32_t id, int32_t nodes);
+    // The clamp every triangle family uses: a point outside the triangle
+    // moves onto it (its negative coordinate shared out to the other two);
+    // answers 1 when it moved, else 0.  natural[2] gets zeta.
+    static int32_t clampTriangle(double natural[3]);
 };
 
 // Families.  Their leaves below add only a destructor that clears the

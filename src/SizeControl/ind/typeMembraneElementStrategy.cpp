@@ -181,30 +181,7 @@ int32_t typeMembraneElementStrategy::initNaturalRange()
 
 int32_t typeMembraneElementStrategy::clampToElement(double natural[3]) const
 {
-    // Same rule as the other triangle families.
-    double c[3] = {natural[0], natural[1], 1.0 - natural[0] - natural[1]};
-    natural[2] = c[2];
-    int neg = -1;
-    for (int i = 0; i < 3 && neg < 0; ++i)
-        if (c[i] < 0.0)
-            neg = i;
-    if (neg < 0)
-        return 0;
-    const int a = neg == 0 ? 1 : 0;
-    const int b = 3 - neg - a;
-    const double half = 0.5 * c[neg];
-    c[neg] = 0.0;
-    c[a] += half;
-    c[b] += half;
-    if (c[a] > 1.0) {
-        c[a] = 1.0;
-        c[b] = 0.0;
-    } else if (c[b] > 1.0) {
-        c[b] = 1.0;
-        c[a] = 0.0;
-    }
-    copy3(c, natural);
-    return 1;
+    return clampTriangle(natural);
 }
 
 int32_t typeMembraneElementStrategy::projectCurvedAlongDirection(const double point[3], const double direction[3],
