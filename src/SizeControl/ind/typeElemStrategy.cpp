@@ -58,17 +58,6 @@ inline double zetaOf(const double natural[3])
     return 1.0 - natural[0] - natural[1];
 }
 
-int32_t clampQuad(double natural[3])
-{
-    for (int i = 0; i < 2; ++i) {
-        if (natural[i] < -1.0)
-            natural[i] = -1.0;
-        else if (natural[i] > 1.0)
-            natural[i] = 1.0;
-    }
-    return 0;
-}
-
 // Natural coordinates of the parabolic quadrilateral's nodes.
 constexpr double kQuad8Xi[8] = {-1.0, 0.0, 1.0, 1.0, 1.0, 0.0, -1.0, -1.0};
 constexpr double kQuad8Eta[8] = {-1.0, -1.0, -1.0, 0.0, 1.0, 1.0, 1.0, 0.0};
@@ -717,4 +706,15 @@ int32_t typeElemStrategy::clampTriangle(double natural[3])
     natural[1] = c[1];
     natural[2] = c[2];
     return 1;
+}
+
+int32_t typeElemStrategy::clampQuad(double natural[3])
+{
+    for (int i = 0; i < 2; ++i) {
+        if (natural[i] < -1.0)
+            natural[i] = -1.0;
+        else if (natural[i] > 1.0)
+            natural[i] = 1.0;
+    }
+    return 0;
 }

@@ -124,6 +124,8 @@ protected:
     // moves onto it (its negative coordinate shared out to the other two);
     // answers 1 when it moved, else 0.  natural[2] gets zeta.
     static int32_t clampTriangle(double natural[3]);
+    // The quadrilateral families' clamp: xi and eta into [-1, 1]; answers 0.
+    static int32_t clampQuad(double natural[3]);
 };
 
 // Families.  Their leaves below add only a destructor that clears the

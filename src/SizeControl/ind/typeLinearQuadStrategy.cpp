@@ -104,13 +104,7 @@ int32_t typeLinearQuadStrategy::initNaturalRange()
 
 int32_t typeLinearQuadStrategy::clampToElement(double natural[3]) const
 {
-    for (int i = 0; i < 2; ++i) {
-        if (natural[i] < -1.0)
-            natural[i] = -1.0;
-        else if (natural[i] > 1.0)
-            natural[i] = 1.0;
-    }
-    return 0;
+    return clampQuad(natural);
 }
 
 int32_t typeLinearQuadStrategy::shapeDerivativesXi(const double natural[3], double* d) const
