@@ -479,29 +479,29 @@ void CMeshEdge::loadFaceUseRecords()
             QOR_NOT_YET_BUILT();
 }
 
+bool CMeshEdge::queryPatchRemeshTarget(QOR_TzLocalMappedHoleData& target)
+{
+    if (meshingMode() != 9 || qorRunState::getPatchEdgeValueMap().count(queryAppId()) == 0)
+        return false;
+    qorRunState::getLocalPatchRemeshTarget(target);
+    return true;
+}
+
 int CMeshEdge::queryHostIntervals()
 {
     const int host = support() ? support()->queryIntervals(queryAppId()) : 0;
-    if (meshingMode() != 9)
-        return host;
-    const auto& map = qorRunState::getPatchEdgeValueMap();
-    if (map.count(queryAppId()) == 0)
-        return host;
     QOR_TzLocalMappedHoleData target{};
-    qorRunState::getLocalPatchRemeshTarget(target);
+    if (!queryPatchRemeshTarget(target))
+        return host;
     return target.iFirstCount > 0 ? target.iFirstCount : host;
 }
 
 double CMeshEdge::queryHostEdgeValue()
 {
     const double host = support() ? support()->queryEdgeValue(queryAppId()) : 0.0;
-    if (meshingMode() != 9)
-        return host;
-    const auto& map = qorRunState::getPatchEdgeValueMap();
-    if (map.count(queryAppId()) == 0)
-        return host;
     QOR_TzLocalMappedHoleData target{};
-    qorRunState::getLocalPatchRemeshTarget(target);
+    if (!queryPatchRemeshTarget(target))
+        return host;
     if (target.dSize > 0.0)
         return target.dSize;
     if (host > 0.0)

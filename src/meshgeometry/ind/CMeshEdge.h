@@ -217,6 +217,9 @@ private:
     void ownNode(INode* node);
     void unbindVertex(IMeshVertex* vertex);
     TYX::CaeQor::IMeshEdgeSupport* support() const { return m_pMeshEdgeSupport; }
+    // In a local patch remesh (mode 9) of an edge the patch names: the
+    // remesh target, true; otherwise false and target untouched.
+    bool queryPatchRemeshTarget(QOR_TzLocalMappedHoleData& target);
 
     TYX::CaeQor::IMeshEdgeSupport* m_pMeshEdgeSupport;
     TYX::CaeQor::IPatchSupport* m_pPatchSupport;
