@@ -101,7 +101,11 @@ struct FakeGeomVertex : CVertex, Counted {
 struct FakeGeomVolume : CVolume, Counted {
     FakeGeomVolume(int id, int appId) : ATopology(id, appId), CVolume(id, appId, nullptr) {}
 };
-using FakeMeshFace = WithAppId<IMeshFace>;
+// A plain mesh face: not a repair face.
+struct FakeMeshFace : WithAppId<IMeshFace> {
+    using WithAppId<IMeshFace>::WithAppId;
+    bool isRepairFace() override { return false; }
+};
 using FakeMeshEdge = WithAppId<IMeshEdge>;
 using FakeMeshVolume = WithAppId<IMeshVolume>;
 

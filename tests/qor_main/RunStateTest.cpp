@@ -7,6 +7,7 @@
 
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "ITriangleMap.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -185,7 +186,17 @@ TEST_F(RunStateTest, PatchRemeshClassificationWithoutFace)
     EXPECT_EQ(qorRunState::classifyPatchRemeshMode(nullptr), 1);
 }
 
-// A face that answers its mesher code, meshing method, facet flag and size.
+// A triangle map holding one facet: what a face loaded from facets keeps.
+struct FacetMap : ITriangleMap {
+    int GetNumNodes() override { return 3; }
+    int GetNumTriangles() override { return 1; }
+    int FindNodes3d(int, const double*, int*) override { return 0; }
+    int GetNodeNormals(int, int*, const double***) override { return 1; }
+    void GetNodeIds(int, std::vector<int>&) override {}
+    void GetNodeParam(int, double* out) override { out[0] = out[1] = 0.0; }
+};
+
+// A face that answers its mesher code, meshing method, facets and size.
 struct FaceDouble : IMeshFace {
     int iMesherUsed = 0;
     int iMeshingMethod = 0;
@@ -193,9 +204,10 @@ struct FaceDouble : IMeshFace {
     double dSize = 0.0;
     int queryId() const override { return 1; }
     int queryAppId() const override { return 1; }
-    int queryMesherUsed() const override { return iMesherUsed; }
-    int queryMeshingMethod() const override { return iMeshingMethod; }
-    bool hasFacetData() const override { return bHasFacets; }
+    int queryMesherUsed() override { return iMesherUsed; }
+    int queryMeshingMethod() override { return iMeshingMethod; }
+    ITriangleMap* getLoadedTriangleMap() override { return bHasFacets ? &zFacets : nullptr; }
+    FacetMap zFacets;
     int queryElementSize(double* size) override
     {
         *size = dSize;

@@ -54,25 +54,25 @@ struct QEdge : Edge {
 
 struct QFace : Face {
     using Face::Face;
-    int queryCorners(int* ids) const override
+    int getCornerIds(int* ids) override
     {
         ids[1] = 7;
         ids[3] = 9;
         return 2;
     }
-    bool isBeadMeshed() const override { return bead; }
-    bool isAnnulusMeshed() const override { return false; }
-    int queryFlangeKind() const override { return flange; }
+    bool isBead() override { return bead; }
+    bool isAnnular() override { return false; }
+    bool isFlange() override { return flange != 0; }
     int queryNumRidgeCurves() override { return ridges; }
-    int queryRidgeCurveMeshing() const override { return ridgeMeshing; }
-    int queryNumAllNodes() const override { return static_cast<int>(all.size()); }
-    int queryAllNodes(INode** out) const override
+    int queryRidgeCurveStatus() override { return ridgeMeshing; }
+    int queryNumAllNodes() override { return static_cast<int>(all.size()); }
+    int getAllNodes(INode** out) override
     {
         std::copy(all.begin(), all.end(), out);
         return static_cast<int>(all.size());
     }
-    HardPointList queryHardPoints() const override { return hardPoints; }
-    bool isRepairFace() const override { return repair; }
+    void getHardPointNodes(HardPointList& out) override { out = hardPoints; }
+    bool isRepairFace() override { return repair; }
     bool bead = false;
     int flange = 0, ridges = 0, ridgeMeshing = 0;
     std::vector<INode*> all;

@@ -151,7 +151,7 @@ namespace {
 
 struct RepairFace : fem_test::FakeMeshFace {
     using fem_test::FakeMeshFace::FakeMeshFace;
-    bool isRepairFace() const override { return true; }
+    bool isRepairFace() override { return true; }
 };
 struct RepairEdge : fem_test::FakeMeshEdge {
     using fem_test::FakeMeshEdge::FakeMeshEdge;

@@ -64,9 +64,9 @@ struct ListEdge : ListEntity<Edge> {
 };
 struct ListFace : ListEntity<Face> {
     using ListEntity::ListEntity;
-    int queryNumAllNodes() const override { return static_cast<int>(gather().size()); }
-    int queryAllNodes(INode** out) const override { return copyAll(out); }
-    HardPointList queryHardPoints() const override { return hardPoints(); }
+    int queryNumAllNodes() override { return static_cast<int>(gather().size()); }
+    int getAllNodes(INode** out) override { return copyAll(out); }
+    void getHardPointNodes(HardPointList& out) override { out = hardPoints(); }
 };
 
 // Vertices 1, 2, 3 (node of vertex 1 a hard point of host id 55), edge 11

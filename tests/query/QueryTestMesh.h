@@ -60,10 +60,11 @@ struct Edge : MeshEntity<IMeshEdge> {
 };
 struct Face : MeshEntity<IMeshFace> {
     Face(int id, int appId) : MeshEntity(id, appId, 2) {}
-    int queryStatus() const override { return status; }
-    int queryMeshStatusFlags() const override { return flags; }
+    int queryMeshState() override { return status; }
+    unsigned int queryMeshFaceStatus() override { return flags; }
+    bool isRepairFace() override { return false; }
     int status = 0;
-    int flags = 0;
+    unsigned int flags = 0;
 };
 struct Volume : MeshEntity<IMeshVolume> {
     Volume(int id, int appId) : MeshEntity(id, appId, 3) {}

@@ -519,8 +519,8 @@ bool isFailedStatus(int iStatus)
 int CMeshDataQuery::queryNumFailedFaces(int volumeId)
 {
     int n = 0;
-    for (const IMeshFace* pzFace : selectFaces(volumeId))
-        if (pzFace != nullptr && (isFailedStatus(pzFace->queryStatus()) || CUtilMeshFace::isUnmeshable(pzFace)))
+    for (IMeshFace* pzFace : selectFaces(volumeId))
+        if (pzFace != nullptr && (isFailedStatus(pzFace->queryMeshState()) || CUtilMeshFace::isUnmeshable(pzFace)))
             ++n;
     return n;
 }
@@ -540,10 +540,10 @@ void CMeshDataQuery::queryFailedFaces(QOR_TzFailedFaceData* data)
             piFaces[iCount] = iFaceId;
         ++iCount;
     };
-    for (const IMeshFace* pzFace : selectFaces(data->iVolumeId)) {
+    for (IMeshFace* pzFace : selectFaces(data->iVolumeId)) {
         if (pzFace == nullptr)
             continue;
-        const int iStatus = pzFace->queryStatus();
+        const int iStatus = pzFace->queryMeshState();
         const int iFaceId = pzFace->queryAppId();
         if (iStatus == 1 || CUtilMeshFace::isUnmeshable(pzFace) || iStatus == -2)
             file(data->piFailedFaces, data->iNumFailedFaces, iFaceId);
@@ -570,8 +570,8 @@ int CMeshDataQuery::queryFacesFailedIntersCheck(int volumeId, int* faceIds)
     if (volumeId < 1)
         return 0;
     int n = 0;
-    for (const IMeshFace* pzFace : selectFaces(volumeId))
-        if (pzFace != nullptr && pzFace->queryStatus() == 104) {
+    for (IMeshFace* pzFace : selectFaces(volumeId))
+        if (pzFace != nullptr && pzFace->queryMeshState() == 104) {
             if (faceIds != nullptr)
                 faceIds[n] = pzFace->queryAppId();
             ++n;
@@ -902,7 +902,7 @@ int CMeshDataQuery::queryNumEdgeElementCount(int edgeId)
 
 namespace {
 
-const IMeshFace* findFace(int iId)
+IMeshFace* findFace(int iId)
 {
     return CAppWorkSpace::getInstance()->findMeshFace(iId);
 }
@@ -911,8 +911,8 @@ const IMeshFace* findFace(int iId)
 
 int CMeshDataQuery::queryFaceCorners(int faceId, int* corners)
 {
-    const IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && corners != nullptr ? pzFace->queryCorners(corners) : 0;
+    IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && corners != nullptr ? pzFace->getCornerIds(corners) : 0;
 }
 
 int CMeshDataQuery::wasFaceMappedMeshed(int faceId)
@@ -923,32 +923,32 @@ int CMeshDataQuery::wasFaceMappedMeshed(int faceId)
 
 int CMeshDataQuery::wasFaceMeshSeamed(int faceId)
 {
-    const IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && (pzFace->queryMeshStatusFlags() & 0x20) != 0 ? 1 : 0;
+    IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && (pzFace->queryMeshFaceStatus() & 0x20) != 0 ? 1 : 0;
 }
 
 int CMeshDataQuery::wasFaceBeadMeshed(int faceId)
 {
-    const IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && pzFace->isBeadMeshed() ? 1 : 0;
+    IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->isBead() ? 1 : 0;
 }
 
 int CMeshDataQuery::wasFaceAnnulusMeshed(int faceId)
 {
-    const IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && pzFace->isAnnulusMeshed() ? 1 : 0;
+    IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->isAnnular() ? 1 : 0;
 }
 
 int CMeshDataQuery::wasFaceFlangeMeshed(int faceId)
 {
-    const IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && pzFace->queryFlangeKind() != 0 ? 1 : 0;
+    IMeshFace* pzFace = findFace(faceId);
+    return pzFace != nullptr && pzFace->isFlange() ? 1 : 0;
 }
 
 int CMeshDataQuery::wasFaceRidgeCurveMeshed(int faceId)
 {
     IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
-    return pzFace != nullptr && pzFace->queryNumRidgeCurves() > 0 && pzFace->queryRidgeCurveMeshing() == 1 ? 1 : 0;
+    return pzFace != nullptr && pzFace->queryNumRidgeCurves() > 0 && pzFace->queryRidgeCurveStatus() == 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -960,13 +960,13 @@ namespace {
 using NodeVector = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
 
 // All nodes of a face (ascending id, each once), as the face reports them.
-NodeVector allFaceNodes(const IMeshFace* pzFace)
+NodeVector allFaceNodes(IMeshFace* pzFace)
 {
     NodeVector zNodes;
     const int n = pzFace->queryNumAllNodes();
     if (n > 0) {
         zNodes.assign(static_cast<size_t>(n), nullptr);
-        zNodes.resize(static_cast<size_t>(std::max(0, std::min(n, pzFace->queryAllNodes(zNodes.data())))));
+        zNodes.resize(static_cast<size_t>(std::max(0, std::min(n, pzFace->getAllNodes(zNodes.data())))));
     }
     return zNodes;
 }
@@ -1049,7 +1049,7 @@ int writePlainNodes(const NodeVector& zNodes, int* piIds, double* pdXyz)
 
 int CMeshDataQuery::queryNumFaceNodes(int faceId)
 {
-    const IMeshFace* pzFace = findFace(faceId);
+    IMeshFace* pzFace = findFace(faceId);
     return pzFace != nullptr ? pzFace->queryNumAllNodes() : 0;
 }
 
@@ -1078,8 +1078,10 @@ int CMeshDataQuery::queryFaceHardPoints(int faceId, int* hardPointIds, int* node
     IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
     if (pzFace == nullptr)
         return 0;
+    HardPointList zHardPoints;
+    pzFace->getHardPointNodes(zHardPoints);
     int n = 0;
-    for (IHardPoint* pzHardPoint : pzFace->queryHardPoints()) {
+    for (IHardPoint* pzHardPoint : zHardPoints) {
         if (!isReportedHardPoint(pzHardPoint))
             continue;
         auto* pzNode = dynamic_cast<INode*>(pzHardPoint);

@@ -2,7 +2,7 @@
 
 #include "IMeshFace.h"
 
-bool CUtilMeshFace::isUnmeshable(const IMeshFace* face)
+bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
 {
-    return face != nullptr && (face->queryMeshStatusFlags() & 0x100) != 0;
+    return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;
 }

@@ -6,9 +6,9 @@ class IMeshFace;
 
 class CUtilMeshFace {
 public:
-    // True when the face's UnMeshable bit (0x100 of its mesh-status flags)
+    // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
-    static bool isUnmeshable(const IMeshFace* face);
+    static bool isUnmeshable(IMeshFace* face);
 };
 
 #endif

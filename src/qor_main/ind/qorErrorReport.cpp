@@ -73,7 +73,7 @@ void recordFatalError(int32_t iCode, int32_t iEntityId, int32_t iEntityKind,
         pzErrors->addBodyError(iCode, iEntityId, pElementIds);
         break;
     case 1: {
-        const IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(iEntityId);
+        IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(iEntityId);
         if (pzFace != nullptr && !pzFace->isRepairFace())
             pzErrors->addFaceError(iCode, iEntityId, pElementIds);
         break;

@@ -6,6 +6,7 @@
 
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "ITriangleMap.h"
 #include "qorEnvSwitches.h"
 #include "qorOptionCache.h"
 #include "qorMeshToolFactory.h"
@@ -411,14 +412,27 @@ bool isMeshingModeZeroOrTet()
     return iMode == 0 || iMode == 4;
 }
 
+namespace {
+
+// Whether the face holds facets that meshing can use: a loaded triangle map
+// with triangles.
+bool hasFacets(IMeshFace* face)
+{
+    ITriangleMap* pzMap = face->getLoadedTriangleMap();
+    return pzMap != nullptr && pzMap->GetNumTriangles() > 0;
+}
+
+}  // namespace
+
 bool hasFaceMeshedFromFacets(int count, IMeshFace* const* faces)
 {
     if (faces == nullptr) {
         return false;
     }
     for (int i = 0; i < count; ++i) {
-        // Meshing method 9: meshed from the face's facets.
-        if (faces[i] != nullptr && faces[i]->hasFacetData() && faces[i]->queryMeshingMethod() == 9) {
+        // Meshing method 9: meshed from the face's facets, which the face
+        // holds as the triangle map built at load.
+        if (faces[i] != nullptr && hasFacets(faces[i]) && faces[i]->queryMeshingMethod() == 9) {
             return true;
         }
     }

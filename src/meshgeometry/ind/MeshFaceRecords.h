@@ -1,0 +1,58 @@
+// Small records that a face keeps for other meshing steps and hands out
+// through its interface: the host's node lines, id lists, edge and flange
+// rows, two-word values of the shaper records, and the maps the planar
+// generator's set-up passes in.
+#ifndef MESHFACERECORDS_H
+#define MESHFACERECORDS_H
+
+#include <map>
+#include <vector>
+
+class IMeshEdge;
+
+// Two 8-byte words kept together (a shaper value, a frame or vector entry).
+struct MeshFacePair {
+    double first = 0.0;
+    double second = 0.0;
+};
+
+// One host node line of a face: its id, node ids, points (three doubles
+// each) and the spacing at each point.
+struct MeshFaceLine {
+    int id = 0;
+    std::vector<int> nodeIds;
+    std::vector<double> points;
+    std::vector<double> spacings;
+};
+
+// An id with its list of ids.
+struct MeshFaceIdList {
+    int id = 0;
+    std::vector<int> ids;
+};
+
+// A row record of the face: an edge record (stored per face use) or a
+// flange row.  Both have this form.
+struct MeshFaceEdgeRecord {
+    int key = 0;
+    int faceTag = 0;
+    int value = 0;
+    int flag = 0;
+    double valuesA[2] = {0.0, 0.0};
+    int ints[3] = {0, 0, 0};
+    double valuesB[2] = {0.0, 0.0};
+};
+
+// An object that a caller hands over to the face; the face deletes it.
+class MeshFaceAttachment {
+public:
+    virtual ~MeshFaceAttachment() = default;
+};
+
+// Node id -> generator index map of the planar generator's set-up.
+using MeshFaceIndexMap = std::map<int, int>;
+
+// Edges added to the face by the meshers, by id.
+using MeshFaceAddedEdgeMap = std::map<int, IMeshEdge*>;
+
+#endif
