@@ -1,6 +1,13 @@
 #include "CUtilMeshFace.h"
 
 #include "IMeshFace.h"
+#include "qor_error.h"
+
+// Face flattening and the frozen-record check come with the face-mesh
+// utilities.
+void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>&) { QOR_NOT_YET_BUILT(); }
+
+bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
 {
