@@ -773,6 +773,10 @@ private:
     // state and records
 
     // lists and node lists
+    // Hands the face's element size to a triangle map it now holds.
+    void giveElementSize(ITriangleMap* map);
+    // A node just made for the face: owned by the face and appended.
+    INode* adoptNode(INode* node);
 
     // frozen data and editing
 
