@@ -8,18 +8,23 @@
 #include "IMeshVertex.h"
 #include "IMeshLoopFamily.h"
 #include "IMeshVolume.h"
+#include "CElementEdge.h"
 #include "CNodeVariants.h"
 #include "CShellElement.h"
 #include "IElement.h"
 #include "IHardPoint.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "ISuperMeshEdge.h"
 #include "ISpaceStrategy.h"
 #include "ITriangleMap.h"
 #include "CUtilMeshFace.h"
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
 #include "TriMapFacade.h"
+#include "qorFaceEdgeMaps.h"
+#include "qorLoopTraversal.h"
+#include "qorRunState.h"
 
 namespace {
 
@@ -49,6 +54,105 @@ INode* AMeshSurface::adoptNode(INode* node)
         addNode(node);
     }
     return node;
+}
+
+std::vector<IMeshLoop*> AMeshSurface::loopsOfFirstFamily()
+{
+    std::vector<IMeshLoop*> zLoops;
+    if (m_zLoopFamilies.empty() || m_zLoopFamilies.front() == nullptr)
+        return zLoops;
+    IMeshLoopFamily* pzFamily = m_zLoopFamilies.front();
+    zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->queryNumLoops())));
+    if (!zLoops.empty())
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->getLoops(zLoops.data()))));
+    return zLoops;
+}
+
+template <class F>
+void AMeshSurface::forEachLoop(bool allFamilies, F visit)
+{
+    if (!allFamilies) {
+        for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+            visit(pzLoop);
+        return;
+    }
+    std::vector<IMeshLoop*> zLoops;
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        if (pzFamily == nullptr)
+            continue;
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->queryNumLoops())));
+        if (zLoops.empty())
+            continue;
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->getLoops(zLoops.data()))));
+        for (IMeshLoop* pzLoop : zLoops)
+            visit(pzLoop);
+    }
+}
+
+IMeshLoop* AMeshSurface::findSidedOuterLoop()
+{
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        IMeshLoop* pzOuter = pzFamily != nullptr ? pzFamily->queryOuterLoop() : nullptr;
+        if (pzOuter != nullptr && pzOuter->hasSides())
+            return pzOuter;
+    }
+    return nullptr;
+}
+
+// A frozen face without virtual faces keeps its element edges as they
+// are; otherwise each edge's mid-node (u,v) is worked out on this face
+// unless the caller skips that step.
+void AMeshSurface::updateElementEdges(IElement* element, bool skipMidNodes)
+{
+    if (isFrozen() && m_zVirtualFaces.empty())
+        return;
+    if (skipMidNodes)
+        return;
+    IElementEdge* apEdges[12] = {};
+    const int nEdges = std::min(element->queryNumEdges(), 12);
+    if (nEdges <= 0)
+        return;
+    element->queryElementEdges(apEdges);
+    for (int i = 0; i < nEdges; ++i)
+        if (CElementEdge* pzEdge = dynamic_cast<CElementEdge*>(apEdges[i]))
+            pzEdge->updateMidNodeUV(this);
+}
+
+// Geometry-interface creations and deletion.
+INode* AMeshSurface::createNodeWithIdAtPoint(int id, const double* point)
+{
+    return createNodeWithId(id, point);
+}
+
+INode* AMeshSurface::createDropMidNode(const double* point)
+{
+    return adoptNode(AMeshGeometry::createDropMidNode(point));
+}
+
+// As createElementOnFace for a triangle; the flag byte asks for the edge
+// update, which a block-decomposed face runs only in the 2-D meshing step.
+IElement* AMeshSurface::createTriaWithId(int id, INode* const* nodes, unsigned char flag)
+{
+    IElement* pzElement = AMeshGeometry::createTriaWithId(id, nodes, flag);
+    if (pzElement == nullptr)
+        return nullptr;
+    pzElement->setOwner(static_cast<IMeshGeometry*>(this));
+    addElement(pzElement);
+    if (flag != 0)
+        updateElementEdges(pzElement, isBlockDecomposed() && !qorRunState::isIn2DMeshingStep());
+    return pzElement;
+}
+
+// Only a node of this face is deleted here.
+int AMeshSurface::deleteNode(INode* node)
+{
+    if (node == nullptr || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    const int iResult = AMeshGeometry::deleteNode(node);
+    if (iResult != 0)
+        return iResult;
+    eraseFirst(m_zNodes, node);
+    return 0;
 }
 
 void AMeshSurface::giveElementSize(ITriangleMap* map)
@@ -239,19 +343,46 @@ int AMeshSurface::getCornerNodes(INode** out)
     return n;
 }
 
+// Loop nodes are counted over the single loop family; -1 with several.
 int AMeshSurface::estimateNumLoopNodes()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    int nTotal = 0;
+    forEachLoop(false, [&nTotal](IMeshLoop* loop) { nTotal += countLoopNodes(loop, true); });
+    return nTotal;
 }
 
+// The boundary nodes gathered into room for the estimate; the estimate
+// itself when gathering fails.
 int AMeshSurface::queryNumLoopNodes()
 {
-    QOR_NOT_YET_BUILT();
+    const int nEstimate = estimateNumLoopNodes();
+    if (nEstimate < 1)
+        return 0;
+    try {
+        std::vector<INode*> zNodes(static_cast<size_t>(nEstimate), nullptr);
+        return getBoundaryNodes(zNodes.data());
+    } catch (...) {
+        return nEstimate;
+    }
 }
 
-int AMeshSurface::getLoopNodes(INode** /*out*/)
+// The filtered nodes of every loop one after the other; a loop without a
+// node is a failure (code 28).
+int AMeshSurface::getLoopNodes(INode** out)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    int nTotal = 0;
+    forEachLoop(false, [&nTotal, out](IMeshLoop* loop) {
+        countLoopNodes(loop, false);
+        const int n = getLoopNodesFiltered(loop, out + nTotal);
+        if (n <= 0)
+            throw 28;
+        nTotal += n;
+    });
+    return nTotal;
 }
 
 int AMeshSurface::getHardPoints(IHardPoint** out)
@@ -479,12 +610,23 @@ void AMeshSurface::setSpaceStrategy(ISpaceStrategy* strategy)
 
 int AMeshSurface::ensureOuterLoops()
 {
-    QOR_NOT_YET_BUILT();
+    int iResult = 0;
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies)
+        if (pzFamily != nullptr && pzFamily->queryOuterLoop() == nullptr)
+            iResult = setOuterLoopFrom2DTesselation() ? 1 : 0;
+    return iResult;
 }
 
-int AMeshSurface::queryEdgeSense(IMeshEdge* /*edge*/)
+// The sense in the first loop that holds the edge; 0 when none does, -1
+// with several loop families.
+int AMeshSurface::queryEdgeSense(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (pzLoop->containsEdge(edge))
+            return pzLoop->queryEdgeSense(edge);
+    return 0;
 }
 
 void AMeshSurface::addNode(INode* node)
@@ -675,37 +817,61 @@ void AMeshSurface::removeVirtualFace(IMeshFace* face)
 
 void AMeshSurface::enforceLoopMinimumIntervals()
 {
-    QOR_NOT_YET_BUILT();
+    forEachLoop(false, [](IMeshLoop* loop) { loop->enforceMinimumIntervals(); });
 }
 
 void AMeshSurface::splitRepeatedLoopVertices()
 {
-    QOR_NOT_YET_BUILT();
+    if ((m_iStateBits & 0x200u) == 0)
+        return;
+    forEachLoop(true, [](IMeshLoop* loop) { loop->splitRepeatedVertices(); });
 }
 
+// Map sides: the super edges of the outer loop of a loop family.  A stored
+// answer (state 1 or above: yes, 0: no) wins; state -2 stores the answer
+// once computed.
 bool AMeshSurface::hasMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iMapSideState > 0)
+        return true;
+    if (m_iMapSideState == 0)
+        return false;
+    const bool bHas = findSidedOuterLoop() != nullptr;
+    if (m_iMapSideState == -2)
+        m_iMapSideState = bHas ? 1 : 0;
+    return bHas;
 }
 
-int AMeshSurface::getMapSides(ISuperMeshEdge** /*out*/)
+int AMeshSurface::getMapSides(ISuperMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr ? pzLoop->getSides(out) : 0;
 }
 
 int AMeshSurface::chooseDrivingSides(IMeshEdge* /*edge*/)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr ? pzLoop->chooseDrivingSides() : 0;
 }
 
-ISuperMeshEdge* AMeshSurface::getOppositeMapSide(ISuperMeshEdge* /*side*/)
+// Side i faces side (i + 2) mod 4.
+ISuperMeshEdge* AMeshSurface::getOppositeMapSide(ISuperMeshEdge* side)
 {
-    QOR_NOT_YET_BUILT();
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int nSides = getMapSides(apSides);
+    for (int i = 0; i < nSides && i < 4; ++i)
+        if (apSides[i] == side)
+            return apSides[(i + 2) % 4];
+    return nullptr;
 }
 
 void AMeshSurface::resetMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        IMeshLoop* pzOuter = pzFamily != nullptr ? pzFamily->queryOuterLoop() : nullptr;
+        if (pzOuter != nullptr && pzOuter->hasSides())
+            pzOuter->setSides(nullptr);
+    }
 }
 
 // Host ids by slot; empty slots leave their output entry untouched.
@@ -741,42 +907,73 @@ int AMeshSurface::getCorners(IMeshVertex** out)
 
 bool AMeshSurface::isThreeSidedMapFace()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return false;
+    if (queryNumLoops() > 1)
+        return false;
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr && pzLoop->getSides(apSides) == 3;
 }
 
+// Three sides: two of the three counts equal; four sides: opposite sides
+// equal.
 bool AMeshSurface::areSideIntervalsMatched()
 {
-    QOR_NOT_YET_BUILT();
+    try {
+        if (!hasMapSides())
+            return false;
+        ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+        const int nSides = getMapSides(apSides);
+        int aiCounts[4] = {0, 0, 0, 0};
+        for (int i = 0; i < nSides && i < 4; ++i)
+            aiCounts[i] = apSides[i]->computeIntervalSum();
+        if (nSides == 3)
+            return aiCounts[0] == aiCounts[1] || aiCounts[1] == aiCounts[2] || aiCounts[0] == aiCounts[2];
+        if (nSides == 4)
+            return aiCounts[0] == aiCounts[2] && aiCounts[1] == aiCounts[3];
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 void AMeshSurface::refreshMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int nSides = getMapSides(apSides);
+    for (int i = 0; i < nSides && i < 4; ++i) {
+        apSides[i]->releaseEdgeIntervals(true);
+        apSides[i]->queryIntervalStatus(true);
+    }
 }
 
 bool AMeshSurface::hasMappedHoles()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (pzLoop->hasEdgeWithHostIntervals())
+            return true;
+    return false;
 }
 
-void AMeshSurface::addEdgeById(int /*id*/, IMeshEdge* /*edge*/)
+void AMeshSurface::addEdgeById(int id, IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    addEdgeToIdMap(m_zEdgesById, id, edge);
 }
 
-IMeshEdge* AMeshSurface::findEdgeById(int /*id*/)
+IMeshEdge* AMeshSurface::findEdgeById(int id)
 {
-    QOR_NOT_YET_BUILT();
+    return findEdgeInIdMap(m_zEdgesById, id);
 }
 
-void AMeshSurface::setEdgeValue(IMeshEdge* /*edge*/, int /*value*/)
+void AMeshSurface::setEdgeValue(IMeshEdge* edge, int value)
 {
-    QOR_NOT_YET_BUILT();
+    setEdgeValueInIdMap(m_zEdgeValues, edge, value);
 }
 
-int AMeshSurface::queryEdgeValue(IMeshEdge* /*edge*/)
+int AMeshSurface::queryEdgeValue(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    return getEdgeValueFromIdMap(m_zEdgeValues, edge);
 }
 
 void AMeshSurface::setPatchObject(MeshFaceAttachment* object)
@@ -786,12 +983,12 @@ void AMeshSurface::setPatchObject(MeshFaceAttachment* object)
 
 void AMeshSurface::clearEdgesById()
 {
-    QOR_NOT_YET_BUILT();
+    m_zEdgesById.clear();
 }
 
 void AMeshSurface::clearEdgeValues()
 {
-    QOR_NOT_YET_BUILT();
+    m_zEdgeValues.clear();
 }
 
 MeshFaceAttachment* AMeshSurface::getPatchObject()
@@ -799,9 +996,18 @@ MeshFaceAttachment* AMeshSurface::getPatchObject()
     return m_pzPatchObject;
 }
 
-IElement* AMeshSurface::createElementOnFace(int /*id*/, INode* const* /*nodes*/, bool /*update*/)
+// A quadrilateral with the host's id, owned by the face and appended; with
+// the update flag its element edges are brought up to date on the face.
+IElement* AMeshSurface::createElementOnFace(int id, INode* const* nodes, bool update)
 {
-    QOR_NOT_YET_BUILT();
+    IElement* pzElement = AMeshGeometry::createQuadWithId(id, nodes);
+    if (pzElement == nullptr)
+        return nullptr;
+    pzElement->setOwner(static_cast<IMeshGeometry*>(this));
+    addElement(pzElement);
+    if (update)
+        updateElementEdges(pzElement, isBlockDecomposed());
+    return pzElement;
 }
 
 IElement* AMeshSurface::getElement(int index)
@@ -809,8 +1015,11 @@ IElement* AMeshSurface::getElement(int index)
     return m_zElements[static_cast<size_t>(index)];
 }
 
-int AMeshSurface::queryEdgeEndIndex(int /*end*/, IMeshEdge* /*edge*/, int* /*out*/)
+int AMeshSurface::queryEdgeEndIndex(int end, IMeshEdge* /*edge*/, int* /*out*/)
 {
+    if (end == -1)
+        return -1;
+    // The edge's triangle-map index list on the face is not in this build.
     QOR_NOT_YET_BUILT();
 }
 
@@ -821,7 +1030,12 @@ void AMeshSurface::matchVerticesToEdges(int /*n*/, int /*m*/, IMeshVertex* const
 
 bool AMeshSurface::areLoopsClosed()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return false;
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (!pzLoop->isConnected())
+            return false;
+    return true;
 }
 
 void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*a*/)
