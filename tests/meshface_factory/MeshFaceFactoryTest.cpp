@@ -3,11 +3,13 @@
 // workspaces; match edges flagged once; frozen-load failures, aborts and
 // failures before filing; the meshing-mode dependent steps.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "CMeshEdge.h"
+#include "IEdge.h"
 #include "MeshFaceFactoryFixture.h"
 #include "qor_error.h"
 
@@ -239,8 +241,9 @@ TEST_F(MeshFaceFactoryTest, MatchEdgeIsAskedAndFlaggedOncePerEdge)
     EXPECT_NE(edge->queryEdgeFlags() & 0x400000, 0);
     for (IMeshEdge* other : edgesOf(first)) {
         EXPECT_EQ(asked[other->queryAppId()], 1) << other->queryAppId();
-        if (other != edge)
+        if (other != edge) {
             EXPECT_EQ(other->queryEdgeFlags() & 0x400000, 0) << other->queryAppId();
+        }
     }
     // The record handed on: second int 3, every other int 0.
     ASSERT_EQ(record.size(), 38u);
