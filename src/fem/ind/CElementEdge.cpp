@@ -8,6 +8,7 @@
 #include "IElement.h"
 #include "IElementFace.h"
 #include "INode.h"
+#include "qor_error.h"
 
 // ---------------------------------------------------------------- locked set
 
@@ -228,6 +229,11 @@ void CElementEdge::setMidNodeUV(const double* uv)
         m_pdMidNodeUV = new double[2];
     m_pdMidNodeUV[0] = uv[0];
     m_pdMidNodeUV[1] = uv[1];
+}
+
+INode* CElementEdge::createMidNode(IMeshGeometry* /*geometry*/, int /*straight*/, bool /*place*/)
+{
+    QOR_NOT_YET_BUILT();
 }
 
 void CElementEdge::clearMidNodeUV()
