@@ -899,4 +899,46 @@ TEST_F(MeshFaceHostTest, MinimumSizeIsKeptWhenPositiveAndRaisedToTheTarget)
     }
 }
 
+// ---- frozen mesh order
+
+TEST_F(MeshFaceHostTest, FrozenOrderIsFetchedWithTheElementsOnceItIsPositive)
+{
+    HostFace& face = plate();
+    // Not frozen: no element question.
+    EXPECT_EQ(face.queryFrozenOrder(), 0);
+    EXPECT_EQ(host.meshFace.calls("queryNumFrozenElements"), 0);
+
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    HostFace& frozen = plate();
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    int numElements = 0;
+    int order = 0;
+    host.meshFace.on_queryNumFrozenElements = [&](int) { return numElements; };
+    host.meshFace.on_getFrozenElements = [&](int id, int* ids, int* counts, int* nodes, int* out) {
+        EXPECT_EQ(id, tag());
+        // Room for every element with eight node entries each.
+        for (int i = 0; i < numElements; ++i) {
+            ids[i] = 900 + i;
+            counts[i] = 8;
+            for (int k = 0; k < 8; ++k)
+                nodes[8 * i + k] = k;
+        }
+        EXPECT_EQ(*out, 0);
+        *out = order;
+        return numElements;
+    };
+    // No elements: 0, nothing fetched.
+    EXPECT_EQ(frozen.queryFrozenOrder(), 0);
+    EXPECT_EQ(host.meshFace.calls("getFrozenElements"), 0);
+    // An order of 0 is asked again; a positive one is kept.
+    numElements = 3;
+    EXPECT_EQ(frozen.queryFrozenOrder(), 0);
+    order = 2;
+    EXPECT_EQ(frozen.queryFrozenOrder(), 2);
+    order = 1;
+    EXPECT_EQ(frozen.queryFrozenOrder(), 2);
+    EXPECT_EQ(host.meshFace.calls("getFrozenElements"), 2);
+    EXPECT_EQ(frozen.m_iFrozenOrder, 2);
+}
+
 }  // namespace
