@@ -15,6 +15,9 @@ public:
     // True when the face's status shows a loaded frozen mesh that the host
     // no longer holds a record of.
     static bool isFrozenWithoutHostRecord(IMeshFace* face);
+    // True when the face's first loop edge with a host edge record has
+    // record kind 4 (a patch-remesh face).
+    static bool hasKind4EdgeRecord(IMeshFace* face);
 
     // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
