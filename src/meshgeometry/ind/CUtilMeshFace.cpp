@@ -70,3 +70,18 @@ bool CUtilMeshFace::hasPairedFreeMatchEdge(IMeshFace* /*face*/)
 {
     QOR_NOT_YET_BUILT();
 }
+
+void CUtilMeshFace::resetFaceNodeSizes(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CUtilMeshFace::getMasterEdges(IMeshFace* /*face*/, IMeshEdge** /*out*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int CUtilMeshFace::splitQuadIntoTriangles(IMeshFace* /*face*/, IElement* /*element*/, int /*choice*/)
+{
+    QOR_NOT_YET_BUILT();
+}
