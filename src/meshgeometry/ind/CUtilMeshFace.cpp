@@ -10,6 +10,11 @@
 #include "MeshFaceRecords.h"
 #include "qor_error.h"
 
+bool CUtilMeshFace::hasKind4EdgeRecord(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
 {
     return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;
