@@ -808,8 +808,6 @@ private:
     // Shell element of 3 or 4 corners made through the geometry part (clones
     // replaced by their nodes, degenerate ones refused), owned and listed.
     IElement* addShellElement(int count, INode* const* nodes, bool registerEdges);
-    // The element's edges keep the middle of their ends' (u,v) on this face.
-    void registerElementEdges(IElement* element);
     // Frees the cached hard-point arrays; the count goes back to not read.
     void releaseHardPointArrays();
     // Deletes the own nodes that nothing uses any more, keeping the others.

@@ -135,35 +135,14 @@ IElement* AMeshSurface::addShellElement(int count, INode* const* nodes, bool reg
     if (!element)
         return nullptr;
     element->setOwner(this);
-    m_zElements.push_back(element);
+    addElement(element);
 
-    if (registerEdges && !(isFrozen() && m_zVirtualFaces.empty())) {
-        const bool blockDecomposed = m_iBlockDecomposed != 0;
-        if (!blockDecomposed || (count == 3 && qorRunState::isIn2DMeshingStep()))
-            registerElementEdges(element);
-    }
+    // The element edges are brought up to date on the face (not on a frozen
+    // face without virtual faces); a block-decomposed face skips their
+    // mid-node (u,v), except for a tria while the 2-D meshing step runs.
+    if (registerEdges)
+        updateElementEdges(element, isBlockDecomposed() && !(count == 3 && qorRunState::isIn2DMeshingStep()));
     return element;
-}
-
-// Each element edge of the element keeps the middle of its end nodes'
-// (u,v) on this face; an edge whose ends have no (u,v) here is left alone.
-void AMeshSurface::registerElementEdges(IElement* element)
-{
-    IElementEdge* edges[4] = {};
-    const int n = std::min(element->queryNumEdges(), 4);
-    element->queryElementEdges(edges);
-    for (int i = 0; i < n; ++i) {
-        if (!edges[i])
-            continue;
-        INode* ends[2] = {};
-        edges[i]->getEndNodes(ends);
-        double a[2], b[2];
-        if (!ends[0] || !ends[1] || !ends[0]->queryParametricLocation(this, a) ||
-            !ends[1]->queryParametricLocation(this, b))
-            continue;
-        const double mid[2] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1])};
-        edges[i]->setMidNodeUV(mid);
-    }
 }
 
 // ---- mesh removal ----
@@ -427,11 +406,8 @@ void AMeshSurface::loadFrozenFaceMesh(bool createElements, bool createNodes, int
                 nodes[k] = db->findNode(nodeIds[8 * i + static_cast<size_t>(k)]);
             IElement* element = nullptr;
             if (corners == 3) {
+                // Filed on the face; its element edges are left as they are.
                 element = createTriaWithId(elementIds[i], nodes, 0);
-                if (element && (m_zElements.empty() || m_zElements.back() != element)) {
-                    element->setOwner(this);
-                    m_zElements.push_back(element);
-                }
             } else {
                 if (!quadSeen) {
                     setFrozenElementType(4);

@@ -23,23 +23,6 @@ public:
     // is set.
     static bool isUnmeshable(IMeshFace* face);
 
-    // Face utilities the face lists call; not in this build yet (code 3).
-    // Clears the two sizes of every node of a meshed face.
-    static void resetFaceNodeSizes(IMeshFace* face);
-    // The face's edges that are masters, in the face's edge order, into a
-    // caller array with room for all its edges; answers how many.
-    static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
-    // Replaces a first-order quadrilateral of the face by two triangles
-    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
-    static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
-    // Appends the face's seam master edges (on a closed surface, edges that
-    // master a same-direction slave and are used by more than one face);
-    // true when at least one was appended.
-    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
-    // Classifies a two-loop face as a box with a hole and stores the kind
-    // found on the face.
-    static void storeBoxWithHoleKind(IMeshFace* face);
-
     // Face lines and the face's existing mesh.
     // One node per point of the face's host node lines, with the line's node
     // id, its (u,v) from the face's triangle map (when the map holds the
@@ -53,6 +36,24 @@ public:
     // match edge.
     static bool hasFreeMatchedEdge(IMeshFace* face);
     static bool hasPairedFreeMatchEdge(IMeshFace* face);
+
+    // Face utilities the face lists call; not in this build yet (code 3).
+    // Clears the two sizes of every node of a meshed face.
+    static void resetFaceNodeSizes(IMeshFace* face);
+    // The face's edges that are masters, in the face's edge order, into a
+    // caller array with room for all its edges; answers how many.
+    static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
+    // Replaces a first-order quadrilateral of the face by two triangles
+    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
+    static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+
+    // Appends the face's seam master edges (on a closed surface, edges that
+    // master a same-direction slave and are used by more than one face);
+    // true when at least one was appended.
+    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
+    // Classifies a two-loop face as a box with a hole and stores the kind
+    // found on the face.
+    static void storeBoxWithHoleKind(IMeshFace* face);
 };
 
 #endif
