@@ -11,6 +11,7 @@
 #include "CMeshGeomFactory.h"
 #include "CMeshSurface.h"
 #include "IFace.h"
+#include "IMeshEdge.h"
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "ReferenceGeometry.h"
@@ -65,10 +66,11 @@ protected:
 
     void TearDown() override
     {
-        faces.clear();
         CMeshGeomFactory::deleteInstance();
         CGeomFactory::deleteInstance();
         CFeWorkSpace::deleteInstance();
+        // The faces go after the database that held their nodes and edges.
+        faces.clear();
         qorMeshToolFactory::deleteInstance();
         qorOptionCache::resetAll();
         qorRunState::resetAll();
@@ -81,6 +83,12 @@ protected:
         faces.push_back(std::make_unique<TestFace>(900 + static_cast<int>(faces.size()), &host.meshFace,
                                                    &host.patch, geomFace));
         return *faces.back();
+    }
+
+    // The mesh edge of the model's edge with this index.
+    IMeshEdge* meshEdge(size_t index)
+    {
+        return CMeshGeomFactory::getInstance()->getMeshEdge(model.edges()[index].id);
     }
 
     qorhost::ReferenceHost host;
@@ -428,6 +436,72 @@ TEST_F(MeshFaceState, LoopBeginRecordBUnsetReadsRecordA)
     // Record B set with the not-set index reads as not set.
     face.setLoopBegin(2.5, adB, -1, true);
     EXPECT_EQ(face.queryLoopBegin(adPoint, &dValue, &iIndex, true), 1);
+}
+
+TEST_F(MeshFaceState, FlangeRowsTakeOneRowPerBoundingEdge)
+{
+    IMeshFace& face = newFace();
+    MeshFaceEdgeRecord zOut;
+    EXPECT_EQ(face.getFirstFlangeRow(&zOut), 0);
+    for (size_t i = 0; i < 3; ++i)
+        face.addEdge(meshEdge(i));
+    ASSERT_EQ(face.queryNumEdges(), 3);
+    for (int k = 1; k <= 4; ++k) {
+        MeshFaceEdgeRecord zRow;
+        zRow.key = 10 + k;
+        zRow.faceTag = -7;
+        zRow.value = k;
+        zRow.flag = 9;
+        zRow.valuesA[0] = 0.5 * k;
+        zRow.valuesA[1] = 2.0;
+        zRow.ints[0] = 3;
+        zRow.ints[1] = 4;
+        zRow.valuesB[0] = 6.0;
+        face.addFlangeRow(zRow);
+    }
+    EXPECT_EQ(face.queryNumEdgeRecords(), 3);
+    ASSERT_EQ(face.getFirstFlangeRow(&zOut), 1);
+    EXPECT_EQ(zOut.key, 11);
+    EXPECT_EQ(zOut.faceTag, hostId);
+    EXPECT_EQ(zOut.value, 1);
+    EXPECT_EQ(zOut.flag, 1);
+    EXPECT_DOUBLE_EQ(zOut.valuesA[0], 0.5);
+    EXPECT_DOUBLE_EQ(zOut.valuesA[1], 2.0);
+    EXPECT_EQ(zOut.ints[0], 3);
+    EXPECT_EQ(zOut.ints[1], 0);
+    EXPECT_DOUBLE_EQ(zOut.valuesB[0], 0.0);
+    // The rows share the count with the edge records, but are no edge
+    // records: none is copied as one.
+    MeshFaceEdgeRecord azRecords[3];
+    EXPECT_EQ(face.getEdgeRecords(azRecords), 0);
+}
+
+TEST_F(MeshFaceState, FlangeRowsWithoutEdgesAreDropped)
+{
+    IMeshFace& face = newFace();
+    MeshFaceEdgeRecord zRow;
+    zRow.key = 11;
+    face.addFlangeRow(zRow);
+    MeshFaceEdgeRecord zOut;
+    EXPECT_EQ(face.getFirstFlangeRow(&zOut), 0);
+    EXPECT_EQ(face.queryNumEdgeRecords(), 0);
+}
+
+TEST_F(MeshFaceState, EdgesChangeUntilEveryEdgeHoldsItsMesh)
+{
+    IMeshFace& face = newFace();
+    // Without edges the stored answer stands.
+    EXPECT_TRUE(face.areEdgesChanged());
+    std::vector<IMeshEdge*> zEdges;
+    for (size_t i = 0; i < model.edges().size(); ++i) {
+        zEdges.push_back(meshEdge(i));
+        face.addEdge(zEdges.back());
+    }
+    for (IMeshEdge* pzEdge : zEdges)
+        pzEdge->setFrozenDataLoaded(true);
+    EXPECT_FALSE(face.areEdgesChanged());
+    zEdges[1]->setFrozenDataLoaded(false);
+    EXPECT_TRUE(face.areEdgesChanged());
 }
 
 TEST_F(MeshFaceState, BoxCornersKeepAtMostSixEntries)
