@@ -229,6 +229,61 @@ TEST_F(MeshFaceState, AFaceWithoutElementsIsNotMeshed)
     EXPECT_FALSE(face.isMeshed());
 }
 
+TEST_F(MeshFaceState, AFrozenFaceIsMeshedWithExactlyTheHostsElements)
+{
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    host.meshFace.on_queryElementType = [](int) { return 3; };
+    host.meshFace.on_queryNumFrozenElements = [](int) { return 2; };
+    TestFace& face = newFace();
+    INode* apzNodes[4];
+    for (int i = 0; i < 4; ++i)
+        apzNodes[i] = face.createNode(i % 2, i / 2, 0.0);
+    INode* apzFirst[3] = {apzNodes[0], apzNodes[1], apzNodes[3]};
+    INode* apzSecond[3] = {apzNodes[0], apzNodes[3], apzNodes[2]};
+    ASSERT_NE(face.addTria(apzFirst, false), nullptr);
+    EXPECT_FALSE(face.isMeshed());
+
+    // Patch remeshing and another element type take any mesh.
+    qorMeshToolFactory::getInstance()->setMeshingMode(9);
+    EXPECT_TRUE(face.isMeshed());
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    face.setFrozenElementType(4);
+    EXPECT_TRUE(face.isMeshed());
+    face.setFrozenElementType(3);
+    EXPECT_FALSE(face.isMeshed());
+
+    ASSERT_NE(face.addTria(apzSecond, false), nullptr);
+    EXPECT_TRUE(face.isMeshed());
+}
+
+TEST_F(MeshFaceState, QuadOnlyFacesHoldNoTriangle)
+{
+    host.meshFace.on_queryElementType = [](int) { return 4; };
+    host.meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    TestFace& face = newFace();
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    INode* apzNodes[5];
+    for (int i = 0; i < 4; ++i)
+        apzNodes[i] = face.createNode(i % 2, i / 2, 0.0);
+    apzNodes[4] = face.createNode(2.0, 0.0, 0.0);
+    INode* apzQuad[4] = {apzNodes[0], apzNodes[1], apzNodes[3], apzNodes[2]};
+    ASSERT_NE(face.addQuad(apzQuad, false), nullptr);
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    INode* apzTria[3] = {apzNodes[1], apzNodes[4], apzNodes[3]};
+    ASSERT_NE(face.addTria(apzTria, false), nullptr);
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 0);
+
+    // Map meshing, adaptive remeshing and frozen faces are not checked.
+    for (int iMode : {6, 10}) {
+        qorMeshToolFactory::getInstance()->setMeshingMode(iMode);
+        EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    }
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    face.treatAsFrozen();
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+}
+
 TEST_F(MeshFaceState, RemeshCandidatesFollowMethodStateAndLoadedMap)
 {
     struct Case {
@@ -634,6 +689,47 @@ TEST_F(MeshFaceState, FaceLinesAreListedInIdOrder)
     EXPECT_EQ(zIds, (std::vector<int>{3}));
     EXPECT_NE(face.findFaceLineRecord(3), nullptr);
     EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 0);
+}
+
+TEST_F(MeshFaceState, AnEmptyFaceLineMapIsLoadedWhenCounted)
+{
+    host.meshFace.on_queryNumFaceLines = [](int) { return 2; };
+    host.meshFace.on_getFaceLineSizes = [](int, int* lines, int* counts) {
+        lines[0] = 8;
+        lines[1] = 3;
+        counts[0] = counts[1] = 2;
+        return 0;
+    };
+    host.meshFace.on_getFaceLine = [](int, int line, int* nodes, double* points) {
+        for (int i = 0; i < 2; ++i) {
+            nodes[i] = 100 * line + i;
+            points[3 * i] = i;
+            points[3 * i + 1] = line;
+            points[3 * i + 2] = 0.0;
+        }
+        return 0;
+    };
+    IMeshFace& face = newFace();
+    // Finding does not load.
+    EXPECT_EQ(face.findFaceLine(3), nullptr);
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 0);
+    EXPECT_EQ(face.queryNumFaceLines(), 2);
+    std::vector<int> zIds;
+    EXPECT_EQ(face.getFaceLineIds(zIds), 2);
+    EXPECT_EQ(zIds, (std::vector<int>{3, 8}));
+    ASSERT_NE(face.findFaceLine(8), nullptr);
+    EXPECT_EQ(face.findFaceLine(8)->nodeIds[1], 801);
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 1);
+}
+
+TEST_F(MeshFaceState, AFaceWithoutLinesAsksAgain)
+{
+    IMeshFace& face = newFace();
+    EXPECT_EQ(face.queryNumFaceLines(), 0);
+    std::vector<int> zIds{4};
+    EXPECT_EQ(face.getFaceLineIds(zIds), 0);
+    EXPECT_TRUE(zIds.empty());
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 2);
 }
 
 TEST_F(MeshFaceState, BoundingVolumesAreLoadedOnceWithoutDuplicates)
