@@ -11,6 +11,7 @@
 #include "CMeshGeomFactory.h"
 #include "CMeshSurface.h"
 #include "IFace.h"
+#include "IMeshEdge.h"
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "ReferenceGeometry.h"
@@ -65,10 +66,11 @@ protected:
 
     void TearDown() override
     {
-        faces.clear();
         CMeshGeomFactory::deleteInstance();
         CGeomFactory::deleteInstance();
         CFeWorkSpace::deleteInstance();
+        // The faces go after the database that held their nodes and edges.
+        faces.clear();
         qorMeshToolFactory::deleteInstance();
         qorOptionCache::resetAll();
         qorRunState::resetAll();
@@ -81,6 +83,12 @@ protected:
         faces.push_back(std::make_unique<TestFace>(900 + static_cast<int>(faces.size()), &host.meshFace,
                                                    &host.patch, geomFace));
         return *faces.back();
+    }
+
+    // The mesh edge of the model's edge with this index.
+    IMeshEdge* meshEdge(size_t index)
+    {
+        return CMeshGeomFactory::getInstance()->getMeshEdge(model.edges()[index].id);
     }
 
     qorhost::ReferenceHost host;
@@ -219,6 +227,61 @@ TEST_F(MeshFaceState, AFaceWithoutElementsIsNotMeshed)
 {
     IMeshFace& face = newFace();
     EXPECT_FALSE(face.isMeshed());
+}
+
+TEST_F(MeshFaceState, AFrozenFaceIsMeshedWithExactlyTheHostsElements)
+{
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    host.meshFace.on_queryElementType = [](int) { return 3; };
+    host.meshFace.on_queryNumFrozenElements = [](int) { return 2; };
+    TestFace& face = newFace();
+    INode* apzNodes[4];
+    for (int i = 0; i < 4; ++i)
+        apzNodes[i] = face.createNode(i % 2, i / 2, 0.0);
+    INode* apzFirst[3] = {apzNodes[0], apzNodes[1], apzNodes[3]};
+    INode* apzSecond[3] = {apzNodes[0], apzNodes[3], apzNodes[2]};
+    ASSERT_NE(face.addTria(apzFirst, false), nullptr);
+    EXPECT_FALSE(face.isMeshed());
+
+    // Patch remeshing and another element type take any mesh.
+    qorMeshToolFactory::getInstance()->setMeshingMode(9);
+    EXPECT_TRUE(face.isMeshed());
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    face.setFrozenElementType(4);
+    EXPECT_TRUE(face.isMeshed());
+    face.setFrozenElementType(3);
+    EXPECT_FALSE(face.isMeshed());
+
+    ASSERT_NE(face.addTria(apzSecond, false), nullptr);
+    EXPECT_TRUE(face.isMeshed());
+}
+
+TEST_F(MeshFaceState, QuadOnlyFacesHoldNoTriangle)
+{
+    host.meshFace.on_queryElementType = [](int) { return 4; };
+    host.meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    TestFace& face = newFace();
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    INode* apzNodes[5];
+    for (int i = 0; i < 4; ++i)
+        apzNodes[i] = face.createNode(i % 2, i / 2, 0.0);
+    apzNodes[4] = face.createNode(2.0, 0.0, 0.0);
+    INode* apzQuad[4] = {apzNodes[0], apzNodes[1], apzNodes[3], apzNodes[2]};
+    ASSERT_NE(face.addQuad(apzQuad, false), nullptr);
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    INode* apzTria[3] = {apzNodes[1], apzNodes[4], apzNodes[3]};
+    ASSERT_NE(face.addTria(apzTria, false), nullptr);
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 0);
+
+    // Map meshing, adaptive remeshing and frozen faces are not checked.
+    for (int iMode : {6, 10}) {
+        qorMeshToolFactory::getInstance()->setMeshingMode(iMode);
+        EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
+    }
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    face.treatAsFrozen();
+    EXPECT_EQ(face.isQuadOnlySatisfied(), 1);
 }
 
 TEST_F(MeshFaceState, RemeshCandidatesFollowMethodStateAndLoadedMap)
@@ -430,6 +493,72 @@ TEST_F(MeshFaceState, LoopBeginRecordBUnsetReadsRecordA)
     EXPECT_EQ(face.queryLoopBegin(adPoint, &dValue, &iIndex, true), 1);
 }
 
+TEST_F(MeshFaceState, FlangeRowsTakeOneRowPerBoundingEdge)
+{
+    IMeshFace& face = newFace();
+    MeshFaceEdgeRecord zOut;
+    EXPECT_EQ(face.getFirstFlangeRow(&zOut), 0);
+    for (size_t i = 0; i < 3; ++i)
+        face.addEdge(meshEdge(i));
+    ASSERT_EQ(face.queryNumEdges(), 3);
+    for (int k = 1; k <= 4; ++k) {
+        MeshFaceEdgeRecord zRow;
+        zRow.key = 10 + k;
+        zRow.faceTag = -7;
+        zRow.value = k;
+        zRow.flag = 9;
+        zRow.valuesA[0] = 0.5 * k;
+        zRow.valuesA[1] = 2.0;
+        zRow.ints[0] = 3;
+        zRow.ints[1] = 4;
+        zRow.valuesB[0] = 6.0;
+        face.addFlangeRow(zRow);
+    }
+    EXPECT_EQ(face.queryNumEdgeRecords(), 3);
+    ASSERT_EQ(face.getFirstFlangeRow(&zOut), 1);
+    EXPECT_EQ(zOut.key, 11);
+    EXPECT_EQ(zOut.faceTag, hostId);
+    EXPECT_EQ(zOut.value, 1);
+    EXPECT_EQ(zOut.flag, 1);
+    EXPECT_DOUBLE_EQ(zOut.valuesA[0], 0.5);
+    EXPECT_DOUBLE_EQ(zOut.valuesA[1], 2.0);
+    EXPECT_EQ(zOut.ints[0], 3);
+    EXPECT_EQ(zOut.ints[1], 0);
+    EXPECT_DOUBLE_EQ(zOut.valuesB[0], 0.0);
+    // The rows share the count with the edge records, but are no edge
+    // records: none is copied as one.
+    MeshFaceEdgeRecord azRecords[3];
+    EXPECT_EQ(face.getEdgeRecords(azRecords), 0);
+}
+
+TEST_F(MeshFaceState, FlangeRowsWithoutEdgesAreDropped)
+{
+    IMeshFace& face = newFace();
+    MeshFaceEdgeRecord zRow;
+    zRow.key = 11;
+    face.addFlangeRow(zRow);
+    MeshFaceEdgeRecord zOut;
+    EXPECT_EQ(face.getFirstFlangeRow(&zOut), 0);
+    EXPECT_EQ(face.queryNumEdgeRecords(), 0);
+}
+
+TEST_F(MeshFaceState, EdgesChangeUntilEveryEdgeHoldsItsMesh)
+{
+    IMeshFace& face = newFace();
+    // Without edges the stored answer stands.
+    EXPECT_TRUE(face.areEdgesChanged());
+    std::vector<IMeshEdge*> zEdges;
+    for (size_t i = 0; i < model.edges().size(); ++i) {
+        zEdges.push_back(meshEdge(i));
+        face.addEdge(zEdges.back());
+    }
+    for (IMeshEdge* pzEdge : zEdges)
+        pzEdge->setFrozenDataLoaded(true);
+    EXPECT_FALSE(face.areEdgesChanged());
+    zEdges[1]->setFrozenDataLoaded(false);
+    EXPECT_TRUE(face.areEdgesChanged());
+}
+
 TEST_F(MeshFaceState, BoxCornersKeepAtMostSixEntries)
 {
     IMeshFace& face = newFace();
@@ -560,6 +689,47 @@ TEST_F(MeshFaceState, FaceLinesAreListedInIdOrder)
     EXPECT_EQ(zIds, (std::vector<int>{3}));
     EXPECT_NE(face.findFaceLineRecord(3), nullptr);
     EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 0);
+}
+
+TEST_F(MeshFaceState, AnEmptyFaceLineMapIsLoadedWhenCounted)
+{
+    host.meshFace.on_queryNumFaceLines = [](int) { return 2; };
+    host.meshFace.on_getFaceLineSizes = [](int, int* lines, int* counts) {
+        lines[0] = 8;
+        lines[1] = 3;
+        counts[0] = counts[1] = 2;
+        return 0;
+    };
+    host.meshFace.on_getFaceLine = [](int, int line, int* nodes, double* points) {
+        for (int i = 0; i < 2; ++i) {
+            nodes[i] = 100 * line + i;
+            points[3 * i] = i;
+            points[3 * i + 1] = line;
+            points[3 * i + 2] = 0.0;
+        }
+        return 0;
+    };
+    IMeshFace& face = newFace();
+    // Finding does not load.
+    EXPECT_EQ(face.findFaceLine(3), nullptr);
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 0);
+    EXPECT_EQ(face.queryNumFaceLines(), 2);
+    std::vector<int> zIds;
+    EXPECT_EQ(face.getFaceLineIds(zIds), 2);
+    EXPECT_EQ(zIds, (std::vector<int>{3, 8}));
+    ASSERT_NE(face.findFaceLine(8), nullptr);
+    EXPECT_EQ(face.findFaceLine(8)->nodeIds[1], 801);
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 1);
+}
+
+TEST_F(MeshFaceState, AFaceWithoutLinesAsksAgain)
+{
+    IMeshFace& face = newFace();
+    EXPECT_EQ(face.queryNumFaceLines(), 0);
+    std::vector<int> zIds{4};
+    EXPECT_EQ(face.getFaceLineIds(zIds), 0);
+    EXPECT_TRUE(zIds.empty());
+    EXPECT_EQ(host.meshFace.calls("queryNumFaceLines"), 2);
 }
 
 TEST_F(MeshFaceState, BoundingVolumesAreLoadedOnceWithoutDuplicates)
