@@ -1,6 +1,12 @@
 #include "CUtilMeshFace.h"
 
 #include "IMeshFace.h"
+#include "qor_error.h"
+
+bool CUtilMeshFace::hasKind4EdgeRecord(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
 
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
 {
