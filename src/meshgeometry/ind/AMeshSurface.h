@@ -779,6 +779,11 @@ private:
     int m_nRidgeCurveCountsKept = 0;
 
     // state and records
+    // Fills the bounding volumes once: the host's records of the face, or
+    // those of the first volume that uses the face.
+    void loadBoundingVolumes();
+    // Number of flange rows the flange-row array has room for.
+    int m_nFlangeRowRoom = 0;
 
     // lists and node lists
     // Hands the face's element size to a triangle map it now holds.

@@ -27,3 +27,13 @@ int CUtilMeshFace::splitQuadIntoTriangles(IMeshFace* /*face*/, IElement* /*eleme
 {
     QOR_NOT_YET_BUILT();
 }
+
+bool CUtilMeshFace::getSeamMasterEdges(IMeshFace* /*face*/, std::vector<IMeshEdge*>& /*edges*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void CUtilMeshFace::storeBoxWithHoleKind(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -2,6 +2,8 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <vector>
+
 class IElement;
 class IMeshEdge;
 class IMeshFace;
@@ -25,6 +27,14 @@ public:
     // Replaces a first-order quadrilateral of the face by two triangles
     // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
     static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+
+    // Appends the face's seam master edges (on a closed surface, edges that
+    // master a same-direction slave and are used by more than one face);
+    // true when at least one was appended.
+    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
+    // Classifies a two-loop face as a box with a hole and stores the kind
+    // found on the face.
+    static void storeBoxWithHoleKind(IMeshFace* face);
 };
 
 #endif
