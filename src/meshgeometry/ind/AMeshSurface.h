@@ -805,6 +805,18 @@ private:
                                 void* const* second);
 
     // frozen data and editing
+    // Shell element of 3 or 4 corners made through the geometry part (clones
+    // replaced by their nodes, degenerate ones refused), owned and listed.
+    IElement* addShellElement(int count, INode* const* nodes, bool registerEdges);
+    // Frees the cached hard-point arrays; the count goes back to not read.
+    void releaseHardPointArrays();
+    // Deletes the own nodes that nothing uses any more, keeping the others.
+    void deleteUnusedOwnNodes();
+    // Puts a node into this face's own node list unless it is there.
+    void adoptFrozenNode(INode* node);
+    // The frozen mesh of a frozen face (nodes, elements, mid nodes).
+    void loadFrozenFaceMesh(bool createElements, bool createNodes, int mode);
+    void loadFrozenNodes();
 
     // factory
 
