@@ -226,7 +226,7 @@ TEST_F(MeshGeomFactoryTest, CountsBelowOneMakeNoLoopOrFamily)
     EXPECT_EQ(factory().createMeshLoopFromGeometry(nullptr), nullptr);
 }
 
-TEST_F(MeshGeomFactoryTest, SuperEdgesAndFacesAreNotBuiltYet)
+TEST_F(MeshGeomFactoryTest, SuperEdgesAreNotBuiltYet)
 {
     use(ReferenceGeometry::unitSquare());
     IMeshEdge* edge = factory().getMeshEdge(model.edges()[0].id);
@@ -238,8 +238,6 @@ TEST_F(MeshGeomFactoryTest, SuperEdgesAndFacesAreNotBuiltYet)
         EXPECT_EQ(e.queryCode(), 3);
     }
     EXPECT_EQ(edge->queryNumSuperEdges(), 0);
-    EXPECT_EQ(factory().getMeshSurface(-1, 0, 0), nullptr);
-    EXPECT_THROW(factory().getMeshSurface(model.faces()[0].id, 0, 0), TYX::CaeQor::Error);
 }
 
 // Deleting the factory deletes the mesh database, the topology registry and
