@@ -231,6 +231,11 @@ void CElementEdge::setMidNodeUV(const double* uv)
     m_pdMidNodeUV[1] = uv[1];
 }
 
+INode* CElementEdge::createMidNode(IMeshGeometry* /*geometry*/, int /*straight*/, bool /*place*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 void CElementEdge::clearMidNodeUV()
 {
     delete[] m_pdMidNodeUV;
