@@ -813,7 +813,7 @@ private:
     // Deletes the own nodes that nothing uses any more, keeping the others.
     void deleteUnusedOwnNodes();
     // Puts a node into this face's own node list unless it is there.
-    void adoptNode(INode* node);
+    void adoptFrozenNode(INode* node);
     // The frozen mesh of a frozen face (nodes, elements, mid nodes).
     void loadFrozenFaceMesh(bool createElements, bool createNodes, int mode);
     void loadFrozenNodes();

@@ -334,7 +334,7 @@ int AMeshSurface::deletePatchElements(bool flag)
 // ---- frozen data ----
 
 // The node joins this face's own node list, once.
-void AMeshSurface::adoptNode(INode* node)
+void AMeshSurface::adoptFrozenNode(INode* node)
 {
     if (!node || node->queryGeometry() == static_cast<IMeshGeometry*>(this))
         return;
@@ -374,7 +374,7 @@ void AMeshSurface::loadFrozenNodes()
         if (hit >= 0) {
             IHardPoint* hard = AMeshGeometry::createHardPointWithIds(
                 hardIds[static_cast<size_t>(hit)], nodeIds[static_cast<size_t>(i)], &hardXyz[3 * static_cast<size_t>(hit)]);
-            adoptNode(dynamic_cast<INode*>(hard));
+            adoptFrozenNode(dynamic_cast<INode*>(hard));
         } else {
             createNodeWithId(nodeIds[static_cast<size_t>(i)], point);
         }
