@@ -775,6 +775,8 @@ protected:
 
 private:
     // host attributes
+    // Number of entries of the kept ridge-curve point-count array.
+    int m_nRidgeCurveCountsKept = 0;
 
     // state and records
     // Fills the bounding volumes once: the host's records of the face, or

@@ -15,6 +15,9 @@ public:
     // True when the face's status shows a loaded frozen mesh that the host
     // no longer holds a record of.
     static bool isFrozenWithoutHostRecord(IMeshFace* face);
+    // True when the face's first loop edge with a host edge record has
+    // record kind 4 (a patch-remesh face).
+    static bool hasKind4EdgeRecord(IMeshFace* face);
 
     // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
@@ -29,6 +32,7 @@ public:
     // Replaces a first-order quadrilateral of the face by two triangles
     // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
     static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+
     // Appends the face's seam master edges (on a closed surface, edges that
     // master a same-direction slave and are used by more than one face);
     // true when at least one was appended.
