@@ -23,20 +23,6 @@ public:
     // is set.
     static bool isUnmeshable(IMeshFace* face);
 
-    // Face lines and the face's existing mesh.
-    // One node per point of the face's host node lines, with the line's node
-    // id, its (u,v) from the face's triangle map (when the map holds the
-    // point) and the line spacing at the point as its size.  Nothing for a
-    // face without lines.  Answers the number of nodes made.
-    static int createFaceLineNodes(IMeshFace* face);
-    // Locks the free element edges inside the face (edges of one element
-    // whose nodes are not both on a mesh edge or vertex).
-    static void lockInteriorFreeElementEdges(IMeshFace* face);
-    // Whether some edge of the face is a free matched edge / a paired free
-    // match edge.
-    static bool hasFreeMatchedEdge(IMeshFace* face);
-    static bool hasPairedFreeMatchEdge(IMeshFace* face);
-
     // Face utilities the face lists call; not in this build yet (code 3).
     // Clears the two sizes of every node of a meshed face.
     static void resetFaceNodeSizes(IMeshFace* face);
@@ -54,6 +40,20 @@ public:
     // Classifies a two-loop face as a box with a hole and stores the kind
     // found on the face.
     static void storeBoxWithHoleKind(IMeshFace* face);
+
+    // Face lines and the face's existing mesh.
+    // One node per point of the face's host node lines, with the line's node
+    // id, its (u,v) from the face's triangle map (when the map holds the
+    // point) and the line spacing at the point as its size.  Nothing for a
+    // face without lines.  Answers the number of nodes made.
+    static int createFaceLineNodes(IMeshFace* face);
+    // Locks the free element edges inside the face (edges of one element
+    // whose nodes are not both on a mesh edge or vertex).
+    static void lockInteriorFreeElementEdges(IMeshFace* face);
+    // Whether some edge of the face is a free matched edge / a paired free
+    // match edge.
+    static bool hasFreeMatchedEdge(IMeshFace* face);
+    static bool hasPairedFreeMatchEdge(IMeshFace* face);
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "qor_error.h"
 
 class IMeshEdge;
+class IMeshVertex;
 
 class ISuperMeshEdge {
 public:
@@ -23,6 +24,9 @@ public:
     virtual int computeIntervalSum() { QOR_NOT_YET_BUILT(); }
     // Id of the side's clan (0 or less: none).
     virtual int queryClanId() { QOR_NOT_YET_BUILT(); }
+    // The start vertex of the first edge and the end vertex of the last one.
+    virtual IMeshVertex* queryStartVertex() const { QOR_NOT_YET_BUILT(); }
+    virtual IMeshVertex* queryEndVertex() const { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
