@@ -344,6 +344,7 @@ IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int che
     // Loop families built but not yet handed to the face belong to this
     // operation; the face owns those it was given.
     std::vector<IMeshLoopFamily*> families;
+    std::vector<IMeshLoop*> loops;
     size_t given = 0;
     CMeshSurface* made = nullptr;
     bool filed = false;
@@ -351,6 +352,9 @@ IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int che
     // A face that fails before it is filed would belong to no one: its
     // edges let go of it and it is deleted with its families.
     auto dropUnfiled = [&]() {
+        for (IMeshLoop* loop : loops)
+            delete loop;
+        loops.clear();
         for (size_t i = given; i < families.size(); ++i)
             delete families[i];
         families.clear();
@@ -368,16 +372,17 @@ IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int che
         if (familyCount <= 0 || face->queryNumEdges() <= 0)
             return nullptr;
         std::vector<ILoopFamily*> geomFamilies(static_cast<size_t>(familyCount), nullptr);
-        geomFamilies.resize(static_cast<size_t>(std::clamp(face->queryLoopFamilies(geomFamilies.data()), 0, familyCount)));
+        const int gotFamilies = face->queryLoopFamilies(geomFamilies.data());
+        geomFamilies.resize(static_cast<size_t>(std::clamp(gotFamilies, 0, familyCount)));
         families.reserve(geomFamilies.size());
         std::vector<ILoop*> geomLoops;
-        std::vector<IMeshLoop*> loops;
         for (ILoopFamily* geomFamily : geomFamilies) {
             const int loopCount = geomFamily ? geomFamily->queryNumLoops() : 0;
             if (loopCount <= 0)
                 continue;
             geomLoops.assign(static_cast<size_t>(loopCount), nullptr);
-            geomLoops.resize(static_cast<size_t>(std::clamp(geomFamily->queryLoops(geomLoops.data()), 0, loopCount)));
+            const int gotLoops = geomFamily->queryLoops(geomLoops.data());
+            geomLoops.resize(static_cast<size_t>(std::clamp(gotLoops, 0, loopCount)));
             loops.clear();
             for (ILoop* geomLoop : geomLoops)
                 if (IMeshLoop* loop = createMeshLoopFromGeometry(geomLoop))
@@ -388,8 +393,10 @@ IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int che
             if (!family) {
                 for (IMeshLoop* loop : loops)
                     delete loop;
+                loops.clear();
                 continue;
             }
+            loops.clear();
             families.push_back(family);
         }
         if (families.empty())
@@ -405,9 +412,10 @@ IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int che
         std::vector<IMeshLoop*> familyLoops;
         std::vector<IMeshEdge*> edges;
         for (IMeshLoopFamily* family : families) {
-            const int loopCount = family->queryNumLoops();
-            familyLoops.assign(static_cast<size_t>(std::max(0, loopCount)), nullptr);
-            familyLoops.resize(static_cast<size_t>(std::clamp(family->getLoops(familyLoops.data()), 0, std::max(0, loopCount))));
+            const int loopCount = std::max(0, family->queryNumLoops());
+            familyLoops.assign(static_cast<size_t>(loopCount), nullptr);
+            const int gotLoops = family->getLoops(familyLoops.data());
+            familyLoops.resize(static_cast<size_t>(std::clamp(gotLoops, 0, loopCount)));
             for (IMeshLoop* loop : familyLoops) {
                 const int edgeCount = loop ? loop->queryNumEdges() : 0;
                 if (edgeCount <= 0)
