@@ -8,6 +8,7 @@
 #include "IElement.h"
 #include "IElementFace.h"
 #include "INode.h"
+#include "qor_error.h"
 
 // ---------------------------------------------------------------- locked set
 
@@ -230,6 +231,11 @@ void CElementEdge::setMidNodeUV(const double* uv)
     m_pdMidNodeUV[1] = uv[1];
 }
 
+INode* CElementEdge::createMidNode(IMeshGeometry* /*geometry*/, int /*straight*/, bool /*place*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 void CElementEdge::clearMidNodeUV()
 {
     delete[] m_pdMidNodeUV;
@@ -251,4 +257,9 @@ int CElementEdge::replaceNode(INode* oldNode, INode* newNode)
     oldNode->removeElementEdge(this);
     newNode->addElementEdge(this);
     return 1;
+}
+
+void CElementEdge::updateMidNodeUV(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
 }
