@@ -5,7 +5,6 @@
 
 #include "IElementEdge.h"
 
-class IMeshFace;
 class IMeshGeometry;
 
 class CElementEdge : public IElementEdge {
@@ -50,9 +49,6 @@ public:
     // without one) and, with place, placed on that geometry.  Null when
     // creation failed.
     INode* createMidNode(IMeshGeometry* geometry, int straight, bool place);
-    // Works out the mid-node's (u,v) on a face from the end nodes; not in
-    // this build yet (code 3).
-    virtual void updateMidNodeUV(IMeshFace* face);
 
 private:
     INode* m_pzNodeA;
