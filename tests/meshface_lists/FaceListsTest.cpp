@@ -140,6 +140,8 @@ TEST_F(FaceLists, NodesMadeThroughEitherInterfaceBelongToTheFace)
     EXPECT_EQ(pzFace->getNodes(apOut), 1);
     EXPECT_EQ(apOut[0], pzB);
     EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(pzA->queryId()), nullptr);
+    // The database no longer holds the node: it is the caller's to free.
+    delete pzA;
 }
 
 TEST_F(FaceLists, AnElementIsDeletedOnlyByItsOwnFace)
