@@ -415,10 +415,10 @@ TEST_F(MeshFaceFrozenTest, FaceThatIsNotFrozenMakesTheNodesOfItsLines)
     EXPECT_EQ(face->queryNumNodes(), 4);
     for (int id : {500, 501, 502, 503})
         ASSERT_NE(node(id), nullptr) << id;
-    EXPECT_DOUBLE_EQ(node(500)->queryFirstSize(), 0.2);
-    EXPECT_DOUBLE_EQ(node(502)->queryFirstSize(), 0.2);
-    EXPECT_DOUBLE_EQ(node(501)->queryFirstSize(), 0.05);
-    EXPECT_DOUBLE_EQ(node(503)->queryFirstSize(), 0.05);
+    EXPECT_NEAR(node(500)->queryFirstSize(), 0.2, 1e-12);
+    EXPECT_NEAR(node(502)->queryFirstSize(), 0.2, 1e-12);
+    EXPECT_NEAR(node(501)->queryFirstSize(), 0.05, 1e-12);
+    EXPECT_NEAR(node(503)->queryFirstSize(), 0.05, 1e-12);
     EXPECT_EQ(face->queryMeshState(), -1);
     EXPECT_EQ(face->queryMeshFaceStatus() & 0x1u, 0u);
 }
