@@ -258,8 +258,3 @@ int CElementEdge::replaceNode(INode* oldNode, INode* newNode)
     newNode->addElementEdge(this);
     return 1;
 }
-
-void CElementEdge::updateMidNodeUV(IMeshFace* /*face*/)
-{
-    QOR_NOT_YET_BUILT();
-}

@@ -5,7 +5,6 @@
 
 #include "IElementEdge.h"
 
-class IMeshFace;
 class IMeshGeometry;
 
 class CElementEdge : public IElementEdge {
