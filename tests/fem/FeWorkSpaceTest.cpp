@@ -27,7 +27,7 @@ TEST_F(FeWorkSpace, FreshDatabaseIsEmpty)
                      w->queryNextElementId(), w->queryNextHardPointId(), w->queryNextSoftPointId(),
                      w->queryNextNodeLineId(), w->queryNextGeomVolumeId(), w->queryNextGeomFaceId(),
                      w->queryNextGeomEdgeId(), w->queryNextGeomVertexId(), w->queryNextMeshVertexId(),
-                     w->queryNextSuperMeshEdgeClanId()})
+                     w->queryNextSuperMeshEdgeClanId(), w->queryNextSuperMeshEdgeId()})
         EXPECT_EQ(next, 1);
     for (int count : {w->queryNodeCount(), w->queryElementEdgeCount(), w->queryElementFaceCount(),
                       w->queryElementCount(), w->queryDropMidNodeCount(), w->querySoftPointCount(),
@@ -129,21 +129,27 @@ TEST_F(FeWorkSpace, SuperEdgesAndClans)
     EXPECT_EQ(w->addSuperMeshEdge(s1), 1);
     EXPECT_EQ(w->addSuperMeshEdge(s2), 2);
     EXPECT_EQ(w->addSuperMeshEdge(s4), 4);
+    // The walk copies the filed edges, not the ids 1 to the count.
     ISuperMeshEdge* out[3] = {};
     EXPECT_EQ(w->queryAllSuperMeshEdges(out), 3);
     EXPECT_EQ(out[0], s1);
     EXPECT_EQ(out[1], s2);
-    EXPECT_EQ(out[2], nullptr);
+    EXPECT_EQ(out[2], s4);
+    EXPECT_EQ(w->queryNextSuperMeshEdgeId(), 5);
 
-    // An edge without id goes under count + 1; that key is taken here, so
-    // the edge is refused rather than replacing the one filed there.
-    FakeSuperEdge noId(0);
-    EXPECT_EQ(w->addSuperMeshEdge(&noId), 0);
+    // A key that is taken is refused; the edge filed there stays.
+    FakeSuperEdge taken(2);
+    EXPECT_EQ(w->addSuperMeshEdge(&taken), 0);
     EXPECT_EQ(w->addSuperMeshEdge(nullptr), 0);
-    w->removeSuperMeshEdge(4);
-    delete s4;
-    auto* s3 = new FakeSuperEdge(0);
-    EXPECT_EQ(w->addSuperMeshEdge(s3), 3);
+    // An edge without id goes under the largest id + 1, never under the
+    // count + 1 that another edge may hold.
+    w->removeSuperMeshEdge(1);
+    delete s1;
+    auto* s5 = new FakeSuperEdge(0);
+    EXPECT_EQ(w->addSuperMeshEdge(s5), 5);
+    EXPECT_EQ(w->queryAllSuperMeshEdges(out), 3);
+    EXPECT_EQ(out[0], s2);
+    EXPECT_EQ(out[2], s5);
 
     auto* c5 = new FakeClan(5);
     auto* cAuto = new FakeClan(0);

@@ -365,20 +365,23 @@ int CFeWorkSpace::addSuperMeshEdge(ISuperMeshEdge* edge)
 {
     if (!edge)
         return 0;
+    // Without an id of its own the edge goes under the largest id + 1: after
+    // a removal the count + 1 may be taken.
     int key = edge->queryId();
     if (key < 1)
-        key = toInt(m_zSuperMeshEdges.size()) + 1;
+        key = nextKey(m_zSuperMeshEdges);
     return fileUnder(m_zSuperMeshEdges, key, edge) ? key : 0;
 }
 
 int CFeWorkSpace::querySuperMeshEdgeCount() const { return toInt(m_zSuperMeshEdges.size()); }
+int CFeWorkSpace::queryNextSuperMeshEdgeId() const { return nextKey(m_zSuperMeshEdges); }
 
 int CFeWorkSpace::queryAllSuperMeshEdges(ISuperMeshEdge** out) const
 {
-    const int n = toInt(m_zSuperMeshEdges.size());
-    for (int k = 1; k <= n; ++k)
-        out[k - 1] = findIn(m_zSuperMeshEdges, k);
-    return n;
+    // The filed edges in id order; ids need not run from 1 to the count.
+    if (m_zSuperMeshEdges.empty())
+        return 0;
+    return copyValues(m_zSuperMeshEdges, out);
 }
 
 void CFeWorkSpace::removeSuperMeshEdge(int id) { m_zSuperMeshEdges.erase(id); }

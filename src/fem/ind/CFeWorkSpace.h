@@ -142,10 +142,13 @@ public:
     void removeMeshVertex(int id);
     int queryNextMeshVertexId() const;
 
-    // Answers the key the edge was filed under (count + 1 for an edge
+    // Answers the key the edge was filed under (largest key + 1 for an edge
     // without id), 0 when nothing was filed.
     int addSuperMeshEdge(ISuperMeshEdge* edge);
     int querySuperMeshEdgeCount() const;
+    // The largest filed super-edge id + 1 (1 when none is filed).
+    int queryNextSuperMeshEdgeId() const;
+    // Copies the filed edges in id order; answers their number.
     int queryAllSuperMeshEdges(ISuperMeshEdge** out) const;
     void removeSuperMeshEdge(int id);
     // Answers the key the clan was filed under (largest key + 1 for a clan

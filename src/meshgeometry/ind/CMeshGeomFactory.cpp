@@ -261,18 +261,38 @@ IMeshLoop* CMeshGeomFactory::createMeshLoopFromGeometry(ILoop* loop)
     }
 }
 
-// ---- super edges (not in this build yet: their construction fails with
-// code 3, which passes through)
+// ---- super edges
 
-ISuperMeshEdge* CMeshGeomFactory::createSuperMeshEdge(int count, IMeshEdge* const* edges, IMeshFace*)
+ISuperMeshEdge* CMeshGeomFactory::createSuperMeshEdge(int count, IMeshEdge* const* edges, IMeshFace* face)
 {
-    if (count < 1)
+    if (count < 1 || edges == nullptr)
         return nullptr;
-    CSuperMeshEdge* made = new CSuperMeshEdge(count, edges);
-    CFeWorkSpace::getInstance()->addSuperMeshEdge(made);
+    // A null entry would leave the side without members.
     for (int i = 0; i < count; ++i)
-        if (edges[i])
+        if (edges[i] == nullptr)
+            return nullptr;
+    CSuperMeshEdge* made = nullptr;
+    try {
+        made = new CSuperMeshEdge(count, edges);
+        // A side the database refuses would be owned by no one.
+        if (CFeWorkSpace::getInstance()->addSuperMeshEdge(made) <= 0) {
+            delete made;
+            return nullptr;
+        }
+    } catch (...) {
+        delete made;
+        return nullptr;
+    }
+    try {
+        for (int i = 0; i < count; ++i)
             edges[i]->addSuperEdge(made);
+        if (face)
+            made->setFace(face);
+    } catch (...) {
+        // Filed, and known to the members told so far: the database keeps
+        // it and deletes it with the rest.
+        return nullptr;
+    }
     return made;
 }
 
