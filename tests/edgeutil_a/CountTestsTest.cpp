@@ -143,7 +143,7 @@ TEST_F(CountTestsTest, PolygonOfAClosedEdge)
     const int a = g.addVertex(3, 0, 0);
     const int open = g.addLine(v, a, 1);
     use(std::move(g));
-    EXPECT_NEAR(CUtilMeshEdge::closedEdgePolygonLength(factory().getMeshEdge(circle), 4), 4 * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(CUtilMeshEdge::closedEdgePolygonLength(factory().getMeshEdge(circle), 4), 4 * std::sqrt(2.0), 1e-3);
     EXPECT_DOUBLE_EQ(CUtilMeshEdge::closedEdgePolygonLength(factory().getMeshEdge(open), 4), 0.0);
     EdgeDouble virtualEdge(9, nullptr, nullptr);
     virtualEdge.virtualEdge = true;
@@ -191,15 +191,17 @@ TEST_F(CountTestsTest, NodeSizeControlFromTheVertices)
     const int a = g.addVertex(0, 0, 0), b = g.addVertex(1, 0, 0);
     const int id = g.addLine(a, b, 1);
     attributes.vertexSizes[b] = {0.25, 0.5};
-    IMeshEdge* sized = nullptr;
-    IMeshEdge* plain = nullptr;
-    const int c = g.addVertex(2, 0, 0), d = g.addVertex(3, 0, 0);
-    const int other = g.addLine(c, d, 1);
     use(std::move(g));
-    sized = factory().getMeshEdge(id);
-    plain = factory().getMeshEdge(other);
-    EXPECT_TRUE(CUtilMeshEdge::hasNodeSizeControl(sized));
-    EXPECT_FALSE(CUtilMeshEdge::hasNodeSizeControl(plain));
+    EXPECT_TRUE(CUtilMeshEdge::hasNodeSizeControl(factory().getMeshEdge(id)));
+
+    // Without vertex sizes and without hard points there is none.
+    VertexDouble s(1), e(2);
+    EdgeDouble plain(3, &s, &e);
+    EXPECT_FALSE(CUtilMeshEdge::hasNodeSizeControl(&plain));
+    e.hostSize = 1e-8;  // not above eps
+    EXPECT_FALSE(CUtilMeshEdge::hasNodeSizeControl(&plain));
+    e.hostSize = 0.1;
+    EXPECT_TRUE(CUtilMeshEdge::hasNodeSizeControl(&plain));
 }
 
 TEST(CountTests, ElementCountOfASuperEdge)

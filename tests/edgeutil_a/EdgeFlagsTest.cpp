@@ -4,6 +4,7 @@
 
 #include "../meshgeometry/MeshGeometryFixture.h"
 #include "CNode.h"
+#include "IMeshGeometry.h"
 #include "CUtilMeshEdge.h"
 #include "EdgeUtilDoubles.h"
 #include "IMeshFace.h"
@@ -74,10 +75,11 @@ TEST_F(EdgeFlagsTest, OnlyStatusOneIsShort)
 {
     IMeshEdge* edge = squareEdge(0);
     EXPECT_FALSE(CUtilMeshEdge::isShort(edge));  // -1 at construction
-    edge->setShortEdgeStatus(2);
-    EXPECT_FALSE(CUtilMeshEdge::isShort(edge));
     edge->setShortEdgeStatus(1);
     EXPECT_TRUE(CUtilMeshEdge::isShort(edge));
+    edge->setShortEdgeStatus(2);
+    EXPECT_FALSE(CUtilMeshEdge::isShort(edge));
+    EXPECT_FALSE(CUtilMeshEdge::isShort(nullptr));
 }
 
 TEST_F(EdgeFlagsTest, FreeMatchNeedsADefinitionAndEntries)

@@ -132,6 +132,7 @@ struct EdgeDouble : IMeshEdge {
     void addEdgeFlags(int bits) override { flags |= bits; }
     double querySplitParameter() override { return splitParameter; }
     int queryNumSoftPoints() override { return 0; }
+    int queryNumHostHardPoints() override { return 0; }
 
     int id;
     IMeshVertex* start;

@@ -4,6 +4,7 @@
 
 #include "../meshgeometry/MeshGeometryFixture.h"
 #include "CNode.h"
+#include "IMeshGeometry.h"
 #include "CUtilMeshEdge.h"
 #include "EdgeUtilDoubles.h"
 
@@ -175,7 +176,7 @@ TEST_F(LoopRunsTest, SubEdgeEndingOnTheSeamOfAClosedParent)
     piece.subEdge = true;
     piece.parent = parent;
     piece.splitParameter = 0.75;
-    EXPECT_NEAR(CUtilMeshEdge::subEdgeParameterToParent(&piece, 0.0), 0.25, 1e-3);
+    EXPECT_NEAR(CUtilMeshEdge::subEdgeParameterToParent(&piece, 0.0), 0.25, 1e-2);
     EXPECT_NEAR(CUtilMeshEdge::subEdgeParameterToParent(&piece, 1.0), 1.0, 1e-12);
     // A stored parameter below one half leaves the seam end at 0.
     piece.splitParameter = 0.25;

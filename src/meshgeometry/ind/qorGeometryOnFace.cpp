@@ -1,7 +1,7 @@
 #include "qorGeometryOnFace.h"
 
 #include "IMeshEdge.h"
-#include "qorEdgeUtilPending.h"
+#include "qorVertexHelpers.h"
 
 // An edge belongs to a face only as one of the face's own edges.
 bool isGeometryOnFace(IMeshEdge* edge, IMeshFace* face, int* kind)

@@ -11,3 +11,13 @@ int getLoopNodesFiltered(IMeshLoop* /*loop*/, INode** /*out*/)
 {
     QOR_NOT_YET_BUILT();
 }
+
+int countLoopSubEdges(IMeshLoop* /*loop*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int getLoopSubEdges(IMeshLoop* /*loop*/, IMeshEdge** /*out*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -3,6 +3,7 @@
 #ifndef QORLOOPTRAVERSAL_H
 #define QORLOOPTRAVERSAL_H
 
+class IMeshEdge;
 class IMeshLoop;
 class INode;
 
@@ -12,5 +13,10 @@ int countLoopNodes(IMeshLoop* loop, bool skipShortEdges);
 // The loop's nodes without nulls, mid-nodes and dropped mid-nodes, into a
 // caller array of countLoopNodes(loop, false) entries; answers how many.
 int getLoopNodesFiltered(IMeshLoop* loop, INode** out);
+
+// The loop's edges with every split edge replaced by its pieces in loop
+// order: their number, and a copy into out; answers how many were written.
+int countLoopSubEdges(IMeshLoop* loop);
+int getLoopSubEdges(IMeshLoop* loop, IMeshEdge** out);
 
 #endif

@@ -13,4 +13,8 @@ class IMeshVertex;
 int countSubEdgesAtVertex(IMeshVertex* vertex);
 int collectSubEdgesAtVertex(IMeshFace* face, IMeshVertex* vertex, IMeshEdge** out);
 
+// A virtual vertex's parameter on the edge, -1.0 when it has none (fails
+// with code 3 until built).
+double getVirtualVertexEdgeParameter(IMeshVertex* vertex, IMeshEdge* edge);
+
 #endif
