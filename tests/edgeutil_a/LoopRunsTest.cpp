@@ -1,4 +1,5 @@
 // Runs of a loop between two vertices and the edge topology queries.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "IMeshGeometry.h"
 #include "CUtilMeshEdge.h"
 #include "EdgeUtilDoubles.h"
+#include "IMeshFace.h"
 
 using edgeutil::EdgeDouble;
 using edgeutil::VertexDouble;
@@ -126,6 +128,55 @@ TEST_F(LoopRunsTest, HostEdgeAttributeOfRealEdgesOnly)
     repairEdge.repairEdge = true;
     EXPECT_FALSE(CUtilMeshEdge::hasHostEdgeAttribute(&virtualEdge));
     EXPECT_FALSE(CUtilMeshEdge::hasHostEdgeAttribute(&repairEdge));
+}
+
+// The side of a cylinder: its loop runs bottom, seam, top, seam again; the
+// second use of the seam is a twin whose master is the seam edge.
+TEST_F(LoopRunsTest, MasterSeamBesideAnEdgeOfAPeriodicFace)
+{
+    use(ReferenceGeometry::cylinderSide());
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->queryNumLoops(), 1);
+    IMeshLoop* faceLoop = nullptr;
+    face->getLoops(&faceLoop);
+    const std::vector<IMeshEdge*> uses = edgesOf(faceLoop);
+    ASSERT_EQ(uses.size(), 4u);
+    const auto master = std::find_if(uses.begin(), uses.end(), [](IMeshEdge* e) { return e->hasSlaveEdge(); });
+    ASSERT_NE(master, uses.end());
+    const size_t m = static_cast<size_t>(master - uses.begin());
+    // The edges before and after the seam see a master beside them; the
+    // seam and its twin do not.
+    EXPECT_TRUE(CUtilMeshEdge::hasMasterNeighbourInFaceLoop(uses[(m + 1) % 4]));
+    EXPECT_TRUE(CUtilMeshEdge::hasMasterNeighbourInFaceLoop(uses[(m + 3) % 4]));
+    EXPECT_FALSE(CUtilMeshEdge::hasMasterNeighbourInFaceLoop(uses[m]));
+    EXPECT_FALSE(CUtilMeshEdge::hasMasterNeighbourInFaceLoop(uses[(m + 2) % 4]));
+}
+
+TEST_F(LoopRunsTest, MasterNeighboursOnlyCountOnPeriodicFaces)
+{
+    use(ReferenceGeometry::unitSquare());
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    IMeshEdge* e0 = factory().getMeshEdge(model.edges()[0].id);
+    IMeshEdge* e1 = factory().getMeshEdge(model.edges()[1].id);
+    IMeshEdge* e2 = factory().getMeshEdge(model.edges()[2].id);
+    ASSERT_EQ(e1->setSlaveEdge(e2), 0);
+    EXPECT_FALSE(CUtilMeshEdge::hasMasterNeighbourInFaceLoop(e0));
+}
+
+TEST_F(LoopRunsTest, MeshControlOnTheLoopOfTheEdge)
+{
+    // The plate's hole edges carry no control; one outer edge does.
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    const int controlled = model.faces()[0].loops[0].edges[0];
+    host.meshEdge.on_queryIntervals = [controlled](int id) { return id == controlled ? 5 : 0; };
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    IMeshEdge* outer = factory().getMeshEdge(model.faces()[0].loops[0].edges[1]);
+    IMeshEdge* hole = factory().getMeshEdge(model.faces()[0].loops[1].edges[0]);
+    EXPECT_TRUE(CUtilMeshEdge::hasMeshControlOnParentLoop(outer));
+    EXPECT_FALSE(CUtilMeshEdge::hasMeshControlOnParentLoop(hole));
 }
 
 TEST(LoopRuns, SubEdgeEndsGiveLabelsAndPoints)
