@@ -226,15 +226,13 @@ TEST_F(MeshGeomFactoryTest, CountsBelowOneMakeNoLoopOrFamily)
     EXPECT_EQ(factory().createMeshLoopFromGeometry(nullptr), nullptr);
 }
 
-TEST_F(MeshGeomFactoryTest, SuperEdgesAreBuiltFacesNotYet)
+TEST_F(MeshGeomFactoryTest, SuperEdgesAreBuilt)
 {
     use(ReferenceGeometry::unitSquare());
     IMeshEdge* edge = factory().getMeshEdge(model.edges()[0].id);
     IMeshEdge* edges[1] = {edge};
     ASSERT_NE(factory().createSuperMeshEdge(1, edges, nullptr), nullptr);
     EXPECT_EQ(edge->queryNumSuperEdges(), 1);
-    EXPECT_EQ(factory().getMeshSurface(-1, 0, 0), nullptr);
-    EXPECT_THROW(factory().getMeshSurface(model.faces()[0].id, 0, 0), TYX::CaeQor::Error);
 }
 
 // Deleting the factory deletes the mesh database, the topology registry and

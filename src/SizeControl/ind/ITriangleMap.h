@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "qor_error.h"
+
 class ITriangleMap {
 public:
     virtual ~ITriangleMap() = default;
@@ -24,6 +26,9 @@ public:
     virtual void GetNodeIds(int count, std::vector<int>& out) = 0;
     // (u,v) of a node in the face's parameter plane.
     virtual void GetNodeParam(int node, double out[2]) = 0;
+    // The reference element size of the map (0 or less: none).  Maps that
+    // do not take one yet fail with code 3.
+    virtual void SetTargetSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

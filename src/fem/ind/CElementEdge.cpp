@@ -8,6 +8,7 @@
 #include "IElement.h"
 #include "IElementFace.h"
 #include "INode.h"
+#include "qor_error.h"
 
 // ---------------------------------------------------------------- locked set
 
@@ -251,4 +252,9 @@ int CElementEdge::replaceNode(INode* oldNode, INode* newNode)
     oldNode->removeElementEdge(this);
     newNode->addElementEdge(this);
     return 1;
+}
+
+void CElementEdge::updateMidNodeUV(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
 }

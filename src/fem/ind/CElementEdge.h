@@ -5,6 +5,8 @@
 
 #include "IElementEdge.h"
 
+class IMeshFace;
+
 class CElementEdge : public IElementEdge {
 public:
     // Registers the edge with both end nodes and the mid-node (when given).
@@ -41,6 +43,10 @@ public:
 
     // The stored parameter-space position of the mid-node, or null.
     const double* queryMidNodeUV() const { return m_pdMidNodeUV; }
+
+    // Works out the mid-node's (u,v) on a face from the end nodes; not in
+    // this build yet (code 3).
+    virtual void updateMidNodeUV(IMeshFace* face);
 
 private:
     INode* m_pzNodeA;

@@ -2,6 +2,8 @@
 #ifndef QOR_CUTILELEMENTEDGE_H
 #define QOR_CUTILELEMENTEDGE_H
 
+class IElementEdge;
+class IMeshFace;
 class INode;
 
 // Whether smoothing and the node movers may move the node; kind selects the
@@ -9,5 +11,12 @@ class INode;
 // factory or while the library's own options support answers for an
 // existing mesh.
 bool isNodeMovable(INode* node, int kind);
+
+namespace CUtilElementEdge {
+// The mesh face inside which the element edge lies (the one face of its
+// shell elements, unless the edge lies along a seam of it), or null (fails
+// with code 3 until the element-edge classification is built).
+IMeshFace* IsOnGeomFace(IElementEdge* edge);
+}  // namespace CUtilElementEdge
 
 #endif

@@ -616,6 +616,12 @@ public:
     // Mesh-geometry part: nodes and elements leave the face's own lists.
     int removeNode(INode* node) override;
     int removeElement(IElement* element) override;
+    // Mesh-geometry part: what is made or deleted through the geometry
+    // interface stays registered with the face.
+    INode* createNodeWithIdAtPoint(int id, const double* point) override;
+    INode* createDropMidNode(const double* point) override;
+    IElement* createTriaWithId(int id, INode* const* nodes, unsigned char flag) override;
+    int deleteNode(INode* node) override;
 
 protected:
     int m_iTagValue = 0;
@@ -773,6 +779,23 @@ private:
     // state and records
 
     // lists and node lists
+    // Hands the face's element size to a triangle map it now holds.
+    void giveElementSize(ITriangleMap* map);
+    // A node just made for the face: owned by the face and appended.
+    INode* adoptNode(INode* node);
+    // The loops of the first family, or of every family.
+    std::vector<IMeshLoop*> loopsOfFirstFamily();
+    template <class F>
+    void forEachLoop(bool allFamilies, F visit);
+    // The outer loop of the first family whose outer loop has map sides.
+    IMeshLoop* findSidedOuterLoop();
+    // Brings the element edges of a new element up to date on the face.
+    void updateElementEdges(IElement* element, bool skipMidNodes);
+    // The nodes of the node chains of the bounding mesh edges, each once.
+    void collectEdgeChainNodes(std::vector<INode*>& out);
+    // Creates the record on first use and replaces what it holds.
+    static void storeLoopRecord(MeshFaceLoopRecord*& record, int count, const double* xyz, void* const* first,
+                                void* const* second);
 
     // frozen data and editing
 

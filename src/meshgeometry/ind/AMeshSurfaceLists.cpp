@@ -2,543 +2,1024 @@
 // meshing aids and map sides.
 #include "AMeshSurface.h"
 
-INode* AMeshSurface::createNodeWithId(int /*id*/, const double* /*point*/)
+#include <algorithm>
+
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "IMeshLoopFamily.h"
+#include "IMeshVolume.h"
+#include "CElementEdge.h"
+#include "CNodeVariants.h"
+#include "CShellElement.h"
+#include "IElement.h"
+#include "IHardPoint.h"
+#include "INode.h"
+#include "ISoftPoint.h"
+#include "ISuperMeshEdge.h"
+#include "ISpaceStrategy.h"
+#include "ITriangleMap.h"
+#include "CUtilMeshFace.h"
+#include "SizeMap.h"
+#include "SurfaceSizeControl.h"
+#include "TriMapFacade.h"
+#include "qorFaceEdgeMaps.h"
+#include "qorLoopTraversal.h"
+#include "qorRunState.h"
+
+namespace {
+
+// Drops the first occurrence of an entry, keeping the order of the rest.
+template <class List, class T>
+void eraseFirst(List& list, T entry)
 {
-    QOR_NOT_YET_BUILT();
+    auto it = std::find(list.begin(), list.end(), entry);
+    if (it != list.end())
+        list.erase(it);
 }
 
-INode* AMeshSurface::createNode(double /*x*/, double /*y*/, double /*z*/)
+// A triangle map refreshes what it knows of the face after the face's
+// tessellation changed; only the facade map does so.
+void refreshFaceKind(ITriangleMap* map)
 {
-    QOR_NOT_YET_BUILT();
+    if (TriMapFacade* pzFacade = dynamic_cast<TriMapFacade*>(map))
+        pzFacade->RefreshMultipleMatchFlag();
 }
 
-INode* AMeshSurface::createNodeAtPoint(const double* /*point*/)
+}  // namespace
+
+INode* AMeshSurface::adoptNode(INode* node)
 {
-    QOR_NOT_YET_BUILT();
+    if (node != nullptr) {
+        node->setGeometry(static_cast<IMeshGeometry*>(this));
+        addNode(node);
+    }
+    return node;
+}
+
+std::vector<IMeshLoop*> AMeshSurface::loopsOfFirstFamily()
+{
+    std::vector<IMeshLoop*> zLoops;
+    if (m_zLoopFamilies.empty() || m_zLoopFamilies.front() == nullptr)
+        return zLoops;
+    IMeshLoopFamily* pzFamily = m_zLoopFamilies.front();
+    zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->queryNumLoops())));
+    if (!zLoops.empty())
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->getLoops(zLoops.data()))));
+    return zLoops;
+}
+
+template <class F>
+void AMeshSurface::forEachLoop(bool allFamilies, F visit)
+{
+    if (!allFamilies) {
+        for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+            visit(pzLoop);
+        return;
+    }
+    std::vector<IMeshLoop*> zLoops;
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        if (pzFamily == nullptr)
+            continue;
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->queryNumLoops())));
+        if (zLoops.empty())
+            continue;
+        zLoops.resize(static_cast<size_t>(std::max(0, pzFamily->getLoops(zLoops.data()))));
+        for (IMeshLoop* pzLoop : zLoops)
+            visit(pzLoop);
+    }
+}
+
+IMeshLoop* AMeshSurface::findSidedOuterLoop()
+{
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        IMeshLoop* pzOuter = pzFamily != nullptr ? pzFamily->queryOuterLoop() : nullptr;
+        if (pzOuter != nullptr && pzOuter->hasSides())
+            return pzOuter;
+    }
+    return nullptr;
+}
+
+// A frozen face without virtual faces keeps its element edges as they
+// are; otherwise each edge's mid-node (u,v) is worked out on this face
+// unless the caller skips that step.
+void AMeshSurface::updateElementEdges(IElement* element, bool skipMidNodes)
+{
+    if (isFrozen() && m_zVirtualFaces.empty())
+        return;
+    if (skipMidNodes)
+        return;
+    IElementEdge* apEdges[12] = {};
+    const int nEdges = std::min(element->queryNumEdges(), 12);
+    if (nEdges <= 0)
+        return;
+    element->queryElementEdges(apEdges);
+    for (int i = 0; i < nEdges; ++i)
+        if (CElementEdge* pzEdge = dynamic_cast<CElementEdge*>(apEdges[i]))
+            pzEdge->updateMidNodeUV(this);
+}
+
+// Geometry-interface creations and deletion.
+INode* AMeshSurface::createNodeWithIdAtPoint(int id, const double* point)
+{
+    return createNodeWithId(id, point);
+}
+
+INode* AMeshSurface::createDropMidNode(const double* point)
+{
+    return adoptNode(AMeshGeometry::createDropMidNode(point));
+}
+
+// As createElementOnFace for a triangle; the flag byte asks for the edge
+// update, which a block-decomposed face runs only in the 2-D meshing step.
+IElement* AMeshSurface::createTriaWithId(int id, INode* const* nodes, unsigned char flag)
+{
+    IElement* pzElement = AMeshGeometry::createTriaWithId(id, nodes, flag);
+    if (pzElement == nullptr)
+        return nullptr;
+    pzElement->setOwner(static_cast<IMeshGeometry*>(this));
+    addElement(pzElement);
+    if (flag != 0)
+        updateElementEdges(pzElement, isBlockDecomposed() && !qorRunState::isIn2DMeshingStep());
+    return pzElement;
+}
+
+// Only a node of this face is deleted here.
+int AMeshSurface::deleteNode(INode* node)
+{
+    if (node == nullptr || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    const int iResult = AMeshGeometry::deleteNode(node);
+    if (iResult != 0)
+        return iResult;
+    eraseFirst(m_zNodes, node);
+    return 0;
+}
+
+void AMeshSurface::giveElementSize(ITriangleMap* map)
+{
+    double dSize = 0.0;
+    queryElementSize(&dSize);
+    map->SetTargetSize(dSize);
+}
+
+// Node creation: the geometry part makes the node, the face takes it.
+INode* AMeshSurface::createNodeWithId(int id, const double* point)
+{
+    return adoptNode(AMeshGeometry::createNodeWithId(id, point[0], point[1], point[2]));
+}
+
+INode* AMeshSurface::createNode(double x, double y, double z)
+{
+    return adoptNode(AMeshGeometry::createNode(x, y, z));
+}
+
+INode* AMeshSurface::createNodeAtPoint(const double* point)
+{
+    return adoptNode(AMeshGeometry::createNodeAtPoint(point));
 }
 
 void AMeshSurface::deleteMeshingAids()
 {
-    QOR_NOT_YET_BUILT();
+    delete m_pzSizeControl;
+    m_pzSizeControl = nullptr;
+    deleteSizeMap();
+    if (m_pzTriMap != m_pzLoadedTriMap)
+        delete m_pzTriMap;
+    delete m_pzLoadedTriMap;
+    m_pzTriMap = nullptr;
+    m_pzLoadedTriMap = nullptr;
+    deleteSpaceStrategy();
+    delete m_pzAuxObject;
+    m_pzAuxObject = nullptr;
 }
 
-INode* AMeshSurface::createHardlineNode(int /*id*/, const double* /*point*/)
+INode* AMeshSurface::createHardlineNode(int id, const double* point)
 {
-    QOR_NOT_YET_BUILT();
+    return adoptNode(AMeshGeometry::createHardlineNode(id, point));
 }
 
-IHardPoint* AMeshSurface::createHardPoint(int /*hardPointId*/, const double* /*point*/)
+IHardPoint* AMeshSurface::createHardPoint(int hardPointId, const double* point)
 {
-    QOR_NOT_YET_BUILT();
+    IHardPoint* pzPoint = AMeshGeometry::createHardPoint(hardPointId, point);
+    adoptNode(dynamic_cast<INode*>(pzPoint));
+    return pzPoint;
 }
 
-ISoftPoint* AMeshSurface::createSoftPoint(int /*id*/, const double* /*point*/)
+ISoftPoint* AMeshSurface::createSoftPoint(int id, const double* point)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    ISoftPoint* pzPoint = AMeshGeometry::createSoftPoint(id, point);
+    adoptNode(dynamic_cast<INode*>(pzPoint));
+    return pzPoint;
 }
 
-int AMeshSurface::countSoftPointsOfKind(int /*kind*/)
+int AMeshSurface::countSoftPointsOfKind(int kind)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes) {
+        ISoftPoint* pzPoint = dynamic_cast<ISoftPoint*>(pzNode);
+        if (pzPoint != nullptr && pzPoint->queryKind() == kind)
+            ++n;
+    }
+    return n;
 }
 
 int AMeshSurface::countSoftPoints()
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes)
+        if (pzNode->isSoftPoint())
+            ++n;
+    return n;
 }
 
-int AMeshSurface::getSoftPointsOfKind(int /*kind*/, ISoftPoint** /*out*/)
+// Soft points stand at the front of the node list: the copy stops at the
+// first node that is not one.
+int AMeshSurface::getSoftPointsOfKind(int kind, ISoftPoint** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes) {
+        ISoftPoint* pzPoint = dynamic_cast<ISoftPoint*>(pzNode);
+        if (pzPoint == nullptr)
+            break;
+        if (pzPoint->queryKind() == kind)
+            out[n++] = pzPoint;
+    }
+    return n;
 }
 
-int AMeshSurface::getSoftPoints(ISoftPoint** /*out*/)
+int AMeshSurface::getSoftPoints(ISoftPoint** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes) {
+        ISoftPoint* pzPoint = dynamic_cast<ISoftPoint*>(pzNode);
+        if (pzPoint == nullptr)
+            break;
+        out[n++] = pzPoint;
+    }
+    return n;
 }
 
-int AMeshSurface::deleteElement(IElement* /*element*/)
+// Only an element of this face is deleted.  A triangle first unhooks the
+// triangle paired with it, so that nothing keeps pointing at it.
+int AMeshSurface::deleteElement(IElement* element)
 {
-    QOR_NOT_YET_BUILT();
+    if (element == nullptr || element->queryOwner() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    if (element->queryNeutralType() == 1)
+        if (CShellElement* pzShell = dynamic_cast<CShellElement*>(element))
+            if (CShellElement* pzPaired = pzShell->getPairedTria())
+                if (pzPaired->getPairedTria() == pzShell)
+                    pzPaired->setPairedTria(nullptr);
+    const int iResult = AMeshGeometry::deleteElement(element);
+    if (iResult != 0)
+        return iResult;
+    eraseFirst(m_zElements, element);
+    return 0;
 }
 
+// The loaded map becomes current again (a replacement is deleted), and the
+// facet nodes lose their sizes.
 void AMeshSurface::resetTriangleMap()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_pzTriMap != m_pzLoadedTriMap)
+        delete m_pzTriMap;
+    m_pzTriMap = m_pzLoadedTriMap;
+    if (m_pzTriMap != nullptr)
+        giveElementSize(m_pzTriMap);
+    CUtilMeshFace::resetFaceNodeSizes(this);
 }
 
 void AMeshSurface::deleteSpaceStrategy()
 {
-    QOR_NOT_YET_BUILT();
+    delete m_pzSpaceStrategy;
+    m_pzSpaceStrategy = nullptr;
 }
 
 void AMeshSurface::deleteSizeMap()
 {
-    QOR_NOT_YET_BUILT();
+    delete m_pzSizeMap;
+    m_pzSizeMap = nullptr;
 }
 
 void AMeshSurface::notifyTessellationChanged()
 {
-    QOR_NOT_YET_BUILT();
+    m_iStateBits |= 0x200u;
+    refreshFaceKind(m_pzLoadedTriMap);
+    if (m_pzTriMap != m_pzLoadedTriMap)
+        refreshFaceKind(m_pzTriMap);
 }
 
 int AMeshSurface::queryNumNodes() const
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zNodes.size());
 }
 
-int AMeshSurface::getNodes(INode** /*out*/)
+int AMeshSurface::getNodes(INode** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zNodes.begin(), m_zNodes.end(), out);
+    return static_cast<int>(m_zNodes.size());
 }
 
-void AMeshSurface::getCornerNodeVector(std::vector<INode*>& /*out*/)
+void AMeshSurface::getCornerNodeVector(std::vector<INode*>& out)
 {
-    QOR_NOT_YET_BUILT();
+    out.resize(static_cast<size_t>(getCornerNodes(nullptr)));
+    if (!out.empty())
+        getCornerNodes(out.data());
 }
 
-int AMeshSurface::getCornerNodes(INode** /*out*/)
+// Corner nodes are those that are neither mid-side nor dropped mid-nodes;
+// with a null output only their number.
+int AMeshSurface::getCornerNodes(INode** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes) {
+        if (pzNode->isMidnode() || pzNode->isDropMidNode())
+            continue;
+        if (out != nullptr)
+            out[n] = pzNode;
+        ++n;
+    }
+    return n;
 }
 
+// Loop nodes are counted over the single loop family; -1 with several.
 int AMeshSurface::estimateNumLoopNodes()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    int nTotal = 0;
+    forEachLoop(false, [&nTotal](IMeshLoop* loop) { nTotal += countLoopNodes(loop, true); });
+    return nTotal;
 }
 
+// The boundary nodes gathered into room for the estimate; the estimate
+// itself when gathering fails.
 int AMeshSurface::queryNumLoopNodes()
 {
-    QOR_NOT_YET_BUILT();
+    const int nEstimate = estimateNumLoopNodes();
+    if (nEstimate < 1)
+        return 0;
+    try {
+        std::vector<INode*> zNodes(static_cast<size_t>(nEstimate), nullptr);
+        return getBoundaryNodes(zNodes.data());
+    } catch (...) {
+        return nEstimate;
+    }
 }
 
-int AMeshSurface::getLoopNodes(INode** /*out*/)
+// The filtered nodes of every loop one after the other; a loop without a
+// node is a failure (code 28).
+int AMeshSurface::getLoopNodes(INode** out)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    int nTotal = 0;
+    forEachLoop(false, [&nTotal, out](IMeshLoop* loop) {
+        countLoopNodes(loop, false);
+        const int n = getLoopNodesFiltered(loop, out + nTotal);
+        if (n <= 0)
+            throw 28;
+        nTotal += n;
+    });
+    return nTotal;
 }
 
-int AMeshSurface::getHardPoints(IHardPoint** /*out*/)
+int AMeshSurface::getHardPoints(IHardPoint** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (INode* pzNode : m_zNodes)
+        if (CHardPoint* pzPoint = dynamic_cast<CHardPoint*>(pzNode))
+            out[n++] = pzPoint;
+    return n;
 }
 
-bool AMeshSurface::hasHardPoints(int /*mode*/)
+// Mode 0: own hard-point nodes, else host hard points of a bounding edge;
+// 1: nodes only; -1: edges only.
+bool AMeshSurface::hasHardPoints(int mode)
 {
-    QOR_NOT_YET_BUILT();
+    if (mode != 0 && mode != 1 && mode != -1)
+        return false;
+    if (mode != -1)
+        for (INode* pzNode : m_zNodes)
+            if (pzNode->isHardPoint())
+                return true;
+    if (mode == 1)
+        return false;
+    for (ITopology* pzBound : queryBounds())
+        if (IMeshEdge* pzEdge = dynamic_cast<IMeshEdge*>(pzBound))
+            if (pzEdge->queryNumHostHardPoints() > 0)
+                return true;
+    return false;
 }
 
 int AMeshSurface::queryNumElements()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zElements.size());
 }
 
-void AMeshSurface::getElementVector(std::vector<IElement*>& /*out*/)
+void AMeshSurface::getElementVector(std::vector<IElement*>& out)
 {
-    QOR_NOT_YET_BUILT();
+    out.clear();
+    out.reserve(m_zElements.size());
+    out.insert(out.end(), m_zElements.begin(), m_zElements.end());
 }
 
-int AMeshSurface::getElements(IElement** /*out*/)
+int AMeshSurface::getElements(IElement** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zElements.begin(), m_zElements.end(), out);
+    return static_cast<int>(m_zElements.size());
 }
 
 int AMeshSurface::queryNumLoopFamilies()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zLoopFamilies.size());
 }
 
+// Loops are those of the first family; a face without a family has none.
 int AMeshSurface::queryNumLoops()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.empty() || m_zLoopFamilies.front() == nullptr)
+        return 0;
+    return m_zLoopFamilies.front()->queryNumLoops();
 }
 
-int AMeshSurface::getLoops(IMeshLoop** /*out*/)
+int AMeshSurface::getLoops(IMeshLoop** out)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.empty() || m_zLoopFamilies.front() == nullptr)
+        return 0;
+    return m_zLoopFamilies.front()->getLoops(out);
 }
 
-int AMeshSurface::getLoopFamilies(IMeshLoopFamily** /*out*/)
+int AMeshSurface::getLoopFamilies(IMeshLoopFamily** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies)
+        if (pzFamily != nullptr)
+            out[n++] = pzFamily;
+    return n;
 }
 
-void AMeshSurface::addLoopFamily(IMeshLoopFamily* /*family*/)
+void AMeshSurface::addLoopFamily(IMeshLoopFamily* family)
 {
-    QOR_NOT_YET_BUILT();
+    if (family == nullptr)
+        return;
+    m_zLoopFamilies.push_back(family);
+    family->setFace(this);
 }
 
+// Bounding edges are the bounds of the topology part that are mesh edges.
 int AMeshSurface::queryNumEdges()
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (ITopology* pzBound : queryBounds())
+        if (dynamic_cast<IMeshEdge*>(pzBound) != nullptr)
+            ++n;
+    return n;
 }
 
-int AMeshSurface::getEdges(IMeshEdge** /*out*/)
+int AMeshSurface::getEdges(IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (ITopology* pzBound : queryBounds())
+        if (IMeshEdge* pzEdge = dynamic_cast<IMeshEdge*>(pzBound))
+            out[n++] = pzEdge;
+    return n;
 }
 
-void AMeshSurface::getEdgeVector(std::vector<IMeshEdge*>& /*out*/)
+void AMeshSurface::getEdgeVector(std::vector<IMeshEdge*>& out)
 {
-    QOR_NOT_YET_BUILT();
+    out.clear();
+    out.reserve(queryBounds().size());
+    for (ITopology* pzBound : queryBounds())
+        if (IMeshEdge* pzEdge = dynamic_cast<IMeshEdge*>(pzBound))
+            out.push_back(pzEdge);
 }
 
-void AMeshSurface::addEdge(IMeshEdge* /*edge*/)
+// The edge bounds the face and the face uses the edge.
+void AMeshSurface::addEdge(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    ITopology* pzEdge = dynamic_cast<ITopology*>(edge);
+    if (pzEdge == nullptr)
+        return;
+    addBound(pzEdge);
+    pzEdge->addUse(static_cast<ITopology*>(this));
 }
 
 int AMeshSurface::queryNumVolumes()
 {
-    QOR_NOT_YET_BUILT();
+    return queryNumUses();
 }
 
-int AMeshSurface::getVolumes(IMeshVolume** /*out*/)
+int AMeshSurface::getVolumes(IMeshVolume** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (ITopology* pzUse : queryUses())
+        if (IMeshVolume* pzVolume = dynamic_cast<IMeshVolume*>(pzUse))
+            out[n++] = pzVolume;
+    return n;
 }
 
-void AMeshSurface::addVolume(IMeshVolume* /*volume*/)
+void AMeshSurface::addVolume(IMeshVolume* volume)
 {
-    QOR_NOT_YET_BUILT();
+    if (ITopology* pzVolume = dynamic_cast<ITopology*>(volume))
+        addUse(pzVolume);
 }
 
 ITriangleMap* AMeshSurface::getTriangleMap()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzTriMap;
 }
 
-void AMeshSurface::setTriangleMap(ITriangleMap* /*map*/)
+// The current map is replaced; the previous one goes unless it is the
+// loaded map.  Storing the map the face already holds changes nothing
+// (deleting it first would leave the face with a freed map).
+void AMeshSurface::setTriangleMap(ITriangleMap* map)
 {
-    QOR_NOT_YET_BUILT();
+    if (map == m_pzTriMap)
+        return;
+    if (m_pzTriMap != m_pzLoadedTriMap)
+        delete m_pzTriMap;
+    m_pzTriMap = map;
+    if (map != nullptr)
+        giveElementSize(map);
 }
 
 ITriangleMap* AMeshSurface::getLoadedTriangleMap()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzLoadedTriMap;
 }
 
-void AMeshSurface::setLoadedTriangleMap(ITriangleMap* /*map*/)
+void AMeshSurface::setLoadedTriangleMap(ITriangleMap* map)
 {
-    QOR_NOT_YET_BUILT();
+    m_pzLoadedTriMap = map;
+    if (map != nullptr)
+        giveElementSize(map);
 }
 
+// Meshing aids.
 MeshFaceAttachment* AMeshSurface::getAuxObject()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzAuxObject;
 }
 
-void AMeshSurface::setAuxObject(MeshFaceAttachment* /*object*/)
+void AMeshSurface::setAuxObject(MeshFaceAttachment* object)
 {
-    QOR_NOT_YET_BUILT();
+    m_pzAuxObject = object;
 }
 
 SurfaceSizeControl* AMeshSurface::getSizeControl()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzSizeControl;
 }
 
+// Made on first request from the current triangle map and the size control.
 SizeMap* AMeshSurface::getSizeMap()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_pzSizeMap == nullptr && m_pzTriMap != nullptr && m_pzSizeControl != nullptr)
+        m_pzSizeMap = new SizeMap(m_pzTriMap, m_pzSizeControl);
+    return m_pzSizeMap;
 }
 
 void AMeshSurface::rebuildSizeMap()
 {
-    QOR_NOT_YET_BUILT();
+    deleteSizeMap();
+    getSizeMap();
 }
 
-bool AMeshSurface::hasEdge(IMeshEdge* /*edge*/)
+bool AMeshSurface::hasEdge(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    ITopology* pzEdge = dynamic_cast<ITopology*>(edge);
+    if (pzEdge == nullptr)
+        return false;
+    const TopologyList& zBounds = queryBounds();
+    return std::find(zBounds.begin(), zBounds.end(), pzEdge) != zBounds.end();
 }
 
 ISpaceStrategy* AMeshSurface::getSpaceStrategy()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzSpaceStrategy;
 }
 
-void AMeshSurface::setSpaceStrategy(ISpaceStrategy* /*strategy*/)
+void AMeshSurface::setSpaceStrategy(ISpaceStrategy* strategy)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_pzSpaceStrategy != strategy)
+        delete m_pzSpaceStrategy;
+    m_pzSpaceStrategy = strategy;
 }
 
 int AMeshSurface::ensureOuterLoops()
 {
-    QOR_NOT_YET_BUILT();
+    int iResult = 0;
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies)
+        if (pzFamily != nullptr && pzFamily->queryOuterLoop() == nullptr)
+            iResult = setOuterLoopFrom2DTesselation() ? 1 : 0;
+    return iResult;
 }
 
-int AMeshSurface::queryEdgeSense(IMeshEdge* /*edge*/)
+// The sense in the first loop that holds the edge; 0 when none does, -1
+// with several loop families.
+int AMeshSurface::queryEdgeSense(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return -1;
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (pzLoop->containsEdge(edge))
+            return pzLoop->queryEdgeSense(edge);
+    return 0;
 }
 
-void AMeshSurface::addNode(INode* /*node*/)
+void AMeshSurface::addNode(INode* node)
 {
-    QOR_NOT_YET_BUILT();
+    m_zNodes.push_back(node);
 }
 
+// Split edges of the block decomposition (referenced, not owned).
 int AMeshSurface::queryNumSplitEdges()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zSplitEdges.size());
 }
 
-void AMeshSurface::addSplitEdge(IMeshEdge* /*edge*/)
+void AMeshSurface::addSplitEdge(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    m_zSplitEdges.push_back(edge);
 }
 
-void AMeshSurface::addSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/)
+void AMeshSurface::addSplitEdges(int n, IMeshEdge* const* edges)
 {
-    QOR_NOT_YET_BUILT();
+    for (int i = 0; i < n; ++i)
+        m_zSplitEdges.push_back(edges[i]);
 }
 
 void AMeshSurface::clearSplitEdges()
 {
-    QOR_NOT_YET_BUILT();
+    if (!m_zSplitEdges.empty())
+        m_zSplitEdges.clear();
 }
 
-int AMeshSurface::getSplitEdges(IMeshEdge** /*out*/)
+int AMeshSurface::getSplitEdges(IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zSplitEdges.begin(), m_zSplitEdges.end(), out);
+    return static_cast<int>(m_zSplitEdges.size());
 }
 
 int AMeshSurface::queryNumLatestSplitEdges()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zLatestSplitEdges.size());
 }
 
-void AMeshSurface::addLatestSplitEdge(IMeshEdge* /*edge*/)
+void AMeshSurface::addLatestSplitEdge(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    m_zLatestSplitEdges.push_back(edge);
 }
 
-void AMeshSurface::addLatestSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/)
+void AMeshSurface::addLatestSplitEdges(int n, IMeshEdge* const* edges)
 {
-    QOR_NOT_YET_BUILT();
+    for (int i = 0; i < n; ++i)
+        m_zLatestSplitEdges.push_back(edges[i]);
 }
 
 void AMeshSurface::clearLatestSplitEdges()
 {
-    QOR_NOT_YET_BUILT();
+    if (!m_zLatestSplitEdges.empty())
+        m_zLatestSplitEdges.clear();
 }
 
-int AMeshSurface::getLatestSplitEdges(IMeshEdge** /*out*/)
+int AMeshSurface::getLatestSplitEdges(IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zLatestSplitEdges.begin(), m_zLatestSplitEdges.end(), out);
+    return static_cast<int>(m_zLatestSplitEdges.size());
 }
 
-void AMeshSurface::removeLatestSplitEdge(IMeshEdge* /*edge*/, bool* /*removed*/)
+// The flag tells whether the edge was in the list; the other entries keep
+// their order.
+void AMeshSurface::removeLatestSplitEdge(IMeshEdge* edge, bool* removed)
 {
-    QOR_NOT_YET_BUILT();
+    *removed = false;
+    auto it = std::find(m_zLatestSplitEdges.begin(), m_zLatestSplitEdges.end(), edge);
+    if (it == m_zLatestSplitEdges.end())
+        return;
+    *removed = true;
+    std::vector<IMeshEdge*> zOthers;
+    zOthers.reserve(m_zLatestSplitEdges.size());
+    for (IMeshEdge* pzEdge : m_zLatestSplitEdges)
+        if (pzEdge != edge)
+            zOthers.push_back(pzEdge);
+    m_zLatestSplitEdges.swap(zOthers);
 }
 
+// Virtual edges (owned).
 int AMeshSurface::queryNumVirtualEdges()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zVirtualEdges.size());
 }
 
-int AMeshSurface::getVirtualEdges(IMeshEdge** /*out*/)
+int AMeshSurface::getVirtualEdges(IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zVirtualEdges.begin(), m_zVirtualEdges.end(), out);
+    return static_cast<int>(m_zVirtualEdges.size());
 }
 
-void AMeshSurface::addVirtualEdges(int /*n*/, IMeshEdge* const* /*edges*/)
+void AMeshSurface::addVirtualEdges(int n, IMeshEdge* const* edges)
 {
-    QOR_NOT_YET_BUILT();
+    for (int i = 0; i < n; ++i)
+        m_zVirtualEdges.push_back(edges[i]);
 }
 
 void AMeshSurface::deleteVirtualEdges()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshEdge* pzEdge : m_zVirtualEdges)
+        delete pzEdge;
+    m_zVirtualEdges.clear();
 }
 
+// Ridge curves (owned).
 int AMeshSurface::queryNumRidgeCurves()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zRidgeCurves.size());
 }
 
-int AMeshSurface::getRidgeCurves(IMeshEdge** /*out*/)
+int AMeshSurface::getRidgeCurves(IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zRidgeCurves.begin(), m_zRidgeCurves.end(), out);
+    return static_cast<int>(m_zRidgeCurves.size());
 }
 
-void AMeshSurface::addRidgeCurves(int /*n*/, IMeshEdge* const* /*curves*/)
+void AMeshSurface::addRidgeCurves(int n, IMeshEdge* const* curves)
 {
-    QOR_NOT_YET_BUILT();
+    for (int i = 0; i < n; ++i)
+        m_zRidgeCurves.push_back(curves[i]);
 }
 
 void AMeshSurface::deleteRidgeCurves()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshEdge* pzCurve : m_zRidgeCurves)
+        delete pzCurve;
+    m_zRidgeCurves.clear();
 }
 
+// Virtual faces (owned).
 void AMeshSurface::deleteVirtualFaces()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshFace* pzFace : m_zVirtualFaces)
+        delete pzFace;
+    m_zVirtualFaces.clear();
 }
 
 int AMeshSurface::queryNumVirtualFaces()
 {
-    QOR_NOT_YET_BUILT();
+    return static_cast<int>(m_zVirtualFaces.size());
 }
 
-int AMeshSurface::getVirtualFaces(IMeshFace** /*out*/)
+int AMeshSurface::getVirtualFaces(IMeshFace** out)
 {
-    QOR_NOT_YET_BUILT();
+    std::copy(m_zVirtualFaces.begin(), m_zVirtualFaces.end(), out);
+    return static_cast<int>(m_zVirtualFaces.size());
 }
 
-void AMeshSurface::addVirtualFaces(int /*n*/, IMeshFace* const* /*faces*/)
+void AMeshSurface::addVirtualFaces(int n, IMeshFace* const* faces)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    for (int i = 0; i < n; ++i)
+        m_zVirtualFaces.push_back(faces[i]);
 }
 
-void AMeshSurface::removeVirtualEdge(IMeshEdge* /*edge*/)
+void AMeshSurface::removeVirtualEdge(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    if (edge == nullptr || !edge->isVirtual())
+        return;
+    m_zVirtualEdges.erase(std::remove(m_zVirtualEdges.begin(), m_zVirtualEdges.end(), edge), m_zVirtualEdges.end());
 }
 
-void AMeshSurface::removeRidgeCurve(IMeshEdge* /*curve*/)
+void AMeshSurface::removeRidgeCurve(IMeshEdge* curve)
 {
-    QOR_NOT_YET_BUILT();
+    m_zRidgeCurves.erase(std::remove(m_zRidgeCurves.begin(), m_zRidgeCurves.end(), curve), m_zRidgeCurves.end());
 }
 
 void AMeshSurface::clearVirtualEdges()
 {
-    QOR_NOT_YET_BUILT();
+    m_zVirtualEdges.clear();
 }
 
+// Emptied without deleting; the ridge curves count as cleared (status 2).
 void AMeshSurface::clearRidgeCurves()
 {
-    QOR_NOT_YET_BUILT();
+    m_zRidgeCurves.clear();
+    m_iRidgeCurveStatus = 2;
 }
 
-void AMeshSurface::removeVirtualFace(IMeshFace* /*face*/)
+void AMeshSurface::removeVirtualFace(IMeshFace* face)
 {
-    QOR_NOT_YET_BUILT();
+    if (face == nullptr || !face->isVirtual())
+        return;
+    m_zVirtualFaces.erase(std::remove(m_zVirtualFaces.begin(), m_zVirtualFaces.end(), face), m_zVirtualFaces.end());
 }
 
 void AMeshSurface::enforceLoopMinimumIntervals()
 {
-    QOR_NOT_YET_BUILT();
+    forEachLoop(false, [](IMeshLoop* loop) { loop->enforceMinimumIntervals(); });
 }
 
 void AMeshSurface::splitRepeatedLoopVertices()
 {
-    QOR_NOT_YET_BUILT();
+    if ((m_iStateBits & 0x200u) == 0)
+        return;
+    forEachLoop(true, [](IMeshLoop* loop) { loop->splitRepeatedVertices(); });
 }
 
+// Map sides: the super edges of the outer loop of a loop family.  A stored
+// answer (state 1 or above: yes, 0: no) wins; state -2 stores the answer
+// once computed.
 bool AMeshSurface::hasMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iMapSideState > 0)
+        return true;
+    if (m_iMapSideState == 0)
+        return false;
+    const bool bHas = findSidedOuterLoop() != nullptr;
+    if (m_iMapSideState == -2)
+        m_iMapSideState = bHas ? 1 : 0;
+    return bHas;
 }
 
-int AMeshSurface::getMapSides(ISuperMeshEdge** /*out*/)
+int AMeshSurface::getMapSides(ISuperMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr ? pzLoop->getSides(out) : 0;
 }
 
 int AMeshSurface::chooseDrivingSides(IMeshEdge* /*edge*/)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr ? pzLoop->chooseDrivingSides() : 0;
 }
 
-ISuperMeshEdge* AMeshSurface::getOppositeMapSide(ISuperMeshEdge* /*side*/)
+// Side i faces side (i + 2) mod 4.
+ISuperMeshEdge* AMeshSurface::getOppositeMapSide(ISuperMeshEdge* side)
 {
-    QOR_NOT_YET_BUILT();
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int nSides = getMapSides(apSides);
+    for (int i = 0; i < nSides && i < 4; ++i)
+        if (apSides[i] == side)
+            return apSides[(i + 2) % 4];
+    return nullptr;
 }
 
 void AMeshSurface::resetMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshLoopFamily* pzFamily : m_zLoopFamilies) {
+        IMeshLoop* pzOuter = pzFamily != nullptr ? pzFamily->queryOuterLoop() : nullptr;
+        if (pzOuter != nullptr && pzOuter->hasSides())
+            pzOuter->setSides(nullptr);
+    }
 }
 
-int AMeshSurface::getCornerIds(int* /*out*/)
+// Host ids by slot; empty slots leave their output entry untouched.
+int AMeshSurface::getCornerIds(int* out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (m_apCorners[i] != nullptr) {
+            out[i] = m_apCorners[i]->queryAppId();
+            ++n;
+        }
+    return n;
 }
 
-void AMeshSurface::setCorners(IMeshVertex* const* /*corners*/, int /*n*/)
+// Mapped corners: the non-null entries among the first n (4 when n <= 0)
+// go to the slot of their index; the other slots stay.
+void AMeshSurface::setCorners(IMeshVertex* const* corners, int n)
 {
-    QOR_NOT_YET_BUILT();
+    const int nSlots = (n <= 0 || n > 4) ? 4 : n;
+    for (int i = 0; i < nSlots; ++i)
+        if (corners[i] != nullptr)
+            m_apCorners[i] = corners[i];
 }
 
-int AMeshSurface::getCorners(IMeshVertex** /*out*/)
+int AMeshSurface::getCorners(IMeshVertex** out)
 {
-    QOR_NOT_YET_BUILT();
+    int n = 0;
+    for (IMeshVertex* pzCorner : m_apCorners)
+        if (pzCorner != nullptr)
+            out[n++] = pzCorner;
+    return n;
 }
 
 bool AMeshSurface::isThreeSidedMapFace()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return false;
+    if (queryNumLoops() > 1)
+        return false;
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    IMeshLoop* pzLoop = findSidedOuterLoop();
+    return pzLoop != nullptr && pzLoop->getSides(apSides) == 3;
 }
 
+// Three sides: two of the three counts equal; four sides: opposite sides
+// equal.
 bool AMeshSurface::areSideIntervalsMatched()
 {
-    QOR_NOT_YET_BUILT();
+    try {
+        if (!hasMapSides())
+            return false;
+        ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+        const int nSides = getMapSides(apSides);
+        int aiCounts[4] = {0, 0, 0, 0};
+        for (int i = 0; i < nSides && i < 4; ++i)
+            aiCounts[i] = apSides[i]->computeIntervalSum();
+        if (nSides == 3)
+            return aiCounts[0] == aiCounts[1] || aiCounts[1] == aiCounts[2] || aiCounts[0] == aiCounts[2];
+        if (nSides == 4)
+            return aiCounts[0] == aiCounts[2] && aiCounts[1] == aiCounts[3];
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 void AMeshSurface::refreshMapSides()
 {
-    QOR_NOT_YET_BUILT();
+    ISuperMeshEdge* apSides[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int nSides = getMapSides(apSides);
+    for (int i = 0; i < nSides && i < 4; ++i) {
+        apSides[i]->releaseEdgeIntervals(true);
+        apSides[i]->queryIntervalStatus(true);
+    }
 }
 
 bool AMeshSurface::hasMappedHoles()
 {
-    QOR_NOT_YET_BUILT();
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (pzLoop->hasEdgeWithHostIntervals())
+            return true;
+    return false;
 }
 
-void AMeshSurface::addEdgeById(int /*id*/, IMeshEdge* /*edge*/)
+void AMeshSurface::addEdgeById(int id, IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    addEdgeToIdMap(m_zEdgesById, id, edge);
 }
 
-IMeshEdge* AMeshSurface::findEdgeById(int /*id*/)
+IMeshEdge* AMeshSurface::findEdgeById(int id)
 {
-    QOR_NOT_YET_BUILT();
+    return findEdgeInIdMap(m_zEdgesById, id);
 }
 
-void AMeshSurface::setEdgeValue(IMeshEdge* /*edge*/, int /*value*/)
+void AMeshSurface::setEdgeValue(IMeshEdge* edge, int value)
 {
-    QOR_NOT_YET_BUILT();
+    setEdgeValueInIdMap(m_zEdgeValues, edge, value);
 }
 
-int AMeshSurface::queryEdgeValue(IMeshEdge* /*edge*/)
+int AMeshSurface::queryEdgeValue(IMeshEdge* edge)
 {
-    QOR_NOT_YET_BUILT();
+    return getEdgeValueFromIdMap(m_zEdgeValues, edge);
 }
 
-void AMeshSurface::setPatchObject(MeshFaceAttachment* /*object*/)
+void AMeshSurface::setPatchObject(MeshFaceAttachment* object)
 {
-    QOR_NOT_YET_BUILT();
+    m_pzPatchObject = object;
 }
 
 void AMeshSurface::clearEdgesById()
 {
-    QOR_NOT_YET_BUILT();
+    m_zEdgesById.clear();
 }
 
 void AMeshSurface::clearEdgeValues()
 {
-    QOR_NOT_YET_BUILT();
+    m_zEdgeValues.clear();
 }
 
 MeshFaceAttachment* AMeshSurface::getPatchObject()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzPatchObject;
 }
 
-IElement* AMeshSurface::createElementOnFace(int /*id*/, INode* const* /*nodes*/, bool /*update*/)
+// A quadrilateral with the host's id, owned by the face and appended; with
+// the update flag its element edges are brought up to date on the face.
+IElement* AMeshSurface::createElementOnFace(int id, INode* const* nodes, bool update)
 {
-    QOR_NOT_YET_BUILT();
+    IElement* pzElement = AMeshGeometry::createQuadWithId(id, nodes);
+    if (pzElement == nullptr)
+        return nullptr;
+    pzElement->setOwner(static_cast<IMeshGeometry*>(this));
+    addElement(pzElement);
+    if (update)
+        updateElementEdges(pzElement, isBlockDecomposed());
+    return pzElement;
 }
 
-IElement* AMeshSurface::getElement(int /*index*/)
+IElement* AMeshSurface::getElement(int index)
 {
-    QOR_NOT_YET_BUILT();
+    return m_zElements[static_cast<size_t>(index)];
 }
 
-int AMeshSurface::queryEdgeEndIndex(int /*end*/, IMeshEdge* /*edge*/, int* /*out*/)
+int AMeshSurface::queryEdgeEndIndex(int end, IMeshEdge* /*edge*/, int* /*out*/)
 {
+    if (end == -1)
+        return -1;
+    // The edge's triangle-map index list on the face is not in this build.
     QOR_NOT_YET_BUILT();
 }
 
@@ -549,7 +1030,12 @@ void AMeshSurface::matchVerticesToEdges(int /*n*/, int /*m*/, IMeshVertex* const
 
 bool AMeshSurface::areLoopsClosed()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_zLoopFamilies.size() > 1)
+        return false;
+    for (IMeshLoop* pzLoop : loopsOfFirstFamily())
+        if (!pzLoop->isConnected())
+            return false;
+    return true;
 }
 
 void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*a*/)
@@ -557,9 +1043,9 @@ void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyC
     QOR_NOT_YET_BUILT();
 }
 
-void AMeshSurface::addElement(IElement* /*element*/)
+void AMeshSurface::addElement(IElement* element)
 {
-    QOR_NOT_YET_BUILT();
+    m_zElements.push_back(element);
 }
 
 int AMeshSurface::getWeldElements(IElement** /*out*/)
@@ -577,12 +1063,15 @@ int AMeshSurface::getMappedHoleElements(IElement** /*out*/)
     QOR_NOT_YET_BUILT();
 }
 
-int AMeshSurface::removeNode(INode* /*node*/)
+int AMeshSurface::removeNode(INode* node)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    eraseFirst(m_zNodes, node);
+    return 0;
 }
 
-int AMeshSurface::removeElement(IElement* /*element*/)
+int AMeshSurface::removeElement(IElement* element)
 {
-    QOR_NOT_YET_BUILT();
+    eraseFirst(m_zElements, element);
+    return 0;
 }

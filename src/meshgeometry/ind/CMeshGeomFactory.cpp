@@ -1,5 +1,6 @@
 #include "CMeshGeomFactory.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -9,21 +10,34 @@
 #include "CMeshEdge.h"
 #include "CMeshLoop.h"
 #include "CMeshLoopFamily.h"
+#include "CMeshSurface.h"
 #include "CMeshVertex.h"
 #include "CMeshVertexClone.h"
 #include "CMeshVirtualVertex.h"
 #include "CSuperMeshEdge.h"
+#include "CUtilMeshFace.h"
 #include "IEdge.h"
+#include "IFace.h"
 #include "ILoop.h"
+#include "ILoopFamily.h"
 #include "IMeshGeometry.h"
+#include "IMeshLoop.h"
+#include "IMeshLoopFamily.h"
 #include "INode.h"
 #include "IVertex.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
 #include "qorServices.h"
 #include "qor_error.h"
 
 namespace {
 
 CMeshGeomFactory* s_pzMeshGeomFactory = nullptr;
+
+constexpr const char* kCreateSurfaceTag = "CMeshGeomFactory::createMeshSurface";
 
 bool haveWorkspaces() { return CFeWorkSpace::getInstance() != nullptr && CAppWorkSpace::getInstance() != nullptr; }
 
@@ -305,26 +319,229 @@ ISuperMeshEdgeClan* CMeshGeomFactory::createSuperMeshEdgeClan(int count, ISuperM
     QOR_NOT_YET_BUILT();
 }
 
-// ---- faces, volumes, repair entities and node loops come with their own
-// parts of the build.
+// ---- faces
+
+IMeshFace* CMeshGeomFactory::getMeshSurface(int hostId, int flatten, int check)
+{
+    if (hostId < 0)
+        return nullptr;
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    if (app)
+        if (IMeshFace* found = app->findMeshFace(hostId))
+            return found;
+    CGeomFactory* geometry = CGeomFactory::getInstance();
+    if (!haveWorkspaces() || !geometry)
+        return nullptr;
+    IFace* face = geometry->createSurface(hostId);
+    if (!face)
+        return nullptr;
+    IMeshFace* made = createMeshSurface(face, flatten, check);
+    if (made) {
+        // Filed already by the create; a repeated filing changes nothing.
+        CFeWorkSpace::getInstance()->addMeshFace(made);
+        CAppWorkSpace::getInstance()->addMeshFace(made);
+    }
+    return made;
+}
+
+IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int flatten, int check)
+{
+    if (!face)
+        return nullptr;
+    TYX::CaeQor::IMeshFaceSupport* faceSupport = qorServices::getMeshFaceSupport();
+    TYX::CaeQor::IPatchSupport* patchSupport = qorServices::getPatchSupport();
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    const int mode = tools ? tools->getMeshingMode() : 4;
+
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    if (fe)
+        if (IMeshFace* found = fe->findMeshFace(face->queryId()))
+            return found;
+    if (!fe || !app)
+        return nullptr;
+
+    // Loop families built but not yet handed to the face belong to this
+    // operation; the face owns those it was given.
+    std::vector<IMeshLoopFamily*> families;
+    size_t given = 0;
+    CMeshSurface* made = nullptr;
+    bool filed = false;
+    IMeshFace* result = nullptr;
+    // A face that fails before it is filed would belong to no one: its
+    // edges let go of it and it is deleted with its families.
+    auto dropUnfiled = [&]() {
+        for (size_t i = given; i < families.size(); ++i)
+            delete families[i];
+        families.clear();
+        if (made && !filed) {
+            made->detachFromBounds();
+            delete made;
+        }
+        made = nullptr;
+        result = nullptr;
+    };
+
+    try {
+        // The loops of each family; a family is made when one of its loops is.
+        const int familyCount = face->queryNumLoopFamilies();
+        if (familyCount <= 0 || face->queryNumEdges() <= 0)
+            return nullptr;
+        std::vector<ILoopFamily*> geomFamilies(static_cast<size_t>(familyCount), nullptr);
+        geomFamilies.resize(static_cast<size_t>(std::clamp(face->queryLoopFamilies(geomFamilies.data()), 0, familyCount)));
+        families.reserve(geomFamilies.size());
+        std::vector<ILoop*> geomLoops;
+        std::vector<IMeshLoop*> loops;
+        for (ILoopFamily* geomFamily : geomFamilies) {
+            const int loopCount = geomFamily ? geomFamily->queryNumLoops() : 0;
+            if (loopCount <= 0)
+                continue;
+            geomLoops.assign(static_cast<size_t>(loopCount), nullptr);
+            geomLoops.resize(static_cast<size_t>(std::clamp(geomFamily->queryLoops(geomLoops.data()), 0, loopCount)));
+            loops.clear();
+            for (ILoop* geomLoop : geomLoops)
+                if (IMeshLoop* loop = createMeshLoopFromGeometry(geomLoop))
+                    loops.push_back(loop);
+            if (loops.empty())
+                continue;
+            IMeshLoopFamily* family = createMeshLoopFamily(static_cast<int>(loops.size()), loops.data());
+            if (!family) {
+                for (IMeshLoop* loop : loops)
+                    delete loop;
+                continue;
+            }
+            families.push_back(family);
+        }
+        if (families.empty())
+            return nullptr;
+
+        // The face with its families, then every edge of every loop as a
+        // bound: family by family, outer loop first, edges in loop order.
+        made = new CMeshSurface(face->queryId(), faceSupport, patchSupport, face);
+        for (IMeshLoopFamily* family : families) {
+            made->addLoopFamily(family);
+            ++given;
+        }
+        std::vector<IMeshLoop*> familyLoops;
+        std::vector<IMeshEdge*> edges;
+        for (IMeshLoopFamily* family : families) {
+            const int loopCount = family->queryNumLoops();
+            familyLoops.assign(static_cast<size_t>(std::max(0, loopCount)), nullptr);
+            familyLoops.resize(static_cast<size_t>(std::clamp(family->getLoops(familyLoops.data()), 0, std::max(0, loopCount))));
+            for (IMeshLoop* loop : familyLoops) {
+                const int edgeCount = loop ? loop->queryNumEdges() : 0;
+                if (edgeCount <= 0)
+                    continue;
+                edges.assign(static_cast<size_t>(edgeCount), nullptr);
+                edges.resize(static_cast<size_t>(std::clamp(loop->getEdges(edges.data()), 0, edgeCount)));
+                for (IMeshEdge* edge : edges)
+                    if (edge)
+                        made->addEdge(edge);
+            }
+        }
+
+        if (!fe->addMeshFace(made)) {
+            dropUnfiled();
+            return nullptr;
+        }
+        filed = true;
+        families.clear();
+        app->addMeshFace(made);
+        result = made;
+
+        qorDebugAbortCheckpoint();
+
+        // Hex sweep: a face without a size of its own takes the repair-face size.
+        if (mode == 5) {
+            double size = 0.0;
+            made->queryElementSize(&size);
+            const double repairSize = qorRunState::getRepairFaceElementSize();
+            if (size <= 0.0 && repairSize > 0.0)
+                made->setElementSize(repairSize);
+        }
+
+        flagMatchEdges(made);
+
+        if (flatten) {
+            std::vector<IMeshFace*> alone(1, made);
+            CUtilMeshFace::qorFlattening(alone);
+        }
+
+        qorDebugAbortCheckpoint();
+
+        const bool layerIntervals = mode != 5 && mode != 9;
+        if (check) {
+            if (CUtilMeshFace::isFrozenWithoutHostRecord(made)) {
+                result = nullptr;
+            } else {
+                if (made->markVisited(0))
+                    made->setSizeScale(1.0);
+                if (layerIntervals)
+                    made->setLayerLoopIntervals();
+            }
+        } else {
+            if (made->queryNumFaceLines() != 0)
+                made->load();
+            const int code = made->loadFrozenData(true, true, false);
+            if (code != 0) {
+                // Reported and left out of the answer; the face stays filed.
+                qorLogPrintf(" %s  failed to load frozen data for Face ID %d. \n", kCreateSurfaceTag,
+                             made->queryUserId());
+                REPORT_FATAL_ERROR(kCreateSurfaceTag, code, made->queryAppId(), 1);
+                result = nullptr;
+            } else if (layerIntervals) {
+                made->setLayerLoopIntervals();
+            }
+        }
+
+        if (mode == 3 && result) {
+            int shape = 0;
+            if (made->queryHostShape(&shape)) {
+                if (shape == 14)
+                    made->setDimple();
+                else if (shape == 20)
+                    made->setBoxWithHole();
+            }
+        }
+        return result;
+    } catch (const TYX::CaeQor::Error&) {
+        dropUnfiled();
+        throw;
+    } catch (...) {
+        if (!filed)
+            dropUnfiled();
+        return result;
+    }
+}
+
+// Marks each edge of the face whose host names a match edge; the mark keeps
+// the question to one per edge over all faces that share it.
+void CMeshGeomFactory::flagMatchEdges(IMeshFace* face)
+{
+    constexpr int kMatchEdgeFlag = 0x400000;
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges) {
+        if (!edge || (edge->queryEdgeFlags() & kMatchEdgeFlag) != 0)
+            continue;
+        // The dependency record handed on to the host: int 0, int 3, then zeros.
+        int record[kMatchRecordInts] = {};
+        record[1] = 3;
+        IMeshEdge* match = nullptr;
+        bool flag = false;
+        if (edge->queryMatchEdge(&match, &flag, record)) {
+            qorLogPrintf(" -> Match Edge Id : %d \n", edge->queryDisplayId());
+            edge->addEdgeFlags(kMatchEdgeFlag);
+        }
+    }
+}
+
+// ---- volumes, repair entities and node loops come with their own parts
+// of the build.
 
 IMeshVolume* CMeshGeomFactory::createMeshVolume(IVolume*, int) { QOR_NOT_YET_BUILT(); }
 
 IMeshVolume* CMeshGeomFactory::getMeshVolume(int hostId, int)
-{
-    if (hostId < 0)
-        return nullptr;
-    QOR_NOT_YET_BUILT();
-}
-
-IMeshFace* CMeshGeomFactory::createMeshSurface(IFace* face, int, int)
-{
-    if (!face)
-        return nullptr;
-    QOR_NOT_YET_BUILT();
-}
-
-IMeshFace* CMeshGeomFactory::getMeshSurface(int hostId, int, int)
 {
     if (hostId < 0)
         return nullptr;

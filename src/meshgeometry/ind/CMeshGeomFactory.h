@@ -136,6 +136,10 @@ public:
 
 private:
     CMeshGeomFactory() = default;
+
+    // Ints of the dependency record handed with a match-edge question.
+    static constexpr int kMatchRecordInts = 38;
+    void flagMatchEdges(IMeshFace* face);
 };
 
 #endif

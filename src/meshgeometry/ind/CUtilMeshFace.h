@@ -2,13 +2,40 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <vector>
+
+class IElement;
+class IMeshEdge;
 class IMeshFace;
+class INode;
 
 class CUtilMeshFace {
 public:
+    // The host gives the face an explicit element count or size (fails with
+    // code 3 until built).
+    static bool hasExplicitCountOrSize(IMeshFace* face);
+    // Whether the face lets the node move, for the count listed face
+    // categories (fails with code 3 until built).
+    static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
+    // Loads and flattens the listed faces into their parameter planes.
+    static void qorFlattening(std::vector<IMeshFace*>& faces);
+    // True when the face's status shows a loaded frozen mesh that the host
+    // no longer holds a record of.
+    static bool isFrozenWithoutHostRecord(IMeshFace* face);
+
     // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
     static bool isUnmeshable(IMeshFace* face);
+
+    // Face utilities the face lists call; not in this build yet (code 3).
+    // Clears the two sizes of every node of a meshed face.
+    static void resetFaceNodeSizes(IMeshFace* face);
+    // The face's edges that are masters, in the face's edge order, into a
+    // caller array with room for all its edges; answers how many.
+    static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
+    // Replaces a first-order quadrilateral of the face by two triangles
+    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
+    static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
 };
 
 #endif

@@ -51,7 +51,9 @@ public:
 
     // Intervals.
     virtual int enforceMinimumIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual int distributeIntervals() { QOR_NOT_YET_BUILT(); }
+    // Spreads a total over the edges by length; resetCounts releases their
+    // counts first, applyMode 1 requests node counts instead of raising.
+    virtual void distributeIntervals(int /*resetCounts*/, int /*applyMode*/, int* /*total*/) { QOR_NOT_YET_BUILT(); }
     virtual int queryNumIntervals() { QOR_NOT_YET_BUILT(); }
     virtual double queryLength() { QOR_NOT_YET_BUILT(); }
     virtual void splitRepeatedVertices() { QOR_NOT_YET_BUILT(); }

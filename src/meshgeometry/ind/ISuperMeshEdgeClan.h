@@ -3,10 +3,15 @@
 #ifndef ISUPERMESHEDGECLAN_H
 #define ISUPERMESHEDGECLAN_H
 
+#include "qor_error.h"
+
 class ISuperMeshEdgeClan {
 public:
     virtual ~ISuperMeshEdgeClan() = default;
     virtual int queryId() const = 0;
+    // Every member side leaves the clan and the member set is emptied; 0.
+    // Not in this build yet (code 3).
+    virtual int clearMembers() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
