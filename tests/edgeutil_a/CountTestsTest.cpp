@@ -262,3 +262,101 @@ TEST_F(CountTestsTest, TwoElementsWhereTwoEdgesShareTheirVertices)
 }
 
 }  // namespace
+
+namespace {
+
+// Two vertices 1.5 apart (or `distance`) with the edges between them.
+struct SharedEdges {
+    explicit SharedEdges(double distance = 1.5) : a(1), b(2), edge(10, &a, &b), other(11, &a, &b), third(12, &a, &b)
+    {
+        b.point = {distance, 0.0, 0.0};
+        edge.length = other.length = third.length = distance;
+        a.edges = b.edges = {&edge, &other};
+    }
+    VertexDouble a, b;
+    EdgeDouble edge, other, third;
+};
+
+class TwoElementsTest : public CountTestsTest {};
+
+TEST_F(TwoElementsTest, WithCountsTheSumDecides)
+{
+    use(ReferenceGeometry::unitSquare());
+    SharedEdges s;
+    s.edge.intervals = 1;
+    s.other.intervals = 1;
+    s.other.minElements = 1;
+    EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    s.other.minElements = -1;
+    EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    s.other.minElements = 1;
+    s.other.intervals = 2;
+    EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    s.other.intervals = 1;
+    s.other.frozen = true;
+    EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+}
+
+TEST_F(TwoElementsTest, WithoutCountsFrozenNeighboursAndReductionsDecide)
+{
+    use(ReferenceGeometry::unitSquare());
+    {
+        // Alone between its vertices.
+        SharedEdges s;
+        s.a.edges = s.b.edges = {&s.edge};
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+    {
+        SharedEdges s;
+        s.other.frozen = true;
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));  // no own nodes
+        s.other.ownNodes = 1;
+        EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+        s.other.frozenOrder = 2;  // its one own node is a mid-node
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+    {
+        // A neighbour with two elements already is passed over.
+        SharedEdges s;
+        s.other.intervals = 2;
+        EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+    {
+        // Outside surface meshing nothing is reduced: two elements.
+        SharedEdges s;
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+}
+
+TEST_F(TwoElementsTest, ReductionsOfBothEdgesRaiseTheCount)
+{
+    setMode(3);
+    targetLength(1.0);
+    use(ReferenceGeometry::unitSquare());
+    {
+        // Both 1.5 long: both reduced, the edge gets two intervals.
+        SharedEdges s;
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+        EXPECT_EQ(s.edge.intervals, 2);
+    }
+    {
+        // The edge's own arc of 4 is long enough: not reduced, false.
+        SharedEdges s;
+        s.edge.length = 4.0;
+        EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+        EXPECT_EQ(s.edge.intervals, -1);
+    }
+    {
+        // Three edges between the vertices: a reduction answers false.
+        SharedEdges s;
+        s.a.edges = s.b.edges = {&s.edge, &s.other, &s.third};
+        EXPECT_FALSE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+    {
+        // Vertices 3 apart: the neighbour is not reduced, true.
+        SharedEdges s(3.0);
+        EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(&s.edge));
+    }
+}
+
+}  // namespace

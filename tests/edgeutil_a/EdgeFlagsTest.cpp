@@ -168,6 +168,13 @@ TEST_F(EdgeFlagsTest, FacePredicatesOfAnEdge)
     edge->removeFace(&plain);
     edge->removeFace(&fillet);
 
+    // A fillet face is enough; explicit sizes are asked only of other faces.
+    EdgeDouble onFillet(8, nullptr, nullptr);
+    onFillet.faces = {&fillet};
+    EXPECT_TRUE(CUtilMeshEdge::isOnMappedOrSizedFace(&onFillet));
+    onFillet.faces = {};
+    EXPECT_FALSE(CUtilMeshEdge::isOnMappedOrSizedFace(&onFillet));
+
     // A flagged virtual face counts only for a virtual edge.
     edge->addFace(&flaggedVirtual);
     EXPECT_FALSE(CUtilMeshEdge::isOnFlaggedVirtualFace(edge));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../meshgeometry/MeshGeometryFixture.h"
+#include "CFeWorkSpace.h"
 #include "CNode.h"
 #include "CUtilMeshEdge.h"
 #include "EdgeUtilDoubles.h"
@@ -240,6 +241,59 @@ TEST_F(EdgeHelpersTest, CollapseConfirmationLeavesOtherEdgesAlone)
     EXPECT_EQ(meshed->queryShortEdgeStatus(), 1);
     // Without nodes at both vertices nothing is decided.
     EXPECT_EQ(bare->queryShortEdgeStatus(), 1);
+}
+
+TEST(EdgeHelpers, CollapseKeptWhereAFaceAroundTheMergedVertexIsMeshed)
+{
+    const double p[3] = {0.0, 0.0, 0.0};
+    CNode startNode(1, p), endNode(2, p);
+    VertexDouble s(1), e(2);
+    s.node = &startNode;
+    e.node = &endNode;
+    EdgeDouble edge(10, &s, &e);
+    edge.shortStatus = 1;
+    edgeutil::FaceDouble face(1);
+    edge.faces = {&face};
+    s.edges = e.edges = {&edge};
+
+    // The nodes are not merged: the collapse is undone.
+    EXPECT_EQ(CUtilMeshEdge::confirmCollapsedEdge(&edge), 0);
+    EXPECT_EQ(edge.shortStatus, -1);
+
+    // The start node merged into the end node, a face around it meshed.
+    startNode.setMasterNode(&endNode);
+    edge.shortStatus = 1;
+    face.meshed = true;
+    EXPECT_EQ(CUtilMeshEdge::confirmCollapsedEdge(&edge), 0);
+    EXPECT_EQ(edge.shortStatus, 1);
+    EXPECT_TRUE(edge.meshed);
+
+    // Merged, but no face around it has a mesh yet.
+    edge.meshed = false;
+    face.meshed = false;
+    EXPECT_EQ(CUtilMeshEdge::confirmCollapsedEdge(&edge), 0);
+    EXPECT_EQ(edge.shortStatus, -1);
+    EXPECT_FALSE(edge.meshed);
+    startNode.setMasterNode(nullptr);
+    CFeWorkSpace::deleteInstance();
+}
+
+TEST(EdgeHelpers, VirtualVerticesStandOnNodesByLabel)
+{
+    const double p[3] = {0.0, 0.0, 0.0};
+    CNode n5(5, p), n6(6, p), n7(7, p);
+    EdgeDouble edge(10, nullptr, nullptr);
+    edge.nodes = {&n5, &n6, &n7};
+    EXPECT_EQ(CUtilMeshEdge::countVirtualVerticesAtNodes(&edge), 0);  // no mesh database
+    VertexDouble atSix(-6);
+    CFeWorkSpace* database = CFeWorkSpace::getInstance();
+    ASSERT_TRUE(database->addMeshVertex(&atSix));
+    IMeshVertex* out[3] = {};
+    EXPECT_EQ(CUtilMeshEdge::countVirtualVerticesAtNodes(&edge), 1);
+    EXPECT_EQ(CUtilMeshEdge::getVirtualVerticesAtNodes(&edge, out), 1);
+    EXPECT_EQ(out[0], &atSix);
+    database->removeMeshVertex(-6);
+    CFeWorkSpace::deleteInstance();
 }
 
 }  // namespace

@@ -133,6 +133,23 @@ struct EdgeDouble : IMeshEdge {
     double querySplitParameter() override { return splitParameter; }
     int queryNumSoftPoints() override { return 0; }
     int queryNumHostHardPoints() override { return 0; }
+    void queryFaces(std::vector<IMeshFace*>& out) override { out = faces; }
+    int queryNumChainNodes() override { return static_cast<int>(nodes.size()); }
+    int getNodeChain(INode** out) override { return getNodes(out); }
+    bool isFrozen() override { return frozen; }
+    int queryNumOwnNodes() override { return ownNodes; }
+    int queryFrozenElementOrder() override { return frozenOrder; }
+    int queryRequestedNodeCount() override { return minElements; }
+    void raiseIntervals(int* count) override
+    {
+        if (intervals < *count)
+            intervals = *count;
+    }
+    int queryShortEdgeStatus() const override { return shortStatus; }
+    void setShortEdgeStatus(int status) override { shortStatus = status; }
+    bool isFrozenDataLoaded() override { return meshed; }
+    void setFrozenDataLoaded(bool loaded) override { meshed = loaded; }
+    double queryMinAdjacentFaceSize() override { return 0.0; }
 
     int id;
     IMeshVertex* start;
@@ -152,6 +169,12 @@ struct EdgeDouble : IMeshEdge {
     int gradedIntervals = 0;
     int flags = 0;
     double splitParameter = -1.0;
+    bool frozen = false;
+    int ownNodes = 0;
+    int frozenOrder = 0;
+    int minElements = -1;
+    int shortStatus = -1;
+    bool meshed = false;
 };
 
 // A face that an edge can carry in its use list (a topology entity).

@@ -2,6 +2,7 @@
 // edges, triangle maps and the entity lists meshing steps leave on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CMeshLoop.h"
@@ -331,6 +332,129 @@ TEST_F(FaceLists, QuadSplittingWithoutElementsChangesNothing)
     CMeshSurface* pzFace = newFace(1);
     EXPECT_EQ(pzFace->splitQuadsToTrias(0), 0);
     EXPECT_EQ(pzFace->queryNumElements(), 0);
+}
+
+// Boundary filtering of interior hard points is another part's work; this
+// face keeps every point the host gives.
+struct KeepingFace : CMeshSurface {
+    using CMeshSurface::CMeshSurface;
+    void removePointsNearBoundary(int*, int*, double*, double) override {}
+};
+
+TEST_F(FaceLists, CoincidentHostHardPointsCountOnce)
+{
+    // Points 3e-4 apart in each coordinate coincide (squares below 2^-23);
+    // 4e-4 apart in one coordinate they do not.
+    host.meshFace.on_queryNumInteriorHardPoints = [](int) { return 3; };
+    host.meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
+        const double adPoints[9] = {1.0, 1.0, 0.0, 1.0003, 1.0003, 0.0003, 1.0004, 1.0, 0.0};
+        for (int i = 0; i < 3; ++i)
+            ids[i] = 10 + i;
+        std::copy(adPoints, adPoints + 9, xyz);
+        return 3;
+    };
+    KeepingFace* pzFace = newFace<KeepingFace>(1);
+    EXPECT_EQ(pzFace->queryNumInteriorHardPoints(), 2);
+    EXPECT_EQ(pzFace->queryNumInteriorHardPoints(), 2);
+    EXPECT_EQ(host.meshFace.calls("getInteriorHardPoints"), 1);
+    int aiIds[3] = {0, 0, 0};
+    double adXyz[9] = {};
+    double adSizes[3] = {};
+    ASSERT_EQ(pzFace->queryInteriorHardPoints(aiIds, adXyz, adSizes), 2);
+    EXPECT_EQ(aiIds[0], 10);
+    EXPECT_EQ(aiIds[1], 12);
+    EXPECT_DOUBLE_EQ(adXyz[3], 1.0004);
+
+    // No own hard-point node yet: the list is padded with nulls.
+    HardPointList zNodes;
+    pzFace->getHardPointNodes(zNodes);
+    ASSERT_EQ(zNodes.size(), 2u);
+    EXPECT_EQ(zNodes[0], nullptr);
+    EXPECT_FALSE(pzFace->hasHardPoints(1));
+    EXPECT_FALSE(pzFace->hasHardPoints(7));
+}
+
+TEST_F(FaceLists, AFailedHardPointCountStaysUnknown)
+{
+    // The plain face cannot filter the points yet: the count is unknown and
+    // asked again next time; the hard-point node list stays empty.
+    host.meshFace.on_queryNumInteriorHardPoints = [](int) { return 1; };
+    host.meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
+        ids[0] = 5;
+        xyz[0] = xyz[1] = xyz[2] = 1.0;
+        return 1;
+    };
+    CMeshSurface* pzFace = newFace(1);
+    EXPECT_EQ(pzFace->queryNumInteriorHardPoints(), -1);
+    HardPointList zNodes;
+    pzFace->getHardPointNodes(zNodes);
+    EXPECT_TRUE(zNodes.empty());
+    EXPECT_EQ(host.meshFace.calls("getInteriorHardPoints"), 2);
+}
+
+TEST_F(FaceLists, APromotedCornerLeadsAndTheBoxCornersFollow)
+{
+    CMeshSurface* pzFace = newFace(1);
+    IMeshVertex* apV[3];
+    for (int i = 0; i < 3; ++i)
+        apV[i] = factory().getMeshVertex(model.vertices()[static_cast<size_t>(i)].id);
+    pzFace->setCorners(apV, 3);
+    const double adFirst[4] = {1.0, 2.0, 3.0, 4.0}, adSecond[4] = {10.0, 20.0, 30.0, 40.0};
+    pzFace->setBoxCorners(4, adFirst, adSecond);
+
+    IMeshVertex* apOut[4] = {nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(pzFace->promoteCorner(apV[2], apOut, 0), 4);
+    EXPECT_EQ(apOut[0], apV[2]);
+    EXPECT_EQ(apOut[1], apV[0]);
+    EXPECT_EQ(apOut[2], apV[1]);
+    IMeshVertex* apCorners[4] = {nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(pzFace->getCorners(apCorners), 3);
+    EXPECT_EQ(apCorners[0], apV[2]);
+    double adA[6] = {}, adB[6] = {};
+    EXPECT_EQ(pzFace->getBoxCorners(adA, adB), 4);
+    EXPECT_DOUBLE_EQ(adA[0], 3.0);
+    EXPECT_DOUBLE_EQ(adA[1], 1.0);
+    EXPECT_DOUBLE_EQ(adA[2], 2.0);
+    EXPECT_DOUBLE_EQ(adA[3], 4.0);
+    EXPECT_DOUBLE_EQ(adB[0], 30.0);
+
+    // A corner the face does not hold changes neither corners nor boxes.
+    IMeshVertex* pzOther = factory().getMeshVertex(model.vertices()[3].id);
+    EXPECT_EQ(pzFace->promoteCorner(pzOther, apOut, 0), 4);
+    EXPECT_EQ(pzFace->getBoxCorners(adA, adB), 4);
+    EXPECT_DOUBLE_EQ(adA[0], 3.0);
+    ASSERT_EQ(pzFace->getCorners(apCorners), 3);
+    EXPECT_EQ(apCorners[0], apV[2]);
+}
+
+TEST_F(FaceLists, LoopRecordsAreKeptOnlyOnAnnularAndCircularFaces)
+{
+    CMeshSurface* pzFace = newFace(1);
+    int aiA = 1, aiB = 2, aiC = 3;
+    const double adXyz[6] = {1, 2, 3, 4, 5, 6};
+    void* const apFirst[2] = {&aiA, &aiB};
+    void* const apSecond[2] = {&aiB, &aiC};
+    double adOut[6] = {};
+    void* apOutA[2] = {nullptr, nullptr};
+    void* apOutB[2] = {nullptr, nullptr};
+
+    pzFace->setAnnularRecord(2, adXyz, apFirst, apSecond);
+    pzFace->setCircularRecord(2, adXyz, apFirst, apSecond);
+    pzFace->setAnnular();
+    EXPECT_EQ(pzFace->getAnnularData(adOut, apOutA, apOutB), 0);
+
+    pzFace->setAnnularRecord(2, adXyz, apFirst, apSecond);
+    // A second record replaces the first.
+    pzFace->setAnnularRecord(1, adXyz + 3, apSecond, apFirst);
+    ASSERT_EQ(pzFace->getAnnularData(adOut, apOutA, apOutB), 1);
+    EXPECT_DOUBLE_EQ(adOut[0], 4.0);
+    EXPECT_EQ(apOutA[0], &aiB);
+    EXPECT_EQ(apOutB[0], &aiA);
+
+    pzFace->setCircular();
+    pzFace->setCircularRecord(2, adXyz, apFirst, apSecond);
+    ASSERT_EQ(pzFace->getCircularData(adOut, apOutA, apOutB), 2);
+    EXPECT_EQ(apOutB[1], &aiC);
 }
 
 }  // namespace

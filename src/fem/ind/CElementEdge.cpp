@@ -231,6 +231,11 @@ void CElementEdge::setMidNodeUV(const double* uv)
     m_pdMidNodeUV[1] = uv[1];
 }
 
+INode* CElementEdge::createMidNode(IMeshGeometry* /*geometry*/, int /*straight*/, bool /*place*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 void CElementEdge::clearMidNodeUV()
 {
     delete[] m_pdMidNodeUV;
@@ -252,9 +257,4 @@ int CElementEdge::replaceNode(INode* oldNode, INode* newNode)
     oldNode->removeElementEdge(this);
     newNode->addElementEdge(this);
     return 1;
-}
-
-void CElementEdge::updateMidNodeUV(IMeshFace* /*face*/)
-{
-    QOR_NOT_YET_BUILT();
 }

@@ -5,7 +5,7 @@
 
 #include "IElementEdge.h"
 
-class IMeshFace;
+class IMeshGeometry;
 
 class CElementEdge : public IElementEdge {
 public:
@@ -44,9 +44,11 @@ public:
     // The stored parameter-space position of the mid-node, or null.
     const double* queryMidNodeUV() const { return m_pdMidNodeUV; }
 
-    // Works out the mid-node's (u,v) on a face from the end nodes; not in
-    // this build yet (code 3).
-    virtual void updateMidNodeUV(IMeshFace* face);
+    // The edge's mid-node: the existing one, else a new node at the straight
+    // midpoint made through the geometry (through the element factory
+    // without one) and, with place, placed on that geometry.  Null when
+    // creation failed.
+    INode* createMidNode(IMeshGeometry* geometry, int straight, bool place);
 
 private:
     INode* m_pzNodeA;

@@ -775,8 +775,15 @@ protected:
 
 private:
     // host attributes
+    // Number of entries of the kept ridge-curve point-count array.
+    int m_nRidgeCurveCountsKept = 0;
 
     // state and records
+    // Fills the bounding volumes once: the host's records of the face, or
+    // those of the first volume that uses the face.
+    void loadBoundingVolumes();
+    // Number of flange rows the flange-row array has room for.
+    int m_nFlangeRowRoom = 0;
 
     // lists and node lists
     // Hands the face's element size to a triangle map it now holds.
@@ -798,6 +805,18 @@ private:
                                 void* const* second);
 
     // frozen data and editing
+    // Shell element of 3 or 4 corners made through the geometry part (clones
+    // replaced by their nodes, degenerate ones refused), owned and listed.
+    IElement* addShellElement(int count, INode* const* nodes, bool registerEdges);
+    // Frees the cached hard-point arrays; the count goes back to not read.
+    void releaseHardPointArrays();
+    // Deletes the own nodes that nothing uses any more, keeping the others.
+    void deleteUnusedOwnNodes();
+    // Puts a node into this face's own node list unless it is there.
+    void adoptFrozenNode(INode* node);
+    // The frozen mesh of a frozen face (nodes, elements, mid nodes).
+    void loadFrozenFaceMesh(bool createElements, bool createNodes, int mode);
+    void loadFrozenNodes();
 
     // factory
 

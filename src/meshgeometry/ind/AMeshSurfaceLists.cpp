@@ -8,7 +8,7 @@
 #include "IMeshVertex.h"
 #include "IMeshLoopFamily.h"
 #include "IMeshVolume.h"
-#include "CElementEdge.h"
+#include "IElementEdge.h"
 #include "CNodeVariants.h"
 #include "CShellElement.h"
 #include "IElement.h"
@@ -100,8 +100,8 @@ IMeshLoop* AMeshSurface::findSidedOuterLoop()
 }
 
 // A frozen face without virtual faces keeps its element edges as they
-// are; otherwise each edge's mid-node (u,v) is worked out on this face
-// unless the caller skips that step.
+// are; otherwise each edge's parameter-plane mid-point on this face is set
+// from its end nodes' (u,v), unless the caller skips that step.
 void AMeshSurface::updateElementEdges(IElement* element, bool skipMidNodes)
 {
     if (isFrozen() && m_zVirtualFaces.empty())
@@ -113,9 +113,19 @@ void AMeshSurface::updateElementEdges(IElement* element, bool skipMidNodes)
     if (nEdges <= 0)
         return;
     element->queryElementEdges(apEdges);
-    for (int i = 0; i < nEdges; ++i)
-        if (CElementEdge* pzEdge = dynamic_cast<CElementEdge*>(apEdges[i]))
-            pzEdge->updateMidNodeUV(this);
+    for (int i = 0; i < nEdges; ++i) {
+        if (apEdges[i] == nullptr)
+            continue;
+        INode* apEnds[2] = {nullptr, nullptr};
+        apEdges[i]->getEndNodes(apEnds);
+        double adA[2], adB[2];
+        if (apEnds[0] == nullptr || apEnds[1] == nullptr ||
+            !apEnds[0]->queryParametricLocation(static_cast<IMeshGeometry*>(this), adA) ||
+            !apEnds[1]->queryParametricLocation(static_cast<IMeshGeometry*>(this), adB))
+            continue;
+        const double adMid[2] = {0.5 * (adA[0] + adB[0]), 0.5 * (adA[1] + adB[1])};
+        apEdges[i]->setMidNodeUV(adMid);
+    }
 }
 
 // Geometry-interface creations and deletion.

@@ -1,523 +1,747 @@
 // Face meshing object: status and state bits, mesh and frozen states, quality
 // results and settings.
-#include "AMeshSurface.h"
+#include <vector>
 
+#include "AMeshSurface.h"
+#include "CUtilMeshFace.h"
+#include "IElement.h"
+#include "IMeshEdge.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorQualityStatistics.h"
+#include "qorSurfaceAdaptiveMeshing.h"
+#include "qorVolumeMesherOptions.h"
+
+namespace {
+
+// Status bits of the face.
+constexpr unsigned int kStatusOpenLoop = 0x8;
+constexpr unsigned int kStatusUnmeshable = 0x10;
+constexpr unsigned int kStatusUnmeshableFatal = 0x100;
+// State bit set when the host's tessellation changed.
+constexpr unsigned int kStateTessellationChanged = 0x200;
+
+// Frozen states beside 0 (not frozen), 1 (frozen) and -1 (not asked).
+constexpr int kFrozenSuspendedOff = -2;
+constexpr int kFrozenSuspendedOn = -3;
+constexpr int kFrozenHeldOff = -4;
+constexpr int kFrozenTreatedOn = -5;
+constexpr int kFrozenTreatedOnB = -6;
+
+// The current meshing mode; mode 0 without a tool factory.
+int meshingMode()
+{
+    const qorMeshToolFactory* pzTools = qorMeshToolFactory::getInstance();
+    return pzTools != nullptr ? pzTools->getMeshingMode() : 0;
+}
+
+// The two frozen-mesh switches of the volume-mesher options (off without
+// the options object).
+bool isFirstFrozenSwitchOn()
+{
+    qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance();
+    return pzOptions != nullptr && pzOptions->isPartialFacetDataLoad();
+}
+
+bool isSecondFrozenSwitchOn()
+{
+    qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance();
+    return pzOptions != nullptr && pzOptions->isFullFacetDataLoad();
+}
+
+// Recomputes the quality record over the face's elements when asked to and
+// answers the record's value for one criterion.  A failing check gives 0.0;
+// a part of the library that is not built yet is never hidden that way.
+double qualityStatistic(IMeshFace* face, bool recompute, int code)
+{
+    if (recompute) {
+        qorQualityStatsReset();
+        try {
+            qorCheckFaceQuality(face);
+        } catch (const TYX::CaeQor::Error& e) {
+            if (e.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+                throw;
+            return 0.0;
+        } catch (...) {
+            return 0.0;
+        }
+    }
+    return qorQualityStatsValue(code);
+}
+
+}  // namespace
+
+// Readiness: a face is ready when its loops are closed and it needs no
+// flattening; otherwise its tessellation is loaded (which records a failure)
+// and it is not ready yet.
 bool AMeshSurface::isReadyForMeshing()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFlattenResult != -1)
+        return false;
+    if (areLoopsClosed()) {
+        if (!skipFlattening())
+            return true;
+        if (!isSecondFrozenSwitchOn())
+            return false;
+    } else {
+        setFacetQuality(131);
+        setMeshState(14);
+        m_iStatusBits |= kStatusOpenLoop;
+    }
+    loadTessellation(0);
+    return false;
 }
 
 void AMeshSurface::prepareForMeshing()
 {
-    QOR_NOT_YET_BUILT();
+    const int iMode = meshingMode();
+    if (iMode == 5)
+        return;
+    if (qorOptionCache::getAttemptMappingOption())
+        processCircularLoops();
+    if (iMode == 3)
+        CUtilMeshFace::storeBoxWithHoleKind(this);
 }
 
 bool AMeshSurface::isSmartSizeTriggered()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bSmartSizeTriggered != 0;
 }
 
+// Under the smart size control, a face flattened by a method other than the
+// exact ones (5, 6, 8 and above 10) with a poor score asks for a remesh.
 void AMeshSurface::updateSmartSizeTrigger()
 {
-    QOR_NOT_YET_BUILT();
+    if (qorOptionCache::getSizeControlOption() != 3 || m_bSmartSizeTriggered != 0)
+        return;
+    double dScore = 0.0;
+    const int iMethod = queryFlatteningResult(&dScore);
+    const bool bExact = iMethod == 5 || iMethod == 6 || iMethod == 8 || iMethod > 10;
+    if (!bExact && dScore > 0.2)
+        m_bSmartSizeTriggered = 1;
 }
 
 bool AMeshSurface::isTessellationChanged()
 {
-    QOR_NOT_YET_BUILT();
+    return (m_iStateBits & kStateTessellationChanged) != 0;
 }
 
-void AMeshSurface::setMeshState(int /*code*/)
+void AMeshSurface::setMeshState(int code)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    m_iMeshState = code;
+    // Frozen facet data makes the face frozen.
+    if (code == 9)
+        m_iFrozenState = 1;
 }
 
 int AMeshSurface::queryMeshState()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iMeshState;
 }
 
 void AMeshSurface::clearFrozenState()
 {
-    QOR_NOT_YET_BUILT();
+    m_iFrozenState = 0;
 }
 
 void AMeshSurface::resetFrozenState()
 {
-    QOR_NOT_YET_BUILT();
+    m_iFrozenState = -1;
 }
 
 int AMeshSurface::querySamplingMark()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iSamplingMark;
 }
 
-void AMeshSurface::setSamplingMark(int /*mark*/)
+void AMeshSurface::setSamplingMark(int mark)
 {
-    QOR_NOT_YET_BUILT();
+    m_iSamplingMark = mark;
 }
 
-void AMeshSurface::setUserValue(int /*value*/)
+void AMeshSurface::setUserValue(int value)
 {
-    QOR_NOT_YET_BUILT();
+    m_iUserValue = value;
 }
 
 int AMeshSurface::queryUserValue()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iUserValue;
 }
 
+// Frozen state: the host is asked once; the suspended and held values
+// answer false, every other value true when non-zero.
 bool AMeshSurface::isFrozen()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == -1) {
+        m_iFrozenState = (m_pzFaceSupport != nullptr && m_pzFaceSupport->isFaceFrozen(queryAppId())) ? 1 : 0;
+        return m_iFrozenState != 0;
+    }
+    if (m_iFrozenState == kFrozenSuspendedOff || m_iFrozenState == kFrozenHeldOff)
+        return false;
+    return m_iFrozenState != 0;
 }
 
-int AMeshSurface::markVisited(int /*mark*/)
+int AMeshSurface::markVisited(int mark)
 {
-    QOR_NOT_YET_BUILT();
+    if (mark != 1)
+        return m_iVisitMark;
+    if (m_iVisitMark != 0)
+        return 0;
+    m_iVisitMark = 1;
+    return 1;
 }
 
 int AMeshSurface::suspendFrozenState()
 {
-    QOR_NOT_YET_BUILT();
+    const int iBefore = m_iFrozenState;
+    if (iBefore == 0)
+        m_iFrozenState = kFrozenSuspendedOff;
+    else if (iBefore == 1)
+        m_iFrozenState = kFrozenSuspendedOn;
+    return iBefore;
 }
 
 int AMeshSurface::resumeFrozenState()
 {
-    QOR_NOT_YET_BUILT();
+    const int iBefore = m_iFrozenState;
+    if (iBefore == kFrozenSuspendedOff)
+        m_iFrozenState = 0;
+    else if (iBefore == kFrozenSuspendedOn)
+        m_iFrozenState = 1;
+    return iBefore;
 }
 
 void AMeshSurface::treatAsFrozenB()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == 0)
+        m_iFrozenState = kFrozenTreatedOnB;
 }
 
 bool AMeshSurface::isTreatedAsFrozenB()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iFrozenState == kFrozenTreatedOnB;
 }
 
 void AMeshSurface::releaseTreatAsFrozenB()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == kFrozenTreatedOnB)
+        m_iFrozenState = 0;
 }
 
 void AMeshSurface::holdUnfrozen()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == 0)
+        m_iFrozenState = kFrozenHeldOff;
 }
 
 void AMeshSurface::releaseHoldUnfrozen()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == kFrozenHeldOff)
+        m_iFrozenState = 0;
 }
 
 void AMeshSurface::treatAsFrozen()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == 0)
+        m_iFrozenState = kFrozenTreatedOn;
 }
 
 void AMeshSurface::releaseTreatAsFrozen()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iFrozenState == kFrozenTreatedOn)
+        m_iFrozenState = 0;
 }
 
 bool AMeshSurface::isFrozenStateOverridden()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iFrozenState == kFrozenTreatedOn || m_iFrozenState == kFrozenHeldOff ||
+           m_iFrozenState == kFrozenSuspendedOn || m_iFrozenState == kFrozenSuspendedOff;
 }
 
+// A face is meshed when it has elements; a frozen face, unless its frozen
+// mesh is being replaced (frozen-mesh switches, adaptive meshing, another
+// element type, patch remeshing), only when it has exactly the host's
+// frozen elements.
 bool AMeshSurface::isMeshed()
 {
-    QOR_NOT_YET_BUILT();
+    const int n = static_cast<int>(getElementList()->size());
+    if (isFrozen() && !isFirstFrozenSwitchOn() && !isSecondFrozenSwitchOn() &&
+        qorSurfaceAdaptiveMeshing::queryInstance() == nullptr && queryElementType() == queryFrozenElementType() &&
+        meshingMode() != 9)
+        return n > 0 && n == queryNumFrozenElements();
+    return n > 0;
 }
 
-void AMeshSurface::setStateBits(unsigned int /*bits*/)
+void AMeshSurface::setStateBits(unsigned int bits)
 {
-    QOR_NOT_YET_BUILT();
+    m_iStateBits |= bits;
 }
 
-void AMeshSurface::clearStateBits(unsigned int /*bits*/)
+void AMeshSurface::clearStateBits(unsigned int bits)
 {
-    QOR_NOT_YET_BUILT();
+    m_iStateBits &= ~bits;
 }
 
 unsigned int AMeshSurface::queryStateBits()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iStateBits;
 }
 
-void AMeshSurface::clearStatusBits(unsigned int /*bits*/)
+void AMeshSurface::clearStatusBits(unsigned int bits)
 {
-    QOR_NOT_YET_BUILT();
+    m_iStatusBits &= ~bits;
 }
 
-void AMeshSurface::setMeshFaceStatus(unsigned int /*bits*/)
+// 0 clears every status bit; the unmeshable-with-report bit is reported as
+// a fatal error on the face and stays set.
+void AMeshSurface::setMeshFaceStatus(unsigned int bits)
 {
-    QOR_NOT_YET_BUILT();
+    if (bits == 0) {
+        m_iStatusBits = 0;
+        return;
+    }
+    m_iStatusBits |= bits;
+    if ((bits & kStatusUnmeshableFatal) != 0)
+        REPORT_FATAL_ERROR("AMeshSurface::setMeshFaceStatus", -3, queryAppId(), 1);
 }
 
 unsigned int AMeshSurface::queryMeshFaceStatus()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iStatusBits;
 }
 
+// Whether a bounding edge is missing or not meshed yet; a face without
+// edges keeps its stored answer.
 bool AMeshSurface::areEdgesChanged()
 {
-    QOR_NOT_YET_BUILT();
+    std::vector<IMeshEdge*> zEdges;
+    getEdgeVector(zEdges);
+    if (zEdges.empty())
+        return m_bEdgesChanged != 0;
+    m_bEdgesChanged = 0;
+    for (IMeshEdge* pzEdge : zEdges) {
+        if (pzEdge == nullptr || !pzEdge->isFrozenDataLoaded()) {
+            m_bEdgesChanged = 1;
+            break;
+        }
+    }
+    return m_bEdgesChanged != 0;
 }
 
 int AMeshSurface::needsReflatten()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bNeedsReflatten;
 }
 
 int AMeshSurface::needsReprojection()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bNeedsReprojection;
 }
 
 int AMeshSurface::needsRefresh()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bNeedsRefresh;
 }
 
 bool AMeshSurface::isFaceSettingChanged()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bFaceSettingChanged != 0;
 }
 
 bool AMeshSurface::areIntervalHintsChanged()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bIntervalHintsChanged != 0;
 }
 
-void AMeshSurface::setConditionNumber(double /*value*/)
+// Quality results.
+void AMeshSurface::setConditionNumber(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dConditionNumber = value;
 }
 
 double AMeshSurface::queryConditionNumber()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_dConditionNumber == -1.0)
+        m_dConditionNumber = evaluateMeshConditionNumber();
+    return m_dConditionNumber;
 }
 
-void AMeshSurface::setMinStretch(double /*value*/)
+void AMeshSurface::setMinStretch(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dMinStretch = value;
 }
 
 double AMeshSurface::queryMinStretch()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dMinStretch;
 }
 
-void AMeshSurface::setMaxStretch(double /*value*/)
+void AMeshSurface::setMaxStretch(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dMaxStretch = value;
 }
 
 double AMeshSurface::queryMaxStretch()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dMaxStretch;
 }
 
-void AMeshSurface::setNumFailingMinSize(int /*count*/)
+void AMeshSurface::setNumFailingMinSize(int count)
 {
-    QOR_NOT_YET_BUILT();
+    m_nFailMinSize = count;
 }
 
 int AMeshSurface::queryNumFailingMinSize()
 {
-    QOR_NOT_YET_BUILT();
+    return m_nFailMinSize;
 }
 
-void AMeshSurface::setNumFailingMaxSize(int /*count*/)
+void AMeshSurface::setNumFailingMaxSize(int count)
 {
-    QOR_NOT_YET_BUILT();
+    m_nFailMaxSize = count;
 }
 
 int AMeshSurface::queryNumFailingMaxSize()
 {
-    QOR_NOT_YET_BUILT();
+    return m_nFailMaxSize;
 }
 
-void AMeshSurface::setMaxAspectRatio(double /*value*/)
+void AMeshSurface::setMaxAspectRatio(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dMaxAspectRatio = value;
 }
 
 double AMeshSurface::queryMaxAspectRatio()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dMaxAspectRatio;
 }
 
-void AMeshSurface::setWorstDistortion(double /*value*/)
+void AMeshSurface::setWorstDistortion(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dWorstDistortion = value;
 }
 
 double AMeshSurface::queryWorstDistortion()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dWorstDistortion;
 }
 
-void AMeshSurface::setWorstWarp(double /*value*/)
+void AMeshSurface::setWorstWarp(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dWorstWarp = value;
 }
 
 double AMeshSurface::queryWorstWarp()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dWorstWarp;
 }
 
-void AMeshSurface::setWorstSkew(double /*value*/)
+void AMeshSurface::setWorstSkew(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dWorstSkew = value;
 }
 
 double AMeshSurface::queryWorstSkew()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dWorstSkew;
 }
 
-void AMeshSurface::setWorstJacobianRatio(double /*value*/)
+void AMeshSurface::setWorstJacobianRatio(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dWorstJacobianRatio = value;
 }
 
 double AMeshSurface::queryWorstJacobianRatio()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dWorstJacobianRatio;
 }
 
-void AMeshSurface::setWorstQuadMaxAngle(double /*value*/)
+void AMeshSurface::setWorstQuadMaxAngle(double value)
 {
-    QOR_NOT_YET_BUILT();
+    m_dWorstQuadMaxAngle = value;
 }
 
 double AMeshSurface::queryWorstQuadMaxAngle()
 {
-    QOR_NOT_YET_BUILT();
+    return m_dWorstQuadMaxAngle;
 }
 
-void AMeshSurface::setJacobianRatios(double /*mean*/, double /*second*/)
+void AMeshSurface::setJacobianRatios(double mean, double second)
 {
-    QOR_NOT_YET_BUILT();
+    m_dMeanJacobianRatio = mean;
+    m_dJacobianRatioB = second;
 }
 
-double AMeshSurface::queryMeanJacobianRatio(double* /*second*/)
+// The mean Jacobian ratio; the second value is computed on first request.
+double AMeshSurface::queryMeanJacobianRatio(double* second)
 {
-    QOR_NOT_YET_BUILT();
+    if (second == nullptr)
+        return m_dMeanJacobianRatio;
+    if (m_dJacobianRatioB == -1.0)
+        evaluateMeshConditionNumber();
+    *second = m_dJacobianRatioB;
+    return m_dMeanJacobianRatio;
 }
 
-void AMeshSurface::setFlatteningResult(int /*method*/, double /*score*/)
+void AMeshSurface::setFlatteningResult(int method, double score)
 {
-    QOR_NOT_YET_BUILT();
+    m_iFlatteningMethod = method;
+    m_dFlatteningScore = score;
 }
 
-int AMeshSurface::queryFlatteningResult(double* /*score*/)
+int AMeshSurface::queryFlatteningResult(double* score)
 {
-    QOR_NOT_YET_BUILT();
+    if (score != nullptr)
+        *score = m_dFlatteningScore;
+    return m_iFlatteningMethod;
 }
 
-void AMeshSurface::setMesherUsed(int /*code*/)
+void AMeshSurface::setMesherUsed(int code)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    m_iMesherUsed = code;
 }
 
 int AMeshSurface::queryMesherUsed()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iMesherUsed;
 }
 
-void AMeshSurface::setFacetQuality(int /*code*/)
+void AMeshSurface::setFacetQuality(int code)
 {
-    QOR_NOT_YET_BUILT();
+    m_iFacetQuality = code;
 }
 
 int AMeshSurface::queryFacetQuality()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iFacetQuality;
 }
 
-void AMeshSurface::set2DMesherType(int /*type*/)
+void AMeshSurface::set2DMesherType(int type)
 {
-    QOR_NOT_YET_BUILT();
+    m_i2DMesherType = type;
 }
 
 int AMeshSurface::query2DMesherType()
 {
-    QOR_NOT_YET_BUILT();
+    return m_i2DMesherType;
 }
 
-void AMeshSurface::setMeshingMethod(int /*method*/)
+void AMeshSurface::setMeshingMethod(int method)
 {
-    QOR_NOT_YET_BUILT();
+    m_iMeshingMethod = method;
 }
 
 int AMeshSurface::queryMeshingMethod()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iMeshingMethod;
 }
 
-double AMeshSurface::queryDistortionStatistic(bool /*recompute*/)
+// Quality statistics of the face's elements: distortion (criterion 2), warp
+// (12), skew (10) and largest quad angle (5).
+double AMeshSurface::queryDistortionStatistic(bool recompute)
 {
-    QOR_NOT_YET_BUILT();
+    return qualityStatistic(this, recompute, 2);
 }
 
-double AMeshSurface::queryWarpStatistic(bool /*recompute*/)
+double AMeshSurface::queryWarpStatistic(bool recompute)
 {
-    QOR_NOT_YET_BUILT();
+    return qualityStatistic(this, recompute, 12);
 }
 
-double AMeshSurface::querySkewStatistic(bool /*recompute*/)
+double AMeshSurface::querySkewStatistic(bool recompute)
 {
-    QOR_NOT_YET_BUILT();
+    return qualityStatistic(this, recompute, 10);
 }
 
-double AMeshSurface::queryQuadMaxAngleStatistic(bool /*recompute*/)
+double AMeshSurface::queryQuadMaxAngleStatistic(bool recompute)
 {
-    QOR_NOT_YET_BUILT();
+    return qualityStatistic(this, recompute, 5);
 }
 
 void AMeshSurface::setWallFace()
 {
-    QOR_NOT_YET_BUILT();
+    m_iWallState = 1;
 }
 
 void AMeshSurface::setWallFaceB()
 {
-    QOR_NOT_YET_BUILT();
+    m_iWallState = 2;
 }
 
 int AMeshSurface::queryWallState()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iWallState == 0 || m_iWallState == 2)
+        return m_iWallState;
+    return 1;
 }
 
-void AMeshSurface::setMesherHandoff(int /*value*/)
+void AMeshSurface::setMesherHandoff(int value)
 {
-    QOR_NOT_YET_BUILT();
+    m_iMesherHandoff = value;
 }
 
 int AMeshSurface::queryMesherHandoff()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iMesherHandoff;
 }
 
+// Counts one more cloned vertex; answers the new count.
 int AMeshSurface::addClonedVertex()
 {
-    QOR_NOT_YET_BUILT();
+    if (m_nClonedVertices < 0)
+        m_nClonedVertices = 1;
+    else
+        ++m_nClonedVertices;
+    return m_nClonedVertices;
 }
 
 int AMeshSurface::queryNumClonedVertices()
 {
-    QOR_NOT_YET_BUILT();
+    return m_nClonedVertices < 0 ? 0 : m_nClonedVertices;
 }
 
+// Under the quad-only option a quadrilateral face must hold no triangle
+// (three- or six-node element); map meshing, adaptive remeshing, other
+// element types and frozen faces are not checked.
 int AMeshSurface::isQuadOnlySatisfied()
 {
-    QOR_NOT_YET_BUILT();
+    const int iMode = meshingMode();
+    if (iMode == 6 || iMode == 10)
+        return 1;
+    if (queryElementType() != 4)
+        return 1;
+    if (qorOptionCache::getEffectiveQuadOnlyOption() != 1)
+        return 1;
+    if (isFrozen())
+        return 1;
+    for (IElement* pzElement : *getElementList()) {
+        const int iNodes = pzElement->queryNumNodes();
+        if (iNodes == 3 || iNodes == 6)
+            return 0;
+    }
+    return 1;
 }
 
+// Whether the face may be meshed again: never for facet meshing or an
+// unmeshable face; otherwise by its mesh state, the loaded triangle map and
+// finally the node-loop method.
 bool AMeshSurface::isRemeshCandidate(int /*value*/)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_iMeshingMethod == 9 || isUnmeshable())
+        return false;
+    if (isFirstFrozenSwitchOn()) {
+        if (m_iMeshState == 8)
+            return false;
+        if (m_iMeshState == 1 || m_iMeshState == -2 || m_iMeshState == 14)
+            return true;
+    } else {
+        if (m_iMeshState == 8 || (m_iMeshState != 1 && m_iMeshState != -2))
+            return false;
+        if (m_pzLoadedTriMap != nullptr)
+            return true;
+    }
+    return m_iMeshingMethod == 5;
 }
 
-void AMeshSurface::setAuxId(int /*id*/)
+void AMeshSurface::setAuxId(int id)
 {
-    QOR_NOT_YET_BUILT();
+    queryAppId();
+    m_iAuxId = id;
 }
 
 int AMeshSurface::queryAuxId()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iAuxId;
 }
 
 void AMeshSurface::setSweepSource()
 {
-    QOR_NOT_YET_BUILT();
+    m_iSourceTargetState = 1;
 }
 
 void AMeshSurface::setSweepTarget()
 {
-    QOR_NOT_YET_BUILT();
+    m_iSourceTargetState = 2;
 }
 
 bool AMeshSurface::isSweepSource()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iSourceTargetState == 1;
 }
 
 bool AMeshSurface::isSweepTarget()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iSourceTargetState == 2;
 }
 
 void AMeshSurface::setUnmeshable()
 {
-    QOR_NOT_YET_BUILT();
+    setMeshFaceStatus(kStatusUnmeshable);
 }
 
 void AMeshSurface::clearUnmeshable()
 {
-    QOR_NOT_YET_BUILT();
+    m_iStatusBits &= ~kStatusUnmeshable;
 }
 
 bool AMeshSurface::isUnmeshable()
 {
-    QOR_NOT_YET_BUILT();
+    return (m_iStatusBits & kStatusUnmeshable) != 0;
 }
 
-void AMeshSurface::setCompleteMapSidesState(int /*state*/)
+void AMeshSurface::setCompleteMapSidesState(int state)
 {
-    QOR_NOT_YET_BUILT();
+    m_iCompleteMapSidesState = state;
 }
 
-void AMeshSurface::setMapSideState(int /*state*/)
+void AMeshSurface::setMapSideState(int state)
 {
-    QOR_NOT_YET_BUILT();
+    m_iMapSideState = state;
 }
 
 int AMeshSurface::queryRidgeCurveStatus()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iRidgeCurveStatus;
 }
 
-void AMeshSurface::setRidgeCurveStatus(int /*status*/)
+void AMeshSurface::setRidgeCurveStatus(int status)
 {
-    QOR_NOT_YET_BUILT();
+    m_iRidgeCurveStatus = status;
 }
 
-void AMeshSurface::setTagValue(int /*value*/)
+void AMeshSurface::setTagValue(int value)
 {
-    QOR_NOT_YET_BUILT();
+    m_iTagValue = value;
 }
 
 int AMeshSurface::queryTagValue()
 {
-    QOR_NOT_YET_BUILT();
+    return m_iTagValue;
 }
 
 void AMeshSurface::suppressRemesh()
 {
-    QOR_NOT_YET_BUILT();
+    m_bRemeshSuppressed = 1;
 }
 
 void AMeshSurface::allowRemesh()
 {
-    QOR_NOT_YET_BUILT();
+    m_bRemeshSuppressed = 0;
 }
 
 bool AMeshSurface::isRemeshAllowed()
 {
-    QOR_NOT_YET_BUILT();
+    return m_bRemeshSuppressed != 1;
 }
 
-TYX::PolyContainer::IAbsPolyContainer* AMeshSurface::createPolyContainer(int /*a*/, int /*b*/, int* /*c*/, double* /*d*/, int /*e*/, int* /*f*/)
+// The poly-container operations of the flattening come with the host's
+// container interface, which the face loading brings.
+TYX::PolyContainer::IAbsPolyContainer* AMeshSurface::createPolyContainer(int /*a*/, int /*b*/, int* /*c*/,
+                                                                         double* /*d*/, int /*e*/, int* /*f*/)
 {
     QOR_NOT_YET_BUILT();
 }

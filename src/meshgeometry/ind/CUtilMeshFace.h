@@ -22,6 +22,9 @@ public:
     // True when the face's status shows a loaded frozen mesh that the host
     // no longer holds a record of.
     static bool isFrozenWithoutHostRecord(IMeshFace* face);
+    // True when the face's first loop edge with a host edge record has
+    // record kind 4 (a patch-remesh face).
+    static bool hasKind4EdgeRecord(IMeshFace* face);
 
     // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
@@ -36,6 +39,28 @@ public:
     // Replaces a first-order quadrilateral of the face by two triangles
     // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
     static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+
+    // Appends the face's seam master edges (on a closed surface, edges that
+    // master a same-direction slave and are used by more than one face);
+    // true when at least one was appended.
+    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
+    // Classifies a two-loop face as a box with a hole and stores the kind
+    // found on the face.
+    static void storeBoxWithHoleKind(IMeshFace* face);
+
+    // Face lines and the face's existing mesh.
+    // One node per point of the face's host node lines, with the line's node
+    // id, its (u,v) from the face's triangle map (when the map holds the
+    // point) and the line spacing at the point as its size.  Nothing for a
+    // face without lines.  Answers the number of nodes made.
+    static int createFaceLineNodes(IMeshFace* face);
+    // Locks the free element edges inside the face (edges of one element
+    // whose nodes are not both on a mesh edge or vertex).
+    static void lockInteriorFreeElementEdges(IMeshFace* face);
+    // Whether some edge of the face is a free matched edge / a paired free
+    // match edge.
+    static bool hasFreeMatchedEdge(IMeshFace* face);
+    static bool hasPairedFreeMatchEdge(IMeshFace* face);
 };
 
 #endif

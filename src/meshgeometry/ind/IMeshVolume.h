@@ -3,6 +3,9 @@
 #ifndef IMESHVOLUME_H
 #define IMESHVOLUME_H
 
+#include <vector>
+
+#include "qor/qor_values.h"
 #include "qor_error.h"
 
 class IMeshEdge;
@@ -31,6 +34,9 @@ public:
     // applied (fail with code 3 until the mesh volumes are built).
     virtual double queryElemSizeReductionFactor() const { QOR_NOT_YET_BUILT(); }
     virtual int queryElemSizeReductionCount() const { QOR_NOT_YET_BUILT(); }
+    // Copies the volume's bounding-volume controls into out; answers their
+    // number (fails with code 3 until the mesh volumes are built).
+    virtual int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,0 +1,18 @@
+#include "qorQualityStatistics.h"
+
+#include "qor_error.h"
+
+void qorQualityStatsReset()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorCheckFaceQuality(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+double qorQualityStatsValue(int /*code*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -1,0 +1,16 @@
+// The mesh-quality statistics record: reset, the check of one face's
+// elements, and the extreme value of one criterion.
+#ifndef QOR_QUALITY_STATISTICS_H
+#define QOR_QUALITY_STATISTICS_H
+
+class IMeshFace;
+
+// Sets every counter and sum of the record back to its start value.
+void qorQualityStatsReset();
+// Checks every element of the face into the record; 0, -1 for a face
+// without elements, or the code of an error raised inside.
+int qorCheckFaceQuality(IMeshFace* face);
+// One extreme of the record by criterion code (other codes 0).
+double qorQualityStatsValue(int code);
+
+#endif
