@@ -137,9 +137,31 @@ public:
     static bool needsTwoElements(IMeshEdge* edge);
 
     // Loop walks, curvature radii and vertex helpers.
-    // A short edge that bridges sharp features (fails with code 3 until the
-    // curvature helpers are built).
+
+    // Joins the tessellations of the super edge's members into one polyline
+    // (junction points once): points (three doubles each) and host ids, in
+    // arrays of sum(member points) - (members - 1) entries.  0, or 1 when a
+    // member does not join the chain (the arrays are then incomplete).
+    static int buildSuperEdgePolyline(ISuperMeshEdge* superEdge, double* points, int* ids);
+    // Length-weighted mean radius of curvature of a super edge (1e30 for a
+    // side that counts as straight, 0 when nothing could be measured); range
+    // receives the smallest and the largest radius.
+    static double superEdgeMeanRadius(ISuperMeshEdge* superEdge, double* range);
+    // Length-weighted mean radius of curvature of one edge's tessellation
+    // (0 when nothing is curved); range receives the smallest and largest.
+    static double meanCurvatureRadius(IMeshEdge* edge, double* range);
+    // True when the edge joins two sharp features (logged on channel 1).
     static bool isBridgingSharpFeatures(IMeshEdge* edge);
+    // The triangle of the face's triangle map holding each tessellation point
+    // of the edge; 0, or a failure code.
+    static int locateTessPointsOnFace(IMeshEdge* edge, IMeshFace* face, int* triangles);
+    // Median radius of curvature over the facet points with flat spots
+    // removed (1e30 for straight); range receives the smallest and largest.
+    static double computeFacetCurvatureRadius(IMeshEdge* edge, double* range);
+    static double computeSuperEdgeFacetCurvatureRadius(ISuperMeshEdge* superEdge, double* range);
+    // The facet measure for sides of master or seam-slave members only, else
+    // the mean radius.
+    static double computeSuperEdgeCurvatureRadius(ISuperMeshEdge* superEdge, double* range);
 };
 
 #endif
