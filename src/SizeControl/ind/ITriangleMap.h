@@ -29,6 +29,12 @@ public:
     // The reference element size of the map (0 or less: none).  Maps that
     // do not take one yet fail with code 3.
     virtual void SetTargetSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
+    // The triangle nearest a 3-D point in the area test, -1 when none comes
+    // near.  Maps that do not locate points yet fail with code 3.
+    virtual int FindTriangle3d(const double /*point*/[3]) { QOR_NOT_YET_BUILT(); }
+    // The (u, v) image of a 3-D point in the face's parameter plane; 0, or
+    // an error code.  Maps that do not locate points yet fail with code 3.
+    virtual int ProjectPointTo2D(const double* /*point*/, double* /*uv*/, int /*flag*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -9,3 +9,9 @@ qorCurveFreeMesher* qorCurveFreeMesher::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorCurveFreeMesher::releaseInstance() {}
+
+int qorCurveFreeMesher::discretizeEdge(IMeshEdge* /*edge*/, int /*count*/, double /*size*/, int* /*numPoints*/,
+                                       std::vector<double>& /*points*/)
+{
+    QOR_NOT_YET_BUILT();
+}

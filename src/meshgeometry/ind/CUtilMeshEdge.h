@@ -3,7 +3,11 @@
 #define CUTIL_MESH_EDGE_H
 
 class IMeshEdge;
+class IMeshFace;
+class IMeshLoop;
 class IMeshVertex;
+class INode;
+class ISuperMeshEdge;
 
 class CUtilMeshEdge {
 public:
@@ -12,13 +16,152 @@ public:
 
     // Edge flags, predicates, node/face helpers, loop runs and count tests.
 
-    // Loop walks, curvature radii and vertex helpers.
+    // Bits of the mesh-edge flag word (bits are only ever added).
+    static constexpr int ET_MATCHED_BY_FROZEN_NODES = 0x2;
+    static constexpr int ET_FROZEN_MATCH = 0x4;
+    static constexpr int ET_FROZEN = 0x10;
+    static constexpr int ET_FROZEN_BL_DISTRIBUTION = 0x400;
+    static constexpr int ET_REVERSED_TO_MASTER = 0x800;
+    static constexpr int ET_VIRTUAL_OVER_LISTED_EDGE = 0x1000;
+    static constexpr int ET_VIRTUAL_SPLIT = 0x2000;
+    static constexpr int ET_SIZE_FROM_VERTICES = 0x4000;
+    static constexpr int ET_SIZE_AFTER_VERTEX_SIZED = 0x8000;
+    static constexpr int ET_TINY_TOPO_FEATURE = 0x10000;
+    static constexpr int ET_PAIRED_FREE_MATCH = 0x20000;
+    static constexpr int ET_STRAIGHT = 0x40000;
+    static constexpr int ET_CIRC_ARC = 0x80000;
+    static constexpr int ET_MIN_TWO_ELEMENTS = 0x100000;
+    static constexpr int ET_SWAP_LOCKED = 0x200000;
+    static constexpr int ET_MATCH_PROCESSED = 0x400000;
+
+    // Single-flag tests (false for a null edge).
+    static bool isMarkedFrozen(IMeshEdge* edge);
+    static bool hasBoundaryLayerDistribution(IMeshEdge* edge);
+    static bool isFrozenMatchedEdge(IMeshEdge* edge);
+    static bool isReversedToMaster(IMeshEdge* edge);
+    static bool isPairedFreeMatchEdge(IMeshEdge* edge);
+    static bool isMarkedStraight(IMeshEdge* edge);
+    static bool isMatchEdgeProcessed(IMeshEdge* edge);
+    // Adds ET_FROZEN_BL_DISTRIBUTION.
+    static void markBoundaryLayerDistribution(IMeshEdge* edge);
+
+    // The host gives the edge a free-match definition with at least one
+    // entry; frozen or so; exactly one entry, of kind 0.
+    static bool isFreeMatchedEdge(IMeshEdge* edge);
+    static bool isFrozenOrFreeMatched(IMeshEdge* edge);
+    static bool isSingleFreeMatchEdge(IMeshEdge* edge);
+    // The edge's geometry edge is sharp (false without one).
+    static bool isFeatureEdge(IMeshEdge* edge);
+    // Neither master nor slave, and exactly one real face.
+    static bool isFreeEdge(IMeshEdge* edge);
+    // Some face using the edge is a fillet (map-meshable) face; or has an
+    // explicit element count or size.
+    static bool isOnMappedMeshFace(IMeshEdge* edge);
+    static bool isOnMappedOrSizedFace(IMeshEdge* edge);
+    // A virtual edge used by a virtual face made with its flag on.
+    static bool isOnFlaggedVirtualFace(IMeshEdge* edge);
+    // Every member lies on no face or on two fillet faces of mesh type 4.
+    static bool isBetweenMappedFaces(ISuperMeshEdge* superEdge);
+    // Every member has two sub-edges or more (true without members).
+    static bool areAllEdgesSplit(ISuperMeshEdge* superEdge);
+    // Whether a node on a vertex or edge touches one of the count listed
+    // faces: by the faces' host tags, or (useRule) by their interval rule.
+    static bool isNodeOnListedFace(INode* node, bool useRule, int count, const int* faceIds);
+
+    // The edge's nodes without the first and the last: copies them into out
+    // and answers the node count minus 2 (0 for an edge without nodes).
+    static int getInteriorNodes(IMeshEdge* edge, INode** out);
+    static int countInteriorNodes(IMeshEdge* edge);
+    // The faces using the edge that are neither virtual nor repair faces,
+    // in the edge's order, copied to out when given; their number.
+    static int getRealFaces(IMeshEdge* edge, IMeshFace** out);
     // The mesh vertices registered under minus the label of a node of the
     // edge (the virtual vertices standing on its nodes): their number, and a
-    // copy in node order (fail with code 3 until the edge utilities are
-    // built).
+    // copy in node order.
     static int countVirtualVerticesAtNodes(IMeshEdge* edge);
     static int getVirtualVerticesAtNodes(IMeshEdge* edge, IMeshVertex** out);
+    // The edge's sub-edges chained from the start vertex; the number chained.
+    static int getSubEdgeChain(IMeshEdge* edge, IMeshVertex* start, IMeshEdge** out);
+    // Scales the edge's element size and caps its end vertices' and their
+    // nodes' sizes by the result.
+    static void scaleEdgeSize(IMeshEdge* edge, double factor);
+    // Removes the soft points of the kind that have no vertex yet from an
+    // unsplit edge; 1 for virtual, sub- and repair edges or without a mesh
+    // database, else 0.
+    static int removeSoftPointsOfKind(IMeshEdge* edge, int kind);
+    // Resets (forced) the interval count of every sub-edge of a split edge.
+    static void resetSubEdgeIntervals(IMeshEdge* edge);
+    // Orders 4 (or 3 when the fourth is null) corners along the loop: 0
+    // unchanged or rearranged, 1 reversed, -1 bad input.
+    static int orientCornersAlongLoop(int count, IMeshEdge* const* edges, const int* senses, IMeshVertex** corners);
+    // Keeps (marks meshed) or undoes (status -1) the collapse of a tiny
+    // edge; always 0.
+    static int confirmCollapsedEdge(IMeshEdge* edge);
+
+    // The run of the loop's pieces from vertex a to vertex b (or b to a),
+    // into out (sized to the loop's piece count); 0, or 1 with count 0.
+    static int collectEdgesBetween(IMeshFace* face, IMeshLoop* loop, IMeshVertex* a, IMeshVertex* b, int* count,
+                                   IMeshEdge** out);
+    // The edge both boundary nodes lie on or that joins their vertices.
+    static IMeshEdge* findEdgeOfTwoNodes(INode* a, INode* b);
+    // The other sub-edges of the parent that share a vertex with sub; their
+    // number (0 for an unsplit parent).
+    static int collectAdjacentSubEdges(IMeshEdge* parent, IMeshEdge* sub, IMeshEdge** out);
+    // The parameter on the parent edge of parameter t of a sub-edge.
+    static double subEdgeParameterToParent(IMeshEdge* edge, double t);
+    // Label and point of each end vertex of a sub-edge (one when both ends
+    // are the same vertex): 0 for another edge, else 1 or 2.
+    static int querySubEdgeEnds(IMeshEdge* edge, int* ids, double* points);
+    static bool isBetweenTwoMapMeshableFaces(IMeshEdge* edge);
+    // Another edge joins the same two vertices.
+    static bool hasParallelEdge(IMeshEdge* edge);
+    static bool hasMasterNeighbourInFaceLoop(IMeshEdge* edge);
+    static bool hasMeshControlOnParentLoop(IMeshEdge* edge);
+    static bool hasHostEdgeAttribute(IMeshEdge* edge);
+
+    // Element-count tests.  reduceCountForMinSize: true when count elements
+    // would be shorter than the edge's minimum size; count out gets the
+    // reduced count and length out the element length.
+    static bool reduceCountForMinSize(IMeshEdge* edge, int count, int* countOut, double* lengthOut);
+    static bool needsMoreElements(IMeshEdge* edge, int count);
+    static double closedEdgePolygonLength(IMeshEdge* edge, int count);
+    static double elementLengthRatioLimit();
+    // The shortest edge at the vertex other than excluded (null and 1e10
+    // when none).
+    static IMeshEdge* shortestOtherEdgeAtVertex(IMeshVertex* vertex, IMeshEdge* excluded, double* length);
+    static bool getMinAdjacentFaceValue(IMeshEdge* edge, double* value);
+    static bool hasNodeSizeControl(IMeshEdge* edge);
+    static int superEdgeElementCount(ISuperMeshEdge* superEdge);
+    static int subEdgeIntervalSum(IMeshEdge* edge);
+    static bool superEdgeHasMarkedEdge(ISuperMeshEdge* superEdge);
+    static bool needsTwoElements(IMeshEdge* edge);
+
+    // Loop walks, curvature radii and vertex helpers.
+
+    // Joins the tessellations of the super edge's members into one polyline
+    // (junction points once): points (three doubles each) and host ids, in
+    // arrays of sum(member points) - (members - 1) entries.  0, or 1 when a
+    // member does not join the chain (the arrays are then incomplete).
+    static int buildSuperEdgePolyline(ISuperMeshEdge* superEdge, double* points, int* ids);
+    // Length-weighted mean radius of curvature of a super edge (1e30 for a
+    // side that counts as straight, 0 when nothing could be measured); range
+    // receives the smallest and the largest radius.
+    static double superEdgeMeanRadius(ISuperMeshEdge* superEdge, double* range);
+    // Length-weighted mean radius of curvature of one edge's tessellation
+    // (0 when nothing is curved); range receives the smallest and largest.
+    static double meanCurvatureRadius(IMeshEdge* edge, double* range);
+    // True when the edge joins two sharp features (logged on channel 1).
+    static bool isBridgingSharpFeatures(IMeshEdge* edge);
+    // The triangle of the face's triangle map holding each tessellation point
+    // of the edge; 0, or a failure code.
+    static int locateTessPointsOnFace(IMeshEdge* edge, IMeshFace* face, int* triangles);
+    // Median radius of curvature over the facet points with flat spots
+    // removed (1e30 for straight); range receives the smallest and largest.
+    static double computeFacetCurvatureRadius(IMeshEdge* edge, double* range);
+    static double computeSuperEdgeFacetCurvatureRadius(ISuperMeshEdge* superEdge, double* range);
+    // The facet measure for sides of master or seam-slave members only, else
+    // the mean radius.
+    static double computeSuperEdgeCurvatureRadius(ISuperMeshEdge* superEdge, double* range);
 };
 
 #endif

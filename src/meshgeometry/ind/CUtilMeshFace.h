@@ -7,9 +7,16 @@
 class IElement;
 class IMeshEdge;
 class IMeshFace;
+class INode;
 
 class CUtilMeshFace {
 public:
+    // The host gives the face an explicit element count or size (fails with
+    // code 3 until built).
+    static bool hasExplicitCountOrSize(IMeshFace* face);
+    // Whether the face lets the node move, for the count listed face
+    // categories (fails with code 3 until built).
+    static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
     // Loads and flattens the listed faces into their parameter planes.
     static void qorFlattening(std::vector<IMeshFace*>& faces);
     // True when the face's status shows a loaded frozen mesh that the host

@@ -1,0 +1,8 @@
+// Face utilities the edge utilities call that are not in this build yet.
+#include "CUtilMeshFace.h"
+
+#include "qor_error.h"
+
+bool CUtilMeshFace::hasExplicitCountOrSize(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }

@@ -1,0 +1,304 @@
+#include "qorVertexHelpers.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "CUtilMeshEdge.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "qorMeshFaceAdjacency.h"
+#include "qorSubEdgeHelpers.h"
+
+namespace {
+
+std::vector<IMeshEdge*> edgesOfVertex(IMeshVertex* vertex)
+{
+    const int n = vertex->queryNumEdges();
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(n, 0)), nullptr);
+    if (n > 0) {
+        vertex->getEdges(edges.data());
+    }
+    return edges;
+}
+
+std::vector<IMeshVertex*> linkedOf(IMeshVertex* vertex)
+{
+    const int n = vertex->queryNumLinkedVertices();
+    std::vector<IMeshVertex*> linked(static_cast<size_t>(std::max(n, 0)), nullptr);
+    if (n > 0) {
+        vertex->getLinkedVertices(linked.data());
+    }
+    return linked;
+}
+
+bool isVertexOfFace(IMeshVertex* vertex, IMeshFace* face)
+{
+    const int n = countVerticesOfFace(face);
+    std::vector<IMeshVertex*> vertices(static_cast<size_t>(std::max(n, 0)), nullptr);
+    if (n > 0) {
+        queryVerticesOfFace(face, vertices.data());
+    }
+    return std::find(vertices.begin(), vertices.end(), vertex) != vertices.end();
+}
+
+bool isEdgeOnFace(IMeshEdge* edge, IMeshFace* face)
+{
+    return edge != nullptr && edge->isUsedByFace(face);
+}
+
+bool isFaceOrBase(IMeshFace* candidate, IMeshFace* face)
+{
+    return candidate != nullptr && (candidate == face || candidate == face->queryBaseFace());
+}
+
+struct ById {
+    bool operator()(IMeshEdge* a, IMeshEdge* b) const { return a->queryId() < b->queryId(); }
+};
+
+}  // namespace
+
+IMeshVertex* getShortEdgePartnerVertex(IMeshVertex* vertex)
+{
+    if (vertex == nullptr) {
+        return nullptr;
+    }
+    IMeshVertex* partner = nullptr;
+    for (IMeshEdge* edge : edgesOfVertex(vertex)) {
+        if (!CUtilMeshEdge::isShort(edge)) {
+            continue;
+        }
+        if (edge->queryStartVertex() == vertex) {
+            partner = edge->queryEndVertex();
+        } else if (edge->queryEndVertex() == vertex) {
+            partner = edge->queryStartVertex();
+        }
+    }
+    return partner;
+}
+
+bool areVerticesLinked(IMeshVertex* a, IMeshVertex* b)
+{
+    if (a == nullptr || b == nullptr || a->queryNumLinkedVertices() <= 0) {
+        return false;
+    }
+    const std::vector<IMeshVertex*> ofA = linkedOf(a);
+    if (std::find(ofA.begin(), ofA.end(), b) != ofA.end()) {
+        return true;
+    }
+    const std::vector<IMeshVertex*> ofB = linkedOf(b);
+    return std::find(ofB.begin(), ofB.end(), a) != ofB.end();
+}
+
+int getLinkedVerticesOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** out)
+{
+    if (vertex == nullptr || vertex->queryNumLinkedVertices() <= 0 || !isVertexOnFace(vertex, face, nullptr)) {
+        return 0;
+    }
+    int n = 0;
+    for (IMeshVertex* linked : linkedOf(vertex)) {
+        if (linked != nullptr && isVertexOnFace(linked, face, nullptr)) {
+            out[n++] = linked;
+        }
+    }
+    return n;
+}
+
+bool isVertexOnFace(IMeshVertex* vertex, IMeshFace* face, int* place)
+{
+    if (place != nullptr) {
+        *place = -1;
+    }
+    if (face == nullptr) {
+        return false;
+    }
+    if (face->isVirtual()) {
+        return isVertexOnVirtualFace(vertex, face, place);
+    }
+    if (vertex == nullptr || countVerticesOfFace(face) <= 0) {
+        return false;
+    }
+    if (vertex->isVirtual()) {
+        INode* node = vertex->queryNode();
+        if (node == nullptr) {
+            return false;
+        }
+        IMeshGeometry* geometry = node->queryGeometry();
+        if (auto* edge = dynamic_cast<IMeshEdge*>(geometry); isEdgeOnFace(edge, face)) {
+            if (place != nullptr) {
+                *place = 1;
+            }
+            return true;
+        }
+        if (geometry != nullptr && dynamic_cast<IMeshFace*>(geometry) == face) {
+            if (place != nullptr) {
+                *place = 2;
+            }
+            return true;
+        }
+        return false;
+    }
+    if (isVertexOfFace(vertex, face)) {
+        if (place != nullptr) {
+            *place = 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool isVertexOnVirtualFace(IMeshVertex* vertex, IMeshFace* face, int* place)
+{
+    if (place != nullptr) {
+        *place = -1;
+    }
+    try {
+        if (vertex == nullptr || face == nullptr || countVerticesOfFace(face) <= 0) {
+            return false;
+        }
+        auto answer = [place](int value) {
+            if (place != nullptr) {
+                *place = value;
+            }
+            return true;
+        };
+        if (!vertex->isVirtual()) {
+            return isVertexOfFace(vertex, face) ? answer(0) : false;
+        }
+        INode* node = vertex->queryNode();
+        if (node == nullptr) {
+            return false;
+        }
+        const int numEdges = face->queryNumEdges();
+        std::vector<IMeshEdge*> faceEdges(static_cast<size_t>(std::max(numEdges, 0)), nullptr);
+        if (numEdges > 0) {
+            face->getEdges(faceEdges.data());
+        }
+        std::set<IMeshEdge*, ById> edgeSet;
+        for (IMeshEdge* edge : faceEdges) {
+            if (edge != nullptr) {
+                edgeSet.insert(edge);
+            }
+        }
+        IMeshGeometry* geometry = node->queryGeometry();
+        if (auto* geometryFace = dynamic_cast<IMeshFace*>(geometry)) {
+            return isFaceOrBase(geometryFace, face) ? answer(2) : false;
+        }
+        auto* edge = dynamic_cast<IMeshEdge*>(geometry);
+        if (edge == nullptr) {
+            return false;
+        }
+        if (edge->isVirtual()) {
+            // The soft-point and extra-edge rules of virtual edges need the
+            // virtual face's extra edge list, which faces do not answer yet.
+            return isEdgeOnFace(edge, face) ? answer(1) : false;
+        }
+        if (isEdgeOnFace(edge, face)) {
+            return answer(1);
+        }
+        const int k = edge->queryNumSubEdges();
+        if (k > 0) {
+            std::vector<IMeshEdge*> pieces(static_cast<size_t>(k), nullptr);
+            edge->getSubEdges(pieces.data());
+            for (IMeshEdge* piece : pieces) {
+                if (piece != nullptr && edgeSet.count(piece) > 0) {
+                    return answer(1);
+                }
+            }
+        }
+        return false;
+    } catch (...) {
+        if (place != nullptr) {
+            *place = -1;
+        }
+        return false;
+    }
+}
+
+int countVirtualEdgesAtVertex(IMeshVertex* vertex)
+{
+    if (vertex == nullptr) {
+        return 0;
+    }
+    int n = 0;
+    for (IMeshEdge* edge : edgesOfVertex(vertex)) {
+        if (edge != nullptr && edge->isVirtual()) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool isVertexOnFreeBoundary(IMeshVertex* vertex)
+{
+    try {
+        if (vertex == nullptr) {
+            return false;
+        }
+        if (IMeshEdge* host = getHostEdgeOfVirtualVertex(vertex); host != nullptr && countRealFacesOfEdge(host) == 1) {
+            return true;
+        }
+        for (IMeshEdge* edge : edgesOfVertex(vertex)) {
+            if (edge != nullptr && CUtilMeshEdge::isFreeEdge(edge)) {
+                return true;
+            }
+        }
+        return false;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool hasFrozenMatchedEdgeAtVertex(IMeshVertex* vertex)
+{
+    if (vertex == nullptr) {
+        return false;
+    }
+    for (IMeshEdge* edge : edgesOfVertex(vertex)) {
+        if (edge == nullptr) {
+            continue;
+        }
+        if (CUtilMeshEdge::isFrozenMatchedEdge(edge)) {
+            return true;
+        }
+        IMeshEdge* slave = edge->querySlaveEdge();
+        if (slave != nullptr && CUtilMeshEdge::isFrozenMatchedEdge(slave)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int findEdgeGroupOfVertex(IMeshVertex* vertex, int count, const int* groupIds, const int* groupEnds,
+                          IMeshEdge* const* edges, int* groupId, int* edgeCount, IMeshEdge** out)
+{
+    *groupId = -1;
+    *edgeCount = 0;
+    if (vertex == nullptr || count <= 0) {
+        return 1;
+    }
+    const bool isVirtual = vertex->isVirtual();
+    int begin = 0;
+    for (int g = 0; g < count; ++g) {
+        const int end = groupEnds[g];
+        for (int i = begin; i < end; ++i) {
+            IMeshEdge* edge = edges[i];
+            if (edge == nullptr) {
+                continue;
+            }
+            const bool match = isVirtual ? isVirtualVertexOnEdge(vertex, edge)
+                                         : (edge->queryStartVertex() == vertex || edge->queryEndVertex() == vertex);
+            if (match) {
+                *groupId = groupIds[g];
+                *edgeCount = std::max(end - begin, 0);
+                std::copy(edges + begin, edges + std::max(end, begin), out);
+                return 0;
+            }
+        }
+        begin = std::max(begin, end);
+    }
+    return 1;
+}

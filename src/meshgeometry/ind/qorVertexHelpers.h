@@ -1,0 +1,35 @@
+// Questions about mesh vertices: where a vertex lies on a face, which
+// vertex stands at the far end of its short edge, its linked vertices and
+// the kinds of edges that meet at it.
+#ifndef QOR_VERTEX_HELPERS_H
+#define QOR_VERTEX_HELPERS_H
+
+class IMeshEdge;
+class IMeshFace;
+class IMeshVertex;
+
+// The vertex at the far end of a short edge at the vertex (the last one in
+// the vertex's edge order), or null.
+IMeshVertex* getShortEdgePartnerVertex(IMeshVertex* vertex);
+// True when A's linked list holds B, or B's holds A; false when A has none.
+bool areVerticesLinked(IMeshVertex* a, IMeshVertex* b);
+// The vertex's linked vertices that lie on the face, in list order.
+int getLinkedVerticesOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** out);
+// Whether the vertex lies on the face; place (when given) 0 for a vertex of
+// the face, 1 on one of its edges, 2 inside it, -1 when false.
+bool isVertexOnFace(IMeshVertex* vertex, IMeshFace* face, int* place);
+// The same for a virtual face, through its edges and base face.
+bool isVertexOnVirtualFace(IMeshVertex* vertex, IMeshFace* face, int* place);
+// The number of virtual edges at the vertex.
+int countVirtualEdgesAtVertex(IMeshVertex* vertex);
+// True for a virtual vertex whose host edge has one real face, or a vertex
+// with a free edge; false after an error inside.
+bool isVertexOnFreeBoundary(IMeshVertex* vertex);
+// True when an edge at the vertex, or its slave, is a frozen matched edge.
+bool hasFrozenMatchedEdgeAtVertex(IMeshVertex* vertex);
+// The first group (of count groups, ends cumulative) holding an edge at the
+// vertex: its id, edge count and edges; 0 when found, 1 otherwise.
+int findEdgeGroupOfVertex(IMeshVertex* vertex, int count, const int* groupIds, const int* groupEnds,
+                          IMeshEdge* const* edges, int* groupId, int* edgeCount, IMeshEdge** out);
+
+#endif
