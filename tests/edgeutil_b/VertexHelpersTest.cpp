@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WalkDoubles.h"
+#include "qorRunState.h"
 #include "qorSubEdgeHelpers.h"
 #include "qorVertexHelpers.h"
 
@@ -142,4 +143,29 @@ TEST(VertexHelpers, EdgeGroupOfAVertex)
     EXPECT_EQ(findEdgeGroupOfVertex(&lone, 2, ids, ends, edges, &group, &count, out), 1);
     EXPECT_EQ(group, -1);
     EXPECT_EQ(count, 0);
+}
+
+TEST(VertexHelpers, EndVertexNearAPointTakesTheFaceSizeWithoutATolerance)
+{
+    qorRunState::resetAll();
+    Vertex a(1), b(2);
+    a.point = {0.0, 0.0, 0.0};
+    b.point = {3.0, 0.0, 0.0};
+    Edge edge(1, &a, &b);
+    edge.minFaceSize = 1.0;  // tolerance 1.02
+    Vertex at(3);
+    at.point = {1.01, 0.0, 0.0};
+    int context = 0;
+    EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &edge, &at, nullptr, 0.0), &a);
+    at.point = {1.03, 0.0, 0.0};
+    EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &edge, &at, nullptr, 0.0), nullptr);
+    at.point = {2.5, 0.0, 0.0};
+    EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &edge, &at, nullptr, 0.0), &b);
+    EXPECT_EQ(findEdgeEndVertexNearPoint(nullptr, &edge, &at, nullptr, 0.0), nullptr);
+    // A closed edge answers its vertex once, as the start.
+    Edge ring(2, &a, &a);
+    at.point = {0.5, 0.0, 0.0};
+    EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &ring, &at, nullptr, 1.0), &a);
+    at.point = {2.0, 0.0, 0.0};
+    EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &ring, &at, nullptr, 1.0), nullptr);
 }

@@ -36,6 +36,11 @@ struct Vertex : IMeshVertex {
             out[i] = edges[i];
         return static_cast<int>(edges.size());
     }
+    void queryCoordinates(double* xyz) const override
+    {
+        for (size_t k = 0; k < 3; ++k)
+            xyz[k] = point[k];
+    }
     int queryNumLinkedVertices() const override { return static_cast<int>(linked.size()); }
     int getLinkedVertices(IMeshVertex** out) const override
     {
@@ -45,6 +50,7 @@ struct Vertex : IMeshVertex {
     }
 
     int id;
+    Point point{0.0, 0.0, 0.0};
     bool virtualVertex = false;
     INode* node = nullptr;
     std::vector<IMeshEdge*> edges;
@@ -121,6 +127,7 @@ struct Edge : IMeshEdge, IMeshGeometry {
         return false;
     }
     double queryLength() override { return length; }
+    double queryMinAdjacentFaceSize() override { return minFaceSize; }
     bool queryHostFlagA() override { return true; }
     bool queryHostFlagB() override { return false; }
     // IMeshGeometry
@@ -147,6 +154,7 @@ struct Edge : IMeshEdge, IMeshGeometry {
     IMeshEdge* parent = nullptr;
     std::vector<IMeshFace*> faces;
     double length = 1.0;
+    double minFaceSize = 0.0;
 };
 
 struct Loop : IMeshLoop {

@@ -278,12 +278,12 @@ double CUtilMeshEdge::superEdgeMeanRadius(ISuperMeshEdge* superEdge, double* ran
             total += l;
         }
         std::sort(sorted.begin(), sorted.end());
+        range[0] = sorted.front();
+        range[1] = sorted.back();
         if ((total > 0.0 && straight / total > 0.1) || curved <= 0.0 ||
             (mixed > curved && 0.5 * numCurved > numMixed)) {
             return kStraight;
         }
-        range[0] = sorted.front();
-        range[1] = sorted.back();
         return weighted / curved;
     } catch (...) {
         return 0.0;

@@ -10,7 +10,10 @@
 #include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "INode.h"
+#include "IEdge.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
 #include "qorSubEdgeHelpers.h"
 
 namespace {
@@ -301,4 +304,71 @@ int findEdgeGroupOfVertex(IMeshVertex* vertex, int count, const int* groupIds, c
         begin = std::max(begin, end);
     }
     return 1;
+}
+
+bool hasSeveralShortEdgesAtVertex(IMeshVertex* vertex)
+{
+    if (vertex == nullptr) {
+        return false;
+    }
+    const double target = qorOptionCache::getTargetMELForQuadMeshing();
+    const double factor = qorOptionCache::getSmallFeatureFactor();
+    if (target <= 0.0 && factor <= 0.0) {
+        return false;
+    }
+    int numShort = 0;
+    for (IMeshEdge* edge : edgesOfVertex(vertex)) {
+        IEdge* geom = edge != nullptr ? edge->queryGeomEdge() : nullptr;
+        if (geom == nullptr) {
+            continue;
+        }
+        const double limit = target > 0.0 ? target : factor * edge->queryElementSize();
+        if (geom->queryLength() < limit) {
+            ++numShort;
+        }
+    }
+    return numShort > 1;
+}
+
+IMeshVertex* findEdgeEndVertexNearPoint(void* context, IMeshEdge* edge, IMeshVertex* vertex, INode* node,
+                                        double tolerance)
+{
+    constexpr double kEps = 1.1920928955078125e-7;
+    if (context == nullptr || edge == nullptr) {
+        return nullptr;
+    }
+    if (tolerance < kEps) {
+        double value = qorOptionCache::getTargetMELForQuadMeshing();
+        if (value < kEps) {
+            value = qorRunState::getFaceTargetSize();
+        }
+        if (value < kEps) {
+            value = edge->queryMinAdjacentFaceSize();
+        }
+        tolerance = value * 1.02;
+        if (tolerance < kEps) {
+            return nullptr;
+        }
+    }
+    double point[3] = {0.0, 0.0, 0.0};
+    if (node != nullptr) {
+        node->queryCoordinates(point);
+    } else if (vertex != nullptr) {
+        vertex->queryCoordinates(point);
+    }
+    auto near = [&point, tolerance](IMeshVertex* end) {
+        double xyz[3] = {0.0, 0.0, 0.0};
+        end->queryCoordinates(xyz);
+        const double dx = xyz[0] - point[0], dy = xyz[1] - point[1], dz = xyz[2] - point[2];
+        return dx * dx + dy * dy + dz * dz <= tolerance * tolerance;
+    };
+    IMeshVertex* start = edge->queryStartVertex();
+    if (start != nullptr && near(start)) {
+        return start;
+    }
+    IMeshVertex* end = edge->queryEndVertex();
+    if (end != nullptr && end != start && near(end)) {
+        return end;
+    }
+    return nullptr;
 }

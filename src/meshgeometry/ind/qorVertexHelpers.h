@@ -7,6 +7,7 @@
 class IMeshEdge;
 class IMeshFace;
 class IMeshVertex;
+class INode;
 
 // The vertex at the far end of a short edge at the vertex (the last one in
 // the vertex's edge order), or null.
@@ -22,6 +23,16 @@ bool isVertexOnFace(IMeshVertex* vertex, IMeshFace* face, int* place);
 bool isVertexOnVirtualFace(IMeshVertex* vertex, IMeshFace* face, int* place);
 // The number of virtual edges at the vertex.
 int countVirtualEdgesAtVertex(IMeshVertex* vertex);
+// True when more than one edge at the vertex is short against the target
+// minimum element length for quad meshing (or the small-feature factor
+// times the edge's element size); false when neither option is set.
+bool hasSeveralShortEdgesAtVertex(IMeshVertex* vertex);
+// The edge's start or end vertex within the tolerance of the node (else the
+// vertex, else the origin); a tolerance below 2^-23 is taken from the run
+// settings or the edge's smallest face size, times 1.02.  Null without a
+// context object or edge, or when no end is near.
+IMeshVertex* findEdgeEndVertexNearPoint(void* context, IMeshEdge* edge, IMeshVertex* vertex, INode* node,
+                                        double tolerance);
 // True for a virtual vertex whose host edge has one real face, or a vertex
 // with a free edge; false after an error inside.
 bool isVertexOnFreeBoundary(IMeshVertex* vertex);
