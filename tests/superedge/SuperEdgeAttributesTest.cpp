@@ -133,7 +133,6 @@ TEST_F(SuperEdgeAttributesTest, OppositeFaceAndProjectedSoftPoints)
 
     // Operations of parts not built yet fail with code 3.
     EXPECT_THROW(s->computeIntervals(false, false), TYX::CaeQor::Error);
-    EXPECT_THROW(s->queryCurvatureRadius(nullptr), TYX::CaeQor::Error);
 }
 
 TEST(SuperEdgeWithoutMembers, AnswersForAnEmptyChain)
@@ -155,6 +154,8 @@ TEST(SuperEdgeWithoutMembers, AnswersForAnEmptyChain)
     EXPECT_FALSE(empty.areFacesOfKind2());
     EXPECT_FALSE(empty.areAllFacesMappable());
     EXPECT_EQ(empty.queryMeanCurveRadius(), 1e30);
+    double radii[2] = {7.0, 7.0};
+    EXPECT_EQ(empty.queryCurvatureRadius(radii), -1.0);
     EXPECT_EQ(empty.queryZeroA(), 0);
     EXPECT_EQ(empty.queryZeroB(), 0);
     double point[3] = {7.0, 7.0, 7.0};

@@ -126,6 +126,11 @@ TEST_F(SuperEdgeCurveTest, StraightEdgeOfFivePoints)
     EXPECT_NEAR(line->queryPolylineLength(4), 4.0, 1e-9);
     EXPECT_NEAR(line->queryPolylineLength(1), 4.0, 1e-9);
     EXPECT_EQ(line->queryMeanCurveRadius(), 1e30);
+    double range[2] = {-1.0, -1.0};
+    // A straight side reports 1e30 as both its smallest and largest radius.
+    EXPECT_EQ(line->queryCurvatureRadius(range), 1e30);
+    EXPECT_EQ(range[0], 1e30);
+    EXPECT_EQ(range[1], 1e30);
 }
 
 TEST_F(SuperEdgeCurveTest, QuarterCircleOfRadius5)
@@ -138,6 +143,8 @@ TEST_F(SuperEdgeCurveTest, QuarterCircleOfRadius5)
     EXPECT_LT(polyline, arcLength);
     EXPECT_GT(polyline, arcLength - 0.05);
     EXPECT_NEAR(arc->queryMeanCurveRadius(), 5.0, 0.05);
+    double range[2] = {0.0, 0.0};
+    EXPECT_NEAR(arc->queryCurvatureRadius(range), 5.0, 0.05);
 }
 
 TEST_F(SuperEdgeChainTest, Closure)

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "CSuperMeshEdge.h"
+#include "CUtilMeshEdge.h"
 #include "IEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -721,4 +722,13 @@ int CSuperMeshEdge::getAdjacentSides(ISuperMeshEdge** pair)
         }
     }
     return 0;
+}
+
+// Radius of curvature measured on the members' facet points; -1.0 for a side
+// without members.
+double CSuperMeshEdge::queryCurvatureRadius(double* range)
+{
+    if (m_zEdges.empty())
+        return -1.0;
+    return CUtilMeshEdge::computeSuperEdgeCurvatureRadius(this, range);
 }

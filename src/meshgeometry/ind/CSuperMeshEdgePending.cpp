@@ -28,9 +28,6 @@ int CSuperMeshEdge::computeEdgeIntervalsFromSizeControl(IMeshEdge*) { QOR_NOT_YE
 int CSuperMeshEdge::distributeByLength(int, int, const double*, int*, const int*) { QOR_NOT_YET_BUILT(); }
 int CSuperMeshEdge::capIntervalsByTargetSize(int*) { QOR_NOT_YET_BUILT(); }
 
-// Facet-point curvature radius.
-double CSuperMeshEdge::queryCurvatureRadius(double*) { QOR_NOT_YET_BUILT(); }
-
 // Soft points, pieces and segments.
 int CSuperMeshEdge::queryNumHardPoints() { QOR_NOT_YET_BUILT(); }
 int CSuperMeshEdge::queryNumSoftPoints() { QOR_NOT_YET_BUILT(); }
