@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "CFeWorkSpace.h"
 #include "WalkDoubles.h"
 #include "qorRunState.h"
 #include "qorSubEdgeHelpers.h"
@@ -168,4 +169,40 @@ TEST(VertexHelpers, EndVertexNearAPointTakesTheFaceSizeWithoutATolerance)
     EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &ring, &at, nullptr, 1.0), &a);
     at.point = {2.0, 0.0, 0.0};
     EXPECT_EQ(findEdgeEndVertexNearPoint(&context, &ring, &at, nullptr, 1.0), nullptr);
+}
+
+TEST(VertexHelpers, MeshedEdgeAtARealVertexOnly)
+{
+    Vertex a(1), b(2);
+    Edge edge(7, &a, &b);
+    a.edges = {&edge};
+    EXPECT_FALSE(hasMeshedEdgeAtVertex(&a));
+    edge.meshed = true;
+    EXPECT_TRUE(hasMeshedEdgeAtVertex(&a));
+    a.virtualVertex = true;
+    EXPECT_FALSE(hasMeshedEdgeAtVertex(&a));
+    EXPECT_FALSE(hasMeshedEdgeAtVertex(nullptr));
+}
+
+// The first and last tessellation points of the first edge belong to its
+// start and end vertex; the answer is remembered by host key.
+TEST(VertexHelpers, TessellationPointIdOfAVertexIsRememberedByKey)
+{
+    Vertex a(11), b(12), other(13), lonely(14);
+    Edge edge(7, &a, &b);
+    edge.tess = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    edge.tessIds = {40, 41, 42};
+    a.edges = {&edge};
+    b.edges = {&edge};
+    other.edges = {&edge};
+    EXPECT_EQ(getVertexTessellationPointId(&a), 40);
+    EXPECT_EQ(getVertexTessellationPointId(&b), 42);
+    EXPECT_EQ(edge.tessIdReads, 2);
+    EXPECT_EQ(getVertexTessellationPointId(&a), 40);
+    EXPECT_EQ(edge.tessIdReads, 2);
+    // Neither end of its first edge, or no edge at all: -1, nothing stored.
+    EXPECT_EQ(getVertexTessellationPointId(&other), -1);
+    EXPECT_EQ(getVertexTessellationPointId(&lonely), -1);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->lookupVertexTessPoint(13), -1);
+    CFeWorkSpace::deleteInstance();
 }

@@ -5,6 +5,7 @@
 #ifndef EDGEUTIL_B_WALK_DOUBLES_H
 #define EDGEUTIL_B_WALK_DOUBLES_H
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -89,6 +90,13 @@ struct Edge : IMeshEdge, IMeshGeometry {
     IMeshEdge* querySlaveEdge() override { return nullptr; }
     int queryEdgeFlags() const override { return flags; }
     int queryNumTessPoints() override { return static_cast<int>(tess.size()); }
+    int getTessPointIds(int* ids) override
+    {
+        ++tessIdReads;
+        std::copy(tessIds.begin(), tessIds.end(), ids);
+        return static_cast<int>(tessIds.size());
+    }
+    bool isFrozenDataLoaded() override { return meshed; }
     int getTessPoints(int* ids, double* xyz) override
     {
         for (size_t i = 0; i < tess.size(); ++i) {
@@ -149,6 +157,8 @@ struct Edge : IMeshEdge, IMeshGeometry {
     int flags = 0;
     std::vector<Point> tess;
     std::vector<int> tessIds;
+    int tessIdReads = 0;
+    bool meshed = false;
     std::vector<double> curvatures;
     std::vector<IMeshEdge*> pieces;
     IMeshEdge* parent = nullptr;

@@ -199,6 +199,7 @@ void CFeWorkSpace::clear()
     deleteValues(m_zNodeLines);
     m_zHostHardPointIds.clear();
     m_zVertexNodeIds.clear();
+    m_zVertexTessPointIds.clear();
     deleteValues(m_zOrphanElementPatches);
     CAppWorkSpace::getInstance()->clear();
     qorLogMemoryDump(1, " >> CFeWorkSpace::clear - End");
@@ -443,3 +444,11 @@ void CFeWorkSpace::addVertexNodeId(const IMeshVertex* vertex, int nodeId)
     if (vertex)
         m_zVertexNodeIds.emplace(vertex->queryDisplayId(), nodeId);
 }
+
+int CFeWorkSpace::lookupVertexTessPoint(int key) const
+{
+    auto it = m_zVertexTessPointIds.find(key);
+    return it == m_zVertexTessPointIds.end() ? -1 : it->second;
+}
+
+void CFeWorkSpace::insertVertexTessPoint(int key, int pointId) { m_zVertexTessPointIds.emplace(key, pointId); }

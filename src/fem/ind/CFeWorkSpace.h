@@ -101,6 +101,10 @@ public:
     IHardPoint* findHardPoint(int kind, int id) const;
     void removeHardPoint(int id);
     int queryNextHardPointId() const;
+    // Host id of the tessellation point at a vertex, by the vertex's host
+    // key: -1 when none was stored; an insert keeps an existing entry.
+    int lookupVertexTessPoint(int key) const;
+    void insertVertexTessPoint(int key, int pointId);
     bool addSoftPoint(ISoftPoint* point);
     ISoftPoint* findSoftPoint(int id) const;
     void removeSoftPoint(int id);
@@ -205,6 +209,7 @@ private:
     IdMap<IMeshNodeLoopFamily> m_zMeshNodeLoopFamilies;
     std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zHostHardPointIds;
     std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zVertexNodeIds;
+    std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zVertexTessPointIds;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -371,4 +372,39 @@ IMeshVertex* findEdgeEndVertexNearPoint(void* context, IMeshEdge* edge, IMeshVer
         return end;
     }
     return nullptr;
+}
+
+bool hasMeshedEdgeAtVertex(IMeshVertex* vertex)
+{
+    if (vertex == nullptr || vertex->isVirtual())
+        return false;
+    for (IMeshEdge* edge : edgesOfVertex(vertex))
+        if (edge != nullptr && edge->isFrozenDataLoaded())
+            return true;
+    return false;
+}
+
+int getVertexTessellationPointId(IMeshVertex* vertex)
+{
+    if (vertex == nullptr)
+        return -1;
+    CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
+    const int key = vertex->queryAppId();
+    const int stored = workspace->lookupVertexTessPoint(key);
+    if (stored >= 0)
+        return stored;
+    std::vector<IMeshEdge*> edges = edgesOfVertex(vertex);
+    if (edges.empty() || edges.front() == nullptr)
+        return -1;
+    IMeshEdge* edge = edges.front();
+    const bool atStart = edge->queryStartVertex() == vertex;
+    const bool atEnd = edge->queryEndVertex() == vertex;
+    const int count = edge->queryNumTessPoints();
+    if ((!atStart && !atEnd) || count <= 0)
+        return -1;
+    std::vector<int> ids(static_cast<size_t>(count), -1);
+    edge->getTessPointIds(ids.data());
+    const int id = atStart ? ids.front() : ids.back();
+    workspace->insertVertexTessPoint(key, id);
+    return id;
 }

@@ -38,6 +38,14 @@ IMeshVertex* findEdgeEndVertexNearPoint(void* context, IMeshEdge* edge, IMeshVer
 bool isVertexOnFreeBoundary(IMeshVertex* vertex);
 // True when an edge at the vertex, or its slave, is a frozen matched edge.
 bool hasFrozenMatchedEdgeAtVertex(IMeshVertex* vertex);
+// True when one of the (real) vertex's edges holds its mesh; false for a
+// virtual vertex.
+bool hasMeshedEdgeAtVertex(IMeshVertex* vertex);
+// Host id of the tessellation point at the vertex: remembered in the mesh
+// database by the vertex's host key, else the first (start vertex) or last
+// (end vertex) tessellation point of its first edge, then remembered; -1
+// when the vertex has no edge or is neither end of its first one.
+int getVertexTessellationPointId(IMeshVertex* vertex);
 // The first group (of count groups, ends cumulative) holding an edge at the
 // vertex: its id, edge count and edges; 0 when found, 1 otherwise.
 int findEdgeGroupOfVertex(IMeshVertex* vertex, int count, const int* groupIds, const int* groupEnds,
