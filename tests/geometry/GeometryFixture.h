@@ -4,41 +4,19 @@
 #ifndef GEOMETRY_TEST_FIXTURE_H
 #define GEOMETRY_TEST_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <vector>
 
 #include "CAppWorkSpace.h"
-#include "CFeWorkSpace.h"
-#include "CGeomFactory.h"
 #include "IEdge.h"
 #include "IFace.h"
 #include "ILoop.h"
 #include "ILoopFamily.h"
 #include "IVertex.h"
 #include "IVolume.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "qorOptionCache.h"
-#include "qorServices.h"
+#include "MeshGeometryTestBase.h"
 
-class GeometryTest : public ::testing::Test {
+class GeometryTest : public ReferenceHostTestBase {
 protected:
-    void SetUp() override
-    {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-    }
-
-    void TearDown() override
-    {
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorOptionCache::resetAll();
-        qorServices::clear();
-    }
-
     // Makes the host answer from this model.
     void use(qorhost::ReferenceGeometry geometry)
     {
@@ -62,12 +40,6 @@ protected:
         loops.resize(static_cast<size_t>(face->queryLoops(loops.data())));
         return loops;
     }
-
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 #endif

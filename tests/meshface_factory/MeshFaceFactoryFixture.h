@@ -5,48 +5,16 @@
 #ifndef MESH_FACE_FACTORY_FIXTURE_H
 #define MESH_FACE_FACTORY_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <vector>
 
 #include "CAppWorkSpace.h"
-#include "CFeWorkSpace.h"
-#include "CGeomFactory.h"
-#include "CMeshGeomFactory.h"
 #include "IFace.h"
-#include "IMeshEdge.h"
 #include "IMeshFace.h"
-#include "IMeshLoop.h"
 #include "IMeshLoopFamily.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "ReferenceMeshAttributes.h"
-#include "qorMeshToolFactory.h"
-#include "qorOptionCache.h"
-#include "qorRunState.h"
-#include "qorServices.h"
+#include "MeshGeometryTestBase.h"
 
-class MeshFaceFactoryTest : public ::testing::Test {
+class MeshFaceFactoryTest : public MeshGeometryTestBase {
 protected:
-    void SetUp() override
-    {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-        CMeshGeomFactory::resetInstance();
-    }
-
-    void TearDown() override
-    {
-        CMeshGeomFactory::deleteInstance();
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorMeshToolFactory::deleteInstance();
-        qorOptionCache::resetAll();
-        qorRunState::resetAll();
-        qorServices::clear();
-    }
-
     // A fresh host, registries and factories for the next case of a table.
     void restart()
     {
@@ -56,31 +24,18 @@ protected:
         SetUp();
     }
 
-    void use(qorhost::ReferenceGeometry geometry)
-    {
-        model = std::move(geometry);
-        model.install(host);
-        attributes.install(host);
-    }
-
     static void setMeshingMode(int mode) { qorMeshToolFactory::getInstance()->setMeshingMode(mode); }
 
-    CMeshGeomFactory& factory() { return *CMeshGeomFactory::getInstance(); }
-    CGeomFactory& geometry() { return *CGeomFactory::getInstance(); }
-
+    // Calls into every host support the face path reaches, faces included.
     int hostCalls() const
     {
-        return host.vertex.totalCalls() + host.edge.totalCalls() + host.face.totalCalls() +
-               host.meshVertex.totalCalls() + host.meshEdge.totalCalls() + host.meshFace.totalCalls() +
+        return MeshGeometryTestBase::hostCalls() + host.face.totalCalls() + host.meshFace.totalCalls() +
                host.patch.totalCalls();
     }
     void clearHostCalls()
     {
-        host.vertex.clearCalls();
-        host.edge.clearCalls();
+        MeshGeometryTestBase::clearHostCalls();
         host.face.clearCalls();
-        host.meshVertex.clearCalls();
-        host.meshEdge.clearCalls();
         host.meshFace.clearCalls();
         host.patch.clearCalls();
     }
@@ -97,13 +52,6 @@ protected:
         face->getEdgeVector(edges);
         return edges;
     }
-
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
-    qorhost::ReferenceMeshAttributes attributes;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 #endif

@@ -15,8 +15,6 @@
 #include "CElementEdge.h"
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
-#include "CGeomFactory.h"
-#include "CMeshGeomFactory.h"
 #include "CMeshSurface.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -24,13 +22,7 @@
 #include "IMeshEdge.h"
 #include "IMeshVertex.h"
 #include "INode.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "ReferenceMeshAttributes.h"
-#include "qorMeshToolFactory.h"
-#include "qorOptionCache.h"
-#include "qorRunState.h"
-#include "qorServices.h"
+#include "MeshGeometryTestBase.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -62,28 +54,12 @@ struct FrozenMesh {
     }
 };
 
-class MeshFaceFrozenTest : public ::testing::Test {
+class MeshFaceFrozenTest : public MeshGeometryTestBase {
 protected:
     void SetUp() override
     {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-        CMeshGeomFactory::resetInstance();
-        model = ReferenceGeometry::unitSquare();
-        model.install(host);
-        attributes.install(host);
-    }
-
-    void TearDown() override
-    {
-        CMeshGeomFactory::deleteInstance();
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorMeshToolFactory::deleteInstance();
-        qorOptionCache::resetAll();
-        qorRunState::resetAll();
-        qorServices::clear();
+        MeshGeometryTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
     }
 
     int faceHostId() const { return model.faces()[0].id; }
@@ -155,13 +131,6 @@ protected:
         const double p[3] = {x, y, 0.0};
         return CFemFactory::getInstance()->createNodeAtPoint(p);
     }
-
-    qorhost::ReferenceHost host;
-    ReferenceGeometry model;
-    qorhost::ReferenceMeshAttributes attributes;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 // ---- frozen loading ----

@@ -4,21 +4,12 @@
 #ifndef MESH_FACE_HOST_FIXTURE_H
 #define MESH_FACE_HOST_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
-#include "CFeWorkSpace.h"
-#include "CGeomFactory.h"
 #include "CMeshSurface.h"
 #include "IFace.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "qorMeshToolFactory.h"
-#include "qorOptionCache.h"
-#include "qorRunState.h"
-#include "qorServices.h"
+#include "MeshGeometryTestBase.h"
 
 // A face whose boundary filter and periodic-edge check (built with the
 // parameter-plane helpers, not here) answer as a test programs them, and
@@ -73,24 +64,12 @@ public:
     using AMeshSurface::m_nRidgeCurveDefs;
 };
 
-class MeshFaceHostTest : public ::testing::Test {
+class MeshFaceHostTest : public ReferenceHostTestBase {
 protected:
-    void SetUp() override
-    {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-    }
-
     void TearDown() override
     {
         m_pzFace.reset();
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorMeshToolFactory::deleteInstance();
-        qorOptionCache::resetAll();
-        qorRunState::resetAll();
-        qorServices::clear();
+        ReferenceHostTestBase::TearDown();
     }
 
     // The mesh face over the first face of the model; with `supports`
@@ -117,12 +96,9 @@ protected:
 
     int tag() const { return model.faces()[0].id; }
 
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
     IFace* geomFace = nullptr;
 
 private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
     std::unique_ptr<HostFace> m_pzFace;
 };
 

@@ -5,22 +5,9 @@
 #include <vector>
 
 #include "CMeshSurface.h"
-#include "ITriangleMap.h"
+#include "TriangleMapDoubles.h"
 
 namespace {
-
-// Counts its deletions.
-struct CountedMap : ITriangleMap {
-    explicit CountedMap(int& deleted) : m_iDeleted(deleted) {}
-    ~CountedMap() override { ++m_iDeleted; }
-    int GetNumNodes() override { return 0; }
-    int GetNumTriangles() override { return 0; }
-    int FindNodes3d(int, const double*, int*) override { return 0; }
-    int GetNodeNormals(int, int*, const double***) override { return 1; }
-    void GetNodeIds(int, std::vector<int>&) override {}
-    void GetNodeParam(int, double* out) override { out[0] = out[1] = 0.0; }
-    int& m_iDeleted;
-};
 
 // Reaches the fields the constructor sets.
 struct PeekFace : CMeshSurface {
@@ -92,8 +79,8 @@ TEST(MeshFaceLifecycle, DestructionDeletesEachTriangleMapOnce)
         int iDeleted = 0;
         {
             PeekFace zFace;
-            zFace.m_pzLoadedTriMap = new CountedMap(iDeleted);
-            zFace.m_pzTriMap = c.bSameMap ? zFace.m_pzLoadedTriMap : new CountedMap(iDeleted);
+            zFace.m_pzLoadedTriMap = new CountedTriangleMap(iDeleted);
+            zFace.m_pzTriMap = c.bSameMap ? zFace.m_pzLoadedTriMap : new CountedTriangleMap(iDeleted);
         }
         EXPECT_EQ(iDeleted, c.iDeleted) << c.bSameMap;
     }

@@ -11,24 +11,16 @@
 #include "IElement.h"
 #include "INode.h"
 #include "ISoftPoint.h"
-#include "ITriangleMap.h"
+#include "TriangleMapDoubles.h"
 
 namespace {
 
 using qorhost::ReferenceGeometry;
 
 // A triangle map that counts its deletions and keeps the size it was given.
-struct CountedMap : ITriangleMap {
-    explicit CountedMap(int& deleted) : m_iDeleted(deleted) {}
-    ~CountedMap() override { ++m_iDeleted; }
-    int GetNumNodes() override { return 0; }
-    int GetNumTriangles() override { return 0; }
-    int FindNodes3d(int, const double*, int*) override { return 0; }
-    int GetNodeNormals(int, int*, const double***) override { return 1; }
-    void GetNodeIds(int, std::vector<int>&) override {}
-    void GetNodeParam(int, double* out) override { out[0] = out[1] = 0.0; }
+struct CountedMap : CountedTriangleMap {
+    using CountedTriangleMap::CountedTriangleMap;
     void SetTargetSize(double size) override { dTargetSize = size; }
-    int& m_iDeleted;
     double dTargetSize = -1.0;
 };
 

@@ -6,35 +6,16 @@
 #include <memory>
 #include <vector>
 
-#include "CFeWorkSpace.h"
-#include "CGeomFactory.h"
-#include "CMeshGeomFactory.h"
 #include "CMeshSurface.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "INode.h"
-#include "ITriangleMap.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "ReferenceMeshAttributes.h"
-#include "qorMeshToolFactory.h"
-#include "qorOptionCache.h"
-#include "qorRunState.h"
-#include "qorServices.h"
+#include "MeshGeometryTestBase.h"
+#include "TriangleMapDoubles.h"
 
 using qorhost::ReferenceGeometry;
 
 namespace {
-
-// A triangle map with nothing in it.
-struct EmptyMap : ITriangleMap {
-    int GetNumNodes() override { return 0; }
-    int GetNumTriangles() override { return 0; }
-    int FindNodes3d(int, const double*, int*) override { return 0; }
-    int GetNodeNormals(int, int*, const double***) override { return 1; }
-    void GetNodeIds(int, std::vector<int>&) override {}
-    void GetNodeParam(int, double* out) override { out[0] = out[1] = 0.0; }
-};
 
 // A face whose records and fields a test can set up directly.
 struct TestFace : CMeshSurface {
@@ -48,34 +29,19 @@ struct TestFace : CMeshSurface {
     using AMeshSurface::m_zShaperEntries;
 };
 
-class MeshFaceState : public ::testing::Test {
+class MeshFaceState : public MeshGeometryTestBase {
 protected:
     void SetUp() override
     {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-        CMeshGeomFactory::resetInstance();
-        model = ReferenceGeometry::unitSquare();
-        model.install(host);
-        attributes.install(host);
+        MeshGeometryTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
         hostId = model.faces()[0].id;
         geomFace = CGeomFactory::getInstance()->createSurface(hostId);
         ASSERT_NE(geomFace, nullptr);
     }
 
-    void TearDown() override
-    {
-        CMeshGeomFactory::deleteInstance();
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        // The faces go after the database that held their nodes and edges.
-        faces.clear();
-        qorMeshToolFactory::deleteInstance();
-        qorOptionCache::resetAll();
-        qorRunState::resetAll();
-        qorServices::clear();
-    }
+    // The faces go after the database that held their nodes and edges.
+    void releaseAfterDatabase() override { faces.clear(); }
 
     // A new face over the host's supports and the square's geometry face.
     TestFace& newFace()
@@ -91,15 +57,9 @@ protected:
         return CMeshGeomFactory::getInstance()->getMeshEdge(model.edges()[index].id);
     }
 
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
-    qorhost::ReferenceMeshAttributes attributes;
     IFace* geomFace = nullptr;
     int hostId = 0;
     std::vector<std::unique_ptr<TestFace>> faces;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 // ---- status and state bits
@@ -303,7 +263,7 @@ TEST_F(MeshFaceState, RemeshCandidatesFollowMethodStateAndLoadedMap)
         face.setMeshingMethod(c.method);
         face.setMeshState(c.state);
         if (c.loadedMap)
-            face.m_pzLoadedTriMap = new EmptyMap();
+            face.m_pzLoadedTriMap = new EmptyTriangleMap();
         if (c.unmeshable)
             face.setUnmeshable();
         EXPECT_EQ(face.isRemeshCandidate(0), c.expected)

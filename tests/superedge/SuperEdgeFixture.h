@@ -13,23 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "CFeWorkSpace.h"
 #include "CFemFactory.h"
-#include "CGeomFactory.h"
-#include "CMeshGeomFactory.h"
 #include "CSuperMeshEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISuperMeshEdge.h"
-#include "ReferenceGeometry.h"
-#include "ReferenceHost.h"
-#include "ReferenceMeshAttributes.h"
+#include "MeshGeometryTestBase.h"
 #include "ReferenceSuperEdgeFixtures.h"
-#include "qorOptionCache.h"
-#include "qorRunState.h"
-#include "qorServices.h"
 
 namespace superedge_test {
 
@@ -164,34 +156,8 @@ struct ScriptedEdge : IMeshEdge {
     bool marked = false;
 };
 
-class SuperEdgeTest : public ::testing::Test {
+class SuperEdgeTest : public MeshGeometryTestBase {
 protected:
-    void SetUp() override
-    {
-        m_zRecord = host.services();
-        qorServices::set(&m_zRecord);
-        CGeomFactory::resetInstance();
-        CMeshGeomFactory::resetInstance();
-    }
-
-    void TearDown() override
-    {
-        CMeshGeomFactory::deleteInstance();
-        CGeomFactory::deleteInstance();
-        CFeWorkSpace::deleteInstance();
-        qorOptionCache::resetAll();
-        qorRunState::resetAll();
-        qorServices::clear();
-    }
-
-    void use(qorhost::ReferenceGeometry geometry)
-    {
-        model = std::move(geometry);
-        model.install(host);
-        attributes.install(host);
-    }
-
-    CMeshGeomFactory& factory() { return *CMeshGeomFactory::getInstance(); }
     IMeshEdge* edge(int hostId) { return factory().getMeshEdge(hostId); }
     IMeshVertex* vertex(int hostId) { return factory().getMeshVertex(hostId); }
 
@@ -212,13 +178,6 @@ protected:
         const double p[3] = {x, y, z};
         return CFemFactory::getInstance()->createNodeAtPoint(p);
     }
-
-    qorhost::ReferenceHost host;
-    qorhost::ReferenceGeometry model;
-    qorhost::ReferenceMeshAttributes attributes;
-
-private:
-    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 }  // namespace superedge_test

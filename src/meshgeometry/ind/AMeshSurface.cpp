@@ -15,21 +15,6 @@ bool MeshFaceNodeByIdLess::operator()(const INode* a, const INode* b) const
     return a->queryId() < b->queryId();
 }
 
-namespace {
-
-void releaseLoopRecord(MeshFaceLoopRecord*& record)
-{
-    if (record == nullptr)
-        return;
-    delete[] record->xyz;
-    delete[] record->first;
-    delete[] record->second;
-    delete record;
-    record = nullptr;
-}
-
-}  // namespace
-
 AMeshSurface::AMeshSurface(int id, TYX::CaeQor::IMeshFaceSupport* faceSupport,
                            TYX::CaeQor::IPatchSupport* patchSupport, IFace* geomFace)
     : AMeshGeometry(id, 2), m_pzFaceSupport(faceSupport), m_pzPatchSupport(patchSupport), m_pzGeomFace(geomFace)

@@ -803,6 +803,8 @@ private:
     // Creates the record on first use and replaces what it holds.
     static void storeLoopRecord(MeshFaceLoopRecord*& record, int count, const double* xyz, void* const* first,
                                 void* const* second);
+    // Deletes the record with its arrays; the pointer goes back to null.
+    static void releaseLoopRecord(MeshFaceLoopRecord*& record);
 
     // frozen data and editing
     // Shell element of 3 or 4 corners made through the geometry part (clones

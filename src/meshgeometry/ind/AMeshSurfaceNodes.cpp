@@ -65,6 +65,17 @@ void AMeshSurface::storeLoopRecord(MeshFaceLoopRecord*& record, int count, const
     std::copy_n(second, n, record->second);
 }
 
+void AMeshSurface::releaseLoopRecord(MeshFaceLoopRecord*& record)
+{
+    if (record == nullptr)
+        return;
+    delete[] record->xyz;
+    delete[] record->first;
+    delete[] record->second;
+    delete record;
+    record = nullptr;
+}
+
 // The distinct nodes on the node chains of the bounding edges, and the
 // face's own nodes; a node in both counts twice.
 int AMeshSurface::queryNumAllNodes()

@@ -22,18 +22,6 @@ constexpr int kMaxBoxCorners = 6;
 constexpr double kNoDirection = -999.0;
 constexpr double kDirectionTolerance = 1.1920928955078125e-7;
 
-// Frees an annular or circular record with its arrays.
-void releaseLoopData(MeshFaceLoopRecord*& record)
-{
-    if (record == nullptr)
-        return;
-    delete[] record->xyz;
-    delete[] record->first;
-    delete[] record->second;
-    delete record;
-    record = nullptr;
-}
-
 // Copies an annular or circular record out: the points when xyz is given,
 // both pointer arrays when first is given; answers the count.
 int copyLoopData(const MeshFaceLoopRecord* record, double* xyz, void** first, void** second)
@@ -210,7 +198,7 @@ bool AMeshSurface::hasDecompositionMark()
 void AMeshSurface::clearAnnularData()
 {
     m_iAnnularState = 0;
-    releaseLoopData(m_pAnnularData);
+    releaseLoopRecord(m_pAnnularData);
 }
 
 void AMeshSurface::setCircular()
@@ -226,7 +214,7 @@ bool AMeshSurface::isCircular()
 void AMeshSurface::clearCircularData()
 {
     m_bCircular = 0;
-    releaseLoopData(m_pCircularData);
+    releaseLoopRecord(m_pCircularData);
 }
 
 void AMeshSurface::setDimple()

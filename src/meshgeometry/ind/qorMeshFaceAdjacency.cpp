@@ -15,22 +15,31 @@ using namespace qorNavigation;
 
 namespace {
 
+// The distinct entries, by id, that fill lists for the items (null items
+// and entries left out).
+template <class T, class Items, class Fill>
+Scratch<T*> gatherById(const Items& items, Fill fill)
+{
+    Scratch<T*> all;
+    std::vector<T*> one;
+    for (auto* item : items) {
+        if (!item)
+            continue;
+        fill(item, one);
+        for (T* entry : one)
+            if (entry)
+                all.push_back(entry);
+    }
+    sortByIdDroppingRepeats(all);
+    return all;
+}
+
 // The distinct edges of the faces, by id.
 template <class Faces>
 Scratch<IMeshEdge*> edgesOfFacesById(const Faces& faces)
 {
-    Scratch<IMeshEdge*> all;
-    std::vector<IMeshEdge*> one;
-    for (IMeshFace* face : faces) {
-        if (!face)
-            continue;
-        face->getEdgeVector(one);
-        for (IMeshEdge* edge : one)
-            if (edge)
-                all.push_back(edge);
-    }
-    sortByIdDroppingRepeats(all);
-    return all;
+    const auto edgesOf = [](IMeshFace* face, std::vector<IMeshEdge*>& edges) { face->getEdgeVector(edges); };
+    return gatherById<IMeshEdge>(faces, edgesOf);
 }
 
 // The distinct end vertices of the edges, by id.
@@ -99,19 +108,27 @@ IdSet<IMeshFace> facesAroundVertexById(IMeshVertex* vertex)
     return set;
 }
 
+// Writes the entries of the list that pass the test to out when given, in
+// list order; answers how many passed.
+template <class List, class T, class Test>
+int writeWhere(const List& list, T** out, Test test)
+{
+    int n = 0;
+    for (T* item : list) {
+        if (!test(item))
+            continue;
+        if (out)
+            out[n] = item;
+        ++n;
+    }
+    return n;
+}
+
 // Writes the faces of the edge that pass the test to out when given.
 template <class Test>
 int facesOfEdgeWhere(IMeshEdge* edge, IMeshFace** out, Test test)
 {
-    int n = 0;
-    for (IMeshFace* face : facesOfEdge(edge)) {
-        if (!face || !test(face))
-            continue;
-        if (out)
-            out[n] = face;
-        ++n;
-    }
-    return n;
+    return writeWhere(facesOfEdge(edge), out, [&test](IMeshFace* face) { return face && test(face); });
 }
 
 bool isRealFaceEdge(IMeshEdge* edge)
@@ -208,18 +225,8 @@ int countVerticesOfEdges(int count, IMeshEdge* const* edges) { return queryVerti
 
 std::vector<IMeshFace*> collectFacesAroundVertex(IMeshVertex* vertex)
 {
-    Scratch<IMeshFace*> all;
-    std::vector<IMeshFace*> faces;
-    for (IMeshEdge* edge : edgesOfVertex(vertex)) {
-        if (!edge)
-            continue;
-        edge->queryFaces(faces);
-        for (IMeshFace* face : faces)
-            if (face)
-                all.push_back(face);
-    }
-    sortByIdDroppingRepeats(all);
-    return toVector(all);
+    const auto facesOf = [](IMeshEdge* edge, std::vector<IMeshFace*>& faces) { edge->queryFaces(faces); };
+    return toVector(gatherById<IMeshFace>(edgesOfVertex(vertex), facesOf));
 }
 
 int queryFacesAroundVertex(IMeshVertex* vertex, IMeshFace** out)
@@ -310,16 +317,10 @@ int queryAdjacentCylindricalFaces(IMeshFace* face, IMeshFace** out)
 {
     if (!face || face->isVirtual())
         return 0;
-    int n = 0;
-    for (IMeshFace* other : adjacentFaces(face)) {
+    return writeWhere(adjacentFaces(face), out, [](IMeshFace* other) {
         IFace* geometry = other->queryGeomFace();
-        if (!geometry || !geometry->isCylindrical())
-            continue;
-        if (out)
-            out[n] = other;
-        ++n;
-    }
-    return n;
+        return geometry && geometry->isCylindrical();
+    });
 }
 
 int countAdjacentCylindricalFaces(IMeshFace* face) { return queryAdjacentCylindricalFaces(face, nullptr); }
@@ -355,15 +356,7 @@ int queryCommonEdgesOfVertices(IMeshVertex* a, IMeshVertex* b, IMeshEdge** out)
     const Scratch<IMeshEdge*> second = edgesOfVertex(b);
     if (first.empty() || second.empty())
         return 0;
-    int n = 0;
-    for (IMeshEdge* edge : first) {
-        if (!contains(second, edge))
-            continue;
-        if (out)
-            out[n] = edge;
-        ++n;
-    }
-    return n;
+    return writeWhere(first, out, [&second](IMeshEdge* edge) { return contains(second, edge); });
 }
 
 int countCommonEdgesOfVertices(IMeshVertex* a, IMeshVertex* b) { return queryCommonEdgesOfVertices(a, b, nullptr); }
@@ -459,20 +452,12 @@ int queryCommonEdgesOfFaces(IMeshFace* a, IMeshFace* b, IMeshEdge** out)
     if (!a || !b)
         return 0;
     const Scratch<IMeshEdge*> first = edgesOfFace(a);
-    int n = 0;
-    for (IMeshEdge* edge : edgesOfFace(b)) {
+    return writeWhere(edgesOfFace(b), out, [&first](IMeshEdge* edge) {
         if (!edge)
-            continue;
+            return false;
         const int id = edge->queryId();
-        const bool shared =
-            std::any_of(first.begin(), first.end(), [id](IMeshEdge* e) { return e && e->queryId() == id; });
-        if (!shared)
-            continue;
-        if (out)
-            out[n] = edge;
-        ++n;
-    }
-    return n;
+        return std::any_of(first.begin(), first.end(), [id](IMeshEdge* e) { return e && e->queryId() == id; });
+    });
 }
 
 namespace {
@@ -498,15 +483,7 @@ int querySubEdgesBetweenVertices(IMeshVertex* a, IMeshVertex* b, IMeshEdge** out
     if (first.empty())
         return 0;
     const Scratch<IMeshEdge*> second = piecesAtVertex(b);
-    int n = 0;
-    for (IMeshEdge* piece : first) {
-        if (!contains(second, piece))
-            continue;
-        if (out)
-            out[n] = piece;
-        ++n;
-    }
-    return n;
+    return writeWhere(first, out, [&second](IMeshEdge* piece) { return contains(second, piece); });
 }
 
 int countSubEdgesBetweenVertices(IMeshVertex* a, IMeshVertex* b) { return querySubEdgesBetweenVertices(a, b, nullptr); }
