@@ -142,6 +142,19 @@ bool superEdgePolyline(ISuperMeshEdge* superEdge, std::vector<double>& points, i
     return CUtilMeshEdge::buildSuperEdgePolyline(superEdge, points.data(), ids.data()) == 0;
 }
 
+// The largest curvature value of the members' own (not linked) geometry
+// edges; -1.0 when no member has one.
+double largestMemberBend(const std::vector<IMeshEdge*>& members)
+{
+    double bend = -1.0;
+    for (IMeshEdge* edge : members) {
+        IEdge* geom = edge != nullptr ? edge->queryGeomEdge() : nullptr;
+        if (geom != nullptr && !isLinked(geom))
+            bend = std::max(bend, curvatureValue(geom));
+    }
+    return bend;
+}
+
 }  // namespace
 
 int CUtilMeshEdge::buildSuperEdgePolyline(ISuperMeshEdge* superEdge, double* points, int* ids)
@@ -223,13 +236,7 @@ double CUtilMeshEdge::superEdgeMeanRadius(ISuperMeshEdge* superEdge, double* ran
             return 0.0;
         }
         const std::vector<IMeshEdge*> members = membersOf(superEdge, nullptr);
-        double bend = -1.0;
-        for (IMeshEdge* edge : members) {
-            IEdge* geom = edge != nullptr ? edge->queryGeomEdge() : nullptr;
-            if (geom != nullptr && !isLinked(geom)) {
-                bend = std::max(bend, curvatureValue(geom));
-            }
-        }
+        const double bend = largestMemberBend(members);
         if (-kEps < bend && bend < kEps) {
             int flagged = 0;
             for (IMeshEdge* edge : members) {
@@ -437,13 +444,7 @@ double CUtilMeshEdge::computeSuperEdgeFacetCurvatureRadius(ISuperMeshEdge* super
             return 0.0;
         }
         const std::vector<IMeshEdge*> members = membersOf(superEdge, nullptr);
-        double bend = -1.0;
-        for (IMeshEdge* edge : members) {
-            IEdge* geom = edge != nullptr ? edge->queryGeomEdge() : nullptr;
-            if (geom != nullptr && !isLinked(geom)) {
-                bend = std::max(bend, curvatureValue(geom));
-            }
-        }
+        const double bend = largestMemberBend(members);
         if (-kEps < bend && bend < kEps) {
             bool flagged = false;
             for (IMeshEdge* edge : members) {

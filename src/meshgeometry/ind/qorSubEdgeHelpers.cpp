@@ -11,6 +11,7 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qorMeshNavigationScratch.h"
 
 namespace {
 
@@ -22,15 +23,7 @@ INode* nodeOfVirtualVertex(IMeshVertex* vertex)
     return vertex->queryNode();
 }
 
-std::vector<IMeshEdge*> edgesOfVertex(IMeshVertex* vertex)
-{
-    const int n = vertex->queryNumEdges();
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0) {
-        vertex->getEdges(edges.data());
-    }
-    return edges;
-}
+using qorNavigation::edgesOfVertex;
 
 // The pieces of the edge that end at the vertex, appended to out (when given);
 // answers how many.
@@ -101,7 +94,7 @@ int virtualVertexEdges(IMeshVertex* vertex, IMeshEdge** out)
     if (nodeOfVirtualVertex(vertex) == nullptr) {
         return 0;
     }
-    const std::vector<IMeshEdge*> edges = edgesOfVertex(vertex);
+    const auto edges = edgesOfVertex(vertex);
     int n = 0;
     for (IMeshEdge* edge : edges) {
         if (out != nullptr) {

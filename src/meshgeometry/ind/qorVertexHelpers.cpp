@@ -13,21 +13,14 @@
 #include "INode.h"
 #include "IEdge.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qorMeshNavigationScratch.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qorSubEdgeHelpers.h"
 
 namespace {
 
-std::vector<IMeshEdge*> edgesOfVertex(IMeshVertex* vertex)
-{
-    const int n = vertex->queryNumEdges();
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0) {
-        vertex->getEdges(edges.data());
-    }
-    return edges;
-}
+using qorNavigation::edgesOfVertex;
 
 std::vector<IMeshVertex*> linkedOf(IMeshVertex* vertex)
 {
@@ -393,7 +386,7 @@ int getVertexTessellationPointId(IMeshVertex* vertex)
     const int stored = workspace->lookupVertexTessPoint(key);
     if (stored >= 0)
         return stored;
-    std::vector<IMeshEdge*> edges = edgesOfVertex(vertex);
+    const auto edges = edgesOfVertex(vertex);
     if (edges.empty() || edges.front() == nullptr)
         return -1;
     IMeshEdge* edge = edges.front();
