@@ -87,12 +87,24 @@ TEST_F(StepTimerTest, ReportListsTimersAboveTheThreshold)
     spend(g_pzOtherSlot, 0.0125);
     qorTimerRecord* pzQuiet = nullptr;
     qorDebugTimerStart(&pzQuiet, "Clean 2D mesh");
+    spend(pzQuiet, 0.0);
 
     qorDebugReportTimers();
     ASSERT_EQ(printed().size(), 4u);
     EXPECT_EQ(printed()[0], "*************Report Timing Information***************\n");
-    EXPECT_EQ(printed()[1], "Generate 2D mesh -->   2.5000E+00 sec\n");
-    EXPECT_EQ(printed()[2], std::string(78, 'x') + " -->   1.2500E-02 sec\n");
+    // The clock runs on between setting a start stamp and stopping, so the
+    // printed times are read back and compared within a millisecond.
+    const auto expectLine = [this](size_t line, const std::string& name, double seconds) {
+        const std::string& text = printed()[line];
+        const std::string head = name + " -->   ";
+        ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
+        ASSERT_GE(text.size(), head.size() + 15) << text;
+        EXPECT_EQ(text.substr(text.size() - 5), " sec\n") << text;
+        EXPECT_EQ(text[head.size() + 6], 'E') << text;
+        EXPECT_NEAR(std::stod(text.substr(head.size())), seconds, 1e-3) << text;
+    };
+    expectLine(1, "Generate 2D mesh", 2.5);
+    expectLine(2, std::string(78, 'x'), 0.0125);
     EXPECT_EQ(printed()[2].size(), 100u);
     EXPECT_EQ(printed()[3], "*************End Report Timing Information**********\n");
 
