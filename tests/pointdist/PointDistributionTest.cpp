@@ -120,9 +120,8 @@ TEST(IntervalCountForSize, Table)
         double L, h;
         int expected;
     };
-    const double tieSize = (10.0 / 3.0 + 10.0 / 4.0) / 2.0;
     const Case cases[] = {
-        {10, 3, 2}, {10, 4, 2}, {10, 6, 1}, {1, 5, 0}, {10, 1e-17, 0}, {10, 0, 0}, {10, tieSize, 3}, {10, 10, 0},
+        {10, 3, 2}, {10, 4, 2}, {10, 6, 1}, {1, 5, 0}, {10, 1e-17, 0}, {10, 0, 0}, {12, 3.5, 3}, {10, 10, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(intervalCountForSize(c.L, c.h), c.expected) << c.L << " " << c.h;

@@ -236,7 +236,9 @@ double integrateInverseSize(ObjectiveCallback F, double* x, const double* span, 
         const double boole = (7.0 * g0 + 32.0 * g1 + 12.0 * g2 + 32.0 * g3 + 7.0 * g4) / 90.0;
         const double q = std::fabs(g0 - 4.0 * g1 + 6.0 * g2 - 4.0 * g3 + g4) * 8.0 / 90.0 /
                          (std::fabs(boole) * 1e-5 + 1e-5);
-        const double w = (1.0 / (1.25 * q + 1.0) + 0.5) * l;
+        // A size of 0 or not a number somewhere in the step makes q NaN: that
+        // step is halved like a hopelessly inaccurate one until it is skipped.
+        const double w = std::isnan(q) ? 0.5 * l : (1.0 / (1.25 * q + 1.0) + 0.5) * l;
         double next = l;
         if (q <= 1.0) {
             integral += boole * l;
@@ -249,15 +251,17 @@ double integrateInverseSize(ObjectiveCallback F, double* x, const double* span, 
                 previousW = w;
             }
         } else {
-            // Not accurate enough (or a size that is not usable: q NaN).
+            // Not accurate enough (or not a number): retry shorter, or give
+            // the step up.  A step given up at the minimum, or one whose sizes
+            // were not usable, is counted.
             const bool atMinimum = std::fabs(l) <= minStep;
-            if (!atMinimum && std::isfinite(w) && std::fabs(w) > minStep) {
-                if (q > 3.0)
+            if (!atMinimum && std::fabs(w) > minStep) {
+                if (!(q <= 3.0))
                     damped = false;
                 l = w;
                 continue;  // retry from r
             }
-            if (atMinimum || !std::isfinite(q))
+            if (atMinimum || std::isnan(q))
                 ++*failures;
         }
         if (last)
