@@ -245,7 +245,9 @@ TEST(EdgeUseLoop, AThirdUseOfAKeyPairsWithTheSecond)
         uses[i].linkNext(&uses[(i + 1) % 3]);
     }
     uses[0].pairTwins();
-    EXPECT_EQ(uses[0].m_pTwin, &uses[1]);
+    // Twin links stay mutual: the first use loses the second to the third
+    // (a one-way link would dangle once the second is destroyed).
+    EXPECT_EQ(uses[0].m_pTwin, nullptr);
     EXPECT_EQ(uses[1].m_pTwin, &uses[2]);
     EXPECT_EQ(uses[2].m_pTwin, &uses[1]);
 }

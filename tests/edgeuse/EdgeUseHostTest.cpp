@@ -38,7 +38,7 @@ struct FaceNodeMap : EmptyTriangleMap {
         out[0] = m_zFace.uv[static_cast<size_t>(node)][0];
         out[1] = m_zFace.uv[static_cast<size_t>(node)][1];
     }
-    const ReferenceGeometry::Face& m_zFace;
+    const ReferenceGeometry::Face m_zFace;
 };
 
 class EdgeUseHostTest : public MeshGeometryTestBase {
@@ -139,21 +139,23 @@ TEST_F(EdgeUseHostTest, CurvesLieInTheFacesParameterPlane)
 }
 
 // The outer loop turns left at every corner, the hole's loop right.
-TEST_F(EdgeUseHostTest, CornersOfTheOuterLoopTurnLeftAndOfAHoleRight)
+class EdgeUseCornerTest : public EdgeUseHostTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EdgeUseCornerTest, OuterLoopTurnsLeftAndAHoleRight)
 {
-    for (size_t loop : {0u, 1u}) {
-        use(ReferenceGeometry::squarePlateWithSquareHole());
-        makeUses(loop);
-        for (auto& u : uses)
-            u->build2DCurve();
-        const double expected = loop == 0 ? kPi / 2 : -kPi / 2;
-        for (auto& u : uses) {
-            EXPECT_NEAR(u->queryAngleToNext(1.0, 1.0), expected, 1e-9) << loop;
-            EXPECT_NEAR(u->queryAngleToNextAt(0.1, 0.1), expected, 1e-9) << loop;
-        }
-        uses.clear();
+    const size_t loop = GetParam();
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    makeUses(loop);
+    for (auto& u : uses)
+        u->build2DCurve();
+    const double expected = loop == 0 ? kPi / 2 : -kPi / 2;
+    for (auto& u : uses) {
+        EXPECT_NEAR(u->queryAngleToNext(1.0, 1.0), expected, 1e-9);
+        EXPECT_NEAR(u->queryAngleToNextAt(0.1, 0.1), expected, 1e-9);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, EdgeUseCornerTest, ::testing::Values(size_t{0}, size_t{1}));
 
 TEST_F(EdgeUseHostTest, EvaluationFollowsTheGeometryEdge)
 {

@@ -180,6 +180,11 @@ int CMeshEdgeUse::pairTwins()
                      [](const CMeshEdgeUse* a, const CMeshEdgeUse* b) { return a->m_iKey < b->m_iKey; });
     for (size_t i = 1; i < uses.size(); ++i) {
         if (uses[i - 1]->m_iKey == uses[i]->m_iKey) {
+            // A third use of a key takes the second from the first: twins
+            // point at each other, so the first is left without one.
+            CMeshEdgeUse* former = uses[i - 1]->m_pTwin;
+            if (former != nullptr && former->m_pTwin == uses[i - 1])
+                former->m_pTwin = nullptr;
             uses[i - 1]->m_pTwin = uses[i];
             uses[i]->m_pTwin = uses[i - 1];
         }
