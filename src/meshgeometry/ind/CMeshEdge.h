@@ -213,6 +213,26 @@ public:
     INode* createDropMidNode(const double* point) override;
     IHardPoint* createHardPointWithIds(int hardPointId, int nodeId, const double* point) override;
 
+    // Node lists, node chains, node creation and deletion, locked node pairs.
+    // [nodes: public]
+    // [/nodes: public]
+
+    // Hard and soft points, point projection, curvature, sampling, segment ratio.
+    // [points: public]
+    // [/points: public]
+
+    // Tiny topological features and short-edge status.
+    // [tiny: public]
+    // [/tiny: public]
+
+    // Interval counts, grading points, end sizes.
+    // [intervals: public]
+    // [/intervals: public]
+
+    // Frozen data loading and locked element edges.
+    // [frozen: public]
+    // [/frozen: public]
+
 private:
     void ownNode(INode* node);
     void unbindVertex(IMeshVertex* vertex);
@@ -271,6 +291,21 @@ private:
     unsigned char m_bBoundingVolumesFetched = 0;
     std::vector<TYX::CaeQor::qorBoundingVolumeData> m_zBoundingVolumes;
     int m_iNumHostHardPoints = -1;
+
+    // [nodes: private]
+    // [/nodes: private]
+
+    // [points: private]
+    // [/points: private]
+
+    // [tiny: private]
+    // [/tiny: private]
+
+    // [intervals: private]
+    // [/intervals: private]
+
+    // [frozen: private]
+    // [/frozen: private]
 };
 
 #endif
