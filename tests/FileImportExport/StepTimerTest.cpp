@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,11 +52,15 @@ protected:
         g_pzOtherSlot = nullptr;
     }
     // Gives a record a total of about the given seconds.
-    static void spend(qorTimerRecord* record, double seconds)
+    // Sets a start stamp `seconds` back and stops the timer; answers the wall
+    // time that passed meanwhile, the most the timer may read above `seconds`.
+    static double spend(qorTimerRecord* record, double seconds)
     {
+        const auto before = std::chrono::steady_clock::now();
         record->m_zTimer.SetStartStamp(TYX::CaeUtils::Timer::Stamp() -
                                        seconds * TYX::CaeUtils::Timer::TicksPerSecond());
         record->m_zTimer.Stop();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
     }
     std::vector<std::string>& printed() { return m_zHost.debug.printedTexts; }
 
@@ -81,10 +86,10 @@ TEST_F(StepTimerTest, ReportListsTimersAboveTheThreshold)
     ASSERT_NE(g_pzStepSlot, nullptr);
     qorDebugTimerStop(g_pzStepSlot);
     g_pzStepSlot->m_zTimer.Reset();
-    spend(g_pzStepSlot, 2.5);
+    const double dStepSlack = spend(g_pzStepSlot, 2.5);
     const std::string sLongName(90, 'x');
     qorDebugTimerStart(&g_pzOtherSlot, sLongName.c_str());
-    spend(g_pzOtherSlot, 0.0125);
+    const double dOtherSlack = spend(g_pzOtherSlot, 0.0125);
     qorTimerRecord* pzQuiet = nullptr;
     qorDebugTimerStart(&pzQuiet, "Clean 2D mesh");
     spend(pzQuiet, 0.0);
@@ -92,19 +97,22 @@ TEST_F(StepTimerTest, ReportListsTimersAboveTheThreshold)
     qorDebugReportTimers();
     ASSERT_EQ(printed().size(), 4u);
     EXPECT_EQ(printed()[0], "*************Report Timing Information***************\n");
-    // The clock runs on between setting a start stamp and stopping, so the
-    // printed times are read back and compared within a millisecond.
-    const auto expectLine = [this](size_t line, const std::string& name, double seconds) {
+    // The clock runs on between setting a start stamp and stopping (longer on
+    // a busy machine), so a printed time lies between the time set and that
+    // plus the wall time the setting took, within the printed precision.
+    const auto expectLine = [this](size_t line, const std::string& name, double seconds, double slack) {
         const std::string& text = printed()[line];
         const std::string head = name + " -->   ";
         ASSERT_EQ(text.compare(0, head.size(), head), 0) << text;
         ASSERT_GE(text.size(), head.size() + 15) << text;
         EXPECT_EQ(text.substr(text.size() - 5), " sec\n") << text;
         EXPECT_EQ(text[head.size() + 6], 'E') << text;
-        EXPECT_NEAR(std::stod(text.substr(head.size())), seconds, 1e-3) << text;
+        const double printedSeconds = std::stod(text.substr(head.size()));
+        EXPECT_GE(printedSeconds, seconds * (1.0 - 1e-4)) << text;
+        EXPECT_LE(printedSeconds, (seconds + slack) * (1.0 + 1e-4)) << text;
     };
-    expectLine(1, "Generate 2D mesh", 2.5);
-    expectLine(2, std::string(78, 'x'), 0.0125);
+    expectLine(1, "Generate 2D mesh", 2.5, dStepSlack);
+    expectLine(2, std::string(78, 'x'), 0.0125, dOtherSlack);
     EXPECT_EQ(printed()[2].size(), 100u);
     EXPECT_EQ(printed()[3], "*************End Report Timing Information**********\n");
 
