@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "CAppWorkSpace.h"
@@ -736,6 +737,11 @@ void CMeshEdge::ownNode(INode* node)
 {
     if (!node)
         return;
+    // A creation may answer an existing node; one the edge owns already
+    // stays where it is (taking it again would first drop it).
+    if (node->queryGeometry() == static_cast<IMeshGeometry*>(this) &&
+        std::find(m_zNodes.begin(), m_zNodes.end(), node) != m_zNodes.end())
+        return;
     node->setGeometry(this);
     addNode(node);
 }
@@ -758,19 +764,23 @@ int CMeshEdge::removeNode(INode* node)
     return 0;
 }
 
+// Elements are searched from the back: a release of all of them runs
+// from the back too, so each removal is cheap.
 int CMeshEdge::removeElement(IElement* element)
 {
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
+    auto it = std::find(m_zElements.rbegin(), m_zElements.rend(), element);
+    if (it != m_zElements.rend())
+        m_zElements.erase(std::next(it).base());
     return 0;
 }
 
 IElement* CMeshEdge::createBeam(INode* const* nodes)
 {
     IElement* beam = AMeshGeometry::createBeam(nodes);
-    if (beam)
+    if (beam) {
+        beam->setOwner(static_cast<IMeshGeometry*>(this));
         m_zElements.push_back(beam);
+    }
     return beam;
 }
 
@@ -795,11 +805,6 @@ INode* CMeshEdge::createDropMidNode(const double* point)
     return node;
 }
 
-// A new hard point is sorted into the edge's nodes, which needs the node
-// ordering of the edge variants; nothing is created until that exists.
-IHardPoint* CMeshEdge::createHardPoint(int, const double*) { QOR_NOT_YET_BUILT(); }
-IHardPoint* CMeshEdge::createHardPointWithIds(int, int, const double*) { QOR_NOT_YET_BUILT(); }
-
 int CMeshEdge::deleteNode(INode* node)
 {
     if (isNodeSharingSlave())
@@ -816,7 +821,7 @@ int CMeshEdge::deleteNode(INode* node)
 
 int CMeshEdge::deleteElement(IElement* element)
 {
-    if (!element || std::find(m_zElements.begin(), m_zElements.end(), element) == m_zElements.end())
+    if (!element || std::find(m_zElements.rbegin(), m_zElements.rend(), element) == m_zElements.rend())
         return 1;
     const int result = AMeshGeometry::deleteElement(element);
     if (result == 0)
