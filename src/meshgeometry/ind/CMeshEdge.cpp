@@ -811,7 +811,11 @@ int CMeshEdge::deleteNode(INode* node)
         return 1;
     if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
         return 1;
-    if (isFrozen() && !isNodeCopySlave() && !(node->isMidnode() && node->queryNumElementEdges() == 0))
+    // A frozen edge keeps its nodes; a node-copy slave's and unused mid
+    // nodes (of either kind) may go.
+    const bool midNode = node->isMidnode() || node->isDropMidNode();
+    const bool inUse = node->queryNumElementEdges() > 0 || node->queryNumElements() > 0;
+    if (isFrozen() && !isNodeCopySlave() && !(midNode && !inUse))
         return 1;
     const int result = AMeshGeometry::deleteNode(node);
     if (result == 0)
