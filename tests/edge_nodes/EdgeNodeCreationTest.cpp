@@ -1,6 +1,8 @@
 // Nodes, hard points, soft points and beams made on a mesh edge: they
 // become the edge's own, hard points are sorted in by edge parameter, and
 // beams meet the partners of their nodes.
+#include <algorithm>
+
 #include "CFeWorkSpace.h"
 #include "IElement.h"
 #include "IHardPoint.h"
@@ -106,6 +108,42 @@ TEST_F(EdgeNodesTest, BeamsJoinThePartnersOfTheirNodes)
     EXPECT_EQ(elements[0], beam);
     EXPECT_EQ(elements[1], other);
     EXPECT_EQ(e->createBeamElement(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EdgeNodesTest, LockedNodePairsComeFromThePatchSupport)
+{
+    const int id = edgeId(0);
+    host.patch.on_queryNumLockedNodePairs = [id](int edge) { return edge == id ? 2 : 0; };
+    host.patch.on_getLockedNodePairs = [id](int edge, int* pairs) {
+        if (edge != id)
+            return 0;
+        const int values[4] = {5, 6, 6, 7};
+        std::copy(values, values + 4, pairs);
+        return 2;
+    };
+    CMeshEdge* e = edge(0);
+    ASSERT_EQ(e->queryNumLockedNodePairs(), 2);
+    int pairs[2][2] = {};
+    EXPECT_EQ(e->getLockedNodePairs(&pairs[0][0]), 2);
+    EXPECT_EQ(pairs[0][0], 5);
+    EXPECT_EQ(pairs[1][1], 7);
+    EXPECT_EQ(edge(1)->queryNumLockedNodePairs(), 0);
+    EXPECT_EQ(host.patch.calls("queryNumLockedNodePairs"), 2);
+}
+
+TEST_F(EdgeNodesTest, AnEdgeWithAMasterHasNoFrozenKeyNodes)
+{
+    CMeshEdge* slave = edge(1);
+    slave->setMasterEdge(edge(0));
+    clearHostCalls();
+    INode* out[1] = {};
+    EXPECT_EQ(slave->queryNumFrozenKeyNodes(), 0);
+    EXPECT_EQ(slave->getFrozenKeyNodes(out), 0);
+    EXPECT_EQ(host.meshEdge.calls("queryNumFrozenNodes"), 0);
 }
 
 }  // namespace
