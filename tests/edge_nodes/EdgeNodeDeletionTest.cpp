@@ -242,4 +242,14 @@ TEST_F(EdgeNodesTest, SoftPointsAreDeletedAndForgottenBySuperEdges)
     e->clearSuperEdges();
 }
 
+TEST_F(EdgeNodesTest, ADeletedSoftPointLeavesTheRegistry)
+{
+    CMeshEdge* e = edge(0);
+    ISoftPoint* soft = softPointOn(e, 21, 0, 0.5, pointOn(e, 0.5));
+    ASSERT_EQ(e->findSoftPoint(21), soft);
+    EXPECT_EQ(e->deleteOwnNode(dynamic_cast<INode*>(soft)), 0);
+    EXPECT_EQ(e->findSoftPoint(21), nullptr);
+    EXPECT_TRUE(ownNodesOf(e).empty());
+}
+
 }  // namespace

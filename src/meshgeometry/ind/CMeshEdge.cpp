@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <set>
 
 #include "CAppWorkSpace.h"
@@ -764,16 +763,6 @@ int CMeshEdge::removeNode(INode* node)
     return 0;
 }
 
-// Elements are searched from the back: a release of all of them runs
-// from the back too, so each removal is cheap.
-int CMeshEdge::removeElement(IElement* element)
-{
-    auto it = std::find(m_zElements.rbegin(), m_zElements.rend(), element);
-    if (it != m_zElements.rend())
-        m_zElements.erase(std::next(it).base());
-    return 0;
-}
-
 IElement* CMeshEdge::createBeam(INode* const* nodes)
 {
     IElement* beam = AMeshGeometry::createBeam(nodes);
@@ -803,32 +792,4 @@ INode* CMeshEdge::createDropMidNode(const double* point)
     INode* node = AMeshGeometry::createDropMidNode(point);
     ownNode(node);
     return node;
-}
-
-int CMeshEdge::deleteNode(INode* node)
-{
-    if (isNodeSharingSlave())
-        return 1;
-    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    // A frozen edge keeps its nodes; a node-copy slave's and unused mid
-    // nodes (of either kind) may go.
-    const bool midNode = node->isMidnode() || node->isDropMidNode();
-    const bool inUse = node->queryNumElementEdges() > 0 || node->queryNumElements() > 0;
-    if (isFrozen() && !isNodeCopySlave() && !(midNode && !inUse))
-        return 1;
-    const int result = AMeshGeometry::deleteNode(node);
-    if (result == 0)
-        removeNode(node);
-    return result;
-}
-
-int CMeshEdge::deleteElement(IElement* element)
-{
-    if (!element || std::find(m_zElements.rbegin(), m_zElements.rend(), element) == m_zElements.rend())
-        return 1;
-    const int result = AMeshGeometry::deleteElement(element);
-    if (result == 0)
-        removeElement(element);
-    return result;
 }

@@ -8,6 +8,7 @@
 // to the other.
 #include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -366,6 +367,52 @@ IElement* CMeshEdge::createBeamElement(INode* const* pair)
 }
 
 // ---- deletion
+
+// Elements are searched from the back: a release of all of them runs
+// from the back too, so each removal is cheap.
+int CMeshEdge::removeElement(IElement* element)
+{
+    auto it = std::find(m_zElements.rbegin(), m_zElements.rend(), element);
+    if (it != m_zElements.rend())
+        m_zElements.erase(std::next(it).base());
+    return 0;
+}
+
+int CMeshEdge::deleteNode(INode* node)
+{
+    if (isNodeSharingSlave())
+        return 1;
+    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    // A frozen edge keeps its nodes; a node-copy slave's and unused mid
+    // nodes (of either kind) may go.
+    const bool midNode = node->isMidnode() || node->isDropMidNode();
+    const bool inUse = node->queryNumElementEdges() > 0 || node->queryNumElements() > 0;
+    if (isFrozen() && !isNodeCopySlave() && !(midNode && !inUse))
+        return 1;
+    // A soft point also leaves the soft-point registry, which would
+    // otherwise keep naming it once it is freed.
+    ISoftPoint* softPoint = node->isSoftPoint() ? dynamic_cast<ISoftPoint*>(node) : nullptr;
+    const int softPointId = softPoint ? softPoint->queryId() : 0;
+    const int result = AMeshGeometry::deleteNode(node);
+    if (result == 0) {
+        if (softPoint && CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->removeSoftPoint(softPointId);
+        removeNode(node);
+    }
+    return result;
+}
+
+
+int CMeshEdge::deleteElement(IElement* element)
+{
+    if (!element || std::find(m_zElements.rbegin(), m_zElements.rend(), element) == m_zElements.rend())
+        return 1;
+    const int result = AMeshGeometry::deleteElement(element);
+    if (result == 0)
+        removeElement(element);
+    return result;
+}
 
 int CMeshEdge::deleteOwnNode(INode* node)
 {
