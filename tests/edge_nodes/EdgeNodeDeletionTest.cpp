@@ -252,4 +252,49 @@ TEST_F(EdgeNodesTest, ADeletedSoftPointLeavesTheRegistry)
     EXPECT_TRUE(ownNodesOf(e).empty());
 }
 
+// With the interior nodes gone, the end nodes decide: meshed on both sides
+// through one element the edge keeps its state; otherwise it forgets its
+// load and, unless a meshed face uses it, its collapse.  (Seeding keeps
+// the interval count out of it.)
+TEST_F(EdgeNodesTest, DeleteNodesAsksTheEndNodesWhatToReset)
+{
+    qorRunState::setBoundarySeedingState(1);
+    enum Ends { OneElement, TwoElements, OneUsed, NoInteriorNodes };
+    for (Ends ends : {OneElement, TwoElements, OneUsed, NoInteriorNodes}) {
+        SCOPED_TRACE(ends);
+        CMeshEdge* e = edge(static_cast<size_t>(ends));
+        if (ends != NoInteriorNodes) {
+            const std::vector<INode*> chain = meshLine(e, {0.5});
+            INode* start = chain.front();
+            INode* end = chain.back();
+            CFemFactory* fem = CFemFactory::getInstance();
+            auto apex = [&](INode* at) {
+                double p[3] = {0, 0, 0};
+                at->queryCoordinates(p);
+                p[2] += 1.0;
+                return fem->createNodeAtPoint(p);
+            };
+            if (ends == OneElement) {
+                INode* tria[3] = {start, end, apex(start)};
+                ASSERT_NE(fem->createTria(tria), nullptr);
+            } else {
+                INode* first[3] = {start, apex(start), apex(start)};
+                ASSERT_NE(fem->createTria(first), nullptr);
+                if (ends == TwoElements) {
+                    INode* second[3] = {end, apex(end), apex(end)};
+                    ASSERT_NE(fem->createTria(second), nullptr);
+                }
+            }
+        }
+        e->setShortEdgeStatus(1);
+        e->setFrozenDataLoaded(true);
+        EXPECT_EQ(e->deleteNodes(false), 0);
+        EXPECT_TRUE(ownNodesOf(e).empty());
+        EXPECT_EQ(e->isFrozenDataLoaded(), ends == OneElement);
+        EXPECT_EQ(e->queryShortEdgeStatus(), ends == OneElement ? 1 : -1);
+        // Later edges share vertices with this one: let them start afresh.
+        e->setShortEdgeStatus(2);
+    }
+}
+
 }  // namespace
