@@ -228,7 +228,9 @@ public:
     int deleteNodes(bool resetFlag) override;
 
     // Own nodes, node chains, elements.
-    int queryNumOwnNodes() override { return static_cast<int>(m_zNodes.size()); }
+    // The own list's size, null entries included; for a node-sharing slave
+    // at least its master's count, as getOwnNodes hands out the master's.
+    int queryNumOwnNodes() override;
     int getOwnNodes(INode** out) override;
     int copyOwnNodes(INode** out) override;
     void queryOwnNodes(std::vector<INode*>& out) override;

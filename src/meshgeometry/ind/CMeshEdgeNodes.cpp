@@ -74,6 +74,12 @@ CFeWorkSpace* meshDatabase() { return CFeWorkSpace::hasInstance() ? CFeWorkSpace
 
 // ---- node lists
 
+int CMeshEdge::queryNumOwnNodes()
+{
+    const int own = static_cast<int>(m_zNodes.size());
+    return isNodeSharingSlave() ? std::max(own, m_pMasterEdge->queryNumOwnNodes()) : own;
+}
+
 int CMeshEdge::getOwnNodes(INode** out)
 {
     if (isNodeSharingSlave()) {
