@@ -10,6 +10,7 @@
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
 #include "EdgeNodesFixture.h"
+#include "ReferenceHardPoints.h"
 #include "qorRunState.h"
 
 namespace {
@@ -294,6 +295,46 @@ TEST_F(EdgeNodesTest, DeleteNodesAsksTheEndNodesWhatToReset)
         EXPECT_EQ(e->queryShortEdgeStatus(), ends == OneElement ? 1 : -1);
         // Later edges share vertices with this one: let them start afresh.
         e->setShortEdgeStatus(2);
+    }
+}
+
+// Host hard points stay; library hard points and plain nodes go unless in
+// use.  An edge left with exactly its host hard points forgets its load;
+// one that keeps a node in use does not.
+TEST_F(EdgeNodesTest, DeleteNodesKeepsHostHardPointsAndNodesInUse)
+{
+    qorhost::ReferenceHardPoints hardPoints;
+    hardPoints.edgeHardPoints[edgeId(0)] = {{31, {0.3, 0, 0}}, {32, {0.6, 0, 0}}};
+    hardPoints.edgeHardPoints[edgeId(1)] = {{41, {1, 0.3, 0}}, {42, {1, 0.6, 0}}};
+    hardPoints.install(host);
+    qorRunState::setBoundarySeedingState(1);
+    CFeWorkSpace* database = CFeWorkSpace::getInstance();
+    for (bool keepInUse : {false, true}) {
+        SCOPED_TRACE(keepInUse);
+        CMeshEdge* e = edge(keepInUse ? 1 : 0);
+        const int base = keepInUse ? 41 : 31;
+        INode* host31 = e->createHardPointOnEdge(base, pointOn(e, 0.3).data());
+        INode* host32 = e->createHardPointOnEdge(base + 1, pointOn(e, 0.6).data());
+        INode* library = e->createHardPointOnEdge(0, pointOn(e, 0.8).data());
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(dynamic_cast<IHardPoint*>(library)->queryAppId(), 0);
+        const int libraryId = library->queryId();
+        INode* free = nodeAt(e, 0.5);
+        const int freeId = free->queryId();
+        std::vector<INode*> expected{host31, host32};
+        if (keepInUse) {
+            INode* used = nodeAt(e, 0.7);
+            shellUnder(e, used, host32);
+            expected = ownNodesOf(e);  // with the shell's apex node, in use too
+            expected.erase(std::find(expected.begin(), expected.end(), library));
+            expected.erase(std::find(expected.begin(), expected.end(), free));
+        }
+        e->setFrozenDataLoaded(true);
+        EXPECT_EQ(e->deleteNodes(true), 0);
+        EXPECT_EQ(ownNodesOf(e), expected);
+        EXPECT_EQ(database->findNode(libraryId), nullptr);
+        EXPECT_EQ(database->findNode(freeId), nullptr);
+        EXPECT_EQ(e->isFrozenDataLoaded(), keepInUse);
     }
 }
 
