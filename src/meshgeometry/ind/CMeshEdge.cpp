@@ -15,6 +15,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISuperMeshEdge.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
@@ -226,14 +227,25 @@ bool CMeshEdge::isOnCylindricalFace()
     return false;
 }
 
-// Face sizes need the face objects' answers, which come with the faces.
+// The mean of the faces' positive element sizes, a virtual face standing
+// in place of its base face.
 int CMeshEdge::queryMeanFaceSize(double* out)
 {
     if (queryNumFaces() < 1) {
         *out = 0.0;
         return 1;
     }
-    QOR_NOT_YET_BUILT();
+    double sum = 0.0;
+    int count = 0;
+    for (IMeshFace* face : collectVisibleFacesOfEdge(this)) {
+        double size = 0.0;
+        if (face && (face->queryElementSize(&size), size > 0.0)) {
+            sum += size;
+            ++count;
+        }
+    }
+    *out = count > 0 ? sum / count : 0.0;
+    return 0;
 }
 
 double CMeshEdge::queryMinAdjacentFaceSize()
@@ -245,9 +257,12 @@ double CMeshEdge::queryMinAdjacentFaceSize()
 
 int CMeshEdge::isOnFilletFace()
 {
-    if (m_iUniformSpacing == 0 || queryNumFaces() < 1)
+    if (m_iUniformSpacing == 0)
         return 0;
-    QOR_NOT_YET_BUILT();
+    for (ITopology* use : queryUses())
+        if (IMeshFace* face = dynamic_cast<IMeshFace*>(use); face && face->isFillet())
+            return 1;
+    return 0;
 }
 
 // ---- links

@@ -290,6 +290,24 @@ public:
 
     // Interval counts, grading points, end sizes.
     // [intervals: public]
+    int queryIntervals() override;
+    int computeIntervals(int* count) override;
+    void raiseIntervals(int* count) override;
+    void setFixedIntervals(int* count) override;
+    bool hasFixedIntervals() override { return m_iFixedIntervals > 0; }
+    void resetIntervals(bool force) override;
+    int setSubEdgeIntervals(int count, const int* values) override;
+    int getSubEdgeIntervals(int count, int* out) override;
+    // Grading points: positions along the edge and the sizes there.  A new
+    // point count releases arrays made for another count.
+    int setNumGradingPoints(int* count) override;
+    int setGradingPositions(int* count, const double* values) override;
+    int setGradingSizes(int* count, const double* values) override;
+    int queryNumGradingPoints() override { return m_NumGradingPoints; }
+    int getGradingPositions(double* out) override;
+    int getGradingSizes(double* out) override;
+    int computeEndSizes(double* out) override;
+    int computeGradedIntervals() override;
     // [/intervals: public]
 
     // Frozen data loading and locked element edges.
@@ -378,6 +396,9 @@ private:
     // [/tiny: private]
 
     // [intervals: private]
+    // The count and sizes of the grading points match the stored count
+    // (reported when they do not).
+    bool checkGradingCount(int count) const;
     // [/intervals: private]
 
     // [frozen: private]
