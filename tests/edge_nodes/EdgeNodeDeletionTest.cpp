@@ -209,7 +209,9 @@ TEST_F(EdgeNodesTest, DeleteNodesWhileSeedingKeepsTheSoftPoints)
     const int freeId = free->queryId();
     e->setShortEdgeStatus(1);
     e->setFrozenDataLoaded(true);
+    e->setAuxCount(3);
     EXPECT_EQ(e->deleteNodes(true), 0);
+    EXPECT_EQ(e->queryAuxCount(), 3);  // the intervals are left alone while seeding
     EXPECT_EQ(ownNodesOf(e), std::vector<INode*>{dynamic_cast<INode*>(soft)});
     EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(freeId), nullptr);
     // Only soft points left and no vertex nodes: the edge forgets its load
@@ -336,6 +338,24 @@ TEST_F(EdgeNodesTest, DeleteNodesKeepsHostHardPointsAndNodesInUse)
         EXPECT_EQ(database->findNode(freeId), nullptr);
         EXPECT_EQ(e->isFrozenDataLoaded(), keepInUse);
     }
+}
+
+// Outside seeding the edge's interval state is reset too; deleteElements
+// with nodes ends in deleteNodes.
+TEST_F(EdgeNodesTest, DeletingTheMeshResetsTheIntervals)
+{
+    CMeshEdge* e = edge(0);
+    const std::vector<INode*> chain = meshLine(e, {0.5});
+    shellUnder(e, chain[0], chain[1]);
+    INode* pair[2] = {chain[0], chain[1]};
+    ASSERT_NE(e->createBeamElement(pair), nullptr);
+    INode* apex = ownNodesOf(e).back();
+    e->setAuxCount(3);
+    EXPECT_EQ(e->deleteElements(true), 0);
+    EXPECT_EQ(e->queryNumElements(), 0);
+    EXPECT_EQ(e->queryAuxCount(), 0);
+    // The shell still holds both interior nodes.
+    EXPECT_EQ(ownNodesOf(e), (std::vector<INode*>{chain[1], apex}));
 }
 
 }  // namespace
