@@ -861,7 +861,8 @@ int AMeshSurface::getMapSides(ISuperMeshEdge** out)
 int AMeshSurface::chooseDrivingSides(IMeshEdge* /*edge*/)
 {
     IMeshLoop* pzLoop = findSidedOuterLoop();
-    return pzLoop != nullptr ? pzLoop->chooseDrivingSides() : 0;
+    ISuperMeshEdge* apDriving[2] = {nullptr, nullptr};
+    return pzLoop != nullptr ? pzLoop->chooseDrivingSides(apDriving) : 0;
 }
 
 // Side i faces side (i + 2) mod 4.

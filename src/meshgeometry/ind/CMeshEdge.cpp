@@ -15,6 +15,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISuperMeshEdge.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
@@ -226,14 +227,25 @@ bool CMeshEdge::isOnCylindricalFace()
     return false;
 }
 
-// Face sizes need the face objects' answers, which come with the faces.
+// The mean of the faces' positive element sizes, a virtual face standing
+// in place of its base face.
 int CMeshEdge::queryMeanFaceSize(double* out)
 {
     if (queryNumFaces() < 1) {
         *out = 0.0;
         return 1;
     }
-    QOR_NOT_YET_BUILT();
+    double sum = 0.0;
+    int count = 0;
+    for (IMeshFace* face : collectVisibleFacesOfEdge(this)) {
+        double size = 0.0;
+        if (face && (face->queryElementSize(&size), size > 0.0)) {
+            sum += size;
+            ++count;
+        }
+    }
+    *out = count > 0 ? sum / count : 0.0;
+    return 0;
 }
 
 double CMeshEdge::queryMinAdjacentFaceSize()
@@ -245,9 +257,12 @@ double CMeshEdge::queryMinAdjacentFaceSize()
 
 int CMeshEdge::isOnFilletFace()
 {
-    if (m_iUniformSpacing == 0 || queryNumFaces() < 1)
+    if (m_iUniformSpacing == 0)
         return 0;
-    QOR_NOT_YET_BUILT();
+    for (ITopology* use : queryUses())
+        if (IMeshFace* face = dynamic_cast<IMeshFace*>(use); face && face->isFillet())
+            return 1;
+    return 0;
 }
 
 // ---- links
@@ -736,6 +751,11 @@ void CMeshEdge::ownNode(INode* node)
 {
     if (!node)
         return;
+    // A creation may answer an existing node; one the edge owns already
+    // stays where it is (taking it again would first drop it).
+    if (node->queryGeometry() == static_cast<IMeshGeometry*>(this) &&
+        std::find(m_zNodes.begin(), m_zNodes.end(), node) != m_zNodes.end())
+        return;
     node->setGeometry(this);
     addNode(node);
 }
@@ -758,19 +778,13 @@ int CMeshEdge::removeNode(INode* node)
     return 0;
 }
 
-int CMeshEdge::removeElement(IElement* element)
-{
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
-    return 0;
-}
-
 IElement* CMeshEdge::createBeam(INode* const* nodes)
 {
     IElement* beam = AMeshGeometry::createBeam(nodes);
-    if (beam)
+    if (beam) {
+        beam->setOwner(static_cast<IMeshGeometry*>(this));
         m_zElements.push_back(beam);
+    }
     return beam;
 }
 
@@ -793,33 +807,4 @@ INode* CMeshEdge::createDropMidNode(const double* point)
     INode* node = AMeshGeometry::createDropMidNode(point);
     ownNode(node);
     return node;
-}
-
-// A new hard point is sorted into the edge's nodes, which needs the node
-// ordering of the edge variants; nothing is created until that exists.
-IHardPoint* CMeshEdge::createHardPoint(int, const double*) { QOR_NOT_YET_BUILT(); }
-IHardPoint* CMeshEdge::createHardPointWithIds(int, int, const double*) { QOR_NOT_YET_BUILT(); }
-
-int CMeshEdge::deleteNode(INode* node)
-{
-    if (isNodeSharingSlave())
-        return 1;
-    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    if (isFrozen() && !isNodeCopySlave() && !(node->isMidnode() && node->queryNumElementEdges() == 0))
-        return 1;
-    const int result = AMeshGeometry::deleteNode(node);
-    if (result == 0)
-        removeNode(node);
-    return result;
-}
-
-int CMeshEdge::deleteElement(IElement* element)
-{
-    if (!element || std::find(m_zElements.begin(), m_zElements.end(), element) == m_zElements.end())
-        return 1;
-    const int result = AMeshGeometry::deleteElement(element);
-    if (result == 0)
-        removeElement(element);
-    return result;
 }

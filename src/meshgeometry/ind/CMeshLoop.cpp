@@ -9,6 +9,7 @@
 #include "IMeshLoopFamily.h"
 #include "IMeshVertex.h"
 #include "INode.h"
+#include "ISuperMeshEdge.h"
 
 namespace {
 
@@ -227,7 +228,6 @@ void CMeshLoop::splitRepeatedVertices()
     }
 }
 
-// Mapped sides: telling each side its opposite needs the super edges.
 int CMeshLoop::getSides(ISuperMeshEdge** out)
 {
     if (!m_pzSides)
@@ -244,9 +244,10 @@ void CMeshLoop::setSides(ISuperMeshEdge* const* sides)
         m_pzSides = nullptr;
         return;
     }
+    // Each side is told its opposite: 0 and 2, 1 and 3, each way.
     for (int i = 0; i < 4; ++i)
         if (sides[i])
-            QOR_NOT_YET_BUILT();
+            sides[i]->setOpposite(sides[(i + 2) % 4]);
     if (!m_pzSides)
         m_pzSides = new ISuperMeshEdge*[4];
     for (int i = 0; i < 4; ++i)

@@ -39,6 +39,18 @@ public:
     double queryLength() override;
     void splitRepeatedVertices() override;
 
+    // Interval assignment over the loop's edges.
+    int queryNumIntervals() override;
+    void distributeIntervals(int resetCounts, int applyMode, int* total) override;
+    // Raises the counts of a loop of few edges to what the mesher needs;
+    // failures leave what was applied so far.  Answers 0.
+    int enforceMinimumIntervals() override;
+    // On a cylindrical face with one master edge: gives the two sides
+    // between the master and its slave one interval count (at least 6)
+    // by offering their edges matching sizes.
+    void equaliseMatchedSides(IMeshFace* face);
+    int chooseDrivingSides(ISuperMeshEdge** pair) override;
+
     bool hasSides() override { return m_pzSides != nullptr; }
     int getSides(ISuperMeshEdge** out) override;
     void setSides(ISuperMeshEdge* const* sides) override;

@@ -1,8 +1,10 @@
 #include "CUtilMeshFace.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "INode.h"
@@ -36,9 +38,20 @@ bool CUtilMeshFace::getSeamMasterEdges(IMeshFace* /*face*/, std::vector<IMeshEdg
     QOR_NOT_YET_BUILT();
 }
 
-int CUtilMeshFace::getMasterEdges(IMeshFace* /*face*/, IMeshEdge** /*out*/)
+int CUtilMeshFace::getMasterEdges(IMeshFace* face, IMeshEdge** out)
 {
-    QOR_NOT_YET_BUILT();
+    if (!face)
+        return 0;
+    const int count = face->queryNumEdges();
+    if (count <= 0)
+        return 0;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(count), nullptr);
+    const int got = std::min(face->getEdges(edges.data()), count);
+    int n = 0;
+    for (int i = 0; i < got; ++i)
+        if (IMeshEdge* edge = edges[static_cast<size_t>(i)]; edge && edge->hasSlaveEdge())
+            out[n++] = edge;
+    return n;
 }
 
 int CUtilMeshFace::splitQuadIntoTriangles(IMeshFace* /*face*/, IElement* /*element*/, int /*choice*/)

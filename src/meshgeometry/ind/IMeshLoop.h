@@ -68,7 +68,9 @@ public:
     virtual bool hasSides() { QOR_NOT_YET_BUILT(); }
     virtual int getSides(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
     virtual void setSides(ISuperMeshEdge* const* /*sides*/) { QOR_NOT_YET_BUILT(); }
-    virtual int chooseDrivingSides() { QOR_NOT_YET_BUILT(); }
+    // The side driving the count of pair 0/2 and of pair 1/3 into pair[0]
+    // and pair[1] (null where none); answers how many were chosen.
+    virtual int chooseDrivingSides(ISuperMeshEdge** /*pair*/) { QOR_NOT_YET_BUILT(); }
 
     // Circle mark.
     virtual void setCircular() { QOR_NOT_YET_BUILT(); }

@@ -1,0 +1,357 @@
+// Mesh edge: interval counts (working and fixed), sub-edge counts, grading
+// points, the element sizes at the two ends and the graded interval count.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "CMeshEdge.h"
+#include "CUtilMeshEdge.h"
+#include "CurveSizeControl.h"
+#include "ERROR_assertion.h"
+#include "IEdge.h"
+#include "IMeshVertex.h"
+#include "PointDistribution.h"
+#include "SM_alloc.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
+
+namespace {
+
+constexpr const char* kSourceFile = "meshgeometry/ind/CMeshEdge";
+
+int meshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools ? tools->getMeshingMode() : 4;
+}
+
+// A host count given as a double, truncated; values beyond the int range
+// (or not a number) are clamped so that the conversion stays defined.
+int truncatedCount(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN)))
+        return value != value ? 0 : INT_MIN;
+    if (!(value < static_cast<double>(INT_MAX)))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// Interval count for a target size over a length.
+int countForSize(double length, double size) { return intervalCountForSize(length, size) + 1; }
+
+bool isNotYetBuilt(const TYX::CaeQor::Error& error) { return error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED; }
+
+// Two arrays from SM_alloc, released on every path.
+struct SampleArrays {
+    double* parameters = nullptr;
+    double* sizes = nullptr;
+    ~SampleArrays()
+    {
+        SM_free(parameters);
+        SM_free(sizes);
+    }
+};
+
+}  // namespace
+
+// ---- interval counts
+
+int CMeshEdge::queryIntervals()
+{
+    if (m_iFixedIntervals > 0)
+        return m_iFixedIntervals;
+    if (m_iNumIntervals >= 0)
+        return m_iNumIntervals;
+    int count = 0;
+    computeIntervals(&count);
+    raiseIntervals(&count);
+    return count;
+}
+
+// A first count from the host's mesh control or the faces' host size; a
+// count found this way is fixed from then on.
+int CMeshEdge::computeIntervals(int* count)
+{
+    if (m_iFixedIntervals > 0) {
+        *count = m_iFixedIntervals;
+        return 0;
+    }
+    if (isFrozen()) {
+        *count = 0;
+        return 0;
+    }
+    if (meshingMode() == 10) {
+        m_iNumIntervals = 0;
+        m_iFixedIntervals = 0;
+        *count = 0;
+        return 0;
+    }
+    qorMeshControlRecord control;
+    if (queryMeshControl(&control) && control.iKind >= 0) {
+        if (control.iKind == 3 || control.iKind == 6)
+            *count = truncatedCount(control.dValue);
+        else if (control.iKind == 5 && control.dValue > 0.0)
+            *count = countForSize(queryLength(), control.dValue);
+    } else {
+        double size = 0.0;
+        if (CUtilMeshEdge::getMinAdjacentFaceValue(this, &size) && size > 1e-10)
+            *count = countForSize(queryLength(), size);
+    }
+    if (*count > 0) {
+        m_iNumIntervals = *count;
+        m_iFixedIntervals = *count;
+    }
+    return 0;
+}
+
+void CMeshEdge::raiseIntervals(int* count)
+{
+    if (m_iFixedIntervals <= 0 && m_iNumIntervals < *count)
+        m_iNumIntervals = *count;
+}
+
+void CMeshEdge::setFixedIntervals(int* count)
+{
+    if (m_iFixedIntervals > 0)
+        return;
+    m_iFixedIntervals = *count;
+    if (m_pSlaveEdge && m_pSlaveEdge != this)
+        m_pSlaveEdge->setFixedIntervals(count);
+}
+
+// Forgets the working count when the meshing context allows it.
+void CMeshEdge::resetIntervals(bool force)
+{
+    if (m_iFixedIntervals > 0 || isFrozen())
+        return;
+    const int mode = meshingMode();
+    if (mode == 5) {
+        m_iNumIntervals = -1;
+        return;
+    }
+    if (qorOptionCache::getEffectiveQuadOnlyOption() > 0 && m_iNumIntervals > 1 && mode != 6)
+        return;
+    if ((force || !isOnFilletFace()) && !qorRunState::isBoundarySeedingRunning() &&
+        !qorRunState::isMultiblockRunning() && !CUtilMeshEdge::hasMeshControlOnParentLoop(this))
+        m_iNumIntervals = -1;
+    if (m_iAuxCount > 0)
+        m_iAuxCount = 0;
+}
+
+int CMeshEdge::setSubEdgeIntervals(int count, const int* values)
+{
+    try {
+        if (count != queryNumSubEdges())
+            return 0;
+        std::vector<IMeshEdge*> pieces(static_cast<size_t>(count), nullptr);
+        const int got = std::min(getSubEdges(pieces.data()), count);
+        int sum = 0;
+        for (int i = 0; i < count; ++i) {
+            int value = values[i];
+            if (i < got && pieces[static_cast<size_t>(i)])
+                pieces[static_cast<size_t>(i)]->raiseIntervals(&value);
+            sum += values[i];
+        }
+        resetIntervals(true);
+        raiseIntervals(&sum);
+        return 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (isNotYetBuilt(error))
+            throw;
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+int CMeshEdge::getSubEdgeIntervals(int count, int* out)
+{
+    try {
+        if (count != queryNumSubEdges())
+            return 0;
+        std::vector<IMeshEdge*> pieces(static_cast<size_t>(count), nullptr);
+        const int got = std::min(getSubEdges(pieces.data()), count);
+        for (int i = 0; i < got; ++i)
+            out[i] = pieces[static_cast<size_t>(i)] ? pieces[static_cast<size_t>(i)]->queryIntervals() : 0;
+        return 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (isNotYetBuilt(error))
+            throw;
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
+// ---- grading points
+
+int CMeshEdge::setNumGradingPoints(int* count)
+{
+    if (*count != m_NumGradingPoints) {
+        delete[] m_pGradingPositions;
+        delete[] m_pGradingSizes;
+        m_pGradingPositions = nullptr;
+        m_pGradingSizes = nullptr;
+    }
+    m_NumGradingPoints = *count;
+    return m_NumGradingPoints;
+}
+
+bool CMeshEdge::checkGradingCount(int count) const
+{
+    const int nGradingPoints = count;
+    ERROR_ASSERT_AT(m_NumGradingPoints == nGradingPoints, kSourceFile, __LINE__);
+    return m_NumGradingPoints == nGradingPoints;
+}
+
+// Positions are set once; a count other than the stored one stores nothing,
+// so the arrays always hold the stored count.
+int CMeshEdge::setGradingPositions(int* count, const double* values)
+{
+    if (!checkGradingCount(*count) || m_pGradingPositions || m_NumGradingPoints <= 0)
+        return 0;
+    m_pGradingPositions = new double[static_cast<size_t>(m_NumGradingPoints)];
+    std::copy(values, values + m_NumGradingPoints, m_pGradingPositions);
+    return 0;
+}
+
+// The first sizes are copied; later ones lower each size to the smaller.
+int CMeshEdge::setGradingSizes(int* count, const double* values)
+{
+    if (!checkGradingCount(*count) || m_NumGradingPoints <= 0)
+        return 0;
+    if (!m_pGradingSizes) {
+        m_pGradingSizes = new double[static_cast<size_t>(m_NumGradingPoints)];
+        std::copy(values, values + m_NumGradingPoints, m_pGradingSizes);
+        return 0;
+    }
+    for (int i = 0; i < m_NumGradingPoints; ++i)
+        m_pGradingSizes[i] = std::min(m_pGradingSizes[i], values[i]);
+    return 0;
+}
+
+int CMeshEdge::getGradingPositions(double* out)
+{
+    if (m_pGradingPositions)
+        std::copy(m_pGradingPositions, m_pGradingPositions + m_NumGradingPoints, out);
+    return 0;
+}
+
+int CMeshEdge::getGradingSizes(double* out)
+{
+    if (m_pGradingSizes)
+        std::copy(m_pGradingSizes, m_pGradingSizes + m_NumGradingPoints, out);
+    return 0;
+}
+
+// ---- end sizes and graded counts
+
+int CMeshEdge::computeEndSizes(double* out)
+{
+    if (isFrozenDataLoaded() || hasMasterEdge() || CUtilMeshEdge::isShort(this))
+        return 0;
+    try {
+        const double length = m_pGeomEdge ? m_pGeomEdge->queryLength() : 0.0;
+        if (!m_pSizeControl)
+            throw -1;
+        double size = queryElementSize();
+        if (size <= 0.0) {
+            size = 0.0;
+            queryFallbackSize(&size);
+        }
+        if (size <= 0.0)
+            throw 0;
+        const double ratio = qorOptionCache::getMinElementSizeRatio();
+        const double factor = qorOptionCache::getSmallFeatureFactor();
+        const double target = qorOptionCache::getTargetMELForQuadMeshing();
+        double lower = ratio * size;
+        const bool small = target > 0.0 ? length < target : length < (factor == 0.0 ? 0.001 : factor) * size;
+        if (small && factor == 0.0)
+            lower = size;
+
+        double ends[2] = {0.0, 0.0};
+        int intervals = 0;
+        const bool uniform = queryUniformSpacing() == 1 && (intervals = queryIntervals()) > 0;
+        if (uniform) {
+            ends[0] = ends[1] = std::max(lower, length / intervals);
+        } else {
+            double span = length;
+            const int requested = queryRequestedNodeCount();
+            if (requested > 1)
+                span = length / requested;
+            // The size control's samples are read only here, where they are used.
+            const int m = m_pSizeControl->queryNumPoints();
+            if (m < 1)
+                throw -1;
+            std::vector<double> samples(static_cast<size_t>(m), 0.0);
+            m_pSizeControl->getSizes(m, samples.data());
+            ends[0] = std::max(lower, std::min(samples.front(), span));
+            ends[1] = std::max(lower, std::min(samples.back(), span));
+            if (!small) {
+                ends[0] = std::min(ends[0], 10.0 * span);
+                ends[1] = std::min(ends[1], 10.0 * span);
+            }
+        }
+        IMeshVertex* vertices[2] = {m_pStartVertex, m_pEndVertex};
+        for (int i = 0; i < 2; ++i) {
+            if (IMeshVertex* vertex = vertices[i]) {
+                if (vertex->isFrozen()) {
+                    const double mean = vertex->queryMeanSizeSample();
+                    if (mean > 0.0)
+                        ends[i] = mean;
+                }
+                vertex->proposeSize(ends[i]);
+            }
+            out[i] = ends[i];
+        }
+        return 0;
+    } catch (int) {
+        return 1;
+    } catch (qor_TeGeneralErrorType) {
+        return 1;
+    }
+}
+
+int CMeshEdge::computeGradedIntervals()
+{
+    if (isFrozen() || isFrozenDataLoaded() || !m_pSizeControl)
+        return 0;
+    // Uniform spacing is off while the samples are read and back on after,
+    // whichever way the reading ends.
+    struct SpacingGuard {
+        CMeshEdge* edge = nullptr;
+        ~SpacingGuard()
+        {
+            if (edge)
+                edge->setUniformSpacing(1);
+        }
+    } guard;
+    if (qorRunState::getFreeMapEdgeResetSwitch() != 0 && m_iUniformSpacing == 1) {
+        m_iUniformSpacing = 0;
+        guard.edge = this;
+    }
+    int result = 0;
+    try {
+        int m = m_pSizeControl->queryNumPoints();
+        if (m < 1)
+            return 0;
+        SampleArrays arrays;
+        arrays.parameters = static_cast<double*>(SM_alloc(static_cast<size_t>(m) * sizeof(double)));
+        arrays.sizes = static_cast<double*>(SM_alloc(static_cast<size_t>(m) * sizeof(double)));
+        const double range[2] = {0.0, 1.0};
+        m_pSizeControl->getDistributionInRange(&m, &arrays.parameters, &arrays.sizes, range);
+        if (m < 1 || !arrays.parameters || !arrays.sizes)
+            return 0;
+        arrays.parameters[0] = 0.0;
+        arrays.parameters[m - 1] = 1.0;
+        double realCount = 0.0;
+        result = countGradedIntervals(m, arrays.parameters, arrays.sizes, queryLength() * (range[1] - range[0]),
+                                      &realCount) +
+                 1;
+    } catch (int) {
+    } catch (qor_TeGeneralErrorType) {
+    }
+    return result;
+}
