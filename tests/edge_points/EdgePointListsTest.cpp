@@ -164,16 +164,53 @@ TEST_F(EdgePointListsTest, SoftPointNextToAnotherMovesItHalfWay)
     CMeshEdge* edge = line({});
     ISoftPoint* existing = softPointAt(edge, 5.0);
     INode* node = dynamic_cast<INode*>(existing);
-    node->setParametricLocation(edge, 0.5, 0.0);
+    node->setThirdSize(0.5);
     const double at[3] = {5.01, 0.0, 0.0};
     // Parameters 0.5 and 0.501: the existing point moves to the edge point
     // at 0.5005 and is returned; no new point is made.
     EXPECT_EQ(edge->createSoftPointOnEdge(0, 0, 0.501, at, nullptr, 1.0), existing);
     EXPECT_EQ(edge->queryNumSoftPoints(), 1);
     EXPECT_NEAR(node->queryCoordinates()[0], 5.005, 1e-12);
-    double uv[2] = {0.0, 0.0};
-    ASSERT_TRUE(node->findStoredParametricLocation(edge, uv));
-    EXPECT_NEAR(uv[0], 0.5005, 1e-15);
+    EXPECT_NEAR(node->queryThirdSize(), 0.5005, 1e-15);
+}
+
+TEST_F(EdgePointListsTest, NewSoftPointsJoinTheEdgeInParameterOrder)
+{
+    CMeshEdge* edge = line({});
+    const double late[3] = {7.0, 0.0, 0.0}, early[3] = {2.0, 0.0, 0.0};
+    ISoftPoint* b = edge->createSoftPointOnEdge(0, 4, 0.7, late, nullptr, 1.0);
+    ISoftPoint* a = edge->createSoftPointOnEdge(0, 4, 0.2, early, nullptr, 1.0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->queryKind(), 4);
+    INode* node = dynamic_cast<INode*>(a);
+    EXPECT_EQ(node->queryGeometry(), static_cast<IMeshGeometry*>(edge));
+    EXPECT_EQ(node->queryThirdSize(), 0.2);
+    ISoftPoint* listed[2] = {nullptr, nullptr};
+    ASSERT_EQ(edge->getSoftPoints(listed), 2);
+    EXPECT_EQ(listed[0], a);
+    EXPECT_EQ(listed[1], b);
+}
+
+// Nodes at both vertices and at x = 1 of the line of length 5: segment
+// lengths 1 and 4.
+TEST_F(EdgePointListsTest, SegmentRatioOfTheNodeChain)
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(5, 0, 0);
+    const int id = g.addLine(a, b, 1);
+    use(std::move(g));
+    auto* edge = dynamic_cast<CMeshEdge*>(factory().getMeshEdge(id));
+    EXPECT_EQ(edge->queryMaxSegmentRatio(), 1.0);  // no chain yet
+    edge->queryStartVertex()->createNode(nullptr);
+    edge->queryEndVertex()->createNode(nullptr);
+    const double p[3] = {1.0, 0.0, 0.0};
+    ASSERT_NE(edge->createNodeOnEdge(p), nullptr);
+    EXPECT_DOUBLE_EQ(edge->queryMaxSegmentRatio(), 4.0);
+    // A node on top of another: a zero segment.
+    const double q[3] = {1.0, 0.0, 0.0};
+    edge->createNodeOnEdge(q);
+    EXPECT_EQ(edge->queryMaxSegmentRatio(), 1e30);
 }
 
 }  // namespace
