@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../meshgeometry/MeshGeometryFixture.h"
+#include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshEdge.h"
 #include "IHardPoint.h"
@@ -85,6 +86,30 @@ TEST_F(EdgePointListsTest, HostHardPointsAreSortedAndThoseAtAnEndGoToTheVertex)
     ASSERT_NE(hardPoint, nullptr);
     EXPECT_EQ(hardPoint->queryAppId(), 32);
     EXPECT_EQ(edge->queryEndVertex()->queryNode(), nullptr);
+}
+
+TEST_F(EdgePointListsTest, AnUnusedPlainVertexNodeMakesWayForTheHardPoint)
+{
+    CMeshEdge* edge = line({{61, {10.0, 0.0, 0.0}}, {62, {0.0, 0.0, 0.0}}});
+    INode* plainEnd = edge->queryEndVertex()->createNode(nullptr);
+    const int plainEndId = plainEnd->queryId();
+    int n = -1;
+    Lists out;
+    EXPECT_EQ(edge->getHardPointsOnEdge(&n, &out.xyz, &out.t, &out.ids), 0);
+    EXPECT_EQ(n, 0);
+    INode* end = edge->queryEndVertex()->queryNode();
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isHardPoint());
+    EXPECT_EQ(dynamic_cast<IHardPoint*>(end)->queryAppId(), 61);
+    // The plain node is gone from the database (its id may be taken again).
+    INode* filed = CFeWorkSpace::getInstance()->findNode(plainEndId);
+    EXPECT_TRUE(filed == nullptr || filed == end);
+    EXPECT_EQ(dynamic_cast<IHardPoint*>(edge->queryStartVertex()->queryNode())->queryAppId(), 62);
+    // Asked again, the vertices keep their hard-point nodes.
+    int m = -1;
+    Lists again;
+    edge->getHardPointsOnEdge(&m, &again.xyz, &again.t, &again.ids);
+    EXPECT_EQ(edge->queryEndVertex()->queryNode(), end);
 }
 
 TEST_F(EdgePointListsTest, OutputsMustArriveEmpty)
