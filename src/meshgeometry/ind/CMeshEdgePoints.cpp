@@ -291,8 +291,13 @@ int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
         if (!node) {
             vertex->createHardPointNode(hardId);
         } else if (!node->isHardPoint() && !inUse(node) && hardId > 0) {
-            if (IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(vertex))
-                geometry->deleteNode(node);
+            IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(vertex);
+            // The vertex's deletion only takes the node out of the database;
+            // a node nothing else links to is freed here.
+            const bool unlinked = !node->queryMasterScarNode() && !node->querySlaveScarNode() &&
+                                  !node->isSlaveNode() && !node->hasSlaveNodes() && node->queryNumObservers() == 0;
+            if (geometry && geometry->deleteNode(node) == 0 && unlinked && vertex->queryNode() != node)
+                delete node;
             vertex->createHardPointNode(hardId);
         }
     }
