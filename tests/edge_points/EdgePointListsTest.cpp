@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../meshgeometry/MeshGeometryFixture.h"
+#include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshEdge.h"
 #include "IHardPoint.h"
@@ -87,6 +88,30 @@ TEST_F(EdgePointListsTest, HostHardPointsAreSortedAndThoseAtAnEndGoToTheVertex)
     EXPECT_EQ(edge->queryEndVertex()->queryNode(), nullptr);
 }
 
+TEST_F(EdgePointListsTest, AnUnusedPlainVertexNodeMakesWayForTheHardPoint)
+{
+    CMeshEdge* edge = line({{61, {10.0, 0.0, 0.0}}, {62, {0.0, 0.0, 0.0}}});
+    INode* plainEnd = edge->queryEndVertex()->createNode(nullptr);
+    const int plainEndId = plainEnd->queryId();
+    int n = -1;
+    Lists out;
+    EXPECT_EQ(edge->getHardPointsOnEdge(&n, &out.xyz, &out.t, &out.ids), 0);
+    EXPECT_EQ(n, 0);
+    INode* end = edge->queryEndVertex()->queryNode();
+    ASSERT_NE(end, nullptr);
+    EXPECT_TRUE(end->isHardPoint());
+    EXPECT_EQ(dynamic_cast<IHardPoint*>(end)->queryAppId(), 61);
+    // The plain node is gone from the database (its id may be taken again).
+    INode* filed = CFeWorkSpace::getInstance()->findNode(plainEndId);
+    EXPECT_TRUE(filed == nullptr || filed == end);
+    EXPECT_EQ(dynamic_cast<IHardPoint*>(edge->queryStartVertex()->queryNode())->queryAppId(), 62);
+    // Asked again, the vertices keep their hard-point nodes.
+    int m = -1;
+    Lists again;
+    edge->getHardPointsOnEdge(&m, &again.xyz, &again.t, &again.ids);
+    EXPECT_EQ(edge->queryEndVertex()->queryNode(), end);
+}
+
 TEST_F(EdgePointListsTest, OutputsMustArriveEmpty)
 {
     CMeshEdge* edge = line({{31, {7.5, 0.0, 0.0}}});
@@ -164,16 +189,53 @@ TEST_F(EdgePointListsTest, SoftPointNextToAnotherMovesItHalfWay)
     CMeshEdge* edge = line({});
     ISoftPoint* existing = softPointAt(edge, 5.0);
     INode* node = dynamic_cast<INode*>(existing);
-    node->setParametricLocation(edge, 0.5, 0.0);
+    node->setThirdSize(0.5);
     const double at[3] = {5.01, 0.0, 0.0};
     // Parameters 0.5 and 0.501: the existing point moves to the edge point
     // at 0.5005 and is returned; no new point is made.
     EXPECT_EQ(edge->createSoftPointOnEdge(0, 0, 0.501, at, nullptr, 1.0), existing);
     EXPECT_EQ(edge->queryNumSoftPoints(), 1);
     EXPECT_NEAR(node->queryCoordinates()[0], 5.005, 1e-12);
-    double uv[2] = {0.0, 0.0};
-    ASSERT_TRUE(node->findStoredParametricLocation(edge, uv));
-    EXPECT_NEAR(uv[0], 0.5005, 1e-15);
+    EXPECT_NEAR(node->queryThirdSize(), 0.5005, 1e-15);
+}
+
+TEST_F(EdgePointListsTest, NewSoftPointsJoinTheEdgeInParameterOrder)
+{
+    CMeshEdge* edge = line({});
+    const double late[3] = {7.0, 0.0, 0.0}, early[3] = {2.0, 0.0, 0.0};
+    ISoftPoint* b = edge->createSoftPointOnEdge(0, 4, 0.7, late, nullptr, 1.0);
+    ISoftPoint* a = edge->createSoftPointOnEdge(0, 4, 0.2, early, nullptr, 1.0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->queryKind(), 4);
+    INode* node = dynamic_cast<INode*>(a);
+    EXPECT_EQ(node->queryGeometry(), static_cast<IMeshGeometry*>(edge));
+    EXPECT_EQ(node->queryThirdSize(), 0.2);
+    ISoftPoint* listed[2] = {nullptr, nullptr};
+    ASSERT_EQ(edge->getSoftPoints(listed), 2);
+    EXPECT_EQ(listed[0], a);
+    EXPECT_EQ(listed[1], b);
+}
+
+// Nodes at both vertices and at x = 1 of the line of length 5: segment
+// lengths 1 and 4.
+TEST_F(EdgePointListsTest, SegmentRatioOfTheNodeChain)
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(5, 0, 0);
+    const int id = g.addLine(a, b, 1);
+    use(std::move(g));
+    auto* edge = dynamic_cast<CMeshEdge*>(factory().getMeshEdge(id));
+    EXPECT_EQ(edge->queryMaxSegmentRatio(), 1.0);  // no chain yet
+    edge->queryStartVertex()->createNode(nullptr);
+    edge->queryEndVertex()->createNode(nullptr);
+    const double p[3] = {1.0, 0.0, 0.0};
+    ASSERT_NE(edge->createNodeOnEdge(p), nullptr);
+    EXPECT_DOUBLE_EQ(edge->queryMaxSegmentRatio(), 4.0);
+    // A node on top of another: a zero segment.
+    const double q[3] = {1.0, 0.0, 0.0};
+    edge->createNodeOnEdge(q);
+    EXPECT_EQ(edge->queryMaxSegmentRatio(), 1e30);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // point creation, and the point lists the edge mesher places nodes at.
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -210,22 +211,23 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
         ISoftPoint* soft = softPointOf(node);
         if (!soft)
             continue;
-        double uv[2] = {0.0, 0.0};
-        if (!node->findStoredParametricLocation(this, uv))
-            projectPointOnEdge(node->queryCoordinates().data(), nullptr, &uv[0], nullptr, false);
+        // The edge parameter of a node is its third size (unset: projected).
+        double ts = node->queryThirdSize();
+        if (ts == DBL_MAX)
+            projectPointOnEdge(node->queryCoordinates().data(), nullptr, &ts, nullptr, false);
         double measure = 0.0;
         bool accepted = false;
         if (size) {
             measure = distance3(node->queryCoordinates().data(), xyz);
             accepted = measure < l;
         } else {
-            measure = std::fabs(t - uv[0]);
+            measure = std::fabs(t - ts);
             accepted = measure < g || (length > kSmallValue && scale > kSmallValue && 0.125 * scale > measure * length);
         }
         if (accepted && measure < best) {
             best = measure;
             candidate = soft;
-            candidateT = uv[0];
+            candidateT = ts;
         }
     }
     if (candidate) {
@@ -237,7 +239,7 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
             return nullptr;
         if (distance3(at, node->queryCoordinates().data()) < l && distance3(at, xyz) < l) {
             node->setCoordinates(at);
-            node->setParametricLocation(this, tm, 0.0);
+            node->setThirdSize(tm);
             return candidate;
         }
         return nullptr;
@@ -249,7 +251,7 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
         return nullptr;
     node->setGeometry(this);
     soft->setKind(type);
-    node->setParametricLocation(this, t, 0.0);
+    node->setThirdSize(t);
     addNode(node);
     sortNodes();
     return soft;
@@ -289,8 +291,13 @@ int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
         if (!node) {
             vertex->createHardPointNode(hardId);
         } else if (!node->isHardPoint() && !inUse(node) && hardId > 0) {
-            if (IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(vertex))
-                geometry->deleteNode(node);
+            IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(vertex);
+            // The vertex's deletion only takes the node out of the database;
+            // a node nothing else links to is freed here.
+            const bool unlinked = !node->queryMasterScarNode() && !node->querySlaveScarNode() &&
+                                  !node->isSlaveNode() && !node->hasSlaveNodes() && node->queryNumObservers() == 0;
+            if (geometry && geometry->deleteNode(node) == 0 && unlinked && vertex->queryNode() != node)
+                delete node;
             vertex->createHardPointNode(hardId);
         }
     }

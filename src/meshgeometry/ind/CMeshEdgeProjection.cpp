@@ -361,8 +361,6 @@ int CMeshEdge::refineSampling(int* count, double** t, double** sizes)
             return 0;
         const double* ti = *t;
         const double* si = *sizes;
-        std::vector<double> positions(3 * static_cast<size_t>(m), 0.0);
-        m_pSizeControl->getPoints(m, positions.data());
         const double d = queryElementSize();
         std::vector<unsigned char> marked(static_cast<size_t>(m - 1), 0);
         int additions = 0;
@@ -386,6 +384,9 @@ int CMeshEdge::refineSampling(int* count, double** t, double** sizes)
                 ++additions;
             }
         } else {
+            // The sample positions are needed only to measure gaps.
+            std::vector<double> positions(3 * static_cast<size_t>(m), 0.0);
+            m_pSizeControl->getPoints(m, positions.data());
             for (int i = 0; i + 1 < m; ++i)
                 if (d > 4.0 * (si[i] + si[i + 1]) / 2.0 &&
                     distance3(pointAt(positions, i), pointAt(positions, i + 1)) > 10.0 * d) {
