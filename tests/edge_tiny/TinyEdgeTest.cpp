@@ -276,6 +276,40 @@ TEST_F(TinyEdgeTest, AnEdgeOfAPlanarFaceIsNotOnACylinder)
     EXPECT_FALSE(CUtilMeshEdge::isShortEdgeOnCylinder(nullptr));
 }
 
+TEST_F(TinyEdgeTest, UnderTargetMinimumLengthACurvedEdgeIsMeasuredByItsChord)
+{
+    // A half circle of chord 1 (length pi/2) against a reference size of
+    // 1.2: long by its length, short by its chord.
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(1, 0, 0);
+    const int arc = g.addArc(a, b, {0.5, 0, 0}, {0, 0, 1}, 3.14159265358979, 8);
+    use(std::move(g));
+    shortBelowHalfTheSize();
+    host.meshOptions.on_querySmallFeatureFactor = [] { return 0.12; };
+    CMeshEdge* edge = meshEdge(arc);
+    edge->offerElementSize(10.0);
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    EXPECT_EQ(edge->processTinyTopoFeature(), 0);
+    host.meshOptions.on_queryTargetMELQuadMeshing = [] { return 1; };
+    EXPECT_EQ(edge->processTinyTopoFeature(), 1);
+    // Outside surface meshing the length counts.
+    qorMeshToolFactory::getInstance()->setMeshingMode(4);
+    EXPECT_EQ(edge->processTinyTopoFeature(), 0);
+}
+
+TEST_F(TinyEdgeTest, TheSmallestPositiveFaceMinimumSizeIsTheAdjacentSize)
+{
+    CMeshEdge* edge = squareWithFace();
+    host.meshFace.on_queryMinElementSize = [](int) { return 0.8; };
+    EXPECT_DOUBLE_EQ(edge->queryMinAdjacentFaceSize(), 0.8);
+
+    // An edge without faces has no adjacent face size.
+    CMeshEdge* other = meshEdge(model.edges()[1].id);
+    other->removeFace(face);
+    EXPECT_EQ(other->queryMinAdjacentFaceSize(), 0.0);
+    other->addFace(face);
+}
+
 TEST_F(TinyEdgeTest, AnEdgeWhoseVerticesShareAnotherFaceIsKept)
 {
     // The square's bottom edge bounds the face; its vertices share that one
