@@ -368,17 +368,23 @@ TEST_F(FaceLists, CoincidentHostHardPointsCountOnce)
     EXPECT_FALSE(pzFace->hasHardPoints(7));
 }
 
+// A face whose boundary filtering fails.
+struct FailingFace : CMeshSurface {
+    using CMeshSurface::CMeshSurface;
+    void removePointsNearBoundary(int*, int*, double*, double) override { throw 1; }
+};
+
 TEST_F(FaceLists, AFailedHardPointCountStaysUnknown)
 {
-    // The plain face cannot filter the points yet: the count is unknown and
-    // asked again next time; the hard-point node list stays empty.
+    // The points cannot be filtered: the count is unknown and asked again
+    // next time; the hard-point node list stays empty.
     host.meshFace.on_queryNumInteriorHardPoints = [](int) { return 1; };
     host.meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
         ids[0] = 5;
         xyz[0] = xyz[1] = xyz[2] = 1.0;
         return 1;
     };
-    CMeshSurface* pzFace = newFace(1);
+    FailingFace* pzFace = newFace<FailingFace>(1);
     EXPECT_EQ(pzFace->queryNumInteriorHardPoints(), -1);
     HardPointList zNodes;
     pzFace->getHardPointNodes(zNodes);

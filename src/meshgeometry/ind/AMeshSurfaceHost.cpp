@@ -8,12 +8,15 @@
 // - not stored: asked on every call.
 // A face without a support never fails a question: it answers its kept or
 // initial value.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "AMeshSurface.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
+#include "IMeshEdge.h"
 #include "SM_alloc.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -88,6 +91,40 @@ int AMeshSurface::queryInteriorHardPoints(int* ids, double* xyz, double* sizes)
         }
     }
     return n;
+}
+
+// Drops the points closer than the tolerance to any edge of the face; the
+// kept points and their ids close up in order.
+void AMeshSurface::removePointsNearBoundary(int* count, int* ids, double* xyz, double tolerance)
+{
+    const int n = *count;
+    const int nEdges = queryNumEdges();
+    if (n <= 0 || nEdges <= 0)
+        return;
+    std::vector<IMeshEdge*> zEdges(static_cast<size_t>(nEdges), nullptr);
+    zEdges.resize(static_cast<size_t>(std::clamp(getEdges(zEdges.data()), 0, nEdges)));
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const double* point = xyz + 3 * static_cast<size_t>(i);
+        bool near = false;
+        for (IMeshEdge* edge : zEdges) {
+            double dDistance = 0.0;
+            if (edge && edge->projectPointOnEdge(point, nullptr, nullptr, &dDistance, false) > 0 &&
+                dDistance < tolerance) {
+                near = true;
+                break;
+            }
+        }
+        if (near)
+            continue;
+        if (kept != i) {
+            std::copy_n(point, 3, xyz + 3 * static_cast<size_t>(kept));
+            if (ids != nullptr)
+                ids[kept] = ids[i];
+        }
+        ++kept;
+    }
+    *count = kept;
 }
 
 int AMeshSurface::queryNumRidgeCurveDefs()

@@ -202,11 +202,6 @@ int AMeshSurface::loadTessellation(int /*flatten*/)
     QOR_NOT_YET_BUILT();
 }
 
-void AMeshSurface::removePointsNearBoundary(int* /*count*/, int* /*ids*/, double* /*xyz*/, double /*tolerance*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::flattenTessellation(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*faceId*/, int* /*nodeCount*/, int* /*nodeIds*/, double* /*uv*/, int* /*method*/, double* /*score*/, int* /*facetQuality*/)
 {
     QOR_NOT_YET_BUILT();
