@@ -362,6 +362,25 @@ TEST_F(TinyEdgeTest, AnUnmarkWithoutMeshSeversTheCollapse)
     EXPECT_LT(sever, unmark);
 }
 
+TEST_F(TinyEdgeTest, TheLinkIsSeveredAtTheNodeThatHoldsIt)
+{
+    // The end node names the start node: the end node loses its link, the
+    // start node keeps its own.
+    CMeshEdge* edge = squareWithFace();
+    collapse(edge);
+    INode* third = face->createNode(0.5, 0.5, 0.0);
+    startNode->setMasterScarNode(third);
+    endNode->setMasterScarNode(startNode);
+    edge->setShortEdgeStatus(0);
+    EXPECT_EQ(edge->queryShortEdgeStatus(), 0);
+    EXPECT_EQ(endNode->queryMasterScarNode(), nullptr);
+    EXPECT_EQ(startNode->queryMasterScarNode(), third);
+    // Not an unmark: no success line.
+    const std::string text = channel1();
+    EXPECT_NE(text.find("Sever master/slave relationship for Tiny edge"), std::string::npos) << text;
+    EXPECT_EQ(text.find("UnMarking"), std::string::npos) << text;
+}
+
 TEST_F(TinyEdgeTest, NeverCollapsibleUnmeshesTheFacesAroundTheCollapse)
 {
     CMeshEdge* edge = squareWithFace();

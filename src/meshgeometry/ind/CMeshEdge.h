@@ -386,9 +386,6 @@ private:
     bool undoCollapse(int status, INode* startNode, INode* endNode);
     // Whether another edge at one of the two vertices is tiny.
     bool hasTinyEdgeAtVertices();
-    // Set while the own nodes of a newly tiny edge are deleted: their
-    // removal must not unmark the edge again.
-    unsigned char m_bDeletingTinyEdgeNodes = 0;
     // [/tiny: private]
 
     // [intervals: private]

@@ -41,19 +41,8 @@ bool hasPartner(const INode* node)
     return node && (node->queryMasterScarNode() != nullptr || node->querySlaveScarNode() != nullptr);
 }
 
-// The link of `holder` that names `partner`, cleared; the other stays.
-void severPartnerLink(INode* holder, const INode* partner)
-{
-    if (holder->queryMasterScarNode() == partner)
-        holder->setMasterScarNode(nullptr);
-    else if (holder->querySlaveScarNode() == partner)
-        holder->setSlaveScarNode(nullptr);
-}
-
-bool isPartnerOf(const INode* holder, const INode* other)
-{
-    return holder->queryMasterScarNode() == other || holder->querySlaveScarNode() == other;
-}
+// A node's partner is the node its first link names.
+bool isPartnerOf(const INode* holder, const INode* other) { return holder->queryMasterScarNode() == other; }
 
 std::vector<IMeshFace*> facesAroundVertex(IMeshVertex* vertex)
 {
@@ -185,8 +174,7 @@ bool CMeshEdge::hasTinyEdgeAtVertices()
 void CMeshEdge::setShortEdgeStatus(int status)
 {
     const int current = m_iShortEdgeStatus;
-    // Deleting the own nodes of a newly tiny edge would unmark it again.
-    if (status == current || m_bDeletingTinyEdgeNodes)
+    if (status == current)
         return;
     if (current == 1) {
         INode* startNode = m_pStartVertex ? m_pStartVertex->queryNode() : nullptr;
@@ -207,18 +195,10 @@ void CMeshEdge::setShortEdgeStatus(int status)
     // A tiny edge carries no nodes of its own.
     if (m_iShortEdgeStatus == 1 && m_iRequestedNodeCount > 0) {
         const std::vector<INode*> own(m_zNodes.begin(), m_zNodes.end());
-        m_bDeletingTinyEdgeNodes = 1;
         for (INode* node : own) {
-            int iRetNodeDelete = 1;
-            try {
-                iRetNodeDelete = deleteNode(node);
-            } catch (...) {
-                m_bDeletingTinyEdgeNodes = 0;
-                throw;
-            }
+            const int iRetNodeDelete = deleteOwnNode(node);
             ERROR_ASSERT_AT(0 == iRetNodeDelete, "meshgeometry/ind/CMeshEdge", __LINE__);
         }
-        m_bDeletingTinyEdgeNodes = 0;
         m_iRequestedNodeCount = -1;
     }
 }
@@ -227,15 +207,12 @@ bool CMeshEdge::undoCollapse(int status, INode* startNode, INode* endNode)
 {
     IMeshVertex* vertex = nullptr;
     INode* holder = nullptr;
-    INode* partner = nullptr;
     if (isPartnerOf(startNode, endNode)) {
         vertex = m_pStartVertex;
         holder = startNode;
-        partner = endNode;
     } else if (isPartnerOf(endNode, startNode)) {
         vertex = m_pEndVertex;
         holder = endNode;
-        partner = startNode;
     }
     if (!vertex)
         return true;
@@ -261,7 +238,7 @@ bool CMeshEdge::undoCollapse(int status, INode* startNode, INode* endNode)
             }
         break;
     }
-    severPartnerLink(holder, partner);
+    holder->setMasterScarNode(nullptr);
     qorLogPrintf(" \t .... Sever master/slave relationship for Tiny edge %d  \n", queryAppId());
     return true;
 }
