@@ -404,6 +404,19 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     return f.id;
 }
 
+int ReferenceGeometry::addCylinderSideWithCutSeam(double cx, double cy, double z0, double radius,
+                                                  double height, int around, int up)
+{
+    const int faceId = addCylinderSide(cx, cy, z0, radius, height, around, up);
+    const size_t faceIndex = m_zFaces.size() - 1;
+    const Edge seam = *edge(m_zFaces[faceIndex].loops.front().edges[1]);
+    const int second = addLine(seam.v[1], seam.v[0], up);
+    Loop& loop = m_zFaces[faceIndex].loops.front();
+    loop.edges[3] = second;
+    loop.senses[3] = 1;
+    return faceId;
+}
+
 int ReferenceGeometry::addVolume(const std::vector<int>& faces)
 {
     Volume v;

@@ -111,6 +111,12 @@ public:
     // segments.  Answers the face id; the edges are found through the face.
     int addCylinderSide(double cx, double cy, double z0, double radius, double height, int around,
                         int up);
+    // The same side with its seam cut into two coincident edges, the second
+    // running from the top vertex down: the loop is {bottom +1, seam +1,
+    // top -1, second seam +1} and holds no edge twice.  Its facets stay
+    // those of the plain side; for tests of loops, not of loading.
+    int addCylinderSideWithCutSeam(double cx, double cy, double z0, double radius, double height,
+                                   int around, int up);
     int addVolume(const std::vector<int>& faces);
 
     // Sets the vertex, edge, face and volume operations of the host to

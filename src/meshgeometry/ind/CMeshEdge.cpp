@@ -250,9 +250,14 @@ int CMeshEdge::queryMeanFaceSize(double* out)
 
 double CMeshEdge::queryMinAdjacentFaceSize()
 {
-    if (queryNumFaces() < 1)
-        return 0.0;
-    QOR_NOT_YET_BUILT();
+    double smallest = 0.0;
+    for (ITopology* use : queryUses())
+        if (IMeshFace* face = dynamic_cast<IMeshFace*>(use)) {
+            const double size = face->queryMinElementSize();
+            if (size > 0.0 && (smallest <= 0.0 || size < smallest))
+                smallest = size;
+        }
+    return smallest;
 }
 
 int CMeshEdge::isOnFilletFace()
@@ -352,50 +357,6 @@ bool CMeshEdge::queryMatchEdge(IMeshEdge** out, bool* flag, int* extra)
     if (made && made->isFrozen())
         *out = made;
     return answer;
-}
-
-// ---- short edges
-
-// Undoing a collapse (a tiny edge whose end nodes are partners) needs the
-// faces around its vertex, which come with the faces.
-void CMeshEdge::setShortEdgeStatus(int status)
-{
-    const int current = m_iShortEdgeStatus;
-    if (status == current)
-        return;
-    if (current == 1) {
-        INode* start = m_pStartVertex ? m_pStartVertex->queryNode() : nullptr;
-        INode* end = m_pEndVertex ? m_pEndVertex->queryNode() : nullptr;
-        if (start && end) {
-            const bool partners = start->queryMasterScarNode() == end || start->querySlaveScarNode() == end ||
-                                  end->queryMasterScarNode() == start || end->querySlaveScarNode() == start;
-            if (partners)
-                QOR_NOT_YET_BUILT();
-            if (m_pStartVertex != m_pEndVertex && start == end)
-                return;
-        }
-    }
-    if (current == 2)
-        return;
-    if (current == 1 && status == -1)
-        qorLogPrintf(" \t .... UnMarking Tiny edge %d successful \n", queryAppId());
-    m_iShortEdgeStatus = status;
-    if (m_iShortEdgeStatus == 1 && m_iRequestedNodeCount > 0) {
-        if (!m_zNodes.empty())
-            QOR_NOT_YET_BUILT();
-        m_iRequestedNodeCount = -1;
-    }
-}
-
-bool CMeshEdge::isTinyEdgeInUse()
-{
-    if (m_iShortEdgeStatus != 1 || queryNumFaces() < 1)
-        return false;
-    for (ITopology* use : queryUses())
-        if (IMeshFace* face = dynamic_cast<IMeshFace*>(use))
-            if (face->isMeshed() || face->isFrozen())
-                return true;
-    return false;
 }
 
 // ---- marks and requests

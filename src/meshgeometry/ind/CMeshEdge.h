@@ -75,7 +75,6 @@ public:
     int querySlaveKind() const { return m_iSlaveKind; }
 
     // Short edges.
-    void setShortEdgeStatus(int status) override;
     int queryShortEdgeStatus() const override { return m_iShortEdgeStatus; }
 
     // Geometry forwarders.
@@ -198,7 +197,6 @@ public:
     int queryNumFrozenNodes();
     int getFrozenNodes(int* nodeIds, double* xyz, double* parameters, int* order);
     bool hasFrozenFace();
-    bool isTinyEdgeInUse();
     void addNode(INode* node) { m_zNodes.push_back(node); }
 
     // Mesh-geometry part: new nodes and beams become the edge's own.
@@ -286,6 +284,14 @@ public:
 
     // Tiny topological features and short-edge status.
     // [tiny: public]
+    // 1 when the edge is a tiny topological feature (flagged, or its
+    // vertices already share one node), else 0.
+    int processTinyTopoFeature() override;
+    // -1 unmarked, 0 not short, 1 tiny (collapsed), 2 never collapsible.
+    // Leaving 1 undoes the collapse where the faces around it allow.
+    void setShortEdgeStatus(int status) override;
+    // A tiny edge some face of which is meshed or frozen.
+    bool isTinyEdgeInUse();
     // [/tiny: public]
 
     // Interval counts, grading points, end sizes.
@@ -393,6 +399,11 @@ private:
     // [/points: private]
 
     // [tiny: private]
+    // Undoes the node partnership of a collapsed edge on the way to a new
+    // status; false when a meshed face around the collapse refuses it.
+    bool undoCollapse(int status, INode* startNode, INode* endNode);
+    // Whether another edge at one of the two vertices is tiny.
+    bool hasTinyEdgeAtVertices();
     // [/tiny: private]
 
     // [intervals: private]

@@ -13,6 +13,10 @@ class CUtilMeshEdge {
 public:
     // True when the edge's short-edge status equals 1.
     static bool isShort(const IMeshEdge* edge);
+    // True when a face of the edge lies on a cylindrical geometry face (not
+    // block-decomposed, not sized from its base face) and, in one of that
+    // face's loops, the edge before or after this edge is closed.
+    static bool isShortEdgeOnCylinder(IMeshEdge* edge);
 
     // Edge flags, predicates, node/face helpers, loop runs and count tests.
 
