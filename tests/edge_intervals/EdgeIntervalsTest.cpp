@@ -301,6 +301,30 @@ TEST_F(EdgeIntervalsTest, UniformEndSizesAreLengthOverCount)
     }
 }
 
+// A frozen end vertex with a mean size sample gives that end its sample.
+TEST_F(EdgeIntervalsTest, FrozenVertexSampleReplacesItsEndSize)
+{
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0);
+    const int b = g.addVertex(10, 0, 0);
+    const int id = g.addLine(a, b, 4);
+    attributes.frozenVertices.insert(a);
+    attributes.frozenNodeLabels[a] = 7;
+    use(std::move(g));
+    CMeshEdge* edge = dynamic_cast<CMeshEdge*>(meshEdge(id));
+    ASSERT_NE(edge, nullptr);
+    const double sample = 1.25;
+    edge->queryStartVertex()->addSizeSample(&sample);
+    edge->setUniformSpacing(1);
+    edge->setElementSize(2.0);
+    int four = 4;
+    edge->raiseIntervals(&four);
+    double ends[2] = {0.0, 0.0};
+    EXPECT_EQ(edge->computeEndSizes(ends), 0);
+    EXPECT_DOUBLE_EQ(ends[0], 1.25);
+    EXPECT_DOUBLE_EQ(ends[1], 2.5);
+}
+
 TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
 {
     // A tiny edge and a slave are left alone.
