@@ -5,6 +5,7 @@
 
 #include "CMeshEdge.h"
 #include "CUtilMeshEdge.h"
+#include "IHardPoint.h"
 #include "INode.h"
 #include "MeshGeometryFixture.h"
 #include "qor_error.h"
@@ -257,8 +258,11 @@ TEST_F(MeshEdgeTest, NodesMadeOnTheEdgeBecomeItsOwnAndLeaveWithTheirFlags)
     EXPECT_FALSE(e->isFrozenDataLoaded());
     EXPECT_FALSE(dynamic_cast<CMeshEdge*>(e)->isMeshTouched());
     EXPECT_EQ(e->queryUniformSpacing(), 0);
-    // Hard points wait for the node ordering of a later build.
-    EXPECT_THROW(geometry->createHardPoint(3, p), TYX::CaeQor::Error);
+    // A hard point becomes the edge's own too.
+    IHardPoint* hard = geometry->createHardPoint(3, p);
+    ASSERT_NE(hard, nullptr);
+    EXPECT_EQ(dynamic_cast<INode*>(hard)->queryGeometry(), geometry);
+    EXPECT_EQ(geometry->getNodeList()->size(), 1u);
     EXPECT_EQ(geometry->deleteNode(nullptr), 1);
     EXPECT_EQ(geometry->deleteElement(nullptr), 1);
     EXPECT_THROW(geometry->reserveNodes(-1), std::length_error);

@@ -673,6 +673,11 @@ void CMeshEdge::ownNode(INode* node)
 {
     if (!node)
         return;
+    // A creation may answer an existing node; one the edge owns already
+    // stays where it is (taking it again would first drop it).
+    if (node->queryGeometry() == static_cast<IMeshGeometry*>(this) &&
+        std::find(m_zNodes.begin(), m_zNodes.end(), node) != m_zNodes.end())
+        return;
     node->setGeometry(this);
     addNode(node);
 }
@@ -695,19 +700,13 @@ int CMeshEdge::removeNode(INode* node)
     return 0;
 }
 
-int CMeshEdge::removeElement(IElement* element)
-{
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
-    return 0;
-}
-
 IElement* CMeshEdge::createBeam(INode* const* nodes)
 {
     IElement* beam = AMeshGeometry::createBeam(nodes);
-    if (beam)
+    if (beam) {
+        beam->setOwner(static_cast<IMeshGeometry*>(this));
         m_zElements.push_back(beam);
+    }
     return beam;
 }
 
@@ -730,33 +729,4 @@ INode* CMeshEdge::createDropMidNode(const double* point)
     INode* node = AMeshGeometry::createDropMidNode(point);
     ownNode(node);
     return node;
-}
-
-// A new hard point is sorted into the edge's nodes, which needs the node
-// ordering of the edge variants; nothing is created until that exists.
-IHardPoint* CMeshEdge::createHardPoint(int, const double*) { QOR_NOT_YET_BUILT(); }
-IHardPoint* CMeshEdge::createHardPointWithIds(int, int, const double*) { QOR_NOT_YET_BUILT(); }
-
-int CMeshEdge::deleteNode(INode* node)
-{
-    if (isNodeSharingSlave())
-        return 1;
-    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    if (isFrozen() && !isNodeCopySlave() && !(node->isMidnode() && node->queryNumElementEdges() == 0))
-        return 1;
-    const int result = AMeshGeometry::deleteNode(node);
-    if (result == 0)
-        removeNode(node);
-    return result;
-}
-
-int CMeshEdge::deleteElement(IElement* element)
-{
-    if (!element || std::find(m_zElements.begin(), m_zElements.end(), element) == m_zElements.end())
-        return 1;
-    const int result = AMeshGeometry::deleteElement(element);
-    if (result == 0)
-        removeElement(element);
-    return result;
 }

@@ -215,6 +215,47 @@ public:
 
     // Node lists, node chains, node creation and deletion, locked node pairs.
     // [nodes: public]
+    // Creation on the edge: the new node becomes the edge's own.
+    INode* createNodeOnEdgeWithId(int id, const double* xyz) override;
+    INode* createNodeOnEdge(const double* xyz) override;
+    INode* createHardPointOnEdge(int id, const double* xyz) override;
+    ISoftPoint* findSoftPoint(int id) override;
+    ISoftPoint* attachSoftPoint(int id) override;
+    void deleteSoftPoints() override;
+    void deleteSoftPointsOfType(int type) override;
+    IElement* createBeamElement(INode* const* pair) override;
+    int deleteElements(bool withNodes) override;
+    int deleteNodes(bool resetFlag) override;
+
+    // Own nodes, node chains, elements.
+    // The own list's size, null entries included; for a node-sharing slave
+    // at least its master's count, as getOwnNodes hands out the master's.
+    int queryNumOwnNodes() override;
+    int getOwnNodes(INode** out) override;
+    int copyOwnNodes(INode** out) override;
+    void queryOwnNodes(std::vector<INode*>& out) override;
+    int queryNumChainNodes() override;
+    int getNodeChainOfPartners(bool partners, INode** out) override;
+    int getNodeChain(INode** out) override;
+    void queryNodeChain(std::vector<INode*>& out) override;
+    using AMeshGeometry::queryNumNodes;
+    int queryNumNodes() override { return getNodes(nullptr); }
+    int getNodes(INode** out) override;
+    int queryNumElements() override { return static_cast<int>(m_zElements.size()); }
+    int getElements(IElement** out) override;
+    // The own nodes in order of their edge parameter.
+    void sortNodes() override;
+
+    int queryNumLockedNodePairs() override;
+    int getLockedNodePairs(int* pairs) override;
+    int queryNumFrozenKeyNodes() override { return getFrozenKeyNodes(nullptr); }
+    int getFrozenKeyNodes(INode** out) override;
+
+    // Deletes one own node without the side effects of removing the last
+    // own node (deleteNode has them): the node leaves the list, is released
+    // through deleteNode and freed.  When the node cannot go it keeps its
+    // place in the list and the refusal (non-zero) is answered.
+    int deleteOwnNode(INode* node);
     // [/nodes: public]
 
     // Hard and soft points, point projection, curvature, sampling, segment ratio.
@@ -305,6 +346,15 @@ private:
     int m_iNumHostHardPoints = -1;
 
     // [nodes: private]
+    // End nodes of the chain before any tiny-edge collapse.
+    INode* chainStartNode();
+    INode* chainEndNode();
+    // The chain from the start node through the interior nodes to the end
+    // node; start and end answer the two end nodes (null when absent).
+    void buildChain(std::vector<INode*>& out, INode*& start, INode*& end);
+    // Frees the soft points the filter accepts; their ids leave the super edges.
+    template <class Filter>
+    void deleteSoftPointsIf(Filter filter);
     // [/nodes: private]
 
     // [points: private]
