@@ -361,7 +361,11 @@ TEST_F(EdgeFrozenTest, ANegativeFrozenCountKeepsTheEdgesElementOrder)
     CMeshEdge* e = edge(201);
     EXPECT_EQ(e->loadFrozenData(), 0);
     EXPECT_EQ(host.meshEdge.calls("getFrozenNodes"), 0);
+    // The host's order was kept: it is not asked again.
+    const int asked = host.meshEdge.calls("queryElementOrder");
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(e->queryElementOrder(), 2);
+    EXPECT_EQ(host.meshEdge.calls("queryElementOrder"), asked);
     EXPECT_TRUE(e->isFrozenDataLoaded());
 }
 
