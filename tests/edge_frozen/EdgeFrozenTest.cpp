@@ -4,6 +4,7 @@
 // locked element edges and the failure codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -246,6 +247,32 @@ TEST_F(EdgeFrozenTest, FiveQuadraticNodesGiveTwoLockedElementEdgesWithTheirMidNo
     INode* corners[3] = {node(1001), node(1003), node(1005)};
     EXPECT_TRUE(e->hasLockedSegment(3, corners));
     EXPECT_FALSE(e->hasLockedSegment(1, corners));
+}
+
+TEST_F(EdgeFrozenTest, AHostHardPointTakesTheInteriorFrozenNodeNearIt)
+{
+    frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.25, 0.5, 0.75, 1.0}, 1001, 1.0, 1);
+    attributes.frozenEdges.insert(201);
+    useLine(1.0);
+    host.meshEdge.on_queryNumHardPoints = [](int id) { return id == 201 ? 2 : 0; };
+    host.meshEdge.on_getHardPoints = [](int id, int* ids, double* xyz) {
+        if (id != 201)
+            return 0;
+        // Within 0.001 of node 1003; 0.002 away from node 1004.
+        const double points[6] = {0.5004, 0, 0, 0.752, 0, 0};
+        ids[0] = 77;
+        ids[1] = 78;
+        std::copy(points, points + 6, xyz);
+        return 2;
+    };
+    CMeshEdge* e = edge(201);
+    ASSERT_EQ(e->loadFrozenData(), 0);
+    ASSERT_NE(node(1003), nullptr);
+    EXPECT_TRUE(node(1003)->isHardPoint());
+    EXPECT_DOUBLE_EQ(node(1003)->queryCoordinates()[0], 0.5);
+    EXPECT_DOUBLE_EQ(node(1003)->queryThirdSize(), 0.5);
+    EXPECT_FALSE(node(1004)->isHardPoint());
+    EXPECT_EQ(chainIds(e), (std::vector<int>{1001, 1002, 1003, 1004, 1005}));
 }
 
 // Two edges over the same vertices whose frozen lists share an interior
