@@ -260,6 +260,28 @@ public:
 
     // Hard and soft points, point projection, curvature, sampling, segment ratio.
     // [points: public]
+    // Host hard points and the edge's hard and soft points.
+    int queryNumHostHardPoints() override;
+    int getHostHardPoints(int* ids, double* xyz) override;
+    void queryHardPoints(HardPointList& out) override;
+    int getHardPointNodes(IHardPoint** out) override;
+    int queryNumSoftPoints() override;
+    int getSoftPoints(ISoftPoint** out) override;
+    ISoftPoint* createSoftPointOnEdge(int id, int type, double t, const double* xyz, const double* size,
+                                      double scale) override;
+    int getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids) override;
+    int getSoftPointsOnEdge(int* n, double** xyz, double** t, int** ids) override;
+    int getEdgePoints(int* n, double** xyz, double** t, int** ids, int** kinds) override;
+
+    // Projection onto the tessellation, curvature, sampling, segment ratio.
+    // Projects count points in order along the edge (the first and last may
+    // fall onto the ends); throws CMeshEdge_ProjectPoint_Warnings or
+    // CMeshEdge_ProjectPoint_Errors (CMeshEdgeProjectPoint.h).
+    virtual void projectPoint(int count, const double (*in)[3], double (*closest)[3], double* t, double* dist);
+    int projectPointOnEdge(const double* p, double* closest, double* t, double* dist, bool withVertices) override;
+    int getSurfCurvatureAtTessPoints(double* values) override;
+    int refineSampling(int* count, double** t, double** sizes) override;
+    double queryMaxSegmentRatio() override;
     // [/points: public]
 
     // Tiny topological features and short-edge status.
@@ -358,6 +380,10 @@ private:
     // [/nodes: private]
 
     // [points: private]
+    // The edge's tessellation (n points) into ids and xyz; n.
+    int readTessellation(std::vector<int>& ids, std::vector<double>& xyz);
+    // The curvature pass of getSurfCurvatureAtTessPoints; throws an int.
+    void fillSurfCurvature(double* values);
     // [/points: private]
 
     // [tiny: private]
