@@ -4,7 +4,6 @@
 // locked element edges and the failure codes.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceFrozenEdges.h"
+#include "ReferenceHardPoints.h"
 
 using qorhost::HostFrozenEdge;
 using qorhost::ReferenceFrozenEdges;
@@ -254,17 +254,10 @@ TEST_F(EdgeFrozenTest, AHostHardPointTakesTheInteriorFrozenNodeNearIt)
     frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.25, 0.5, 0.75, 1.0}, 1001, 1.0, 1);
     attributes.frozenEdges.insert(201);
     useLine(1.0);
-    host.meshEdge.on_queryNumHardPoints = [](int id) { return id == 201 ? 2 : 0; };
-    host.meshEdge.on_getHardPoints = [](int id, int* ids, double* xyz) {
-        if (id != 201)
-            return 0;
-        // Within 0.001 of node 1003; 0.002 away from node 1004.
-        const double points[6] = {0.5004, 0, 0, 0.752, 0, 0};
-        ids[0] = 77;
-        ids[1] = 78;
-        std::copy(points, points + 6, xyz);
-        return 2;
-    };
+    // Within 0.001 of node 1003; 0.002 away from node 1004.
+    qorhost::ReferenceHardPoints hardPoints;
+    hardPoints.edgeHardPoints[201] = {{77, {0.5004, 0, 0}}, {78, {0.752, 0, 0}}};
+    hardPoints.install(host);
     CMeshEdge* e = edge(201);
     ASSERT_EQ(e->loadFrozenData(), 0);
     ASSERT_NE(node(1003), nullptr);

@@ -215,8 +215,15 @@ void CMeshEdge::lockFrozenElementEdges()
 
 // ---- loading
 
-// New parameters for every frozen node from their coordinates.
-void CMeshEdge::recomputeFrozenParameters(int, const double*, double*) { QOR_NOT_YET_BUILT(); }
+// New parameters for every frozen node from their coordinates (which stay
+// as the host gave them).
+void CMeshEdge::recomputeFrozenParameters(int count, const double* xyz, double* parameters)
+{
+    std::vector<double> closest(3 * static_cast<size_t>(count), 0.0);
+    std::vector<double> dist(static_cast<size_t>(count), 0.0);
+    projectPoint(count, reinterpret_cast<const double(*)[3]>(xyz), reinterpret_cast<double(*)[3]>(closest.data()),
+                 parameters, dist.data());
+}
 
 int CMeshEdge::loadFrozenData()
 {
