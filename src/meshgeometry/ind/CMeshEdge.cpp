@@ -643,69 +643,6 @@ void CMeshEdge::setElementSize(double size)
     m_dElementSize = size;
 }
 
-// ---- frozen status and the loaded flag
-
-bool CMeshEdge::hasFrozenFace()
-{
-    for (ITopology* use : queryUses())
-        if (IMeshFace* face = dynamic_cast<IMeshFace*>(use))
-            if (face->isFrozen())
-                return true;
-    return false;
-}
-
-bool CMeshEdge::isFrozen()
-{
-    if (m_iFrozen == 1)
-        return true;
-    if (m_iFrozen == 0)
-        return false;
-    if (hasFrozenFace()) {
-        setFrozen();
-        return true;
-    }
-    if (m_iFrozen == -1 && support()) {
-        if (support()->hasFrozenMesh(queryAppId())) {
-            setFrozen();
-            return true;
-        }
-        m_iFrozen = 0;
-    }
-    return false;
-}
-
-void CMeshEdge::setFrozen()
-{
-    m_iEdgeFlags |= kFrozenFlag;
-    m_iFrozen = 1;
-}
-
-bool CMeshEdge::isFrozenDataLoaded()
-{
-    if (m_zSubEdges.size() <= 1)
-        return m_bFrozenDataLoaded != 0;
-    for (IMeshEdge* sub : m_zSubEdges)
-        if (sub && !sub->isFrozenDataLoaded())
-            return false;
-    return true;
-}
-
-void CMeshEdge::setFrozenDataLoaded(bool loaded)
-{
-    if (!loaded && m_zSubEdges.size() > 1)
-        for (IMeshEdge* sub : m_zSubEdges)
-            if (sub)
-                sub->setFrozenDataLoaded(false);
-    m_bFrozenDataLoaded = loaded ? 1 : 0;
-}
-
-int CMeshEdge::queryNumFrozenNodes() { return support() ? support()->queryNumFrozenNodes(queryAppId()) : 0; }
-
-int CMeshEdge::getFrozenNodes(int* nodeIds, double* xyz, double* parameters, int* order)
-{
-    return support() ? support()->getFrozenNodes(queryAppId(), nodeIds, xyz, parameters, order) : 0;
-}
-
 // ---- mesh-geometry part
 
 void CMeshEdge::ownNode(INode* node)

@@ -318,6 +318,18 @@ public:
 
     // Frozen data loading and locked element edges.
     // [frozen: public]
+    int queryFrozenElementOrder() override;
+    bool hasLockedSegment(int count, INode* const* nodes) override;
+    bool isFrozenThroughMating() override;
+    // Creates the nodes of one stretch of frozen nodes that runs between
+    // the edge's vertices (coordinates: three doubles a node); 0 or a code.
+    int loadFrozenDataSection(int count, const int* nodeIds, const double* xyz) override;
+    // Loads the host's frozen mesh of the edge once; 0 or an error code.
+    int loadFrozenData() override;
+    // Locks the element edges between consecutive nodes of the edge that
+    // the host (or a running local remesh) names as locked pairs.
+    void lockFrozenElementEdges();
+    bool isLockedSegment(INode* first, INode* second);
     // [/frozen: public]
 
 private:
@@ -413,6 +425,10 @@ private:
     // [/intervals: private]
 
     // [frozen: private]
+    int loadFrozenNodes();
+    void recomputeFrozenParameters(int count, const double* xyz, double* parameters);
+    void matchFrozenEdge(IMeshEdge* other, int frozenId);
+    void setFrozenMidNodes(int count, const int* nodeIds, int order, int meshingMode);
     // [/frozen: private]
 };
 
