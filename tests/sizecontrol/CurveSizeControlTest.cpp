@@ -2,6 +2,8 @@
 // mode 1, frozen distributions, part ranges, refinement that grows the
 // distribution, end-vertex sizes and the size-shock correction.
 #include <cmath>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 #include "CUtilMeshEdge.h"
@@ -12,6 +14,7 @@ namespace {
 using TYX::CaeQor::Error;
 
 constexpr double kFull[2] = {0.0, 1.0};
+constexpr double kPi = std::numbers::pi;
 
 // ---- constant sizing
 
@@ -103,6 +106,65 @@ TEST_F(SizeControlTest, SizeModeOneIsConstantUnderOptionsTwoToFour)
         EXPECT_DOUBLE_EQ(h[1], 1.0);
         EXPECT_DOUBLE_EQ(h[2], 1.0);
         EXPECT_DOUBLE_EQ(h[3], 0.25);
+    }
+}
+
+// ---- curvature sizing
+
+TEST_F(SizeControlTest, CircleIsSampledAtAlphaTimesItsRadius)
+{
+    // A full circle of radius 2 in 22 facet segments, size 1.0, 22 points on
+    // a circle (alpha 0.28), minimum size ratio 0.1, flat surroundings.
+    qorhost::ReferenceGeometry g;
+    const int v = g.addVertex(2.0, 0.0, 0.0);
+    const int id = g.addArc(v, v, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 2.0 * kPi, 22);
+    use(std::move(g));
+    setEdgeSize(id, 1.0);
+    host.meshOptions.on_queryNumPointsOnCircle = [] { return 22; };
+    host.meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+    ChainEdge* edge = chainEdge(id);
+    for (int option : {2, 3}) {
+        SCOPED_TRACE(option);
+        setOption(option);
+        CurveSizeControl* control = edge->querySizeControl();
+        const int n = control->queryNumPoints();
+        ASSERT_EQ(n, 23);
+        double* tp = block(n, -1.0);
+        double* hp = block(n, -1.0);
+        int count = -1;
+        EXPECT_EQ(control->getDistributionInRange(&count, &tp, &hp, kFull), 0);
+        ASSERT_EQ(count, n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(hp[i], 0.56, 1e-12) << i;
+        EXPECT_DOUBLE_EQ(tp[0], 0.0);
+        EXPECT_DOUBLE_EQ(tp[n - 1], 1.0);
+        SM_free(tp);
+        SM_free(hp);
+    }
+}
+
+TEST_F(SizeControlTest, CurvatureSizesStayBetweenTheBounds)
+{
+    // Radius 100: alpha R = 28 is capped at the edge size; radius 0.1:
+    // alpha R = 0.028 is raised to ratio x size = 0.1.
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(100.0, 0.0, 0.0);
+    const int b = g.addVertex(0.0, 100.0, 0.0);
+    const int large = g.addArc(a, b, {0.0, 0.0, 0.0}, {0.0, 0.0, 1.0}, 0.5 * kPi, 8);
+    const int c = g.addVertex(0.1, 0.0, 1.0);
+    const int d = g.addVertex(0.0, 0.1, 1.0);
+    const int small = g.addArc(c, d, {0.0, 0.0, 1.0}, {0.0, 0.0, 1.0}, 0.5 * kPi, 8);
+    use(std::move(g));
+    host.meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+    setOption(2);
+    for (const auto& [id, expected] : {std::pair{large, 1.0}, std::pair{small, 0.1}}) {
+        SCOPED_TRACE(id);
+        setEdgeSize(id, 1.0);
+        ChainEdge* edge = chainEdge(id);
+        std::vector<double> h(9, -1.0);
+        EXPECT_EQ(edge->querySizeControl()->getSizes(9, h.data()), 0);
+        for (double value : h)
+            EXPECT_NEAR(value, expected, 1e-12);
     }
 }
 
