@@ -348,6 +348,33 @@ TEST_F(RefinedSizeControlTest, GrownDistributionComesBackInLongerBlocks)
     SM_free(hp);
 }
 
+TEST_F(RefinedSizeControlTest, OnlyTransitionAndCurvatureOptionsRefine)
+{
+    ChainEdge* edge = straightEdge();
+    CurveSizeControl* control = edge->querySizeControl();
+    for (const auto& [option, expected] : {std::pair{1, 2}, std::pair{2, 13}, std::pair{4, 2}}) {
+        SCOPED_TRACE(option);
+        setOption(option);
+        double* tp = block(2, -1.0);
+        double* hp = block(2, -1.0);
+        int n = -1;
+        EXPECT_EQ(control->getDistributionInRange(&n, &tp, &hp, kFull), 0);
+        EXPECT_EQ(n, expected);
+        SM_free(tp);
+        SM_free(hp);
+    }
+    // A uniformly spaced edge keeps its sampling.
+    setOption(3);
+    edge->setUniformSpacing(1);
+    double* tp = block(2, -1.0);
+    double* hp = block(2, -1.0);
+    int n = -1;
+    EXPECT_EQ(control->getDistributionInRange(&n, &tp, &hp, kFull), 0);
+    EXPECT_EQ(n, 2);
+    SM_free(tp);
+    SM_free(hp);
+}
+
 TEST_F(RefinedSizeControlTest, CallerSizedArraysAreNeverOverrun)
 {
     ChainEdge* edge = straightEdge();
