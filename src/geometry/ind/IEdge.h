@@ -69,6 +69,9 @@ public:
     virtual bool isMarkedByHost() = 0;
     virtual int queryIndicator() = 0;
     virtual bool hasIndicator(int value) = 0;
+    // The size-jump tolerance of the edge, a host value.  The host interface
+    // carries none yet: 0.0, which the size controls read as no tolerance.
+    virtual double querySizeJumpTolerance() { return 0.0; }
 };
 
 #endif

@@ -166,6 +166,16 @@ public:
     // The facet measure for sides of master or seam-slave members only, else
     // the mean radius.
     static double computeSuperEdgeCurvatureRadius(ISuperMeshEdge* superEdge, double* range);
+
+    // Size sampling.
+
+    // Replaces the size sampling of a straight edge in flat surroundings by
+    // 13 evenly spaced samples at the edge size (the end samples kept) and
+    // corrects their size shocks.  count, parameters and sizes are in/out;
+    // the arrays are blocks of SM_alloc, replaced when the sampling changes.
+    // 0 when done or not applicable; 1 without size control or after an
+    // integer error.
+    static int refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, double** parameters, double** sizes);
 };
 
 #endif
