@@ -295,6 +295,39 @@ TEST_F(SegmentPlacementTest, EdgePointsOfAnOpenAndAClosedEdgeAndTheSizesPutBack)
     }
 }
 
+TEST_F(SegmentPlacementTest, BoundingVolumesCapTheSamplesInsideThemInMeshingModeZero)
+{
+    // A sphere of size 0.25 about the middle of the line; the line has no
+    // host mesh control here.
+    attributes.edgeMeshControls.erase(lineId);
+    attributes.edgeBoundingSpheres[lineId] = {{0.25, 5.0, 0.0, 0.0, 1.5}};
+    TabulatedEdge* e = makeEdge(lineId);
+
+    std::vector<double> knots{0.0, 0.5, 1.0, 0.0}, sizes{2.0, 2.0, 2.0, 0.0};
+    int d = 3;
+    mesher.capSizesByBoundingVolumes(e, &d, knots.data(), sizes.data());
+    EXPECT_EQ(sizes, (std::vector<double>{2.0, 0.25, 2.0, 0.0}));
+    // Knots run over the segment: the start of [0.5, 1] is the middle.
+    sizes = {2.0, 2.0, 2.0, 0.0};
+    const double span[2] = {0.5, 1.0};
+    mesher.capSizesByBoundingVolumes(e, &d, knots.data(), sizes.data(), span);
+    EXPECT_EQ(sizes, (std::vector<double>{0.25, 2.0, 2.0, 0.0}));
+
+    // Through the segment placement: only in meshing modes 0 and 4.
+    e->control.t = {0.0, 0.5, 1.0};
+    e->control.s = {2.0, 2.0, 2.0};
+    qorOptionCache::overrideSizeControlOption(2);
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    ASSERT_EQ(segment(e, -2, 0.0, 1.0), 0);
+    EXPECT_EQ(placed(e).size(), 4u);
+    TabulatedEdge* capped = makeEdge(lineId);
+    capped->control.t = e->control.t;
+    capped->control.s = e->control.s;
+    qorMeshToolFactory::getInstance()->setMeshingMode(0);
+    ASSERT_EQ(segment(capped, -2, 0.0, 1.0), 0);
+    EXPECT_GT(placed(capped).size(), 6u);
+}
+
 TEST_F(SegmentPlacementTest, FailuresAnswerOne)
 {
     EXPECT_EQ(segment(nullptr, 1, 0.0, 1.0), 1);
