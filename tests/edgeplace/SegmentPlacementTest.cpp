@@ -38,6 +38,10 @@ public:
     int queryNumPoints() override { return static_cast<int>(t.size()); }
     int getDistributionInRange(int* count, double** params, double** sizes, const double* range) override
     {
+        if (throwError != 0)
+            throw TYX::CaeQor::Error(throwError);
+        if (throwCode != 0)
+            throw throwCode;
         std::vector<double> pt{range[0]}, ps{sizeAt(range[0])};
         for (size_t i = 0; i < t.size(); ++i)
             if (t[i] > range[0] && t[i] < range[1]) {
@@ -56,6 +60,8 @@ public:
 
     std::vector<double> t{0.0, 1.0};
     std::vector<double> s{1.0, 1.0};
+    int throwError = 0;  // the library's Error with this code
+    int throwCode = 0;   // a plain integer code
 
 private:
     double sizeAt(double x) const
@@ -328,13 +334,31 @@ TEST_F(SegmentPlacementTest, BoundingVolumesCapTheSamplesInsideThemInMeshingMode
     EXPECT_GT(placed(capped).size(), 6u);
 }
 
-TEST_F(SegmentPlacementTest, FailuresAnswerOne)
+TEST_F(SegmentPlacementTest, FailuresAnswerOneAndTheLibrarysErrorPassesThrough)
 {
     EXPECT_EQ(segment(nullptr, 1, 0.0, 1.0), 1);
     int n = 5;
     std::vector<double> points;
     EXPECT_EQ(mesher.computeEdgePoints(nullptr, 1, 1.0, &n, &points), 1);
     EXPECT_EQ(n, 0);
+
+    TabulatedEdge* e = makeEdge(lineId);
+    e->control.throwCode = 18;
+    EXPECT_EQ(segment(e, 2, 0.0, 1.0), 1);
+    EXPECT_EQ(mesher.computeEdgePoints(e, 2, 0.0, &n, &points), 1);
+    EXPECT_TRUE(e->getNodeList()->empty());
+
+    e->control.throwCode = 0;
+    for (int code : {3, 27}) {
+        e->control.throwError = code;
+        try {
+            segment(e, 2, 0.0, 1.0);
+            ADD_FAILURE() << "no Error " << code;
+        } catch (const TYX::CaeQor::Error& error) {
+            EXPECT_EQ(error.queryCode(), code);
+        }
+        EXPECT_THROW(mesher.computeEdgePoints(e, 2, 0.0, &n, &points), TYX::CaeQor::Error);
+    }
 }
 
 }  // namespace
