@@ -353,11 +353,14 @@ TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
     EXPECT_EQ(bare->computeEndSizes(ends), 1);
     EXPECT_EQ(ends[0], -7.0);
 
-    // Graded end sizes read the size control's samples, not in this build.
+    // Graded end sizes come from the size control's first and last samples:
+    // a constant size of 2 gives 2 at both ends.
     restart();
     CMeshEdge* graded = lineEdge(10.0);
     graded->setElementSize(2.0);
-    EXPECT_EQ(codeOf([&] { graded->computeEndSizes(ends); }), 3);
+    EXPECT_EQ(graded->computeEndSizes(ends), 0);
+    EXPECT_DOUBLE_EQ(ends[0], 2.0);
+    EXPECT_DOUBLE_EQ(ends[1], 2.0);
 }
 
 TEST_F(EdgeIntervalsTest, GradedCountRestoresUniformSpacing)
@@ -375,9 +378,10 @@ TEST_F(EdgeIntervalsTest, GradedCountRestoresUniformSpacing)
     CMeshEdge* edge = lineEdge(10.0);
     edge->setUniformSpacing(1);
     qorRunState::setFreeMapEdgeResetSwitch(1);
-    // The samples come from the size control, not in this build; the
-    // spacing flag is back on afterwards.
-    EXPECT_EQ(codeOf([&] { edge->computeGradedIntervals(); }), 3);
+    // A constant size of 2.5 over length 10: 3 interior nodes, 4 intervals;
+    // the spacing flag is back on afterwards.
+    edge->setElementSize(2.5);
+    EXPECT_EQ(edge->computeGradedIntervals(), 4);
     EXPECT_EQ(edge->queryUniformSpacing(), 1);
 }
 
