@@ -280,6 +280,23 @@ TEST_F(CurveMesherTest, DegenerateEdgeFailsWithThirtyEightAndAShortEdgeIsMarkedA
     EXPECT_TRUE(small->isFrozenDataLoaded());
 }
 
+TEST_F(CurveMesherTest, InModeThreeATargetMinimumLengthDecidesWhatIsShort)
+{
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0);
+    const int b = g.addVertex(1.5, 0, 0);
+    const int line = g.addLine(a, b, 1);
+    setEdgeSize(line, 0.1);
+    use(std::move(g));
+    host.meshOptions.on_queryTargetMELQuadMeshing = [] { return 1; };
+    host.meshOptions.on_queryTargetMELForQuadMeshing = [] { return 2.0; };
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    IMeshEdge* edge = meshEdge(line);
+    EXPECT_EQ(mesher().mesh(edge), 0);
+    EXPECT_EQ(edge->queryShortEdgeStatus(), 1);
+    EXPECT_TRUE(hasWarning(39, line));
+}
+
 TEST_F(CurveMesherTest, AFailedSegmentLeavesTheEdgeUnmeshedAndAnswersFortyFive)
 {
     usePlate();
