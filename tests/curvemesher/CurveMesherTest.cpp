@@ -126,7 +126,29 @@ protected:
     void setEdgeSize(int id, double size) { attributes.edgeMeshControls[id] = {5, size}; }
     void setEdgeCount(int id, int count) { attributes.edgeMeshControls[id] = {6, double(count)}; }
 
+    void TearDown() override
+    {
+        for (CMeshEdge* e : loose)
+            delete e;
+        loose.clear();
+        MeshGeometryTestBase::TearDown();
+    }
+
     IMeshEdge* meshEdge(int id) { return factory().getMeshEdge(id); }
+
+    // A second edge of the test's class over a host edge that already has
+    // one in the mesh database; deleted by the test.
+    template <class E>
+    E* looseEdge(int id)
+    {
+        IEdge* geom = geometry().createEdge(id);
+        IMeshVertex* start = factory().createMeshVertex(geom->queryStartVertex());
+        IMeshVertex* end = factory().createMeshVertex(geom->queryEndVertex());
+        auto* made = new E(geom->queryId(), qorServices::getMeshEdgeSupport(), qorServices::getPatchSupport(), geom,
+                           start, end);
+        loose.push_back(made);
+        return made;
+    }
 
     // An edge of the test's own class over the host edge, filed in the mesh
     // database (which deletes it).
@@ -179,6 +201,7 @@ protected:
 
     int option = 1;
     qorhost::ReferenceHardPoints hardPoints;
+    std::vector<CMeshEdge*> loose;
 };
 
 // ---- the plate
@@ -382,8 +405,8 @@ TEST_F(CurveMesherTest, TwoPiecesOfOneElementEachOnAClosedEdgeGetTwoEach)
 {
     usePlate();
     SplitEdge* parent = ownEdge<SplitEdge>(kCircle);
-    PieceEdge* first = ownEdge<PieceEdge>(kCircle);
-    PieceEdge* second = ownEdge<PieceEdge>(kCircle);
+    PieceEdge* first = looseEdge<PieceEdge>(kCircle);
+    PieceEdge* second = looseEdge<PieceEdge>(kCircle);
     for (PieceEdge* piece : {first, second}) {
         piece->parent = parent;
         int one = 1;
@@ -425,7 +448,7 @@ TEST_F(CurveMesherTest, SubEdgeCountsAreAdoptedWhenTheyAddUp)
     SplitEdge* parent = ownEdge<SplitEdge>(kBottom);
     std::vector<PieceEdge*> pieces;
     for (int count : {3, 7}) {
-        PieceEdge* piece = ownEdge<PieceEdge>(kBottom);
+        PieceEdge* piece = looseEdge<PieceEdge>(kBottom);
         piece->parent = parent;
         piece->raiseIntervals(&count);
         parent->pieces.push_back(piece);
