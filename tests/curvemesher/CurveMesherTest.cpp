@@ -274,6 +274,28 @@ TEST_F(CurveMesherTest, CircleUnderCurvatureSizingIsSampledAtItsCurvatureSize)
     }
 }
 
+TEST_F(CurveMesherTest, AMeshedFrozenEdgeIsLeftAsItIs)
+{
+    usePlate();
+    setEdgeSize(kBottom, 1.0);
+    IMeshEdge* edge = meshEdge(kBottom);
+    edge->setFrozen();
+    edge->setFrozenDataLoaded(true);
+    EXPECT_EQ(mesher().mesh(edge), 0);
+    EXPECT_EQ(mesher().meshEdge(edge), 0);
+    EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+    // Under option 3 its faces are asked to refresh their size control,
+    // which is not built yet: the library's error passes through.
+    option = 3;
+    qorOptionCache::resetAll();
+    try {
+        mesher().mesh(edge);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.queryCode(), 3);
+    }
+}
+
 // ---- degenerate and short edges
 
 TEST_F(CurveMesherTest, DegenerateEdgeFailsWithThirtyEightAndAShortEdgeIsMarkedAndWarned)
