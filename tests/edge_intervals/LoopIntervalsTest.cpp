@@ -75,6 +75,12 @@ TEST_F(EdgeIntervalsTest, TotalIsSpreadByLengthKeepingPositiveCounts)
     EXPECT_EQ(hole->queryNumIntervals(), 20);
     hole->distributeIntervals(1, 0, &eight);
     EXPECT_EQ(hole->queryNumIntervals(), 8);
+
+    // Apply mode 1 hands the counts out as requested node counts.
+    int twelve = 12;
+    hole->distributeIntervals(1, 1, &twelve);
+    for (IMeshEdge* edge : edgesOf(hole))
+        EXPECT_EQ(edge->queryRequestedNodeCount(), 3);
 }
 
 // One loop of one circular edge of length 10 with element size 5 (h is the
