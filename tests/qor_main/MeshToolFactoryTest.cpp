@@ -14,6 +14,7 @@
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "ReferenceHost.h"
+#include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
@@ -109,7 +110,6 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
 TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
 {
     qorMeshToolFactory* f = m_pzFactory;
-    expectNotBuilt([f] { f->get1DMesher(0); }, "curve mesher");
     for (int iKind : {1, 2, 3, 4, 6, 9}) {
         expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
     }
@@ -124,6 +124,20 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     // Nothing was refused as a bad kind.
     EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.empty());
     EXPECT_NE(f->getProgressMonitor(), nullptr);
+}
+
+TEST_F(MeshToolFactoryTest, CurveMesherIsOneInstanceUntilTheFactoryGoes)
+{
+    qorCurveFreeMesher* first = m_pzFactory->get1DMesher(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_pzFactory->get1DMesher(0), first);
+    EXPECT_EQ(qorCurveFreeMesher::getInstance(), first);
+    EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.empty());
+    // The factory's destructor deletes the mesher; the next request makes a
+    // new one.
+    qorMeshToolFactory::deleteInstance();
+    m_pzFactory = qorMeshToolFactory::getInstance();
+    ASSERT_NE(m_pzFactory->get1DMesher(0), nullptr);
 }
 
 TEST_F(MeshToolFactoryTest, PlanarGeneratorSetsTheVolumeMethodOnceInTetMode)

@@ -199,14 +199,6 @@ int guarded(Body&& body)
 
 }  // namespace
 
-qorCurveFreeMesher* qorCurveFreeMesher::getInstance()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-// No instance can exist before getInstance makes one.
-void qorCurveFreeMesher::releaseInstance() {}
-
 int qorCurveFreeMesher::discretizeEdge(IMeshEdge* edge, int count, double size, int* numPoints,
                                        std::vector<double>& points)
 {

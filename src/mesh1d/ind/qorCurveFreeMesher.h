@@ -15,8 +15,18 @@ public:
     static qorCurveFreeMesher* getInstance();
     static void releaseInstance();
 
+    // ---- the interface
+    int meshWithDensity(IMeshEdge* edge, QOR_TzEdgeDensityData* record) override;
+    int mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSection>& sections) override;
+    int meshEdges(int count, IMeshEdge** edges) override;
+    int meshEdge(IMeshEdge* edge) override;
+    int copyMasterMesh(IMeshEdge* edge, bool skipMidSideNodes) override;
+
     // ---- operations of the mesher, after the interface's, in this order.
-    // (placeNodesAtParameters comes with the edge meshing operations.)
+
+    // Creates the nodes of the edge at the n parameters t[0..n-1], ends
+    // included.  Returns 0.
+    virtual int placeNodesAtParameters(IMeshEdge* edge, int* n, double* t);
 
     // Interior points of the whole edge for `count` elements (or, when
     // count is not positive, for elements of `size`), three doubles per
@@ -25,9 +35,21 @@ public:
     // 0 success, 1 failure.
     virtual int computeEdgePoints(IMeshEdge* edge, int count, double size, int* outCount, std::vector<double>* points);
 
-    // (meshOrphanEdge, mesh, meshByCountOrFirstLength,
-    // meshFromGeometryDistribution, meshBySizeRange and distributeCounts come
-    // with the edge meshing operations.)
+    // An edge no face uses, not meshed yet: meshEdge.  0 for a null edge,
+    // an edge with faces or a meshed edge.
+    virtual int meshOrphanEdge(IMeshEdge* edge);
+    // One edge (or sub-edge) without sub-edges: cut at its vertices and hard
+    // points, each segment meshed after the size field.  0 success; 45 when a
+    // segment failed (the edge is then left unmeshed); 18, 38, 1 as reported.
+    virtual int mesh(IMeshEdge* edge);
+    // The density-record handlers.
+    virtual int meshByCountOrFirstLength(IMeshEdge* edge, QOR_TzEdgeDensityData* record);
+    virtual int meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdgeDensityData* record);
+    virtual int meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* record);
+    // Shares *total elements among *segmentCount segments by their parameter
+    // lengths (segmentEnds: the segment end parameters, the start in front).
+    // 0, or 1 on failure.
+    virtual int distributeCounts(int* total, int* segmentCount, double* segmentEnds, int* counts);
 
     // One list of n key points (written from index 1 of the output arrays)
     // from the edge's hard points (kind 1) and soft points (kind 2): all of
@@ -58,7 +80,9 @@ public:
     virtual int applySoftPointEndSizes(IMeshEdge* edge, const double span[2], int* d, double* knots, double* sizes,
                                        int nSoft, const double* softXyz, const double* softSizes);
 
-    // (adoptSubEdgeCounts comes with the edge meshing operations.)
+    // Takes the sub-edges' own counts over counts when they add up to total
+    // and differ from counts (logged).  Returns 0.
+    virtual int adoptSubEdgeCounts(IMeshEdge* edge, int total, int segmentCount, double* segmentEnds, int* counts);
 
     // ---- helpers of the node placement
 

@@ -101,6 +101,13 @@ public:
     // Keeps (marks meshed) or undoes (status -1) the collapse of a tiny
     // edge; always 0.
     static int confirmCollapsedEdge(IMeshEdge* edge);
+    // Splits the edge into sub-edges at its soft points; frozen, short and
+    // already split edges and edges without soft points are left alone.
+    // The split itself is not built yet (code 3).
+    static int splitEdgeAtSoftPoints(IMeshEdge* edge);
+    // Collapses a tiny edge by replacing one vertex node by the other (not
+    // built yet: code 3).
+    static int collapseTinyEdge(IMeshEdge* edge);
 
     // The run of the loop's pieces from vertex a to vertex b (or b to a),
     // into out (sized to the loop's piece count); 0, or 1 with count 0.
