@@ -48,16 +48,7 @@ TEST_F(EdgeIntervalsTest, FixedCountWinsOverWorkingCountAndStays)
 
 TEST_F(EdgeIntervalsTest, FixedCountPassesToTheSlave)
 {
-    qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(4, 0, 0);
-    const int c = g.addVertex(4, 1, 0);
-    const int first = g.addLine(a, b, 2);
-    const int second = g.addLine(b, c, 2);
-    use(std::move(g));
-    IMeshEdge* master = meshEdge(first);
-    IMeshEdge* slave = meshEdge(second);
-    slave->setMasterEdge(master);
+    const auto [master, slave] = masterAndSlave();
     int six = 6;
     master->setFixedIntervals(&six);
     EXPECT_EQ(master->queryIntervals(), 6);
@@ -335,15 +326,7 @@ TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
     EXPECT_EQ(ends[0], -7.0);
 
     restart();
-    qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(4, 0, 0);
-    const int c = g.addVertex(4, 1, 0);
-    const int first = g.addLine(a, b, 2);
-    const int second = g.addLine(b, c, 2);
-    use(std::move(g));
-    IMeshEdge* slave = meshEdge(second);
-    slave->setMasterEdge(meshEdge(first));
+    IMeshEdge* slave = masterAndSlave().second;
     EXPECT_EQ(slave->computeEndSizes(ends), 0);
     EXPECT_EQ(ends[1], -7.0);
 
