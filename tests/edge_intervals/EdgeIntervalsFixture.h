@@ -63,14 +63,21 @@ struct ScriptedSide : ISuperMeshEdge {
 
 class EdgeIntervalsTest : public MeshGeometryTestBase {
 protected:
+    // Adds a straight edge of the given length along x from the origin, in
+    // four facet segments; its host id.
+    static int addStraightLine(qorhost::ReferenceGeometry& g, double length)
+    {
+        const int a = g.addVertex(0, 0, 0);
+        const int b = g.addVertex(length, 0, 0);
+        return g.addLine(a, b, 4);
+    }
+
     // A straight edge of the given length along x, on no face; the host
     // answers from the model and the attributes.
     CMeshEdge* lineEdge(double length, int* hostId = nullptr)
     {
         qorhost::ReferenceGeometry g;
-        const int a = g.addVertex(0, 0, 0);
-        const int b = g.addVertex(length, 0, 0);
-        const int id = g.addLine(a, b, 4);
+        const int id = addStraightLine(g, length);
         if (hostId)
             *hostId = id;
         use(std::move(g));

@@ -83,11 +83,8 @@ TEST_F(EdgeIntervalsTest, HostMeshControlGivesTheFirstCount)
         SCOPED_TRACE(c.name);
         restart();
         setMeshingMode(c.mode);
-        int id = 0;
         qorhost::ReferenceGeometry g;
-        const int a = g.addVertex(0, 0, 0);
-        const int b = g.addVertex(10, 0, 0);
-        id = g.addLine(a, b, 4);
+        const int id = addStraightLine(g, 10.0);
         if (c.kind != -2)
             attributes.edgeMeshControls[id] = {c.kind, c.value, {0.0, 0.0, 1.0}};
         use(std::move(g));
@@ -103,11 +100,8 @@ TEST_F(EdgeIntervalsTest, HostMeshControlGivesTheFirstCount)
 
 TEST_F(EdgeIntervalsTest, FrozenEdgeComputesNothing)
 {
-    int id = 0;
     qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(10, 0, 0);
-    id = g.addLine(a, b, 4);
+    const int id = addStraightLine(g, 10.0);
     attributes.edgeMeshControls[id] = {3, 7.0, {0.0, 0.0, 1.0}};
     attributes.frozenEdges.insert(id);
     use(std::move(g));
@@ -348,11 +342,8 @@ TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
 
 TEST_F(EdgeIntervalsTest, GradedCountRestoresUniformSpacing)
 {
-    int id = 0;
     qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(10, 0, 0);
-    id = g.addLine(a, b, 4);
+    const int id = addStraightLine(g, 10.0);
     attributes.frozenEdges.insert(id);
     use(std::move(g));
     EXPECT_EQ(meshEdge(id)->computeGradedIntervals(), 0);
