@@ -4,7 +4,9 @@
 // locked element edges and the failure codes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "AElement.h"
@@ -73,6 +75,20 @@ protected:
         return ids;
     }
     static IElementEdge* between(int a, int b) { return getElementEdgeBetweenNodes(node(a), node(b)); }
+
+    // Frozen lists for edge 201 (nodes 1001..1003 at x = 0, 0.5, 1) and for
+    // edge 202 (the same list with these node ids and positions), both edges
+    // flagged frozen.
+    void freezeTwoEdges(std::vector<int> otherIds, std::vector<std::array<double, 3>> otherXyz)
+    {
+        frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.5, 1.0}, 1001, 1.0, 1);
+        HostFrozenEdge other = frozen.edges[201];
+        other.nodeIds = std::move(otherIds);
+        other.xyz = std::move(otherXyz);
+        frozen.edges[202] = other;
+        attributes.frozenEdges.insert(201);
+        attributes.frozenEdges.insert(202);
+    }
 
     ReferenceFrozenEdges frozen;
 };
@@ -276,16 +292,10 @@ TEST_F(EdgeFrozenTest, ASharedInteriorFrozenNodeMakesTheSecondEdgeASlave)
         SCOPED_TRACE(reversed);
         TearDown();
         SetUp();
-        frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.5, 1.0}, 1001, 1.0, 1);
-        HostFrozenEdge second = frozen.edges[201];
-        if (reversed) {
-            // Edge 202 runs from x = 1 to x = 0: its list starts there.
-            second.nodeIds = {1003, 1002, 1001};
-            second.xyz = {{1, 0, 0}, {0.5, 0, 0}, {0, 0, 0}};
-        }
-        frozen.edges[202] = second;
-        attributes.frozenEdges.insert(201);
-        attributes.frozenEdges.insert(202);
+        if (reversed)  // edge 202 runs from x = 1 to x = 0: its list starts there
+            freezeTwoEdges({1003, 1002, 1001}, {{1, 0, 0}, {0.5, 0, 0}, {0, 0, 0}});
+        else
+            freezeTwoEdges({1001, 1002, 1003}, {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}});
         useLine(1.0, reversed ? -1 : 1);
         CMeshEdge* master = edge(201);
         CMeshEdge* slave = edge(202);
@@ -312,13 +322,7 @@ TEST_F(EdgeFrozenTest, ASharedFrozenNodeBetweenOtherEndsMakesNoMatch)
     const int c = g.addVertex(1, 1, 0);
     g.addLine(a, b, 2);
     g.addLine(a, c, 2);
-    frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.5, 1.0}, 1001, 1.0, 1);
-    HostFrozenEdge other = frozen.edges[201];
-    other.nodeIds = {1001, 1002, 1004};
-    other.xyz = {{0, 0, 0}, {0.5, 0, 0}, {1, 1, 0}};
-    frozen.edges[202] = other;
-    attributes.frozenEdges.insert(201);
-    attributes.frozenEdges.insert(202);
+    freezeTwoEdges({1001, 1002, 1004}, {{0, 0, 0}, {0.5, 0, 0}, {1, 1, 0}});
     use(std::move(g));
     frozen.install(host);
     ASSERT_EQ(edge(201)->loadFrozenData(), 0);
@@ -339,13 +343,7 @@ TEST_F(EdgeFrozenTest, ASharedFrozenNodeWithoutEndNodesFailsWith105)
     const int d = g.addVertex(1, 1, 0);
     g.addLine(a, b, 2);
     g.addLine(c, d, 2);
-    frozen.edges[201] = ReferenceFrozenEdges::alongX({0, 0.5, 1.0}, 1001, 1.0, 1);
-    HostFrozenEdge other = frozen.edges[201];
-    other.nodeIds = {0, 1002, 0};
-    other.xyz = {{0, 1, 0}, {0.5, 1, 0}, {1, 1, 0}};
-    frozen.edges[202] = other;
-    attributes.frozenEdges.insert(201);
-    attributes.frozenEdges.insert(202);
+    freezeTwoEdges({0, 1002, 0}, {{0, 1, 0}, {0.5, 1, 0}, {1, 1, 0}});
     use(std::move(g));
     frozen.install(host);
     ASSERT_EQ(edge(201)->loadFrozenData(), 0);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "CMeshEdge.h"
@@ -62,29 +63,42 @@ struct ScriptedSide : ISuperMeshEdge {
 
 class EdgeIntervalsTest : public MeshGeometryTestBase {
 protected:
-    // A fresh host, registries and factories for the next case of a table.
-    void restart()
+    // Adds a straight edge of the given length along x from the origin, in
+    // four facet segments; its host id.
+    static int addStraightLine(qorhost::ReferenceGeometry& g, double length)
     {
-        TearDown();
-        host = qorhost::ReferenceHost();
-        attributes = qorhost::ReferenceMeshAttributes();
-        SetUp();
+        const int a = g.addVertex(0, 0, 0);
+        const int b = g.addVertex(length, 0, 0);
+        return g.addLine(a, b, 4);
     }
-
-    static void setMeshingMode(int mode) { qorMeshToolFactory::getInstance()->setMeshingMode(mode); }
 
     // A straight edge of the given length along x, on no face; the host
     // answers from the model and the attributes.
     CMeshEdge* lineEdge(double length, int* hostId = nullptr)
     {
         qorhost::ReferenceGeometry g;
-        const int a = g.addVertex(0, 0, 0);
-        const int b = g.addVertex(length, 0, 0);
-        const int id = g.addLine(a, b, 4);
+        const int id = addStraightLine(g, length);
         if (hostId)
             *hostId = id;
         use(std::move(g));
         return dynamic_cast<CMeshEdge*>(factory().getMeshEdge(id));
+    }
+
+    // Two straight edges on no face, (0,0,0)-(4,0,0) and (4,0,0)-(4,1,0),
+    // the second made the slave of the first; answers {master, slave}.
+    std::pair<IMeshEdge*, IMeshEdge*> masterAndSlave()
+    {
+        qorhost::ReferenceGeometry g;
+        const int a = g.addVertex(0, 0, 0);
+        const int b = g.addVertex(4, 0, 0);
+        const int c = g.addVertex(4, 1, 0);
+        const int first = g.addLine(a, b, 2);
+        const int second = g.addLine(b, c, 2);
+        use(std::move(g));
+        IMeshEdge* master = meshEdge(first);
+        IMeshEdge* slave = meshEdge(second);
+        slave->setMasterEdge(master);
+        return {master, slave};
     }
 
     // Installs the model and makes its first face through the factory.
@@ -122,12 +136,6 @@ protected:
         return g;
     }
 
-    static std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-    {
-        std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()));
-        loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
-        return loops;
-    }
     IMeshEdge* meshEdge(int hostId) { return factory().getMeshEdge(hostId); }
 };
 

@@ -48,16 +48,7 @@ TEST_F(EdgeIntervalsTest, FixedCountWinsOverWorkingCountAndStays)
 
 TEST_F(EdgeIntervalsTest, FixedCountPassesToTheSlave)
 {
-    qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(4, 0, 0);
-    const int c = g.addVertex(4, 1, 0);
-    const int first = g.addLine(a, b, 2);
-    const int second = g.addLine(b, c, 2);
-    use(std::move(g));
-    IMeshEdge* master = meshEdge(first);
-    IMeshEdge* slave = meshEdge(second);
-    slave->setMasterEdge(master);
+    const auto [master, slave] = masterAndSlave();
     int six = 6;
     master->setFixedIntervals(&six);
     EXPECT_EQ(master->queryIntervals(), 6);
@@ -92,11 +83,8 @@ TEST_F(EdgeIntervalsTest, HostMeshControlGivesTheFirstCount)
         SCOPED_TRACE(c.name);
         restart();
         setMeshingMode(c.mode);
-        int id = 0;
         qorhost::ReferenceGeometry g;
-        const int a = g.addVertex(0, 0, 0);
-        const int b = g.addVertex(10, 0, 0);
-        id = g.addLine(a, b, 4);
+        const int id = addStraightLine(g, 10.0);
         if (c.kind != -2)
             attributes.edgeMeshControls[id] = {c.kind, c.value, {0.0, 0.0, 1.0}};
         use(std::move(g));
@@ -112,11 +100,8 @@ TEST_F(EdgeIntervalsTest, HostMeshControlGivesTheFirstCount)
 
 TEST_F(EdgeIntervalsTest, FrozenEdgeComputesNothing)
 {
-    int id = 0;
     qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(10, 0, 0);
-    id = g.addLine(a, b, 4);
+    const int id = addStraightLine(g, 10.0);
     attributes.edgeMeshControls[id] = {3, 7.0, {0.0, 0.0, 1.0}};
     attributes.frozenEdges.insert(id);
     use(std::move(g));
@@ -335,15 +320,7 @@ TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
     EXPECT_EQ(ends[0], -7.0);
 
     restart();
-    qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(4, 0, 0);
-    const int c = g.addVertex(4, 1, 0);
-    const int first = g.addLine(a, b, 2);
-    const int second = g.addLine(b, c, 2);
-    use(std::move(g));
-    IMeshEdge* slave = meshEdge(second);
-    slave->setMasterEdge(meshEdge(first));
+    IMeshEdge* slave = masterAndSlave().second;
     EXPECT_EQ(slave->computeEndSizes(ends), 0);
     EXPECT_EQ(ends[1], -7.0);
 
@@ -365,11 +342,8 @@ TEST_F(EdgeIntervalsTest, EndSizesSkipOrFail)
 
 TEST_F(EdgeIntervalsTest, GradedCountRestoresUniformSpacing)
 {
-    int id = 0;
     qorhost::ReferenceGeometry g;
-    const int a = g.addVertex(0, 0, 0);
-    const int b = g.addVertex(10, 0, 0);
-    id = g.addLine(a, b, 4);
+    const int id = addStraightLine(g, 10.0);
     attributes.frozenEdges.insert(id);
     use(std::move(g));
     EXPECT_EQ(meshEdge(id)->computeGradedIntervals(), 0);

@@ -4,11 +4,9 @@
 #include <cfloat>
 #include <vector>
 
-#include "../meshgeometry/MeshGeometryFixture.h"
-#include "CFeWorkSpace.h"
 #include "CMeshEdge.h"
-#include "CMeshSurface.h"
 #include "SM_alloc.h"
+#include "SquareFaceFixture.h"
 #include "TriangleMapDoubles.h"
 #include "qor_error.h"
 
@@ -26,24 +24,14 @@ struct LocatingTriangleMap : EmptyTriangleMap {
     void SetTargetSize(double) override {}
 };
 
-class EdgeCurvatureSamplingTest : public MeshGeometryTest {
+class EdgeCurvatureSamplingTest : public SquareFaceTest {
 protected:
     void TearDown() override
     {
         qorOptionCache::resetAll();
-        MeshGeometryTest::TearDown();
+        SquareFaceTest::TearDown();
     }
     CMeshEdge* squareEdge(size_t index) { return dynamic_cast<CMeshEdge*>(factory().getMeshEdge(model.edges()[index].id)); }
-    // The unit square's face with its edges, filed in the mesh database.
-    CMeshSurface* makeFace()
-    {
-        IFace* geom = CGeomFactory::getInstance()->createSurface(model.faces()[0].id);
-        auto* face = new CMeshSurface(geom->queryId(), &host.meshFace, &host.patch, geom);
-        CFeWorkSpace::getInstance()->addMeshFace(face);
-        for (const auto& e : model.edges())
-            face->addEdge(factory().getMeshEdge(e.id));
-        return face;
-    }
     // Size samples in arrays of the system allocator, as the edge mesher
     // hands them over.
     static double* samples(std::vector<double> values)

@@ -3,35 +3,20 @@
 // node next to a hard point becomes that hard point.
 #include <vector>
 
-#include "../meshgeometry/MeshGeometryFixture.h"
-#include "CFeWorkSpace.h"
-#include "CMeshSurface.h"
 #include "IHardPoint.h"
 #include "INode.h"
+#include "SquareFaceFixture.h"
 
 using qorhost::ReferenceGeometry;
 
 namespace {
 
-class FaceHardPointsTest : public MeshGeometryTest {
+class FaceHardPointsTest : public SquareFaceTest {
 protected:
     void SetUp() override
     {
-        MeshGeometryTest::SetUp();
+        SquareFaceTest::SetUp();
         use(ReferenceGeometry::unitSquare());
-    }
-
-    // The unit square's face with its four edges, filed in the mesh
-    // database (which deletes it).  The edges are made first, so they carry
-    // no frozen data even when the face is frozen.
-    CMeshSurface* makeFace()
-    {
-        IFace* geom = CGeomFactory::getInstance()->createSurface(model.faces()[0].id);
-        auto* face = new CMeshSurface(geom->queryId(), &host.meshFace, &host.patch, geom);
-        CFeWorkSpace::getInstance()->addMeshFace(face);
-        for (const auto& e : model.edges())
-            face->addEdge(factory().getMeshEdge(e.id));
-        return face;
     }
 
     // The host's interior hard points of the face.

@@ -14,6 +14,7 @@
 #include "CGeomFactory.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
@@ -80,6 +81,17 @@ protected:
 
     CMeshGeomFactory& factory() { return *CMeshGeomFactory::getInstance(); }
 
+    // A fresh host, registries and factories for the next case of a table.
+    void restart()
+    {
+        TearDown();
+        host = qorhost::ReferenceHost();
+        attributes = qorhost::ReferenceMeshAttributes();
+        SetUp();
+    }
+
+    static void setMeshingMode(int mode) { qorMeshToolFactory::getInstance()->setMeshingMode(mode); }
+
     // Calls into the host's vertex, edge, mesh-vertex and mesh-edge supports.
     int hostCalls() const
     {
@@ -99,6 +111,12 @@ protected:
         std::vector<IMeshEdge*> edges(static_cast<size_t>(loop->queryNumEdges()));
         edges.resize(static_cast<size_t>(loop->getEdges(edges.data())));
         return edges;
+    }
+    static std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
+    {
+        std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()));
+        loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
+        return loops;
     }
 
     qorhost::ReferenceMeshAttributes attributes;

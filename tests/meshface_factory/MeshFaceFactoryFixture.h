@@ -15,17 +15,6 @@
 
 class MeshFaceFactoryTest : public MeshGeometryTestBase {
 protected:
-    // A fresh host, registries and factories for the next case of a table.
-    void restart()
-    {
-        TearDown();
-        host = qorhost::ReferenceHost();
-        attributes = qorhost::ReferenceMeshAttributes();
-        SetUp();
-    }
-
-    static void setMeshingMode(int mode) { qorMeshToolFactory::getInstance()->setMeshingMode(mode); }
-
     // Calls into every host support the face path reaches, faces included.
     int hostCalls() const
     {
@@ -40,12 +29,6 @@ protected:
         host.patch.clearCalls();
     }
 
-    static std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-    {
-        std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()));
-        loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
-        return loops;
-    }
     static std::vector<IMeshEdge*> edgesOf(IMeshFace* face)
     {
         std::vector<IMeshEdge*> edges;

@@ -76,6 +76,22 @@ void writeChannelOne(const char* format, A... args)
     qorLogWrite(1, text);
 }
 
+// What `load` answers, or the code of what it throws: an error's code, a
+// thrown code, 1 for anything else.
+template <class Load>
+int codeOfLoad(Load load)
+{
+    try {
+        return load();
+    } catch (const TYX::CaeQor::Error& error) {
+        return error.queryCode();
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        return 1;
+    }
+}
+
 }  // namespace
 
 // ---- frozen status and the loaded flag
@@ -227,15 +243,7 @@ void CMeshEdge::recomputeFrozenParameters(int count, const double* xyz, double* 
 
 int CMeshEdge::loadFrozenData()
 {
-    try {
-        return loadFrozenNodes();
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode();
-    } catch (int code) {
-        return code;
-    } catch (...) {
-        return 1;
-    }
+    return codeOfLoad([this] { return loadFrozenNodes(); });
 }
 
 int CMeshEdge::loadFrozenNodes()
@@ -556,7 +564,7 @@ void CMeshEdge::setFrozenMidNodes(int count, const int* nodeIds, int, int meshin
 
 int CMeshEdge::loadFrozenDataSection(int count, const int* nodeIds, const double* xyz)
 {
-    try {
+    return codeOfLoad([&] {
         if (!m_pGeomEdge) {
             REPORT_FATAL_ERROR(kSectionTag, 18, queryAppId(), kEdgeKind);
             return 18;
@@ -602,11 +610,5 @@ int CMeshEdge::loadFrozenDataSection(int count, const int* nodeIds, const double
                 createOnEdge(d);
         }
         return 0;
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode();
-    } catch (int code) {
-        return code;
-    } catch (...) {
-        return 1;
-    }
+    });
 }

@@ -43,6 +43,28 @@ int countForSize(double length, double size) { return intervalCountForSize(lengt
 
 bool isNotYetBuilt(const TYX::CaeQor::Error& error) { return error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED; }
 
+// Hands the edge's sub-edges (and how many it gave, at most `count`) to
+// `visit` when the edge has exactly `count` of them; 0 then and when it has
+// another number, 1 when a call fails (a service not yet built still throws).
+template <class Visit>
+int withSubEdges(CMeshEdge& edge, int count, Visit visit)
+{
+    try {
+        if (count != edge.queryNumSubEdges())
+            return 0;
+        std::vector<IMeshEdge*> pieces(static_cast<size_t>(count), nullptr);
+        const int got = std::min(edge.getSubEdges(pieces.data()), count);
+        visit(pieces, got);
+        return 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (isNotYetBuilt(error))
+            throw;
+        return 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
 // Two arrays from SM_alloc, released on every path.
 struct SampleArrays {
     double* parameters = nullptr;
@@ -142,11 +164,7 @@ void CMeshEdge::resetIntervals(bool force)
 
 int CMeshEdge::setSubEdgeIntervals(int count, const int* values)
 {
-    try {
-        if (count != queryNumSubEdges())
-            return 0;
-        std::vector<IMeshEdge*> pieces(static_cast<size_t>(count), nullptr);
-        const int got = std::min(getSubEdges(pieces.data()), count);
+    return withSubEdges(*this, count, [&](const std::vector<IMeshEdge*>& pieces, int got) {
         int sum = 0;
         for (int i = 0; i < count; ++i) {
             int value = values[i];
@@ -156,33 +174,15 @@ int CMeshEdge::setSubEdgeIntervals(int count, const int* values)
         }
         resetIntervals(true);
         raiseIntervals(&sum);
-        return 0;
-    } catch (const TYX::CaeQor::Error& error) {
-        if (isNotYetBuilt(error))
-            throw;
-        return 1;
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 int CMeshEdge::getSubEdgeIntervals(int count, int* out)
 {
-    try {
-        if (count != queryNumSubEdges())
-            return 0;
-        std::vector<IMeshEdge*> pieces(static_cast<size_t>(count), nullptr);
-        const int got = std::min(getSubEdges(pieces.data()), count);
+    return withSubEdges(*this, count, [&](const std::vector<IMeshEdge*>& pieces, int got) {
         for (int i = 0; i < got; ++i)
             out[i] = pieces[static_cast<size_t>(i)] ? pieces[static_cast<size_t>(i)]->queryIntervals() : 0;
-        return 0;
-    } catch (const TYX::CaeQor::Error& error) {
-        if (isNotYetBuilt(error))
-            throw;
-        return 1;
-    } catch (...) {
-        return 1;
-    }
+    });
 }
 
 // ---- grading points
