@@ -301,6 +301,34 @@ TEST_F(SegmentPlacementTest, EdgePointsOfAnOpenAndAClosedEdgeAndTheSizesPutBack)
     }
 }
 
+TEST_F(SegmentPlacementTest, DiscretisedEdgeRunsFromItsStartVertexToItsEndVertex)
+{
+    TabulatedEdge* e = makeEdge(lineId);
+    std::vector<double> interior;
+    int m = 0;
+    ASSERT_EQ(mesher.computeEdgePoints(e, 0, 2.0, &m, &interior), 0);
+    ASSERT_EQ(m, 6);
+
+    std::vector<double> points;
+    int n = 0;
+    ASSERT_EQ(mesher.discretizeEdge(e, 0, 2.0, &n, points), 0);
+    ASSERT_EQ(n, m + 2);
+    ASSERT_EQ(points.size(), 3u * static_cast<size_t>(n));
+    double start[3], end[3];
+    e->queryStartVertex()->queryCoordinates(start);
+    e->queryEndVertex()->queryCoordinates(end);
+    EXPECT_EQ(std::vector<double>(points.begin(), points.begin() + 3), std::vector<double>(start, start + 3));
+    EXPECT_EQ(std::vector<double>(points.end() - 3, points.end()), std::vector<double>(end, end + 3));
+    EXPECT_EQ(std::vector<double>(points.begin() + 3, points.end() - 3), interior);
+
+    // A failure leaves the points as they were.
+    std::vector<double> kept{1.0, 2.0, 3.0};
+    e->control.throwCode = 18;
+    EXPECT_EQ(mesher.discretizeEdge(e, 2, 0.0, &n, kept), 1);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(kept, (std::vector<double>{1.0, 2.0, 3.0}));
+}
+
 TEST_F(SegmentPlacementTest, BoundingVolumesCapTheSamplesInsideThemInMeshingModeZero)
 {
     // A sphere of size 0.25 about the middle of the line; the line has no

@@ -202,7 +202,27 @@ int guarded(Body&& body)
 int qorCurveFreeMesher::discretizeEdge(IMeshEdge* edge, int count, double size, int* numPoints,
                                        std::vector<double>& points)
 {
-    return computeEdgePoints(edge, count, size, numPoints, &points);
+    // The loop discretisation stores each junction once and so needs the
+    // edge's end points around the interior points.
+    if (numPoints != nullptr)
+        *numPoints = 0;
+    if (edge == nullptr || edge->queryStartVertex() == nullptr || edge->queryEndVertex() == nullptr)
+        return 1;
+    const size_t base = points.size();
+    double xyz[3];
+    edge->queryStartVertex()->queryCoordinates(xyz);
+    points.insert(points.end(), xyz, xyz + 3);
+    int interior = 0;
+    const int rc = computeEdgePoints(edge, count, size, &interior, &points);
+    if (rc != 0) {
+        points.resize(base);
+        return rc;
+    }
+    edge->queryEndVertex()->queryCoordinates(xyz);
+    points.insert(points.end(), xyz, xyz + 3);
+    if (numPoints != nullptr)
+        *numPoints = interior + 2;
+    return 0;
 }
 
 int qorCurveFreeMesher::computeEdgePoints(IMeshEdge* edge, int count, double size, int* outCount,

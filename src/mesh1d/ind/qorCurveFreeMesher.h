@@ -95,7 +95,9 @@ public:
     int capSizesByBoundingVolumes(IMeshEdge* edge, int* d, double* knots, double* sizes,
                                   const double* span = nullptr);
 
-    // The form the loop discretisation asks for: computeEdgePoints.
+    // The form the loop discretisation asks for: the edge's points from its
+    // start vertex to its end vertex, the interior ones from computeEdgePoints.
+    // Answers 0 or computeEdgePoints' failure (points then as they were).
     int discretizeEdge(IMeshEdge* edge, int count, double size, int* numPoints, std::vector<double>& points);
 };
 
