@@ -9,6 +9,7 @@
 #include "CUtilMeshEdge.h"
 #include "IEdge.h"
 #include "IMeshEdge.h"
+#include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
@@ -103,6 +104,27 @@ struct OptionGuard {
             qorOptionCache::overrideSizeControlOption(saved);
     }
 };
+
+
+// Deletes the edge's own nodes that no element or element edge uses (a
+// node-sharing slave's nodes belong to its master and are left alone).
+void deleteUnusedOwnNodes(IMeshEdge* edge)
+{
+    const int count = edge->queryNumOwnNodes();
+    if (count <= 0)
+        return;
+    std::vector<INode*> nodes(static_cast<size_t>(count), nullptr);
+    nodes.resize(static_cast<size_t>(std::max(edge->getOwnNodes(nodes.data()), 0)));
+    IMeshGeometry* owner = dynamic_cast<IMeshGeometry*>(edge);
+    for (INode* node : nodes) {
+        if (node == nullptr || owner == nullptr || node->queryGeometry() != owner)
+            continue;
+        if (node->queryNumElementEdges() > 0 || node->queryNumElements() > 0)
+            continue;
+        if (node->release() == 0)
+            delete node;
+    }
+}
 
 }  // namespace
 
@@ -434,8 +456,9 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
             vertex->querySize(&size);
             lowerNodeSize(node, size > 0.0 ? size : vertexFallback);
         }
-        if (tiny != 0)
-            CUtilMeshEdge::collapseTinyEdge(edge);
+        // A collapsed edge keeps none of its own nodes that nothing uses.
+        if (tiny != 0 && CUtilMeshEdge::collapseTinyEdge(edge) == 0)
+            deleteUnusedOwnNodes(edge);
 
         finishMesh(edge);
         edge->setFrozenDataLoaded(true);

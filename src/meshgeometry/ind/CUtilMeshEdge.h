@@ -105,8 +105,11 @@ public:
     // already split edges and edges without soft points are left alone.
     // The split itself is not built yet (code 3).
     static int splitEdgeAtSoftPoints(IMeshEdge* edge);
-    // Collapses a tiny edge by replacing one vertex node by the other (not
-    // built yet: code 3).
+    // Collapses a tiny edge: marks it short (status 1) and links one vertex
+    // node to the other as its partner, rewiring the dropped node's elements
+    // to the kept node.  Refused (logged, status kept) when both vertices are
+    // frozen, both touch non-collapsible edges or both touch seam edges.
+    // 0 when collapsed, 1 when refused or without both vertex nodes.
     static int collapseTinyEdge(IMeshEdge* edge);
 
     // The run of the loop's pieces from vertex a to vertex b (or b to a),

@@ -1,0 +1,137 @@
+// Collapsing tiny edges over the reference host: the curve mesher merges
+// the two vertex nodes of a tiny edge, and the collapse is refused (and
+// logged) when both vertices are frozen or both touch non-collapsible edges.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../FileImportExport/FileImportExportTestUtil.h"
+#include "CUtilMeshEdge.h"
+#include "IMeshEdge.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "MeshGeometryTestBase.h"
+#include "qorCurveFreeMesher.h"
+#include "qorReportChannels.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+class TinyEdgeCollapseTest : public MeshGeometryTestBase {
+protected:
+    void SetUp() override
+    {
+        m_zDir = qortest::freshTempDir();
+        setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
+        MeshGeometryTestBase::SetUp();
+        host.meshOptions.on_querySmallFeatureFactor = [] { return 0.5; };
+    }
+    void TearDown() override
+    {
+        MeshGeometryTestBase::TearDown();
+        qorLogReset();
+        unsetenv("QOR_REPORT");
+    }
+
+    std::string channel1()
+    {
+        const char* name = qorLogFileName(1);
+        EXPECT_NE(name, nullptr);
+        qorLogClose(1);
+        return name ? qortest::readWholeFile(name) : std::string();
+    }
+
+    static std::vector<INode*> chain(IMeshEdge* edge)
+    {
+        std::vector<INode*> nodes;
+        edge->queryNodeChain(nodes);
+        return nodes;
+    }
+
+    std::filesystem::path m_zDir;
+};
+
+qorCurveFreeMesher& mesher() { return *qorMeshToolFactory::getInstance()->get1DMesher(0); }
+
+TEST_F(TinyEdgeCollapseTest, TheMesherMergesTheVertexNodesOfATinyEdge)
+{
+    ReferenceGeometry g;
+    const int p = g.addVertex(0, 0, 0);
+    const int q = g.addVertex(1, 0, 0);
+    const int line = g.addLine(p, q, 1);
+    attributes.edgeCollapsible[line] = 1;
+    attributes.edgeMeshControls[line] = {5, 10.0};
+    use(std::move(g));
+
+    IMeshEdge* edge = factory().getMeshEdge(line);
+    ASSERT_EQ(mesher().mesh(edge), 0);
+    EXPECT_EQ(edge->queryShortEdgeStatus(), 1);
+    EXPECT_TRUE(CUtilMeshEdge::isShort(edge));
+    INode* n0 = edge->queryStartVertex()->queryNode();
+    INode* n1 = edge->queryEndVertex()->queryNode();
+    ASSERT_NE(n0, nullptr);
+    ASSERT_NE(n1, nullptr);
+    // Neither end special and no elements: the end node is merged into the
+    // start node.
+    EXPECT_EQ(n1->queryMasterScarNode(), n0);
+    EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+    const std::vector<INode*> nodes = chain(edge);
+    EXPECT_EQ(static_cast<int>(nodes.size()), edge->queryNumChainNodes() - 1);
+    EXPECT_EQ(nodes, std::vector<INode*>{n0});
+}
+
+TEST_F(TinyEdgeCollapseTest, RefusedCollapsesAreLoggedAndLeaveTheNodesApart)
+{
+    struct Case {
+        const char* name;
+        bool frozen;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"both frozen", true, "cannot be honored both vertices have frozen nodes"},
+        {"both at non-collapsible edges", false, "cannot be honored both vertices attached to noncollapsible edges"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        ReferenceGeometry g;
+        const int v0 = g.addVertex(0, 0, 0);
+        const int v1 = g.addVertex(5, 0, 0);
+        const int v2 = g.addVertex(6, 0, 0);
+        const int v3 = g.addVertex(11, 0, 0);
+        const int l0 = g.addLine(v0, v1, 1);
+        const int l1 = g.addLine(v1, v2, 1);
+        const int l2 = g.addLine(v2, v3, 1);
+        attributes.edgeCollapsible[l1] = 1;
+        if (c.frozen) {
+            // Collapsible neighbours: only the frozen vertices refuse.
+            attributes.edgeCollapsible[l0] = 1;
+            attributes.edgeCollapsible[l2] = 1;
+            attributes.frozenVertices = {v1, v2};
+        }
+        use(std::move(g));
+        factory().getMeshEdge(l0);
+        factory().getMeshEdge(l2);
+        IMeshEdge* edge = factory().getMeshEdge(l1);
+        INode* n0 = edge->queryStartVertex()->createNode(nullptr);
+        INode* n1 = edge->queryEndVertex()->createNode(nullptr);
+        ASSERT_NE(n0, nullptr);
+        ASSERT_NE(n1, nullptr);
+        const int status = edge->queryShortEdgeStatus();
+
+        EXPECT_EQ(CUtilMeshEdge::collapseTinyEdge(edge), 1);
+        EXPECT_EQ(n0->queryMasterScarNode(), nullptr);
+        EXPECT_EQ(n1->queryMasterScarNode(), nullptr);
+        EXPECT_EQ(edge->queryShortEdgeStatus(), status);
+        EXPECT_EQ(chain(edge).size(), 2u);
+        const std::string expected = " \t .... tiny edge Tag " + std::to_string(edge->queryId()) + " YB-Id " +
+                                     std::to_string(l1) + " " + c.message + " \n";
+        EXPECT_NE(channel1().find(expected), std::string::npos) << channel1();
+    }
+}
+
+}  // namespace
