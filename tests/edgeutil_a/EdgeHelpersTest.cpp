@@ -261,7 +261,7 @@ TEST(EdgeHelpers, CollapseKeptWhereAFaceAroundTheMergedVertexIsMeshed)
     EXPECT_EQ(edge.shortStatus, -1);
 
     // The start node merged into the end node, a face around it meshed.
-    startNode.setMasterNode(&endNode);
+    startNode.setMasterScarNode(&endNode);
     edge.shortStatus = 1;
     face.meshed = true;
     EXPECT_EQ(CUtilMeshEdge::confirmCollapsedEdge(&edge), 0);
@@ -274,7 +274,7 @@ TEST(EdgeHelpers, CollapseKeptWhereAFaceAroundTheMergedVertexIsMeshed)
     EXPECT_EQ(CUtilMeshEdge::confirmCollapsedEdge(&edge), 0);
     EXPECT_EQ(edge.shortStatus, -1);
     EXPECT_FALSE(edge.meshed);
-    startNode.setMasterNode(nullptr);
+    startNode.setMasterScarNode(nullptr);
     CFeWorkSpace::deleteInstance();
 }
 

@@ -588,9 +588,9 @@ int CUtilMeshEdge::confirmCollapsedEdge(IMeshEdge* edge)
     if (!startNode || !endNode)
         return 0;
     IMeshVertex* merged = nullptr;
-    if (startNode->queryMasterNode() == endNode)
+    if (startNode->queryMasterScarNode() == endNode)
         merged = s;
-    else if (endNode->queryMasterNode() == startNode)
+    else if (endNode->queryMasterScarNode() == startNode)
         merged = e;
     if (merged) {
         for (IMeshFace* face : facesAround(merged))
