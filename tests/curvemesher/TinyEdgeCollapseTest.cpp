@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CUtilMeshEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshVertex.h"
 #include "INode.h"
-#include "MeshGeometryTestBase.h"
+#include "ReportCaptureTestBase.h"
 #include "qorCurveFreeMesher.h"
 #include "qorReportChannels.h"
 
@@ -21,28 +20,12 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-class TinyEdgeCollapseTest : public MeshGeometryTestBase {
+class TinyEdgeCollapseTest : public ReportCaptureTestBase {
 protected:
     void SetUp() override
     {
-        m_zDir = qortest::freshTempDir();
-        setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
-        MeshGeometryTestBase::SetUp();
+        ReportCaptureTestBase::SetUp();
         host.meshOptions.on_querySmallFeatureFactor = [] { return 0.5; };
-    }
-    void TearDown() override
-    {
-        MeshGeometryTestBase::TearDown();
-        qorLogReset();
-        unsetenv("QOR_REPORT");
-    }
-
-    std::string channel1()
-    {
-        const char* name = qorLogFileName(1);
-        EXPECT_NE(name, nullptr);
-        qorLogClose(1);
-        return name ? qortest::readWholeFile(name) : std::string();
     }
 
     static std::vector<INode*> chain(IMeshEdge* edge)
@@ -51,8 +34,6 @@ protected:
         edge->queryNodeChain(nodes);
         return nodes;
     }
-
-    std::filesystem::path m_zDir;
 };
 
 qorCurveFreeMesher& mesher() { return *qorMeshToolFactory::getInstance()->get1DMesher(0); }

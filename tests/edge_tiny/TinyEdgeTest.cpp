@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CMeshEdge.h"
 #include "CUtilMeshEdge.h"
 #include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
 #include "INode.h"
-#include "MeshGeometryTestBase.h"
+#include "ReportCaptureTestBase.h"
 #include "qorReportChannels.h"
 #include "qorVolumeMesherOptions.h"
 
@@ -23,29 +22,8 @@ namespace {
 
 constexpr int kTinyFlag = CUtilMeshEdge::ET_TINY_TOPO_FEATURE;
 
-class TinyEdgeTest : public MeshGeometryTestBase {
+class TinyEdgeTest : public ReportCaptureTestBase {
 protected:
-    void SetUp() override
-    {
-        m_zDir = qortest::freshTempDir();
-        setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
-        MeshGeometryTestBase::SetUp();
-    }
-    void TearDown() override
-    {
-        MeshGeometryTestBase::TearDown();
-        qorLogReset();
-        unsetenv("QOR_REPORT");
-    }
-
-    // What report channel 1 received so far (the channel is closed).
-    std::string channel1()
-    {
-        const char* name = qorLogFileName(1);
-        EXPECT_NE(name, nullptr);
-        qorLogClose(1);
-        return name ? qortest::readWholeFile(name) : std::string();
-    }
 
     // A model of one straight edge from the origin along x; answers its
     // mesh edge.
@@ -99,7 +77,6 @@ protected:
         ASSERT_TRUE(face->isMeshed());
     }
 
-    std::filesystem::path m_zDir;
     IMeshFace* face = nullptr;
     INode* startNode = nullptr;
     INode* endNode = nullptr;
