@@ -141,16 +141,6 @@ void qorCurveFreeMesher::releaseInstance()
     g_pzInstance = nullptr;
 }
 
-int qorCurveFreeMesher::meshWithDensity(IMeshEdge* /*edge*/, QOR_TzEdgeDensityData* /*record*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorCurveFreeMesher::mesh(IMeshEdge* /*edge*/, const std::vector<QOR_TzEdgeSection>& /*sections*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorCurveFreeMesher::meshEdges(int count, IMeshEdge** edges)
 {
     int status = 0;
@@ -535,26 +525,6 @@ int qorCurveFreeMesher::copyMasterMesh(IMeshEdge* edge, bool skipMidSideNodes)
         REPORT_FATAL_ERROR(kMeshTag, 1, hostId, 3);
         return 1;
     }
-}
-
-int qorCurveFreeMesher::placeNodesAtParameters(IMeshEdge* /*edge*/, int* /*n*/, double* /*t*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorCurveFreeMesher::meshByCountOrFirstLength(IMeshEdge* /*edge*/, QOR_TzEdgeDensityData* /*record*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* /*edge*/, QOR_TzEdgeDensityData* /*record*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* /*edge*/, QOR_TzEdgeDensityData* /*record*/)
-{
-    QOR_NOT_YET_BUILT();
 }
 
 int qorCurveFreeMesher::distributeCounts(int* total, int* segmentCount, double* segmentEnds, int* counts)

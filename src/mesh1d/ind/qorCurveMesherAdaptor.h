@@ -8,12 +8,19 @@
 
 #include "qor/qor_records.h"
 
+class IMeshEdge;
+
 namespace qorCurveMesherAdaptor {
 
 int mesh(int count, int* edgeIds);
 int meshFaceEdges(int count, int* faceIds);
 int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density);
 int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections);
+
+// Turns the host's local sizes at the edges' vertices and hard points into
+// sized virtual vertices on the edges around them.  *seeded (may be null)
+// tells whether any local size was met.  0, or the error code that ended it.
+int seedLocalSizePoints(int count, IMeshEdge** edges, bool* seeded);
 
 }  // namespace qorCurveMesherAdaptor
 
