@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
 #include "CMeshEdge.h"
+#include "ERROR_assertion.h"
 #include "IEdge.h"
 #include "IMeshVertex.h"
 #include "INode.h"
@@ -473,7 +475,12 @@ TEST_F(EdgeDensityTest, PlacementNeedsTwoParameters)
     IMeshEdge* edge = meshEdge(kBottom);
     double t[2] = {0.0, 1.0};
     int one = 1;
+    // Under checking the short list is reported as a failed assertion.
+    MACH_set_checking_level(1);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(mesher().placeNodesAtParameters(edge, &one, t), 1);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("nElems >= 1"), std::string::npos);
+    MACH_set_checking_level(0);
     EXPECT_EQ(edge->queryNumOwnNodes(), 0);
     EXPECT_EQ(edge->queryStartVertex()->queryNode(), nullptr);
     int two = 2;
