@@ -501,6 +501,9 @@ TEST_F(CurveMesherTest, OperationsOfTheNextBuildsAreGaps)
     int n = 2;
     double t[2] = {0.0, 1.0};
     for (int which = 0; which < 3; ++which) {
+        // Meshing by sections is built (tests/edge_sections).
+        if (which == 1)
+            continue;
         try {
             if (which == 0)
                 mesher().meshWithDensity(edge, nullptr);
