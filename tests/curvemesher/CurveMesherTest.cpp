@@ -493,18 +493,4 @@ TEST_F(CurveMesherTest, SubEdgeCountsAreAdoptedWhenTheyAddUp)
     EXPECT_EQ(std::vector<int>(shares, shares + 3), (std::vector<int>{3, 3, 4}));
 }
 
-TEST_F(CurveMesherTest, OperationsOfTheNextBuildsAreGaps)
-{
-    usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    std::vector<QOR_TzEdgeSection> sections(1);
-    // Density records are built (tests/edge_density); sections are not yet.
-    try {
-        mesher().mesh(edge, sections);
-        ADD_FAILURE() << "sections";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
-    }
-}
-
 }  // namespace

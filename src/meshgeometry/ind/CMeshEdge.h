@@ -430,6 +430,11 @@ private:
     void matchFrozenEdge(IMeshEdge* other, int frozenId);
     void setFrozenMidNodes(int count, const int* nodeIds, int order, int meshingMode);
     // [/frozen: private]
+
+public:
+    // ---- the host's own sections: the host interface gives no sections
+    int queryNumSections() override { return 0; }
+    int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }
 };
 
 #endif

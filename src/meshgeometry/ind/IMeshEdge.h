@@ -299,6 +299,10 @@ public:
     virtual bool isBoxSide() { QOR_NOT_YET_BUILT(); }
     virtual void setStartVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
     virtual void setEndVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    // ---- the host's own sections of the edge
+    virtual int queryNumSections() { QOR_NOT_YET_BUILT(); }
+    // Appends the sections to *out; their number.
+    virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
