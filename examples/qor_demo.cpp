@@ -9,7 +9,9 @@
 // functions instead (shown at the end).
 #include <cinttypes>
 #include <cstdio>
+#include <vector>
 
+#include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "qor/qor.h"
 
@@ -27,6 +29,39 @@ int countMembers(const MeshGeomSupportServices& services)
 }
 
 }  // namespace
+
+// Edge meshing: the host's plate with a circular hole (10 x 10, hole of
+// radius 2) at face size 1.0; its edges are meshed through the flat
+// interface and read back through the driver's edge node queries.
+int meshPlateEdges()
+{
+    qorhost::ReferenceHost host;
+    const qorhost::ReferenceGeometry plate = qorhost::ReferenceGeometry::plateWithCircularHole();
+    plate.install(host);
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        *size = 1.0;
+        return 0;
+    };
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    MeshGeomSupportServices services = host.services();
+    MeshDriverQOR* driver = CreateMeshDriver(&services);
+    if (driver == nullptr)
+        return 1;
+
+    int faceIds[1] = {plate.faces().front().id};
+    const int code = qorMeshFaceEdges(1, faceIds);
+    std::printf("qorMeshFaceEdges on the plate with a hole: %d (%s)\n", code, qorDecodeError(code));
+    for (const auto& edge : plate.edges()) {
+        const int upper = driver->queryNumEdgeNodes(edge.id);
+        std::vector<int> ids(upper > 0 ? static_cast<size_t>(upper) : 0u);
+        std::vector<double> xyz(3 * ids.size());
+        std::vector<int> hardPoints(ids.size());
+        const int nodes = upper > 0 ? driver->queryEdgeNodes(edge.id, ids.data(), xyz.data(), hardPoints.data()) : 0;
+        std::printf("  edge %d (%s): %d nodes\n", edge.id, edge.arc ? "circle" : "side", nodes);
+    }
+    DestroyMeshDriver();
+    return code == 0 ? 0 : 1;
+}
 
 int main()
 {
@@ -96,5 +131,6 @@ int main()
     const int flatCode = qorMeshFaces(2, faceIds);
     std::printf("qorMeshFaces: %d (%s)\n", flatCode, qorDecodeError(flatCode));
     std::printf("qorEnd: %d\n", qorEnd());
-    return 0;
+
+    return meshPlateEdges();
 }

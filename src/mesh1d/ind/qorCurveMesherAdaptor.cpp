@@ -1,18 +1,176 @@
-// Edge meshing is not part of this build yet: every entry fails with code 3.
+// The layer between the driver's edge-meshing entries and the curve mesher:
+// host ids become mesh entities, local sizes are seeded before meshing,
+// second-order edges get their mid-side nodes, and every failure becomes a
+// reported status.  Only the library's Error (abort, not built) leaves an
+// operation.
 #include "qorCurveMesherAdaptor.h"
 
+#include <algorithm>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "CFemFactory.h"
+#include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "TimerFactory.h"
+#include "qorCurveFreeMesher.h"
+#include "qorElementOrder.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
 #include "qor_error.h"
+
+namespace {
+
+constexpr const char* kMeshTag = "mesh1d/qorCurveMesherAdaptor::mesh";
+constexpr const char* kDensityTag = "mesh1d/qorCurveMesherAdaptor::qorMeshEdgeDensity";
+constexpr const char* kSectionsTag = "mesh1d/qorCurveMesherAdaptor::meshEdgeSections";
+constexpr const char* kFaceEdgesTag = "mesh1d/qorCurveMesherAdaptor::meshFaceEdges";
+constexpr const char* kMidnodesTag = "mesh1d/qorCurveMesherAdaptor::generateMidnodes";
+
+constexpr int kEntityEdge = 3;
+constexpr int kFailed = 1;
+constexpr int kEdgeNotFound = 18;
+constexpr int kLinearMesh = 26;
+constexpr int kNoMemory = 28;
+constexpr int kEdgeNotMeshed = 45;
+constexpr int kLocalLengthMissed = 48;
+// Longest over shortest element of an edge meshed by sections.
+constexpr double kMaxSectionElementRatio = 1000.0;
+
+// Timer slots: the two levels of mesh and of meshFaceEdges time apart.
+qorTimerRecord* g_pzMeshIdsTimer = nullptr;
+qorTimerRecord* g_pzMeshEdgesTimer = nullptr;
+qorTimerRecord* g_pzDensityTimer = nullptr;
+qorTimerRecord* g_pzSectionsTimer = nullptr;
+qorTimerRecord* g_pzFaceIdsTimer = nullptr;
+qorTimerRecord* g_pzFacesTimer = nullptr;
+qorTimerRecord* g_pzMidnodesTimer = nullptr;
+
+// Times one operation; stopped on every way out.
+class TimerScope {
+public:
+    TimerScope(qorTimerRecord** slot, const char* name) : m_ppzSlot(slot) { qorDebugTimerStart(slot, name); }
+    ~TimerScope() { qorDebugTimerStop(*m_ppzSlot); }
+    TimerScope(const TimerScope&) = delete;
+    TimerScope& operator=(const TimerScope&) = delete;
+
+private:
+    qorTimerRecord** m_ppzSlot;
+};
+
+qorCurveFreeMesher* curveMesher()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorCurveFreeMesher* mesher = tools != nullptr ? tools->get1DMesher(0) : nullptr;
+    if (mesher == nullptr)
+        throw kNoMemory;
+    return mesher;
+}
+
+IMeshEdge* findEdge(int hostId)
+{
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    return factory != nullptr ? factory->getMeshEdge(hostId) : nullptr;
+}
+
+// The code of what an operation caught (the library's Error is rethrown by
+// the caller before): integer codes as they are, memory exhaustion 28,
+// anything else 1.
+int codeOfCurrentException()
+{
+    try {
+        throw;
+    } catch (int code) {
+        return code;
+    } catch (qor_TeGeneralErrorType code) {
+        return static_cast<int>(code);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    } catch (...) {
+        return kFailed;
+    }
+}
+
+// Reports what an operation caught on the entity and answers its code; a
+// caught 0 stays 0 and is not reported.
+int reportCurrentException(const char* tag, int entityId)
+{
+    const int code = codeOfCurrentException();
+    if (code != 0)
+        REPORT_FATAL_ERROR(tag, code, entityId, kEntityEdge);
+    return code;
+}
+
+// True when the mesher left the edge without its mesh; a node-sharing slave
+// has none of its own.
+bool isLeftUnmeshed(IMeshEdge* edge)
+{
+    if (edge == nullptr || edge->isFrozenDataLoaded())
+        return false;
+    return !(edge->hasMasterEdge() && edge->isNodeSharingSlave());
+}
+
+}  // namespace
 
 namespace qorCurveMesherAdaptor {
 
-int mesh(int, int*)
+int mesh(int count, int* edgeIds)
 {
-    QOR_NOT_YET_BUILT();
+    if (count <= 0 || edgeIds == nullptr)
+        return 0;
+    const TimerScope timer(&g_pzMeshIdsTimer, kMeshTag);
+    try {
+        std::vector<IMeshEdge*> edges;
+        edges.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            if (CMeshGeomFactory::getInstance() == nullptr)
+                break;
+            if (IMeshEdge* edge = findEdge(edgeIds[i]))
+                edges.push_back(edge);
+        }
+        int status = 0;
+        if (!edges.empty()) {
+            status = mesh(static_cast<int>(edges.size()), edges.data());
+            if (status != 0)
+                throw status;
+        }
+        return status;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kMeshTag, 0);
+    }
 }
 
-int meshFaceEdges(int, int*)
+int mesh(int count, IMeshEdge** edges)
 {
-    QOR_NOT_YET_BUILT();
+    if (count <= 0 || edges == nullptr)
+        return 0;
+    const TimerScope timer(&g_pzMeshEdgesTimer, kMeshTag);
+    try {
+        qorCurveFreeMesher* mesher = curveMesher();
+        const int seeding = seedLocalSizePoints(count, edges, nullptr);
+        // Each edge that fails is reported by the mesher; what it left
+        // unmeshed is checked below.
+        mesher->meshEdges(count, edges);
+        int status = 0;
+        for (int i = 0; i < count && status == 0; ++i)
+            if (isLeftUnmeshed(edges[i]))
+                status = kEdgeNotMeshed;
+        const int midnodes = generateMidnodes(count, edges);
+        if (status == 0)
+            status = midnodes;
+        // Sizes that could not be seeded are a failure of the run too.
+        if (status == 0)
+            status = seeding;
+        return status;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kMeshTag, 0);
+    }
 }
 
 int qorMeshEdgeDensity(int, QOR_TzEdgeDensityData*)
@@ -23,6 +181,101 @@ int qorMeshEdgeDensity(int, QOR_TzEdgeDensityData*)
 int meshEdgeSections(int, const std::vector<QOR_TzEdgeSection>&)
 {
     QOR_NOT_YET_BUILT();
+}
+
+int meshFaceEdges(int count, int* faceIds)
+{
+    if (count <= 0 || faceIds == nullptr)
+        return 0;
+    const TimerScope timer(&g_pzFaceIdsTimer, kFaceEdgesTag);
+    try {
+        std::vector<IMeshFace*> faces;
+        faces.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+            IMeshFace* face = factory != nullptr ? factory->getMeshSurface(faceIds[i], 0, 0) : nullptr;
+            if (face != nullptr)
+                faces.push_back(face);
+        }
+        CFemFactory::getInstance()->forgetRememberedElementEdges();
+        if (!faces.empty()) {
+            const int status = meshFaceEdges(static_cast<int>(faces.size()), faces.data());
+            if (status != 0)
+                throw status;
+        }
+        return 0;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kFaceEdgesTag, 0);
+    }
+}
+
+int meshFaceEdges(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    const TimerScope timer(&g_pzFacesTimer, kFaceEdgesTag);
+    try {
+        size_t total = 0;
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr)
+                total += static_cast<size_t>(std::max(faces[i]->queryNumEdges(), 0));
+        std::vector<IMeshEdge*> edges(total, nullptr);
+        // Each edge once, in ascending workspace id.
+        MeshEdgeIdSet distinct;
+        for (int i = 0; i < count; ++i) {
+            if (faces[i] == nullptr || faces[i]->queryNumEdges() <= 0)
+                continue;
+            const int n = faces[i]->getEdges(edges.data());
+            for (int k = 0; k < n; ++k)
+                if (edges[static_cast<size_t>(k)] != nullptr)
+                    distinct.insert(edges[static_cast<size_t>(k)]);
+        }
+        edges.assign(distinct.begin(), distinct.end());
+        distinct.clear();
+        if (edges.empty())
+            return 0;
+        return curveMesher()->meshEdges(static_cast<int>(edges.size()), edges.data());
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kFaceEdgesTag, 0);
+    }
+}
+
+int generateMidnodes(int count, IMeshEdge** edges)
+{
+    if (edges == nullptr)
+        return 0;
+    const TimerScope timer(&g_pzMidnodesTimer, kMidnodesTag);
+    try {
+        // The first edge's order decides for the whole list.
+        if (edges[0] != nullptr && edges[0]->queryElementOrder() != 2)
+            return 0;
+        qorElementOrder order;
+        const int code = order.modifyEdgeElementOrder(count, edges);
+        if (code == 0 || code == kLinearMesh)
+            return 0;
+        REPORT_FATAL_ERROR(kMidnodesTag, code, 0, -1);
+        return code;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        if (code == 0 || code == kLinearMesh)
+            return 0;
+        REPORT_FATAL_ERROR(kMidnodesTag, code, 0, kEntityEdge);
+        return code;
+    } catch (qor_TeGeneralErrorType code) {
+        REPORT_FATAL_ERROR(kMidnodesTag, static_cast<int>(code), 0, kEntityEdge);
+        return static_cast<int>(code);
+    } catch (const std::bad_alloc&) {
+        REPORT_FATAL_ERROR(kMidnodesTag, kNoMemory, 0, kEntityEdge);
+        return kNoMemory;
+    } catch (...) {
+        REPORT_FATAL_ERROR("Failed to generate mid nodes", kFailed, 0, kEntityEdge);
+        return kFailed;
+    }
 }
 
 }  // namespace qorCurveMesherAdaptor

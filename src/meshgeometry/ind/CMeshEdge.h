@@ -443,6 +443,10 @@ public:
     }
     const std::vector<IMeshEdge*>& querySubEdgeList() const { return m_zSubEdges; }
     void clearSubEdgeList() { m_zSubEdges.clear(); }
+
+    // ---- the host's own sections: the host interface gives no sections
+    int queryNumSections() override { return 0; }
+    int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "qor/qor_records.h"
 #include "qor_error.h"
 
 class CurveSizeControl;
@@ -27,12 +28,11 @@ struct qorFreeMatchDefinition;
 
 using HardPointList = std::vector<IHardPoint*, TYX::Memory::SMAlloc<IHardPoint*>>;
 
-// The host's mesh control of an edge: kinds 3 and 6 give an interval count
-// in value, 5 an element size; the three further doubles pass through.
-struct qorMeshControlRecord {
-    int iKind = -1;
-    double dValue = 0.0;
-    double adExtra[3] = {0.0, 0.0, 1.0};
+// The host's mesh control of an edge, its density record: kinds 3 and 6
+// give an interval count in value1, 5 an element size.  Asked with kind -1
+// and the values 0, 0, 0, 1.
+struct qorMeshControlRecord : QOR_TzEdgeDensityData {
+    qorMeshControlRecord() : QOR_TzEdgeDensityData{-1, 0.0, 0.0, 0.0, 1.0} {}
 };
 
 class IMeshEdge {
@@ -299,6 +299,10 @@ public:
     virtual bool isBoxSide() { QOR_NOT_YET_BUILT(); }
     virtual void setStartVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
     virtual void setEndVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    // ---- the host's own sections of the edge
+    virtual int queryNumSections() { QOR_NOT_YET_BUILT(); }
+    // Appends the sections to *out; their number.
+    virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,0 +1,14 @@
+// Mid-side node generation is not part of this build yet: its passes fail
+// with code 3.
+#include "qorElementOrder.h"
+
+#include "qor_error.h"
+
+qorElementOrder::qorElementOrder() = default;
+
+qorElementOrder::~qorElementOrder() = default;
+
+int qorElementOrder::modifyEdgeElementOrder(int, IMeshEdge**)
+{
+    QOR_NOT_YET_BUILT();
+}
