@@ -1,6 +1,9 @@
 #include "CNodeVariants.h"
 
+#include <algorithm>
+
 #include "CFeWorkSpace.h"
+#include "IMeshVertex.h"
 #include "qorGeometryOnFace.h"
 
 CDropMidNode::CDropMidNode(int id, const double* point) : CNode(id, point)
@@ -27,6 +30,17 @@ void AHardPointData::findEntityUseOnFace(std::pair<IMeshEdge*, int>& use, IMeshF
             return;
         }
     }
+}
+
+void AHardPointData::addFlankingPair(IMeshVertex* first, IMeshVertex* second)
+{
+    if (!first || !second)
+        return;
+    const int a = first->queryId();
+    const int b = second->queryId();
+    const std::pair<int, int> pair = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+    if (std::find(m_zFlankingPairs.begin(), m_zFlankingPairs.end(), pair) == m_zFlankingPairs.end())
+        m_zFlankingPairs.push_back(pair);
 }
 
 CHardPoint::CHardPoint(int hardPointId, int hostId, int nodeId, const double* point)

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "CNode.h"
 #include "IHardPoint.h"
@@ -36,11 +38,15 @@ public:
     int queryAppId() const override { return m_iHostId; }
     void addEntityUse(IMeshEdge* entity, int value) override;
     void findEntityUseOnFace(std::pair<IMeshEdge*, int>& use, IMeshFace* face) const override;
+    void addFlankingPair(IMeshVertex* first, IMeshVertex* second) override;
+    // Beyond the interface: the stored pairs of vertex ids, in the order added.
+    const std::vector<std::pair<int, int>>& queryFlankingPairs() const { return m_zFlankingPairs; }
 
 private:
     int m_iHardPointId;
     int m_iHostId;
     std::map<IMeshEdge*, int, std::less<IMeshEdge*>, TYX::Memory::SMAlloc<std::pair<IMeshEdge* const, int>>> m_zEntityUses;
+    std::vector<std::pair<int, int>> m_zFlankingPairs;
 };
 
 class CHardPoint : public AHardPointData, public CNode {

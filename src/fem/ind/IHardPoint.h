@@ -8,6 +8,7 @@
 
 class IMeshEdge;
 class IMeshFace;
+class IMeshVertex;
 
 class IHardPoint {
 public:
@@ -20,6 +21,11 @@ public:
     // The first recorded entity (in address order) that lies on the face
     // other than through its node, with its value; (null, 0) when none.
     virtual void findEntityUseOnFace(std::pair<IMeshEdge*, int>& use, IMeshFace* face) const = 0;
+
+    // Flanking pairs: the two vertices placed at the influence distance of
+    // the point's local size on either side of it on one face.  Stored as
+    // ids, smaller first, each pair once; nothing when either is null.
+    virtual void addFlankingPair(IMeshVertex* first, IMeshVertex* second) = 0;
 };
 
 #endif

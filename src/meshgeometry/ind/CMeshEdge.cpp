@@ -7,6 +7,7 @@
 #include "CAppWorkSpace.h"
 #include "CGeomFactory.h"
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshEdge.h"
 #include "CurveSizeControl.h"
 #include "IEdge.h"
 #include "IElement.h"
@@ -71,8 +72,8 @@ CMeshEdge::~CMeshEdge()
     delete[] m_pGradingPositions;
     delete[] m_pGradingSizes;
     ::operator delete(m_pFaceUseRecords);
-    // Sub-edges are made only by splitting, which this build does not do;
-    // the list is released with the edge.
+    // The pieces of a split edge go with it; their vertices stay.
+    CUtilMeshEdge::deleteSubEdges(this, false);
     std::vector<qorBoundingVolumeData>().swap(m_zBoundingVolumes);
     std::vector<qorFreeMatchDefinition>().swap(m_zMatchDefinitions);
     std::vector<ISuperMeshEdge*>().swap(m_zSuperEdges);

@@ -7,6 +7,7 @@
 #ifndef CMESHEDGE_H
 #define CMESHEDGE_H
 
+#include <algorithm>
 #include <vector>
 
 #include "AMeshGeometry.h"
@@ -431,7 +432,18 @@ private:
     void setFrozenMidNodes(int count, const int* nodeIds, int order, int meshingMode);
     // [/frozen: private]
 
+    // Sub-edge list: the pieces of a split edge, in order (made, deleted and
+    // detached by CUtilMeshEdge).
 public:
+    void appendSubEdge(IMeshEdge* piece) { m_zSubEdges.push_back(piece); }
+    // Removes every occurrence of the piece, keeping the others' order.
+    void removeSubEdge(IMeshEdge* piece)
+    {
+        m_zSubEdges.erase(std::remove(m_zSubEdges.begin(), m_zSubEdges.end(), piece), m_zSubEdges.end());
+    }
+    const std::vector<IMeshEdge*>& querySubEdgeList() const { return m_zSubEdges; }
+    void clearSubEdgeList() { m_zSubEdges.clear(); }
+
     // ---- the host's own sections: the host interface gives no sections
     int queryNumSections() override { return 0; }
     int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }

@@ -15,14 +15,6 @@ bool CUtilMeshEdge::isShort(const IMeshEdge* edge)
     return edge != nullptr && edge->queryShortEdgeStatus() == 1;
 }
 
-int CUtilMeshEdge::splitEdgeAtSoftPoints(IMeshEdge* edge)
-{
-    if (edge == nullptr || edge->isFrozen() || isShort(edge) || edge->queryNumSubEdges() > 1 ||
-        edge->queryNumSoftPoints() <= 0)
-        return 0;
-    QOR_NOT_YET_BUILT();
-}
-
 namespace {
 
 // Whether the start node is kept when the tiny edge collapses (else the

@@ -101,9 +101,9 @@ public:
     // Keeps (marks meshed) or undoes (status -1) the collapse of a tiny
     // edge; always 0.
     static int confirmCollapsedEdge(IMeshEdge* edge);
-    // Splits the edge into sub-edges at its soft points; frozen, short and
-    // already split edges and edges without soft points are left alone.
-    // The split itself is not built yet (code 3).
+    // Splits the edge into sub-edges at its soft points; frozen, meshed,
+    // short and already split edges and edges without soft points are left
+    // alone.  A failed split is undone.  Always 0.
     static int splitEdgeAtSoftPoints(IMeshEdge* edge);
     // Collapses a tiny edge: marks it short (status 1) and links one vertex
     // node to the other as its partner, rewiring the dropped node's elements
@@ -186,6 +186,15 @@ public:
     // 0 when done or not applicable; 1 without size control or after an
     // integer error.
     static int refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, double** parameters, double** sizes);
+
+    // Sub-edge lists (of a CMeshEdge; other edges are left unchanged).
+    // Deletes the pieces of a split edge and empties its list; with
+    // deleteVertices the pieces' interior vertices leave the mesh database
+    // and are deleted too (never the edge's own end vertices).
+    static void deleteSubEdges(IMeshEdge* edge, bool deleteVertices);
+    static void appendSubEdge(IMeshEdge* edge, IMeshEdge* piece);
+    // Takes every occurrence of the piece out of its parent's list.
+    static void detachSubEdge(IMeshEdge* piece);
 };
 
 #endif

@@ -1,0 +1,304 @@
+// Sub-edge: its parameter range on the parent, points at its parameters
+// and the projection of points onto its stretch of the parent.
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "CMeshEdgeProjectPoint.h"
+#include "CMeshSubEdge.h"
+#include "IEdge.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "sizeGeometryRoutines.h"
+
+namespace {
+
+constexpr double kDegenerateLength = 1e-15;
+
+double distance3(const double* a, const double* b)
+{
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void copy3(double* to, const double* from)
+{
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+// The edge parameter of a vertex's node (-1 without a node or parameter).
+double nodeParameter(IMeshVertex* vertex)
+{
+    INode* node = vertex ? vertex->queryNode() : nullptr;
+    if (node == nullptr)
+        return -1.0;
+    const double t = node->queryThirdSize();
+    return t == DBL_MAX ? -1.0 : t;
+}
+
+// The parent's tessellation points (three doubles each); their number.
+int readTessellation(IMeshEdge& edge, std::vector<double>& xyz)
+{
+    const int n = edge.queryNumTessPoints();
+    if (n <= 0) {
+        xyz.clear();
+        return n;
+    }
+    std::vector<int> ids(static_cast<size_t>(n), 0);
+    xyz.assign(3 * static_cast<size_t>(n), 0.0);
+    edge.getTessPoints(ids.data(), xyz.data());
+    return n;
+}
+
+}  // namespace
+
+// ---- parameter range
+
+void CMeshSubEdge::queryParameterRange(double* range)
+{
+    if (!(m_adRange[0] >= 0.0 && m_adRange[1] >= 0.0) && m_pParent && m_pStartVertex && m_pEndVertex) {
+        IMeshVertex* parentStart = m_pParent->queryStartVertex();
+        IMeshVertex* parentEnd = m_pParent->queryEndVertex();
+        if (m_pStartVertex == parentStart)
+            m_adRange[0] = 0.0;
+        else if (m_pStartVertex == parentEnd)
+            m_adRange[0] = 1.0;
+        else
+            m_adRange[0] = nodeParameter(m_pStartVertex);
+        if (m_pEndVertex == parentEnd)
+            m_adRange[1] = 1.0;
+        else if (m_pEndVertex == parentStart)
+            m_adRange[1] = 0.0;
+        else
+            m_adRange[1] = nodeParameter(m_pEndVertex);
+    }
+    range[0] = m_adRange[0];
+    range[1] = m_adRange[1];
+}
+
+void CMeshSubEdge::setParameterRange(const double* range)
+{
+    m_adRange[0] = range[0];
+    m_adRange[1] = range[1];
+}
+
+// ---- point at a parameter
+
+double CMeshSubEdge::parentParameterOf(IMeshVertex* vertex)
+{
+    IMeshEdge& edge = parent();
+    double xyz[3] = {0.0, 0.0, 0.0};
+    vertex->queryCoordinates(xyz);
+    double t = 0.0;
+    if (vertex->isVirtual()) {
+        INode* node = vertex->queryNode();
+        if (node && node->queryGeometry() == dynamic_cast<IMeshGeometry*>(&edge))
+            t = node->queryThirdSize();
+        if (t > 0.0 && t != DBL_MAX)
+            return t;
+        t = 0.0;
+        if (IEdge* geometry = edge.queryGeomEdge())
+            geometry->queryParameterAtPoint(xyz, &t);
+        edge.projectPointOnEdge(xyz, nullptr, &t, nullptr, false);
+        return t;
+    }
+    if (IEdge* geometry = edge.queryGeomEdge())
+        geometry->queryParameterAtPoint(xyz, &t);
+    return t;
+}
+
+int CMeshSubEdge::queryPointAtParameter(double t, double* xyz)
+{
+    if (m_pParent == nullptr || m_pStartVertex == nullptr || m_pEndVertex == nullptr)
+        return 0;
+    IMeshEdge& edge = parent();
+    double g = parentParameterOf(m_pStartVertex);
+    double f = parentParameterOf(m_pEndVertex);
+    if (edge.isClosed() && (g == 0.0 || f == 0.0)) {
+        // A piece ending at the seam: which side of it the piece lies on.
+        if (m_dSplitParameter > 0.0 && m_dSplitParameter != 0.5) {
+            if (m_dSplitParameter > 0.5) {
+                if (f == 0.0)
+                    f = 1.0;
+                else
+                    g = 1.0;
+            }
+        } else {
+            double a[3] = {0.0, 0.0, 0.0};
+            double b[3] = {0.0, 0.0, 0.0};
+            m_pStartVertex->queryCoordinates(a);
+            m_pEndVertex->queryCoordinates(b);
+            if (f == 0.0)
+                std::swap(a, b);
+            const double p[3] = {(1.0 - t) * a[0] + t * b[0], (1.0 - t) * a[1] + t * b[1],
+                                 (1.0 - t) * a[2] + t * b[2]};
+            double l = 0.0;
+            edge.projectPointOnEdge(p, nullptr, &l, nullptr, false);
+            if (f == 0.0 && g <= l)
+                f = 1.0;
+            else if (g == 0.0 && f <= l)
+                g = 1.0;
+        }
+    }
+    return edge.queryPointAtParameter(g + (f - g) * t, xyz);
+}
+
+// ---- projection onto the piece
+
+int CMeshSubEdge::projectPointOnEdge(const double* p, double* closest, double* t, double* dist, bool /*withVertices*/)
+{
+    double closestOut[3] = {0.0, 0.0, 0.0}, tOut = 0.0, distOut = 0.0;
+    auto give = [&]() {
+        if (closest)
+            copy3(closest, closestOut);
+        if (t)
+            *t = tOut;
+        if (dist)
+            *dist = distOut;
+    };
+    IMeshEdge& edge = parent();
+    double range[2] = {0.0, 1.0};
+    queryParameterRange(range);
+    std::vector<double> tess;
+    const int n = readTessellation(edge, tess);
+    IEdge* geometry = edge.queryGeomEdge();
+    if (n <= 0 || geometry == nullptr) {
+        give();
+        return n;
+    }
+    const double length = geometry->queryLength();
+    if (length < kDegenerateLength) {
+        copy3(closestOut, tess.data());
+        distOut = distance3(p, tess.data());
+        give();
+        return n;
+    }
+    bool hit = false;
+    double accumulated = 0.0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const double* a = tess.data() + 3 * k;
+        const double* b = a + 3;
+        const double segment = distance3(a, b);
+        double foot[3], s = 0.0, d = 0.0;
+        projectPointOnSegment3D(p, a, b, foot, &s, &d);
+        // The foot must lie on the segment and, along the parent, within
+        // the piece.
+        const double global = (accumulated + s * segment) / length;
+        if (s >= 0.0 && s <= 1.0 && global >= range[0] && global <= range[1] && (!hit || d < distOut)) {
+            hit = true;
+            distOut = d;
+            tOut = global;
+            copy3(closestOut, foot);
+        }
+        accumulated += segment;
+    }
+    if (!hit) {
+        // The nearer end of the piece (its end on a tie).
+        double a[3] = {0.0, 0.0, 0.0};
+        double b[3] = {0.0, 0.0, 0.0};
+        edge.queryPointAtParameter(range[0], a);
+        edge.queryPointAtParameter(range[1], b);
+        const double da = distance3(p, a);
+        const double db = distance3(p, b);
+        const bool toEnd = db <= da;
+        copy3(closestOut, toEnd ? b : a);
+        tOut = toEnd ? range[1] : range[0];
+        distOut = toEnd ? db : da;
+    }
+    give();
+    return n;
+}
+
+void CMeshSubEdge::projectPoint(int count, const double (*in)[3], double (*closest)[3], double* t, double* dist)
+{
+    if (count < 1)
+        throw CMeshEdge_ProjectPoint_NoPoints;
+    if (!in || !closest || !t || !dist)
+        throw CMeshEdge_ProjectPoint_NullArgument;
+    IMeshEdge& edge = parent();
+    IEdge* geometry = edge.queryGeomEdge();
+    if (geometry == nullptr)
+        throw CMeshEdge_ProjectPoint_NoGeomEdge;
+    std::vector<double> tess;
+    const int n = readTessellation(edge, tess);
+    if (n <= 0)
+        throw CMeshEdge_ProjectPoint_NoTessPoints;
+    if (n == 1)
+        throw CMeshEdge_ProjectPoint_SingleTessPoint;
+    for (int j = 0; j < count; ++j) {
+        closest[j][0] = closest[j][1] = closest[j][2] = 0.0;
+        t[j] = 0.0;
+        dist[j] = 0.0;
+    }
+    const double length = geometry->queryLength();
+    if (length < kDegenerateLength) {
+        for (int j = 0; j < count; ++j) {
+            copy3(closest[j], tess.data());
+            dist[j] = distance3(in[j], tess.data());
+        }
+        return;
+    }
+    double range[2] = {0.0, 1.0};
+    queryParameterRange(range);
+    const int last = n - 1;
+    for (int j = 0; j < count; ++j) {
+        const double* q = in[j];
+        bool hit = false;
+        double bestT = 0.0, bestDist = 0.0, bestFoot[3] = {0.0, 0.0, 0.0};
+        // End candidates: before the parent's first segment for the first
+        // point, beyond its last one for the last point.
+        bool hasStart = false, hasEnd = false;
+        double startDist = 0.0, endDist = 0.0, startFoot[3] = {0.0, 0.0, 0.0}, endFoot[3] = {0.0, 0.0, 0.0};
+        double accumulated = 0.0;
+        for (int k = 0; k < last; ++k) {
+            const double* a = tess.data() + 3 * k;
+            const double* b = a + 3;
+            const double segment = distance3(a, b);
+            double foot[3], s = 0.0, d = 0.0;
+            projectPointOnSegment3D(q, a, b, foot, &s, &d);
+            if (j == 0 && k == 0 && s < 0.0) {
+                hasStart = true;
+                startDist = d;
+                copy3(startFoot, foot);
+            }
+            if (j == count - 1 && k == last - 1 && s > 1.0) {
+                hasEnd = true;
+                endDist = d;
+                copy3(endFoot, foot);
+            }
+            const double global = (accumulated + s * segment) / length;
+            if (s >= 0.0 && s <= 1.0 && global >= range[0] && global <= range[1] && (!hit || d < bestDist)) {
+                hit = true;
+                bestDist = d;
+                bestT = global;
+                copy3(bestFoot, foot);
+            }
+            accumulated += segment;
+        }
+        if (hit) {
+            if (hasStart && startDist <= bestDist) {
+                copy3(closest[j], startFoot);
+                t[j] = 0.0;
+                dist[j] = startDist;
+            } else if (hasEnd && endDist <= bestDist) {
+                copy3(closest[j], endFoot);
+                t[j] = 1.0;
+                dist[j] = endDist;
+            } else {
+                copy3(closest[j], bestFoot);
+                t[j] = bestT;
+                dist[j] = bestDist;
+            }
+            continue;
+        }
+        const double d0 = distance3(q, tess.data());
+        const double d1 = distance3(q, tess.data() + 3 * last);
+        const bool toEnd = d1 <= d0;
+        copy3(closest[j], tess.data() + 3 * (toEnd ? last : 0));
+        t[j] = toEnd ? 1.0 : 0.0;
+        dist[j] = toEnd ? d1 : d0;
+    }
+}
