@@ -170,10 +170,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"meshEdges", [&] { return d->meshEdges(1, aiIds); }},
-        {"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }},
-        {"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }},
-        {"meshEdgeSections", [&] { return d->meshEdgeSections(1, zSections); }},
         {"meshLoops (triples)", [&] { return d->meshLoops(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
         {"meshLoops (flat)", [&] { return d->meshLoops(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 1, 4); }},
         {"meshLoopsWithNormals", [&] { return d->meshLoopsWithNormals(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
@@ -209,6 +205,12 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         EXPECT_EQ(iCode, 3);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
+    // Edge meshing is built: ids the host has no entity for mesh nothing,
+    // and the one-edge entries answer 18 "Edge not found".
+    EXPECT_EQ(d->meshEdges(1, aiIds), 0);
+    EXPECT_EQ(d->meshFaceEdges(1, aiIds), 0);
+    EXPECT_EQ(d->meshEdgeDensity(1, nullptr), 18);
+    EXPECT_EQ(d->meshEdgeSections(1, zSections), 18);
 }
 
 TEST_F(DriverFrames, QualityEvaluationRefusesElementsOfUnknownNodes)
