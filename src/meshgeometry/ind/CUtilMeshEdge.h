@@ -186,6 +186,15 @@ public:
     // 0 when done or not applicable; 1 without size control or after an
     // integer error.
     static int refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, double** parameters, double** sizes);
+
+    // Mesh transfer between matched edges.
+
+    // Copies the nodes of the meshed source onto the target (same or
+    // opposite direction), gives the target locked element edges (with
+    // mid-nodes when it is quadratic) and marks it meshed.  0; 1 when the
+    // source is not meshed (nothing is made); an integer error code of a
+    // called operation otherwise.
+    static int DuplicateNodesOnFreeMatchedEdge(IMeshEdge* source, IMeshEdge* target, bool sameDirection);
 };
 
 #endif
