@@ -73,8 +73,19 @@ typedef struct QOR_TzElementQualityCorrectionOption {
 } QOR_TzElementQualityCorrectionOption;
 
 /* Records whose fields belong with the meshers that read them. */
-struct QOR_TzEdgeDensityData;
-typedef struct QOR_TzEdgeDensityData QOR_TzEdgeDensityData;
+
+/* Node distribution of one edge: type picks the distribution (0 count and
+ * growth ratio, 1 the geometry edge's own, 2 first and last length, 3 and 7
+ * start and end size, 4 end and middle length, 5 element size, 6 element
+ * count); the values are read as the type says.  The host fills the same
+ * record when it gives an edge its mesh control. */
+typedef struct QOR_TzEdgeDensityData {
+    int32_t type;
+    double value1;
+    double value2;
+    double value3;
+    double value4;
+} QOR_TzEdgeDensityData;
 
 QOR_END_C
 

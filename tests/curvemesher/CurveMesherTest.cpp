@@ -498,20 +498,12 @@ TEST_F(CurveMesherTest, OperationsOfTheNextBuildsAreGaps)
     usePlate();
     IMeshEdge* edge = meshEdge(kBottom);
     std::vector<QOR_TzEdgeSection> sections(1);
-    int n = 2;
-    double t[2] = {0.0, 1.0};
-    for (int which = 0; which < 3; ++which) {
-        try {
-            if (which == 0)
-                mesher().meshWithDensity(edge, nullptr);
-            else if (which == 1)
-                mesher().mesh(edge, sections);
-            else
-                mesher().placeNodesAtParameters(edge, &n, t);
-            ADD_FAILURE() << which;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.queryCode(), 3);
-        }
+    // Density records are built (tests/edge_density); sections are not yet.
+    try {
+        mesher().mesh(edge, sections);
+        ADD_FAILURE() << "sections";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.queryCode(), 3);
     }
 }
 

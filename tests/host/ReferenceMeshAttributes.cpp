@@ -1,10 +1,16 @@
 #include "ReferenceMeshAttributes.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "ReferenceHost.h"
 
 namespace qorhost {
+
+// The host copies its record into the library's edge density record.
+static_assert(sizeof(HostMeshControl) == sizeof(QOR_TzEdgeDensityData));
+static_assert(offsetof(HostMeshControl, value) == offsetof(QOR_TzEdgeDensityData, value1));
+static_assert(offsetof(HostMeshControl, extra) == offsetof(QOR_TzEdgeDensityData, value2));
 
 namespace {
 

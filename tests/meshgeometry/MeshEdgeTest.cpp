@@ -109,9 +109,9 @@ TEST_F(MeshEdgeTest, KeptHostAnswersAreAskedOnce)
         EXPECT_EQ(e->isCollapsible(), 1);
         qorMeshControlRecord record;
         ASSERT_TRUE(e->queryMeshControl(&record));
-        EXPECT_EQ(record.iKind, 3);
-        EXPECT_DOUBLE_EQ(record.dValue, 7.0);
-        EXPECT_DOUBLE_EQ(record.adExtra[2], 1.0);
+        EXPECT_EQ(record.type, 3);
+        EXPECT_DOUBLE_EQ(record.value1, 7.0);
+        EXPECT_DOUBLE_EQ(record.value4, 1.0);
         // A kind other than 5 gives no element size.
         EXPECT_DOUBLE_EQ(e->queryElementSize(), 0.0);
     }

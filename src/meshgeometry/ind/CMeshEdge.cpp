@@ -616,8 +616,8 @@ bool CMeshEdge::queryMeshControl(qorMeshControlRecord* out)
 double CMeshEdge::queryHostElementSize()
 {
     qorMeshControlRecord record;
-    if (queryMeshControl(&record) && record.iKind == 5)
-        return record.dValue;
+    if (queryMeshControl(&record) && record.type == 5)
+        return record.value1;
     return 0.0;
 }
 

@@ -111,11 +111,11 @@ int CMeshEdge::computeIntervals(int* count)
         return 0;
     }
     qorMeshControlRecord control;
-    if (queryMeshControl(&control) && control.iKind >= 0) {
-        if (control.iKind == 3 || control.iKind == 6)
-            *count = truncatedCount(control.dValue);
-        else if (control.iKind == 5 && control.dValue > 0.0)
-            *count = countForSize(queryLength(), control.dValue);
+    if (queryMeshControl(&control) && control.type >= 0) {
+        if (control.type == 3 || control.type == 6)
+            *count = truncatedCount(control.value1);
+        else if (control.type == 5 && control.value1 > 0.0)
+            *count = countForSize(queryLength(), control.value1);
     } else {
         double size = 0.0;
         if (CUtilMeshEdge::getMinAdjacentFaceValue(this, &size) && size > 1e-10)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "qor/qor_records.h"
 #include "qor_error.h"
 
 class CurveSizeControl;
@@ -27,12 +28,11 @@ struct qorFreeMatchDefinition;
 
 using HardPointList = std::vector<IHardPoint*, TYX::Memory::SMAlloc<IHardPoint*>>;
 
-// The host's mesh control of an edge: kinds 3 and 6 give an interval count
-// in value, 5 an element size; the three further doubles pass through.
-struct qorMeshControlRecord {
-    int iKind = -1;
-    double dValue = 0.0;
-    double adExtra[3] = {0.0, 0.0, 1.0};
+// The host's mesh control of an edge, its density record: kinds 3 and 6
+// give an interval count in value1, 5 an element size.  Asked with kind -1
+// and the values 0, 0, 0, 1.
+struct qorMeshControlRecord : QOR_TzEdgeDensityData {
+    qorMeshControlRecord() : QOR_TzEdgeDensityData{-1, 0.0, 0.0, 0.0, 1.0} {}
 };
 
 class IMeshEdge {
