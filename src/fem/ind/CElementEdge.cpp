@@ -1,13 +1,23 @@
 #include "CElementEdge.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
+#include <stdexcept>
+#include <vector>
 
+#include "CFemFactory.h"
 #include "CFeWorkSpace.h"
 #include "ERROR_assertion.h"
+#include "IEdge.h"
 #include "IElement.h"
 #include "IElementFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
 #include "INode.h"
+#include "qorReportChannels.h"
 #include "qor_error.h"
 
 // ---------------------------------------------------------------- locked set
@@ -231,9 +241,147 @@ void CElementEdge::setMidNodeUV(const double* uv)
     m_pdMidNodeUV[1] = uv[1];
 }
 
-INode* CElementEdge::createMidNode(IMeshGeometry* /*geometry*/, int /*straight*/, bool /*place*/)
+namespace {
+
+IMeshVertex* vertexOf(const INode* node)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshGeometry* geometry = node ? node->queryGeometry() : nullptr;
+    return geometry && geometry->queryDimension() == 0 ? dynamic_cast<IMeshVertex*>(geometry) : nullptr;
+}
+
+// 0 or 1 when the node stands for the edge's first or second end vertex
+// (through the vertex nodes, its slave scar node, or the vertex that scar
+// node lies on); -1 when it does not.
+int endIndexOf(INode* node, IMeshVertex* const* ends)
+{
+    INode* scar = node->querySlaveScarNode();
+    for (INode* candidate : {node, scar}) {
+        if (!candidate)
+            continue;
+        for (int k = 0; k < 2; ++k)
+            if (ends[k] && ends[k]->queryNode() == candidate)
+                return k;
+    }
+    if (IMeshVertex* vertex = vertexOf(scar))
+        for (int k = 0; k < 2; ++k)
+            if (ends[k] == vertex)
+                return k;
+    return -1;
+}
+
+// The normalised edge parameter of the mid-point of a and b on the edge
+// (node parameters are kept in the third size); false when the end at a
+// vertex cannot be told apart.
+bool midParameter(IMeshEdge* edge, INode* a, INode* b, double* t)
+{
+    IMeshVertex* va = vertexOf(a);
+    IMeshVertex* vb = vertexOf(b);
+    if (va && vb) {
+        *t = 0.5;
+        return true;
+    }
+    if (!va && !vb) {
+        *t = 0.5 * (a->queryThirdSize() + b->queryThirdSize());
+        return true;
+    }
+    INode* vertexEnd = va ? a : b;
+    IMeshVertex* vertex = va ? va : vb;
+    const double p = (va ? b : a)->queryThirdSize();
+    IMeshVertex* ends[2] = {nullptr, nullptr};
+    edge->queryVertices(ends);
+    double q = 0.0;
+    if (ends[0] == ends[1] || edge->isClosed()) {
+        q = p < 0.5 ? 0.0 : 1.0;
+    } else if (vertex == ends[0]) {
+        q = 0.0;
+    } else if (vertex == ends[1]) {
+        q = 1.0;
+    } else {
+        const int k = endIndexOf(vertexEnd, ends);
+        if (k < 0)
+            return false;
+        q = k;
+    }
+    *t = 0.5 * (p + q);
+    return true;
+}
+
+// Places the mid-node on the curve of the mesh edge.
+void placeOnCurve(IMeshEdge* edge, INode* a, INode* b, INode* mid, int straight)
+{
+    double t = 0.0;
+    if (!midParameter(edge, a, b, &t))
+        return;
+    mid->setThirdSize(t);
+    if (straight != 0)
+        return;
+    // The master of a node-sharing pair: the mid-node takes the mean (u, v)
+    // of its ends on each face of the edge.
+    IMeshEdge* slave = edge->hasSlaveEdge() ? edge->querySlaveEdge() : nullptr;
+    if (slave && slave->isNodeSharingSlave()) {
+        std::vector<IMeshFace*> faces;
+        edge->queryFaces(faces);
+        for (IMeshFace* face : faces) {
+            IMeshGeometry* surface = dynamic_cast<IMeshGeometry*>(face);
+            double ua = 0.0, va = 0.0, ub = 0.0, vb = 0.0;
+            if (surface && a->queryParametricLocation(surface, ua, va) && b->queryParametricLocation(surface, ub, vb))
+                mid->setParametricLocation(surface, 0.5 * (ua + ub), 0.5 * (va + vb));
+        }
+    }
+    if (IEdge* curve = edge->queryGeomEdge()) {
+        double point[3] = {0.0, 0.0, 0.0};
+        if (curve->queryPointAtParameter(t, point) == 0)
+            mid->setCoordinates(point);
+    }
+}
+
+}  // namespace
+
+INode* CElementEdge::createMidNode(IMeshGeometry* geometry, int straight, bool place)
+{
+    if (m_pzMidNode) {
+        // An existing mid-node without an owner joins the face it lies on.
+        if (!m_pzMidNode->isDropMidNode() && !m_pzMidNode->queryGeometry())
+            if (IMeshFace* face = dynamic_cast<IMeshFace*>(geometry)) {
+                face->addNode(m_pzMidNode);
+                IMeshFace* base = face->queryBaseFace();
+                if (base && base != face)
+                    base->addNode(m_pzMidNode);
+            }
+        return m_pzMidNode;
+    }
+    if (!m_pzNodeA || !m_pzNodeB)
+        return nullptr;
+    const int dimension = geometry ? geometry->queryDimension() : -1;
+    // Placement through a face's parameter plane is not in this build.
+    if (place && dimension == 2)
+        QOR_NOT_YET_BUILT();
+
+    double a[3] = {0.0, 0.0, 0.0};
+    double b[3] = {0.0, 0.0, 0.0};
+    m_pzNodeA->queryCoordinates(a);
+    m_pzNodeB->queryCoordinates(b);
+    const double mid[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+    INode* node = nullptr;
+    if (geometry)
+        node = geometry->createNodeAtPoint(mid);
+    else
+        node = CFemFactory::getInstance()->createNodeAtPoint(mid);
+    if (!node)
+        return nullptr;
+    setMidNode(node);
+    if (!place || dimension != 1)
+        return node;
+
+    try {
+        if (IMeshEdge* edge = dynamic_cast<IMeshEdge*>(geometry))
+            placeOnCurve(edge, m_pzNodeA, m_pzNodeB, node, straight);
+    } catch (const std::logic_error& e) {
+        qorLogPrintf(" CElementEdge::createMidNode : logic_error (Warning only) - %s\n", e.what());
+    } catch (const std::exception& e) {
+        qorLogPrintf(" CElementEdge::createMidNode : Exception thrown - %s\n", e.what());
+    }
+    return node;
 }
 
 void CElementEdge::clearMidNodeUV()

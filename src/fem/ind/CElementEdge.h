@@ -46,8 +46,9 @@ public:
 
     // The edge's mid-node: the existing one, else a new node at the straight
     // midpoint made through the geometry (through the element factory
-    // without one) and, with place, placed on that geometry.  Null when
-    // creation failed.
+    // without one) and, with place, placed on that geometry (on a mesh
+    // edge: at the curve parameter of the mid-point; placement on a face is
+    // not in this build and fails with code 3).  Null when creation failed.
     INode* createMidNode(IMeshGeometry* geometry, int straight, bool place);
 
 private:

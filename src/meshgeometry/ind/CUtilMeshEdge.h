@@ -195,6 +195,15 @@ public:
     static void appendSubEdge(IMeshEdge* edge, IMeshEdge* piece);
     // Takes every occurrence of the piece out of its parent's list.
     static void detachSubEdge(IMeshEdge* piece);
+
+    // Mesh transfer between matched edges.
+
+    // Copies the nodes of the meshed source onto the target (same or
+    // opposite direction), gives the target locked element edges (with
+    // mid-nodes when it is quadratic) and marks it meshed.  0; 1 when the
+    // source is not meshed (nothing is made); an integer error code of a
+    // called operation otherwise.
+    static int DuplicateNodesOnFreeMatchedEdge(IMeshEdge* source, IMeshEdge* target, bool sameDirection);
 };
 
 #endif
