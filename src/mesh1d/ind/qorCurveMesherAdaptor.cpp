@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshEdge.h"
@@ -19,6 +20,8 @@
 #include "qorElementOrder.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
+#include "qorServices.h"
+#include "qor/qor_supports.h"
 #include "qor_error.h"
 
 namespace {
@@ -69,10 +72,23 @@ qorCurveFreeMesher* curveMesher()
     return mesher;
 }
 
+// The mesh edge of a host id, or null when the host has no such edge.  The
+// geometry factory makes an edge of any id it is asked for, so an id not met
+// before is first put to the host: it names an edge when the host answers
+// its end vertices.
 IMeshEdge* findEdge(int hostId)
 {
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
-    return factory != nullptr ? factory->getMeshEdge(hostId) : nullptr;
+    if (factory == nullptr || hostId < 0)
+        return nullptr;
+    if (CAppWorkSpace* app = CAppWorkSpace::getInstance())
+        if (IMeshEdge* known = app->findMeshEdge(hostId))
+            return known;
+    TYX::CaeQor::IEdgeSupport* support = qorServices::getEdgeSupport();
+    int ends[2] = {0, 0};
+    if (support == nullptr || support->queryEndVertices(hostId, ends) < 0)
+        return nullptr;
+    return factory->getMeshEdge(hostId);
 }
 
 // The code of what an operation caught (the library's Error is rethrown by
@@ -173,14 +189,77 @@ int mesh(int count, IMeshEdge** edges)
     }
 }
 
-int qorMeshEdgeDensity(int, QOR_TzEdgeDensityData*)
+int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 {
-    QOR_NOT_YET_BUILT();
+    const TimerScope timer(&g_pzDensityTimer, kDensityTag);
+    try {
+        // An id that names no edge never reaches the mesher.
+        IMeshEdge* edge = findEdge(edgeId);
+        if (edge == nullptr)
+            throw kEdgeNotFound;
+        qorCurveFreeMesher* mesher = curveMesher();
+        int status = kFailed;
+        if (density != nullptr) {
+            status = mesher->meshWithDensity(edge, density);
+        } else {
+            // The host's own record of the edge, if it has one.
+            qorMeshControlRecord record;
+            if (edge->queryMeshControl(&record))
+                status = mesher->meshWithDensity(edge, &record);
+        }
+        if (status != 0)
+            throw status;
+        return 0;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kDensityTag, edgeId);
+    }
 }
 
-int meshEdgeSections(int, const std::vector<QOR_TzEdgeSection>&)
+int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections)
 {
-    QOR_NOT_YET_BUILT();
+    const TimerScope timer(&g_pzSectionsTimer, kSectionsTag);
+    try {
+        IMeshEdge* edge = findEdge(edgeId);
+        if (edge == nullptr)
+            throw kEdgeNotFound;
+        qorCurveFreeMesher* mesher = curveMesher();
+        bool seeded = false;
+        IMeshEdge* list[1] = {edge};
+        seedLocalSizePoints(1, list, &seeded);
+
+        if (sections.empty()) {
+            // The host's own sections of the edge, if it has any.
+            if (edge->queryNumSections() < 1)
+                return 0;
+            std::vector<QOR_TzEdgeSection> hostSections;
+            edge->querySections(&hostSections);
+            if (hostSections.empty())
+                return 0;
+            int status = 0;
+            if (seeded) {
+                edge->offerElementSize(hostSections.front().value1);
+                status = mesher->meshEdges(1, list);
+            } else {
+                status = mesher->mesh(edge, hostSections);
+            }
+            if (status != 0)
+                throw status;
+            return 0;
+        }
+
+        const int status = mesher->mesh(edge, sections);
+        if (status != 0)
+            throw status;
+        if (edge->queryMaxSegmentRatio() > kMaxSectionElementRatio)
+            throw kLocalLengthMissed;
+        return 0;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return reportCurrentException(kSectionsTag, edgeId);
+    }
 }
 
 int meshFaceEdges(int count, int* faceIds)
