@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -170,10 +171,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"meshEdges", [&] { return d->meshEdges(1, aiIds); }},
-        {"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }},
-        {"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }},
-        {"meshEdgeSections", [&] { return d->meshEdgeSections(1, zSections); }},
         {"meshLoops (triples)", [&] { return d->meshLoops(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
         {"meshLoops (flat)", [&] { return d->meshLoops(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 1, 4); }},
         {"meshLoopsWithNormals", [&] { return d->meshLoopsWithNormals(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
@@ -207,6 +204,20 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         int iCode = -1;
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
+    }
+    // The edge entries are built: ids that name no edge mesh nothing, and the
+    // single-edge entries answer "Edge not found".
+    const std::pair<Op, int> kEdgeOps[] = {
+        {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
+        {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
+        {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},
+        {{"meshEdgeSections", [&] { return d->meshEdgeSections(1, zSections); }}, 18},
+    };
+    for (const auto& [zOp, iExpected] : kEdgeOps) {
+        SCOPED_TRACE(zOp.psName);
+        int iCode = -1;
+        ASSERT_NO_THROW(iCode = zOp.zCall());
+        EXPECT_EQ(iCode, iExpected);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
 }

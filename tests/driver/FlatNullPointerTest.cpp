@@ -130,7 +130,7 @@ const NullRow kRows[] = {
     {"qorQueryFaceNarrowRegion", [] { return double(qorQueryFaceNarrowRegion(1, 0.1, 0.2, nullptr, nullptr, nullptr, nullptr)); }, 3, -1},
     {"qorGetNextNode", [] { return double(qorGetNextNode(nullptr, nullptr, nullptr)); }, 1, 1},
     {"qorGetNextElement", [] { return double(qorGetNextElement(nullptr, nullptr, nullptr)); }, 1, 1},
-    {"qorMeshEdgeDensity", [] { return double(qorMeshEdgeDensity(1, nullptr)); }, 3, -1},
+    {"qorMeshEdgeDensity", [] { return double(qorMeshEdgeDensity(1, nullptr)); }, 18, -1},
     {"qorPolyContainerAccessInit", [] { return double(qorPolyContainerAccessInit(nullptr)); }, 0, 0},
 };
 
