@@ -188,6 +188,11 @@ TEST_F(LocalSizeSeedingTest, SeedingAgainReusesTheSoftPointsAndOnlyLowersTheirSi
             EXPECT_DOUBLE_EQ(sizeOf(soft->queryMeshVertex()), std::min(size, 0.2));
         EXPECT_EQ(flankingPairs(kHardPoint), pairs);
     }
+    // The edge listed twice: still the same points and one pair.
+    IMeshEdge* twice[] = {edge, edge};
+    ASSERT_EQ(seedLocalSizePoints(2, twice, nullptr), 0);
+    EXPECT_EQ(softPoints(edge), first);
+    EXPECT_EQ(flankingPairs(kHardPoint), pairs);
     std::vector<IHardPoint*> hard(4, nullptr);
     EXPECT_EQ(edge->getHardPointNodes(hard.data()), 1);
 }
