@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -203,6 +204,20 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         int iCode = -1;
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
+    }
+    // The edge entries are built: ids that name no edge mesh nothing, and the
+    // single-edge entries answer "Edge not found".
+    const std::pair<Op, int> kEdgeOps[] = {
+        {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
+        {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
+        {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},
+        {{"meshEdgeSections", [&] { return d->meshEdgeSections(1, zSections); }}, 18},
+    };
+    for (const auto& [zOp, iExpected] : kEdgeOps) {
+        SCOPED_TRACE(zOp.psName);
+        int iCode = -1;
+        ASSERT_NO_THROW(iCode = zOp.zCall());
+        EXPECT_EQ(iCode, iExpected);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
     // Edge meshing is built: ids the host has no entity for mesh nothing,

@@ -188,6 +188,11 @@ TEST_F(LocalSizeSeedingTest, SeedingAgainReusesTheSoftPointsAndOnlyLowersTheirSi
             EXPECT_DOUBLE_EQ(sizeOf(soft->queryMeshVertex()), std::min(size, 0.2));
         EXPECT_EQ(flankingPairs(kHardPoint), pairs);
     }
+    // The edge listed twice: still the same points and one pair.
+    IMeshEdge* twice[] = {edge, edge};
+    ASSERT_EQ(seedLocalSizePoints(2, twice, nullptr), 0);
+    EXPECT_EQ(softPoints(edge), first);
+    EXPECT_EQ(flankingPairs(kHardPoint), pairs);
     std::vector<IHardPoint*> hard(4, nullptr);
     EXPECT_EQ(edge->getHardPointNodes(hard.data()), 1);
 }
@@ -435,11 +440,14 @@ TEST_F(LocalSizeSeedingTest, FrozenEdgeGetsVirtualVerticesOnlyOnNodesAtTheParame
 
 // ---- meshing after seeding
 
-// The seeded points split the edge: the graded pieces meet the hard point
-// with elements of the local size.
-TEST_F(LocalSizeSeedingTest, DISABLED_MeshedEdgeHasLocalSizeElementsBetweenTheSeededPoints)
+// Through the adaptor: the seeded points split the edge, and the piece
+// between them, around the hard point, is meshed at the local size.
+TEST_F(LocalSizeSeedingTest, MeshedEdgeHasLocalSizeElementsBetweenTheSeededPoints)
 {
-    attributes.edgeMeshControls[kBottom] = {5, 1.0};
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        *size = 1.0;
+        return 0;
+    };
     IMeshEdge* edge = plateWithHardPoint(5.0, {0.2, 2.0});
     int ids[] = {kBottom};
     ASSERT_EQ(qorCurveMesherAdaptor::mesh(1, ids), 0);

@@ -238,7 +238,8 @@ void seedVertices(SeedTables& tables, int count, IMeshEdge** edges, bool* seeded
             std::vector<int>& list = tables.verticesByFace[face->queryAppId()];
             if (list.empty())
                 list.reserve(vertices.size());
-            appendOnce(list, vertex->queryId());
+            // Each vertex comes once, and its faces are distinct.
+            list.push_back(vertex->queryId());
         }
 
         vertex->proposeSize(size);
@@ -315,8 +316,10 @@ void seedHardPoints(SeedTables& tables, int count, IMeshEdge** edges, bool* seed
                 *seeded = true;
             if (!frozen)
                 edge->createHardPointOnEdge(id, point);
+            // A point met twice (an edge listed twice) is gathered twice; the
+            // hard point keeps each pair once.
             for (int face : faces)
-                appendOnce(tables.pointsByFace[face], id);
+                tables.pointsByFace[face].push_back(id);
             SeededOwner& owner = tables.pointTable[id];
 
             double p = 0.0;
