@@ -494,6 +494,38 @@ TEST_F(SubEdgeSplitTest, ProjectingSeveralPointsChecksItsArguments)
     EXPECT_NEAR(d[0], 1.0, 1e-9);
 }
 
+TEST_F(SubEdgeSplitTest, HostValuesComeFromThePatchMapBeforeTheParent)
+{
+    usePlate();
+    host.meshEdge.on_queryIntervals = [](int) { return 7; };
+    host.meshEdge.on_queryEdgeValue = [](int) { return 0.5; };
+    host.meshEdge.on_querySize = [](int) { return 0.25; };
+    CMeshEdge* edge = edgeOf(kBottom);
+    CMeshSubEdge piece(1, edge->queryStartVertex(), edge->queryEndVertex());
+    piece.setParentEdge(edge);
+    struct Case {
+        bool inMap;
+        double value;
+        int intervals;
+        double edgeValue;
+        double size;
+    };
+    const Case cases[] = {
+        {false, 0.0, 7, 0.5, 0.25},  // the parent's (host) answers
+        {true, 3.0, 3, 3.0, 3.0},    // the patch value for all three
+        {true, 0.0, 7, 0.5, 0.0},    // a zero entry: count and value fall back, the size is stored
+    };
+    for (const Case& c : cases) {
+        auto& map = qorRunState::getPatchEdgeValueMap();
+        map.clear();
+        if (c.inMap)
+            map[kBottom] = c.value;
+        EXPECT_EQ(piece.queryHostIntervals(), c.intervals) << c.value;
+        EXPECT_EQ(piece.queryHostEdgeValue(), c.edgeValue) << c.value;
+        EXPECT_EQ(piece.queryHostSize(), c.size) << c.value;
+    }
+}
+
 // ---- meshing a split edge
 
 TEST_F(SubEdgeSplitTest, TheMesherMeshesEachPieceAndTheParentGathersTheNodes)
