@@ -10,11 +10,13 @@
 
 #include "CFeWorkSpace.h"
 #include "CMeshEdge.h"
+#include "CMeshEdgeProjectPoint.h"
 #include "CMeshSubEdge.h"
 #include "CUtilMeshEdge.h"
 #include "IHardPoint.h"
 #include "IMeshVertex.h"
 #include "INode.h"
+#include "IVertex.h"
 #include "ISoftPoint.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceHardPoints.h"
@@ -392,6 +394,136 @@ TEST_F(SubEdgeSplitTest, PiecesWithoutNodesAndTheirCountsSizesAndLinks)
     first->setMasterEdge(p[1]);
     EXPECT_EQ(first->queryMasterEdge(), p[1]);
     EXPECT_EQ(p[1]->querySlaveEdge(), first);
+}
+
+TEST_F(SubEdgeSplitTest, AMissingSoftPointUndoesTheSplit)
+{
+    usePlate();
+    CMeshEdge* edge = edgeOf(kBottom);
+    ISoftPoint* a = softPoint(edge, 0.3);
+    ISoftPoint* b = softPoint(edge, 0.7);
+    ASSERT_TRUE(a && b);
+    // The second is still on the edge but no longer in the registry.
+    CFeWorkSpace::getInstance()->removeSoftPoint(b->queryId());
+    CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+    EXPECT_EQ(edge->queryNumSubEdges(), 1);
+    EXPECT_EQ(pieces(edge), std::vector<IMeshEdge*>{edge});
+}
+
+// Two straight edges over the same two vertices, the second a copying
+// slave of the first, each with a soft point at its middle.
+TEST_F(SubEdgeSplitTest, SlavePiecesFollowTheMastersPiecesWhenTheirEndsMeet)
+{
+    qorhost::ReferenceGeometry g;
+    const int va = g.addVertex(0, 0, 0);
+    const int vb = g.addVertex(10, 0, 0);
+    const int masterId = g.addLine(va, vb, 5);
+    const int slaveId = g.addLine(va, vb, 5);
+    use(std::move(g));
+    CMeshEdge* master = edgeOf(masterId);
+    CMeshEdge* slave = edgeOf(slaveId);
+    slave->setMasterEdge(master);
+    slave->setSlaveKind(1);
+    master->queryStartVertex()->createNode(nullptr);
+    master->queryEndVertex()->createNode(nullptr);
+    ISoftPoint* m = softPoint(master, 0.5);
+    ISoftPoint* s = softPoint(slave, 0.5);
+    ASSERT_TRUE(m && s);
+    dynamic_cast<INode*>(s)->setMasterScarNode(dynamic_cast<INode*>(m));
+
+    // The master is not split yet: the piece counts differ, the split is undone.
+    CUtilMeshEdge::splitEdgeAtSoftPoints(slave);
+    EXPECT_EQ(slave->queryNumSubEdges(), 1);
+
+    CUtilMeshEdge::splitEdgeAtSoftPoints(master);
+    CUtilMeshEdge::splitEdgeAtSoftPoints(slave);
+    const std::vector<IMeshEdge*> own = pieces(slave);
+    const std::vector<IMeshEdge*> theirs = pieces(master);
+    ASSERT_EQ(own.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(own[i]->queryMasterEdge(), theirs[i]) << i;
+        EXPECT_EQ(theirs[i]->querySlaveEdge(), own[i]) << i;
+    }
+}
+
+TEST_F(SubEdgeSplitTest, EndsStandingForTheSameHostVertexCoincide)
+{
+    usePlate();
+    CMeshEdge* edge = edgeOf(kBottom);
+    IMeshVertex* start = edge->queryStartVertex();
+    const int hostVertex = start->queryGeomVertex()->queryAppId();
+    ISoftPoint* point = softPoint(edge, 0.5, 2);
+    ASSERT_TRUE(point);
+    IMeshVertex* at = factory().createMeshVirtualVertex(dynamic_cast<INode*>(point));
+    CMeshSubEdge piece(1, start, at);
+    piece.setParentEdge(edge);
+    point->setVertexId(hostVertex + 1000);
+    EXPECT_FALSE(piece.hasCoincidentEnds());
+    point->setVertexId(hostVertex);
+    EXPECT_TRUE(piece.hasCoincidentEnds());
+    // Only a type-2 soft point stands for a host vertex.
+    point->setKind(6);
+    EXPECT_FALSE(piece.hasCoincidentEnds());
+}
+
+TEST_F(SubEdgeSplitTest, ProjectingSeveralPointsChecksItsArguments)
+{
+    usePlate();
+    CMeshEdge* edge = edgeOf(kBottom);
+    ASSERT_TRUE(softPoint(edge, 0.3) && softPoint(edge, 0.7));
+    CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+    CMeshSubEdge* middle = dynamic_cast<CMeshSubEdge*>(pieces(edge)[1]);
+    ASSERT_NE(middle, nullptr);
+    const double in[2][3] = {{4.0, 1.0, 0.0}, {6.0, -1.0, 0.0}};
+    double closest[2][3], t[2], d[2];
+    auto warning = [&](int count, double(*out)[3]) {
+        try {
+            middle->projectPoint(count, in, out, t, d);
+        } catch (CMeshEdge_ProjectPoint_Warnings w) {
+            return static_cast<int>(w);
+        }
+        return 0;
+    };
+    EXPECT_EQ(warning(0, closest), 1);
+    EXPECT_EQ(warning(2, nullptr), 2);
+    EXPECT_EQ(warning(2, closest), 0);
+    EXPECT_NEAR(t[0], 0.4, 1e-9);
+    EXPECT_NEAR(t[1], 0.6, 1e-9);
+    EXPECT_NEAR(closest[1][0], 6.0, 1e-9);
+    EXPECT_NEAR(d[0], 1.0, 1e-9);
+}
+
+TEST_F(SubEdgeSplitTest, HostValuesComeFromThePatchMapBeforeTheParent)
+{
+    usePlate();
+    host.meshEdge.on_queryIntervals = [](int) { return 7; };
+    host.meshEdge.on_queryEdgeValue = [](int) { return 0.5; };
+    host.meshEdge.on_querySize = [](int) { return 0.25; };
+    CMeshEdge* edge = edgeOf(kBottom);
+    CMeshSubEdge piece(1, edge->queryStartVertex(), edge->queryEndVertex());
+    piece.setParentEdge(edge);
+    struct Case {
+        bool inMap;
+        double value;
+        int intervals;
+        double edgeValue;
+        double size;
+    };
+    const Case cases[] = {
+        {false, 0.0, 7, 0.5, 0.25},  // the parent's (host) answers
+        {true, 3.0, 3, 3.0, 3.0},    // the patch value for all three
+        {true, 0.0, 7, 0.5, 0.0},    // a zero entry: count and value fall back, the size is stored
+    };
+    for (const Case& c : cases) {
+        auto& map = qorRunState::getPatchEdgeValueMap();
+        map.clear();
+        if (c.inMap)
+            map[kBottom] = c.value;
+        EXPECT_EQ(piece.queryHostIntervals(), c.intervals) << c.value;
+        EXPECT_EQ(piece.queryHostEdgeValue(), c.edgeValue) << c.value;
+        EXPECT_EQ(piece.queryHostSize(), c.size) << c.value;
+    }
 }
 
 // ---- meshing a split edge
