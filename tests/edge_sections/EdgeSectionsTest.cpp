@@ -287,6 +287,27 @@ TEST_F(EdgeSectionsTest, OnAClosedEdgeAnEndAtTheVertexIsTakenAsTheWholeTurn)
     }
 }
 
+TEST_F(EdgeSectionsTest, GeometryDistributionFallsBackToTheEdgeSizeOnACoarseTessellation)
+{
+    // The bottom edge has 6 facet points and no facet tolerance: fewer than
+    // 10 / 1 + 1, so elements of the edge's size 1 instead.
+    attributes.edgeMeshControls[kBottom] = {5, 1.0};
+    usePlate();
+    IMeshEdge* e = edge(kBottom);
+    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 2, 0.3)}), 0);
+    expectNear(ownX(e), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    // Fine enough for size 5: the host is asked, gives no distribution, and
+    // the section makes no nodes of its own.
+    restart();
+    attributes.edgeMeshControls[kBottom] = {5, 5.0};
+    usePlate();
+    e = edge(kBottom);
+    EXPECT_EQ(mesher().mesh(e, {section(0, 4, 2, 0.3), section(4, 10, 1, 2)}), 0);
+    expectNear(ownX(e), {4, 7});
+    EXPECT_TRUE(e->isFrozenDataLoaded());
+}
+
 // ---- frozen sections
 
 TEST_F(EdgeSectionsTest, AFrozenSectionLoadsItsGivenNodesAndOwnsItsEnds)
