@@ -297,15 +297,23 @@ TEST_F(EdgeSectionsTest, GeometryDistributionFallsBackToTheEdgeSizeOnACoarseTess
     EXPECT_EQ(mesher().mesh(e, {section(0, 10, 2, 0.3)}), 0);
     expectNear(ownX(e), {1, 2, 3, 4, 5, 6, 7, 8, 9});
 
-    // Fine enough for size 5: the host is asked, gives no distribution, and
-    // the section makes no nodes of its own.
-    restart();
-    attributes.edgeMeshControls[kBottom] = {5, 5.0};
-    usePlate();
-    e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 4, 2, 0.3), section(4, 10, 1, 2)}), 0);
-    expectNear(ownX(e), {4, 7});
-    EXPECT_TRUE(e->isFrozenDataLoaded());
+    // Fine enough for size 5: the geometry's distribution over the span.
+    // Below 1e-5 it is the facet polyline (points every 2 along the edge);
+    // thinned to 0.3 the straight stretch keeps no interior point.
+    struct Case {
+        double value;
+        std::vector<double> x;
+    };
+    for (const Case& c : {Case{1e-6, {2, 4, 7}}, Case{0.3, {4, 7}}}) {
+        SCOPED_TRACE(c.value);
+        restart();
+        attributes.edgeMeshControls[kBottom] = {5, 5.0};
+        usePlate();
+        e = edge(kBottom);
+        EXPECT_EQ(mesher().mesh(e, {section(0, 4, 2, c.value), section(4, 10, 1, 2)}), 0);
+        expectNear(ownX(e), c.x);
+        EXPECT_TRUE(e->isFrozenDataLoaded());
+    }
 }
 
 // ---- frozen sections
