@@ -168,6 +168,17 @@ TEST_F(EdgeSectionsTest, HardPointsSplitATypeOneSectionByLength)
     e = edge(kBottom);
     EXPECT_EQ(mesher().mesh(e, {section(0, 5, 1, 2), section(5, 10, 1, 2)}), 0);
     expectNear(ownX(e), {2.5, 5, 7.5});
+
+    // A size section keeps its size in each piece: 3 / 1.5 and 7 / 1.5 give
+    // two and five elements.
+    restart();
+    usePlate();
+    hardPoints.edgeHardPoints[kBottom] = {{74, {3.0, 0.0, 0.0}}};
+    hardPoints.install(host);
+    e = edge(kBottom);
+    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 0, 1.5)}), 0);
+    expectNear(ownX(e), {1.5, 3, 4.4, 5.8, 7.2, 8.6});
+    EXPECT_TRUE(own(e)[1]->isHardPoint());
 }
 
 TEST_F(EdgeSectionsTest, TypeZeroForcesTheEdgeSizeAndAShortEdgeIsWarnedAbout)
