@@ -168,6 +168,17 @@ TEST_F(EdgeSectionsTest, HardPointsSplitATypeOneSectionByLength)
     e = edge(kBottom);
     EXPECT_EQ(mesher().mesh(e, {section(0, 5, 1, 2), section(5, 10, 1, 2)}), 0);
     expectNear(ownX(e), {2.5, 5, 7.5});
+
+    // A size section keeps its size in each piece: 3 / 1.5 and 7 / 1.5 give
+    // two and five elements.
+    restart();
+    usePlate();
+    hardPoints.edgeHardPoints[kBottom] = {{74, {3.0, 0.0, 0.0}}};
+    hardPoints.install(host);
+    e = edge(kBottom);
+    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 0, 1.5)}), 0);
+    expectNear(ownX(e), {1.5, 3, 4.4, 5.8, 7.2, 8.6});
+    EXPECT_TRUE(own(e)[1]->isHardPoint());
 }
 
 TEST_F(EdgeSectionsTest, TypeZeroForcesTheEdgeSizeAndAShortEdgeIsWarnedAbout)
@@ -284,6 +295,35 @@ TEST_F(EdgeSectionsTest, OnAClosedEdgeAnEndAtTheVertexIsTakenAsTheWholeTurn)
         EXPECT_NEAR(p[0], want[i][0], 0.02) << i;
         EXPECT_NEAR(p[1], want[i][1], 0.02) << i;
         EXPECT_NEAR(nodes[i]->queryThirdSize(), 0.25 * (i + 1), 1e-9) << i;
+    }
+}
+
+TEST_F(EdgeSectionsTest, GeometryDistributionFallsBackToTheEdgeSizeOnACoarseTessellation)
+{
+    // The bottom edge has 6 facet points and no facet tolerance: fewer than
+    // 10 / 1 + 1, so elements of the edge's size 1 instead.
+    attributes.edgeMeshControls[kBottom] = {5, 1.0};
+    usePlate();
+    IMeshEdge* e = edge(kBottom);
+    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 2, 0.3)}), 0);
+    expectNear(ownX(e), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+
+    // Fine enough for size 5: the geometry's distribution over the span.
+    // Below 1e-5 it is the facet polyline (points every 2 along the edge);
+    // thinned to 0.3 the straight stretch keeps no interior point.
+    struct Case {
+        double value;
+        std::vector<double> x;
+    };
+    for (const Case& c : {Case{1e-6, {2, 4, 7}}, Case{0.3, {4, 7}}}) {
+        SCOPED_TRACE(c.value);
+        restart();
+        attributes.edgeMeshControls[kBottom] = {5, 5.0};
+        usePlate();
+        e = edge(kBottom);
+        EXPECT_EQ(mesher().mesh(e, {section(0, 4, 2, c.value), section(4, 10, 1, 2)}), 0);
+        expectNear(ownX(e), c.x);
+        EXPECT_TRUE(e->isFrozenDataLoaded());
     }
 }
 

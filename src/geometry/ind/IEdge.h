@@ -3,8 +3,6 @@
 #ifndef IEDGE_H
 #define IEDGE_H
 
-#include <vector>
-
 class IFace;
 class IMeshFace;
 class IVertex;
@@ -74,17 +72,6 @@ public:
     // The size-jump tolerance of the edge, a host value.  The host interface
     // carries none yet: 0.0, which the size controls read as no tolerance.
     virtual double querySizeJumpTolerance() { return 0.0; }
-    // ---- distribution of the edge
-    // The host's node distribution over [*start, *end] for *value: *count
-    // points with their parameters and coordinates.  The host interface
-    // gives no distribution: *count 0 and 1.
-    virtual int computeDistribution(const double* /*start*/, const double* /*end*/, const double* /*value*/,
-                                    int* count, std::vector<double>* /*parameters*/, std::vector<double>* /*points*/)
-    {
-        if (count != nullptr)
-            *count = 0;
-        return 1;
-    }
 };
 
 #endif

@@ -251,11 +251,18 @@ void qorEdgeSection::geometryParameters(std::vector<double>& out)
     double end = m_pEnd->parameter;
     double value = m_adValues[0];
     int m = 0;
-    std::vector<double> parameters, xyz;
-    if (geometry->computeDistribution(&start, &end, &value, &m, &parameters, &xyz) != 0 || m < 2 ||
-        static_cast<int>(parameters.size()) < m)
+    Samples answer;  // parameters and points of the geometry's distribution
+    if (geometry->querySimplifiedFacets(&start, &end, &value, &m, &answer.knots, &answer.sizes) || m < 2 ||
+        answer.knots == nullptr)
         throw 1;
-    out.assign(parameters.begin() + 1, parameters.begin() + (m - 1));
+    // Its interior parameters; an answer running past the section's ends
+    // (the whole polyline) gives only those inside.
+    const double a = m_pStart->parameter;
+    const double b = m_pEnd->parameter;
+    out.clear();
+    for (int i = 1; i + 1 < m; ++i)
+        if (answer.knots[i] > a + kEps23 && answer.knots[i] < b - kEps23)
+            out.push_back(answer.knots[i]);
 }
 
 void qorEdgeSection::seriesParameters(bool mirrored, std::vector<double>& out)
