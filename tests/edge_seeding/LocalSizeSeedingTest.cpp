@@ -473,6 +473,19 @@ TEST_F(LocalSizeSeedingTest, MeshedEdgeHasLocalSizeElementsBetweenTheSeededPoint
         ++inside;
     }
     EXPECT_EQ(inside, 20);
+    // The outer pieces grade from the face size down to the local size:
+    // several elements each, none longer than the face size and none much
+    // shorter than the local size.
+    int outside = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+        if (xs[i] >= 3.0 - 1e-6 && xs[i + 1] <= 7.0 + 1e-6)
+            continue;
+        const double length = xs[i + 1] - xs[i];
+        EXPECT_GT(length, 0.15) << xs[i];
+        EXPECT_LE(length, 1.0 + 1e-6) << xs[i];
+        ++outside;
+    }
+    EXPECT_GE(outside, 8);
 }
 
 }  // namespace

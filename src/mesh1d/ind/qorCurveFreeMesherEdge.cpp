@@ -306,8 +306,15 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
                 edge->offerElementSize(hostSize);
         }
         const double elementSize = edge->queryElementSize();
-        if (!(elementSize > 0.0) && faceSize > 0.0)
+        if (!(elementSize > 0.0) && faceSize > 0.0) {
             edge->setElementSize(faceSize);
+            // A piece of a split edge samples its parent's size control,
+            // which reads the parent's element size: an unsized parent
+            // would give the piece sizes of 0.
+            IMeshEdge* parent = edge->queryParentEdge();
+            if (parent != nullptr && parent != edge && !(parent->queryElementSize() > 0.0))
+                parent->setElementSize(faceSize);
+        }
 
         // Short edges are marked and warned about; meshing goes on.
         double factor = qorOptionCache::getSmallFeatureFactor();
