@@ -333,7 +333,7 @@ TEST_F(EdgeSectionsTest, AFrozenSectionLoadsItsGivenNodesAndOwnsItsEnds)
 {
     usePlate();
     IMeshEdge* e = edge(kBottom);
-    std::vector<int> ids = {901, 902, 950};
+    std::vector<int> ids = {901, 902, 903};
     std::vector<double> xyz = {0, 0, 0, 2, 0, 0, 5, 0, 0};
     QOR_TzEdgeSection frozen = section(0, 5, 1, 7);
     frozen.bFrozen = 1;
@@ -341,13 +341,13 @@ TEST_F(EdgeSectionsTest, AFrozenSectionLoadsItsGivenNodesAndOwnsItsEnds)
     frozen.piNodeIds = ids.data();
     frozen.pdNodeXYZ = xyz.data();
     // The frozen section is loaded first; the section after it finds the
-    // node at 5 made.  (The given end id is kept clear of the ids the
-    // database hands out meanwhile.)
+    // node at 5 made.  The start vertex's node takes the next free id, and
+    // the given end id is that id: the given node must still be made.
     EXPECT_EQ(mesher().mesh(e, {frozen, section(5, 10, 1, 2)}), 0);
     expectNear(ownX(e), {2, 5, 7.5});
     const std::vector<INode*> nodes = own(e);
     EXPECT_EQ(nodes[0]->queryId(), 902);
-    EXPECT_EQ(nodes[1]->queryId(), 950);
+    EXPECT_EQ(nodes[1]->queryId(), 903);
 }
 
 // ---- edges left alone and failures

@@ -594,21 +594,26 @@ int CMeshEdge::loadFrozenDataSection(int count, const int* nodeIds, const double
         const int first = backward ? count - 1 : 0;
         const int last = backward ? 0 : count - 1;
         const std::pair<IMeshVertex*, int> ends[2] = {{m_pStartVertex, first}, {m_pEndVertex, last}};
-        for (const auto& [vertex, d] : ends) {
+        bool atVertex[2] = {false, false};
+        for (int k = 0; k < 2; ++k) {
+            const auto& [vertex, d] = ends[k];
             double position[3] = {0.0, 0.0, 0.0};
             IVertex* geomVertex = vertex ? vertex->queryGeomVertex() : nullptr;
-            bool atVertex = false;
             if (geomVertex) {
                 geomVertex->queryCoordinates(position);
-                atVertex = std::fabs(point(d)[0] - position[0]) <= kVertexTolerance &&
-                           std::fabs(point(d)[1] - position[1]) <= kVertexTolerance &&
-                           std::fabs(point(d)[2] - position[2]) <= kVertexTolerance;
+                atVertex[k] = std::fabs(point(d)[0] - position[0]) <= kVertexTolerance &&
+                              std::fabs(point(d)[1] - position[1]) <= kVertexTolerance &&
+                              std::fabs(point(d)[2] - position[2]) <= kVertexTolerance;
             }
-            if (atVertex)
-                vertex->createNode(nullptr);
-            else
-                createOnEdge(d);
         }
+        // The given ends first: a vertex node takes the next free id, which
+        // could be the id given for the other end.
+        for (int k = 0; k < 2; ++k)
+            if (!atVertex[k])
+                createOnEdge(ends[k].second);
+        for (int k = 0; k < 2; ++k)
+            if (atVertex[k])
+                ends[k].first->createNode(nullptr);
         return 0;
     });
 }
