@@ -1,4 +1,5 @@
 #include "qorCurveFreeMesher.h"
+#include "qorCurveMesherHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,9 @@
 
 namespace {
 
+using qorCurveMesherHelpers::SampleArrays;
+using qorCurveMesherHelpers::lowerNodeSize;
+
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 // Key points this close to an edge end are taken as the end itself.
@@ -38,33 +42,6 @@ constexpr double kVolumeTolerance = 1e-10;
 // carries a local size, 7 keeps the sampled end size unaveraged.
 constexpr int kSeededSizeSoftPoint = 6;
 constexpr int kUnaveragedSoftPoint = 7;
-
-// Size-field arrays from the system allocator; the size control may hand
-// back longer ones, which are released the same way.
-struct SampleArrays {
-    double* knots = nullptr;
-    double* sizes = nullptr;
-    int d = 0;
-
-    SampleArrays() = default;
-    SampleArrays(const SampleArrays&) = delete;
-    SampleArrays& operator=(const SampleArrays&) = delete;
-    ~SampleArrays()
-    {
-        SM_free(knots);
-        SM_free(sizes);
-    }
-};
-
-// Sets the size when the node has none, otherwise only lowers it.
-void lowerNodeSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
 
 // The kind of the soft point a virtual vertex stands on, -1 for none.
 int virtualSoftPointKind(IMeshVertex* vertex)

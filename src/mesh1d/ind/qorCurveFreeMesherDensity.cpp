@@ -16,25 +16,18 @@
 #include "SM_alloc.h"
 #include "mutCountDistribution.h"
 #include "qorCurveFreeMesher.h"
+#include "qorCurveMesherHelpers.h"
 #include "qor_error.h"
 
 namespace {
+
+using qorCurveMesherHelpers::lowerNodeSize;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 constexpr const char* kSourceFile = "mesh1d/qorCurveFreeMesher";
 // Interval limit of the uniform distribution of two end sizes.
 constexpr int kMaxSizeRangeCount = 100;
-
-// Sets the size when the node has none, otherwise only lowers it.
-void lowerNodeSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
 
 // The node of a vertex the distribution starts or ends at: its host local
 // size when it has one, else the neighbouring interval.

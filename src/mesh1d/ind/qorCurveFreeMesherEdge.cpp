@@ -16,6 +16,7 @@
 #include "SM_alloc.h"
 #include "mutCountDistribution.h"
 #include "qorCurveFreeMesher.h"
+#include "qorCurveMesherHelpers.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
@@ -25,6 +26,9 @@
 #include "qor_error.h"
 
 namespace {
+
+using qorCurveMesherHelpers::logLine;
+using qorCurveMesherHelpers::lowerNodeSize;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Arc lengths at or below this cannot be meshed.
@@ -39,24 +43,6 @@ int meshingMode()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     return tools != nullptr ? tools->getMeshingMode() : 0;
-}
-
-// Sets the size when the node has none, otherwise only lowers it.
-void lowerNodeSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
-
-// A line on report channel 1, the channel opened for it and closed after.
-void logLine(const char* text)
-{
-    qorLogOpen(1);
-    qorLogWrite(1, text);
-    qorLogClose(1);
 }
 
 void logFatalEdge(int hostId)

@@ -13,6 +13,7 @@
 #include "SM_alloc.h"
 #include "mutCountDistribution.h"
 #include "qorCurveFreeMesher.h"
+#include "qorCurveMesherHelpers.h"
 #include "qorDebugWrappers.h"
 #include "qorEdgeSection.h"
 #include "qorErrorReport.h"
@@ -21,6 +22,9 @@
 #include "qor_error.h"
 
 namespace {
+
+using qorCurveMesherHelpers::logLine;
+using qorCurveMesherHelpers::lowerNodeSize;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Hard points this close to a section end belong to the end, not inside.
@@ -52,23 +56,6 @@ struct SectionPoints {
     bool touchesStart = false;
     bool touchesEnd = false;
 };
-
-// Sets the size when the node has none, otherwise only lowers it.
-void lowerNodeSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
-
-void logLine(const char* text)
-{
-    qorLogOpen(1);
-    qorLogWrite(1, text);
-    qorLogClose(1);
-}
 
 // Key points of the section ends, sorted along the edge, each parameter
 // once; the direction of the list and whether it touches the edge's ends.

@@ -1,4 +1,5 @@
 #include "qorEdgeSection.h"
+#include "qorCurveMesherHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,33 +18,12 @@
 
 namespace {
 
+using qorCurveMesherHelpers::SampleArrays;
+using qorCurveMesherHelpers::lowerNodeSize;
+
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 
-// Sets the size when the node has none, otherwise only lowers it.
-void lowerNodeSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
-
-// Size samples from the system allocator, released on every path.
-struct Samples {
-    double* knots = nullptr;
-    double* sizes = nullptr;
-    int d = 0;
-    Samples() = default;
-    Samples(const Samples&) = delete;
-    Samples& operator=(const Samples&) = delete;
-    ~Samples()
-    {
-        SM_free(knots);
-        SM_free(sizes);
-    }
-};
 
 // n interior positions in (0, 1) after the size samples; throws 1 when the
 // minimiser finds none.
@@ -96,9 +76,7 @@ qorEdgeSection::qorEdgeSection(IMeshEdge* edge, qorSectionKeyPoint* start, qorSe
                   "%g\n",
                   geometry != nullptr ? geometry->queryId() : 0, edge != nullptr ? edge->queryAppId() : 0, type,
                   m_adValues[0], m_adValues[1], m_adValues[2], m_adValues[3], m_adValues[4]);
-    qorLogOpen(1);
-    qorLogWrite(1, text);
-    qorLogClose(1);
+    qorCurveMesherHelpers::logLine(text);
 }
 
 int qorEdgeSection::placeNodes()
@@ -183,7 +161,7 @@ void qorEdgeSection::sizeFieldParameters(int type, std::vector<double>& out)
     if (type == 0 && value > 0.0)
         m_pEdge->setElementSize(value);
 
-    Samples field;
+    SampleArrays field;
     const int room = std::max(2 * control->queryNumPoints(), 2);
     field.knots = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<size_t>(room)));
     field.sizes = static_cast<double*>(SM_alloc(sizeof(double) * static_cast<size_t>(room)));
@@ -251,7 +229,7 @@ void qorEdgeSection::geometryParameters(std::vector<double>& out)
     double end = m_pEnd->parameter;
     double value = m_adValues[0];
     int m = 0;
-    Samples answer;  // parameters and points of the geometry's distribution
+    SampleArrays answer;  // parameters and points of the geometry's distribution
     if (geometry->querySimplifiedFacets(&start, &end, &value, &m, &answer.knots, &answer.sizes) || m < 2 ||
         answer.knots == nullptr)
         throw 1;
