@@ -310,8 +310,9 @@ TEST_F(EdgeAdaptor, SharedEdgeOfTwoFacesIsMeshedOnceInAscendingWorkspaceId)
     EXPECT_EQ(edges.size(), 7u);
     int seen = 0;
     for (size_t i = 0; i < edges.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(edges[i - 1]->queryId(), edges[i]->queryId());
+        }
         seen += edges[i]->queryAppId() == shared;
     }
     EXPECT_EQ(seen, 1);
@@ -396,8 +397,9 @@ TEST_F(EdgeAdaptor, EveryFailureOfTheMidnodePassBecomesItsCode)
         scripted().midnodes = failure.raise;
         EXPECT_EQ(meshEdges({kBottom}), failure.expected);
         // The edge keeps its mesh (an abort releases the whole database).
-        if (failure.raise != Raise::Abort27)
+        if (failure.raise != Raise::Abort27) {
             EXPECT_TRUE(isMeshed(kBottom));
+        }
     }
 }
 
