@@ -10,6 +10,7 @@
 #include "CMeshEdge.h"
 #include "CMeshLoop.h"
 #include "CMeshLoopFamily.h"
+#include "CMeshRepairEdge.h"
 #include "CMeshSurface.h"
 #include "CMeshVertex.h"
 #include "CMeshVertexClone.h"
@@ -556,8 +557,48 @@ IMeshVolume* CMeshGeomFactory::getMeshVolume(int hostId, int)
     QOR_NOT_YET_BUILT();
 }
 
-IMeshEdge* CMeshGeomFactory::createMeshRepairEdge(IMeshVertex*, IMeshVertex*) { QOR_NOT_YET_BUILT(); }
-IMeshEdge* CMeshGeomFactory::createMeshRepairEdgeWithId(int, IMeshVertex*, IMeshVertex*) { QOR_NOT_YET_BUILT(); }
+// A library-made edge between two mesh vertices over a straight repair
+// geometry edge.  Id 0 asks for fresh ids past the registered host ids (one
+// for the geometry edge, one for the mesh edge); a given id serves both.
+static IMeshEdge* makeMeshRepairEdge(int id, IMeshVertex* start, IMeshVertex* end)
+{
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    CGeomFactory* geometry = CGeomFactory::getInstance();
+    if (!fe || !app || !geometry)
+        return nullptr;
+    if (IMeshEdge* found = app->findMeshEdge(id))
+        return found;
+    if (IMeshEdge* found = fe->findMeshEdge(id))
+        return found;
+    IVertex* geomStart = start ? start->queryGeomVertex() : nullptr;
+    IVertex* geomEnd = end ? end->queryGeomVertex() : nullptr;
+    if (!geomStart || !geomEnd)
+        return nullptr;
+    IEdge* geomEdge = geometry->createRepairEdge(id != 0 ? id : app->queryNextEdgeId(), geomStart, geomEnd);
+    if (!geomEdge)
+        return nullptr;
+    auto* made = new CMeshRepairEdge(id != 0 ? id : app->queryNextMeshEdgeId(), geomEdge, start, end);
+    if (!fe->addMeshEdge(made)) {
+        // Undo the vertex bindings before anyone holds the edge.
+        made->setStartVertex(nullptr);
+        made->setEndVertex(nullptr);
+        delete made;
+        return nullptr;
+    }
+    app->addMeshEdge(made);
+    return made;
+}
+
+IMeshEdge* CMeshGeomFactory::createMeshRepairEdge(IMeshVertex* start, IMeshVertex* end)
+{
+    return makeMeshRepairEdge(0, start, end);
+}
+
+IMeshEdge* CMeshGeomFactory::createMeshRepairEdgeWithId(int id, IMeshVertex* start, IMeshVertex* end)
+{
+    return makeMeshRepairEdge(id, start, end);
+}
 IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int, int, IFace* const*) { QOR_NOT_YET_BUILT(); }
 IMeshFace* CMeshGeomFactory::createMeshRepairFace(IFace*) { QOR_NOT_YET_BUILT(); }
 IMeshFace* CMeshGeomFactory::createHoleFilledRepairFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
