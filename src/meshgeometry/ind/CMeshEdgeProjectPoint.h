@@ -13,4 +13,13 @@ enum CMeshEdge_ProjectPoint_Errors {
     CMeshEdge_ProjectPoint_SingleTessPoint = 1   // the tessellation is a single point
 };
 
+// Projects count points onto the polyline of n >= 2 points (3 doubles each)
+// whose length is `length` (at least 1e-15).  With a range (a piece of the
+// edge), a foot counts only when its normalised arc-length parameter lies
+// in range[0]..range[1]; a whole edge passes null.  The first point may fall before the polyline's start and the
+// last beyond its end (parameter 0 or 1, the nearer on a tie the start); a
+// point without a foot goes to the nearer end point.
+void projectPointsOnEdgePolyline(const double* tess, int n, double length, const double range[2], int count,
+                                 const double (*in)[3], double (*closest)[3], double* t, double* dist);
+
 #endif

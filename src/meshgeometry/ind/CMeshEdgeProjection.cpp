@@ -70,6 +70,72 @@ int CMeshEdge::readTessellation(std::vector<int>& ids, std::vector<double>& xyz)
 
 // ---- projection
 
+void projectPointsOnEdgePolyline(const double* tess, int n, double length, const double range[2], int count,
+                                 const double (*in)[3], double (*closest)[3], double* t, double* dist)
+{
+    auto pointOf = [tess](int i) { return tess + 3 * static_cast<size_t>(i); };
+    const int last = n - 1;
+    for (int j = 0; j < count; ++j) {
+        const double* q = in[j];
+        bool hit = false;
+        double bestT = 0.0, bestDist = 0.0, bestFoot[3] = {0.0, 0.0, 0.0};
+        // End candidates: before the first segment for the first point,
+        // beyond the last one for the last point.
+        bool hasStart = false, hasEnd = false;
+        double startDist = 0.0, endDist = 0.0, startFoot[3] = {0.0, 0.0, 0.0}, endFoot[3] = {0.0, 0.0, 0.0};
+        double accumulated = 0.0;
+        for (int k = 0; k < last; ++k) {
+            const double* a = pointOf(k);
+            const double* b = pointOf(k + 1);
+            const double segment = distance3(a, b);
+            double foot[3], s = 0.0, d = 0.0;
+            projectPointOnSegment3D(q, a, b, foot, &s, &d);
+            if (j == 0 && k == 0 && s < 0.0) {
+                hasStart = true;
+                startDist = d;
+                copy3(startFoot, foot);
+            }
+            if (j == count - 1 && k == last - 1 && s > 1.0) {
+                hasEnd = true;
+                endDist = d;
+                copy3(endFoot, foot);
+            }
+            const double global = (accumulated + s * segment) / length;
+            if (s >= 0.0 && s <= 1.0 && (!range || (global >= range[0] && global <= range[1])) && (!hit || d < bestDist)) {
+                hit = true;
+                bestDist = d;
+                bestT = global;
+                copy3(bestFoot, foot);
+            }
+            accumulated += segment;
+        }
+        if (hit) {
+            // An end candidate at least as near as the best hit wins; of two,
+            // the nearer (the start on a tie).
+            if (hasStart && startDist <= bestDist && !(hasEnd && endDist < startDist)) {
+                copy3(closest[j], startFoot);
+                t[j] = 0.0;
+                dist[j] = startDist;
+            } else if (hasEnd && endDist <= bestDist) {
+                copy3(closest[j], endFoot);
+                t[j] = 1.0;
+                dist[j] = endDist;
+            } else {
+                copy3(closest[j], bestFoot);
+                t[j] = bestT;
+                dist[j] = bestDist;
+            }
+            continue;
+        }
+        const double d0 = distance3(q, pointOf(0));
+        const double d1 = distance3(q, pointOf(last));
+        const bool toEnd = d1 <= d0;
+        copy3(closest[j], pointOf(toEnd ? last : 0));
+        t[j] = toEnd ? 1.0 : 0.0;
+        dist[j] = toEnd ? d1 : d0;
+    }
+}
+
 void CMeshEdge::projectPoint(int count, const double (*in)[3], double (*closest)[3], double* t, double* dist)
 {
     if (count <= 0)
@@ -98,65 +164,7 @@ void CMeshEdge::projectPoint(int count, const double (*in)[3], double (*closest)
         }
         return;
     }
-    const int last = n - 1;
-    for (int j = 0; j < count; ++j) {
-        const double* q = in[j];
-        bool hit = false;
-        double bestT = 0.0, bestDist = 0.0, bestFoot[3] = {0.0, 0.0, 0.0};
-        // End candidates: before the first segment for the first point,
-        // beyond the last one for the last point.
-        bool hasStart = false, hasEnd = false;
-        double startDist = 0.0, endDist = 0.0, startFoot[3] = {0.0, 0.0, 0.0}, endFoot[3] = {0.0, 0.0, 0.0};
-        double accumulated = 0.0;
-        for (int k = 0; k < last; ++k) {
-            const double* a = pointAt(tess, k);
-            const double* b = pointAt(tess, k + 1);
-            const double segment = distance3(a, b);
-            double foot[3], s = 0.0, d = 0.0;
-            projectPointOnSegment3D(q, a, b, foot, &s, &d);
-            if (j == 0 && k == 0 && s < 0.0) {
-                hasStart = true;
-                startDist = d;
-                copy3(startFoot, foot);
-            }
-            if (j == count - 1 && k == last - 1 && s > 1.0) {
-                hasEnd = true;
-                endDist = d;
-                copy3(endFoot, foot);
-            }
-            if (s >= 0.0 && s <= 1.0 && (!hit || d < bestDist)) {
-                hit = true;
-                bestDist = d;
-                bestT = (accumulated + s * segment) / length;
-                copy3(bestFoot, foot);
-            }
-            accumulated += segment;
-        }
-        if (hit) {
-            // An end candidate at least as near as the best hit wins; of two,
-            // the nearer (the start on a tie).
-            if (hasStart && startDist <= bestDist && !(hasEnd && endDist < startDist)) {
-                copy3(closest[j], startFoot);
-                t[j] = 0.0;
-                dist[j] = startDist;
-            } else if (hasEnd && endDist <= bestDist) {
-                copy3(closest[j], endFoot);
-                t[j] = 1.0;
-                dist[j] = endDist;
-            } else {
-                copy3(closest[j], bestFoot);
-                t[j] = bestT;
-                dist[j] = bestDist;
-            }
-            continue;
-        }
-        const double d0 = distance3(q, pointAt(tess, 0));
-        const double d1 = distance3(q, pointAt(tess, last));
-        const bool toEnd = d1 <= d0;
-        copy3(closest[j], pointAt(tess, toEnd ? last : 0));
-        t[j] = toEnd ? 1.0 : 0.0;
-        dist[j] = toEnd ? d1 : d0;
-    }
+    projectPointsOnEdgePolyline(tess.data(), n, length, nullptr, count, in, closest, t, dist);
 }
 
 int CMeshEdge::projectPointOnEdge(const double* p, double* closest, double* t, double* dist, bool withVertices)
