@@ -87,8 +87,8 @@ struct RepairEdge : Edge {
 
 struct QVolume : Volume {
     using Volume::Volume;
-    int queryNumRepairEdges() const override { return static_cast<int>(repairEdges.size()); }
-    int queryRepairEdges(IMeshEdge** out) const override
+    int queryNumRepairItems() const override { return static_cast<int>(repairEdges.size()); }
+    int getRepairItems(IMeshEdge** out) const override
     {
         std::copy(repairEdges.begin(), repairEdges.end(), out);
         return static_cast<int>(repairEdges.size());
@@ -96,7 +96,7 @@ struct QVolume : Volume {
     double queryElemSizeReductionFactor() const override { return 0.5; }
     int queryElemSizeReductionCount() const override { return applied; }
     int queryNumSourceFaces() const override { return static_cast<int>(sources.size()); }
-    int querySourceFaces(IMeshFace** out) const override
+    int getSourceFaces(IMeshFace** out) const override
     {
         std::copy(sources.begin(), sources.end(), out);
         return static_cast<int>(sources.size());

@@ -1024,10 +1024,10 @@ NodeVector repairVolumeInteriorNodes(IMeshVolume* pzVolume)
     for (IMeshFace* pzFace : selectFaces(pzVolume->queryAppId()))
         if (pzFace != nullptr && pzFace->isRepairFace())
             addOwn(dynamic_cast<IMeshGeometry*>(pzFace));
-    const int nEdges = pzVolume->queryNumRepairEdges();
+    const int nEdges = pzVolume->queryNumRepairItems();
     if (nEdges > 0) {
         std::vector<IMeshEdge*, TYX::Memory::SMAlloc<IMeshEdge*>> zEdges(static_cast<size_t>(nEdges), nullptr);
-        const int nCopied = std::min(nEdges, pzVolume->queryRepairEdges(zEdges.data()));
+        const int nCopied = std::min(nEdges, pzVolume->getRepairItems(zEdges.data()));
         for (int i = 0; i < nCopied; ++i) {
             IMeshEdge* pzEdge = zEdges[static_cast<size_t>(i)];
             if (pzEdge != nullptr && pzEdge->isRepairEdge())
@@ -1150,7 +1150,7 @@ int sourceFaceElementNormal(IMeshVolume* pzVolume, double* pdCentroid, double* p
     if (nSources <= 0 || pzElements == nullptr || pzElements->empty())
         return 1;
     std::vector<IMeshFace*, TYX::Memory::SMAlloc<IMeshFace*>> zSources(static_cast<size_t>(nSources), nullptr);
-    zSources.resize(static_cast<size_t>(std::max(0, std::min(nSources, pzVolume->querySourceFaces(zSources.data())))));
+    zSources.resize(static_cast<size_t>(std::max(0, std::min(nSources, pzVolume->getSourceFaces(zSources.data())))));
 
     for (IElement* pzElement : *pzElements) {
         if (pzElement == nullptr)

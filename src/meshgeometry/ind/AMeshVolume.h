@@ -1,0 +1,56 @@
+// The shared base of the mesh volumes: the face list (the bounds that are
+// mesh faces), the element list, the marking of tiny edges before volume
+// meshing, and the check of a finished tetrahedral mesh, in which
+// tetrahedra that lie on the surface mesh with two or more faces are removed
+// or the faces around them are marked for remeshing.
+#ifndef AMESHVOLUME_H
+#define AMESHVOLUME_H
+
+#include <vector>
+
+#include "AMeshGeometry.h"
+#include "IMeshVolume.h"
+
+class IElement;
+class IMeshFace;
+
+// The tetrahedron handed to removeOrMarkSkinTet; the pointer is cleared
+// when the element is deleted.
+struct SkinTetRecord {
+    IElement* element = nullptr;
+};
+
+class AMeshVolume : public IMeshVolume, public AMeshGeometry {
+public:
+    explicit AMeshVolume(int id);
+    ~AMeshVolume() override;
+    AMeshVolume(const AMeshVolume&) = delete;
+    AMeshVolume& operator=(const AMeshVolume&) = delete;
+
+    int queryId() const override { return ATopology::queryId(); }
+    int queryNumNodes() const override { return AMeshGeometry::queryNumNodes(); }
+    int queryNumElements() const override { return static_cast<int>(m_zElements.size()); }
+    int getElements(IElement** out) override;
+    MeshElementList* getElementList() override { return &m_zElements; }
+    int queryNumFaces() const override;
+    int getFaces(IMeshFace** out) const override;
+    std::vector<IMeshFace*> getFaceVector() const override;
+    void MarkTinyEdges() override;
+    bool reportTetQuality(bool collapse, bool aspect, int unused, int* deleted) override;
+
+    // -1 not applicable, 0 kept (faces around it marked for remeshing),
+    // 1 deleted.  Modes: 0 only the checks, 1 delete, 2 delete when allowed
+    // else mark, 3 mark.
+    int removeOrMarkSkinTet(SkinTetRecord* record, int mode);
+};
+
+// Whether the tetrahedron may be deleted from the skin: it needs two or more
+// faces on the surface mesh (collected into freeFaces, in id order) and no
+// interior element edge along a feature edge.
+bool canDeleteSkinTet(IElement* tet, std::vector<IElement*>& freeFaces);
+
+// With exactly two free faces on one mesh face, the tetrahedron's two other
+// faces become triangles of that mesh face.
+void replaceFreeFacesOfTet(IElement* tet, const std::vector<IElement*>& freeFaces);
+
+#endif
