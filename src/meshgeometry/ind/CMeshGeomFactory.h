@@ -134,9 +134,11 @@ public:
                                                      const double* points, int* error);
     bool hasDuplicateNodeIds(int count, const int* nodeIds);
 
-private:
+protected:
+    // Made through resetInstance (a derived factory may be made directly).
     CMeshGeomFactory() = default;
 
+private:
     // Ints of the dependency record handed with a match-edge question.
     static constexpr int kMatchRecordInts = 38;
     void flagMatchEdges(IMeshFace* face);
