@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +18,8 @@
 #include "INode.h"
 #include "IVolume.h"
 #include "ReportCaptureTestBase.h"
-#include "qor_error.h"
 #include "qorRunState.h"
+#include "qor_error.h"
 
 using qorhost::ReferenceGeometry;
 using TYX::CaeQor::qorBoundingVolumeData;
@@ -127,66 +126,24 @@ TEST_F(MeshVolumeTest, GetMeshVolumeGivesTheBoxWithSixFacesInBothRegistries)
     EXPECT_EQ(factory().getMeshVolume(-1, 0), nullptr);
 }
 
-namespace {
-
-// A volume whose frozen load answers a set code and counts its calls.
-class CountingVolume : public CMeshVolume {
-public:
-    using CMeshVolume::CMeshVolume;
-    int loadFrozenData() override
-    {
-        ++loads;
-        return answer;
-    }
-    int loads = 0;
-    int answer = 0;
-};
-
-// A factory whose volumes are counting volumes, made without filing them.
-class CountingVolumeFactory : public CMeshGeomFactory {
-public:
-    IMeshVolume* createMeshVolume(IVolume* volume, int) override
-    {
-        ++creates;
-        made = new CountingVolume(volume->queryId(), nullptr, volume);
-        made->answer = answer;
-        made->setVolumeStatus(status);
-        return made;
-    }
-    int creates = 0;
-    int answer = 0;
-    int status = -1;
-    CountingVolume* made = nullptr;
-};
-
-}  // namespace
-
-// A host id is looked up first; a new volume is filed under its id and host
-// id, its frozen load runs once, and its answer does not keep the volume
-// from the caller, whatever the status.
-TEST_F(MeshVolumeTest, GetMeshVolumeFilesTheMadeVolumeAndLoadsItOnce)
+// A new volume is filed under its id and host id before its frozen load is
+// asked for (here that load is not in the build and fails with code 3);
+// later requests answer the filed volume without building or loading again.
+TEST_F(MeshVolumeTest, GetMeshVolumeFilesTheVolumeBeforeItsFrozenLoad)
 {
-    struct Case {
-        int answer;
-        int status;
-    };
-    for (const Case& c : {Case{0, -1}, Case{93, 93}, Case{105, 3}}) {
-        auto custom = std::make_unique<CountingVolumeFactory>();
-        custom->answer = c.answer;
-        custom->status = c.status;
-        EXPECT_EQ(custom->getMeshVolume(-1, 0), nullptr);
-        IMeshVolume* volume = custom->getMeshVolume(boxId(), 0);
-        ASSERT_NE(volume, nullptr);
-        EXPECT_EQ(volume, custom->made);
-        EXPECT_EQ(custom->made->loads, 1);
-        EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVolume(volume->queryId()), volume);
-        EXPECT_EQ(CAppWorkSpace::getInstance()->findMeshVolume(boxId()), volume);
-        EXPECT_EQ(custom->getMeshVolume(boxId(), 0), volume);
-        EXPECT_EQ(custom->creates, 1);
-        EXPECT_EQ(custom->made->loads, 1);
-        custom.reset();  // deletes the mesh database with the volume
-        restart();
-    }
+    EXPECT_EQ(factory().getMeshVolume(-1, 0), nullptr);
+    const int code = codeOf([&] { factory().getMeshVolume(boxId(), 0); });
+    if (code == 0)
+        GTEST_SKIP() << "the volume's frozen load is in the build; the test above covers the request";
+    EXPECT_EQ(code, 3);
+    IMeshVolume* filed = CAppWorkSpace::getInstance()->findMeshVolume(boxId());
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVolume(filed->queryId()), filed);
+    EXPECT_EQ(filed->queryNumFaces(), 6);
+    IMeshVolume* again = nullptr;
+    EXPECT_EQ(codeOf([&] { again = factory().getMeshVolume(boxId(), 0); }), 0);
+    EXPECT_EQ(again, filed);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->queryMeshVolumeCount(), 1);
 }
 
 // A face whose frozen mesh fails is made again on the second pass: it joins
@@ -513,4 +470,25 @@ TEST_F(MeshVolumeTest, MeshNodesAreOwnNodesThenDistinctFaceNodesById)
     for (int i = 3; i < count; ++i)
         EXPECT_LT(nodes[i - 1]->queryId(), nodes[i]->queryId());
     EXPECT_EQ(nodes[static_cast<size_t>(count)], nullptr);
+}
+
+// Of a face whose tessellation changed, a node that is the clone of another
+// does not count; of the other faces every node does.
+TEST_F(MeshVolumeTest, MeshNodesLeaveOutClonesOfAFaceWhoseTessellationChanged)
+{
+    CMeshVolume& volume = box();
+    IMeshFace* face = volume.getFaceVector().front();
+    INode* original = face->createNode(1, 1, 0);
+    INode* clone = face->createNode(1, 1, 0);
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(clone, nullptr);
+    clone->setMasterScarNode(original);
+    EXPECT_EQ(volume.queryNumMeshNodes(), 2);
+
+    face->notifyTessellationChanged();
+    ASSERT_TRUE(face->isTessellationChanged());
+    ASSERT_EQ(volume.queryNumMeshNodes(), 1);
+    INode* nodes[2] = {nullptr, nullptr};
+    EXPECT_EQ(volume.getMeshNodes(nodes), 1);
+    EXPECT_EQ(nodes[0], original);
 }

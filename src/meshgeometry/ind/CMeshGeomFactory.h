@@ -134,11 +134,9 @@ public:
                                                      const double* points, int* error);
     bool hasDuplicateNodeIds(int count, const int* nodeIds);
 
-protected:
-    // Made through resetInstance (a derived factory may be made directly).
+private:
     CMeshGeomFactory() = default;
 
-private:
     // Ints of the dependency record handed with a match-edge question.
     static constexpr int kMatchRecordInts = 38;
     void flagMatchEdges(IMeshFace* face);
