@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <set>
 #include <vector>
 
 #include "AMeshSurface.h"
 #include "CUtilMeshFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
+#include "qorBoundingVolumeLoad.h"
 
 using TYX::CaeQor::qorBoundingVolumeData;
 
@@ -408,14 +408,7 @@ void AMeshSurface::loadBoundingVolumes()
         return;
     m_bBoundingVolumesLoaded = 1;
     if (queryNumUses() < 1) {
-        const int n = m_pzFaceSupport != nullptr ? m_pzFaceSupport->queryNumBoundingVolumes(queryAppId()) : 0;
-        if (n <= 0)
-            return;
-        std::vector<qorBoundingVolumeData> zRecords(static_cast<size_t>(n));
-        m_pzFaceSupport->getBoundingVolumes(queryAppId(), zRecords.data());
-        std::set<qorBoundingVolumeData> zDistinct(zRecords.begin(), zRecords.end());
-        m_zBoundingVolumes.reserve(zDistinct.size());
-        m_zBoundingVolumes.assign(zDistinct.begin(), zDistinct.end());
+        qorLoadDistinctBoundingVolumes(m_pzFaceSupport, queryAppId(), m_zBoundingVolumes);
         return;
     }
     std::vector<IMeshVolume*> zVolumes(static_cast<size_t>(queryNumVolumes()), nullptr);

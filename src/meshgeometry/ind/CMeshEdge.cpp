@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "CAppWorkSpace.h"
 #include "CGeomFactory.h"
@@ -16,6 +15,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISuperMeshEdge.h"
+#include "qorBoundingVolumeLoad.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -566,16 +566,7 @@ int CMeshEdge::queryMatchDefinitions(std::vector<qorFreeMatchDefinition>& out)
 int CMeshEdge::queryBoundingVolumes(std::vector<qorBoundingVolumeData>& out)
 {
     if (!m_bBoundingVolumesFetched && queryNumFaces() < 1) {
-        const int n = support() ? support()->queryNumBoundingVolumes(queryAppId()) : 0;
-        if (n > 0) {
-            std::vector<qorBoundingVolumeData> records(static_cast<size_t>(n));
-            support()->getBoundingVolumes(queryAppId(), records.data());
-            // Records that compare equal are kept once.
-            std::set<qorBoundingVolumeData> distinct;
-            for (const qorBoundingVolumeData& record : records)
-                distinct.insert(record);
-            m_zBoundingVolumes.assign(distinct.begin(), distinct.end());
-        }
+        qorLoadDistinctBoundingVolumes(support(), queryAppId(), m_zBoundingVolumes);
         m_bBoundingVolumesFetched = 1;
     }
     out = m_zBoundingVolumes;

@@ -1,6 +1,7 @@
 #include "CMeshGeomFactory.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -11,10 +12,12 @@
 #include "CMeshLoop.h"
 #include "CMeshLoopFamily.h"
 #include "CMeshRepairEdge.h"
+#include "CMeshRepairVolume.h"
 #include "CMeshSurface.h"
 #include "CMeshVertex.h"
 #include "CMeshVertexClone.h"
 #include "CMeshVirtualVertex.h"
+#include "CMeshVolume.h"
 #include "CSuperMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IEdge.h"
@@ -26,9 +29,11 @@
 #include "IMeshLoopFamily.h"
 #include "INode.h"
 #include "IVertex.h"
+#include "IVolume.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
+#include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorServices.h"
@@ -39,6 +44,7 @@ namespace {
 CMeshGeomFactory* s_pzMeshGeomFactory = nullptr;
 
 constexpr const char* kCreateSurfaceTag = "CMeshGeomFactory::createMeshSurface";
+constexpr const char* kCreateVolumeTag = "CMeshGeomFactory::createMeshVolume";
 
 bool haveWorkspaces() { return CFeWorkSpace::getInstance() != nullptr && CAppWorkSpace::getInstance() != nullptr; }
 
@@ -545,17 +551,123 @@ void CMeshGeomFactory::flagMatchEdges(IMeshFace* face)
     }
 }
 
-// ---- volumes, repair entities and node loops come with their own parts
-// of the build.
+// ---- volumes
 
-IMeshVolume* CMeshGeomFactory::createMeshVolume(IVolume*, int) { QOR_NOT_YET_BUILT(); }
-
-IMeshVolume* CMeshGeomFactory::getMeshVolume(int hostId, int)
+IMeshVolume* CMeshGeomFactory::getMeshVolume(int hostId, int flatten)
 {
     if (hostId < 0)
         return nullptr;
-    QOR_NOT_YET_BUILT();
+    CAppWorkSpace* app = CAppWorkSpace::getInstance();
+    if (app)
+        if (IMeshVolume* found = app->findMeshVolume(hostId))
+            return found;
+    CGeomFactory* geometry = CGeomFactory::getInstance();
+    if (!haveWorkspaces() || !geometry)
+        return nullptr;
+    IVolume* volume = geometry->createVolume(hostId);
+    if (!volume)
+        return nullptr;
+    IMeshVolume* made = createMeshVolume(volume, flatten);
+    if (!made)
+        return nullptr;
+    // Filed already by the create; a repeated filing changes nothing.
+    CFeWorkSpace::getInstance()->addMeshVolume(made);
+    CAppWorkSpace::getInstance()->addMeshVolume(made);
+    const int status = made->queryVolumeStatus();
+    if (status != 93 && status != 105 && status != 232 && status != 233) {
+        CFeWorkSpace::getInstance()->addMeshVolume(made);
+        CAppWorkSpace::getInstance()->addMeshVolume(made);
+    }
+    // The volume is answered whatever its frozen load reports.
+    made->loadFrozenData();
+    return made;
 }
+
+// The volume over a geometry volume with a mesh face for each of its faces.
+// Faces whose frozen mesh failed on the first pass are made again (the
+// registered face is found), joined to the volume and read once more; a
+// failure there marks the face and the volume with its code.
+IMeshVolume* CMeshGeomFactory::createMeshVolume(IVolume* volume, int flatten)
+{
+    if (!volume)
+        return nullptr;
+    CMeshVolume* made = nullptr;
+    try {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorProgressMonitor* monitor = tools ? tools->getProgressMonitor() : nullptr;
+        if (tools && !monitor)
+            throw 28;
+        CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+        CAppWorkSpace* app = CAppWorkSpace::getInstance();
+        if (fe)
+            if (IMeshVolume* found = fe->findMeshVolume(volume->queryId()))
+                return found;
+        if (!fe || !app)
+            return nullptr;
+
+        const int faceCount = volume->queryNumFaces();
+        std::vector<IFace*> geomFaces;
+        if (faceCount > 0) {
+            geomFaces.assign(static_cast<size_t>(faceCount), nullptr);
+            geomFaces.resize(static_cast<size_t>(std::clamp(volume->queryFaces(geomFaces.data()), 0, faceCount)));
+        }
+        made = new CMeshVolume(volume->queryId(), qorServices::getMeshVolumeSupport(), volume);
+        // Filed at once, so that a failure on the way never leaves the volume
+        // owned by no one; the host-id registry takes it when it is complete.
+        if (!fe->addMeshVolume(made)) {
+            delete made;
+            made = nullptr;
+            return nullptr;
+        }
+
+        std::vector<IMeshFace*> madeFaces;
+        if (faceCount > 0) {
+            if (monitor)
+                monitor->setBasePercent(0.0);
+            std::vector<IFace*> setAside;
+            IMeshFace* previous = nullptr;
+            for (size_t i = 0; i < geomFaces.size(); ++i) {
+                if (monitor)
+                    monitor->reportLoadingVolume(made, static_cast<int>(i) + 1, previous);
+                IMeshFace* face = createMeshSurface(geomFaces[i], 0, 0);
+                previous = face;
+                if (face) {
+                    made->addFace(face);
+                    madeFaces.push_back(face);
+                } else if (geomFaces[i]) {
+                    setAside.push_back(geomFaces[i]);
+                }
+            }
+            for (IFace* geomFace : setAside) {
+                IMeshFace* face = createMeshSurface(geomFace, 0, 0);
+                if (!face)
+                    continue;
+                madeFaces.push_back(face);
+                const int code = face->loadFrozenData(true, true, false);
+                made->addFace(face);
+                if (code != 0) {
+                    face->setMeshState(code);
+                    REPORT_FATAL_ERROR(kCreateVolumeTag, code, face->queryAppId(), 1);
+                    made->setVolumeStatus(code);
+                }
+            }
+        }
+        app->addMeshVolume(made);
+
+        if (flatten && !madeFaces.empty())
+            CUtilMeshFace::qorFlattening(madeFaces);
+        return made;
+    } catch (const std::bad_alloc&) {
+        std::printf("CMeshGeomFactory::createmeshVolume catch(int) ret=>%d\n", 28);
+        return made;
+    } catch (int code) {
+        std::printf("CMeshGeomFactory::createmeshVolume catch(int) ret=>%d\n", code);
+        return made;
+    }
+}
+
+// ---- repair entities and node loops come with their own parts of the
+// build.
 
 // A library-made edge between two mesh vertices over a straight repair
 // geometry edge.  Id 0 asks for fresh ids past the registered host ids (one
@@ -599,7 +711,50 @@ IMeshEdge* CMeshGeomFactory::createMeshRepairEdgeWithId(int id, IMeshVertex* sta
 {
     return makeMeshRepairEdge(id, start, end);
 }
-IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int, int, IFace* const*) { QOR_NOT_YET_BUILT(); }
+
+// A volume assembled from existing faces for the hex-sweep repair.  Unless
+// the run has a repair-face size already, the faces made for it take the
+// volume's element size, or one from the faces' area.
+IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int id, int faceCount, IFace* const* faces)
+{
+    if (id < 0)
+        return nullptr;
+    if (CAppWorkSpace* app = CAppWorkSpace::getInstance())
+        if (IMeshVolume* found = app->findMeshVolume(id))
+            return found;
+    if (!haveWorkspaces() || !CGeomFactory::getInstance())
+        return nullptr;
+    const int count = faces ? std::max(0, faceCount) : 0;
+
+    IMeshVolume* made = new CMeshRepairVolume(id, qorServices::getRepairVolumeSupport());
+
+    if (qorRunState::getRepairFaceElementSize() <= 0.0) {
+        double size = 0.0;
+        made->queryElementSize(&size);
+        if (size <= 0.0 && count > 0) {
+            double area = 0.0;
+            for (int i = 0; i < count; ++i)
+                if (faces[i])
+                    area += faces[i]->queryArea();
+            const int layers = made->queryDivisionCount();
+            const double cells = layers < 1 ? double(count) * count : double(count) * layers * layers;
+            size = area / cells;
+        }
+        const int shape = made->queryElementShape();
+        const int order = made->queryElementOrder();
+        qorRunState::setRepairFaceMeshDefaults(shape == 0 ? 4 : shape, order == 0 ? 1 : order, size);
+    }
+    for (int i = 0; i < count; ++i)
+        if (IMeshFace* face = createMeshSurface(faces[i], 1, 0))
+            made->addFace(face);
+
+    if (made->queryVolumeStatus() != 93) {
+        CFeWorkSpace::getInstance()->addMeshVolume(made);
+        CAppWorkSpace::getInstance()->addMeshVolume(made);
+    }
+    made->loadFrozenData();
+    return made;
+}
 IMeshFace* CMeshGeomFactory::createMeshRepairFace(IFace*) { QOR_NOT_YET_BUILT(); }
 IMeshFace* CMeshGeomFactory::createHoleFilledRepairFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 

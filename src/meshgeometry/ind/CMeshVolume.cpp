@@ -130,6 +130,10 @@ int CMeshVolume::deleteElement(IElement* element)
 
 int CMeshVolume::removeNode(INode* node)
 {
+    if (m_pzLeavingNodes) {
+        m_pzLeavingNodes->push_back(node);
+        return 0;
+    }
     auto it = std::find(m_zNodes.begin(), m_zNodes.end(), node);
     if (it != m_zNodes.end())
         m_zNodes.erase(it);

@@ -202,6 +202,10 @@ private:
     std::vector<std::int64_t> m_zValues;
     unsigned char m_bBoundingVolumesLoaded = 0;
     std::vector<TYX::CaeQor::qorBoundingVolumeData> m_zBoundingVolumes;
+
+    // ---- mesh removal: while deleteMesh dismantles the elements, the nodes
+    // that leave are gathered here instead of being searched in the list.
+    std::vector<const INode*>* m_pzLeavingNodes = nullptr;
 };
 
 #endif

@@ -1,13 +1,198 @@
-// Volume operations that come with their own part of the build.
-#include "CMeshVolume.h"
+// The mesh volume's mesh removal, its node list over the faces, the layer
+// count, the face scale and the bounding volumes.
+#include <algorithm>
+#include <vector>
 
-int CMeshVolume::deleteMesh() { QOR_NOT_YET_BUILT(); }
-int CMeshVolume::queryNumMeshNodes() { QOR_NOT_YET_BUILT(); }
-int CMeshVolume::getMeshNodes(INode**) { QOR_NOT_YET_BUILT(); }
-int CMeshVolume::queryNumLayers() { QOR_NOT_YET_BUILT(); }
-int CMeshVolume::queryDivisionCount() { QOR_NOT_YET_BUILT(); }
-void CMeshVolume::setFaceScale(double) { QOR_NOT_YET_BUILT(); }
-void CMeshVolume::resetFaceScales() { QOR_NOT_YET_BUILT(); }
-int CMeshVolume::getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>&) { QOR_NOT_YET_BUILT(); }
-bool CMeshVolume::hasBoundingVolumes() { QOR_NOT_YET_BUILT(); }
-void CMeshVolume::loadBoundingVolumes() { QOR_NOT_YET_BUILT(); }
+#include "CMeshVolume.h"
+#include "IElement.h"
+#include "IMeshFace.h"
+#include "INode.h"
+#include "qorBoundingVolumeLoad.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+
+using TYX::CaeQor::qorBoundingVolumeData;
+
+namespace {
+
+// The distinct nodes of the faces, by id.  A face whose tessellation changed
+// or whose vertices were cloned lends only nodes that are no clones.
+void collectFaceNodes(const std::vector<IMeshFace*>& faces, std::vector<INode*>& out)
+{
+    std::vector<INode*> faceNodes;
+    for (IMeshFace* face : faces) {
+        if (!face)
+            continue;
+        const int count = face->queryNumAllNodes();
+        if (count <= 0)
+            continue;
+        faceNodes.assign(static_cast<size_t>(count), nullptr);
+        faceNodes.resize(static_cast<size_t>(std::clamp(face->getAllNodes(faceNodes.data()), 0, count)));
+        const bool originalsOnly = face->isTessellationChanged() || face->queryNumClonedVertices() != 0;
+        for (INode* node : faceNodes)
+            if (node && (!originalsOnly || node->queryMasterScarNode() == nullptr))
+                out.push_back(node);
+    }
+    std::sort(out.begin(), out.end(), [](const INode* a, const INode* b) {
+        return a->queryId() != b->queryId() ? a->queryId() < b->queryId() : std::less<const INode*>()(a, b);
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace
+
+// ---- mesh removal
+
+int CMeshVolume::deleteMesh()
+{
+    if (m_zElements.empty())
+        return 0;
+    int result = 0;
+    bool elementsDone = false;
+    try {
+        // The lists are taken out first: an element or node that leaves
+        // then finds nothing to search.  Nodes that the elements take with
+        // them are gathered and dropped from the node list in one pass.
+        MeshElementList elements;
+        elements.swap(m_zElements);
+        std::vector<const INode*> leaving;
+        m_pzLeavingNodes = &leaving;
+        try {
+            for (IElement* element : elements) {
+                if (!element)
+                    continue;
+                result = element->release(true);
+                if (result == 0)
+                    delete element;
+            }
+        } catch (...) {
+            m_pzLeavingNodes = nullptr;
+            throw;
+        }
+        m_pzLeavingNodes = nullptr;
+        if (!leaving.empty()) {
+            std::sort(leaving.begin(), leaving.end());
+            m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
+                                          [&](const INode* node) {
+                                              return std::binary_search(leaving.begin(), leaving.end(), node);
+                                          }),
+                           m_zNodes.end());
+        }
+        elementsDone = true;
+
+        if (m_zNodes.empty()) {
+            result = 0;
+        } else {
+            NodeList nodes;
+            nodes.swap(m_zNodes);
+            for (INode* node : nodes) {
+                if (!node)
+                    continue;
+                // A node of this volume that nothing holds any more is
+                // destroyed once it has left the database; any other node
+                // is only taken out of the database.
+                if (node->queryGeometry() == static_cast<IMeshGeometry*>(this) && node->release() == 0)
+                    delete node;
+                else
+                    deleteNode(node);
+            }
+        }
+    } catch (int code) {
+        result = code;
+    } catch (...) {
+    }
+    if (elementsDone && result == 0)
+        m_iStatus = 1;
+    return result;
+}
+
+// ---- nodes of the volume and its faces
+
+int CMeshVolume::queryNumMeshNodes()
+{
+    std::vector<INode*> faceNodes;
+    collectFaceNodes(getFaceVector(), faceNodes);
+    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+}
+
+int CMeshVolume::getMeshNodes(INode** out)
+{
+    std::vector<INode*> faceNodes;
+    collectFaceNodes(getFaceVector(), faceNodes);
+    if (out) {
+        INode** next = std::copy(m_zNodes.begin(), m_zNodes.end(), out);
+        std::copy(faceNodes.begin(), faceNodes.end(), next);
+    }
+    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+}
+
+// ---- layers
+
+// A count kept from an earlier answer stands unless the sweep in progress
+// set its own; else the host's division count, or the count found from the
+// sweep sides.  Only a count of 1 or more is kept.
+int CMeshVolume::queryNumLayers()
+{
+    const int sweepLayers = qorRunState::getSweepSourceFaceId();
+    int found = 0;
+    if (m_iNumLayers > 0) {
+        found = sweepLayers;
+    } else {
+        found = queryDivisionCount();
+        if (found <= 0)
+            found = computeNumLayers();
+        if (sweepLayers != 0)
+            found = sweepLayers;
+    }
+    if (found < 1)
+        return m_iNumLayers;
+    m_iNumLayers = found;
+    return m_iNumLayers;
+}
+
+// The host's sweep division count from its mesh options; 0 without them.
+int CMeshVolume::queryDivisionCount()
+{
+    TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
+    return options ? options->querySweepSmoothing() : 0;
+}
+
+// ---- face scale
+
+void CMeshVolume::setFaceScale(double scale)
+{
+    m_dFaceScale = scale;
+    if (scale == 1.0)
+        resetFaceScales();
+}
+
+void CMeshVolume::resetFaceScales()
+{
+    for (IMeshFace* face : getFaceVector())
+        if (face)
+            face->setSizeScale(1.0);
+}
+
+// ---- bounding volumes
+
+int CMeshVolume::getBoundingVolumes(std::vector<qorBoundingVolumeData>& out)
+{
+    loadBoundingVolumes();
+    out = m_zBoundingVolumes;
+    return static_cast<int>(out.size());
+}
+
+bool CMeshVolume::hasBoundingVolumes()
+{
+    loadBoundingVolumes();
+    return !m_zBoundingVolumes.empty();
+}
+
+// Once per volume, even when the host has none or the load fails.
+void CMeshVolume::loadBoundingVolumes()
+{
+    if (m_bBoundingVolumesLoaded != 0)
+        return;
+    m_bBoundingVolumesLoaded = 1;
+    qorLoadDistinctBoundingVolumes(m_pSupport, queryAppId(), m_zBoundingVolumes);
+}
