@@ -10,6 +10,13 @@ public:
     static void releaseInstance();
 
     virtual ~qorBoundaryLayerMesher() = default;
+
+    // Boundary-layer flag: set, and kept, once a volume handed to the mesher
+    // has a face with a host boundary layer.
+    bool queryGlobalBoundaryLayer() const { return m_bGlobalBoundaryLayer != 0; }
+
+private:
+    unsigned char m_bGlobalBoundaryLayer = 0;
 };
 
 #endif

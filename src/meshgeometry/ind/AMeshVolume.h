@@ -42,6 +42,11 @@ public:
     // 1 deleted.  Modes: 0 only the checks, 1 delete, 2 delete when allowed
     // else mark, 3 mark.
     int removeOrMarkSkinTet(SkinTetRecord* record, int mode);
+
+protected:
+    // Skin tetrahedra: the work of removeOrMarkSkinTet once the options and
+    // the boundary-layer mesher allow it (same answers).
+    int removeOrMarkApplicableSkinTet(SkinTetRecord* record, int mode);
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more
@@ -50,7 +55,8 @@ public:
 bool canDeleteSkinTet(IElement* tet, std::vector<IElement*>& freeFaces);
 
 // With exactly two free faces on one mesh face, the tetrahedron's two other
-// faces become triangles of that mesh face.
+// faces become triangles of that mesh face in place of the free faces, which
+// leave the face and are deleted.
 void replaceFreeFacesOfTet(IElement* tet, const std::vector<IElement*>& freeFaces);
 
 #endif

@@ -189,3 +189,8 @@ void qorVolumeMesherOptions::clearVolumeRemeshState()
     m_byRemeshState = 0;
     m_uFlags &= ~kRemeshStateSet;
 }
+
+// ---- frozen volume meshes
+
+// No host mesh option answers this; a host cannot turn it on.
+bool qorVolumeMesherOptions::queryAcceptFrozenQuads() { return false; }

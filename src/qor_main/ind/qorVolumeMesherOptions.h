@@ -60,6 +60,11 @@ private:
     uint8_t m_bySliverOption = 0;
     uint8_t m_byMidnodeCurving = 0;
     uint32_t m_uFlags = 0;
+
+public:
+    // Frozen volume meshes: the host's mesh options have no query for
+    // accepting frozen quadrilaterals, so it answers false.
+    virtual bool queryAcceptFrozenQuads();
 };
 
 #endif
