@@ -202,6 +202,9 @@ private:
     std::vector<std::int64_t> m_zValues;
     unsigned char m_bBoundingVolumesLoaded = 0;
     std::vector<TYX::CaeQor::qorBoundingVolumeData> m_zBoundingVolumes;
+
+    // Sweep layers: the frozen-wall count without the failure guard.
+    int numLayersFromFrozenWalls();
 };
 
 #endif
