@@ -479,6 +479,55 @@ TEST_F(VolumeSweepTest, FrozenLinkingEdgesFixTheLayerCount)
     }
 }
 
+// Frozen wall faces: on each, the source and target runs and the two side
+// runs must agree, and all of them give the same count; with every wall
+// frozen, a total of frozen wall elements that is a multiple of the source
+// segments decides.  Box edges along x have 2 segments, along y 3, the
+// vertical ones 4 (5 for 211 where a side disagrees).
+TEST_F(VolumeSweepTest, FrozenWallFacesGiveTheirCommonCount)
+{
+    struct Case {
+        const char* name;
+        int edge211;
+        std::set<int> frozenWalls;
+        int frontElements;  // the others 8 (back) and 12 (left, right)
+        int layers;
+    };
+    const std::set<int> all{kFront, kBack, kLeft, kRight};
+    const std::vector<Case> cases = {
+        {"all agree", 4, all, 8, 4},
+        {"total not a multiple", 4, all, 9, 4},
+        {"total decides", 4, all, 18, 5},
+        {"one wall not frozen", 4, {kFront, kBack, kLeft}, 0, 4},
+        {"sides disagree", 5, all, 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        frozen = {};
+        model = ReferenceGeometry::boxVolume();
+        for (int id = 201; id <= 212; ++id)
+            freezeEdge(id, id <= 204 ? 2 : id <= 208 ? 3 : (id == 211 ? c.edge211 : 4));
+        const std::set<int> walls = c.frozenWalls;
+        const int front = c.frontElements;
+        host.meshFace.on_isFaceFrozen = [walls](int id) { return walls.count(id) > 0; };
+        host.meshFace.on_queryNumFrozenElements = [front](int id) {
+            return id == kFront ? front : id == kBack ? 8 : 12;
+        };
+        buildBox();
+        for (int id = 201; id <= 212; ++id)
+            ASSERT_EQ(edge(id)->loadFrozenData(), 0) << id;
+        ASSERT_EQ(edge(209)->queryNumNodes(), 5);
+        volume->addSourceFace(face(kBottom));
+        volume->addTargetFace(face(kTop));
+        ASSERT_EQ(face(kFront)->isFrozen(), walls.count(kFront) > 0);
+        EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), c.layers);
+        if (c.layers > 0) {
+            EXPECT_EQ(volume->computeNumLayers(), c.layers);
+        }
+    }
+}
+
 // A box over the unit square whose top is tilted: the vertical edges at
 // x = 0 are 6 long, those at x = 1 are 4 long.  The two at y = 0 are free,
 // the two at y = 1 carry a mesh control of 2 intervals.
