@@ -206,6 +206,9 @@ private:
     // ---- mesh removal: while deleteMesh dismantles the elements, the nodes
     // that leave are gathered here instead of being searched in the list.
     std::vector<const INode*>* m_pzLeavingNodes = nullptr;
+
+    // Sweep layers: the frozen-wall count without the failure guard.
+    int numLayersFromFrozenWalls();
 };
 
 #endif

@@ -119,3 +119,18 @@ bool CUtilMeshFace::hasPairedFreeMatchEdge(IMeshFace* /*face*/)
 {
     QOR_NOT_YET_BUILT();
 }
+
+bool CUtilMeshFace::hasScarEdges(IMeshFace* face)
+{
+    if (!face)
+        return false;
+    const int count = face->queryNumEdges();
+    if (count <= 0)
+        return false;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(count), nullptr);
+    const int got = std::min(face->getEdges(edges.data()), count);
+    for (int i = 0; i < got; ++i)
+        if (IMeshEdge* edge = edges[static_cast<size_t>(i)]; edge && edge->isNodeSharingSlave())
+            return true;
+    return false;
+}

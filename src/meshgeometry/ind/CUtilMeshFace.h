@@ -61,6 +61,11 @@ public:
     // match edge.
     static bool hasFreeMatchedEdge(IMeshFace* face);
     static bool hasPairedFreeMatchEdge(IMeshFace* face);
+
+    // Scar edges (read by the sweep sides of a volume).
+    // Whether some edge of the face is a scar slave: a slave that shares its
+    // master's nodes.
+    static bool hasScarEdges(IMeshFace* face);
 };
 
 #endif
