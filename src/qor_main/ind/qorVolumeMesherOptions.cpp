@@ -42,6 +42,8 @@ void qorVolumeMesherOptions::clearAll()
     m_bySliverOption = 0;
     m_byMidnodeCurving = 0;
     m_uFlags = 0;
+    m_byFrozenElements = 0;
+    m_byFrozenElementsSet = 0;
 }
 
 int qorVolumeMesherOptions::getVolumeRemeshOption()
@@ -189,3 +191,18 @@ void qorVolumeMesherOptions::clearVolumeRemeshState()
     m_byRemeshState = 0;
     m_uFlags &= ~kRemeshStateSet;
 }
+
+// ---- frozen volume meshes
+
+void qorVolumeMesherOptions::setFrozenElementsFlag()
+{
+    m_byFrozenElements = 1;
+    m_byFrozenElementsSet = 1;
+}
+
+int qorVolumeMesherOptions::queryFrozenElementsFlag() { return m_byFrozenElements; }
+
+// No host mesh option answers these; a host cannot turn them on.
+bool qorVolumeMesherOptions::queryAcceptFrozenQuads() { return false; }
+
+bool qorVolumeMesherOptions::queryEmptyTetMeshOption() { return false; }

@@ -60,6 +60,19 @@ private:
     uint8_t m_bySliverOption = 0;
     uint8_t m_byMidnodeCurving = 0;
     uint32_t m_uFlags = 0;
+
+public:
+    // Frozen volume meshes: the local frozen-elements flag and the host
+    // options read around a frozen load.  The host's mesh options have no
+    // query for either option, so both answer false.
+    virtual void setFrozenElementsFlag();
+    virtual int queryFrozenElementsFlag();
+    virtual bool queryAcceptFrozenQuads();
+    virtual bool queryEmptyTetMeshOption();
+
+private:
+    uint8_t m_byFrozenElements = 0;
+    uint8_t m_byFrozenElementsSet = 0;
 };
 
 #endif
