@@ -294,7 +294,9 @@ TEST_F(VolumeFrozenTest, ReportOfAFrozenVolumeCountsItsNodesAndElements)
     volume->reportFrozenStatus(0);
     EXPECT_EQ(channel1().find("is FROZEN"), std::string::npos) << "the host did not call the volume frozen";
 
+    restart();
     frozen.volumeFrozen = true;
+    frozen.install(host);
     CMeshVolume* second = makeVolume();
     ASSERT_TRUE(second->isFrozen());
     second->setVolumeStatus(3);
