@@ -132,11 +132,6 @@ int AMeshSurface::imprintLoopProximity(int /*mode*/)
     QOR_NOT_YET_BUILT();
 }
 
-void AMeshSurface::removeStrayNodesUsingHashTable()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 double AMeshSurface::queryArea()
 {
     QOR_NOT_YET_BUILT();
@@ -158,11 +153,6 @@ bool AMeshSurface::hasWeldRows()
 }
 
 void AMeshSurface::processWeldRowDefinition(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*repeatMap*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void AMeshSurface::findOrphanNodes()
 {
     QOR_NOT_YET_BUILT();
 }

@@ -42,6 +42,8 @@ void qorVolumeMesherOptions::clearAll()
     m_bySliverOption = 0;
     m_byMidnodeCurving = 0;
     m_uFlags = 0;
+    m_byFrozenElements = 0;
+    m_byFrozenElementsSet = 0;
 }
 
 int qorVolumeMesherOptions::getVolumeRemeshOption()
@@ -192,5 +194,15 @@ void qorVolumeMesherOptions::clearVolumeRemeshState()
 
 // ---- frozen volume meshes
 
-// No host mesh option answers this; a host cannot turn it on.
+void qorVolumeMesherOptions::setFrozenElementsFlag()
+{
+    m_byFrozenElements = 1;
+    m_byFrozenElementsSet = 1;
+}
+
+int qorVolumeMesherOptions::queryFrozenElementsFlag() { return m_byFrozenElements; }
+
+// No host mesh option answers these; a host cannot turn them on.
 bool qorVolumeMesherOptions::queryAcceptFrozenQuads() { return false; }
+
+bool qorVolumeMesherOptions::queryEmptyTetMeshOption() { return false; }

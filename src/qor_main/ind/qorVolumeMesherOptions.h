@@ -62,9 +62,17 @@ private:
     uint32_t m_uFlags = 0;
 
 public:
-    // Frozen volume meshes: the host's mesh options have no query for
-    // accepting frozen quadrilaterals, so it answers false.
+    // Frozen volume meshes: the local frozen-elements flag and the host
+    // options read around a frozen load.  The host's mesh options have no
+    // query for either option, so both answer false.
+    virtual void setFrozenElementsFlag();
+    virtual int queryFrozenElementsFlag();
     virtual bool queryAcceptFrozenQuads();
+    virtual bool queryEmptyTetMeshOption();
+
+private:
+    uint8_t m_byFrozenElements = 0;
+    uint8_t m_byFrozenElementsSet = 0;
 };
 
 #endif
