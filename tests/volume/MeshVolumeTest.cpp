@@ -109,14 +109,11 @@ TEST_F(MeshVolumeTest, CreateMeshVolumeFilesTheBoxWithItsSixFaces)
     EXPECT_EQ(factory().createMeshVolume(nullptr, 0), nullptr);
 }
 
-// The whole road from a host id.  The volume's frozen load is part of it;
-// until that load exists in the build the request ends in code 3.
+// The whole road from a host id, the volume's frozen load included.
 TEST_F(MeshVolumeTest, GetMeshVolumeGivesTheBoxWithSixFacesInBothRegistries)
 {
     IMeshVolume* volume = nullptr;
     const int code = codeOf([&] { volume = factory().getMeshVolume(boxId(), 0); });
-    if (code == 3)
-        GTEST_SKIP() << "the volume's frozen load is not in this build yet (code 3)";
     ASSERT_EQ(code, 0);
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->queryNumFaces(), 6);
@@ -124,26 +121,6 @@ TEST_F(MeshVolumeTest, GetMeshVolumeGivesTheBoxWithSixFacesInBothRegistries)
     EXPECT_EQ(CAppWorkSpace::getInstance()->findMeshVolume(boxId()), volume);
     EXPECT_EQ(factory().getMeshVolume(boxId(), 0), volume);
     EXPECT_EQ(factory().getMeshVolume(-1, 0), nullptr);
-}
-
-// A new volume is filed under its id and host id before its frozen load is
-// asked for (here that load is not in the build and fails with code 3);
-// later requests answer the filed volume without building or loading again.
-TEST_F(MeshVolumeTest, GetMeshVolumeFilesTheVolumeBeforeItsFrozenLoad)
-{
-    EXPECT_EQ(factory().getMeshVolume(-1, 0), nullptr);
-    const int code = codeOf([&] { factory().getMeshVolume(boxId(), 0); });
-    if (code == 0)
-        GTEST_SKIP() << "the volume's frozen load is in the build; the test above covers the request";
-    EXPECT_EQ(code, 3);
-    IMeshVolume* filed = CAppWorkSpace::getInstance()->findMeshVolume(boxId());
-    ASSERT_NE(filed, nullptr);
-    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVolume(filed->queryId()), filed);
-    EXPECT_EQ(filed->queryNumFaces(), 6);
-    IMeshVolume* again = nullptr;
-    EXPECT_EQ(codeOf([&] { again = factory().getMeshVolume(boxId(), 0); }), 0);
-    EXPECT_EQ(again, filed);
-    EXPECT_EQ(CFeWorkSpace::getInstance()->queryMeshVolumeCount(), 1);
 }
 
 // A face whose frozen mesh fails is made again on the second pass: it joins
