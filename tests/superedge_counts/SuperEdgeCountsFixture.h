@@ -70,12 +70,17 @@ struct FakeEdge : IMeshEdge {
             QOR_NOT_YET_BUILT();
         return meshedAnswer();
     }
-    int queryNumFaces() override { return 0; }
-    int getFaces(IMeshFace**) override { return 0; }
+    int queryNumFaces() override { return static_cast<int>(faces.size()); }
+    int getFaces(IMeshFace** out) override
+    {
+        std::copy(faces.begin(), faces.end(), out);
+        return static_cast<int>(faces.size());
+    }
 
     int id;
     double length;
     std::vector<ISuperMeshEdge*> sides;
+    std::vector<IMeshFace*> faces;
     std::function<bool()> meshedAnswer;
 };
 

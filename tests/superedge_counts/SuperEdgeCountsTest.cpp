@@ -4,6 +4,7 @@
 #include <climits>
 #include <numbers>
 
+#include "ISuperMeshEdgeClan.h"
 #include "SuperEdgeCountsFixture.h"
 
 using namespace counts_test;
@@ -113,6 +114,42 @@ TEST_F(SuperEdgeStatusTest, BoundsFollowTheSidesOverTheSameMembers)
     EXPECT_EQ(upper, 10);
 }
 
+// A shared member keeps its count while the other side's clan has one.
+TEST_F(SuperEdgeCountsTest, ReleaseKeepsCountsThatAnotherClanHolds)
+{
+    struct CountClan : ISuperMeshEdgeClan {
+        CountClan(int id, int count) : id(id), count(count) {}
+        int queryId() const override { return id; }
+        int queryNumIntervals() override { return count; }
+        int id, count;
+    };
+    struct Case {
+        int otherClan;  // the other side's clan id
+        int registered;  // the count of clan 2 in the registry, -1 none
+        int kept;
+    };
+    const Case cases[] = {
+        {2, 5, 4},   // clan 2 holds a count
+        {2, 0, 0},   // clan 2 unresolved
+        {3, -1, 0},  // clan 3 is gone: the count read before (none) counts
+        {1, -1, 0},  // the same clan
+    };
+    for (const Case& c : cases) {
+        restart();
+        useStations({0.0, 1.0});
+        CSuperMeshEdge* s = side({201});
+        CSuperMeshEdge* other = side({201});
+        s->setClanId(1, 1);
+        other->setClanId(c.otherClan, 1);
+        if (c.registered >= 0)
+            CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(new CountClan(2, c.registered));
+        int four = 4;
+        edge(201)->raiseIntervals(&four);
+        s->releaseEdgeIntervals(false);
+        EXPECT_EQ(edge(201)->queryIntervals(), c.kept) << c.otherClan << " " << c.registered;
+    }
+}
+
 // Natural counts of one straight member of length 10 without face.
 TEST_F(SuperEdgeCountsTest, NaturalCountFromTheMemberSize)
 {
@@ -137,6 +174,24 @@ TEST_F(SuperEdgeCountsTest, NaturalCountFromTheMemberSize)
         EXPECT_EQ(s->computeIntervals(true, true), c.expected) << c.size;
         EXPECT_EQ(edge(201)->queryIntervals(), c.expected) << "stored: " << c.size;
     }
+}
+
+TEST_F(SuperEdgeCountsTest, CountFromTheSizeControl)
+{
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    useStations({0.0, 10.0});
+    CSuperMeshEdge* s = side({201});
+    edge(201)->setElementSize(2.0);
+    EXPECT_EQ(s->computeEdgeIntervalsFromSizeControl(edge(201)), 5);
+    EXPECT_EQ(s->computeEdgeIntervalsFromSizeControl(nullptr), 0);
+    // Under the free-map reset switch the edge's mark is off while the
+    // samples are read, and back afterwards.
+    qorRunState::setFreeMapEdgeResetSwitch(1);
+    edge(201)->setUniformSpacing(1);
+    EXPECT_EQ(s->computeEdgeIntervalsFromSizeControl(edge(201)), 5);
+    EXPECT_EQ(edge(201)->queryUniformSpacing(), 1);
+    // The natural count takes the larger of size and size control.
+    EXPECT_EQ(s->computeIntervals(false, false), 5);
 }
 
 TEST_F(SuperEdgeCountsTest, NoCountAndNoSizeAnywhereGivesZero)
@@ -287,11 +342,14 @@ TEST_F(SuperEdgeCountsTest, LargestCount)
 
 TEST_F(SuperEdgeCountsTest, LargestCountFromTheMembersFaces)
 {
-    use(qorhost::threeUnitSquaresInARow());
-    host.meshFace.on_queryTargetSize = [](int id) { return id == 302 ? 0.3 : 0.6; };
-    CSuperMeshEdge* s = side({201, 202});
-    // Length 2 over the smallest size value of faces 301 and 302.
-    EXPECT_EQ(s->queryMaxIntervals(), 6);
+    SideFace f1(301), f2(302), f3(303);
+    f1.targetSize = 0.6;
+    f2.targetSize = 0.3;  // f3 gives no size value
+    FakeEdge a(1), b(2);
+    a.faces = {&f1, &f2};
+    b.faces = {&f2, &f3};
+    // Length 2 over the smallest size value of the members' faces.
+    EXPECT_EQ(sideOf({&a, &b})->queryMaxIntervals(), 6);
 }
 
 TEST_F(SuperEdgeCountsTest, CountAdjustedState)

@@ -7,11 +7,14 @@ using namespace counts_test;
 
 TEST_F(SuperEdgeCountsTest, MeshEdgesMeshesEveryMemberAndMarksTheSide)
 {
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
     useStations({0.0, 1.0, 2.0});
     CSuperMeshEdge* s = side({201, 202});
-    int four = 4;
-    edge(201)->raiseIntervals(&four);
-    edge(202)->raiseIntervals(&four);
+    for (int id : {201, 202}) {
+        edge(id)->setElementSize(0.25);
+        int four = 4;
+        edge(id)->raiseIntervals(&four);
+    }
     s->setIntervalSum(8);
     EXPECT_EQ(s->meshEdges(true), 0);
     EXPECT_TRUE(s->isMeshed());
@@ -30,7 +33,9 @@ TEST_F(SuperEdgeCountsTest, MeshEdgesMeshesEveryMemberAndMarksTheSide)
 
 TEST_F(SuperEdgeCountsTest, AFailingMemberGives45AndEarlierMembersKeepTheirMesh)
 {
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
     useStations({0.0, 1.0});
+    edge(201)->setElementSize(0.25);
     int four = 4;
     edge(201)->raiseIntervals(&four);
     FakeEdge failing(9001);
