@@ -48,10 +48,10 @@ struct ControlLoop : IMeshLoop {
     int kind;
 };
 
-// A member whose own meshing state is scripted: its length, the super edges
-// told about it, and what asking whether it is meshed does (answer false,
-// throw an int as a failing step does, or, left unset, fail as a step not
-// in this build yet).
+// A member whose own state is scripted: its length, faces, the super edges
+// told about it, and what asking whether it is meshed or frozen does
+// (answer, throw an int as a failing step does, or, left unset, fail as a
+// step not in this build yet).
 struct FakeEdge : IMeshEdge {
     explicit FakeEdge(int id, double length = 1.0) : id(id), length(length) {}
     int queryId() const override { return id; }
@@ -70,6 +70,13 @@ struct FakeEdge : IMeshEdge {
             QOR_NOT_YET_BUILT();
         return meshedAnswer();
     }
+    bool isFrozen() override
+    {
+        if (!frozenAnswer)
+            QOR_NOT_YET_BUILT();
+        return frozenAnswer();
+    }
+    bool hasEdgeMark() override { return false; }
     int queryNumFaces() override { return static_cast<int>(faces.size()); }
     int getFaces(IMeshFace** out) override
     {
@@ -82,6 +89,7 @@ struct FakeEdge : IMeshEdge {
     std::vector<ISuperMeshEdge*> sides;
     std::vector<IMeshFace*> faces;
     std::function<bool()> meshedAnswer;
+    std::function<bool()> frozenAnswer;
 };
 
 // The face of a side: every value the count rules and the route tests

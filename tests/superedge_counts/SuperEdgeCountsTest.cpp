@@ -425,3 +425,26 @@ TEST_F(SuperEdgeCountsTest, ProjectedSoftPointCounts)
     EXPECT_EQ(s->queryIntervalSum(), 2);
     EXPECT_EQ(memberCounts({201, 202}), (std::vector<int>{1, 1}));
 }
+
+// A member whose questions fail: the count operations answer 0 and keep the
+// cached status; a step not in this build yet is passed on, never turned
+// into a quiet answer.
+TEST_F(SuperEdgeCountsTest, FailuresInsideTheCountOperations)
+{
+    FakeEdge member(9003);
+    CSuperMeshEdge* s = sideOf({&member});
+    s->setIntervalStatus(5);
+    EXPECT_EQ(codeOf([&] { s->queryIntervalStatus(true); }), 3);
+    EXPECT_EQ(s->queryIntervalStatus(false), 5);
+    EXPECT_EQ(codeOf([&] { s->computeIntervals(true, false); }), 3);
+    EXPECT_EQ(codeOf([&] { s->distributeIntervals(4); }), 3);
+
+    member.frozenAnswer = []() -> bool { throw 5; };
+    EXPECT_EQ(s->queryIntervalStatus(true), 0);
+    EXPECT_EQ(s->queryIntervalStatus(false), 5);
+    s->setIntervalSum(3);
+    EXPECT_EQ(s->computeIntervalSum(), 0);
+    EXPECT_EQ(s->queryIntervalSum(), 0);
+    EXPECT_EQ(s->computeIntervals(true, false), 0);
+    EXPECT_EQ(codeOf([&] { s->distributeIntervals(4); }), 0);
+}

@@ -157,6 +157,7 @@ struct SampleArrays {
 
 int CSuperMeshEdge::queryIntervalStatus(bool recompute)
 {
+    const int previous = m_iIntervalStatus;
     try {
         if (recompute)
             m_iIntervalStatus = -1;
@@ -195,10 +196,12 @@ int CSuperMeshEdge::queryIntervalStatus(bool recompute)
         m_iIntervalStatus = status;
         return status;
     } catch (const TYX::CaeQor::Error& error) {
+        m_iIntervalStatus = previous;
         if (isNotYetBuilt(error))
             throw;
         return 0;
     } catch (...) {
+        m_iIntervalStatus = previous;
         return 0;
     }
 }
