@@ -131,8 +131,12 @@ TEST_F(SuperEdgeAttributesTest, OppositeFaceAndProjectedSoftPoints)
     EXPECT_TRUE(s->hasProjectedVertices());
     s->noOp();
 
-    // Operations of parts not built yet fail with code 3.
-    EXPECT_THROW(s->computeIntervals(false, false), TYX::CaeQor::Error);
+    // With projected vertices every member gets at least its soft points
+    // plus one interval, and the side their sum.
+    s->applyProjectedSoftPointCounts();
+    EXPECT_EQ(edge(201)->queryIntervals(), 1);
+    EXPECT_EQ(edge(202)->queryIntervals(), 1);
+    EXPECT_EQ(s->queryIntervalSum(), 2);
 }
 
 TEST(SuperEdgeWithoutMembers, AnswersForAnEmptyChain)

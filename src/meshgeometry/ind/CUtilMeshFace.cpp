@@ -18,11 +18,6 @@ void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>&) { QOR_NOT_YET_BUILT(
 
 bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-bool CUtilMeshFace::hasKind4EdgeRecord(IMeshFace* /*face*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
 {
     return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;

@@ -11,8 +11,8 @@ class INode;
 
 class CUtilMeshFace {
 public:
-    // The host gives the face an explicit element count or size (fails with
-    // code 3 until built).
+    // The host gives the face an explicit element count or size (on a
+    // cylindrical geometry face also a count or size on the surface).
     static bool hasExplicitCountOrSize(IMeshFace* face);
     // Whether the face lets the node move, for the count listed face
     // categories (fails with code 3 until built).
@@ -66,6 +66,20 @@ public:
     // Whether some edge of the face is a scar slave: a slave that shares its
     // master's nodes.
     static bool hasScarEdges(IMeshFace* face);
+
+    // Route tests of the interval assignment on sides of mapped faces.
+    // 1 when feature abstraction may apply to the face (counts and sizes on
+    // the surface, the fillet flag, the meshing mode and its option), else 0.
+    static int allowsFeatureAbstraction(IMeshFace* face);
+    // The same, with the surface count taken per quarter on fillets and the
+    // count branch also on faces with their own count controls; 1 without a
+    // tool factory.
+    static int allowsFeatureAbstractionWithCounts(IMeshFace* face);
+    // The face's element size times the minimum element size ratio option.
+    static double getMinElementSize(IMeshFace* face);
+    // True when other is a virtual face over face that face does not list
+    // among its virtual faces (also when it lists none).
+    static bool isUnlistedVirtualFaceOf(IMeshFace* face, IMeshFace* other);
 };
 
 #endif

@@ -3,6 +3,4 @@
 
 #include "qor_error.h"
 
-bool CUtilMeshFace::hasExplicitCountOrSize(IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
 bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }
