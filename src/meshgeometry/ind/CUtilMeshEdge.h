@@ -2,11 +2,14 @@
 #ifndef CUTIL_MESH_EDGE_H
 #define CUTIL_MESH_EDGE_H
 
+#include <vector>
+
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoop;
 class IMeshVertex;
 class INode;
+class ISoftPoint;
 class ISuperMeshEdge;
 
 class CUtilMeshEdge {
@@ -204,6 +207,34 @@ public:
     // source is not meshed (nothing is made); an integer error code of a
     // called operation otherwise.
     static int DuplicateNodesOnFreeMatchedEdge(IMeshEdge* source, IMeshEdge* target, bool sameDirection);
+
+    // Sub-edges between nodes, counts over sub-edges, super edges over a loop stretch, given split points.
+    // The piece of the edge between the first and the last of the nodes
+    // (sense -1: they run against the edge), found among its pieces or made
+    // by splitting it there (a slave edge of the edge is split alike); null
+    // when an end is not on the edge.  A null end stands for a vertex
+    // without node.
+    static IMeshEdge* getSubEdgeBetweenNodes(IMeshEdge* edge, const std::vector<INode*>& nodes, int sense);
+    // Shares the edge's interval count over its pieces in proportion to
+    // their parameter spans, keeping the pieces' own counts.  With
+    // checkStretch no count is assigned (and the edge's count is reset) when
+    // a piece would get elements longer than the limit ratio times the
+    // edge's size.  0 when nothing was to be done or the counts were
+    // applied, else the failure of the distribution.
+    static int distributeIntervalsOverSubEdges(IMeshEdge* edge, bool checkStretch);
+    // A super edge of the face over the stretch of one of its loops (count
+    // edges with their senses, in loop order) from one vertex to the other,
+    // wrapping around the loop's end when needed; null on any failure.
+    static ISuperMeshEdge* createSuperEdgeBetweenVertices(IMeshFace* face, IMeshVertex* from, IMeshVertex* to,
+                                                          int count, IMeshEdge* const* edges, const int* senses);
+    // Splits the parent of the edge at the n given soft points (in order
+    // from the edge's start vertex): n + 1 new pieces are appended to the
+    // parent's list and written to pieces (count gets their number).  0 when
+    // split or nothing is to be done (frozen or collapsed parent, no mesh
+    // database), 1 for a slave parent, else the failure's code (the parent's
+    // pieces are then deleted and no piece is handed out).
+    static int splitEdgeAtGivenSoftPoints(IMeshEdge* edge, int n, ISoftPoint* const* softPoints, int* count,
+                                          IMeshEdge** pieces);
 };
 
 #endif
