@@ -61,6 +61,9 @@ public:
     // match edge.
     static bool hasFreeMatchedEdge(IMeshFace* face);
     static bool hasPairedFreeMatchEdge(IMeshFace* face);
+    // Point sizes: whether the face's vertices, frozen facet nodes or frozen
+    // edge nodes carry a host size pair (outputs optional).
+    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
 };
 
 #endif
