@@ -408,7 +408,17 @@ int CFeWorkSpace::queryAllSuperMeshEdgeClans(ISuperMeshEdgeClan** out) const
     return copyValues(m_zSuperMeshEdgeClans, out);
 }
 
-void CFeWorkSpace::removeSuperMeshEdgeClan(int id) { m_zSuperMeshEdgeClans.erase(id); }
+void CFeWorkSpace::removeSuperMeshEdgeClan(int id)
+{
+    // The registry owns its clans: a clan taken out is destroyed (after it
+    // left the map, so that nothing finds it half-destroyed).
+    auto it = m_zSuperMeshEdgeClans.find(id);
+    if (it == m_zSuperMeshEdgeClans.end())
+        return;
+    ISuperMeshEdgeClan* clan = it->second;
+    m_zSuperMeshEdgeClans.erase(it);
+    delete clan;
+}
 void CFeWorkSpace::deleteSuperMeshEdgeClans() { deleteValues(m_zSuperMeshEdgeClans); }
 
 int CFeWorkSpace::addOrphanElementPatch(int id, IOrphanElementPatch* patch)

@@ -3,6 +3,8 @@
 #ifndef IFACE_H
 #define IFACE_H
 
+#include "qor_error.h"
+
 class IEdge;
 class ILoop;
 class ILoopFamily;
@@ -70,6 +72,9 @@ public:
     virtual void setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount,
                            const int* facets) = 0;
     virtual void setCylindrical(int value) = 0;
+    // Host face-support yes/no answers about the face.
+    virtual bool querySurfaceFlag() { QOR_NOT_YET_BUILT(); }
+    virtual bool queryHostFaceFlag() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

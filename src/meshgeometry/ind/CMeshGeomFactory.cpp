@@ -19,6 +19,7 @@
 #include "CMeshVirtualVertex.h"
 #include "CMeshVolume.h"
 #include "CSuperMeshEdge.h"
+#include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshFace.h"
 #include "IEdge.h"
 #include "IFace.h"
@@ -319,11 +320,20 @@ ISuperMeshEdge* CMeshGeomFactory::createSuperMeshEdge(int count, IMeshEdge* cons
 
 ISuperMeshEdgeClan* CMeshGeomFactory::createSuperMeshEdgeClan(int count, ISuperMeshEdge* const* superEdges)
 {
-    CSuperMeshEdgeClan* made = new CSuperMeshEdgeClan(count, superEdges);
-    const int id = CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(made);
-    if (id <= 0)
+    CSuperMeshEdgeClan* made = nullptr;
+    try {
+        made = new CSuperMeshEdgeClan(count, superEdges);
+        // A clan the database refuses would be owned by no one; deleting it
+        // takes its id back from the sides.
+        if (CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(made) <= 0) {
+            delete made;
+            return nullptr;
+        }
+    } catch (...) {
+        delete made;
         return nullptr;
-    QOR_NOT_YET_BUILT();
+    }
+    return made;
 }
 
 // ---- faces

@@ -1,4 +1,4 @@
-// The super edge's construction, its stored attributes and the clan shell.
+// The super edge's construction and its stored attributes.
 #include "CSuperMeshEdge.h"
 
 #include "CFeWorkSpace.h"
@@ -93,6 +93,3 @@ void CSuperMeshEdge::setProjectedSoftPoints(const SoftPointList& points)
     if (&points != &m_zProjectedSoftPoints)
         m_zProjectedSoftPoints.assign(points.begin(), points.end());
 }
-
-CSuperMeshEdgeClan::CSuperMeshEdgeClan(int, ISuperMeshEdge* const*) { QOR_NOT_YET_BUILT(); }
-int CSuperMeshEdgeClan::queryId() const { QOR_NOT_YET_BUILT(); }

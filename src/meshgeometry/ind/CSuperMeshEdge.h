@@ -1,19 +1,16 @@
-// A super edge over a chain of mesh edges (one side of a mapped face), and
-// the clan of super edges that share one interval count.
+// A super edge over a chain of mesh edges (one side of a mapped face).
 //
 // A super edge is made only by the mesh-geometry factory, which files it in
 // the mesh database (its owner) and tells its members.  It owns its member
 // array, its soft-point id list and its projected-soft-point list, never the
-// edges, vertices, faces or soft points they point to.
-//
-// The clan is not in this build yet: constructing one fails with code 3.
+// edges, vertices, faces or soft points they point to.  Its clan is in
+// CSuperMeshEdgeClan.h.
 #ifndef CSUPERMESHEDGE_H
 #define CSUPERMESHEDGE_H
 
 #include <vector>
 
 #include "ISuperMeshEdge.h"
-#include "ISuperMeshEdgeClan.h"
 #include "SM_alloc.h"
 
 class IMeshEdge;
@@ -239,12 +236,6 @@ private:
     bool m_bCurved = false;
     bool m_bHasProjectedVertices = false;
     SoftPointList m_zProjectedSoftPoints;
-};
-
-class CSuperMeshEdgeClan : public ISuperMeshEdgeClan {
-public:
-    CSuperMeshEdgeClan(int count, ISuperMeshEdge* const* superEdges);
-    int queryId() const override;
 };
 
 #endif

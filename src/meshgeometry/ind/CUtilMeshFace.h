@@ -80,6 +80,10 @@ public:
     // True when other is a virtual face over face that face does not list
     // among its virtual faces (also when it lists none).
     static bool isUnlistedVirtualFaceOf(IMeshFace* face, IMeshFace* other);
+
+    // Point sizes: whether the face's vertices, frozen facet nodes or frozen
+    // edge nodes carry a host size pair (outputs optional).
+    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
 };
 
 #endif
