@@ -12,6 +12,8 @@ public:
     // Every member side leaves the clan and the member set is emptied; 0.
     // Not in this build yet (code 3).
     virtual int clearMembers() { QOR_NOT_YET_BUILT(); }
+    // Vertex mapping of the clan's sides.
+    virtual void setVertexMapState(int /*state*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
