@@ -94,7 +94,8 @@ bool joined(IMeshVertex* a, IMeshVertex* b) { return findSuperEdgeByEndVertices(
 
 // The walk over opposites and twins.  A side met twice means the sides
 // close into a ring: 0.  At most capacity sides are written when out is
-// given; the answer is the number written (counted without out).
+// given (the walk goes on unwritten to tell a ring); the answer is the
+// number written, or counted without out.
 int walkChain(ISuperMeshEdge* self, ISuperMeshEdge** out, int capacity)
 {
     ISuperMeshEdge* p = self->queryOpposite();
@@ -103,35 +104,35 @@ int walkChain(ISuperMeshEdge* self, ISuperMeshEdge** out, int capacity)
     SideSet seen;
     seen.insert(self);
     int written = 0;
-    // 1 written, 0 met before, -1 no room left.
+    // False when the side was met before.
     auto take = [&](ISuperMeshEdge* side) {
         if (!seen.insert(side).second)
-            return 0;
-        if (out) {
-            if (written >= capacity)
-                return -1;
-            out[written] = side;
+            return false;
+        if (out == nullptr) {
+            ++written;
+        } else if (written < capacity) {
+            out[written++] = side;
         }
-        ++written;
-        return 1;
+        return true;
     };
-    int taken = take(p);
-    while (taken > 0 && (p->areAllEdgesMarked() || p->areFacesOfKind2()) && p->queryNumSharingSuperEdges() >= 1) {
+    if (!take(p))
+        return 0;
+    while ((p->areAllEdgesMarked() || p->areFacesOfKind2()) && p->queryNumSharingSuperEdges() >= 1) {
         if (p->queryNumSharingSuperEdges() > 1)
             return 0;
         ISuperMeshEdge* sharing[1] = {nullptr};
         if (p->getSharingSuperEdges(sharing) != 1 || sharing[0] == nullptr)
             return 0;
         ISuperMeshEdge* s = sharing[0];
-        taken = take(s);
-        if (taken <= 0)
-            break;
+        if (!take(s))
+            return 0;
         p = s->queryOpposite();
         if (p == nullptr)
             return written;
-        taken = take(p);
+        if (!take(p))
+            return 0;
     }
-    return taken == 0 ? 0 : written;
+    return written;
 }
 
 // The sign of a side without a stored direction, read through its twin or
