@@ -67,8 +67,11 @@ int fixedOrCount(IMeshEdge* edge)
     return isFixedMember(edge) ? edge->queryNumNodes() - 1 : edge->queryIntervals();
 }
 
-// Soft points plus hard points of a member.
-int pointsOn(IMeshEdge* edge) { return edge->queryNumSoftPoints() + edge->queryNumHostHardPoints(); }
+// Soft points plus hard points of a member (a negative count is none).
+int pointsOn(IMeshEdge* edge)
+{
+    return std::max(edge->queryNumSoftPoints(), 0) + std::max(edge->queryNumHostHardPoints(), 0);
+}
 
 bool anyFixedMember(ISuperMeshEdge* side)
 {
