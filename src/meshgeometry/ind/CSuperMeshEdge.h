@@ -114,7 +114,7 @@ public:
     void setOpposite(ISuperMeshEdge* opposite) override { m_pOpposite = opposite; }
     ISuperMeshEdge* queryOpposite() override { return m_pOpposite; }
     int queryChainLength() override;
-    int getChain(ISuperMeshEdge** out) override;
+    int getChain(ISuperMeshEdge** out, int capacity) override;
     void matchSegmentIntervals(ISuperMeshEdge* other) override;
     void propagateToOpposite() override;
     int isCountAdjusted() override;

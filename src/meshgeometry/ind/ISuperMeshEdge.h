@@ -141,7 +141,8 @@ public:
     virtual void setOpposite(ISuperMeshEdge* /*opposite*/) { QOR_NOT_YET_BUILT(); }
     virtual ISuperMeshEdge* queryOpposite() { QOR_NOT_YET_BUILT(); }
     virtual int queryChainLength() { QOR_NOT_YET_BUILT(); }
-    virtual int getChain(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    // Writes at most capacity sides; the number written.
+    virtual int getChain(ISuperMeshEdge** /*out*/, int /*capacity*/) { QOR_NOT_YET_BUILT(); }
     virtual void matchSegmentIntervals(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
     virtual void propagateToOpposite() { QOR_NOT_YET_BUILT(); }
     virtual int isCountAdjusted() { QOR_NOT_YET_BUILT(); }
