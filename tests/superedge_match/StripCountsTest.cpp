@@ -28,7 +28,6 @@ protected:
 
 TEST_F(StripCountsTest, TransferSegmentIntervalsReadsTheOtherSideFromItsEnd)
 {
-    GTEST_SKIP() << "needs pieces";
     raise(201, 2);
     raise(202, 5);
     raise(203, 3);
@@ -40,7 +39,6 @@ TEST_F(StripCountsTest, TransferSegmentIntervalsReadsTheOtherSideFromItsEnd)
 
 TEST_F(StripCountsTest, PropagateCopiesTheMemberCountsAcross)
 {
-    GTEST_SKIP() << "needs counts and pieces";
     bottom->setClanId(4, 1);
     top->setClanId(4, 1);
     raise(201, 2);

@@ -107,20 +107,6 @@ protected:
         vertex->queryCoordinates(p);
         return p[0];
     }
-
-    // Whether the interval status of a side answers yet (the count
-    // operations of super edges are built separately).
-    static bool intervalStatusBuilt(ISuperMeshEdge* s)
-    {
-        try {
-            s->queryIntervalStatus(false);
-            return true;
-        } catch (const TYX::CaeQor::Error& error) {
-            if (error.queryCode() != QOR_GENERAL_NOT_IMPLEMENTED)
-                throw;
-            return false;
-        }
-    }
 };
 
 }  // namespace pieces_test

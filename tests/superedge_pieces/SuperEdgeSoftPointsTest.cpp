@@ -252,8 +252,6 @@ TEST_F(SuperEdgeSoftPointsTest, ASoftPointNearAChainVertexOrOnFrozenMembersIsRef
 {
     const std::vector<int> row = useRow({5.0, 5.0});
     ISuperMeshEdge* s = side(row);
-    if (!intervalStatusBuilt(s))
-        GTEST_SKIP() << "needs the interval status of super edges (counts)";
     s->setIntervalStatus(0);
     const double L = 10.0;
     struct Case {
@@ -295,8 +293,6 @@ TEST_F(SuperEdgeSoftPointsTest, AHardPointBlocksASoftPointCloseToIt)
     hardPoints.edgeHardPoints[row[0]] = {{71, {3.0, 0.0, 0.0}}, {72, {7.0, 0.0, 0.0}}};
     hardPoints.install(host);
     ISuperMeshEdge* s = side(row);
-    if (!intervalStatusBuilt(s))
-        GTEST_SKIP() << "needs the interval status of super edges (counts)";
     s->setIntervalStatus(0);
     EXPECT_EQ(s->createSoftPoint(0, 0, 0.301, 0.0, 0.0), nullptr);
     ISoftPoint* made = s->createSoftPoint(0, 0, 0.31, 0.0, 0.0);
