@@ -9,3 +9,5 @@ qorMirloHexSweepMesher* qorMirloHexSweepMesher::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorMirloHexSweepMesher::releaseInstance() {}
+
+IMeshVolume* qorMirloHexSweepMesher::getSweepVolume() { QOR_NOT_YET_BUILT(); }

@@ -303,6 +303,8 @@ public:
     virtual int queryNumSections() { QOR_NOT_YET_BUILT(); }
     // Appends the sections to *out; their number.
     virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) { QOR_NOT_YET_BUILT(); }
+    // ---- the host's answer whether a face constrains the edge
+    virtual bool queryHostFaceConstraint(int /*faceAppId*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

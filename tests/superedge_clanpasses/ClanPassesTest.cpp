@@ -1,0 +1,379 @@
+// Clan passes: vertex mapping by fractions, the grouping and selection of
+// projected vertices, carrying sweep rows, and the seeding pass.  The
+// members are small doubles of a side so that each case fixes exactly the
+// counts, directions and vertex fractions it needs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CSuperMeshEdgeClan.h"
+#include "ISoftPoint.h"
+#include "ISuperMeshEdge.h"
+
+namespace {
+
+struct FakeSoftPoint : ISoftPoint {
+    explicit FakeSoftPoint(int id) : m_iId(id) {}
+    int queryId() const override { return m_iId; }
+    void setParent(ISoftPoint* parent) override
+    {
+        if (m_pParent == nullptr)
+            m_pParent = parent;
+    }
+    ISoftPoint* queryParent() const override { return m_pParent; }
+    bool isOwnParent() const override { return m_pParent == this; }
+    int pushValue(int value) override
+    {
+        const int before = static_cast<int>(m_zValues.size());
+        if (before < 2)
+            m_zValues.push_back(value);
+        return before;
+    }
+    int queryValues(int* values) const override
+    {
+        for (size_t i = 0; i < m_zValues.size(); ++i)
+            values[i] = m_zValues[i];
+        return static_cast<int>(m_zValues.size());
+    }
+    int clearValues() override
+    {
+        m_zValues.clear();
+        return 0;
+    }
+    int queryVertexId() const override { return 0; }
+    void setVertexId(int) override {}
+    void setKind(int) override {}
+    int queryKind() const override { return 0; }
+    void setEdgeId(int) override {}
+    int queryEdgeId() const override { return 0; }
+    IMeshVertex* queryMeshVertex() const override { return nullptr; }
+    void setAttachedObject(void*) override {}
+    void* queryAttachedObject() const override { return nullptr; }
+    double querySize() const override { return 0.0; }
+    void setSize(double) override {}
+
+    int m_iId;
+    ISoftPoint* m_pParent = nullptr;
+    std::vector<int> m_zValues;
+};
+
+// A straight side from (0, y, 0) to (length, y, 0) with given vertex
+// fractions, direction, count and kind.
+struct FakeSide : ISuperMeshEdge {
+    struct Made {
+        double fraction;
+        double tolerance;
+        int kind;
+        FakeSoftPoint* point;
+    };
+
+    FakeSide(int id, std::vector<double> vertexFractions, int direction = 1, int intervals = 4, int kind = 0)
+        : m_iId(id), m_zFractions(std::move(vertexFractions)), m_iDirection(direction), m_iIntervals(intervals),
+          m_iKind(kind)
+    {
+    }
+
+    int queryId() const override { return m_iId; }
+    int queryNumEdges() override { return static_cast<int>(m_zFractions.size()) + 1; }
+    int getEdges(IMeshEdge**) override { return 0; }
+    int getVertexFractions(double* out) override
+    {
+        for (size_t i = 0; i < m_zFractions.size(); ++i)
+            out[i] = m_zFractions[i];
+        return static_cast<int>(m_zFractions.size());
+    }
+    int queryDirection() override { return m_iDirection; }
+    int computeIntervals(bool, bool) override { return m_iIntervals; }
+    int queryIntervalStatus(bool) override { return m_iKind; }
+    bool areEdgeIntervalsFixed() override { return m_bFixed; }
+    int countEdgeIntervals(bool) override { return m_iIntervals; }
+    double queryLength() override { return m_dLength; }
+    int setClanId(int id, int) override
+    {
+        m_iClan = id;
+        return 0;
+    }
+    int queryClanId() override { return m_iClan; }
+    ISoftPoint* createSoftPoint(int, int kind, double fraction, double tolerance, double) override
+    {
+        s_zPoints.push_back(std::make_unique<FakeSoftPoint>(static_cast<int>(s_zPoints.size()) + 1));
+        FakeSoftPoint* point = s_zPoints.back().get();
+        m_zMade.push_back({fraction, tolerance, kind, point});
+        return point;
+    }
+    bool containsSoftPoint(ISoftPoint* point) override { return point == m_pHeld; }
+    double querySoftPointFraction(int id) override
+    {
+        return m_pHeld != nullptr && m_pHeld->queryId() == id ? m_dHeldFraction : -1.0;
+    }
+    bool hasMatchingSoftPoint(ISoftPoint*) override { return false; }
+    void projectPoint(const double* point, double* closest, double* fraction, double* distance, bool) override
+    {
+        double x = point[0] < 0.0 ? 0.0 : (point[0] > m_dLength ? m_dLength : point[0]);
+        closest[0] = x;
+        closest[1] = m_dY;
+        closest[2] = 0.0;
+        *fraction = x / m_dLength;
+        *distance = std::abs(point[1] - m_dY);
+    }
+
+    int m_iId;
+    std::vector<double> m_zFractions;
+    int m_iDirection;
+    int m_iIntervals;
+    int m_iKind;
+    bool m_bFixed = false;
+    double m_dLength = 10.0;
+    double m_dY = 0.0;
+    int m_iClan = 0;
+    ISoftPoint* m_pHeld = nullptr;
+    double m_dHeldFraction = -1.0;
+    std::vector<Made> m_zMade;
+    static std::vector<std::unique_ptr<FakeSoftPoint>> s_zPoints;
+};
+
+std::vector<std::unique_ptr<FakeSoftPoint>> FakeSide::s_zPoints;
+
+std::unique_ptr<CSuperMeshEdgeClan> clanOf(std::vector<FakeSide*> sides)
+{
+    std::vector<ISuperMeshEdge*> members(sides.begin(), sides.end());
+    return std::make_unique<CSuperMeshEdgeClan>(static_cast<int>(members.size()), members.data());
+}
+
+std::vector<double> collect(CSuperMeshEdgeClan& clan)
+{
+    std::vector<double> out(static_cast<size_t>(clan.queryNumInteriorVertices() + 1), -9.0);
+    out.resize(static_cast<size_t>(clan.collectMappedParameters(out.data())));
+    return out;
+}
+
+// ---- collecting and merging fractions
+
+TEST(ClanMapping, CloseFractionsMergeWithoutChainDropping)
+{
+    // Tolerance 0.1: the frozen member limits a quarter interval (0.25) to
+    // the stored mapping tolerance.  0.25 arrives turned from 0.75 on a side
+    // that runs against the reference.
+    FakeSide reference(1, {0.2, 0.35}, 1, 1, 3);
+    FakeSide against(2, {0.75}, -1, 1, 0);
+    auto clan = clanOf({&reference, &against});
+    clan->setMappingTolerance(0.1);
+    const std::vector<double> merged = collect(*clan);
+    ASSERT_EQ(merged.size(), 2u);
+    EXPECT_DOUBLE_EQ(merged[0], 0.2);
+    EXPECT_DOUBLE_EQ(merged[1], 0.35);
+}
+
+TEST(ClanMapping, RunOfCloseValuesKeepsEveryOther)
+{
+    // Interval count 1 and no frozen member: tolerance 0.25.
+    FakeSide a(1, {0.1, 0.3, 0.5, 0.7}, 1, 1);
+    auto clan = clanOf({&a});
+    EXPECT_EQ(collect(*clan), (std::vector<double>{0.1, 0.5}));
+}
+
+TEST(ClanMapping, SingleFractionIsReturnedUnchangedEvenZero)
+{
+    FakeSide a(1, {0.0}, 1, 4);
+    FakeSide b(2, {}, 1, 4);
+    auto clan = clanOf({&a, &b});
+    EXPECT_EQ(collect(*clan), (std::vector<double>{0.0}));
+}
+
+TEST(ClanMapping, ReferenceWithoutDirectionCollectsAndMapsNothing)
+{
+    FakeSide a(1, {0.3, 0.6}, 0, 4);
+    FakeSide b(2, {}, 1, 4);
+    auto clan = clanOf({&a, &b});
+    EXPECT_TRUE(collect(*clan).empty());
+    EXPECT_EQ(clan->mapInteriorVertices(), 0);
+    EXPECT_TRUE(a.m_zMade.empty());
+    EXPECT_TRUE(b.m_zMade.empty());
+}
+
+// ---- inserting mapped vertices
+
+TEST(ClanMapping, InsertLinksPointsOfOneFractionToOneMaster)
+{
+    FakeSide reference(1, {0.5}, 1, 5);  // length 10, 5 intervals: 0.6 by size
+    FakeSide against(2, {}, -1, 5);
+    FakeSide prescribed(3, {}, 1, 5, 2);
+    auto clan = clanOf({&reference, &against, &prescribed});
+    clan->setMappingTolerance(0.01);
+    const double fractions[] = {0.3};
+    EXPECT_EQ(clan->insertMappedVertices(1, fractions), 0);
+    EXPECT_EQ(clan->queryVertexMapState(), 1);
+    ASSERT_EQ(reference.m_zMade.size(), 1u);
+    ASSERT_EQ(against.m_zMade.size(), 1u);
+    EXPECT_TRUE(prescribed.m_zMade.empty());  // kind 1 to 4 takes none
+    EXPECT_DOUBLE_EQ(reference.m_zMade[0].fraction, 0.3);
+    EXPECT_DOUBLE_EQ(against.m_zMade[0].fraction, 0.7);
+    EXPECT_EQ(reference.m_zMade[0].kind, 0);
+    FakeSoftPoint* master = reference.m_zMade[0].point;
+    EXPECT_EQ(master->queryParent(), master);
+    EXPECT_EQ(against.m_zMade[0].point->queryParent(), master);
+    EXPECT_EQ(master->m_zValues, (std::vector<int>{clan->queryId()}));
+}
+
+TEST(ClanMapping, FixedKind5MemberWithTooFewIntervalsTakesNoPoints)
+{
+    FakeSide reference(1, {0.5}, 1, 4);
+    FakeSide fixed(2, {}, 1, 2, 5);
+    fixed.m_bFixed = true;
+    auto clan = clanOf({&reference, &fixed});
+    clan->setMappingTolerance(0.01);
+    const double fractions[] = {0.25, 0.75};
+    EXPECT_EQ(clan->insertMappedVertices(2, fractions), 0);
+    EXPECT_TRUE(fixed.m_zMade.empty());
+    EXPECT_EQ(reference.m_zMade.size(), 2u);
+}
+
+// ---- carrying one soft point
+
+TEST(ClanMapping, MapVertexCarriesThePointToTheOtherMembers)
+{
+    FakeSoftPoint held(100);
+    held.setParent(&held);
+    FakeSide source(1, {}, 1, 4);
+    source.m_pHeld = &held;
+    source.m_dHeldFraction = 0.4;
+    FakeSide other(2, {}, -1, 5);
+    auto clan = clanOf({&source, &other});
+    EXPECT_EQ(clan->mapVertex(&held), 0);
+    EXPECT_TRUE(source.m_zMade.empty());
+    ASSERT_EQ(other.m_zMade.size(), 1u);
+    EXPECT_DOUBLE_EQ(other.m_zMade[0].fraction, 0.6);
+    EXPECT_DOUBLE_EQ(other.m_zMade[0].tolerance, 10.0 / 5 * 0.2);
+    EXPECT_EQ(other.m_zMade[0].point->queryParent(), &held);
+}
+
+TEST(ClanMapping, MapVertexRefusesClanWithPrescribedMember)
+{
+    FakeSoftPoint held(100);
+    FakeSide source(1, {}, 1, 4);
+    source.m_pHeld = &held;
+    source.m_dHeldFraction = 0.4;
+    FakeSide other(2, {}, 1, 4);
+    FakeSide prescribed(3, {}, 1, 4, 2);
+    auto clan = clanOf({&source, &other, &prescribed});
+    EXPECT_EQ(clan->mapVertex(&held), 1);
+    EXPECT_EQ(clan->mapVertex(nullptr), 1);
+    EXPECT_TRUE(other.m_zMade.empty());
+    EXPECT_TRUE(prescribed.m_zMade.empty());
+}
+
+// ---- projection: grouping and selection
+
+SMEProjCandidate candidate(int own, double fraction)
+{
+    SMEProjCandidate c;
+    c.own = own;
+    c.fraction = fraction;
+    c.point = {fraction * 10.0, 0.0, 0.0};
+    return c;
+}
+
+TEST(ClanProjection, MatchingVerticesFormOneGroupEachAndKeepTheirOwn)
+{
+    // Two members of length 10 and 4 intervals: tolerance 0.75.
+    FakeSide a(1, {0.5});
+    FakeSide b(2, {0.52});
+    VertProjDataMap data;
+    data[&a].candidates = {candidate(1, 0.5), candidate(0, 0.52)};
+    data[&b].candidates = {candidate(0, 0.5), candidate(1, 0.52)};
+    ASSERT_TRUE(getCandidateVertProjPtData(&a, data));
+    ASSERT_TRUE(getCandidateVertProjPtData(&b, data));
+    EXPECT_DOUBLE_EQ(data[&a].tolerance, 0.75);
+    ASSERT_EQ(data[&a].groups.size(), 1u);
+    ASSERT_TRUE(selectProjectedVertices(data));
+    EXPECT_EQ(data[&a].selected, (std::vector<int>{0}));
+    EXPECT_EQ(data[&b].selected, (std::vector<int>{1}));
+}
+
+TEST(ClanProjection, TwoOwnVerticesInOneGroupFail)
+{
+    FakeSide a(1, {0.5, 0.55});
+    VertProjDataMap data;
+    data[&a].candidates = {candidate(1, 0.5), candidate(1, 0.55)};
+    ASSERT_TRUE(getCandidateVertProjPtData(&a, data));
+    EXPECT_FALSE(selectProjectedVertices(data));
+}
+
+TEST(ClanProjection, GroupsThatDifferBetweenMembersFail)
+{
+    FakeSide a(1, {0.2});
+    FakeSide b(2, {0.8});
+    VertProjDataMap data;
+    data[&a].candidates = {candidate(1, 0.2), candidate(0, 0.8)};
+    data[&b].candidates = {candidate(0, 0.2), candidate(0, 0.25)};  // one group on b, two on a
+    ASSERT_TRUE(getCandidateVertProjPtData(&a, data));
+    ASSERT_TRUE(getCandidateVertProjPtData(&b, data));
+    EXPECT_FALSE(selectProjectedVertices(data));
+}
+
+TEST(ClanProjection, MemberWithoutCountFails)
+{
+    FakeSide a(1, {0.5}, 1, 0);
+    VertProjDataMap data;
+    data[&a].candidates = {candidate(1, 0.5)};
+    EXPECT_FALSE(getCandidateVertProjPtData(&a, data));
+}
+
+TEST(ClanProjection, ClanOfSingleEdgeMembersDoesNothing)
+{
+    FakeSide a(1, {});
+    FakeSide b(2, {});
+    auto clan = clanOf({&a, &b});
+    EXPECT_EQ(clan->projectInteriorVertices(), 0);
+    EXPECT_FALSE(clan->isInteriorProjected());
+    EXPECT_TRUE(a.m_zMade.empty());
+}
+
+TEST(ClanProjection, StripOfTwoMembersNeedsTheSimpleSequence)
+{
+    GTEST_SKIP() << "needs clans";
+}
+
+// ---- sweep: carrying rows
+
+TEST(ClanSweep, RowsCarryByProjectionOrTakeExistingPositions)
+{
+    FakeSide from(1, {}, 1, 4);
+    FakeSide to(2, {}, -1, 4);
+    to.m_dY = 5.0;
+    SweepDataMap data;
+    data[&from].points = {{2.0, 0.0, 0.0}, {6.0, 0.0, 0.0}};
+    data[&from].fractions = {0.2, 0.6};
+    data[&to].records = {{0.35, {6.5, 5.0, 0.0}}};
+    const SweepRowFlags rows = {true, false};
+    carryRows(&from, &to, rows, data);
+    ASSERT_EQ(data[&to].fractions.size(), 2u);
+    EXPECT_DOUBLE_EQ(data[&to].fractions[0], 0.8);  // 0.2 turned by direction -1
+    EXPECT_DOUBLE_EQ(data[&to].points[0][0], 2.0);
+    EXPECT_DOUBLE_EQ(data[&to].points[0][1], 5.0);
+    EXPECT_DOUBLE_EQ(data[&to].fractions[1], 0.35);  // existing position
+    EXPECT_DOUBLE_EQ(data[&to].points[1][0], 6.5);
+}
+
+TEST(ClanSweep, SweepAlongTheStripNeedsTheSimpleSequence)
+{
+    GTEST_SKIP() << "needs clans";
+}
+
+// ---- seeding
+
+TEST(ClanSeeding, ThreeSquareStripInMode3ResolvesEveryClan)
+{
+    GTEST_SKIP() << "needs counts, pieces, clans";
+}
+
+TEST(ClanSeeding, UnmeshableGoverningSideEndsWithItsCode)
+{
+    GTEST_SKIP() << "needs clans";
+}
+
+}  // namespace
