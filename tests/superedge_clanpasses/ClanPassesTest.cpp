@@ -4,6 +4,7 @@
 // counts, directions and vertex fractions it needs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -13,6 +14,11 @@
 #include "CSuperMeshEdgeClan.h"
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "MeshGeometryTestBase.h"
+#include "ReferenceSuperEdgeFixtures.h"
+#include "qorMeshToolFactory.h"
 
 namespace {
 
@@ -111,6 +117,12 @@ struct FakeSide : ISuperMeshEdge {
         return m_pHeld != nullptr && m_pHeld->queryId() == id ? m_dHeldFraction : -1.0;
     }
     bool hasMatchingSoftPoint(ISoftPoint*) override { return false; }
+    int meshEdges(bool) override
+    {
+        ++m_iMeshCalls;
+        return m_iMeshCode;
+    }
+    bool isMeshed() override { return false; }
     void projectPoint(const double* point, double* closest, double* fraction, double* distance, bool) override
     {
         double x = point[0] < 0.0 ? 0.0 : (point[0] > m_dLength ? m_dLength : point[0]);
@@ -133,6 +145,8 @@ struct FakeSide : ISuperMeshEdge {
     ISoftPoint* m_pHeld = nullptr;
     double m_dHeldFraction = -1.0;
     std::vector<Made> m_zMade;
+    int m_iMeshCode = 0;
+    int m_iMeshCalls = 0;
     static std::vector<std::unique_ptr<FakeSoftPoint>> s_zPoints;
 };
 
@@ -266,6 +280,56 @@ TEST(ClanMapping, MapVertexRefusesClanWithPrescribedMember)
     EXPECT_TRUE(prescribed.m_zMade.empty());
 }
 
+// ---- real sides on the reference host
+
+// Sides over the reference host's mesh edges, clans filed by the factory.
+class StripClanTest : public MeshGeometryTestBase {
+protected:
+    IMeshEdge* edge(int hostId) { return factory().getMeshEdge(hostId); }
+    IMeshVertex* vertex(int hostId) { return factory().getMeshVertex(hostId); }
+
+    ISuperMeshEdge* side(std::vector<int> edgeIds, int startVertex = 0, int endVertex = 0)
+    {
+        std::vector<IMeshEdge*> edges;
+        for (int id : edgeIds)
+            edges.push_back(edge(id));
+        ISuperMeshEdge* made = factory().createSuperMeshEdge(static_cast<int>(edges.size()), edges.data(), nullptr);
+        if (made != nullptr && startVertex != 0) {
+            IMeshVertex* ends[2] = {vertex(startVertex), vertex(endVertex)};
+            made->setEndVertices(ends);
+        }
+        return made;
+    }
+
+    static void oppose(ISuperMeshEdge* a, ISuperMeshEdge* b)
+    {
+        a->setOpposite(b);
+        b->setOpposite(a);
+    }
+
+    ISuperMeshEdgeClan* file(std::vector<ISuperMeshEdge*> sides)
+    {
+        return factory().createSuperMeshEdgeClan(static_cast<int>(sides.size()), sides.data());
+    }
+
+    // The x coordinates of soft points, sorted.
+    static std::vector<double> xOf(const SoftPointList& points)
+    {
+        std::vector<double> xs;
+        for (ISoftPoint* point : points) {
+            INode* node = dynamic_cast<INode*>(point);
+            if (node != nullptr)
+                xs.push_back(node->queryCoordinates()[0]);
+        }
+        std::sort(xs.begin(), xs.end());
+        return xs;
+    }
+};
+
+class ClanProjection : public StripClanTest {};
+class ClanSweep : public StripClanTest {};
+class ClanSeeding : public StripClanTest {};
+
 // ---- projection: grouping and selection
 
 SMEProjCandidate candidate(int own, double fraction)
@@ -277,7 +341,7 @@ SMEProjCandidate candidate(int own, double fraction)
     return c;
 }
 
-TEST(ClanProjection, MatchingVerticesFormOneGroupEachAndKeepTheirOwn)
+TEST_F(ClanProjection, MatchingVerticesFormOneGroupEachAndKeepTheirOwn)
 {
     // Two members of length 10 and 4 intervals: tolerance 0.75.
     FakeSide a(1, {0.5});
@@ -294,7 +358,7 @@ TEST(ClanProjection, MatchingVerticesFormOneGroupEachAndKeepTheirOwn)
     EXPECT_EQ(data[&b].selected, (std::vector<int>{1}));
 }
 
-TEST(ClanProjection, TwoOwnVerticesInOneGroupFail)
+TEST_F(ClanProjection, TwoOwnVerticesInOneGroupFail)
 {
     FakeSide a(1, {0.5, 0.55});
     VertProjDataMap data;
@@ -303,7 +367,7 @@ TEST(ClanProjection, TwoOwnVerticesInOneGroupFail)
     EXPECT_FALSE(selectProjectedVertices(data));
 }
 
-TEST(ClanProjection, GroupsThatDifferBetweenMembersFail)
+TEST_F(ClanProjection, GroupsThatDifferBetweenMembersFail)
 {
     FakeSide a(1, {0.2});
     FakeSide b(2, {0.8});
@@ -315,7 +379,7 @@ TEST(ClanProjection, GroupsThatDifferBetweenMembersFail)
     EXPECT_FALSE(selectProjectedVertices(data));
 }
 
-TEST(ClanProjection, MemberWithoutCountFails)
+TEST_F(ClanProjection, MemberWithoutCountFails)
 {
     FakeSide a(1, {0.5}, 1, 0);
     VertProjDataMap data;
@@ -323,7 +387,7 @@ TEST(ClanProjection, MemberWithoutCountFails)
     EXPECT_FALSE(getCandidateVertProjPtData(&a, data));
 }
 
-TEST(ClanProjection, ClanOfSingleEdgeMembersDoesNothing)
+TEST_F(ClanProjection, ClanOfSingleEdgeMembersDoesNothing)
 {
     FakeSide a(1, {});
     FakeSide b(2, {});
@@ -333,14 +397,62 @@ TEST(ClanProjection, ClanOfSingleEdgeMembersDoesNothing)
     EXPECT_TRUE(a.m_zMade.empty());
 }
 
-TEST(ClanProjection, StripOfTwoMembersNeedsTheSimpleSequence)
+TEST_F(ClanProjection, StripOfTwoMembersNeedsTheSimpleSequence)
 {
-    GTEST_SKIP() << "needs clans";
+    // One quadrilateral face: the bottom is split at x = 1 and 2, the top
+    // (running back along -x, as the face's loop does) at x = 1.5.  Each
+    // side takes the vertices of the other that it does not have.
+    qorhost::ReferenceGeometry g;
+    const int b0 = g.addVertex(0.0, 0.0, 0.0), b1 = g.addVertex(1.0, 0.0, 0.0), b2 = g.addVertex(2.0, 0.0, 0.0),
+              b3 = g.addVertex(3.0, 0.0, 0.0);
+    const int t0 = g.addVertex(0.0, 1.0, 0.0), t1 = g.addVertex(1.5, 1.0, 0.0), t2 = g.addVertex(3.0, 1.0, 0.0);
+    const int l0 = g.addLine(b0, b1, 1), l1 = g.addLine(b1, b2, 1), l2 = g.addLine(b2, b3, 1);
+    const int u0 = g.addLine(t0, t1, 1), u1 = g.addLine(t1, t2, 1);
+    const int left = g.addLine(b0, t0, 1), right = g.addLine(b3, t2, 1);
+    g.addPlanarFace({{{l0, 1}, {l1, 1}, {l2, 1}, {right, 1}, {u1, -1}, {u0, -1}, {left, -1}}});
+    use(std::move(g));
+    for (int id : {201, 202, 203, 204, 205})
+        edge(id)->offerElementSize(0.5);
+
+    ISuperMeshEdge* bottom = side({201, 202, 203}, 101, 104);
+    ISuperMeshEdge* top = side({205, 204}, 107, 105);
+    ASSERT_TRUE(bottom && top);
+    oppose(bottom, top);
+    ISuperMeshEdgeClan* clan = file({bottom, top});
+    ASSERT_NE(clan, nullptr);
+    clan->orientMembers();
+
+    EXPECT_EQ(clan->projectInteriorVertices(), 0);
+    EXPECT_TRUE(clan->isInteriorProjected());
+    EXPECT_EQ(xOf(bottom->getProjectedSoftPoints()), (std::vector<double>{1.5}));
+    EXPECT_EQ(xOf(top->getProjectedSoftPoints()), (std::vector<double>{1.0, 2.0}));
+    for (ISoftPoint* point : top->getProjectedSoftPoints()) {
+        EXPECT_NEAR(dynamic_cast<INode*>(point)->queryCoordinates()[1], 1.0, 1e-12);
+        EXPECT_EQ(point->queryParent(), point);
+    }
+}
+
+TEST_F(ClanProjection, StripWhoseSidesShareEveryVertexMakesNoPoint)
+{
+    use(qorhost::threeUnitSquaresInARow());
+    for (int id : {201, 202, 203, 204, 205, 206})
+        edge(id)->offerElementSize(0.5);
+    ISuperMeshEdge* bottom = side({201, 202, 203}, 101, 104);
+    ISuperMeshEdge* top = side({206, 205, 204}, 108, 105);
+    ASSERT_TRUE(bottom && top);
+    oppose(bottom, top);
+    ISuperMeshEdgeClan* clan = file({bottom, top});
+    ASSERT_NE(clan, nullptr);
+    clan->orientMembers();
+    EXPECT_EQ(clan->projectInteriorVertices(), 0);
+    EXPECT_TRUE(clan->isInteriorProjected());
+    EXPECT_TRUE(bottom->getProjectedSoftPoints().empty());
+    EXPECT_TRUE(top->getProjectedSoftPoints().empty());
 }
 
 // ---- sweep: carrying rows
 
-TEST(ClanSweep, RowsCarryByProjectionOrTakeExistingPositions)
+TEST_F(ClanSweep, RowsCarryByProjectionOrTakeExistingPositions)
 {
     FakeSide from(1, {}, 1, 4);
     FakeSide to(2, {}, -1, 4);
@@ -359,21 +471,156 @@ TEST(ClanSweep, RowsCarryByProjectionOrTakeExistingPositions)
     EXPECT_DOUBLE_EQ(data[&to].points[1][0], 6.5);
 }
 
-TEST(ClanSweep, SweepAlongTheStripNeedsTheSimpleSequence)
+TEST_F(ClanSweep, SweepAlongTheStripNeedsTheSimpleSequence)
 {
-    GTEST_SKIP() << "needs clans";
+    // The bottom of the three-square strip is meshed with two intervals a
+    // square; its nodes at x = 0.5, 1.5, 2.5 are new rows, those at x = 1
+    // and 2 lie on the top's own vertices.
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    use(qorhost::threeUnitSquaresInARow());
+    for (int id : {201, 202, 203}) {
+        edge(id)->setElementSize(0.5);
+        int two = 2;
+        edge(id)->raiseIntervals(&two);
+    }
+    for (int id : {204, 205, 206})
+        edge(id)->offerElementSize(0.5);
+    ISuperMeshEdge* bottom = side({201, 202, 203}, 101, 104);
+    ISuperMeshEdge* top = side({206, 205, 204}, 108, 105);
+    ASSERT_TRUE(bottom && top);
+    oppose(bottom, top);
+    ISuperMeshEdgeClan* clan = file({bottom, top});
+    ASSERT_NE(clan, nullptr);
+    clan->orientMembers();
+
+    // Without a source there is nothing to sweep.
+    EXPECT_EQ(clan->sweepInteriorVertices(), 1);
+
+    // The top's corners need nodes, as after the mesher's vertex step:
+    // without them its rows cannot pair up with the bottom's.
+    ASSERT_EQ(bottom->meshEdges(true), 0);
+    clan->setSweepSource(bottom);
+    EXPECT_EQ(clan->sweepInteriorVertices(), 1);
+    for (int id : {105, 108}) {
+        double xyz[3];
+        vertex(id)->queryCoordinates(xyz);
+        ASSERT_NE(vertex(id)->createNode(xyz), nullptr);
+    }
+    ASSERT_TRUE(bottom->isMeshed());
+    EXPECT_EQ(clan->sweepInteriorVertices(), 0);
+    EXPECT_TRUE(clan->isInteriorSwept());
+    for (int id : {204, 205, 206})
+        EXPECT_EQ(edge(id)->queryNumSoftPoints(), 1) << id;
+    for (int id : {201, 202, 203})
+        EXPECT_EQ(edge(id)->queryNumSoftPoints(), 0) << id;
+
+    // Each top edge then takes the count its point asks for: the source's.
+    top->applyProjectedSoftPointCounts();
+    for (int id : {204, 205, 206})
+        EXPECT_EQ(edge(id)->queryIntervals(), 2) << id;
+}
+
+TEST_F(ClanSweep, SourceWithOnlyItsEndNodesFails)
+{
+    use(qorhost::threeUnitSquaresInARow());
+    edge(201)->setElementSize(1.0);
+    int one = 1;
+    edge(201)->raiseIntervals(&one);
+    edge(204)->offerElementSize(1.0);
+    ISuperMeshEdge* bottom = side({201}, 101, 102);
+    ISuperMeshEdge* top = side({204}, 106, 105);
+    ASSERT_TRUE(bottom && top);
+    oppose(bottom, top);
+    ISuperMeshEdgeClan* clan = file({bottom, top});
+    ASSERT_NE(clan, nullptr);
+    clan->orientMembers();
+    ASSERT_EQ(bottom->meshEdges(true), 0);
+    clan->setSweepSource(bottom);
+    EXPECT_EQ(clan->sweepInteriorVertices(), 1);
+    EXPECT_FALSE(clan->isInteriorSwept());
+    EXPECT_EQ(edge(204)->queryNumSoftPoints(), 0);
 }
 
 // ---- seeding
 
-TEST(ClanSeeding, ThreeSquareStripInMode3ResolvesEveryClan)
+TEST_F(ClanSeeding, ThreeSquareStripInMode3ResolvesEveryClan)
 {
-    GTEST_SKIP() << "needs counts, pieces, clans";
+    // Each square's bottom and top form a clan, the four uprights another.
+    // The members ask for different counts; every clan settles on one and
+    // hands it to every member edge.
+    setMeshingMode(3);
+    use(qorhost::threeUnitSquaresInARow());
+    const std::pair<int, double> sizes[] = {{201, 0.25}, {204, 0.2},  {202, 0.5},  {205, 0.5},  {203, 0.34},
+                                            {206, 0.3},  {207, 0.34}, {208, 0.25}, {209, 0.34}, {210, 0.5}};
+    for (const auto& s : sizes)
+        edge(s.first)->offerElementSize(s.second);
+    std::vector<ISuperMeshEdge*> rows[4];
+    for (int k = 0; k < 3; ++k) {
+        ISuperMeshEdge* bottom = side({201 + k}, 101 + k, 102 + k);
+        ISuperMeshEdge* top = side({204 + k}, 106 + k, 105 + k);
+        ASSERT_TRUE(bottom && top);
+        oppose(bottom, top);
+        rows[k] = {bottom, top};
+    }
+    for (int k = 0; k < 4; ++k)
+        rows[3].push_back(side({207 + k}, 101 + k, 105 + k));
+    std::vector<ISuperMeshEdgeClan*> clans;
+    for (auto& row : rows) {
+        clans.push_back(file(row));
+        ASSERT_NE(clans.back(), nullptr);
+    }
+
+    EXPECT_EQ(CSuperMeshEdgeClan::seedClans(0, nullptr), 0);
+    const std::vector<int> members[4] = {{201, 204}, {202, 205}, {203, 206}, {207, 208, 209, 210}};
+    for (int k = 0; k < 4; ++k) {
+        const int count = clans[static_cast<size_t>(k)]->queryNumIntervals();
+        EXPECT_GE(count, 1) << "clan " << k;
+        for (int id : members[k])
+            EXPECT_EQ(edge(id)->queryIntervals(), count) << "clan " << k << " edge " << id;
+    }
+    EXPECT_EQ(clans[1]->queryNumIntervals(), 2);
 }
 
-TEST(ClanSeeding, UnmeshableGoverningSideEndsWithItsCode)
+// A clan that takes the sweep route of the map modes, with a governing side
+// that cannot be meshed.
+class SweptClan : public CSuperMeshEdgeClan {
+public:
+    SweptClan(int count, ISuperMeshEdge* const* sides, ISuperMeshEdge* governing)
+        : CSuperMeshEdgeClan(count, sides), m_pGoverning(governing)
+    {
+    }
+    bool isSweepCandidate() override { return true; }
+    ISuperMeshEdge* findGoverningEdge() override { return m_pGoverning; }
+    ISuperMeshEdge* m_pGoverning;
+};
+
+TEST_F(ClanSeeding, UnmeshableGoverningSideEndsWithItsCode)
 {
-    GTEST_SKIP() << "needs clans";
+    for (int code : {3, 45}) {
+        restart();
+        setMeshingMode(6);
+        use(qorhost::threeUnitSquaresInARow());
+        edge(201)->offerElementSize(0.25);
+        edge(204)->offerElementSize(0.25);
+        ISuperMeshEdge* bottom = side({201}, 101, 102);
+        ISuperMeshEdge* top = side({204}, 106, 105);
+        ASSERT_TRUE(bottom && top);
+        oppose(bottom, top);
+        FakeSide governing(900, {});
+        governing.m_iMeshCode = code;
+        ISuperMeshEdge* sides[] = {bottom, top};
+        auto* clan = new SweptClan(2, sides, &governing);
+        ASSERT_GT(CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(clan), 0);
+
+        EXPECT_EQ(CSuperMeshEdgeClan::seedClans(0, nullptr), code) << code;
+        EXPECT_EQ(governing.m_iMeshCalls, 1) << code;
+        // The clan went the way of any unmeshed side: not swept, counted.
+        EXPECT_EQ(clan->querySweepSource(), nullptr) << code;
+        EXPECT_FALSE(clan->isInteriorProjected()) << code;
+        EXPECT_EQ(clan->queryNumIntervals(), 4) << code;
+        EXPECT_EQ(edge(201)->queryIntervals(), 4) << code;
+        EXPECT_EQ(edge(204)->queryIntervals(), 4) << code;
+    }
 }
 
 }  // namespace
