@@ -3,6 +3,7 @@
 #define QOR_ERROR_H
 
 #include <cstdint>
+#include <new>
 
 // The exception class is part of the public interface: a C++ host catches it.
 #include "qor/qor_exception.h"
@@ -20,5 +21,25 @@ enum qor_TeGeneralErrorType : int32_t {
 // Marks a call into a part of the library that is not in this build yet:
 // it fails with code 3 ("Mesher Not Implemented"), never a silent success.
 #define QOR_NOT_YET_BUILT() throw ::TYX::CaeQor::Error(3)
+
+// Inside a catch handler: the code of the exception being handled.  A thrown
+// integer or general error code as it is, the library's error by its code,
+// 28 for exhausted memory, 1 for anything else.
+inline int qorCodeOfCurrentException()
+{
+    try {
+        throw;
+    } catch (int code) {
+        return code;
+    } catch (qor_TeGeneralErrorType code) {
+        return static_cast<int>(code);
+    } catch (const ::TYX::CaeQor::Error& error) {
+        return error.queryCode();
+    } catch (const std::bad_alloc&) {
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        return QOR_GENERAL_FAILED;
+    }
+}
 
 #endif

@@ -35,26 +35,6 @@ constexpr int kSurfaceKind = 1;
 // become that hard point.
 constexpr double kHardPointReach = 0.001;
 
-// The code of the exception being handled: a thrown integer or general
-// error code as it is, the library's error by its code, 28 for exhausted
-// memory, 1 for anything else.
-int currentExceptionCode()
-{
-    try {
-        throw;
-    } catch (int code) {
-        return code;
-    } catch (qor_TeGeneralErrorType code) {
-        return static_cast<int>(code);
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode();
-    } catch (const std::bad_alloc&) {
-        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
-    } catch (...) {
-        return 1;
-    }
-}
-
 int meshingMode()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -245,7 +225,7 @@ int AMeshSurface::deleteMesh(bool deleteBoundary)
             setMeshState(-2);
         return result;
     } catch (...) {
-        return currentExceptionCode();
+        return qorCodeOfCurrentException();
     }
 }
 
@@ -260,7 +240,7 @@ int AMeshSurface::deleteUnusedNodes()
         deleteUnusedOwnNodes();
         return 0;
     } catch (...) {
-        return currentExceptionCode();
+        return qorCodeOfCurrentException();
     }
 }
 
@@ -306,7 +286,7 @@ int AMeshSurface::deletePatchElements(bool flag)
         m_zElements.swap(zKept);
         return result;
     } catch (...) {
-        return currentExceptionCode();
+        return qorCodeOfCurrentException();
     }
 }
 
@@ -485,7 +465,7 @@ int AMeshSurface::loadFrozenData(bool createElements, bool createNodes, bool /*u
         CUtilMeshFace::createFaceLineNodes(this);
         return 0;
     } catch (...) {
-        const int code = currentExceptionCode();
+        const int code = qorCodeOfCurrentException();
         // What was made goes again; the frozen answer is set aside meanwhile so
         // that the removal runs, and asked afresh afterwards.
         try {

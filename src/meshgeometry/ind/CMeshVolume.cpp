@@ -242,37 +242,38 @@ int CMeshVolume::queryElementSize(double* size)
     return result;
 }
 
-int CMeshVolume::queryElementShape()
+namespace {
+// A host answer kept once it is above 0; a non-positive answer is asked
+// again next time.
+template <class Ask>
+int keptWhilePositive(int& cache, Ask ask)
 {
-    if (m_iElementShape <= 0) {
-        const int asked = m_pSupport ? m_pSupport->queryElementShape(queryAppId()) : -1;
+    if (cache <= 0) {
+        const int asked = ask();
         if (asked <= 0)
             return asked;
-        m_iElementShape = asked;
+        cache = asked;
     }
-    return m_iElementShape;
+    return cache;
+}
+}  // namespace
+
+int CMeshVolume::queryElementShape()
+{
+    return keptWhilePositive(m_iElementShape,
+                             [this] { return m_pSupport ? m_pSupport->queryElementShape(queryAppId()) : -1; });
 }
 
 int CMeshVolume::querySweepType()
 {
-    if (m_iSweepType <= 0) {
-        const int asked = m_pSupport ? m_pSupport->querySweepType(queryAppId()) : -1;
-        if (asked <= 0)
-            return asked;
-        m_iSweepType = asked;
-    }
-    return m_iSweepType;
+    return keptWhilePositive(m_iSweepType,
+                             [this] { return m_pSupport ? m_pSupport->querySweepType(queryAppId()) : -1; });
 }
 
 int CMeshVolume::queryElementOrder()
 {
-    if (m_iElementOrder <= 0) {
-        const int asked = m_pSupport ? m_pSupport->queryElementOrder(queryAppId()) : -1;
-        if (asked <= 0)
-            return asked;
-        m_iElementOrder = asked;
-    }
-    return m_iElementOrder;
+    return keptWhilePositive(m_iElementOrder,
+                             [this] { return m_pSupport ? m_pSupport->queryElementOrder(queryAppId()) : -1; });
 }
 
 int CMeshVolume::queryVolumeSettingD()

@@ -45,26 +45,6 @@ constexpr int kFrozenLoadedStatus = 3;
 constexpr size_t kLabelsPerElement = 20;
 constexpr const char* kSeparator = "==================================================\n";
 
-// The code of the exception being handled: a thrown integer or general
-// error code as it is, the library's error by its code, 28 for exhausted
-// memory, 1 for anything else.
-int currentExceptionCode()
-{
-    try {
-        throw;
-    } catch (int code) {
-        return code;
-    } catch (qor_TeGeneralErrorType code) {
-        return static_cast<int>(code);
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode();
-    } catch (const std::bad_alloc&) {
-        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
-    } catch (...) {
-        return 1;
-    }
-}
-
 // Corner count of a frozen element by its node count; 0 for a count the
 // library cannot hold.
 int cornerCount(int nodeCount)
@@ -251,7 +231,7 @@ int CMeshVolume::loadFrozenData()
             setVolumeStatus(kFrozenLoadedStatus);
         }
     } catch (...) {
-        result = currentExceptionCode();
+        result = qorCodeOfCurrentException();
         REPORT_WARNING(kFrozenTag, result, queryAppId(), kVolumeKind);
     }
 

@@ -99,18 +99,6 @@ int CUtilMeshEdge::splitEdgeAtGivenSoftPoints(IMeshEdge* edge, int n, ISoftPoint
             *count = 0;
         if (pieces)
             std::fill(pieces, pieces + n + 1, nullptr);
-        try {
-            throw;
-        } catch (int code) {
-            return code;
-        } catch (qor_TeGeneralErrorType code) {
-            return static_cast<int>(code);
-        } catch (const TYX::CaeQor::Error& error) {
-            return error.queryCode();
-        } catch (const std::bad_alloc&) {
-            return QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        } catch (...) {
-            return QOR_GENERAL_FAILED;
-        }
+        return qorCodeOfCurrentException();
     }
 }
