@@ -65,16 +65,6 @@ int withSubEdges(CMeshEdge& edge, int count, Visit visit)
     }
 }
 
-// Two arrays from SM_alloc, released on every path.
-struct SampleArrays {
-    double* parameters = nullptr;
-    double* sizes = nullptr;
-    ~SampleArrays()
-    {
-        SM_free(parameters);
-        SM_free(sizes);
-    }
-};
 
 }  // namespace
 
@@ -334,22 +324,7 @@ int CMeshEdge::computeGradedIntervals()
     }
     int result = 0;
     try {
-        int m = m_pSizeControl->queryNumPoints();
-        if (m < 1)
-            return 0;
-        SampleArrays arrays;
-        arrays.parameters = static_cast<double*>(SM_alloc(static_cast<size_t>(m) * sizeof(double)));
-        arrays.sizes = static_cast<double*>(SM_alloc(static_cast<size_t>(m) * sizeof(double)));
-        const double range[2] = {0.0, 1.0};
-        m_pSizeControl->getDistributionInRange(&m, &arrays.parameters, &arrays.sizes, range);
-        if (m < 1 || !arrays.parameters || !arrays.sizes)
-            return 0;
-        arrays.parameters[0] = 0.0;
-        arrays.parameters[m - 1] = 1.0;
-        double realCount = 0.0;
-        result = countGradedIntervals(m, arrays.parameters, arrays.sizes, queryLength() * (range[1] - range[0]),
-                                      &realCount) +
-                 1;
+        result = CUtilMeshEdge::countGradedIntervalsOfControl(m_pSizeControl, queryLength());
     } catch (int) {
     } catch (qor_TeGeneralErrorType) {
     }

@@ -141,15 +141,6 @@ struct UniformSpacingPause {
     }
 };
 
-struct SampleArrays {
-    double* parameters = nullptr;
-    double* sizes = nullptr;
-    ~SampleArrays()
-    {
-        SM_free(parameters);
-        SM_free(sizes);
-    }
-};
 
 }  // namespace
 
@@ -309,22 +300,7 @@ int CSuperMeshEdge::computeEdgeIntervalsFromSizeControl(IMeshEdge* edge)
             pause.saved = mark;
         }
     }
-    int n = control->queryNumPoints();
-    if (n < 1)
-        return 0;
-    SampleArrays arrays;
-    arrays.parameters = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
-    arrays.sizes = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
-    const double range[2] = {0.0, 1.0};
-    control->getDistributionInRange(&n, &arrays.parameters, &arrays.sizes, range);
-    if (n < 1 || !arrays.parameters || !arrays.sizes)
-        return 0;
-    arrays.parameters[0] = 0.0;
-    arrays.parameters[n - 1] = 1.0;
-    double realCount = 0.0;
-    return countGradedIntervals(n, arrays.parameters, arrays.sizes, edge->queryLength() * (range[1] - range[0]),
-                                &realCount) +
-           1;
+    return CUtilMeshEdge::countGradedIntervalsOfControl(control, edge->queryLength());
 }
 
 int CSuperMeshEdge::computeIntervals(bool skipSizeControl, bool storeOnEdges)

@@ -12,6 +12,8 @@ class INode;
 class ISoftPoint;
 class ISuperMeshEdge;
 
+class CurveSizeControl;
+
 class CUtilMeshEdge {
 public:
     // True when the edge's short-edge status equals 1.
@@ -235,6 +237,11 @@ public:
     // pieces are then deleted and no piece is handed out).
     static int splitEdgeAtGivenSoftPoints(IMeshEdge* edge, int n, ISoftPoint* const* softPoints, int* count,
                                           IMeshEdge** pieces);
+
+    // Graded interval count over a curve size control: its distribution over
+    // the whole edge (ends pinned to 0 and 1) counted at the given length;
+    // 0 without samples.
+    static int countGradedIntervalsOfControl(CurveSizeControl* control, double length);
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "CUtilMeshEdge.h"
 #include "CurveSizeControl.h"
 #include "IMeshEdge.h"
+#include "PointDistribution.h"
 #include "SM_alloc.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -141,4 +142,31 @@ int CUtilMeshEdge::refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, dou
     } catch (qor_TeGeneralErrorType) {
         return 1;
     }
+}
+
+int CUtilMeshEdge::countGradedIntervalsOfControl(CurveSizeControl* control, double length)
+{
+    struct Samples {
+        double* parameters = nullptr;
+        double* sizes = nullptr;
+        ~Samples()
+        {
+            SM_free(parameters);
+            SM_free(sizes);
+        }
+    };
+    int n = control ? control->queryNumPoints() : 0;
+    if (n < 1)
+        return 0;
+    Samples samples;
+    samples.parameters = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
+    samples.sizes = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
+    const double range[2] = {0.0, 1.0};
+    control->getDistributionInRange(&n, &samples.parameters, &samples.sizes, range);
+    if (n < 1 || !samples.parameters || !samples.sizes)
+        return 0;
+    samples.parameters[0] = 0.0;
+    samples.parameters[n - 1] = 1.0;
+    double realCount = 0.0;
+    return countGradedIntervals(n, samples.parameters, samples.sizes, length * (range[1] - range[0]), &realCount) + 1;
 }
