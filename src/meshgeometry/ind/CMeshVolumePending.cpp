@@ -56,9 +56,24 @@ int CMeshVolume::deleteMesh()
         MeshElementList elements;
         elements.swap(m_zElements);
         std::vector<const INode*> leaving;
+        // Drops the gathered nodes from the node list: they may be gone.
+        const auto dropLeaving = [&] {
+            m_pzLeavingNodes = nullptr;
+            if (leaving.empty())
+                return;
+            std::sort(leaving.begin(), leaving.end());
+            m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
+                                          [&](const INode* node) {
+                                              return std::binary_search(leaving.begin(), leaving.end(), node);
+                                          }),
+                           m_zNodes.end());
+            leaving.clear();
+        };
         m_pzLeavingNodes = &leaving;
+        size_t next = 0;
         try {
-            for (IElement* element : elements) {
+            for (; next < elements.size(); ++next) {
+                IElement* element = elements[next];
                 if (!element)
                     continue;
                 result = element->release(true);
@@ -66,18 +81,15 @@ int CMeshVolume::deleteMesh()
                     delete element;
             }
         } catch (...) {
-            m_pzLeavingNodes = nullptr;
+            // Elements not reached yet stay the volume's; the node list keeps
+            // no node that already left.
+            if (next < elements.size())
+                m_zElements.insert(m_zElements.end(), elements.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                                   elements.end());
+            dropLeaving();
             throw;
         }
-        m_pzLeavingNodes = nullptr;
-        if (!leaving.empty()) {
-            std::sort(leaving.begin(), leaving.end());
-            m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
-                                          [&](const INode* node) {
-                                              return std::binary_search(leaving.begin(), leaving.end(), node);
-                                          }),
-                           m_zNodes.end());
-        }
+        dropLeaving();
         elementsDone = true;
 
         if (m_zNodes.empty()) {
