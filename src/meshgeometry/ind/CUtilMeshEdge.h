@@ -242,6 +242,19 @@ public:
     // the whole edge (ends pinned to 0 and 1) counted at the given length;
     // 0 without samples.
     static int countGradedIntervalsOfControl(CurveSizeControl* control, double length);
+
+    // Copies and pairings of edge meshes: parameter copies, node maps,
+    // frozen sizes, facet nodes.
+
+    // Point location on the tessellation, node insertion, movability near
+    // thin faces.
+
+    // Arc, straightness and sampling decisions.
+
+    // Boundary-edge debug dumps.
+
+    // Loop tests and measures, corner angles, the virtual-face walk.
+
 };
 
 #endif
