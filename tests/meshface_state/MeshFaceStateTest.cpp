@@ -630,11 +630,11 @@ TEST_F(MeshFaceState, FaceLinesAreListedInIdOrder)
     EXPECT_EQ(face.findFaceLine(4), nullptr);
     EXPECT_EQ(face.queryNumFaceLineRecords(), 0);
     for (int id : {7, 2, 5}) {
-        MeshFaceLine zLine;
+        CFacetLine zLine;
         zLine.id = id;
         face.m_zFaceLines[id] = zLine;
     }
-    MeshFaceIdList zRecord;
+    CFacetLineLoop zRecord;
     zRecord.id = 3;
     face.m_zFaceLineRecords[3] = zRecord;
     // A filled map is not loaded again.

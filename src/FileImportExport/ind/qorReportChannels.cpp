@@ -398,3 +398,18 @@ std::string qorDebugFilePath(const char* psName)
     sPath += psName;
     return sPath;
 }
+
+void qorDebugUnvFileName(char* psBuffer, size_t uCapacity, int iNumber, const char* psName, bool bPlanar)
+{
+    if (psBuffer == nullptr || uCapacity == 0)
+        return;
+    // The host's model name is used only when it is a plain file name.
+    IDebugSupport* pzDebug = debugSupport();
+    const char* psModel = pzDebug ? acceptedHostName(pzDebug->queryModelName(0)) : nullptr;
+    const char* psMarker = bPlanar ? "_2D_" : "_3D_";
+    const char* psText = psName ? psName : "";
+    if (iNumber > 0)
+        std::snprintf(psBuffer, uCapacity, "%s%s%s_%d.unv", psModel ? psModel : "qor", psMarker, psText, iNumber);
+    else
+        std::snprintf(psBuffer, uCapacity, "%s%s%s.unv", psModel ? psModel : "qor", psMarker, psText);
+}

@@ -56,4 +56,10 @@ std::string qorLogPathPrefix();
 // debug file is written).
 std::string qorDebugFilePath(const char* psName);
 
+// The bare name of a debug universal file: model name ("qor" when the host
+// gives none usable as a file name), "_2D_" or "_3D_", the name, "_" and the
+// number when it is positive, ".unv".  Cut to fit the buffer of capacity
+// bytes (terminating zero included).
+void qorDebugUnvFileName(char* psBuffer, size_t uCapacity, int iNumber, const char* psName, bool bPlanar);
+
 #endif

@@ -293,11 +293,11 @@ public:
     int loadFaceLines() override;
     int queryNumFaceLines() override;
     int getFaceLineIds(std::vector<int>& out) override;
-    const MeshFaceLine* findFaceLine(int id) override;
+    const CFacetLine* findFaceLine(int id) override;
     std::vector<INode*>& lookupNodes(std::vector<INode*>& out, const std::vector<int>& ids) override;
     int queryNumFaceLineRecords() override;
     int getFaceLineRecordIds(std::vector<int>& out) override;
-    const MeshFaceIdList* findFaceLineRecord(int id) override;
+    const CFacetLineLoop* findFaceLineRecord(int id) override;
     std::vector<INode*>& lookupNodesOfRecord(std::vector<INode*>& out, const std::vector<int>& ids) override;
     bool queryBoundaryLayer(int volumeId, int* type, int* numLayers, double* firstLayer, double* value) override;
     bool queryBoundaryLayerFaceFlag() override;
@@ -613,6 +613,10 @@ public:
     virtual bool addWeldRowToGenerator(I2DLinMeshGen* generator, int merge, int row, int edgeId, int faceId, int side, int flange, int recordInt, double edgeSize, double recordValue, int count, const int* indices);
     virtual bool skipFlattening();
 
+    // Facet-line loops.
+    int queryNextFacetLoopId() override;
+    bool addFaceLineRecord(const CFacetLineLoop& loop) override;
+
     // Mesh-geometry part: nodes and elements leave the face's own lists.
     int removeNode(INode* node) override;
     int removeElement(IElement* element) override;
@@ -731,8 +735,8 @@ protected:
     MeshFaceCylindricalRecord* m_pCylindricalData = nullptr;
     MeshFaceLoopRecord* m_pAnnularData = nullptr;
     MeshFaceLoopRecord* m_pCircularData = nullptr;
-    std::map<int, MeshFaceLine> m_zFaceLines;
-    std::map<int, MeshFaceIdList> m_zFaceLineRecords;
+    std::map<int, CFacetLine> m_zFaceLines;
+    std::map<int, CFacetLineLoop> m_zFaceLineRecords;
     std::set<long long> m_zIdSet;
     unsigned int m_iStateBits = 0;
     unsigned int m_iStatusBits = 0;

@@ -18,6 +18,7 @@
 #include "SM_alloc.h"
 #include "qorDebugDisplay.h"
 #include "qorErrorReport.h"
+#include "qorFacetLines.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
 #include "qor_error.h"
@@ -497,36 +498,11 @@ int AMeshSurface::loadFaceLines()
         if (m_zFaceLines.count(lineId))
             continue;
         const size_t n = static_cast<size_t>(std::max(counts[static_cast<size_t>(l)], 0));
-        MeshFaceLine line;
-        line.id = lineId;
-        line.nodeIds.assign(n, 0);
-        line.points.assign(3 * n, 0.0);
-        line.spacings.assign(n, 0.0);
+        std::vector<int> nodeIds(n, 0);
+        std::vector<double> points(3 * n, 0.0);
         if (n > 0)
-            m_pzFaceSupport->getFaceLine(hostId, lineId, line.nodeIds.data(), line.points.data());
-
-        // Spacing: the mean of the two adjacent segments; an end takes its
-        // neighbour's value, and a two-point line has its length at both ends.
-        if (n >= 2) {
-            auto segment = [&line](size_t k) {
-                const double* a = &line.points[3 * k];
-                const double* b = &line.points[3 * (k + 1)];
-                return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
-                                 (b[2] - a[2]) * (b[2] - a[2]));
-            };
-            if (n == 2) {
-                line.spacings[0] = line.spacings[1] = segment(0);
-            } else {
-                double before = segment(0);
-                for (size_t k = 1; k + 1 < n; ++k) {
-                    const double after = segment(k);
-                    line.spacings[k] = 0.5 * (before + after);
-                    before = after;
-                }
-                line.spacings[0] = line.spacings[1];
-                line.spacings[n - 1] = line.spacings[n - 2];
-            }
-        }
+            m_pzFaceSupport->getFaceLine(hostId, lineId, nodeIds.data(), points.data());
+        CFacetLine line = buildFacetLine(lineId, static_cast<int>(n), nodeIds.data(), points.data());
         m_zFaceLines.emplace(lineId, std::move(line));
     }
     return static_cast<int>(m_zFaceLines.size());

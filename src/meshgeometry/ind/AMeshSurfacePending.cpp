@@ -52,16 +52,6 @@ double AMeshSurface::evaluateMaxAspectRatio()
     QOR_NOT_YET_BUILT();
 }
 
-std::vector<INode*>& AMeshSurface::lookupNodes(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-std::vector<INode*>& AMeshSurface::lookupNodesOfRecord(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::projectBoundaryNodes(bool /*force*/)
 {
     QOR_NOT_YET_BUILT();

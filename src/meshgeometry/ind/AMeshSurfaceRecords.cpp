@@ -10,6 +10,7 @@
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "qorBoundingVolumeLoad.h"
+#include "qorFacetLines.h"
 
 using TYX::CaeQor::qorBoundingVolumeData;
 
@@ -75,7 +76,7 @@ int AMeshSurface::getFaceLineIds(std::vector<int>& out)
     return static_cast<int>(out.size());
 }
 
-const MeshFaceLine* AMeshSurface::findFaceLine(int id)
+const CFacetLine* AMeshSurface::findFaceLine(int id)
 {
     queryId();
     queryAppId();
@@ -101,12 +102,38 @@ int AMeshSurface::getFaceLineRecordIds(std::vector<int>& out)
     return static_cast<int>(out.size());
 }
 
-const MeshFaceIdList* AMeshSurface::findFaceLineRecord(int id)
+const CFacetLineLoop* AMeshSurface::findFaceLineRecord(int id)
 {
     queryId();
     queryAppId();
     const auto it = m_zFaceLineRecords.find(id);
     return it != m_zFaceLineRecords.end() ? &it->second : nullptr;
+}
+
+int AMeshSurface::queryNextFacetLoopId()
+{
+    return m_zFaceLineRecords.empty() ? 1 : std::max(m_zFaceLineRecords.rbegin()->first + 1, 1);
+}
+
+bool AMeshSurface::addFaceLineRecord(const CFacetLineLoop& loop)
+{
+    return m_zFaceLineRecords.emplace(loop.id, loop).second;
+}
+
+// The nodes of an id list, in order; null for an id without a node.
+std::vector<INode*>& AMeshSurface::lookupNodes(std::vector<INode*>& out, const std::vector<int>& ids)
+{
+    WorkspaceNodeLookup lookup;
+    initWorkspaceNodeLookup(lookup);
+    out.resize(ids.size());
+    for (size_t k = 0; k < ids.size(); ++k)
+        out[k] = workspaceNodeLookup(lookup, ids[k]);
+    return out;
+}
+
+std::vector<INode*>& AMeshSurface::lookupNodesOfRecord(std::vector<INode*>& out, const std::vector<int>& ids)
+{
+    return lookupNodes(out, ids);
 }
 
 // Box corners: at most six entries in each of the two arrays.

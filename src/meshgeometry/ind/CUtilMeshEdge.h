@@ -252,6 +252,12 @@ public:
     // Arc, straightness and sampling decisions.
 
     // Boundary-edge debug dumps.
+    // Writes the nodes and segments of the boundary edges of the faces to
+    // one universal file in the report directory, named after the face's
+    // host id, or "..._All" for several faces.
+    static void writeBoundaryEdgesDiscretization(int count, IMeshFace* const* faces);
+    // Switched off: writes nothing.
+    static void writeBoundaryEdgesLineCurvature(const char* fileName, int count, IMeshFace* const* faces);
 
     // Loop tests and measures, corner angles, the virtual-face walk.
 

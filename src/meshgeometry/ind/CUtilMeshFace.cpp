@@ -70,7 +70,7 @@ int CUtilMeshFace::createFaceLineNodes(IMeshFace* face)
     CFeWorkSpace* db = CFeWorkSpace::getInstance();
     int made = 0;
     for (int lineId : lineIds) {
-        const MeshFaceLine* line = face->findFaceLine(lineId);
+        const CFacetLine* line = face->findFaceLine(lineId);
         if (!line)
             continue;
         for (size_t k = 0; k < line->nodeIds.size(); ++k) {

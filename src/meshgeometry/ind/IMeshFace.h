@@ -257,14 +257,14 @@ public:
     virtual int loadFaceLines() { QOR_NOT_YET_BUILT(); }
     virtual int queryNumFaceLines() { QOR_NOT_YET_BUILT(); }
     virtual int getFaceLineIds(std::vector<int>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual const MeshFaceLine* findFaceLine(int /*id*/) { QOR_NOT_YET_BUILT(); }
+    virtual const CFacetLine* findFaceLine(int /*id*/) { QOR_NOT_YET_BUILT(); }
     virtual std::vector<INode*>& lookupNodes(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
     {
         QOR_NOT_YET_BUILT();
     }
     virtual int queryNumFaceLineRecords() { QOR_NOT_YET_BUILT(); }
     virtual int getFaceLineRecordIds(std::vector<int>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual const MeshFaceIdList* findFaceLineRecord(int /*id*/) { QOR_NOT_YET_BUILT(); }
+    virtual const CFacetLineLoop* findFaceLineRecord(int /*id*/) { QOR_NOT_YET_BUILT(); }
     virtual std::vector<INode*>& lookupNodesOfRecord(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
     {
         QOR_NOT_YET_BUILT();
@@ -592,6 +592,11 @@ public:
     virtual void suppressRemesh() { QOR_NOT_YET_BUILT(); }
     virtual void allowRemesh() { QOR_NOT_YET_BUILT(); }
     virtual bool isRemeshAllowed() { QOR_NOT_YET_BUILT(); }
+
+    // Facet-line loops: a free loop id, and storing a loop (a loop already
+    // stored under its id is kept; true when stored).
+    virtual int queryNextFacetLoopId() { QOR_NOT_YET_BUILT(); }
+    virtual bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -16,19 +16,21 @@ struct MeshFacePair {
     double second = 0.0;
 };
 
-// One host node line of a face: its id, node ids, points (three doubles
-// each) and the spacing at each point.
-struct MeshFaceLine {
+// One facet line of a face (a host node line): its id, node ids, points
+// (three doubles each) and the local spacing at each node.
+struct CFacetLine {
     int id = 0;
     std::vector<int> nodeIds;
     std::vector<double> points;
     std::vector<double> spacings;
 };
 
-// An id with its list of ids.
-struct MeshFaceIdList {
+// A closed node loop made of facet lines: its id, the lines it is made of
+// and the labels of its nodes in loop order.
+struct CFacetLineLoop {
     int id = 0;
-    std::vector<int> ids;
+    std::vector<int> facetLineIds;
+    std::vector<int> nodeLabels;
 };
 
 // A row record of the face: an edge record (stored per face use) or a

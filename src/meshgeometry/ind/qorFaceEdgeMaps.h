@@ -1,6 +1,6 @@
 // The two id-keyed edge registries a face keeps: edges by id, and an
-// integer value per edge keyed by the edge's tag.  Not in this build yet:
-// each fails with code 3.
+// integer value per edge keyed by the edge's tag.  A key with several
+// entries counts as not found.
 #ifndef QORFACEEDGEMAPS_H
 #define QORFACEEDGEMAPS_H
 
