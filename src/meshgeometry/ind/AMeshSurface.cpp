@@ -10,11 +10,6 @@
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
 
-bool MeshFaceNodeByIdLess::operator()(const INode* a, const INode* b) const
-{
-    return a->queryId() < b->queryId();
-}
-
 AMeshSurface::AMeshSurface(int id, TYX::CaeQor::IMeshFaceSupport* faceSupport,
                            TYX::CaeQor::IPatchSupport* patchSupport, IFace* geomFace)
     : AMeshGeometry(id, 2), m_pzFaceSupport(faceSupport), m_pzPatchSupport(patchSupport), m_pzGeomFace(geomFace)

@@ -13,6 +13,7 @@
 
 #include "AMeshGeometry.h"
 #include "IMeshFace.h"
+#include "qorNodeMap.h"
 #include "qor/qor_supports.h"
 #include "qor/qor_values.h"
 
@@ -62,11 +63,6 @@ struct MeshFaceShaperRecord {
     double point[3] = {0.0, 0.0, 0.0};
     MeshFacePair frame[4];
     MeshFacePair vectors[4];
-};
-
-// Node marks are kept per node in node-id order.
-struct MeshFaceNodeByIdLess {
-    bool operator()(const INode* a, const INode* b) const;
 };
 
 class AMeshSurface : public IMeshFace, public AMeshGeometry {
@@ -770,7 +766,7 @@ protected:
     std::multimap<int, IMeshEdge*> m_zEdgesById;
     MeshFaceAttachment* m_pzPatchObject = nullptr;
     std::map<int, MeshFaceShaperRecord> m_zShaperEntries;
-    std::map<INode*, int, MeshFaceNodeByIdLess> m_zNodeMarks;
+    std::map<INode*, int, NodeByIdLess> m_zNodeMarks;
     int m_iShaperKind = 0;
     int m_aiShaperValues[6] = {0, 0, 0, 0, 0, 0};
     int m_iClassValue = 0;

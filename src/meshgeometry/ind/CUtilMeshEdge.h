@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "qorNodeMap.h"
+
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoop;
@@ -245,6 +247,49 @@ public:
 
     // Copies and pairings of edge meshes: parameter copies, node maps,
     // frozen sizes, facet nodes.
+
+    // Gives the unmeshed target the interior nodes of the source at the
+    // same edge parameters (mirrored when reversed), placed on the target's
+    // geometry, and marks it meshed.  Vertex nodes (and their seam clones,
+    // crossed over with swapSeamNodes) and the new nodes are entered in the
+    // map source -> target.  The fifth argument is not used.  0, or the
+    // integer error code of a called operation.
+    static int copyEdgeNodesByParameter(IMeshEdge* from, IMeshEdge* to, bool reversed, NodeToNodeMap& map,
+                                        int unused, bool swapSeamNodes);
+    // Gives a quadratic target the element edges of the source, their nodes
+    // looked up in the map (source -> target); a linear target is left
+    // alone.  Always 0.
+    static int copyEdgeMeshThroughNodeMap(IMeshEdge* source, IMeshEdge* target, NodeToNodeMap& map);
+    // Sizes the nodes of a meshed edge from the distances between them (the
+    // mean of the two neighbouring segments inside, the end segment at each
+    // end, where the end vertices are sized too).  endSizes receives the
+    // first and last size when the edge has two nodes or more.  Always 0.
+    static int setNodeSizesFromFrozenNodes(IMeshEdge* edge, double* endSizes);
+    // The smallest minimum element size of the faces using the edge; the
+    // largest double when no face uses it.
+    static double getMinFaceElementSize(IMeshEdge* edge);
+    // Loads the frozen data of each frozen edge, in order.
+    static void loadFrozenDataOfEdges(const std::vector<IMeshEdge*>& edges);
+    // Deletes the meshes of the faces using the edge (frozen faces keep
+    // theirs); an emptied face gets mesh state -2.  Always 0.
+    static int deleteTransientMeshOnFaces(IMeshEdge* edge);
+    // Turns the tessellation points of a plain unmeshed edge into its nodes
+    // (point ids as node ids) and marks it meshed.  0 when done or nothing
+    // is to be done; 1 for another edge kind or a failure.
+    static int createEdgeNodesFromFacets(IMeshEdge* edge);
+    // Pairs the nodes of two meshed edges into the map (source -> target),
+    // the end nodes first, then the own nodes in parameter order (reversed:
+    // against it).  A quadratic source against a linear target gives the
+    // target its missing mid-nodes; a linear source ignores a quadratic
+    // target's mid-nodes.  checkOnly stops after the count check of equal
+    // orders.  0 when paired; 1 when there are no own nodes to pair or
+    // after a logic error; 111 or 271 when the counts do not match.
+    static int mapFrozenEdgeNodes(IMeshEdge* source, IMeshEdge* target, bool reversed, NodeToNodeMap& map,
+                                  bool checkOnly);
+    // For two quadratic edges whose nodes are paired in the map: pairs the
+    // mid-nodes of the source's element edges with those of the target's
+    // (made and locked where missing).  Always 0.
+    static int mapFrozenEdgeMidNodes(IMeshEdge* source, IMeshEdge* target, NodeToNodeMap& map);
 
     // Point location on the tessellation, node insertion, movability near
     // thin faces.

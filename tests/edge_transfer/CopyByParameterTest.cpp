@@ -1,0 +1,152 @@
+// Copying an edge mesh onto a partner edge by edge parameter, and the
+// quadratic element edges made through the node map.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CFemFactory.h"
+#include "EdgeTransferFixture.h"
+
+namespace edgetransfer {
+namespace {
+
+using CopyByParameterTest = EdgeTransferTest;
+
+// The plate's top edge runs against the bottom edge.  Reversed, a source
+// node at parameter t lands at 1 - t, which is the point above it; not
+// reversed, at t, the mirrored point.
+TEST_F(CopyByParameterTest, InteriorNodesLandAtTheSameOrMirroredParameter)
+{
+    struct Case {
+        bool reversed;
+        std::vector<double> targetX;  // target nodes in target order
+    };
+    const std::vector<Case> cases = {{true, {7.5, 5.0, 2.0}}, {false, {8.0, 5.0, 2.5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reversed);
+        restart();
+        map.clear();
+        use(ReferenceGeometry::plateWithCircularHole());
+        IMeshEdge* source = edge(kBottom);
+        IMeshEdge* target = edge(kTop);
+        const std::vector<INode*> from = meshAt(source, {0.2, 0.5, 0.75});
+
+        ASSERT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, target, c.reversed, map, 0, false), 0);
+        EXPECT_TRUE(target->isFrozenDataLoaded());
+        const std::vector<INode*> to = own(target);
+        ASSERT_EQ(to.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            expectAt(to[i], c.targetX[i], 10.0);
+            EXPECT_NEAR(to[i]->queryThirdSize(), 1.0 - c.targetX[i] / 10.0, 1e-12);
+        }
+        // Vertex nodes and interior nodes are paired in the map.
+        ASSERT_EQ(map.size(), 5u);
+        IMeshVertex* startTwin = c.reversed ? target->queryEndVertex() : target->queryStartVertex();
+        IMeshVertex* endTwin = c.reversed ? target->queryStartVertex() : target->queryEndVertex();
+        EXPECT_EQ(map[from.front()], startTwin->queryNode());
+        EXPECT_EQ(map[from.back()], endTwin->queryNode());
+        for (size_t i = 1; i <= 3; ++i) {
+            INode* copy = map[from[i]];
+            ASSERT_NE(copy, nullptr) << i;
+            const double t = from[i]->queryThirdSize();
+            EXPECT_NEAR(copy->queryThirdSize(), c.reversed ? 1.0 - t : t, 1e-12) << i;
+        }
+    }
+}
+
+TEST_F(CopyByParameterTest, ASourceOfTwoNodesOnlyPairsTheVertexNodes)
+{
+    use(ReferenceGeometry::plateWithCircularHole());
+    IMeshEdge* source = edge(kBottom);
+    IMeshEdge* target = edge(kTop);
+    const std::vector<INode*> from = meshAt(source, {});
+
+    ASSERT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, target, true, map, 0, false), 0);
+    EXPECT_TRUE(target->isFrozenDataLoaded());
+    EXPECT_EQ(target->queryNumOwnNodes(), 0);
+    ASSERT_EQ(map.size(), 2u);
+    EXPECT_EQ(map[from.front()], target->queryEndVertex()->queryNode());
+    EXPECT_EQ(map[from.back()], target->queryStartVertex()->queryNode());
+}
+
+// A source vertex with a seam clone pairs both of its nodes with the
+// target vertex's node and clone, crossed over on request.
+TEST_F(CopyByParameterTest, SeamClonesOfVertexNodesArePairedOrCrossed)
+{
+    for (bool swap : {false, true}) {
+        SCOPED_TRACE(swap);
+        restart();
+        map.clear();
+        use(ReferenceGeometry::plateWithCircularHole());
+        IMeshEdge* source = edge(kBottom);
+        IMeshEdge* target = edge(kTop);
+        const std::vector<INode*> from = meshAt(source, {});
+        INode* clone = source->queryStartVertex()->createCloneNode();
+        ASSERT_NE(clone, nullptr);
+
+        ASSERT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, target, true, map, 0, swap), 0);
+        IMeshVertex* twin = target->queryEndVertex();
+        INode* node = twin->queryNode();
+        INode* twinClone = twin->queryCloneNode();
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(twinClone, nullptr);
+        EXPECT_EQ(map[from.front()], swap ? twinClone : node);
+        EXPECT_EQ(map[clone], swap ? node : twinClone);
+        // The other end has no clone: no clone is made there.
+        EXPECT_EQ(target->queryStartVertex()->queryCloneNode(), nullptr);
+    }
+}
+
+// A quadratic source's element edges reappear on a quadratic target with
+// the mapped corner and mid-nodes; a linear target gets none.
+TEST_F(CopyByParameterTest, QuadraticTargetGetsTheSourcesElementEdgesThroughTheMap)
+{
+    for (int order : {2, 1}) {
+        SCOPED_TRACE(order);
+        restart();
+        map.clear();
+        attributes.edgeElementOrders[kBottom] = 2;
+        attributes.edgeElementOrders[kTop] = order;
+        use(ReferenceGeometry::plateWithCircularHole());
+        IMeshEdge* source = edge(kBottom);
+        IMeshEdge* target = edge(kTop);
+        const std::vector<INode*> from = meshAt(source, {0.25, 0.5, 0.75});
+        CFemFactory* fem = CFemFactory::getInstance();
+        ASSERT_NE(fem->createElementEdge(from[0], from[2], from[1]), nullptr);
+        ASSERT_NE(fem->createElementEdge(from[2], from[4], from[3]), nullptr);
+        ASSERT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, target, true, map, 0, false), 0);
+
+        EXPECT_EQ(CUtilMeshEdge::copyEdgeMeshThroughNodeMap(source, target, map), 0);
+        for (int k = 0; k < 2; ++k) {
+            IElementEdge* copy = getElementEdgeBetweenNodes(map[from[2 * k]], map[from[2 * k + 2]]);
+            if (order == 1) {
+                EXPECT_EQ(copy, nullptr) << k;
+                continue;
+            }
+            ASSERT_NE(copy, nullptr) << k;
+            EXPECT_EQ(copy->queryMidNode(), map[from[2 * k + 1]]) << k;
+        }
+    }
+}
+
+// An edge kind that answers none of the operations fails with the library's
+// error code 3.
+struct UnbuiltEdge : IMeshEdge {
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+};
+
+// A called operation that fails with the library's error makes its code the
+// answer of both copies (it does not escape).
+TEST_F(CopyByParameterTest, AFailingTargetAnswersTheCodeOfItsFailure)
+{
+    use(ReferenceGeometry::plateWithCircularHole());
+    IMeshEdge* source = edge(kBottom);
+    meshAt(source, {0.5});
+    UnbuiltEdge target;
+    EXPECT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, &target, false, map, 0, false), 3);
+    EXPECT_EQ(CUtilMeshEdge::DuplicateNodesOnFreeMatchedEdge(source, &target, true), 3);
+}
+
+}  // namespace
+}  // namespace edgetransfer
