@@ -592,6 +592,10 @@ public:
     virtual void suppressRemesh() { QOR_NOT_YET_BUILT(); }
     virtual void allowRemesh() { QOR_NOT_YET_BUILT(); }
     virtual bool isRemeshAllowed() { QOR_NOT_YET_BUILT(); }
+    // ---- width record of the face's medial axis (smallest, largest, mean width)
+    // 0 and the three widths, or 1 with nothing written when none is recorded.
+    virtual int getMedialWidths(double* /*widths*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setFeatureSizes(const double* /*widths*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
