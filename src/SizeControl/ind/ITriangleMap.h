@@ -35,6 +35,22 @@ public:
     // The (u, v) image of a 3-D point in the face's parameter plane; 0, or
     // an error code.  Maps that do not locate points yet fail with code 3.
     virtual int ProjectPointTo2D(const double* /*point*/, double* /*uv*/, int /*flag*/) { QOR_NOT_YET_BUILT(); }
+    // ---- node look-up, triangles and closest projection (maps that do not
+    // answer them yet fail with code 3)
+    // Index of the node with the host node id, -1 when the id is not in the map.
+    virtual int GetNodeIndex(int /*nodeId*/) { QOR_NOT_YET_BUILT(); }
+    // (x, y, z) of a node.
+    virtual void GetNodeCoords(int /*node*/, double* /*out*/) { QOR_NOT_YET_BUILT(); }
+    // The three node indices of triangle t.
+    virtual void GetTriangle(int /*t*/, int* /*out*/) { QOR_NOT_YET_BUILT(); }
+    // The closest point of the triangles to each of count points (3 doubles
+    // each) into projected; the triangle and barycentric weights of each when
+    // wanted.  0, or 1 when the map has no 3-D coordinates.
+    virtual int ProjectPointsClosest(int /*count*/, const double* /*points*/, double* /*projected*/,
+                                     int* /*triangleOut*/, double* /*weightsOut*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 };
 
 #endif

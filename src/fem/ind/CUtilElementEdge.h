@@ -19,4 +19,12 @@ namespace CUtilElementEdge {
 IMeshFace* IsOnGeomFace(IElementEdge* edge);
 }  // namespace CUtilElementEdge
 
+// Element-edge splitting.
+namespace CUtilElementEdge {
+// Rebuilds the elements of the element edge around the node (each element
+// split in two at it); separateOwners and creation steer the new elements'
+// owners.  0 done, 1 refused, else an error code.
+int splitElementsAtMidNode(IElementEdge* edge, INode* midNode, bool separateOwners, bool creation);
+}  // namespace CUtilElementEdge
+
 #endif

@@ -622,6 +622,9 @@ public:
     INode* createDropMidNode(const double* point) override;
     IElement* createTriaWithId(int id, INode* const* nodes, unsigned char flag) override;
     int deleteNode(INode* node) override;
+    // Width record of the medial axis (none while all three are 0 or less).
+    int getMedialWidths(double* widths) override;
+    void setFeatureSizes(const double* widths) override;
 
 protected:
     int m_iTagValue = 0;
@@ -772,6 +775,7 @@ protected:
     int m_iClassValue = 0;
     int m_iClassValueB = -1;
     int m_bRemeshSuppressed = 0;
+    double m_adMedialWidths[3] = {0.0, 0.0, 0.0};
 
 private:
     // host attributes

@@ -2,6 +2,9 @@
 #ifndef CUTIL_MESH_EDGE_H
 #define CUTIL_MESH_EDGE_H
 
+#include <array>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qorNodeMap.h"
@@ -293,6 +296,58 @@ public:
 
     // Point location on the tessellation, node insertion, movability near
     // thin faces.
+
+    // The edge's geometry tessellation as a polyline.  Per point (count 3-D
+    // points): its arc-length parameter on the polyline, the closest polyline
+    // point and the distance to it; each output may be null.  False without
+    // a tessellation, for fewer than two points, or (parameters wanted) for a
+    // polyline without length.
+    static bool projectPointsOntoTessellation(IMeshEdge* edge, int count, const double* points, double* params,
+                                              double* closest, double* distances);
+    // Kinks of the tessellation: resampled at the spacing, interior points
+    // whose turn cosine lies strictly inside the window, at least the gap
+    // apart; never the ends.  The outputs (may be null) are emptied first and
+    // get the tessellation id, point and arc-length parameter of each kink.
+    static bool findTessellationKinks(IMeshEdge* edge, const double window[2], double spacing, double gap,
+                                      std::vector<int>* ids, std::vector<std::array<double, 3>>* points,
+                                      std::vector<double>* params);
+    // Whether the tessellation crosses itself (closed when its first and last
+    // ids agree); a negative tolerance means 1e-4 of its box diagonal.
+    static bool isTessellationSelfIntersecting(IMeshEdge* edge, double tolerance);
+    // Projects the point onto the triangle maps of the edge's real faces; the
+    // nearest projection goes to closest.  0 when the last face's projection
+    // succeeded, non-zero otherwise (1 without real faces or a face without
+    // triangle map).
+    static int projectPointOntoAdjacentFaces(IMeshEdge* edge, const double point[3], double closest[3]);
+    // The face's (u, v) at fraction x between the nodes of ids pair.first and
+    // pair.second, through their images in the face's triangle map (seam
+    // nodes: by the edge's master or slave role, else by a shared triangle
+    // side).  False when no image pair can be chosen.
+    static bool interpolateUVOnFace(IMeshEdge* edge, IMeshFace* face, const std::pair<int, int>& pair, double x,
+                                    double uv[2]);
+    // For every non-virtual face of the edge, one (u, v) per fraction (the
+    // pair of the same index; a pair with a negative id gives (0, 0)), stored
+    // under the face id unless the map holds that id already.  False at the
+    // first face that is null or where a pair cannot be placed.
+    static bool collectNodeUVsOnFaces(IMeshEdge* edge, const std::vector<std::pair<int, int>>& pairs,
+                                      const std::vector<double>& fractions,
+                                      std::unordered_map<int, std::vector<std::array<double, 2>>>& points);
+    // Puts the node into the edge's mesh: onto the nearest element edge's end
+    // node within the tolerance (the node replaces it) or into that element
+    // edge (its elements are split at the node).  The node joins the edge
+    // (parameter, owner, node list) when placed.  0 when placed, 1 when no
+    // element edge takes it, else the split's failure code.
+    static int insertNodeIntoEdgeMesh(IMeshEdge* edge, INode* node, double tolerance);
+    // A soft point of the kind (with the size when positive) where the node,
+    // which must stand on this edge, projects onto it; null otherwise or when
+    // the edge refuses it.
+    static ISoftPoint* createNodeAtProjection(IMeshEdge* edge, INode* node, double size, int kind);
+    // 1 when smoothing may move the boundary node: always in the
+    // post-processing step, and next to a thin map-meshable face unless the
+    // node has drifted more than 0.2 of that face's size value from its
+    // recorded position; else 0.  Records whether it stands on an edge or a
+    // vertex.
+    static int isBoundaryNodeMovable(INode* node);
 
     // Arc, straightness and sampling decisions.
 

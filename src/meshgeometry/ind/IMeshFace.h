@@ -597,6 +597,11 @@ public:
     // stored under its id is kept; true when stored).
     virtual int queryNextFacetLoopId() { QOR_NOT_YET_BUILT(); }
     virtual bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) { QOR_NOT_YET_BUILT(); }
+
+    // Width record of the face's medial axis (smallest, largest, mean width):
+    // 0 and the three widths, or 1 with nothing written when none is recorded.
+    virtual int getMedialWidths(double* /*widths*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setFeatureSizes(const double* /*widths*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
