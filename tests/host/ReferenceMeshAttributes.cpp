@@ -96,6 +96,15 @@ void ReferenceMeshAttributes::install(ReferenceHost& host) const
             *label = value ? *value : -1;
         return value ? 0 : -1;
     };
+
+    if (!faceSizeValues.empty()) {
+        host.meshFace.on_queryOverrideSize = [self](int id, double* size) {
+            const double* value = lookup(self->faceSizeValues, id);
+            if (value && size)
+                *size = *value;
+            return value != nullptr;
+        };
+    }
 }
 
 }  // namespace qorhost

@@ -42,6 +42,10 @@ struct ReferenceMeshAttributes {
     std::set<int> frozenVertices;
     std::map<int, int> frozenNodeLabels;
 
+    // Faces with a host size value (host face id -> value); the mesh-face
+    // support's hook is set only when some face has one.
+    std::map<int, double> faceSizeValues;
+
     void install(ReferenceHost& host) const;
 };
 

@@ -71,6 +71,8 @@ public:
     bool isMarkedByHost() override;
     int queryIndicator() override;
     bool hasIndicator(int value) override;
+    int discretize(double tStart, double tEnd, double spacing, int* count, double** points,
+                   double** parameters) override;
 
 protected:
     // Radius of the circle through three points (1e30 when nearly straight).

@@ -72,6 +72,14 @@ public:
     // The size-jump tolerance of the edge, a host value.  The host interface
     // carries none yet: 0.0, which the size controls read as no tolerance.
     virtual double querySizeJumpTolerance() { return 0.0; }
+    // Discretisation of a parameter span at a spacing.
+    // Points from tStart to tEnd (normalised parameters) at most spacing
+    // apart along the edge, in equal steps: count points, their coordinates
+    // (three each) and parameters in new SM_alloc arrays that the caller
+    // releases with SM_free.  0, or non-zero (nothing handed out) when the
+    // span, spacing or length is unusable or the edge cannot place a point.
+    virtual int discretize(double tStart, double tEnd, double spacing, int* count, double** points,
+                           double** parameters) = 0;
 };
 
 #endif

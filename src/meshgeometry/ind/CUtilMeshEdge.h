@@ -350,6 +350,27 @@ public:
     static int isBoundaryNodeMovable(INode* node);
 
     // Arc, straightness and sampling decisions.
+    // Two tessellation points, or no curvature of the geometry edge and no
+    // curved interior tessellation point.
+    static bool isStraightEdge(IMeshEdge* edge);
+    // Offers a circular arc of nearly constant radius the element count of
+    // elementsPerQuarter per quarter turn as its minimum, and marks it
+    // ET_CIRC_ARC when that count is above 2.  Always 0.
+    static int markCircularArc(IMeshEdge* edge, int elementsPerQuarter);
+    // Gives a short, strongly curved side of master edges (at most one
+    // interval at its size) two intervals.  Always 0.
+    static int setSuperEdgeArcIntervals(ISuperMeshEdge* superEdge);
+    // Mean of the sizes of the edge's size control; 0 without one.
+    static double getMeanSizeControlValue(IMeshEdge* edge);
+    // Switches the size-control option to constant sizing (1) when a face of
+    // the edge has a host size value and the edge is on no map-meshed face;
+    // option, when given, is the current option and receives the new one.
+    // True when the option was switched.
+    static bool selectConstantSizeControl(IMeshEdge* edge, int* option);
+    // Mean of the first and last segment of the geometry edge discretised
+    // at the spacing, capped by its length over the point count.  0 and the
+    // size (0 first), or 1 on failure with the size left 0.
+    static int getEndSegmentSize(IMeshEdge* edge, double spacing, double* size);
 
     // Boundary-edge debug dumps.
     // Writes the nodes and segments of the boundary edges of the faces to

@@ -27,10 +27,11 @@ void logLine(const char* text)
     qorLogClose(1);
 }
 
-// Mean of the sizes the edge's size control gives; 0 when it has none.
-double meanControlSize(IMeshEdge* edge)
+}  // namespace
+
+double CUtilMeshEdge::getMeanSizeControlValue(IMeshEdge* edge)
 {
-    CurveSizeControl* control = edge->querySizeControl();
+    CurveSizeControl* control = edge ? edge->querySizeControl() : nullptr;
     if (!control)
         return 0.0;
     const int n = control->queryNumPoints();
@@ -44,8 +45,6 @@ double meanControlSize(IMeshEdge* edge)
     return sum / n;
 }
 
-}  // namespace
-
 int CUtilMeshEdge::refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, double** parameters, double** sizes)
 {
     if (!edge || !count || !parameters || !sizes || !*parameters || !*sizes || *count < 1)
@@ -56,7 +55,7 @@ int CUtilMeshEdge::refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, dou
 
         IMeshEdge* slave = edge->querySlaveEdge();
         if (slave && slave->isNodeCopySlave()) {
-            s = std::min(s, meanControlSize(edge));
+            s = std::min(s, getMeanSizeControlValue(edge));
             if (edge->queryNumTessPoints() > 3)
                 return 0;
         } else {
@@ -140,6 +139,9 @@ int CUtilMeshEdge::refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, dou
     } catch (int) {
         return 1;
     } catch (qor_TeGeneralErrorType) {
+        return 1;
+    } catch (const TYX::CaeQor::Error&) {
+        // The library's coded errors are integer errors too.
         return 1;
     }
 }
