@@ -76,6 +76,11 @@ struct Edge : IMeshEdge {
     IMeshVertex* queryLastVertex(int sense) override { return sense == -1 ? start : end; }
     int queryNumFaces() override { return static_cast<int>(faces.size()); }
     void queryFaces(std::vector<IMeshFace*>& out) override { out = faces; }
+    int getFaces(IMeshFace** out) override
+    {
+        std::copy(faces.begin(), faces.end(), out);
+        return static_cast<int>(faces.size());
+    }
     bool isUsedByFace(const IMeshFace* face) override
     {
         return std::find(faces.begin(), faces.end(), face) != faces.end();

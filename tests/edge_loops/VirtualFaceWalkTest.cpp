@@ -138,3 +138,13 @@ TEST(CollectLoopEdgesAtVertex, RealEdgeTakesTheFirstHitAfterItsLastOccurrence)
     EXPECT_EQ(out[1], &cd);
     EXPECT_EQ(CUtilMeshEdge::collectLoopEdgesAtVertex(&c, &ab, 1, list, out), 0);
 }
+
+TEST(OrientVirtualEdge, AppliesOnlyToVirtualEdgesOfADecomposedFace)
+{
+    Arrival w;
+    int sense = 1;
+    EXPECT_EQ(CUtilMeshEdge::orientVirtualEdge(&w.face, 1.0, &w.e, &sense), 1);
+    w.e.virtualEdge = true;
+    EXPECT_EQ(CUtilMeshEdge::orientVirtualEdge(&w.face, 1.0, &w.e, &sense), 1);  // no virtual faces yet
+    EXPECT_EQ(sense, 1);
+}
