@@ -199,3 +199,40 @@ TEST(GetFacesAdjacentToLoop, FacesOfTheEdgesByIdWithoutTheFace)
     face.annular = true;
     EXPECT_TRUE(areLoopFacesDivisionFlagged(&loop));
 }
+
+TEST(IsLoopSubEdgeChainCounterClockwise, OrderOfThePiecesStartVerticesInTheMap)
+{
+    Vertex a{1, 0, 0}, b{2, 1, 0}, c{3, 1, 1}, d{4, 0, 1};
+    Edge ab(1, &a, &b), bc(2, &b, &c), cd(3, &c, &d), da(4, &d, &a);
+    Loop ccw, cw;
+    for (Edge* e : {&ab, &bc, &cd, &da})
+        ccw.add(e);
+    for (Edge* e : {&da, &cd, &bc, &ab})
+        cw.add(e, -1);
+    FlatMap map;
+    Face face(1);
+    EXPECT_FALSE(isLoopSubEdgeChainCounterClockwise(&face, &ccw));  // no triangle map
+    face.map = &map;
+    EXPECT_TRUE(isLoopSubEdgeChainCounterClockwise(&face, &ccw));
+    EXPECT_FALSE(isLoopSubEdgeChainCounterClockwise(&face, &cw));
+}
+
+TEST(IsLoopNearFrozenMesh, AFrozenEdgeOnARealFaceAroundTheLoop)
+{
+    Vertex a{1, 0, 0}, b{2, 1, 0}, c{3, 1, 1}, far{4, 2, 2};
+    Edge ab(1, &a, &b), bc(2, &b, &c), ca(3, &c, &a), away(4, &c, &far);
+    Face face(1), neighbour(2);
+    Loop loop;
+    for (Edge* e : {&ab, &bc, &ca}) {
+        loop.add(e);
+        face.use(e);
+    }
+    neighbour.use(&bc);
+    neighbour.use(&away);
+    EXPECT_FALSE(isLoopNearFrozenMesh(&loop));
+    away.frozen = true;
+    EXPECT_TRUE(isLoopNearFrozenMesh(&loop));
+    neighbour.virtualFace = true;
+    face.virtualFace = true;
+    EXPECT_FALSE(isLoopNearFrozenMesh(&loop));
+}

@@ -148,3 +148,20 @@ TEST(OrientVirtualEdge, AppliesOnlyToVirtualEdgesOfADecomposedFace)
     EXPECT_EQ(CUtilMeshEdge::orientVirtualEdge(&w.face, 1.0, &w.e, &sense), 1);  // no virtual faces yet
     EXPECT_EQ(sense, 1);
 }
+
+TEST(ChooseByLoopOrder, FurthestCandidateAlongTheLoopFromTheEdgeWins)
+{
+    Vertex a{1, 0, 0}, b{2, 1, 0}, c{3, 1, 1}, d{4, 0, 1};
+    Edge x(1, &d, &a), e(2, &a, &b), near(3, &b, &c), far(4, &c, &d);
+    Face face(1);
+    IMeshEdge* list[4] = {&x, &e, &near, &far};
+    IMeshEdge* candidates[2] = {&far, &near};
+    EXPECT_EQ(CUtilMeshEdge::chooseByLoopOrder(&face, &e, 1.0, 2, candidates, 4, list), &far);
+    // The list is rotated in place to start at the edge.
+    EXPECT_EQ(list[0], &e);
+    EXPECT_EQ(list[3], &x);
+    IMeshEdge* reversed[2] = {&near, &far};
+    EXPECT_EQ(CUtilMeshEdge::chooseByLoopOrder(&face, &e, 1.0, 2, reversed, 4, list), &far);
+    IMeshEdge* absent[1] = {&x};
+    EXPECT_EQ(CUtilMeshEdge::chooseByLoopOrder(&face, &e, 1.0, 1, absent, 3, list), nullptr);
+}
