@@ -382,6 +382,47 @@ public:
 
     // Loop tests and measures, corner angles, the virtual-face walk.
 
+    // The corner two edges of the face make at their common vertex (or at a
+    // virtual end vertex of one lying on the other), in the face's triangle
+    // map: the signed area of (point one tenth along the first arm, corner,
+    // point one tenth along the second arm), positive counter-clockwise, and
+    // the angle at the corner in degrees (written only when a corner forms).
+    // 0.0 when no corner forms.
+    static double cornerAngle2D(IMeshFace* face, IMeshEdge* first, IMeshEdge* second, double* angle);
+    // The same corner measured along nine samples of the second arm, which
+    // must be a sub-edge of a closed edge: minus the area of (corner,
+    // samples) and the angle at the first sample.  0.0 otherwise.
+    static double cornerAngle2DSampled(IMeshFace* face, IMeshEdge* first, IMeshEdge* second, double* angle);
+    // The folded corner angles (into 0..180) of the edge with each real
+    // neighbour on the face at its start vertex, then at its end vertex.
+    static void endCornerAngles2D(IMeshFace* face, IMeshEdge* edge, int* count, double* angles);
+
+    // The virtual-face walk of a block-decomposed face: the edge that
+    // continues the walk at the vertex after the edge, turning the way of
+    // orientation (the sign of the walk's corner areas); null when none.
+    static IMeshEdge* chooseNextWalkEdge(IMeshFace* face, double orientation, IMeshEdge* edge, IMeshVertex* vertex,
+                                         int excludedCount, IMeshEdge* const* excluded, int loopCount,
+                                         IMeshEdge** loopEdges);
+    // Keeps the sense of a virtual edge consistent with the walk; 0 when it
+    // ran, 1 when it does not apply.
+    static int orientVirtualEdge(IMeshFace* face, double orientation, IMeshEdge* edge, int* sense);
+    // The loop edges after the edge (cyclically, from its last occurrence)
+    // that touch the vertex, into out: only the first for a real edge, one
+    // side of each master/slave pair for a virtual one.  Their number.
+    static int collectLoopEdgesAtVertex(IMeshVertex* vertex, IMeshEdge* edge, int loopCount,
+                                        IMeshEdge* const* loopEdges, IMeshEdge** out);
+    // The candidate furthest along the loop list (rotated in place to start
+    // at the edge) that passes the tests; null when none.
+    static IMeshEdge* chooseByLoopOrder(IMeshFace* face, IMeshEdge* edge, double orientation, int count,
+                                        IMeshEdge* const* candidates, int loopCount, IMeshEdge** loopEdges);
+    // The candidate with the smallest corner angle that turns the right way
+    // (never a straight one); the first virtual candidate when none does.
+    static IMeshEdge* chooseSmallestTurn(IMeshFace* face, double orientation, IMeshEdge* edge, int count,
+                                         IMeshEdge* const* candidates);
+    // True for a virtual edge of a real face running from the outer loop to
+    // another loop.
+    static bool bridgesOuterAndInnerLoop(IMeshEdge* edge, IMeshFace* face);
+
 };
 
 #endif

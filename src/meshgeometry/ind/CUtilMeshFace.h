@@ -84,6 +84,9 @@ public:
     // Point sizes: whether the face's vertices, frozen facet nodes or frozen
     // edge nodes carry a host size pair (outputs optional).
     static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
+
+    // Frozen edges: true when some edge of the face carries frozen mesh.
+    static bool hasFrozenEdge(IMeshFace* face);
 };
 
 #endif

@@ -141,6 +141,18 @@ public:
     // in order, until one answers true with a kind other than 0; answers the
     // host's last answer (false when no edge was asked).
     virtual bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* /*record*/) { QOR_NOT_YET_BUILT(); }
+
+    // Loop points by point mode (0 tessellation, 1 mesh nodes, other: point cluster) and the cluster.
+    virtual int getLoopPoints(int /*mode*/, std::vector<int>* /*ids*/, std::vector<double>* /*uv*/,
+                              std::vector<double>* /*xyz*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    virtual int getClusterPoints(int* /*ids*/, int* /*vertexIds*/, int* /*edgeIds*/, double* /*uv*/, double* /*xyz*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    virtual int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
