@@ -1,0 +1,177 @@
+#include "mutRefineVisiblePoints.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "PlanarIntHelpers.h"
+#include "SM_alloc.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr double kEps52 = 2.220446049250313e-16;
+// A line of sight closer than this to another vertex is blocked for good.
+constexpr double kBlocked = 1e-6;
+
+enum Mark : int { kNone = 0, kBlockedMark = 1, kPruned = 2 };
+
+// Work arrays of the system allocator, freed on every exit.
+struct WorkArrays {
+    double* score = nullptr;
+    int* mark = nullptr;
+    int* order = nullptr;
+    int* number = nullptr;
+    ~WorkArrays()
+    {
+        SM_free(number);
+        SM_free(order);
+        SM_free(mark);
+        SM_free(score);
+    }
+};
+
+}  // namespace
+
+int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* m, double* distances,
+                           double* cosines, double* sines, int* vertices)
+{
+    if (n <= 2)
+        return 0;
+    const int count = *m;
+    if (count <= 0)
+        return 0;
+    const int next = s == n ? 1 : s + 1;
+    const int prev = s == 1 ? n : s - 1;
+    auto isNeighbour = [&](int v) { return v == next || v == prev; };
+    try {
+        WorkArrays work;
+        const size_t size = static_cast<size_t>(count);
+        work.score = static_cast<double*>(SM_alloc(sizeof(double) * size));
+        work.mark = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        work.order = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        // The vertex numbers are hidden (negated) in a copy, so that a failure
+        // leaves the caller's list as it was.
+        work.number = static_cast<int*>(SM_alloc(sizeof(int) * size));
+        double* score = work.score;
+        int* mark = work.mark;
+        int* order = work.order;
+        int* number = work.number;
+
+        for (int o = 0; o < count; ++o) {
+            score[o] = std::numeric_limits<double>::max();
+            number[o] = vertices[o];
+            // An entry hidden on entry stays hidden.
+            mark[o] = number[o] < 0 ? kBlockedMark : kNone;
+        }
+
+        // Clearance of each line of sight: the smallest distance of another
+        // vertex from it, relative to that vertex's mean edge length.
+        for (int o = 0; o < count; ++o) {
+            const int v = number[o];
+            const double t = distances[o];
+            if (v <= 0 || v > n || isNeighbour(v) || !(t >= kEps52))
+                continue;
+            for (int j = 1; j <= n; ++j) {
+                if (j == s || j == v)
+                    continue;
+                const int jp = j == 1 ? n : j - 1;
+                const int jn = j == n ? 1 : j + 1;
+                const double F = 0.5 * (std::hypot(x[j] - x[jp], y[j] - y[jp]) + std::hypot(x[jn] - x[j], y[jn] - y[j]));
+                if (t < F)
+                    continue;
+                double p = -1.0;
+                bool inside = false;
+                const double G = pointSegmentDistance2D(x[s], y[s], x[v], y[v], x[j], y[j], &p, &inside);
+                if (!(p > 0.0 && p < 1.0))
+                    continue;
+                // The plain distance is compared with the stored ratio.
+                if (G < score[o])
+                    score[o] = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
+                if (G < kBlocked) {
+                    number[o] = -v;
+                    mark[o] = kBlockedMark;
+                    break;
+                }
+            }
+        }
+
+        int sortCount = count;
+        int status = 0;
+        sortIndicesByValue(&sortCount, score, order, &status);
+        if (status != 0)
+            return status;
+
+        auto restoreUnblocked = [&]() {
+            for (int o = 0; o < count; ++o)
+                if (mark[o] != kBlockedMark && number[o] < 0) {
+                    number[o] = -number[o];
+                    mark[o] = kNone;
+                }
+        };
+
+        double b = 1.0;
+        long hiddenTotal = 0;  // a running total over the passes, never reset
+        for (;;) {
+            const double threshold = 0.1 * b;
+            for (int k = 0; k < count; ++k) {
+                const int o = order[k] - 1;
+                if (number[o] < 0 || isNeighbour(number[o]))
+                    continue;
+                if (score[o] >= threshold)
+                    break;
+                number[o] = -number[o];
+                mark[o] = kPruned;
+            }
+            int hidden = 0;
+            for (int o = 0; o < count; ++o)
+                if (number[o] < 0)
+                    ++hidden;
+            hiddenTotal += hidden;
+            if (hiddenTotal >= count - 6) {
+                // A few of the clearest entries come back.
+                const int last = count < 5 ? count : 5;
+                for (int k = count - last; k < count; ++k) {
+                    const int o = order[k] - 1;
+                    if (score[o] > 0.0 && mark[o] != kBlockedMark && number[o] < 0) {
+                        number[o] = -number[o];
+                        mark[o] = kNone;
+                    }
+                }
+            }
+            if (b <= 0.1) {
+                restoreUnblocked();
+                break;
+            }
+            int visible = 0;
+            for (int o = 0; o < count; ++o)
+                if (number[o] > 0)
+                    ++visible;
+            if (visible > 2)
+                break;
+            restoreUnblocked();
+            b *= 0.75;
+        }
+
+        int kept = 0;
+        for (int o = 0; o < count; ++o) {
+            if (number[o] < 0)
+                continue;
+            distances[kept] = distances[o];
+            cosines[kept] = cosines[o];
+            sines[kept] = sines[o];
+            vertices[kept] = number[o];
+            ++kept;
+        }
+        *m = kept;
+        return 0;
+    } catch (const std::bad_alloc& error) {
+        std::printf("Error: mg4::qor_RefineVisiblePoints ..\n");
+        std::printf("... catch(bad_alloc&) ...\n");
+        std::printf("... exception: %s\n", error.what());
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        return qorCodeOfCurrentException();
+    }
+}

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "SM_alloc.h"
+#include "VisibleSplitTargets.h"
+#include "mutRefineVisiblePoints.h"
+
+namespace {
+
+// A contour of 12 vertices (1-based arrays, element 0 unused) on the unit
+// circle, except that vertex 2 lies `offset` outside the chord from vertex 1
+// to vertex 3.  The visible list of vertex 1 holds vertices 2..12.
+struct Contour {
+    std::vector<double> x, y;
+    std::vector<double> distances, cosines, sines;
+    std::vector<int> vertices;
+    int m = 0;
+
+    explicit Contour(double offset)
+    {
+        const int n = 12;
+        x.assign(n + 1, 0.0);
+        y.assign(n + 1, 0.0);
+        for (int k = 1; k <= n; ++k) {
+            const double a = 2.0 * M_PI * (k - 1) / n;
+            x[k] = std::cos(a);
+            y[k] = std::sin(a);
+        }
+        const double mx = 0.5 * (x[1] + x[3]), my = 0.5 * (y[1] + y[3]);
+        const double len = std::hypot(mx, my);
+        x[2] = mx + offset * mx / len;
+        y[2] = my + offset * my / len;
+        for (int v = 2; v <= n; ++v) {
+            vertices.push_back(v);
+            distances.push_back(std::hypot(x[v] - x[1], y[v] - y[1]));
+            cosines.push_back(0.1 * v);  // carried along, not read
+            sines.push_back(-0.1 * v);
+        }
+        m = static_cast<int>(vertices.size());
+    }
+
+    int refine() { return mutRefineVisiblePoints(1, 12, x.data(), y.data(), &m, distances.data(), cosines.data(),
+                                                 sines.data(), vertices.data()); }
+};
+
+TEST(RefineVisiblePoints, ClearLinesOfSightStay)
+{
+    Contour c(0.3);  // vertex 2 well outside every chord
+    ASSERT_EQ(c.refine(), 0);
+    EXPECT_EQ(c.m, 11);
+    for (int k = 0; k < c.m; ++k)
+        EXPECT_EQ(c.vertices[k], k + 2);
+}
+
+TEST(RefineVisiblePoints, LineGrazingAVertexIsPruned)
+{
+    Contour c(0.01);  // the chord 1 -> 3 passes 0.01 from vertex 2: ratio about 0.02
+    ASSERT_EQ(c.refine(), 0);
+    ASSERT_EQ(c.m, 10);
+    EXPECT_EQ(c.vertices[0], 2);  // the neighbours stay
+    EXPECT_EQ(c.vertices[1], 4);
+    EXPECT_EQ(c.vertices[9], 12);
+    // The other arrays move with the vertex numbers.
+    EXPECT_DOUBLE_EQ(c.cosines[1], 0.4);
+    EXPECT_DOUBLE_EQ(c.sines[1], -0.4);
+    EXPECT_DOUBLE_EQ(c.distances[1], std::hypot(c.x[4] - c.x[1], c.y[4] - c.y[1]));
+}
+
+TEST(RefineVisiblePoints, LineThroughAVertexIsRemovedForGood)
+{
+    // Vertex 2 within 1e-6 of the chord 1 -> 3, and only three entries, so
+    // that the passes restore every entry they prune: the blocked one stays out.
+    Contour c(1e-9);
+    c.vertices = {2, 3, 12};
+    c.distances = {c.distances[0], c.distances[1], c.distances[10]};
+    c.cosines = {0.2, 0.3, 1.2};
+    c.sines = {-0.2, -0.3, -1.2};
+    c.m = 3;
+    ASSERT_EQ(c.refine(), 0);
+    ASSERT_EQ(c.m, 2);
+    EXPECT_EQ(c.vertices[0], 2);
+    EXPECT_EQ(c.vertices[1], 12);
+    EXPECT_DOUBLE_EQ(c.cosines[1], 1.2);
+}
+
+TEST(RefineVisiblePoints, ShortListsGetTheirEntriesBack)
+{
+    // With only four entries, hiding the grazing one reaches the "few left"
+    // limit (m - 6), and the clearest entries (all with a score above 0) come
+    // back.
+    Contour c(0.01);
+    c.vertices = {2, 3, 7, 12};
+    c.distances = {c.distances[0], c.distances[1], c.distances[5], c.distances[10]};
+    c.cosines.resize(4);
+    c.sines.resize(4);
+    c.m = 4;
+    ASSERT_EQ(c.refine(), 0);
+    EXPECT_EQ(c.m, 4);
+    EXPECT_EQ(c.vertices[1], 3);
+}
+
+TEST(RefineVisiblePoints, TinyContourUnchanged)
+{
+    double x[3] = {0, 0, 1}, y[3] = {0, 0, 0};
+    double d[2] = {1, 1}, co[2] = {1, -1}, si[2] = {0, 0};
+    int v[2] = {2, 2}, m = 2;
+    EXPECT_EQ(mutRefineVisiblePoints(1, 2, x, y, &m, d, co, si, v), 0);
+    EXPECT_EQ(m, 2);
+}
+
+TEST(RefineVisiblePoints, OutOfMemoryLeavesTheListAlone)
+{
+    Contour c(1e-9);
+    SM_test_fail_allocation_after(1);
+    EXPECT_EQ(c.refine(), 28);
+    SM_test_fail_allocation_after(0);
+    EXPECT_EQ(c.m, 11);
+    for (int k = 0; k < c.m; ++k)
+        EXPECT_EQ(c.vertices[k], k + 2);
+}
+
+TEST(RefineVisiblePoints, DecompositionNameIsTheSameRefinement)
+{
+    Contour a(0.01), b(0.01);
+    ASSERT_EQ(a.refine(), 0);
+    const int p = 1, n = 12;
+    const double size = 0.5;
+    ASSERT_EQ(mg4::qor_RefineVisiblePoints(&p, &n, b.x.data(), b.y.data(), &size, &b.m, b.distances.data(),
+                                           b.cosines.data(), b.sines.data(), b.vertices.data(), nullptr),
+              0);
+    ASSERT_EQ(a.m, b.m);
+    for (int k = 0; k < a.m; ++k)
+        EXPECT_EQ(a.vertices[k], b.vertices[k]);
+}
+
+}  // namespace
