@@ -950,6 +950,19 @@ ReferenceGeometry ReferenceGeometry::lShapedPlate()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments)
+{
+    ReferenceGeometry g;
+    const std::vector<int> v = polygon(g, corners, segments);
+    g.addPlanarFace({lineLoop(g, v)});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::weldRowSquare()
+{
+    return planarPolygon({{0, 0}, {12, 0}, {12, 12}, {0, 12}}, 6);
+}
+
 ReferenceGeometry ReferenceGeometry::cylinderSide()
 {
     ReferenceGeometry g;

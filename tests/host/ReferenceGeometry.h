@@ -130,6 +130,13 @@ public:
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
+    // One planar face bounded by the polygon through the corners (counter-
+    // clockwise), every side a straight edge of `segments` facet segments.
+    static ReferenceGeometry planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments);
+    // A 12 x 12 square (edges 201 to 204 from (0, 0) counter-clockwise, six
+    // facet segments each, face 301), the face of the weld-row fixtures
+    // (ReferenceMeshAttributes::addWeldRow puts a row on an edge).
+    static ReferenceGeometry weldRowSquare();
 
     // The model.
     const std::vector<Vertex>& vertices() const { return m_zVertices; }

@@ -79,6 +79,48 @@ void ReferenceMeshAttributes::install(ReferenceHost& host) const
         }
         return n;
     };
+    // Weld rows: the edge's face records are its entries, its size the reach.
+    edge.on_hasElementSize = [self](int id) { return self->edgeWeldRows.count(id) != 0; };
+    edge.on_queryNumFaceRecords = [self](int id) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        return rows ? static_cast<int>(rows->entries.size()) : 0;
+    };
+    edge.on_getFaceRecordFaces = [self](int id, int* faces) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        if (!rows)
+            return 0;
+        for (size_t i = 0; i < rows->entries.size(); ++i)
+            faces[i] = rows->entries[i].face;
+        return static_cast<int>(rows->entries.size());
+    };
+    edge.on_getFaceRecordFlags = [self](int id, unsigned char* flags) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        if (!rows)
+            return 0;
+        for (size_t i = 0; i < rows->entries.size(); ++i)
+            flags[i] = static_cast<unsigned char>(rows->entries[i].side);
+        return static_cast<int>(rows->entries.size());
+    };
+    edge.on_getFaceRecordInts = [self](int id, int* values) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        if (!rows)
+            return 0;
+        for (size_t i = 0; i < rows->entries.size(); ++i)
+            values[i] = rows->entries[i].elements;
+        return static_cast<int>(rows->entries.size());
+    };
+    edge.on_getFaceRecordValues = [self](int id, double* values) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        if (!rows)
+            return 0;
+        for (size_t i = 0; i < rows->entries.size(); ++i)
+            values[i] = rows->entries[i].width;
+        return static_cast<int>(rows->entries.size());
+    };
+    edge.on_queryElementSize = [self](int id) {
+        const HostWeldRows* rows = lookup(self->edgeWeldRows, id);
+        return rows ? rows->reach : 0.0;
+    };
 
     HostMeshVertexSupport& vertex = host.meshVertex;
     vertex.on_querySize = [self](int id, double* size, double* second) {

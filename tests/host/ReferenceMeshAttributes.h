@@ -25,6 +25,22 @@ struct HostMeshControl {
     double extra[3] = {0.0, 0.0, 1.0};
 };
 
+// One weld-row entry of an edge: the face it lies on, the side (0 both uses
+// of a seam, 1 the use along the edge, 2 the use against it), the element
+// count across the row and the row's width.
+struct HostWeldRow {
+    int face = 0;
+    int side = 0;
+    int elements = 0;
+    double width = 0.0;
+};
+
+// The weld-row definition of an edge: its entries and one reach value.
+struct HostWeldRows {
+    std::vector<HostWeldRow> entries;
+    double reach = 0.0;
+};
+
 struct ReferenceMeshAttributes {
     // Edges.
     std::map<int, HostMeshControl> edgeMeshControls;
@@ -36,6 +52,8 @@ struct ReferenceMeshAttributes {
     std::map<int, std::pair<int, bool>> pairedEdges;
     // Bounding volumes of face-less edges: (size, sphere centre x, y, z, radius).
     std::map<int, std::vector<std::vector<double>>> edgeBoundingSpheres;
+    // Weld rows, answered through the edge's face records.
+    std::map<int, HostWeldRows> edgeWeldRows;
 
     // Vertices.
     std::map<int, std::pair<double, double>> vertexSizes;
@@ -47,6 +65,14 @@ struct ReferenceMeshAttributes {
     std::map<int, double> faceSizeValues;
 
     void install(ReferenceHost& host) const;
+
+    // Adds a weld-row entry to an edge (host ids) and sets its reach.
+    void addWeldRow(int edge, int face, int side, int elements, double width, double reach)
+    {
+        HostWeldRows& rows = edgeWeldRows[edge];
+        rows.entries.push_back({face, side, elements, width});
+        rows.reach = reach;
+    }
 };
 
 }  // namespace qorhost
