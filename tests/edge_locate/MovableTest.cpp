@@ -9,6 +9,7 @@
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "qorMeshToolFactory.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorRunState.h"
 
 namespace {
@@ -50,6 +51,7 @@ protected:
     IMeshEdge* edge = nullptr;
     INode* edgeNode = nullptr;
     INode* vertexNode = nullptr;
+    int mappedFace = -1;
 };
 
 TEST_F(MovableTest, WidthsOfAThinFaceDecideOutsidePostProcessing)
@@ -104,6 +106,45 @@ TEST_F(MovableTest, DriftBeyondAFifthOfTheSizeValueStopsTheNode)
     ASSERT_NE(atVertex, nullptr);
     EXPECT_EQ(onEdge->m_iOnEdge, 1);
     EXPECT_EQ(atVertex->m_iOnVertex, 1);
+}
+
+
+// A box edge between two faces: only the first is map-meshable, with widths
+// that are not thin.  A face next to it with the multiblock mark makes the
+// node count as near a thin face.
+TEST_F(MovableTest, MarkedNeighbourOfAMapMeshableFaceCounts)
+{
+    use(qorhost::ReferenceGeometry::boxVolume());
+    host.face.on_isFillet = [this](int id) { return id == mappedFace; };
+    for (const auto& f : model.faces())
+        ASSERT_NE(factory().getMeshSurface(f.id, 0, 0), nullptr);
+    IMeshEdge* shared = nullptr;
+    for (const auto& e : model.edges())
+        if (IMeshEdge* candidate = factory().getMeshEdge(e.id); countRealFacesOfEdge(candidate) == 2) {
+            shared = candidate;
+            break;
+        }
+    ASSERT_NE(shared, nullptr);
+    IMeshFace* faces[2] = {nullptr, nullptr};
+    ASSERT_EQ(queryRealFacesOfEdge(shared, faces), 2);
+    mappedFace = faces[0]->queryAppId();
+    host.meshFace.on_queryTargetSize = [](int) { return 2.0; };
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        *size = 10.0;
+        return 0;
+    };
+    const double widths[3] = {3.0, 5.0, 9.0};
+    faces[0]->setFeatureSizes(widths);
+    double p[3] = {0, 0, 0};
+    shared->queryStartVertex()->queryCoordinates(p);
+    double q[3] = {0, 0, 0};
+    shared->queryEndVertex()->queryCoordinates(q);
+    const double mid[3] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+    INode* node = shared->createNodeOnEdge(mid);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(CUtilMeshEdge::isBoundaryNodeMovable(node), 0);
+    faces[1]->setDecompositionMark();
+    EXPECT_EQ(CUtilMeshEdge::isBoundaryNodeMovable(node), 1);
 }
 
 }  // namespace

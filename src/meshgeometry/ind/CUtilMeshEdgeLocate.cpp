@@ -14,6 +14,7 @@
 #include "CUtilMeshEdge.h"
 #include "CaeQor_DiscreteEdgeAnalysis.h"
 #include "CaeUtils_Segment.h"
+#include "ERROR_assertion.h"
 #include "IElement.h"
 #include "IElementEdge.h"
 #include "IMeshEdge.h"
@@ -350,6 +351,9 @@ int CUtilMeshEdge::insertNodeIntoEdgeMesh(IMeshEdge* edge, INode* node, double t
 
     qorLogPrintf("Falls on a node\n");
     INode* replaced = nearestEnds[location == TYX::CaeUtils::ElemMath::Segment::AT_FIRST_END ? 0 : 1];
+    if (MACH__checking_level.value() != 0 && dynamic_cast<IMeshEdge*>(replaced->queryGeometry()) != edge)
+        ERROR_assertion_failed("meshgeometry/ind/CUtilMeshEdge", __LINE__,
+                               "dynamic_cast<IMeshEdge*>(nodeToReplace->queryGeometry()) == edge");
     joinEdge();
     if (replaced == node)
         return 0;
