@@ -88,6 +88,18 @@ TEST_F(EdgeArcsTest, StraightnessByPointCountCurvatureAndRadii)
     EXPECT_FALSE(CUtilMeshEdge::isStraightEdge(nullptr));
 }
 
+TEST_F(EdgeArcsTest, UnreadableRadiiDoNotMakeAnEdgeStraight)
+{
+    ReferenceGeometry g;
+    const int id = addArc(g, 2000.0, 0.01, 8);
+    use(std::move(g));
+    // The host gives no radii and its facet points disagree with its count.
+    host.edge.on_queryFacetRadii = [](int, double*) { return 0; };
+    const ReferenceGeometry* m = &model;
+    host.edge.on_queryFacetPoints = [m](int e, int* ids, double* xyz) { return m->edgeFacetPoints(e, ids, xyz) - 1; };
+    EXPECT_FALSE(CUtilMeshEdge::isStraightEdge(edge(id)));
+}
+
 TEST_F(EdgeArcsTest, StraightEdgeIsLoggedOnlyWhenArcsAreWanted)
 {
     ReferenceGeometry g;

@@ -79,14 +79,16 @@ bool CUtilMeshEdge::isStraightEdge(IMeshEdge* edge)
     if (geom && curvatureValue(geom) > kCurvedValue)
         return false;
     if (geom && n > 2) {
-        // The geometry edge gives one radius per tessellation point; a
-        // failed answer gives none.
+        // The geometry edge gives one radius per tessellation point.  Radii
+        // that cannot be read decide nothing: the edge is not called
+        // straight.
         const int facets = std::max(geom->queryNumFacetPoints(), n);
         WorkArray radii(static_cast<size_t>(facets), kStraight);
-        if (geom->queryFacetRadii(radii.data(), 0.1) == 0)
-            for (int i = 1; i <= n - 2; ++i)
-                if (radii[static_cast<size_t>(i)] < kStraight)
-                    return false;
+        if (geom->queryFacetRadii(radii.data(), 0.1) != 0)
+            return false;
+        for (int i = 1; i <= n - 2; ++i)
+            if (radii[static_cast<size_t>(i)] < kStraight)
+                return false;
     }
     if (qorReportDirectory()) {
         TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
