@@ -173,7 +173,7 @@ TEST(PolygonKernels, ClassifyCorners)
 {
     // The L shape with a straight vertex (6) on its left side.
     const double x[7] = {0, 2, 2, 1, 1, 0, 0}, y[7] = {0, 0, 1, 1, 2, 2, 1};
-    int count = -1, list[7], reflexCount = -1, reflexList[7];
+    int count = -1, list[8], reflexCount = -1, reflexList[8];
     ASSERT_EQ(mutClassifyPolygonCorners2D(7, x, y, 5.0, 0.0, &count, list, &reflexCount, reflexList), 0);
     const int expected[6] = {0, 1, 2, 3, 4, 5};  // the straight vertex is not listed
     ASSERT_EQ(count, 6);
