@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CFemFactory.h"
+#include "qorMeshFaceAdjacency.h"
 #include "EdgeTransferFixture.h"
 
 namespace edgetransfer {
@@ -156,6 +157,42 @@ TEST_F(CopyByParameterTest, AClosedTargetClosesItsElementsAtTheSeamPartner)
     ASSERT_NE(closing, nullptr);
     EXPECT_EQ(closing->queryMidNode(), mid);
     EXPECT_EQ(getElementEdgeBetweenNodes(seam, far), nullptr);
+}
+
+// A seam slave without element edges takes those of its master, each node
+// through its scar partner on the slave.
+TEST_F(CopyByParameterTest, ASlaveSourceWithoutElementEdgesUsesItsMastersThroughScarPartners)
+{
+    constexpr int kRight = 202;
+    attributes.edgeElementOrders[kBottom] = 2;
+    attributes.edgeElementOrders[kRight] = 2;
+    use(ReferenceGeometry::plateWithCircularHole());
+    IMeshEdge* master = edge(kBottom);
+    IMeshEdge* slave = edge(kTop);
+    IMeshEdge* target = edge(kRight);
+    const std::vector<INode*> from = meshAt(master, {0.25, 0.5, 0.75});
+    CFemFactory* fem = CFemFactory::getInstance();
+    ASSERT_NE(fem->createElementEdge(from[0], from[2], from[1]), nullptr);
+    ASSERT_NE(fem->createElementEdge(from[2], from[4], from[3]), nullptr);
+    ASSERT_EQ(slave->setMasterEdge(master), 0);
+    ASSERT_TRUE(collectElementEdgesOfMeshEdge(slave).empty());
+    std::vector<INode*> to;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const std::array<double, 3> p = at(from[i]);
+        const double xyz[3] = {p[0], p[1], 0.0};
+        INode* scar = fem->createNodeAtPoint(xyz);
+        scar->setMasterScarNode(from[i]);
+        const double there[3] = {10.0, 2.0 * static_cast<double>(i), 0.0};
+        to.push_back(target->createNodeOnEdge(there));
+        map[scar] = to.back();
+    }
+
+    EXPECT_EQ(CUtilMeshEdge::copyEdgeMeshThroughNodeMap(slave, target, map), 0);
+    for (int k = 0; k < 2; ++k) {
+        IElementEdge* copy = getElementEdgeBetweenNodes(to[2 * k], to[2 * k + 2]);
+        ASSERT_NE(copy, nullptr) << k;
+        EXPECT_EQ(copy->queryMidNode(), to[2 * k + 1]) << k;
+    }
 }
 
 // A called operation that fails with the library's error makes its code the
