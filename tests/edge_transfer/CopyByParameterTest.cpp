@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CFemFactory.h"
+#include "qorMeshFaceAdjacency.h"
 #include "EdgeTransferFixture.h"
 
 namespace edgetransfer {
@@ -129,12 +130,70 @@ TEST_F(CopyByParameterTest, QuadraticTargetGetsTheSourcesElementEdgesThroughTheM
     }
 }
 
-// An edge kind that answers none of the operations fails with the library's
-// error code 3.
-struct UnbuiltEdge : IMeshEdge {
-    int queryId() const override { return 1; }
-    int queryAppId() const override { return 1; }
-};
+// On a closed target an end node with a seam partner is replaced by it.
+TEST_F(CopyByParameterTest, AClosedTargetClosesItsElementsAtTheSeamPartner)
+{
+    constexpr int kCircle = 205;
+    attributes.edgeElementOrders[kBottom] = 2;
+    attributes.edgeElementOrders[kCircle] = 2;
+    use(ReferenceGeometry::plateWithCircularHole());
+    IMeshEdge* source = edge(kBottom);
+    IMeshEdge* target = edge(kCircle);
+    ASSERT_TRUE(target->isClosed());
+    const std::vector<INode*> from = meshAt(source, {0.5});
+    ASSERT_NE(CFemFactory::getInstance()->createElementEdge(from[0], from[2], from[1]), nullptr);
+    const double p[4][3] = {{7, 5, 0}, {7, 5, 0}, {3, 5, 0}, {5, 7, 0}};
+    INode* seam = target->createNodeOnEdge(p[0]);
+    INode* partner = target->createNodeOnEdge(p[1]);
+    INode* far = target->createNodeOnEdge(p[2]);
+    INode* mid = target->createNodeOnEdge(p[3]);
+    seam->setMasterScarNode(partner);
+    map[from[0]] = seam;
+    map[from[2]] = far;
+    map[from[1]] = mid;
+
+    EXPECT_EQ(CUtilMeshEdge::copyEdgeMeshThroughNodeMap(source, target, map), 0);
+    IElementEdge* closing = getElementEdgeBetweenNodes(partner, far);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->queryMidNode(), mid);
+    EXPECT_EQ(getElementEdgeBetweenNodes(seam, far), nullptr);
+}
+
+// A seam slave without element edges takes those of its master, each node
+// through its scar partner on the slave.
+TEST_F(CopyByParameterTest, ASlaveSourceWithoutElementEdgesUsesItsMastersThroughScarPartners)
+{
+    constexpr int kRight = 202;
+    attributes.edgeElementOrders[kBottom] = 2;
+    attributes.edgeElementOrders[kRight] = 2;
+    use(ReferenceGeometry::plateWithCircularHole());
+    IMeshEdge* master = edge(kBottom);
+    IMeshEdge* slave = edge(kTop);
+    IMeshEdge* target = edge(kRight);
+    const std::vector<INode*> from = meshAt(master, {0.25, 0.5, 0.75});
+    CFemFactory* fem = CFemFactory::getInstance();
+    ASSERT_NE(fem->createElementEdge(from[0], from[2], from[1]), nullptr);
+    ASSERT_NE(fem->createElementEdge(from[2], from[4], from[3]), nullptr);
+    ASSERT_EQ(slave->setMasterEdge(master), 0);
+    ASSERT_TRUE(collectElementEdgesOfMeshEdge(slave).empty());
+    std::vector<INode*> to;
+    for (size_t i = 0; i < from.size(); ++i) {
+        const std::array<double, 3> p = at(from[i]);
+        const double xyz[3] = {p[0], p[1], 0.0};
+        INode* scar = fem->createNodeAtPoint(xyz);
+        scar->setMasterScarNode(from[i]);
+        const double there[3] = {10.0, 2.0 * static_cast<double>(i), 0.0};
+        to.push_back(target->createNodeOnEdge(there));
+        map[scar] = to.back();
+    }
+
+    EXPECT_EQ(CUtilMeshEdge::copyEdgeMeshThroughNodeMap(slave, target, map), 0);
+    for (int k = 0; k < 2; ++k) {
+        IElementEdge* copy = getElementEdgeBetweenNodes(to[2 * k], to[2 * k + 2]);
+        ASSERT_NE(copy, nullptr) << k;
+        EXPECT_EQ(copy->queryMidNode(), to[2 * k + 1]) << k;
+    }
+}
 
 // A called operation that fails with the library's error makes its code the
 // answer of both copies (it does not escape).
@@ -146,6 +205,7 @@ TEST_F(CopyByParameterTest, AFailingTargetAnswersTheCodeOfItsFailure)
     UnbuiltEdge target;
     EXPECT_EQ(CUtilMeshEdge::copyEdgeNodesByParameter(source, &target, false, map, 0, false), 3);
     EXPECT_EQ(CUtilMeshEdge::DuplicateNodesOnFreeMatchedEdge(source, &target, true), 3);
+    EXPECT_EQ(CUtilMeshEdge::createEdgeNodesFromFacets(&target), 1);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ using qorhost::ReferenceGeometry;
 constexpr int kBottom = 201;
 constexpr int kTop = 203;
 
+// An edge kind that answers none of the operations: each fails with the
+// library's error code 3.
+struct UnbuiltEdge : IMeshEdge {
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+};
+
 class EdgeTransferTest : public ReportCaptureTestBase {
 protected:
     void SetUp() override

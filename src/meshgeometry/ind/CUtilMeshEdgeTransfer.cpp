@@ -292,8 +292,9 @@ int CUtilMeshEdge::setNodeSizesFromFrozenNodes(IMeshEdge* edge, double* endSizes
     NodeArray nodes(static_cast<size_t>(std::max(edge->queryNumNodes(), 0)), nullptr);
     nodes.resize(static_cast<size_t>(std::max(edge->getNodes(nodes.data()), 0)));
     const size_t n = nodes.size();
-    check(isShort(edge) || n >= 2, __LINE__,
-          "CUtilMeshEdge::isShort(pzMeshEdge) || ( !CUtilMeshEdge::isShort(pzMeshEdge) && (iRetNumKeyNodes >= 2) )");
+    if (MACH__checking_level.value() != 0)
+        check(isShort(edge) || n >= 2, __LINE__,
+              "CUtilMeshEdge::isShort(pzMeshEdge) || ( !CUtilMeshEdge::isShort(pzMeshEdge) && (iRetNumKeyNodes >= 2) )");
 
     // Without a small-feature factor a single segment is not sized below
     // the smallest element size of the faces around it; an edge on no face
