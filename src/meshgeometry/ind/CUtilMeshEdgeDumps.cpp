@@ -10,23 +10,12 @@
 #include "IMeshFace.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "qorEdgeNodeArrays.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorReportChannels.h"
 
-namespace {
-
-using NodeArray = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
-
-// The edge's nodes in edge order, vertex nodes included.
-void readChain(IMeshEdge* edge, NodeArray& out)
-{
-    const int n = edge->queryNumChainNodes();
-    out.assign(static_cast<size_t>(n > 0 ? n : 0), nullptr);
-    if (n > 0)
-        out.resize(static_cast<size_t>(std::max(edge->getNodeChain(out.data()), 0)));
-}
-
-}  // namespace
+using qoredge::NodeArray;
+using qoredge::readChain;
 
 void CUtilMeshEdge::writeBoundaryEdgesDiscretization(int count, IMeshFace* const* faces)
 {

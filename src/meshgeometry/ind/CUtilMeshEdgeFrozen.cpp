@@ -23,6 +23,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "qorEdgeNodeArrays.h"
 #include "qorErrorReport.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorReportChannels.h"
@@ -36,8 +37,9 @@ constexpr int kEntityEdge = 3;
 constexpr int kBadInput = 111;
 constexpr int kPairMismatch = 271;
 
-using NodeArray = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
-using ValueArray = std::vector<double, TYX::Memory::SMAlloc<double>>;
+using qoredge::NodeArray;
+using qoredge::offerSize;
+using qoredge::ValueArray;
 
 void check(bool ok, int line, const char* text)
 {
@@ -48,16 +50,6 @@ void check(bool ok, int line, const char* text)
 double distance(const double* p, const double* q)
 {
     return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
-}
-
-// Sets the size when the node has none, otherwise only lowers it.
-void offerSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
 }
 
 // The edge's own nodes in ascending edge parameter.

@@ -22,6 +22,7 @@
 #include "INode.h"
 #include "SM_alloc.h"
 #include "qorDebugWrappers.h"
+#include "qorEdgeNodeArrays.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
@@ -30,25 +31,10 @@
 
 namespace {
 
-using NodeArray = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
-using ValueArray = std::vector<double, TYX::Memory::SMAlloc<double>>;
-
-// Sets the size when the node has none, otherwise only lowers it.
-void offerSize(INode* node, double size)
-{
-    if (node == nullptr || !(size > 0.0))
-        return;
-    const double current = node->queryFirstSize();
-    if (current <= 0.0 || size < current)
-        node->setFirstSize(size);
-}
-
-// The edge's node chain, vertex nodes included.
-void readChain(IMeshEdge* edge, NodeArray& out)
-{
-    out.assign(static_cast<size_t>(std::max(edge->queryNumChainNodes(), 0)), nullptr);
-    out.resize(static_cast<size_t>(std::max(edge->getNodeChain(out.data()), 0)));
-}
+using qoredge::NodeArray;
+using qoredge::offerSize;
+using qoredge::readChain;
+using qoredge::ValueArray;
 
 constexpr const char* kSourceFile = "meshgeometry/ind/CUtilMeshEdgeTransfer";
 
