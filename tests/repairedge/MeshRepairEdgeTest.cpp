@@ -246,6 +246,23 @@ TEST_F(MeshRepairEdgeTest, OwnNodesJoinTheChainBetweenTheVertexNodesAndGoWithDel
     EXPECT_EQ(edge->queryNumOwnNodes(), 1);
 }
 
+TEST_F(MeshRepairEdgeTest, EndSizesFollowTheSpacingOfTheEdgesNodes)
+{
+    // Nodes at x = 0, 0.5 and 2 along the box edge from vertex 0 to 1.
+    host.meshOptions.on_querySmallFeatureFactor = [] { return 0.5; };
+    IMeshEdge* edge = repair(0, 1);
+    ASSERT_NE(edge, nullptr);
+    vertex(0)->createNode(nullptr);
+    vertex(1)->createNode(nullptr);
+    const double at[3] = {0.5, 0.0, 0.0};
+    ASSERT_NE(edge->createNodeOnEdge(at), nullptr);
+    edge->setFrozenDataLoaded(true);
+    double sizes[2] = {0.0, 0.0};
+    EXPECT_EQ(edge->computeEndSizes(sizes), 0);
+    EXPECT_DOUBLE_EQ(sizes[0], 0.5);
+    EXPECT_DOUBLE_EQ(sizes[1], 1.5);
+}
+
 TEST_F(MeshRepairEdgeTest, GradingSizesKeepTheSmallerValueAndIntervalsRiseOnly)
 {
     IMeshEdge* edge = repair(0, 1);

@@ -115,6 +115,8 @@ public:
     bool queryMatchEdge(IMeshEdge**, bool*, int*) override { return false; }
     int queryGeomEdgeA() override;
     bool queryGeomEdgeB() override;
+    // End sizes from the spacing of the edge's nodes.
+    int computeEndSizes(double* out) override;
     double queryMaxSegmentRatio() override { return 0.0; }
     void sortNodes() override;
     bool isOnCylindricalFace() override { return false; }

@@ -5,6 +5,7 @@
 
 #include "CFeWorkSpace.h"
 #include "CMeshRepairEdge.h"
+#include "CUtilMeshEdge.h"
 #include "IElement.h"
 #include "IMeshVertex.h"
 #include "INode.h"
@@ -77,6 +78,11 @@ int CMeshRepairEdge::getNodes(INode** out)
 
 // The own nodes in order of their edge parameter, kept in the node's third
 // size; a node without one goes last.
+int CMeshRepairEdge::computeEndSizes(double* out)
+{
+    return CUtilMeshEdge::setNodeSizesFromFrozenNodes(this, out);
+}
+
 void CMeshRepairEdge::sortNodes()
 {
     if (m_zNodes.size() < 2)
