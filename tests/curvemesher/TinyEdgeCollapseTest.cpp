@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CFemFactory.h"
@@ -28,6 +29,17 @@ protected:
     {
         ReportCaptureTestBase::SetUp();
         host.meshOptions.on_querySmallFeatureFactor = [] { return 0.5; };
+    }
+
+    // Lines of length 5, 1 and 5 along x: the vertices of the middle line and
+    // the three line ids.
+    static std::tuple<int, int, int, int, int> tinyEdgeBetweenLongOnes(ReferenceGeometry& g)
+    {
+        const int v0 = g.addVertex(0, 0, 0);
+        const int v1 = g.addVertex(5, 0, 0);
+        const int v2 = g.addVertex(6, 0, 0);
+        const int v3 = g.addVertex(11, 0, 0);
+        return {v1, v2, g.addLine(v0, v1, 1), g.addLine(v1, v2, 1), g.addLine(v2, v3, 1)};
     }
 
     static std::vector<INode*> chain(IMeshEdge* edge)
@@ -82,13 +94,7 @@ TEST_F(TinyEdgeCollapseTest, RefusedCollapsesAreLoggedAndLeaveTheNodesApart)
         SCOPED_TRACE(c.name);
         restart();
         ReferenceGeometry g;
-        const int v0 = g.addVertex(0, 0, 0);
-        const int v1 = g.addVertex(5, 0, 0);
-        const int v2 = g.addVertex(6, 0, 0);
-        const int v3 = g.addVertex(11, 0, 0);
-        const int l0 = g.addLine(v0, v1, 1);
-        const int l1 = g.addLine(v1, v2, 1);
-        const int l2 = g.addLine(v2, v3, 1);
+        const auto [v1, v2, l0, l1, l2] = tinyEdgeBetweenLongOnes(g);
         attributes.edgeCollapsible[l1] = 1;
         if (c.frozen) {
             // Collapsible neighbours: only the frozen vertices refuse.
@@ -136,13 +142,7 @@ TEST_F(TinyEdgeCollapseTest, TheKeptNodeTakesOverTheElementsOfTheOther)
         SCOPED_TRACE(c.name);
         restart();
         ReferenceGeometry g;
-        const int v0 = g.addVertex(0, 0, 0);
-        const int v1 = g.addVertex(5, 0, 0);
-        const int v2 = g.addVertex(6, 0, 0);
-        const int v3 = g.addVertex(11, 0, 0);
-        const int l0 = g.addLine(v0, v1, 1);
-        const int l1 = g.addLine(v1, v2, 1);
-        const int l2 = g.addLine(v2, v3, 1);
+        const auto [v1, v2, l0, l1, l2] = tinyEdgeBetweenLongOnes(g);
         for (int l : {l0, l1, l2})
             attributes.edgeCollapsible[l] = 1;
         if (c.frozenStart)
