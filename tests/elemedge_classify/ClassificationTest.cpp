@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "AElement.h"
 #include "CFemFactory.h"
 #include "ClassifyFixture.h"
 #include "IMeshLoop.h"
@@ -186,11 +187,15 @@ TEST_F(Classification, ManifoldnessReportNamesTheEdgeNodesAndTriangles)
     std::snprintf(line, sizeof line, " \t .... WARNING : Non-Manifold Element Edge ID %d  Node IDs %d  %d  \n",
                   shared->queryId(), node(0)->queryId(), node(1)->queryId());
     EXPECT_TRUE(contains(text, line)) << text;
+    // Numbered in the order the edge lists its elements.
+    const std::vector<IElement*> listed = collectElementsOfElementEdge(shared);
+    ASSERT_EQ(listed.size(), 3u);
     for (int k = 0; k < 3; ++k) {
         INode* keys[3] = {};
-        tria(k)->queryKeyNodes(keys);
+        listed[static_cast<size_t>(k)]->queryKeyNodes(keys);
         std::snprintf(line, sizeof line, " \t .... is shared by %d Element ID %d  with  key nodes %d %d %d \n", k + 1,
-                      tria(k)->queryId(), keys[0]->queryId(), keys[1]->queryId(), keys[2]->queryId());
+                      listed[static_cast<size_t>(k)]->queryId(), keys[0]->queryId(), keys[1]->queryId(),
+                      keys[2]->queryId());
         EXPECT_TRUE(contains(text, line)) << line;
     }
     std::snprintf(line, sizeof line, " \t .... Manifold Element Edge ID %d ", side->queryId());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AElement.h"
 #include "CFemFactory.h"
 #include "ClassifyFixture.h"
 
@@ -60,6 +61,10 @@ protected:
         return " CUtilElementEdge::orientAdjacentTrisKeyNodes : Logic error - " + message + "\n";
     }
 
+    // The element edge lists its elements in the database's order (by
+    // address): whether the given triangle comes first.
+    static bool listedFirst(IElementEdge* e, IElement* t) { return collectElementsOfElementEdge(e).front() == t; }
+
     INode* keys[4] = {};
     IElement* pair[2] = {};
 };
@@ -75,8 +80,10 @@ TEST_F(Orientation, OppositeTrianglesGiveTheKeyNodesInEitherListOrder)
     EXPECT_EQ(keys[3], node(D));
     EXPECT_EQ(pair[0], tria(0));
     EXPECT_EQ(pair[1], tria(1));
-    EXPECT_EQ(hints[0], face(301));
-    EXPECT_EQ(hints[1], nullptr);
+    // Two hints come back exchanged when the first listed triangle runs B -> A.
+    const bool exchanged = listedFirst(e, tria(1));
+    EXPECT_EQ(hints[0], exchanged ? nullptr : face(301));
+    EXPECT_EQ(hints[1], exchanged ? face(301) : nullptr);
 
     restart();
     e = squareEdge({{B, A, D}, {A, B, C}});
@@ -88,9 +95,9 @@ TEST_F(Orientation, OppositeTrianglesGiveTheKeyNodesInEitherListOrder)
     EXPECT_EQ(keys[3], node(D));
     EXPECT_EQ(pair[0], tria(1));
     EXPECT_EQ(pair[1], tria(0));
-    // The first triangle ran B -> A: the two hints come back exchanged.
-    EXPECT_EQ(hints[0], nullptr);
-    EXPECT_EQ(hints[1], face(301));
+    const bool exchangedToo = listedFirst(e, tria(0));
+    EXPECT_EQ(hints[0], exchangedToo ? nullptr : face(301));
+    EXPECT_EQ(hints[1], exchangedToo ? face(301) : nullptr);
     EXPECT_EQ(channel1(), "");
 }
 
@@ -98,10 +105,11 @@ TEST_F(Orientation, TrianglesRunningTheSameWayAreRefusedWithAReportLine)
 {
     IElementEdge* e = squareEdge({{A, B, C}, {A, B, D}});
     EXPECT_EQ(orient(e), 1);
+    const bool inOrder = listedFirst(e, tria(0));
     char line[200];
     std::snprintf(line, sizeof line,
                   " \t Tris %d  and %d are not consistently oriented (normals pointing in the same direction) \n",
-                  tria(0)->queryId(), tria(1)->queryId());
+                  tria(inOrder ? 0 : 1)->queryId(), tria(inOrder ? 1 : 0)->queryId());
     EXPECT_EQ(channel1(), line);
 }
 
@@ -217,6 +225,14 @@ TEST_F(Orientation, QuadrilateralAsSecondElementIsNamedWithItsKeyNodes)
     IElement* quad = CFemFactory::getInstance()->createQuad(q);
     ASSERT_NE(tri, nullptr);
     ASSERT_NE(quad, nullptr);
+    if (!listedFirst(edgeBetween(A, B), tri)) {
+        // The quadrilateral read first as (B, A, D) runs B -> A; the
+        // triangle then completes a consistent pair.
+        EXPECT_EQ(orient(edgeBetween(A, B)), 0);
+        EXPECT_EQ(keys[2], node(C));
+        EXPECT_EQ(keys[3], node(D));
+        return;
+    }
     EXPECT_EQ(orient(edgeBetween(A, B)), 1);
     const std::string expected = " Second element Id: " + std::to_string(quad->queryId()) +
                                  "is not a Tri3 - 4 Key Nodes : " + std::to_string(node(B)->queryId()) + " " +
