@@ -15,5 +15,3 @@ bool isNodeMovable(INode* /*node*/, int /*kind*/)
         return true;
     QOR_NOT_YET_BUILT();
 }
-
-IMeshFace* CUtilElementEdge::IsOnGeomFace(IElementEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }

@@ -27,4 +27,83 @@ namespace CUtilElementEdge {
 int splitElementsAtMidNode(IElementEdge* edge, INode* midNode, bool separateOwners, bool creation);
 }  // namespace CUtilElementEdge
 
+// Element-edge classification, lengths, orientation and neighbourhood queries.
+#include <utility>
+#include <vector>
+
+#include "qorEdgeMultimap.h"
+
+class IElement;
+class IElementFace;
+class IMeshEdge;
+class IMeshLoop;
+
+namespace CUtilElementEdge {
+// True when the element edge lies along a mesh edge, written to meshEdge
+// (may be null; set to null first).
+bool IsOnGeomEdge(IElementEdge* edge, IMeshEdge** meshEdge);
+// True when the edge bounds its face(s): one triangle, triangles of several
+// faces, or along a seam of its one face; false with an end node inside a face.
+bool isOnFaceBoundary(IElementEdge* edge);
+// True when the edge lies along a frozen, paired free-match or pinned mesh edge.
+bool isOnFrozenMeshEdge(IElementEdge* edge);
+// True when the edge is one segment of a mesh edge that has a matched edge,
+// written to meshEdge (may be null; set to null first).
+bool isAlongMatchedMeshEdge(IElementEdge* edge, IMeshEdge** meshEdge);
+// The loop of the first face of the edge's mesh edge that holds that mesh
+// edge, or null.
+IMeshLoop* queryLoopOfElementEdge(IElementEdge* edge);
+// Writes the edge's manifoldness, end nodes and triangles to report channel 1.
+void reportElementEdgeManifoldness(IElementEdge* edge);
+// The two triangles at the edge in a common view: keyNodes[4] gets (A, B,
+// N_AB, N_BA) with A and B the edge's end nodes and N_AB the opposite corner
+// of the triangle running A -> B; trias[2] gets (that triangle, the one
+// running B -> A).  With three or four elements the face hints (may be null)
+// name the faces of the pair; two hints come back with the first triangle's
+// face first.  0 done, 1 refused (with a report line), else an error code.
+int orientAdjacentTrisKeyNodes(IElementEdge* edge, INode** keyNodes, IElement** trias,
+                               std::vector<IMeshFace*>* faceHints);
+// Cosine of the angle between the normals of the edge's two triangles (1.0
+// for a flat pair and whenever the pair cannot be oriented).
+double queryDihedralAngleCosine(IElementEdge* edge);
+}  // namespace CUtilElementEdge
+
+// Squared distance between the edge's end nodes.
+double getElementEdgeLengthSquared(const IElementEdge* edge);
+// Squared length in the face's parameter plane (the squared 3-D length when
+// an end node has a seam clone); throws int 1 when an end has no (u,v).
+double getElementEdgeLengthUV(IElementEdge* edge, IMeshFace* face);
+// Orders (item, value) pairs by ascending value.
+template <class T>
+bool compareItemValueAscending(const std::pair<T*, double>& p, const std::pair<T*, double>& q)
+{
+    return p.second < q.second;
+}
+// Shorter first; equally long edges by ascending label.
+bool compareElementEdgesByLength(const IElementEdge* a, const IElementEdge* b);
+
+// Appends the element edges of the node's elements that do not touch it.
+int collectNodeRingEdges(INode* node, std::vector<IElementEdge*>& ring);
+// (shortest, longest) distance to the node's neighbour nodes; 0, or 1 after
+// an exception.
+int queryNodeNeighbourDistanceRange(INode* node, std::pair<double, double>& range);
+// The target size of each node, in order, into out (replaced); answers out.
+std::vector<double>& getNodeSizes(std::vector<double>& out, const std::vector<INode*>& nodes);
+// The elements of a volume node and the nodes a move of it affects in a
+// second-order mesh (ascending id); 0 when both are non-empty, else 1.
+int collectMidNodeNeighbourhood(INode* node, std::vector<IElement*>& elements, std::vector<INode*>& nodes);
+// Mean length of the element edges along the mesh edge; 0 for a null edge
+// or one without element edges.
+double queryMeshEdgeAverageElementLength(IMeshEdge* edge);
+// True when every key node lies on geometry of lower dimension than the element.
+bool areAllKeyNodesOnBoundary(IElement* element);
+std::vector<IElementEdge*> getElementEdgesVector(IElement* element);
+std::vector<IElementFace*> getElementFacesVector(IElement* element);
+// (squared distance from the point to the edge's segment, position code of
+// the nearest point); (-1.0, -1) without both end nodes.
+std::pair<double, int> queryElementEdgeDistanceSquared(IElementEdge* edge, const double* point, double tolerance);
+// True when exactly one side of the triangle or quadrilateral is in the map,
+// written to side (else side is (null, null)).
+bool findSingleMappedElementSide(IElement* element, const EdgeMultimap& map, std::pair<INode*, INode*>& side);
+
 #endif

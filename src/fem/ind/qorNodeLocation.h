@@ -13,4 +13,8 @@ bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv);
 // both values the largest double, when it has none.
 bool get2dLocation(INode* node, IMeshFace* face, double* uv);
 
+// Node location failure report.
+// Writes the line that says no (u, v) was found for the node on the face.
+void reportGet2dLocationFailure(INode* node, IMeshFace* face, const double* uv);
+
 #endif
