@@ -39,6 +39,13 @@ struct Owner : Primary, IMeshGeometry {
         node->setGeometry(this);
         nodes.push_back(node);
     }
+    INode* createNodeAtPoint(const double* point) override
+    {
+        auto* n = new CNode(CFeWorkSpace::getInstance()->queryNextNodeId(), point);
+        CFeWorkSpace::getInstance()->addNode(n);
+        own(n);
+        return n;
+    }
     int id;
     int appId = 0;
     int dimension;
@@ -79,13 +86,7 @@ struct Face : Owner<IMeshFace> {
     }
     double queryTargetSize() override { return targetSize; }
     void addNode(INode* node) override { nodes.push_back(node); }
-    INode* createNodeAtPoint(const double* point) override
-    {
-        auto* n = new CNode(CFeWorkSpace::getInstance()->queryNextNodeId(), point);
-        CFeWorkSpace::getInstance()->addNode(n);
-        own(n);
-        return n;
-    }
+    bool hasEdge(IMeshEdge* edge) override { return std::find(edges.begin(), edges.end(), edge) != edges.end(); }
 
     IMeshFace* base = nullptr;
     bool repair = false;
@@ -103,6 +104,7 @@ struct Face : Owner<IMeshFace> {
     bool bead = false;
     int hostKind = 0;
     double targetSize = 0.0;
+    std::vector<IMeshEdge*> edges;
 };
 
 struct Vertex : Owner<IMeshVertex> {
@@ -193,6 +195,25 @@ struct ProjectingMap : EmptyTriangleMap {
     double v = 0.75;
     int calls = 0;
     int lastFlag = -1;
+};
+
+// A triangle map that lifts (u, v) to (u, v, 7), or writes (u, v, -7) and
+// answers -1 when set to fail.
+struct LiftingMap : EmptyTriangleMap {
+    int Interpolate2d(double u, double v, int type, double* values, int curvedType) override
+    {
+        ++calls;
+        lastType = type;
+        lastCurved = curvedType;
+        values[0] = u;
+        values[1] = v;
+        values[2] = fail ? -7.0 : 7.0;
+        return fail ? -1 : 0;
+    }
+    bool fail = false;
+    int calls = 0;
+    int lastType = -1;
+    int lastCurved = -1;
 };
 
 }  // namespace loc_test
