@@ -100,7 +100,8 @@ bool isNodeMovable(INode* node, int kind)
         return true;
     bool marking = false;
     try {
-        CNodeMovementState* existing = tools->findNodeMovementState(node->queryId());
+        // -1 when the node has no movement record yet.
+        const int existing = tools->queryNodeMovementValue(node->queryId());
         IMeshGeometry* geometry = node->queryGeometry();
         bool movable = true;
         if (geometry && isFrozenEntity(geometry)) {
@@ -126,7 +127,7 @@ bool isNodeMovable(INode* node, int kind)
         } else if (kind == 2) {
             movable = !isNodeHeldByFaceRule(node, true, false, 5, kRestrictedFaceKinds);
         }
-        if (existing == nullptr) {
+        if (existing == -1) {
             int ownerId = 0;
             int ownerKind = -1;
             if (auto* vertex = dynamic_cast<IMeshVertex*>(geometry)) {
