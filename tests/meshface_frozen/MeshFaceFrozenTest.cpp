@@ -436,8 +436,8 @@ TEST_F(MeshFaceFrozenTest, AddTriaAndAddQuadRefuseDegenerateElements)
 
 // Which new elements have their element edges brought up to date on the
 // face: not on a frozen face, and on a block-decomposed face only a tria
-// while the 2-D meshing step runs.  The update of an edge's mid-node (u,v)
-// is not in this build yet: reaching it fails with code 3.
+// while the 2-D meshing step runs.  Updated edges store the mean (u,v) of
+// their end nodes.
 TEST_F(MeshFaceFrozenTest, AddedElementsUpdateTheirEdgesWhereTheFaceAllows)
 {
     struct Case {
@@ -465,17 +465,21 @@ TEST_F(MeshFaceFrozenTest, AddedElementsUpdateTheirEdgesWhereTheFaceAllows)
         face->setBlockDecomposed(k.blockDecomposed ? 1 : 0);
         qorRunState::setIn2DMeshingStep(k.in2DStep ? 1 : 0);
         INode* nodes[4] = {newNode(0, 0), newNode(2, 0), newNode(2, 2), newNode(0, 2)};
+        for (INode* node : nodes) {
+            const auto p = node->queryCoordinates();
+            node->setParametricLocation(static_cast<IMeshGeometry*>(face), p[0], p[1]);
+        }
         const int before = face->queryNumElements();
         auto add = [&] { return k.quad ? face->addQuad(nodes, k.registerEdges) : face->addTria(nodes, k.registerEdges); };
-        if (k.updated) {
-            try {
-                add();
-                ADD_FAILURE() << k.name << ": the edge update was not reached";
-            } catch (const TYX::CaeQor::Error& e) {
-                EXPECT_EQ(e.queryCode(), 3) << k.name;
-            }
-        } else {
-            EXPECT_NE(add(), nullptr) << k.name;
+        IElement* element = add();
+        ASSERT_NE(element, nullptr) << k.name;
+        IElementEdge* first = getElementEdgeBetweenNodes(nodes[0], nodes[1]);
+        ASSERT_NE(first, nullptr) << k.name;
+        const double* uv = dynamic_cast<CElementEdge*>(first)->queryMidNodeUV();
+        EXPECT_EQ(uv != nullptr, k.updated) << k.name;
+        if (uv) {
+            EXPECT_EQ(uv[0], 1.0) << k.name;
+            EXPECT_EQ(uv[1], 0.0) << k.name;
         }
         // The element is the face's either way.
         EXPECT_EQ(face->queryNumElements(), before + 1) << k.name;

@@ -51,6 +51,13 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // Mid-node placement: the values of field type at (u, v) (type 1: the 3-D
+    // point); 0 inside a triangle, else -1.  Maps that do not interpolate
+    // yet fail with code 3.
+    virtual int Interpolate2d(double /*u*/, double /*v*/, int /*type*/, double* /*values*/, int /*curvedType*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include "IElementEdge.h"
 
 class IMeshGeometry;
+class IMeshFace;
 
 class CElementEdge : public IElementEdge {
 public:
@@ -46,10 +47,20 @@ public:
 
     // The edge's mid-node: the existing one, else a new node at the straight
     // midpoint made through the geometry (through the element factory
-    // without one) and, with place, placed on that geometry (on a mesh
-    // edge: at the curve parameter of the mid-point; placement on a face is
-    // not in this build and fails with code 3).  Null when creation failed.
+    // without one) and, with place, placed on that geometry (on a face at
+    // the face point of its (u, v), on a mesh edge at the curve parameter of
+    // the mid-point).  Null when creation failed.
     INode* createMidNode(IMeshGeometry* geometry, int straight, bool place);
+
+    // Mid-node placement on faces and seams.
+    INode* createMidNodeOnSharedGeometry(int straight, bool registerEdge) override;
+    INode* placeMidNode(IMeshGeometry* geometry, bool straight) override;
+    // Stores the mean (u, v) of the end nodes on the face (seam-aware) and
+    // gives it to the mid-node; never throws.
+    void updateMidNodeUV(IMeshFace* face);
+    // In map meshing, stores whichever mean (u, v), of the end nodes or of
+    // their seam partners, lands nearer end A on the face.
+    void resolveSeamMidNodeUV(IMeshFace* face, int straight);
 
 private:
     INode* m_pzNodeA;

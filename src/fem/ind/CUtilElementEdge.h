@@ -105,5 +105,31 @@ std::pair<double, int> queryElementEdgeDistanceSquared(IElementEdge* edge, const
 // True when exactly one side of the triangle or quadrilateral is in the map,
 // written to side (else side is (null, null)).
 bool findSingleMappedElementSide(IElement* element, const EdgeMultimap& map, std::pair<INode*, INode*>& side);
+// Node movability and fixed-node tests.
+// True when the node is a hard point or a mesher claimed it.
+bool isNodeLocked(INode* node);
+// True when the face, edge or vertex the node lies on is frozen.
+bool isNodeOnFrozenGeometry(INode* node);
+// True when one of the node's elements has flag bit 1, 4 or 0.
+bool isNodeOnFlaggedElement(INode* node);
+bool isNodeOnElementWithFlag4(INode* node);
+bool isNodeOnElementWithFlag0(INode* node);
+// True when the node has no element edge or one used by a single element face.
+bool isNodeOnFreeElementEdge(INode* node);
+// True when the node lies on a mesh edge used by one real face, or on a mesh
+// vertex with an edge used by one face.
+bool isNodeOnFreeMeshEdge(INode* node);
+// True when the node lies on a mesh vertex whose two host values are set.
+bool isNodeOnVertexWithHostValues(INode* node);
+// True for a soft point on a face (or a mesh edge of a face) that has a
+// loop with a coded edge.
+bool isSoftPointOnLoopWithCodedEdge(INode* node);
+// True when a mesh vertex observes the node.
+bool isNodeObserved(INode* node);
+// Whether the node lies on (or, through its edge or vertex, next to) a face
+// of one of the count host face kinds, or a bead face.
+bool isNodeOnRestrictedFaceKind(INode* node, bool testEdges, bool testFaces, int count, const int* kinds);
+// Whether a face the node lies on (or next to) holds it by its kind rule.
+bool isNodeHeldByFaceRule(INode* node, bool testEdges, bool testFaces, int count, const int* kinds);
 
 #endif

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "qor_error.h"
 
 class INode;
 class IElementFace;
+class IMeshGeometry;
 
 using ElementFaceList = std::vector<IElementFace*, TYX::Memory::SMAlloc<IElementFace*>>;
 
@@ -41,6 +43,11 @@ public:
     virtual void setMidNodeUV(const double* uv) = 0;
     virtual void clearMidNodeUV() = 0;
     virtual int replaceNode(INode* oldNode, INode* newNode) = 0;
+
+    // Mid-nodes: the mid-node made on the geometry both end nodes share (null
+    // when none qualifies), and placing the mid-node on a face or mesh edge.
+    virtual INode* createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerEdge*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* placeMidNode(IMeshGeometry* /*geometry*/, bool /*straight*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -1,13 +1,170 @@
 #include "qorNodeLocation.h"
 
-#include "qor_error.h"
+#include <cfloat>
 
-bool computeNode2dLocation(INode*, IMeshFace*, double*)
+#include "CUtilMeshFace.h"
+#include "IFace.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "ITriangleMap.h"
+#include "qorReportChannels.h"
+
+namespace {
+
+constexpr double kSmallLength = 1.1920928955078125e-7;  // 2^-23
+
+// The pair stored in the node for the face; false when there is none.
+bool storedLocation(INode* node, IMeshFace* face, double* uv)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshGeometry* key = dynamic_cast<IMeshGeometry*>(face);
+    return node && key && node->findStoredParametricLocation(key, uv);
 }
 
-bool get2dLocation(INode*, IMeshFace*, double*)
+int geometryDimension(const INode* node)
 {
-    QOR_NOT_YET_BUILT();
+    IMeshGeometry* geometry = node ? node->queryGeometry() : nullptr;
+    return geometry ? geometry->queryDimension() : -1;
+}
+
+}  // namespace
+
+bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv)
+{
+    if (!node)
+        return false;
+    IMeshFace* base = face ? face->queryBaseFace() : nullptr;
+    if (storedLocation(node, base, uv))
+        return true;
+    // A seam node answers with its clone's position, whatever it is.
+    if (INode* clone = node->querySlaveScarNode())
+        return storedLocation(clone, base, uv);
+    const int dimension = geometryDimension(node);
+    if (base && dimension >= 0 && dimension < 2) {
+        if (base->isRepairFace() && base->queryRepairKind() != 0) {
+            IFace* surface = base->queryGeomFace();
+            if (surface && surface->isCylindrical() == 1)
+                return false;
+        }
+        INode* master = node->queryMasterScarNode();
+        if (base->queryMeshingMethod() == 5 && master)
+            return storedLocation(master, base, uv);
+        base->projectBoundaryNodes(true);
+        return storedLocation(node, base, uv);
+    }
+    if (face != base)
+        return storedLocation(node, face, uv);
+    if (base && base->queryNumChildFaces() > 1) {
+        std::vector<IMeshFace*> children(static_cast<size_t>(base->queryNumChildFaces()));
+        children.resize(static_cast<size_t>(base->getChildFaces(children.data())));
+        for (IMeshFace* child : children)
+            if (storedLocation(node, child, uv))
+                return true;
+    }
+    return false;
+}
+
+void projectVertexNodeTo2d(INode* node, IMeshFace* face, double& u, double& v)
+{
+    if (!node || !face || geometryDimension(node) != 0)
+        return;
+    IMeshVertex* vertex = dynamic_cast<IMeshVertex*>(node->queryGeometry());
+    if (!vertex)
+        return;
+    double tolerance = vertex->queryValue();
+    if (tolerance < 0.0)
+        tolerance += 1.0;
+    if (!(tolerance > kSmallLength))
+        return;
+    ITriangleMap* map = face->getTriangleMap();
+    if (!map)
+        return;
+    double point[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(point);
+    double projected[2] = {u, v};
+    map->ProjectPointTo2D(point, projected, 0);
+    u = projected[0];
+    v = projected[1];
+}
+
+bool get2dLocation(INode* node, IMeshFace* face, double* uv)
+{
+    double found[2] = {uv[0], uv[1]};
+    const bool ok = computeNode2dLocation(node, face, found);
+    if (ok) {
+        uv[0] = found[0];
+        uv[1] = found[1];
+    } else {
+        uv[0] = DBL_MAX;
+        uv[1] = DBL_MAX;
+    }
+    projectVertexNodeTo2d(node, face, uv[0], uv[1]);
+    return ok;
+}
+
+bool get2dLocationUV(INode* node, IMeshFace* face, double& u, double& v)
+{
+    double found[2] = {u, v};
+    const bool ok = computeNode2dLocation(node, face, found);
+    if (ok) {
+        u = found[0];
+        v = found[1];
+    }
+    projectVertexNodeTo2d(node, face, u, v);
+    return ok;
+}
+
+void get2dLocations(std::vector<double>& out, const std::vector<INode*>& nodes, IMeshFace* face)
+{
+    out.resize(2 * nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        get2dLocation(nodes[i], face, &out[2 * i]);
+}
+
+bool get2dLocationNearNode(INode* node, INode* neighbour, IMeshFace* face, double* uv)
+{
+    if (!face || !node)
+        return false;
+    if (!get2dLocation(node, face, uv)) {
+        reportGet2dLocationFailure(node, face, uv);
+        return false;
+    }
+    INode* clone = node->querySlaveScarNode();
+    if (!clone)
+        return true;
+    if (face->isPeriodic()) {
+        if (!neighbour)
+            return true;
+        // A neighbour that is a seam node itself, off a vertex, tells no side.
+        if (neighbour->querySlaveScarNode() && geometryDimension(neighbour) != 0)
+            return true;
+        double a[2] = {0.0, 0.0};
+        double k[2] = {0.0, 0.0};
+        get2dLocation(neighbour, face, a);
+        get2dLocation(clone, face, k);
+        const double own = (uv[0] - a[0]) * (uv[0] - a[0]) + (uv[1] - a[1]) * (uv[1] - a[1]);
+        const double other = (k[0] - a[0]) * (k[0] - a[0]) + (k[1] - a[1]) * (k[1] - a[1]);
+        if (own > other) {
+            uv[0] = k[0];
+            uv[1] = k[1];
+        }
+        return true;
+    }
+    if (CUtilMeshFace::isFaceOnNodeSeam(face, node))
+        return true;
+    if (get2dLocation(clone, face, uv))
+        return true;
+    reportGet2dLocationFailure(clone, face, uv);
+    return false;
+}
+
+void reportGet2dLocationFailure(INode* node, IMeshFace* face, const double* uv)
+{
+    if (!node || !face || !uv)
+        return;
+    double p[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(p);
+    qorLogPrintf("\t FAILED : get2dLocation node %d, xyz_3d: (%g,%g,%g) uv_2d :(%g,%g), FaceID %d \n",
+                 node->queryId(), p[0], p[1], p[2], uv[0], uv[1], face->queryLabel());
 }

@@ -2,6 +2,8 @@
 #ifndef QOR_NODE_LOCATION_H
 #define QOR_NODE_LOCATION_H
 
+#include <vector>
+
 class INode;
 class IMeshFace;
 
@@ -10,11 +12,26 @@ class IMeshFace;
 bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv);
 
 // The node's parameter-plane position on the face into uv[0..1]; false, with
-// both values the largest double, when it has none.
+// both values the largest double, when it has none.  A node on a mesh vertex
+// with a tolerance is projected onto the face either way.
 bool get2dLocation(INode* node, IMeshFace* face, double* uv);
 
-// Node location failure report.
-// Writes the line that says no (u, v) was found for the node on the face.
+// As get2dLocation, but u and v are left as they are when none is found.
+bool get2dLocationUV(INode* node, IMeshFace* face, double& u, double& v);
+
+// 2n values, the (u, v) of each node in turn as get2dLocation finds it.
+void get2dLocations(std::vector<double>& out, const std::vector<INode*>& nodes, IMeshFace* face);
+
+// Replaces (u, v) by the face projection of a node on a mesh vertex that
+// carries a tolerance; nothing otherwise.
+void projectVertexNodeTo2d(INode* node, IMeshFace* face, double& u, double& v);
+
+// The (u, v) of a seam node on the side of the neighbour (which may be
+// null): the node's own or its clone's.  False, after the failure line, when
+// the node has none.
+bool get2dLocationNearNode(INode* node, INode* neighbour, IMeshFace* face, double* uv);
+
+// Writes the failure line of a (u, v) look-up to the report.
 void reportGet2dLocationFailure(INode* node, IMeshFace* face, const double* uv);
 
 #endif

@@ -8,6 +8,7 @@ class IElement;
 class IMeshEdge;
 class IMeshFace;
 class INode;
+class IMeshVertex;
 
 class CUtilMeshFace {
 public:
@@ -87,6 +88,18 @@ public:
 
     // Frozen edges: true when some edge of the face carries frozen mesh.
     static bool hasFrozenEdge(IMeshFace* face);
+
+    // Node rules of the element-edge utilities.
+    // True when the node has no seam partner, or the face lies on the seam
+    // the node and its partner sit on.
+    static bool isFaceOnNodeSeam(IMeshFace* face, INode* node);
+    // True when a face around the given edge (else vertex), other than the
+    // face, is a fillet or of host kind 3, 8, 12, 13 or 14.
+    static bool isFaceRuleExempt(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex);
+    // False when the face's kind is among the count codes and the node must
+    // stay on it (a nearest neighbour closer than the face size, but within
+    // 85 percent of it, lets it move).
+    static bool mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, const int* codes);
 };
 
 #endif

@@ -602,6 +602,15 @@ public:
     // 0 and the three widths, or 1 with nothing written when none is recorded.
     virtual int getMedialWidths(double* /*widths*/) { QOR_NOT_YET_BUILT(); }
     virtual void setFeatureSizes(const double* /*widths*/) { QOR_NOT_YET_BUILT(); }
+
+    // Node location: label, repair kind, child faces and periodic domain (a face class without them has none).
+    virtual int queryLabel() { return queryAppId(); }
+    virtual int queryRepairKind() { return 0; }
+    virtual int queryNumChildFaces() { return 0; }
+    virtual int getChildFaces(IMeshFace** /*out*/) { return 0; }
+    virtual bool isPeriodic() { return false; }
+    // Node movability: one of the face's loops has an edge with a positive edge code.
+    virtual bool hasLoopWithCodedEdge() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
