@@ -5,6 +5,7 @@
 
 #include "IElementEdge.h"
 
+class IMeshFace;
 class IMeshGeometry;
 
 class CElementEdge : public IElementEdge {
@@ -58,6 +59,11 @@ private:
     double* m_pdMidNodeUV = nullptr;
     ElementFaceList m_zFaces;
     int m_iId;
+
+    // Mid-node placement used by the element-edge splitting.
+public:
+    INode* createMidNodeOnSharedGeometry(int straight, bool registerNode);
+    void updateMidNodeUV(IMeshFace* face);
 };
 
 void createLockedElementEdgeSet();
