@@ -172,7 +172,7 @@ TEST_F(ElementSplitTest, TheSplitTakesAwayOnlyTheLocksItAdded)
             addLockedElementEdge(ac);
         }
 
-        EXPECT_EQ(CUtilElementEdge::splitElementsAtMidNode(p.edge, p.m, false, true), 0);
+        EXPECT_EQ(CUtilElementEdge::splitElementsAtMidNode(p.edge, p.m, false, false), 0);
         EXPECT_EQ(elementsOf(face(0)).size(), 4u);
 
         EXPECT_EQ(lockedSetExists(other), before != kNoSet);

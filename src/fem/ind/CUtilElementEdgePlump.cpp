@@ -42,17 +42,11 @@ void splitPair(INode* const* keys, IElement* const* pair, IMeshFace* faceAB, IMe
     INode* const b = keys[1];
     INode* const nab = keys[2];
     INode* const nba = keys[3];
-    INode* const triangles[4][3] = {{a, mid, nab}, {mid, b, nab}, {a, nba, mid}, {mid, nba, b}};
+    const std::array<INode*, 3> triangles[4] = {{a, mid, nab}, {mid, b, nab}, {a, nba, mid}, {mid, nba, b}};
+    IMeshGeometry* const owners[4] = {dynamic_cast<IMeshGeometry*>(faceAB), dynamic_cast<IMeshGeometry*>(faceAB),
+                                      dynamic_cast<IMeshGeometry*>(faceBA), dynamic_cast<IMeshGeometry*>(faceBA)};
     std::vector<IElement*> created;
-    for (int i = 0; i < 4; ++i) {
-        IMeshFace* face = i < 2 ? faceAB : faceBA;
-        IElement* element = face ? face->addTria(triangles[i], true) : nullptr;
-        if (!element) {
-            discardElements(created);
-            throw std::logic_error("Failed to create element on Face ID : " + faceLabel(face));
-        }
-        created.push_back(element);
-    }
+    createTriangles(owners, triangles, 4, true, created);
     for (int k = 0; k < 2; ++k) {
         IElement* old = pair[k];
         const int id = old->queryId();

@@ -115,11 +115,42 @@ CElementEdge* asElementEdge(IElementEdge* edge) { return dynamic_cast<CElementEd
 IElement* createTriangle(IMeshGeometry* owner, INode* a, INode* b, INode* c, bool flag)
 {
     INode* const corners[3] = {a, b, c};
-    if (IMeshFace* face = dynamic_cast<IMeshFace*>(owner))
+    IMeshFace* face = dynamic_cast<IMeshFace*>(owner);
+    if (!face)
+        return owner ? owner->createTria(corners, flag ? 1 : 0) : CFemFactory::getInstance()->createTria(corners);
+    // The face files the triangle before it brings its element edges up to
+    // date: a triangle left behind by a failure there goes again.
+    MeshElementList* list = owner->getElementList();
+    const size_t before = list ? list->size() : 0;
+    try {
         return face->addTria(corners, flag);
-    if (owner)
-        return owner->createTria(corners, flag ? 1 : 0);
-    return CFemFactory::getInstance()->createTria(corners);
+    } catch (...) {
+        if (list && list->size() > before) {
+            std::vector<IElement*> stray(list->begin() + static_cast<std::ptrdiff_t>(before), list->end());
+            discardElements(stray);
+        }
+        throw;
+    }
+}
+
+void createTriangles(IMeshGeometry* const* owners, const std::array<INode*, 3>* corners, size_t count, bool flag,
+                     std::vector<IElement*>& created)
+{
+    try {
+        for (size_t i = 0; i < count; ++i) {
+            IElement* element = createTriangle(owners[i], corners[i][0], corners[i][1], corners[i][2], flag);
+            ERROR_ASSERT(element != nullptr);
+            if (!element) {
+                IMeshFace* face = dynamic_cast<IMeshFace*>(owners[i]);
+                throw std::logic_error("Failed to create element on Face ID : " +
+                                       std::to_string(face ? face->queryAppId() : -1));
+            }
+            created.push_back(element);
+        }
+    } catch (...) {
+        discardElements(created);
+        throw;
+    }
 }
 
 void discardElements(std::vector<IElement*>& elements)
@@ -243,23 +274,23 @@ int CUtilElementEdge::splitElementsAtMidNode(IElementEdge* edge, INode* midNode,
         for (IElement* element : elements)
             locks.lockFreeNeighbours(element, edge);
 
-        // The new triangles (Q, O, M) and (O, P, M) of each element.
-        created.reserve(2 * n);
+        // The new triangles (Q, O, M) and (O, P, M) of each element; nothing
+        // is replaced when one of them cannot be made.
+        std::vector<IMeshGeometry*> newOwners;
+        std::vector<std::array<INode*, 3>> newCorners;
         for (size_t i = 0; i < n; ++i) {
             const auto& [o, p, q] = corners[i];
-            const bool flag = separate ? false : creation;
-            IElement* first = createTriangle(owners[i], q, o, midNode, flag);
-            if (first)
-                created.push_back(first);
-            IElement* second = createTriangle(owners[i], o, p, midNode, flag);
-            if (second)
-                created.push_back(second);
-            if (!first || !second) {
-                // Nothing is replaced when a new triangle cannot be made.
-                discardElements(created);
-                locks.unlock();
-                return 1;
-            }
+            newOwners.insert(newOwners.end(), {owners[i], owners[i]});
+            newCorners.push_back({q, o, midNode});
+            newCorners.push_back({o, p, midNode});
+        }
+        created.reserve(2 * n);
+        try {
+            createTriangles(newOwners.data(), newCorners.data(), 2 * n,
+                            separate ? false : creation, created);
+        } catch (const std::logic_error&) {
+            locks.unlock();
+            return 1;
         }
 
         for (size_t i = 0; i < n; ++i) {
@@ -386,18 +417,13 @@ INode* CUtilElementEdge::splitEdgeAtMidPointOnGeom(IElementEdge* edge, std::vect
         INode* const nba = keys[3];
         IMeshFace* const faceAB = faceOf(pair[0]);
         IMeshFace* const faceBA = faceOf(pair[1]);
-        INode* const triangles[4][3] = {{a, midNode, nab}, {midNode, b, nab}, {a, nba, midNode}, {midNode, nba, b}};
-        for (int i = 0; i < 4; ++i) {
-            IMeshFace* face = i < 2 ? faceAB : faceBA;
-            IElement* element = face ? face->addTria(triangles[i], true) : nullptr;
-            ERROR_ASSERT(element != nullptr);
-            if (!element) {
-                discardElements(created);
-                throw std::logic_error("Failed to create element on Face ID : " +
-                                       std::to_string(face ? face->queryAppId() : -1));
-            }
-            created.push_back(element);
-        }
+        const std::array<INode*, 3> triangles[4] = {
+            {a, midNode, nab}, {midNode, b, nab}, {a, nba, midNode}, {midNode, nba, b}};
+        IMeshGeometry* const owners[4] = {dynamic_cast<IMeshGeometry*>(faceAB), dynamic_cast<IMeshGeometry*>(faceAB),
+                                          dynamic_cast<IMeshGeometry*>(faceBA), dynamic_cast<IMeshGeometry*>(faceBA)};
+        std::vector<IElement*> made;
+        createTriangles(owners, triangles, 4, true, made);
+        created = made;
 
         for (int k = 0; k < 2; ++k) {
             IElement* old = pair[k];

@@ -2,6 +2,8 @@
 #ifndef QOR_CUTILELEMENTEDGESPLITSUPPORT_H
 #define QOR_CUTILELEMENTEDGESPLITSUPPORT_H
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 class CElementEdge;
@@ -50,6 +52,11 @@ CElementEdge* asElementEdge(IElementEdge* edge);
 // A new triangle: on the owner face (flag as its register-edges flag),
 // through the owner's creation, or through the element factory.
 IElement* createTriangle(IMeshGeometry* owner, INode* a, INode* b, INode* c, bool flag);
+// The triangles corners[i] on owners[i], appended to created; when one
+// cannot be made (a logic error) or its creation fails, the ones made by
+// this call go again and the failure passes on.
+void createTriangles(IMeshGeometry* const* owners, const std::array<INode*, 3>* corners, size_t count, bool flag,
+                     std::vector<IElement*>& created);
 // Releases and deletes the elements; empties the list.
 void discardElements(std::vector<IElement*>& elements);
 // Takes an old element out of its face and the mesh and deletes it; on a
