@@ -21,7 +21,7 @@ protected:
         IElement* pair[2] = {};
         std::vector<IMeshFace*> hints;
         IElementEdge* scratch = CFemFactory::getInstance()->createElementEdge(node(9, 9, 9), node(9, 9, 8), nullptr);
-        return notBuilt([&] { CUtilElementEdge::orientAdjacentTrisKeyNodes(scratch, keys, pair, hints); });
+        return notBuilt([&] { CUtilElementEdge::orientAdjacentTrisKeyNodes(scratch, keys, pair, &hints); });
     }
     bool midNodePlacementMissing(IMeshFace* on)
     {

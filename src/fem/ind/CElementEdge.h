@@ -62,7 +62,7 @@ private:
 
     // Mid-node placement used by the element-edge splitting.
 public:
-    INode* createMidNodeOnSharedGeometry(int straight, bool registerNode);
+    INode* createMidNodeOnSharedGeometry(int straight, bool registerEdge);
     void updateMidNodeUV(IMeshFace* face);
 };
 

@@ -56,8 +56,8 @@ namespace CUtilElementEdge {
 // The key nodes (A, B, N_AB, N_BA) and the triangles (A, B, N_AB), (B, A,
 // N_BA) at the element edge; faceHints names the faces of the pair when the
 // edge has three or four elements.  0, 1 refused, or an error code.
-int orientAdjacentTrisKeyNodes(IElementEdge* edge, INode** keyNodes, IElement** triangles,
-                               std::vector<IMeshFace*>& faceHints);
+int orientAdjacentTrisKeyNodes(IElementEdge* edge, INode** keyNodes, IElement** trias,
+                               std::vector<IMeshFace*>* faceHints);
 // Writes the element edge's elements and key nodes to report channel 1.
 void reportElementEdgeManifoldness(IElementEdge* edge);
 }  // namespace CUtilElementEdge

@@ -4,13 +4,13 @@
 #include "qor_error.h"
 
 int CUtilElementEdge::orientAdjacentTrisKeyNodes(IElementEdge* /*edge*/, INode** /*keyNodes*/,
-                                                 IElement** /*triangles*/, std::vector<IMeshFace*>& /*faceHints*/)
+                                                 IElement** /*trias*/, std::vector<IMeshFace*>* /*faceHints*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
 void CUtilElementEdge::reportElementEdgeManifoldness(IElementEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
 
-INode* CElementEdge::createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerNode*/) { QOR_NOT_YET_BUILT(); }
+INode* CElementEdge::createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerEdge*/) { QOR_NOT_YET_BUILT(); }
 
 void CElementEdge::updateMidNodeUV(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }

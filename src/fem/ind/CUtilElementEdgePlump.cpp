@@ -62,7 +62,7 @@ void splitPair(INode* const* keys, IElement* const* pair, IMeshFace* faceAB, IMe
 
 void orientOrFail(IElementEdge* edge, INode** keys, IElement** pair, std::vector<IMeshFace*>& hints)
 {
-    if (CUtilElementEdge::orientAdjacentTrisKeyNodes(edge, keys, pair, hints) != 0)
+    if (CUtilElementEdge::orientAdjacentTrisKeyNodes(edge, keys, pair, &hints) != 0)
         throw std::logic_error("CUtilElementEdge::orientAdjacentTrisKeyNodes returned an error");
 }
 

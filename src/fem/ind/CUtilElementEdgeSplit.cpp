@@ -389,7 +389,7 @@ INode* CUtilElementEdge::splitEdgeAtMidPointOnGeom(IElementEdge* edge, std::vect
                 hints.push_back(face);
         INode* keys[4] = {nullptr, nullptr, nullptr, nullptr};
         IElement* pair[2] = {nullptr, nullptr};
-        if (orientAdjacentTrisKeyNodes(edge, keys, pair, hints) != 0)
+        if (orientAdjacentTrisKeyNodes(edge, keys, pair, &hints) != 0)
             throw std::logic_error("CUtilElementEdge::orientAdjacentTrisKeyNodes returned an error");
 
         midNode = edge->queryMidNode();
