@@ -58,6 +58,10 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+
+    // Element-edge plumping: a face whose map answers true keeps its
+    // triangles at a non-manifold element edge.  Not in this build yet.
+    virtual bool queryModeFlag() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

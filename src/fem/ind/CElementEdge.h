@@ -5,8 +5,8 @@
 
 #include "IElementEdge.h"
 
-class IMeshGeometry;
 class IMeshFace;
+class IMeshGeometry;
 
 class CElementEdge : public IElementEdge {
 public:

@@ -2,6 +2,10 @@
 #ifndef QOR_CUTILELEMENTEDGE_H
 #define QOR_CUTILELEMENTEDGE_H
 
+#include <map>
+#include <vector>
+
+class IElement;
 class IElementEdge;
 class IMeshFace;
 class INode;
@@ -25,7 +29,26 @@ namespace CUtilElementEdge {
 // split in two at it); separateOwners and creation steer the new elements'
 // owners.  0 done, 1 refused, else an error code.
 int splitElementsAtMidNode(IElementEdge* edge, INode* midNode, bool separateOwners, bool creation);
+// Splits every triangle around the element edge at its mid-node (made on the
+// edge's shared geometry when it has none; curved places a new one on the
+// geometry, else at the straight mid-point).  The mid-node, or null when
+// nothing was split.
+INode* splitEdgeAtMidPoint(IElementEdge* edge, bool separateOwners, bool creation, bool curved);
+// Splits the two triangles at an element edge with at most two elements into
+// four; the ids of the deleted triangles are appended to removedIds.  The
+// mid-node, or null when nothing was split.
+INode* splitEdgeAtMidPointOnGeom(IElementEdge* edge, std::vector<int>& removedIds, bool curved);
+// Separates the faces at an element edge of three or four triangles: each
+// face's pair of triangles is split at a mid-node of its own.  The mid-nodes
+// made (one null entry for an edge of at most two elements); the ids of the
+// deleted triangles are appended to removedIds.
+std::vector<INode*> plumpNonManifoldEdgeAtMidPoint(IElementEdge* edge, std::vector<int>& removedIds, bool curved);
 }  // namespace CUtilElementEdge
+
+// Triangles of the map (walked in key order) that repeat the three nodes of
+// an earlier one: pairs (later, earlier).  Empty when an element is not a
+// triangle.
+std::vector<IElement*> findDuplicateTriangles(const std::map<int, IElement*>& triangles);
 
 // Element-edge classification, lengths, orientation and neighbourhood queries.
 #include <utility>
