@@ -13,4 +13,10 @@ bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv);
 // both values the largest double, when it has none.
 bool get2dLocation(INode* node, IMeshFace* face, double* uv);
 
+// Seam-aware position and the failure line.
+// The node's (u, v) on the face, on the neighbour's side of a seam when the
+// node has a clone; false after writing the failure line.
+bool get2dLocationNearNode(INode* node, INode* neighbour, IMeshFace* face, double* uv);
+void reportGet2dLocationFailure(INode* node, IMeshFace* face, const double* uv);
+
 #endif
