@@ -172,3 +172,18 @@ TEST_F(SwapElementEdge3DTest, PassesOnTheOrientationStatus)
     EXPECT_EQ(CUtilElementEdge::swapElementEdge3D(edgeOf(A, B), nullptr, created, removed, false), 1);
     EXPECT_EQ(elementCount(), 2);
 }
+
+TEST_F(SwapElementEdge3DTest, PlanarTestRefusesQuadrilateralsAndFreeEdges)
+{
+    A = node(0, 0, 0);
+    B = node(1, 0, 0);
+    C = node(0.5, 1, 0);
+    D = node(1, -1, 0);
+    INode* E = node(0, -1, 0);
+    tria(A, B, C);
+    INode* quadCorners[4] = {B, A, E, D};
+    ASSERT_NE(fem->createQuad(quadCorners), nullptr);
+    // No (u,v) is asked for: the answer is false before that.
+    EXPECT_FALSE(CUtilElementEdge::isSwapAcceptableIn2D(edgeOf(A, B), nullptr));
+    EXPECT_FALSE(CUtilElementEdge::isSwapAcceptableIn2D(edgeOf(A, C), nullptr));
+}
