@@ -7,6 +7,7 @@
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CUtilElementEdge.h"
+#include "SwapFixture.h"
 #include "TriangleMeshTestBase.h"
 #include "qorReportChannels.h"
 
@@ -99,4 +100,33 @@ TEST_F(MeshFaceCollapseTest, PlanarSwapNeedsAnOppositeNodeInsideTheFace)
     // Opposite nodes v1 and v2 (vertices), then P (edge) and v3 (vertex).
     EXPECT_FALSE(CUtilElementEdge::isSwapAcceptableIn2D(edgeBetween(P, Q), square));
     EXPECT_FALSE(CUtilElementEdge::isSwapAcceptableIn2D(edgeBetween(V0, V2), square));
+}
+
+TEST_F(MeshFaceCollapseTest, SwapOnAFaceMakesTheNewTrianglesOnIt)
+{
+    // Two thin triangles inside the square along a long diagonal A-B.
+    Mesh m = squareWithEdgeNodes();
+    m.trias.clear();
+    const int id = m.model.faces().front().id;
+    const int A = m.addNode({0.2, 0.5, 0}, Mesh::On::Face, id, {id});
+    const int B = m.addNode({0.8, 0.5, 0}, Mesh::On::Face, id, {id});
+    const int C = m.addNode({0.5, 0.6, 0}, Mesh::On::Face, id, {id});
+    const int D = m.addNode({0.5, 0.4, 0}, Mesh::On::Face, id, {id});
+    m.addTria(id, A, B, C);
+    m.addTria(id, B, A, D);
+    ASSERT_TRUE(build(m));
+    IMeshFace* square = face(id);
+    REQUIRE_CLASSIFICATION(edgeBetween(A, B));
+    IElement* created[2] = {};
+    std::vector<IElement*> removed;
+    ASSERT_EQ(CUtilElementEdge::swapElementEdge3D(edgeBetween(A, B), square, created, removed, false), 0);
+    ASSERT_NE(created[0], nullptr);
+    ASSERT_NE(created[1], nullptr);
+    EXPECT_EQ(created[0]->queryOwner(), dynamic_cast<IMeshGeometry*>(square));
+    EXPECT_EQ(created[1]->queryOwner(), dynamic_cast<IMeshGeometry*>(square));
+    std::vector<IElement*> onFace;
+    square->getElementVector(onFace);
+    EXPECT_EQ(onFace, (std::vector<IElement*>{created[0], created[1]}));
+    EXPECT_EQ(edgeBetween(A, B), nullptr);
+    EXPECT_NE(edgeBetween(C, D), nullptr);
 }

@@ -20,6 +20,23 @@
 #include "ReportCaptureTestBase.h"
 #include "qor_error.h"
 
+// The element-edge classification and orientation come from another part of
+// the utilities; a test that needs them is skipped while they are not in the
+// build.
+inline bool classificationBuilt(IElementEdge* edge)
+{
+    try {
+        CUtilElementEdge::queryDihedralAngleCosine(edge);
+        return true;
+    } catch (const TYX::CaeQor::Error& error) {
+        return error.queryCode() != 3;
+    }
+}
+
+#define REQUIRE_CLASSIFICATION(edge) \
+    if (!classificationBuilt(edge))  \
+    GTEST_SKIP() << "needs classify"
+
 class FreeTriangleMeshTest : public ReportCaptureTestBase {
 protected:
     void SetUp() override
@@ -65,25 +82,8 @@ protected:
             tria(nodes[0], nodes[static_cast<size_t>(k)], nodes[static_cast<size_t>(k % 6 + 1)]);
     }
 
-    // The element-edge classification and orientation come from another
-    // part of the utilities; a test that needs them is skipped while they
-    // are not in the build.
-    static bool classificationBuilt(IElementEdge* edge)
-    {
-        try {
-            CUtilElementEdge::queryDihedralAngleCosine(edge);
-            return true;
-        } catch (const TYX::CaeQor::Error& error) {
-            return error.queryCode() != 3;
-        }
-    }
-
     CFemFactory* fem = nullptr;
     std::vector<INode*> nodes;
 };
-
-#define REQUIRE_CLASSIFICATION(edge)                  \
-    if (!FreeTriangleMeshTest::classificationBuilt(edge)) \
-    GTEST_SKIP() << "needs classify"
 
 #endif
