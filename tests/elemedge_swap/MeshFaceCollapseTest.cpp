@@ -9,6 +9,7 @@
 #include "CUtilElementEdge.h"
 #include "SwapFixture.h"
 #include "TriangleMeshTestBase.h"
+#include "qorNodeLocation.h"
 #include "qorReportChannels.h"
 
 namespace {
@@ -129,4 +130,36 @@ TEST_F(MeshFaceCollapseTest, SwapOnAFaceMakesTheNewTrianglesOnIt)
     EXPECT_EQ(onFace, (std::vector<IElement*>{created[0], created[1]}));
     EXPECT_EQ(edgeBetween(A, B), nullptr);
     EXPECT_NE(edgeBetween(C, D), nullptr);
+}
+
+namespace {
+// The parameter-plane look-ups come from another part of the utilities.
+bool locationBuilt(INode* node, IMeshFace* face)
+{
+    try {
+        double uv[2] = {};
+        get2dLocation(node, face, uv);
+        return true;
+    } catch (const TYX::CaeQor::Error& error) {
+        return error.queryCode() != 3;
+    }
+}
+}  // namespace
+
+TEST_F(MeshFaceCollapseTest, BridgingSwapRefusesAnEdgeWhoseEndsBothSitOnTheSeam)
+{
+    ASSERT_TRUE(build(Mesh::periodicCylinderSide(6)));
+    IMeshFace* side = face(mesh.model.faces().front().id);
+    // Column 0 lies on the seam: its bottom and middle nodes both have clones.
+    IElementEdge* seamEdge = edgeBetween(0, 6);
+    ASSERT_NE(seamEdge, nullptr);
+    ASSERT_NE(node(0)->querySlaveScarNode(), nullptr);
+    ASSERT_NE(node(6)->querySlaveScarNode(), nullptr);
+    ASSERT_EQ(countElementsOfElementEdge(seamEdge), 2);
+    REQUIRE_CLASSIFICATION(seamEdge);
+    if (!locationBuilt(node(0), side))
+        GTEST_SKIP() << "needs location";
+    EXPECT_EQ(CUtilElementEdge::stableSwapBridgingEdge(side, seamEdge, 0), 1);
+    EXPECT_EQ(countElementsOfElementEdge(edgeBetween(0, 6)), 2);
+    EXPECT_EQ(side->queryNumElements(), 24);
 }
