@@ -3,11 +3,17 @@
 #define QOR_CUTILELEMENTEDGE_H
 
 #include <map>
+#include <utility>
 #include <vector>
+
+#include "qorEdgeMultimap.h"
 
 class IElement;
 class IElementEdge;
+class IElementFace;
+class IMeshEdge;
 class IMeshFace;
+class IMeshLoop;
 class INode;
 
 // Whether smoothing and the node movers may move the node; kind selects the
@@ -18,8 +24,7 @@ bool isNodeMovable(INode* node, int kind);
 
 namespace CUtilElementEdge {
 // The mesh face inside which the element edge lies (the one face of its
-// shell elements, unless the edge lies along a seam of it), or null (fails
-// with code 3 until the element-edge classification is built).
+// shell elements, unless the edge lies along a seam of it), or null.
 IMeshFace* IsOnGeomFace(IElementEdge* edge);
 }  // namespace CUtilElementEdge
 
@@ -51,15 +56,6 @@ std::vector<INode*> plumpNonManifoldEdgeAtMidPoint(IElementEdge* edge, std::vect
 std::vector<IElement*> findDuplicateTriangles(const std::map<int, IElement*>& triangles);
 
 // Element-edge classification, lengths, orientation and neighbourhood queries.
-#include <utility>
-#include <vector>
-
-#include "qorEdgeMultimap.h"
-
-class IElement;
-class IElementFace;
-class IMeshEdge;
-class IMeshLoop;
 
 namespace CUtilElementEdge {
 // True when the element edge lies along a mesh edge, written to meshEdge
@@ -128,6 +124,7 @@ std::pair<double, int> queryElementEdgeDistanceSquared(IElementEdge* edge, const
 // True when exactly one side of the triangle or quadrilateral is in the map,
 // written to side (else side is (null, null)).
 bool findSingleMappedElementSide(IElement* element, const EdgeMultimap& map, std::pair<INode*, INode*>& side);
+
 // Node movability and fixed-node tests.
 // True when the node is a hard point or a mesher claimed it.
 bool isNodeLocked(INode* node);
@@ -154,5 +151,34 @@ bool isNodeObserved(INode* node);
 bool isNodeOnRestrictedFaceKind(INode* node, bool testEdges, bool testFaces, int count, const int* kinds);
 // Whether a face the node lies on (or next to) holds it by its kind rule.
 bool isNodeHeldByFaceRule(INode* node, bool testEdges, bool testFaces, int count, const int* kinds);
+
+
+// Element-edge swapping and collapse.  An edge's key-node record is (A, B,
+// N_AB, N_BA) and its triangle pair (A, B, N_AB), (B, A, N_BA); a swap
+// replaces them by (N_BA, N_AB, A) and (N_AB, N_BA, B).
+namespace CUtilElementEdge {
+// The cheap parameter-plane test before a swap on the face.
+bool isSwapAcceptableIn2D(IElementEdge* edge, IMeshFace* face);
+// The 3-D acceptance test of a swap (fold angle, minimum-angle loss,
+// existing diagonal); face may be null.
+bool is3DSwapOk(IElementEdge* edge, IMeshFace* face, INode* const* keyNodes, IElement* const* pair, bool strict);
+// Swaps the edge in 3-D when accepted: 0 swapped (newPair receives the new
+// triangles, removed the deleted ones), else the refusal or error code.
+int swapElementEdge3D(IElementEdge* edge, IMeshFace* face, IElement** newPair, std::vector<IElement*>& removed,
+                      bool strict);
+// Swaps the edge in the face's parameter plane, with seam handling: 0
+// swapped, else non-zero.
+int stableSwapBridgingEdge(IMeshFace* face, IElementEdge* edge, int strict);
+// Merges the other end node into keep and cleans up around it: 0 collapsed,
+// 1 refused, else an error code; edges receives the element edges of the
+// replaced node that keep did not have.
+int collapseElementEdge(IElementEdge* edge, INode* keep, std::vector<IElementEdge*>& edges);
+// Rebuilds every triangle of replace on keep under the fold tests: 0
+// collapsed, 1 refused, else an error code.
+int bruteForceCollapseElementEdge(IElementEdge* edge, INode* replace, INode* keep);
+// True when putting keep in place of replace turns one of replace's other
+// triangles by 60 degrees or more.
+bool wouldReplacementFold(INode* keep, INode* replace);
+}  // namespace CUtilElementEdge
 
 #endif
