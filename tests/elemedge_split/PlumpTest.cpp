@@ -84,13 +84,13 @@ TEST_F(PairSplitTest, FreeEdgeAndEdgesOfMoreThanTwoTrianglesAreNotSplit)
     EXPECT_TRUE(removed.empty());
 }
 
-// Across two faces the mid-node must lie on a mesh edge; one on a face is
-// refused and nothing is split.
-TEST_F(PairSplitTest, CrossFacePairWithAMidNodeOnAFaceIsRefused)
+// A pair on two different faces is not an interior pair: the orientation
+// refuses it before any mid-node is looked at, and nothing is split.
+TEST_F(PairSplitTest, CrossFacePairIsRefusedByTheOrientation)
 {
     useFaces(2);
-    if (orientationMissing() || midNodePlacementMissing(face(0)))
-        GTEST_SKIP() << "needs classify and location";
+    if (orientationMissing())
+        GTEST_SKIP() << "needs classify";
     INode* a = node(0, 0, 0);
     INode* b = node(1, 0, 0);
     tria(face(0), a, b, node(0.5, 0.8, 0));
@@ -105,9 +105,11 @@ TEST_F(PairSplitTest, CrossFacePairWithAMidNodeOnAFaceIsRefused)
     EXPECT_TRUE(removed.empty());
     EXPECT_EQ(elementsOf(face(0)).size(), 1u);
     EXPECT_EQ(elementsOf(face(1)).size(), 1u);
-    const std::string line = "Inconsitent MidPoint on element edge ID : " + std::to_string(edge->queryId()) +
-                             " - should be associated to an edge";
-    EXPECT_NE(channel1().find(line), std::string::npos) << channel1();
+    EXPECT_EQ(edge->queryMidNode(), m);
+    for (const char* line : {" CUtilElementEdge::orientAdjacentTrisKeyNodes : Logic error -  Not an interior edge to a face\n",
+                             " CUtilElementEdge::splitEdgeAtMidPointOnGeom : Logic error - "
+                             "CUtilElementEdge::orientAdjacentTrisKeyNodes returned an error\n"})
+        EXPECT_NE(channel1().find(line), std::string::npos) << line << channel1();
 }
 
 // ---- plumping
@@ -200,11 +202,20 @@ TEST_F(PlumpTest, ThreeFacesTwoHoldingTheMeshEdgeGetTwoMidNodes)
         m_zFaces.push_back(factory().getMeshSurface(id, 0, 0));
     if (orientationMissing() || midNodePlacementMissing(face(2)))
         GTEST_SKIP() << "needs classify and location";
+    // New triangles on a face need the (u, v) of the mid-node on the mesh
+    // edge, which the face's boundary-node projection gives.
+    if (notBuilt([&] { face(0)->projectBoundaryNodes(true); }))
+        GTEST_SKIP() << "needs the boundary-node projection";
     IMeshEdge* edgeS = factory().getMeshEdge(s);
     ASSERT_NE(edgeS, nullptr);
     const double pa[3] = {0.25, 0, 0}, pb[3] = {0.75, 0, 0};
     INode* a = edgeS->createNodeOnEdge(pa);
     INode* b = edgeS->createNodeOnEdge(pb);
+    // Boundary nodes carry their (u, v) on the faces of their edge.
+    for (size_t k = 0; k < 2; ++k) {
+        a->setParametricLocation(dynamic_cast<IMeshGeometry*>(face(k)), 0.25, 0.0);
+        b->setParametricLocation(dynamic_cast<IMeshGeometry*>(face(k)), 0.75, 0.0);
+    }
     tria(face(0), a, b, node(0.5, 0.5, 0));
     tria(face(1), b, a, node(0.5, -0.5, 0));
     tria(face(2), a, b, node(0.5, 0, 1));

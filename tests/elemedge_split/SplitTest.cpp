@@ -84,12 +84,14 @@ TEST_F(ElementSplitTest, EdgeOfThreeFacesSplitsEachTriangleAndWarnsOfTheNonManif
         GTEST_SKIP() << "needs classify";
     INode* m = node(0.5, 0, 0);
     edge->setMidNode(m);
+    // The split deletes the edge.
+    const int edgeId = edge->queryId();
 
     EXPECT_EQ(CUtilElementEdge::splitEdgeAtMidPoint(edge, false, true, false), m);
     for (size_t k = 0; k < 3; ++k)
         EXPECT_EQ(elementsOf(face(k)).size(), 2u) << k;
     EXPECT_EQ(m->queryNumElements(), 6);
-    const std::string warning = " \t .... WARNING : Non-Manifold Element Edge ID " + std::to_string(edge->queryId()) +
+    const std::string warning = " \t .... WARNING : Non-Manifold Element Edge ID " + std::to_string(edgeId) +
                                 " detected in CUtilElementEdge::splitEdgeAtMidPoint \n";
     EXPECT_NE(channel1().find(warning), std::string::npos) << channel1();
 }
