@@ -27,6 +27,9 @@ public:
     virtual int queryNumSides() const = 0;
     virtual int getCornerNodes(INode** out) const = 0;
     virtual int queryNumNodes() const = 0;
+    // Answers queryNumNodes, but a face with any mid-node writes the full
+    // corner, mid-node layout (2 x sides entries, null where an edge has no
+    // mid-node): out needs room for 8 entries.
     virtual int getNodes(INode** out) const = 0;
     virtual int getElementNodesOnFace(IElement* element, INode** out) = 0;
     virtual int getNodeCoordinates(double* out) const = 0;
