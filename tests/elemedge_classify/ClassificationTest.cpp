@@ -235,23 +235,9 @@ TEST_F(Classification, LengthsAndTheirOrderings)
     EXPECT_EQ(valued.back().first, spokes.front());
 }
 
-// Needs the node-location functions; skipped while they are not built.
-bool nodeLocationBuilt(INode* node, IMeshFace* face)
-{
-    double uv[2] = {0.0, 0.0};
-    try {
-        computeNode2dLocation(node, face, uv);
-    } catch (const TYX::CaeQor::Error& e) {
-        return e.queryCode() != 3;
-    }
-    return true;
-}
-
 TEST_F(Classification, ParameterLengthIsMeasuredInTheFacePlaneExceptAcrossSeams)
 {
     ASSERT_TRUE(build(Mesh::fanOfSix(false)));
-    if (!nodeLocationBuilt(node(0), face(301)))
-        GTEST_SKIP() << "needs location";
     // The hexagon's frame has its u axis along its first side: lengths keep.
     EXPECT_NEAR(getElementEdgeLengthUV(edgeBetween(0, 1), face(301)), 1.0, 1e-9);
     EXPECT_NEAR(getElementEdgeLengthUV(edgeBetween(1, 2), face(301)), 1.0, 1e-9);

@@ -11,36 +11,11 @@
 namespace elemsplit {
 namespace {
 
-class PairSplitTest : public SplitTest {
-protected:
-    // The functions the pair splits lean on, from the other parts of the
-    // element-edge utilities.
-    bool orientationMissing()
-    {
-        INode* keys[4] = {};
-        IElement* pair[2] = {};
-        std::vector<IMeshFace*> hints;
-        IElementEdge* scratch = CFemFactory::getInstance()->createElementEdge(node(9, 9, 9), node(9, 9, 8), nullptr);
-        return notBuilt([&] { CUtilElementEdge::orientAdjacentTrisKeyNodes(scratch, keys, pair, &hints); });
-    }
-    bool midNodePlacementMissing(IMeshFace* on)
-    {
-        auto* scratch = dynamic_cast<CElementEdge*>(
-            CFemFactory::getInstance()->createElementEdge(node(7, 7, 7), node(7, 7, 6), nullptr));
-        const bool missing =
-            notBuilt([&] { scratch->createMidNode(dynamic_cast<IMeshGeometry*>(on), 1, true); }) ||
-            notBuilt([&] { scratch->updateMidNodeUV(on); }) ||
-            notBuilt([&] { scratch->createMidNodeOnSharedGeometry(1, false); });
-        scratch->detachMidNode(true);
-        return missing;
-    }
-};
+using PairSplitTest = SplitTest;
 
 TEST_F(PairSplitTest, PairOfOneFaceSplitsIntoFourAndReportsTheDeletedIds)
 {
     useFaces(1);
-    if (orientationMissing() || midNodePlacementMissing(face(0)))
-        GTEST_SKIP() << "needs classify and location";
     INode* a = node(0, 0, 0);
     INode* b = node(1, 0, 0);
     IElement* first = tria(face(0), a, b, node(0.5, 0.8, 0));
@@ -64,8 +39,6 @@ TEST_F(PairSplitTest, PairOfOneFaceSplitsIntoFourAndReportsTheDeletedIds)
 TEST_F(PairSplitTest, FreeEdgeAndEdgesOfMoreThanTwoTrianglesAreNotSplit)
 {
     useFaces(3);
-    if (orientationMissing())
-        GTEST_SKIP() << "needs classify";
     INode* a = node(0, 0, 0);
     INode* b = node(1, 0, 0);
     tria(face(0), a, b, node(0.5, 0.8, 0));
@@ -89,8 +62,6 @@ TEST_F(PairSplitTest, FreeEdgeAndEdgesOfMoreThanTwoTrianglesAreNotSplit)
 TEST_F(PairSplitTest, CrossFacePairIsRefusedByTheOrientation)
 {
     useFaces(2);
-    if (orientationMissing())
-        GTEST_SKIP() << "needs classify";
     INode* a = node(0, 0, 0);
     INode* b = node(1, 0, 0);
     tria(face(0), a, b, node(0.5, 0.8, 0));
@@ -154,8 +125,6 @@ TEST_F(PlumpTest, EdgesOutsideTheSupportedCountsAreLeftAlone)
 TEST_F(PlumpTest, FourTrianglesOnTwoFacesGetAMidNodeOnEachFace)
 {
     useFaces(2);
-    if (orientationMissing() || midNodePlacementMissing(face(0)))
-        GTEST_SKIP() << "needs classify and location";
     INode* a = face(0)->createNode(0, 0, 0);
     INode* b = face(0)->createNode(1, 0, 0);
     tria(face(0), a, b, node(0.5, 0.8, 0));
@@ -200,8 +169,6 @@ TEST_F(PlumpTest, ThreeFacesTwoHoldingTheMeshEdgeGetTwoMidNodes)
     use(g);
     for (int id : {f0, f1, f2})
         m_zFaces.push_back(factory().getMeshSurface(id, 0, 0));
-    if (orientationMissing() || midNodePlacementMissing(face(2)))
-        GTEST_SKIP() << "needs classify and location";
     // New triangles on a face need the (u, v) of the mid-node on the mesh
     // edge, which the face's boundary-node projection gives.
     if (notBuilt([&] { face(0)->projectBoundaryNodes(true); }))

@@ -115,8 +115,8 @@ protected:
         return exists;
     }
 
-    // Skips the test while a function another part of the element-edge
-    // utilities provides is not in the build (it fails with code 3).
+    // True when the call fails with code 3: what it needs is not in the
+    // build yet.
     template <typename F>
     static bool notBuilt(F&& call)
     {

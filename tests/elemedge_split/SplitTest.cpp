@@ -80,8 +80,6 @@ TEST_F(ElementSplitTest, EdgeOfThreeFacesSplitsEachTriangleAndWarnsOfTheNonManif
     tria(face(2), a, b, node(0.5, 0, 1));
     IElementEdge* edge = edgeBetween(a, b);
     ASSERT_NE(edge, nullptr);
-    if (notBuilt([&] { CUtilElementEdge::reportElementEdgeManifoldness(edge); }))
-        GTEST_SKIP() << "needs classify";
     INode* m = node(0.5, 0, 0);
     edge->setMidNode(m);
     // The split deletes the edge.

@@ -16,7 +16,6 @@ TEST_F(CollapseTest, InteriorEdgeRemovesTheReplacedNodeAndThreeElementEdges)
     INode* centre = nodes[0];
     INode* keep = nodes[1];
     IElementEdge* edge = edgeOf(centre, keep);
-    REQUIRE_CLASSIFICATION(edge);
     const int centreId = centre->queryId();
     ASSERT_EQ(elementEdgeCount(), 12);
     std::vector<IElementEdge*> onlyAtCentre;
@@ -39,7 +38,6 @@ TEST_F(CollapseTest, FoldedPairIsRefusedWithTheRejectingLine)
     tria(A, B, C);
     tria(B, A, D);
     IElementEdge* edge = edgeOf(A, B);
-    REQUIRE_CLASSIFICATION(edge);
     EXPECT_NEAR(CUtilElementEdge::queryDihedralAngleCosine(edge), -0.9, 1e-9);
     std::vector<IElementEdge*> out;
     EXPECT_EQ(CUtilElementEdge::collapseElementEdge(edge, A, out), 1);
@@ -65,7 +63,6 @@ TEST_F(CollapseTest, ThreeCommonNeighboursFailTheLinkCondition)
     tria(C, B, E);
     EXPECT_FALSE(qor3dMeshPostProcess::passesLinkCondition(edgeOf(A, B)));
     EXPECT_TRUE(qor3dMeshPostProcess::passesLinkCondition(edgeOf(A, D)));
-    REQUIRE_CLASSIFICATION(edgeOf(A, B));
     EXPECT_EQ(CUtilElementEdge::bruteForceCollapseElementEdge(edgeOf(A, B), B, A), 1);
     EXPECT_EQ(elementCount(), 4);
     EXPECT_TRUE(isFiled(B));
@@ -131,7 +128,6 @@ TEST_F(ReplacementFoldTest, FoldingReplacementIsRefusedByTheCollapse)
     tria(R, K, ring[0]);
     IElementEdge* edge = edgeOf(R, K);
     ASSERT_NE(edge, nullptr);
-    REQUIRE_CLASSIFICATION(edge);
     EXPECT_TRUE(CUtilElementEdge::wouldReplacementFold(K, R));
     EXPECT_EQ(CUtilElementEdge::bruteForceCollapseElementEdge(edge, R, K), 1);
     EXPECT_TRUE(isFiled(R));
@@ -171,7 +167,6 @@ TEST_F(PostProcessHelpersTest, OnlyInteriorTrivalentNodesAreRemoved)
     // The corners have three element edges but only two elements.
     EXPECT_EQ(qor3dMeshPostProcessLEM::removeTrivalentNodes({A, B, C}, nullptr, 3), 0);
     EXPECT_EQ(elementCount(), 3);
-    REQUIRE_CLASSIFICATION(edgeOf(A, D));
     const int id = D->queryId();
     EXPECT_EQ(qor3dMeshPostProcessLEM::removeTrivalentNodes({D, D}, nullptr, 3), 1);
     EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(id), nullptr);

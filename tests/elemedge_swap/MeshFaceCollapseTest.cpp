@@ -117,7 +117,6 @@ TEST_F(MeshFaceCollapseTest, SwapOnAFaceMakesTheNewTrianglesOnIt)
     m.addTria(id, B, A, D);
     ASSERT_TRUE(build(m));
     IMeshFace* square = face(id);
-    REQUIRE_CLASSIFICATION(edgeBetween(A, B));
     IElement* created[2] = {};
     std::vector<IElement*> removed;
     ASSERT_EQ(CUtilElementEdge::swapElementEdge3D(edgeBetween(A, B), square, created, removed, false), 0);
@@ -132,20 +131,6 @@ TEST_F(MeshFaceCollapseTest, SwapOnAFaceMakesTheNewTrianglesOnIt)
     EXPECT_NE(edgeBetween(C, D), nullptr);
 }
 
-namespace {
-// The parameter-plane look-ups come from another part of the utilities.
-bool locationBuilt(INode* node, IMeshFace* face)
-{
-    try {
-        double uv[2] = {};
-        get2dLocation(node, face, uv);
-        return true;
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode() != 3;
-    }
-}
-}  // namespace
-
 TEST_F(MeshFaceCollapseTest, BridgingSwapRefusesAnEdgeWhoseEndsBothSitOnTheSeam)
 {
     ASSERT_TRUE(build(Mesh::periodicCylinderSide(6)));
@@ -156,9 +141,6 @@ TEST_F(MeshFaceCollapseTest, BridgingSwapRefusesAnEdgeWhoseEndsBothSitOnTheSeam)
     ASSERT_NE(node(0)->querySlaveScarNode(), nullptr);
     ASSERT_NE(node(6)->querySlaveScarNode(), nullptr);
     ASSERT_EQ(countElementsOfElementEdge(seamEdge), 2);
-    REQUIRE_CLASSIFICATION(seamEdge);
-    if (!locationBuilt(node(0), side))
-        GTEST_SKIP() << "needs location";
     EXPECT_EQ(CUtilElementEdge::stableSwapBridgingEdge(side, seamEdge, 0), 1);
     EXPECT_EQ(countElementsOfElementEdge(edgeBetween(0, 6)), 2);
     EXPECT_EQ(side->queryNumElements(), 24);

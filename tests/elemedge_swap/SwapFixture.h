@@ -20,23 +20,6 @@
 #include "ReportCaptureTestBase.h"
 #include "qor_error.h"
 
-// The element-edge classification and orientation come from another part of
-// the utilities; a test that needs them is skipped while they are not in the
-// build.
-inline bool classificationBuilt(IElementEdge* edge)
-{
-    try {
-        CUtilElementEdge::queryDihedralAngleCosine(edge);
-        return true;
-    } catch (const TYX::CaeQor::Error& error) {
-        return error.queryCode() != 3;
-    }
-}
-
-#define REQUIRE_CLASSIFICATION(edge) \
-    if (!classificationBuilt(edge))  \
-    GTEST_SKIP() << "needs classify"
-
 class FreeTriangleMeshTest : public ReportCaptureTestBase {
 protected:
     void SetUp() override

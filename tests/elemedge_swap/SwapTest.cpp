@@ -101,7 +101,6 @@ protected:
 TEST_F(SwapElementEdge3DTest, ReplacesThePairByTheOtherDiagonal)
 {
     quad();
-    REQUIRE_CLASSIFICATION(edgeOf(A, B));
     IElement* created[2] = {};
     std::vector<IElement*> removed;
     const int edges = elementEdgeCount();
@@ -121,7 +120,6 @@ TEST_F(SwapElementEdge3DTest, ReplacesThePairByTheOtherDiagonal)
 TEST_F(SwapElementEdge3DTest, LeavesBothTrianglesWhenTheSecondCannotBeDeleted)
 {
     quad();
-    REQUIRE_CLASSIFICATION(edgeOf(A, B));
     // The second triangle is no longer filed in the mesh database: it cannot
     // be deleted, so the first must not be deleted either.
     CFeWorkSpace::getInstance()->removeElement(second->queryId());
@@ -148,7 +146,6 @@ TEST_F(SwapElementEdge3DTest, RefusesWhatTheAcceptanceTestRefuses)
     D = node(0.5, -1, 0);
     first = tria(A, B, C);
     second = tria(B, A, D);
-    REQUIRE_CLASSIFICATION(edgeOf(A, B));
     IElement* created[2] = {};
     std::vector<IElement*> removed;
     EXPECT_EQ(CUtilElementEdge::swapElementEdge3D(edgeOf(A, B), nullptr, created, removed, false), 1);
@@ -166,7 +163,6 @@ TEST_F(SwapElementEdge3DTest, PassesOnTheOrientationStatus)
     D = node(0.5, -0.2, 0.05);
     first = tria(A, B, C);
     second = tria(A, B, D);
-    REQUIRE_CLASSIFICATION(edgeOf(A, B));
     IElement* created[2] = {};
     std::vector<IElement*> removed;
     EXPECT_EQ(CUtilElementEdge::swapElementEdge3D(edgeOf(A, B), nullptr, created, removed, false), 1);

@@ -246,11 +246,6 @@ TEST_F(MidNodeTest, SharedGeometryOfTwoNodesOnOneFace)
     store(a, &face, 0.2, 0.4);
     store(b, &face, 0.6, 0.8);
     CElementEdge* e = edgeOf(a, b);
-    try {
-        CUtilElementEdge::IsOnGeomFace(e);
-    } catch (const TYX::CaeQor::Error&) {
-        GTEST_SKIP() << "needs classify";
-    }
     INode* mid = e->createMidNodeOnSharedGeometry(0, true);
     ASSERT_NE(mid, nullptr);
     EXPECT_EQ(mid->queryGeometry(), g(&face));
