@@ -1,16 +1,12 @@
 // Collapse and planar swap on a face mesh whose nodes lie on the vertices,
 // edges and inside of the face: the geometry decides what may merge.
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CUtilElementEdge.h"
 #include "SwapFixture.h"
 #include "TriangleMeshTestBase.h"
 #include "qorNodeLocation.h"
-#include "qorReportChannels.h"
 
 namespace {
 
@@ -42,28 +38,13 @@ Mesh squareWithEdgeNodes()
 
 }  // namespace
 
-class MeshFaceCollapseTest : public TriangleMeshTestBase {
+class MeshFaceCollapseTest : public ReportCaptureTest<TriangleMeshTestBase> {
 protected:
-    void SetUp() override
-    {
-        m_zDir = qortest::freshTempDir();
-        setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
-        TriangleMeshTestBase::SetUp();
-    }
     void TearDown() override
     {
-        TriangleMeshTestBase::TearDown();
+        ReportCaptureTest::TearDown();
         CFemFactory::deleteInstance();
-        qorLogReset();
-        unsetenv("QOR_REPORT");
     }
-    std::string channel1()
-    {
-        const char* name = qorLogFileName(1);
-        qorLogClose(1);
-        return name ? qortest::readWholeFile(name) : std::string();
-    }
-    std::filesystem::path m_zDir;
 };
 
 TEST_F(MeshFaceCollapseTest, GeometryRefusesMergingAcrossVerticesAndEdges)

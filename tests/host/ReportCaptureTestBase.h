@@ -1,5 +1,6 @@
-// A mesh-geometry test whose report channels write into a fresh temporary
-// folder, so a test can read back what channel 1 received.
+// A test (a mesh-geometry test unless another base is given) whose report
+// channels write into a fresh temporary folder, so a test can read back what
+// channel 1 received.
 #ifndef QOR_TEST_REPORT_CAPTURE_TEST_BASE_H
 #define QOR_TEST_REPORT_CAPTURE_TEST_BASE_H
 
@@ -11,17 +12,18 @@
 #include "MeshGeometryTestBase.h"
 #include "qorReportChannels.h"
 
-class ReportCaptureTestBase : public MeshGeometryTestBase {
+template <class Base>
+class ReportCaptureTest : public Base {
 protected:
     void SetUp() override
     {
         m_zDir = qortest::freshTempDir();
         setenv("QOR_REPORT", m_zDir.string().c_str(), 1);
-        MeshGeometryTestBase::SetUp();
+        Base::SetUp();
     }
     void TearDown() override
     {
-        MeshGeometryTestBase::TearDown();
+        Base::TearDown();
         qorLogReset();
         unsetenv("QOR_REPORT");
     }
@@ -37,5 +39,7 @@ protected:
 
     std::filesystem::path m_zDir;
 };
+
+using ReportCaptureTestBase = ReportCaptureTest<MeshGeometryTestBase>;
 
 #endif
