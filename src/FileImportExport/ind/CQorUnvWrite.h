@@ -9,6 +9,9 @@
 
 #include "FileNameUtility.h"
 
+class CFeWorkSpace;
+class IMeshFace;
+
 class CQorUnvWrite : public FileNameUtility {
 public:
     // One element record of dataset 2412.
@@ -58,6 +61,13 @@ public:
     // Dataset 2420: one Cartesian coordinate system.
     static void writeCoordinateSystem(FILE* pzFile, const double adOrigin[3], const double adXAxis[3],
                                       const double adYAxis[3], const double adZAxis[3]);
+
+    // Mesh dumps: one node dataset and one element dataset each.
+    // Every node and element of the mesh database.
+    void writeWorkspace(CFeWorkSpace* pzWorkSpace);
+    // One face's nodes and elements; iMode 2 writes the nodes at their
+    // parameter-plane positions, 3 at their model-space positions.
+    void writeMeshFace(IMeshFace* pzFace, int iMode);
 
 protected:
     void writeHeader();
