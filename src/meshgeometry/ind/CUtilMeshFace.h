@@ -100,6 +100,10 @@ public:
     // stay on it (a nearest neighbour closer than the face size, but within
     // 85 percent of it, lets it move).
     static bool mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, const int* codes);
+
+    // Seam nodes of the universal-file face dump: true when the node lies on
+    // the face.
+    static bool isScarNodeOnFace(IMeshFace* face, INode* node);
 };
 
 #endif
