@@ -13,6 +13,8 @@
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CFeWorkSpace.h"
+#include "CElementEdge.h"
+#include "CElementFace.h"
 #include "CNode.h"
 #include "CQorUnvWrite.h"
 #include "CShellElement.h"

@@ -589,3 +589,59 @@ TEST_F(UnvDumpTest, DumpsOverUnbuiltRecordsFailWithCode3)
         }
     }
 }
+
+namespace {
+
+IElementEdge* fileEdge(INode* a, INode* b, INode* pzMid = nullptr)
+{
+    static int s_iId = 0;
+    IElementEdge* pzEdge = new CElementEdge(++s_iId, a, b, pzMid);
+    EXPECT_TRUE(CFeWorkSpace::getInstance()->addElementEdge(pzEdge));
+    return pzEdge;
+}
+
+IElementFace* fileFace(int iId, std::initializer_list<IElementEdge*> zEdges)
+{
+    std::vector<IElementEdge*> zList(zEdges);
+    IElementFace* pzFace = new CElementFace(iId, static_cast<int>(zList.size()), zList.data());
+    EXPECT_TRUE(CFeWorkSpace::getInstance()->addElementFace(pzFace));
+    return pzFace;
+}
+
+}  // namespace
+
+// Element faces: linear triangles as 91, quadrilaterals with mid-nodes as 95
+// in corner / mid-node order, under the face labels; nodes once, by id.
+TEST_F(UnvDumpTest, ElementFacesWriteShellsOverTheirNodes)
+{
+    std::vector<INode*> n = fileNodes(1, 12);
+    IElementFace* pzTria = fileFace(30, {fileEdge(n[0], n[1]), fileEdge(n[1], n[2]), fileEdge(n[2], n[0])});
+    IElementFace* pzQuad = fileFace(31, {fileEdge(n[3], n[4], n[8]), fileEdge(n[4], n[5], n[9]),
+                                         fileEdge(n[5], n[6], n[10]), fileEdge(n[6], n[3], n[11])});
+    IElementFace* apzFaces[3] = {pzQuad, nullptr, pzTria};
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        oWriter.writeElementFaces(apzFaces, apzFaces + 3);
+    }
+    // Node 8 belongs to no face.
+    EXPECT_EQ(body(), kNodesHead + nodesOfFile(1, 7, 0, 11) + nodesOfFile(9, 4, 0, 11) + kDelim + kElementsHead +
+                          elemRec(31, 95, 7, {4, 9, 5, 10, 6, 11, 7, 12}) + elemRec(30, 91, 7, {1, 2, 3}) + kDelim);
+}
+
+// Only faces with a corner on a geometry below a volume are written.
+TEST_F(UnvDumpTest, MarkedElementFacesKeepFacesTouchingTheBoundary)
+{
+    FaceDouble oSurface;
+    std::vector<INode*> n = fileNodes(1, 4);
+    n[0]->setGeometryDirect(&oSurface);
+    IElementEdge* pzShared = fileEdge(n[1], n[2]);
+    fileFace(40, {fileEdge(n[0], n[1]), pzShared, fileEdge(n[2], n[0])});
+    fileFace(41, {pzShared, fileEdge(n[2], n[3]), fileEdge(n[3], n[1])});
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        oWriter.writeMarkedElementFaces(CFeWorkSpace::getInstance());
+    }
+    EXPECT_EQ(body(), kNodesHead + nodesOfFile(1, 3, 0, 11) + kDelim + kElementsHead +
+                          elemRec(40, 91, 7, {1, 2, 3}) + kDelim);
+    CFeWorkSpace::deleteInstance();  // before the surface its node points at
+}
