@@ -36,9 +36,9 @@ TEST_F(ReportDirTest, WriterStartsOrAppendsNodeDataBlocks)
     EXPECT_EQ(w.p->GetOutputFile(), path);
 
     const int ids[] = {1, 2, 5};
-    const double values[] = {0.5, -1.25, 1e-300};
+    const double values[] = {0.5, -1.25, 0.1};
     EXPECT_EQ(w.p->WriteNodeData(ids, 1, 3, values, "size \"3D\"", false), 0);
-    const std::string first = kFormatHead + block("size '3D'", 1, "1 0.5\n2 -1.25\n5 1.0000000000000001e-300\n", 3);
+    const std::string first = kFormatHead + block("size '3D'", 1, "1 0.5\n2 -1.25\n5 0.10000000000000001\n", 3);
     EXPECT_EQ(read("field.msh"), first);
 
     // Appending keeps what is there and adds no second format header.

@@ -106,13 +106,14 @@ std::vector<std::string> resultHead()
 TEST_F(ReportDirTest, SizeFieldWritesEveryNodeAndTabulatesPositiveSizesWithoutMaster)
 {
     // Node 3 has size 0, node 4 a negative size, node 5 is a slave scar
-    // node of node 1: none of them is in the table or the bounds.  The table
+    // node of node 1 (it answers its master's size): none of them is in the
+    // table or the bounds.  The table
     // nodes have y between 2 and 5.
     makeNodes({{1, 0.0, 2.0, 1.0, 0.5, -1},
                {2, 4.0, 5.0, -2.0, 0.25, -1},
                {3, -9.0, 0.0, 9.0, 0.0, -1},
                {4, 9.0, -7.0, 9.0, -1.0, -1},
-               {5, 0.0, 2.0, 1.0, 0.75, 0}});
+               {5, 0.0, 2.0, 1.0, 0.0, 0}});
     {
         CQorUnvWrite writer("mesh.unv", true);
         ASSERT_NE(writer.queryFile(), nullptr);
@@ -121,7 +122,7 @@ TEST_F(ReportDirTest, SizeFieldWritesEveryNodeAndTabulatesPositiveSizesWithoutMa
     std::vector<std::string> expected = resultHead();
     const char* const records[] = {"         1", "  5.00000e-01", "         2", "  2.50000e-01",
                                    "         3", "  0.00000e+00", "         4", " -1.00000e+00",
-                                   "         5", "  7.50000e-01", "    -1"};
+                                   "         5", "  5.00000e-01", "    -1"};
     expected.insert(expected.end(), std::begin(records), std::end(records));
     EXPECT_EQ(lastResultDataset(read("mesh.unv")), expected);
 
