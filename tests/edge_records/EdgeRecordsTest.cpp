@@ -194,15 +194,12 @@ TEST_F(EdgeRecordsTest, DebugUnvFileNamesCarryTheModelNameMarkerAndNumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         host.debug.modelName = c.model;
-        char buffer[256];
-        qorDebugUnvFileName(buffer, sizeof buffer, c.number, c.name, c.planar);
-        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_EQ(qorDebugUnvFileName(c.number, c.name, c.planar), c.expected);
     }
-    // A short buffer gets a cut, terminated name.
+    // A long name comes back whole: there is no caller buffer to cut it to.
     host.debug.modelName = "bracket";
-    char small[8];
-    qorDebugUnvFileName(small, sizeof small, 0, "partitionVirtualFaces", false);
-    EXPECT_STREQ(small, "bracket");
+    const std::string longName(5000, 'n');
+    EXPECT_EQ(qorDebugUnvFileName(0, longName.c_str(), false), "bracket_3D_" + longName + ".unv");
 }
 
 // The numbers of one dataset of a universal file: each record's fields.

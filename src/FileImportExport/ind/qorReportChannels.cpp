@@ -399,17 +399,23 @@ std::string qorDebugFilePath(const char* psName)
     return sPath;
 }
 
-void qorDebugUnvFileName(char* psBuffer, size_t uCapacity, int iNumber, const char* psName, bool bPlanar)
+std::string qorDebugUnvFileName(int iNumber, const char* psName, bool bPlanar)
 {
-    if (psBuffer == nullptr || uCapacity == 0)
-        return;
-    // The host's model name is used only when it is a plain file name.
+    const char* psModel = qorUsableModelName();
+    std::string sName = psModel ? psModel : "qor";
+    sName += bPlanar ? "_2D_" : "_3D_";
+    if (psName)
+        sName += psName;
+    if (iNumber > 0) {
+        sName += '_';
+        sName += std::to_string(iNumber);
+    }
+    sName += ".unv";
+    return sName;
+}
+
+const char* qorUsableModelName()
+{
     IDebugSupport* pzDebug = debugSupport();
-    const char* psModel = pzDebug ? acceptedHostName(pzDebug->queryModelName(0)) : nullptr;
-    const char* psMarker = bPlanar ? "_2D_" : "_3D_";
-    const char* psText = psName ? psName : "";
-    if (iNumber > 0)
-        std::snprintf(psBuffer, uCapacity, "%s%s%s_%d.unv", psModel ? psModel : "qor", psMarker, psText, iNumber);
-    else
-        std::snprintf(psBuffer, uCapacity, "%s%s%s.unv", psModel ? psModel : "qor", psMarker, psText);
+    return pzDebug ? acceptedHostName(pzDebug->queryModelName(0)) : nullptr;
 }

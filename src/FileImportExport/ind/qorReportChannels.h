@@ -58,8 +58,11 @@ std::string qorDebugFilePath(const char* psName);
 
 // The bare name of a debug universal file: model name ("qor" when the host
 // gives none usable as a file name), "_2D_" or "_3D_", the name, "_" and the
-// number when it is positive, ".unv".  Cut to fit the buffer of capacity
-// bytes (terminating zero included).
-void qorDebugUnvFileName(char* psBuffer, size_t uCapacity, int iNumber, const char* psName, bool bPlanar);
+// number when it is positive, ".unv".
+std::string qorDebugUnvFileName(int iNumber, const char* psName, bool bPlanar);
+
+// Debug file names: the host's model name when it is usable inside a file
+// name in the report directory, else null (also without a debug interface).
+const char* qorUsableModelName();
 
 #endif

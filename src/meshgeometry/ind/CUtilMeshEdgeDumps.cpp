@@ -1,6 +1,7 @@
 // Debug dumps of the boundary edges of faces.
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CQorUnvWrite.h"
@@ -27,12 +28,10 @@ void CUtilMeshEdge::writeBoundaryEdgesDiscretization(int count, IMeshFace* const
     if (nEdges > 0)
         edges.resize(static_cast<size_t>(std::max(queryEdgesOfFaces(count, faces, edges.data()), 0)));
 
-    char fileName[4096];
-    if (count == 1)
-        qorDebugUnvFileName(fileName, sizeof fileName, faces[0] ? faces[0]->queryAppId() : 0,
-                            "boundaryEdgesDiscretization_FaceID_", false);
-    else
-        qorDebugUnvFileName(fileName, sizeof fileName, 1, "boundaryEdgesDiscretization_All", false);
+    const std::string fileName =
+        count == 1 ? qorDebugUnvFileName(faces[0] ? faces[0]->queryAppId() : 0, "boundaryEdgesDiscretization_FaceID_",
+                                         false)
+                   : qorDebugUnvFileName(1, "boundaryEdgesDiscretization_All", false);
     CQorUnvWrite writer(fileName, true);
     FILE* file = writer.queryFile();
     if (file == nullptr)

@@ -1,0 +1,46 @@
+// Mesh writers of the CAE utilities layer for debug output.  The writer made
+// here writes the ASCII mesh format version 2.2 of the Gmsh mesh generator
+// ("$MeshFormat" with "2.2 0 8"); for now it writes node data blocks
+// ("$NodeData"): one field of a few components per node.
+#ifndef QOR_CAEUTILS_MESHIO_H
+#define QOR_CAEUTILS_MESHIO_H
+
+#include <string>
+
+namespace TYX::CaeUtils::MeshIO {
+
+class MeshWriter {
+public:
+    MeshWriter() = default;
+    virtual ~MeshWriter() = default;
+    MeshWriter(const MeshWriter&) = delete;
+    MeshWriter& operator=(const MeshWriter&) = delete;
+
+    // The file every later write goes to.  Nothing is opened yet.
+    virtual void SetOutputFile(const char* path) = 0;
+    virtual const std::string& GetOutputFile() const = 0;
+
+    // Writes one node data block: `count` nodes, node ids[i] carrying the
+    // `components` values values[i * components ...].  With bAppend the
+    // block is added after what the file already holds (a mesh written
+    // before it, or earlier blocks), the format header first when the file
+    // is empty or missing; without, the file is started anew.  The label
+    // names the field (a double quote in it becomes a single quote).
+    // 0 when written; 1 on bad arguments (no output file, no ids or values,
+    // a negative count, components not 1, 3 or 9), 2 when the file cannot
+    // be opened or written.
+    virtual int WriteNodeData(const int* ids, int components, int count, const double* values, const char* label,
+                              bool bAppend) = 0;
+};
+
+class MeshWriterFactory {
+public:
+    // A new writer, or null when it cannot be made.  Release it with Delete.
+    static MeshWriter* Create();
+    // Releases a writer made by Create; null is allowed.
+    static void Delete(MeshWriter* writer);
+};
+
+}  // namespace TYX::CaeUtils::MeshIO
+
+#endif
