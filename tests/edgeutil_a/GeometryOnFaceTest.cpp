@@ -5,13 +5,12 @@
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "../meshgeometry/MeshGeometryFixture.h"
+#include "CSuperMeshEdge.h"
 #include "EdgeUtilDoubles.h"
 #include "qorGeometryOnFace.h"
 #include "qorReportChannels.h"
-#include "qorSuperEdgeReport.h"
 
 using edgeutil::FaceDouble;
-using edgeutil::SuperEdgeDouble;
 using qorhost::ReferenceGeometry;
 
 namespace {
@@ -85,13 +84,20 @@ protected:
     TYX::CaeQor::MeshGeomSupportServices m_zServices{};
 };
 
+// A side without members whose id and count-adjusted answer are scripted.
+struct ScriptedSide : CSuperMeshEdge {
+    ScriptedSide(int id, int countAdjusted) : CSuperMeshEdge(0, nullptr), id(id), countAdjusted(countAdjusted) {}
+    int queryId() const override { return id; }
+    int isCountAdjusted() override { return countAdjusted; }
+    int id;
+    int countAdjusted;
+};
+
 TEST_F(CountAdjustedReport, OnlyACountAdjustedSideIsReported)
 {
-    SuperEdgeDouble plain(4), adjusted(7);
-    adjusted.countAdjusted = 2;
-    EXPECT_EQ(reportCountAdjustedSuperMeshEdge(&plain), 0);
-    EXPECT_EQ(reportCountAdjustedSuperMeshEdge(&adjusted), 0);
-    EXPECT_EQ(reportCountAdjustedSuperMeshEdge(nullptr), 0);
+    ScriptedSide plain(4, 0), adjusted(7, 2);
+    EXPECT_EQ(plain.reportCountAdjusted(), 0);
+    EXPECT_EQ(adjusted.reportCountAdjusted(), 0);
     const std::string text = channel1();
     EXPECT_NE(text.find("This SuperMeshEdge was count-adjusted = 7\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("count-adjusted = 4"), std::string::npos);

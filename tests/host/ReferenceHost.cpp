@@ -71,6 +71,27 @@ int HostDebugSupport::draw(const char* operation, int kind, int id, int count, i
     return 0;
 }
 
+int HostDebugSupport::drawArrays(const char* operation, int kind, int id, int count, const int* ids,
+                                 const double* points, int pointSize, int elementCount, const int* elementIds,
+                                 const int* nodesPerElement, const int* connectivity)
+{
+    draw(operation, kind, id, count, elementCount);
+    HostDrawing& d = drawings.back();
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    const size_t ne = elementCount > 0 ? static_cast<size_t>(elementCount) : 0;
+    if (ids)
+        d.ids.assign(ids, ids + n);
+    if (points)
+        d.points.assign(points, points + n * static_cast<size_t>(pointSize));
+    if (elementIds)
+        d.elementIds.assign(elementIds, elementIds + ne);
+    if (nodesPerElement)
+        d.nodesPerElement.assign(nodesPerElement, nodesPerElement + ne);
+    if (connectivity)
+        d.connectivity.assign(connectivity, connectivity + 8 * ne);
+    return 0;
+}
+
 void HostHybridMesherSupport::unitAxes(double* x, double* y, double* z)
 {
     const double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

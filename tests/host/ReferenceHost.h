@@ -373,6 +373,13 @@ struct HostDrawing {
     int entityId;
     int count;
     int elementCount;
+    // The arrays handed over, copied: ids, points (2 or 3 doubles each),
+    // element ids, nodes per element and connectivity (8 per element).
+    std::vector<int> ids{};
+    std::vector<double> points{};
+    std::vector<int> elementIds{};
+    std::vector<int> nodesPerElement{};
+    std::vector<int> connectivity{};
 };
 
 class HostDebugSupport : public IDebugSupport, public CallLog {
@@ -410,23 +417,25 @@ public:
     QOR_HOST_OP(bool, isExtraDebugOn, (), (), return extraDebug;)
     QOR_HOST_OP(bool, queryReportTiming, (), (), return reportTiming;)
     QOR_HOST_OP(int, displayNodes3D, (int kind, int id, int n, const int* ids, const double* xyz),
-                (kind, id, n, ids, xyz), return draw("displayNodes3D", kind, id, n, 0);)
+                (kind, id, n, ids, xyz),
+                return drawArrays("displayNodes3D", kind, id, n, ids, xyz, 3, 0, nullptr, nullptr, nullptr);)
     QOR_HOST_OP(int, displayMesh3D,
                 (int kind, int id, int n, const int* ids, const double* xyz, int ne,
                  const int* eids, const int* npe, const int* conn),
                 (kind, id, n, ids, xyz, ne, eids, npe, conn),
-                return draw("displayMesh3D", kind, id, n, ne);)
+                return drawArrays("displayMesh3D", kind, id, n, ids, xyz, 3, ne, eids, npe, conn);)
     QOR_HOST_OP(int, displayNodes2D, (int kind, int id, int n, const int* ids, const double* uv),
-                (kind, id, n, ids, uv), return draw("displayNodes2D", kind, id, n, 0);)
+                (kind, id, n, ids, uv),
+                return drawArrays("displayNodes2D", kind, id, n, ids, uv, 2, 0, nullptr, nullptr, nullptr);)
     QOR_HOST_OP(int, displayMesh2D,
                 (int kind, int id, int n, const int* ids, const double* uv, int ne,
                  const int* eids, const int* npe, const int* conn),
                 (kind, id, n, ids, uv, ne, eids, npe, conn),
-                return draw("displayMesh2D", kind, id, n, ne);)
+                return drawArrays("displayMesh2D", kind, id, n, ids, uv, 2, ne, eids, npe, conn);)
     QOR_HOST_OP(int, displayPolyline,
                 (int kind, int id, int n, const int* ids, const double* points, int colour),
                 (kind, id, n, ids, points, colour),
-                return draw("displayPolyline", kind, id, n, 0);)
+                return drawArrays("displayPolyline", kind, id, n, ids, points, 2, 0, nullptr, nullptr, nullptr);)
     QOR_HOST_OP(int, refreshDisplay2D, (), (), return 0;)
     QOR_HOST_OP(int, refreshDisplay3D, (), (), return 0;)
     QOR_HOST_OP(int, writeProgressText, (const char* text), (text),
@@ -461,6 +470,10 @@ public:
 
 private:
     int draw(const char* operation, int kind, int id, int count, int elementCount);
+    // A drawing with copies of its arrays (null arrays stay empty).
+    int drawArrays(const char* operation, int kind, int id, int count, const int* ids, const double* points,
+                   int pointSize, int elementCount, const int* elementIds, const int* nodesPerElement,
+                   const int* connectivity);
 };
 
 class HostElementSupport : public IElementSupport, public CallLog {

@@ -1,6 +1,14 @@
 #include "qorDebugDisplay.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "IElement.h"
+#include "IMeshFace.h"
+#include "IMeshNodeLoopFamily.h"
+#include "INode.h"
 #include "qorDebugWrappers.h"
+#include "qorNodeLocation.h"
 #include "qorServices.h"
 #include "qor_error.h"
 
@@ -10,4 +18,114 @@ int qorDebugShowFaceMesh3D(IMeshFace* face)
         return 0;
     // Gathering the face's connectivity is not in this build yet.
     QOR_NOT_YET_BUILT();
+}
+
+namespace {
+
+// Row width of the connectivity handed to the host.
+constexpr int kRowWidth = 8;
+
+bool displayWanted()
+{
+    return qorServices::getDebugSupport() != nullptr && qorDebugLevel() != 0;
+}
+
+// The face's nodes; empty when it has none.
+std::vector<INode*> nodesOf(IMeshFace* face)
+{
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(face->queryNumNodes(), 0)));
+    if (!nodes.empty())
+        nodes.resize(static_cast<size_t>(std::max(face->getNodes(nodes.data()), 0)));
+    return nodes;
+}
+
+// Node ids and model coordinates (three doubles each).
+void gatherModelPoints(const std::vector<INode*>& nodes, std::vector<int>& ids, std::vector<double>& xyz)
+{
+    ids.resize(nodes.size());
+    xyz.resize(3 * nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        ids[i] = nodes[i] ? nodes[i]->queryId() : 0;
+        if (nodes[i])
+            nodes[i]->queryCoordinates(&xyz[3 * i]);
+    }
+}
+
+}  // namespace
+
+int qorDebugShowFaceNodes2D(IMeshFace* face)
+{
+    if (!face || !displayWanted())
+        return 0;
+    const std::vector<INode*> nodes = nodesOf(face);
+    if (nodes.empty())
+        return 0;
+    std::vector<int> ids(nodes.size());
+    std::vector<double> uv(2 * nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i] || !get2dLocation(nodes[i], face, &uv[2 * i]))
+            return 1;
+        ids[i] = nodes[i]->queryId();
+    }
+    return qorDebugDrawNodes2D(1, face->queryAppId(), static_cast<int>(nodes.size()), ids.data(), uv.data());
+}
+
+int qorDebugShowFaceNodes3D(IMeshFace* face)
+{
+    if (!face || !displayWanted())
+        return 0;
+    IMeshFace* base = face->queryBaseFace();
+    if (!base)
+        return 0;
+    const std::vector<INode*> nodes = nodesOf(base);
+    if (nodes.empty())
+        return 0;
+    std::vector<int> ids;
+    std::vector<double> xyz;
+    gatherModelPoints(nodes, ids, xyz);
+    return qorServices::getDebugSupport()->displayNodes3D(1, base->queryAppId(), static_cast<int>(nodes.size()),
+                                                          ids.data(), xyz.data());
+}
+
+int qorDebugShowNodeLoopMesh(IMeshNodeLoopFamily* family)
+{
+    if (!family || !displayWanted())
+        return 0;
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(family->queryNumNodes(), 0)));
+    if (!nodes.empty())
+        nodes.resize(static_cast<size_t>(std::max(family->getNodes(nodes.data()), 0)));
+    std::vector<IElement*> elements(static_cast<size_t>(std::max(family->queryNumElements(), 0)));
+    if (!elements.empty())
+        elements.resize(static_cast<size_t>(std::max(family->getElements(elements.data()), 0)));
+    if (nodes.empty() || elements.empty())
+        return 0;
+
+    std::vector<int> ids;
+    std::vector<double> xyz;
+    gatherModelPoints(nodes, ids, xyz);
+
+    std::vector<int> elementIds(elements.size());
+    std::vector<int> nodesPerElement(elements.size());
+    std::vector<int> connectivity(kRowWidth * elements.size(), 0);
+    std::vector<INode*> elementNodes;  // reused for every element
+    for (size_t e = 0; e < elements.size(); ++e) {
+        IElement* element = elements[e];
+        if (!element)
+            continue;
+        elementIds[e] = element->queryId();
+        const int n = std::max(element->queryNumNodes(), 0);
+        if (elementNodes.size() < static_cast<size_t>(n))
+            elementNodes.resize(static_cast<size_t>(n));
+        const int got = n > 0 ? std::clamp(element->queryNodes(elementNodes.data()), 0, n) : 0;
+        const int shown = std::min(got, kRowWidth);
+        nodesPerElement[e] = shown;
+        for (int k = 0; k < shown; ++k)
+            if (INode* node = elementNodes[static_cast<size_t>(k)])
+                connectivity[kRowWidth * e + static_cast<size_t>(k)] = node->queryId();
+    }
+
+    qorDebugResetDisplay();
+    return qorDebugDrawElements3D(6, family->queryId(), static_cast<int>(nodes.size()), ids.data(), xyz.data(),
+                                  static_cast<int>(elements.size()), elementIds.data(), nodesPerElement.data(),
+                                  connectivity.data());
 }

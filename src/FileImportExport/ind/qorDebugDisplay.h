@@ -10,4 +10,22 @@ class IMeshFace;
 // non-zero debug level; answers the host's answer, 0 when nothing was drawn.
 int qorDebugShowFaceMesh3D(IMeshFace* face);
 
+// Node displays of faces and node-loop family meshes.
+class IMeshNodeLoopFamily;
+
+// Shows the face's nodes in its parameter plane under the face's host id.
+// Answers 1 without drawing as soon as a node has no parameter-plane
+// position; otherwise the host's answer, 0 when nothing was drawn (no debug
+// interface, face, nodes or debug level).
+int qorDebugShowFaceNodes2D(IMeshFace* face);
+// Shows the base face's nodes in model space under the base face's host id,
+// only at a non-zero debug level; the host's answer, 0 when nothing was drawn.
+int qorDebugShowFaceNodes3D(IMeshFace* face);
+// Shows the family's mesh in model space (kind 6, the family's id) after a
+// reset of the display.  Rows of the connectivity hold eight node ids, so an
+// element with more nodes shows only its first eight.  The host's answer, 0
+// when nothing was drawn (no debug interface, family, nodes, elements or
+// debug level).
+int qorDebugShowNodeLoopMesh(IMeshNodeLoopFamily* family);
+
 #endif

@@ -189,6 +189,9 @@ public:
     // Every member is virtual (true without members).
     virtual bool areAllEdgesVirtual();
     virtual int capIntervalsByTargetSize(int* count);
+    // Count-adjustment report line (report channel 1) when isCountAdjusted()
+    // is positive; always 0.
+    int reportCountAdjusted();
 
 private:
     using EdgeList = std::vector<IMeshEdge*, TYX::Memory::SMAlloc<IMeshEdge*>>;

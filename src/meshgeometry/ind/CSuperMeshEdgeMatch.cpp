@@ -19,7 +19,6 @@
 #include "mutCountDistribution.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorRunState.h"
-#include "qorSuperEdgeReport.h"
 #include "qor_error.h"
 
 namespace {
@@ -489,7 +488,7 @@ void CSuperMeshEdge::matchSegmentIntervals(ISuperMeshEdge* other)
             if (!marked) {
                 if (m_iCountAdjusted < 1) {
                     markCountAdjusted(1);
-                    reportCountAdjustedSuperMeshEdge(this);
+                    reportCountAdjusted();
                 }
                 marked = true;
             }
@@ -529,7 +528,7 @@ void CSuperMeshEdge::matchSegmentIntervals(ISuperMeshEdge* other)
         } else if (assignSubEdgeIntervals(k, ownCounts->data()) == 0) {
             if (m_iCountAdjusted < 1) {
                 markCountAdjusted(1);
-                reportCountAdjustedSuperMeshEdge(this);
+                reportCountAdjusted();
             }
             return;
         } else {

@@ -1,0 +1,26 @@
+// Small run reports and input dumps of single meshing steps: the soft-point
+// list, the count-adjusted sides (CSuperMeshEdge::reportCountAdjusted) and
+// the diagonal edge pairs of the shell-to-solid pyramid step.  They only
+// write; a failure to write is skipped silently.
+#ifndef QOR_RUN_REPORTS_H
+#define QOR_RUN_REPORTS_H
+
+#include <utility>
+#include <vector>
+
+class IMeshFace;
+
+// With flag 1, writes two report lines per soft point on the distinct edges
+// of the faces: the soft point's id, its node's id, the edge's workspace id
+// and host label, then the parameter of the node's position on the edge's
+// geometry edge (left out when the edge has no geometry edge).  A soft point
+// whose node is not in the mesh database is skipped.  Any other flag writes
+// nothing.
+void qorPrintSoftPointReport(int faceCount, IMeshFace* const* faces, int flag);
+
+// Writes the pairs as declaration text into
+// "<report directory>INPUT_SOLID_FROM_SHELL_PYRAMID_DATA_RUN.txt"
+// (truncated); nothing without a report directory.
+void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& diagonalEdgePairs);
+
+#endif
