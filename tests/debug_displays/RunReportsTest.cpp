@@ -149,8 +149,9 @@ TEST_F(RunReportsTest, CountAdjustedLineOnlyForASideThatAnswersAdjusted)
         const std::string added = channel1IfAny().substr(before.size());
         const std::string line = "This SuperMeshEdge was count-adjusted = " + std::to_string(side.queryId()) + "\n";
         EXPECT_EQ(added.find(line) != std::string::npos, c.reported) << c.name << ": " << added;
-        if (!c.reported)
+        if (!c.reported) {
             EXPECT_EQ(added.find("count-adjusted"), std::string::npos) << c.name;
+        }
     }
 }
 

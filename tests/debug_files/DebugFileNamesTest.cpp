@@ -2,7 +2,9 @@
 // the face mesh dump's file, with and without a model name, a debug
 // interface or a report directory.
 #include <cstdint>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "DebugFilesTestBase.h"
 #include "IMeshFace.h"
@@ -59,15 +61,22 @@ TEST_F(NoReportDirTest, ReportFilePathIsEmptyWithoutAReportDirectory)
 // The face dump over a built triangle mesh.
 class FaceDumpTest : public DebugFilesTest<TriangleMeshTestBase> {
 protected:
-    // Runs the dump; the mesh records themselves come from the writer's face
-    // dump, which may not be in this build (then only the file is checked).
-    void dump(IMeshFace* face, const char* name, int dimension, int iteration)
+    // Number of element records of descriptor 91 in a universal file.
+    static int countTriangleRecords(const std::string& text)
     {
-        try {
-            qorDumpFaceMeshUnv(face, name, dimension, iteration);
-        } catch (const TYX::CaeQor::Error& e) {
-            ASSERT_EQ(e.queryCode(), 3) << "only a missing face dump may fail";
+        std::istringstream lines(text);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::vector<long> values;
+            long value = 0;
+            while (fields >> value)
+                values.push_back(value);
+            if (values.size() == 6 && values[1] == 91)
+                ++count;
         }
+        return count;
     }
 };
 
@@ -91,10 +100,14 @@ TEST_F(FaceDumpTest, FileNameCarriesModelNameIterationAndFaceLabel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         host.debug.modelName = c.model;
-        dump(meshFace, "Tangled_smoothed2D", 2, c.iteration);
+        qorDumpFaceMeshUnv(meshFace, "Tangled_smoothed2D", 2, c.iteration);
         ASSERT_TRUE(exists(c.expected));
-        // The file starts with the writer's header datasets.
-        EXPECT_EQ(read(c.expected).substr(0, 14), "    -1\n   115\n");
+        // The writer's header datasets, then the face's nodes and its six
+        // triangles.
+        const std::string text = read(c.expected);
+        EXPECT_EQ(text.substr(0, 14), "    -1\n   115\n");
+        EXPECT_NE(text.find("    -1\n  2411\n"), std::string::npos);
+        EXPECT_EQ(countTriangleRecords(text), 6);
     }
 }
 

@@ -185,12 +185,9 @@ TEST_F(ReportDirTest, SizeFieldValuesFollowTheNodeLabelsOfTheMeshDump)
                                            {2, 0.0, 1.0, 0.0, 1.0, -1}});
     IElement* tria = CFemFactory::getInstance()->createTria(nodes.data());
     ASSERT_NE(tria, nullptr);
-    try {
+    {
         CQorUnvWrite writer("whole.unv", true);
         qorWriteSizeFieldTable(&writer, CFeWorkSpace::getInstance());
-    } catch (const TYX::CaeQor::Error& e) {
-        ASSERT_EQ(e.queryCode(), 3);
-        GTEST_SKIP() << "the database mesh dump is not in this build";
     }
     const std::string text = read("whole.unv");
     const size_t nodesAt = text.find("    -1\n  2411\n");
