@@ -14,6 +14,10 @@ public:
     // third array (per-triangle data) is not kept.
     Tesselation(const std::vector<double>& coordinates, const std::vector<int>& triangles,
                 const std::vector<int>* extra = nullptr);
+    // The same from counts and plain arrays: numNodes points of three
+    // doubles and numTriangles triples of 0-based node indices.  A null array
+    // or a count of 0 or below gives no nodes (or no triangles).
+    Tesselation(int numNodes, const double* coordinates, int numTriangles, const int* triangles);
 
     int GetNumNodes() const { return static_cast<int>(m_adCoordinates.size() / 3); }
     int GetNumTriangles() const { return static_cast<int>(m_aiTriangles.size() / 3); }

@@ -1,0 +1,95 @@
+#include "CaeUtils_SpatialHash.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TYX::CaeUtils {
+
+FemutSpatialHashTable::FemutSpatialHashTable(const double minCorner[3], const double maxCorner[3], int cellsX,
+                                             int cellsY, int cellsZ)
+{
+    const int counts[3] = {cellsX, cellsY, cellsZ};
+    for (int a = 0; a < 3; ++a) {
+        m_adMin[a] = std::min(minCorner[a], maxCorner[a]);
+        m_adMax[a] = std::max(minCorner[a], maxCorner[a]);
+        m_aiCells[a] = std::max(1, counts[a]);
+        const double extent = m_adMax[a] - m_adMin[a];
+        m_adCellSize[a] = extent > 0.0 ? extent / m_aiCells[a] : 1.0;
+    }
+}
+
+int FemutSpatialHashTable::CellOf(int axis, double value) const
+{
+    const double f = (value - m_adMin[axis]) / m_adCellSize[axis];
+    if (!(f > 0.0))
+        return 0;
+    if (f >= m_aiCells[axis])
+        return m_aiCells[axis] - 1;
+    return static_cast<int>(f);
+}
+
+size_t FemutSpatialHashTable::cellIndex(int i, int j, int k) const
+{
+    return (static_cast<size_t>(k) * static_cast<size_t>(m_aiCells[1]) + static_cast<size_t>(j)) *
+               static_cast<size_t>(m_aiCells[0]) +
+           static_cast<size_t>(i);
+}
+
+int FemutSpatialHashTable::HashAndAddTriangle(const double p0[3], const double p1[3], const double p2[3], int index,
+                                              int method)
+{
+    if (method != 1 || index < 0)
+        return 1;
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(p0[a]) || !std::isfinite(p1[a]) || !std::isfinite(p2[a]))
+            return 1;
+        const double mn = std::min({p0[a], p1[a], p2[a]});
+        const double mx = std::max({p0[a], p1[a], p2[a]});
+        if (mx < m_adMin[a] || mn > m_adMax[a])
+            return 1;
+        lo[a] = CellOf(a, mn);
+        hi[a] = CellOf(a, mx);
+    }
+    if (m_aCells.empty())
+        m_aCells.resize(static_cast<size_t>(m_aiCells[0]) * static_cast<size_t>(m_aiCells[1]) *
+                        static_cast<size_t>(m_aiCells[2]));
+    for (int k = lo[2]; k <= hi[2]; ++k)
+        for (int j = lo[1]; j <= hi[1]; ++j)
+            for (int i = lo[0]; i <= hi[0]; ++i)
+                m_aCells[cellIndex(i, j, k)].push_back(index);
+    ++m_iNumAdded;
+    return 0;
+}
+
+const std::vector<int>* FemutSpatialHashTable::GetCellTriangles(int i, int j, int k) const
+{
+    if (m_aCells.empty() || i < 0 || j < 0 || k < 0 || i >= m_aiCells[0] || j >= m_aiCells[1] || k >= m_aiCells[2])
+        return nullptr;
+    const std::vector<int>& cell = m_aCells[cellIndex(i, j, k)];
+    return cell.empty() ? nullptr : &cell;
+}
+
+void FemutSpatialHashTable::FindTriangles(const double boxMin[3], const double boxMax[3], std::vector<int>& out) const
+{
+    if (m_aCells.empty())
+        return;
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        if (boxMax[a] < m_adMin[a] || boxMin[a] > m_adMax[a])
+            return;
+        lo[a] = CellOf(a, boxMin[a]);
+        hi[a] = CellOf(a, boxMax[a]);
+    }
+    const size_t first = out.size();
+    for (int k = lo[2]; k <= hi[2]; ++k)
+        for (int j = lo[1]; j <= hi[1]; ++j)
+            for (int i = lo[0]; i <= hi[0]; ++i) {
+                const std::vector<int>& cell = m_aCells[cellIndex(i, j, k)];
+                out.insert(out.end(), cell.begin(), cell.end());
+            }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), out.end());
+}
+
+}  // namespace TYX::CaeUtils

@@ -1,0 +1,50 @@
+// Uniform grid of cells over a 3-D box in which triangles are registered by
+// the cells they overlap; the search structure of the facet ray caster.
+#ifndef QOR_CAEUTILS_SPATIAL_HASH_H
+#define QOR_CAEUTILS_SPATIAL_HASH_H
+
+#include <cstddef>
+#include <vector>
+
+namespace TYX::CaeUtils {
+
+class FemutSpatialHashTable {
+public:
+    // A grid from the box's minimum and maximum corners and the cell counts
+    // along x, y and z (a count below 1 counts as 1).
+    FemutSpatialHashTable(const double minCorner[3], const double maxCorner[3], int cellsX, int cellsY,
+                          int cellsZ);
+
+    // Registers triangle `index` in every cell its bounding box overlaps
+    // (method 1, the only one).  0 when registered; 1 for another method, a
+    // negative index, a corner that is not finite, or a triangle wholly
+    // outside the grid's box.
+    int HashAndAddTriangle(const double p0[3], const double p1[3], const double p2[3], int index, int method);
+
+    int GetCellCount(int axis) const { return m_aiCells[axis]; }
+    const double* GetMin() const { return m_adMin; }
+    const double* GetMax() const { return m_adMax; }
+    int GetNumTriangles() const { return m_iNumAdded; }
+
+    // The cell of a point along one axis, clamped into the grid.
+    int CellOf(int axis, double value) const;
+    // The triangles registered in cell (i, j, k); null when none.
+    const std::vector<int>* GetCellTriangles(int i, int j, int k) const;
+    // Every triangle registered in a cell that overlaps the box, each once,
+    // appended to out in ascending order.
+    void FindTriangles(const double boxMin[3], const double boxMax[3], std::vector<int>& out) const;
+
+private:
+    size_t cellIndex(int i, int j, int k) const;
+
+    double m_adMin[3];
+    double m_adMax[3];
+    int m_aiCells[3];
+    double m_adCellSize[3];
+    int m_iNumAdded = 0;
+    std::vector<std::vector<int>> m_aCells;  // created on first registration
+};
+
+}  // namespace TYX::CaeUtils
+
+#endif

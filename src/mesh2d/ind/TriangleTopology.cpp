@@ -1,0 +1,187 @@
+#include "TriangleTopology.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kNone = -99;
+
+// Number of triangles in both (short, ascending) lists, up to 8 of them.
+int commonTriangles(const std::vector<int>& a, const std::vector<int>& b, int* out)
+{
+    int n = 0;
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i] < b[j])
+            ++i;
+        else if (b[j] < a[i])
+            ++j;
+        else {
+            if (n < 8)
+                out[n] = a[i];
+            ++n;
+            ++i;
+            ++j;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+void clearAdjacencyLists(int& n, std::vector<int>* lists)
+{
+    if (lists == nullptr)
+        return;
+    for (int i = 0; i < n; ++i)
+        std::vector<int>().swap(lists[i]);
+}
+
+int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::vector<int>* lists)
+{
+    if (nElem > 0 && (triangles == nullptr || lists == nullptr))
+        return 1;
+    for (int t = 0; t < nElem; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int node = triangles[3 * t + k];
+            if (node < 0 || node >= nPoin)
+                return 1;
+            lists[node].push_back(t);
+        }
+    return 0;
+}
+
+int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge, int& nBdryEdge, int& nBdryPts,
+                         const int* triangles, const std::vector<int>* nodeTriangles, std::map<int, int>* bdryMap,
+                         int* bdryPosition, int* bdryNodes, int* edgeNodes, int* edgeTriangles, int* edgeLocal)
+{
+    nEdge = nBdryEdge = nBdryPts = 0;
+    if (nElem <= 0)
+        return 0;
+    const int stride = nodesPerElement < 3 ? 3 : nodesPerElement;
+    if (bdryPosition != nullptr)
+        std::fill(bdryPosition, bdryPosition + nPoin, kNone);
+    // Boundary membership while listing, independent of the optional outputs.
+    std::vector<char> listed(static_cast<size_t>(nPoin > 0 ? nPoin : 0), 0);
+    std::vector<char> processed(static_cast<size_t>(nElem), 0);
+    auto addBoundaryNode = [&](int node) {
+        if (listed[static_cast<size_t>(node)])
+            return;
+        listed[static_cast<size_t>(node)] = 1;
+        if (bdryNodes != nullptr)
+            bdryNodes[nBdryPts] = node;
+        if (bdryPosition != nullptr)
+            bdryPosition[node] = nBdryPts;
+        else if (bdryMap != nullptr)
+            (*bdryMap)[node] = nBdryPts;
+        ++nBdryPts;
+    };
+    auto swapEdges = [&](int a, int b) {
+        for (int s = 0; s < 2; ++s) {
+            std::swap(edgeNodes[2 * a + s], edgeNodes[2 * b + s]);
+            std::swap(edgeTriangles[2 * a + s], edgeTriangles[2 * b + s]);
+            std::swap(edgeLocal[2 * a + s], edgeLocal[2 * b + s]);
+        }
+    };
+    int found[8];
+    for (int ie = 0; ie < nElem; ++ie) {
+        processed[static_cast<size_t>(ie)] = 1;
+        const int* tri = triangles + static_cast<size_t>(stride) * static_cast<size_t>(ie);
+        for (int k = 0; k < 3; ++k) {
+            const int n1 = tri[(k + 1) % 3], n2 = tri[(k + 2) % 3];
+            const int ipStart = std::min(n1, n2), ipEnd = std::max(n1, n2);
+            if (ipStart < 0 || ipEnd >= nPoin)
+                return 1;
+            const int count = commonTriangles(nodeTriangles[ipStart], nodeTriangles[ipEnd], found);
+            // This triangle runs from the lower to the higher node along the edge.
+            const bool forward = n1 == ipStart;
+            if (count == 1) {
+                const int e = nEdge++;
+                edgeNodes[2 * e] = ipStart;
+                edgeNodes[2 * e + 1] = ipEnd;
+                edgeTriangles[2 * e] = forward ? ie : kNone;
+                edgeTriangles[2 * e + 1] = forward ? kNone : ie;
+                edgeLocal[2 * e] = forward ? k : kNone;
+                edgeLocal[2 * e + 1] = forward ? kNone : k;
+                addBoundaryNode(ipStart);
+                addBoundaryNode(ipEnd);
+                if (e != nBdryEdge)
+                    swapEdges(e, nBdryEdge);
+                ++nBdryEdge;
+            } else if (count == 2) {
+                const int other = found[0] == ie ? found[1] : found[0];
+                if (other == ie)
+                    return 1;  // a triangle with a repeated node
+                if (processed[static_cast<size_t>(other)])
+                    continue;
+                const int* ot = triangles + static_cast<size_t>(stride) * static_cast<size_t>(other);
+                int otherLocal = -1;
+                for (int j = 0; j < 3; ++j)
+                    if (ot[j] != ipStart && ot[j] != ipEnd)
+                        otherLocal = j;
+                if (otherLocal < 0)
+                    return 1;
+                const int e = nEdge++;
+                edgeNodes[2 * e] = ipStart;
+                edgeNodes[2 * e + 1] = ipEnd;
+                edgeTriangles[2 * e] = forward ? ie : other;
+                edgeTriangles[2 * e + 1] = forward ? other : ie;
+                edgeLocal[2 * e] = forward ? k : otherLocal;
+                edgeLocal[2 * e + 1] = forward ? otherLocal : k;
+            } else {
+                std::printf(" ie = %i, ip_start = %i, ip_end = %i \n", ie, ipStart, ipEnd);
+                std::printf(" nFaceShareEdge = %i \n", count);
+                std::printf(" Sorry, Topological problems encountered \n");
+                // An edge the lists do not hold at all is as bad as a shared one.
+                return count > 0 ? count : 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int buildTriangleNeighbours(int& nElem, int& nBdryEdge, int& nEdge, const int* edgeTriangles, const int* edgeLocal,
+                            int* neighbours)
+{
+    (void)nBdryEdge;
+    std::fill(neighbours, neighbours + 3 * static_cast<size_t>(nElem > 0 ? nElem : 0), kNone);
+    for (int e = 0; e < nEdge; ++e) {
+        const int a = edgeTriangles[2 * e], b = edgeTriangles[2 * e + 1];
+        const int ka = edgeLocal[2 * e], kb = edgeLocal[2 * e + 1];
+        if (a >= 0)
+            neighbours[3 * a + ka] = b >= 0 ? b : kNone;
+        if (b >= 0)
+            neighbours[3 * b + kb] = a >= 0 ? a : kNone;
+    }
+    return 0;
+}
+
+int buildNodeNeighbourLists(int& nEdge, const int* edges, std::vector<int>* lists)
+{
+    if (edges == nullptr || lists == nullptr)
+        return 1;
+    for (int e = 0; e < nEdge; ++e) {
+        lists[edges[2 * e]].push_back(edges[2 * e + 1]);
+        lists[edges[2 * e + 1]].push_back(edges[2 * e]);
+    }
+    return 0;
+}
+
+int buildNodeNeighbourListsIndirect(int& nEdge, const int* edges, std::vector<std::vector<int>>& lists)
+{
+    if (edges == nullptr)
+        return 1;
+    for (int e = 0; e < nEdge; ++e) {
+        const int a = edges[2 * e], b = edges[2 * e + 1];
+        if (a < 0 || b < 0)
+            return 1;
+        const size_t need = static_cast<size_t>(std::max(a, b)) + 1;
+        if (lists.size() < need)
+            lists.resize(need);
+        lists[static_cast<size_t>(a)].push_back(b);
+        lists[static_cast<size_t>(b)].push_back(a);
+    }
+    return 0;
+}
