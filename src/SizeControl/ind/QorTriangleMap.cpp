@@ -308,12 +308,13 @@ int QorTriangleMap::Initialize()
         freeField(boundaryNodePosition);
     };
     try {
-        nodeTriangles.resize(static_cast<size_t>(numNodes > 0 ? numNodes : 0));
-        if (buildNodeTriangleLists(numTriangles, numNodes, triangles, nodeTriangles.data()) != 0)
-            throw 67;
-        // Without triangles there is nothing to extract edges from.
+        // Without nodes or triangles nothing was copied and the edge
+        // extraction has no work arrays.
         if (numTriangles <= 0 || numNodes <= 0 || triangles == nullptr)
             throw 111;
+        nodeTriangles.resize(static_cast<size_t>(numNodes));
+        if (buildNodeTriangleLists(numTriangles, numNodes, triangles, nodeTriangles.data()) != 0)
+            throw 67;
         const size_t n = static_cast<size_t>(numNodes), pairs = 3 * static_cast<size_t>(numTriangles);
         allocInto(boundaryNodePosition, n);
         workBoundaryNodes = static_cast<int*>(SM_alloc(n * sizeof(int)));
