@@ -7,7 +7,8 @@
 // changed, so a query visits only the cells the ray crosses.
 //
 // A triangle naming a point that does not exist, or whose corners are
-// collinear, is never hit.
+// collinear, is never hit.  Queries may run on several threads at once, but
+// not while the points or triangles change.
 #ifndef QOR_CAEUTILS_FACET_RAY_CAST_H
 #define QOR_CAEUTILS_FACET_RAY_CAST_H
 

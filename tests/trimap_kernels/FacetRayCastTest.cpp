@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "CaeUtils_FacetRayCast.h"
@@ -286,6 +287,52 @@ TEST(FacetRayCast, AgreesWithAnExhaustiveSearchOnLargerMeshes)
         }
         EXPECT_GT(hits, 150) << m.name;  // the sample exercises hits as well as misses
     }
+}
+
+TEST(FacetRayCast, ConcurrentFirstQueriesAgreeWithSerialOnes)
+{
+    // The cell grid is built by whichever query comes first; queries from
+    // several threads on a fresh caster must see one complete grid.
+    std::vector<double> pts;
+    std::vector<int> tris;
+    surfaceMesh(16, {0.0, 0.2}, 0.1, pts, tris);
+    const int np = static_cast<int>(pts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    constexpr int kRays = 200, kThreads = 4;
+    std::vector<double> rays(6 * kRays);
+    Lcg rng;
+    for (int r = 0; r < kRays; ++r) {
+        for (int a = 0; a < 2; ++a)
+            rays[6 * r + a] = rng.next();
+        rays[6 * r + 2] = -1.0;
+        rays[6 * r + 3] = 0.2 * (rng.next() - 0.5);
+        rays[6 * r + 4] = 0.2 * (rng.next() - 0.5);
+        rays[6 * r + 5] = 1.0;
+    }
+    const double range[2] = {0, DBL_MAX};
+    FacetRayCast serial(np, pts.data(), nullptr);
+    serial.AddTriangles(nt, tris.data());
+    std::vector<double> expected(kRays, -1.0);
+    for (int r = 0; r < kRays; ++r) {
+        int tri = -1;
+        serial.FirstIntx(&rays[6 * r], &rays[6 * r + 3], range, 0.0, 0, false, expected[r], tri);
+    }
+
+    FacetRayCast shared(np, pts.data(), nullptr);
+    shared.AddTriangles(nt, tris.data());
+    std::vector<std::vector<double>> got(kThreads, std::vector<double>(kRays, -1.0));
+    std::vector<std::thread> threads;
+    for (int k = 0; k < kThreads; ++k)
+        threads.emplace_back([&, k] {
+            for (int r = 0; r < kRays; ++r) {
+                int tri = -1;
+                shared.FirstIntx(&rays[6 * r], &rays[6 * r + 3], range, 0.0, 0, false, got[k][r], tri);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int k = 0; k < kThreads; ++k)
+        for (int r = 0; r < kRays; ++r)
+            EXPECT_EQ(got[k][r], expected[r]) << "thread " << k << " ray " << r;
 }
 
 }  // namespace
