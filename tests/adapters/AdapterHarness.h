@@ -108,9 +108,11 @@ void record(Table& zTable)
 // ---------------------------------------------------------------- arguments
 
 // Storage the pointer arguments point into: filled with a sentinel byte, so
-// that a check sees every byte an absent entry writes.
+// that a check sees every byte an absent entry writes.  Large enough for an
+// array sized by any sample count (a host reads e.g. count x 3 doubles or
+// count x 8 ints).
 constexpr unsigned char kSentinel = 0xAB;
-constexpr size_t kArgBytes = 256;
+constexpr size_t kArgBytes = 8192;
 
 struct ArgStore {
     alignas(16) unsigned char acBytes[12][kArgBytes];

@@ -32,6 +32,25 @@ protected:
     static std::array<double, 3> at(INode* node) { return node->queryCoordinates(); }
     static IMeshGeometry* g(IMeshFace* face) { return dynamic_cast<IMeshGeometry*>(face); }
     static IMeshGeometry* g(IMeshEdge* edge) { return dynamic_cast<IMeshGeometry*>(edge); }
+
+    // Nodes at (0, 0) and (bx, by) owned by the face with the given (u, v)
+    // stored, and the element edge between them.
+    struct EdgeOnFace {
+        CNode* a;
+        CNode* b;
+        CElementEdge* e;
+    };
+    static EdgeOnFace edgeOnFace(Face& face, double bx, double by, std::array<double, 2> uvA,
+                                 std::array<double, 2> uvB)
+    {
+        CNode* a = makeNode(0.0, 0.0);
+        CNode* b = makeNode(bx, by);
+        face.own(a);
+        face.own(b);
+        store(a, &face, uvA[0], uvA[1]);
+        store(b, &face, uvB[0], uvB[1]);
+        return {a, b, edgeOf(a, b)};
+    }
 };
 
 }  // namespace
@@ -79,13 +98,7 @@ TEST_F(MidNodeTest, FaceMidNodeLiesAtTheFacePointOfTheMeanUV)
     Face face(1);
     LiftingMap map;
     face.map = &map;
-    CNode* a = makeNode(0.0, 0.0);
-    CNode* b = makeNode(2.0, 0.0);
-    face.own(a);
-    face.own(b);
-    store(a, &face, 0.2, 0.4);
-    store(b, &face, 0.6, 0.8);
-    CElementEdge* e = edgeOf(a, b);
+    auto [a, b, e] = edgeOnFace(face, 2.0, 0.0, {0.2, 0.4}, {0.6, 0.8});
     INode* mid = e->createMidNode(g(&face), 0, true);
     ASSERT_NE(mid, nullptr);
     double uv[2] = {0.0, 0.0};
@@ -110,14 +123,8 @@ TEST_F(MidNodeTest, FacetAndNodeLoopFacesKeepTheStraightMidpoint)
     Face face(1);
     LiftingMap map;
     face.map = &map;
-    CNode* a = makeNode(0.0, 0.0);
-    CNode* b = makeNode(2.0, 2.0);
-    face.own(a);
-    face.own(b);
-    store(a, &face, 0.0, 0.0);
-    store(b, &face, 1.0, 1.0);
+    auto [a, b, e] = edgeOnFace(face, 2.0, 2.0, {0.0, 0.0}, {1.0, 1.0});
     face.method = 9;
-    CElementEdge* e = edgeOf(a, b);
     INode* mid = e->createMidNode(g(&face), 0, true);
     double uv[2] = {0.0, 0.0};
     EXPECT_FALSE(mid->findStoredParametricLocation(g(&face), uv));
@@ -142,13 +149,7 @@ TEST_F(MidNodeTest, FailedFaceEvaluationWarnsExceptOnRepairFaces)
     LiftingMap map;
     map.fail = true;
     face.map = &map;
-    CNode* a = makeNode(0.0, 0.0);
-    CNode* b = makeNode(2.0, 0.0);
-    face.own(a);
-    face.own(b);
-    store(a, &face, 0.0, 0.0);
-    store(b, &face, 1.0, 0.0);
-    CElementEdge* e = edgeOf(a, b);
+    auto [a, b, e] = edgeOnFace(face, 2.0, 0.0, {0.0, 0.0}, {1.0, 0.0});
     INode* mid = e->createMidNode(g(&face), 0, true);
     ASSERT_NE(mid, nullptr);
     EXPECT_EQ(at(mid)[2], 0.0);
@@ -239,13 +240,7 @@ TEST_F(MidNodeTest, SharedGeometryOfTwoNodesOnOneFace)
     Face face(1);
     LiftingMap map;
     face.map = &map;
-    CNode* a = makeNode(0.0, 0.0);
-    CNode* b = makeNode(2.0, 0.0);
-    face.own(a);
-    face.own(b);
-    store(a, &face, 0.2, 0.4);
-    store(b, &face, 0.6, 0.8);
-    CElementEdge* e = edgeOf(a, b);
+    auto [a, b, e] = edgeOnFace(face, 2.0, 0.0, {0.2, 0.4}, {0.6, 0.8});
     INode* mid = e->createMidNodeOnSharedGeometry(0, true);
     ASSERT_NE(mid, nullptr);
     EXPECT_EQ(mid->queryGeometry(), g(&face));
