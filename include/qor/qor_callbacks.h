@@ -81,7 +81,10 @@ typedef struct QOR_TzFaceSupportTable {
     int (*queryFacetNodes)(int faceId, int* ids, double* xyz, double* uv, double* vectors); /* 17 */
     int (*queryNumFacets)(int faceId); /* 18 */
     int (*queryFacets)(int faceId, int* facets); /* 19 */
-    int (*queryFacetMesh)(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz, int option); /* 20 */
+    /* Facets (three node ids each), their corner normal labels (three 0-based
+     * indices into the normals each), the normal count and the normals (three
+     * doubles each); any array may be null.  Answers the facet count. */
+    int (*queryFacetMesh)(int faceId, int* facets, int* cornerNormalLabels, int* normalCount, double* normals, int option); /* 20 */
     int (*queryFacetNodeCurvatures)(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1, double* curvature2, double* direction1, double* direction2); /* 21 */
     int (*queryHostFaceData9)(int faceId, int a, void* b); /* 22 */
     int (*hasFacets)(int faceId); /* 23 */

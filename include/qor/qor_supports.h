@@ -81,8 +81,11 @@ class QOR_API IFaceSupport {
     virtual int queryFacetNodes(int faceId, int* ids, double* xyz, double* uv, double* vectors) = 0;
     virtual int queryNumFacets(int faceId) = 0;
     virtual int queryFacets(int faceId, int* facets) = 0;
-    virtual int queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount,
-                               double* xyz, int option) = 0;
+    // Facets (three node ids each), their corner normal labels (three 0-based
+    // indices into the normals each), the normal count and the normals (three
+    // doubles each); any array may be null.  Answers the facet count.
+    virtual int queryFacetMesh(int faceId, int* facets, int* cornerNormalLabels, int* normalCount,
+                               double* normals, int option) = 0;
     virtual int queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB,
                                          double* curvature1, double* curvature2,
                                          double* direction1, double* direction2) = 0;

@@ -304,13 +304,13 @@ static int FaceSupport_queryFacets(int faceId, int* facets)
     noteCall(2, 19);
     return 0;
 }
-static int FaceSupport_queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz, int option)
+static int FaceSupport_queryFacetMesh(int faceId, int* facets, int* cornerNormalLabels, int* normalCount, double* normals, int option)
 {
     (void)faceId;
     (void)facets;
-    (void)facetExtras;
-    (void)nodeCount;
-    (void)xyz;
+    (void)cornerNormalLabels;
+    (void)normalCount;
+    (void)normals;
     (void)option;
     noteCall(2, 20);
     return 0;

@@ -366,9 +366,9 @@ TEST_F(GeomFactoryTest, OversizedFacetCountsAreAnsweredAsFailures)
     EXPECT_EQ(edge->queryNumFacetPoints(), -1);
     EXPECT_EQ(face->queryNumFacetNodes(), -1);
     EXPECT_EQ(face->queryNumFacets(), -1);
-    int nodes = -5;
-    EXPECT_EQ(face->queryFacetMesh(nullptr, nullptr, &nodes, nullptr, -1), -1);
-    EXPECT_EQ(nodes, 0);
+    int normalCount = -5;
+    EXPECT_EQ(face->queryFacetMesh(nullptr, nullptr, &normalCount, nullptr, -1), -1);
+    EXPECT_EQ(normalCount, 0);
 
     // The true counts are taken once the host answers them.
     model.lies = {};

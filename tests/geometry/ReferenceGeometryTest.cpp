@@ -291,15 +291,25 @@ TEST(ReferenceGeometry, InstalledSupportsAnswerFromTheModel)
     EXPECT_TRUE(face.queryHasFacetParameters(f));
     EXPECT_EQ(face.querySurfaceType(f), 1);
 
-    // The facet mesh: first the node count, then positions into the nodes.
+    // The facet mesh: first the normal count, then the facets as node ids,
+    // their corner labels into the normals, and the normals.
     int count = 0;
     const int facets = face.queryFacetMesh(f, nullptr, nullptr, &count, nullptr, -1);
     EXPECT_EQ(count, face.queryNumFacetNodes(f));
     EXPECT_EQ(facets, face.queryNumFacets(f));
-    std::vector<int> tri(3 * facets);
-    std::vector<double> xyz(3 * count);
-    face.queryFacetMesh(f, tri.data(), nullptr, &count, xyz.data(), -1);
-    EXPECT_TRUE(std::all_of(tri.begin(), tri.end(), [count](int i) { return i >= 0 && i < count; }));
+    std::vector<int> tri(3 * facets), labels(3 * facets), plain(3 * facets);
+    std::vector<double> normals(3 * count);
+    face.queryFacetMesh(f, tri.data(), labels.data(), &count, normals.data(), -1);
+    face.queryFacets(f, plain.data());
+    EXPECT_EQ(tri, plain);
+    std::vector<int> ids(count);
+    std::vector<double> nodeNormals(3 * count);
+    face.queryFacetNodes(f, ids.data(), nullptr, nullptr, nodeNormals.data());
+    EXPECT_EQ(normals, nodeNormals);
+    for (size_t k = 0; k < tri.size(); ++k) {
+        ASSERT_TRUE(labels[k] >= 0 && labels[k] < count);
+        EXPECT_EQ(ids[labels[k]], tri[k]);  // a corner's label names its node's normal
+    }
     EXPECT_EQ(host.face.calls("queryFacetMesh"), 2);
 
     // Unknown ids answer failures.

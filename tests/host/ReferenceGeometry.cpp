@@ -1,9 +1,12 @@
 #include "ReferenceGeometry.h"
 
+#include <unordered_map>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 #include "ReferenceHost.h"
 
@@ -722,24 +725,27 @@ int ReferenceGeometry::faceFacets(int id, int* facets) const
     return static_cast<int>(f->facets.size());
 }
 
-int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* extras, int* nodeCount,
-                                     double* xyz) const
+int ReferenceGeometry::faceFacetMesh(int id, int* facets, int* labels, int* normalCount,
+                                     double* normals) const
 {
     const Face* f = face(id);
     if (!f)
         return -1;
-    if (nodeCount)
-        *nodeCount = lies.numFacetNodes.value_or(static_cast<int>(f->nodes.size()));
-    if (xyz)
-        for (size_t i = 0; i < f->xyz.size(); ++i)
-            std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
+    if (normalCount)
+        *normalCount = lies.numFacetNodes.value_or(static_cast<int>(f->normals.size()));
+    if (normals)
+        for (size_t i = 0; i < f->normals.size(); ++i)
+            std::copy(f->normals[i].begin(), f->normals[i].end(), normals + 3 * i);
+    std::unordered_map<int, int> position;
+    if (labels)
+        for (size_t i = 0; i < f->nodes.size(); ++i)
+            position.emplace(f->nodes[i], static_cast<int>(i));
     for (size_t i = 0; i < f->facets.size(); ++i) {
         for (int k = 0; k < 3; ++k) {
-            const auto pos = std::find(f->nodes.begin(), f->nodes.end(), f->facets[i][k]);
             if (facets)
-                facets[3 * i + k] = static_cast<int>(pos - f->nodes.begin());
-            if (extras)
-                extras[3 * i + k] = 0;
+                facets[3 * i + k] = f->facets[i][k];
+            if (labels)
+                labels[3 * i + k] = position.at(f->facets[i][k]);
         }
     }
     return lies.numFacets.value_or(static_cast<int>(f->facets.size()));
@@ -859,8 +865,8 @@ void ReferenceGeometry::install(ReferenceHost& host) const
     };
     f.on_queryNumFacets = [g](int id) { return g->faceNumFacets(id); };
     f.on_queryFacets = [g](int id, int* facets) { return g->faceFacets(id, facets); };
-    f.on_queryFacetMesh = [g](int id, int* facets, int* extras, int* count, double* xyz, int) {
-        return g->faceFacetMesh(id, facets, extras, count, xyz);
+    f.on_queryFacetMesh = [g](int id, int* facets, int* labels, int* count, double* normals, int) {
+        return g->faceFacetMesh(id, facets, labels, count, normals);
     };
     f.on_queryFacetNodeCurvatures = [g](int id, int* ids, double* a, double* b, double* k1,
                                         double* k2, double* d1, double* d2) {

@@ -88,7 +88,7 @@ public:
         std::optional<int> loopEdgesAnswer; // the count IFaceSupport::queryLoopEdges answers
         std::optional<int> numFaces;        // IVolumeSupport::queryNumFaces
         std::optional<int> numFacetPoints;  // IEdgeSupport::queryNumFacetPoints
-        std::optional<int> numFacetNodes;   // queryNumFacetNodes, node count of queryFacetMesh
+        std::optional<int> numFacetNodes;   // queryNumFacetNodes, normal count of queryFacetMesh
         std::optional<int> numFacets;       // queryNumFacets, answer of queryFacetMesh
     };
     CountLies lies;
@@ -183,7 +183,9 @@ public:
     int faceNumFacets(int id) const;
     int faceFacets(int id, int* facets) const;
     // Facets as 0-based positions into the node list; answers the facet count.
-    int faceFacetMesh(int id, int* facets, int* extras, int* nodeCount, double* xyz) const;
+    // Facets as node ids; one normal per facet node, the corner labels
+    // naming the corner node's normal.
+    int faceFacetMesh(int id, int* facets, int* labels, int* normalCount, double* normals) const;
     int faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1, double* k2,
                                 double* d1, double* d2) const;
 

@@ -118,8 +118,8 @@ class HostFaceSupport : public IFaceSupport, public CallLog {
     QOR_HOST_OP(int, queryNumFacets, (int id), (id), return 0;)
     QOR_HOST_OP(int, queryFacets, (int id, int* facets), (id, facets), return -1;)
     QOR_HOST_OP(int, queryFacetMesh,
-                (int id, int* facets, int* extras, int* nodeCount, double* xyz, int option),
-                (id, facets, extras, nodeCount, xyz, option), return -1;)
+                (int id, int* facets, int* labels, int* normalCount, double* normals, int option),
+                (id, facets, labels, normalCount, normals, option), return -1;)
     QOR_HOST_OP(int, queryFacetNodeCurvatures,
                 (int id, int* ids, double* a, double* b, double* k1, double* k2, double* d1,
                  double* d2),

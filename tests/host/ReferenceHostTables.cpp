@@ -203,9 +203,9 @@ int face_queryFacets(int faceId, int* facets)
     return served().face.queryFacets(faceId, facets);
 }
 
-int face_queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz, int option)
+int face_queryFacetMesh(int faceId, int* facets, int* labels, int* normalCount, double* normals, int option)
 {
-    return served().face.queryFacetMesh(faceId, facets, facetExtras, nodeCount, xyz, option);
+    return served().face.queryFacetMesh(faceId, facets, labels, normalCount, normals, option);
 }
 
 int face_queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1,

@@ -61,12 +61,13 @@ int CRepairFace::queryFacets(int* facets)
     return m_nFacets;
 }
 
-int CRepairFace::queryFacetMesh(int* facets, int*, int* nodeCount, double*, int)
+// A repair face holds no facet normals: the normal count is 0.
+int CRepairFace::queryFacetMesh(int* facets, int*, int* normalCount, double*, int)
 {
     if (m_nFacets > 0) {
         queryFacets(facets);
-        if (nodeCount)
-            *nodeCount = 0;
+        if (normalCount)
+            *normalCount = 0;
     }
     return m_nFacets;
 }

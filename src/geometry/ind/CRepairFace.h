@@ -38,7 +38,8 @@ public:
     int queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors) override;
     int queryNumFacets() override { return m_nFacets; }
     int queryFacets(int* facets) override;
-    int queryFacetMesh(int* facets, int* facetExtras, int* nodeCount, double* xyz, int option) override;
+    int queryFacetMesh(int* facets, int* cornerNormalLabels, int* normalCount, double* normals,
+                       int option) override;
     int queryFacetNodeCurvatures(int*, double*, double*, double*, double*, double*, double*) override { return 0; }
     void setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount, const int* facets) override;
 

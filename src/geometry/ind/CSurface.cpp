@@ -199,13 +199,14 @@ int CSurface::queryNumFacets()
 
 int CSurface::queryFacets(int* facets) { return m_pzSupport->queryFacets(queryAppId(), facets); }
 
-int CSurface::queryFacetMesh(int* facets, int* facetExtras, int* nodeCount, double* xyz,
+int CSurface::queryFacetMesh(int* facets, int* cornerNormalLabels, int* normalCount, double* normals,
                              int option)
 {
-    const int count = m_pzSupport->queryFacetMesh(queryAppId(), facets, facetExtras, nodeCount, xyz, option);
-    if (count > kMaxHostFacetCount || (nodeCount && *nodeCount > kMaxHostFacetCount)) {
-        if (nodeCount)
-            *nodeCount = 0;
+    const int count =
+        m_pzSupport->queryFacetMesh(queryAppId(), facets, cornerNormalLabels, normalCount, normals, option);
+    if (count > kMaxHostFacetCount || (normalCount && *normalCount > kMaxHostFacetCount)) {
+        if (normalCount)
+            *normalCount = 0;
         return -1;
     }
     return count;

@@ -60,7 +60,7 @@ public:
     int queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors) override;
     int queryNumFacets() override;
     int queryFacets(int* facets) override;
-    int queryFacetMesh(int* facets, int* facetExtras, int* nodeCount, double* xyz,
+    int queryFacetMesh(int* facets, int* cornerNormalLabels, int* normalCount, double* normals,
                        int option) override;
     int queryFacetNodeCurvatures(int* ids, double* valuesA, double* valuesB, double* curvature1,
                                  double* curvature2, double* direction1,

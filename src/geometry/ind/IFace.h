@@ -59,7 +59,9 @@ public:
     virtual int queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors) = 0;
     virtual int queryNumFacets() = 0;
     virtual int queryFacets(int* facets) = 0;
-    virtual int queryFacetMesh(int* facets, int* facetExtras, int* nodeCount, double* xyz,
+    // Facets with their corner normal labels and the facet normals (see the
+    // host's face support); called first with null arrays for the counts.
+    virtual int queryFacetMesh(int* facets, int* cornerNormalLabels, int* normalCount, double* normals,
                                int option) = 0;
     virtual int queryFacetNodeCurvatures(int* ids, double* valuesA, double* valuesB,
                                          double* curvature1, double* curvature2,

@@ -296,11 +296,11 @@ int CQORFaceSupport::queryFacets(int faceId, int* facets)
     return -1;
 }
 
-int CQORFaceSupport::queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz,
-                                    int option)
+int CQORFaceSupport::queryFacetMesh(int faceId, int* facets, int* cornerNormalLabels, int* normalCount,
+                                    double* normals, int option)
 {
     if (const auto pfn = entry(&QOR_TzFaceSupportTable::queryFacetMesh))
-        return pfn(faceId, facets, facetExtras, nodeCount, xyz, option);
+        return pfn(faceId, facets, cornerNormalLabels, normalCount, normals, option);
     return -1;
 }
 

@@ -74,7 +74,7 @@ public:
     int queryFacetNodes(int faceId, int* ids, double* xyz, double* uv, double* vectors) override;
     int queryNumFacets(int faceId) override;
     int queryFacets(int faceId, int* facets) override;
-    int queryFacetMesh(int faceId, int* facets, int* facetExtras, int* nodeCount, double* xyz,
+    int queryFacetMesh(int faceId, int* facets, int* cornerNormalLabels, int* normalCount, double* normals,
                        int option) override;
     int queryFacetNodeCurvatures(int faceId, int* ids, double* valuesA, double* valuesB, double* curvature1,
                                  double* curvature2, double* direction1, double* direction2) override;
