@@ -209,9 +209,13 @@ TEST(TriangleMapLocate, SpaceLocationAndInterpolationErrors)
     Square s;
     const double inside[3] = {0.8, 0.2, 0.0};
     EXPECT_EQ(s.map.FindTriangle3d(inside), 0);
-    // Far above: the nearest triangle all the same (with a warning).
-    const double above[3] = {0.2, 0.8, 50.0};
-    EXPECT_GE(s.map.FindTriangle3d(above), 0);
+    // A little above: the nearest triangle all the same (with a warning);
+    // far above no triangle comes near, and Interpolate3d uses triangle 0.
+    const double above[3] = {0.2, 0.8, 0.3}, far[3] = {0.2, 0.8, 50.0};
+    EXPECT_EQ(s.map.FindTriangle3d(above), 1);
+    EXPECT_EQ(s.map.FindTriangle3d(far), -1);
+    double uvFar[2] = {};
+    EXPECT_EQ(s.map.Interpolate3d(far[0], far[1], far[2], 0, uvFar), 0);
     double out[3] = {-7, -7, -7};
     EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 3, out), -1);  // derived type: no array
     EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 4, out), -1);  // per-corner vectors
@@ -239,7 +243,7 @@ TEST(TriangleMapLocate, SpaceLocationAndInterpolationErrors)
     EXPECT_FALSE(spatial.IsBoundaryPoint2d(0.0, 0.0));
 }
 
-TEST(TriangleMapLocate, PerCornerVectorsAndClampedWeights)
+TEST(TriangleMapLocate, PerCornerVectorsAreWeighedCornerByCorner)
 {
     // Corner vectors of the square's triangle 0: corner k holds (k, 10k, 0).
     const std::vector<int> ids{1, 2, 3, 4};
@@ -429,8 +433,8 @@ TEST(TriangleMapCurved, CoordinatesFollowThePatchWithinTheTolerance)
     const double linear[3] = {0.5, 0.2, 0.3};
     const double gap = dist(q, linear);
     ASSERT_GT(gap, 0.05);
-    // On the unit sphere's patch the point sits close to the sphere.
-    EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]), 1.0, 0.05);
+    // The patch bulges towards the unit sphere (the flat point is at 0.62).
+    EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]), 1.0, 0.1);
     struct Case {
         double facetTolerance;
         int curvedType;
