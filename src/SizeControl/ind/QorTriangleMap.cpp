@@ -8,6 +8,7 @@
 
 #include "CAppWorkSpace.h"
 #include "CaeUtils_BoundingBox.h"
+#include "CaeUtils_FacetRayCast.h"
 #include "CaeUtils_SpatialHash.h"
 #include "CaeUtils_Tesselation.h"
 #include "IFace.h"
@@ -221,11 +222,12 @@ void QorTriangleMap::clearCaches()
     tessellation2d = nullptr;
     delete tessellation3d;
     tessellation3d = nullptr;
+    // The caster refers to the spatial hash: release it first.
+    delete rayCaster;
+    rayCaster = nullptr;
     delete spatialHash;
     spatialHash = nullptr;
-    // The ray caster is only ever created by GetRayCaster, which is not in
-    // this build yet; nothing to release.
-    rayCaster = nullptr;
+    boundaryNodeFlags.clear();
 }
 
 int QorTriangleMap::Allocate(const int* nodeIdsIn, const double* coords, const double* params,

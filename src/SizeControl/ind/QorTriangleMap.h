@@ -225,6 +225,24 @@ private:
     void setDefaults(int id);
     void releaseAll();
     void freeTopology();
+
+    // Point location helpers (scratch kept between calls, flags per node).
+    struct WalkCandidate {
+        double smallest, largest;
+        int triangle;
+    };
+    std::vector<WalkCandidate> walkCandidates;
+    std::vector<char> boundaryNodeFlags;
+    // The walk of FindTriangle; `nearestOnly` tells that the answer is the
+    // triangle with the best weights of a point outside the map (returned
+    // as a non-negative index), -1 when there is no triangle at all.
+    int walkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly);
+    // Corner points and unit corner normals of triangle t; false when the
+    // normals are missing or one vanishes.
+    bool curvedCorners(int t, double corners[9], double normals[9]);
+    // Point of the curved patch over triangle t at the weights; false when
+    // the patch cannot be built.
+    bool curvedPoint(int t, const double weights[3], double point[3]);
 };
 
 #endif

@@ -1,25 +1,586 @@
 // Point location and interpolation on the triangle map, and its ray caster.
 #include "QorTriangleMap.h"
 
-#include "qorDebugWrappers.h"
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
-int QorTriangleMap::FindNode2d(double, double) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::FindNodes3d(int, const double*, int*) { QOR_NOT_YET_BUILT(); }
-bool QorTriangleMap::IsBoundaryPoint2d(double, double) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::Interpolate3d(double, double, double, int, double*) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::Interpolate2d(double, double, int, double*, int) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::FindNode3d(const double*) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::LookupNode3d(const double*) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::LocateTriangle(double, double, bool) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::FindInteriorNodes3d(const double*, int*) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::FindTriangle(double, double, int, bool) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::FindTriangle3d(const double*) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::InterpolateInTriangle2d(int, double, double, int, double*, int) { QOR_NOT_YET_BUILT(); }
-int QorTriangleMap::InterpolateInTriangle3d(int, const double*, int, double*) { QOR_NOT_YET_BUILT(); }
-double QorTriangleMap::GetFacetTolerance() { QOR_NOT_YET_BUILT(); }
-double QorTriangleMap::GetBodyTolerance() { QOR_NOT_YET_BUILT(); }
-bool QorTriangleMap::IsReducedToLinear() { QOR_NOT_YET_BUILT(); }
-bool QorTriangleMap::ShouldReduceToLinear() { QOR_NOT_YET_BUILT(); }
-bool QorTriangleMap::DeviatesFromFacets() { QOR_NOT_YET_BUILT(); }
+#include "CAppWorkSpace.h"
+#include "CaeUtils_FacetRayCast.h"
+#include "CaeUtils_SpatialHash.h"
+#include "IFace.h"
+#include "mutPointTriangle.h"
+#include "mutSortHelpers.h"
+#include "qorEnvSwitches.h"
+#include "qorErrorReport.h"
+#include "qorOptionCache.h"
+#include "qorReportChannels.h"
+#include "qor_error.h"
+#include "typeMembraneElementStrategy.h"
+#include "waltonMeekControlNet.h"
 
-TYX::CaeUtils::FacetRayCast* QorTriangleMap::GetRayCaster() { QOR_NOT_YET_BUILT(); }
+namespace {
+
+constexpr int kNone = -99;
+constexpr int kEntitySurface = 1;
+constexpr int kMaxMatches = 20;
+constexpr double kTwoPowMinus52 = 2.220446049250313e-16;
+constexpr double kTwoPowMinus23 = 1.1920928955078125e-07;
+constexpr double kNodeMatch = 1e-7;
+constexpr double kFacetToleranceUnset = -999999.0;
+
+// The warning about more than two nodes at one point is written once per
+// process.
+std::atomic<bool> g_manyMatchesReported{false};
+
+// Planar barycentric weights of (u, v) in the triangle (p0, p1, p2); a
+// degenerate triangle gives a unit weight at a corner the point sits on, or
+// -10 everywhere.
+void barycentric2d(const double* p0, const double* p1, const double* p2, double u, double v, double w[3])
+{
+    const double ax = p1[0] - p0[0], ay = p1[1] - p0[1];
+    const double bx = p2[0] - p0[0], by = p2[1] - p0[1];
+    const double px = u - p0[0], py = v - p0[1];
+    const double r = ax * by - ay * bx;
+    if (std::fabs(r) >= kTwoPowMinus52) {
+        w[1] = (px * by - py * bx) / r;
+        w[2] = (ax * py - ay * px) / r;
+        w[0] = 1.0 - w[1] - w[2];
+        return;
+    }
+    auto near = [u, v](const double* p) {
+        const double du = u - p[0], dv = v - p[1];
+        return du * du + dv * dv < kTwoPowMinus52;
+    };
+    w[0] = w[1] = w[2] = 0.0;
+    if (near(p0))
+        w[0] = 1.0;
+    else if (near(p1))
+        w[1] = 1.0;
+    else if (near(p2))
+        w[2] = 1.0;
+    else
+        w[0] = w[1] = w[2] = -10.0;
+}
+
+bool sameCoords(const double* a, const double* b, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!(std::fabs(a[i] - b[i]) < kNodeMatch))
+            return false;
+    return true;
+}
+
+// Writes the note about more than two nodes at one point to channel 1.
+void reportManyMatches(int faceId, const double p[3], int count, const int* matches, int stored, const int* nodeIds)
+{
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  " Warning : App. Face ID %d  - point coord. :%g %g %g has %d local Triangle Map index matches : ",
+                  faceId, p[0], p[1], p[2], count);
+    std::string text = line;
+    for (int i = 0; i < stored; ++i) {
+        std::snprintf(line, sizeof line, " %d ", matches[i]);
+        text += line;
+    }
+    text += "\n";
+    qorLogWrite(1, text.c_str());
+    if (nodeIds != nullptr && stored > 0) {
+        std::snprintf(line, sizeof line,
+                      " Warning : App. Face ID %d  - point coord. :%g %g %g has App. Facet vertex label : %d \n", faceId,
+                      p[0], p[1], p[2], nodeIds[matches[0]]);
+        qorLogWrite(1, line);
+    }
+}
+
+}  // namespace
+
+// ---- planar location
+
+int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly)
+{
+    nearestOnly = false;
+    if (paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
+        return -1;
+    const size_t n = static_cast<size_t>(numTriangles);
+    if (visitMarks.size() != n)
+        visitMarks.assign(n, 0);
+    if (visitOrder.size() != n)
+        visitOrder.assign(n, 0);
+    walkCandidates.clear();
+
+    int t = std::clamp(first, 0, numTriangles - 1);
+    int best = -1;
+    double bestMin = -DBL_MAX, bestMax = DBL_MAX;
+    int visited = 0;    // entries of visitOrder in use
+    int nextFree = 0;   // no triangle below this index is unmarked
+    int answer = -1;
+    bool found = false;
+    try {
+        for (int h = 0; h < numTriangles; ++h) {
+            const int* tri = triangles + 3 * static_cast<size_t>(t);
+            double w[3];
+            barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]), paramCoords + 2 * static_cast<size_t>(tri[1]),
+                          paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
+            const double m = std::min({w[0], w[1], w[2]}), M = std::max({w[0], w[1], w[2]});
+            const int k = std::min(w[0], w[1]) > w[2] ? 2 : (w[0] > w[1] ? 1 : 0);
+            if (m >= -1e-6 && M <= 1.000001) {
+                answer = t;
+                found = true;
+                break;
+            }
+            if (m >= -0.1 && M <= 1.1) {
+                // An ordered set under "a before b when a is better in both
+                // weights": insert at the first record not before the new
+                // one, unless that record is equivalent to it.
+                const WalkCandidate c{m, M, t};
+                auto before = [](const WalkCandidate& a, const WalkCandidate& b) {
+                    return a.smallest > b.smallest && a.largest < b.largest;
+                };
+                auto at = walkCandidates.begin();
+                while (at != walkCandidates.end() && before(*at, c))
+                    ++at;
+                if (at == walkCandidates.end() || before(c, *at))
+                    walkCandidates.insert(at, c);
+            }
+            if (m > bestMin && M < bestMax) {
+                best = t;
+                bestMin = m;
+                bestMax = M;
+            }
+            int& mark = visitMarks[static_cast<size_t>(t)];
+            if (mark == 0) {
+                mark = 1;
+                visitOrder[static_cast<size_t>(visited++)] = t;
+            } else {
+                mark = 2;
+            }
+            int next = -1;
+            if (triangleNeighbours != nullptr) {
+                for (int j = 0; j < 3 && next < 0; ++j) {
+                    const int nb = triangleNeighbours[3 * static_cast<size_t>(t) + static_cast<size_t>((k + j) % 3)];
+                    if (nb != kNone && nb >= 0 && nb < numTriangles && visitMarks[static_cast<size_t>(nb)] == 0)
+                        next = nb;
+                }
+            }
+            if (next < 0) {
+                if (h >= numTriangles - 1)
+                    break;
+                while (nextFree < numTriangles && visitMarks[static_cast<size_t>(nextFree)] != 0)
+                    ++nextFree;
+                if (nextFree >= numTriangles)
+                    break;  // every triangle seen: nothing left to walk to
+                next = nextFree;
+            }
+            visitMarks[static_cast<size_t>(next)] = 1;
+            visitOrder[static_cast<size_t>(visited++)] = next;
+            t = next;
+        }
+        if (!found) {
+            if (strict)
+                answer = -1;
+            else if (!walkCandidates.empty())
+                answer = walkCandidates.front().triangle;
+            else if (best >= 0) {
+                answer = best;
+                nearestOnly = true;
+            }
+        }
+    } catch (int code) {
+        REPORT_WARNING("QorTriangleMap::FindTriangle", code, faceId, kEntitySurface);
+        answer = t;
+    }
+    for (int i = 0; i < visited; ++i) {
+        visitMarks[static_cast<size_t>(visitOrder[static_cast<size_t>(i)])] = 0;
+        visitOrder[static_cast<size_t>(i)] = 0;
+    }
+    return answer;
+}
+
+int QorTriangleMap::FindTriangle(double u, double v, int first, bool strict)
+{
+    bool nearestOnly = false;
+    const int t = walkToTriangle(u, v, first, strict, nearestOnly);
+    return nearestOnly ? -t : t;
+}
+
+int QorTriangleMap::LocateTriangle(double u, double v, bool strict) { return FindTriangle(u, v, 0, strict); }
+
+// ---- location in space
+
+int QorTriangleMap::FindTriangle3d(const double point[3])
+{
+    if (coords3d == nullptr || triangles == nullptr || numTriangles <= 0)
+        return -1;
+    int nearest = -1;
+    double smallest = 1.0;
+    for (int t = 0; t < numTriangles; ++t) {
+        double corners[9];
+        GetTriangleCorners3d(t, corners);
+        bool inside = false;
+        const double excess = mutPointInTriangleByAreas3D(point, corners, &inside);
+        if (excess < smallest) {
+            smallest = excess;
+            nearest = t;
+        }
+        if (inside) {
+            nearest = t;
+            smallest = std::min(smallest, excess);
+            break;
+        }
+    }
+    if (smallest > 0.1)
+        REPORT_WARNING("QorTriangleMap::FindTriangle3d", 97, faceId, kEntitySurface);
+    return nearest;
+}
+
+// ---- interpolation
+
+int QorTriangleMap::InterpolateInTriangle3d(int t, const double point[3], int type, double* values)
+{
+    if (coords3d == nullptr)
+        return 96;
+    if (triangles == nullptr)
+        return 97;
+    if (t < 0 || t >= numTriangles)
+        return 111;
+    // Per-corner vectors have no node rows to weigh in space.
+    const double* field = type == 4 ? nullptr : GetFieldArray(type);
+    if (field == nullptr)
+        return -1;
+    const int width = GetFieldWidth(type);
+    const int* tri = triangles + 3 * static_cast<size_t>(t);
+    double x[3], y[3], z[3];
+    for (int k = 0; k < 3; ++k) {
+        const double* p = coords3d + 3 * static_cast<size_t>(tri[k]);
+        x[k] = p[0];
+        y[k] = p[1];
+        z[k] = p[2];
+    }
+    // A triangle without area keeps these: its centroid's value.
+    double w[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+    mutTriangleBarycentric3D(x, y, z, point, w);
+    for (int i = 0; i < width; ++i) {
+        double sum = 0.0;
+        for (int k = 0; k < 3; ++k)
+            sum += w[k] * field[static_cast<size_t>(width) * static_cast<size_t>(tri[k]) + static_cast<size_t>(i)];
+        values[i] = sum;
+    }
+    return 0;
+}
+
+bool QorTriangleMap::curvedCorners(int t, double corners[9], double normals[9])
+{
+    if (coords3d == nullptr || triangleNormalLabels == nullptr || facetNormals == nullptr)
+        return false;
+    const int* tri = triangles + 3 * static_cast<size_t>(t);
+    for (int k = 0; k < 3; ++k) {
+        const double* p = coords3d + 3 * static_cast<size_t>(tri[k]);
+        const int label = triangleNormalLabels[3 * static_cast<size_t>(t) + static_cast<size_t>(k)];
+        if (label < 0 || label >= numFacetNormals)
+            return false;
+        const double* nk = facetNormals + 3 * static_cast<size_t>(label);
+        const double len2 = nk[0] * nk[0] + nk[1] * nk[1] + nk[2] * nk[2];
+        if (len2 < kTwoPowMinus23)
+            return false;
+        const double len = std::sqrt(len2);
+        for (int c = 0; c < 3; ++c) {
+            corners[3 * k + c] = p[c];
+            normals[3 * k + c] = nk[c] / len;
+        }
+    }
+    return true;
+}
+
+bool QorTriangleMap::curvedPoint(int t, const double weights[3], double point[3])
+{
+    double corners[9], normals[9];
+    if (!curvedCorners(t, corners, normals))
+        return false;
+    typeElemStrategy* patch = typeElemStrategy::create(241);
+    if (patch == nullptr)
+        return false;
+    double net[45] = {}, coefficients[45];
+    if (fillWaltonMeekControlPoints(corners, normals, net) != 0)
+        return false;
+    getMembraneCoefficients(net, coefficients);
+    const double natural[3] = {weights[0], weights[1], weights[2]};
+    double normal[3];
+    patch->positionAndNormal(natural, coefficients, point, normal);
+    return std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]);
+}
+
+int QorTriangleMap::InterpolateInTriangle2d(int t, double u, double v, int type, double* values, int curvedType)
+{
+    if (paramCoords == nullptr)
+        return 1;
+    if (triangles == nullptr)
+        return 97;
+    if (t < 0 || t >= numTriangles)
+        return 111;
+    try {
+        const int* tri = triangles + 3 * static_cast<size_t>(t);
+        double w[3];
+        barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]), paramCoords + 2 * static_cast<size_t>(tri[1]),
+                      paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
+        if (type == 5)
+            for (double& wk : w)
+                wk = std::clamp(wk, 0.0, 1.0);
+        const double* field = GetFieldArray(type);
+        if (field == nullptr)
+            return 0;
+        const int width = GetFieldWidth(type);
+        const double* rows[3];
+        for (int k = 0; k < 3; ++k)
+            rows[k] = type == 4 ? field + 9 * static_cast<size_t>(t) + 3 * static_cast<size_t>(k)
+                                : field + static_cast<size_t>(width) * static_cast<size_t>(tri[k]);
+        for (int i = 0; i < width; ++i)
+            values[i] = w[0] * rows[0][i] + w[1] * rows[1][i] + w[2] * rows[2][i];
+
+        if (type == 1 && curvedType == 1 && triangleNormalLabels != nullptr && facetNormals != nullptr &&
+            !IsReducedToLinear()) {
+            double q[3];
+            // Without a patch (no strategy, a net that cannot be built, a
+            // vanishing normal) the linear value stays.
+            if (curvedPoint(t, w, q)) {
+                bool take = qorEnvPreventInferDistanceCheck() != 0;
+                if (!take) {
+                    const double tol = std::max(GetBodyTolerance(), GetFacetTolerance());
+                    const double d[3] = {q[0] - values[0], q[1] - values[1], q[2] - values[2]};
+                    take = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < tol * tol;
+                }
+                if (take)
+                    std::copy(q, q + 3, values);
+            }
+        }
+        return 0;
+    } catch (int code) {
+        return code;
+    }
+}
+
+int QorTriangleMap::Interpolate2d(double u, double v, int type, double* values, int curvedType)
+{
+    if (paramCoords == nullptr)
+        return 96;
+    if (triangles == nullptr || numTriangles <= 0)
+        return 97;
+    bool outside = false;
+    const int t = walkToTriangle(u, v, lastTriangle, false, outside);
+    if (t < 0)
+        return -1;
+    lastTriangle = t;
+    if (!outside)
+        return InterpolateInTriangle2d(t, u, v, type, values, curvedType);
+    // Outside the map: coordinates still come from the nearest triangle,
+    // also when that is triangle 0.
+    if (type == 1)
+        InterpolateInTriangle2d(t, u, v, type, values, curvedType);
+    return -1;
+}
+
+int QorTriangleMap::Interpolate3d(double x, double y, double z, int type, double* values)
+{
+    if (coords3d == nullptr)
+        return 96;
+    if (triangles == nullptr || numTriangles <= 0)
+        return 97;
+    const double p[3] = {x, y, z};
+    int t = FindTriangle3d(p);
+    if (t < 0)
+        t = 0;
+    lastTriangle = t;
+    return InterpolateInTriangle3d(t, p, type, values);
+}
+
+// ---- nodes by coordinates
+
+int QorTriangleMap::FindNode2d(double u, double v)
+{
+    if (paramCoords == nullptr)
+        return -1;
+    const double p[2] = {u, v};
+    for (int i = 0; i < numNodes; ++i)
+        if (sameCoords(paramCoords + 2 * static_cast<size_t>(i), p, 2))
+            return i;
+    return -1;
+}
+
+bool QorTriangleMap::IsBoundaryPoint2d(double u, double v)
+{
+    if (boundaryNodes == nullptr || paramCoords == nullptr)
+        return false;
+    const double p[2] = {u, v};
+    for (int i = 0; i < numBoundaryNodes; ++i)
+        if (sameCoords(paramCoords + 2 * static_cast<size_t>(boundaryNodes[i]), p, 2))
+            return true;
+    return false;
+}
+
+int QorTriangleMap::FindInteriorNodes3d(const double point[3], int* matches)
+{
+    if (coords3d == nullptr)
+        return 0;
+    if (boundaryNodes != nullptr && boundaryNodeFlags.size() != static_cast<size_t>(numNodes)) {
+        boundaryNodeFlags.assign(static_cast<size_t>(numNodes), 0);
+        for (int i = 0; i < numBoundaryNodes; ++i)
+            boundaryNodeFlags[static_cast<size_t>(boundaryNodes[i])] = 1;
+    }
+    const bool flagged = boundaryNodes != nullptr;
+    int count = 0;
+    for (int i = 0; i < numNodes; ++i) {
+        if (flagged && boundaryNodeFlags[static_cast<size_t>(i)] != 0)
+            continue;
+        if (!sameCoords(coords3d + 3 * static_cast<size_t>(i), point, 3))
+            continue;
+        if (matches != nullptr && count < kMaxMatches)
+            matches[count] = i;
+        ++count;
+        if (!multipleMatches)
+            break;
+    }
+    return count;
+}
+
+int QorTriangleMap::FindNodes3d(int nodeId, const double point[3], int* matches)
+{
+    int count = 0;
+    if (!pointToNode.empty()) {
+        const auto found = pointToNode.find({point[0], point[1], point[2]});
+        if (found != pointToNode.end()) {
+            if (matches != nullptr)
+                matches[0] = found->second;
+            return 1;
+        }
+        count = FindInteriorNodes3d(point, matches);
+    } else {
+        if (boundaryNodes == nullptr)
+            return 0;
+        if (!multipleMatches && nodeIds != nullptr && nodeId >= 0) {
+            for (int i = 0; i < numBoundaryNodes; ++i)
+                if (nodeIds[boundaryNodes[i]] == nodeId) {
+                    if (matches != nullptr)
+                        matches[0] = boundaryNodes[i];
+                    return 1;
+                }
+        }
+        if (coords3d != nullptr)
+            for (int i = 0; i < numBoundaryNodes; ++i) {
+                const int node = boundaryNodes[i];
+                if (!sameCoords(coords3d + 3 * static_cast<size_t>(node), point, 3))
+                    continue;
+                if (matches != nullptr && count < kMaxMatches)
+                    matches[count] = node;
+                ++count;
+                if (!multipleMatches)
+                    break;
+            }
+        if (count == 0)
+            count = FindInteriorNodes3d(point, matches);
+    }
+    if (matches == nullptr || count < 2)
+        return count;
+    const int stored = std::min(count, kMaxMatches);
+    if (stored == 2) {
+        if (matches[1] < matches[0])
+            std::swap(matches[0], matches[1]);
+    } else {
+        mutSortInts(stored, matches);
+        if (!g_manyMatchesReported.exchange(true))
+            reportManyMatches(faceId, point, count, matches, stored, nodeIds);
+    }
+    return count;
+}
+
+int QorTriangleMap::FindNode3d(const double point[3])
+{
+    int matches[kMaxMatches];
+    return FindNodes3d(-1, point, matches) >= 1 ? matches[0] : -1;
+}
+
+int QorTriangleMap::LookupNode3d(const double point[3])
+{
+    const int node = FindNode3d(point);
+    return node > 0 ? node : -1;
+}
+
+// ---- tolerances and the choice of linear interpolation
+
+double QorTriangleMap::GetBodyTolerance() { return 2.0 * qorOptionCache::getBodyAbstractionTolerance(); }
+
+double QorTriangleMap::GetFacetTolerance()
+{
+    if (facetTolerance != kFacetToleranceUnset)
+        return facetTolerance;
+    double value = -1.0;
+    if (CAppWorkSpace::hasInstance()) {
+        CAppWorkSpace* registry = CAppWorkSpace::getInstance();
+        if (IFace* face = registry ? registry->findFace(faceId) : nullptr)
+            value = face->queryAbstractionTolerance();
+    }
+    if (value < 0.0)
+        value = qorOptionCache::getBodyAbstractionTolerance();
+    facetTolerance = 2.0 * value;
+    return facetTolerance;
+}
+
+bool QorTriangleMap::ShouldReduceToLinear()
+{
+    return facetNormals == nullptr || GetFacetTolerance() < kTwoPowMinus23;
+}
+
+bool QorTriangleMap::IsReducedToLinear()
+{
+    if (linearDecided)
+        return reducedToLinear;
+    reducedToLinear = ShouldReduceToLinear();
+    if (reducedToLinear)
+        qorLogPrintf(" => Face ID %d : Reducing to linear interpolation\n", faceId);
+    linearDecided = true;
+    return reducedToLinear;
+}
+
+bool QorTriangleMap::DeviatesFromFacets()
+{
+    const double f = GetFacetTolerance();
+    if (triangles == nullptr)
+        return false;
+    const double centre[3] = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+    for (int t = 0; t < numTriangles; ++t) {
+        double corners[9], q[3];
+        if (!curvedPoint(t, centre, q))
+            continue;
+        GetTriangleCorners3d(t, corners);
+        double d2 = 0.0;
+        for (int c = 0; c < 3; ++c) {
+            const double b = (corners[c] + corners[3 + c] + corners[6 + c]) / 3.0;
+            d2 += (q[c] - b) * (q[c] - b);
+        }
+        if (d2 > f * f) {
+            qorLogPrintf(" \t => Reduced to Linear Face ID %d : Tri index %d barycenter dDistSq = %g - "
+                         "dAbsFaceFacetTolFudgedSquared = %g \n",
+                         faceId, t, d2, f * f);
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- ray caster
+
+TYX::CaeUtils::FacetRayCast* QorTriangleMap::GetRayCaster()
+{
+    if (rayCaster != nullptr)
+        return rayCaster;
+    if (coords3d == nullptr)
+        throw 96;
+    TYX::CaeUtils::FemutSpatialHashTable* table = ConstructSpatialHashTable();
+    auto* caster = new TYX::CaeUtils::FacetRayCast(numNodes, coords3d, table);
+    if (triangles != nullptr && numTriangles > 0)
+        caster->AddTriangles(numTriangles, triangles);
+    rayCaster = caster;
+    return rayCaster;
+}

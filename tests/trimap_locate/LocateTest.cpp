@@ -1,0 +1,559 @@
+// Point location, interpolation and node look-up on the triangle map.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CaeUtils_FacetRayCast.h"
+#include "QorTriangleMap.h"
+#include "ReferenceGeometry.h"
+#include "ReportCaptureTestBase.h"
+#include "qorOptionCache.h"
+#include "typeMembraneElementStrategy.h"
+#include "waltonMeekControlNet.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+// The face's lists in the map's input form.
+struct FaceArrays {
+    std::vector<int> ids;
+    std::vector<double> xyz, uv;
+    std::vector<int> tris;  // node ids
+    int numNodes() const { return static_cast<int>(ids.size()); }
+    int numTriangles() const { return static_cast<int>(tris.size() / 3); }
+};
+
+FaceArrays arraysOf(const ReferenceGeometry::Face& f)
+{
+    FaceArrays a;
+    a.ids = f.nodes;
+    for (const auto& p : f.xyz)
+        a.xyz.insert(a.xyz.end(), p.begin(), p.end());
+    for (const auto& p : f.uv)
+        a.uv.insert(a.uv.end(), p.begin(), p.end());
+    for (const auto& t : f.facets)
+        a.tris.insert(a.tris.end(), t.begin(), t.end());
+    return a;
+}
+
+// Unit square (u, v) = (x, y) at z = 0 cut along its diagonal 0-2:
+// triangle 0 = (0, 1, 2) below it, triangle 1 = (0, 2, 3) above it.
+struct Square {
+    std::vector<int> tris{0, 1, 2, 0, 2, 3};
+    std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1};
+    std::vector<double> xyz{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    QorTriangleMap map{7, true, 2, 4, tris.data(), uv.data(), xyz.data(), nullptr};
+};
+
+// A map that lets a test set the facet tolerance it would otherwise derive.
+struct OpenMap : QorTriangleMap {
+    using QorTriangleMap::QorTriangleMap;
+    void setFacetTolerance(double value) { facetTolerance = value; }
+};
+
+// One facet on the unit sphere with radial normals; (u, v) a flat triangle.
+struct SphereFacet {
+    std::vector<int> ids{11, 12, 13};
+    std::vector<double> xyz, uv{0, 0, 1, 0, 0, 1};
+    std::vector<int> tris{11, 12, 13};
+    std::vector<int> labels{0, 1, 2};
+    std::vector<double> normals;
+    explicit SphereFacet(bool collapseSide = false, bool zeroNormal = false)
+    {
+        const double corners[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                xyz.push_back(corners[collapseSide && k == 1 ? 0 : k][c]);
+        normals = xyz;
+        if (zeroNormal)
+            normals[3] = normals[4] = normals[5] = 0.0;
+    }
+    OpenMap make() const
+    {
+        return OpenMap(5, true, 3, ids.data(), xyz.data(), uv.data(), 1, tris.data(), labels.data(), 3,
+                       normals.data());
+    }
+    // The patch point at the weights, computed directly.
+    void patch(const double w[3], double out[3]) const
+    {
+        double net[45] = {}, coef[45], n[3];
+        fillWaltonMeekControlPoints(xyz.data(), normals.data(), net);
+        getMembraneCoefficients(net, coef);
+        typeElemStrategy::create(241)->positionAndNormal(w, coef, out, n);
+    }
+};
+
+double dist(const double* a, const double* b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+}  // namespace
+
+TEST(TriangleMapLocate, WalkAnswersInsideNearAndFarPoints)
+{
+    Square s;
+    // On the shared diagonal: inside both, the walk answers where it starts.
+    EXPECT_EQ(s.map.FindTriangle(0.5, 0.5, 0, true), 0);
+    EXPECT_EQ(s.map.FindTriangle(0.5, 0.5, 1, true), 1);
+    // A start beyond the triangles is clamped.
+    EXPECT_EQ(s.map.FindTriangle(0.2, 0.8, 99, true), 1);
+    EXPECT_EQ(s.map.FindTriangle(0.8, 0.2, -5, true), 0);
+    EXPECT_EQ(s.map.LocateTriangle(0.2, 0.7, true), 1);
+    // Slightly outside, beside triangle 0 only: the best candidate answers
+    // unless strict.
+    EXPECT_EQ(s.map.FindTriangle(1.05, 0.5, 1, false), 0);
+    EXPECT_EQ(s.map.FindTriangle(1.05, 0.5, 1, true), -1);
+    // Far outside: the negated index of the triangle with the best weights.
+    EXPECT_EQ(s.map.FindTriangle(-5.0, 0.8, 0, false), -1);  // triangle 1
+    EXPECT_EQ(s.map.FindTriangle(5.0, 0.2, 1, false), 0);    // triangle 0
+    EXPECT_EQ(s.map.FindTriangle(5.0, 0.2, 1, true), -1);
+    // The scratch marks are clean after every call: the same query again.
+    EXPECT_EQ(s.map.FindTriangle(0.2, 0.8, 0, true), 1);
+}
+
+TEST(TriangleMapLocate, PointsOutsideFillCoordinatesFromTheNearestTriangleOnly)
+{
+    Square s;
+    struct Case {
+        double u, v;
+        int nearest;
+    };
+    // Triangle 0 is the nearest for the first point (the case whose negated
+    // index cannot be told from an inside answer), triangle 1 for the second.
+    for (const Case c : {Case{5.0, 0.2, 0}, Case{-5.0, 0.8, 1}}) {
+        SCOPED_TRACE(c.u);
+        double xyz[3] = {-7, -7, -7};
+        EXPECT_EQ(s.map.Interpolate2d(c.u, c.v, 1, xyz, 0), -1);
+        // The square's plane extends linearly from either triangle.
+        EXPECT_NEAR(xyz[0], c.u, 1e-12);
+        EXPECT_NEAR(xyz[1], c.v, 1e-12);
+        EXPECT_NEAR(xyz[2], 0.0, 1e-12);
+        double uv[2] = {-7, -7};
+        EXPECT_EQ(s.map.Interpolate2d(c.u, c.v, 0, uv, 0), -1);
+        EXPECT_EQ(uv[0], -7);
+        EXPECT_EQ(uv[1], -7);
+    }
+    // Slightly outside counts as inside the best candidate.
+    double xyz[3];
+    EXPECT_EQ(s.map.Interpolate2d(1.05, 0.5, 1, xyz, 0), 0);
+    EXPECT_NEAR(xyz[0], 1.05, 1e-12);
+}
+
+TEST(TriangleMapLocate, DegenerateTriangleWeighsTheCornerThePointSitsOn)
+{
+    // Collinear (u, v), distinct positions: the rows tell the weights.
+    const std::vector<int> tris{0, 1, 2};
+    const std::vector<double> uv{0, 0, 1, 0, 2, 0};
+    const std::vector<double> xyz{1, 0, 0, 0, 1, 0, 0, 0, 1};
+    QorTriangleMap map(3, true, 1, 3, tris.data(), uv.data(), xyz.data(), nullptr);
+    struct Case {
+        double u, v, x, y, z;
+    };
+    const Case cases[] = {{0, 0, 1, 0, 0}, {1, 0, 0, 1, 0}, {2, 0, 0, 0, 1}, {0.5, 0.3, -10, -10, -10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.u + 10 * c.v);
+        double out[3] = {};
+        EXPECT_EQ(map.InterpolateInTriangle2d(0, c.u, c.v, 1, out, 0), 0);
+        EXPECT_DOUBLE_EQ(out[0], c.x);
+        EXPECT_DOUBLE_EQ(out[1], c.y);
+        EXPECT_DOUBLE_EQ(out[2], c.z);
+    }
+    // The only triangle is passed by the walk: nothing is inside.
+    EXPECT_EQ(map.FindTriangle(0.5, 0.3, 0, true), -1);
+}
+
+TEST(TriangleMapLocate, ReferencePlateInterpolatesThePlaneEverywhereInside)
+{
+    const ReferenceGeometry g = ReferenceGeometry::plateWithCircularHole();
+    const ReferenceGeometry::Face& f = g.faces()[0];
+    const FaceArrays a = arraysOf(f);
+    QorTriangleMap map(f.id, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                       a.tris.data());
+    int points = 0;
+    for (int i = 0; i <= 80; ++i)
+        for (int j = 0; j <= 80; ++j) {
+            const double u = 0.01 + 9.98 * i / 80.0, v = 0.01 + 9.98 * j / 80.0;
+            if (std::hypot(u - 5.0, v - 5.0) < 2.01)
+                continue;  // in the hole
+            ++points;
+            const double expect[3] = {f.origin[0] + u * f.axis1[0] + v * f.axis2[0],
+                                      f.origin[1] + u * f.axis1[1] + v * f.axis2[1],
+                                      f.origin[2] + u * f.axis1[2] + v * f.axis2[2]};
+            double xyz[3] = {};
+            ASSERT_EQ(map.Interpolate2d(u, v, 1, xyz, 1), 0) << u << " " << v;
+            ASSERT_LT(dist(xyz, expect), 1e-9) << u << " " << v;
+            // The strict walk from anywhere finds a triangle holding it.
+            const int t = map.FindTriangle(u, v, (i * 7 + j) % map.GetNumTriangles(), true);
+            ASSERT_GE(t, 0);
+            // Back from space: the triangle and the parameters.
+            double uv[2] = {};
+            ASSERT_EQ(map.Interpolate3d(expect[0], expect[1], expect[2], 0, uv), 0);
+            ASSERT_NEAR(uv[0], u, 1e-6);
+            ASSERT_NEAR(uv[1], v, 1e-6);
+        }
+    EXPECT_GT(points, 5000);
+    // A point in the hole is outside: coordinates still come from the plane.
+    double xyz[3] = {};
+    EXPECT_EQ(map.Interpolate2d(5.0, 5.0, 1, xyz, 0), -1);
+    EXPECT_NEAR(xyz[2], f.origin[2], 1e-9);
+}
+
+TEST(TriangleMapLocate, SpaceLocationAndInterpolationErrors)
+{
+    Square s;
+    const double inside[3] = {0.8, 0.2, 0.0};
+    EXPECT_EQ(s.map.FindTriangle3d(inside), 0);
+    // A little above: the nearest triangle all the same (with a warning);
+    // far above no triangle comes near, and Interpolate3d uses triangle 0.
+    const double above[3] = {0.2, 0.8, 0.3}, far[3] = {0.2, 0.8, 50.0};
+    EXPECT_EQ(s.map.FindTriangle3d(above), 1);
+    EXPECT_EQ(s.map.FindTriangle3d(far), -1);
+    double uvFar[2] = {};
+    EXPECT_EQ(s.map.Interpolate3d(far[0], far[1], far[2], 0, uvFar), 0);
+    double out[3] = {-7, -7, -7};
+    EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 3, out), -1);  // derived type: no array
+    EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 4, out), -1);  // per-corner vectors
+    EXPECT_EQ(s.map.InterpolateInTriangle3d(2, inside, 0, out), 111);
+    EXPECT_EQ(s.map.InterpolateInTriangle2d(-1, 0.5, 0.5, 0, out, 0), 111);
+    EXPECT_EQ(out[0], -7);
+    // Derived types leave the values alone but succeed in the plane.
+    EXPECT_EQ(s.map.InterpolateInTriangle2d(0, 0.5, 0.2, 3, out, 0), 0);
+    EXPECT_EQ(out[0], -7);
+
+    // Without (u, v) or (x, y, z).
+    const std::vector<int> tris{0, 1, 2};
+    const std::vector<double> uv{0, 0, 1, 0, 0, 1};
+    QorTriangleMap flat(4, true, 1, 3, tris.data(), uv.data(), nullptr, nullptr);
+    EXPECT_EQ(flat.InterpolateInTriangle3d(0, inside, 0, out), 96);
+    EXPECT_EQ(flat.Interpolate3d(0.1, 0.1, 0.0, 0, out), 96);
+    EXPECT_EQ(flat.FindTriangle3d(inside), -1);
+    EXPECT_EQ(flat.FindNode3d(inside), -1);
+    const std::vector<double> xyz{0, 0, 0, 1, 0, 0, 0, 1, 0};
+    QorTriangleMap spatial(4, true, 1, 3, tris.data(), nullptr, xyz.data(), nullptr);
+    EXPECT_EQ(spatial.FindTriangle(0.1, 0.1, 0, false), -1);
+    EXPECT_EQ(spatial.InterpolateInTriangle2d(0, 0.1, 0.1, 1, out, 0), 1);
+    EXPECT_EQ(spatial.Interpolate2d(0.1, 0.1, 1, out, 0), 96);
+    EXPECT_EQ(spatial.FindNode2d(0.0, 0.0), -1);
+    EXPECT_FALSE(spatial.IsBoundaryPoint2d(0.0, 0.0));
+}
+
+TEST(TriangleMapLocate, PerCornerVectorsAreWeighedCornerByCorner)
+{
+    // Corner vectors of the square's triangle 0: corner k holds (k, 10k, 0).
+    const std::vector<int> ids{1, 2, 3, 4};
+    const std::vector<int> tris{1, 2, 3, 1, 3, 4};
+    const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1};
+    const std::vector<double> xyz{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    std::vector<double> corners(18, 0.0);
+    for (int k = 0; k < 3; ++k) {
+        corners[3 * k] = k;
+        corners[3 * k + 1] = 10 * k;
+    }
+    QorTriangleMap map(9, true, 4, ids.data(), xyz.data(), uv.data(), 2, tris.data(), corners.data());
+    // (u, v) = (0.75, 0.25): weights (0.25, 0.5, 0.25).
+    double out[3] = {};
+    ASSERT_EQ(map.Interpolate2d(0.75, 0.25, 4, out, 0), 0);
+    EXPECT_DOUBLE_EQ(out[0], 0.5 + 0.5);
+    EXPECT_DOUBLE_EQ(out[1], 5.0 + 5.0);
+}
+
+TEST(TriangleMapLocate, NodesByCoordinates)
+{
+    const ReferenceGeometry g = ReferenceGeometry::plateWithCircularHole();
+    const ReferenceGeometry::Face& f = g.faces()[0];
+    const FaceArrays a = arraysOf(f);
+    QorTriangleMap map(f.id, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                       a.tris.data());
+    std::vector<char> boundary(static_cast<size_t>(map.GetNumNodes()), 0);
+    // Boundary nodes are those on a boundary edge.
+    for (int t = 0; t < map.GetNumTriangles(); ++t) {
+        int tri[3];
+        map.GetTriangle(t, tri);
+        for (int k = 0; k < 3; ++k)
+            if (map.IsBoundaryEdge(tri[k], tri[(k + 1) % 3]))
+                boundary[static_cast<size_t>(tri[k])] = boundary[static_cast<size_t>(tri[(k + 1) % 3])] = 1;
+    }
+    for (int n = 0; n < map.GetNumNodes(); ++n) {
+        double uv[2], p[3];
+        map.GetNodeParam(n, uv);
+        map.GetNodeCoords(n, p);
+        ASSERT_EQ(map.FindNode2d(uv[0], uv[1]), n);
+        ASSERT_EQ(map.FindNode2d(uv[0] + 5e-8, uv[1] - 5e-8), n);
+        ASSERT_EQ(map.IsBoundaryPoint2d(uv[0], uv[1]), boundary[static_cast<size_t>(n)] != 0);
+        ASSERT_EQ(map.FindNode3d(p), n);
+        ASSERT_EQ(map.LookupNode3d(p), n > 0 ? n : -1);  // node 0 reads as not found
+        int matches[20];
+        ASSERT_EQ(map.FindNodes3d(-1, p, matches), 1);
+        int interior[20];
+        ASSERT_EQ(map.FindInteriorNodes3d(p, interior), boundary[static_cast<size_t>(n)] ? 0 : 1);
+    }
+    const double nowhere[3] = {5.0, 5.0, 0.0};
+    EXPECT_EQ(map.FindNode3d(nowhere), -1);
+    EXPECT_EQ(map.FindNode2d(5.0, 5.0), -1);
+    EXPECT_EQ(map.FindNode2d(a.uv[0] + 2e-7, a.uv[1]), -1);
+    // A boundary node found by its host id, wherever the point is.
+    int boundaryNode = 0;
+    while (!boundary[static_cast<size_t>(boundaryNode)])
+        ++boundaryNode;
+    int matches[20];
+    ASSERT_EQ(map.FindNodes3d(a.ids[static_cast<size_t>(boundaryNode)], nowhere, matches), 1);
+    EXPECT_EQ(matches[0], boundaryNode);
+}
+
+TEST(TriangleMapLocate, SeamPointsMatchTwoNodesInAscendingOrder)
+{
+    const ReferenceGeometry g = ReferenceGeometry::cylinderSide();
+    const ReferenceGeometry::Face& f = g.faces()[0];
+    const FaceArrays a = arraysOf(f);
+    QorTriangleMap map(f.id, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                       a.tris.data());
+    int seamPoints = 0;
+    for (int n = 0; n < map.GetNumNodes(); ++n) {
+        double uv[2], p[3];
+        map.GetNodeParam(n, uv);
+        if (std::fabs(uv[0]) > 1e-9)
+            continue;
+        map.GetNodeCoords(n, p);
+        ++seamPoints;
+        int matches[20] = {};
+        map.AllowMultipleMatches(false);
+        ASSERT_EQ(map.FindNodes3d(-1, p, matches), 1);
+        map.AllowMultipleMatches(true);
+        ASSERT_EQ(map.FindNodes3d(-1, p, matches), 2);
+        EXPECT_LT(matches[0], matches[1]);
+        EXPECT_TRUE(matches[0] == n || matches[1] == n);
+        // The other node is the same point at the far end of the seam.
+        double otherUv[2];
+        map.GetNodeParam(matches[0] == n ? matches[1] : matches[0], otherUv);
+        EXPECT_NEAR(otherUv[0], 2.0 * std::acos(-1.0) * f.radius, 1e-9);
+        EXPECT_NEAR(otherUv[1], uv[1], 1e-9);
+    }
+    EXPECT_GT(seamPoints, 2);
+}
+
+TEST(TriangleMapLocate, ManyNodesAtOnePointAreSortedAndReportedOnce)
+{
+    // A fan of three triangles around node 0 whose outer ring collapses to
+    // one point in space (nodes 1, 2, 3 at the same position).
+    const std::vector<int> tris{0, 1, 2, 0, 2, 3, 0, 3, 4};
+    const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1, -1, 1};
+    const std::vector<double> xyz{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 0};
+    QorTriangleMap map(4, true, 3, 5, tris.data(), uv.data(), xyz.data(), nullptr);
+    map.AllowMultipleMatches(true);
+    const double p[3] = {1, 1, 1};
+    int matches[20];
+    ASSERT_EQ(map.FindNodes3d(-1, p, matches), 3);
+    EXPECT_EQ(matches[0], 1);
+    EXPECT_EQ(matches[1], 2);
+    EXPECT_EQ(matches[2], 3);
+    EXPECT_EQ(map.FindNode3d(p), 1);
+}
+
+using TriangleMapLog = ReportCaptureTestBase;
+
+TEST_F(TriangleMapLog, ManyMatchesWarningIsWrittenOnceWithTheMatches)
+{
+    const std::vector<int> ids{10, 11, 12, 13, 14};
+    const std::vector<int> tris{10, 11, 12, 10, 12, 13, 10, 13, 14};
+    const std::vector<double> uv{0, 0, 1, 0, 1, 1, 0, 1, -1, 1};
+    const std::vector<double> xyz{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, 1, 0};
+    QorTriangleMap map(4, true, 5, ids.data(), xyz.data(), uv.data(), 3, tris.data());
+    map.AllowMultipleMatches(true);
+    const double p[3] = {1, 1, 1};
+    int matches[20];
+    ASSERT_EQ(map.FindNodes3d(-1, p, matches), 3);
+    ASSERT_EQ(map.FindNodes3d(-1, p, matches), 3);
+    const std::string log = channel1();
+    const std::string first =
+        " Warning : App. Face ID 4  - point coord. :1 1 1 has 3 local Triangle Map index matches :  1  2  3 \n";
+    const std::string second = " Warning : App. Face ID 4  - point coord. :1 1 1 has App. Facet vertex label : 11 \n";
+    EXPECT_NE(log.find(first + second), std::string::npos) << log;
+    EXPECT_EQ(log.find(first), log.rfind(first));
+}
+
+TEST_F(TriangleMapLog, ReductionToLinearIsDecidedOnceAndLogged)
+{
+    qorOptionCache::overrideBodyAbstractionTolerance(0.0);
+    Square s;  // no facet normals
+    EXPECT_TRUE(s.map.ShouldReduceToLinear());
+    EXPECT_TRUE(s.map.IsReducedToLinear());
+    EXPECT_TRUE(s.map.IsReducedToLinear());
+    const std::string log = channel1();
+    const std::string line = " => Face ID 7 : Reducing to linear interpolation\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line));
+
+    // With normals and a usable tolerance the map stays curved.
+    qorOptionCache::overrideBodyAbstractionTolerance(0.5);
+    SphereFacet sphere;
+    OpenMap curved = sphere.make();
+    EXPECT_DOUBLE_EQ(curved.GetBodyTolerance(), 1.0);
+    EXPECT_DOUBLE_EQ(curved.GetFacetTolerance(), 1.0);  // no face: the body tolerance, doubled
+    EXPECT_FALSE(curved.ShouldReduceToLinear());
+    EXPECT_FALSE(curved.IsReducedToLinear());
+}
+
+TEST_F(TriangleMapLog, DeviationFromTheFacetsIsFoundAndLogged)
+{
+    qorOptionCache::overrideBodyAbstractionTolerance(0.5);
+    SphereFacet sphere;
+    OpenMap map = sphere.make();
+    const double third[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    double q[3];
+    sphere.patch(third, q);
+    const double b[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    const double d = dist(q, b);
+    ASSERT_GT(d, 0.05);
+    map.setFacetTolerance(1.01 * d);
+    EXPECT_FALSE(map.DeviatesFromFacets());
+    map.setFacetTolerance(0.99 * d);
+    EXPECT_TRUE(map.DeviatesFromFacets());
+    EXPECT_NE(channel1().find(" \t => Reduced to Linear Face ID 5 : Tri index 0 barycenter dDistSq = "),
+              std::string::npos);
+    // A facet whose net cannot be built is passed over.
+    SphereFacet collapsed(true);
+    OpenMap flat = collapsed.make();
+    flat.setFacetTolerance(1e-9);
+    EXPECT_FALSE(flat.DeviatesFromFacets());
+}
+
+TEST(TriangleMapCurved, CoordinatesFollowThePatchWithinTheTolerance)
+{
+    SphereFacet sphere;
+    // (u, v) = (0.2, 0.3): weights (0.5, 0.2, 0.3).
+    const double w[3] = {0.5, 0.2, 0.3};
+    double q[3];
+    sphere.patch(w, q);
+    const double linear[3] = {0.5, 0.2, 0.3};
+    const double gap = dist(q, linear);
+    ASSERT_GT(gap, 0.05);
+    // The patch bulges towards the unit sphere (the flat point is at 0.62).
+    EXPECT_NEAR(std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]), 1.0, 0.1);
+    struct Case {
+        double facetTolerance;
+        int curvedType;
+        bool curved;
+    };
+    const Case cases[] = {
+        {2 * gap, 1, true},     // within the tolerance
+        {0.5 * gap, 1, false},  // too far from the flat value
+        {2 * gap, 0, false},    // curved interpolation not asked for
+        {1e-9, 1, false},       // below 2^-23: reduced to linear
+    };
+    qorOptionCache::overrideBodyAbstractionTolerance(0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.facetTolerance);
+        OpenMap map = sphere.make();
+        map.setFacetTolerance(c.facetTolerance);
+        double out[3];
+        ASSERT_EQ(map.Interpolate2d(0.2, 0.3, 1, out, c.curvedType), 0);
+        EXPECT_LT(dist(out, c.curved ? q : linear), 1e-12);
+        // The same through the triangle directly.
+        ASSERT_EQ(map.InterpolateInTriangle2d(0, 0.2, 0.3, 1, out, c.curvedType), 0);
+        EXPECT_LT(dist(out, c.curved ? q : linear), 1e-12);
+    }
+}
+
+TEST(TriangleMapCurved, LinearValueStaysWithoutAPatch)
+{
+    qorOptionCache::overrideBodyAbstractionTolerance(0.0);
+    // A side collapsed in space: the net cannot be built.  A vanishing
+    // corner normal: no patch either.
+    for (const bool collapse : {true, false}) {
+        SCOPED_TRACE(collapse);
+        SphereFacet facet(collapse, !collapse);
+        OpenMap map = facet.make();
+        map.setFacetTolerance(1e6);
+        double out[3];
+        ASSERT_EQ(map.Interpolate2d(0.2, 0.3, 1, out, 1), 0);
+        double linear[3];
+        for (int c = 0; c < 3; ++c)
+            linear[c] = 0.5 * facet.xyz[c] + 0.2 * facet.xyz[3 + c] + 0.3 * facet.xyz[6 + c];
+        EXPECT_LT(dist(out, linear), 1e-12);
+    }
+}
+
+TEST(TriangleMapCurved, EnvironmentSwitchTakesThePatchWhateverTheDistance)
+{
+    setenv("QOR_PREVENT_INFER_DISTANCE_CHECK", "1", 1);
+    qorOptionCache::overrideBodyAbstractionTolerance(0.0);
+    SphereFacet sphere;
+    const double w[3] = {0.5, 0.2, 0.3};
+    double q[3];
+    sphere.patch(w, q);
+    OpenMap map = sphere.make();
+    map.setFacetTolerance(1e-4);
+    double out[3];
+    ASSERT_EQ(map.Interpolate2d(0.2, 0.3, 1, out, 1), 0);
+    EXPECT_LT(dist(out, q), 1e-12);
+    unsetenv("QOR_PREVENT_INFER_DISTANCE_CHECK");
+}
+
+using TriangleMapFace = MeshGeometryTestBase;
+
+TEST_F(TriangleMapFace, FacetToleranceComesFromTheFaceEdges)
+{
+    use(ReferenceGeometry::plateWithCircularHole());
+    const ReferenceGeometry::Face& f = model.faces()[0];
+    ASSERT_NE(geometry().createSurface(f.id), nullptr);
+    qorOptionCache::overrideBodyAbstractionTolerance(0.25);
+    const FaceArrays a = arraysOf(f);
+    QorTriangleMap map(f.id, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                       a.tris.data());
+    // The hole's arc: radius 2 in 24 segments.
+    const double sag = 2.0 * (1.0 - std::cos(std::acos(-1.0) / 24.0));
+    EXPECT_NEAR(map.GetFacetTolerance(), 2.0 * sag, 1e-12);
+    EXPECT_DOUBLE_EQ(map.GetBodyTolerance(), 0.5);
+    // Another face id: no face, the body tolerance.
+    QorTriangleMap other(f.id + 1000, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                         a.tris.data());
+    EXPECT_DOUBLE_EQ(other.GetFacetTolerance(), 0.5);
+}
+
+TEST(TriangleMapRayCaster, CasterHoldsTheMapAndIsRebuiltAfterTheCachesAreCleared)
+{
+    const ReferenceGeometry g = ReferenceGeometry::plateWithCircularHole();
+    const ReferenceGeometry::Face& f = g.faces()[0];
+    const FaceArrays a = arraysOf(f);
+    QorTriangleMap map(f.id, true, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
+                       a.tris.data());
+    TYX::CaeUtils::FacetRayCast* caster = map.GetRayCaster();
+    ASSERT_NE(caster, nullptr);
+    EXPECT_EQ(map.GetRayCaster(), caster);
+    EXPECT_EQ(caster->GetNumPoints(), map.GetNumNodes());
+    EXPECT_EQ(caster->GetNumTriangles(), map.GetNumTriangles());
+    EXPECT_EQ(caster->GetSpatialHashTable(), map.ConstructSpatialHashTable());
+    const double n[3] = {f.axis1[1] * f.axis2[2] - f.axis1[2] * f.axis2[1],
+                         f.axis1[2] * f.axis2[0] - f.axis1[0] * f.axis2[2],
+                         f.axis1[0] * f.axis2[1] - f.axis1[1] * f.axis2[0]};
+    const double origin[3] = {f.origin[0] + 3 * f.axis1[0] + 3 * f.axis2[0] + n[0],
+                              f.origin[1] + 3 * f.axis1[1] + 3 * f.axis2[1] + n[1],
+                              f.origin[2] + 3 * f.axis1[2] + 3 * f.axis2[2] + n[2]};
+    const double down[3] = {-n[0], -n[1], -n[2]}, range[2] = {0.0, 10.0};
+    double distance = 0.0;
+    int triangle = -1;
+    ASSERT_TRUE(caster->FirstIntx(origin, down, range, 0.0, 0, false, distance, triangle));
+    EXPECT_NEAR(distance, 1.0, 1e-12);
+    EXPECT_EQ(triangle, map.FindTriangle(3.0, 3.0, 0, true));
+    map.clearCaches();
+    TYX::CaeUtils::FacetRayCast* again = map.GetRayCaster();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetNumTriangles(), map.GetNumTriangles());
+
+    const std::vector<int> tris{0, 1, 2};
+    const std::vector<double> uv{0, 0, 1, 0, 0, 1};
+    QorTriangleMap flat(4, true, 1, 3, tris.data(), uv.data(), nullptr, nullptr);
+    int code = 0;
+    try {
+        flat.GetRayCaster();
+    } catch (int c) {
+        code = c;
+    }
+    EXPECT_EQ(code, 96);
+}
