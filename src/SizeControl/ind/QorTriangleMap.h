@@ -225,6 +225,13 @@ private:
     void setDefaults(int id);
     void releaseAll();
     void freeTopology();
+
+    // Output: appends the node normals as a vector result dataset.
+public:
+    // Appends the normals of the listed nodes (all nodes when the list is
+    // empty) to the universal file at path, or at the report directory
+    // followed by path; nothing without normals or an openable file.
+    void writeNormalsBlock(const char* path, const std::vector<int>& nodes = std::vector<int>());
 };
 
 #endif
