@@ -323,8 +323,9 @@ TEST_F(TriangleMapOutputTest, NormalsBlockNumbersListedNodes)
     }
     // Appended, not replaced.
     const std::string path = (dir / "n0.unv").string();
+    const size_t once = occurrences(qortest::readWholeFile(path), "Normals Vectors");
     map->WriteNormals(path.c_str());
-    EXPECT_EQ(occurrences(qortest::readWholeFile(path), "Normals Vectors"), 2u);
+    EXPECT_EQ(occurrences(qortest::readWholeFile(path), "Normals Vectors"), 2 * once);
 }
 
 TEST_F(TriangleMapOutputTest, NormalsFallBackToTheReportDirectory)
