@@ -1,7 +1,7 @@
 // Mesh writers of the CAE utilities layer for debug output.  The writer made
 // here writes the ASCII mesh format version 2.2 of the Gmsh mesh generator
-// ("$MeshFormat" with "2.2 0 8"); for now it writes node data blocks
-// ("$NodeData"): one field of a few components per node.
+// ("$MeshFormat" with "2.2 0 8"): a mesh ("$Nodes", "$Elements") and node
+// data blocks ("$NodeData"): one field of a few components per node.
 #ifndef QOR_CAEUTILS_MESHIO_H
 #define QOR_CAEUTILS_MESHIO_H
 
@@ -31,6 +31,21 @@ public:
     // be opened or written.
     virtual int WriteNodeData(const int* ids, int components, int count, const double* values, const char* label,
                               bool bAppend) = 0;
+
+    // A mesh is gathered by the calls below and written by FinishMesh.
+    // SetNumNodes and SetNumElements start the respective list anew and
+    // reserve room for the count.
+    virtual void SetNumNodes(int count) = 0;
+    virtual void AddNode(int id, double x, double y, double z) = 0;
+    virtual void SetNumElements(int count) = 0;
+    // One element: its id, the element type of the format (2 a 3-node
+    // triangle, 15 a point), its count node ids and its group number.
+    virtual void AddElement(int id, int type, const int* nodes, int count, int group) = 0;
+    // Starts the output file anew with the gathered nodes and elements and
+    // drops them; node data blocks may be appended afterwards.  0 when
+    // written, 1 without an output file or with an element of more than 64
+    // nodes, 2 when the file cannot be opened or written.
+    virtual int FinishMesh() = 0;
 };
 
 class MeshWriterFactory {

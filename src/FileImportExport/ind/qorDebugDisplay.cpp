@@ -7,6 +7,7 @@
 #include "IMeshFace.h"
 #include "IMeshNodeLoopFamily.h"
 #include "INode.h"
+#include "ITriangleMap.h"
 #include "qorDebugWrappers.h"
 #include "qorNodeLocation.h"
 #include "qorServices.h"
@@ -128,4 +129,89 @@ int qorDebugShowNodeLoopMesh(IMeshNodeLoopFamily* family)
     return qorDebugDrawElements3D(6, family->queryId(), static_cast<int>(nodes.size()), ids.data(), xyz.data(),
                                   static_cast<int>(elements.size()), elementIds.data(), nodesPerElement.data(),
                                   connectivity.data());
+}
+
+namespace {
+
+// A triangle map's nodes and triangles as the display takes them; labels of
+// node index i are firstLabel + i.
+struct MapArrays {
+    std::vector<int> ids;
+    std::vector<double> points;
+    std::vector<int> elementIds;
+    std::vector<int> nodesPerElement;
+    std::vector<int> connectivity;
+};
+
+// False (nothing gathered) when the map has no nodes or no triangles, or
+// lacks the coordinates or the triangles (the map's codes 96 and 97).
+bool gatherMap(ITriangleMap* map, bool inSpace, int firstLabel, MapArrays& a)
+{
+    const int n = map->GetNumNodes();
+    const int t = map->GetNumTriangles();
+    if (n <= 0 || t <= 0)
+        return false;
+    const size_t width = inSpace ? 3 : 2;
+    try {
+        a.ids.resize(static_cast<size_t>(n));
+        a.points.resize(width * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            a.ids[static_cast<size_t>(i)] = firstLabel + i;
+            double* p = &a.points[width * static_cast<size_t>(i)];
+            if (inSpace)
+                map->GetNodeCoords(i, p);
+            else
+                map->GetNodeParam(i, p);
+        }
+        a.elementIds.resize(static_cast<size_t>(t));
+        a.nodesPerElement.assign(static_cast<size_t>(t), 3);
+        a.connectivity.assign(kRowWidth * static_cast<size_t>(t), 0);
+        for (int i = 0; i < t; ++i) {
+            a.elementIds[static_cast<size_t>(i)] = i + 1;
+            int* row = &a.connectivity[kRowWidth * static_cast<size_t>(i)];
+            map->GetTriangle(i, row);
+            for (int k = 0; k < 3; ++k)
+                row[k] += firstLabel;
+        }
+    } catch (int code) {
+        if (code == 96 || code == 97)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+}  // namespace
+
+int qorDebugShowElements(int entityId, ITriangleMap* map)
+{
+    MapArrays a;
+    if (!map || !displayWanted() || !gatherMap(map, false, 1, a))
+        return 0;
+    return qorDebugDrawElements(1, entityId, static_cast<int>(a.ids.size()), a.ids.data(), a.points.data(),
+                                static_cast<int>(a.elementIds.size()), a.elementIds.data(), a.nodesPerElement.data(),
+                                a.connectivity.data());
+}
+
+int qorDebugShowElements3D(int entityId, ITriangleMap* map)
+{
+    MapArrays a;
+    if (!map || !displayWanted() || !gatherMap(map, true, 1, a))
+        return 0;
+    return qorDebugDrawElements3D(1, entityId, static_cast<int>(a.ids.size()), a.ids.data(), a.points.data(),
+                                  static_cast<int>(a.elementIds.size()), a.elementIds.data(),
+                                  a.nodesPerElement.data(), a.connectivity.data());
+}
+
+int qorDebugShowElements3DNumbered(int entityId, int& nextLabel, ITriangleMap* map)
+{
+    auto* debug = qorServices::getDebugSupport();
+    MapArrays a;
+    if (!map || !debug || !gatherMap(map, true, nextLabel, a))
+        return 0;
+    const int answer = debug->displayMesh3D(1, entityId, static_cast<int>(a.ids.size()), a.ids.data(),
+                                            a.points.data(), static_cast<int>(a.elementIds.size()),
+                                            a.elementIds.data(), a.nodesPerElement.data(), a.connectivity.data());
+    nextLabel += static_cast<int>(a.ids.size());
+    return answer;
 }

@@ -28,4 +28,19 @@ int qorDebugShowFaceNodes3D(IMeshFace* face);
 // debug level).
 int qorDebugShowNodeLoopMesh(IMeshNodeLoopFamily* family);
 
+// Triangle map displays.  Node labels are index + 1, element labels 1 to the
+// triangle count; nothing is drawn (answer 0) when the map has no nodes or
+// no triangles, or lacks the coordinates asked for.
+class ITriangleMap;
+
+// The map in its parameter plane (kind 1, the given entity id), only with a
+// debug interface and a non-zero debug level.
+int qorDebugShowElements(int entityId, ITriangleMap* map);
+// The map in model space, under the same condition.
+int qorDebugShowElements3D(int entityId, ITriangleMap* map);
+// The map in model space whenever a debug interface exists, with node labels
+// from nextLabel on (node index i gets nextLabel + i); afterwards nextLabel
+// has grown by the node count, unless nothing was drawn.
+int qorDebugShowElements3DNumbered(int entityId, int& nextLabel, ITriangleMap* map);
+
 #endif

@@ -243,6 +243,13 @@ private:
     // Point of the curved patch over triangle t at the weights; false when
     // the patch cannot be built.
     bool curvedPoint(int t, const double weights[3], double point[3]);
+
+    // Output: appends the node normals as a vector result dataset.
+public:
+    // Appends the normals of the listed nodes (all nodes when the list is
+    // empty) to the universal file at path, or at the report directory
+    // followed by path; nothing without normals or an openable file.
+    void writeNormalsBlock(const char* path, const std::vector<int>& nodes = std::vector<int>());
 };
 
 #endif
