@@ -189,13 +189,7 @@ TEST(TriangleMapProjection, DirectionalProjectionGivesParametersOfTheProjectedPo
     const std::vector<double> points = {0.5, 1.5, 1.0, 3.0, 0.5, 0.0};
     const std::vector<double> directions = {0, 0, 1, 0, 0, 1};
     std::vector<double> projected(6, 0.0), params(4, -1.0);
-    int result = 0;
-    const int code = codeOf(
-        [&] { result = map->ProjectPointsDirectional(2, points.data(), directions.data(), projected.data(), params.data()); });
-    if (code == 3)
-        GTEST_SKIP() << "interpolation on the triangle map is not built yet (code 3)";
-    ASSERT_EQ(code, 0);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(map->ProjectPointsDirectional(2, points.data(), directions.data(), projected.data(), params.data()), 0);
     expectPoint(&projected[0], 0.5, 1.5, 0.0);
     expectPoint(&projected[3], 2.0, 0.5, 0.0);
     EXPECT_NEAR(params[0], 1.0, 1e-9);

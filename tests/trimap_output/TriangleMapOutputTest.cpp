@@ -283,13 +283,7 @@ TEST_F(TriangleMapOutputTest, LengthScaleFieldComputesTheFactorsFirst)
 TEST_F(TriangleMapOutputTest, LengthScaleFieldOfAPlainMapComputesTheFactors)
 {
     std::unique_ptr<QorTriangleMap> map(squareMap());
-    try {
-        map->WriteFieldData(1, "scale", 3, 5);
-    } catch (...) {
-        if (qorCodeOfCurrentException() == 3)
-            GTEST_SKIP() << "length-scale factors are not built in this tree yet";
-        throw;
-    }
+    map->WriteFieldData(1, "scale", 3, 5);
     EXPECT_NE(debugFile("scale.unv").find("Length Scale 3D/2D"), std::string::npos);
 }
 
