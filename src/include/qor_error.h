@@ -42,4 +42,22 @@ inline int qorCodeOfCurrentException()
     }
 }
 
+// Inside a catch handler: true when the exception being handled is a thrown
+// integer or general error code, which code then receives; false for any
+// other kind.
+inline bool qorIntegerCodeOfCurrentException(int& code)
+{
+    try {
+        throw;
+    } catch (int value) {
+        code = value;
+        return true;
+    } catch (qor_TeGeneralErrorType value) {
+        code = static_cast<int>(value);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 #endif

@@ -1010,4 +1010,17 @@ ReferenceGeometry ReferenceGeometry::boxVolume()
     return g;
 }
 
+FaceArrays arraysOf(const ReferenceGeometry::Face& f)
+{
+    FaceArrays a;
+    a.ids = f.nodes;
+    for (const auto& p : f.xyz)
+        a.xyz.insert(a.xyz.end(), p.begin(), p.end());
+    for (const auto& p : f.uv)
+        a.uv.insert(a.uv.end(), p.begin(), p.end());
+    for (const auto& t : f.facets)
+        a.tris.insert(a.tris.end(), t.begin(), t.end());
+    return a;
+}
+
 }  // namespace qorhost

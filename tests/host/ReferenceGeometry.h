@@ -209,6 +209,17 @@ private:
     int m_iNextLoopId = 601;
 };
 
+// A face's facet lists flattened into the arrays a triangle map is built
+// from: node ids, (x, y, z) and (u, v) per node, triangles as node ids.
+struct FaceArrays {
+    std::vector<int> ids;
+    std::vector<double> xyz, uv;
+    std::vector<int> tris;
+    int numNodes() const { return static_cast<int>(ids.size()); }
+    int numTriangles() const { return static_cast<int>(tris.size() / 3); }
+};
+FaceArrays arraysOf(const ReferenceGeometry::Face& f);
+
 }  // namespace qorhost
 
 #endif

@@ -16,6 +16,8 @@
 #include "SM_alloc.h"
 #include "qor_error.h"
 
+using qorhost::arraysOf;
+using qorhost::FaceArrays;
 using qorhost::ReferenceGeometry;
 
 namespace {
@@ -32,28 +34,6 @@ struct OpenMap : QorTriangleMap {
     }
     void setMultipleMatches(bool value) { multipleMatches = value; }
 };
-
-// The face's lists in the map's input form.
-struct FaceArrays {
-    std::vector<int> ids;
-    std::vector<double> xyz, uv;
-    std::vector<int> tris;  // node ids
-    int numNodes() const { return static_cast<int>(ids.size()); }
-    int numTriangles() const { return static_cast<int>(tris.size() / 3); }
-};
-
-FaceArrays arraysOf(const ReferenceGeometry::Face& f)
-{
-    FaceArrays a;
-    a.ids = f.nodes;
-    for (const auto& p : f.xyz)
-        a.xyz.insert(a.xyz.end(), p.begin(), p.end());
-    for (const auto& p : f.uv)
-        a.uv.insert(a.uv.end(), p.begin(), p.end());
-    for (const auto& t : f.facets)
-        a.tris.insert(a.tris.end(), t.begin(), t.end());
-    return a;
-}
 
 int codeOf(const std::function<void()>& f)
 {

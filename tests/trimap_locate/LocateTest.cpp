@@ -15,31 +15,11 @@
 #include "typeMembraneElementStrategy.h"
 #include "waltonMeekControlNet.h"
 
+using qorhost::arraysOf;
+using qorhost::FaceArrays;
 using qorhost::ReferenceGeometry;
 
 namespace {
-
-// The face's lists in the map's input form.
-struct FaceArrays {
-    std::vector<int> ids;
-    std::vector<double> xyz, uv;
-    std::vector<int> tris;  // node ids
-    int numNodes() const { return static_cast<int>(ids.size()); }
-    int numTriangles() const { return static_cast<int>(tris.size() / 3); }
-};
-
-FaceArrays arraysOf(const ReferenceGeometry::Face& f)
-{
-    FaceArrays a;
-    a.ids = f.nodes;
-    for (const auto& p : f.xyz)
-        a.xyz.insert(a.xyz.end(), p.begin(), p.end());
-    for (const auto& p : f.uv)
-        a.uv.insert(a.uv.end(), p.begin(), p.end());
-    for (const auto& t : f.facets)
-        a.tris.insert(a.tris.end(), t.begin(), t.end());
-    return a;
-}
 
 // Unit square (u, v) = (x, y) at z = 0 cut along its diagonal 0-2:
 // triangle 0 = (0, 1, 2) below it, triangle 1 = (0, 2, 3) above it.

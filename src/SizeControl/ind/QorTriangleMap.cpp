@@ -25,23 +25,6 @@ namespace {
 constexpr int kNone = -99;
 constexpr int kEntitySurface = 1;
 
-// True for the integer codes the map throws internally (plain ints and the
-// allocator's general codes); code receives the value.
-bool integerCodeOfCurrentException(int& code)
-{
-    try {
-        throw;
-    } catch (int value) {
-        code = value;
-        return true;
-    } catch (qor_TeGeneralErrorType value) {
-        code = static_cast<int>(value);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // A new owned array of n entries for an empty field; -2 when the field is
 // occupied.
 template <class T>
@@ -278,7 +261,7 @@ int QorTriangleMap::Allocate(const int* nodeIdsIn, const double* coords, const d
         return 0;
     } catch (...) {
         int code = 0;
-        if (!integerCodeOfCurrentException(code))
+        if (!qorIntegerCodeOfCurrentException(code))
             return 1;
         freeField(nodeIds);
         nodeIdToIndex.clear();
@@ -360,7 +343,7 @@ int QorTriangleMap::Initialize()
             throw 67;
     } catch (...) {
         int code = 0;
-        const bool integer = integerCodeOfCurrentException(code);
+        const bool integer = qorIntegerCodeOfCurrentException(code);
         if (integer) {
             char text[200];
             std::snprintf(text, sizeof text, " Topological pbms in QorTriangleMap::Initialize for Face %d", faceId);

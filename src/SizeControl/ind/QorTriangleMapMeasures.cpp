@@ -21,22 +21,6 @@ constexpr int kNoNeighbour = -99;
 constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
 constexpr double kPi = 3.14159265358979323846;
 
-// The integer code of the exception in flight; false for any other kind.
-bool integerCode(int& code)
-{
-    try {
-        throw;
-    } catch (int value) {
-        code = value;
-        return true;
-    } catch (qor_TeGeneralErrorType value) {
-        code = static_cast<int>(value);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 // Runs body; an integer code it raises is reported under `where` and
 // answered, any other exception passes on.
 template <class Body>
@@ -46,7 +30,7 @@ int reportingCodes(const char* where, int faceId, Body&& body)
         return body();
     } catch (...) {
         int code = 0;
-        if (!integerCode(code))
+        if (!qorIntegerCodeOfCurrentException(code))
             throw;
         REPORT_WARNING(where, code, faceId, kEntitySurface);
         return code;
@@ -488,7 +472,7 @@ int QorTriangleMap::SmoothNodePositions(int count, const int* nodes)
         return status;
     } catch (...) {
         int code = 0;
-        if (!integerCode(code))
+        if (!qorIntegerCodeOfCurrentException(code))
             throw;
         return 1;
     }
@@ -519,7 +503,7 @@ int QorTriangleMap::SmoothNodeValues(int count, const int* nodes, double* values
         return status;
     } catch (...) {
         int code = 0;
-        if (!integerCode(code))
+        if (!qorIntegerCodeOfCurrentException(code))
             throw;
         return 1;
     }
@@ -553,7 +537,7 @@ int QorTriangleMap::SmoothNeighbourValues(int count, const int* nodes, double* v
         return SmoothNodeValues(static_cast<int>(moving.size()), moving.data(), values) == 0 ? 0 : 1;
     } catch (...) {
         int code = 0;
-        if (!integerCode(code))
+        if (!qorIntegerCodeOfCurrentException(code))
             throw;
         return 1;
     }
