@@ -224,7 +224,13 @@ private:
 
     void setDefaults(int id);
     void releaseAll();
+
+protected:
+    // Frees the edges, edge triangles and local indices, the triangle
+    // neighbours and the boundary nodes.
     void freeTopology();
+
+private:
 
     // Point location helpers (scratch kept between calls, flags per node).
     struct WalkCandidate {

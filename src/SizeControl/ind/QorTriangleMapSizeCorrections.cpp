@@ -1,9 +1,7 @@
-// Size-field corrections and size gradation of the triangle map: not in
-// this build yet; each fails with code 3.
+// Size-field corrections and boundary grading of the triangle map.
 #include "QorTriangleMap.h"
 
 void QorTriangleMap::ApplyShockCorrections() { QOR_NOT_YET_BUILT(); }
-bool QorTriangleMap::PropagateSizeGradation() { QOR_NOT_YET_BUILT(); }
 void QorTriangleMap::GetBoundaryTriangleHeights(double*) { QOR_NOT_YET_BUILT(); }
 int QorTriangleMap::UpdateBdryGradingForSizemap(IMeshFace*, int) { QOR_NOT_YET_BUILT(); }
 int QorTriangleMap::SmoothSizeField(int) { QOR_NOT_YET_BUILT(); }
