@@ -761,8 +761,10 @@ int ReferenceGeometry::faceFacetNodeCurvatures(int id, int* ids, double* a, doub
         const Point3 radial = f->normals[i];
         const Point3 tangent = f->cylinder ? Point3{-radial[1], radial[0], 0.0} : f->axis1;
         const Point3 second = f->cylinder ? Point3{0.0, 0.0, 1.0} : f->axis2;
+        // The curvature answer numbers the facet nodes from 0: one below
+        // their facet node ids.
         if (ids)
-            ids[i] = f->nodes[i];
+            ids[i] = f->nodes[i] - 1;
         if (a)
             a[i] = 0.0;
         if (b)

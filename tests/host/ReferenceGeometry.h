@@ -186,6 +186,8 @@ public:
     // Facets as node ids; one normal per facet node, the corner labels
     // naming the corner node's normal.
     int faceFacetMesh(int id, int* facets, int* labels, int* normalCount, double* normals) const;
+    // Principal curvatures per facet node (1 / radius and 0 on a cylinder,
+    // 0 and 0 on a plane); the ids are the facet node ids less one.
     int faceFacetNodeCurvatures(int id, int* ids, double* a, double* b, double* k1, double* k2,
                                 double* d1, double* d2) const;
 
