@@ -126,7 +126,13 @@ struct Open : Base {
 };
 
 struct OpenCurvatureMap : Open<QorTriMapSizeControl> {
-    using Open<QorTriMapSizeControl>::Open;
+    // The most derived class constructs the shared map.
+    explicit OpenCurvatureMap(const Mesh& m)
+        : QorTriangleMap(kFaceId, true, m.numTriangles(), m.numNodes(), m.tris.data(), m.uv.data(), m.xyz.data(),
+                         m.normals.data()),
+          Open<QorTriMapSizeControl>(m)
+    {
+    }
     using QorTriMapSizeControl::minRadius;
     void setRadii(const std::vector<double>& radii)
     {
@@ -155,11 +161,19 @@ protected:
         CAppWorkSpace::deleteInstance();
         ReportCaptureTest<ReferenceHostTestBase>::TearDown();
     }
-    // Files a face of the given element size under kFaceId.
+    // Files a face of the given element size under kFaceId (after the maps
+    // are built: construction asks the filed face about its geometry).
     void fileFace(double size)
     {
+        if (face)
+            return;
         face = std::make_unique<SizedFace>(kFaceId, size);
         ASSERT_TRUE(CAppWorkSpace::getInstance()->addMeshFace(face.get()));
+    }
+    void unfileFace()
+    {
+        CAppWorkSpace::getInstance()->clear();
+        face.reset();
     }
     std::unique_ptr<SizedFace> face;
 };
@@ -182,12 +196,13 @@ Mesh centreFirstFan()
 
 TEST_F(TriMapSwapsTest, FilterCurvatureLowersTowardsNeighboursButNeverRaises)
 {
-    fileFace(10.0);  // radii above 30 are capped
     struct Case {
         double centre, ring, last;  // last: the ring node with the highest index
     };
     for (const Case& c : {Case{10.0, 1.0, 1e30}, Case{1.0, 5.0, 5.0}, Case{100.0, 100.0, 100.0}}) {
+        unfileFace();
         OpenCurvatureMap map(centreFirstFan());
+        fileFace(10.0);  // radii above 30 are capped
         ASSERT_EQ(map.GetNumBoundaryNodes(), 8);
         std::vector<double> radii(9, c.ring);
         radii[0] = c.centre;
@@ -216,8 +231,8 @@ TEST_F(TriMapSwapsTest, FilterCurvatureLowersTowardsNeighboursButNeverRaises)
 
 TEST_F(TriMapSwapsTest, FilterCurvatureOfAnAllBoundaryMapChangesNothing)
 {
-    fileFace(1.0);
     OpenCurvatureMap map(grid(3, 2));
+    fileFace(1.0);
     ASSERT_EQ(map.GetNumBoundaryNodes(), map.GetNumNodes());
     const std::vector<double> radii = {1e30, 2.0, 5.0, 1e30, 0.5, 7.0};
     map.setRadii(radii);
@@ -232,7 +247,8 @@ TEST_F(TriMapSwapsTest, FilterCurvatureWithoutTheFaceLeavesRadiiUncapped)
     std::vector<double> radii(9, 1e30);
     map.setRadii(radii);
     EXPECT_EQ(map.FilterCurvature(), 0);
-    EXPECT_EQ(map.radii(), radii);
+    for (size_t i = 0; i < radii.size(); ++i)
+        EXPECT_DOUBLE_EQ(map.radii()[i], 1e30) << i;
 }
 
 // ------------------------------------------------------------- swaps
@@ -330,8 +346,9 @@ TEST_F(TriMapSwapsTest, SwapPassesRemoveSliversAndRebuildTheTopology)
         EXPECT_EQ(map.GetNumEdges(), 5);
         EXPECT_GT(map.area2d(0), 0.0);
         EXPECT_GT(map.area2d(1), 0.0);
-        if (!pass3d)
+        if (!pass3d) {
             EXPECT_EQ(map.triangle2DAngles, nullptr);
+        }
     }
     // A good grid is left alone.
     OpenCurvatureMap map(grid(4, 4));
