@@ -107,16 +107,6 @@ struct Grid {
     }
 };
 
-int codeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        return qorCodeOfCurrentException();
-    }
-    return 0;
-}
-
 // A map of a reference face with its host normals: one normal per node,
 // named by the corner labels.
 OpenCurvMap hostNormalMap(const ReferenceGeometry& g, const ReferenceGeometry::Face& f)
@@ -164,18 +154,11 @@ TEST(CurvatureMap, ConstructionAboveOptionTwoGivesBoundaryCornersASecondTriangle
 {
     const Grid g(3, 3);
     qorOptionCache::overrideSizeControlOption(3);
-    std::vector<int> before;
-    const int code = codeOf([&]() {
-        OpenCurvMap map = g.make();
-        before = map.trianglesNow();
-        EXPECT_NE(before, g.tris);
-        EXPECT_EQ(neighboursOf(map, g.node(3, 0)), 3);
-        EXPECT_EQ(neighboursOf(map, g.node(0, 3)), 3);
-        EXPECT_EQ(map.GetNumTriangles(), g.numTriangles());
-    });
-    if (code == 3)
-        GTEST_SKIP() << "the edge swap is not in this build yet (code 3)";
-    EXPECT_EQ(code, 0);
+    OpenCurvMap map = g.make();
+    EXPECT_NE(map.trianglesNow(), g.tris);
+    EXPECT_EQ(neighboursOf(map, g.node(3, 0)), 3);
+    EXPECT_EQ(neighboursOf(map, g.node(0, 3)), 3);
+    EXPECT_EQ(map.GetNumTriangles(), g.numTriangles());
 }
 
 TEST(CurvatureMap, CornerBoundaryNodesAreThoseWithTwoNeighboursInBoundaryOrder)
@@ -210,9 +193,7 @@ TEST(CurvatureMap, AllBoundaryMapIsLeftUnchanged)
     map.setRadii(radii);
     EXPECT_EQ(map.SmoothBoundaryMinRadius(), 0);
     EXPECT_EQ(std::vector<double>(map.radii(), map.radii() + 4), radii);
-    const int code = codeOf([&]() { map.FilterCurvature(); });
-    if (code == 3)
-        GTEST_SKIP() << "curvature filtering is not in this build yet (code 3)";
+    EXPECT_EQ(map.FilterCurvature(), 0);
     EXPECT_EQ(std::vector<double>(map.radii(), map.radii() + 4), radii);
 }
 
