@@ -256,6 +256,9 @@ public:
     // empty) to the universal file at path, or at the report directory
     // followed by path; nothing without normals or an openable file.
     void writeNormalsBlock(const char* path, const std::vector<int>& nodes = std::vector<int>());
+
+    // Whether the map holds node normals (given at construction or computed).
+    bool hasNodeNormals() const { return nodeNormals != nullptr; }
 };
 
 #endif

@@ -42,7 +42,7 @@ void eraseFirst(List& list, T entry)
 void refreshFaceKind(ITriangleMap* map)
 {
     if (TriMapFacade* pzFacade = dynamic_cast<TriMapFacade*>(map))
-        pzFacade->RefreshMultipleMatchFlag();
+        pzFacade->RefreshFaceKindFlag();
 }
 
 }  // namespace
