@@ -106,16 +106,6 @@ struct OpenFacade : TriMapFacade {
     }
 };
 
-int codeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (...) {
-        return qorCodeOfCurrentException();
-    }
-    return 0;
-}
-
 class TriMapFacadeTest : public ReferenceHostTestBase {
 protected:
     void SetUp() override
@@ -458,13 +448,6 @@ TEST_F(TriMapFacadeTest, ReferenceFacesGiveTheirRadiiThroughTheFacade)
     ITriMapFacade* side = new TriMapFacade(1, c.numNodes(), c.ids.data(), c.xyz.data(), c.uv.data(),
                                            c.numTriangles(), c.tris.data());
     ITriMapFacade* flat = fromNodeIds(plate.xyz.data());
-    const int code = codeOf([&] { side->getMinRadiusOfCurvature(0, 0); });
-    if (code == 3) {
-        delete side;
-        delete flat;
-        GTEST_SKIP() << "curvature of the triangle map not in this build (code 3)";
-    }
-    ASSERT_EQ(code, 0);
     for (int i = 0; i < side->GetNumNodes(); ++i)
         EXPECT_NEAR(side->getMinRadiusOfCurvature(i, 0), 1.0, 0.05) << "node " << i;
     for (int i = 0; i < flat->GetNumNodes(); ++i)
