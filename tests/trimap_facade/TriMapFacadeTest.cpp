@@ -1,6 +1,7 @@
 // The triangle-map facade: which map the size-control option builds, what a
 // plain facade answers to the curvature operations, the secondary map, the
 // normals rule of the fits, forwarding, deletion and the face's use of it.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -438,15 +439,25 @@ TEST_F(TriMapFacadeTest, FaceRefreshesItsFacadeMapsWhenTheTessellationChanges)
     EXPECT_EQ(log.size(), 4u);
 }
 
-// Reference faces under curvature control: the cylinder side curves with
-// radius 1 everywhere, the plate is flat.
+// Reference faces under curvature control, built from their facet data as
+// face loading builds them (one host normal per node, named by the corner
+// labels): the cylinder side curves with radius 1 everywhere, its seam
+// corners included, the plate is flat.
 TEST_F(TriMapFacadeTest, ReferenceFacesGiveTheirRadiiThroughTheFacade)
 {
     option(2);
     const ReferenceGeometry cylinder = ReferenceGeometry::cylinderSide();
-    const FaceArrays c = arraysOf(cylinder.faces()[0]);
+    const ReferenceGeometry::Face& face = cylinder.faces()[0];
+    const FaceArrays c = arraysOf(face);
+    std::vector<int> labels(c.tris.size());
+    for (size_t k = 0; k < labels.size(); ++k)
+        labels[k] = static_cast<int>(std::find(c.ids.begin(), c.ids.end(), c.tris[k]) - c.ids.begin());
+    std::vector<double> normals;
+    for (const auto& n : face.normals)
+        normals.insert(normals.end(), n.begin(), n.end());
     ITriMapFacade* side = new TriMapFacade(1, c.numNodes(), c.ids.data(), c.xyz.data(), c.uv.data(),
-                                           c.numTriangles(), c.tris.data());
+                                           c.numTriangles(), c.tris.data(), labels.data(),
+                                           static_cast<int>(face.normals.size()), normals.data());
     ITriMapFacade* flat = fromNodeIds(plate.xyz.data());
     for (int i = 0; i < side->GetNumNodes(); ++i)
         EXPECT_NEAR(side->getMinRadiusOfCurvature(i, 0), 1.0, 0.05) << "node " << i;
