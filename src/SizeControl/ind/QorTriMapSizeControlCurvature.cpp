@@ -19,10 +19,10 @@
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qor_error.h"
+#include "TriMapReporting.h"
 
 namespace {
 
-constexpr int kEntitySurface = 1;
 constexpr int kNoTriangle = -99;
 constexpr double kEps = 2.220446049250313e-16;           // 2^-52
 constexpr double kSquaredNormalFloor = 4.930380657631324e-32;  // 2^-104
@@ -30,22 +30,6 @@ constexpr double kRadiusFloor = 1.1920928955078125e-07;  // 2^-23
 constexpr double kFlat = 1e30;
 constexpr double kLargest = 1.7976931348623157e308;
 constexpr double kPi = 3.14159265358979323846;
-
-// Runs body; an integer code it raises is reported under `where` and
-// answered, any other exception passes on.
-template <class Body>
-int reportingCodes(const char* where, int faceId, Body&& body)
-{
-    try {
-        return body();
-    } catch (...) {
-        int code = 0;
-        if (!qorIntegerCodeOfCurrentException(code))
-            throw;
-        REPORT_WARNING(where, code, faceId, kEntitySurface);
-        return code;
-    }
-}
 
 // A field of `count` doubles, allocated when absent (28 on failure).
 void ensureArray(double*& field, size_t count)
@@ -94,7 +78,7 @@ double edgeRadius(const double e[3], const double* normal)
 
 int QorTriMapSizeControl::ComputeNormals()
 {
-    return reportingCodes("QorTriMapSizeControl::ComputeNormals", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::ComputeNormals", faceId, [this]() {
         if (triangle3DAngles == nullptr)
             Compute3DInteriorAngles();
         if (facetNormals != nullptr && triangleNormalLabels != nullptr)
@@ -105,7 +89,7 @@ int QorTriMapSizeControl::ComputeNormals()
 
 int QorTriMapSizeControl::computeDiscreteNormals()
 {
-    return reportingCodes("QorTriMapSizeControl::computeDiscreteNormals", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::computeDiscreteNormals", faceId, [this]() {
         if (nodeNormals != nullptr)
             return 0;
         if (coords3d == nullptr || (triangles == nullptr && numTriangles > 0))
@@ -140,7 +124,7 @@ int QorTriMapSizeControl::computeDiscreteNormals()
 
 int QorTriMapSizeControl::computeAppsNormals()
 {
-    return reportingCodes("QorTriMapSizeControl::computeAppsNormals", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::computeAppsNormals", faceId, [this]() {
         if (nodeNormals != nullptr)
             return 0;
         const size_t n = static_cast<size_t>(std::max(numNodes, 0));
@@ -166,7 +150,7 @@ int QorTriMapSizeControl::computeAppsNormals()
 
 int QorTriMapSizeControl::averageFacetNormals(int count, const int* nodes)
 {
-    return reportingCodes("QorTriangleMap::Initialize", faceId, [&]() {
+    return qorTriMapReportingCodes("QorTriangleMap::Initialize", faceId, [&]() {
         if (count <= 0)
             return 0;
         if (nodes == nullptr || nodeNormals == nullptr || triangles == nullptr || facetNormals == nullptr ||
@@ -215,7 +199,7 @@ int QorTriMapSizeControl::averageFacetNormals(int count, const int* nodes)
 
 int QorTriMapSizeControl::Compute3DAnglesSum()
 {
-    return reportingCodes("QorTriMapSizeControl::Compute3DAnglesSum", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::Compute3DAnglesSum", faceId, [this]() {
         if (coords3d == nullptr || (triangles == nullptr && numTriangles > 0))
             throw 97;
         if (triangle3DAngles == nullptr)
@@ -233,7 +217,7 @@ int QorTriMapSizeControl::Compute3DAnglesSum()
 
 int QorTriMapSizeControl::ComputeVoronoiArea()
 {
-    return reportingCodes("QorTriMapSizeControl::ComputeVoronoiArea", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::ComputeVoronoiArea", faceId, [this]() {
         if (coords3d == nullptr || (triangles == nullptr && numTriangles > 0))
             throw 97;
         const size_t n = static_cast<size_t>(std::max(numNodes, 0));
@@ -279,7 +263,7 @@ int QorTriMapSizeControl::ComputeVoronoiArea()
 
 int QorTriMapSizeControl::ComputeAllCurvature()
 {
-    return reportingCodes("QorTriMapSizeControl::ComputeAllCurvature", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::ComputeAllCurvature", faceId, [this]() {
         if (edges == nullptr || edgeTriangles == nullptr || edgeLocalIndex == nullptr || nodeNormals == nullptr ||
             coords3d == nullptr)
             throw 97;
@@ -352,7 +336,7 @@ int QorTriMapSizeControl::ComputeAllCurvature()
 
 int QorTriMapSizeControl::ComputeMinCurvature()
 {
-    return reportingCodes("QorTriMapSizeControl::ComputeMinCurvature", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriMapSizeControl::ComputeMinCurvature", faceId, [this]() {
         if (nodeNormals == nullptr || edges == nullptr || coords3d == nullptr)
             throw 97;
         if (minRadius != nullptr)
@@ -512,7 +496,7 @@ int QorTriMapSizeControl::SmoothBoundaryMinRadius()
 int QorTriMapSizeControl::interpolateCurvature(ITriangleMap* other)
 {
     try {
-        return reportingCodes("QorTriMapSizeControl::interpolateCurvature", faceId, [&]() {
+        return qorTriMapReportingCodes("QorTriMapSizeControl::interpolateCurvature", faceId, [&]() {
             const size_t n = static_cast<size_t>(std::max(numNodes, 0));
             if (minRadius == nullptr) {
                 ensureArray(minRadius, n);

@@ -13,29 +13,13 @@
 #include "qorErrorReport.h"
 #include "qorLaplaceKernels.h"
 #include "qor_error.h"
+#include "TriMapReporting.h"
 
 namespace {
 
-constexpr int kEntitySurface = 1;
 constexpr int kNoNeighbour = -99;
 constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
 constexpr double kPi = 3.14159265358979323846;
-
-// Runs body; an integer code it raises is reported under `where` and
-// answered, any other exception passes on.
-template <class Body>
-int reportingCodes(const char* where, int faceId, Body&& body)
-{
-    try {
-        return body();
-    } catch (...) {
-        int code = 0;
-        if (!qorIntegerCodeOfCurrentException(code))
-            throw;
-        REPORT_WARNING(where, code, faceId, kEntitySurface);
-        return code;
-    }
-}
 
 double* newArray(size_t n) { return static_cast<double*>(SM_alloc((n > 0 ? n : 1) * sizeof(double))); }
 
@@ -162,7 +146,7 @@ void buildPatch(int count, const int* given, int numNodes, const NeighbourLists&
 
 int QorTriangleMap::ComputeLengthScaleFactor()
 {
-    return reportingCodes("QorTriangleMap::ComputeLengthScaleFactor", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriangleMap::ComputeLengthScaleFactor", faceId, [this]() {
         const size_t n = static_cast<size_t>(numNodes > 0 ? numNodes : 0);
         if (lengthScaleFactor == nullptr && n > 0) {
             lengthScaleFactor = newArray(n);
@@ -203,7 +187,7 @@ double QorTriangleMap::GetLengthScaleFactor(int node)
 
 int QorTriangleMap::ComputeFrobeniusNormCondition()
 {
-    return reportingCodes("QorTriangleMap::ComputeFrobeniusNormCondition", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriangleMap::ComputeFrobeniusNormCondition", faceId, [this]() {
         releaseArray(frobeniusCondition);
         if (numNodes <= 0)
             return 0;
@@ -268,7 +252,7 @@ double QorTriangleMap::GetInverseMeanCondition()
 
 int QorTriangleMap::Compute3DInteriorAngles()
 {
-    return reportingCodes("QorTriangleMap::Compute3DInteriorAngles", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriangleMap::Compute3DInteriorAngles", faceId, [this]() {
         releaseArray(triangle3DAngles);
         if (coords3d == nullptr)
             return 0;
@@ -281,7 +265,7 @@ int QorTriangleMap::Compute3DInteriorAngles()
 
 int QorTriangleMap::Compute2DInteriorAngles()
 {
-    return reportingCodes("QorTriangleMapSizeControl::Compute2DInteriorAngles", faceId, [this]() {
+    return qorTriMapReportingCodes("QorTriangleMapSizeControl::Compute2DInteriorAngles", faceId, [this]() {
         releaseArray(triangle2DAngles);
         if (paramCoords == nullptr)
             return 0;
