@@ -170,7 +170,7 @@ int SurfaceSizeControl::applyBoundarySizes(const double* range, int count, doubl
         return 1;
     if (m_pzFace->getLoadedTriangleMap() != map || !(qorOptionCache::getMinElementSizeRatio() < 0.5))
         return 0;
-    const double threshold = kChangeShare * *range;
+    const double threshold = kChangeShare * (range != nullptr ? *range : 0.0);
     std::vector<int> listed;
     for (IMeshEdge* edge : sizingEdges(m_pzFace))
         forEachEdgeSize(edge, map, count, [&](int node, double size) {
