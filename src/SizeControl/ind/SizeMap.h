@@ -1,23 +1,37 @@
-// The size map of a face: element sizes over the face's triangle map, made
-// from the map and the face's size control.  The face owns it.  Building
-// and reading it are not in this build yet.
+// The size map of a face: element sizes over the face's parameter plane,
+// interpolated in the face's triangle map from the node sizes of the
+// face's size control.  The face makes it on first request and owns it.
 #ifndef SIZE_MAP_H
 #define SIZE_MAP_H
 
-#include "qor_error.h"
+#include "ISizeMap.h"
 
 class ITriangleMap;
 class SurfaceSizeControl;
 
-class SizeMap {
+class SizeMap : public ISizeMap {
 public:
     SizeMap() = default;
-    // The size map of a face over its triangle map and size control; not
-    // in this build yet (code 3).
-    SizeMap(ITriangleMap* /*map*/, SurfaceSizeControl* /*control*/) { QOR_NOT_YET_BUILT(); }
-    virtual ~SizeMap() = default;
+    // Turns the control's node sizes into the map's planar grading; the map
+    // stays empty unless both are given.  Neither is owned.
+    SizeMap(ITriangleMap* map, SurfaceSizeControl* control);
+    ~SizeMap() override = default;
     SizeMap(const SizeMap&) = delete;
     SizeMap& operator=(const SizeMap&) = delete;
+
+    // The interpolated grading at (u, v); -1.0 without a map or where the
+    // point lies in no triangle.
+    double get2DGrading(double u, double v);
+    double get2DGrading(double u, double v, double /*extra*/, double /*defaultSize*/) override
+    {
+        return get2DGrading(u, v);
+    }
+    // Forwarded to the map; nothing without one.
+    void writeFieldData(int format, const char* name, int dimension, int fieldType) override;
+
+private:
+    ITriangleMap* m_pzMap = nullptr;
+    SurfaceSizeControl* m_pzControl = nullptr;
 };
 
 #endif
