@@ -196,6 +196,12 @@ TEST(TriangleMapLocate, SpaceLocationAndInterpolationErrors)
     EXPECT_EQ(s.map.FindTriangle3d(far), -1);
     double uvFar[2] = {};
     EXPECT_EQ(s.map.Interpolate3d(far[0], far[1], far[2], 0, uvFar), 0);
+    // The (u, v) image of a point on the face is the same interpolation.
+    const double onFace[3] = {0.2, 0.8, 0.0};
+    double uvImage[2] = {};
+    EXPECT_EQ(s.map.ProjectPointTo2D(onFace, uvImage, 0), 0);
+    EXPECT_NEAR(uvImage[0], 0.2, 1e-12);
+    EXPECT_NEAR(uvImage[1], 0.8, 1e-12);
     double out[3] = {-7, -7, -7};
     EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 3, out), -1);  // derived type: no array
     EXPECT_EQ(s.map.InterpolateInTriangle3d(0, inside, 4, out), -1);  // per-corner vectors

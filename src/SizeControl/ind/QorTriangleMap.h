@@ -118,6 +118,8 @@ public:
     int LocateTriangle(double u, double v, bool strict) override;
     TYX::CaeUtils::FemutSpatialHashTable* ConstructSpatialHashTable() override;
     TYX::CaeUtils::FacetRayCast* GetRayCaster() override;
+    // The (u, v) of a 3-D point, interpolated in the triangle that holds it.
+    int ProjectPointTo2D(const double* point, double* uv, int flag) override;
 
     // ---- the map's own operations
     // Sets multipleMatches from the face geometry (unless already set).

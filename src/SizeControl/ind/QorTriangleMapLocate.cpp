@@ -584,3 +584,8 @@ TYX::CaeUtils::FacetRayCast* QorTriangleMap::GetRayCaster()
     rayCaster = caster;
     return rayCaster;
 }
+
+int QorTriangleMap::ProjectPointTo2D(const double* point, double* uv, int)
+{
+    return Interpolate3d(point[0], point[1], point[2], 0, uv);
+}
