@@ -2,11 +2,13 @@
 #ifndef QOR_TEST_TRIMAP_SIZING_FIXTURES_H
 #define QOR_TEST_TRIMAP_SIZING_FIXTURES_H
 
+#include <algorithm>
 #include <vector>
 
 #include "IMeshFace.h"
 #include "QorTriMapSizeControl.h"
 #include "SM_alloc.h"
+#include "TriangleMapInputs.h"
 
 namespace sizingtest {
 
@@ -37,30 +39,8 @@ struct OpenSizeMap : QorTriMapSizeControl {
     int variationCheck() { return computeH_Variation(); }
 };
 
-struct MapInput {
-    std::vector<int> tris;
-    std::vector<double> uv, xyz;
-    int numNodes() const { return static_cast<int>(xyz.size() / 3); }
-    int numTriangles() const { return static_cast<int>(tris.size() / 3); }
-};
-
-// An nx x ny grid of nodes (node i + nx j at (i, j, 0), (u, v) = uvScale
-// (i, j)), each cell split by its diagonal from (i, j) to (i + 1, j + 1).
-inline MapInput grid(int nx, int ny, double uvScale = 1.0)
-{
-    MapInput in;
-    for (int j = 0; j < ny; ++j)
-        for (int i = 0; i < nx; ++i) {
-            in.xyz.insert(in.xyz.end(), {double(i), double(j), 0.0});
-            in.uv.insert(in.uv.end(), {uvScale * i, uvScale * j});
-        }
-    for (int j = 0; j + 1 < ny; ++j)
-        for (int i = 0; i + 1 < nx; ++i) {
-            const int a = i + nx * j, b = a + 1, c = a + nx + 1, d = a + nx;
-            in.tris.insert(in.tris.end(), {a, b, c, a, c, d});
-        }
-    return in;
-}
+using qorhost::MapInput;
+using qorhost::grid;
 
 inline OpenSizeMap* makeMap(const MapInput& in, bool withParams = true)
 {
@@ -84,9 +64,13 @@ public:
     int queryNumEdges() override
     {
         ++edgeQueries;
-        return 0;
+        return static_cast<int>(edges.size());
     }
-    int getEdges(IMeshEdge**) override { return 0; }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
     int queryNumBoundaryNodes() override { return 0; }
     int getBoundaryNodes(INode**) override { return 0; }
 
@@ -95,6 +79,7 @@ public:
     double faceSize = 1.0;
     int numNodes = 0;
     int edgeQueries = 0;
+    std::vector<IMeshEdge*> edges;
 };
 
 }  // namespace sizingtest

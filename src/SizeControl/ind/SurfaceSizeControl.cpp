@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CUtilMeshEdge.h"
 #include "CurveSizeControl.h"
 #include "IEdge.h"
 #include "IMeshEdge.h"
@@ -30,8 +31,9 @@ double faceSize(IMeshFace* face)
     return h;
 }
 
-// The face's edges that take part in the boundary sizing: not short, not
-// linked to another edge, and sized freely (size mode 0).
+// The face's edges that take part in the boundary sizing: not marked short
+// (status 1; an unmarked edge, -1, takes part), not linked to another edge,
+// and sized freely (size mode 0).
 std::vector<IMeshEdge*> sizingEdges(IMeshFace* face)
 {
     std::vector<IMeshEdge*> edges;
@@ -41,7 +43,7 @@ std::vector<IMeshEdge*> sizingEdges(IMeshFace* face)
     edges.assign(static_cast<size_t>(n), nullptr);
     edges.resize(static_cast<size_t>(std::clamp(face->getEdges(edges.data()), 0, n)));
     std::erase_if(edges, [](IMeshEdge* edge) {
-        if (edge == nullptr || edge->queryShortEdgeStatus() != 0 || edge->queryUniformSpacing() != 0)
+        if (edge == nullptr || CUtilMeshEdge::isShort(edge) || edge->queryUniformSpacing() != 0)
             return true;
         IEdge* geometry = edge->queryGeomEdge();
         return geometry == nullptr || geometry->hasCopyEdge() || geometry->isCopyEdge();
@@ -60,9 +62,13 @@ void forEachEdgeSize(IMeshEdge* edge, ITriangleMap* map, int count, Visit&& visi
     if (control == nullptr || geometry == nullptr)
         return;
     const double full[2] = {0.0, 1.0};
-    int n = 0;
-    double* parameters = nullptr;
-    double* sizes = nullptr;
+    // The control writes into arrays of its point count (and reallocates
+    // them when refinement grows the distribution).
+    int n = control->queryNumPoints();
+    if (n <= 0)
+        return;
+    double* parameters = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
+    double* sizes = static_cast<double*>(SM_alloc(static_cast<size_t>(n) * sizeof(double)));
     struct Release {
         double*& p;
         double*& s;
@@ -72,6 +78,8 @@ void forEachEdgeSize(IMeshEdge* edge, ITriangleMap* map, int count, Visit&& visi
             SM_free(s);
         }
     } release{parameters, sizes};
+    if (parameters == nullptr || sizes == nullptr)
+        throw 28;
     if (control->getDistributionInRange(&n, &parameters, &sizes, full) != 0 || sizes == nullptr || n <= 0)
         return;
     const int tess = geometry->queryNumFacetPoints();
