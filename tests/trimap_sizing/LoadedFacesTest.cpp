@@ -105,10 +105,8 @@ TEST_F(LoadedFaces, UnderCurvatureSizingTheCylinderSideIsSizedByItsRadiusAndTheP
     std::unique_ptr<ITriMapFacade> flat = load(plate);
     for (int i = 0; i < flat->GetNumNodes(); ++i)
         EXPECT_EQ(flat->getMinRadiusOfCurvature(i, 0), 1e30) << "node " << i;
-    sizes = sizesOf(flat.get());
-    ASSERT_FALSE(interiorNodes(plate).empty());
-    for (int i : interiorNodes(plate))
-        EXPECT_DOUBLE_EQ(sizes[static_cast<size_t>(i)], 1.0) << "node " << i;
+    // The plate's facets join boundary points only: every node is sized.
+    EXPECT_EQ(sizesOf(flat.get()), std::vector<double>(static_cast<size_t>(flat->GetNumNodes()), 1.0));
 }
 
 }  // namespace
