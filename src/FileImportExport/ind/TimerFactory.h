@@ -44,6 +44,18 @@ private:
 // start) when timing is enabled.
 void qorDebugTimerStart(qorTimerRecord** slot, const char* name);
 void qorDebugTimerStop(qorTimerRecord* record);
+
+// Times one operation in a slot's step timer; stopped on every way out.
+class qorDebugTimerScope {
+public:
+    qorDebugTimerScope(qorTimerRecord** slot, const char* name) : m_ppzSlot(slot) { qorDebugTimerStart(slot, name); }
+    ~qorDebugTimerScope() { qorDebugTimerStop(*m_ppzSlot); }
+    qorDebugTimerScope(const qorDebugTimerScope&) = delete;
+    qorDebugTimerScope& operator=(const qorDebugTimerScope&) = delete;
+
+private:
+    qorTimerRecord** m_ppzSlot;
+};
 // Prints and clears the step timers when timing is enabled.
 void qorDebugReportTimers();
 

@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kGradingField = 2;
 
-class TimerScope {
-public:
-    TimerScope(qorTimerRecord** slot, const char* name) : m_ppzSlot(slot) { qorDebugTimerStart(slot, name); }
-    ~TimerScope() { qorDebugTimerStop(*m_ppzSlot); }
-    TimerScope(const TimerScope&) = delete;
-    TimerScope& operator=(const TimerScope&) = delete;
-
-private:
-    qorTimerRecord** m_ppzSlot;
-};
-
 }  // namespace
 
 SizeMap::SizeMap(ITriangleMap* map, SurfaceSizeControl* control)
@@ -59,7 +48,7 @@ SizeMap::SizeMap(ITriangleMap* map, SurfaceSizeControl* control)
 double SizeMap::get2DGrading(double u, double v)
 {
     static qorTimerRecord* timer = nullptr;
-    TimerScope scope(&timer, "SizeMap::get2DGrading");
+    qorDebugTimerScope scope(&timer, "SizeMap::get2DGrading");
     if (m_pzMap == nullptr)
         return -1.0;
     double value = -1.0;

@@ -51,18 +51,6 @@ qorTimerRecord* g_pzFaceIdsTimer = nullptr;
 qorTimerRecord* g_pzFacesTimer = nullptr;
 qorTimerRecord* g_pzMidnodesTimer = nullptr;
 
-// Times one operation; stopped on every way out.
-class TimerScope {
-public:
-    TimerScope(qorTimerRecord** slot, const char* name) : m_ppzSlot(slot) { qorDebugTimerStart(slot, name); }
-    ~TimerScope() { qorDebugTimerStop(*m_ppzSlot); }
-    TimerScope(const TimerScope&) = delete;
-    TimerScope& operator=(const TimerScope&) = delete;
-
-private:
-    qorTimerRecord** m_ppzSlot;
-};
-
 qorCurveFreeMesher* curveMesher()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -136,7 +124,7 @@ int mesh(int count, int* edgeIds)
 {
     if (count <= 0 || edgeIds == nullptr)
         return 0;
-    const TimerScope timer(&g_pzMeshIdsTimer, kMeshTag);
+    const qorDebugTimerScope timer(&g_pzMeshIdsTimer, kMeshTag);
     try {
         std::vector<IMeshEdge*> edges;
         edges.reserve(static_cast<size_t>(count));
@@ -164,7 +152,7 @@ int mesh(int count, IMeshEdge** edges)
 {
     if (count <= 0 || edges == nullptr)
         return 0;
-    const TimerScope timer(&g_pzMeshEdgesTimer, kMeshTag);
+    const qorDebugTimerScope timer(&g_pzMeshEdgesTimer, kMeshTag);
     try {
         qorCurveFreeMesher* mesher = curveMesher();
         const int seeding = seedLocalSizePoints(count, edges, nullptr);
@@ -191,7 +179,7 @@ int mesh(int count, IMeshEdge** edges)
 
 int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 {
-    const TimerScope timer(&g_pzDensityTimer, kDensityTag);
+    const qorDebugTimerScope timer(&g_pzDensityTimer, kDensityTag);
     try {
         // An id that names no edge never reaches the mesher.
         IMeshEdge* edge = findEdge(edgeId);
@@ -219,7 +207,7 @@ int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 
 int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections)
 {
-    const TimerScope timer(&g_pzSectionsTimer, kSectionsTag);
+    const qorDebugTimerScope timer(&g_pzSectionsTimer, kSectionsTag);
     try {
         IMeshEdge* edge = findEdge(edgeId);
         if (edge == nullptr)
@@ -266,7 +254,7 @@ int meshFaceEdges(int count, int* faceIds)
 {
     if (count <= 0 || faceIds == nullptr)
         return 0;
-    const TimerScope timer(&g_pzFaceIdsTimer, kFaceEdgesTag);
+    const qorDebugTimerScope timer(&g_pzFaceIdsTimer, kFaceEdgesTag);
     try {
         std::vector<IMeshFace*> faces;
         faces.reserve(static_cast<size_t>(count));
@@ -294,7 +282,7 @@ int meshFaceEdges(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
-    const TimerScope timer(&g_pzFacesTimer, kFaceEdgesTag);
+    const qorDebugTimerScope timer(&g_pzFacesTimer, kFaceEdgesTag);
     try {
         size_t total = 0;
         for (int i = 0; i < count; ++i)
@@ -327,7 +315,7 @@ int generateMidnodes(int count, IMeshEdge** edges)
 {
     if (edges == nullptr)
         return 0;
-    const TimerScope timer(&g_pzMidnodesTimer, kMidnodesTag);
+    const qorDebugTimerScope timer(&g_pzMidnodesTimer, kMidnodesTag);
     try {
         // The first edge's order decides for the whole list.
         if (edges[0] != nullptr && edges[0]->queryElementOrder() != 2)
