@@ -2,11 +2,6 @@
 // the other large operations.
 #include "AMeshSurface.h"
 
-int AMeshSurface::load()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::checkPeriodicEdges(unsigned char* /*first*/, unsigned char* /*second*/)
 {
     QOR_NOT_YET_BUILT();
@@ -22,32 +17,12 @@ int AMeshSurface::projectEdgeNodesOnCurves()
     QOR_NOT_YET_BUILT();
 }
 
-int AMeshSurface::getBoundaryNodes(INode** /*out*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double AMeshSurface::ComputeAreaVolume(double* /*area*/, double* /*sums*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::processCircularLoops()
 {
     QOR_NOT_YET_BUILT();
 }
 
-int AMeshSurface::queryHydraulicDiameter(double* /*diameter*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 bool AMeshSurface::hasNonConvexBoundary()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double AMeshSurface::evaluateMaxAspectRatio()
 {
     QOR_NOT_YET_BUILT();
 }
@@ -67,37 +42,7 @@ void AMeshSurface::writeMappedFaceReport()
     QOR_NOT_YET_BUILT();
 }
 
-void AMeshSurface::setOuterLoopByPerimeter()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void AMeshSurface::setOuterLoopByArea()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-bool AMeshSurface::setOuterLoopFrom2DTesselation()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double AMeshSurface::evaluateMeshConditionNumber()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double AMeshSurface::evaluateMinStretch()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::hasCompleteMapSides()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int AMeshSurface::queryNumBoundaryNodes()
 {
     QOR_NOT_YET_BUILT();
 }
@@ -113,11 +58,6 @@ int AMeshSurface::selectSeamSide(int /*end*/, IMeshEdge* /*edge*/, int /*count*/
 }
 
 bool AMeshSurface::isPointInside2D(double /*u*/, double /*v*/, double /*tolerance*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int AMeshSurface::imprintLoopProximity(int /*mode*/)
 {
     QOR_NOT_YET_BUILT();
 }
@@ -177,26 +117,6 @@ int AMeshSurface::addShaperEntry(int /*key*/, const MeshFacePair& /*value*/, con
     QOR_NOT_YET_BUILT();
 }
 
-int AMeshSurface::loadTessellation(int /*flatten*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int AMeshSurface::flattenTessellation(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*faceId*/, int* /*nodeCount*/, int* /*nodeIds*/, double* /*uv*/, int* /*method*/, double* /*score*/, int* /*facetQuality*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int AMeshSurface::flatten(int* /*nodeCount*/, int* /*nodeIds*/, double* /*xyz*/, int /*triangleCount*/, int* /*triangles*/, double** /*uv*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void AMeshSurface::loadCylinder()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::mapPointsToParameters(int /*count*/, const double* /*xyz*/, double** /*uv*/)
 {
     QOR_NOT_YET_BUILT();
@@ -217,37 +137,12 @@ int AMeshSurface::setSeamEdgeMidPoints(std::vector<double>& /*uv*/, std::map<INo
     QOR_NOT_YET_BUILT();
 }
 
-void AMeshSurface::setOuterLoopByTessPerimeter()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-bool AMeshSurface::isThinWalled()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int AMeshSurface::addLoopConstraints(TYX::PolyContainer::IAbsPolyContainer* /*container*/, void* /*handle*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-bool AMeshSurface::queryLoopEdgeData(int* /*loopCount*/, int** /*usesPerLoop*/, int** /*edgeIds*/, int** /*senses*/, int** /*masterFlags*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::defineWeldRow(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap& /*nodeMap*/, MeshFaceIndexMap& /*repeatMap*/, MeshFaceIndexMap& /*usedMap*/, IMeshFace* /*face*/, IMeshEdge* /*edge*/, int /*row*/, int /*count*/, INode* const* /*nodes*/)
 {
     QOR_NOT_YET_BUILT();
 }
 
 bool AMeshSurface::addWeldRowToGenerator(I2DLinMeshGen* /*generator*/, int /*merge*/, int /*row*/, int /*edgeId*/, int /*faceId*/, int /*side*/, int /*flange*/, int /*recordInt*/, double /*edgeSize*/, double /*recordValue*/, int /*count*/, const int* /*indices*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-bool AMeshSurface::skipFlattening()
 {
     QOR_NOT_YET_BUILT();
 }

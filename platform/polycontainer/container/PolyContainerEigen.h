@@ -1,0 +1,21 @@
+// A poly container on Eigen: facet topology with seam cuts, loop checks and
+// flattening by projection onto the best-fit plane, by unrolling about a
+// fitted cylinder axis, or by least-squares conformal maps.  Containers
+// share no mutable state, so faces can be flattened on several threads.
+#ifndef POLY_CONTAINER_EIGEN_H
+#define POLY_CONTAINER_EIGEN_H
+
+#include "AbsPolyContainer.h"
+
+namespace TYX::PolyContainer {
+
+class EigenPolyContainerAccess : public IAbsPolyContainerAccess {
+public:
+    IAbsPolyContainer* createContainer(int facetCount, int nodesPerFacet, int nodeCount, const int* facets,
+                                       const int* nodeIds, const double* xyz, int faceId) override;
+    void* getFaceHandle(IAbsPolyContainer* container, int faceId, int flag) override;
+};
+
+}  // namespace TYX::PolyContainer
+
+#endif
