@@ -98,9 +98,14 @@ TEST_F(BoundarySizes, SmallChangesLeaveTheInteriorAlone)
 
 TEST_F(BoundarySizes, ADistributionShorterThanTheTessellationSizesOnlyItsOwnPoints)
 {
+    // A frozen mesh of two nodes gives two sizes for three tessellation
+    // points: the third point takes none.
+    attributes.frozenEdges.insert(bottom);
     setEdgeSize(bottom, 0.5);
     ChainEdge* edge = chainEdge(bottom);
-    edge->tessCount = 2;  // two sizes for three tessellation points
+    edge->nodes = {node(9001, 0.0, 0.0, 0.5), node(9002, 2.0, 1.0, 0.5)};
+    ASSERT_EQ(edge->querySizeControl()->freezeDistribution(), 0);
+    ASSERT_EQ(edge->querySizeControl()->queryNumPoints(), 2);
     face.edges = {edge};
     const std::vector<double> h = sizes();
     EXPECT_DOUBLE_EQ(h[0], 0.5);
