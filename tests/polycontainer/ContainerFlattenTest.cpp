@@ -117,6 +117,24 @@ TEST(ContainerFlatten, SeamCopiesLieOnTheFarSideOfTheUnrolledTube)
     EXPECT_NEAR(std::fabs(f.uv.at(seam.nodes[1])[1] - f.uv.at(seam.nodes[0])[1]), 0.5, 1e-12);
 }
 
+TEST(ContainerFlatten, TubeNotCutOpenIsNotPassedOffAsUnrolled)
+{
+    // Without a seam chain the tube cannot be unrolled without folding:
+    // the conformal map takes over, and whatever folds is reported.
+    const FacetSet s = tube(nullptr);
+    EigenPolyContainerAccess access;
+    ContainerPtr c = makeContainer(access, s);
+    void* handle = access.getFaceHandle(c.get(), kFaceId, 0);
+    const Flattened f = flattenAndRead(*c, handle, s, Call::CylinderToSize);
+    ASSERT_EQ(f.result, 0);
+    EXPECT_EQ(f.method, kConformal);
+    EXPECT_EQ(f.added, 0);
+    // This tube squeezes facets flat: a poor score and the defect named.
+    const int defect = c->checkFacets(handle);
+    EXPECT_LT(f.score, 0.001);
+    EXPECT_TRUE(defect == -6 || defect == -7) << defect;
+}
+
 TEST(ContainerFlatten, ScoreBelowOneForAStretchedMap)
 {
     // A spherical cap does not unfold: the conformal map stretches it.

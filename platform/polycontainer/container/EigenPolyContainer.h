@@ -12,9 +12,10 @@
 //
 // Flattening methods reported: 3 projection onto the best-fit plane,
 // 7 unroll about the fitted cylinder axis, 10 least-squares conformal map.
-// Flattening answers 0, or -1 the container failed its error test, -2 the
-// region is not one connected piece (unroll and conformal map only), -3 the
-// region has no boundary, -4 the linear solve failed.
+// Flattening answers 0, or -1 the container failed its error test or has
+// no facets, -2 the region is not one connected piece (unroll and
+// conformal map only), -3 the region has no boundary, -4 the linear solve
+// failed.  Any operation that runs out of memory answers -9.
 #ifndef EIGEN_POLY_CONTAINER_H
 #define EIGEN_POLY_CONTAINER_H
 
@@ -100,6 +101,7 @@ private:
     void project(const double frame[9]);
     int unrollAboutAxis(double tolerance);
     int conformalMap();
+    bool hasFoldedFacets() const;
     void keepFacetOrientation();
     double flatteningScore() const;
     bool hasSelfCrossingBoundary() const;

@@ -348,11 +348,32 @@ int EigenPolyContainer::conformalMap()
             unknown[i] = count++;
     if (m_zBoundaryKeys.empty() || count < 3)
         return -3;
-    const int hold0 = keyFirst(m_zBoundaryKeys.front());
+    // The held nodes: the boundary node farthest from the boundary's
+    // centroid (on the outermost loop as a rule), and the node farthest
+    // from it on the same loop: held across a hole, the map can fold.
+    support::UnionFind rims(total);
+    Vec3 middle = Vec3::Zero();
+    for (uint64_t key : m_zBoundaryKeys) {
+        rims.join(static_cast<size_t>(keyFirst(key)), static_cast<size_t>(keySecond(key)));
+        middle += vec(position(keyFirst(key))) + vec(position(keySecond(key)));
+    }
+    middle /= 2.0 * static_cast<double>(m_zBoundaryKeys.size());
+    int hold0 = keyFirst(m_zBoundaryKeys.front());
+    double farthest = -1.0;
+    for (uint64_t key : m_zBoundaryKeys) {
+        const double d = (vec(position(keyFirst(key))) - middle).norm();
+        if (d > farthest) {
+            farthest = d;
+            hold0 = keyFirst(key);
+        }
+    }
+    const size_t rim = rims.find(static_cast<size_t>(hold0));
     int hold1 = -1;
     double distance = 0.0;
     const Vec3 p0 = vec(position(hold0));
     for (uint64_t key : m_zBoundaryKeys) {
+        if (rims.find(static_cast<size_t>(keyFirst(key))) != rim)
+            continue;
         for (int v : {keyFirst(key), keySecond(key)}) {
             const double d = (vec(position(v)) - p0).norm();
             if (d > distance) {
@@ -445,6 +466,20 @@ int EigenPolyContainer::conformalMap()
     return 0;
 }
 
+// Facets of both windings in (u, v).
+bool EigenPolyContainer::hasFoldedFacets() const
+{
+    const std::vector<int>& fac = facets();
+    bool positive = false, negative = false;
+    for (size_t c = 0; c + 2 < fac.size(); c += 3) {
+        const double a = orient2(&m_zUv[2 * static_cast<size_t>(fac[c])], &m_zUv[2 * static_cast<size_t>(fac[c + 1])],
+                                 &m_zUv[2 * static_cast<size_t>(fac[c + 2])]);
+        positive |= a > 0.0;
+        negative |= a < 0.0;
+    }
+    return positive && negative;
+}
+
 // Facets run counter-clockwise in (u, v) seen from the side their normals
 // point to; a mirrored result (more facet area clockwise) is turned over.
 void EigenPolyContainer::keepFacetOrientation()
@@ -512,6 +547,10 @@ int EigenPolyContainer::flatten(Flattening how, double tolerance, int* method, d
                 status = unrollAboutAxis(tolerance);
                 if (status < 0)
                     return status;
+                // A tube not cut open cannot be unrolled without folding
+                // facets over: the conformal map flattens it into a ring.
+                if (status == 0 && hasFoldedFacets())
+                    status = 1;
                 if (status == 0)
                     used = kMethodAxisUnroll;
             }
