@@ -14,24 +14,28 @@ namespace {
 
 struct Job {
     FacetSet facets;
-    Call call;
+    Call call = Call::ToSize;
     int seamEdge = 0;
     std::vector<int> seam;
 };
 
 std::vector<Job> jobs()
 {
-    std::vector<Job> all;
-    all.push_back({facetSetOf(ReferenceGeometry::squarePlateWithSquareHole().faces()[0]), Call::WithMethodPlain});
-    all.push_back({facetSetOf(ReferenceGeometry::planarGridPlate().faces()[0]), Call::ToSize});
-    all.push_back({facetSetOf(ReferenceGeometry::sCurveSheet().faces()[0]), Call::WithMethodPlain});
-    all.push_back({sphereCap(5, 20), Call::ToSize});
+    std::vector<Job> all(5);
+    all[0].facets = facetSetOf(ReferenceGeometry::squarePlateWithSquareHole().faces()[0]);
+    all[0].call = Call::WithMethodPlain;
+    all[1].facets = facetSetOf(ReferenceGeometry::planarGridPlate().faces()[0]);
+    all[1].call = Call::ToSize;
+    all[2].facets = facetSetOf(ReferenceGeometry::sCurveSheet().faces()[0]);
+    all[2].call = Call::WithMethodPlain;
+    all[3].facets = sphereCap(5, 20);
+    all[3].call = Call::ToSize;
     const ReferenceGeometry cylinder = ReferenceGeometry::cylinderSide();
     const auto& face = cylinder.faces()[0];
-    Job t{glued(facetSetOf(face)), Call::CylinderToSize};
-    t.seamEdge = face.loops[0].edges[1];
-    t.seam = cylinder.edge(t.seamEdge)->nodes;
-    all.push_back(t);
+    all[4].facets = glued(facetSetOf(face));
+    all[4].call = Call::CylinderToSize;
+    all[4].seamEdge = face.loops[0].edges[1];
+    all[4].seam = cylinder.edge(all[4].seamEdge)->nodes;
     return all;
 }
 
