@@ -244,31 +244,41 @@ TEST(ContainerTopology, PrepareLoopsOnTheCutTube)
     }
 }
 
-TEST(ContainerTopology, PrepareLoopsOnThePlateWithAHole)
+TEST(ContainerTopology, PrepareLoopsOnTheHostsOwnLoops)
 {
-    const ReferenceGeometry g = ReferenceGeometry::squarePlateWithSquareHole();
-    const ReferenceGeometry::Face& face = g.faces()[0];
-    const FacetSet s = facetSetOf(face);
+    // The loops as the host gives them, over the facets it gives, pass;
+    // also walked backwards.
+    const std::vector<std::pair<std::string, ReferenceGeometry>> models = {
+        {"plate with square hole", ReferenceGeometry::squarePlateWithSquareHole()},
+        {"tilted grid plate", ReferenceGeometry::planarGridPlate()},
+        {"S-curved sheet", ReferenceGeometry::sCurveSheet()},
+    };
     EigenPolyContainerAccess access;
-    for (bool flipSenses : {false, true}) {
-        SCOPED_TRACE(flipSenses ? "loops walked backwards" : "host loops");
-        ContainerPtr c = makeContainer(access, s);
-        void* handle = access.getFaceHandle(c.get(), kFaceId, 0);
-        std::vector<int> uses, edges, senses;
-        for (const auto& loop : face.loops) {
-            uses.push_back(static_cast<int>(loop.edges.size()));
-            for (size_t k = 0; k < loop.edges.size(); ++k) {
-                const size_t at = flipSenses ? loop.edges.size() - 1 - k : k;
-                edges.push_back(loop.edges[at]);
-                senses.push_back(flipSenses ? -loop.senses[at] : loop.senses[at]);
+    for (const auto& [name, g] : models) {
+        const ReferenceGeometry::Face& face = g.faces()[0];
+        const FacetSet s = facetSetOf(face);
+        for (bool flipSenses : {false, true}) {
+            SCOPED_TRACE(name + (flipSenses ? ", loops walked backwards" : ", host loops"));
+            ContainerPtr c = makeContainer(access, s);
+            void* handle = access.getFaceHandle(c.get(), kFaceId, 0);
+            std::vector<int> uses, edges, senses;
+            for (const auto& loop : face.loops) {
+                uses.push_back(static_cast<int>(loop.edges.size()));
+                for (size_t k = 0; k < loop.edges.size(); ++k) {
+                    const size_t at = flipSenses ? loop.edges.size() - 1 - k : k;
+                    edges.push_back(loop.edges[at]);
+                    senses.push_back(flipSenses ? -loop.senses[at] : loop.senses[at]);
+                }
             }
+            // No loop structure: nothing to check.
+            EXPECT_EQ(c->prepareLoops(handle), 0);
+            ASSERT_EQ(c->setLoopStructure(handle, static_cast<int>(uses.size()), uses.data(), edges.data(),
+                                          senses.data(), nullptr),
+                      0);
+            for (const auto& e : g.edges())
+                c->addEdgeChain(e.id, e.id, static_cast<int>(e.nodes.size()), e.nodes.data());
+            EXPECT_EQ(c->prepareLoops(handle), 0);
         }
-        // No loop structure: nothing to check.
-        EXPECT_EQ(c->prepareLoops(handle), 0);
-        ASSERT_EQ(c->setLoopStructure(handle, 2, uses.data(), edges.data(), senses.data(), nullptr), 0);
-        for (const auto& e : g.edges())
-            c->addEdgeChain(e.id, e.id, static_cast<int>(e.nodes.size()), e.nodes.data());
-        EXPECT_EQ(c->prepareLoops(handle), 0);
     }
 }
 
