@@ -6,7 +6,7 @@ file(GLOB QOR_POLYCONTAINER_SOURCES CONFIGURE_DEPENDS ${QOR_POLYCONTAINER_DIR}/c
 add_library(qor_polycontainer STATIC ${QOR_POLYCONTAINER_SOURCES})
 set_target_properties(qor_polycontainer PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_compile_options(qor_polycontainer PRIVATE -Wall -Wextra)
+# No include path into the library: the container does not call it.
 target_include_directories(qor_polycontainer
-  PUBLIC $<BUILD_INTERFACE:${QOR_POLYCONTAINER_DIR}> $<BUILD_INTERFACE:${QOR_POLYCONTAINER_DIR}/container>
-  PRIVATE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/include> $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+  PUBLIC $<BUILD_INTERFACE:${QOR_POLYCONTAINER_DIR}> $<BUILD_INTERFACE:${QOR_POLYCONTAINER_DIR}/container>)
 target_link_libraries(qor_polycontainer PUBLIC Eigen3::Eigen Threads::Threads)

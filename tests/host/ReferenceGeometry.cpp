@@ -1026,3 +1026,174 @@ FaceArrays arraysOf(const ReferenceGeometry::Face& f)
 }
 
 }  // namespace qorhost
+
+namespace qorhost {
+
+int ReferenceGeometry::addPlanarGridFace(const Point3& origin, const Point3& a, const Point3& b, int nu, int nv)
+{
+    nu = std::max(2, nu);
+    nv = std::max(2, nv);
+    const int v00 = addVertex(origin[0], origin[1], origin[2]);
+    const Point3 pa = add(origin, a), pab = add(pa, b), pb = add(origin, b);
+    const int v10 = addVertex(pa[0], pa[1], pa[2]);
+    const int v11 = addVertex(pab[0], pab[1], pab[2]);
+    const int v01 = addVertex(pb[0], pb[1], pb[2]);
+    const int e0 = addLine(v00, v10, nu);
+    const int e1 = addLine(v10, v11, nv);
+    const int e2 = addLine(v11, v01, nu);
+    const int e3 = addLine(v01, v00, nv);
+
+    Face f;
+    f.id = 301 + static_cast<int>(m_zFaces.size());
+    f.origin = origin;
+    f.axis1 = unit(a);
+    f.axis2 = unit(b);
+    const Point3 n = unit(cross(a, b));
+    Loop l;
+    l.id = m_iNextLoopId++;
+    l.edges = {e0, e1, e2, e3};
+    l.senses = {1, 1, 1, 1};
+    f.loops.push_back(l);
+
+    const size_t cols = static_cast<size_t>(nu) + 1, rows = static_cast<size_t>(nv) + 1;
+    std::vector<int> grid(cols * rows);
+    for (size_t j = 0; j < rows; ++j) {
+        for (size_t i = 0; i < cols; ++i) {
+            int id;
+            if (j == 0)
+                id = edge(e0)->nodes[i];
+            else if (i == cols - 1)
+                id = edge(e1)->nodes[j];
+            else if (j == rows - 1)
+                id = edge(e2)->nodes[cols - 1 - i];
+            else if (i == 0)
+                id = edge(e3)->nodes[rows - 1 - j];
+            else {
+                // Shifted by at most a quarter cell, so the cells stay convex.
+                const double s = (static_cast<double>(i) + 0.25 * std::sin(1.7 * i + 2.3 * j)) / nu;
+                const double t = (static_cast<double>(j) + 0.25 * std::cos(0.9 * i + 1.3 * j)) / nv;
+                id = newNode(add(origin, add(scale(a, s), scale(b, t))));
+            }
+            grid[j * cols + i] = id;
+            const Point3 p = *node(id);
+            const Point3 d = sub(p, origin);
+            f.nodes.push_back(id);
+            f.xyz.push_back(p);
+            f.uv.push_back({dot(d, f.axis1), dot(d, f.axis2)});
+            f.normals.push_back(n);
+        }
+    }
+    for (size_t j = 0; j + 1 < rows; ++j) {
+        for (size_t i = 0; i + 1 < cols; ++i) {
+            const int p00 = grid[j * cols + i], p10 = grid[j * cols + i + 1];
+            const int p11 = grid[(j + 1) * cols + i + 1], p01 = grid[(j + 1) * cols + i];
+            if ((i + j) % 2 == 0) {
+                f.facets.push_back({p00, p10, p11});
+                f.facets.push_back({p00, p11, p01});
+            } else {
+                f.facets.push_back({p00, p10, p01});
+                f.facets.push_back({p10, p11, p01});
+            }
+        }
+    }
+    m_zFaces.push_back(f);
+    return f.id;
+}
+
+int ReferenceGeometry::addSCurveSheet(double r1, double r2, double angle, double width, int segments, int rows)
+{
+    segments = std::max(1, segments);
+    rows = std::max(1, rows);
+    const double s = std::sin(angle), c = std::cos(angle);
+    // Section points: start, the joint of the arcs, the end.
+    const Point3 p0{0, 0, 0}, p1{r1 * s, 0, r1 * (1 - c)}, p2{(r1 + r2) * s, 0, (r1 + r2) * (1 - c)};
+    const Point3 c1{0, 0, r1}, c2{p1[0] + r2 * s, 0, p1[2] - r2 * c};
+    const Point3 up{0, width, 0};
+    const int a0 = addVertex(p0[0], p0[1], p0[2]), a1 = addVertex(p1[0], p1[1], p1[2]);
+    const int a2 = addVertex(p2[0], p2[1], p2[2]);
+    const int b0 = addVertex(p0[0], width, p0[2]), b1 = addVertex(p1[0], width, p1[2]);
+    const int b2 = addVertex(p2[0], width, p2[2]);
+    const int arcA1 = addArc(a0, a1, c1, {0, -1, 0}, angle, segments);
+    const int arcA2 = addArc(a1, a2, c2, {0, 1, 0}, angle, segments);
+    const int arcB1 = addArc(b0, b1, add(c1, up), {0, -1, 0}, angle, segments);
+    const int arcB2 = addArc(b1, b2, add(c2, up), {0, 1, 0}, angle, segments);
+    const int end0 = addLine(a0, b0, rows);
+    const int end2 = addLine(a2, b2, rows);
+
+    Face f;
+    f.id = 301 + static_cast<int>(m_zFaces.size());
+    f.origin = p0;
+    f.axis1 = {1, 0, 0};
+    f.axis2 = {0, 1, 0};
+    Loop l;
+    l.id = m_iNextLoopId++;
+    l.edges = {arcA1, arcA2, end2, arcB2, arcB1, end0};
+    l.senses = {1, 1, 1, -1, -1, -1};
+    f.loops.push_back(l);
+
+    // Column i runs along the section (0 .. 2 segments), row j along y.
+    // Every row takes its section points from the edges at y = 0, so all
+    // nodes of a column lie on one ruling line.
+    const size_t cols = 2 * static_cast<size_t>(segments) + 1, nrows = static_cast<size_t>(rows) + 1;
+    const size_t seg = static_cast<size_t>(segments);
+    auto sectionPoint = [&](size_t i) {
+        return i <= seg ? edge(arcA1)->points[i] : edge(arcA2)->points[i - seg];
+    };
+    std::vector<int> grid(cols * nrows);
+    for (size_t j = 0; j < nrows; ++j) {
+        const double y = width * static_cast<double>(j) / rows;
+        for (size_t i = 0; i < cols; ++i) {
+            int id;
+            if (j == 0)
+                id = i <= seg ? edge(arcA1)->nodes[i] : edge(arcA2)->nodes[i - seg];
+            else if (j == nrows - 1)
+                id = i <= seg ? edge(arcB1)->nodes[i] : edge(arcB2)->nodes[i - seg];
+            else if (i == 0)
+                id = edge(end0)->nodes[j];
+            else if (i == cols - 1)
+                id = edge(end2)->nodes[j];
+            else {
+                const Point3 q = sectionPoint(i);
+                id = newNode({q[0], y, q[2]});
+            }
+            grid[j * cols + i] = id;
+            // Tangent angle of the section and arc length along it.
+            const double t = i <= seg ? angle * static_cast<double>(i) / segments
+                                      : angle * (1.0 - static_cast<double>(i - seg) / segments);
+            const double u = i <= seg ? r1 * angle * static_cast<double>(i) / segments
+                                      : r1 * angle + r2 * angle * static_cast<double>(i - seg) / segments;
+            f.nodes.push_back(id);
+            f.xyz.push_back(*node(id));
+            f.uv.push_back({u, y});
+            f.normals.push_back({-std::sin(t), 0.0, std::cos(t)});
+        }
+    }
+    for (size_t j = 0; j + 1 < nrows; ++j) {
+        for (size_t i = 0; i + 1 < cols; ++i) {
+            const int p00 = grid[j * cols + i], p10 = grid[j * cols + i + 1];
+            const int p11 = grid[(j + 1) * cols + i + 1], p01 = grid[(j + 1) * cols + i];
+            f.facets.push_back({p00, p10, p11});
+            f.facets.push_back({p00, p11, p01});
+        }
+    }
+    m_zFaces.push_back(f);
+    return f.id;
+}
+
+ReferenceGeometry ReferenceGeometry::planarGridPlate()
+{
+    ReferenceGeometry g;
+    // Axes (1, 1, 0) / sqrt 2 and (-1, 1, 2) / sqrt 6, scaled to 4 and 3.
+    const double s2 = std::sqrt(2.0), s6 = std::sqrt(6.0);
+    g.addPlanarGridFace({1, 2, 3}, {4 / s2, 4 / s2, 0}, {-3 / s6, 3 / s6, 6 / s6}, 8, 6);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::sCurveSheet()
+{
+    ReferenceGeometry g;
+    g.addSCurveSheet(2.0, 1.0, kPi / 3.0, 3.0, 6, 5);
+    return g;
+}
+
+}  // namespace qorhost

@@ -198,6 +198,24 @@ public:
     // Sum of the facet triangle areas of a face (0 for an unknown face).
     double facetArea(int id) const;
 
+    // A planar rectangle with corners origin, origin + a, origin + a + b,
+    // origin + b (a and b perpendicular), its sides straight edges of `nu`
+    // and `nv` facet segments; the facets cover a grid whose interior
+    // nodes are shifted off the grid lines in the plane.  The loop runs
+    // counter-clockwise about a x b.  Answers the face id.
+    int addPlanarGridFace(const Point3& origin, const Point3& a, const Point3& b, int nu, int nv);
+    // A developable sheet that is no cylinder: an S-shaped section in the
+    // x-z plane (from the origin along +x, an arc of radius r1 turning up
+    // by `angle`, then an arc of radius r2 turning back by `angle`) swept
+    // along y by `width`.  Each arc has `segments` facet segments, the
+    // sweep `rows`; the facet nodes lie on the ruling lines, so the facet
+    // surface unfolds into the plane without stretching.  Edges: the two
+    // section arcs at y = 0 and at y = width and the straight end rulings.
+    // The host answers plane curvatures for it (0 and 0).
+    int addSCurveSheet(double r1, double r2, double angle, double width, int segments, int rows);
+    static ReferenceGeometry planarGridPlate();  // 4 x 3 rectangle in a tilted plane, interior facet nodes
+    static ReferenceGeometry sCurveSheet();      // radii 2 and 1, 60 degrees each, width 3
+
 private:
     Point3 arcPoint(const Edge& e, double t) const;
     void tessellatePlanar(Face& f) const;

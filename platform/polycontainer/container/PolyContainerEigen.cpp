@@ -1,18 +1,26 @@
 #include "PolyContainerEigen.h"
 
-#include "qor_error.h"
+#include <exception>
+
+#include "EigenPolyContainer.h"
 
 namespace TYX::PolyContainer {
 
-IAbsPolyContainer* EigenPolyContainerAccess::createContainer(int, int, int, const int*, const int*, const double*,
-                                                             int)
+IAbsPolyContainer* EigenPolyContainerAccess::createContainer(int facetCount, int nodesPerFacet, int nodeCount,
+                                                             const int* facets, const int* nodeIds,
+                                                             const double* xyz, int faceId)
 {
-    QOR_NOT_YET_BUILT();
+    try {
+        return new EigenPolyContainer(facetCount, nodesPerFacet, nodeCount, facets, nodeIds, xyz, faceId);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
-void* EigenPolyContainerAccess::getFaceHandle(IAbsPolyContainer*, int, int)
+void* EigenPolyContainerAccess::getFaceHandle(IAbsPolyContainer* container, int faceId, int)
 {
-    QOR_NOT_YET_BUILT();
+    auto* own = dynamic_cast<EigenPolyContainer*>(container);
+    return own && own->faceId() == faceId ? own->handle() : nullptr;
 }
 
 }  // namespace TYX::PolyContainer
