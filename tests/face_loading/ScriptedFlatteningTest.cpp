@@ -162,6 +162,23 @@ TEST_F(ScriptedLoading, DefaultModeGivesTheLoopsThenFlattensWithMethodFirst)
     EXPECT_EQ(face->queryFacetQuality(), 123);
 }
 
+// The host's facet data is asked for in one order: kind, counts, whether it
+// has (u,v), the normal count, the nodes, the facets.
+TEST_F(ScriptedLoading, TheHostsFacetDataIsReadInItsOrder)
+{
+    AMeshSurface* face = plate();
+    host.face.clearCalls();
+    EXPECT_EQ(face->load(), 0);
+    const std::vector<std::string> expected = {"queryHasFacets", "queryNumFacetNodes", "queryNumFacets",
+                                               "queryHasFacetParameters", "queryFacetMesh", "queryFacetNodes",
+                                               "queryFacetMesh"};
+    std::vector<std::string> asked;
+    for (const std::string& op : host.face.sequence())
+        if (std::find(expected.begin(), expected.end(), op) != expected.end())
+            asked.push_back(op);
+    EXPECT_EQ(asked, expected);
+}
+
 // A poor first score falls back on the size-driven method; a better second
 // score is kept, a worse one runs the first method again.
 TEST_F(ScriptedLoading, APoorFirstScoreFallsBackOnFlattenToSize)
@@ -366,11 +383,15 @@ TEST_F(ScriptedLoading, ASecondLoadAnswersTheStoredResultWithoutCallingAnyone)
 {
     AMeshSurface* face = plate();
     EXPECT_EQ(face->load(), 0);
+    EXPECT_GT(face->queryLoadTimer().GetTotalTicks(), 0.0);
     ITriangleMap* map = face->getTriangleMap();
     ASSERT_NE(map, nullptr);
     host.face.clearCalls();
     const size_t calls = scripted.calls.size();
     EXPECT_EQ(face->load(), 0);
+    // The timer is reset and not advanced.
+    EXPECT_EQ(face->queryLoadTimer().GetTotalTicks(), 0.0);
+    EXPECT_FALSE(face->queryLoadTimer().IsRunning());
     EXPECT_EQ(host.face.totalCalls(), 0);
     EXPECT_EQ(scripted.calls.size(), calls);
     EXPECT_EQ(face->getTriangleMap(), map);
