@@ -701,7 +701,7 @@ int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
             ids[i] = f->nodes[i];
         if (xyz)
             std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
-        if (uv)
+        if (uv && !withholdParameters)
             std::copy(f->uv[i].begin(), f->uv[i].end(), uv + 2 * i);
         if (vectors)
             std::copy(f->normals[i].begin(), f->normals[i].end(), vectors + 3 * i);
@@ -860,7 +860,7 @@ void ReferenceGeometry::install(ReferenceHost& host) const
     f.on_queryAllLoopEdges = [g](int id, int* edges) { return g->faceAllLoopEdges(id, edges); };
     f.on_querySurfaceType = [g](int id) { return g->faceSurfaceType(id); };
     f.on_hasFacets = [g](int id) { return g->face(id) != nullptr; };
-    f.on_hasFacetParameters = [g](int id) { return g->face(id) != nullptr; };
+    f.on_hasFacetParameters = [g](int id) { return g->face(id) != nullptr && !g->withholdParameters; };
     f.on_queryNumFacetNodes = [g](int id) { return g->faceNumFacetNodes(id); };
     f.on_queryFacetNodes = [g](int id, int* ids, double* xyz, double* uv, double* v) {
         return g->faceFacetNodes(id, ids, xyz, uv, v);

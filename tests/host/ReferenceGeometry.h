@@ -93,6 +93,11 @@ public:
     };
     CountLies lies;
 
+    // A host that keeps its facet (u,v) to itself: hasFacetParameters
+    // answers false and queryFacetNodes writes no (u,v), so that the library
+    // flattens the facets itself.
+    bool withholdParameters = false;
+
     // Building.  Each answers the new host id.
     int addVertex(double x, double y, double z);
     // A straight edge split into `segments` facet segments.

@@ -2,6 +2,7 @@
 #include "ReferenceHost.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace qorhost {
 
@@ -22,8 +23,12 @@ void CallLog::clearCalls()
     m_zSequence.clear();
 }
 
+// Faces are loaded on several threads at once: the calls they make are
+// logged one at a time.
 void CallLog::logCall(const char* operation)
 {
+    static std::mutex s_zLogMutex;
+    std::lock_guard<std::mutex> zLock(s_zLogMutex);
     ++m_zCounts[operation];
     m_zSequence.emplace_back(operation);
 }

@@ -14,3 +14,8 @@ void qorSurfaceDependencyMesher::setDependencyObject(QOR_TzFaceDependency* /*dep
 {
     QOR_NOT_YET_BUILT();
 }
+
+bool qorSurfaceDependencyMesher::hasDependencyObject()
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -9,6 +9,8 @@ public:
     static qorSurfaceDependencyMesher* getInstance();
     static void releaseInstance();
     static void setDependencyObject(QOR_TzFaceDependency* dependency);
+    // True while a source/target dependency record is set.
+    bool hasDependencyObject();
 };
 
 #endif

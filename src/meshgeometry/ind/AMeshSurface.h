@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AMeshGeometry.h"
+#include "CaeUtils_Timer.h"
 #include "IMeshFace.h"
 #include "qorNodeMap.h"
 #include "qor/qor_supports.h"
@@ -581,8 +582,10 @@ public:
     virtual IFace* queryGeomFaceAgain();
     virtual TYX::PolyContainer::IAbsPolyContainer* createPolyContainer(int a, int b, int* c, double* d, int e, int* f);
     virtual int flattenTessellation(TYX::PolyContainer::IAbsPolyContainer* container, int faceId, int* nodeCount, int* nodeIds, double* uv, int* method, double* score, int* facetQuality);
-    virtual int recordContainerFacetQuality(TYX::PolyContainer::IAbsPolyContainer* container, int flag);
-    virtual int recordContainerFacetQualityOfFace(void* face, int id);
+    // The container's facet verdict on the face region (handle) as the
+    // face's facet quality; the second form finds the region by face id.
+    virtual int recordContainerFacetQuality(TYX::PolyContainer::IAbsPolyContainer* container, void* handle);
+    virtual int recordContainerFacetQualityOfFace(TYX::PolyContainer::IAbsPolyContainer* container, int faceId);
     virtual int flatten(int* nodeCount, int* nodeIds, double* xyz, int triangleCount, int* triangles, double** uv);
     virtual void loadCylinder();
     virtual int mapPointsToParameters(int count, const double* xyz, double** uv);
@@ -598,7 +601,7 @@ public:
     virtual bool isThinWalled();
     virtual int addLoopConstraints(TYX::PolyContainer::IAbsPolyContainer* container, void* handle);
     virtual bool queryLoopEdgeData(int* loopCount, int** usesPerLoop, int** edgeIds, int** senses, int** masterFlags);
-    virtual void checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* container, int a);
+    virtual void checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* container, void* handle);
     virtual void addElement(IElement* element);
     virtual int getWeldElements(IElement** out);
     virtual bool hasInterruptedFlaggedRun(ISuperMeshEdge* chain);
@@ -608,6 +611,15 @@ public:
     virtual int defineWeldRow(I2DLinMeshGen* generator, MeshFaceIndexMap& nodeMap, MeshFaceIndexMap& repeatMap, MeshFaceIndexMap& usedMap, IMeshFace* face, IMeshEdge* edge, int row, int count, INode* const* nodes);
     virtual bool addWeldRowToGenerator(I2DLinMeshGen* generator, int merge, int row, int edgeId, int faceId, int side, int flange, int recordInt, double edgeSize, double recordValue, int count, const int* indices);
     virtual bool skipFlattening();
+    // Whether the container's second flattening method runs first (the
+    // size-driven one is then the fallback), from the process-wide
+    // flattening mode and the geometry face.
+    bool preferSecondFlattening();
+    // The process-wide flattening mode: 5 until a face load finds
+    // VUQE_QOR_ENABLE_WHEM set to an integer of 0 or more.
+    static int queryFlatteningMode();
+    // The load timer: reset by every load, advanced by the time it spends.
+    const TYX::CaeUtils::Timer& queryLoadTimer() const { return m_zLoadTimer; }
 
     // Facet-line loops.
     int queryNextFacetLoopId() override;
@@ -776,6 +788,7 @@ protected:
     int m_iClassValueB = -1;
     int m_bRemeshSuppressed = 0;
     double m_adMedialWidths[3] = {0.0, 0.0, 0.0};
+    TYX::CaeUtils::Timer m_zLoadTimer;
 
 private:
     // host attributes
@@ -827,6 +840,13 @@ private:
     // factory
 
     // navigation
+
+    // loading and flattening
+    // Makes the map both the current and the loaded map, with the face's
+    // element size; the maps held before (and the size map over them) go.
+    void adoptLoadedTriangleMap(ITriangleMap* map);
+    // Mesh state 14, status bit 0x8 and meshing method 5: flattening failed.
+    void markFlatteningFailed();
 };
 
 #endif

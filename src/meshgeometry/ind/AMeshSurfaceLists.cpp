@@ -22,7 +22,10 @@
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
 #include "TriMapFacade.h"
+#include "AbsPolyContainer.h"
+#include "IMeshEdge.h"
 #include "qorFaceEdgeMaps.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorLoopTraversal.h"
 #include "qorRunState.h"
 
@@ -1049,9 +1052,31 @@ bool AMeshSurface::areLoopsClosed()
     return true;
 }
 
-void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*a*/)
+// After a cylindrical flattening a master edge whose loop on this face is an
+// edge pair, or (loop constraints on) whose seam the container did not cut
+// open, no longer masters a seam: its slave becomes a scar.
+void AMeshSurface::checkMasterEdgesAfterFlattening(TYX::PolyContainer::IAbsPolyContainer* container, void* handle)
 {
-    QOR_NOT_YET_BUILT();
+    const int iEdges = queryNumEdges();
+    if (iEdges <= 0)
+        return;
+    std::vector<IMeshEdge*> masters(static_cast<size_t>(iEdges), nullptr);
+    const int iMasters = CUtilMeshFace::getMasterEdges(this, masters.data());
+    const bool bAskContainer = container != nullptr && queryFlatteningMode() > 0;
+    for (int i = 0; i < iMasters; ++i) {
+        IMeshEdge* pzEdge = masters[static_cast<size_t>(i)];
+        bool bRelease = false;
+        if (IMeshLoop* pzLoop = findFaceLoopOfEdge(this, pzEdge))
+            bRelease = pzLoop->isEdgePairLoop();
+        if (bAskContainer) {
+            int iSplit = 1;
+            container->queryEdgeSplit(handle, pzEdge->queryDisplayId(), &iSplit);
+            bRelease = bRelease || iSplit == 0;
+        }
+        if (bRelease)
+            if (IMeshEdge* pzSlave = pzEdge->querySlaveEdge())
+                pzSlave->setSlaveKind(0);
+    }
 }
 
 void AMeshSurface::addElement(IElement* element)

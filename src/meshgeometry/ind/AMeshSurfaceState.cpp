@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "AMeshSurface.h"
+#include "AbsPolyContainer.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
+#include "qorDriverFrames.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -738,20 +740,52 @@ bool AMeshSurface::isRemeshAllowed()
     return m_bRemeshSuppressed != 1;
 }
 
-// The poly-container operations of the flattening come with the host's
-// container interface, which the face loading brings.
-TYX::PolyContainer::IAbsPolyContainer* AMeshSurface::createPolyContainer(int /*a*/, int /*b*/, int* /*c*/,
-                                                                         double* /*d*/, int /*e*/, int* /*f*/)
+// The poly container of the flattening: made from the face's facets through
+// the host's container access; a container that reports an error is
+// released at once.
+TYX::PolyContainer::IAbsPolyContainer* AMeshSurface::createPolyContainer(int a, int b, int* c, double* d, int e,
+                                                                         int* f)
 {
-    QOR_NOT_YET_BUILT();
+    TYX::PolyContainer::IAbsPolyContainerAccess* pzAccess = qorQueryPolyContainerAccess();
+    if (pzAccess == nullptr)
+        return nullptr;
+    TYX::PolyContainer::IAbsPolyContainer* pzContainer = pzAccess->createContainer(e, 3, b, f, c, d, a);
+    if (pzContainer == nullptr)
+        return nullptr;
+    if (pzContainer->queryError() != 0 || pzContainer->isEmpty()) {
+        pzContainer->release(1);
+        return nullptr;
+    }
+    return pzContainer;
 }
 
-int AMeshSurface::recordContainerFacetQuality(TYX::PolyContainer::IAbsPolyContainer* /*container*/, int /*flag*/)
+int AMeshSurface::recordContainerFacetQuality(TYX::PolyContainer::IAbsPolyContainer* container, void* handle)
 {
-    QOR_NOT_YET_BUILT();
+    if (container == nullptr)
+        return 0;
+    switch (container->checkFacets(handle)) {
+    case -5:
+        setFacetQuality(125);
+        break;
+    case -6:
+        setFacetQuality(128);
+        break;
+    case -7:
+        setFacetQuality(126);
+        break;
+    case -8:
+        setFacetQuality(127);
+        break;
+    default:
+        break;
+    }
+    return 0;
 }
 
-int AMeshSurface::recordContainerFacetQualityOfFace(void* /*face*/, int /*id*/)
+int AMeshSurface::recordContainerFacetQualityOfFace(TYX::PolyContainer::IAbsPolyContainer* container, int faceId)
 {
-    QOR_NOT_YET_BUILT();
+    TYX::PolyContainer::IAbsPolyContainerAccess* pzAccess = qorQueryPolyContainerAccess();
+    if (container == nullptr || pzAccess == nullptr)
+        return 0;
+    return recordContainerFacetQuality(container, pzAccess->getFaceHandle(container, faceId, 0));
 }

@@ -62,6 +62,10 @@ public:
     // match edge.
     static bool hasFreeMatchedEdge(IMeshFace* face);
     static bool hasPairedFreeMatchEdge(IMeshFace* face);
+    // Whether some edge of the face is frozen, meshed, a processed match
+    // edge, a paired free match edge or a free matched edge that is not a
+    // single free match (fails with code 3 until built).
+    static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
 
     // Scar edges (read by the sweep sides of a volume).
     // Whether some edge of the face is a scar slave: a slave that shares its

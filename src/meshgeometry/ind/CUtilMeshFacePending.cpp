@@ -6,3 +6,5 @@
 bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isScarNodeOnFace(IMeshFace*, INode*) { QOR_NOT_YET_BUILT(); }
+
+bool CUtilMeshFace::hasPreMeshedOrMatchedEdge(IMeshFace*) { QOR_NOT_YET_BUILT(); }

@@ -1,0 +1,149 @@
+// Faces loaded through the library's own poly container, as the reference
+// host registers it: the plate with a square hole flattened without the
+// host's (u,v), the cylinder side loaded by the cylinder path, and faces
+// loaded on several threads at once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "FaceLoadingFixture.h"
+#include "PolyContainerEigen.h"
+#include "qorOptionCache.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+constexpr const char* kNoContainer =
+    "the poly container is not in this build (code 3); this runs once it is";
+
+class RealContainerLoading : public FaceLoadingTest {
+protected:
+    void SetUp() override
+    {
+        FaceLoadingTest::SetUp();
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
+    }
+
+    // 0 when the face loaded; 3 when the container (or a step after it) is
+    // not in this build.
+    static int tryLoad(AMeshSurface* face)
+    {
+        try {
+            face->load();
+            return 0;
+        } catch (const TYX::CaeQor::Error& e) {
+            if (e.queryCode() != 3)
+                throw;
+            return 3;
+        }
+    }
+
+    // Each facet edge of the model face keeps its 3-D length in (u,v).
+    void expectLengthsKept(ITriangleMap* map, double tolerance)
+    {
+        const MapNodes nodes = nodesOf(map);
+        std::map<int, size_t> at;
+        for (size_t i = 0; i < nodes.ids.size(); ++i)
+            at[nodes.ids[i]] = i;
+        for (const auto& facet : model.faces()[0].facets) {
+            for (int k = 0; k < 3; ++k) {
+                const int a = facet[static_cast<size_t>(k)], b = facet[static_cast<size_t>((k + 1) % 3)];
+                ASSERT_TRUE(at.count(a) && at.count(b)) << a << " " << b;
+                const double* pa = &nodes.xyz[3 * at[a]];
+                const double* pb = &nodes.xyz[3 * at[b]];
+                const double* qa = &nodes.uv[2 * at[a]];
+                const double* qb = &nodes.uv[2 * at[b]];
+                const double l3 = std::hypot(pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]);
+                const double l2 = std::hypot(qa[0] - qb[0], qa[1] - qb[1]);
+                EXPECT_NEAR(l2, l3, tolerance * l3) << "edge " << a << "-" << b;
+            }
+        }
+    }
+
+    TYX::PolyContainer::EigenPolyContainerAccess container;
+};
+
+TEST_F(RealContainerLoading, ThePlateWithASquareHoleIsProjectedWithoutAddingNodes)
+{
+    AMeshSurface* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    if (tryLoad(face) == 3)
+        GTEST_SKIP() << kNoContainer;
+    EXPECT_EQ(face->load(), 0);  // the stored result
+    double score = 0.0;
+    EXPECT_EQ(face->queryFlatteningResult(&score), 3);
+    EXPECT_GT(score, 0.001);
+    ITriangleMap* map = face->getTriangleMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetNumNodes(), static_cast<int>(model.faces()[0].nodes.size()));
+    EXPECT_EQ(face->queryStateBits() & 0x200u, 0u);
+    expectLengthsKept(map, 1e-9);
+}
+
+TEST_F(RealContainerLoading, TheCylinderSideIsUnrolledAboutItsAxis)
+{
+    AMeshSurface* face = faceOf(ReferenceGeometry::cylinderSide());
+    ASSERT_NE(face, nullptr);
+    if (tryLoad(face) == 3 && face->getTriangleMap() == nullptr)
+        GTEST_SKIP() << kNoContainer;
+    EXPECT_NE(face->queryMeshState(), 14);
+    double score = 0.0;
+    EXPECT_EQ(face->queryFlatteningResult(&score), 7);
+    ITriangleMap* map = face->getTriangleMap();
+    ASSERT_NE(map, nullptr);
+    expectLengthsKept(map, 1e-9);
+}
+
+// The same faces give the same maps whether loaded one after the other or
+// all at once on threads of their own.
+TEST_F(RealContainerLoading, FacesLoadedOnSeveralThreadsMatchSerialLoads)
+{
+    auto loadAll = [&](bool threaded, std::vector<MapNodes>& out) -> bool {
+        restart();
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
+        ReferenceGeometry g = ReferenceGeometry::boxVolume();
+        g.withholdParameters = true;
+        use(std::move(g));
+        qorOptionCache::getSizeControlOption();
+        std::vector<AMeshSurface*> faces;
+        for (const auto& f : model.faces())
+            faces.push_back(dynamic_cast<AMeshSurface*>(factory().getMeshSurface(f.id, 0, 0)));
+        std::vector<int> codes(faces.size(), -1);
+        if (threaded) {
+            std::vector<std::thread> threads;
+            for (size_t i = 0; i < faces.size(); ++i)
+                threads.emplace_back([&, i] { codes[i] = tryLoad(faces[i]); });
+            for (std::thread& t : threads)
+                t.join();
+        } else {
+            for (size_t i = 0; i < faces.size(); ++i)
+                codes[i] = tryLoad(faces[i]);
+        }
+        for (int code : codes)
+            if (code == 3)
+                return false;
+        out.clear();
+        for (AMeshSurface* face : faces) {
+            EXPECT_NE(face->getTriangleMap(), nullptr);
+            if (face->getTriangleMap())
+                out.push_back(nodesOf(face->getTriangleMap()));
+        }
+        return true;
+    };
+    std::vector<MapNodes> serial, threaded;
+    if (!loadAll(false, serial))
+        GTEST_SKIP() << kNoContainer;
+    ASSERT_TRUE(loadAll(true, threaded));
+    ASSERT_EQ(serial.size(), 6u);
+    ASSERT_EQ(threaded.size(), serial.size());
+    for (size_t i = 0; i < serial.size(); ++i) {
+        EXPECT_EQ(threaded[i].ids, serial[i].ids) << "face " << i;
+        EXPECT_EQ(threaded[i].uv, serial[i].uv) << "face " << i;
+    }
+}
+
+}  // namespace
