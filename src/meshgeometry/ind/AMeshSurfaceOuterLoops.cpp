@@ -16,6 +16,7 @@
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "mutPolygonOrientation.h"
+#include "qor_error.h"
 #include "qorLoopTraversal.h"
 #include "qorNodeLocation.h"
 #include "qorReportChannels.h"
@@ -24,6 +25,19 @@
 namespace {
 
 constexpr double kTinySize = 1.1920928955078125e-7;  // 2^-23
+
+// Inside the silent handlers of the choices: a call into a part of the
+// library not built yet still reaches the caller.
+void rethrowNotBuilt()
+{
+    try {
+        throw;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
+    } catch (...) {
+    }
+}
 
 // The loops of a family in the order the family gives them.
 std::vector<IMeshLoop*> loopsOf(IMeshLoopFamily* family)
@@ -210,6 +224,7 @@ void AMeshSurface::setOuterLoopByArea()
         }
     } catch (...) {
         // The choice stops at its first failure; flags already set stay.
+        rethrowNotBuilt();
     }
 }
 
@@ -226,6 +241,7 @@ void AMeshSurface::setOuterLoopByPerimeter()
         });
     } catch (...) {
         // As for the choice by area.
+        rethrowNotBuilt();
     }
 }
 
@@ -235,6 +251,7 @@ void AMeshSurface::setOuterLoopByTessPerimeter()
         chooseOuterByPerimeter(m_zLoopFamilies, loopTessellationPoints);
     } catch (...) {
         // As for the choice by area.
+        rethrowNotBuilt();
     }
 }
 

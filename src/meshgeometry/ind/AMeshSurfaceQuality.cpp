@@ -37,7 +37,7 @@ void warnOnIntegerCode(const char* tag, int faceUserId)
         REPORT_WARNING(tag, code, faceUserId, 1);
 }
 
-// The corner nodes of an element (at most four are read by the measures).
+// The nodes of an element, corners first; their number.
 int cornersOf(const IElement* element, std::vector<INode*>& nodes)
 {
     const int count = element->queryNumNodes();
@@ -46,6 +46,12 @@ int cornersOf(const IElement* element, std::vector<INode*>& nodes)
     nodes.assign(static_cast<size_t>(count), nullptr);
     element->queryNodes(nodes.data());
     return count;
+}
+
+// A triangle of any order: its first three nodes are its corners.
+bool isTriangle(const IElement* element)
+{
+    return element->queryNeutralType() == 1 && element->queryNumNodes() >= 3;
 }
 
 }  // namespace
@@ -78,10 +84,9 @@ double AMeshSurface::evaluateMeshConditionNumber()
 
         std::vector<INode*> nodes;
         double sumInverse = 0.0;
-        for (IElement* element : m_zElements) {
-            if (cornersOf(element, nodes) != 3)
+        for (IElement* element : m_zElements)
+            if (!isTriangle(element))
                 return 1.0;
-        }
         for (IElement* element : m_zElements) {
             cornersOf(element, nodes);
             double triangle[6];
@@ -117,8 +122,9 @@ double AMeshSurface::evaluateMinStretch()
         for (IElement* element : m_zElements) {
             // The walk ends at the first element that is not a triangle,
             // with the minimum reached so far and nothing stored.
-            if (cornersOf(element, nodes) != 3)
+            if (!isTriangle(element))
                 return stretch;
+            cornersOf(element, nodes);
             double p[3][3];
             for (int k = 0; k < 3; ++k)
                 nodes[static_cast<size_t>(k)]->queryCoordinates(p[k]);
