@@ -7,6 +7,7 @@
 class IElement;
 class IMeshEdge;
 class IMeshFace;
+class IMeshLoop;
 class INode;
 class IMeshVertex;
 
@@ -108,6 +109,26 @@ public:
     // Seam nodes of the universal-file face dump: true when the node lies on
     // the face.
     static bool isScarNodeOnFace(IMeshFace* face, INode* node);
+
+    // Element connectivity of the face in its element order: ids, node
+    // counts and node ids (eight per element, corners first; entries past an
+    // element's node count are left alone), into caller arrays sized by the
+    // face's element count.  Answers the number of elements.
+    static int getElementConnectivity(IMeshFace* face, int* ids, int* nodeCounts, int* nodeIds);
+    // Quad-mesh measures the face's condition number combines: mean 2-D quad
+    // Jacobian, mean 3-D distortion and largest element metric; fractions of
+    // well-shaped and on-size elements (either output may be null); share of
+    // four- and eight-node elements (-1 when none or not a quad face).
+    static void evaluateMeanQuadDistortion(IMeshFace* face, double* meanJacobian2D, double* meanDistortion3D,
+                                           double* largestMetric);
+    static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
+    static double computeQuadFraction(IMeshFace* face);
+    // Soft points on the edges of loop B where loop A's facet points project
+    // within the tolerance (point source passed on to the matching); 0 on
+    // success, else an error code.
+    static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
+                                       IMeshLoop* loopB);
 };
+
 
 #endif

@@ -8,3 +8,10 @@ bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { Q
 bool CUtilMeshFace::isScarNodeOnFace(IMeshFace*, INode*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::hasPreMeshedOrMatchedEdge(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+void CUtilMeshFace::evaluateMeanQuadDistortion(IMeshFace*, double*, double*, double*) { QOR_NOT_YET_BUILT(); }
+
+void CUtilMeshFace::evaluateElementShapeRatios(IMeshFace*, double*, double*) { QOR_NOT_YET_BUILT(); }
+
+double CUtilMeshFace::computeQuadFraction(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+int CUtilMeshFace::createFacetNodesOnLoops(IMeshFace*, int, double, IMeshLoop*, IMeshLoop*) { QOR_NOT_YET_BUILT(); }
