@@ -40,21 +40,6 @@ protected:
         const CMeshEdge* slave = dynamic_cast<const CMeshEdge*>(master->querySlaveEdge());
         return slave ? slave->querySlaveKind() : -99;
     }
-
-    // Loads the face.  The thin-wall test that ends a cylindrical load is
-    // built elsewhere: where it is missing the load ends in code 3 after
-    // all the rest was done, and the answer is false.
-    static bool loadUpToThinWalls(AMeshSurface* face)
-    {
-        try {
-            face->load();
-            return true;
-        } catch (const TYX::CaeQor::Error& e) {
-            if (e.queryCode() != 3)
-                throw;
-            return false;
-        }
-    }
 };
 
 TEST_F(CylinderLoading, TheSeamIsACutLineAndTheCylinderIsFlattenedToSize)
@@ -64,7 +49,7 @@ TEST_F(CylinderLoading, TheSeamIsACutLineAndTheCylinderIsFlattenedToSize)
     ASSERT_EQ(masters.size(), 1u);
     const int seamId = masters[0]->queryDisplayId();
     scripted.script.cylinder = {ScriptedFlattening{0, 7, 0.9, {}}};
-    const bool complete = loadUpToThinWalls(face);
+    face->load();
 
     const std::vector<std::string> seq = scripted.sequence();
     const auto at = [&](const char* op) { return std::find(seq.begin(), seq.end(), op) - seq.begin(); };
@@ -103,9 +88,6 @@ TEST_F(CylinderLoading, TheSeamIsACutLineAndTheCylinderIsFlattenedToSize)
         EXPECT_DOUBLE_EQ(nodes.uv[2 * i], nodes.xyz[3 * i]) << "node " << nodes.ids[i];
     // The seam was cut (the container says so): it stays a seam.
     EXPECT_EQ(slaveKindOf(masters[0]), 1);
-    if (!complete)
-        GTEST_SKIP() << "the thin-wall test of a cylindrical load is not in this build (code 3); "
-                        "everything before it was checked";
     EXPECT_NE(face->queryStateBits() & 0x200u, 0u);
 }
 
@@ -114,8 +96,8 @@ TEST_F(CylinderLoading, TheSeamIsACutLineAndTheCylinderIsFlattenedToSize)
 TEST_F(CylinderLoading, EveryLoadOfACylindricalFaceFlattensAgain)
 {
     AMeshSurface* face = side();
-    loadUpToThinWalls(face);
-    loadUpToThinWalls(face);
+    face->load();
+    face->load();
     EXPECT_EQ(scripted.made, 2);
     EXPECT_EQ(scripted.released, 2);
 }
@@ -125,7 +107,7 @@ TEST_F(CylinderLoading, UnderModeZeroTheCylinderIsFlattenedToSizeWithoutLoopsOrS
     setenv("VUQE_QOR_ENABLE_WHEM", "0", 1);
     AMeshSurface* face = side();
     scripted.script.edgeSplit = 0;
-    loadUpToThinWalls(face);
+    face->load();
     EXPECT_EQ(scripted.count("flattenToSize"), 1);
     EXPECT_EQ(scripted.count("flattenCylinderToSize"), 0);
     EXPECT_EQ(scripted.count("setLoopStructure"), 0);
@@ -137,7 +119,7 @@ TEST_F(CylinderLoading, ASeamTheContainerDidNotCutBecomesAScar)
 {
     AMeshSurface* face = side();
     scripted.script.edgeSplit = 0;
-    loadUpToThinWalls(face);
+    face->load();
     const std::vector<IMeshEdge*> masters = mastersOf(face);
     ASSERT_EQ(scripted.callsOf("queryEdgeSplit").size(), 1u);
     EXPECT_EQ(scripted.callsOf("queryEdgeSplit")[0].args[0], masters.at(0)->queryDisplayId());
@@ -166,7 +148,7 @@ TEST_F(CylinderLoading, FailedFlatteningsMarkTheFaceAndKeepAMapWithoutParameters
             for (size_t k = 0; k < 3 * f.facets.size(); ++k)
                 scripted.script.trianglesAfter.push_back(1000 + static_cast<int>(k));
         ASSERT_GT(3 * f.facets.size(), 2 * f.nodes.size());
-        loadUpToThinWalls(face);
+        face->load();
         EXPECT_EQ(face->queryMeshState(), 14);
         EXPECT_NE(face->queryMeshFaceStatus() & 0x8u, 0u);
         EXPECT_EQ(face->queryFacetQuality(), 126);
@@ -193,7 +175,7 @@ TEST_F(CylinderLoading, TopologyFailuresSkipTheFlattening)
         scripted = qorhost::ScriptedPolyContainerAccess();
         AMeshSurface* face = side();
         scripted.script.topology = c.verdict;
-        loadUpToThinWalls(face);
+        face->load();
         EXPECT_EQ(face->queryMeshFaceStatus() & 0x300u, c.bits);
         EXPECT_EQ(host.errorHandler.warnings.size(), c.warnings);
         EXPECT_EQ(scripted.count("flattenCylinderToSize"), 0);
@@ -206,7 +188,7 @@ TEST_F(CylinderLoading, WithoutAContainerTheFaceFailsWithQuality124)
 {
     scripted.script.noContainer = true;
     AMeshSurface* face = side();
-    loadUpToThinWalls(face);
+    face->load();
     EXPECT_EQ(face->queryMeshState(), 14);
     EXPECT_NE(face->queryMeshFaceStatus() & 0x8u, 0u);
     EXPECT_EQ(face->queryFacetQuality(), 124);

@@ -17,29 +17,12 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-constexpr const char* kNoContainer =
-    "the poly container is not in this build (code 3); this runs once it is";
-
 class RealContainerLoading : public FaceLoadingTest {
 protected:
     void SetUp() override
     {
         FaceLoadingTest::SetUp();
         TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
-    }
-
-    // 0 when the face loaded; 3 when the container (or a step after it) is
-    // not in this build.
-    static int tryLoad(AMeshSurface* face)
-    {
-        try {
-            face->load();
-            return 0;
-        } catch (const TYX::CaeQor::Error& e) {
-            if (e.queryCode() != 3)
-                throw;
-            return 3;
-        }
     }
 
     // Each facet edge of the model face keeps its 3-D length in (u,v).
@@ -71,8 +54,7 @@ TEST_F(RealContainerLoading, ThePlateWithASquareHoleIsProjectedWithoutAddingNode
 {
     AMeshSurface* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole());
     ASSERT_NE(face, nullptr);
-    if (tryLoad(face) == 3)
-        GTEST_SKIP() << kNoContainer;
+    ASSERT_EQ(face->load(), 0);
     EXPECT_EQ(face->load(), 0);  // the stored result
     double score = 0.0;
     EXPECT_EQ(face->queryFlatteningResult(&score), 3);
@@ -84,12 +66,45 @@ TEST_F(RealContainerLoading, ThePlateWithASquareHoleIsProjectedWithoutAddingNode
     expectLengthsKept(map, 1e-9);
 }
 
+// A developable face that is no cylinder: the conformal map keeps every
+// facet edge length, as the plane projection does on the plate.
+TEST_F(RealContainerLoading, TheCurvedSheetIsFlattenedWithItsLengthsKept)
+{
+    AMeshSurface* face = faceOf(ReferenceGeometry::sCurveSheet());
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->load(), 0);
+    double score = 0.0;
+    EXPECT_EQ(face->queryFlatteningResult(&score), 10);
+    EXPECT_GT(score, 0.001);
+    ITriangleMap* map = face->getTriangleMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetNumNodes(), static_cast<int>(model.faces()[0].nodes.size()));
+    expectLengthsKept(map, 1e-9);
+}
+
+// Once flattened, the plate's square is its outer loop by the loops' areas in
+// the loaded map.
+TEST_F(RealContainerLoading, TheSquareIsTheOuterLoopOfTheFlattenedPlate)
+{
+    AMeshSurface* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->load(), 0);
+    EXPECT_FALSE(face->setOuterLoopFrom2DTesselation());
+    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    ASSERT_EQ(loops.size(), 2u);
+    int outer = -1;
+    for (size_t i = 0; i < loops.size(); ++i)
+        if (loops[i]->isOuterLoop())
+            outer = static_cast<int>(i);
+    ASSERT_GE(outer, 0);
+    EXPECT_NEAR(loops[static_cast<size_t>(outer)]->queryLength(), 40.0, 1e-9);
+}
+
 TEST_F(RealContainerLoading, TheCylinderSideIsUnrolledAboutItsAxis)
 {
     AMeshSurface* face = faceOf(ReferenceGeometry::cylinderSide());
     ASSERT_NE(face, nullptr);
-    if (tryLoad(face) == 3 && face->getTriangleMap() == nullptr)
-        GTEST_SKIP() << kNoContainer;
+    face->load();
     EXPECT_NE(face->queryMeshState(), 14);
     double score = 0.0;
     EXPECT_EQ(face->queryFlatteningResult(&score), 7);
@@ -116,15 +131,15 @@ TEST_F(RealContainerLoading, FacesLoadedOnSeveralThreadsMatchSerialLoads)
         if (threaded) {
             std::vector<std::thread> threads;
             for (size_t i = 0; i < faces.size(); ++i)
-                threads.emplace_back([&, i] { codes[i] = tryLoad(faces[i]); });
+                threads.emplace_back([&, i] { codes[i] = faces[i]->load(); });
             for (std::thread& t : threads)
                 t.join();
         } else {
             for (size_t i = 0; i < faces.size(); ++i)
-                codes[i] = tryLoad(faces[i]);
+                codes[i] = faces[i]->load();
         }
         for (int code : codes)
-            if (code == 3)
+            if (code != 0)
                 return false;
         out.clear();
         for (AMeshSurface* face : faces) {
@@ -135,8 +150,7 @@ TEST_F(RealContainerLoading, FacesLoadedOnSeveralThreadsMatchSerialLoads)
         return true;
     };
     std::vector<MapNodes> serial, threaded;
-    if (!loadAll(false, serial))
-        GTEST_SKIP() << kNoContainer;
+    ASSERT_TRUE(loadAll(false, serial));
     ASSERT_TRUE(loadAll(true, threaded));
     ASSERT_EQ(serial.size(), 6u);
     ASSERT_EQ(threaded.size(), serial.size());

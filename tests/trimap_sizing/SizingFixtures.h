@@ -72,6 +72,7 @@ public:
         return static_cast<int>(edges.size());
     }
     int queryNumBoundaryNodes() override { return 0; }
+    int queryNumLoopNodes() override { return 0; }
     int getBoundaryNodes(INode**) override { return 0; }
 
     ITriangleMap* map = nullptr;

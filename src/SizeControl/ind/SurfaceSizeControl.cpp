@@ -207,7 +207,9 @@ int SurfaceSizeControl::applyBoundarySizesAndCorrect(const double* /*range*/, in
     } else {
         // A map rebuilt from the face's mesh: the boundary nodes carry their
         // own sizes.  A node found twice lies on a seam: both sides take it.
-        const int n = m_pzFace->queryNumBoundaryNodes();
+        // The boundary list is written without a capacity: room for the
+        // larger of the interval count and the gathered count.
+        const int n = std::max(m_pzFace->queryNumBoundaryNodes(), m_pzFace->queryNumLoopNodes());
         std::vector<INode*> nodes(static_cast<size_t>(std::max(n, 0)), nullptr);
         if (n > 0)
             nodes.resize(static_cast<size_t>(std::clamp(m_pzFace->getBoundaryNodes(nodes.data()), 0, n)));

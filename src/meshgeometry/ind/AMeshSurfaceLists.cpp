@@ -366,15 +366,18 @@ int AMeshSurface::estimateNumLoopNodes()
     return nTotal;
 }
 
-// The boundary nodes gathered into room for the estimate; the estimate
-// itself when gathering fails.
+// The boundary nodes gathered, their number; the estimate itself when
+// gathering fails.  The estimate leaves short edges out, so the gathering
+// gets room for every loop node (the gathered list can be longer).
 int AMeshSurface::queryNumLoopNodes()
 {
     const int nEstimate = estimateNumLoopNodes();
     if (nEstimate < 1)
         return 0;
     try {
-        std::vector<INode*> zNodes(static_cast<size_t>(nEstimate), nullptr);
+        int nRoom = 0;
+        forEachLoop(false, [&nRoom](IMeshLoop* loop) { nRoom += countLoopNodes(loop, false); });
+        std::vector<INode*> zNodes(static_cast<size_t>(std::max(nEstimate, nRoom)), nullptr);
         return getBoundaryNodes(zNodes.data());
     } catch (...) {
         return nEstimate;
