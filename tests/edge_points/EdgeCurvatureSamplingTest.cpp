@@ -59,15 +59,12 @@ TEST_F(EdgeCurvatureSamplingTest, CurvatureNeedsFacesAndLoadedMaps)
     for (double v : values)
         EXPECT_EQ(v, DBL_MAX);
 
-    // The curvature values of a map come from its sizing part, which this
-    // build lacks: the call fails rather than answer.
+    // The curvature values of a map come from its sizing part: a map without
+    // one is flat everywhere.
     face->setLoadedTriangleMap(new LocatingTriangleMap);
-    try {
-        edge->getSurfCurvatureAtTessPoints(values.data());
-        ADD_FAILURE() << "no failure";
-    } catch (const TYX::CaeQor::Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
-    }
+    EXPECT_EQ(edge->getSurfCurvatureAtTessPoints(values.data()), 0);
+    for (double v : values)
+        EXPECT_EQ(v, 1e30);
 }
 
 TEST_F(EdgeCurvatureSamplingTest, SamplingIsRefinedOnlyUnderTheSizeControlOptions)

@@ -580,6 +580,7 @@ int QorTriangleMap::GetNodeIndex(int nodeId)
 }
 
 void QorTriangleMap::AllowMultipleMatches(bool allow) { multipleMatches = allow; }
+bool QorTriangleMap::queryModeFlag() { return multipleMatches; }
 
 int QorTriangleMap::GetEdgeIndex(int a, int b)
 {

@@ -120,6 +120,8 @@ public:
     TYX::CaeUtils::FacetRayCast* GetRayCaster() override;
     // The (u, v) of a 3-D point, interpolated in the triangle that holds it.
     int ProjectPointTo2D(const double* point, double* uv, int flag) override;
+    // Whether the map keeps several nodes per point (shared points).
+    bool queryModeFlag() override;
 
     // ---- the map's own operations
     // Sets multipleMatches from the face geometry (unless already set).

@@ -15,6 +15,7 @@
 #include "IMeshFace.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "ITriMapSizeControl.h"
 #include "ITriangleMap.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
@@ -43,14 +44,18 @@ void copy3(double* to, const double* from)
     to[2] = from[2];
 }
 
-// The curvature value of a triangle-map point, from the map's size-control
-// part (the smallest surface curvature there).  The size-control part of
-// the triangle map is not in this build.
-double mapCurvatureAt(ITriangleMap* /*map*/, int /*point*/) { QOR_NOT_YET_BUILT(); }
+// The curvature value of a triangle-map point: the smallest radius of
+// curvature there, from the map's size-control part; a map without one is
+// flat.
+double mapCurvatureAt(ITriangleMap* map, int point)
+{
+    auto* curvature = dynamic_cast<ITriMapSizeControl*>(map);
+    return curvature != nullptr ? curvature->getMinRadiusOfCurvature(point, 0) : 1e30;
+}
 
-// The triangle map's own test whether points it cannot locate are to be
-// passed over.  Not in this build.
-bool mapSkipsUnlocatedPoints(ITriangleMap* /*map*/) { QOR_NOT_YET_BUILT(); }
+// A map that keeps several nodes per point passes over the points it cannot
+// locate.
+bool mapSkipsUnlocatedPoints(ITriangleMap* map) { return map->queryModeFlag(); }
 
 }  // namespace
 
