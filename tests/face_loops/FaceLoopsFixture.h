@@ -14,6 +14,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
+#include "FacadeFromFacets.h"
 #include "TriMapFacade.h"
 #include "TriangleMapDoubles.h"
 
@@ -53,17 +54,7 @@ protected:
     // The facade over the model's first face, from its facet data.
     ITriangleMap* facadeMap() const
     {
-        const qorhost::ReferenceGeometry::Face& face = model.faces()[0];
-        const qorhost::FaceArrays a = qorhost::arraysOf(face);
-        std::vector<int> labels(a.tris.size());
-        for (size_t k = 0; k < labels.size(); ++k)
-            labels[k] = static_cast<int>(std::find(a.ids.begin(), a.ids.end(), a.tris[k]) - a.ids.begin());
-        std::vector<double> normals;
-        for (const auto& n : face.normals)
-            normals.insert(normals.end(), n.begin(), n.end());
-        return new TriMapFacade(face.id, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(),
-                                a.tris.data(), labels.data(), static_cast<int>(face.normals.size()),
-                                normals.data());
+        return qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
     }
 
     // A list map of the model's first face: every facet node with its (u, v).

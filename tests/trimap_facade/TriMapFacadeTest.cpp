@@ -12,6 +12,7 @@
 #include "MeshGeometryTestBase.h"
 #include "QorTriMapSizeControl.h"
 #include "QorTriangleMap.h"
+#include "FacadeFromFacets.h"
 #include "ReferenceGeometry.h"
 #include "SM_alloc.h"
 #include "TriMapFacade.h"
@@ -448,16 +449,7 @@ TEST_F(TriMapFacadeTest, ReferenceFacesGiveTheirRadiiThroughTheFacade)
     option(2);
     const ReferenceGeometry cylinder = ReferenceGeometry::cylinderSide();
     const ReferenceGeometry::Face& face = cylinder.faces()[0];
-    const FaceArrays c = arraysOf(face);
-    std::vector<int> labels(c.tris.size());
-    for (size_t k = 0; k < labels.size(); ++k)
-        labels[k] = static_cast<int>(std::find(c.ids.begin(), c.ids.end(), c.tris[k]) - c.ids.begin());
-    std::vector<double> normals;
-    for (const auto& n : face.normals)
-        normals.insert(normals.end(), n.begin(), n.end());
-    ITriMapFacade* side = new TriMapFacade(1, c.numNodes(), c.ids.data(), c.xyz.data(), c.uv.data(),
-                                           c.numTriangles(), c.tris.data(), labels.data(),
-                                           static_cast<int>(face.normals.size()), normals.data());
+    ITriMapFacade* side = qorhost::facadeFromFacets(face, 1);
     ITriMapFacade* flat = fromNodeIds(plate.xyz.data());
     for (int i = 0; i < side->GetNumNodes(); ++i)
         EXPECT_NEAR(side->getMinRadiusOfCurvature(i, 0), 1.0, 0.05) << "node " << i;

@@ -13,7 +13,7 @@
 #include "SizeMap.h"
 #include "SizingFixtures.h"
 #include "SurfaceSizeControl.h"
-#include "TriMapFacade.h"
+#include "FacadeFromFacets.h"
 
 using namespace sizingtest;
 using qorhost::ReferenceGeometry;
@@ -32,17 +32,7 @@ protected:
     // The facade over the model's first face, from its facet data.
     static std::unique_ptr<ITriMapFacade> load(const ReferenceGeometry& model)
     {
-        const ReferenceGeometry::Face& face = model.faces()[0];
-        const qorhost::FaceArrays a = qorhost::arraysOf(face);
-        std::vector<int> labels(a.tris.size());
-        for (size_t k = 0; k < labels.size(); ++k)
-            labels[k] = static_cast<int>(std::find(a.ids.begin(), a.ids.end(), a.tris[k]) - a.ids.begin());
-        std::vector<double> normals;
-        for (const auto& n : face.normals)
-            normals.insert(normals.end(), n.begin(), n.end());
-        return std::unique_ptr<ITriMapFacade>(new TriMapFacade(
-            face.id, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(), a.numTriangles(), a.tris.data(),
-            labels.data(), static_cast<int>(face.normals.size()), normals.data()));
+        return std::unique_ptr<ITriMapFacade>(qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id));
     }
 
     // Map positions of the face's nodes that lie on none of its edges.

@@ -312,16 +312,11 @@ int AMeshSurface::flatten(int* nodeCount, int* nodeIds, double* xyz, int triangl
     } zRelease{pzContainer};
 
     pzContainer->setReference(nullptr);
-    pzContainer->buildTopology();
-    pzContainer->setOption(16, 0, 0);
+    void* pHandle = nullptr;
+    const int iTopology = checkContainerTopology(this, pzContainer, &pHandle, "AMeshSurface::flatten");
     TYX::PolyContainer::IAbsPolyContainerAccess* pzAccess = qorQueryPolyContainerAccess();
-    void* pHandle = pzAccess ? pzAccess->getFaceHandle(pzContainer, iFaceId, 0) : nullptr;
-    int iBoundaries = -1;
-    int iGenus = -1;
-    const int iTopology = pzContainer->checkTopology(pHandle, &iBoundaries, &iGenus);
     int iResult = 0;
     if (iTopology == 1 || iTopology == 2) {
-        reportTopologyFailure(this, iTopology, iBoundaries, iGenus, "AMeshSurface::flatten");
         iResult = iTopology == 1 ? 5 : 2;
     } else {
         const int s = *nodeCount;

@@ -307,17 +307,11 @@ void AMeshSurface::loadCylinder()
             if (iGot > 0)
                 pzContainer->addSeamChain(-1, pzEdge->queryDisplayId(), iGot, points.data());
         }
-        pzContainer->buildTopology();
-        pzContainer->setOption(16, 0, 0);
+        void* pHandle = nullptr;
+        const int iTopology =
+            meshfaceflattening::checkContainerTopology(this, pzContainer, &pHandle, "AMeshSurface::loadCylinder");
         TYX::PolyContainer::IAbsPolyContainerAccess* pzAccess = qorQueryPolyContainerAccess();
-        void* pHandle = pzAccess ? pzAccess->getFaceHandle(pzContainer, iFaceId, 0) : nullptr;
-        int iBoundaries = -1;
-        int iGenus = -1;
-        const int iTopology = pzContainer->checkTopology(pHandle, &iBoundaries, &iGenus);
-        if (iTopology == 1 || iTopology == 2) {
-            meshfaceflattening::reportTopologyFailure(this, iTopology, iBoundaries, iGenus,
-                                                      "AMeshSurface::loadCylinder");
-        } else {
+        if (iTopology != 1 && iTopology != 2) {
             const int iMode = queryFlatteningMode();
             if (iMode > 0)
                 addLoopConstraints(pzContainer, pHandle);

@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include "AbsPolyContainer.h"
 #include "IFace.h"
 #include "IMeshFace.h"
 #include "qorDebugWrappers.h"
+#include "qorDriverFrames.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
@@ -54,6 +56,25 @@ inline void reportTopologyFailure(IMeshFace* face, int verdict, int boundaries, 
         face->setMeshFaceStatus(0x100 | 0x200);
         REPORT_WARNING(tag, 133, iFaceId, 1);
     }
+}
+
+// The container's topology over the facets (and the seam chains given so
+// far): topology built, option 16, the face's handle (null when the access
+// gives none) and the verdict, a verdict of 1 or 2 reported under the
+// caller's tag.
+inline int checkContainerTopology(IMeshFace* face, TYX::PolyContainer::IAbsPolyContainer* container, void** handle,
+                                  const char* tag)
+{
+    container->buildTopology();
+    container->setOption(16, 0, 0);
+    TYX::PolyContainer::IAbsPolyContainerAccess* pzAccess = qorQueryPolyContainerAccess();
+    *handle = pzAccess ? pzAccess->getFaceHandle(container, face->queryAppId(), 0) : nullptr;
+    int iBoundaries = -1;
+    int iGenus = -1;
+    const int iVerdict = container->checkTopology(*handle, &iBoundaries, &iGenus);
+    if (iVerdict == 1 || iVerdict == 2)
+        reportTopologyFailure(face, iVerdict, iBoundaries, iGenus, tag);
+    return iVerdict;
 }
 
 }  // namespace meshfaceflattening
