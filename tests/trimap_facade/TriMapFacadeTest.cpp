@@ -459,4 +459,27 @@ TEST_F(TriMapFacadeTest, ReferenceFacesGiveTheirRadiiThroughTheFacade)
     delete flat;
 }
 
+// Corner labels come from the host: one that names no normal is left out of
+// the node's normals instead of pointing past the normal array.
+TEST_F(TriMapFacadeTest, CornerLabelsOutsideTheNormalsAreLeftOut)
+{
+    option(1);
+    std::vector<int> labels(plate.tris.size(), 0);
+    labels[0] = 7;
+    labels[1] = -1;
+    const double up[3] = {0.0, 0.0, 1.0};
+    OpenFacade* facade = new OpenFacade(7, plate.numNodes(), plate.ids.data(), plate.xyz.data(), plate.uv.data(),
+                                        plate.numTriangles(), plate.tris.data(), labels.data(), 1, up);
+    for (int node = 0; node < facade->GetNumNodes(); ++node) {
+        int count = -1;
+        const double** normals = nullptr;
+        facade->GetNodeNormals(node, &count, &normals);
+        ASSERT_GE(count, 0);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(normals[i][2], 1.0) << "node " << node;
+        SM_free(normals);
+    }
+    delete facade;
+}
+
 }  // namespace

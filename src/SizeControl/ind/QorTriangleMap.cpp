@@ -382,8 +382,10 @@ int QorTriangleMap::BuildNodeNormalLabels()
         return 0;
     if (nodeNormalLabels == nullptr)
         nodeNormalLabels = new std::set<int>[static_cast<size_t>(numNodes > 0 ? numNodes : 0)];
+    // A label that names no facet normal (host input) is left out.
     for (size_t k = 0; triangles != nullptr && k < 3 * static_cast<size_t>(numTriangles); ++k)
-        nodeNormalLabels[triangles[k]].insert(triangleNormalLabels[k]);
+        if (triangleNormalLabels[k] >= 0 && triangleNormalLabels[k] < numFacetNormals)
+            nodeNormalLabels[triangles[k]].insert(triangleNormalLabels[k]);
     CheckUniformNormals(1e-5);
     return 0;
 }
