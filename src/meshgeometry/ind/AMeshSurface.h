@@ -183,6 +183,8 @@ public:
     // Measures and element passes.
     double ComputeAreaVolume(double* area, double* sums) override;
     int processCircularLoops() override;
+    // The circle test of processCircularLoops without interval counts.
+    void markCircularLoops();
     int queryHydraulicDiameter(double* diameter) override;
     bool hasNonConvexBoundary() override;
     int deletePatchElements(bool flag) override;

@@ -24,6 +24,14 @@ bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
     return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;
 }
 
+bool CUtilMeshFace::isVirtualFaceOnFlaggedSurface(IMeshFace* face)
+{
+    if (!face || !face->isVirtual())
+        return false;
+    IFace* geom = face->queryGeomFace();
+    return geom != nullptr && geom->isCylindrical() != 0;
+}
+
 void CUtilMeshFace::resetFaceNodeSizes(IMeshFace* /*face*/)
 {
     QOR_NOT_YET_BUILT();

@@ -31,6 +31,8 @@ public:
     // True when the face's UnMeshable bit (0x100 of its mesh-face status)
     // is set.
     static bool isUnmeshable(IMeshFace* face);
+    // True for a virtual face whose geometry face is cylindrical.
+    static bool isVirtualFaceOnFlaggedSurface(IMeshFace* face);
 
     // Face utilities the face lists call; not in this build yet (code 3).
     // Clears the two sizes of every node of a meshed face.

@@ -8,9 +8,14 @@
 
 #include "qor_error.h"
 
+namespace TYX::CaeUtils {
+class BoundingBox;
+}
+
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoopFamily;
+class IMeshVertex;
 class INode;
 class ISoftPoint;
 class ISuperMeshEdge;
@@ -60,9 +65,20 @@ public:
 
     // Points.
     virtual int queryNumLoopPoints(int /*mode*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getLoopPoints(int /*mode*/, double* /*points*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFacetNodes(int* /*nodeIds*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getTessellationPoints(double* /*points*/) { QOR_NOT_YET_BUILT(); }
+    // The host tessellation points of the loop's edges matched to the face's
+    // facet nodes (each edge's first point left out); every output optional.
+    // Per edge: the index of its start point, its start vertex and start (u,v).
+    virtual int getFacetNodes(int* /*count*/, int* /*ids*/, double* /*u*/, double* /*v*/, double* /*x*/,
+                              double* /*y*/, double* /*z*/, int* /*edgeCount*/, int* /*edgeStart*/,
+                              IMeshVertex** /*vertices*/, double* /*startU*/, double* /*startV*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    // The raw tessellation points of the loop's geometry edges in loop order.
+    virtual int getTessellationPoints(int* /*count*/, int* /*ids*/, double* /*x*/, double* /*y*/, double* /*z*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 
     // Mapped sides, in order 0 to 3; 0/2 and 1/3 are opposite.
     virtual bool hasSides() { QOR_NOT_YET_BUILT(); }
@@ -85,8 +101,15 @@ public:
     virtual bool hasEdgeWithIntervals(int* /*all*/) { QOR_NOT_YET_BUILT(); }
     virtual double queryMaxEdgeLength() { QOR_NOT_YET_BUILT(); }
 
-    virtual int findEdgesNearPoint(const double* /*uv*/, double /*distance*/, IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryParameterBox(int /*mode*/, double* /*box*/) { QOR_NOT_YET_BUILT(); }
+    // Edges (not frozen) whose interior lies within the distance of the point:
+    // mode 0 the nearest one, any other mode all of them.
+    virtual int findEdgesNearPoint(int /*mode*/, const double* /*point*/, double /*maxDistance*/, double* /*points*/,
+                                   double* /*params*/, double* /*distances*/, IMeshEdge** /*edges*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    // The cached parameter-plane box of a point mode; null for mode 2 without a cluster.
+    virtual TYX::CaeUtils::BoundingBox* queryParameterBox(int /*mode*/) { QOR_NOT_YET_BUILT(); }
 
     // Host edge values.
     virtual bool hasEdgeWithHostIntervals() { QOR_NOT_YET_BUILT(); }
@@ -109,11 +132,12 @@ public:
     virtual int queryLoopTag() { QOR_NOT_YET_BUILT(); }
 
     // Point cluster.
-    virtual int buildPointCluster(double /*size*/) { QOR_NOT_YET_BUILT(); }
     virtual void clearPointCluster() { QOR_NOT_YET_BUILT(); }
     virtual int queryNumClusterPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getClusterPoints(double* /*points*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryClusterPoint(int /*id*/, double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryClusterPoint(int /*id*/, int* /*vertexId*/, int* /*edgeId*/, double* /*uv*/, double* /*xyz*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 
     // The face of the owning family, null without one.
     virtual IMeshFace* queryFace() { QOR_NOT_YET_BUILT(); }
@@ -135,7 +159,8 @@ public:
     // The loop's own element size (at most 2^-23: unset).
     virtual void setElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
     virtual double queryElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual bool isDegenerate() { QOR_NOT_YET_BUILT(); }
+    // True when the loop points of the mode lie on one line in the parameter plane.
+    virtual bool isDegenerate(int /*mode*/) { QOR_NOT_YET_BUILT(); }
 
     // Asks the host for the edge-control record of the loop's meshed edges
     // in order, until one answers true with a kind other than 0; answers the

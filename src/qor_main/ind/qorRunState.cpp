@@ -23,6 +23,7 @@ int g_iAnchorPointRemeshing = 0;
 int g_iMultiblockState = 0;
 int g_iMultiblockLoopPass = 0;
 int g_iSkipMultiblock = 0;
+int g_iBlockDecompositionActive = 0;
 int g_iBoundarySeedingState = 0;
 bool g_bEdgeSpacingLock = false;
 uint8_t g_bySmartBoundarySeeding = 0;
@@ -86,6 +87,7 @@ void resetAll()
     g_iMultiblockState = 0;
     g_iMultiblockLoopPass = 0;
     g_iSkipMultiblock = 0;
+    g_iBlockDecompositionActive = 0;
     g_iBoundarySeedingState = 0;
     g_bEdgeSpacingLock = false;
     g_bySmartBoundarySeeding = 0;
@@ -139,6 +141,8 @@ void setMultiblockLoopPass(int value) { g_iMultiblockLoopPass = value; }
 int isMultiblockLoopPass() { return g_iMultiblockLoopPass; }
 void setSkipMultiblock(int value) { g_iSkipMultiblock = value; }
 int isSkipMultiblock() { return g_iSkipMultiblock; }
+void setBlockDecompositionActive(int value) { g_iBlockDecompositionActive = value; }
+int isBlockDecompositionActive() { return g_iBlockDecompositionActive; }
 
 void setBoundarySeedingState(int value) { g_iBoundarySeedingState = value; }
 bool isBoundarySeedingRunning() { return g_iBoundarySeedingState == 1; }

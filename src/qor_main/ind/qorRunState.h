@@ -57,6 +57,9 @@ void setMultiblockLoopPass(int value);
 int isMultiblockLoopPass();
 void setSkipMultiblock(int value);
 int isSkipMultiblock();
+// 1 while the multiblock decomposer's block decomposition entry runs.
+void setBlockDecompositionActive(int value);
+int isBlockDecompositionActive();
 
 void setBoundarySeedingState(int value);
 bool isBoundarySeedingRunning();
