@@ -92,7 +92,11 @@ TEST_F(StepTimerTest, ReportListsTimersAboveTheThreshold)
     const double dOtherSlack = spend(g_pzOtherSlot, 0.0125);
     qorTimerRecord* pzQuiet = nullptr;
     qorDebugTimerStart(&pzQuiet, "Clean 2D mesh");
-    spend(pzQuiet, 0.0);
+    // A run that adds nothing stays below the threshold however busy the
+    // machine is: a start stamp ahead of the clock adds no time on stop.
+    pzQuiet->m_zTimer.SetStartStamp(TYX::CaeUtils::Timer::Stamp() + TYX::CaeUtils::Timer::TicksPerSecond());
+    pzQuiet->m_zTimer.Stop();
+    ASSERT_EQ(pzQuiet->m_zTimer.GetTime(), 0.0);
 
     qorDebugReportTimers();
     ASSERT_EQ(printed().size(), 4u);
