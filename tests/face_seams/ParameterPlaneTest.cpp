@@ -1,18 +1,23 @@
 // Questions a loaded face answers in its parameter plane (inside, convex,
-// where 3-D points land), the seam copies of vertex nodes, the copy an edge
-// end takes, the seam mid-points of element edges, nodes remapped from the
-// map and the periodic-edge check.
+// where 3-D points land), the seam copies of vertex and edge nodes, the copy
+// an edge end takes, the seam mid-points of element edges, nodes remapped
+// from the map, the vertex-to-edge table, the mean mesh direction and the
+// periodic-edge check.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AElement.h"
 #include "CElementEdge.h"
 #include "CMeshEdge.h"
+#include "CMeshSurface.h"
 #include "CUtilMeshFace.h"
+#include "FacadeFromFacets.h"
+#include "IFace.h"
 #include "LoadedFaceTestBase.h"
 #include "SM_alloc.h"
 
@@ -272,6 +277,114 @@ TEST_F(ParameterPlane, PeriodicEdgesOfCylinderAndPlate)
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(second, c.second);
     }
+}
+
+// The vertex-to-edge table gives each vertex of the plate an edge that ends
+// at it; an edge's end points on the map are the points at its vertices.
+TEST_F(ParameterPlane, VerticesFindTheirEdgesAndEdgeEndsTheirMapPoints)
+{
+    AMeshSurface* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    std::vector<IMeshVertex*> vertices = verticesOf(face);
+    vertices.push_back(nullptr);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    std::vector<int> table(vertices.size(), 99);
+    face->matchVerticesToEdges(static_cast<int>(vertices.size()), static_cast<int>(edges.size()), vertices.data(),
+                               edges.data(), table.data());
+    for (size_t i = 0; i + 1 < vertices.size(); ++i) {
+        ASSERT_GE(table[i], 0);
+        EXPECT_TRUE(edges[static_cast<size_t>(table[i])]->isEndVertex(vertices[i]));
+    }
+    EXPECT_EQ(table.back(), -1);
+
+    ITriangleMap* map = face->getLoadedTriangleMap();
+    for (IMeshEdge* edge : edges) {
+        for (int end : {0, 1}) {
+            int out = -7;
+            const int point = face->queryEdgeEndIndex(end, edge, &out);
+            ASSERT_GE(point, 0);
+            EXPECT_EQ(out, point);
+            double at[3] = {0, 0, 0}, expected[3] = {0, 0, 0};
+            map->GetNodeCoords(point, at);
+            (end == 0 ? edge->queryStartVertex() : edge->queryEndVertex())->queryCoordinates(expected);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(at[k], expected[k], 1e-12);
+        }
+        EXPECT_EQ(face->queryEdgeEndIndex(-1, edge, nullptr), -1);
+    }
+}
+
+// Nodes of a seam master whose slave copies its nodes get both copies: the
+// same height, the circumference apart (the map of the host's (u,v)).
+TEST_F(ParameterPlane, NodesOfACopiedSeamHaveTwoCopies)
+{
+    AMeshSurface* face = faceOf(ReferenceGeometry::cylinderSide());
+    ASSERT_NE(face, nullptr);
+    ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
+    map->AllowMultipleMatches(true);
+    face->setTriangleMap(map);
+    face->setLoadedTriangleMap(map);
+    std::vector<IMeshEdge*> masters(static_cast<size_t>(face->queryNumEdges()), nullptr);
+    masters.resize(static_cast<size_t>(CUtilMeshFace::getMasterEdges(face, masters.data())));
+    ASSERT_EQ(masters.size(), 1u);
+    masters[0]->querySlaveEdge()->setSlaveKind(1);
+    ASSERT_TRUE(masters[0]->querySlaveEdge()->isNodeCopySlave());
+    INode* a = edgeNode(masters[0], 0.3);
+    INode* b = edgeNode(masters[0], 0.5);
+
+    std::vector<INode*> seam;
+    std::vector<double> uv;
+    std::map<INode*, int> index;
+    int start = 4;
+    EXPECT_EQ(face->collectSeamEdgeNodes(&start, seam, uv, index), 6);
+    EXPECT_EQ(start, 6);
+    ASSERT_EQ(seam.size(), 2u);
+    ASSERT_EQ(uv.size(), 8u);
+    EXPECT_EQ(index.at(a), 0);
+    EXPECT_EQ(index.at(b), 1);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(std::fabs(uv[4 * i] - uv[4 * i + 2]), 2.0 * kPi, 1e-9);
+        EXPECT_NEAR(uv[4 * i + 1], uv[4 * i + 3], 1e-12);
+    }
+    EXPECT_NEAR(std::fabs(uv[1] - uv[5]), 0.2 * 2.0, 1e-9);
+}
+
+// A face that has its own mesh direction takes the mean image of that
+// direction in its map as its 2-D direction.
+class DirectedFace : public CMeshSurface {
+public:
+    using CMeshSurface::CMeshSurface;
+    using AMeshSurface::m_adMeshDirection;
+    using AMeshSurface::m_dDirectionSpread;
+};
+
+TEST_F(ParameterPlane, TheMeshDirectionInTheParameterPlaneIsTheMapImageOfTheFaceDirection)
+{
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    IFace* geom = geometry().createSurface(model.faces()[0].id);
+    ASSERT_NE(geom, nullptr);
+    auto face = std::make_unique<DirectedFace>(1, &host.meshFace, &host.patch, geom);
+    ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
+    face->setElementSize(1.0);
+    face->setLoadedTriangleMap(map);
+    face->setTriangleMap(map);
+    const double d[3] = {0.6, 0.8, 0.0};
+    std::copy(d, d + 3, face->m_adMeshDirection);
+
+    face->computeMeshDirection();
+    double uv0[2] = {0, 0}, uv1[2] = {0, 0};
+    map->Interpolate3d(5, 1, 0, 0, uv0);
+    map->Interpolate3d(5 + d[0], 1 + d[1], 0, 0, uv1);
+    const double e[2] = {uv1[0] - uv0[0], uv1[1] - uv0[1]};
+    const double le = std::hypot(e[0], e[1]);
+    double direction2D[2] = {0, 0}, direction[3] = {0, 0, 0};
+    ASSERT_TRUE(face->queryMeshDirection(direction2D, direction));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(direction[k], d[k], 1e-9);
+    EXPECT_NEAR(direction2D[0], e[0] / le, 1e-9);
+    EXPECT_NEAR(direction2D[1], e[1] / le, 1e-9);
+    EXPECT_EQ(face->m_dDirectionSpread, 0.0);
+    face.reset();
 }
 
 }  // namespace

@@ -395,7 +395,8 @@ void AMeshSurface::computeMeshDirection()
             continue;
         const double step[3] = {q[0] - g[0], q[1] - g[1], q[2] - g[2]};
         const double l3 = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
-        if (!(l3 >= 0.005 * h))
+        // A step of no length gives no direction (an element size of 0).
+        if (!(l3 >= 0.005 * h) || !(l3 > 0.0))
             continue;
         const double e[2] = {uvp[0] - uvg[0], uvp[1] - uvg[1]};
         const double l2 = std::hypot(e[0], e[1]);
