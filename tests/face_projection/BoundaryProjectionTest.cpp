@@ -12,6 +12,7 @@
 
 #include "FacadeFromFacets.h"
 #include "IElement.h"
+#include "ISpaceStrategy.h"
 #include "LoadedFaceTestBase.h"
 
 using qorhost::ReferenceGeometry;
@@ -245,6 +246,37 @@ TEST_F(BoundaryProjection, TheSeamVertexNodeAndItsCloneTakeTheTwoCopies)
         ASSERT_TRUE(uvOf(clone, face, b));
         EXPECT_NEAR(std::fabs(a[0] - b[0]), 32.0 * std::sin(kPi / 16.0), 1e-9);
         EXPECT_NEAR(a[1], b[1], 1e-9);
+    }
+}
+
+// A node-loop face (meshing method 5) gives the nodes of its loops the (u,v)
+// of its space strategy.
+struct ShiftingStrategy : ISpaceStrategy {
+    int mapToPlane(double x, double y, double /*z*/, double* u, double* v) override
+    {
+        *u = x + 100.0;
+        *v = 2.0 * y;
+        return 0;
+    }
+};
+
+TEST_F(BoundaryProjection, ANodeLoopFaceTakesTheSpaceStrategysParameters)
+{
+    AMeshSurface* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    std::vector<INode*> nodes = vertexNodes(face);
+    for (IMeshEdge* edge : edgesOfFace(face))
+        nodes.push_back(edgeNode(edge, 0.5));
+    face->setMeshingMethod(5);
+    face->setSpaceStrategy(new ShiftingStrategy);
+
+    ASSERT_EQ(face->projectBoundaryNodes(true), 0);
+    for (INode* node : nodes) {
+        const std::array<double, 3> p = node->queryCoordinates();
+        double uv[2] = {0.0, 0.0};
+        ASSERT_TRUE(uvOf(node, face, uv));
+        EXPECT_EQ(uv[0], p[0] + 100.0);
+        EXPECT_EQ(uv[1], 2.0 * p[1]);
     }
 }
 

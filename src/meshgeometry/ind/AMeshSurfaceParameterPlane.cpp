@@ -22,6 +22,7 @@
 #include "qorLoopTraversal.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
+#include "qorOptionCacheDirection.h"
 
 namespace {
 

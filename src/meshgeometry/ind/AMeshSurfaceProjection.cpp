@@ -146,8 +146,10 @@ int placeBoundaryNodes(AMeshSurface& face)
                 node->queryCoordinates(xyz);
                 const double s = node->queryFirstSize();
                 node->setParametricLocation(self, xyz[0], xyz[1]);
-                node->setSecondSize(s);
-                node->setFirstSize(s);
+                if (s > 0.0) {
+                    node->setSecondSize(s);
+                    node->setFirstSize(s);
+                }
             }
         }
     } else {
@@ -406,21 +408,16 @@ int AMeshSurface::projectBoundaryNodes(bool force)
         try {
             result = placeBoundaryNodes(*this);
         } catch (...) {
+            // Thrown codes become the result; so does any other failure
+            // (never 0), except that a part of the library not built yet
+            // stays visible to the caller.
             int code = 0;
-            if (qorIntegerCodeOfCurrentException(code)) {
-                result = code;
-            } else {
-                // A part of the library that is not built yet stays visible
-                // to the caller; running out of memory is code 28.
-                try {
+            if (!qorIntegerCodeOfCurrentException(code)) {
+                code = qorCodeOfCurrentException();
+                if (code == QOR_GENERAL_NOT_IMPLEMENTED)
                     throw;
-                } catch (const TYX::CaeQor::Error&) {
-                    throw;
-                } catch (const std::bad_alloc&) {
-                    result = QOR_GENERAL_NOT_ENOUGH_MEMORY;
-                } catch (...) {
-                }
             }
+            result = code;
         }
     }
 

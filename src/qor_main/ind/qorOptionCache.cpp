@@ -1,4 +1,5 @@
 #include "qorOptionCache.h"
+#include "qorOptionCacheDirection.h"
 
 #include <algorithm>
 #include <array>

@@ -27,9 +27,6 @@ int getSamplerOption();
 bool getJacobianRatioThreshold(double* threshold);
 double getTargetMELForQuadMeshing();
 bool queryEntitySizePair(int entityId, double* first, double* second);
-// The global mesh direction (three doubles) when one is set; false and
-// nothing copied otherwise.  The options carry no direction yet.
-bool getGlobalMeshDirection(double* direction);
 // The record is 120 bytes: 112 bytes of values, an int at offset 112 and a
 // flag byte at offset 116.
 constexpr int kEntityRecordSize = 120;
