@@ -169,10 +169,6 @@ TEST_F(PlumpTest, ThreeFacesTwoHoldingTheMeshEdgeGetTwoMidNodes)
     use(g);
     for (int id : {f0, f1, f2})
         m_zFaces.push_back(factory().getMeshSurface(id, 0, 0));
-    // New triangles on a face need the (u, v) of the mid-node on the mesh
-    // edge, which the face's boundary-node projection gives.
-    if (notBuilt([&] { face(0)->projectBoundaryNodes(true); }))
-        GTEST_SKIP() << "needs the boundary-node projection";
     IMeshEdge* edgeS = factory().getMeshEdge(s);
     ASSERT_NE(edgeS, nullptr);
     const double pa[3] = {0.25, 0, 0}, pb[3] = {0.75, 0, 0};

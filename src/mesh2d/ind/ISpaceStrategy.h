@@ -4,9 +4,16 @@
 #ifndef ISPACESTRATEGY_H
 #define ISPACESTRATEGY_H
 
+#include "qor_error.h"
+
 class ISpaceStrategy {
 public:
     virtual ~ISpaceStrategy() = default;
+    // A 3-D point to the working plane's (u, v); 0 on success.
+    virtual int mapToPlane(double /*x*/, double /*y*/, double /*z*/, double* /*u*/, double* /*v*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 };
 
 #endif

@@ -1032,17 +1032,69 @@ IElement* AMeshSurface::getElement(int index)
     return m_zElements[static_cast<size_t>(index)];
 }
 
-int AMeshSurface::queryEdgeEndIndex(int end, IMeshEdge* /*edge*/, int* /*out*/)
+// The map point at the edge's first (end 0) or last tessellation point on
+// this face: at a seam point the copy on the edge's side.  -1 for end -1 and
+// when the point has no place in the map.
+int AMeshSurface::queryEdgeEndIndex(int end, IMeshEdge* edge, int* out)
 {
-    if (end == -1)
+    if (end == -1 || edge == nullptr)
         return -1;
-    // The edge's triangle-map index list on the face is not in this build.
-    QOR_NOT_YET_BUILT();
+    try {
+        ITriangleMap* map = getLoadedTriangleMap() != nullptr ? getLoadedTriangleMap() : getTriangleMap();
+        const int n = edge->queryNumTessPoints();
+        if (map == nullptr || n < 1)
+            return -1;
+        std::vector<int> ids(static_cast<size_t>(n), -1);
+        std::vector<double> points(3 * static_cast<size_t>(n), 0.0);
+        edge->getTessPoints(ids.data(), points.data());
+        const size_t k = end == 0 ? 0 : static_cast<size_t>(n - 1);
+        int candidates[21] = {0};
+        const int m = map->FindNodes3d(ids[k], &points[3 * k], candidates);
+        if (m <= 0)
+            return -1;
+        int index = candidates[0];
+        if (m >= 2) {
+            const int chosen = selectBoundaryCopy(end, edge, candidates);
+            if (chosen >= 0)
+                index = chosen;
+        }
+        if (out != nullptr)
+            *out = index;
+        return index;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
+        return -1;
+    } catch (...) {
+        return -1;
+    }
 }
 
-void AMeshSurface::matchVerticesToEdges(int /*n*/, int /*m*/, IMeshVertex* const* /*vertices*/, IMeshEdge* const* /*edges*/, int* /*out*/)
+// For each vertex the index of an edge that holds it: the first edge that
+// ends at it, else the last edge whose end is its twin (clone or cloned
+// vertex); -1 when none.
+void AMeshSurface::matchVerticesToEdges(int n, int m, IMeshVertex* const* vertices, IMeshEdge* const* edges, int* out)
 {
-    QOR_NOT_YET_BUILT();
+    for (int i = 0; i < n; ++i) {
+        IMeshVertex* vertex = vertices[i];
+        out[i] = -1;
+        if (vertex == nullptr)
+            continue;
+        for (int j = 0; j < m; ++j) {
+            IMeshEdge* edge = edges[j];
+            if (edge == nullptr)
+                continue;
+            if (edge->isEndVertex(vertex)) {
+                out[i] = j;
+                break;
+            }
+            IMeshVertex* ends[2] = {nullptr, nullptr};
+            edge->queryVertices(ends);
+            for (IMeshVertex* other : ends)
+                if (other != nullptr && (vertex->isCloneOf(other) || other->isCloneOf(vertex)))
+                    out[i] = j;
+        }
+    }
 }
 
 bool AMeshSurface::areLoopsClosed()

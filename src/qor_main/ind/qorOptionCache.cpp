@@ -1,4 +1,5 @@
 #include "qorOptionCache.h"
+#include "qorOptionCacheDirection.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorServices.h"
+#include "qor_error.h"
 
 using TYX::CaeQor::IMeshOptionsSupport;
 using TYX::CaeQor::IPatchSupport;
@@ -421,6 +423,11 @@ int getSkipPostChecksOption()
         }
     }
     return g_zSkipPostChecks.value;
+}
+
+bool getGlobalMeshDirection(double* /*direction*/)
+{
+    QOR_NOT_YET_BUILT();
 }
 
 bool getAttemptMappingOption()

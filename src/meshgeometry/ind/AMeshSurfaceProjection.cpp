@@ -1,0 +1,564 @@
+// Face meshing object: boundary nodes placed in the parameter plane.
+//
+// A vertex node goes to the loaded triangle map's boundary point at the
+// vertex; an interior edge node is interpolated along the edge's
+// tessellation polyline as the map flattened it.  Seam points appear twice
+// in the map: a vertex node and its clone node take the two copies, and an
+// edge end takes the copy its neighbours choose.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <set>
+#include <vector>
+
+#include "AMeshSurface.h"
+#include "CUtilMeshEdge.h"
+#include "IElement.h"
+#include "IEdge.h"
+#include "IElementEdge.h"
+#include "IFace.h"
+#include "IMeshEdge.h"
+#include "IMeshLoop.h"
+#include "IMeshLoopFamily.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "ISpaceStrategy.h"
+#include "ITriangleMap.h"
+#include "IVertex.h"
+#include "SM_alloc.h"
+#include "TimerFactory.h"
+#include "geomEdgeHelpers.h"
+#include "qorCurveFreeMesher.h"
+#include "qorDebugDisplay.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorLoopTraversal.h"
+#include "qorMeshFaceAdjacency.h"
+#include "qorMeshToolFactory.h"
+#include "qorNodeLocation.h"
+#include "qorProgressMonitor.h"
+#include "qorVertexHelpers.h"
+#include "qorVolumeMesherOptions.h"
+
+namespace {
+
+template <class T>
+using SmVector = std::vector<T, TYX::Memory::SMAlloc<T>>;
+
+constexpr char kProjectTag[] = "AMeshSurface::projectBoundaryNodes";
+// The most boundary points one look-up of the map records; one more entry
+// stays 0 so that the list also reads as a list ended by 0.
+constexpr int kMaxCandidates = 20;
+constexpr double kZeroStep = 2.220446049250313e-16;  // 2^-52
+constexpr double kShortLength = 1.1920928955078125e-7;  // 2^-23
+constexpr double kReprojectScore = 0.8;
+constexpr int kMaxReprojectPoints = 50000;
+
+qorTimerRecord* g_pzProjectTimer = nullptr;
+
+// The face's parameters and the two lowered sizes of a node at a map point:
+// the 3-D size s and s scaled into the parameter plane by the point's
+// length-scale factor.
+void placeAtPoint(ITriangleMap* map, IMeshGeometry* face, INode* node, int point, double s)
+{
+    double uv[2] = {0.0, 0.0};
+    map->GetNodeParam(point, uv);
+    node->setParametricLocation(face, uv[0], uv[1]);
+    if (s > 0.0) {
+        node->setSecondSize(s * map->GetLengthScaleFactor(point));
+        node->setFirstSize(s);
+    }
+}
+
+// 0 when the vertex is the edge's start vertex, 1 its end vertex, else -1.
+int endOfVertex(IMeshEdge* edge, IMeshVertex* vertex)
+{
+    IMeshVertex* ends[2] = {nullptr, nullptr};
+    edge->queryVertices(ends);
+    if (ends[0] == vertex)
+        return 0;
+    if (ends[1] == vertex)
+        return 1;
+    return -1;
+}
+
+void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges, bool seam);
+void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges);
+
+// The placement itself: failures are thrown integer codes.
+int placeBoundaryNodes(AMeshSurface& face)
+{
+    const bool bSeam = (face.queryStateBits() & 0x200u) != 0;
+    std::vector<IMeshEdge*> edges;
+    face.getEdgeVector(edges);
+
+    ITriangleMap* map = face.getLoadedTriangleMap();
+    if (map == nullptr || (face.queryMeshState() == 14 && face.queryMeshingMethod() != 5))
+        return 1;
+
+    IMeshGeometry* self = static_cast<IMeshGeometry*>(&face);
+
+    // Node-loop faces: the space strategy gives the loops' nodes their (u,v).
+    if (face.queryMeshingMethod() == 5) {
+        if (face.queryNumLoopFamilies() <= 0)
+            throw 21;
+        std::vector<IMeshLoopFamily*> families(static_cast<size_t>(face.queryNumLoopFamilies()), nullptr);
+        families.resize(static_cast<size_t>(std::max(face.getLoopFamilies(families.data()), 0)));
+        IMeshLoopFamily* family = families.empty() ? nullptr : families.front();
+        if (family == nullptr)
+            throw 21;
+        std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(family->queryNumLoops(), 0)), nullptr);
+        loops.resize(static_cast<size_t>(std::max(family->getLoops(loops.data()), 0)));
+        ISpaceStrategy* strategy = face.getSpaceStrategy();
+        for (IMeshLoop* loop : loops) {
+            const int n = countLoopNodes(loop, false);
+            SmVector<INode*> nodes(static_cast<size_t>(std::max(n, 0)), nullptr);
+            const int got = n > 0 ? getLoopNodesFiltered(loop, nodes.data()) : 0;
+            if (got <= 0)
+                throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+            if (strategy == nullptr)
+                continue;
+            for (int i = 0; i < got; ++i) {
+                INode* node = nodes[static_cast<size_t>(i)];
+                double xyz[3] = {0.0, 0.0, 0.0};
+                node->queryCoordinates(xyz);
+                double u = 0.0, v = 0.0;
+                strategy->mapToPlane(xyz[0], xyz[1], xyz[2], &u, &v);
+                node->setParametricLocation(self, u, v);
+            }
+        }
+        return 0;
+    }
+
+    IFace* geom = face.queryGeomFace();
+    if (geom != nullptr && geom->querySurfaceType() == 5) {
+        // A face whose nodes carry their plane position as (x, y).
+        for (IMeshEdge* edge : edges) {
+            const int n = edge->queryNumChainNodes();
+            if (n <= 0)
+                continue;
+            std::vector<INode*> chain(static_cast<size_t>(n), nullptr);
+            chain.resize(static_cast<size_t>(std::clamp(edge->getNodeChain(chain.data()), 0, n)));
+            for (INode* node : chain) {
+                if (node == nullptr)
+                    continue;
+                double xyz[3] = {0.0, 0.0, 0.0};
+                node->queryCoordinates(xyz);
+                const double s = node->queryFirstSize();
+                node->setParametricLocation(self, xyz[0], xyz[1]);
+                if (s > 0.0) {
+                    node->setSecondSize(s);
+                    node->setFirstSize(s);
+                }
+            }
+        }
+    } else {
+        placeVertexNodes(face, map, edges, bSeam);
+        placeEdgeNodes(face, map, edges);
+    }
+
+    double score = 0.0;
+    face.queryFlatteningResult(&score);
+    if (score > kReprojectScore && map->GetNumBoundaryNodes() < kMaxReprojectPoints)
+        return face.projectEdgeNodesOnCurves();
+    return 0;
+}
+
+void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges, bool seam)
+{
+    IMeshGeometry* self = static_cast<IMeshGeometry*>(&face);
+
+    // An adaptive remesh first copies the meshes of the seam slaves that do
+    // not hold theirs yet from their masters.
+    if (qorMeshToolFactory* tools = qorMeshToolFactory::getInstance(); tools && tools->getMeshingMode() == 10) {
+        for (IMeshEdge* edge : edges)
+            if (edge->isNodeCopySlave() && !edge->isFrozenDataLoaded())
+                if (qorCurveFreeMesher* mesher = tools->get1DMesher(0))
+                    mesher->copyMasterMesh(edge, false);
+    }
+
+    const int n = std::max(queryVerticesOfFace(&face, nullptr), 0);
+    std::vector<IMeshVertex*> vertices(static_cast<size_t>(n), nullptr);
+    vertices.resize(static_cast<size_t>(std::clamp(queryVerticesOfFace(&face, vertices.data()), 0, n)));
+    const int nVertices = static_cast<int>(vertices.size());
+    const int nEdges = static_cast<int>(edges.size());
+    std::vector<int> table(vertices.size(), 0);
+    bool bTableBuilt = false;
+    auto buildTable = [&]() {
+        if (!bTableBuilt && nVertices > 0 && nEdges > 0)
+            face.matchVerticesToEdges(nVertices, nEdges, vertices.data(), edges.data(), table.data());
+        bTableBuilt = true;
+    };
+    IFace* geom = face.queryGeomFace();
+    if ((geom != nullptr && geom->isCylindrical() == 1) || seam)
+        buildTable();
+
+    // The vertices by id, each id once, with their place in the list.
+    std::vector<int> order;
+    std::set<int> ids;
+    for (int j = 0; j < nVertices; ++j)
+        if (vertices[static_cast<size_t>(j)] != nullptr && ids.insert(vertices[static_cast<size_t>(j)]->queryId()).second)
+            order.push_back(j);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return vertices[static_cast<size_t>(a)]->queryId() < vertices[static_cast<size_t>(b)]->queryId();
+    });
+    auto inSet = [&](const IMeshVertex* vertex) {
+        return std::any_of(order.begin(), order.end(),
+                           [&](int k) { return vertices[static_cast<size_t>(k)] == vertex; });
+    };
+
+    // The edge of vertex j and the vertex's end on it; false without one.
+    auto edgeEnd = [&](int j, IMeshEdge*& edge, int& end) {
+        if (table.empty() || nEdges == 0)
+            return false;
+        const int e = table[static_cast<size_t>(j)];
+        if (e < 0 || e >= nEdges)
+            return false;
+        edge = edges[static_cast<size_t>(e)];
+        end = endOfVertex(edge, vertices[static_cast<size_t>(j)]);
+        return true;
+    };
+
+    for (int j : order) {
+        IMeshVertex* vertex = vertices[static_cast<size_t>(j)];
+        // A clone of one of the face's vertices: its twin places the node.
+        if (vertex->isClone() &&
+            std::any_of(vertices.begin(), vertices.end(), [&](IMeshVertex* other) { return vertex->isCloneOf(other); }))
+            continue;
+        const int hint = getVertexTessellationPointId(vertex);
+        INode* node = vertex->queryNode();
+        if (node == nullptr)
+            continue;
+        if (IMeshVertex* owner = dynamic_cast<IMeshVertex*>(node->queryGeometry());
+            owner != nullptr && owner != vertex && inSet(owner))
+            continue;
+
+        INode* clone = node->querySlaveScarNode();
+        double p[3] = {0.0, 0.0, 0.0};
+        node->queryCoordinates(p);
+        const double s = node->queryFirstSize();
+        if (vertex->isFrozen() && vertex->hasClone())
+            if (IVertex* geomVertex = vertex->queryGeomVertex())
+                geomVertex->queryCoordinates(p);
+
+        int candidates[kMaxCandidates + 1] = {0};
+        const int m = map->FindNodes3d(hint, p, candidates);
+        int point = -1;
+        if (m == 1) {
+            point = candidates[0];
+        } else if (m == 0) {
+            buildTable();
+            IMeshEdge* edge = nullptr;
+            int end = -1;
+            if (edgeEnd(j, edge, end))
+                point = face.queryEdgeEndIndex(end, edge, nullptr);
+        } else if (m >= 2 && seam) {
+            IMeshEdge* edge = nullptr;
+            int end = -1;
+            if (edgeEnd(j, edge, end)) {
+                point = face.selectBoundaryCopy(end, edge, candidates);
+                if (point == -1) {
+                    point = candidates[0];
+                } else if (point == candidates[1]) {
+                    // candidates[1] keeps the copy not taken.
+                    candidates[1] = candidates[0];
+                }
+            }
+        }
+        if (point < 0)
+            throw -1;
+        placeAtPoint(map, self, node, point, s);
+
+        if (clone == nullptr)
+            continue;
+        int clonePoint = -1;
+        if (m == 1) {
+            clonePoint = point;
+        } else if (m >= 2) {
+            clonePoint = candidates[1];
+        } else {
+            // The other copy of the node's point, else the clone's own point.
+            double q[3] = {0.0, 0.0, 0.0};
+            map->GetNodeCoords(point, q);
+            int again[kMaxCandidates + 1] = {0};
+            if (map->FindNodes3d(-1, q, again) == 2) {
+                if (again[0] == point)
+                    clonePoint = again[1];
+                else if (again[1] == point)
+                    clonePoint = again[0];
+                else
+                    throw -1;
+            } else {
+                double c[3] = {0.0, 0.0, 0.0};
+                clone->queryCoordinates(c);
+                if (map->FindNodes3d(-1, c, again) == 1)
+                    clonePoint = again[0];
+                else
+                    continue;  // the clone keeps its old position
+            }
+        }
+        if (clonePoint < 0)
+            throw -1;
+        placeAtPoint(map, self, clone, clonePoint, s);
+    }
+}
+
+void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges)
+{
+    IMeshGeometry* self = static_cast<IMeshGeometry*>(&face);
+    for (IMeshEdge* edge : edges) {
+        const bool bReversed = CUtilMeshEdge::isReversedToMaster(edge);
+        std::vector<INode*> nodes;
+        const int nOwn = edge->queryNumOwnNodes();
+        if (nOwn > 0) {
+            nodes.assign(static_cast<size_t>(nOwn), nullptr);
+            nodes.resize(static_cast<size_t>(std::clamp(edge->getOwnNodes(nodes.data()), 0, nOwn)));
+        } else if (CUtilMeshEdge::isFrozenMatchedEdge(edge) && edge->queryNumChainNodes() > 0) {
+            nodes.assign(static_cast<size_t>(edge->queryNumChainNodes()), nullptr);
+            nodes.resize(static_cast<size_t>(std::max(CUtilMeshEdge::getInteriorNodes(edge, nodes.data()), 0)));
+        }
+        if (nodes.empty())
+            continue;
+
+        const int T = edge->queryNumTessPoints();
+        if (T < 1)
+            throw -1;
+        SmVector<int> labels(static_cast<size_t>(T), -1);
+        SmVector<double> points(3 * static_cast<size_t>(T), 0.0);
+        SmVector<double> par(static_cast<size_t>(T), 0.0);
+        edge->getTessPoints(labels.data(), points.data());
+        edge->getTessParameters(par.data());
+
+        for (INode* node : nodes) {
+            if (node == nullptr)
+                continue;
+            const double s = node->queryFirstSize();
+            double t = node->queryThirdSize();
+            if (bReversed)
+                t = 1.0 - t;
+
+            // The segment [l - 1, l] holds t; a value on a tessellation
+            // parameter starts the next segment.
+            int l = 1;
+            while (l < T && !(t < par[static_cast<size_t>(l)]))
+                ++l;
+            if (l >= T) {
+                REPORT_FATAL_ERROR(kProjectTag, 129, face.queryAppId(), 1);
+                throw -1;
+            }
+            const double w = par[static_cast<size_t>(l - 1)];
+            const double u = par[static_cast<size_t>(l)];
+            const double H = std::fabs(u - w) < kZeroStep ? 0.0 : (t - w) / (u - w);
+
+            int a[kMaxCandidates + 1] = {0};
+            int b[kMaxCandidates + 1] = {0};
+            const int na = map->FindNodes3d(labels[static_cast<size_t>(l - 1)], &points[3 * static_cast<size_t>(l - 1)], a);
+            const int nb = map->FindNodes3d(labels[static_cast<size_t>(l)], &points[3 * static_cast<size_t>(l)], b);
+            if (na <= 0 || nb <= 0) {
+                // The edge's tessellation is not the map's boundary: the
+                // node has no place on the face.
+                REPORT_FATAL_ERROR(kProjectTag, 129, face.queryAppId(), 1);
+                throw -1;
+            }
+            int A = face.selectSeamSide(l - 1 == 0 ? 0 : -1, edge, std::min(na, kMaxCandidates), a);
+            if (A < 0)
+                A = a[0];
+            int B = face.selectSeamSide(l == T - 1 ? 1 : -1, edge, std::min(nb, kMaxCandidates), b);
+            if (B < 0)
+                B = b[0];
+
+            double uvA[2] = {0.0, 0.0};
+            double uvB[2] = {0.0, 0.0};
+            map->GetNodeParam(A, uvA);
+            map->GetNodeParam(B, uvB);
+            const double scale = (1.0 - H) * map->GetLengthScaleFactor(A) + H * map->GetLengthScaleFactor(B);
+            node->setParametricLocation(self, (1.0 - H) * uvA[0] + H * uvB[0], (1.0 - H) * uvA[1] + H * uvB[1]);
+
+            double P = scale * s;
+            double Q = s;
+            if (nodes.size() == 1 && edge->queryRequestedNodeCount() == 2) {
+                qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+                if (options != nullptr && options->isTwoElementsThroughThickness()) {
+                    double q = 0.0;
+                    edge->queryFallbackSize(&q);
+                    if (q > 0.0) {
+                        Q = q;
+                        P = q * scale;
+                    }
+                }
+            }
+            if (P > 0.0)
+                node->setSecondSize(P);
+            if (Q > 0.0)
+                node->setFirstSize(Q);
+        }
+    }
+}
+
+}  // namespace
+
+int AMeshSurface::projectBoundaryNodes(bool force)
+{
+    if (!force && isMeshed())
+        return 0;
+
+    int result = 0;
+    {
+        const qorDebugTimerScope timer(&g_pzProjectTimer, kProjectTag);
+        try {
+            result = placeBoundaryNodes(*this);
+        } catch (...) {
+            // Thrown codes become the result; so does any other failure
+            // (never 0), except that a part of the library not built yet
+            // stays visible to the caller.
+            int code = 0;
+            if (!qorIntegerCodeOfCurrentException(code)) {
+                code = qorCodeOfCurrentException();
+                if (code == QOR_GENERAL_NOT_IMPLEMENTED)
+                    throw;
+            }
+            result = code;
+        }
+    }
+
+    if (result == 0 && qorDebugShowResults()) {
+        qorProgressMonitor* monitor = qorProgressMonitor::getInstance();
+        if ((monitor != nullptr && monitor->getCurrentTask() != 5) || qorDisplaySwitchOn()) {
+            qorDebugUpdateDisplay();
+            qorDebugShowFaceNodes2D(this);
+            qorDebugUpdateDisplay();
+        }
+    }
+    return result;
+}
+
+int AMeshSurface::projectEdgeNodesOnCurves()
+{
+    int result = 0;
+    try {
+        std::vector<IMeshEdge*> edges;
+        getEdgeVector(edges);
+        IMeshGeometry* self = static_cast<IMeshGeometry*>(this);
+        for (IMeshEdge* edge : edges) {
+            if (CUtilMeshEdge::isShort(edge))
+                continue;
+            IEdge* geom = edge->queryGeomEdge();
+            if (geom == nullptr || !(geom->queryLength() >= kShortLength))
+                continue;
+            const bool bSlave = edge->hasSlaveEdge();
+            const bool bMaster = edge->hasMasterEdge();
+            if (bSlave || bMaster) {
+                const double g = geomSeamGapSquared(geom, this);
+                if (g > 0.0 && g < kShortLength)
+                    continue;
+            }
+            // The edge's curve on this face, then each own node on it.
+            const int n = geom->queryNumFacetPoints();
+            if (n <= 0)
+                continue;
+            SmVector<double> curve(3 * static_cast<size_t>(n), 0.0);
+            geom->queryFacetPointsOnFace(this, curve.data(), bSlave, bMaster, nullptr);
+            std::vector<INode*> nodes;
+            const int nOwn = edge->queryNumOwnNodes();
+            if (nOwn <= 0)
+                continue;
+            nodes.assign(static_cast<size_t>(nOwn), nullptr);
+            nodes.resize(static_cast<size_t>(std::clamp(edge->getOwnNodes(nodes.data()), 0, nOwn)));
+            for (INode* node : nodes) {
+                if (node == nullptr)
+                    continue;
+                double uv[2] = {0.0, 0.0};
+                result = geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv);
+                node->setParametricLocation(self, uv[0], uv[1]);
+            }
+        }
+    } catch (...) {
+        return 1;
+    }
+    return result;
+}
+
+int AMeshSurface::remapNodesToParameterPlane()
+{
+    int result = 0;
+    ITriangleMap* map = getLoadedTriangleMap();
+    if (queryNumNodes() > 0 && map != nullptr) {
+        std::vector<INode*> corners;
+        getCornerNodeVector(corners);
+        const size_t n = corners.size();
+        SmVector<double> xyz(3 * n, 0.0);
+        SmVector<double> projected(3 * n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+            corners[i]->queryCoordinates(&xyz[3 * i]);
+        if (n > 0)
+            map->ProjectPointsClosest(static_cast<int>(n), xyz.data(), projected.data(), nullptr, nullptr);
+        IMeshGeometry* self = static_cast<IMeshGeometry*>(this);
+        for (size_t i = 0; i < n; ++i) {
+            double uv[2] = {0.0, 0.0};
+            const double* p = &projected[3 * i];
+            result = map->Interpolate3d(p[0], p[1], p[2], 0, uv);
+            if (result == 0)
+                corners[i]->setParametricLocation(self, uv[0], uv[1]);
+            else
+                corners[i]->setParametricLocation(self, 0.0, 0.0);
+        }
+    }
+    IFace* geom = queryGeomFace();
+    if ((geom != nullptr && geom->isCylindrical() == 1) || (queryStateBits() & 0x200u) != 0) {
+        std::vector<INode*> seamNodes;
+        std::vector<double> seamUv;
+        std::map<INode*, int> index;
+        int start = collectSeamVertices(seamNodes, seamUv, index);
+        collectSeamEdgeNodes(&start, seamNodes, seamUv, index);
+        setSeamEdgeMidPoints(seamUv, index);
+    }
+    return result;
+}
+
+int AMeshSurface::setSeamEdgeMidPoints(std::vector<double>& uv, std::map<INode*, int>& index)
+{
+    std::vector<IElement*> elements;
+    getElementVector(elements);
+    // The mid-point of the element edge from the seam node's copy on the
+    // side of the other end node.
+    auto place = [&](IElementEdge* edge, INode* seamNode, INode* other) {
+        const auto found = index.find(seamNode);
+        if (found == index.end())
+            return;
+        const size_t at = 4 * static_cast<size_t>(found->second);
+        if (at + 4 > uv.size())
+            return;
+        double o[2] = {0.0, 0.0};
+        get2dLocation(other, this, o);
+        const double* first = &uv[at];
+        const double* second = &uv[at + 2];
+        const double d1 = (first[0] - o[0]) * (first[0] - o[0]) + (first[1] - o[1]) * (first[1] - o[1]);
+        const double d2 = (second[0] - o[0]) * (second[0] - o[0]) + (second[1] - o[1]) * (second[1] - o[1]);
+        const double* chosen = d2 > d1 ? first : second;
+        const double mid[2] = {0.5 * (o[0] + chosen[0]), 0.5 * (o[1] + chosen[1])};
+        edge->setMidNodeUV(mid);
+    };
+    for (IElement* element : elements) {
+        if (element == nullptr)
+            continue;
+        IElementEdge* edges[8] = {nullptr};
+        const int n = std::min(element->queryNumEdges(), 8);
+        if (n <= 0)
+            continue;
+        std::vector<IElementEdge*> all(static_cast<size_t>(element->queryNumEdges()), nullptr);
+        element->queryElementEdges(all.data());
+        std::copy_n(all.begin(), n, edges);
+        for (int k = 0; k < n; ++k) {
+            IElementEdge* edge = edges[k];
+            if (edge == nullptr)
+                continue;
+            INode* ends[2] = {nullptr, nullptr};
+            edge->getEndNodes(ends);
+            if (ends[0] == nullptr || ends[1] == nullptr || ends[0]->queryGeometry() == ends[1]->queryGeometry())
+                continue;
+            place(edge, ends[0], ends[1]);
+            place(edge, ends[1], ends[0]);
+        }
+    }
+    return 0;
+}
