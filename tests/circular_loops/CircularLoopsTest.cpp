@@ -133,3 +133,20 @@ TEST_F(CircularLoopsTest, FacesOutsideTheQuadPathAreLeftAlone)
             EXPECT_FALSE(loop->isCircular());
     }
 }
+
+// A hole whose edge carries the host's interval count is a mapped hole: off
+// the quad path it is still marked when it is a circle, and keeps the
+// host's count; the square hole with a host count is no circle.
+TEST_F(CircularLoopsTest, MappedHolesOffTheQuadPathAreMarkedOnly)
+{
+    IMeshFace* face = quadFace(plateWithCircleAndSquare(24));
+    ASSERT_NE(face, nullptr);
+    const int circleEdge = model.faces()[0].loops[1].edges[0];
+    const int squareEdge = model.faces()[0].loops[2].edges[0];
+    host.meshEdge.on_queryIntervals = [=](int id) { return id == circleEdge || id == squareEdge ? 16 : 0; };
+    face->setElementType(3);
+    ASSERT_EQ(face->processCircularLoops(), 0);
+    EXPECT_TRUE(loopOf(face, 1)->isCircular());
+    EXPECT_FALSE(loopOf(face, 2)->isCircular());
+    EXPECT_FALSE(loopOf(face, 0)->isCircular());
+}
