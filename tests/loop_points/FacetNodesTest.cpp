@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CaeUtils_BoundingBox.h"
+#include "IMeshGeometry.h"
+#include "INode.h"
 #include "IVertex.h"
 #include "LoopPointsFixture.h"
 #include "qorLoopTraversal.h"
@@ -290,4 +292,45 @@ TEST_F(LoopPointsTest, EdgesNearAPointCountOnlyTheirInteriors)
     // Past the corner only the ends of the edges are near: nothing counts.
     const double corner[3] = {-1.0, -1.0, 0.0};
     EXPECT_EQ(loop->findEdgesNearPoint(1, corner, 5.0, points, params, distances, found), 0);
+}
+
+// Mode 1 hands out the nodes on the loop: a corner node on every vertex of
+// the square, with its (u,v) on the face.
+TEST_F(LoopPointsTest, MeshNodePointsCarryTheirFaceParameters)
+{
+    IMeshFace* face = faceOf(ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4));
+    ASSERT_NE(face, nullptr);
+    IMeshLoop* loop = loopOf(face, 0);
+    auto* geometry = dynamic_cast<IMeshGeometry*>(face);
+    ASSERT_NE(geometry, nullptr);
+    std::vector<INode*> corners;
+    for (IMeshEdge* edge : edgesOf(loop)) {
+        IMeshVertex* vertex = edge->queryFirstVertex(loop->queryEdgeSense(edge));
+        double at[3] = {0, 0, 0};
+        vertex->queryGeomVertex()->queryCoordinates(at);
+        corners.push_back(vertex->createNode(at));
+    }
+    for (size_t i = 0; i < corners.size(); ++i) {
+        double at[3];
+        corners[i]->queryCoordinates(at);
+        corners[i]->setParametricLocation(geometry, at[0] + 0.5, at[1]);
+    }
+    std::vector<int> ids;
+    std::vector<double> uv, xyz;
+    ASSERT_EQ(loop->getLoopPoints(1, &ids, &uv, &xyz), 4);
+    ASSERT_EQ(uv.size(), 8u);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ids[i], corners[i]->queryId());
+        double at[3];
+        corners[i]->queryCoordinates(at);
+        EXPECT_EQ(xyz[3 * i], at[0]);
+        EXPECT_EQ(xyz[3 * i + 1], at[1]);
+        EXPECT_EQ(uv[2 * i], at[0] + 0.5);
+        EXPECT_EQ(uv[2 * i + 1], at[1]);
+    }
+    TYX::CaeUtils::BoundingBox* box = loop->queryParameterBox(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetMin()[0], 0.5);
+    EXPECT_EQ(box->GetMax()[0], 10.5);
 }
