@@ -153,8 +153,9 @@ TEST_F(LoopPointsTest, CoincidentFacetNodesFollowTheEdgesMatchRole)
         ASSERT_NE(outer, nullptr);
         ASSERT_NE(hole, nullptr);
         const std::vector<IMeshEdge*> edges = edgesOf(outer);
-        if (c.slaveOnFirstEdge)
+        if (c.slaveOnFirstEdge) {
             ASSERT_EQ(edges[0]->setSlaveEdge(edgesOf(hole)[0]), 0);
+        }
         // A one-edge loop over the first edge: its next edge is itself.
         const int sense = outer->queryEdgeSense(edges[0]);
         CMeshLoop single(1, &edges[0], &sense);
