@@ -56,12 +56,12 @@ protected:
     // face's model loop 0; it belongs to no family.
     std::unique_ptr<CMeshLoop> ownLoop(IMeshFace* face, size_t count) const
     {
-        const auto& spec = model.faces()[0].loops[0];
+        const auto& modelLoop = model.faces()[0].loops[0];
         std::vector<IMeshEdge*> edges;
         std::vector<int> senses;
         for (size_t i = 0; i < count; ++i) {
-            edges.push_back(edgeOf(face, spec.edges[i]));
-            senses.push_back(spec.senses[i]);
+            edges.push_back(edgeOf(face, modelLoop.edges[i]));
+            senses.push_back(modelLoop.senses[i]);
         }
         return std::make_unique<CMeshLoop>(static_cast<int>(count), edges.data(), senses.data());
     }
