@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "CMeshGeomFactory.h"
+#include "CPointCluster.h"
+#include "CaeUtils_BoundingBox.h"
 #include "IEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -47,6 +49,9 @@ CMeshLoop::~CMeshLoop()
 {
     delete[] m_pzSides;
     delete m_pzHoleBox;
+    delete m_pzPointCluster;
+    delete m_pzTessellationBox;
+    delete m_pzNodeBox;
     for (IMeshEdge* edge : m_zOwnedEdges)
         delete edge;
 }

@@ -11,6 +11,8 @@
 
 #include "IMeshLoop.h"
 
+class CPointCluster;
+
 class CMeshLoop : public IMeshLoop {
 public:
     CMeshLoop(int count, IMeshEdge* const* edges, const int* senses);
@@ -99,6 +101,25 @@ public:
     void setElementSize(double size) override { m_dElementSize = size; }
     double queryElementSize() override { return m_dElementSize; }
 
+    // Loop points by point mode: 0 tessellation points on the face's facet
+    // nodes, 1 the mesh nodes on the loop, any other the point cluster.
+    int queryNumLoopPoints(int mode) override;
+    int getLoopPoints(int mode, std::vector<int>* ids, std::vector<double>* uv, std::vector<double>* xyz) override;
+    int getFacetNodes(int* count, int* ids, double* u, double* v, double* x, double* y, double* z, int* edgeCount,
+                      int* edgeStart, IMeshVertex** vertices, double* startU, double* startV) override;
+    int getTessellationPoints(int* count, int* ids, double* x, double* y, double* z) override;
+    TYX::CaeUtils::BoundingBox* queryParameterBox(int mode) override;
+    bool isDegenerate(int mode) override;
+    int findEdgesNearPoint(int mode, const double* point, double maxDistance, double* points, double* params,
+                           double* distances, IMeshEdge** edges) override;
+
+    // Point cluster.
+    int buildPointCluster(IMeshFace* face, double size, int startId) override;
+    void clearPointCluster() override;
+    int queryNumClusterPoints() override;
+    int getClusterPoints(int* ids, int* vertexIds, int* edgeIds, double* uv, double* xyz) override;
+    int queryClusterPoint(int id, int* vertexId, int* edgeId, double* uv, double* xyz) override;
+
     // Takes ownership of an edge of the loop that no database holds.
     void adoptEdge(IMeshEdge* edge);
 
@@ -132,6 +153,19 @@ private:
     std::vector<long long> m_zCornerList;
     int m_iCornerValue = 0;
     std::vector<IMeshEdge*> m_zOwnedEdges;
+
+    // One cluster point: its owner vertex id (0 inside an edge), owner edge
+    // id (0 at a vertex), (u, v) and (x, y, z).
+    struct ClusterRecord {
+        int iVertexId = 0;
+        int iEdgeId = 0;
+        double adUV[2] = {0.0, 0.0};
+        double adXYZ[3] = {0.0, 0.0, 0.0};
+    };
+    CPointCluster* m_pzPointCluster = nullptr;
+    std::map<int, ClusterRecord> m_zClusterRecords;
+    TYX::CaeUtils::BoundingBox* m_pzTessellationBox = nullptr;
+    TYX::CaeUtils::BoundingBox* m_pzNodeBox = nullptr;
 };
 
 #endif

@@ -96,6 +96,11 @@ public:
     static int getVirtualVerticesAtNodes(IMeshEdge* edge, IMeshVertex** out);
     // The edge's sub-edges chained from the start vertex; the number chained.
     static int getSubEdgeChain(IMeshEdge* edge, IMeshVertex* start, IMeshEdge** out);
+    // The tessellation points of a sub-edge, from the one nearest its start
+    // vertex to the one nearest its end vertex (ids and three doubles each),
+    // into arrays of the parent's tessellation count; their number, 0 when
+    // the edge is not a sub-edge.
+    static int getSubEdgeTessPoints(IMeshEdge* edge, int* ids, double* points);
     // Scales the edge's element size and caps its end vertices' and their
     // nodes' sizes by the result.
     static void scaleEdgeSize(IMeshEdge* edge, double factor);

@@ -130,6 +130,12 @@ public:
     // success, else an error code.
     static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
                                        IMeshLoop* loopB);
+    // True when the parameter-plane centroids of the two loops lie within
+    // the distance (fails with code 3 until built).
+    static bool areLoopCentroidsClose(IMeshFace* face, IMeshLoop* loopA, IMeshLoop* loopB, double distance);
+    // Gives the two loops of an annular face one common node count, starting
+    // from count (fails with code 3 until built).
+    static void balanceTwoLoopCounts(int count, IMeshFace* face);
 };
 
 
