@@ -312,18 +312,14 @@ void AMeshSurface::processFlangeWeldRows(I2DLinMeshGen* generator, MeshFaceIndex
     run.repeatMap = &repeatMap;
     run.flange = true;
     run.rows = std::max(generator->queryWeldRowBandCount(), 0);
-    for (IMeshLoop* loop : loopsOfFamily(family)) {
-        if (loop == nullptr || !loop->isOuterLoop())
-            continue;
+    // The family's outer loop (a family of one loop flags it as outer).
+    if (IMeshLoop* loop = family->queryOuterLoop()) {
         const std::vector<INode*> nodes = nodesOfLoop(loop);
-        if (nodes.empty())
-            continue;
         const std::vector<IMeshEdge*> edges = edgesOfLoop(loop);
-        if (loop->queryNumEdges() == 1 && !edges.empty()) {
+        if (!nodes.empty() && loop->queryNumEdges() == 1 && !edges.empty())
             defineRunRow(run, edges.front(), nodes);
-            continue;
-        }
-        walkWeldRowLoop(run, nodes);
+        else if (!nodes.empty())
+            walkWeldRowLoop(run, nodes);
     }
     generator->setWeldRowBandCount(run.rows);
 }
