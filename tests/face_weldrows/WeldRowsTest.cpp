@@ -252,4 +252,122 @@ TEST_F(WeldRowsTest, ARowForAnEdgeAndFaceHeldAlreadyIsMergedOrDropped)
     }
 }
 
+// The 12 x 12 square with a slit inside: a polyline of `pieces` edges
+// (4 facet segments each) from (3, 6) to the right, walked there and back.
+// Answers the slit's edge ids.
+std::vector<int> addSlitSquare(ReferenceGeometry& g, int pieces)
+{
+    std::vector<int> corners;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {12.0, 0.0}, {12.0, 12.0}, {0.0, 12.0}})
+        corners.push_back(g.addVertex(x, y, 0));
+    ReferenceGeometry::LoopSpec outer;
+    for (size_t k = 0; k < 4; ++k)
+        outer.push_back({g.addLine(corners[k], corners[(k + 1) % 4], 6), 1});
+    std::vector<int> slit;
+    int from = g.addVertex(3, 6, 0);
+    for (int k = 1; k <= pieces; ++k) {
+        const int to = g.addVertex(3 + 2 * k, 6, 0);
+        slit.push_back(g.addLine(from, to, 4));
+        from = to;
+    }
+    ReferenceGeometry::LoopSpec inner;
+    for (int e : slit)
+        inner.push_back({e, 1});
+    for (auto it = slit.rbegin(); it != slit.rend(); ++it)
+        inner.push_back({*it, -1});
+    g.addPlanarFace({outer, inner});
+    return slit;
+}
+
+// The face's loop that starts with the edge.
+IMeshLoop* loopStartingWith(IMeshFace* face, int edgeId)
+{
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()), nullptr);
+    loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
+    for (IMeshLoop* loop : loops) {
+        std::vector<IMeshEdge*> edges(static_cast<size_t>(loop->queryNumEdges()), nullptr);
+        edges.resize(static_cast<size_t>(loop->getEdges(edges.data())));
+        if (!edges.empty() && edges.front()->queryAppId() == edgeId)
+            return loop;
+    }
+    return nullptr;
+}
+
+// Loops keep one sense per edge, so a loop that walks an edge there and
+// back counts as not connected and has no nodes yet.
+constexpr const char* kSlitLoopsUnwalked = "a loop that uses an edge twice has no nodes: CMeshLoop keeps one sense per edge";
+
+// A slit of one edge: its row takes the half of the slit's nodes on the
+// row's side, or all of them without a side.
+TEST_F(WeldRowsTest, ASlitRowTakesTheNodesOfItsSide)
+{
+    struct Case {
+        const char* name;
+        int side;
+        int nodes;  // of the slit loop's 10: 0 none, 1 first half, 2 second half, 3 all
+    };
+    const Case cases[] = {
+        {"no side", 0, 3},
+        {"side 1", 1, 1},
+        {"side 2", 2, 2},
+        {"side 3", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        generator = RecordingGenerator();
+        ReferenceGeometry g;
+        const int slit = addSlitSquare(g, 1).front();
+        attributes.addWeldRow(slit, kFace, c.side, 2, 0.5, 0.3);
+        IMeshFace* face = meshedFace(std::move(g));
+        ASSERT_NE(face, nullptr);
+        IMeshLoop* loop = loopStartingWith(face, slit);
+        ASSERT_NE(loop, nullptr);
+        if (qorhost::loopNodes(loop).empty())
+            GTEST_SKIP() << kSlitLoopsUnwalked;
+        const std::vector<int> all = qorhost::mapped(nodeMap, qorhost::loopNodes(loop));
+        ASSERT_EQ(all.size(), 10u);
+        std::vector<int> expected;
+        if (c.nodes == 1)
+            expected.assign(all.begin(), all.begin() + 6);
+        if (c.nodes == 2) {
+            expected.assign(all.begin() + 5, all.end());
+            expected.push_back(all.front());
+        }
+        if (c.nodes == 3)
+            expected = all;
+
+        face->processWeldRowDefinition(&generator, nodeMap, {});
+
+        ASSERT_EQ(generator.weldBands.size(), 1u);
+        EXPECT_EQ(generator.weldBands.at(0).kind, slit);
+        EXPECT_EQ(generator.weldBands.at(0).chain, expected);
+    }
+}
+
+// A slit of three edges with weld rows on the first and the third: the run
+// is interrupted, reported, and the slit gives no row.
+TEST_F(WeldRowsTest, AnInterruptedWeldRunOnASlitIsReportedAndSkipped)
+{
+    ReferenceGeometry g;
+    const std::vector<int> slit = addSlitSquare(g, 3);
+    attributes.addWeldRow(slit[0], kFace, 0, 2, 0.5, 0.3);
+    attributes.addWeldRow(slit[2], kFace, 0, 2, 0.5, 0.3);
+    IMeshFace* face = meshedFace(std::move(g));
+    ASSERT_NE(face, nullptr);
+    IMeshLoop* loop = loopStartingWith(face, slit[0]);
+    ASSERT_NE(loop, nullptr);
+    if (qorhost::loopNodes(loop).empty())
+        GTEST_SKIP() << kSlitLoopsUnwalked;
+
+    face->processWeldRowDefinition(&generator, nodeMap, {});
+
+    EXPECT_TRUE(generator.weldBands.empty());
+    EXPECT_EQ(generator.weldBandCount, 0);
+    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 82);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, kFace);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
+}
+
 }  // namespace
