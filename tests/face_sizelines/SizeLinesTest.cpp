@@ -7,7 +7,9 @@
 
 #include "FaceBoundaryNodes.h"
 #include "MeshGeometryTestBase.h"
+#include "IHardPoint.h"
 #include "RecordingGenerator.h"
+#include "ReferenceHardPoints.h"
 
 using qorhost::RecordedBand;
 using qorhost::RecordingGenerator;
@@ -134,6 +136,45 @@ TEST_F(SizeLinesTest, ALoopWithOneChainKeepsItClosed)
     std::vector<int> expected = along({202, 203, 204, 201});
     EXPECT_EQ(line.chain, expected);
     EXPECT_EQ(line.chain.front(), line.chain.back());
+}
+
+// A hard point on edge 201 at x = 5 whose flanking pair is the edge's two
+// vertices: its line runs from vertex 101 through the point to vertex 102,
+// with the size pair the host gives the point.
+TEST_F(SizeLinesTest, AHardPointSizeGoesOnTheChainBetweenItsFlanks)
+{
+    qorhost::ReferenceHardPoints hardPoints;
+    hardPoints.edgeHardPoints[201] = {{71, {5.0, 0.0, 0.0}}};
+    hardPoints.install(host);
+    host.meshOptions.on_queryEntitySizePair = [](int key, double* a, double* b) {
+        *a = key == 71 ? 0.4 : 0.0;
+        *b = key == 71 ? 0.1 : 0.0;
+        return key == 71;
+    };
+    use(ReferenceGeometry::weldRowSquare());
+    IMeshFace* face = factory().getMeshSurface(kFace, 0, 0);
+    ASSERT_NE(face, nullptr);
+    IMeshEdge* bottom = factory().getMeshEdge(201);
+    const double at[3] = {5.0, 0.0, 0.0};
+    INode* point = bottom->createHardPointOnEdge(71, at);
+    ASSERT_NE(point, nullptr);
+    qorhost::placeBoundaryNodes(face, model);  // leaves the edge that has a node
+    const double left[3] = {2.5, 0.0, 0.0};
+    const double right[3] = {7.5, 0.0, 0.0};
+    bottom->createNodeOnEdge(left);
+    bottom->createNodeOnEdge(right);
+    ASSERT_EQ(qorhost::edgeNodes(bottom).size(), 5u);
+    dynamic_cast<IHardPoint*>(point)->addFlankingPair(vertex(101), vertex(102));
+    nodeMap = qorhost::generatorNodeMap(face);
+
+    EXPECT_EQ(face->processSizeLines(&generator, nodeMap, {}), 0);
+
+    ASSERT_EQ(generator.sizedBands.size(), 1u);
+    const RecordedBand& line = generator.sizedBands[0];
+    ASSERT_TRUE(line.filled);
+    EXPECT_DOUBLE_EQ(line.elementSize, 0.4);
+    EXPECT_DOUBLE_EQ(line.bandWidth, 0.1);
+    EXPECT_EQ(line.chain, along({201}));
 }
 
 }  // namespace

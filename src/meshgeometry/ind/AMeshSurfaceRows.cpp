@@ -624,12 +624,12 @@ void collectEdgeSizeLines(IMeshFace* face, SizeLineTables& tables)
             if (a == nullptr || b == nullptr)
                 continue;
             // The line is known by the point's node, where the loop walk
-            // looks for it.
+            // looks for it; the host knows the point by its own id.
             const INode* pointNode = dynamic_cast<const INode*>(point);
             tables.addLine(pointNode != nullptr ? pointNode->queryId() : point->queryId(), a, b);
             double size = 0.0;
             double value = 0.0;
-            qorOptionCache::queryEntitySizePair(point->queryId(), &size, &value);
+            qorOptionCache::queryEntitySizePair(point->queryAppId(), &size, &value);
             if (size > kNoSize)
                 tables.addSizes(a, b, size, value);
         }
