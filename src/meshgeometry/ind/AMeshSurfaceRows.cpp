@@ -153,8 +153,8 @@ void defineRunRow(WeldRowRun& run, IMeshEdge* edge, const std::vector<INode*>& n
         return;
     const int before = run.rows;
     ++run.rows;
-    if (run.face->defineWeldRow(run.generator, *run.nodeMap, *run.repeatMap, run.usedMap, run.face, edge, run.rows,
-                      static_cast<int>(nodes.size()), nodes.data()) != 0)
+    if (run.face->defineWeldRow(run.generator, *run.nodeMap, *run.repeatMap, run.usedMap, run.face, edge,
+                                run.rows, static_cast<int>(nodes.size()), nodes.data()) != 0)
         run.rows = before;
     else
         run.processed.insert(edge->queryId());
@@ -207,15 +207,17 @@ void walkWeldRowLoop(WeldRowRun& run, const std::vector<INode*>& nodes)
             row = nullptr;
             continue;
         }
-        if (!buffer.empty()) {
-            buffer.push_back(x);
-            continue;
-        }
+        // Towards a vertex or along a weld edge: extend the open row, or
+        // open one for that weld edge.
         IMeshEdge* yEdge = yVertex == nullptr ? edgeOf(y) : nullptr;
-        if (yEdge != nullptr && run.isWeldEdge(yEdge) && !run.isProcessed(yEdge)) {
+        if (yVertex == nullptr && !run.isWeldEdge(yEdge))
+            continue;
+        if (buffer.empty()) {
+            if (yVertex != nullptr || run.isProcessed(yEdge))
+                continue;
             row = yEdge;
-            buffer.push_back(x);
         }
+        buffer.push_back(x);
     }
 }
 
