@@ -43,6 +43,29 @@ void AHardPointData::addFlankingPair(IMeshVertex* first, IMeshVertex* second)
         m_zFlankingPairs.push_back(pair);
 }
 
+// Vertices are found by id in the workspace; a vertex that is gone or lies
+// on the face only through its node does not count.
+void AHardPointData::queryPartnerPair(IMeshVertex** first, IMeshVertex** second, IMeshFace* face) const
+{
+    *first = nullptr;
+    *second = nullptr;
+    CFeWorkSpace* db = CFeWorkSpace::hasInstance() ? CFeWorkSpace::getInstance() : nullptr;
+    if (!db)
+        return;
+    for (const auto& pair : m_zFlankingPairs) {
+        IMeshVertex* a = db->findMeshVertex(pair.first);
+        IMeshVertex* b = db->findMeshVertex(pair.second);
+        int kindA = -1;
+        int kindB = -1;
+        if (!a || !b || !isGeometryOnFace(a, face, &kindA) || kindA == 2 || !isGeometryOnFace(b, face, &kindB) ||
+            kindB == 2)
+            continue;
+        *first = a;
+        *second = b;
+        return;
+    }
+}
+
 CHardPoint::CHardPoint(int hardPointId, int hostId, int nodeId, const double* point)
     : AHardPointData(hardPointId, hostId), CNode(nodeId, point)
 {

@@ -39,6 +39,7 @@ public:
     void addEntityUse(IMeshEdge* entity, int value) override;
     void findEntityUseOnFace(std::pair<IMeshEdge*, int>& use, IMeshFace* face) const override;
     void addFlankingPair(IMeshVertex* first, IMeshVertex* second) override;
+    void queryPartnerPair(IMeshVertex** first, IMeshVertex** second, IMeshFace* face) const override;
     // Beyond the interface: the stored pairs of vertex ids, in the order added.
     const std::vector<std::pair<int, int>>& queryFlankingPairs() const { return m_zFlankingPairs; }
 

@@ -26,6 +26,9 @@ public:
     // the point's local size on either side of it on one face.  Stored as
     // ids, smaller first, each pair once; nothing when either is null.
     virtual void addFlankingPair(IMeshVertex* first, IMeshVertex* second) = 0;
+    // The first flanking pair whose two vertices both lie on the face; both
+    // null when there is none.
+    virtual void queryPartnerPair(IMeshVertex** first, IMeshVertex** second, IMeshFace* face) const = 0;
 };
 
 #endif

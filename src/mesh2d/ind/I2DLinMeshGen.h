@@ -14,6 +14,7 @@ public:
     // Row requests: weld-row bands (kind = the edge's host id) and sized row bands.
     virtual void setWeldRowBandCount(int /*count*/) { QOR_NOT_YET_BUILT(); }
     virtual void setWeldRowSkipValue(int /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryWeldRowBandCount() { QOR_NOT_YET_BUILT(); }
     virtual void setWeldRowBand(int /*index*/, int /*kind*/, int /*faceId*/, int /*endMode*/, int /*markingSwitch*/,
                                 int /*rowsWanted*/, double /*elementSize*/, double /*bandWidth*/, int /*chainLength*/,
                                 const int* /*chain*/)

@@ -18,7 +18,7 @@ struct PaveRowBand {
     int32_t iRowsWanted = 0;
     int32_t iRowsDone = 0;
     int32_t iChainLength = 0;
-    int32_t* piChain = nullptr;                     // owned by whoever filled the record
+    int32_t* piChain = nullptr;                     // new[] array, owned by whoever filled the record
     std::vector<MeshNode2D>* pzFrontNodes = nullptr; // the band's current front, owned
 };
 

@@ -727,6 +727,7 @@ protected:
     int m_iWeldRowState = 0;
     int m_nEdgeRecords = 0;
     MeshFaceEdgeRecord* m_pEdgeRecords = nullptr;
+    int m_nEdgeRecordRoom = 0;  // edge records the array has room for
     MeshFaceEdgeRecord* m_pFlangeRows = nullptr;
     int m_iAnnularState = 0;
     int m_iDecompositionMark = 0;

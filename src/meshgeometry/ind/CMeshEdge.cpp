@@ -429,9 +429,8 @@ int CMeshEdge::getFaceRecordInts(int* out) { return support() ? support()->getFa
 int CMeshEdge::getFaceRecordValues(double* out) { return support() ? support()->getFaceRecordValues(queryAppId(), out) : 0; }
 double CMeshEdge::queryHostEdgeSize() { return support() ? support()->queryElementSize(queryAppId()) : 0.0; }
 
-// Filing the records in the faces needs the faces' record store, which
-// comes with the faces; an edge whose faces are not registered files
-// nothing.
+// Each registered face of a face record files one edge record: the edge's
+// host id, the face's id and the host's int and value of that entry.
 void CMeshEdge::loadFaceUseRecords()
 {
     if (!hasHostElementSize())
@@ -451,9 +450,18 @@ void CMeshEdge::loadFaceUseRecords()
     getFaceRecordInts(ints.data());
     getFaceRecordValues(values.data());
     queryHostEdgeSize();
-    for (int i = 0; i < k && i < n; ++i)
-        if (CAppWorkSpace::getInstance()->findMeshFace(ids[static_cast<size_t>(i)]))
-            QOR_NOT_YET_BUILT();
+    const int h = queryAppId();
+    for (int i = 0; i < k && i < n; ++i) {
+        IMeshFace* face = CAppWorkSpace::getInstance()->findMeshFace(ids[static_cast<size_t>(i)]);
+        if (!face)
+            continue;
+        MeshFaceEdgeRecord record;
+        record.key = h;
+        record.faceTag = ids[static_cast<size_t>(i)];
+        record.valuesA[1] = values[static_cast<size_t>(i)];
+        record.ints[0] = ints[static_cast<size_t>(i)];
+        face->storeEdgeRecord(record);
+    }
 }
 
 bool CMeshEdge::queryPatchRemeshTarget(QOR_TzLocalMappedHoleData& target)
