@@ -5,7 +5,9 @@
 // periodic-edge check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "IFace.h"
 #include "LoadedFaceTestBase.h"
 #include "SM_alloc.h"
+#include "qorOptionCache.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -52,6 +55,8 @@ TEST_F(ParameterPlane, APointOnTheHoleBoundaryIsNotInside)
 {
     AMeshSurface* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
     ASSERT_NE(face, nullptr);
+    // The question needs the outer loop flagged, as meshers have it.
+    ASSERT_EQ(face->ensureOuterLoops(), 0);
     const struct Case {
         const char* name;
         double x, y;
@@ -62,12 +67,18 @@ TEST_F(ParameterPlane, APointOnTheHoleBoundaryIsNotInside)
         {"on the hole boundary", 3.0, 5.0, false},
         {"on the outer boundary", 0.0, 5.0, false},
     };
-    if (notBuilt([&] { face->isPointInside2D(0.0, 0.0, 1e-9); }))
-        GTEST_SKIP() << "needs IMeshLoop::getFacetNodes";
+    // The flattened plate is a rigid image of the plate: (u,v) of any point of
+    // its plane, the hole included, follows from three points on the map.
+    const std::array<double, 2> o = uvAt(face, 1.0, 1.0, 0.0);
+    const std::array<double, 2> ex = uvAt(face, 9.0, 1.0, 0.0);
+    const std::array<double, 2> ey = uvAt(face, 1.0, 9.0, 0.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::array<double, 2> uv = uvAt(face, c.x, c.y, 0.0);
-        EXPECT_EQ(face->isPointInside2D(uv[0], uv[1], 1e-6), c.inside);
+        const double a = (c.x - 1.0) / 8.0;
+        const double b = (c.y - 1.0) / 8.0;
+        const double u = o[0] + a * (ex[0] - o[0]) + b * (ey[0] - o[0]);
+        const double v = o[1] + a * (ex[1] - o[1]) + b * (ey[1] - o[1]);
+        EXPECT_EQ(face->isPointInside2D(u, v, 1e-6), c.inside);
     }
 }
 
@@ -185,11 +196,43 @@ TEST_F(ParameterPlane, TheSeamSideOfAnEdgeEndFollowsItsRole)
     ASSERT_EQ(masters.size(), 1u);
     IMeshEdge* slave = masters[0]->querySlaveEdge();
     ASSERT_NE(slave, nullptr);
-    const int candidates[3] = {7, 9, 0};
+    const int candidates[3] = {7, 9, -1};
     EXPECT_EQ(face->selectSeamSide(0, masters[0], 2, candidates), 7);
     EXPECT_EQ(face->selectSeamSide(1, slave, 2, candidates), 9);
     EXPECT_EQ(face->selectSeamSide(-1, slave, 1, candidates + 1), 9);
     EXPECT_EQ(face->selectBoundaryCopy(-1, masters[0], candidates), -1);
+}
+
+// At either end of every edge, the edge's own end point is the copy that
+// forms a boundary segment with its next point; map point 0 is a point like
+// any other (candidate lists end at a negative entry).
+TEST_F(ParameterPlane, AnEdgeEndChoosesItsOwnBoundaryPointMapPointZeroIncluded)
+{
+    AMeshSurface* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    ITriangleMap* map = face->getTriangleMap();
+    ASSERT_NE(map, nullptr);
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(face->queryNumEdges()), nullptr);
+    edges.resize(static_cast<size_t>(face->getEdges(edges.data())));
+    ASSERT_FALSE(edges.empty());
+    bool sawPointZero = false;
+    for (IMeshEdge* edge : edges) {
+        const int T = edge->queryNumTessPoints();
+        ASSERT_GE(T, 2);
+        std::vector<int> ids(static_cast<size_t>(T));
+        std::vector<double> xyz(3 * static_cast<size_t>(T));
+        edge->getTessPoints(ids.data(), xyz.data());
+        for (int end = 0; end < 2; ++end) {
+            const int k = end == 0 ? 0 : T - 1;
+            int found[21];
+            std::fill(std::begin(found), std::end(found), -1);
+            ASSERT_EQ(map->FindNodes3d(ids[static_cast<size_t>(k)], &xyz[3 * static_cast<size_t>(k)], found), 1);
+            sawPointZero = sawPointZero || found[0] == 0;
+            const int candidates[2] = {found[0], -1};
+            EXPECT_EQ(face->selectBoundaryCopy(end, edge, candidates), found[0]) << "edge " << edge->queryAppId();
+        }
+    }
+    EXPECT_TRUE(sawPointZero);
 }
 
 // The mid-point of an element edge from a seam node is taken with the seam
@@ -385,6 +428,48 @@ TEST_F(ParameterPlane, TheMeshDirectionInTheParameterPlaneIsTheMapImageOfTheFace
     EXPECT_NEAR(direction2D[1], e[1] / le, 1e-9);
     EXPECT_EQ(face->m_dDirectionSpread, 0.0);
     face.reset();
+}
+
+// Without a direction of its own the face takes the options' global one: a
+// direction that moves along the face becomes the face's; one that mostly
+// leaves the face (short steps in the map) is turned a quarter about the
+// third axis first and the face is evaluated again with it.
+TEST_F(ParameterPlane, AGlobalDirectionAcrossTheFaceIsTurnedAQuarterFirst)
+{
+    const struct Case {
+        const char* name;
+        double global[3];
+        double expected[3];
+    } cases[] = {
+        {"along the face", {0.6, 0.8, 0.0}, {0.6, 0.8, 0.0}},
+        {"mostly across the face", {0.05, 0.0, std::sqrt(1.0 - 0.0025)}, {0.0, 0.05, std::sqrt(1.0 - 0.0025)}},
+    };
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qorOptionCache::setGlobalMeshDirection(c.global);
+        IFace* geom = geometry().createSurface(model.faces()[0].id);
+        ASSERT_NE(geom, nullptr);
+        auto face = std::make_unique<DirectedFace>(1, &host.meshFace, &host.patch, geom);
+        ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
+        face->setElementSize(1.0);
+        face->setLoadedTriangleMap(map);
+        face->setTriangleMap(map);
+        face->computeMeshDirection();
+        double direction2D[2] = {0, 0}, direction[3] = {0, 0, 0};
+        ASSERT_TRUE(face->queryMeshDirection(direction2D, direction));
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(direction[k], c.expected[k], 1e-9);
+        // The 2-D direction is the unit image of the in-plane part.
+        const double inPlane = std::hypot(c.expected[0], c.expected[1]);
+        double uv0[2] = {0, 0}, uv1[2] = {0, 0};
+        map->Interpolate3d(5, 1, 0, 0, uv0);
+        map->Interpolate3d(5 + c.expected[0] / inPlane, 1 + c.expected[1] / inPlane, 0, 0, uv1);
+        const double e[2] = {uv1[0] - uv0[0], uv1[1] - uv0[1]};
+        EXPECT_NEAR(direction2D[0], e[0] / std::hypot(e[0], e[1]), 1e-9);
+        EXPECT_NEAR(direction2D[1], e[1] / std::hypot(e[0], e[1]), 1e-9);
+        face.reset();
+    }
 }
 
 }  // namespace

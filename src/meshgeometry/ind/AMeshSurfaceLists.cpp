@@ -1048,7 +1048,8 @@ int AMeshSurface::queryEdgeEndIndex(int end, IMeshEdge* edge, int* out)
         std::vector<double> points(3 * static_cast<size_t>(n), 0.0);
         edge->getTessPoints(ids.data(), points.data());
         const size_t k = end == 0 ? 0 : static_cast<size_t>(n - 1);
-        int candidates[21] = {0};
+        int candidates[21];
+        std::fill(std::begin(candidates), std::end(candidates), -1);
         const int m = map->FindNodes3d(ids[k], &points[3 * k], candidates);
         if (m <= 0)
             return -1;

@@ -22,7 +22,6 @@
 #include "qorLoopTraversal.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
-#include "qorOptionCacheDirection.h"
 
 namespace {
 
@@ -81,10 +80,12 @@ bool AMeshSurface::isPointInside2D(double u, double v, double tolerance)
             throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
         SmVector<double> us(static_cast<size_t>(n), 0.0);
         SmVector<double> vs(static_cast<size_t>(n), 0.0);
-        int count = n;
-        const int got = loop->getFacetNodes(&count, nullptr, us.data(), vs.data(), nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr);
-        const int m = std::clamp(got, 0, n);
+        int count = 0;
+        // A loop whose polygon cannot be made shows nothing inside.
+        if (loop->getFacetNodes(&count, nullptr, us.data(), vs.data(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr) != 0)
+            return false;
+        const int m = std::clamp(count, 0, n);
         int status = 0;
         const int where = mutPointInPolygon2D(u, v, m, us.data(), vs.data(), tolerance, &status);
         if (where == -1)
@@ -350,7 +351,8 @@ int AMeshSurface::selectBoundaryCopy(int end, IMeshEdge* edge, const int* candid
     int inner[kMaxCandidates + 1] = {0};
     if (map->FindNodes3d(ids[static_cast<size_t>(k)], &points[3 * static_cast<size_t>(k)], inner) <= 0)
         return -1;
-    for (int i = 0; i < kMaxCandidates && candidates[i] > 0; ++i)
+    // Map point indices start at 0: the list ends at the first negative entry.
+    for (int i = 0; i < kMaxCandidates && candidates[i] >= 0; ++i)
         if (map->IsBoundaryEdge(candidates[i], inner[0]))
             return candidates[i];
     return -1;

@@ -241,7 +241,8 @@ void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<I
             if (IVertex* geomVertex = vertex->queryGeomVertex())
                 geomVertex->queryCoordinates(p);
 
-        int candidates[kMaxCandidates + 1] = {0};
+        int candidates[kMaxCandidates + 1];
+        std::fill(std::begin(candidates), std::end(candidates), -1);
         const int m = map->FindNodes3d(hint, p, candidates);
         int point = -1;
         if (m == 1) {
@@ -350,8 +351,10 @@ void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMe
             const double u = par[static_cast<size_t>(l)];
             const double H = std::fabs(u - w) < kZeroStep ? 0.0 : (t - w) / (u - w);
 
-            int a[kMaxCandidates + 1] = {0};
-            int b[kMaxCandidates + 1] = {0};
+            int a[kMaxCandidates + 1];
+            std::fill(std::begin(a), std::end(a), -1);
+            int b[kMaxCandidates + 1];
+            std::fill(std::begin(b), std::end(b), -1);
             const int na = map->FindNodes3d(labels[static_cast<size_t>(l - 1)], &points[3 * static_cast<size_t>(l - 1)], a);
             const int nb = map->FindNodes3d(labels[static_cast<size_t>(l)], &points[3 * static_cast<size_t>(l)], b);
             if (na <= 0 || nb <= 0) {

@@ -386,6 +386,8 @@ public:
     virtual int queryNumClonedVertices() { QOR_NOT_YET_BUILT(); }
     virtual int queryNumBoundaryNodes() { QOR_NOT_YET_BUILT(); }
     virtual int isQuadOnlySatisfied() { QOR_NOT_YET_BUILT(); }
+    // Of the candidate map points (ended by a negative entry), the one that forms
+    // a boundary segment with the edge's next point from that end; -1 when none.
     virtual int selectBoundaryCopy(int /*end*/, IMeshEdge* /*edge*/, const int* /*candidates*/)
     {
         QOR_NOT_YET_BUILT();

@@ -1,5 +1,4 @@
 #include "qorOptionCache.h"
-#include "qorOptionCacheDirection.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,9 @@ using TYX::CaeQor::IMeshOptionsSupport;
 using TYX::CaeQor::IPatchSupport;
 
 namespace {
+
+bool g_bGlobalMeshDirectionSet = false;
+double g_adGlobalMeshDirection[3] = {0.0, 0.0, 0.0};
 
 IMeshOptionsSupport* optionsSupport() { return qorServices::getMeshOptionsSupport(); }
 
@@ -425,9 +427,22 @@ int getSkipPostChecksOption()
     return g_zSkipPostChecks.value;
 }
 
-bool getGlobalMeshDirection(double* /*direction*/)
+bool getGlobalMeshDirection(double* direction)
 {
-    QOR_NOT_YET_BUILT();
+    if (!g_bGlobalMeshDirectionSet)
+        return false;
+    if (direction) {
+        for (int i = 0; i < 3; ++i)
+            direction[i] = g_adGlobalMeshDirection[i];
+    }
+    return true;
+}
+
+void setGlobalMeshDirection(const double direction[3])
+{
+    for (int i = 0; i < 3; ++i)
+        g_adGlobalMeshDirection[i] = direction[i];
+    g_bGlobalMeshDirectionSet = true;
 }
 
 bool getAttemptMappingOption()
@@ -688,6 +703,7 @@ void resetQualityThresholds()
 
 void resetAll()
 {
+    g_bGlobalMeshDirectionSet = false;
     g_zBodyAbstractionTolerance = {false, kInitialBodyAbstractionTolerance};
     g_zSmallFeatureFactor = {false, kInitialSmallFeatureFactor};
     g_zQuadOnly = {false, 0};

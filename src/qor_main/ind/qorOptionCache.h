@@ -88,6 +88,12 @@ void setDefaultQualityThresholds();
 bool queryDefaultQualityThresholds(double thresholds[kNumDefaultQualityThresholds]);
 void resetQualityThresholds();
 
+// The global mesh direction (three doubles) when one is set; false and
+// nothing copied otherwise.  None is set until a caller sets one; resetAll
+// clears it.
+bool getGlobalMeshDirection(double* direction);
+void setGlobalMeshDirection(const double direction[3]);
+
 // Clears every cached general option and resets the run state.
 void resetAll();
 
