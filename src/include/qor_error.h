@@ -60,4 +60,17 @@ inline bool qorIntegerCodeOfCurrentException(int& code)
     }
 }
 
+// Inside a catch handler that answers failures itself: a call into a part of
+// the library not built yet is no answer, so its code-3 error goes on.
+inline void qorRethrowIfNotBuilt()
+{
+    try {
+        throw;
+    } catch (const ::TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
+    } catch (...) {
+    }
+}
+
 #endif

@@ -26,32 +26,6 @@ namespace {
 
 constexpr double kTinySize = 1.1920928955078125e-7;  // 2^-23
 
-// Inside the silent handlers of the choices: a call into a part of the
-// library not built yet still reaches the caller.
-void rethrowNotBuilt()
-{
-    try {
-        throw;
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            throw;
-    } catch (...) {
-    }
-}
-
-// The loops of a family in the order the family gives them.
-std::vector<IMeshLoop*> loopsOf(IMeshLoopFamily* family)
-{
-    std::vector<IMeshLoop*> loops;
-    if (family == nullptr)
-        return loops;
-    loops.resize(static_cast<size_t>(std::max(0, family->queryNumLoops())));
-    if (!loops.empty())
-        loops.resize(static_cast<size_t>(std::clamp(family->getLoops(loops.data()), 0, static_cast<int>(loops.size()))));
-    loops.erase(std::remove(loops.begin(), loops.end(), nullptr), loops.end());
-    return loops;
-}
-
 // Area enclosed by a closed (u, v) polygon, whatever its turning sense.
 double polygonArea(std::vector<double>& u, std::vector<double>& v)
 {
@@ -124,7 +98,7 @@ void chooseOuterByPerimeter(const std::vector<IMeshLoopFamily*>& families, Reade
     for (IMeshLoopFamily* family : families) {
         if (family == nullptr || family->queryOuterLoop() != nullptr)
             continue;
-        const std::vector<IMeshLoop*> loops = loopsOf(family);
+        const std::vector<IMeshLoop*> loops = collectFamilyLoops(family);
         if (loops.empty())
             continue;
         OuterChoice choice;
@@ -146,7 +120,7 @@ bool AMeshSurface::setOuterLoopFrom2DTesselation()
         for (IMeshLoopFamily* family : m_zLoopFamilies) {
             if (family == nullptr || family->queryOuterLoop() != nullptr)
                 continue;
-            const std::vector<IMeshLoop*> loops = loopsOf(family);
+            const std::vector<IMeshLoop*> loops = collectFamilyLoops(family);
             if (loops.empty())
                 continue;
             if (loops.size() == 1) {
@@ -199,10 +173,10 @@ void AMeshSurface::setOuterLoopByArea()
         for (IMeshLoopFamily* family : m_zLoopFamilies) {
             if (family == nullptr || (!everyFamily && family->queryOuterLoop() != nullptr))
                 continue;
-            for (IMeshLoop* loop : loopsOf(family))
+            for (IMeshLoop* loop : collectFamilyLoops(family))
                 loop->setOuterLoop(0);
             // With no flag left the family answers its loops in its own order.
-            const std::vector<IMeshLoop*> loops = loopsOf(family);
+            const std::vector<IMeshLoop*> loops = collectFamilyLoops(family);
             if (loops.empty())
                 continue;
             OuterChoice choice;
@@ -224,7 +198,7 @@ void AMeshSurface::setOuterLoopByArea()
         }
     } catch (...) {
         // The choice stops at its first failure; flags already set stay.
-        rethrowNotBuilt();
+        qorRethrowIfNotBuilt();
     }
 }
 
@@ -241,7 +215,7 @@ void AMeshSurface::setOuterLoopByPerimeter()
         });
     } catch (...) {
         // As for the choice by area.
-        rethrowNotBuilt();
+        qorRethrowIfNotBuilt();
     }
 }
 
@@ -251,7 +225,7 @@ void AMeshSurface::setOuterLoopByTessPerimeter()
         chooseOuterByPerimeter(m_zLoopFamilies, loopTessellationPoints);
     } catch (...) {
         // As for the choice by area.
-        rethrowNotBuilt();
+        qorRethrowIfNotBuilt();
     }
 }
 

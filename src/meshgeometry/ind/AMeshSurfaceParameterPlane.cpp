@@ -33,36 +33,6 @@ using SmVector = std::vector<T, TYX::Memory::SMAlloc<T>>;
 constexpr int kMaxCandidates = 20;
 constexpr double kZeroStep = 2.220446049250313e-16;  // 2^-52
 
-// A part of the library that is not built yet is not an answer: inside a
-// catch handler, lets its code-3 error go on.
-void rethrowIfNotBuilt()
-{
-    try {
-        throw;
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            throw;
-    } catch (...) {
-    }
-}
-
-// The loops of the face's first loop family (none without a family).
-std::vector<IMeshLoop*> firstFamilyLoops(IMeshFace* face)
-{
-    const int nFamilies = face->queryNumLoopFamilies();
-    if (nFamilies <= 0)
-        return {};
-    std::vector<IMeshLoopFamily*> families(static_cast<size_t>(nFamilies), nullptr);
-    families.resize(static_cast<size_t>(std::clamp(face->getLoopFamilies(families.data()), 0, nFamilies)));
-    if (families.empty() || families.front() == nullptr)
-        return {};
-    IMeshLoopFamily* family = families.front();
-    const int n = family->queryNumLoops();
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(family->getLoops(loops.data()), 0, std::max(n, 0))));
-    return loops;
-}
-
 double distanceSquared2(const double* a, const double* b)
 {
     return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]);
@@ -74,7 +44,7 @@ double distanceSquared2(const double* a, const double* b)
 
 bool AMeshSurface::isPointInside2D(double u, double v, double tolerance)
 {
-    for (IMeshLoop* loop : firstFamilyLoops(this)) {
+    for (IMeshLoop* loop : collectFamilyLoops(queryFirstLoopFamily(this))) {
         const int n = countLoopTessellationPoints(loop);
         if (n <= 0)
             throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
@@ -99,7 +69,7 @@ bool AMeshSurface::isPointInside2D(double u, double v, double tolerance)
 bool AMeshSurface::hasNonConvexBoundary()
 {
     try {
-        const std::vector<IMeshLoop*> loops = firstFamilyLoops(this);
+        const std::vector<IMeshLoop*> loops = collectFamilyLoops(queryFirstLoopFamily(this));
         if (loops.size() > 1)
             return true;
         ITriangleMap* map = getLoadedTriangleMap();
@@ -123,7 +93,7 @@ bool AMeshSurface::hasNonConvexBoundary()
         }
         return !mutIsPolygonConvex(n, us.data(), vs.data());
     } catch (...) {
-        rethrowIfNotBuilt();
+        qorRethrowIfNotBuilt();
         return true;
     }
 }
@@ -166,7 +136,7 @@ int AMeshSurface::mapPointsToParameters(int count, const double* xyz, double** u
     } catch (...) {
         delete temporary;
         SM_free(out);
-        rethrowIfNotBuilt();
+        qorRethrowIfNotBuilt();
         return 1;
     }
 }
@@ -308,7 +278,7 @@ int AMeshSurface::selectSeamSide(int end, IMeshEdge* edge, int count, const int*
     // The neighbour of the edge at this end in its loop decides: the side
     // of a master is the first copy, the side of a slave the second.
     int chosen = -1;
-    for (IMeshLoop* loop : firstFamilyLoops(this)) {
+    for (IMeshLoop* loop : collectFamilyLoops(queryFirstLoopFamily(this))) {
         if (!loop->containsEdge(edge) || loop->queryNumEdges() <= 3)
             continue;
         const int sense = loop->queryEdgeSense(edge);

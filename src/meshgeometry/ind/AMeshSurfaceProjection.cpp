@@ -100,15 +100,10 @@ int placeBoundaryNodes(AMeshSurface& face)
 
     // Node-loop faces: the space strategy gives the loops' nodes their (u,v).
     if (face.queryMeshingMethod() == 5) {
-        if (face.queryNumLoopFamilies() <= 0)
-            throw 21;
-        std::vector<IMeshLoopFamily*> families(static_cast<size_t>(face.queryNumLoopFamilies()), nullptr);
-        families.resize(static_cast<size_t>(std::max(face.getLoopFamilies(families.data()), 0)));
-        IMeshLoopFamily* family = families.empty() ? nullptr : families.front();
+        IMeshLoopFamily* family = queryFirstLoopFamily(&face);
         if (family == nullptr)
             throw 21;
-        std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(family->queryNumLoops(), 0)), nullptr);
-        loops.resize(static_cast<size_t>(std::max(family->getLoops(loops.data()), 0)));
+        const std::vector<IMeshLoop*> loops = collectFamilyLoops(family);
         ISpaceStrategy* strategy = face.getSpaceStrategy();
         for (IMeshLoop* loop : loops) {
             const int n = countLoopNodes(loop, false);

@@ -33,25 +33,6 @@ constexpr double kNoSize = 1.1920928955078125e-7;
 constexpr const char* kWeldRowTag = "AMeshSurface/processWeldRowDefinition";
 constexpr int kDiscontinuousWeldRows = 82;
 
-IMeshLoopFamily* firstLoopFamily(IMeshFace* face)
-{
-    const int n = face->queryNumLoopFamilies();
-    if (n <= 0)
-        return nullptr;
-    std::vector<IMeshLoopFamily*> families(static_cast<size_t>(n), nullptr);
-    const int got = std::clamp(face->getLoopFamilies(families.data()), 0, n);
-    return got > 0 ? families.front() : nullptr;
-}
-
-std::vector<IMeshLoop*> loopsOfFamily(IMeshLoopFamily* family)
-{
-    const int n = family->queryNumLoops();
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0)
-        loops.resize(static_cast<size_t>(std::clamp(family->getLoops(loops.data()), 0, n)));
-    return loops;
-}
-
 std::vector<IMeshEdge*> edgesOfLoop(IMeshLoop* loop)
 {
     const int n = loop->queryNumEdges();
@@ -260,7 +241,7 @@ void AMeshSurface::processWeldRowDefinition(I2DLinMeshGen* generator, MeshFaceIn
         return;
     if (hasWeldRowState())
         generator->setWeldRowSkipValue(1);
-    IMeshLoopFamily* family = firstLoopFamily(this);
+    IMeshLoopFamily* family = queryFirstLoopFamily(this);
     if (family == nullptr)
         return;
     const int faceId = queryAppId();
@@ -269,7 +250,7 @@ void AMeshSurface::processWeldRowDefinition(I2DLinMeshGen* generator, MeshFaceIn
     run.generator = generator;
     run.nodeMap = &nodeMap;
     run.repeatMap = &repeatMap;
-    for (IMeshLoop* loop : loopsOfFamily(family)) {
+    for (IMeshLoop* loop : collectFamilyLoops(family)) {
         if (loop == nullptr || !loop->hasEdgeWithHostElementSize())
             continue;
         const std::vector<INode*> nodes = nodesOfLoop(loop);
@@ -304,7 +285,7 @@ void AMeshSurface::processFlangeWeldRows(I2DLinMeshGen* generator, MeshFaceIndex
         return;
     if (hasWeldRowState())
         generator->setWeldRowSkipValue(1);
-    IMeshLoopFamily* family = firstLoopFamily(this);
+    IMeshLoopFamily* family = queryFirstLoopFamily(this);
     if (family == nullptr)
         return;
     WeldRowRun run;
@@ -733,7 +714,7 @@ void cutLoopIntoChains(const std::vector<int>& ids, const SizeLineTables& tables
 int AMeshSurface::processSizeLines(I2DLinMeshGen* generator, MeshFaceIndexMap nodeMap, MeshFaceIndexMap /*secondMap*/)
 {
     try {
-        IMeshLoopFamily* family = firstLoopFamily(this);
+        IMeshLoopFamily* family = queryFirstLoopFamily(this);
         if (family == nullptr || generator == nullptr)
             return 0;
         SizeLineTables tables;
@@ -745,7 +726,7 @@ int AMeshSurface::processSizeLines(I2DLinMeshGen* generator, MeshFaceIndexMap no
 
         std::vector<std::vector<int>> chains;
         std::vector<int> ids;
-        for (IMeshLoop* loop : loopsOfFamily(family)) {
+        for (IMeshLoop* loop : collectFamilyLoops(family)) {
             if (loop == nullptr)
                 continue;
             const std::vector<INode*> nodes = nodesOfLoop(loop);

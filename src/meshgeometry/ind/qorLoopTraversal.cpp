@@ -9,6 +9,7 @@
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "IMeshLoop.h"
+#include "IMeshLoopFamily.h"
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ITriangleMap.h"
@@ -527,4 +528,26 @@ void reversePointerArray(int n, void** array)
     for (int i = 0; i < n / 2; ++i) {
         std::swap(array[i], array[n - 1 - i]);
     }
+}
+
+IMeshLoopFamily* queryFirstLoopFamily(IMeshFace* face)
+{
+    const int n = face ? face->queryNumLoopFamilies() : 0;
+    if (n <= 0)
+        return nullptr;
+    std::vector<IMeshLoopFamily*> families(static_cast<size_t>(n), nullptr);
+    const int got = std::clamp(face->getLoopFamilies(families.data()), 0, n);
+    return got > 0 ? families.front() : nullptr;
+}
+
+std::vector<IMeshLoop*> collectFamilyLoops(IMeshLoopFamily* family)
+{
+    std::vector<IMeshLoop*> loops;
+    const int n = family ? family->queryNumLoops() : 0;
+    if (n <= 0)
+        return loops;
+    loops.assign(static_cast<size_t>(n), nullptr);
+    loops.resize(static_cast<size_t>(std::clamp(family->getLoops(loops.data()), 0, n)));
+    loops.erase(std::remove(loops.begin(), loops.end(), nullptr), loops.end());
+    return loops;
 }

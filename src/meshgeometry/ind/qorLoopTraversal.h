@@ -10,8 +10,14 @@
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoop;
+class IMeshLoopFamily;
 class IMeshVertex;
 class INode;
+
+// The face's first loop family, null without one.
+IMeshLoopFamily* queryFirstLoopFamily(IMeshFace* face);
+// A family's loops in the family's order (nulls left out; none for null).
+std::vector<IMeshLoop*> collectFamilyLoops(IMeshLoopFamily* family);
 
 // Number of nodes the loop carries (0 when it is not connected); a short
 // edge counts one node when skipShortEdges is set.
