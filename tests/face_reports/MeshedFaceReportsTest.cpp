@@ -1,0 +1,180 @@
+// The meshed-face block of the mesh summary (channel 1) and of the mapped
+// mesh summary (channel 2), written over the reference host's unit square.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "IMeshFace.h"
+#include "MeshGeometryTestBase.h"
+#include "ReportCaptureTestBase.h"
+#include "qorOptionCache.h"
+#include "qorReportChannels.h"
+#include "qor_error.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+const std::string kRule = "==================================================\n";
+
+// The unit square's mesh face; its edges answer a facet tolerance of 0.01,
+// which becomes the face's abstraction tolerance.
+IMeshFace* unitSquareFace(qorhost::ReferenceHost& host, const qorhost::ReferenceGeometry& model)
+{
+    host.edge.on_queryFacetTolerance = [](int) { return 0.01; };
+    return CMeshGeomFactory::getInstance()->getMeshSurface(model.faces()[0].id, 0, 0);
+}
+
+// The text from the first rule line on (the channel's banner comes first).
+std::string fromFirstRule(const std::string& text)
+{
+    const size_t at = text.find(kRule);
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// Runs a report step that stops with code 3 where a face test it needs is
+// not built yet; anything else fails the test.
+void expectStopsAtUnbuiltStep(const std::function<void()>& report)
+{
+    try {
+        report();
+        ADD_FAILURE() << "the report ran past the face tests that are not built";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+}
+
+class NoReportDirectory : public MeshGeometryTestBase {
+protected:
+    void SetUp() override
+    {
+        unsetenv("QOR_REPORT");
+        MeshGeometryTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
+    }
+};
+
+TEST_F(NoReportDirectory, NeitherReportWritesAnythingNorReadsTheFace)
+{
+    IMeshFace* face = unitSquareFace(host, model);
+    ASSERT_NE(face, nullptr);
+    // A source face would stop at a face test that is not built yet; without
+    // a report directory the reports return before reading anything.
+    face->setSweepSource();
+    face->setMeshFaceStatus(0x400);
+    EXPECT_NO_THROW(face->writeMeshedFaceReport());
+    EXPECT_NO_THROW(face->writeMappedFaceReport());
+    EXPECT_EQ(qorLogFileName(1), nullptr);
+    EXPECT_EQ(qorLogFileName(2), nullptr);
+}
+
+// One kind of face: what is set on it, and the lines it adds before and
+// after the abstraction tolerance line.
+struct FaceCase {
+    const char* name;
+    std::function<void(IMeshFace*)> setUp;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+class MeshedFaceReport : public ReportCaptureTestBase, public ::testing::WithParamInterface<FaceCase> {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
+        // The run started with transition control and switched to smart
+        // size control for the remesh.
+        host.meshOptions.on_querySizeControlOption = [] { return 3; };
+        ASSERT_EQ(qorOptionCache::getSizeControlOption(), 3);
+        qorOptionCache::overrideSizeControlOption(4);
+    }
+};
+
+TEST_P(MeshedFaceReport, RowsUpToTheSizeControlComeOutInOrder)
+{
+    const FaceCase& c = GetParam();
+    IMeshFace* face = unitSquareFace(host, model);
+    ASSERT_NE(face, nullptr);
+    face->setMeshFaceStatus(0x400);
+    if (c.setUp)
+        c.setUp(face);
+
+    // The flange-row test that follows the size-control lines is not built.
+    expectStopsAtUnbuiltStep([face] { face->writeMeshedFaceReport(); });
+
+    const int tag = model.faces()[0].id;
+    std::string expected = kRule + "Meshed Face Tag        = " + std::to_string(tag) + "\n" +
+                           "Meshed Face YB-Id     = " + std::to_string(tag + ReferenceGeometry::kUserIdOffset) + "\n";
+    for (const std::string& line : c.before)
+        expected += line;
+    expected += "Face Abstraction Tolerance = 0.01 \n";
+    for (const std::string& line : c.after)
+        expected += line;
+    expected += "Smart size remesh enabled \n"
+                "Size Control Option used : Smart Size Control. Original one was Transition Control\n";
+    EXPECT_EQ(fromFirstRule(channel1()), expected);
+}
+
+const FaceCase kFaceCases[] = {
+    {"PlainFace", nullptr, {}, {}},
+    {"DuplicatedFacets", [](IMeshFace* f) { f->setMeshFaceStatus(0x80); },
+     {"FACETS INVALID INPUT MESH - DUPLICATED ELEMENTS FOUND\n"}, {}},
+    {"WallFace", [](IMeshFace* f) { f->setWallFace(); }, {"This is a wall  face\n"}, {}},
+    {"TargetFace", [](IMeshFace* f) { f->setSweepTarget(); }, {"This is a target face\n"}, {}},
+    {"FlangeFace", [](IMeshFace* f) { f->setFlange(); }, {"This is a flange face\n"}, {}},
+    {"ClonedVertices", [](IMeshFace* f) { f->addClonedVertex(); }, {}, {"\tThis Face has cloned vertices \n"}},
+    {"CylindricalAnalyticFace", [](IMeshFace* f) { f->setCylindricalAnalytic(); }, {},
+     {"This is a cylindrical analytic type face\n"}},
+    {"AllMarksTogether",
+     [](IMeshFace* f) {
+         f->setCylindricalAnalytic();
+         f->addClonedVertex();
+         f->setFlange();
+         f->setSweepTarget();
+         f->setWallFace();
+         f->setMeshFaceStatus(0x80);
+     },
+     {"FACETS INVALID INPUT MESH - DUPLICATED ELEMENTS FOUND\n", "This is a wall  face\n", "This is a target face\n",
+      "This is a flange face\n"},
+     {"\tThis Face has cloned vertices \n", "This is a cylindrical analytic type face\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faces, MeshedFaceReport, ::testing::ValuesIn(kFaceCases),
+                         [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
+
+class MappedFaceReport : public ReportCaptureTestBase {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
+    }
+
+    std::string channel2()
+    {
+        const char* name = qorLogFileName(2);
+        EXPECT_NE(name, nullptr);
+        qorLogClose(2);
+        return name ? qortest::readWholeFile(name) : std::string();
+    }
+};
+
+TEST_F(MappedFaceReport, AFaceWithoutMapSidesWritesItsTagsAndNoSuperEdge)
+{
+    IMeshFace* face = unitSquareFace(host, model);
+    ASSERT_NE(face, nullptr);
+    face->writeMappedFaceReport();
+
+    const int tag = model.faces()[0].id;
+    EXPECT_EQ(fromFirstRule(channel2()),
+              kRule + "Meshed Face Tag       = " + std::to_string(tag) + "\n" + "Meshed Face YB-Id     = " +
+                  std::to_string(tag + ReferenceGeometry::kUserIdOffset) + "\n" +
+                  "This face has no Super-Mesh-Edge\n" + kRule);
+}
+
+}  // namespace
