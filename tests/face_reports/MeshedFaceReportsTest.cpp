@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,12 @@ IMeshFace* unitSquareFace(qorhost::ReferenceHost& host, const qorhost::Reference
     return CMeshGeomFactory::getInstance()->getMeshSurface(model.faces()[0].id, 0, 0);
 }
 
-// The text from the first rule line on (the channel's banner comes first).
-std::string fromFirstRule(const std::string& text)
+// The face's block: the text from the rule line before the first tag line
+// on (the channel's banner comes first).
+std::string faceBlock(const std::string& text)
 {
-    const size_t at = text.find(kRule);
+    const size_t tag = text.find("Meshed Face Tag");
+    const size_t at = tag == std::string::npos || tag < kRule.size() ? std::string::npos : text.rfind(kRule, tag);
     return at == std::string::npos ? std::string() : text.substr(at);
 }
 
@@ -81,6 +84,11 @@ struct FaceCase {
     std::vector<std::string> after;
 };
 
+void PrintTo(const FaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class MeshedFaceReport : public ReportCaptureTestBase, public ::testing::WithParamInterface<FaceCase> {
 protected:
     void SetUp() override
@@ -117,7 +125,7 @@ TEST_P(MeshedFaceReport, RowsUpToTheSizeControlComeOutInOrder)
         expected += line;
     expected += "Smart size remesh enabled \n"
                 "Size Control Option used : Smart Size Control. Original one was Transition Control\n";
-    EXPECT_EQ(fromFirstRule(channel1()), expected);
+    EXPECT_EQ(faceBlock(channel1()), expected);
 }
 
 const FaceCase kFaceCases[] = {
@@ -171,7 +179,7 @@ TEST_F(MappedFaceReport, AFaceWithoutMapSidesWritesItsTagsAndNoSuperEdge)
     face->writeMappedFaceReport();
 
     const int tag = model.faces()[0].id;
-    EXPECT_EQ(fromFirstRule(channel2()),
+    EXPECT_EQ(faceBlock(channel2()),
               kRule + "Meshed Face Tag       = " + std::to_string(tag) + "\n" + "Meshed Face YB-Id     = " +
                   std::to_string(tag + ReferenceGeometry::kUserIdOffset) + "\n" +
                   "This face has no Super-Mesh-Edge\n" + kRule);
