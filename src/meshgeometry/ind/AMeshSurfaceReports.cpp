@@ -348,7 +348,6 @@ void writeVirtualFaceSummary(AMeshSurface* face)
     writeLine(1, "+++++ END VIRTUAL FACE SUMMARY +++++++++\n\n");
 }
 
-
 }  // namespace
 
 void AMeshSurface::writeNeighbourFaceReport()
