@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "AMeshSurface.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshFace.h"
 #include "MeshGeometryTestBase.h"
@@ -70,7 +73,7 @@ TEST_F(NoReportDirectory, NeitherReportWritesAnythingNorReadsTheFace)
     face->setSweepSource();
     face->setMeshFaceStatus(0x400);
     EXPECT_NO_THROW(face->writeMeshedFaceReport());
-    EXPECT_NO_THROW(face->writeMappedFaceReport());
+    EXPECT_NO_THROW(face->writeFaceReportLines());
     EXPECT_EQ(qorLogFileName(1), nullptr);
     EXPECT_EQ(qorLogFileName(2), nullptr);
 }
@@ -155,7 +158,7 @@ const FaceCase kFaceCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faces, MeshedFaceReport, ::testing::ValuesIn(kFaceCases),
                          [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
 
-class MappedFaceReport : public ReportCaptureTestBase {
+class FaceReportLines : public ReportCaptureTestBase {
 protected:
     void SetUp() override
     {
@@ -172,17 +175,50 @@ protected:
     }
 };
 
-TEST_F(MappedFaceReport, AFaceWithoutMapSidesWritesItsTagsAndNoSuperEdge)
+TEST_F(FaceReportLines, TheMappedReportOfAFaceWithoutMapSidesWritesItsTagsAndNoSuperEdge)
 {
     IMeshFace* face = unitSquareFace(host, model);
     ASSERT_NE(face, nullptr);
-    face->writeMappedFaceReport();
+    face->writeFaceReportLines();
 
     const int tag = model.faces()[0].id;
     EXPECT_EQ(faceBlock(channel2()),
               kRule + "Meshed Face Tag       = " + std::to_string(tag) + "\n" + "Meshed Face YB-Id     = " +
                   std::to_string(tag + ReferenceGeometry::kUserIdOffset) + "\n" +
                   "This face has no Super-Mesh-Edge\n" + kRule);
+}
+
+TEST_F(FaceReportLines, NeighbourLinesListTheDistinctTagsOfTheFacesAcrossTheEdgesInAscendingOrder)
+{
+    use(ReferenceGeometry::boxVolume());
+    std::vector<IMeshFace*> faces;
+    for (const auto& f : model.faces())
+        faces.push_back(CMeshGeomFactory::getInstance()->getMeshSurface(f.id, 0, 0));
+    auto* face = dynamic_cast<AMeshSurface*>(faces[0]);
+    ASSERT_NE(face, nullptr);
+
+    // The box faces that share an edge with the first one.
+    const auto& first = model.faces()[0];
+    std::set<int> firstEdges;
+    for (const auto& loop : first.loops)
+        firstEdges.insert(loop.edges.begin(), loop.edges.end());
+    std::set<int> neighbours;
+    for (const auto& f : model.faces())
+        for (const auto& loop : f.loops)
+            for (int edge : loop.edges)
+                if (f.id != first.id && firstEdges.count(edge) != 0)
+                    neighbours.insert(f.id);
+    ASSERT_EQ(neighbours.size(), 4u);
+
+    face->writeNeighbourFaceReport();
+    std::string expected = " Face Tag: " + std::to_string(first.id) + " has 4 neighbors \n" +
+                           "Neighboring Face Tags   :\n";
+    for (int id : neighbours)
+        expected += "Face Tag               = " + std::to_string(id) + "\n";
+    const std::string log = channel1();
+    const size_t at = log.find(" Face Tag: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.substr(at), expected);
 }
 
 }  // namespace
