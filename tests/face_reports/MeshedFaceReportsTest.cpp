@@ -73,7 +73,7 @@ TEST_F(NoReportDirectory, NeitherReportWritesAnythingNorReadsTheFace)
     face->setSweepSource();
     face->setMeshFaceStatus(0x400);
     EXPECT_NO_THROW(face->writeMeshedFaceReport());
-    EXPECT_NO_THROW(face->writeFaceReportLines());
+    EXPECT_NO_THROW(face->writeMappedFaceReport());
     EXPECT_EQ(qorLogFileName(1), nullptr);
     EXPECT_EQ(qorLogFileName(2), nullptr);
 }
@@ -179,7 +179,7 @@ TEST_F(FaceReportLines, TheMappedReportOfAFaceWithoutMapSidesWritesItsTagsAndNoS
 {
     IMeshFace* face = unitSquareFace(host, model);
     ASSERT_NE(face, nullptr);
-    face->writeFaceReportLines();
+    face->writeMappedFaceReport();
 
     const int tag = model.faces()[0].id;
     EXPECT_EQ(faceBlock(channel2()),
