@@ -10,6 +10,18 @@ qorSurfaceAdaptiveRemesh* qorSurfaceAdaptiveRemesh::getInstance()
 // No instance can exist before getInstance makes one.
 void qorSurfaceAdaptiveRemesh::releaseInstance() {}
 
+double qorSurfaceAdaptiveRemesh::queryEfficiencyIndex(qorSurfaceAdaptiveRemesh* /*controller*/,
+                                                      IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+double qorSurfaceAdaptiveRemesh::queryMinReductionFactor(qorSurfaceAdaptiveRemesh* /*controller*/,
+                                                         IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int queryAnalysisResultCount(qorSurfaceAdaptiveRemesh* /*controller*/)
 {
     QOR_NOT_YET_BUILT();

@@ -356,6 +356,9 @@ public:
     int projectBoundaryNodes(bool force) override;
     void writeMeshedFaceReport() override;
     void writeMappedFaceReport() override;
+    // Neighbour lines of the face's report on channel 1: the number of
+    // distinct neighbouring face tags, then each tag in ascending order.
+    void writeNeighbourFaceReport();
     void setFrozenElementType(int type) override;
     int queryFrozenElementType() override;
     int queryFrozenOrder() override;

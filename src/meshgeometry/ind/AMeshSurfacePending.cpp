@@ -1,15 +1,5 @@
-// Face meshing object: meshed-face reports and the face area.
+// Face meshing object: the face area.
 #include "AMeshSurface.h"
-
-void AMeshSurface::writeMeshedFaceReport()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void AMeshSurface::writeMappedFaceReport()
-{
-    QOR_NOT_YET_BUILT();
-}
 
 double AMeshSurface::queryArea()
 {

@@ -136,6 +136,21 @@ public:
     // Gives the two loops of an annular face one common node count, starting
     // from count (fails with code 3 until built).
     static void balanceTwoLoopCounts(int count, IMeshFace* face);
+
+    // Face tests of the meshed-face report (fail with code 3 until built).
+    // Whether some edge of the face carries a boundary-layer edge control
+    // for this face.
+    static bool hasBoundaryLayerEdgeControl(IMeshFace* face);
+    // Whether the face's pairing record has kind 1, for the first edge with
+    // both pairing attributes.
+    static bool hasEdgeWithFaceRecordKind1(IMeshFace* face);
+    // Appends the face's interior hard points that carry their own size
+    // (id; point, three values; first and second size) to the four lists;
+    // answers the length of the id list.
+    static int collectSizedHardPoints(IMeshFace* face, std::vector<int>& ids, std::vector<double>& points,
+                                      std::vector<double>& firstSizes, std::vector<double>& secondSizes);
+    // The number of distinct nodes of the face's facet data.
+    static int countDistinctNodes(IMeshFace* face);
 };
 
 
