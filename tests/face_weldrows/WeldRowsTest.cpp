@@ -1,11 +1,13 @@
 // Weld rows a face hands to a planar generator, over the reference host:
 // the rows along the host's weld edges and along the side-marked edges of a
 // flange face, their node indices and their numbering.
+#include <algorithm>
 #include <map>
 #include <numbers>
 #include <vector>
 
 #include "AMeshSurface.h"
+#include "ISuperMeshEdge.h"
 #include "FaceBoundaryNodes.h"
 #include "MeshFaceRecords.h"
 #include "MeshGeometryTestBase.h"
@@ -185,6 +187,48 @@ TEST_F(WeldRowsTest, ARowTheGeneratorHoldsAlreadyGivesItsNumberBack)
     EXPECT_EQ(generator.weldBands.at(5).chain, std::vector<int>{7});
     EXPECT_EQ(generator.weldBands.at(0).kind, 203);
     EXPECT_EQ(generator.weldBandCount, 1);
+}
+
+// A chain of edges given as it is, for the interrupted-run question.
+struct EdgeChain : ISuperMeshEdge {
+    std::vector<IMeshEdge*> edges;
+    int queryId() const override { return 1; }
+    int queryNumEdges() override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+};
+
+// Within the first half of a chain, a weld edge, then another edge, then a
+// weld edge again interrupt the run; a chain of two entries never does.
+TEST_F(WeldRowsTest, AWeldRunIsInterruptedWithinTheFirstHalfOfAChain)
+{
+    attributes.addWeldRow(201, kFace, 1, 2, 0.5, 0.3);
+    IMeshFace* face = meshedFace();
+    ASSERT_NE(face, nullptr);
+    auto* surface = dynamic_cast<AMeshSurface*>(face);
+    ASSERT_NE(surface, nullptr);
+    IMeshEdge* w = edge(201);
+    IMeshEdge* o = edge(202);
+    const struct Case {
+        const char* name;
+        std::vector<IMeshEdge*> chain;
+        bool interrupted;
+    } cases[] = {
+        {"weld, other, weld in the first half", {w, o, w, o, o, o}, true},
+        {"the second weld in the second half", {w, o, o, w, o, o}, false},
+        {"one unbroken run", {w, w, w, o, o, o}, false},
+        {"two entries", {w, o}, false},
+        {"no chain", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EdgeChain chain;
+        chain.edges = c.chain;
+        EXPECT_EQ(surface->hasInterruptedFlaggedRun(c.chain.empty() ? nullptr : &chain), c.interrupted);
+    }
 }
 
 // A flange face with a host weld edge: the flange run after the plain run

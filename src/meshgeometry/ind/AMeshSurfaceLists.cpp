@@ -1145,11 +1145,6 @@ int AMeshSurface::getWeldElements(IElement** /*out*/)
     QOR_NOT_YET_BUILT();
 }
 
-bool AMeshSurface::hasInterruptedFlaggedRun(ISuperMeshEdge* /*chain*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int AMeshSurface::getMappedHoleElements(IElement** /*out*/)
 {
     QOR_NOT_YET_BUILT();

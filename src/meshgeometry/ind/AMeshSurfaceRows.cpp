@@ -235,6 +235,18 @@ std::vector<INode*> slitRowNodes(int faceId, IMeshEdge* edge, const std::vector<
 
 }  // namespace
 
+// A chain of two entries has no interruption; a longer one is tested as a
+// loop's edge list is.
+bool AMeshSurface::hasInterruptedFlaggedRun(ISuperMeshEdge* chain)
+{
+    const int n = chain ? chain->queryNumEdges() : 0;
+    if (n <= 2)
+        return false;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(chain->getEdges(edges.data()), 0, n)));
+    return edges.size() > 2 && hasInterruptedWeldRun(edges);
+}
+
 void AMeshSurface::processWeldRowDefinition(I2DLinMeshGen* generator, MeshFaceIndexMap nodeMap, MeshFaceIndexMap repeatMap)
 {
     if (generator == nullptr || !hasWeldRows())
