@@ -261,9 +261,10 @@ public:
     void setStartVertex(IMeshVertex* vertex) override;
     void setEndVertex(IMeshVertex* vertex) override;
 
-    // Projects count points in order along the piece (the first and last
-    // may fall onto the parent's ends); throws CMeshEdge_ProjectPoint_Warnings
-    // or CMeshEdge_ProjectPoint_Errors (CMeshEdgeProjectPoint.h).
+    // Projects count points onto the piece (the first and last may fall
+    // ahead of or past the parent's ends when the piece reaches them);
+    // throws CMeshEdge_ProjectPoint_Warnings or CMeshEdge_ProjectPoint_Errors
+    // (CMeshEdgeProjectPoint.h).
     virtual void projectPoint(int count, const double (*in)[3], double (*closest)[3], double* t, double* dist);
     // Fixes the piece's range on the parent.
     virtual void setParameterRange(const double* range);
@@ -280,6 +281,8 @@ private:
     // The parent's sorted host hard points strictly inside the range; the
     // arrays (system allocator) are freed and nulled when none remains.
     int hardPointsInRange(int* n, double** xyz, double** t, int** ids);
+    // The parent's points at the two ends of the range.
+    void rangeEndPoints(const double range[2], double* first, double* last);
 
     int m_iIndex;
     int m_iEdgeFlags = 0;

@@ -2,6 +2,7 @@
 // and the projection of points onto its stretch of the parent.
 #include <cfloat>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CMeshEdgeProjectPoint.h"
@@ -143,21 +144,95 @@ int CMeshSubEdge::queryPointAtParameter(double t, double* xyz)
                 g = 1.0;
         }
     }
-    return edge.queryPointAtParameter(g + (f - g) * t, xyz);
+    edge.queryPointAtParameter(g + (f - g) * t, xyz);
+    return 0;
 }
 
 // ---- projection onto the piece
 
+namespace {
+
+struct PieceFoot {
+    bool found = false;
+    double xyz[3] = {0.0, 0.0, 0.0};
+    double t = 0.0;
+    double dist = 0.0;
+};
+
+// The nearest foot of q on the polyline (n >= 2 points, length `length`)
+// that lies on its segment and whose parameter along the whole polyline
+// (arc length / length) lies within the range; the first on ties.  With
+// `before`, a foot ahead of the first segment is reported there; with
+// `beyond`, one past the last segment.
+PieceFoot nearestFootInRange(const double* tess, int n, double length, const double range[2], const double* q,
+                             PieceFoot* before, PieceFoot* beyond)
+{
+    PieceFoot best;
+    double accumulated = 0.0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const double* a = tess + 3 * k;
+        const double* b = a + 3;
+        const double segment = distance3(a, b);
+        double foot[3], s = 0.0, d = 0.0;
+        projectPointOnSegment3D(q, a, b, foot, &s, &d);
+        if (before && k == 0 && s < 0.0) {
+            before->found = true;
+            before->dist = d;
+            copy3(before->xyz, foot);
+        }
+        if (beyond && k + 2 == n && s > 1.0) {
+            beyond->found = true;
+            beyond->dist = d;
+            copy3(beyond->xyz, foot);
+        }
+        const double global = (accumulated + s * segment) / length;
+        if (s >= 0.0 && s <= 1.0 && global >= range[0] && global <= range[1] && (!best.found || d < best.dist)) {
+            best.found = true;
+            best.dist = d;
+            best.t = global;
+            copy3(best.xyz, foot);
+        }
+        accumulated += segment;
+    }
+    return best;
+}
+
+// The nearer of the piece's two end points (its end on a tie).
+PieceFoot nearerEnd(const double* q, const double range[2], const double* first, const double* last)
+{
+    PieceFoot end;
+    end.found = true;
+    const double d0 = distance3(q, first);
+    const double d1 = distance3(q, last);
+    const bool toEnd = d1 <= d0;
+    copy3(end.xyz, toEnd ? last : first);
+    end.t = toEnd ? range[1] : range[0];
+    end.dist = toEnd ? d1 : d0;
+    return end;
+}
+
+}  // namespace
+
+// The parent's points at the piece's two end parameters.
+void CMeshSubEdge::rangeEndPoints(const double range[2], double* first, double* last)
+{
+    parent().queryPointAtParameter(range[0], first);
+    parent().queryPointAtParameter(range[1], last);
+}
+
+// A foot counts when its parameter on the parent lies within the piece's
+// range; without one, the nearer end of the piece.  A degenerate parent
+// answers its first tessellation point at parameter 0.
 int CMeshSubEdge::projectPointOnEdge(const double* p, double* closest, double* t, double* dist, bool /*withVertices*/)
 {
-    double closestOut[3] = {0.0, 0.0, 0.0}, tOut = 0.0, distOut = 0.0;
+    PieceFoot out;
     auto give = [&]() {
         if (closest)
-            copy3(closest, closestOut);
+            copy3(closest, out.xyz);
         if (t)
-            *t = tOut;
+            *t = out.t;
         if (dist)
-            *dist = distOut;
+            *dist = out.dist;
     };
     IMeshEdge& edge = parent();
     double range[2] = {0.0, 1.0};
@@ -171,47 +246,25 @@ int CMeshSubEdge::projectPointOnEdge(const double* p, double* closest, double* t
     }
     const double length = geometry->queryLength();
     if (length < kDegenerateLength) {
-        copy3(closestOut, tess.data());
-        distOut = distance3(p, tess.data());
+        copy3(out.xyz, tess.data());
+        out.dist = distance3(p, tess.data());
         give();
         return n;
     }
-    bool hit = false;
-    double accumulated = 0.0;
-    for (int k = 0; k + 1 < n; ++k) {
-        const double* a = tess.data() + 3 * k;
-        const double* b = a + 3;
-        const double segment = distance3(a, b);
-        double foot[3], s = 0.0, d = 0.0;
-        projectPointOnSegment3D(p, a, b, foot, &s, &d);
-        // The foot must lie on the segment and, along the parent, within
-        // the piece.
-        const double global = (accumulated + s * segment) / length;
-        if (s >= 0.0 && s <= 1.0 && global >= range[0] && global <= range[1] && (!hit || d < distOut)) {
-            hit = true;
-            distOut = d;
-            tOut = global;
-            copy3(closestOut, foot);
-        }
-        accumulated += segment;
-    }
-    if (!hit) {
-        // The nearer end of the piece (its end on a tie).
-        double a[3] = {0.0, 0.0, 0.0};
-        double b[3] = {0.0, 0.0, 0.0};
-        edge.queryPointAtParameter(range[0], a);
-        edge.queryPointAtParameter(range[1], b);
-        const double da = distance3(p, a);
-        const double db = distance3(p, b);
-        const bool toEnd = db <= da;
-        copy3(closestOut, toEnd ? b : a);
-        tOut = toEnd ? range[1] : range[0];
-        distOut = toEnd ? db : da;
+    out = nearestFootInRange(tess.data(), n, length, range, p, nullptr, nullptr);
+    if (!out.found) {
+        double first[3] = {0.0, 0.0, 0.0}, last[3] = {0.0, 0.0, 0.0};
+        rangeEndPoints(range, first, last);
+        out = nearerEnd(p, range, first, last);
     }
     give();
     return n;
 }
 
+// As projectPointOnEdge for each point; besides, when the piece starts at
+// the parent's start a first point ahead of it may project there
+// (parameter 0), and when it ends at the parent's end a last point past it
+// may project there (parameter 1), when no farther than the best foot.
 void CMeshSubEdge::projectPoint(int count, const double (*in)[3], double (*closest)[3], double* t, double* dist)
 {
     if (count < 1)
@@ -243,5 +296,32 @@ void CMeshSubEdge::projectPoint(int count, const double (*in)[3], double (*close
     }
     double range[2] = {0.0, 1.0};
     queryParameterRange(range);
-    projectPointsOnEdgePolyline(tess.data(), n, length, range, count, in, closest, t, dist);
+    const bool atParentStart = range[0] <= 0.0;
+    const bool atParentEnd = range[1] >= 1.0;
+    double first[3] = {0.0, 0.0, 0.0}, last[3] = {0.0, 0.0, 0.0};
+    bool haveEnds = false;
+    for (int j = 0; j < count; ++j) {
+        PieceFoot before, beyond;
+        PieceFoot best = nearestFootInRange(tess.data(), n, length, range, in[j],
+                                            j == 0 && atParentStart ? &before : nullptr,
+                                            j == count - 1 && atParentEnd ? &beyond : nullptr);
+        // An end candidate at least as near as the best foot wins; of two,
+        // the nearer (the start on a tie).
+        if (best.found && before.found && before.dist <= best.dist && !(beyond.found && beyond.dist < before.dist)) {
+            before.t = 0.0;
+            best = before;
+        } else if (best.found && beyond.found && beyond.dist <= best.dist) {
+            beyond.t = 1.0;
+            best = beyond;
+        } else if (!best.found) {
+            if (!haveEnds) {
+                rangeEndPoints(range, first, last);
+                haveEnds = true;
+            }
+            best = nearerEnd(in[j], range, first, last);
+        }
+        copy3(closest[j], best.xyz);
+        t[j] = best.t;
+        dist[j] = best.dist;
+    }
 }

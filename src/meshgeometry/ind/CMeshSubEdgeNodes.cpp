@@ -256,16 +256,27 @@ int CMeshSubEdge::getFrozenKeyNodes(INode** out)
     edge->getFrozenNodes(ids.data(), xyz.data(), parameters.data(), &readOrder);
     double range[2] = {0.0, 1.0};
     queryParameterRange(range);
+    // The parent's end nodes are shared with its neighbours and carry no
+    // parameter of the parent: they stand at 0 and 1 (a closed parent's
+    // seam node at 0 first in the list, at 1 elsewhere).
+    INode* parentStart = edge->queryStartVertex() ? edge->queryStartVertex()->queryNode() : nullptr;
+    INode* parentEnd = edge->queryEndVertex() ? edge->queryEndVertex()->queryNode() : nullptr;
     CFeWorkSpace* database = meshDatabase();
     int kept = 0;
-    for (int id : ids) {
+    for (size_t i = 0; i < ids.size(); ++i) {
         // The caller's array holds the expected count.
         if (kept >= expected)
             break;
-        INode* node = database ? database->findNode(id) : nullptr;
+        INode* node = database ? database->findNode(ids[i]) : nullptr;
         if (node == nullptr)
             continue;
-        const double t = node->queryThirdSize();
+        double t = node->queryThirdSize();
+        if (node == parentStart && node == parentEnd)
+            t = i == 0 ? 0.0 : 1.0;
+        else if (node == parentStart)
+            t = 0.0;
+        else if (node == parentEnd)
+            t = 1.0;
         if (t < range[0] || t > range[1] || (order == 2 && isMidNode(node)))
             continue;
         out[kept++] = node;
