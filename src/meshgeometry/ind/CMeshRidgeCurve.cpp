@@ -197,6 +197,7 @@ int CMeshRidgeCurve::meshRidgeCurve()
     try {
         return placeNodes();
     } catch (...) {
+        qorRethrowIfNotBuilt();
         return 1;
     }
 }

@@ -380,6 +380,7 @@ int CMeshVirtualEdge::deleteNodes(bool /*resetFlag*/)
     } catch (int code) {
         return code;
     } catch (...) {
+        qorRethrowIfNotBuilt();
         return 0;
     }
 }
@@ -391,6 +392,7 @@ int CMeshVirtualEdge::meshRidgeCurve()
     try {
         return placeInteriorNodes();
     } catch (...) {
+        qorRethrowIfNotBuilt();
         return 1;
     }
 }
