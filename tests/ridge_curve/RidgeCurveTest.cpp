@@ -156,6 +156,28 @@ TEST_F(RidgeCurve, NodesAreSpacedEvenlyAtTheFaceElementSize)
     }
 }
 
+TEST_F(RidgeCurve, EndVerticesInReverseOrderRunTheParametersDownwards)
+{
+    face->setElementSize(3.0);
+    auto curve = ridge({1, 2}, {{{0, 2, 0}}, {{10, 2, 0}}}, face);
+    IMeshVertex* first = curve->queryStartVertex();
+    IMeshVertex* last = curve->queryEndVertex();
+    curve->setStartVertex(last);
+    curve->setEndVertex(first);
+    ASSERT_EQ(curve->queryStartVertex(), last);
+    ASSERT_EQ(curve->queryEndVertex(), first);
+    ASSERT_EQ(curve->meshRidgeCurve(), 0);
+    // From parameter 1 down to 0 in three intervals.
+    const std::vector<INode*> nodes = ownNodes(*curve);
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_NEAR(nodes[0]->queryCoordinates()[0], 20.0 / 3, 1e-9);
+    EXPECT_NEAR(nodes[1]->queryCoordinates()[0], 10.0 / 3, 1e-9);
+    INode* chain[4] = {};
+    ASSERT_EQ(curve->getNodeChain(chain), 4);
+    EXPECT_EQ(chain[0], last->queryNode());
+    EXPECT_EQ(chain[3], first->queryNode());
+}
+
 TEST_F(RidgeCurveOnUnloadedFace, MeshingAnswersOneWithoutNodes)
 {
     ASSERT_EQ(face->getLoadedTriangleMap(), nullptr);
