@@ -101,8 +101,7 @@ TEST_F(VirtualFaceTest, BaseFaceThatIsNoPlainFaceGivesNoBlock)
 
 TEST_F(VirtualFaceTest, NewBlockUsesTheBaseFacesLoadedMapAndForwardsGeometryAnswers)
 {
-    int deleted = 0;
-    base->setLoadedTriangleMap(new SizedCountedMap(deleted));
+    base->setLoadedTriangleMap(new SizedCountedMap(mapsDeleted));
     IMeshFace* block = newBlock();
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->getTriangleMap(), base->getLoadedTriangleMap());
