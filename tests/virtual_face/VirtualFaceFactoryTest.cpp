@@ -117,3 +117,21 @@ TEST_F(VirtualFaceTest, NewBlockUsesTheBaseFacesLoadedMapAndForwardsGeometryAnsw
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VirtualFaceTest, NewBlockTakesTheNodeLoopMethodAndTheSmartSizeMark)
+{
+    IMeshFace* plain = newBlock();
+    EXPECT_EQ(plain->queryMeshingMethod(), 2);
+    EXPECT_FALSE(plain->isSmartSizeTriggered());
+
+    base->setMeshingMethod(5);
+    qorOptionCache::overrideSizeControlOption(3);
+    IMeshFace* marked = newBlock();
+    EXPECT_EQ(marked->queryMeshingMethod(), 5);
+    EXPECT_TRUE(marked->isSmartSizeTriggered());
+    EXPECT_EQ(marked->queryId(), 2);
+}
+
+}  // namespace
