@@ -1,4 +1,4 @@
-// Virtual face measures, reports and list variants: not built yet.
+// Virtual face list variants: not built yet.
 #include "CMeshVirtualFace.h"
 #include "qor_error.h"
 
@@ -27,37 +27,7 @@ int CMeshVirtualFace::queryInteriorHardPoints(int* /*ids*/, double* /*xyz*/, dou
     QOR_NOT_YET_BUILT();
 }
 
-double CMeshVirtualFace::ComputeAreaVolume(double* /*area*/, double* /*sums*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double CMeshVirtualFace::evaluateMaxAspectRatio()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 void CMeshVirtualFace::removeVirtualEdge(IMeshEdge* /*edge*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void CMeshVirtualFace::writeMeshedFaceReport()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void CMeshVirtualFace::writeMappedFaceReport()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double CMeshVirtualFace::evaluateMeshConditionNumber()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-double CMeshVirtualFace::evaluateMinStretch()
 {
     QOR_NOT_YET_BUILT();
 }
