@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AMeshGeometry.h"
+#include "AMeshSurface.h"
 #include "CaeUtils_Timer.h"
 #include "IMeshFace.h"
 
@@ -474,6 +475,96 @@ public:
 
 private:
     // ---- fields and private helpers of the block itself ----
+    IMeshFace* m_pzBaseFace = nullptr;
+    std::vector<IMeshLoopFamily*> m_zLoopFamilies;
+    std::vector<IMeshEdge*> m_zEdges;
+    SurfaceSizeControl* m_pzSizeControl = nullptr;
+    SizeMap* m_pzSizeMap = nullptr;
+    ITriangleMap* m_pzTriMap = nullptr;
+    ISpaceStrategy* m_pzSpaceStrategy = nullptr;
+    int m_iMeshingMethod = 2;
+    int m_iSamplingMark = -99;
+    std::vector<IMeshEdge*> m_zSplitEdges;
+    std::vector<IMeshEdge*> m_zVirtualEdges;
+    IMeshVertex* m_apCorners[4] = {nullptr, nullptr, nullptr, nullptr};
+    int m_nCornersA = 0;
+    int m_nCornersB = 0;
+    int m_nCornersC = 0;
+    int m_iMeshType = -1;
+    int m_iFrozenOrder = -1;
+    int m_iFrozenReuse = -1;
+    MeshFaceMidNodeControls m_zMidNodeControls;
+    double m_dMidNodeValueC = 0.0;
+    int m_bEdgesChanged = 1;
+    int m_iVisitMark = 0;
+    int m_bNeedsReflatten = 1;
+    int m_bNeedsReprojection = 1;
+    int m_bNeedsRefresh = 1;
+    int m_bIntervalHintsChanged = 1;
+    int m_bFaceSettingChanged = 1;
+    int m_iMeshState = -1;
+    int m_iMesherHandoff = -1;
+    double m_dConditionNumber = -1.0;
+    double m_dMinStretch = -1.0;
+    double m_dMaxStretch = -1.0;
+    int m_nFailMinSize = 0;
+    int m_nFailMaxSize = 0;
+    double m_dMaxAspectRatio = -1.0;
+    double m_dWorstDistortion = -1.0;
+    double m_dWorstWarp = -1.0;
+    double m_dWorstSkew = -1.0;
+    double m_dWorstQuadMaxAngle = -1.0;
+    double m_dJacobianRatioB = -1.0;
+    double m_dMeanJacobianRatio = -1.0;
+    int m_iFlatteningMethod = 0;
+    int m_iMesherUsed = -1;
+    double m_dFlatteningScore = 0.0;
+    int m_iFacetQuality = 123;
+    double m_dElementSize = 0.0;
+    double m_dSizeScale = 1.0;
+    int m_i2DMesherType = 7;
+    int m_iFrozenElementType = 3;
+    int m_iFrozenState = -1;
+    int m_nBoxCorners = 0;
+    double m_adBoxCornersA[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    double m_adBoxCornersB[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    int m_iWallState = 0;
+    unsigned char m_bSmartSizeTriggered = 0;
+    int m_nClonedVertices = -1;
+    int m_iAuxId = -1;
+    int m_iSourceTargetState = 0;
+    int m_nHardPoints = -1;
+    double m_dArea = 0.0;
+    int m_bUsesBaseFaceSize = 0;
+    TYX::CaeUtils::Timer m_zTimer;
+    int m_iBeadState = -1;
+    unsigned char m_bBoxWithHole = 0;
+    unsigned char m_bBoxWithHoleBoolean = 0;
+    unsigned char m_bShaperFlag = 0;
+    unsigned char m_bCircleShaped = 0;
+    unsigned char m_bCircleShapedB = 0;
+    unsigned char m_bBoxAroundTouchPoint = 0;
+    unsigned char m_bBoxAroundTouchPointBoolean = 0;
+    int m_iCylAnalyticState = -1;
+    int m_iIntervalHint = 0;
+    unsigned char m_bDecompositionFlagB = 0;
+    unsigned int m_iStateBits = 0;
+    unsigned int m_iStatusBits = 0;
+    int m_aiShaperValues[6] = {-1, -1, -1, -1, -1, -1};
+    int m_iClassValue = 0;
+    int m_iClassValueB = -1;
+
+    // A node the base face made: listed on this face too.
+    INode* adoptNode(INode* node);
+    // An element the base face made: listed on this face too.
+    IElement* adoptElement(IElement* element);
+    // The base face as the plain face class, or null.
+    AMeshSurface* baseSurface() const;
+    // Copies a corner view of n entries; sets one from up to four corners.
+    int copyCorners(int n, IMeshVertex** out) const;
+    int storeCorners(int n, IMeshVertex* const* corners);
+    // The order the corner nodes are counted in: frozen or element order.
+    int cornerOrder();
 
     // ---- private helpers of the measures, reports and list variants ----
 };
