@@ -101,8 +101,7 @@ TEST_F(VirtualFaceTest, BaseFaceThatIsNoPlainFaceGivesNoBlock)
 
 TEST_F(VirtualFaceTest, NewBlockUsesTheBaseFacesLoadedMapAndForwardsGeometryAnswers)
 {
-    int deleted = 0;
-    base->setLoadedTriangleMap(new SizedCountedMap(deleted));
+    base->setLoadedTriangleMap(new SizedCountedMap(mapsDeleted));
     IMeshFace* block = newBlock();
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->getTriangleMap(), base->getLoadedTriangleMap());
@@ -115,6 +114,24 @@ TEST_F(VirtualFaceTest, NewBlockUsesTheBaseFacesLoadedMapAndForwardsGeometryAnsw
     EXPECT_EQ(base->queryElementOrder(), 2);
     base->setElementType(3);
     EXPECT_EQ(block->queryElementType(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VirtualFaceTest, NewBlockTakesTheNodeLoopMethodAndTheSmartSizeMark)
+{
+    IMeshFace* plain = newBlock();
+    EXPECT_EQ(plain->queryMeshingMethod(), 2);
+    EXPECT_FALSE(plain->isSmartSizeTriggered());
+
+    base->setMeshingMethod(5);
+    qorOptionCache::overrideSizeControlOption(3);
+    IMeshFace* marked = newBlock();
+    EXPECT_EQ(marked->queryMeshingMethod(), 5);
+    EXPECT_TRUE(marked->isSmartSizeTriggered());
+    EXPECT_EQ(marked->queryId(), 2);
 }
 
 }  // namespace

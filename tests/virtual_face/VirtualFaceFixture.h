@@ -113,6 +113,9 @@ protected:
         return 0;
     }
 
+    // Deletions of the test maps; a member, since the mesh database deletes
+    // maps it holds after the test body.
+    int mapsDeleted = 0;
     int baseId = 0;
     IMeshFace* base = nullptr;
     std::vector<IMeshEdge*> baseEdges;

@@ -154,9 +154,8 @@ TEST_F(VirtualFaceTest, OnlyABlockMeshedOnceIsARemeshCandidate)
     for (const RemeshCase& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        int deleted = 0;
         if (c.loadedMap)
-            base->setLoadedTriangleMap(new SizedCountedMap(deleted));
+            base->setLoadedTriangleMap(new SizedCountedMap(mapsDeleted));
         IMeshFace* block = newBlock();
         block->setMeshState(c.meshState);
         block->setMeshingMethod(c.method);

@@ -7,16 +7,6 @@ bool CMeshVirtualFace::hasHardPoints(int /*mode*/)
     QOR_NOT_YET_BUILT();
 }
 
-void CMeshVirtualFace::setOuterLoopByPerimeter()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void CMeshVirtualFace::removeStrayNodesUsingHashTable()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 bool CMeshVirtualFace::hasLoopWithCodedEdge()
 {
     QOR_NOT_YET_BUILT();
