@@ -140,6 +140,63 @@ const MarkCase kMarkCases[] = {
 INSTANTIATE_TEST_SUITE_P(Marks, VirtualFaceMarks, ::testing::ValuesIn(kMarkCases),
                          [](const ::testing::TestParamInfo<MarkCase>& info) { return info.param.name; });
 
+// Mesh states and mesher codes: the lines between the marks and the closing
+// rule, for states whose lines need no node count.
+struct StateCase {
+    const char* name;
+    int state;
+    int facetQuality;
+    int mesherUsed;  // with one triangle on the face when not negative
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const StateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class VirtualFaceStates : public VirtualFaceReport, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(VirtualFaceStates, TheStateAndMesherLinesComeOutAsTheStateSays)
+{
+    const StateCase& c = GetParam();
+    CMeshVirtualFace* face = virtualFaceOf(base);
+    base->setFacetQuality(c.facetQuality);
+    base->setFlatteningResult(3, 0.5);
+    face->setMeshState(c.state);
+    if (c.mesherUsed >= 0) {
+        INode* nodes[3] = {nodeAt(face, 0, 0, 0), nodeAt(face, 1, 0, 0), nodeAt(face, 0, 1, 0)};
+        ASSERT_NE(face->addTria(nodes, false), nullptr);
+        face->setMesherUsed(c.mesherUsed);
+    }
+    face->writeMeshedFaceReport();
+    std::string expected = headLines(1);
+    for (const std::string& line : c.lines)
+        expected += line == "neighbours" ? neighbourLines() : line;
+    EXPECT_EQ(blockFrom(channel1(), "Virtual Meshed Face Id"), expected + kRule);
+}
+
+const StateCase kStateCases[] = {
+    {"NotMeshedYet", -1, 123, -1, {}},
+    {"FrozenStateOfAFaceThatIsNotFrozen", 3, 123, -1, {}},
+    {"FailedToFlatten", 14, 125, -1,
+     {"Face failed to flatten\n", "neighbours", "Facet Quality         = Tiny edges facets present\n"}},
+    {"FailedToFlattenWithSelfIntersectingDiscretization", 14, 129, -1,
+     {"Face failed to flatten\n", "neighbours",
+      "Facet Quality         = Self-intersecting bdry mesh discretization\n",
+      "Flattening Method     = Maximum Area Plane\n", "Flattening Score      = 0.5\n"}},
+    {"FreeMapMeshed", -1, 123, 4, {"This face was Free-Map meshed\n"}},
+    {"MapMeshed", -1, 123, 5, {"This face was Map meshed\n"}},
+    {"SubLoopsMapMeshed", -1, 123, 6, {" ***FACE HAS SUB LOOP CONTOUR(S) MAPPED MESHED***\n"}},
+    {"DegenerateFreeMapMeshed", -1, 123, 8, {"This face was Degenerate Free-Map meshed\n"}},
+    {"SkewedThenCleaned", -1, 123, 9,
+     {"This face was Free-Map meshed with Skewed elements, then cleaned & smoothed\n"}},
+    {"OtherMesher", -1, 123, 10, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, VirtualFaceStates, ::testing::ValuesIn(kStateCases),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
 TEST_F(VirtualFaceReport, AFaceThatFailedToFlattenListsItsNeighboursAndFacetQuality)
 {
     CMeshVirtualFace* face = virtualFaceOf(base);
