@@ -11,6 +11,7 @@
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "ISuperMeshEdge.h"
+#include "qorFaceReportNames.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -20,31 +21,6 @@
 #include "qor_error.h"
 
 namespace {
-
-const char* facetQualityName(int code)
-{
-    static const char* const kNames[] = {"Facets are OK",
-                                         "Non-manifold facets present",
-                                         "Tiny edges facets present",
-                                         "Collapsed facets present",
-                                         "Self-intersecting facet loops",
-                                         "Overlapping facets present",
-                                         "Self-intersecting bdry mesh discretization",
-                                         "Coincident facet nodes",
-                                         "Invalid Loop topology",
-                                         "TQM Stack overflow"};
-    return code >= 123 && code <= 132 ? kNames[code - 123] : "";
-}
-
-const char* elementTypeName(int type)
-{
-    return type == 3 ? "Triangle" : type == 4 ? "Quadrangle" : "Unknown";
-}
-
-const char* elementOrderName(int order)
-{
-    return order == 1 ? "linear" : order == 2 ? "parabolic" : "";
-}
 
 const char* sizeControlName(int option)
 {
@@ -60,32 +36,6 @@ const char* meshingMethodName(int method)
                                          "Sample",   "Node Loop",  "Map",        "Dependency",
                                          "Frozen by Facet Data",   "Meshing From Facets"};
     return method >= 0 && method <= 9 ? kNames[method] : "";
-}
-
-const char* flatteningMethodName(int method)
-{
-    static const char* const kNames[] = {"Flattening Method Undefined (possibly frozen and skipped)",
-                                         "WHEM Full",
-                                         "Fast Unroll",
-                                         "Maximum Area Plane",
-                                         "ARAP OR A VARIANT",
-                                         "Weighted Edge Method-1",
-                                         "Weighted Edge Method-2",
-                                         "Cylinder Axis Based Domain",
-                                         "Weighted Edge Method-3",
-                                         "NTI Loop Based Domain",
-                                         "NTI Full Solve",
-                                         "Decimate Fast Unroll",
-                                         "Decimate Maximum Area Plane",
-                                         "Decimate Weighted Edge Method-1",
-                                         "Decimate Weighted Edge Method-2",
-                                         "Decimate Cylinder Axis Based Domain",
-                                         "Decimate Weighted Edge Method-3",
-                                         "Decimate NTI Loop Based Domain",
-                                         "Decimate NTI Full Solve",
-                                         "Nodeloop Maximum Area Plane",
-                                         "High Water Mark for Flattening Method"};
-    return method >= 0 && method <= 20 ? kNames[method] : "NO NAME FOR ENUM";
 }
 
 // One formatted line on a channel (channel 1 through the summary printer).
@@ -128,7 +78,7 @@ void writeFlatteningLines(AMeshSurface* face)
 {
     double dScore = 0.0;
     const int iMethod = face->queryFlatteningResult(&dScore);
-    writeLine(1, "Flattening Method     = %s\n", flatteningMethodName(iMethod));
+    writeLine(1, "Flattening Method     = %s\n", qorFlatteningMethodName(iMethod));
     writeLine(1, "Flattening Score      = %g\n", dScore);
 }
 
@@ -198,7 +148,7 @@ void writeMeshedStateLines(AMeshSurface* face, int state, int method, double sco
     if (method != 0) {
         if (face->queryMeshingMethod() == 9)
             writeLine(1, "Surface Mesher Used   = %s\n", meshingMethodName(9));
-        writeLine(1, "Flattening Method     = %s\n", flatteningMethodName(method));
+        writeLine(1, "Flattening Method     = %s\n", qorFlatteningMethodName(method));
         writeLine(1, "Flattening Score      = %g\n", score);
     } else {
         writeLine(1, "Surface Mesher Used   = %s\n", meshingMethodName(face->queryMeshingMethod()));
@@ -209,7 +159,7 @@ void writeMeshedStateLines(AMeshSurface* face, int state, int method, double sco
         nNodes = CUtilMeshFace::countDistinctNodes(face);
         nElements = face->queryNumElements();
     } else {
-        writeLine(1, "Facet Quality         = %s\n", facetQualityName(face->queryFacetQuality()));
+        writeLine(1, "Facet Quality         = %s\n", qorFacetQualityName(face->queryFacetQuality()));
         // A face whose diameter cannot be computed is not called a sliver.
         double dDiameter = 0.0;
         if (face->queryHydraulicDiameter(&dDiameter) == 0 && dDiameter < 0.5) {
@@ -269,7 +219,7 @@ void writeMeshedStateLines(AMeshSurface* face, int state, int method, double sco
     }
     double dSize = 0.0;
     face->queryElementSize(&dSize);
-    writeLine(1, "Element Type          = %s\n", elementTypeName(iType));
+    writeLine(1, "Element Type          = %s\n", qorElementTypeName(iType));
     writeLine(1, "Element Size          = %g\n", dSize);
     const int iMode = meshingMode();
     if (iMode == 10 || iMode == 13) {
@@ -299,13 +249,13 @@ void writeMeshStateBlock(AMeshSurface* face)
     } else if (iState == 0 || iState == 1 || iState == 104) {
         writeMeshedStateLines(face, iState, iMethod, dScore);
     } else if (iState == 3 && face->isFrozen()) {
-        writeLine(1, "Face is Frozen by Application - order is %s \n", elementOrderName(face->queryFrozenOrder()));
+        writeLine(1, "Face is Frozen by Application - order is %s \n", qorElementOrderName(face->queryFrozenOrder()));
         face->writeNeighbourFaceReport();
         writeFlatteningLines(face);
         writeLine(1, "Number of Nodes       = %d\n", face->queryNumNodes());
         writeLine(1, "Number of Elements    = %d\n", face->queryNumElements());
         const int iType = face->queryFrozenElementType();
-        writeLine(1, "Loaded Frozen Element Type   = %s\n", elementTypeName(iType == 3 || iType == 4 ? iType : 0));
+        writeLine(1, "Loaded Frozen Element Type   = %s\n", qorElementTypeName(iType == 3 || iType == 4 ? iType : 0));
     } else if (iState == 9 && face->isFrozen()) {
         writeLine(1, "Face is Frozen by Application Facet Data - order is %s \n", "linear");
         face->writeNeighbourFaceReport();
@@ -316,13 +266,13 @@ void writeMeshStateBlock(AMeshSurface* face)
         writeLine(1, "Number of Nodes       = %d\n", face->queryNumNodes());
         writeLine(1, "Number of Elements    = %d\n", face->queryNumElements());
         const int iType = face->queryElementType();
-        writeLine(1, "Loaded Element Type   = %s\n", elementTypeName(iType == 3 || iType == 4 ? iType : 0));
+        writeLine(1, "Loaded Element Type   = %s\n", qorElementTypeName(iType == 3 || iType == 4 ? iType : 0));
     }
     if (!bTail)
         return;
     face->writeNeighbourFaceReport();
     const int iQuality = face->queryFacetQuality();
-    writeLine(1, "Facet Quality         = %s\n", facetQualityName(iQuality));
+    writeLine(1, "Facet Quality         = %s\n", qorFacetQualityName(iQuality));
     if (iQuality == 129 || iQuality == 132)
         writeFlatteningLines(face);
 }
@@ -352,13 +302,7 @@ void writeVirtualFaceSummary(AMeshSurface* face)
 
 void AMeshSurface::writeNeighbourFaceReport()
 {
-    std::vector<IMeshFace*> zFaces;
-    std::vector<int> zIds;
-    const int nIds = queryNeighbourFaceIds(this, zFaces, zIds);
-    writeLine(1, " Face Tag: %i has %i neighbors \n", queryAppId(), nIds);
-    writeLine(1, "Neighboring Face Tags   :\n");
-    for (int i = 0; i < nIds; ++i)
-        writeLine(1, "Face Tag               = %d\n", zIds[static_cast<size_t>(i)]);
+    qorWriteNeighbourFaceLines(this);
 }
 
 void AMeshSurface::writeMeshedFaceReport()
