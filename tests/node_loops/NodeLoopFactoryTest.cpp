@@ -59,7 +59,7 @@ TEST_F(NodeLoopFactory, MeshingFailuresComeBackThroughTheOutCode)
 
     // A family that cannot be made: code 1, the mesher is not asked.
     mesherScript() = MesherScript();
-    const int repeated[3] = {7, 8, 7};
+    const int repeated[3] = {17, 17, 18};
     error = -1;
     EXPECT_EQ(factory().createAndMeshNodeLoopFamily(5, 1, t.counts.data(), repeated, t.points.data(), &error),
               nullptr);

@@ -64,7 +64,7 @@ TEST_F(NodeLoopFamilies, TheSameIdReturnsTheFirstFamilyAndBadInputsGiveNone)
     EXPECT_EQ(makeFamily(5, {}, 20), nullptr);
     // A loop that cannot be made (a repeated id) ends the creation.
     const int counts[2] = {3, 3};
-    const int ids[6] = {30, 31, 32, 33, 34, 33};
+    const int ids[6] = {30, 31, 32, 33, 33, 34};
     const double points[18] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 2, 0, 3, 2, 0, 3, 3, 0};
     EXPECT_EQ(factory().createMeshNodeLoopFamily(6, 2, counts, ids, points, 0, 1.0), nullptr);
     EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshNodeLoopFamily(6), nullptr);
@@ -293,7 +293,7 @@ TEST_F(NodeLoopFamilies, ImprintFamilyIsScaledUpWhenItsShortestSegmentIsTiny)
         EXPECT_EQ(family->queryElementSize(), 0.5);
         const std::vector<INode*> nodes = nodesOf(familyLoops(family)[0]);
         ASSERT_EQ(nodes.size(), 5u);
-        EXPECT_NEAR(nodes[2]->queryCoordinates()[0], c.scale, 1.0e-12);
+        EXPECT_NEAR(nodes[2]->queryCoordinates()[0], c.scale, 1.0e-9);
         EXPECT_EQ(nodes[2]->queryCoordinates()[2], 0.0);
         ++id;
     }

@@ -72,8 +72,9 @@ void deleteLoops(std::vector<IMeshNodeLoop*>& loops)
 // gives it its element size.
 IMeshNodeLoopFamily* fileFamily(CMeshNodeLoopFamily* family, double elementSize)
 {
-    if (CFeWorkSpace* fe = CFeWorkSpace::getInstance())
-        fe->addMeshNodeLoopFamily(family);
+    if (family->queryId() >= 1)
+        if (CFeWorkSpace* fe = CFeWorkSpace::getInstance())
+            fe->addMeshNodeLoopFamily(family);
     family->setElementSize(elementSize);
     return family;
 }
