@@ -310,7 +310,8 @@ TEST_F(NodeLoopFamilies, ImprintFamilyTakesTheLargestBoxAsOuterLoopOnlyWhenAsked
     EXPECT_FALSE(loops[0]->isOuterNodeLoop());
     EXPECT_FALSE(loops[1]->isOuterNodeLoop());
     EXPECT_EQ(family->querySpaceStrategy(), nullptr);
-    family->setSpaceStrategy(new PlanStrategy());
+    PlanStrategy refused;
+    family->setSpaceStrategy(&refused);
     EXPECT_EQ(family->querySpaceStrategy(), nullptr);
     EXPECT_EQ(family->flattenLoops(), 0);
 

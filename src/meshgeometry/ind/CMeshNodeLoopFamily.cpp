@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "CMeshNodeLoop.h"
 #include "IMeshNodeLoop.h"
@@ -221,39 +222,41 @@ int CMeshNodeLoopFamily::clearMesh(bool alsoNodes)
     if (m_zElements.empty())
         return 0;
     const MeshElementList elements = m_zElements;
-    for (IElement* element : elements)
-        if (element && element->release(false) == 0)
-            delete element;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (*it && (*it)->release(false) == 0)
+            delete *it;
     int result = m_zElements.empty() ? 0 : 1;
     if (alsoNodes) {
         const NodeList nodes = m_zNodes;
-        for (INode* node : nodes)
-            if (node && node->release() == 0)
-                delete node;
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            if (*it && (*it)->release() == 0)
+                delete *it;
         result = m_zNodes.empty() ? 0 : 1;
     }
     return result;
 }
 
+// Searched from the back: clearMesh releases the newest first, so each
+// removal finds its entry at once.
 int CMeshNodeLoopFamily::removeNode(INode* node)
 {
-    auto it = std::find(m_zNodes.begin(), m_zNodes.end(), node);
-    if (it != m_zNodes.end())
-        m_zNodes.erase(it);
+    auto it = std::find(m_zNodes.rbegin(), m_zNodes.rend(), node);
+    if (it != m_zNodes.rend())
+        m_zNodes.erase(std::next(it).base());
     return 0;
 }
 
 int CMeshNodeLoopFamily::removeElement(IElement* element)
 {
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
+    auto it = std::find(m_zElements.rbegin(), m_zElements.rend(), element);
+    if (it != m_zElements.rend())
+        m_zElements.erase(std::next(it).base());
     return 0;
 }
 
 int CMeshNodeLoopFamily::deleteNode(INode* node)
 {
-    if (!node || std::find(m_zNodes.begin(), m_zNodes.end(), node) == m_zNodes.end())
+    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
         return 1;
     const int result = AMeshGeometry::deleteNode(node);
     if (result != 0)
@@ -264,7 +267,7 @@ int CMeshNodeLoopFamily::deleteNode(INode* node)
 
 int CMeshNodeLoopFamily::deleteElement(IElement* element)
 {
-    if (!element || std::find(m_zElements.begin(), m_zElements.end(), element) == m_zElements.end())
+    if (!element || element->queryOwner() != static_cast<IMeshGeometry*>(this))
         return 1;
     const int result = AMeshGeometry::deleteElement(element);
     if (result != 0)
