@@ -9,3 +9,5 @@ qorNodeLoopMesher* qorNodeLoopMesher::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorNodeLoopMesher::releaseInstance() {}
+
+int qorNodeLoopMesher::meshNodeLoopFamily(IMeshNodeLoopFamily*, int*, int, int, int) { QOR_NOT_YET_BUILT(); }

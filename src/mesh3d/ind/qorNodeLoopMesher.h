@@ -2,6 +2,8 @@
 #ifndef QOR_QOR_NODE_LOOP_MESHER_H
 #define QOR_QOR_NODE_LOOP_MESHER_H
 
+class IMeshNodeLoopFamily;
+
 class qorNodeLoopMesher {
 public:
     static qorNodeLoopMesher* getInstance();
@@ -23,6 +25,10 @@ public:
                                  int nextNodeId, double elementSize, int elementType, int imprintCount,
                                  int* imprintIds, double* imprintCoordinates, int second, int* secondIds,
                                  double* secondCoordinates, const double& tolerance) = 0;
+    // Meshes a node-loop family made by the mesh-geometry factory with the
+    // caller's node ids, element type, order and mode; 0, a failure is
+    // thrown as its code.
+    virtual int meshNodeLoopFamily(IMeshNodeLoopFamily* family, int* ids, int elementType, int elementOrder, int mode);
 };
 
 #endif
