@@ -39,6 +39,25 @@ ReferenceGeometry slantedPrism()
     return g;
 }
 
+// Two disks over the same circle of two half arcs: the faces share both
+// edges.
+ReferenceGeometry twoDisksOnOneCircle()
+{
+    ReferenceGeometry g;
+    const int v0 = g.addVertex(1, 0, 0), v1 = g.addVertex(-1, 0, 0);
+    const int upper = g.addArc(v0, v1, {0, 0, 0}, {0, 0, 1}, 3.14159265358979323846, 6);
+    const int lower = g.addArc(v1, v0, {0, 0, 0}, {0, 0, 1}, 3.14159265358979323846, 6);
+    std::vector<int> faces;
+    faces.push_back(g.addPlanarFace({{{upper, 1}, {lower, 1}}}));
+    faces.push_back(g.addPlanarFace({{{lower, -1}, {upper, -1}}}));
+    g.addVolume(faces);
+    return g;
+}
+
+// Host id of the box's upright edge at corner (i, j): the uprights follow
+// the four edges along x and the four along y.
+int uprightId(int i, int j) { return 201 + 8 + 2 * i + j; }
+
 }  // namespace
 
 class RepairSweepTest : public RepairVolumeTest {
@@ -93,6 +112,16 @@ TEST_F(RepairSweepTest, SharedSourceAndTargetEdgesAreEachReported)
     volume->addTargetFace(faceAt(2));  // the wall y = 0 shares one edge
     EXPECT_TRUE(volume->doSourceAndTargetShareAnEdge());
     EXPECT_EQ(reports(191), 1);
+}
+
+TEST_F(RepairSweepTest, TwoSharedEdgesGiveTwoReports)
+{
+    make(twoDisksOnOneCircle());
+    ASSERT_EQ(volume->queryNumFaces(), 2);
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    EXPECT_TRUE(volume->doSourceAndTargetShareAnEdge());
+    EXPECT_EQ(reports(191), 2);
 }
 
 // ---- side edges
@@ -201,6 +230,34 @@ TEST_F(RepairSweepTest, FixedSideEdgesThatDisagreeGiveNoCount)
 
     b->setFrozenDataLoaded(false);
     EXPECT_EQ(volume->computeNumLayers(), 5);
+}
+
+// A host-frozen side edge of 5 intervals and a meshed one of 6 disagree;
+// the frozen edge keeps its 5 intervals as its fixed count.
+TEST_F(RepairSweepTest, FrozenAgainstMeshedSideEdgeGivesNoCount)
+{
+    attributes.frozenEdges.insert(uprightId(0, 0));
+    box();
+    IMeshEdge* frozen = edgeBetween(corner(0, 0, 0), corner(0, 0, 1));
+    IMeshEdge* meshed = edgeBetween(corner(1, 0, 0), corner(1, 0, 1));
+    ASSERT_EQ(frozen->queryAppId(), uprightId(0, 0));
+    ASSERT_TRUE(frozen->isFrozen());
+    divide(frozen, 5);
+    divide(meshed, 6);
+    meshed->setFrozenDataLoaded(true);
+    EXPECT_EQ(volume->computeNumLayers(), 0);
+    EXPECT_EQ(frozen->queryIntervals(), 5);
+}
+
+// A side edge with 3 hard points needs 4 layers where the sizes ask for 2.
+TEST_F(RepairSweepTest, SideEdgeHardPointsRaiseTheCount)
+{
+    const int hard = uprightId(1, 1);
+    host.meshEdge.on_queryNumHardPoints = [hard](int id) { return id == hard ? 3 : 0; };
+    box();
+    for (IMeshEdge* edge : sideEdges())
+        edge->setElementSize(2.0);
+    EXPECT_EQ(volume->computeNumLayers(), 4);
 }
 
 // Wall faces with more than 1000 hard points in all are over-constrained:
