@@ -173,7 +173,11 @@ TEST_F(MeshVolumeTest, RepairVolumeAnswersFiledVolumesBeforeMakingOne)
     EXPECT_EQ(factory().createMeshRepairVolume(-1, 0, nullptr), nullptr);
     CMeshVolume& volume = box();
     EXPECT_EQ(factory().createMeshRepairVolume(boxId(), 0, nullptr), &volume);
-    EXPECT_EQ(codeOf([&] { factory().createMeshRepairVolume(boxId() + 100, 0, nullptr); }), 3);
+    // A new id gives a new repair volume, filed under it.
+    IMeshVolume* made = factory().createMeshRepairVolume(boxId() + 100, 0, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isRepairVolume());
+    EXPECT_EQ(CAppWorkSpace::getInstance()->findMeshVolume(boxId() + 100), made);
 }
 
 // ---- status, face scale, record

@@ -1,6 +1,7 @@
 #include "CMeshGeomFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -748,20 +749,25 @@ IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int id, int faceCount, IFa
                     area += faces[i]->queryArea();
             const int layers = made->queryDivisionCount();
             const double cells = layers < 1 ? double(count) * count : double(count) * layers * layers;
-            size = area / cells;
+            // An area per cell: its side is the element size.
+            size = std::sqrt(area / cells);
         }
         const int shape = made->queryElementShape();
         const int order = made->queryElementOrder();
-        qorRunState::setRepairFaceMeshDefaults(shape == 0 ? 4 : shape, order == 0 ? 1 : order, size);
+        // A host without an answer gives quadrilaterals of order 1.
+        qorRunState::setRepairFaceMeshDefaults(shape <= 0 ? 4 : shape, order <= 0 ? 1 : order, size);
     }
+    // Registered before its faces are made and whatever their state: the
+    // workspaces own the volume (also when making a face fails), and the
+    // next request for the id finds it.
+    if (!CFeWorkSpace::getInstance()->addMeshVolume(made)) {
+        delete made;
+        return nullptr;
+    }
+    CAppWorkSpace::getInstance()->addMeshVolume(made);
     for (int i = 0; i < count; ++i)
         if (IMeshFace* face = createMeshSurface(faces[i], 1, 0))
             made->addFace(face);
-
-    if (made->queryVolumeStatus() != 93) {
-        CFeWorkSpace::getInstance()->addMeshVolume(made);
-        CAppWorkSpace::getInstance()->addMeshVolume(made);
-    }
     made->loadFrozenData();
     return made;
 }
