@@ -1012,6 +1012,42 @@ ReferenceGeometry ReferenceGeometry::boxVolume()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::boxVolumeWith(bool source, bool target, bool walls)
+{
+    ReferenceGeometry g;
+    const double a = 2, b = 3, c = 4;
+    int v[2][2][2];
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                v[i][j][k] = g.addVertex(i * a, j * b, k * c);
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[0][j][k], v[1][j][k], 2);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < 2; ++k)
+            g.addLine(v[i][0][k], v[i][1][k], 3);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            g.addLine(v[i][j][0], v[i][j][1], 4);
+    // Each face counter-clockwise seen from outside, as in boxVolume.
+    const std::vector<std::vector<int>> cycles = {
+        {v[0][0][0], v[0][1][0], v[1][1][0], v[1][0][0]},  // z = 0
+        {v[0][0][1], v[1][0][1], v[1][1][1], v[0][1][1]},  // z = c
+        {v[0][0][0], v[1][0][0], v[1][0][1], v[0][0][1]},  // y = 0
+        {v[0][1][0], v[0][1][1], v[1][1][1], v[1][1][0]},  // y = b
+        {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},  // x = 0
+        {v[1][0][0], v[1][1][0], v[1][1][1], v[1][0][1]},  // x = a
+    };
+    const bool chosen[6] = {source, target, walls, walls, walls, walls};
+    std::vector<int> faces;
+    for (size_t i = 0; i < cycles.size(); ++i)
+        if (chosen[i])
+            faces.push_back(g.addPlanarFace({lineLoop(g, cycles[i])}));
+    g.addVolume(faces);
+    return g;
+}
+
 FaceArrays arraysOf(const ReferenceGeometry::Face& f)
 {
     FaceArrays a;

@@ -135,6 +135,15 @@ public:
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
+    // The same box with only some of its faces, for repair volumes: the
+    // faces made are those chosen, in the box's order (z = 0, the sweep
+    // source; z = 4, the target; then the walls y = 0, y = 3, x = 0, x = 2);
+    // every vertex and edge of the box is made, and one volume (401) over
+    // the faces made.
+    static ReferenceGeometry boxVolumeWith(bool source, bool target, bool walls);
+    static ReferenceGeometry boxSourceAndTargetOnly() { return boxVolumeWith(true, true, false); }
+    static ReferenceGeometry boxSourceAndWalls() { return boxVolumeWith(true, false, true); }
+    static ReferenceGeometry boxWallsOnly() { return boxVolumeWith(false, false, true); }
     // One planar face bounded by the polygon through the corners (counter-
     // clockwise), every side a straight edge of `segments` facet segments.
     static ReferenceGeometry planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments);

@@ -147,6 +147,34 @@ void ReferenceMeshAttributes::install(ReferenceHost& host) const
             return value != nullptr;
         };
     }
+
+    if (!repairVolumes.empty()) {
+        HostRepairVolumeSupport& repair = host.repairVolume;
+        repair.on_queryElementShape = [self](int id) {
+            const HostRepairVolume* volume = lookup(self->repairVolumes, id);
+            return volume ? volume->shape : -1;
+        };
+        repair.on_querySweepType = [self](int id) {
+            const HostRepairVolume* volume = lookup(self->repairVolumes, id);
+            return volume ? volume->sweepType : -1;
+        };
+        repair.on_queryElementOrder = [self](int id) {
+            const HostRepairVolume* volume = lookup(self->repairVolumes, id);
+            return volume ? volume->order : -1;
+        };
+        repair.on_queryElementSize = [self](int id, double* size) {
+            const HostRepairVolume* volume = lookup(self->repairVolumes, id);
+            if (!volume)
+                return -1;
+            if (size)
+                *size = volume->size;
+            return 0;
+        };
+        repair.on_queryNumLayers = [self](int id) {
+            const HostRepairVolume* volume = lookup(self->repairVolumes, id);
+            return volume ? volume->layers : 0;
+        };
+    }
 }
 
 }  // namespace qorhost

@@ -41,6 +41,16 @@ struct HostWeldRows {
     double reach = 0.0;
 };
 
+// What the host's repair-volume support answers for one repair-volume id;
+// a negative or zero entry is answered as given (the library asks again).
+struct HostRepairVolume {
+    int shape = 0;
+    int sweepType = 0;
+    int order = 0;
+    double size = 0.0;
+    int layers = 0;
+};
+
 struct ReferenceMeshAttributes {
     // Edges.
     std::map<int, HostMeshControl> edgeMeshControls;
@@ -63,6 +73,11 @@ struct ReferenceMeshAttributes {
     // Faces with a host size value (host face id -> value); the mesh-face
     // support's hook is set only when some face has one.
     std::map<int, double> faceSizeValues;
+
+    // Repair volumes (host repair-volume id -> answers); the repair-volume
+    // support's hooks are set only when some volume has an entry, and an id
+    // without one gets the support's default answers.
+    std::map<int, HostRepairVolume> repairVolumes;
 
     void install(ReferenceHost& host) const;
 

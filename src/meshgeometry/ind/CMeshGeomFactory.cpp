@@ -1,6 +1,7 @@
 #include "CMeshGeomFactory.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -748,7 +749,8 @@ IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int id, int faceCount, IFa
                     area += faces[i]->queryArea();
             const int layers = made->queryDivisionCount();
             const double cells = layers < 1 ? double(count) * count : double(count) * layers * layers;
-            size = area / cells;
+            // An area per cell: its side is the element size.
+            size = std::sqrt(area / cells);
         }
         const int shape = made->queryElementShape();
         const int order = made->queryElementOrder();
@@ -758,10 +760,10 @@ IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int id, int faceCount, IFa
         if (IMeshFace* face = createMeshSurface(faces[i], 1, 0))
             made->addFace(face);
 
-    if (made->queryVolumeStatus() != 93) {
-        CFeWorkSpace::getInstance()->addMeshVolume(made);
-        CAppWorkSpace::getInstance()->addMeshVolume(made);
-    }
+    // Registered whatever the faces' state: the workspaces own the volume,
+    // and the next request for the id finds it.
+    CFeWorkSpace::getInstance()->addMeshVolume(made);
+    CAppWorkSpace::getInstance()->addMeshVolume(made);
     made->loadFrozenData();
     return made;
 }

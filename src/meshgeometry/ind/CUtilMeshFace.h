@@ -79,6 +79,11 @@ public:
     // master's nodes.
     static bool hasScarEdges(IMeshFace* face);
 
+    // Structured mesh of a two-loop wall face between the sweep source and
+    // target loops, with the given number of layers: 0 meshed, 1 not
+    // applicable (fails with code 3 until built).
+    static int mapMeshWallFace(IMeshFace* face, int* layers);
+
     // Route tests of the interval assignment on sides of mapped faces.
     // 1 when feature abstraction may apply to the face (counts and sizes on
     // the surface, the fillet flag, the meshing mode and its option), else 0.

@@ -1,0 +1,324 @@
+// The repair volume's mesh upkeep: the list of all its nodes (own and face
+// nodes), mesh removal, the release of face nodes that no volume element
+// uses after the sweep, and the report of a volume whose frozen data failed.
+#include "CMeshRepairVolume.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "CHshTbl.h"
+#include "IElement.h"
+#include "IMeshFace.h"
+#include "INode.h"
+#include "SM_alloc.h"
+#include "qor/qor_failed_faces.h"
+#include "qor/qor_flat.h"
+#include "qorDebugWrappers.h"
+#include "qorReportChannels.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
+
+namespace {
+
+template <class T>
+using ScratchArray = std::vector<T, TYX::Memory::SMAlloc<T>>;
+
+constexpr int kFrozenDataFailed = 93;
+constexpr int kTriangleShape = 3;
+constexpr unsigned int kSlaveScarNodesBit = 0x200u;
+constexpr const char* kSeparator = "==================================================\n";
+
+void logLine(const char* format, int value)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), format, value);
+    qorLogWrite(1, text);
+}
+
+void progressLine(const char* format, int value)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), format, value);
+    qorDebugWriteProgressText(text);
+}
+
+std::uint64_t labelKey(const INode* node)
+{
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(node->queryLabel()));
+}
+
+// The distinct nodes of the faces in ascending id.  A face with slave scar
+// nodes lends only its nodes that have no master node.
+void collectFaceNodes(const std::vector<IMeshFace*>& faces, std::vector<INode*>& out)
+{
+    std::vector<INode*> faceNodes;
+    for (IMeshFace* face : faces) {
+        if (!face)
+            continue;
+        const int count = face->queryNumNodes();
+        if (count <= 0)
+            continue;
+        faceNodes.assign(static_cast<size_t>(count), nullptr);
+        faceNodes.resize(static_cast<size_t>(std::clamp(face->getNodes(faceNodes.data()), 0, count)));
+        const bool withScars = (face->queryStateBits() & kSlaveScarNodesBit) != 0 || face->queryNumClonedVertices() > 0;
+        for (INode* node : faceNodes)
+            if (node && (!withScars || node->queryMasterNode() == nullptr))
+                out.push_back(node);
+    }
+    std::sort(out.begin(), out.end(), [](const INode* a, const INode* b) {
+        return a->queryId() != b->queryId() ? a->queryId() < b->queryId() : std::less<const INode*>()(a, b);
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+}  // namespace
+
+// ---- all nodes: own nodes in list order, then the face nodes by id
+
+int CMeshRepairVolume::queryNumMeshNodes()
+{
+    std::vector<INode*> faceNodes;
+    collectFaceNodes(getFaceVector(), faceNodes);
+    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+}
+
+int CMeshRepairVolume::getMeshNodes(INode** out)
+{
+    std::vector<INode*> faceNodes;
+    collectFaceNodes(getFaceVector(), faceNodes);
+    if (out) {
+        INode** next = std::copy(m_zNodes.begin(), m_zNodes.end(), out);
+        std::copy(faceNodes.begin(), faceNodes.end(), next);
+    }
+    return static_cast<int>(m_zNodes.size() + faceNodes.size());
+}
+
+// ---- mesh removal
+
+int CMeshRepairVolume::deleteMesh()
+{
+    if (m_zElements.empty())
+        return 0;
+    int result = 0;
+    // The element list is taken out first, so that an element leaving the
+    // volume finds nothing to search; the nodes that leave with the
+    // elements are gathered and dropped from the node list in one pass.
+    MeshElementList elements;
+    elements.swap(m_zElements);
+    std::vector<const INode*> leaving;
+    const auto dropLeaving = [&] {
+        m_pzLeavingNodes = nullptr;
+        if (leaving.empty())
+            return;
+        std::sort(leaving.begin(), leaving.end());
+        m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
+                                      [&](const INode* node) {
+                                          return std::binary_search(leaving.begin(), leaving.end(), node);
+                                      }),
+                       m_zNodes.end());
+        leaving.clear();
+    };
+    m_pzLeavingNodes = &leaving;
+    size_t next = 0;
+    try {
+        for (; next < elements.size(); ++next) {
+            IElement* element = elements[next];
+            if (!element)
+                continue;
+            result = element->release(true);
+            if (result == 0)
+                delete element;
+        }
+    } catch (...) {
+        // Elements not reached yet stay the volume's.
+        if (next < elements.size())
+            m_zElements.insert(m_zElements.end(), elements.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                               elements.end());
+        dropLeaving();
+        throw;
+    }
+    dropLeaving();
+    if (!m_zElements.empty())
+        return 1;
+
+    if (m_zNodes.empty()) {
+        m_iStatus = 1;
+        return 0;
+    }
+    NodeList nodes;
+    nodes.swap(m_zNodes);
+    for (INode* node : nodes) {
+        if (!node)
+            continue;
+        // A node of this volume that nothing holds any more is destroyed
+        // once it has left the database.
+        if (node->queryGeometry() == static_cast<IMeshGeometry*>(this) && node->release() == 0)
+            delete node;
+        else if (deleteNode(node) != 0)
+            m_zNodes.push_back(node);
+    }
+    if (!m_zNodes.empty())
+        return 1;
+    if (result == 0)
+        m_iStatus = 1;
+    return result;
+}
+
+// ---- orphan and stray nodes, only once a volume mesh was generated
+
+void CMeshRepairVolume::removeOrphanNodes()
+{
+    if (m_iMeshState != 1)
+        return;
+    qorLogOpen(1);
+    const char* searching = "Searching for orphan nodes ...\n";
+    qorLogWrite(1, searching);
+    qorDebugWriteProgressText(searching);
+    try {
+        const int count = queryNumMeshNodes();
+        if (count >= 1) {
+            ScratchArray<INode*> nodes(static_cast<size_t>(count), nullptr);
+            const int got = std::clamp(getMeshNodes(nodes.data()), 0, count);
+            for (int i = 0; i < got; ++i) {
+                INode* node = nodes[static_cast<size_t>(i)];
+                if (!node || node->queryNumElements() >= 1)
+                    continue;
+                IMeshGeometry* owner = node->queryGeometry();
+                if (!owner)
+                    continue;
+                logLine("Removed Orphan Node         = %d\n", node->queryLabel());
+                logLine("From Owning Volume          = %d\n", queryId());
+                progressLine("Deleting Node %d ...\n", node->queryLabel());
+                node->detachFromGeometry(owner);
+            }
+        }
+    } catch (...) {
+    }
+    qorLogClose(1);
+}
+
+void CMeshRepairVolume::removeStrayNodes()
+{
+    if (m_iMeshState == 1)
+        removeStrayNodesUsingHashTable();
+}
+
+// Without elements there is no table of used nodes, and every face node is
+// kept (as the removal over several volumes does).
+void CMeshRepairVolume::removeStrayNodesUsingHashTable()
+{
+    const char* searching = "Searching for orphan nodes in CMeshRepairVolume::removeStrayNodesUsingHashTable...\n";
+    qorLogWrite(1, searching);
+    qorDebugWriteProgressText(searching);
+
+    CHshTblFix* table = nullptr;
+    try {
+        const int allNodes = queryNumMeshNodes();
+        if (!m_zElements.empty()) {
+            table = new CHshTblFix(static_cast<std::uint64_t>(std::max(allNodes, 1)), 1, sizeof(std::uint64_t));
+            for (IElement* element : m_zElements) {
+                if (!element)
+                    continue;
+                for (INode* node : element->queryNodeVector()) {
+                    if (!node)
+                        continue;
+                    const std::uint64_t key = labelKey(node);
+                    if (table->insertItem(&key) < 0)
+                        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+                }
+            }
+        }
+
+        if (table) {
+            const int volumeOrder = queryElementOrder();
+            ScratchArray<INode*> faceNodes;
+            for (IMeshFace* face : getFaceVector()) {
+                if (!face)
+                    continue;
+                if (face->isFrozen() && face->queryFrozenOrder() == volumeOrder &&
+                    face->queryFrozenElementType() == kTriangleShape)
+                    continue;
+                const int faceId = face->queryAppId();
+                const int count = face->queryNumNodes();
+                if (count <= 0)
+                    continue;
+                faceNodes.assign(static_cast<size_t>(count), nullptr);
+                const int got = std::clamp(face->getNodes(faceNodes.data()), 0, count);
+                for (int i = 0; i < got; ++i) {
+                    INode* node = faceNodes[static_cast<size_t>(i)];
+                    if (!node)
+                        continue;
+                    const std::uint64_t key = labelKey(node);
+                    if (table->findItem(&key) != nullptr)
+                        continue;
+                    IMeshGeometry* owner = node->queryGeometry();
+                    if (!owner)
+                        continue;
+                    logLine("Removed Orphan Node         = %d\n", node->queryLabel());
+                    logLine("From Owning Face            = %d\n", faceId);
+                    progressLine("Deleting Node %d ...\n", node->queryLabel());
+                    node->detachFromGeometry(owner);
+                }
+            }
+
+            qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+            if (options && options->getMidnodeOption() &&
+                table->QryTotal() != static_cast<std::uint64_t>(std::max(allNodes, 0))) {
+                const NodeList own(m_zNodes.begin(), m_zNodes.end());
+                for (INode* node : own)
+                    if (node && node->queryNumElementEdges() == 0)
+                        deleteNode(node);
+            }
+        }
+    } catch (...) {
+    }
+    if (table) {
+        table->clear();
+        delete table;
+    }
+}
+
+// ---- frozen-data failure report
+
+void CMeshRepairVolume::reportFrozenStatus(int)
+{
+    if (m_iStatus != kFrozenDataFailed)
+        return;
+    const int label = queryAppId();
+    qorLogOpen(1);
+    qorLogWrite(1, kSeparator);
+    logLine("Volume Tag/Label = %d failed to load frozen data \n", label);
+    qorLogWrite(1, kSeparator);
+    const int numFaces = qorQueryNumFailedFaces(label);
+    if (numFaces > 0) {
+        const size_t n = static_cast<size_t>(numFaces);
+        ScratchArray<int32_t> flatten, failed, wall, check, freeEdge, frozen;
+        try {
+            flatten.assign(n, 0);
+            failed.assign(n, 0);
+            wall.assign(n, 0);
+            check.assign(n, 0);
+            freeEdge.assign(n, 0);
+            frozen.assign(n, 0);
+        } catch (const std::bad_alloc&) {
+            qorLogClose(1);
+            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        }
+        QOR_TzFailedFaceData data{};
+        data.iVolumeId = label;
+        data.piFlattenFaces = flatten.data();
+        data.piFailedFaces = failed.data();
+        data.piWallFaces = wall.data();
+        data.piCheckFaces = check.data();
+        data.piFreeEdgeFaces = freeEdge.data();
+        data.piFrozenFaces = frozen.data();
+        qorQueryFailedFaces(&data);
+        const int listed = std::clamp(static_cast<int>(data.iNumFrozenFaces), 0, numFaces);
+        for (int i = 0; i < listed; ++i)
+            logLine("FACE  = %d failed to load frozen data \n", frozen[static_cast<size_t>(i)]);
+    }
+    qorLogClose(1);
+}
