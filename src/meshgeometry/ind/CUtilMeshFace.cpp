@@ -17,8 +17,6 @@
 // utilities.
 void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>&) { QOR_NOT_YET_BUILT(); }
 
-int CUtilMeshFace::mapMeshWallFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
-
 bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)

@@ -21,10 +21,6 @@ public:
     static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
     // Loads and flattens the listed faces into their parameter planes.
     static void qorFlattening(std::vector<IMeshFace*>& faces);
-    // Structured mesh of a two-loop wall face: the first loop's nodes run
-    // in layers straight to their images on the second loop.  0 meshed, 1
-    // not applicable, or the code raised inside.
-    static int mapMeshWallFace(IMeshFace* face, int* layers);
     // True when the face's status shows a loaded frozen mesh that the host
     // no longer holds a record of.
     static bool isFrozenWithoutHostRecord(IMeshFace* face);
