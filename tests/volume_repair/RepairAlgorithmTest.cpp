@@ -17,6 +17,46 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
+// A plate with a square hole (two loops), walled up along both boundaries
+// and open at the top, and a lone square face beside it: three holes.
+ReferenceGeometry holedPlateTubeAndLoneFace()
+{
+    ReferenceGeometry g;
+    auto ring = [&](double x0, double y0, double x1, double y1, double z) {
+        return std::vector<int>{g.addVertex(x0, y0, z), g.addVertex(x1, y0, z), g.addVertex(x1, y1, z),
+                                g.addVertex(x0, y1, z)};
+    };
+    const std::vector<int> outer0 = ring(0, 0, 10, 10, 0), outer1 = ring(0, 0, 10, 10, 5);
+    const std::vector<int> inner0 = ring(3, 3, 7, 7, 0), inner1 = ring(3, 3, 7, 7, 5);
+    const std::vector<int> lone = ring(20, 0, 21, 1, 0);
+    auto lines = [&](const std::vector<int>& r) {
+        std::vector<int> ids;
+        for (size_t i = 0; i < r.size(); ++i)
+            ids.push_back(g.addLine(r[i], r[(i + 1) % r.size()], 1));
+        return ids;
+    };
+    const std::vector<int> o0 = lines(outer0), o1 = lines(outer1), i0 = lines(inner0), i1 = lines(inner1);
+    const std::vector<int> l0 = lines(lone);
+    std::vector<int> up[2];
+    for (int k = 0; k < 4; ++k) {
+        up[0].push_back(g.addLine(outer0[k], outer1[k], 1));
+        up[1].push_back(g.addLine(inner0[k], inner1[k], 1));
+    }
+    std::vector<int> faces;
+    // The source: the outer ring clockwise seen from +z, the inner ring
+    // counter-clockwise (the face looks down, out of the volume).
+    faces.push_back(g.addPlanarFace({{{o0[3], -1}, {o0[2], -1}, {o0[1], -1}, {o0[0], -1}},
+                                     {{i0[0], 1}, {i0[1], 1}, {i0[2], 1}, {i0[3], 1}}}));
+    for (int k = 0; k < 4; ++k) {
+        const int n = (k + 1) % 4;
+        faces.push_back(g.addPlanarFace({{{o0[k], 1}, {up[0][n], 1}, {o1[k], -1}, {up[0][k], -1}}}));
+        faces.push_back(g.addPlanarFace({{{i0[k], -1}, {up[1][k], 1}, {i1[k], 1}, {up[1][n], -1}}}));
+    }
+    faces.push_back(g.addPlanarFace({{{l0[0], 1}, {l0[1], 1}, {l0[2], 1}, {l0[3], 1}}}));
+    g.addVolume(faces);
+    return g;
+}
+
 class RepairAlgorithmTest : public VolumeRepairTest {
 protected:
     void expectNothingMade(size_t faceCount)
@@ -78,50 +118,15 @@ TEST_F(RepairAlgorithmTest, MoreHolesThanSourceLoopsGiveNoTargetFace)
     EXPECT_EQ(volume->queryTargetFace(), nullptr);
 }
 
-// A two-loop source face (a plate with a square hole, walled up along both
-// boundaries) over three holes: the third hole is one too many.
+// A two-loop source face over three holes: the third hole is one too many.
 TEST_F(RepairAlgorithmTest, ThreeHolesForATwoLoopSourceGiveNoTargetFace)
 {
-    ReferenceGeometry g;
-    auto ring = [&](double x0, double y0, double x1, double y1, double z) {
-        return std::vector<int>{g.addVertex(x0, y0, z), g.addVertex(x1, y0, z), g.addVertex(x1, y1, z),
-                                g.addVertex(x0, y1, z)};
-    };
-    const std::vector<int> outer0 = ring(0, 0, 10, 10, 0), outer1 = ring(0, 0, 10, 10, 5);
-    const std::vector<int> inner0 = ring(3, 3, 7, 7, 0), inner1 = ring(3, 3, 7, 7, 5);
-    const std::vector<int> lone = ring(20, 0, 21, 1, 0);
-    auto lines = [&](const std::vector<int>& r) {
-        std::vector<int> ids;
-        for (size_t i = 0; i < r.size(); ++i)
-            ids.push_back(g.addLine(r[i], r[(i + 1) % r.size()], 1));
-        return ids;
-    };
-    const std::vector<int> o0 = lines(outer0), o1 = lines(outer1), i0 = lines(inner0), i1 = lines(inner1);
-    const std::vector<int> l0 = lines(lone);
-    std::vector<int> up[2];
-    for (int k = 0; k < 4; ++k) {
-        up[0].push_back(g.addLine(outer0[k], outer1[k], 1));
-        up[1].push_back(g.addLine(inner0[k], inner1[k], 1));
-    }
-    std::vector<int> faces;
-    // The source: the outer ring clockwise seen from +z, the inner ring
-    // counter-clockwise (the face looks down, out of the volume).
-    faces.push_back(g.addPlanarFace({{{o0[3], -1}, {o0[2], -1}, {o0[1], -1}, {o0[0], -1}},
-                                     {{i0[0], 1}, {i0[1], 1}, {i0[2], 1}, {i0[3], 1}}}));
-    for (int k = 0; k < 4; ++k) {
-        const int n = (k + 1) % 4;
-        faces.push_back(g.addPlanarFace({{{o0[k], 1}, {up[0][n], 1}, {o1[k], -1}, {up[0][k], -1}}}));
-        faces.push_back(g.addPlanarFace({{{i0[k], -1}, {up[1][k], 1}, {i1[k], 1}, {up[1][n], -1}}}));
-    }
-    faces.push_back(g.addPlanarFace({{{l0[0], 1}, {l0[1], 1}, {l0[2], 1}, {l0[3], 1}}}));
-    g.addVolume(faces);
-
-    make(std::move(g));
+    make(holedPlateTubeAndLoneFace());
     volume->addSourceFace(faceAt(0));
     ASSERT_EQ(faceAt(0)->queryNumLoops(), 2);
     CMeshVolumeRepairAlgorithmIV four(volume, repairFactory);
     EXPECT_EQ(four.makeVolumeWatertight(), 0);
-    expectNothingMade(faces.size());
+    expectNothingMade(10);
     EXPECT_EQ(volume->queryTargetFace(), nullptr);
 }
 
@@ -136,6 +141,7 @@ TEST_F(RepairAlgorithmTest, CapsOfAlgorithmVNeedPairedHoles)
         {ReferenceGeometry::boxVolumeWith(true, false, true), 1},   // one hole
         {ReferenceGeometry::boxVolumeWith(true, false, false), 1},  // one face, one hole
         {ReferenceGeometry::boxVolumeWith(true, true, false), 1},   // two holes on no common face
+        {holedPlateTubeAndLoneFace(), 1},                           // three holes
     };
     for (Case& c : cases) {
         restart();

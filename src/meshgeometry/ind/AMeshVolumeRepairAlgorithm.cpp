@@ -70,19 +70,6 @@ qorSurfaceDependencyMesher* dependencyMesher()
     return tools ? tools->getSurfaceDependencyMesher() : nullptr;
 }
 
-// An error of a part of the library not built yet, or the host's abort:
-// neither is an answer the repair may turn into a result of its own.
-void rethrowIfNotBuiltOrAborted()
-{
-    try {
-        throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
-            throw;
-    } catch (...) {
-    }
-}
-
 void queryEndVertices(IMeshEdge* edge, IMeshVertex** start, IMeshVertex** end)
 {
     *start = edge->queryStartVertex();
@@ -106,6 +93,17 @@ void qorHoleLoops::appendLoopOf(const qorHoleLoops& other, int i)
 }
 
 IGeomFactory* qorRepairGeomFactory() { return CGeomFactory::getInstance(); }
+
+void qorRethrowIfNotBuiltOrAborted()
+{
+    try {
+        throw;
+    } catch (const ::TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
+            throw;
+    } catch (...) {
+    }
+}
 
 int qorQueryFamilyTriangleNodeIds(IMeshNodeLoopFamily* family, int* count, int** ids)
 {
@@ -463,7 +461,7 @@ IMeshLoop* AMeshVolumeRepairAlgorithm::createMeshLoopFromGeometry(ILoop* loop)
         CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
         return factory ? factory->createMeshLoop(count, meshEdges.data(), senses.data()) : nullptr;
     } catch (...) {
-        rethrowIfNotBuiltOrAborted();
+        qorRethrowIfNotBuiltOrAborted();
         return nullptr;
     }
 }
@@ -609,7 +607,7 @@ IMeshFace* AMeshVolumeRepairAlgorithm::createRepairFaceFromLoops(int loopCount, 
         std::printf("... exception: %s\n", e.what());
         return nullptr;
     } catch (...) {
-        rethrowIfNotBuiltOrAborted();
+        qorRethrowIfNotBuiltOrAborted();
         return nullptr;
     }
 }

@@ -30,17 +30,6 @@ namespace {
 constexpr unsigned int kKeepEdgesFaceBit = 0x200u;
 constexpr int kCylindricalFaceKind = 1;
 
-void rethrowIfNotBuiltOrAborted()
-{
-    try {
-        throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
-            throw;
-    } catch (...) {
-    }
-}
-
 IMeshFace* firstSourceFace(IMeshVolume* volume)
 {
     const int n = volume->queryNumSourceFaces();
@@ -137,7 +126,7 @@ int CMeshVolumeRepairAlgorithmI::createSplitWallFaces()
             }
         }
     } catch (...) {
-        rethrowIfNotBuiltOrAborted();
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
     qorPrintSurfaceMeshReport(3, record);

@@ -21,17 +21,6 @@ namespace {
 
 constexpr double kSmallValue = 1.1920928955078125e-7;  // 2^-23
 
-void rethrowIfNotBuiltOrAborted()
-{
-    try {
-        throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
-            throw;
-    } catch (...) {
-    }
-}
-
 void deleteLoops(qorHoleLoops& holes)
 {
     for (ILoop* loop : holes.loops)
@@ -125,7 +114,7 @@ int CMeshVolumeRepairAlgorithmV::collectHoleLoops(qorHoleLoops& holes)
             holes.counts.push_back(nodeCount);
         }
     } catch (...) {
-        rethrowIfNotBuiltOrAborted();
+        qorRethrowIfNotBuiltOrAborted();
     }
     return holes.queryNumLoops();
 }
