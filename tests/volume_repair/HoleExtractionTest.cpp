@@ -247,6 +247,37 @@ TEST_F(HoleExtractionTest, WalkOfAlgorithmIStartsAtABareRepairEdge)
     EXPECT_TRUE(isClosedChain(baseHole));
 }
 
+// At a vertex linked across the sweep, algorithm I's walk takes the free
+// repair edge to the linked vertex, even when another free edge at the
+// vertex comes first in the list; the base walk takes the first.
+TEST_F(HoleExtractionTest, WalkOfAlgorithmIFollowsTheLinkedVertex)
+{
+    make(ReferenceGeometry::boxWallsOnly());
+    IMeshVertex* a = vertexAt(0, 0, 0);
+    IMeshVertex* b = vertexAt(2, 0, 0);
+    IMeshVertex* d = vertexAt(0, 3, 0);
+    IMeshVertex* upper = vertexAt(0, 3, 4);
+    b->attachTo(upper);
+    upper->attachTo(b);
+    IMeshEdge* da = factory().createMeshRepairEdge(d, a);
+    IMeshEdge* ab = edgeBetween({0, 0, 0}, {2, 0, 0});
+    IMeshEdge* rising = edgeBetween({2, 0, 0}, {2, 0, 4});
+    IMeshEdge* across = factory().createMeshRepairEdge(b, upper);
+    IMeshEdge* down = factory().createMeshRepairEdge(upper, d);
+    const std::vector<IMeshEdge*> list = {da, ab, rising, across, down};
+
+    CMeshVolumeRepairAlgorithmI one(volume, repairFactory);
+    setFreeEdges(list);
+    EXPECT_EQ(takeHole(one, 5), (std::vector<IMeshEdge*>{da, ab, across, down}));
+    EXPECT_EQ(freeEdges(), (std::vector<IMeshEdge*>{rising}));
+
+    CMeshVolumeRepairAlgorithmIII base(volume, repairFactory);
+    setFreeEdges(list);
+    const std::vector<IMeshEdge*> hole = takeHole(base, 5);
+    ASSERT_GE(hole.size(), 3u);
+    EXPECT_EQ(hole[2], rising);
+}
+
 // A face made from loops takes the next free face id from 10000 on, else
 // 10000 above it.
 TEST(RepairFaceIds, FromTenThousandOn)
