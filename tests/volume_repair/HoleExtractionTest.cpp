@@ -151,9 +151,10 @@ TEST_F(HoleExtractionTest, BaseWalkTakesOneClosedChainAtATime)
     ASSERT_EQ(one.size(), 4u);
     EXPECT_EQ(one[0], firstFree);
     EXPECT_TRUE(isClosedChain(one));
-    ASSERT_EQ(freeEdges().size(), 4u);
+    const std::vector<IMeshEdge*> left = freeEdges();
+    ASSERT_EQ(left.size(), 4u);
     for (IMeshEdge* e : one)
-        EXPECT_EQ(std::count(freeEdges().begin(), freeEdges().end(), e), 0);
+        EXPECT_EQ(std::count(left.begin(), left.end(), e), 0);
 
     const std::vector<IMeshEdge*> two = takeHole(algorithm, 4);
     ASSERT_EQ(two.size(), 4u);

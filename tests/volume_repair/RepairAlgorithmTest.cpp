@@ -124,6 +124,14 @@ TEST_F(RepairAlgorithmTest, ThreeHolesForATwoLoopSourceGiveNoTargetFace)
     make(holedPlateTubeAndLoneFace());
     volume->addSourceFace(faceAt(0));
     ASSERT_EQ(faceAt(0)->queryNumLoops(), 2);
+    volume->collectRepairFaces();
+    EXPECT_EQ(freeEdges().size(), 12u);
+    CMeshVolumeRepairAlgorithmV five(volume, repairFactory);
+    qorHoleLoops holes;
+    EXPECT_EQ(five.collectHoleLoops(holes), 3);
+    for (ILoop* loop : holes.loops)
+        delete loop;
+
     CMeshVolumeRepairAlgorithmIV four(volume, repairFactory);
     EXPECT_EQ(four.makeVolumeWatertight(), 0);
     expectNothingMade(10);

@@ -49,9 +49,13 @@ protected:
     }
     CMeshRepairVolume* volumeOver(const std::vector<int>& faceIds, int id)
     {
+        // The faces exist already as mesh faces (the boundary the host hands
+        // over); flattening them is not part of this build.
         std::vector<IFace*> geomFaces;
-        for (int faceId : faceIds)
+        for (int faceId : faceIds) {
             geomFaces.push_back(geometry().createSurface(faceId));
+            EXPECT_NE(factory().createMeshSurface(geomFaces.back(), 0, 0), nullptr);
+        }
         IMeshVolume* made = factory().createMeshRepairVolume(id, static_cast<int>(geomFaces.size()), geomFaces.data());
         volume = dynamic_cast<CMeshRepairVolume*>(made);
         EXPECT_NE(volume, nullptr);
