@@ -754,16 +754,20 @@ IMeshVolume* CMeshGeomFactory::createMeshRepairVolume(int id, int faceCount, IFa
         }
         const int shape = made->queryElementShape();
         const int order = made->queryElementOrder();
-        qorRunState::setRepairFaceMeshDefaults(shape == 0 ? 4 : shape, order == 0 ? 1 : order, size);
+        // A host without an answer gives quadrilaterals of order 1.
+        qorRunState::setRepairFaceMeshDefaults(shape <= 0 ? 4 : shape, order <= 0 ? 1 : order, size);
     }
+    // Registered before its faces are made and whatever their state: the
+    // workspaces own the volume (also when making a face fails), and the
+    // next request for the id finds it.
+    if (!CFeWorkSpace::getInstance()->addMeshVolume(made)) {
+        delete made;
+        return nullptr;
+    }
+    CAppWorkSpace::getInstance()->addMeshVolume(made);
     for (int i = 0; i < count; ++i)
         if (IMeshFace* face = createMeshSurface(faces[i], 1, 0))
             made->addFace(face);
-
-    // Registered whatever the faces' state: the workspaces own the volume,
-    // and the next request for the id finds it.
-    CFeWorkSpace::getInstance()->addMeshVolume(made);
-    CAppWorkSpace::getInstance()->addMeshVolume(made);
     made->loadFrozenData();
     return made;
 }

@@ -1,0 +1,308 @@
+// The repair volume prepared for a sweep: its source side, the edges it
+// shares with the target, the side edges, the layer count (from frozen
+// walls, side edges, hard points and the run's override), the free edges
+// and the wall-face mapping.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "RepairVolumeFixture.h"
+
+using qorhost::HostRepairVolume;
+using qorhost::Point3;
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+// Corners of the 2 x 3 x 4 box.
+Point3 corner(int i, int j, int k) { return {2.0 * i, 3.0 * j, 4.0 * k}; }
+
+// A prism over the triangle (0,0), (4,0), (0,4) in z = 0 whose top is cut
+// slanted: its three upright edges are 10, 12 and 14 long.  Faces: bottom
+// (source), top (target), then the walls.
+ReferenceGeometry slantedPrism()
+{
+    ReferenceGeometry g;
+    const int b0 = g.addVertex(0, 0, 0), b1 = g.addVertex(4, 0, 0), b2 = g.addVertex(0, 4, 0);
+    const int t0 = g.addVertex(0, 0, 10), t1 = g.addVertex(4, 0, 12), t2 = g.addVertex(0, 4, 14);
+    const int e01 = g.addLine(b0, b1, 2), e12 = g.addLine(b1, b2, 2), e20 = g.addLine(b2, b0, 2);
+    const int f01 = g.addLine(t0, t1, 2), f12 = g.addLine(t1, t2, 2), f20 = g.addLine(t2, t0, 2);
+    const int u0 = g.addLine(b0, t0, 5), u1 = g.addLine(b1, t1, 6), u2 = g.addLine(b2, t2, 7);
+    std::vector<int> faces;
+    faces.push_back(g.addPlanarFace({{{e20, -1}, {e12, -1}, {e01, -1}}}));  // seen from below
+    faces.push_back(g.addPlanarFace({{{f01, 1}, {f12, 1}, {f20, 1}}}));
+    faces.push_back(g.addPlanarFace({{{e01, 1}, {u1, 1}, {f01, -1}, {u0, -1}}}));
+    faces.push_back(g.addPlanarFace({{{e12, 1}, {u2, 1}, {f12, -1}, {u1, -1}}}));
+    faces.push_back(g.addPlanarFace({{{e20, 1}, {u0, 1}, {f20, -1}, {u2, -1}}}));
+    g.addVolume(faces);
+    return g;
+}
+
+}  // namespace
+
+class RepairSweepTest : public RepairVolumeTest {
+protected:
+    // The whole box with its bottom as source and its top as target.
+    void box()
+    {
+        make(ReferenceGeometry::boxVolume());
+        volume->addSourceFace(faceAt(0));
+        volume->addTargetFace(faceAt(1));
+    }
+};
+
+// ---- the source side
+
+TEST_F(RepairSweepTest, SourceSideIsTheSourceFacesEdgesVerticesAndLoop)
+{
+    make(ReferenceGeometry::boxVolume());
+    EXPECT_EQ(volume->queryNumSourceEdges(), 0);
+    EXPECT_EQ(volume->queryNumSourceVertices(), 0);
+    int chains = -1;
+    EXPECT_EQ(volume->getSourceBoundaryLoops(&chains, nullptr, nullptr), 0);
+    EXPECT_EQ(chains, 0);
+
+    volume->addSourceFace(faceAt(0));
+    ASSERT_EQ(volume->queryNumSourceEdges(), 4);
+    std::vector<IMeshEdge*> edges(4), boundary(4), loopEdges(4);
+    volume->getSourceEdges(edges.data());
+    EXPECT_EQ(volume->queryNumSourceBoundaryEdges(), 4);
+    volume->getSourceBoundaryEdges(boundary.data());
+    EXPECT_EQ(boundary, edges);
+    EXPECT_EQ(volume->queryNumSourceInteriorEdges(), 0);
+    EXPECT_EQ(volume->queryNumSourceVertices(), 4);
+    int ends[4] = {0, 0, 0, 0};
+    EXPECT_EQ(volume->getSourceBoundaryLoops(&chains, ends, loopEdges.data()), 0);
+    EXPECT_EQ(chains, 1);
+    EXPECT_EQ(ends[0], 4);
+    EXPECT_EQ(std::set<IMeshEdge*>(loopEdges.begin(), loopEdges.end()),
+              std::set<IMeshEdge*>(edges.begin(), edges.end()));
+}
+
+// Every edge the source and target share is reported with 191.
+TEST_F(RepairSweepTest, SharedSourceAndTargetEdgesAreEachReported)
+{
+    make(ReferenceGeometry::boxVolume());
+    volume->addSourceFace(faceAt(0));
+    EXPECT_FALSE(volume->doSourceAndTargetShareAnEdge());  // no target
+    volume->addTargetFace(faceAt(1));
+    EXPECT_FALSE(volume->doSourceAndTargetShareAnEdge());
+    EXPECT_EQ(reports(191), 0);
+
+    volume->addTargetFace(faceAt(2));  // the wall y = 0 shares one edge
+    EXPECT_TRUE(volume->doSourceAndTargetShareAnEdge());
+    EXPECT_EQ(reports(191), 1);
+}
+
+// ---- side edges
+
+TEST_F(RepairSweepTest, SideEdgesAreTheUprightEdges)
+{
+    make(ReferenceGeometry::boxVolume());
+    EXPECT_EQ(volume->computeLinkingEdges(), 1);  // no source
+    EXPECT_EQ(volume->queryNumLinkingEdges(), 0);
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    const std::vector<IMeshEdge*> sides = sideEdges();
+    const std::set<IMeshEdge*> expected = {edgeBetween(corner(0, 0, 0), corner(0, 0, 1)),
+                                           edgeBetween(corner(1, 0, 0), corner(1, 0, 1)),
+                                           edgeBetween(corner(0, 1, 0), corner(0, 1, 1)),
+                                           edgeBetween(corner(1, 1, 0), corner(1, 1, 1))};
+    EXPECT_EQ(sides.size(), 4u);
+    EXPECT_EQ(std::set<IMeshEdge*>(sides.begin(), sides.end()), expected);
+    // Asked again, the list is rebuilt, not appended to.
+    EXPECT_EQ(volume->computeLinkingEdges(), 0);
+    EXPECT_EQ(volume->queryNumLinkingEdges(), 4);
+}
+
+// ---- layers from frozen walls
+
+// Four frozen walls of 200 elements each, 10 intervals on every cap edge
+// and 20 on every upright edge: 800 elements over 40 source intervals.
+TEST_F(RepairSweepTest, FrozenWallsGiveElementsPerSourceInterval)
+{
+    std::set<int> wallIds;
+    const ReferenceGeometry boxModel = ReferenceGeometry::boxVolume();
+    for (size_t i = 2; i < 6; ++i)
+        wallIds.insert(boxModel.faces()[i].id);
+    host.meshFace.on_isFaceFrozen = [wallIds](int id) { return wallIds.count(id) != 0; };
+    host.meshFace.on_queryNumFrozenElements = [](int) { return 200; };
+    box();
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+            divide(edgeBetween(corner(0, j, k), corner(1, j, k)), 10);
+            divide(edgeBetween(corner(j, 0, k), corner(j, 1, k)), 10);
+            divide(edgeBetween(corner(j, k, 0), corner(j, k, 1)), 20);
+        }
+    ASSERT_EQ(edgeBetween(corner(0, 0, 0), corner(1, 0, 0))->queryNumNodes(), 11);
+    ASSERT_EQ(edgeBetween(corner(0, 0, 0), corner(0, 0, 1))->queryNumNodes(), 21);
+    ASSERT_EQ(edgeBetween(corner(1, 1, 0), corner(1, 1, 1))->queryNumNodes(), 21);
+    EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), 20);
+    EXPECT_EQ(volume->computeNumLayers(), 20);
+
+    // 4 x 195 elements do not divide by 40: the walls' common upright count
+    // stands.
+    host.meshFace.on_queryNumFrozenElements = [](int) { return 195; };
+    EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), 20);
+}
+
+TEST_F(RepairSweepTest, FrozenWallsWithDifferentUprightCountsGiveNone)
+{
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    host.meshFace.on_queryNumFrozenElements = [](int) { return 7; };
+    box();
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 2; ++k) {
+            divide(edgeBetween(corner(0, j, k), corner(1, j, k)), 4);
+            divide(edgeBetween(corner(j, 0, k), corner(j, 1, k)), 4);
+            divide(edgeBetween(corner(j, k, 0), corner(j, k, 1)), j == 0 && k == 0 ? 5 : 6);
+        }
+    EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), 0);
+}
+
+// No walls frozen, no target edges, no source: no count.
+TEST_F(RepairSweepTest, FrozenWallCountNeedsSourceTargetAndFrozenWalls)
+{
+    make(ReferenceGeometry::boxVolume());
+    EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), 0);
+    volume->addSourceFace(faceAt(0));
+    EXPECT_EQ(volume->computeNumLayersFromFrozenWalls(), 0);
+}
+
+// ---- layers from side edges
+
+// Upright edges of 10, 12 and 14 at element size 2: the longest edge gives
+// 3 x 14 / 6 = 7 layers, the mean 36 / 6 = 6; the count is 7.
+TEST_F(RepairSweepTest, SideEdgeLengthsAndSizesGiveTheLayerCount)
+{
+    make(slantedPrism());
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    const std::vector<IMeshEdge*> sides = sideEdges();
+    ASSERT_EQ(sides.size(), 3u);
+    for (IMeshEdge* edge : sides)
+        edge->setElementSize(2.0);
+    EXPECT_EQ(volume->computeNumLayers(), 7);
+}
+
+// A side edge meshed with 5 intervals and another with 6 disagree: 0.
+TEST_F(RepairSweepTest, FixedSideEdgesThatDisagreeGiveNoCount)
+{
+    box();
+    IMeshEdge* a = edgeBetween(corner(0, 0, 0), corner(0, 0, 1));
+    IMeshEdge* b = edgeBetween(corner(1, 0, 0), corner(1, 0, 1));
+    divide(a, 5);
+    divide(b, 6);
+    a->setFrozenDataLoaded(true);
+    b->setFrozenDataLoaded(true);
+    EXPECT_EQ(volume->computeNumLayers(), 0);
+    EXPECT_EQ(volume->queryNumLayers(), 0);
+
+    b->setFrozenDataLoaded(false);
+    EXPECT_EQ(volume->computeNumLayers(), 5);
+}
+
+// Wall faces with more than 1000 hard points in all are over-constrained:
+// each is reported with 213 and the volume's status becomes 213; the count
+// stands.
+TEST_F(RepairSweepTest, OverconstrainedWallsAreReported)
+{
+    // The walls y = 0 and y = 3 of the box hold 1000 and 1 distinct hard
+    // points.
+    const ReferenceGeometry boxModel = ReferenceGeometry::boxVolume();
+    const int front = boxModel.faces()[2].id, back = boxModel.faces()[3].id;
+    host.meshFace.on_queryNumInteriorHardPoints = [front, back](int id) {
+        return id == front ? 1000 : (id == back ? 1 : 0);
+    };
+    host.meshFace.on_getInteriorHardPoints = [front, back](int id, int* ids, double* xyz) {
+        const int n = id == front ? 1000 : (id == back ? 1 : 0);
+        for (int i = 0; i < n; ++i) {
+            if (ids)
+                ids[i] = 9000 + i;
+            if (xyz) {
+                xyz[3 * i] = 0.5 + 0.001 * i;
+                xyz[3 * i + 1] = id == front ? 0.0 : 3.0;
+                xyz[3 * i + 2] = 1.5;
+            }
+        }
+        return n;
+    };
+    box();
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < 2; ++j)
+            divide(edgeBetween(corner(j, k, 0), corner(j, k, 1)), 4);
+    edgeBetween(corner(0, 0, 0), corner(0, 0, 1))->setFrozenDataLoaded(true);
+    ASSERT_EQ(faceAt(2)->queryNumInteriorHardPoints(), 1000);
+    const int layers = volume->computeNumLayers();
+    EXPECT_EQ(layers, 1001);
+    EXPECT_EQ(reports(213), 2);
+    EXPECT_EQ(volume->queryVolumeStatus(), 213);
+}
+
+// ---- the layer count with its overrides
+
+TEST_F(RepairSweepTest, RunLayersOverrideHostAndKeptCounts)
+{
+    attributes.repairVolumes[kVolumeId] = {0, 0, 0, 1.0, 8};
+    box();
+    EXPECT_EQ(volume->queryNumLayers(), 8);  // the host's count, kept
+
+    restart();
+    attributes.repairVolumes[kVolumeId] = {0, 0, 0, 1.0, 10};
+    box();
+    EXPECT_EQ(volume->queryNumLayers(), 10);
+    attributes.repairVolumes[kVolumeId].layers = 8;
+    EXPECT_EQ(volume->queryNumLayers(), 10);  // kept, the host is not asked
+    qorRunState::setSweepSourceFaceId(12);
+    EXPECT_EQ(volume->queryNumLayers(), 12);
+    qorRunState::setSweepSourceFaceId(0);
+    EXPECT_EQ(volume->queryNumLayers(), 12);
+}
+
+// ---- free edges
+
+TEST_F(RepairSweepTest, FreeEdgesAreTheEdgesOnOneFace)
+{
+    struct Case {
+        ReferenceGeometry model;
+        size_t free;
+    };
+    const Case cases[] = {{ReferenceGeometry::boxVolume(), 0},
+                          {ReferenceGeometry::boxSourceAndWalls(), 4},
+                          {ReferenceGeometry::boxWallsOnly(), 8},
+                          {ReferenceGeometry::boxSourceAndTargetOnly(), 8}};
+    for (const Case& c : cases) {
+        restart();
+        make(c.model);
+        EXPECT_EQ(volume->collectRepairFaces(), 0);
+        EXPECT_EQ(freeEdges().size(), c.free);
+        EXPECT_EQ(volume->checkRepairEdges(), c.free == 0);
+        for (IMeshEdge* edge : freeEdges())
+            EXPECT_EQ(edge->queryNumFaces(), 1);
+    }
+
+    // The list can be replaced; a volume without faces has no edges.
+    IMeshEdge* one = freeEdges().front();
+    volume->setRepairFaces(1, &one);
+    EXPECT_EQ(freeEdges(), std::vector<IMeshEdge*>{one});
+    volume->setRepairFaces(0, nullptr);
+    EXPECT_EQ(volume->queryNumRepairFaces(), 0);
+}
+
+TEST_F(RepairSweepTest, NoRepairEdgesWithoutMeshedSourceAndTarget)
+{
+    box();
+    EXPECT_EQ(volume->buildRepairTopology(), 0);
+    EXPECT_EQ(volume->queryNumRepairItems(), 0);
+}
+
+// ---- wall-face mapping
+
+TEST_F(RepairSweepTest, WallMappingNeedsLayersAndRepairWalls)
+{
+    box();
+    EXPECT_EQ(volume->checkRepairWalls(), 0);  // host walls are no repair faces
+    qorRunState::setSweepSourceFaceId(3);
+    EXPECT_EQ(volume->checkRepairWalls(), 0);
+}
