@@ -10,7 +10,9 @@
 #include "CMeshVolumeRepairAlgorithmIII.h"
 #include "CMeshVolumeRepairAlgorithmIV.h"
 #include "CMeshVolumeRepairAlgorithmV.h"
+#include "IEdge.h"
 #include "ILoop.h"
+#include "IMeshLoop.h"
 #include "VolumeRepairFixture.h"
 
 using qorhost::ReferenceGeometry;
@@ -98,6 +100,33 @@ TEST_F(RepairAlgorithmTest, HoleTriangulationNotBuiltEndsWithCodeThree)
     EXPECT_EQ(thrownCode([&] { five.makeVolumeWatertight(); }), 3);
     expectNothingMade(4);
     EXPECT_EQ(volume->queryNumSourceFaces(), 0);
+}
+
+// A geometry loop of registered edges gives the mesh loop of their mesh
+// edges; a face over such loops stops at the node-loop mesher with code 3
+// (never swallowed into "no face").
+TEST_F(RepairAlgorithmTest, FaceFromLoopsStopsAtTheNodeLoopMesher)
+{
+    make(ReferenceGeometry::boxSourceAndWalls());
+    const std::vector<IMeshEdge*> ring = {edgeBetween({0, 0, 4}, {2, 0, 4}), edgeBetween({2, 0, 4}, {2, 3, 4}),
+                                          edgeBetween({2, 3, 4}, {0, 3, 4}), edgeBetween({0, 3, 4}, {0, 0, 4})};
+    std::vector<IEdge*> geomEdges;
+    for (IMeshEdge* e : ring)
+        geomEdges.push_back(e->queryGeomEdge());
+    const int senses[4] = {1, 1, -1, -1};
+    CMeshVolumeRepairAlgorithmIII three(volume, repairFactory);
+
+    ILoop* loop = CVolumeRepairFactory::getInstance()->createLoop(4, geomEdges.data(), senses);
+    ASSERT_NE(loop, nullptr);
+    IMeshLoop* meshLoop = three.createMeshLoopFromGeometry(loop);
+    ASSERT_NE(meshLoop, nullptr);
+    EXPECT_EQ(edgesOf(meshLoop), ring);
+    EXPECT_EQ(meshLoop->queryEdgeSense(ring[2]), -1);
+    delete meshLoop;
+    EXPECT_EQ(three.createMeshLoopFromGeometry(nullptr), nullptr);
+
+    EXPECT_EQ(thrownCode([&] { three.createRepairFaceFromLoops(1, &loop); }), 3);
+    expectNothingMade(5);
 }
 
 // IV needs exactly one hole per loop of the source face: a one-loop source
