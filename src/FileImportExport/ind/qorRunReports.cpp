@@ -11,6 +11,7 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qor_error.h"
 #include "qorReportChannels.h"
 
 void qorPrintSoftPointReport(int faceCount, IMeshFace* const* faces, int flag)
@@ -82,3 +83,5 @@ void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& dia
     std::fputs("};\n", file);
     std::fclose(file);
 }
+
+int qorPrintSurfaceMeshReport(int, IMeshFace* const*) { QOR_NOT_YET_BUILT(); }

@@ -23,4 +23,8 @@ void qorPrintSoftPointReport(int faceCount, IMeshFace* const* faces, int flag);
 // (truncated); nothing without a report directory.
 void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& diagonalEdgePairs);
 
+// The surface-mesh run report over the faces (null entries skipped);
+// answers 0.
+int qorPrintSurfaceMeshReport(int faceCount, IMeshFace* const* faces);
+
 #endif

@@ -441,6 +441,12 @@ bool CFeWorkSpace::addMeshNodeLoopFamily(IMeshNodeLoopFamily* family)
 IMeshNodeLoopFamily* CFeWorkSpace::findMeshNodeLoopFamily(int id) const { return findIn(m_zMeshNodeLoopFamilies, id); }
 int CFeWorkSpace::queryMeshNodeLoopFamilyCount() const { return toInt(m_zMeshNodeLoopFamilies.size()); }
 
+int CFeWorkSpace::queryNodeLoopFamilyCounter() const
+{
+    const int id = m_zMeshNodeLoopFamilies.empty() ? 0 : m_zMeshNodeLoopFamilies.rbegin()->first;
+    return id > 0 ? id : 0;
+}
+
 int CFeWorkSpace::findVertexNodeId(const IMeshVertex* vertex) const
 {
     if (!vertex)

@@ -173,6 +173,8 @@ public:
     bool addMeshNodeLoopFamily(IMeshNodeLoopFamily* family);
     IMeshNodeLoopFamily* findMeshNodeLoopFamily(int id) const;
     int queryMeshNodeLoopFamilyCount() const;
+    // The largest id of a registered node loop family, 0 when none.
+    int queryNodeLoopFamilyCounter() const;
 
     // Node found at a mesh vertex, cached under the vertex's label.
     int findVertexNodeId(const IMeshVertex* vertex) const;

@@ -19,3 +19,8 @@ bool qorSurfaceDependencyMesher::hasDependencyObject()
 {
     QOR_NOT_YET_BUILT();
 }
+
+IMeshEdge* qorSurfaceDependencyMesher::queryTargetEdge(IMeshEdge* /*masterEdge*/, bool* /*reversed*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -642,6 +642,8 @@ public:
     // Width record of the medial axis (none while all three are 0 or less).
     int getMedialWidths(double* widths) override;
     void setFeatureSizes(const double* widths) override;
+    // The general surface mesher over this face alone.
+    int meshRepairFace() override;
 
 protected:
     int m_iTagValue = 0;

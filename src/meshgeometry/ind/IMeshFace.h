@@ -613,6 +613,9 @@ public:
     virtual bool isPeriodic() { return false; }
     // Node movability: one of the face's loops has an edge with a positive edge code.
     virtual bool hasLoopWithCodedEdge() { QOR_NOT_YET_BUILT(); }
+    // Meshes this one face through the surface mesher of the tool factory
+    // (volume repair meshes its new faces so); the mesher's result.
+    virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
