@@ -74,6 +74,8 @@ public:
     // Whether some edge of the face is a scar slave: a slave that shares its
     // master's nodes.
     static bool hasScarEdges(IMeshFace* face);
+    // Whether some edge of the face is used by more than two faces.
+    static bool hasNonManifoldEdge(IMeshFace* face);
 
     // Route tests of the interval assignment on sides of mapped faces.
     // 1 when feature abstraction may apply to the face (counts and sizes on

@@ -613,6 +613,9 @@ public:
     virtual bool isPeriodic() { return false; }
     // Node movability: one of the face's loops has an edge with a positive edge code.
     virtual bool hasLoopWithCodedEdge() { QOR_NOT_YET_BUILT(); }
+    // Sweep faces: some loop of the face has an edge with a positive host
+    // element count.
+    virtual bool hasFlaggedLoopEdge() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
