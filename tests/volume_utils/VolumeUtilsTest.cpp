@@ -216,6 +216,9 @@ TEST_F(VolumeUtilsTest, CleanupSwitchDeletesOwnNodesNoElementReaches)
         INode* t1 = top->createNode(2, 0, 4);
         INode* t2 = top->createNode(0, 3, 4);
         INode* inner = a->createNode(0.5, 0.5, 3);
+        const int innerId = inner->queryId();
+        // The tetrahedron's element edges reach its nodes.
+        qorVolumeMesherOptions::getInstance()->setElementFaceSwitchOn();
         tetOf(a, t0, t1, t2, inner);
         INode* loose = a->createNode(1, 1, 1);
         const int looseId = loose->queryId();
@@ -224,8 +227,9 @@ TEST_F(VolumeUtilsTest, CleanupSwitchDeletesOwnNodesNoElementReaches)
         IMeshVolume* volumes[2] = {a, b};
         CUtilMeshVolume::removeStrayNodesUsingHashTable(2, volumes);
 
-        EXPECT_EQ(a->queryNumNodes(), cleanup ? 1 : 2);
+        ASSERT_EQ(a->queryNumNodes(), cleanup ? 1 : 2);
         EXPECT_EQ(findNode(looseId) != nullptr, !cleanup);
+        ASSERT_EQ(findNode(innerId), inner);
         EXPECT_EQ(inner->queryGeometry(), geo(a));
     }
 }
