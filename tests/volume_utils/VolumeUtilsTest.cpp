@@ -201,6 +201,41 @@ TEST_F(VolumeUtilsTest, NothingReleasedWithoutAVolumeInOrphanCheckState)
     EXPECT_EQ(text.find("Removed Orphan Node"), std::string::npos);
 }
 
+// A frozen triangle face at the first volume's element order keeps nodes no
+// element uses; any other frozen face, or an unfrozen one, loses them.
+TEST_F(VolumeUtilsTest, FrozenTriangleFaceAtTheVolumesOrderKeepsItsNodes)
+{
+    struct Case {
+        bool frozen;
+        int type;
+        int order;
+        bool kept;
+    };
+    for (const Case& c : {Case{true, 3, 1, true}, Case{true, 2, 1, false}, Case{true, 3, 2, false},
+                          Case{false, 3, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << c.frozen << " " << c.type << " " << c.order);
+        restart();
+        const int topId = shape.topFaceId;
+        host.meshVolume.on_queryElementOrder = [](int) { return 1; };
+        host.meshFace.on_isFaceFrozen = [c, topId](int id) { return c.frozen && id == topId; };
+        host.meshFace.on_queryNumFrozenElements = [c](int) { return c.frozen ? 1 : 0; };
+        host.meshFace.on_getFrozenElements = [c](int, int*, int*, int*, int* order) {
+            if (order)
+                *order = c.order;
+            return 1;
+        };
+        host.meshFace.on_queryElementType = [c](int) { return c.type; };
+        IMeshVolume* a = box();
+        IMeshVolume* b = other();
+        IMeshFace* top = meshFace(topId);
+        INode* stray = top->createNode(1, 1, 4);
+        a->setOrphanCheck(1);
+        IMeshVolume* volumes[2] = {a, b};
+        CUtilMeshVolume::removeStrayNodesUsingHashTable(2, volumes);
+        EXPECT_EQ(stray->queryGeometry() == geo(top), c.kept);
+    }
+}
+
 // A loose own node of the box goes with the cleanup switch on (the table
 // and the volumes' node set then differ); with it off the node stays.
 TEST_F(VolumeUtilsTest, CleanupSwitchDeletesOwnNodesNoElementReaches)

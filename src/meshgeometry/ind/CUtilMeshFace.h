@@ -69,13 +69,13 @@ public:
     // edge, a paired free match edge or a free matched edge that is not a
     // single free match (fails with code 3 until built).
     static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
+    // Whether some edge of the face is used by more than two faces.
+    static bool hasNonManifoldEdge(IMeshFace* face);
 
     // Scar edges (read by the sweep sides of a volume).
     // Whether some edge of the face is a scar slave: a slave that shares its
     // master's nodes.
     static bool hasScarEdges(IMeshFace* face);
-    // Whether some edge of the face is used by more than two faces.
-    static bool hasNonManifoldEdge(IMeshFace* face);
 
     // Route tests of the interval assignment on sides of mapped faces.
     // 1 when feature abstraction may apply to the face (counts and sizes on
