@@ -21,6 +21,12 @@ void elementEdgesOnlyAtNode(INode* replace, INode* keep, std::vector<IElementEdg
 // face boundary, when the strict 3-D swap accepts it; the candidates that
 // were not swapped go to notSwapped.  Answers the number of swaps.
 int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEdge*>& notSwapped);
+// Laplace smoothing of the given volume-mesh nodes (passes, nodes,
+// inverse-distance weights instead of equal ones); the constrained variant
+// keeps a move only where it improves the surrounding elements.  Answer the
+// smoother's result (0 success).
+int laplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
+int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 }  // namespace qor3dMeshPostProcess
 
 namespace qor3dMeshPostProcessLEM {

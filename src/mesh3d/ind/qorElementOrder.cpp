@@ -12,3 +12,8 @@ int qorElementOrder::modifyEdgeElementOrder(int, IMeshEdge**)
 {
     QOR_NOT_YET_BUILT();
 }
+
+int qorElementOrder::CreateSolidElementsBRep(const std::vector<IElement*>&)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -4,6 +4,9 @@
 #ifndef QOR_ELEMENT_ORDER_H
 #define QOR_ELEMENT_ORDER_H
 
+#include <vector>
+
+class IElement;
 class IMeshEdge;
 
 class qorElementOrder {
@@ -14,6 +17,11 @@ public:
     // Gives the beam elements of the second-order edges their mid-side
     // nodes.  0 success, 1 when some edge failed.
     int modifyEdgeElementOrder(int count, IMeshEdge** edges);
+
+    // Gives the listed solid elements their element faces in the FE
+    // database.  0 when done or nothing was to do, 1 after a caught
+    // standard exception.
+    static int CreateSolidElementsBRep(const std::vector<IElement*>& elements);
 
 private:
     qorElementOrder(const qorElementOrder&) = delete;

@@ -429,6 +429,7 @@ public:
     void clearUnmeshable() override;
     bool isUnmeshable() override;
     void removeStrayNodesUsingHashTable() override;
+    bool hasFlaggedLoopEdge() override;
 
     // Area, base face, patch elements, edge records and weld rows.
     double queryArea() override;

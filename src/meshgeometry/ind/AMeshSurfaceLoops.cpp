@@ -1,4 +1,5 @@
 // Face meshing object: interval counts of layer loops.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -73,4 +74,26 @@ void AMeshSurface::setLayerLoopIntervals()
             loop->distributeIntervals(0, 0, &total);
         }
     }
+}
+
+bool AMeshSurface::hasFlaggedLoopEdge()
+{
+    const int loopCount = queryNumLoops();
+    if (loopCount <= 0)
+        return false;
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(loopCount), nullptr);
+    const int gotLoops = std::min(getLoops(loops.data()), loopCount);
+    std::vector<IMeshEdge*> edges;
+    for (int i = 0; i < gotLoops; ++i) {
+        IMeshLoop* loop = loops[static_cast<size_t>(i)];
+        const int edgeCount = loop ? loop->queryNumEdges() : 0;
+        if (edgeCount <= 0)
+            continue;
+        edges.assign(static_cast<size_t>(edgeCount), nullptr);
+        const int gotEdges = std::min(loop->getEdges(edges.data()), edgeCount);
+        for (int k = 0; k < gotEdges; ++k)
+            if (IMeshEdge* edge = edges[static_cast<size_t>(k)]; edge && edge->queryHostIntervals() > 0)
+                return true;
+    }
+    return false;
 }

@@ -161,3 +161,18 @@ bool CUtilMeshFace::hasScarEdges(IMeshFace* face)
             return true;
     return false;
 }
+
+bool CUtilMeshFace::hasNonManifoldEdge(IMeshFace* face)
+{
+    if (!face)
+        return false;
+    const int count = face->queryNumEdges();
+    if (count <= 0)
+        return false;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(count), nullptr);
+    const int got = std::min(face->getEdges(edges.data()), count);
+    for (int i = 0; i < got; ++i)
+        if (IMeshEdge* edge = edges[static_cast<size_t>(i)]; edge && edge->queryNumFaces() > 2)
+            return true;
+    return false;
+}

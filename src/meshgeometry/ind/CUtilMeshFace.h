@@ -69,6 +69,8 @@ public:
     // edge, a paired free match edge or a free matched edge that is not a
     // single free match (fails with code 3 until built).
     static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
+    // Whether some edge of the face is used by more than two faces.
+    static bool hasNonManifoldEdge(IMeshFace* face);
 
     // Scar edges (read by the sweep sides of a volume).
     // Whether some edge of the face is a scar slave: a slave that shares its

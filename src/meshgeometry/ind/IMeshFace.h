@@ -605,6 +605,10 @@ public:
     virtual int getMedialWidths(double* /*widths*/) { QOR_NOT_YET_BUILT(); }
     virtual void setFeatureSizes(const double* /*widths*/) { QOR_NOT_YET_BUILT(); }
 
+    // Sweep faces: some loop of the face has an edge with a positive host
+    // element count.
+    virtual bool hasFlaggedLoopEdge() { QOR_NOT_YET_BUILT(); }
+
     // Node location: label, repair kind, child faces and periodic domain (a face class without them has none).
     virtual int queryLabel() { return queryAppId(); }
     virtual int queryRepairKind() { return 0; }
