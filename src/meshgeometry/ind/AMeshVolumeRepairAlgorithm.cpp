@@ -133,9 +133,12 @@ int qorQueryFamilyTriangleNodeIds(IMeshNodeLoopFamily* family, int* count, int**
     return 0;
 }
 
-// The node loop family interface offers no removal of the family's mesh
-// yet; the family class of the node-loop meshers provides it.
-void qorDeleteFamilyMesh(IMeshNodeLoopFamily*) { QOR_NOT_YET_BUILT(); }
+// Releases the elements and own nodes a node-loop family made.
+void qorDeleteFamilyMesh(IMeshNodeLoopFamily* family)
+{
+    if (family)
+        family->clearMesh(true);
+}
 
 AMeshVolumeRepairAlgorithm::AMeshVolumeRepairAlgorithm(IMeshVolume* volume, IMeshVolumeRepairFactory* factory)
     : m_pzRepairVolume(volume), m_pzRepairFactory(factory)
