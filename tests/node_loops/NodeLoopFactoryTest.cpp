@@ -5,6 +5,7 @@
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "IFace.h"
+#include "ITopology.h"
 #include "NodeLoopTestBase.h"
 
 namespace nodeloops {
@@ -111,22 +112,36 @@ TEST_F(NodeLoopFactory, AHoleIsMeshedAsAFamilyOfItsShiftedTessellationIds)
     ASSERT_NE(family, nullptr);
     EXPECT_EQ(family->queryNumNodeLoops(), 1);
 
-    // With a mesh for the hole the repair face is next, which is not built yet.
+    // With a mesh for the hole the repair face of the outer loop is made.
     mesherScript().kind = MesherScript::Fan;
-    EXPECT_EQ(codeOf([&] { factory().createHoleFilledRepairFace(face); }), 3);
+    IMeshFace* repair = nullptr;
+    EXPECT_EQ(codeOf([&] { repair = factory().createHoleFilledRepairFace(face); }), 0);
     EXPECT_EQ(mesherScript().calls, 2);
     EXPECT_NE(CAppWorkSpace::getInstance()->findFace(10000 + model.faces()[0].id + 1), nullptr);
+    ASSERT_NE(repair, nullptr);
+    EXPECT_TRUE(repair->isRepairFace());
+    EXPECT_EQ(repair->queryNumLoops(), 1);
+    EXPECT_EQ(repair->queryNumEdges(), 4);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshFace(repair->queryId()), nullptr);
+    dynamic_cast<ITopology*>(repair)->detachFromBounds();
+    delete repair;
 }
 
-TEST_F(NodeLoopFactory, MeshRepairFaceAnswersTheFiledFaceAndIsNotBuiltOtherwise)
+TEST_F(NodeLoopFactory, MeshRepairFaceAnswersTheFiledFaceOrAnUnfiledRepairFace)
 {
     use(ReferenceGeometry::unitSquare());
     EXPECT_EQ(factory().createMeshRepairFace(nullptr), nullptr);
     const int hostId = model.faces()[0].id;
     IFace* geomFace = geometry().createSurface(hostId);
     ASSERT_NE(geomFace, nullptr);
-    EXPECT_EQ(codeOf([&] { factory().createMeshRepairFace(geomFace); }), 3);
+    // A repair face over the geometry face's loops, handed to the caller unfiled.
+    IMeshFace* repair = factory().createMeshRepairFace(geomFace);
+    ASSERT_NE(repair, nullptr);
+    EXPECT_TRUE(repair->isRepairFace());
+    EXPECT_EQ(repair->queryNumEdges(), 4);
     EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshFace(geomFace->queryId()), nullptr);
+    dynamic_cast<ITopology*>(repair)->detachFromBounds();
+    delete repair;
 
     IMeshFace* face = factory().getMeshSurface(hostId, 0, 0);
     ASSERT_NE(face, nullptr);
