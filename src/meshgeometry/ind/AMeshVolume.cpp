@@ -2,11 +2,50 @@
 
 #include <algorithm>
 
+#include "IElement.h"
 #include "IMeshFace.h"
+#include "INode.h"
 
 AMeshVolume::AMeshVolume(int id) : AMeshGeometry(id, 3) {}
 
 AMeshVolume::~AMeshVolume() = default;
+
+IElement* AMeshVolume::listOwnElement(IElement* element)
+{
+    if (element) {
+        element->setOwner(static_cast<IMeshGeometry*>(this));
+        m_zElements.push_back(element);
+    }
+    return element;
+}
+
+int AMeshVolume::deleteOwnNode(INode* node)
+{
+    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    const int result = AMeshGeometry::deleteNode(node);
+    if (result == 0)
+        removeNode(node);
+    return result;
+}
+
+int AMeshVolume::deleteOwnElement(IElement* element)
+{
+    if (!element || element->queryOwner() != static_cast<IMeshGeometry*>(this))
+        return 1;
+    const int result = AMeshGeometry::deleteElement(element);
+    if (result == 0)
+        removeElement(element);
+    return result;
+}
+
+int AMeshVolume::removeListedElement(IElement* element)
+{
+    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
+    if (it != m_zElements.end())
+        m_zElements.erase(it);
+    return 0;
+}
 
 int AMeshVolume::getElements(IElement** out)
 {

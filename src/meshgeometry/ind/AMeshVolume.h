@@ -13,6 +13,7 @@
 
 class IElement;
 class IMeshFace;
+class INode;
 
 // The tetrahedron handed to removeOrMarkSkinTet; the pointer is cleared
 // when the element is deleted.
@@ -44,6 +45,15 @@ public:
     int removeOrMarkSkinTet(SkinTetRecord* record, int mode);
 
 protected:
+    // Shared bodies of the volume classes' element and node list upkeep:
+    // a made element is owned by and listed in the volume; deletion through
+    // the geometry part only takes what this volume holds (else 1) and then
+    // leaves the list.
+    IElement* listOwnElement(IElement* element);
+    int deleteOwnNode(INode* node);
+    int deleteOwnElement(IElement* element);
+    int removeListedElement(IElement* element);
+
     // Skin tetrahedra: the work of removeOrMarkSkinTet once the options and
     // the boundary-layer mesher allow it (same answers).
     int removeOrMarkApplicableSkinTet(SkinTetRecord* record, int mode);

@@ -68,37 +68,24 @@ INode* CMeshRepairVolume::createNodeWithId(int id, double x, double y, double z)
 // A repair volume carries no hard points.
 IHardPoint* CMeshRepairVolume::createHardPoint(int, const double*) { return nullptr; }
 
-namespace {
-template <class Make>
-IElement* ownElement(CMeshRepairVolume* volume, MeshElementList& list, Make make)
-{
-    IElement* element = make();
-    if (element) {
-        element->setOwner(static_cast<IMeshGeometry*>(volume));
-        list.push_back(element);
-    }
-    return element;
-}
-}  // namespace
-
 IElement* CMeshRepairVolume::createTetra(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createTetra(nodes); });
+    return listOwnElement(AMeshGeometry::createTetra(nodes));
 }
 
 IElement* CMeshRepairVolume::createPyramid(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createPyramid(nodes); });
+    return listOwnElement(AMeshGeometry::createPyramid(nodes));
 }
 
 IElement* CMeshRepairVolume::createHexa(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createHexa(nodes); });
+    return listOwnElement(AMeshGeometry::createHexa(nodes));
 }
 
 IElement* CMeshRepairVolume::createPenta(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createPenta(nodes); });
+    return listOwnElement(AMeshGeometry::createPenta(nodes));
 }
 
 void CMeshRepairVolume::addNode(INode* node)
@@ -110,22 +97,12 @@ void CMeshRepairVolume::addNode(INode* node)
 // Deleting through the mesh-geometry part: only what the volume holds.
 int CMeshRepairVolume::deleteNode(INode* node)
 {
-    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    const int result = AMeshGeometry::deleteNode(node);
-    if (result == 0)
-        removeNode(node);
-    return result;
+    return deleteOwnNode(node);
 }
 
 int CMeshRepairVolume::deleteElement(IElement* element)
 {
-    if (!element || element->queryOwner() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    const int result = AMeshGeometry::deleteElement(element);
-    if (result == 0)
-        removeElement(element);
-    return result;
+    return deleteOwnElement(element);
 }
 
 int CMeshRepairVolume::removeNode(INode* node)
@@ -142,10 +119,7 @@ int CMeshRepairVolume::removeNode(INode* node)
 
 int CMeshRepairVolume::removeElement(IElement* element)
 {
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
-    return 0;
+    return removeListedElement(element);
 }
 
 int CMeshRepairVolume::getNodes(INode** out)

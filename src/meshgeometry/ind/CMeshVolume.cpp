@@ -68,37 +68,24 @@ IHardPoint* CMeshVolume::createHardPoint(int hardPointId, const double* point)
     return hardPoint;
 }
 
-namespace {
-template <class Make>
-IElement* ownElement(CMeshVolume* volume, MeshElementList& list, Make make)
-{
-    IElement* element = make();
-    if (element) {
-        element->setOwner(static_cast<IMeshGeometry*>(volume));
-        list.push_back(element);
-    }
-    return element;
-}
-}  // namespace
-
 IElement* CMeshVolume::createTetra(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createTetra(nodes); });
+    return listOwnElement(AMeshGeometry::createTetra(nodes));
 }
 
 IElement* CMeshVolume::createPyramid(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createPyramid(nodes); });
+    return listOwnElement(AMeshGeometry::createPyramid(nodes));
 }
 
 IElement* CMeshVolume::createHexa(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createHexa(nodes); });
+    return listOwnElement(AMeshGeometry::createHexa(nodes));
 }
 
 IElement* CMeshVolume::createPenta(INode* const* nodes)
 {
-    return ownElement(this, m_zElements, [&] { return AMeshGeometry::createPenta(nodes); });
+    return listOwnElement(AMeshGeometry::createPenta(nodes));
 }
 
 void CMeshVolume::addNode(INode* node)
@@ -110,22 +97,12 @@ void CMeshVolume::addNode(INode* node)
 // Deleting through the mesh-geometry part: only what the volume holds.
 int CMeshVolume::deleteNode(INode* node)
 {
-    if (!node || node->queryGeometry() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    const int result = AMeshGeometry::deleteNode(node);
-    if (result == 0)
-        removeNode(node);
-    return result;
+    return deleteOwnNode(node);
 }
 
 int CMeshVolume::deleteElement(IElement* element)
 {
-    if (!element || element->queryOwner() != static_cast<IMeshGeometry*>(this))
-        return 1;
-    const int result = AMeshGeometry::deleteElement(element);
-    if (result == 0)
-        removeElement(element);
-    return result;
+    return deleteOwnElement(element);
 }
 
 int CMeshVolume::removeNode(INode* node)
@@ -142,10 +119,7 @@ int CMeshVolume::removeNode(INode* node)
 
 int CMeshVolume::removeElement(IElement* element)
 {
-    auto it = std::find(m_zElements.begin(), m_zElements.end(), element);
-    if (it != m_zElements.end())
-        m_zElements.erase(it);
-    return 0;
+    return removeListedElement(element);
 }
 
 // ---- nodes and faces
