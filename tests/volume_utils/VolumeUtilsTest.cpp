@@ -58,8 +58,8 @@ struct TwoVolumeModel {
         const ReferenceGeometry::Edge* edge = g.edge(sharedEdgeId);
         const int start = loop.senses[0] > 0 ? edge->v[0] : edge->v[1];
         const int end = loop.senses[0] > 0 ? edge->v[1] : edge->v[0];
-        const auto& a = g.vertex(start)->p;
-        const auto& b = g.vertex(end)->p;
+        const auto a = g.vertex(start)->p;
+        const auto b = g.vertex(end)->p;
         const int aUp = g.addVertex(a[0], a[1], a[2] + 1.0);
         const int bUp = g.addVertex(b[0], b[1], b[2] + 1.0);
         const int up = g.addLine(end, bUp, 1);
