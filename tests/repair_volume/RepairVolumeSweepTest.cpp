@@ -352,6 +352,17 @@ TEST_F(RepairSweepTest, NoRepairEdgesWithoutMeshedSourceAndTarget)
     box();
     EXPECT_EQ(volume->buildRepairTopology(), 0);
     EXPECT_EQ(volume->queryNumRepairItems(), 0);
+
+    // Meshed on both sides, but no target node was mapped from a source node.
+    for (IMeshFace* face : {faceAt(0), faceAt(1)}) {
+        INode* nodes[3] = {face->createNode(0, 0, 0), face->createNode(1, 0, 0), face->createNode(0, 1, 0)};
+        ASSERT_NE(face->addTria(nodes, false), nullptr);
+        ASSERT_TRUE(face->isMeshed());
+        for (INode* node : nodes)
+            EXPECT_EQ(node->queryMappedNode(), nullptr);
+    }
+    EXPECT_EQ(volume->buildRepairTopology(), 0);
+    EXPECT_EQ(volume->queryNumRepairItems(), 0);
 }
 
 // ---- wall-face mapping

@@ -69,6 +69,7 @@ TEST_F(VirtualFaceTest, ElementIsDeletedOnlyWhenTheBaseFaceOwnsIt)
     ASSERT_EQ(base->queryNumElements(), 2);
 
     EXPECT_EQ(block->deleteElement(first), 0);
+    delete first;  // leaving the database does not free it
     EXPECT_EQ(block->queryNumElements(), 1);
     EXPECT_EQ(base->queryNumElements(), 1);
     std::vector<IElement*> left;

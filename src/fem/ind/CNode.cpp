@@ -240,6 +240,13 @@ bool CNode::queryParametricFlag() const
     return m_pzExtension && m_pzExtension->parametric && m_pzExtension->parametric->flag != 0;
 }
 
+// No mapping between nodes is kept on the node itself: the mappers hold
+// their source-to-target pairs in their own tables.
+INode* CNode::queryMappedNode() const
+{
+    return nullptr;
+}
+
 // ---- parametric locations
 
 bool CNode::setParametricLocation(IMeshGeometry* geometry, double u, double v)

@@ -122,6 +122,7 @@ public:
     void markNode() override;
     void setParametricFlag() override;
     bool queryParametricFlag() const override;
+    INode* queryMappedNode() const override;
 
     // Frees the node's scratch relations between runs (parametric
     // locations, sizes, links, observers, attached pointers).  The

@@ -109,6 +109,9 @@ public:
     virtual void markNode() = 0;
     virtual void setParametricFlag() = 0;
     virtual bool queryParametricFlag() const = 0;
+    // The node this one was mapped from by a source-to-target mapping; null
+    // when none.
+    virtual INode* queryMappedNode() const = 0;
 };
 
 // Told when a node it watches is unhooked from the model.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <set>
 
 #include "CAppWorkSpace.h"
@@ -17,6 +18,7 @@
 #include "IElement.h"
 #include "IFace.h"
 #include "ILoop.h"
+#include "ILoopFamily.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -554,7 +556,9 @@ IMeshFace* AMeshVolumeRepairAlgorithm::createRepairFaceFromLoops(int loopCount, 
 {
     try {
         IGeomFactory* geom = qorRepairGeomFactory();
-        ILoopFamily* family = geom ? geom->createLoopFamily(loopCount, loops) : nullptr;
+        // The family takes the loops; it stays this call's own (and goes with
+        // them) until a repair face takes it.
+        std::unique_ptr<ILoopFamily> family(geom ? geom->createLoopFamily(loopCount, loops) : nullptr);
         const int faceId = repairFaceIdFor(CAppWorkSpace::getInstance()->queryNextFaceId());
 
         MeshLoopList meshLoops;
@@ -596,9 +600,10 @@ IMeshFace* AMeshVolumeRepairAlgorithm::createRepairFaceFromLoops(int loopCount, 
 
         if (!family)
             return nullptr;
-        IFace* repairFace = CVolumeRepairFactory::getInstance()->createRepairFace(faceId, family);
+        IFace* repairFace = CVolumeRepairFactory::getInstance()->createRepairFace(faceId, family.get());
         if (!repairFace)
             return nullptr;
+        family.release();
         if (setFacetsFromFamily(repairFace, nodeFamily, false) != 0)
             throw 1;
         IMeshFace* face = createAndMeshRepairFace(repairFace);

@@ -78,10 +78,6 @@ int intervalsOf(IMeshEdge* edge) { return masterOrSelf(edge)->queryNumNodes() - 
 
 int roundHalfUp(double x) { return static_cast<int>(std::max(std::floor(x), std::floor(x + 0.5))); }
 
-// The node a target node was mapped from by the sweep's source-to-target
-// mapping.  Nodes do not carry that mapping in this build.
-INode* queryMappedNode(INode*) { QOR_NOT_YET_BUILT(); }
-
 // Whether the vertex lies on exactly one edge and that edge is closed.
 IMeshEdge* soleClosedEdge(IMeshVertex* vertex)
 {
@@ -477,7 +473,7 @@ int CMeshRepairVolume::buildRepairTopology()
         if (!tv || !tv->isOnSingleSweepTargetFace())
             continue;
         INode* node = tv->queryNode();
-        INode* mapped = node ? queryMappedNode(node) : nullptr;
+        INode* mapped = node ? node->queryMappedNode() : nullptr;
         IMeshVertex* sv = mapped ? dynamic_cast<IMeshVertex*>(mapped->queryGeometry()) : nullptr;
         if (!sv || !sv->isOnSingleSweepSourceFace())
             return 0;

@@ -117,7 +117,13 @@ int CMeshVolumeRepairAlgorithmI::createSplitWallFaces()
                 const int n = static_cast<int>(sourceChain[c].size());
                 ILoop* loops[2] = {repair->createLoop(n, sourceChain[c].data(), sourceSenses[c].data()),
                                    repair->createLoop(n, targetChain[c].data(), targetSenses[c].data())};
-                IMeshFace* wall = (loops[0] && loops[1]) ? createRepairFaceFromLoops(2, loops) : nullptr;
+                if (!loops[0] || !loops[1]) {
+                    delete loops[0];
+                    delete loops[1];
+                    return 1;
+                }
+                // The face-from-loops step takes both loops.
+                IMeshFace* wall = createRepairFaceFromLoops(2, loops);
                 if (!wall)
                     return 1;
                 int layers = qorRunState::getSweepSourceFaceId();

@@ -12,6 +12,7 @@
 #include "IEdge.h"
 #include "IFace.h"
 #include "ILoop.h"
+#include "ILoopFamily.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
 #include "IMeshVolumeRepairFactory.h"
@@ -271,36 +272,43 @@ int CMeshVolumeRepairAlgorithmV::createCapLoopFamilies(IMeshNodeLoopFamily** nod
         return 0;
 
     qorHoleLoops holes;
-    const int h = collectHoleLoops(holes);
-    if (h <= 0 || h % 2 != 0) {
-        deleteLoops(holes);
-        return 1;
-    }
     qorHoleLoops caps[2];
+    // Loops not handed to a loop family are this run's own, whichever way
+    // it ends (a part not built yet may throw half-way).
+    struct OwnedLoops {
+        qorHoleLoops* sets[2] = {nullptr, nullptr};
+        ~OwnedLoops()
+        {
+            for (qorHoleLoops* set : sets)
+                if (set)
+                    deleteLoops(*set);
+        }
+    } owned;
+
+    owned.sets[0] = &holes;
+    const int h = collectHoleLoops(holes);
+    if (h <= 0 || h % 2 != 0)
+        return 1;
     const int split = splitLoopsIntoCaps(holes, caps[0], caps[1]);
-    if (split != 0) {
-        deleteLoops(holes);
+    if (split != 0)
         return split;
-    }
+    // The caps now hold every loop.
+    holes.loops.clear();
+    owned.sets[0] = &caps[0];
+    owned.sets[1] = &caps[1];
 
     IGeomFactory* geom = qorRepairGeomFactory();
     for (int c = 0; c < 2; ++c) {
         qorHoleLoops& cap = caps[c];
         IMeshNodeLoopFamily* family =
             createNodeLoopFamily(h + 1 + c, cap.queryNumLoops(), cap.counts.data(), cap.ids.data(), cap.xyz.data());
-        if (!family || !geom) {
-            // Loops of a cap not handed to a family are this run's own.
-            for (int d = c; d < 2; ++d)
-                deleteLoops(caps[d]);
+        if (!family || !geom)
             return 1;
-        }
         nodeFamilies[c] = family;
         families[c] = geom->createLoopFamily(cap.queryNumLoops(), cap.loops.data());
         cap.loops.clear();
-        if (!families[c]) {
-            deleteLoops(caps[1]);
+        if (!families[c])
             return 1;
-        }
     }
     return 0;
 }
@@ -318,6 +326,15 @@ int CMeshVolumeRepairAlgorithmV::makeVolumeWatertight()
 
     IMeshNodeLoopFamily* nodeFamilies[2] = {nullptr, nullptr};
     ILoopFamily* families[2] = {nullptr, nullptr};
+    // A family (with its loops) that no repair face took goes with the run.
+    struct OwnedFamilies {
+        ILoopFamily** families;
+        ~OwnedFamilies()
+        {
+            delete families[0];
+            delete families[1];
+        }
+    } owned{families};
     const int result = createCapLoopFamilies(nodeFamilies, families);
     if (result != 0)
         return result;
@@ -327,6 +344,7 @@ int CMeshVolumeRepairAlgorithmV::makeVolumeWatertight()
         IFace* repairFace = CVolumeRepairFactory::getInstance()->createRepairFace(baseId + c, families[c]);
         if (!repairFace)
             return result;
+        families[c] = nullptr;
         if (setFacetsFromFamily(repairFace, nodeFamilies[c], false) != 0)
             return 1;
         IMeshFace* face = createAndMeshRepairFace(repairFace);

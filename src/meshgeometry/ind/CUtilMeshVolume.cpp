@@ -169,9 +169,12 @@ void deleteUnreachedOwnNodes(int count, IMeshVolume* const* volumes, const CHshT
             continue;
         nodes.assign(static_cast<size_t>(n), nullptr);
         nodes.resize(static_cast<size_t>(std::clamp(volume->getNodes(nodes.data()), 0, n)));
+        // Leaving the database does not free a node: release takes it out
+        // through the volume (and drops its relations), then it is freed.
         for (INode* node : nodes)
-            if (node && node->queryNumElements() == 0)
-                volume->deleteNode(node);
+            if (node && node->queryNumElements() == 0 && node->queryGeometry() == static_cast<IMeshGeometry*>(volume) &&
+                node->release() == 0)
+                delete node;
     }
 }
 
