@@ -9,6 +9,7 @@
 #include "IMeshEdge.h"
 #include "qorDriverFrames.h"
 #include "qorErrorReport.h"
+#include "qorFaceFrozenState.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorQualityStatistics.h"
@@ -25,11 +26,11 @@ constexpr unsigned int kStatusUnmeshableFatal = 0x100;
 constexpr unsigned int kStateTessellationChanged = 0x200;
 
 // Frozen states beside 0 (not frozen), 1 (frozen) and -1 (not asked).
-constexpr int kFrozenSuspendedOff = -2;
-constexpr int kFrozenSuspendedOn = -3;
-constexpr int kFrozenHeldOff = -4;
-constexpr int kFrozenTreatedOn = -5;
-constexpr int kFrozenTreatedOnB = -6;
+constexpr int kFrozenSuspendedOff = qorFaceFrozenState::kSuspendedOff;
+constexpr int kFrozenSuspendedOn = qorFaceFrozenState::kSuspendedOn;
+constexpr int kFrozenHeldOff = qorFaceFrozenState::kHeldOff;
+constexpr int kFrozenTreatedOn = qorFaceFrozenState::kTreatedOn;
+constexpr int kFrozenTreatedOnB = qorFaceFrozenState::kTreatedOnB;
 
 // The current meshing mode; mode 0 without a tool factory.
 int meshingMode()
@@ -188,80 +189,19 @@ bool AMeshSurface::isFrozen()
 
 int AMeshSurface::markVisited(int mark)
 {
-    if (mark != 1)
-        return m_iVisitMark;
-    if (m_iVisitMark != 0)
-        return 0;
-    m_iVisitMark = 1;
-    return 1;
+    return qorFaceFrozenState::markVisited(m_iVisitMark, mark);
 }
 
-int AMeshSurface::suspendFrozenState()
-{
-    const int iBefore = m_iFrozenState;
-    if (iBefore == 0)
-        m_iFrozenState = kFrozenSuspendedOff;
-    else if (iBefore == 1)
-        m_iFrozenState = kFrozenSuspendedOn;
-    return iBefore;
-}
-
-int AMeshSurface::resumeFrozenState()
-{
-    const int iBefore = m_iFrozenState;
-    if (iBefore == kFrozenSuspendedOff)
-        m_iFrozenState = 0;
-    else if (iBefore == kFrozenSuspendedOn)
-        m_iFrozenState = 1;
-    return iBefore;
-}
-
-void AMeshSurface::treatAsFrozenB()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenTreatedOnB;
-}
-
-bool AMeshSurface::isTreatedAsFrozenB()
-{
-    return m_iFrozenState == kFrozenTreatedOnB;
-}
-
-void AMeshSurface::releaseTreatAsFrozenB()
-{
-    if (m_iFrozenState == kFrozenTreatedOnB)
-        m_iFrozenState = 0;
-}
-
-void AMeshSurface::holdUnfrozen()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenHeldOff;
-}
-
-void AMeshSurface::releaseHoldUnfrozen()
-{
-    if (m_iFrozenState == kFrozenHeldOff)
-        m_iFrozenState = 0;
-}
-
-void AMeshSurface::treatAsFrozen()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenTreatedOn;
-}
-
-void AMeshSurface::releaseTreatAsFrozen()
-{
-    if (m_iFrozenState == kFrozenTreatedOn)
-        m_iFrozenState = 0;
-}
-
-bool AMeshSurface::isFrozenStateOverridden()
-{
-    return m_iFrozenState == kFrozenTreatedOn || m_iFrozenState == kFrozenHeldOff ||
-           m_iFrozenState == kFrozenSuspendedOn || m_iFrozenState == kFrozenSuspendedOff;
-}
+int AMeshSurface::suspendFrozenState() { return qorFaceFrozenState::suspend(m_iFrozenState); }
+int AMeshSurface::resumeFrozenState() { return qorFaceFrozenState::resume(m_iFrozenState); }
+void AMeshSurface::treatAsFrozenB() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenTreatedOnB); }
+bool AMeshSurface::isTreatedAsFrozenB() { return m_iFrozenState == kFrozenTreatedOnB; }
+void AMeshSurface::releaseTreatAsFrozenB() { qorFaceFrozenState::move(m_iFrozenState, kFrozenTreatedOnB, 0); }
+void AMeshSurface::holdUnfrozen() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenHeldOff); }
+void AMeshSurface::releaseHoldUnfrozen() { qorFaceFrozenState::move(m_iFrozenState, kFrozenHeldOff, 0); }
+void AMeshSurface::treatAsFrozen() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenTreatedOn); }
+void AMeshSurface::releaseTreatAsFrozen() { qorFaceFrozenState::move(m_iFrozenState, kFrozenTreatedOn, 0); }
+bool AMeshSurface::isFrozenStateOverridden() { return qorFaceFrozenState::isOverridden(m_iFrozenState); }
 
 // A face is meshed when it has elements; a frozen face, unless its frozen
 // mesh is being replaced (frozen-mesh switches, adaptive meshing, another

@@ -44,19 +44,42 @@ public:
     // else mark, 3 mark.
     int removeOrMarkSkinTet(SkinTetRecord* record, int mode);
 
-protected:
-    // Shared bodies of the volume classes' element and node list upkeep:
-    // a made element is owned by and listed in the volume; deletion through
+    // ---- element and node list upkeep, the same for every volume class: a
+    // made element is owned by and listed in the volume; deletion through
     // the geometry part only takes what this volume holds (else 1) and then
     // leaves the list.
+    IElement* createTetra(INode* const* nodes) override;
+    IElement* createPyramid(INode* const* nodes) override;
+    IElement* createHexa(INode* const* nodes) override;
+    IElement* createPenta(INode* const* nodes) override;
+    int getNodes(INode** out) override;
+    void addNode(INode* node) override;
+    int deleteNode(INode* node) override;
+    int deleteElement(IElement* element) override;
+    int removeNode(INode* node) override;
+    int removeElement(IElement* element) override;
+
+protected:
     IElement* listOwnElement(IElement* element);
-    int deleteOwnNode(INode* node);
-    int deleteOwnElement(IElement* element);
-    int removeListedElement(IElement* element);
+
+    // Releases every listed element and deletes each one that leaves; the
+    // nodes that go with them are dropped from the node list in one pass.
+    // On a throw the elements not reached yet stay listed.  Answers the last
+    // release result.
+    int releaseListedElements();
+
+    // Writes to the report file that the volume failed to load its frozen
+    // data, with the faces the host lists as failed the same way.
+    void reportFrozenDataFailure(int hostId);
 
     // Skin tetrahedra: the work of removeOrMarkSkinTet once the options and
     // the boundary-layer mesher allow it (same answers).
     int removeOrMarkApplicableSkinTet(SkinTetRecord* record, int mode);
+
+private:
+    // While releaseListedElements runs, the nodes that leave are gathered
+    // here instead of being searched in the node list.
+    std::vector<const INode*>* m_pzLeavingNodes = nullptr;
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more

@@ -69,8 +69,6 @@ CMeshEdge::CMeshEdge(int id, TYX::CaeQor::IMeshEdgeSupport* meshEdgeSupport,
 CMeshEdge::~CMeshEdge()
 {
     delete m_pSizeControl;
-    delete[] m_pGradingPositions;
-    delete[] m_pGradingSizes;
     ::operator delete(m_pFaceUseRecords);
     // The pieces of a split edge go with it; their vertices stay.
     CUtilMeshEdge::deleteSubEdges(this, false);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "qorEdgeGradingPoints.h"
 #include "AMeshGeometry.h"
 #include "IMeshEdge.h"
 #include "qor/qor_supports.h"
@@ -310,7 +311,7 @@ public:
     int setNumGradingPoints(int* count) override;
     int setGradingPositions(int* count, const double* values) override;
     int setGradingSizes(int* count, const double* values) override;
-    int queryNumGradingPoints() override { return m_NumGradingPoints; }
+    int queryNumGradingPoints() override { return m_zGradingPoints.queryCount(); }
     int getGradingPositions(double* out) override;
     int getGradingSizes(double* out) override;
     int computeEndSizes(double* out) override;
@@ -366,9 +367,7 @@ private:
     int m_iFaceMark = 0;
     int m_iGeomAnswer = 0;
     int m_iAuxCount = 0;
-    int m_NumGradingPoints = 0;
-    double* m_pGradingPositions = nullptr;
-    double* m_pGradingSizes = nullptr;
+    qorEdgeGradingPoints m_zGradingPoints;
     int m_iRequestedNodeCount = -1;
     int m_iNumFaceRecords = 0;
     int m_iHostFlagA = -1;

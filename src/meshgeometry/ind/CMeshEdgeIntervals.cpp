@@ -179,60 +179,41 @@ int CMeshEdge::getSubEdgeIntervals(int count, int* out)
 
 int CMeshEdge::setNumGradingPoints(int* count)
 {
-    if (*count != m_NumGradingPoints) {
-        delete[] m_pGradingPositions;
-        delete[] m_pGradingSizes;
-        m_pGradingPositions = nullptr;
-        m_pGradingSizes = nullptr;
-    }
-    m_NumGradingPoints = *count;
-    return m_NumGradingPoints;
+    return m_zGradingPoints.setCount(*count);
 }
 
 bool CMeshEdge::checkGradingCount(int count) const
 {
     const int nGradingPoints = count;
-    ERROR_ASSERT_AT(m_NumGradingPoints == nGradingPoints, kSourceFile, __LINE__);
-    return m_NumGradingPoints == nGradingPoints;
+    ERROR_ASSERT_AT(m_zGradingPoints.queryCount() == nGradingPoints, kSourceFile, __LINE__);
+    return m_zGradingPoints.queryCount() == nGradingPoints;
 }
 
-// Positions are set once; a count other than the stored one stores nothing,
-// so the arrays always hold the stored count.
 int CMeshEdge::setGradingPositions(int* count, const double* values)
 {
-    if (!checkGradingCount(*count) || m_pGradingPositions || m_NumGradingPoints <= 0)
+    if (!checkGradingCount(*count))
         return 0;
-    m_pGradingPositions = new double[static_cast<size_t>(m_NumGradingPoints)];
-    std::copy(values, values + m_NumGradingPoints, m_pGradingPositions);
+    m_zGradingPoints.setPositions(*count, values);
     return 0;
 }
 
-// The first sizes are copied; later ones lower each size to the smaller.
 int CMeshEdge::setGradingSizes(int* count, const double* values)
 {
-    if (!checkGradingCount(*count) || m_NumGradingPoints <= 0)
+    if (!checkGradingCount(*count))
         return 0;
-    if (!m_pGradingSizes) {
-        m_pGradingSizes = new double[static_cast<size_t>(m_NumGradingPoints)];
-        std::copy(values, values + m_NumGradingPoints, m_pGradingSizes);
-        return 0;
-    }
-    for (int i = 0; i < m_NumGradingPoints; ++i)
-        m_pGradingSizes[i] = std::min(m_pGradingSizes[i], values[i]);
+    m_zGradingPoints.setSizes(*count, values);
     return 0;
 }
 
 int CMeshEdge::getGradingPositions(double* out)
 {
-    if (m_pGradingPositions)
-        std::copy(m_pGradingPositions, m_pGradingPositions + m_NumGradingPoints, out);
+    m_zGradingPoints.getPositions(out);
     return 0;
 }
 
 int CMeshEdge::getGradingSizes(double* out)
 {
-    if (m_pGradingSizes)
-        std::copy(m_pGradingSizes, m_pGradingSizes + m_NumGradingPoints, out);
+    m_zGradingPoints.getSizes(out);
     return 0;
 }
 

@@ -38,8 +38,6 @@ CMeshRepairEdge::CMeshRepairEdge(int id, IEdge* geomEdge, IMeshVertex* startVert
 CMeshRepairEdge::~CMeshRepairEdge()
 {
     delete m_pSizeControl;
-    delete[] m_pGradingPositions;
-    delete[] m_pGradingSizes;
     m_zNodes.clear();
     m_zElements.clear();
     std::vector<ISuperMeshEdge*>().swap(m_zSuperEdges);
@@ -277,52 +275,29 @@ void CMeshRepairEdge::raiseIntervals(int* count)
 
 int CMeshRepairEdge::setNumGradingPoints(int* count)
 {
-    if (*count != m_iNumGradingPoints) {
-        delete[] m_pGradingPositions;
-        delete[] m_pGradingSizes;
-        m_pGradingPositions = nullptr;
-        m_pGradingSizes = nullptr;
-    }
-    m_iNumGradingPoints = *count;
-    return m_iNumGradingPoints;
+    return m_zGradingPoints.setCount(*count);
 }
 
-// Positions are set once.  A count other than the stored one stores
-// nothing: the caller's array would not cover the stored count.
 int CMeshRepairEdge::setGradingPositions(int* count, const double* values)
 {
-    if (*count != m_iNumGradingPoints || m_pGradingPositions || m_iNumGradingPoints <= 0 || !values)
-        return 0;
-    m_pGradingPositions = new double[static_cast<size_t>(m_iNumGradingPoints)];
-    std::copy(values, values + m_iNumGradingPoints, m_pGradingPositions);
+    m_zGradingPoints.setPositions(*count, values);
     return 0;
 }
 
-// The first sizes are copied; later ones lower each size to the smaller.
 int CMeshRepairEdge::setGradingSizes(int* count, const double* values)
 {
-    if (*count != m_iNumGradingPoints || m_iNumGradingPoints <= 0 || !values)
-        return 0;
-    if (!m_pGradingSizes) {
-        m_pGradingSizes = new double[static_cast<size_t>(m_iNumGradingPoints)];
-        std::copy(values, values + m_iNumGradingPoints, m_pGradingSizes);
-        return 0;
-    }
-    for (int i = 0; i < m_iNumGradingPoints; ++i)
-        m_pGradingSizes[i] = std::min(m_pGradingSizes[i], values[i]);
+    m_zGradingPoints.setSizes(*count, values);
     return 0;
 }
 
 int CMeshRepairEdge::getGradingPositions(double* out)
 {
-    if (m_pGradingPositions)
-        std::copy(m_pGradingPositions, m_pGradingPositions + m_iNumGradingPoints, out);
+    m_zGradingPoints.getPositions(out);
     return 0;
 }
 
 int CMeshRepairEdge::getGradingSizes(double* out)
 {
-    if (m_pGradingSizes)
-        std::copy(m_pGradingSizes, m_pGradingSizes + m_iNumGradingPoints, out);
+    m_zGradingPoints.getSizes(out);
     return 0;
 }

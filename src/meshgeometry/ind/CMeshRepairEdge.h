@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "qorEdgeGradingPoints.h"
 #include "AMeshGeometry.h"
 #include "IMeshEdge.h"
 
@@ -86,7 +87,7 @@ public:
     int refineSampling(int*, double**, double**) override { return 0; }
 
     // Grading points.
-    int queryNumGradingPoints() override { return m_iNumGradingPoints; }
+    int queryNumGradingPoints() override { return m_zGradingPoints.queryCount(); }
     int getGradingPositions(double* out) override;
     int getGradingSizes(double* out) override;
     int setNumGradingPoints(int* count) override;
@@ -299,9 +300,7 @@ private:
     int m_iNumIntervals = 0;
     int m_iElementOrder = -1;
     unsigned char m_bCurvatureDominated = 0;
-    int m_iNumGradingPoints = 0;
-    double* m_pGradingPositions = nullptr;
-    double* m_pGradingSizes = nullptr;
+    qorEdgeGradingPoints m_zGradingPoints;
     int m_iEdgeMark = 0;
     int m_iUniformSpacing = 0;
     unsigned char m_bMeshTouched = 0;

@@ -68,67 +68,6 @@ INode* CMeshRepairVolume::createNodeWithId(int id, double x, double y, double z)
 // A repair volume carries no hard points.
 IHardPoint* CMeshRepairVolume::createHardPoint(int, const double*) { return nullptr; }
 
-IElement* CMeshRepairVolume::createTetra(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createTetra(nodes));
-}
-
-IElement* CMeshRepairVolume::createPyramid(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createPyramid(nodes));
-}
-
-IElement* CMeshRepairVolume::createHexa(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createHexa(nodes));
-}
-
-IElement* CMeshRepairVolume::createPenta(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createPenta(nodes));
-}
-
-void CMeshRepairVolume::addNode(INode* node)
-{
-    if (node)
-        m_zNodes.push_back(node);
-}
-
-// Deleting through the mesh-geometry part: only what the volume holds.
-int CMeshRepairVolume::deleteNode(INode* node)
-{
-    return deleteOwnNode(node);
-}
-
-int CMeshRepairVolume::deleteElement(IElement* element)
-{
-    return deleteOwnElement(element);
-}
-
-int CMeshRepairVolume::removeNode(INode* node)
-{
-    if (m_pzLeavingNodes) {
-        m_pzLeavingNodes->push_back(node);
-        return 0;
-    }
-    auto it = std::find(m_zNodes.begin(), m_zNodes.end(), node);
-    if (it != m_zNodes.end())
-        m_zNodes.erase(it);
-    return 0;
-}
-
-int CMeshRepairVolume::removeElement(IElement* element)
-{
-    return removeListedElement(element);
-}
-
-int CMeshRepairVolume::getNodes(INode** out)
-{
-    if (out)
-        std::copy(m_zNodes.begin(), m_zNodes.end(), out);
-    return static_cast<int>(m_zNodes.size());
-}
-
 // ---- tetrahedral controls: no host volume behind them
 
 double CMeshRepairVolume::queryOmegaWeight(double) { return 1.0; }

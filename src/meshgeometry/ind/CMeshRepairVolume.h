@@ -30,16 +30,11 @@ public:
     INode* createNodeWithId(int id, const double* point) override;
     INode* createNode(double x, double y, double z) override;
     IHardPoint* createHardPoint(int hardPointId, const double* point) override;
-    IElement* createTetra(INode* const* nodes) override;
-    IElement* createPyramid(INode* const* nodes) override;
-    IElement* createHexa(INode* const* nodes) override;
-    IElement* createPenta(INode* const* nodes) override;
     int deleteMesh() override;
 
     // ---- nodes and elements
     int queryNumMeshNodes() override;
     int getMeshNodes(INode** out) override;
-    int getNodes(INode** out) override;
 
     // ---- tetrahedral controls, faces, status and switches
     double queryOmegaWeight(double defaultValue) override;
@@ -127,7 +122,6 @@ public:
     int queryNumRepairFaces() override { return static_cast<int>(m_zFreeEdges.size()); }
     int getRepairFaces(IMeshEdge** out) override;
     void setRepairFaces(int count, IMeshEdge* const* edges) override;
-    void addNode(INode* node) override;
     int buildRepairTopology() override;
     int queryNumRepairItems() const override { return static_cast<int>(m_zRepairEdges.size()); }
     int getRepairItems(IMeshEdge** out) const override;
@@ -166,10 +160,6 @@ public:
     INode* createNodeWithIdAtPoint(int id, const double* point) override;
     INode* createNodeAtPoint(const double* point) override;
     INode* createNodeWithId(int id, double x, double y, double z) override;
-    int deleteNode(INode* node) override;
-    int deleteElement(IElement* element) override;
-    int removeNode(INode* node) override;
-    int removeElement(IElement* element) override;
 
 private:
     std::vector<IMeshEdge*> sourceEdgeList();
@@ -201,10 +191,6 @@ private:
     std::vector<IMeshEdge*> m_zFreeEdges;
     std::vector<IMeshEdge*> m_zRepairEdges;
     std::vector<std::int64_t> m_zHostIds;
-
-    // While deleteMesh dismantles the elements, the nodes that leave are
-    // gathered here instead of being searched in the node list.
-    std::vector<const INode*>* m_pzLeavingNodes = nullptr;
 };
 
 #endif

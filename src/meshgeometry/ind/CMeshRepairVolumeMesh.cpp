@@ -29,7 +29,6 @@ using ScratchArray = std::vector<T, TYX::Memory::SMAlloc<T>>;
 constexpr int kFrozenDataFailed = 93;
 constexpr int kTriangleShape = 3;
 constexpr unsigned int kSlaveScarNodesBit = 0x200u;
-constexpr const char* kSeparator = "==================================================\n";
 
 void logLine(const char* format, int value)
 {
@@ -102,45 +101,7 @@ int CMeshRepairVolume::deleteMesh()
 {
     if (m_zElements.empty())
         return 0;
-    int result = 0;
-    // The element list is taken out first, so that an element leaving the
-    // volume finds nothing to search; the nodes that leave with the
-    // elements are gathered and dropped from the node list in one pass.
-    MeshElementList elements;
-    elements.swap(m_zElements);
-    std::vector<const INode*> leaving;
-    const auto dropLeaving = [&] {
-        m_pzLeavingNodes = nullptr;
-        if (leaving.empty())
-            return;
-        std::sort(leaving.begin(), leaving.end());
-        m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
-                                      [&](const INode* node) {
-                                          return std::binary_search(leaving.begin(), leaving.end(), node);
-                                      }),
-                       m_zNodes.end());
-        leaving.clear();
-    };
-    m_pzLeavingNodes = &leaving;
-    size_t next = 0;
-    try {
-        for (; next < elements.size(); ++next) {
-            IElement* element = elements[next];
-            if (!element)
-                continue;
-            result = element->release(true);
-            if (result == 0)
-                delete element;
-        }
-    } catch (...) {
-        // Elements not reached yet stay the volume's.
-        if (next < elements.size())
-            m_zElements.insert(m_zElements.end(), elements.begin() + static_cast<std::ptrdiff_t>(next + 1),
-                               elements.end());
-        dropLeaving();
-        throw;
-    }
-    dropLeaving();
+    const int result = releaseListedElements();
     if (!m_zElements.empty())
         return 1;
 
@@ -287,38 +248,5 @@ void CMeshRepairVolume::reportFrozenStatus(int)
 {
     if (m_iStatus != kFrozenDataFailed)
         return;
-    const int label = queryAppId();
-    qorLogOpen(1);
-    qorLogWrite(1, kSeparator);
-    logLine("Volume Tag/Label = %d failed to load frozen data \n", label);
-    qorLogWrite(1, kSeparator);
-    const int numFaces = qorQueryNumFailedFaces(label);
-    if (numFaces > 0) {
-        const size_t n = static_cast<size_t>(numFaces);
-        ScratchArray<int32_t> flatten, failed, wall, check, freeEdge, frozen;
-        try {
-            flatten.assign(n, 0);
-            failed.assign(n, 0);
-            wall.assign(n, 0);
-            check.assign(n, 0);
-            freeEdge.assign(n, 0);
-            frozen.assign(n, 0);
-        } catch (const std::bad_alloc&) {
-            qorLogClose(1);
-            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        }
-        QOR_TzFailedFaceData data{};
-        data.iVolumeId = label;
-        data.piFlattenFaces = flatten.data();
-        data.piFailedFaces = failed.data();
-        data.piWallFaces = wall.data();
-        data.piCheckFaces = check.data();
-        data.piFreeEdgeFaces = freeEdge.data();
-        data.piFrozenFaces = frozen.data();
-        qorQueryFailedFaces(&data);
-        const int listed = std::clamp(static_cast<int>(data.iNumFrozenFaces), 0, numFaces);
-        for (int i = 0; i < listed; ++i)
-            logLine("FACE  = %d failed to load frozen data \n", frozen[static_cast<size_t>(i)]);
-    }
-    qorLogClose(1);
+    reportFrozenDataFailure(queryAppId());
 }

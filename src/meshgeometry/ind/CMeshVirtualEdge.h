@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "qorEdgeGradingPoints.h"
 #include "AMeshGeometry.h"
 #include "IMeshEdge.h"
 
@@ -100,7 +101,7 @@ public:
     int refineSampling(int*, double**, double**) override { return 0; }
 
     // Grading points.
-    int queryNumGradingPoints() override { return m_iNumGradingPoints; }
+    int queryNumGradingPoints() override { return m_zGradingPoints.queryCount(); }
     int getGradingPositions(double* out) override;
     int getGradingSizes(double* out) override;
     int setNumGradingPoints(int* count) override;
@@ -353,9 +354,7 @@ private:
     unsigned char m_bSecondClosedMark = 0;
     unsigned char m_bThirdClosedMark = 0;
     unsigned char m_bClosed = 0;
-    int m_iNumGradingPoints = 0;
-    double* m_pGradingPositions = nullptr;
-    double* m_pGradingSizes = nullptr;
+    qorEdgeGradingPoints m_zGradingPoints;
     int m_iNumIntervals = -1;
     int m_iAuxCount = 0;
     unsigned char m_bMeshTouched = 0;

@@ -4,15 +4,16 @@
 
 #include "CMeshVirtualFace.h"
 #include "IMeshVertex.h"
+#include "qorFaceFrozenState.h"
 
 namespace {
 
 // Frozen states beside 0 (not frozen), 1 (frozen) and -1 (not asked).
-constexpr int kFrozenSuspendedOff = -2;
-constexpr int kFrozenSuspendedOn = -3;
-constexpr int kFrozenHeldOff = -4;
-constexpr int kFrozenTreatedOn = -5;
-constexpr int kFrozenTreatedOnB = -6;
+constexpr int kFrozenSuspendedOff = qorFaceFrozenState::kSuspendedOff;
+constexpr int kFrozenSuspendedOn = qorFaceFrozenState::kSuspendedOn;
+constexpr int kFrozenHeldOff = qorFaceFrozenState::kHeldOff;
+constexpr int kFrozenTreatedOn = qorFaceFrozenState::kTreatedOn;
+constexpr int kFrozenTreatedOnB = qorFaceFrozenState::kTreatedOnB;
 
 }  // namespace
 
@@ -90,80 +91,19 @@ bool CMeshVirtualFace::isTessellationChanged()
 
 int CMeshVirtualFace::markVisited(int mark)
 {
-    if (mark != 1)
-        return m_iVisitMark;
-    if (m_iVisitMark != 0)
-        return 0;
-    m_iVisitMark = 1;
-    return 1;
+    return qorFaceFrozenState::markVisited(m_iVisitMark, mark);
 }
 
-int CMeshVirtualFace::suspendFrozenState()
-{
-    const int iBefore = m_iFrozenState;
-    if (iBefore == 0)
-        m_iFrozenState = kFrozenSuspendedOff;
-    else if (iBefore == 1)
-        m_iFrozenState = kFrozenSuspendedOn;
-    return iBefore;
-}
-
-int CMeshVirtualFace::resumeFrozenState()
-{
-    const int iBefore = m_iFrozenState;
-    if (iBefore == kFrozenSuspendedOff)
-        m_iFrozenState = 0;
-    else if (iBefore == kFrozenSuspendedOn)
-        m_iFrozenState = 1;
-    return iBefore;
-}
-
-void CMeshVirtualFace::treatAsFrozenB()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenTreatedOnB;
-}
-
-bool CMeshVirtualFace::isTreatedAsFrozenB()
-{
-    return m_iFrozenState == kFrozenTreatedOnB;
-}
-
-void CMeshVirtualFace::releaseTreatAsFrozenB()
-{
-    if (m_iFrozenState == kFrozenTreatedOnB)
-        m_iFrozenState = 0;
-}
-
-void CMeshVirtualFace::holdUnfrozen()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenHeldOff;
-}
-
-void CMeshVirtualFace::releaseHoldUnfrozen()
-{
-    if (m_iFrozenState == kFrozenHeldOff)
-        m_iFrozenState = 0;
-}
-
-void CMeshVirtualFace::treatAsFrozen()
-{
-    if (m_iFrozenState == 0)
-        m_iFrozenState = kFrozenTreatedOn;
-}
-
-void CMeshVirtualFace::releaseTreatAsFrozen()
-{
-    if (m_iFrozenState == kFrozenTreatedOn)
-        m_iFrozenState = 0;
-}
-
-bool CMeshVirtualFace::isFrozenStateOverridden()
-{
-    return m_iFrozenState == kFrozenTreatedOn || m_iFrozenState == kFrozenHeldOff ||
-           m_iFrozenState == kFrozenSuspendedOn || m_iFrozenState == kFrozenSuspendedOff;
-}
+int CMeshVirtualFace::suspendFrozenState() { return qorFaceFrozenState::suspend(m_iFrozenState); }
+int CMeshVirtualFace::resumeFrozenState() { return qorFaceFrozenState::resume(m_iFrozenState); }
+void CMeshVirtualFace::treatAsFrozenB() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenTreatedOnB); }
+bool CMeshVirtualFace::isTreatedAsFrozenB() { return m_iFrozenState == kFrozenTreatedOnB; }
+void CMeshVirtualFace::releaseTreatAsFrozenB() { qorFaceFrozenState::move(m_iFrozenState, kFrozenTreatedOnB, 0); }
+void CMeshVirtualFace::holdUnfrozen() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenHeldOff); }
+void CMeshVirtualFace::releaseHoldUnfrozen() { qorFaceFrozenState::move(m_iFrozenState, kFrozenHeldOff, 0); }
+void CMeshVirtualFace::treatAsFrozen() { qorFaceFrozenState::move(m_iFrozenState, 0, kFrozenTreatedOn); }
+void CMeshVirtualFace::releaseTreatAsFrozen() { qorFaceFrozenState::move(m_iFrozenState, kFrozenTreatedOn, 0); }
+bool CMeshVirtualFace::isFrozenStateOverridden() { return qorFaceFrozenState::isOverridden(m_iFrozenState); }
 
 void CMeshVirtualFace::releaseFrozenState()
 {

@@ -68,68 +68,7 @@ IHardPoint* CMeshVolume::createHardPoint(int hardPointId, const double* point)
     return hardPoint;
 }
 
-IElement* CMeshVolume::createTetra(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createTetra(nodes));
-}
-
-IElement* CMeshVolume::createPyramid(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createPyramid(nodes));
-}
-
-IElement* CMeshVolume::createHexa(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createHexa(nodes));
-}
-
-IElement* CMeshVolume::createPenta(INode* const* nodes)
-{
-    return listOwnElement(AMeshGeometry::createPenta(nodes));
-}
-
-void CMeshVolume::addNode(INode* node)
-{
-    if (node)
-        m_zNodes.push_back(node);
-}
-
-// Deleting through the mesh-geometry part: only what the volume holds.
-int CMeshVolume::deleteNode(INode* node)
-{
-    return deleteOwnNode(node);
-}
-
-int CMeshVolume::deleteElement(IElement* element)
-{
-    return deleteOwnElement(element);
-}
-
-int CMeshVolume::removeNode(INode* node)
-{
-    if (m_pzLeavingNodes) {
-        m_pzLeavingNodes->push_back(node);
-        return 0;
-    }
-    auto it = std::find(m_zNodes.begin(), m_zNodes.end(), node);
-    if (it != m_zNodes.end())
-        m_zNodes.erase(it);
-    return 0;
-}
-
-int CMeshVolume::removeElement(IElement* element)
-{
-    return removeListedElement(element);
-}
-
 // ---- nodes and faces
-
-int CMeshVolume::getNodes(INode** out)
-{
-    if (out)
-        std::copy(m_zNodes.begin(), m_zNodes.end(), out);
-    return static_cast<int>(m_zNodes.size());
-}
 
 void CMeshVolume::addFace(IMeshFace* face)
 {

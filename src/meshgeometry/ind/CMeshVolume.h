@@ -32,16 +32,11 @@ public:
     INode* createNodeWithId(int id, const double* point) override;
     INode* createNode(double x, double y, double z) override;
     IHardPoint* createHardPoint(int hardPointId, const double* point) override;
-    IElement* createTetra(INode* const* nodes) override;
-    IElement* createPyramid(INode* const* nodes) override;
-    IElement* createHexa(INode* const* nodes) override;
-    IElement* createPenta(INode* const* nodes) override;
     int deleteMesh() override;
 
     // ---- nodes and elements
     int queryNumMeshNodes() override;
     int getMeshNodes(INode** out) override;
-    int getNodes(INode** out) override;
 
     // ---- host forwards, faces, status and switches
     double queryOmegaWeight(double defaultValue) override;
@@ -129,7 +124,6 @@ public:
     int queryNumRepairFaces() override { return 0; }
     int getRepairFaces(IMeshEdge**) override { return 0; }
     void setRepairFaces(int, IMeshEdge* const*) override {}
-    void addNode(INode* node) override;
     int buildRepairTopology() override { return 0; }
     int queryNumRepairItems() const override { return 0; }
     int getRepairItems(IMeshEdge**) const override { return 0; }
@@ -164,10 +158,6 @@ public:
     INode* createNodeWithIdAtPoint(int id, const double* point) override;
     INode* createNodeAtPoint(const double* point) override;
     INode* createNodeWithId(int id, double x, double y, double z) override;
-    int deleteNode(INode* node) override;
-    int deleteElement(IElement* element) override;
-    int removeNode(INode* node) override;
-    int removeElement(IElement* element) override;
 
     // The orphan pass over a hash table of the nodes the volume's elements use.
     void removeStrayNodesUsingHashTable();
@@ -203,9 +193,6 @@ private:
     unsigned char m_bBoundingVolumesLoaded = 0;
     std::vector<TYX::CaeQor::qorBoundingVolumeData> m_zBoundingVolumes;
 
-    // ---- mesh removal: while deleteMesh dismantles the elements, the nodes
-    // that leave are gathered here instead of being searched in the list.
-    std::vector<const INode*>* m_pzLeavingNodes = nullptr;
 
     // Sweep layers: the frozen-wall count without the failure guard.
     int numLayersFromFrozenWalls();

@@ -252,39 +252,7 @@ void CMeshVolume::reportFrozenStatus(int /*unused*/)
 {
     const int hostId = queryAppId();
     if (queryVolumeStatus() == kFrozenDataFailed) {
-        qorLogOpen(1);
-        qorLogWrite(1, kSeparator);
-        logLine("Volume Tag/Label = %d failed to load frozen data \n", hostId);
-        qorLogWrite(1, kSeparator);
-        const int numFaces = qorQueryNumFailedFaces(hostId);
-        if (numFaces > 0) {
-            const size_t n = static_cast<size_t>(numFaces);
-            ScratchArray<int32_t> flatten, failed, wall, check, freeEdge, frozen;
-            try {
-                flatten.assign(n, 0);
-                failed.assign(n, 0);
-                wall.assign(n, 0);
-                check.assign(n, 0);
-                freeEdge.assign(n, 0);
-                frozen.assign(n, 0);
-            } catch (const std::bad_alloc&) {
-                qorLogClose(1);
-                throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
-            }
-            QOR_TzFailedFaceData data{};
-            data.iVolumeId = hostId;
-            data.piFlattenFaces = flatten.data();
-            data.piFailedFaces = failed.data();
-            data.piWallFaces = wall.data();
-            data.piCheckFaces = check.data();
-            data.piFreeEdgeFaces = freeEdge.data();
-            data.piFrozenFaces = frozen.data();
-            qorQueryFailedFaces(&data);
-            const int listed = std::clamp(static_cast<int>(data.iNumFrozenFaces), 0, numFaces);
-            for (int i = 0; i < listed; ++i)
-                logLine("FACE  = %d failed to load frozen data \n", frozen[static_cast<size_t>(i)]);
-        }
-        qorLogClose(1);
+        reportFrozenDataFailure(hostId);
         return;
     }
     if (m_iFrozenState == 1 && qorReportDirectory() != nullptr) {

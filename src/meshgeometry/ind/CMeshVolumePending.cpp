@@ -50,46 +50,7 @@ int CMeshVolume::deleteMesh()
     int result = 0;
     bool elementsDone = false;
     try {
-        // The lists are taken out first: an element or node that leaves
-        // then finds nothing to search.  Nodes that the elements take with
-        // them are gathered and dropped from the node list in one pass.
-        MeshElementList elements;
-        elements.swap(m_zElements);
-        std::vector<const INode*> leaving;
-        // Drops the gathered nodes from the node list: they may be gone.
-        const auto dropLeaving = [&] {
-            m_pzLeavingNodes = nullptr;
-            if (leaving.empty())
-                return;
-            std::sort(leaving.begin(), leaving.end());
-            m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
-                                          [&](const INode* node) {
-                                              return std::binary_search(leaving.begin(), leaving.end(), node);
-                                          }),
-                           m_zNodes.end());
-            leaving.clear();
-        };
-        m_pzLeavingNodes = &leaving;
-        size_t next = 0;
-        try {
-            for (; next < elements.size(); ++next) {
-                IElement* element = elements[next];
-                if (!element)
-                    continue;
-                result = element->release(true);
-                if (result == 0)
-                    delete element;
-            }
-        } catch (...) {
-            // Elements not reached yet stay the volume's; the node list keeps
-            // no node that already left.
-            if (next < elements.size())
-                m_zElements.insert(m_zElements.end(), elements.begin() + static_cast<std::ptrdiff_t>(next + 1),
-                                   elements.end());
-            dropLeaving();
-            throw;
-        }
-        dropLeaving();
+        result = releaseListedElements();
         elementsDone = true;
 
         if (m_zNodes.empty()) {
