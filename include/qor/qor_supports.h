@@ -427,10 +427,6 @@ class QOR_API IMeshOptionsSupport {
     virtual int queryOptionFlags() = 0;
     virtual int queryHostPatchMode() = 0;
     virtual bool querySliverFaceOption() = 0;
-    // After the numbered operations, outside the callback table: true asks
-    // for the per-body solid mesh summary after tetrahedral meshing.  Hosts
-    // that do not override it get no summary.
-    virtual bool wantsSolidMeshReport() { return false; }
 };
 
 // Settings of the hybrid hex mesher.

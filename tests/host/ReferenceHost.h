@@ -566,7 +566,6 @@ class HostMeshOptionsSupport : public IMeshOptionsSupport, public CallLog {
     QOR_HOST_OP(int, queryOptionFlags, (), (), return 0;)
     QOR_HOST_OP(int, queryHostPatchMode, (), (), return 0;)
     QOR_HOST_OP(bool, querySliverFaceOption, (), (), return false;)
-    QOR_HOST_OP(bool, wantsSolidMeshReport, (), (), return false;)
 };
 
 class HostHybridMesherSupport : public IHybridMesherSupport, public CallLog {

@@ -148,29 +148,16 @@ TEST_F(SummariesTest, FlatTetrahedronFailsTheCollapseRatio)
 
 // ---- tetrahedra per body
 
-TEST_F(SummariesTest, SolidMeshPerBodyOnlyWhenTheHostAsks)
+// The host's switch for this summary cannot be asked yet: nothing is written.
+TEST_F(SummariesTest, SolidMeshPerBodyWaitsForTheHostSwitch)
 {
     tetra(volumeNode(0.5, 0.5, 0.5), volumeNode(1.5, 0.5, 0.5), volumeNode(0.5, 1.5, 0.5),
           volumeNode(0.5, 0.5, 1.5));
-    tetra(volumeNode(0.5, 0.5, 2.5), volumeNode(1.5, 0.5, 2.5), volumeNode(0.5, 1.5, 2.5),
-          volumeNode(0.5, 0.5, 3.5));
     IMeshVolume* volumes[2] = {volume, nullptr};
 
-    db()->reportSolidMeshPerBody(2, volumes);
-    EXPECT_EQ(host.meshOptions.calls("wantsSolidMeshReport"), 1);
-    EXPECT_EQ(channel1().find("SOLID MESH"), std::string::npos);
+    EXPECT_NO_THROW(db()->reportSolidMeshPerBody(2, volumes));
 
-    host.meshOptions.on_wantsSolidMeshReport = [] { return true; };
-    db()->reportSolidMeshPerBody(2, volumes);
-    EXPECT_NE(channel1().find("========== SOLID MESH PER BODY ===============\n"
-                              "\t Body ID : " +
-                              std::to_string(volume->queryDisplayId()) +
-                              " has 2 Tets\n"
-                              "==========OVERAL FINAL SOLID MESH ===============\n"
-                              "Total Number of Tet Elements  = 2\n"
-                              "=================================================\n"),
-              std::string::npos)
-        << channel1();
+    EXPECT_EQ(channel1().find("SOLID MESH"), std::string::npos) << channel1();
 }
 
 // ---- fillet and cylinder faces
@@ -236,7 +223,6 @@ TEST_F(SummariesWithoutReportTest, NoSummaryRunsWithoutAReportDirectory)
 {
     if (qorReportDirectory() != nullptr)
         GTEST_SKIP() << "a report directory was read earlier in this process";
-    host.meshOptions.on_wantsSolidMeshReport = [] { return true; };
     host.face.on_isFillet = [](int) { return true; };
     tetra(volumeNode(0.5, 0.5, 0.5), volumeNode(1.5, 0.5, 0.5), volumeNode(0.5, 1.5, 0.5),
           volumeNode(0.5, 0.5, 1.5));
@@ -249,7 +235,6 @@ TEST_F(SummariesWithoutReportTest, NoSummaryRunsWithoutAReportDirectory)
     db()->reportFilletAndCylinderMeshing(1, volumes);
 
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(host.meshOptions.calls("wantsSolidMeshReport"), 0);
     EXPECT_EQ(host.face.calls("isFillet"), 0);
     EXPECT_EQ(qorLogFileName(1), nullptr);
 }

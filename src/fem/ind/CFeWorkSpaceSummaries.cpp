@@ -21,6 +21,7 @@
 #include "qorReportChannels.h"
 #include "qorServices.h"
 #include "qorTetraShapeRatios.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ bool tetrahedronCorners(const IElement* element, double corners[4][3])
         node->queryCoordinates(corners[k]);
     }
     return true;
+}
+
+// Whether the host wants the per-body solid mesh summary.  The host's mesh
+// options interface has no operation for this switch yet (its numbered
+// operations and the order of the library's own options support after them
+// are fixed), so the switch cannot be asked.
+bool wantsSolidMeshReport(TYX::CaeQor::IMeshOptionsSupport* /*options*/)
+{
+    QOR_NOT_YET_BUILT();
 }
 
 }  // namespace
@@ -231,7 +241,7 @@ void CFeWorkSpace::reportSolidMeshPerBody(int count, IMeshVolume* const* volumes
     if (!options)
         return;
     try {
-        if (!options->wantsSolidMeshReport())
+        if (!wantsSolidMeshReport(options))
             return;
         qorLogPrintf("========== SOLID MESH PER BODY ===============\n");
         int total = 0;
