@@ -180,12 +180,30 @@ public:
     int findVertexNodeId(const IMeshVertex* vertex) const;
     void addVertexNodeId(const IMeshVertex* vertex, int nodeId);
 
+    // Clean-up passes run after meshing.  Slave nodes that nothing uses any
+    // more are deleted and the slave-node map is emptied; orphan nodes (no
+    // element and no locked element edge uses them) are deleted; faces
+    // recorded with a crushed-cylinder coverage error lose their mesh.
+    void removeUnusedSlaveNodes();
+    void removeOrphanNodes();
+    void deleteCrushedCylinderFaceMeshes();
+
+    // Summaries for report channel 1, written only when a report directory
+    // is set; they change nothing.
+    void reportJacobianRatios();
+    void reportWorstTetCollapseRatio(int count, IMeshVolume* const* volumes);
+    void reportSolidMeshPerBody(int count, IMeshVolume* const* volumes);
+    void reportFilletAndCylinderMeshing(int count, IMeshVolume* const* volumes);
+
 private:
     CFeWorkSpace();
 
     // The first part of the release: everything that points at a node,
     // element or element edge forgets it.
     void forgetMesh();
+    // The variant maps (slave, dropped mid-node, hard and soft point) stop
+    // naming a node that is about to be deleted.
+    void forgetNodeVariants(INode* node);
 
     TSimpleIndexMap<INode> m_zNodeContainer;
     IdMap<INode> m_zSlaveNodes;
