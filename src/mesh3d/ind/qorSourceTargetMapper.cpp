@@ -9,3 +9,13 @@ qorSourceTargetMapper* qorSourceTargetMapper::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorSourceTargetMapper::deleteInstance() {}
+
+void qorSourceTargetMapper::queryMappedFaces(int& /*sourceFaceId*/, int& /*targetFaceId*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorSourceTargetMapper::queryNodePairs(int* /*sourceNodes*/, int* /*targetNodes*/)
+{
+    QOR_NOT_YET_BUILT();
+}

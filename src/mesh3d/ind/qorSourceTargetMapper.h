@@ -10,6 +10,12 @@ public:
     static void deleteInstance();
 
     virtual ~qorSourceTargetMapper() = default;
+
+    // The source and target face ids of the last mapping (0 before any).
+    void queryMappedFaces(int& sourceFaceId, int& targetFaceId);
+    // Copies the node pairs in ascending source node id; their number (0
+    // when there are none).
+    int queryNodePairs(int* sourceNodes, int* targetNodes);
 };
 
 #endif

@@ -24,3 +24,30 @@ IMeshEdge* qorSurfaceDependencyMesher::queryTargetEdge(IMeshEdge* /*masterEdge*/
 {
     QOR_NOT_YET_BUILT();
 }
+
+IMeshFace* qorSurfaceDependencyMesher::queryMasterFace()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+IMeshFace* qorSurfaceDependencyMesher::queryTargetFace()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+INode* qorSurfaceDependencyMesher::getTargetNode(INode* /*masterNode*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int queryDependencyAffineTransformation(qorSurfaceDependencyMesher* /*mesher*/, double* /*matrix*/,
+                                        double* /*translation*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int queryDependencyAffineTransformationErrors(qorSurfaceDependencyMesher* /*mesher*/, double& /*meanSquaredError*/,
+                                              double& /*largestDistance*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -3,6 +3,8 @@
 #define QOR_QOR_SURFACE_DEPENDENCY_MESHER_H
 
 class IMeshEdge;
+class IMeshFace;
+class INode;
 struct QOR_TzFaceDependency;
 
 class qorSurfaceDependencyMesher {
@@ -15,6 +17,21 @@ public:
     // The target edge of a master edge under the current record; reversed
     // (when asked) tells whether the two run against each other.
     IMeshEdge* queryTargetEdge(IMeshEdge* masterEdge, bool* reversed);
+    // The mesh faces the current record names as master and target (null
+    // without a record).
+    IMeshFace* queryMasterFace();
+    IMeshFace* queryTargetFace();
+    // The target node a master node is mapped to, or null.
+    INode* getTargetNode(INode* masterNode);
 };
+
+// The current pair's affine transformation: the matrix (nine entries, row
+// by row) and the translation; answers the number of points it was fitted
+// to.
+int queryDependencyAffineTransformation(qorSurfaceDependencyMesher* mesher, double* matrix, double* translation);
+// The current pair's mean squared error and largest distance; answers the
+// number of points as above.
+int queryDependencyAffineTransformationErrors(qorSurfaceDependencyMesher* mesher, double& meanSquaredError,
+                                              double& largestDistance);
 
 #endif

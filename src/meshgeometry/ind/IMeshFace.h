@@ -18,6 +18,7 @@ class IElement;
 class IFace;
 class IHardPoint;
 class IMeshLoop;
+class IMedialObject;
 class IMeshLoopFamily;
 class IMeshVertex;
 class IMeshVolume;
@@ -620,6 +621,8 @@ public:
     // Meshes this one face through the surface mesher of the tool factory
     // (volume repair meshes its new faces so); the mesher's result.
     virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
+    // The medial object the face holds, or null (no face is given one yet).
+    virtual IMedialObject* queryMedialObject() { return nullptr; }
 };
 
 #endif
