@@ -54,16 +54,29 @@ struct QEdge : Edge {
 
 struct QFace : Face {
     using Face::Face;
+    // Mapped corners by slot, as the face keeps them.
     int getCornerIds(int* ids) override
     {
-        ids[1] = 7;
-        ids[3] = 9;
-        return 2;
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            if (corners[i] != nullptr) {
+                ids[i] = corners[i]->queryAppId();
+                ++n;
+            }
+        return n;
+    }
+    int getCorners(IMeshVertex** out) override
+    {
+        int n = 0;
+        for (IMeshVertex* pzCorner : corners)
+            if (pzCorner != nullptr)
+                out[n++] = pzCorner;
+        return n;
     }
     bool isBead() override { return bead; }
     bool isAnnular() override { return false; }
     bool isFlange() override { return flange != 0; }
-    int queryNumRidgeCurves() override { return ridges; }
+    int queryNumRidgeCurveDefs() override { return ridges; }
     int queryRidgeCurveStatus() override { return ridgeMeshing; }
     int queryNumAllNodes() override { return static_cast<int>(all.size()); }
     int getAllNodes(INode** out) override
@@ -78,6 +91,7 @@ struct QFace : Face {
     std::vector<INode*> all;
     HardPointList hardPoints;
     bool repair = false;
+    IMeshVertex* corners[4] = {};
 };
 
 struct RepairEdge : Edge {
@@ -195,6 +209,18 @@ TEST_F(EntityQueries, FaceCornersAndMeshingFlags)
     CAppWorkSpace::getInstance()->addMeshFace(pzFace);
     CMeshDataQuery* pzQuery = CMeshDataQuery::getInstance();
 
+    // Corner vertices in slots 1 and 3 (their nodes 7 and 9) and in slot 2
+    // (no node): the node ids go to their slots.
+    auto* pzSeven = new QVertex(1, 5);
+    auto* pzNine = new QVertex(2, 6);
+    auto* pzBare = new QVertex(3, 8);
+    for (QVertex* pzVertex : {pzSeven, pzNine, pzBare})
+        CFeWorkSpace::getInstance()->addMeshVertex(pzVertex);
+    pzSeven->node = topo_test::makeNode(7, 0.0);
+    pzNine->node = topo_test::makeNode(9, 1.0);
+    pzFace->corners[1] = pzSeven;
+    pzFace->corners[2] = pzBare;
+    pzFace->corners[3] = pzNine;
     int aiCorners[4] = {-1, -1, -1, -1};
     EXPECT_EQ(pzQuery->queryFaceCorners(21, aiCorners), 2);
     EXPECT_EQ(std::vector<int>(aiCorners, aiCorners + 4), (std::vector<int>{-1, 7, -1, 9}));

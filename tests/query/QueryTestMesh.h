@@ -15,6 +15,7 @@
 #include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
+#include "INode.h"
 
 namespace query_test {
 
@@ -73,6 +74,28 @@ struct Volume : MeshEntity<IMeshVolume> {
     {
         std::copy(faces.begin(), faces.end(), out);
         return static_cast<int>(faces.size());
+    }
+    // Own nodes, then the distinct nodes of the faces not among them, in
+    // ascending id (each face's own all-node list).
+    int queryNumMeshNodes() override { return getMeshNodes(nullptr); }
+    int getMeshNodes(INode** out) override
+    {
+        std::vector<INode*> zFaceNodes;
+        for (IMeshFace* pzFace : faces) {
+            std::vector<INode*> zAll(static_cast<size_t>(std::max(pzFace->queryNumAllNodes(), 0)));
+            zAll.resize(static_cast<size_t>(pzFace->getAllNodes(zAll.data())));
+            for (INode* pzNode : zAll)
+                if (std::find(nodes.begin(), nodes.end(), pzNode) == nodes.end())
+                    zFaceNodes.push_back(pzNode);
+        }
+        std::sort(zFaceNodes.begin(), zFaceNodes.end(),
+                  [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); });
+        zFaceNodes.erase(std::unique(zFaceNodes.begin(), zFaceNodes.end()), zFaceNodes.end());
+        if (out != nullptr) {
+            INode** next = std::copy(nodes.begin(), nodes.end(), out);
+            std::copy(zFaceNodes.begin(), zFaceNodes.end(), next);
+        }
+        return static_cast<int>(nodes.size() + zFaceNodes.size());
     }
     std::vector<IMeshFace*> faces;
 };

@@ -909,10 +909,36 @@ IMeshFace* findFace(int iId)
 
 }  // namespace
 
+// The face keeps its mapped corners as vertices in four slots.  The host
+// gets the node of each corner vertex at the slot's position; a slot
+// without a vertex, or whose vertex has no node, leaves its entry alone.
 int CMeshDataQuery::queryFaceCorners(int faceId, int* corners)
 {
     IMeshFace* pzFace = findFace(faceId);
-    return pzFace != nullptr && corners != nullptr ? pzFace->getCornerIds(corners) : 0;
+    if (pzFace == nullptr || corners == nullptr)
+        return 0;
+    // The id copy writes the slots that hold a corner and skips the others:
+    // a slot is filled when two copies over different presets agree.
+    int aiFirst[4] = {0, 0, 0, 0};
+    int aiSecond[4] = {1, 1, 1, 1};
+    pzFace->getCornerIds(aiFirst);
+    pzFace->getCornerIds(aiSecond);
+    // The vertex copy lists the filled slots' vertices in slot order.
+    IMeshVertex* apVertices[4] = {};
+    const int nVertices = std::clamp(pzFace->getCorners(apVertices), 0, 4);
+    int iVertex = 0;
+    int nWritten = 0;
+    for (int iSlot = 0; iSlot < 4 && iVertex < nVertices; ++iSlot) {
+        if (aiFirst[iSlot] != aiSecond[iSlot])
+            continue;
+        const IMeshVertex* pzVertex = apVertices[iVertex++];
+        const INode* pzNode = pzVertex != nullptr ? pzVertex->queryNode() : nullptr;
+        if (pzNode == nullptr)
+            continue;
+        corners[iSlot] = pzNode->queryId();
+        ++nWritten;
+    }
+    return nWritten;
 }
 
 int CMeshDataQuery::wasFaceMappedMeshed(int faceId)
@@ -948,7 +974,8 @@ int CMeshDataQuery::wasFaceFlangeMeshed(int faceId)
 int CMeshDataQuery::wasFaceRidgeCurveMeshed(int faceId)
 {
     IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(faceId);
-    return pzFace != nullptr && pzFace->queryNumRidgeCurves() > 0 && pzFace->queryRidgeCurveStatus() == 1 ? 1 : 0;
+    // The ridge curves the host defines for the face (asked once, kept).
+    return pzFace != nullptr && pzFace->queryNumRidgeCurveDefs() > 0 && pzFace->queryRidgeCurveStatus() == 1 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -987,25 +1014,17 @@ int writeFaceNodes(IMeshFace* pzFace, const Range& zNodes, int* piIds, double* p
     return n;
 }
 
-// The nodes of a volume: its own nodes, then the distinct nodes of its
-// faces not among them, in ascending id.
+// All nodes of a volume as the volume reports them: its own nodes, then the
+// distinct nodes of its faces in ascending id.
 NodeVector allVolumeNodes(IMeshVolume* pzVolume)
 {
     NodeVector zNodes;
-    auto* pzGeometry = dynamic_cast<IMeshGeometry*>(pzVolume);
-    if (const NodeList* pzOwn = pzGeometry != nullptr ? pzGeometry->getNodeList() : nullptr)
-        for (INode* pzNode : *pzOwn)
-            if (pzNode != nullptr)
-                zNodes.push_back(pzNode);
-    const auto byId = [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); };
-    std::set<INode*, decltype(byId), TYX::Memory::SMAlloc<INode*>> zFaceNodes(byId);
-    const std::set<INode*, std::less<INode*>, TYX::Memory::SMAlloc<INode*>> zOwn(zNodes.begin(), zNodes.end());
-    for (IMeshFace* pzFace : selectFaces(pzVolume->queryAppId()))
-        if (pzFace != nullptr)
-            for (INode* pzNode : allFaceNodes(pzFace))
-                if (pzNode != nullptr && zOwn.count(pzNode) == 0)
-                    zFaceNodes.insert(pzNode);
-    zNodes.insert(zNodes.end(), zFaceNodes.begin(), zFaceNodes.end());
+    const int n = pzVolume->queryNumMeshNodes();
+    if (n > 0) {
+        zNodes.assign(static_cast<size_t>(n), nullptr);
+        zNodes.resize(static_cast<size_t>(std::clamp(pzVolume->getMeshNodes(zNodes.data()), 0, n)));
+        zNodes.erase(std::remove(zNodes.begin(), zNodes.end(), nullptr), zNodes.end());
+    }
     return zNodes;
 }
 
