@@ -265,6 +265,33 @@ TEST(OrphanPatch, HandsOutItsOwnCopyOfTheAnchorPoints)
     EXPECT_EQ(out.pdXYZ, nullptr);
 }
 
+// A failed allocation leaves the record empty, its old arrays released.
+TEST(OrphanPatch, AnchorCopyFailsWithNotEnoughMemory)
+{
+    ReferenceOrphanPatch host = ReferenceOrphanPatch::unitSquareQuad();
+    auto patch = makePatch(host);
+    int ids[] = {1};
+    double xyz[] = {0.1, 0.2, 0.3};
+    patch->setAnchorPoints({1, ids, xyz});
+    for (long failing : {1L, 2L}) {
+        SCOPED_TRACE(failing);
+        OrphanPatchAnchorPoints out;
+        out.iCount = 1;
+        out.piIds = static_cast<int*>(SM_alloc(sizeof(int)));
+        SM_test_fail_allocation_after(failing);
+        try {
+            patch->queryAnchorPoints(out);
+            ADD_FAILURE() << "no exception";
+        } catch (qor_TeGeneralErrorType code) {
+            EXPECT_EQ(code, QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        }
+        SM_test_fail_allocation_after(0);
+        EXPECT_EQ(out.iCount, 0);
+        EXPECT_EQ(out.piIds, nullptr);
+        EXPECT_EQ(out.pdXYZ, nullptr);
+    }
+}
+
 TEST(OrphanPatch, FactoryHandsOutAnUnfiledPatch)
 {
     ReferenceOrphanPatch host = ReferenceOrphanPatch::unitSquareQuad();
@@ -280,14 +307,8 @@ TEST(OrphanPatch, FactoryHandsOutAnUnfiledPatch)
 
 // Preparation over the reference host, whose faces stand in for the
 // virtual faces of the partitioned patch.
-class OrphanPatchPrepare : public ReferenceHostTestBase {
+class OrphanPatchPrepare : public MeshGeometryTestBase {
 protected:
-    void use(qorhost::ReferenceGeometry geometry)
-    {
-        model = std::move(geometry);
-        model.install(host);
-    }
-
     std::unique_ptr<AOrphanElementPatch> patchWithAnchors(ReferenceOrphanPatch& orphan)
     {
         auto patch = makePatch(orphan);
@@ -371,6 +392,24 @@ TEST_F(OrphanPatchPrepare, PlacesAnchorPointsOnTheSingleFacesEdges)
     for (int unplaced : {3, 4, 5, 6})
         EXPECT_FALSE(patch->queryEdgeAnchorPoint(unplaced, nullptr, nullptr, nullptr)) << unplaced;
     EXPECT_EQ(patch->queryNumEdgeAnchorPoints(edgeThrough(0.5, 0.0)), 1);
+}
+
+TEST_F(OrphanPatchPrepare, FindsTheMeshFacesOfItsFaceIds)
+{
+    use(qorhost::ReferenceOrphanPatch::twoTriangleFaces());
+    ReferenceOrphanPatch orphan = ReferenceOrphanPatch::twoTriangles();
+    auto patch = makePatch(orphan);
+    const int faces[] = {302, 999, 301};
+    patch->addFaces(3, faces);
+    IMeshFace* second = factory().getMeshSurface(302, 0, 0);
+    IMeshFace* first = factory().getMeshSurface(301, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    IMeshFace* found[3] = {nullptr, nullptr, nullptr};
+    EXPECT_EQ(patch->queryMeshFaces(found), 2);
+    EXPECT_EQ(found[0], second);
+    EXPECT_EQ(found[1], first);
+    EXPECT_EQ(found[2], nullptr);
 }
 
 TEST_F(OrphanPatchPrepare, PlacesNoAnchorPointsOnAPatchOfTwoFaces)
