@@ -14,6 +14,7 @@
 #include "qor_error.h"
 
 class I2DLinMeshGen;
+class GroundTruthVectors;
 class IElement;
 class IFace;
 class IHardPoint;
@@ -620,6 +621,10 @@ public:
     // Meshes this one face through the surface mesher of the tool factory
     // (volume repair meshes its new faces so); the mesher's result.
     virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
+    // The face's ground-truth record (point location over its (u,v) plane);
+    // the setter only stores the pointer.
+    virtual GroundTruthVectors* getGroundTruthVectors() { QOR_NOT_YET_BUILT(); }
+    virtual void setGroundTruthVectors(GroundTruthVectors* /*record*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
