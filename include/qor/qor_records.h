@@ -87,6 +87,35 @@ typedef struct QOR_TzEdgeDensityData {
     double value4;
 } QOR_TzEdgeDensityData;
 
+/* Remeshing settings of an orphan element patch.  An element shape of 0 or
+ * less lets the library choose (4 when the patch averages at least 3.5 nodes
+ * per element, else 3) and is written back.  A positive size factor replaces
+ * the element size by that factor times the patch's mean element edge
+ * length.  The flags and the other values are read by the providers that
+ * answer geometry questions from the patch. */
+typedef struct QOR_TzLocalRemeshMeshDefinition {
+    int32_t iElementShape; /* 3 triangles, 4 quadrilaterals */
+    double dElementSize;
+    uint8_t bFirstFlag;
+    uint8_t bSecondFlag;
+    double dValue1;
+    double dValue2;
+    double dValue3;
+    double dValue4;
+    double dValue5;
+    double dValue6;
+    double dSizeFactor;
+    double dGrowthRate;
+} QOR_TzLocalRemeshMeshDefinition;
+
+/* Element edges of a patch boundary that a remesh keeps: a count, a value
+ * not read by the library, and the two host node ids of each edge. */
+typedef struct QOR_TzBoundaryFrozenElementEdgeData {
+    int32_t iNumEdges;
+    int32_t iSecond;
+    int32_t* piNodePairs; /* 2 per edge */
+} QOR_TzBoundaryFrozenElementEdgeData;
+
 QOR_END_C
 
 #endif

@@ -26,7 +26,7 @@
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "INodeLine.h"
-#include "IOrphanElementPatch.h"
+#include "AOrphanElementPatch.h"
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
 #include "ISuperMeshEdgeClan.h"
@@ -87,7 +87,15 @@ struct FakeNodeLine : CNodeLine, Counted {
 using FakeNodeLoopFamily = Ided<IMeshNodeLoopFamily>;
 using FakeSuperEdge = Ided<ISuperMeshEdge>;
 using FakeClan = Ided<ISuperMeshEdgeClan>;
-using FakePatch = Ided<IOrphanElementPatch>;
+// An empty orphan patch under an id.
+struct FakePatch : AOrphanElementPatch, Counted {
+    explicit FakePatch(int id)
+        : AOrphanElementPatch(id, 0, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, QOR_TzLocalRemeshMeshDefinition{}, QOR_TzLocalMappedHoleData{},
+                              QOR_TzBoundaryFrozenElementEdgeData{})
+    {
+    }
+};
 // Geometry entities are the library's own classes, without a host.
 struct FakeGeomFace : CSurface, Counted {
     FakeGeomFace(int id, int appId) : ATopology(id, appId), CSurface(id, appId, nullptr) {}

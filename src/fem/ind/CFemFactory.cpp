@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "AOrphanElementPatch.h"
 #include "CElementEdge.h"
 #include "CElementFace.h"
 #include "CFeWorkSpace.h"
@@ -472,3 +473,19 @@ void CFemFactory::rememberElementEdge(IElementEdge* edge)
 }
 
 void CFemFactory::forgetRememberedElementEdges() { m_zRemembered.clear(); }
+
+AOrphanElementPatch* CFemFactory::createOrphanElementPatch(
+    int patchId, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity,
+    int nodeCount, const int* nodeIds, const double* coordinates, const std::unordered_map<int, int>* nodeIndexMap,
+    const std::unordered_map<int, int>* nodeIdMap, const std::unordered_map<int, int>* elementIndexMap,
+    const std::unordered_map<int, int>* elementIdMap, const QOR_TzLocalRemeshMeshDefinition& definition,
+    const QOR_TzLocalMappedHoleData& holeData, const QOR_TzBoundaryFrozenElementEdgeData& frozenEdges)
+{
+    try {
+        return new AOrphanElementPatch(patchId, elementCount, elementIds, nodesPerElement, connectivity, nodeCount,
+                                       nodeIds, coordinates, nodeIndexMap, nodeIdMap, elementIndexMap, elementIdMap,
+                                       definition, holeData, frozenEdges);
+    } catch (...) {
+        return nullptr;
+    }
+}

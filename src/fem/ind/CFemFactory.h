@@ -7,7 +7,10 @@
 #define CFEMFACTORY_H
 
 #include <set>
+#include <unordered_map>
 #include <utility>
+
+#include "qor/qor_records.h"
 
 class INode;
 class IElement;
@@ -18,6 +21,7 @@ class ISoftPoint;
 class INodeLine;
 class IMeshGeometry;
 class CHardlineNode;
+class AOrphanElementPatch;
 
 using NodePair = std::pair<INode*, INode*>;
 
@@ -47,6 +51,18 @@ public:
     virtual INodeLine* createNodeLine(int id) = 0;
     virtual void rememberElementEdge(IElementEdge* edge) = 0;
     virtual void forgetRememberedElementEdges() = 0;
+    // A new orphan element patch over the host's input mesh (4 connectivity
+    // entries per element, 3 coordinates per node), the caller's four id maps
+    // (node id -> index, index -> node id, element id -> index, index ->
+    // element id; null leaves one empty) and the three remeshing records.
+    // Not filed: the caller registers it.  Null when it cannot be made.
+    virtual AOrphanElementPatch* createOrphanElementPatch(
+        int patchId, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity,
+        int nodeCount, const int* nodeIds, const double* coordinates,
+        const std::unordered_map<int, int>* nodeIndexMap, const std::unordered_map<int, int>* nodeIdMap,
+        const std::unordered_map<int, int>* elementIndexMap, const std::unordered_map<int, int>* elementIdMap,
+        const QOR_TzLocalRemeshMeshDefinition& definition, const QOR_TzLocalMappedHoleData& holeData,
+        const QOR_TzBoundaryFrozenElementEdgeData& frozenEdges) = 0;
     virtual int createSolidElementFaces(IElement* element) = 0;
 };
 
@@ -83,6 +99,13 @@ public:
     INodeLine* createNodeLine(int id) override;
     void rememberElementEdge(IElementEdge* edge) override;
     void forgetRememberedElementEdges() override;
+    AOrphanElementPatch* createOrphanElementPatch(
+        int patchId, int elementCount, const int* elementIds, const int* nodesPerElement, const int* connectivity,
+        int nodeCount, const int* nodeIds, const double* coordinates,
+        const std::unordered_map<int, int>* nodeIndexMap, const std::unordered_map<int, int>* nodeIdMap,
+        const std::unordered_map<int, int>* elementIndexMap, const std::unordered_map<int, int>* elementIdMap,
+        const QOR_TzLocalRemeshMeshDefinition& definition, const QOR_TzLocalMappedHoleData& holeData,
+        const QOR_TzBoundaryFrozenElementEdgeData& frozenEdges) override;
     // Gives a solid its element faces when the volume-mesher option asks for
     // them: 1 when they were set, 0 otherwise.
     int createSolidElementFaces(IElement* element) override;

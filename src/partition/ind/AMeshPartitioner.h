@@ -5,6 +5,8 @@
 #ifndef QOR_AMESH_PARTITIONER_H
 #define QOR_AMESH_PARTITIONER_H
 
+#include <vector>
+
 class IqorMeshPartition {
 public:
     virtual ~IqorMeshPartition() = default;
@@ -25,6 +27,9 @@ public:
     virtual void QueryVirtualFaceNormals(int group, int faceIndex, int normalIndex, double* normal) = 0;
     virtual int QueryVirtualFaceElementLabel(int group, int faceIndex, int index) = 0;
     virtual int QueryVirtualFaceInteriorNodeLabel(int group, int faceIndex, int index) = 0;
+    // The non-zero entries of the element list of virtual face f (counted
+    // from 1): 1-based indices of the input elements that form it.
+    virtual std::vector<int> queryVirtualFaceElementList(int face) = 0;
     virtual int QueryNumberOfNonZeroGenusFaces(int group) = 0;
     virtual void QueryNonZeroGenusFaces(int group, int* faces) = 0;
     virtual int QueryNumberOfVirtualLoops(int group, int faceIndex) = 0;
