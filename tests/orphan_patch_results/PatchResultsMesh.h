@@ -3,8 +3,7 @@
 // topology registry under host ids 1 and 2, factory nodes with their (u,v)
 // on the face that made them, and factory elements.
 //
-// Input: quad 100 (nodes 11 12 13 14, the unit square) and triangle 101
-// (nodes 12 15 13).  New mesh: face 1 holds quad 201 (nodes 1 2 3 4), face 2
+// Input: the reference host's unit-square quad (patch 7).  New mesh: face 1 holds quad 201 (nodes 1 2 3 4), face 2
 // triangle 202 (nodes 2 5 3); nodes 2 and 3 lie on both faces.
 #ifndef PATCH_RESULTS_MESH_H
 #define PATCH_RESULTS_MESH_H
@@ -12,7 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "AOrphanElementPatch.h"
@@ -25,6 +23,7 @@
 #include "IMeshGeometry.h"
 #include "INode.h"
 #include "ITriangleMap.h"
+#include "ReferenceOrphanPatches.h"
 
 namespace patch_results_test {
 
@@ -119,32 +118,14 @@ struct PatchResultsMesh {
     // faceIds: the patch's face list.
     explicit PatchResultsMesh(std::vector<int> frozenPairs = {}, std::vector<int> faceIds = {1, 2})
     {
-        const int aiElementIds[2] = {100, 101};
-        const int aiNodesPerElement[2] = {4, 3};
-        const int aiConnectivity[8] = {11, 12, 13, 14, 12, 15, 13, 77};
-        const int aiNodeIds[5] = {11, 12, 13, 14, 15};
-        const double adXyz[15] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0.5, 0};
-        std::unordered_map<int, int> zNodeIndex, zNodeId, zElementIndex, zElementId;
-        for (int i = 0; i < 5; ++i) {
-            zNodeIndex[aiNodeIds[i]] = i + 1;
-            zNodeId[i + 1] = aiNodeIds[i];
-        }
-        for (int i = 0; i < 2; ++i) {
-            zElementIndex[aiElementIds[i]] = i + 1;
-            zElementId[i + 1] = aiElementIds[i];
-        }
-        QOR_TzLocalRemeshMeshDefinition zDefinition{};
-        zDefinition.iElementShape = 4;
-        zDefinition.dElementSize = 0.5;
-        QOR_TzLocalMappedHoleData zHole{};
-        zHole.dSize = 1.0;
-        frozen = std::move(frozenPairs);
-        QOR_TzBoundaryFrozenElementEdgeData zFrozen{static_cast<int32_t>(frozen.size() / 2), 0,
-                                                    frozen.empty() ? nullptr : frozen.data()};
+        input = qorhost::ReferenceOrphanPatch::unitSquareQuad();
+        input.frozenPairs = std::move(frozenPairs);
         patch = CFemFactory::getInstance()->createOrphanElementPatch(
-            7, 2, aiElementIds, aiNodesPerElement, aiConnectivity, 5, aiNodeIds, adXyz, &zNodeIndex, &zNodeId,
-            &zElementIndex, &zElementId, zDefinition, zHole, zFrozen);
-        CFeWorkSpace::getInstance()->addOrphanElementPatch(7, patch);
+            input.patchId, input.numElements(), input.elementIds.data(), input.nodesPerElement.data(),
+            input.connectivity.data(), input.numNodes(), input.nodeIds.data(), input.xyz.data(), &input.nodeIndex,
+            &input.nodeId, &input.elementIndex, &input.elementId, input.definition, input.holeData,
+            input.frozenEdges());
+        CFeWorkSpace::getInstance()->addOrphanElementPatch(input.patchId, patch);
 
         faceA = addPatchFace(1, 1);
         faceB = addPatchFace(2, 2);
@@ -170,7 +151,7 @@ struct PatchResultsMesh {
         nodes[3]->setParametricLocation(faceB, 1.0, 1.0);
     }
 
-    std::vector<int> frozen;
+    qorhost::ReferenceOrphanPatch input;
     AOrphanElementPatch* patch = nullptr;
     PatchFace* faceA = nullptr;
     PatchFace* faceB = nullptr;
