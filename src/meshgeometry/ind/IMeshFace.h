@@ -14,6 +14,7 @@
 #include "qor_error.h"
 
 class I2DLinMeshGen;
+class GroundTruthVectors;
 class IElement;
 class IFace;
 class IHardPoint;
@@ -623,6 +624,10 @@ public:
     virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
     // The medial object the face holds, or null (no face is given one yet).
     virtual IMedialObject* queryMedialObject() { return nullptr; }
+    // The face's ground-truth record (point location over its (u,v) plane);
+    // the setter only stores the pointer.
+    virtual GroundTruthVectors* getGroundTruthVectors() { QOR_NOT_YET_BUILT(); }
+    virtual void setGroundTruthVectors(GroundTruthVectors* /*record*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

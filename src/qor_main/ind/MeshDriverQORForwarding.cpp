@@ -3,6 +3,7 @@
 // acoustic jobs, medial objects and face analysis, mesh quality, tests.
 #include "qor/qor_driver.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdio>
@@ -347,13 +348,73 @@ int MeshDriverQOR::queryOrphanPatchNumNewElements(int patchId)
     return pzPatch != nullptr ? pzPatch->queryNumNewElements() : 0;
 }
 
-int MeshDriverQOR::queryOrphanPatchNewNodes(int, int*, double*, int*, int*, double*) const
+// The patch fills the driver's own buffers for ids, coordinates, type codes,
+// connectivity and depths; the host's pair and element arrays go straight
+// through.  No database, no patch or a failure answers 0.
+int MeshDriverQOR::queryOrphanPatchNewNodes(int patchId, int* nodeIds, double* coordinates, int* first, int* second,
+                                            double* values) const
 {
+    const qorOperationScope zOperation;
+    try {
+        if (!CFeWorkSpace::hasInstance())
+            return 0;
+        IOrphanElementPatch* pzPatch = CFeWorkSpace::getInstance()->findOrphanElementPatch(patchId);
+        if (pzPatch == nullptr)
+            return 0;
+        const int nNodes = pzPatch->queryNumNewNodes();
+        if (nNodes <= 0)
+            return 0;
+        const size_t n = static_cast<size_t>(nNodes);
+        std::vector<int> zIds(n, 0);
+        std::vector<double> zXyz(3 * n, 0.0), zDepths(n, 0.0);
+        pzPatch->queryNewNodes(zIds.data(), zXyz.data(), first, second, zDepths.data());
+        if (nodeIds != nullptr)
+            std::copy(zIds.begin(), zIds.end(), nodeIds);
+        if (coordinates != nullptr)
+            std::copy(zXyz.begin(), zXyz.end(), coordinates);
+        if (values != nullptr)
+            std::copy(zDepths.begin(), zDepths.end(), values);
+        return nNodes;
+    } catch (...) {
+        qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
     return 0;
 }
 
-int MeshDriverQOR::queryOrphanPatchNewElements(int, int*, int*, int*, Element**, int*) const
+int MeshDriverQOR::queryOrphanPatchNewElements(int patchId, int* elementIds, int* typeCodes, int* nodeIds,
+                                               Element** elements, int* pairs) const
 {
+    const qorOperationScope zOperation;
+    try {
+        if (!CFeWorkSpace::hasInstance())
+            return 0;
+        IOrphanElementPatch* pzPatch = CFeWorkSpace::getInstance()->findOrphanElementPatch(patchId);
+        if (pzPatch == nullptr)
+            return 0;
+        const int nElements = pzPatch->queryNumNewElements();
+        if (nElements <= 0)
+            return 0;
+        const size_t n = static_cast<size_t>(nElements);
+        std::vector<int> zIds(n, 0), zCodes(n, 0), zNodes(4 * n, -1), zPairs(2 * n, -1);
+        const int nWritten =
+            std::min(pzPatch->queryNewElements(zIds.data(), zCodes.data(), zNodes.data(), elements, nullptr,
+                                               zPairs.data()),
+                     nElements);
+        if (nWritten <= 0)
+            return nWritten;
+        const size_t m = static_cast<size_t>(nWritten);
+        if (elementIds != nullptr)
+            std::copy_n(zIds.begin(), m, elementIds);
+        if (typeCodes != nullptr)
+            std::copy_n(zCodes.begin(), m, typeCodes);
+        if (nodeIds != nullptr)
+            std::copy_n(zNodes.begin(), 4 * m, nodeIds);
+        if (pairs != nullptr)
+            std::copy_n(zPairs.begin(), 2 * m, pairs);
+        return nWritten;
+    } catch (...) {
+        qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+    }
     return 0;
 }
 

@@ -1,0 +1,72 @@
+// Point-location record of a face over its (u,v) plane: a small planar mesh
+// whose cells carry the id of the element each was built from (and, for the
+// block decomposition, preferred mesh directions).  Only creation and the
+// scale are in this build; building, locating and releasing fail with code 3.
+#ifndef GROUND_TRUTH_VECTORS_H
+#define GROUND_TRUTH_VECTORS_H
+
+#include <map>
+#include <vector>
+
+#include "Mesh2DRecords.h"
+
+struct GroundTruthNode {
+    int id = 0;
+    int valence = 0;
+    double primary[4] = {0.0, 0.0, 0.0, 0.0};
+    double cross[4] = {0.0, 0.0, 0.0, 0.0};
+    int sourceId = 0;
+    int tag = 0;
+    double u = 0.0, v = 0.0;
+    double size = 0.0;
+    int cellCount = 0;
+    int cellIds[20] = {};
+    int attribute = 0;
+};
+
+// The first field is the id of the element the cell was built from.
+struct GroundTruthCell {
+    int id = 0;
+    int cornerCount = 0;
+    int cornerIds[4] = {0, 0, 0, 0};
+    double corners[8] = {};
+    double box[8] = {};
+    double first[2] = {0.0, 0.0};
+    double second[2] = {0.0, 0.0};
+    double secondPair[4] = {0.0, 0.0, 0.0, 0.0};
+    double centre[2] = {0.0, 0.0};
+    double centreCopy[2] = {0.0, 0.0};
+    double firstTip[2] = {0.0, 0.0};
+    double secondTip[2] = {0.0, 0.0};
+};
+
+class GroundTruthVectors {
+public:
+    GroundTruthVectors() = default;
+    GroundTruthVectors(const GroundTruthVectors&) = delete;
+    GroundTruthVectors& operator=(const GroundTruthVectors&) = delete;
+    ~GroundTruthVectors() = default;
+
+    // Frees every node and cell record and empties the containers.
+    void release();
+    // Fills an empty record from a planar mesh.
+    void buildFromMesh2D(const std::vector<Mesh2DElement>& elements, const std::vector<Mesh2DNode>& nodes);
+    // Sets every cell's bounding box (completes a build for point location).
+    void computeCellBoundingBoxes();
+    // The first cell that contains the point (outline included), or null.
+    GroundTruthCell* findQuadContainingPoint(const double uv[2]);
+
+    double queryScale() const { return m_dScale; }
+    void setScale(double scale) { m_dScale = scale; }
+
+private:
+    double m_dMeanU = 0.0;
+    double m_dMeanV = 0.0;
+    std::vector<GroundTruthCell*> m_zCells;
+    std::vector<GroundTruthNode*> m_zNodes;
+    std::map<int, GroundTruthNode*> m_zNodeMap;
+    std::map<int, GroundTruthCell*> m_zCellMap;
+    double m_dScale = 0.0;
+};
+
+#endif
