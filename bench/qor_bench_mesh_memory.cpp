@@ -44,6 +44,7 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
+#include "qorEntityPool.h"
 #include "qorServices.h"
 #include "qorVolumeMesherOptions.h"
 
@@ -67,10 +68,11 @@ long statusBytes(const char* key)
     return kb * 1024;
 }
 
+// Bytes in use on the heap, the entity pool's blocks included.
 long heapBytes()
 {
     const struct mallinfo2 mi = mallinfo2();
-    return static_cast<long>(mi.uordblks + mi.hblkhd);
+    return static_cast<long>(mi.uordblks + mi.hblkhd + qorEntityPool::queryReservedBytes());
 }
 
 double seconds()
@@ -106,6 +108,11 @@ struct Setup {
         face = CMeshGeomFactory::getInstance()->getMeshSurface(model.faces()[0].id, 0, 0);
         CFemFactory::getInstance();
         CFeWorkSpace::getInstance();
+        // The reference host logs every call it serves; the label queries
+        // of each creation would be counted in.  A host without options
+        // support answers no labels.
+        record.pzMeshOptionsSupport = nullptr;
+        qorServices::set(&record);
     }
 };
 

@@ -427,7 +427,7 @@ TEST_F(MeshFaceFrozenTest, AddTriaAndAddQuadRefuseDegenerateElements)
             continue;
         ++made;
         EXPECT_EQ(e->queryOwner(), static_cast<IMeshGeometry*>(face)) << k.name;
-        const NodeList& nodes = e->queryNodeVector();
+        const ElementNodeList& nodes = e->queryNodeVector();
         EXPECT_EQ(std::count(nodes.begin(), nodes.end(), aClone), 0) << k.name;
     }
     EXPECT_EQ(face->queryNumElements(), made);

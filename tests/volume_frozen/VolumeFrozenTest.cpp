@@ -246,7 +246,7 @@ TEST_F(VolumeFrozenTest, QuadraticTetrahedronTakesLabelledOrFactoryMidNodes)
         // carries one of the other six nodes as its mid-node.
         const std::vector<INode*> keys = tet->queryKeyNodeVector();
         EXPECT_EQ(keys, (std::vector<INode*>{node(101), node(102), node(103), node(104)}));
-        const NodeList& all = tet->queryNodeVector();
+        const ElementNodeList& all = tet->queryNodeVector();
         std::set<INode*> mids;
         for (INode* n : all)
             if (std::find(keys.begin(), keys.end(), n) == keys.end())

@@ -28,7 +28,7 @@ bool byId(const INode* a, const INode* b)
 // The element's node at index i, null beyond its list.
 INode* nodeAt(const IElement* pzElement, int i)
 {
-    const NodeList& zNodes = pzElement->queryNodeVector();
+    const ElementNodeList& zNodes = pzElement->queryNodeVector();
     return i < static_cast<int>(zNodes.size()) ? zNodes[static_cast<size_t>(i)] : nullptr;
 }
 
@@ -190,7 +190,7 @@ void fillElementRecord(CQorUnvWrite::ElementRecord& zRecord, IElement* pzElement
     zRecord.iPhysicalTable = 1;
     zRecord.iMaterialTable = 1;
     zRecord.iColour = iColour;
-    const NodeList& zNodes = pzElement->queryNodeVector();
+    const ElementNodeList& zNodes = pzElement->queryNodeVector();
     const int n = std::min(static_cast<int>(zNodes.size()), CQorUnvWrite::ElementRecord::kMaxNodes);
     zRecord.iNodeCount = n;
     for (int i = 0; i < n; ++i)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "IElement.h"
+#include "qorEntityPool.h"
 #include "qor/qor_fem.h"
 
 class IMeshFace;
@@ -37,6 +38,7 @@ public:
     AElement(int id, int type, int order, INode* const* nodes);
     ~AElement() override;
     AElement(const AElement&) = delete;
+    QOR_POOLED_OBJECT
     AElement& operator=(const AElement&) = delete;
 
     int queryId() const override { return m_iId; }
@@ -44,7 +46,7 @@ public:
     int release(bool releaseOrphans) override;
     int queryNumNodes() const override { return static_cast<int>(m_zNodes.size()); }
     int queryNumKeyNodes() const override;
-    const NodeList& queryNodeVector() const override { return m_zNodes; }
+    const ElementNodeList& queryNodeVector() const override { return m_zNodes; }
     int queryNodes(INode** out) const override;
     int queryKeyNodes(INode** out) const override;
     int queryNumElementFaces() const override { return 0; }
@@ -97,7 +99,7 @@ protected:
     int effectiveOrder() const override { return m_iOrder == 2 ? 2 : 1; }
     int storedOrder() const override { return m_iOrder; }
 
-    NodeList m_zNodes;
+    ElementNodeList m_zNodes;
     IMeshGeometry* m_pzOwner = nullptr;
     int m_iId;
     unsigned char m_iType;

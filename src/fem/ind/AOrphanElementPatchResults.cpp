@@ -45,7 +45,7 @@ int answerOfFailedStep()
 int cornerNodesOf(const IElement* element, INode* out[4])
 {
     if (element->queryOrder() == 1) {
-        const NodeList& zNodes = element->queryNodeVector();
+        const ElementNodeList& zNodes = element->queryNodeVector();
         const int n = std::min(static_cast<int>(zNodes.size()), 4);
         std::copy_n(zNodes.begin(), n, out);
         return n;

@@ -98,7 +98,6 @@ int getLockedElementEdges(IElementEdge** out)
 CElementEdge::CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode)
     : m_pzNodeA(nodeA), m_pzNodeB(nodeB), m_pzMidNode(midNode), m_iId(id)
 {
-    m_zFaces.reserve(2);
     if (m_pzNodeA)
         m_pzNodeA->addElementEdge(this);
     if (m_pzNodeB)

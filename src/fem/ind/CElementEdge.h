@@ -4,6 +4,7 @@
 #define CELEMENTEDGE_H
 
 #include "IElementEdge.h"
+#include "qorEntityPool.h"
 
 class IMeshFace;
 class IMeshGeometry;
@@ -14,6 +15,7 @@ public:
     CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode);
     ~CElementEdge() override;
     CElementEdge(const CElementEdge&) = delete;
+    QOR_POOLED_OBJECT
     CElementEdge& operator=(const CElementEdge&) = delete;
 
     int release(bool deleteUnusedNodes) override;

@@ -4,6 +4,7 @@
 #define CELEMENTFACE_H
 
 #include "IElementFace.h"
+#include "qorEntityPool.h"
 
 class CElementFace : public IElementFace {
 public:
@@ -12,6 +13,7 @@ public:
     CElementFace(int id, int count, IElementEdge* const* edges);
     ~CElementFace() override = default;
     CElementFace(const CElementFace&) = delete;
+    QOR_POOLED_OBJECT
     CElementFace& operator=(const CElementFace&) = delete;
 
     int release(bool deleteUnusedEdges) override;

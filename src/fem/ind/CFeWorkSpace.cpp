@@ -25,6 +25,7 @@
 #include "ISuperMeshEdgeClan.h"
 #include "IVertex.h"
 #include "IVolume.h"
+#include "qorEntityPool.h"
 #include "qorReportChannels.h"
 
 namespace {
@@ -133,6 +134,8 @@ void CFeWorkSpace::releaseMeshMemory()
     qorLogMemoryDump(1, " >> m_zElementEdgeContainer - deleted");
     m_zNodeContainer.deleteAll();
     qorLogMemoryDump(1, " >> m_zNodeContainer - deleted");
+    // With the mesh gone, the pool's emptied blocks go back to the system.
+    qorEntityPool::trim();
     qorLogMemoryDump(1, " >> CFeWorkSpace::releaseMeshMemory - Done");
 }
 

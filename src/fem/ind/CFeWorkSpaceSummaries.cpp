@@ -80,7 +80,7 @@ void writeLine(char* buffer, size_t size)
 // one lists its apex last).  False when they are not all there.
 bool tetrahedronCorners(const IElement* element, double corners[4][3])
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     static constexpr int kLinear[4] = {0, 1, 2, 3};
     static constexpr int kQuadratic[4] = {0, 2, 4, 9};
     const int* positions = nullptr;
@@ -128,7 +128,7 @@ void CFeWorkSpace::reportJacobianRatios()
         const int dimension = element->queryDimension();
         if (dimension != 2 && dimension != 3)
             continue;
-        const NodeList& nodes = element->queryNodeVector();
+        const ElementNodeList& nodes = element->queryNodeVector();
         const int kind = element->queryNeutralType();
         const CornerFirstOrder* order = cornerFirstOrderOf(static_cast<int>(nodes.size()), kind);
         if (!order)

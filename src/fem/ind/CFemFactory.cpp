@@ -299,17 +299,17 @@ IElementFace* CFemFactory::findOrCreateElementFace(int count, INode* const* node
         allShared = allShared && edges[s]->queryNumElementFaces() > 0;
     }
     if (allShared) {
-        // The face found on every side edge.
-        std::map<IElementFace*, int> seen;
-        std::vector<IElementFace*> order;
+        // The first face, in the order the side edges list them, that every
+        // side edge lists as many times as there are sides in all.
         for (int s = 0; s < layout.sides; ++s)
             for (IElementFace* face : edges[s]->queryElementFaceList()) {
-                if (seen[face]++ == 0)
-                    order.push_back(face);
+                int uses = 0;
+                for (int t = 0; t < layout.sides; ++t)
+                    uses += static_cast<int>(std::count(edges[t]->queryElementFaceList().begin(),
+                                                        edges[t]->queryElementFaceList().end(), face));
+                if (uses == layout.sides)
+                    return face;
             }
-        for (IElementFace* face : order)
-            if (seen[face] == layout.sides)
-                return face;
     }
     CFeWorkSpace* db = database();
     if (!db)

@@ -197,7 +197,7 @@ int reportElement(const IElement* pzElement, int* piElementId, int* piNodeCount,
 {
     if (pzElement == nullptr)
         return 1;
-    const NodeList& zNodes = pzElement->queryNodeVector();
+    const ElementNodeList& zNodes = pzElement->queryNodeVector();
     const int nNodes = static_cast<int>(zNodes.size()) < kMaxElementNodes ? static_cast<int>(zNodes.size())
                                                                          : kMaxElementNodes;
     if (piElementId != nullptr)
@@ -644,7 +644,7 @@ int writeOwnElements(IMeshGeometry* pzEntity, int iRowWidth, bool bSigned, int* 
     for (const IElement* pzElement : *pzList) {
         if (pzElement == nullptr)
             continue;
-        const NodeList& zNodes = pzElement->queryNodeVector();
+        const ElementNodeList& zNodes = pzElement->queryNodeVector();
         const int nNodes = std::min(static_cast<int>(zNodes.size()), iRowWidth);
         if (piIds != nullptr)
             piIds[n] = pzElement->queryId();

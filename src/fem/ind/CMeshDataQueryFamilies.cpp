@@ -147,7 +147,7 @@ double inverseScale(IMeshNodeLoopFamily* pzFamily)
 // in row k (at most a row's width); the rest of the row stays untouched.
 void writeElementRow(const IElement* pzElement, int k, int* piElementIds, int* piNodeCounts, int* piNodeIds)
 {
-    const NodeList& zNodes = pzElement->queryNodeVector();
+    const ElementNodeList& zNodes = pzElement->queryNodeVector();
     const int nNodes = std::min(static_cast<int>(zNodes.size()), kRowWidth);
     if (piElementIds != nullptr)
         piElementIds[k] = pzElement->queryId();
@@ -303,7 +303,7 @@ int CMeshDataQuery::queryLoopFamilyFacetNormals(int familyId, double* normals)
             return 1;
         int iResult = 0;
         for (size_t i = 0; i < zElements.size(); ++i) {
-            const NodeList& zNodes = zElements[i]->queryNodeVector();
+            const ElementNodeList& zNodes = zElements[i]->queryNodeVector();
             if (zNodes.size() != 3) {
                 iResult = 1;
                 continue;

@@ -57,11 +57,65 @@ CNode::Extension::~Extension()
     delete observers;
 }
 
+namespace {
+
+// The geometry of an empty location slot: an address no geometry can have.
+const char g_cNoLocation = 0;
+IMeshGeometry* noLocation()
+{
+    return reinterpret_cast<IMeshGeometry*>(const_cast<char*>(&g_cNoLocation));
+}
+
+std::size_t relationsBytes(std::uint32_t capacity)
+{
+    return 16 + std::size_t{capacity} * sizeof(IElementEdge*);
+}
+
+// Capacity after growth: 2, 4, 6, 8, 12, 16, 24, ...
+std::uint32_t grownEdgeCapacity(std::uint32_t capacity)
+{
+    if (capacity < 8)
+        return capacity + 2;
+    return capacity + capacity / 2;
+}
+
+}  // namespace
+
+CNode::Relations* CNode::relationsWithRoom(std::uint32_t capacity)
+{
+    static_assert(sizeof(Relations) == 16, "the edge slots follow a 16-byte header");
+    if (m_pzRelations && m_pzRelations->edgeCapacity >= capacity)
+        return m_pzRelations;
+    auto* fresh = static_cast<Relations*>(qorEntityPool::allocateList(relationsBytes(capacity)));
+    fresh->extension = nullptr;
+    fresh->edgeCount = 0;
+    fresh->edgeCapacity = capacity;
+    if (Relations* old = m_pzRelations) {
+        fresh->extension = old->extension;
+        fresh->edgeCount = old->edgeCount;
+        std::copy(edgeSlots(), edgeSlots() + old->edgeCount, reinterpret_cast<IElementEdge**>(fresh + 1));
+        qorEntityPool::releaseList(old, relationsBytes(old->edgeCapacity));
+    }
+    m_pzRelations = fresh;
+    return fresh;
+}
+
+IElementEdge* const* CNode::edgeSlots() const
+{
+    return m_pzRelations ? reinterpret_cast<IElementEdge* const*>(m_pzRelations + 1) : nullptr;
+}
+
+IElementEdge** CNode::edgeSlots()
+{
+    return m_pzRelations ? reinterpret_cast<IElementEdge**>(m_pzRelations + 1) : nullptr;
+}
+
 CNode::Extension* CNode::extension()
 {
-    if (!m_pzExtension)
-        m_pzExtension = new Extension();
-    return m_pzExtension;
+    Relations* r = relationsWithRoom(0);
+    if (!r->extension)
+        r->extension = new Extension();
+    return r->extension;
 }
 
 CNode::ParametricRecord* CNode::parametric()
@@ -82,16 +136,22 @@ CNode::LinkRecord* CNode::links()
 
 // ---------------------------------------------------------------- CNode
 
-CNode::CNode(int id, double u, double v, IMeshGeometry* geometry) : ANode(id, 0.0, 0.0, 0.0)
+CNode::CNode(int id, double u, double v, IMeshGeometry* geometry)
+    : ANode(id, 0.0, 0.0, 0.0), m_pzLocationGeometry(geometry), m_adLocation{u, v}
 {
-    parametric()->locations[geometry] = std::make_pair(u, v);
 }
 
-CNode::CNode(int id, const double* point) : ANode(id, point[0], point[1], point[2]) {}
+CNode::CNode(int id, const double* point)
+    : ANode(id, point[0], point[1], point[2]), m_pzLocationGeometry(noLocation())
+{
+}
 
 CNode::~CNode()
 {
-    delete m_pzExtension;
+    if (m_pzRelations) {
+        delete m_pzRelations->extension;
+        qorEntityPool::releaseList(m_pzRelations, relationsBytes(m_pzRelations->edgeCapacity));
+    }
 }
 
 bool CNode::hasVirtualVertex() const
@@ -133,9 +193,9 @@ int CNode::release()
 
 void CNode::cleanupRelations()
 {
-    if (!m_pzExtension)
+    if (!ext())
         return;
-    if (LinkRecord* l = m_pzExtension->links) {
+    if (LinkRecord* l = ext()->links) {
         if (!l->slaves.empty()) {
             const auto slaves = l->slaves;
             for (INode* s : slaves)
@@ -154,8 +214,8 @@ void CNode::cleanupRelations()
             setSlaveScarNode(nullptr);
         }
     }
-    if (m_pzExtension->observers) {
-        const auto observers = *m_pzExtension->observers;
+    if (ext()->observers) {
+        const auto observers = *ext()->observers;
         for (INodeObserver* o : observers)
             if (o)
                 o->notifyNodeDeleted(this);
@@ -201,7 +261,7 @@ double CNode::queryFirstSize() const
     INode* master = queryMasterScarNode();
     if (master && !master->queryMasterScarNode())
         return master->queryFirstSize();
-    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->firstSize : 0.0;
+    return (ext() && ext()->parametric) ? ext()->parametric->firstSize : 0.0;
 }
 
 void CNode::setSecondSize(double size)
@@ -216,7 +276,7 @@ double CNode::querySecondSize() const
     INode* master = queryMasterScarNode();
     if (master && !master->queryMasterScarNode())
         return master->querySecondSize();
-    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->secondSize : 0.0;
+    return (ext() && ext()->parametric) ? ext()->parametric->secondSize : 0.0;
 }
 
 void CNode::setThirdSize(double size)
@@ -226,18 +286,19 @@ void CNode::setThirdSize(double size)
 
 double CNode::queryThirdSize() const
 {
-    return (m_pzExtension && m_pzExtension->parametric) ? m_pzExtension->parametric->thirdSize : DBL_MAX;
+    return (ext() && ext()->parametric) ? ext()->parametric->thirdSize : DBL_MAX;
 }
 
 void CNode::setParametricFlag()
 {
-    if (m_pzExtension && m_pzExtension->parametric)
-        m_pzExtension->parametric->flag = 1;
+    // Only a node with parametric data takes the flag.
+    if ((ext() && ext()->parametric) || m_pzLocationGeometry != noLocation())
+        parametric()->flag = 1;
 }
 
 bool CNode::queryParametricFlag() const
 {
-    return m_pzExtension && m_pzExtension->parametric && m_pzExtension->parametric->flag != 0;
+    return ext() && ext()->parametric && ext()->parametric->flag != 0;
 }
 
 // No mapping between nodes is kept on the node itself: the mappers hold
@@ -249,11 +310,36 @@ INode* CNode::queryMappedNode() const
 
 // ---- parametric locations
 
+const CNode::Location* CNode::findLocation(const IMeshGeometry* geometry) const
+{
+    if (m_pzLocationGeometry == geometry)
+        return nullptr;  // answered from the node's own slot by the callers
+    const Extension* e = ext();
+    if (!e || !e->parametric)
+        return nullptr;
+    for (const Location& location : e->parametric->locations)
+        if (location.geometry == geometry)
+            return &location;
+    return nullptr;
+}
+
 bool CNode::setParametricLocation(IMeshGeometry* geometry, double u, double v)
 {
-    auto& stored = parametric()->locations[geometry];
-    stored = std::make_pair(u, v);
-    return stored.first == u && stored.second == v;
+    if (m_pzLocationGeometry == geometry || m_pzLocationGeometry == noLocation()) {
+        m_pzLocationGeometry = geometry;
+        m_adLocation[0] = u;
+        m_adLocation[1] = v;
+        return m_adLocation[0] == u && m_adLocation[1] == v;
+    }
+    Location* stored = const_cast<Location*>(findLocation(geometry));
+    if (!stored) {
+        auto& locations = parametric()->locations;
+        locations.push_back(Location{geometry, u, v});
+        stored = &locations.back();
+    }
+    stored->u = u;
+    stored->v = v;
+    return stored->u == u && stored->v == v;
 }
 
 bool CNode::setParametricLocation(IMeshGeometry* geometry, const double* uv)
@@ -263,14 +349,16 @@ bool CNode::setParametricLocation(IMeshGeometry* geometry, const double* uv)
 
 bool CNode::findStoredParametricLocation(IMeshGeometry* geometry, double* uv) const
 {
-    if (!m_pzExtension || !m_pzExtension->parametric)
+    if (m_pzLocationGeometry == geometry) {
+        uv[0] = m_adLocation[0];
+        uv[1] = m_adLocation[1];
+        return true;
+    }
+    const Location* found = findLocation(geometry);
+    if (!found)
         return false;
-    const auto& locations = m_pzExtension->parametric->locations;
-    auto it = locations.find(geometry);
-    if (it == locations.end())
-        return false;
-    uv[0] = it->second.first;
-    uv[1] = it->second.second;
+    uv[0] = found->u;
+    uv[1] = found->v;
     return true;
 }
 
@@ -303,9 +391,8 @@ std::vector<IElement*> CNode::queryElementVector() const
 {
     std::vector<IElement*> elements;
     elements.reserve(30);
-    if (!m_pzExtension)
-        return elements;
-    for (IElementEdge* edge : m_pzExtension->elementEdges) {
+    for (IElementEdge* const* it = beginElementEdges(); it != endElementEdges(); ++it) {
+        IElementEdge* edge = *it;
         if (!edge)
             continue;
         for (IElementFace* face : edge->queryElementFaceList()) {
@@ -335,46 +422,38 @@ int CNode::queryElements(IElement** out) const
 
 int CNode::queryNumElementEdges() const
 {
-    return m_pzExtension ? static_cast<int>(m_pzExtension->elementEdges.size()) : 0;
+    return m_pzRelations ? static_cast<int>(m_pzRelations->edgeCount) : 0;
 }
 
 int CNode::queryElementEdges(IElementEdge** out) const
 {
-    if (!m_pzExtension)
-        return 0;
-    std::copy(m_pzExtension->elementEdges.begin(), m_pzExtension->elementEdges.end(), out);
-    return static_cast<int>(m_pzExtension->elementEdges.size());
+    std::copy(beginElementEdges(), endElementEdges(), out);
+    return queryNumElementEdges();
 }
 
 std::vector<IElementEdge*> CNode::queryElementEdgeVector() const
 {
-    if (!m_pzExtension)
-        return {};
-    return std::vector<IElementEdge*>(m_pzExtension->elementEdges.begin(), m_pzExtension->elementEdges.end());
-}
-
-namespace {
-const ElementEdgeList s_zNoElementEdges;
+    return std::vector<IElementEdge*>(beginElementEdges(), endElementEdges());
 }
 
 ElementEdgeList::const_iterator CNode::beginElementEdges() const
 {
-    return m_pzExtension ? m_pzExtension->elementEdges.cbegin() : s_zNoElementEdges.cbegin();
+    return edgeSlots();
 }
 
 ElementEdgeList::iterator CNode::beginElementEdges()
 {
-    return extension()->elementEdges.begin();
+    return edgeSlots();
 }
 
 ElementEdgeList::const_iterator CNode::endElementEdges() const
 {
-    return m_pzExtension ? m_pzExtension->elementEdges.cend() : s_zNoElementEdges.cend();
+    return m_pzRelations ? edgeSlots() + m_pzRelations->edgeCount : nullptr;
 }
 
 ElementEdgeList::iterator CNode::endElementEdges()
 {
-    return extension()->elementEdges.end();
+    return m_pzRelations ? edgeSlots() + m_pzRelations->edgeCount : nullptr;
 }
 
 int CNode::queryAdjacentNodes(INode** out) const
@@ -393,19 +472,25 @@ void CNode::addElementEdge(IElementEdge* edge)
 {
     if (!edge)
         return;
-    ElementEdgeList& edges = extension()->elementEdges;
-    if (std::find(edges.begin(), edges.end(), edge) == edges.end())
-        edges.push_back(edge);
+    if (std::find(beginElementEdges(), endElementEdges(), edge) != endElementEdges())
+        return;
+    const std::uint32_t count = m_pzRelations ? m_pzRelations->edgeCount : 0;
+    const std::uint32_t capacity = m_pzRelations ? m_pzRelations->edgeCapacity : 0;
+    Relations* r = count < capacity ? m_pzRelations : relationsWithRoom(grownEdgeCapacity(capacity));
+    edgeSlots()[r->edgeCount++] = edge;
 }
 
 void CNode::removeElementEdge(IElementEdge* edge)
 {
-    if (!edge)
+    if (!edge || !m_pzRelations)
         return;
-    ElementEdgeList& edges = extension()->elementEdges;
-    auto it = std::find(edges.begin(), edges.end(), edge);
-    if (it != edges.end())
-        edges.erase(it);
+    IElementEdge** first = edgeSlots();
+    IElementEdge** last = first + m_pzRelations->edgeCount;
+    IElementEdge** it = std::find(first, last, edge);
+    if (it == last)
+        return;
+    std::copy(it + 1, last, it);
+    --m_pzRelations->edgeCount;
 }
 
 // ---- geometry
@@ -449,9 +534,9 @@ bool CNode::isOnVertex() const
 
 bool CNode::isMidnode() const
 {
-    if (!m_pzExtension || m_pzExtension->elementEdges.size() != 1)
+    if (queryNumElementEdges() != 1)
         return false;
-    IElementEdge* edge = m_pzExtension->elementEdges.front();
+    IElementEdge* edge = edgeSlots()[0];
     return edge && edge->queryMidNode() == static_cast<const INode*>(this);
 }
 
@@ -488,7 +573,7 @@ void CNode::removeSlaveNode(INode* node)
 
 bool CNode::isSlaveOf(const INode* node) const
 {
-    return m_pzExtension && m_pzExtension->links && m_pzExtension->links->master == node;
+    return ext() && ext()->links && ext()->links->master == node;
 }
 
 bool CNode::isSlaveNode() const
@@ -503,19 +588,19 @@ bool CNode::hasSlaveNodes() const
 
 INode* CNode::queryMasterNode() const
 {
-    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->master : nullptr;
+    return (ext() && ext()->links) ? ext()->links->master : nullptr;
 }
 
 int CNode::queryNumSlaveNodes() const
 {
-    return (m_pzExtension && m_pzExtension->links) ? static_cast<int>(m_pzExtension->links->slaves.size()) : 0;
+    return (ext() && ext()->links) ? static_cast<int>(ext()->links->slaves.size()) : 0;
 }
 
 int CNode::querySlaveNodes(INode** out) const
 {
-    if (!m_pzExtension || !m_pzExtension->links)
+    if (!ext() || !ext()->links)
         return 0;
-    const auto& slaves = m_pzExtension->links->slaves;
+    const auto& slaves = ext()->links->slaves;
     std::copy(slaves.begin(), slaves.end(), out);
     return static_cast<int>(slaves.size());
 }
@@ -553,12 +638,12 @@ void CNode::setSlaveScarNode(INode* node)
 
 INode* CNode::queryMasterScarNode() const
 {
-    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->masterScar : nullptr;
+    return (ext() && ext()->links) ? ext()->links->masterScar : nullptr;
 }
 
 INode* CNode::querySlaveScarNode() const
 {
-    return (m_pzExtension && m_pzExtension->links) ? m_pzExtension->links->slaveScar : nullptr;
+    return (ext() && ext()->links) ? ext()->links->slaveScar : nullptr;
 }
 
 // ---- attached objects, observers, marks
@@ -580,7 +665,7 @@ void CNode::setAssociatedObject(void* object)
 
 void* CNode::queryAssociatedObject() const
 {
-    return m_pzExtension ? m_pzExtension->associated : nullptr;
+    return ext() ? ext()->associated : nullptr;
 }
 
 void CNode::setSoftPoint(ISoftPoint* point)
@@ -590,12 +675,12 @@ void CNode::setSoftPoint(ISoftPoint* point)
 
 ISoftPoint* CNode::querySoftPoint() const
 {
-    return m_pzExtension ? m_pzExtension->softPoint : nullptr;
+    return ext() ? ext()->softPoint : nullptr;
 }
 
 int CNode::queryNumObservers() const
 {
-    return (m_pzExtension && m_pzExtension->observers) ? static_cast<int>(m_pzExtension->observers->size()) : 0;
+    return (ext() && ext()->observers) ? static_cast<int>(ext()->observers->size()) : 0;
 }
 
 void CNode::addObserver(INodeObserver* observer)
@@ -620,18 +705,16 @@ void CNode::markNode()
 
 void CNode::releaseScratchData()
 {
-    if (!m_pzExtension)
+    m_pzLocationGeometry = noLocation();
+    Relations* r = m_pzRelations;
+    if (!r || !r->extension)
         return;
-    if (m_pzExtension->elementEdges.empty()) {
-        delete m_pzExtension;
-        m_pzExtension = nullptr;
-        return;
+    delete r->extension;
+    r->extension = nullptr;
+    if (r->edgeCount == 0) {
+        qorEntityPool::releaseList(r, relationsBytes(r->edgeCapacity));
+        m_pzRelations = nullptr;
     }
-    // Keep only the element-edge registrations.
-    Extension* kept = new Extension();
-    kept->elementEdges.swap(m_pzExtension->elementEdges);
-    delete m_pzExtension;
-    m_pzExtension = kept;
 }
 
 void releaseNodeScratchData()

@@ -5,12 +5,14 @@
 #ifndef CNODE_H
 #define CNODE_H
 
-#include <map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "INode.h"
 #include "SM_alloc.h"
+#include "TSmallList.h"
+#include "qorEntityPool.h"
 #include "qor/qor_fem.h"
 
 class ANode : public TYX::CaeQor::Node, public virtual INode {
@@ -39,6 +41,7 @@ public:
     CNode(int id, const double* point);
     ~CNode() override;
     CNode(const CNode&) = delete;
+    QOR_POOLED_OBJECT
     CNode& operator=(const CNode&) = delete;
 
     using ANode::isHardPoint;
@@ -129,36 +132,56 @@ public:
     // element-edge registrations stay: the element edges still refer to the
     // node.
     void releaseScratchData();
-    bool hasExtension() const { return m_pzExtension != nullptr; }
+    bool hasExtension() const { return ext() != nullptr; }
 
 protected:
+    // Where the node sits on a geometry, in that geometry's parameters.
+    struct Location {
+        IMeshGeometry* geometry;
+        double u;
+        double v;
+    };
     struct ParametricRecord {
-        std::map<IMeshGeometry*, std::pair<double, double>, std::less<IMeshGeometry*>,
-                 TYX::Memory::SMAlloc<std::pair<IMeshGeometry* const, std::pair<double, double>>>>
-            locations;
+        QOR_POOLED_OBJECT
+        // The locations beyond the one the node holds itself.
+        TSmallList<Location, 1> locations;
         double thirdSize;
-        unsigned char flag = 0;
         double firstSize = 0.0;
         double secondSize = 0.0;
+        unsigned char flag = 0;
         ParametricRecord();
     };
     struct LinkRecord {
+        QOR_POOLED_OBJECT
         std::vector<INode*, TYX::Memory::SMAlloc<INode*>> slaves;
         INode* master = nullptr;
         INode* masterScar = nullptr;
         INode* slaveScar = nullptr;
         LinkRecord() { slaves.reserve(2); }
     };
+    // What only some nodes need, made on first use.
     struct Extension {
+        QOR_POOLED_OBJECT
         ParametricRecord* parametric = nullptr;
         LinkRecord* links = nullptr;
         std::vector<INodeObserver*, TYX::Memory::SMAlloc<INodeObserver*>>* observers = nullptr;
         void* associated = nullptr;
         ISoftPoint* softPoint = nullptr;
-        ElementEdgeList elementEdges;
+        Extension() = default;
         ~Extension();
+        Extension(const Extension&) = delete;
+        Extension& operator=(const Extension&) = delete;
+    };
+    // One pooled block holds the extension pointer and the node's element
+    // edges (edgeCapacity slots follow the header), so that a meshed node
+    // costs one pointer in itself and one block.
+    struct Relations {
+        Extension* extension;
+        std::uint32_t edgeCount;
+        std::uint32_t edgeCapacity;
     };
 
+    Extension* ext() const { return m_pzRelations ? m_pzRelations->extension : nullptr; }
     Extension* extension();
     ParametricRecord* parametric();
     LinkRecord* links();
@@ -166,8 +189,18 @@ protected:
     bool hasVirtualVertex() const;
     // Unhooks masters, slaves, scar partners and tells the observers.
     void cleanupRelations();
+    // The block with room for at least `capacity` element edges.
+    Relations* relationsWithRoom(std::uint32_t capacity);
+    IElementEdge* const* edgeSlots() const;
+    IElementEdge** edgeSlots();
+    // The stored location on a geometry, or null.
+    const Location* findLocation(const IMeshGeometry* geometry) const;
 
-    Extension* m_pzExtension = nullptr;
+    Relations* m_pzRelations = nullptr;
+    // The node's first parametric location; the geometry is noLocation()
+    // while there is none.
+    IMeshGeometry* m_pzLocationGeometry;
+    double m_adLocation[2] = {0.0, 0.0};
 };
 
 // Frees every node's scratch relations after a driver run, unless the

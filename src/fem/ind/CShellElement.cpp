@@ -19,7 +19,7 @@ namespace {
 int shellType(int count) { return count == 3 ? QOR_TRIA : count == 4 ? QOR_QUAD : QOR_UNKNOWN; }
 
 // Corners of an interleaved list: every second node of a 6- or 8-node list.
-std::vector<INode*> keyNodes(const NodeList& nodes, bool secondOrder)
+std::vector<INode*> keyNodes(const ElementNodeList& nodes, bool secondOrder)
 {
     std::vector<INode*> keys;
     const size_t step = secondOrder ? 2 : 1;

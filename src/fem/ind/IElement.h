@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "TSmallList.h"
 
 class INode;
 class IElementEdge;
@@ -14,6 +15,8 @@ class IElementVisitor;
 class IMeshGeometry;
 
 using NodeList = std::vector<INode*, TYX::Memory::SMAlloc<INode*>>;
+// The nodes of one element: a first-order element keeps them inside itself.
+using ElementNodeList = TSmallList<INode*, 4>;
 
 class IElement {
 public:
@@ -25,7 +28,7 @@ public:
     virtual int release(bool releaseOrphans) = 0;
     virtual int queryNumNodes() const = 0;
     virtual int queryNumKeyNodes() const = 0;
-    virtual const NodeList& queryNodeVector() const = 0;
+    virtual const ElementNodeList& queryNodeVector() const = 0;
     virtual std::vector<INode*> queryKeyNodeVector() const = 0;
     virtual int queryNodes(INode** out) const = 0;
     virtual int queryKeyNodes(INode** out) const = 0;

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "TSmallList.h"
 #include "qor_error.h"
 
 class INode;
 class IElementFace;
 class IMeshGeometry;
 
-using ElementFaceList = std::vector<IElementFace*, TYX::Memory::SMAlloc<IElementFace*>>;
+// The faces of an element edge: two on a manifold surface, kept inside the edge.
+using ElementFaceList = TSmallList<IElementFace*, 2>;
 
 class IElementEdge {
 public:

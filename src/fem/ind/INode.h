@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "TSmallList.h"
 
 class IMeshGeometry;
 class IElement;
@@ -16,7 +17,9 @@ class INodeLine;
 class INodeObserver;
 class ISoftPoint;
 
-using ElementEdgeList = std::vector<IElementEdge*, TYX::Memory::SMAlloc<IElementEdge*>>;
+// A list of element edges; a node hands out plain pointers into its own list
+// as this list's iterators.
+using ElementEdgeList = TSmallList<IElementEdge*, 4>;
 
 class INode {
 public:

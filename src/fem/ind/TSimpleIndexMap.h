@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "SM_alloc.h"
@@ -224,7 +226,50 @@ public:
     bool isPageAllocated(uint64_t page) const { return page < m_zPages.size() && !m_zPages[page].slots.empty(); }
 
 private:
-    using SlotVector = std::vector<T*, TYX::Memory::SMAlloc<T*>>;
+    // The slots of one page, zero-filled by calloc: a large page is mapped
+    // from the system and its untouched slots take no memory.
+    class SlotVector {
+    public:
+        SlotVector() = default;
+        SlotVector(SlotVector&& other) noexcept : m_ppSlots(other.m_ppSlots), m_nSize(other.m_nSize)
+        {
+            other.m_ppSlots = nullptr;
+            other.m_nSize = 0;
+        }
+        SlotVector& operator=(SlotVector&& other) noexcept
+        {
+            swap(other);
+            return *this;
+        }
+        SlotVector(const SlotVector&) = delete;
+        SlotVector& operator=(const SlotVector&) = delete;
+        ~SlotVector() { std::free(m_ppSlots); }
+
+        bool empty() const { return m_nSize == 0; }
+        uint64_t size() const { return m_nSize; }
+        T*& operator[](uint64_t i) { return m_ppSlots[i]; }
+        T* operator[](uint64_t i) const { return m_ppSlots[i]; }
+        // Replaces the slots by `count` empty ones; throws 28 when memory
+        // runs out.
+        void assign(uint64_t count, std::nullptr_t)
+        {
+            T** fresh = static_cast<T**>(std::calloc(count, sizeof(T*)));
+            if (!fresh && count)
+                throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+            std::free(m_ppSlots);
+            m_ppSlots = fresh;
+            m_nSize = count;
+        }
+        void swap(SlotVector& other) noexcept
+        {
+            std::swap(m_ppSlots, other.m_ppSlots);
+            std::swap(m_nSize, other.m_nSize);
+        }
+
+    private:
+        T** m_ppSlots = nullptr;
+        uint64_t m_nSize = 0;
+    };
     struct Page {
         SlotVector slots;
         uint64_t occupied = 0;

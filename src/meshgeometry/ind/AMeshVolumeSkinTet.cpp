@@ -114,7 +114,7 @@ void markFacesAround(const IElement* element)
 // Corner nodes of the element: every order-th node of its node list.
 std::vector<INode*> cornerNodes(const IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     const size_t stride = static_cast<size_t>(std::max(1, element->queryOrder()));
     std::vector<INode*> corners;
     corners.reserve(nodes.size() / stride + 1);
@@ -260,7 +260,7 @@ int AMeshVolume::removeOrMarkApplicableSkinTet(SkinTetRecord* record, int mode)
     if (tet->queryNeutralType() != kTetraType && tet->queryNumNodes() != 4)
         return -1;
     try {
-        const NodeList& nodes = tet->queryNodeVector();
+        const ElementNodeList& nodes = tet->queryNodeVector();
         const bool onSkin = std::all_of(nodes.begin(), nodes.end(), isSkinNode);
         std::vector<IElement*> freeFaces;
         bool remove = false;
@@ -319,7 +319,7 @@ bool canDeleteSkinTet(IElement* tet, std::vector<IElement*>& freeFaces)
 
     std::vector<IElement*> faces;
     for (IElement* triangle : triangles) {
-        const NodeList& nodes = triangle->queryNodeVector();
+        const ElementNodeList& nodes = triangle->queryNodeVector();
         if (std::all_of(nodes.begin(), nodes.end(), [&](const INode* n) { return contains(corners, n); }))
             faces.push_back(triangle);
     }
@@ -400,7 +400,7 @@ void replaceFreeFacesOfTet(IElement* tet, const std::vector<IElement*>& freeFace
     for (const IElement* free : freeFaces) {
         if (!free)
             continue;
-        const NodeList& nodes = free->queryNodeVector();
+        const ElementNodeList& nodes = free->queryNodeVector();
         for (int t = 0; t < 4; ++t) {
             const bool covered = std::all_of(std::begin(kFaces[t]), std::end(kFaces[t]), [&](int k) {
                 return std::find(nodes.begin(), nodes.end(), corners[static_cast<size_t>(k)]) != nodes.end();

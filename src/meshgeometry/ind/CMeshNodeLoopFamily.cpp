@@ -295,8 +295,8 @@ int CMeshNodeLoopFamily::queryTriangleNodeIds(int* count, int** ids)
     if (!values)
         return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     for (size_t i = 0; i < n; ++i) {
-        const NodeList empty;
-        const NodeList& nodes = m_zElements[i] ? m_zElements[i]->queryNodeVector() : empty;
+        const ElementNodeList empty;
+        const ElementNodeList& nodes = m_zElements[i] ? m_zElements[i]->queryNodeVector() : empty;
         for (size_t k = 0; k < 3; ++k)
             values[3 * i + k] = k < nodes.size() && nodes[k] ? nodes[k]->queryId() : 0;
     }

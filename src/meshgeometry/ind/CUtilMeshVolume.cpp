@@ -62,7 +62,7 @@ void insertLabel(CHshTblFix& table, const INode* node)
 
 void insertElementNodes(CHshTblFix& table, const IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     const size_t count = std::min(nodes.size(), kMaxElementNodes);
     for (size_t i = 0; i < count; ++i)
         if (const INode* node = nodes[i])
@@ -404,7 +404,7 @@ void CUtilMeshVolume::collectCollapsedTets(IMeshVolume* volume, std::vector<INod
     for (IElement* tet : elementsOf(volume)) {
         if (!tet || tet->queryNeutralType() != kTetrahedron)
             continue;
-        const NodeList& nodes = tet->queryNodeVector();
+        const ElementNodeList& nodes = tet->queryNodeVector();
         if (nodes.size() < 4 || !nodes[0] || !nodes[1] || !nodes[2] || !nodes[3])
             continue;
         double corners[12];
@@ -429,7 +429,7 @@ void CUtilMeshVolume::collectCollapsedTets(IMeshVolume* volume, std::vector<INod
             for (IElement* other : neighbours) {
                 if (!other || other == tet || other->queryNeutralType() != kPyramid)
                     continue;
-                const NodeList& pyramid = other->queryNodeVector();
+                const ElementNodeList& pyramid = other->queryNodeVector();
                 for (INode* node : nodes)
                     if (node && std::find(pyramid.begin(), pyramid.end(), node) == pyramid.end()) {
                         outNodes.push_back(node);

@@ -108,7 +108,7 @@ void MinJacobianQualityMeasure::wedgeJacobians(INode* const* nodes, double value
 
 void MinJacobianQualityMeasure::visitPenta(IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     if (nodes.size() < 6)
         return;
     double values[6];
@@ -120,7 +120,7 @@ void MinJacobianQualityMeasure::visitPenta(IElement* element)
 
 void MinJacobianQualityMeasure::visitHexa(IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     if (nodes.size() < 8)
         return;
     double values[8];
@@ -134,7 +134,7 @@ void DistortionQualityMeasure::visitPenta(IElement* element)
 {
     if (element->queryNeutralType() != 6)
         return;
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     computeWedge(nodes.data(), static_cast<int>(nodes.size()));
 }
 
@@ -142,7 +142,7 @@ void DistortionQualityMeasure::visitHexa(IElement* element)
 {
     if (element->queryNeutralType() != 4)
         return;
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     computeHexa(nodes.data(), static_cast<int>(nodes.size()));
 }
 
@@ -201,13 +201,13 @@ radiusQualityMeasure::radiusQualityMeasure()
 
 void radiusQualityMeasure::visitTetra(IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     computeTetra(nodes.data(), static_cast<int>(nodes.size()));
 }
 
 void radiusQualityMeasure::visitPyramid(IElement* element)
 {
-    const NodeList& nodes = element->queryNodeVector();
+    const ElementNodeList& nodes = element->queryNodeVector();
     computePyramid(nodes.data(), static_cast<int>(nodes.size()));
 }
 
