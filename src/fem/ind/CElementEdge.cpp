@@ -96,19 +96,38 @@ int getLockedElementEdges(IElementEdge** out)
 // ---------------------------------------------------------------- CElementEdge
 
 CElementEdge::CElementEdge(int id, INode* nodeA, INode* nodeB, INode* midNode)
-    : m_pzNodeA(nodeA), m_pzNodeB(nodeB), m_pzMidNode(midNode), m_iId(id)
+    : m_pzNodeA(nodeA), m_pzNodeB(nodeB), m_iId(id)
 {
+    storeMidNode(midNode);
     if (m_pzNodeA)
         m_pzNodeA->addElementEdge(this);
     if (m_pzNodeB)
         m_pzNodeB->addElementEdge(this);
-    if (m_pzMidNode)
-        m_pzMidNode->addElementEdge(this);
+    if (midNode)
+        midNode->addElementEdge(this);
 }
 
 CElementEdge::~CElementEdge()
 {
-    delete[] m_pdMidNodeUV;
+    delete m_pzMid;
+}
+
+void CElementEdge::storeMidNode(INode* node)
+{
+    if (!node && !m_pzMid)
+        return;
+    if (!m_pzMid)
+        m_pzMid = new MidNodeRecord();
+    m_pzMid->node = node;
+    dropEmptyMidRecord();
+}
+
+void CElementEdge::dropEmptyMidRecord()
+{
+    if (m_pzMid && !m_pzMid->node && !m_pzMid->hasUV) {
+        delete m_pzMid;
+        m_pzMid = nullptr;
+    }
 }
 
 int CElementEdge::release(bool deleteUnusedNodes)
@@ -117,10 +136,11 @@ int CElementEdge::release(bool deleteUnusedNodes)
         return 1;
     if (isLockedElementEdge(this))
         return 1;
-    if (m_pzMidNode && m_pzMidNode->isDropMidNode())
+    if (midNode() && midNode()->isDropMidNode())
         return 1;
     try {
-        INode** fields[3] = {&m_pzNodeA, &m_pzNodeB, &m_pzMidNode};
+        INode* mid = midNode();
+        INode** fields[3] = {&m_pzNodeA, &m_pzNodeB, &mid};
         for (INode** field : fields) {
             INode* node = *field;
             if (!node)
@@ -132,6 +152,8 @@ int CElementEdge::release(bool deleteUnusedNodes)
                 for (INode** f : fields)
                     if (*f == node)
                         *f = nullptr;
+                if (!mid)
+                    storeMidNode(nullptr);
             }
         }
         if (CFeWorkSpace::hasInstance())
@@ -168,7 +190,7 @@ int CElementEdge::getNodes(INode** out) const
 {
     out[0] = m_pzNodeA;
     out[1] = m_pzNodeB;
-    out[2] = m_pzMidNode;
+    out[2] = midNode();
     return queryNumNodes();
 }
 
@@ -180,10 +202,10 @@ void CElementEdge::getEndNodes(INode** out) const
 
 void CElementEdge::detachMidNode(bool deleteIfUnused)
 {
-    INode* mid = m_pzMidNode;
+    INode* mid = midNode();
     if (!mid)
         return;
-    m_pzMidNode = nullptr;
+    storeMidNode(nullptr);
     mid->removeElementEdge(this);
     if (deleteIfUnused && mid->release() == 0)
         delete mid;
@@ -207,9 +229,9 @@ bool CElementEdge::hasNode(const INode* node) const
 
 void CElementEdge::setMidNode(INode* node)
 {
-    if (m_pzMidNode && m_pzMidNode != node)
-        m_pzMidNode->removeElementEdge(this);
-    m_pzMidNode = node;
+    if (midNode() && midNode() != node)
+        midNode()->removeElementEdge(this);
+    storeMidNode(node);
     if (node)
         node->addElementEdge(this);
 }
@@ -234,16 +256,19 @@ void CElementEdge::setMidNodeUV(const double* uv)
         clearMidNodeUV();
         return;
     }
-    if (!m_pdMidNodeUV)
-        m_pdMidNodeUV = new double[2];
-    m_pdMidNodeUV[0] = uv[0];
-    m_pdMidNodeUV[1] = uv[1];
+    if (!m_pzMid)
+        m_pzMid = new MidNodeRecord();
+    m_pzMid->uv[0] = uv[0];
+    m_pzMid->uv[1] = uv[1];
+    m_pzMid->hasUV = true;
 }
 
 void CElementEdge::clearMidNodeUV()
 {
-    delete[] m_pdMidNodeUV;
-    m_pdMidNodeUV = nullptr;
+    if (!m_pzMid)
+        return;
+    m_pzMid->hasUV = false;
+    dropEmptyMidRecord();
 }
 
 int CElementEdge::replaceNode(INode* oldNode, INode* newNode)

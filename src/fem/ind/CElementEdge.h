@@ -30,10 +30,10 @@ public:
     ElementFaceList::iterator elementFacesBegin() override { return m_zFaces.begin(); }
     ElementFaceList::const_iterator elementFacesEnd() const override { return m_zFaces.cend(); }
     ElementFaceList::iterator elementFacesEnd() override { return m_zFaces.end(); }
-    int queryNumNodes() const override { return m_pzMidNode ? 3 : 2; }
+    int queryNumNodes() const override { return midNode() ? 3 : 2; }
     int getNodes(INode** out) const override;
     void getEndNodes(INode** out) const override;
-    INode* queryMidNode() const override { return m_pzMidNode; }
+    INode* queryMidNode() const override { return midNode(); }
     void detachMidNode(bool deleteIfUnused) override;
     INode* queryCommonNode(const IElementEdge* other) const override;
     bool hasNode(const INode* node) const override;
@@ -45,7 +45,7 @@ public:
     int replaceNode(INode* oldNode, INode* newNode) override;
 
     // The stored parameter-space position of the mid-node, or null.
-    const double* queryMidNodeUV() const { return m_pdMidNodeUV; }
+    const double* queryMidNodeUV() const { return m_pzMid && m_pzMid->hasUV ? m_pzMid->uv : nullptr; }
 
     // The edge's mid-node: the existing one, else a new node at the straight
     // midpoint made through the geometry (through the element factory
@@ -65,10 +65,24 @@ public:
     void resolveSeamMidNodeUV(IMeshFace* face, int straight);
 
 private:
+    // The mid-node and its parameter-space position, kept apart: most
+    // element edges have neither.
+    struct MidNodeRecord {
+        QOR_POOLED_OBJECT
+        INode* node = nullptr;
+        double uv[2] = {0.0, 0.0};
+        bool hasUV = false;
+    };
+
+    INode* midNode() const { return m_pzMid ? m_pzMid->node : nullptr; }
+    // Stores the mid-node field (null clears it); registers nothing.
+    void storeMidNode(INode* node);
+    // Frees the record once it holds nothing.
+    void dropEmptyMidRecord();
+
     INode* m_pzNodeA;
     INode* m_pzNodeB;
-    INode* m_pzMidNode;
-    double* m_pdMidNodeUV = nullptr;
+    MidNodeRecord* m_pzMid = nullptr;
     ElementFaceList m_zFaces;
     int m_iId;
 };

@@ -154,16 +154,16 @@ bool isScarNode(const INode* node) { return node && node->querySlaveScarNode() !
 
 INode* CElementEdge::createMidNode(IMeshGeometry* geometry, int straight, bool place)
 {
-    if (m_pzMidNode) {
+    if (midNode()) {
         // An existing mid-node without an owner joins the face it lies on.
-        if (!m_pzMidNode->isDropMidNode() && !m_pzMidNode->queryGeometry())
+        if (!midNode()->isDropMidNode() && !midNode()->queryGeometry())
             if (IMeshFace* face = dynamic_cast<IMeshFace*>(geometry)) {
-                face->addNode(m_pzMidNode);
+                face->addNode(midNode());
                 IMeshFace* base = face->queryBaseFace();
                 if (base && base != face)
-                    base->addNode(m_pzMidNode);
+                    base->addNode(midNode());
             }
-        return m_pzMidNode;
+        return midNode();
     }
     if (!m_pzNodeA || !m_pzNodeB)
         return nullptr;
@@ -198,9 +198,9 @@ INode* CElementEdge::createMidNode(IMeshGeometry* geometry, int straight, bool p
             return node;
         resolveSeamMidNodeUV(face, straight);
         double uv[2] = {0.0, 0.0};
-        if (m_pdMidNodeUV) {
-            uv[0] = m_pdMidNodeUV[0];
-            uv[1] = m_pdMidNodeUV[1];
+        if (const double* stored = queryMidNodeUV()) {
+            uv[0] = stored[0];
+            uv[1] = stored[1];
             node->setParametricLocation(geometry, uv);
         } else {
             updateMidNodeUV(face);
@@ -229,7 +229,7 @@ INode* CElementEdge::createMidNode(IMeshGeometry* geometry, int straight, bool p
 
 INode* CElementEdge::placeMidNode(IMeshGeometry* geometry, bool straight)
 {
-    INode* node = m_pzMidNode;
+    INode* node = midNode();
     if (!node || !geometry)
         return node;
     if (IMeshEdge* edge = dynamic_cast<IMeshEdge*>(geometry)) {
@@ -240,9 +240,9 @@ INode* CElementEdge::placeMidNode(IMeshGeometry* geometry, bool straight)
     if (!face)
         return node;
     double uv[2] = {0.0, 0.0};
-    if (m_pdMidNodeUV) {
-        uv[0] = m_pdMidNodeUV[0];
-        uv[1] = m_pdMidNodeUV[1];
+    if (const double* stored = queryMidNodeUV()) {
+        uv[0] = stored[0];
+        uv[1] = stored[1];
     } else if (isScarNode(m_pzNodeA) || isScarNode(m_pzNodeB)) {
         updateMidNodeUV(face);
         const bool bfRetValidUV = storedUV(node, face, uv);
@@ -327,8 +327,8 @@ void CElementEdge::updateMidNodeUV(IMeshFace* face)
             }
             setMidNodeUV(uv);
         }
-        if (m_pzMidNode)
-            m_pzMidNode->setParametricLocation(asGeometry(face), uv);
+        if (midNode())
+            midNode()->setParametricLocation(asGeometry(face), uv);
     } catch (const std::logic_error& e) {
         qorLogPrintf(" CElementEdge::updateMidNodeUV : Logic error - %s\n", e.what());
     } catch (const std::exception& e) {
@@ -342,7 +342,7 @@ void CElementEdge::resolveSeamMidNodeUV(IMeshFace* face, int straight)
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     if (tools && tools->getMeshingMode() != 7)
         return;
-    if (!face || m_pdMidNodeUV || straight == 1 || !m_pzNodeA || !m_pzNodeB)
+    if (!face || queryMidNodeUV() || straight == 1 || !m_pzNodeA || !m_pzNodeB)
         return;
     ITriangleMap* map = face->getTriangleMap();
     if (!map)
@@ -576,8 +576,8 @@ INode* createBetweenVertexAndEdge(IMeshVertex* vertex, IMeshEdge* edge, INode* a
 
 INode* CElementEdge::createMidNodeOnSharedGeometry(int straight, bool registerEdge)
 {
-    if (m_pzMidNode)
-        return m_pzMidNode;
+    if (midNode())
+        return midNode();
     if (!m_pzNodeA || !m_pzNodeB)
         return nullptr;
     double a[3] = {0.0, 0.0, 0.0};
@@ -649,7 +649,7 @@ INode* CElementEdge::createMidNodeOnSharedGeometry(int straight, bool registerEd
         setMidNode(node);
     } else {
         // Kept as the mid-node without registering the edge with it.
-        m_pzMidNode = node;
+        storeMidNode(node);
     }
     if (IMeshGeometry* owner = node->queryGeometry())
         placeMidNode(owner, straight != 0);
