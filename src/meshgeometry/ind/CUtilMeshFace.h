@@ -158,6 +158,48 @@ public:
                                       std::vector<double>& firstSizes, std::vector<double>& secondSizes);
     // The number of distinct nodes of the face's facet data.
     static int countDistinctNodes(IMeshFace* face);
+
+    // ================================================================
+    // Face status and meshing-route tests
+    // ================================================================
+
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Edge, loop and element passes over a face
+    // ================================================================
+
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Size-control option selection and face loading helpers
+    // ================================================================
+
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Parallel face flattening
+    // ================================================================
+
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Dependent faces and master choice
+    // ================================================================
+
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Narrow boundary at marked loop nodes
+    // ================================================================
+
+
+    // ---- (end of section)
 };
 
 
