@@ -63,7 +63,9 @@ TEST_F(CompactStorage, PoolServesReusesAndTrimsEverySize)
     // A released slot is served again before the block grows.
     void* again = objects[3];
     qorEntityPool::release(again);
-    EXPECT_EQ(qorEntityPool::allocate(1), again);
+    objects[3] = qorEntityPool::allocate(1);
+    if (poolHoldsBlocks())
+        EXPECT_EQ(objects[3], again);
     for (void* p : objects)
         qorEntityPool::release(p);
     qorEntityPool::release(nullptr);

@@ -143,7 +143,10 @@ namespace qorEntityPool {
 void* tryAllocate(std::size_t bytes) noexcept
 {
 #ifdef QOR_POOL_PASS_THROUGH
-    return std::malloc(bytes ? bytes : 1);
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (p)
+        g_nLive.fetch_add(1, std::memory_order_relaxed);
+    return p;
 #else
     if (bytes <= kLargest)
         return takeSlot(bytes);
@@ -170,6 +173,7 @@ void release(void* p) noexcept
     if (!p)
         return;
 #ifdef QOR_POOL_PASS_THROUGH
+    g_nLive.fetch_sub(1, std::memory_order_relaxed);
     std::free(p);
 #else
     auto* block = reinterpret_cast<BlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockBytes - 1));
@@ -188,8 +192,15 @@ void* allocateList(std::size_t bytes)
 {
 #ifdef QOR_POOL_PASS_THROUGH
     void* p = std::malloc(bytes ? bytes : 1);
+    if (p)
+        g_nLive.fetch_add(1, std::memory_order_relaxed);
 #else
-    void* p = bytes <= kLargest ? takeSlot(bytes) : std::malloc(bytes);
+    void* p = nullptr;
+    if (bytes <= kLargest) {
+        p = takeSlot(bytes);
+    } else if ((p = std::malloc(bytes)) != nullptr) {
+        g_nLive.fetch_add(1, std::memory_order_relaxed);
+    }
 #endif
     if (!p)
         throw std::bad_alloc();
@@ -202,12 +213,15 @@ void releaseList(void* p, std::size_t bytes) noexcept
         return;
 #ifdef QOR_POOL_PASS_THROUGH
     (void)bytes;
+    g_nLive.fetch_sub(1, std::memory_order_relaxed);
     std::free(p);
 #else
-    if (bytes <= kLargest)
+    if (bytes <= kLargest) {
         giveSlot(p, classOf(bytes));
-    else
+    } else {
+        g_nLive.fetch_sub(1, std::memory_order_relaxed);
         std::free(p);
+    }
 #endif
 }
 
