@@ -191,6 +191,33 @@ public:
     // Dependent faces and master choice
     // ================================================================
 
+    // Appends to dependentFaces the faces of the request meshed later from a
+    // source face (for a match-mesh-control pair, the face of the pair that
+    // is not master) and to matchEdges, in ascending id, the host match-edge
+    // pairs that lie between ordinary faces only.  Never appends null.
+    static void collectTargetDependentFaces(int count, IMeshFace* faces[], std::vector<IMeshFace*>& dependentFaces,
+                                            std::vector<IMeshEdge*>& matchEdges);
+    // Creates (and so registers) the source face of each listed dependent
+    // face that has none yet, unless the target copies the master's mesh.
+    static void createSourceFacesOfDependentFaces(std::vector<IMeshFace*>& dependentFaces);
+    // Appends the unmeshed target-dependent faces on match edges of the
+    // faces, and the unmeshed match edges that have no such face; each once.
+    static void collectDependentFacesOfMatchEdges(int count, IMeshFace* faces[],
+                                                  std::vector<IMeshFace*>& dependentFaces,
+                                                  std::vector<IMeshEdge*>& matchEdges);
+    // Drops the target-dependent faces from the list (keeping the master of
+    // a match-mesh-control pair); when nothing is dropped the list and the
+    // count stay as they are, order included.
+    static void removeTargetDependentFaces(int* count, IMeshFace* faces[]);
+    // The face of a source/target pair that is meshed first; null when
+    // either face is null.
+    static IMeshFace* chooseMasterFace(IMeshFace* target, IMeshFace* source);
+    // Replaces out by the face's edges that carry frozen mesh, a free-match
+    // definition or an element count request, in the face's edge order;
+    // answers out.
+    static std::vector<IMeshEdge*>& collectConstrainedEdges(std::vector<IMeshEdge*>& out, IMeshFace* face);
+    // Adds every element edge of the face's elements to the locked set.
+    static void lockFaceElementEdges(IMeshFace* face);
 
     // ---- (end of section)
 

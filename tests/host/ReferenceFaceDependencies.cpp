@@ -1,0 +1,85 @@
+#include "ReferenceFaceDependencies.h"
+
+#include <cstring>
+
+#include "ReferenceHost.h"
+
+namespace qorhost {
+
+namespace {
+
+constexpr size_t kSourceOffset = 0;
+constexpr size_t kTargetOffset = 4;
+constexpr size_t kDuplicateOffset = 49;
+constexpr size_t kMatchMeshControlOffset = 50;
+
+}  // namespace
+
+void ReferenceFaceDependencies::install(ReferenceHost& host) const
+{
+    const ReferenceFaceDependencies* self = this;
+    HostMeshFaceSupport& face = host.meshFace;
+    face.on_queryDependencySource = [self](int id, int* source) {
+        auto it = self->targets.find(id);
+        if (source)
+            *source = it == self->targets.end() ? 0 : it->second.source;
+        return it != self->targets.end();
+    };
+    face.on_getDependencyRecord = [self](int id, QOR_TzFaceDependency* record) {
+        auto it = self->targets.find(id);
+        if (it == self->targets.end() || !record)
+            return 0;
+        const HostFaceDependency& dependency = it->second;
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(record);
+        const int target = dependency.target ? *dependency.target : id;
+        std::memcpy(bytes + kSourceOffset, &dependency.source, sizeof(int));
+        std::memcpy(bytes + kTargetOffset, &target, sizeof(int));
+        bytes[kDuplicateOffset] = dependency.duplicateMasterMesh ? 1 : 0;
+        bytes[kMatchMeshControlOffset] = dependency.matchMeshControl ? 1 : 0;
+        return 0;
+    };
+    face.on_isFaceFrozen = [self](int id) { return self->frozenFaces.count(id) != 0; };
+}
+
+ReferenceGeometry ReferenceFaceDependencies::separateSquares(int count)
+{
+    ReferenceGeometry g;
+    for (int i = 0; i < count; ++i) {
+        const double x = 2.0 * i;
+        const int v0 = g.addVertex(x, 0, 0);
+        const int v1 = g.addVertex(x + 1, 0, 0);
+        const int v2 = g.addVertex(x + 1, 1, 0);
+        const int v3 = g.addVertex(x, 1, 0);
+        const int bottom = g.addLine(v0, v1, 2);
+        const int right = g.addLine(v1, v2, 2);
+        const int top = g.addLine(v2, v3, 2);
+        const int left = g.addLine(v3, v0, 2);
+        g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
+    }
+    return g;
+}
+
+ReferenceDependentRequest::ReferenceDependentRequest()
+{
+    using D = ReferenceFaceDependencies;
+    dependencies.addTarget(D::squareFace(1), D::squareFace(0));
+    dependencies.addMatchMeshControlPair(D::squareFace(2), D::squareFace(3));
+    dependencies.addTarget(D::squareFace(4), D::squareFace(0));
+    dependencies.frozenFaces.insert(D::squareFace(4));
+    const int right6 = D::squareEdge(5, 1);
+    const int left7 = D::squareEdge(6, 3);
+    attributes.matchEdges[right6] = {left7, false};
+    attributes.matchEdges[left7] = {right6, false};
+    const int bottom2 = D::squareEdge(1, 0);
+    const int bottom8 = D::squareEdge(7, 0);
+    attributes.matchEdges[bottom8] = {bottom2, false};
+}
+
+void ReferenceDependentRequest::install(ReferenceHost& host) const
+{
+    model.install(host);
+    attributes.install(host);
+    dependencies.install(host);
+}
+
+}  // namespace qorhost
