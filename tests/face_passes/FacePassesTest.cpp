@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -18,6 +20,7 @@
 #include "IElementEdge.h"
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
+#include "qorProgressMonitor.h"
 #include "qor_error.h"
 
 using qorhost::ReferenceGeometry;
@@ -448,6 +451,68 @@ TEST_F(FacePassesMesh, DistinctNodesOfAPlainFaceAreItsNodeCount)
     ASSERT_NE(tria(n[0], n[1], n[2]), nullptr);
     EXPECT_EQ(CUtilMeshFace::countDistinctNodes(face), face->queryNumNodes());
     EXPECT_EQ(CUtilMeshFace::countDistinctNodes(face), 3);
+}
+
+// A facet's six sizes are capped at sqrt(A / 3) of its (u, v) hexagon only
+// for kind 6 in surface meshing (task 6) with a maximum size option, when
+// the largest size reaches the cap and exceeds the face's element size.
+TEST_F(FacePassesMesh, FacetSizesAreCappedByTheHexagonArea)
+{
+    std::array<double, 6> u{}, v{};
+    for (int i = 0; i < 6; ++i) {
+        u[static_cast<size_t>(i)] = std::cos(i * M_PI / 3.0);
+        v[static_cast<size_t>(i)] = std::sin(i * M_PI / 3.0);
+    }
+    const double cap = std::sqrt(3.0 * std::sqrt(3.0) / 2.0 / 3.0);
+    std::array<double, 6> uReversed = u, vReversed = v;
+    std::reverse(uReversed.begin(), uReversed.end());
+    std::reverse(vReversed.begin(), vReversed.end());
+
+    struct Case {
+        const char* name;
+        int kind = 6;
+        int task = 6;
+        double maxSize = 1.0;
+        double faceSize = 0.1;
+        double largest = 2.0;
+        bool clockwise = false;
+        bool capped = false;
+    };
+    std::vector<Case> cases(8);
+    cases[0] = {"capped", 6, 6, 1.0, 0.1, 2.0, false, true};
+    cases[1] = {"other kind", 5, 6, 1.0, 0.1, 2.0, false, false};
+    cases[2] = {"other task", 6, 5, 1.0, 0.1, 2.0, false, false};
+    cases[3] = {"no maximum size", 6, 6, 0.0, 0.1, 2.0, false, false};
+    cases[4] = {"largest below the cap", 6, 6, 1.0, 0.1, 0.5, false, false};
+    cases[5] = {"largest not above the face size", 6, 6, 1.0, 2.0, 2.0, false, false};
+    cases[6] = {"largest equal to the cap", 6, 6, 1.0, 0.1, cap, false, true};
+    cases[7] = {"clockwise hexagon", 6, 6, 1.0, 0.1, 2.0, true, false};
+    for (const Case& c : cases) {
+        restart();
+        use(ReferenceGeometry::unitSquare());
+        surface = std::make_unique<CMeshSurface>(901, &host.meshFace, &host.patch,
+                                                 CGeomFactory::getInstance()->createSurface(model.faces()[0].id));
+        face = surface.get();
+        host.meshOptions.on_queryMaxElementSize = [&c]() { return c.maxSize; };
+        host.meshFace.on_queryElementSize = [&c](int, double* size) {
+            *size = c.faceSize;
+            return 0;
+        };
+        setMeshingMode(3);
+        qorProgressMonitor::getInstance()->setCurrentTask(c.task);
+
+        std::array<double, 6> sizes = {0.2, -1.0, c.largest, 0.3, 0.0, 0.1};
+        const std::array<double, 6> before = sizes;
+        const double* us = c.clockwise ? uReversed.data() : u.data();
+        const double* vs = c.clockwise ? vReversed.data() : v.data();
+        EXPECT_EQ(CUtilMeshFace::capFacetSizesByArea(face, c.kind, 0, us, vs, sizes.data()), 0) << c.name;
+        for (size_t i = 0; i < 6; ++i) {
+            if (c.capped)
+                EXPECT_NEAR(sizes[i], cap, 1e-12) << c.name;
+            else
+                EXPECT_EQ(sizes[i], before[i]) << c.name;
+        }
+    }
 }
 
 }  // namespace
