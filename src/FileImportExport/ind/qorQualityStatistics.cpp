@@ -16,3 +16,8 @@ double qorQualityStatsValue(int /*code*/)
 {
     QOR_NOT_YET_BUILT();
 }
+
+int qorQualityStatsTotals(double* /*value*/)
+{
+    QOR_NOT_YET_BUILT();
+}

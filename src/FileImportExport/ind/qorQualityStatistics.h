@@ -12,5 +12,7 @@ void qorQualityStatsReset();
 int qorCheckFaceQuality(IMeshFace* face);
 // One extreme of the record by criterion code (other codes 0).
 double qorQualityStatsValue(int code);
+// The minimum-size failure count, with the smallest minimum size in *value.
+int qorQualityStatsTotals(double* value);
 
 #endif

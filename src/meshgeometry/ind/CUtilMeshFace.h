@@ -10,6 +10,7 @@ class IMeshFace;
 class IMeshLoop;
 class INode;
 class IMeshVertex;
+class ISoftPoint;
 
 class CUtilMeshFace {
 public:
@@ -58,24 +59,6 @@ public:
     // point) and the line spacing at the point as its size.  Nothing for a
     // face without lines.  Answers the number of nodes made.
     static int createFaceLineNodes(IMeshFace* face);
-    // Locks the free element edges inside the face (edges of one element
-    // whose nodes are not both on a mesh edge or vertex).
-    static void lockInteriorFreeElementEdges(IMeshFace* face);
-    // Whether some edge of the face is a free matched edge / a paired free
-    // match edge.
-    static bool hasFreeMatchedEdge(IMeshFace* face);
-    static bool hasPairedFreeMatchEdge(IMeshFace* face);
-    // Whether some edge of the face is frozen, meshed, a processed match
-    // edge, a paired free match edge or a free matched edge that is not a
-    // single free match (fails with code 3 until built).
-    static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
-    // Whether some edge of the face is used by more than two faces.
-    static bool hasNonManifoldEdge(IMeshFace* face);
-
-    // Scar edges (read by the sweep sides of a volume).
-    // Whether some edge of the face is a scar slave: a slave that shares its
-    // master's nodes.
-    static bool hasScarEdges(IMeshFace* face);
 
     // Structured mesh of a two-loop wall face between the sweep source and
     // target loops, with the given number of layers: 0 meshed, 1 not
@@ -99,9 +82,6 @@ public:
     // Point sizes: whether the face's vertices, frozen facet nodes or frozen
     // edge nodes carry a host size pair (outputs optional).
     static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
-
-    // Frozen edges: true when some edge of the face carries frozen mesh.
-    static bool hasFrozenEdge(IMeshFace* face);
 
     // Node rules of the element-edge utilities.
     // True when the node has no seam partner, or the face lies on the seam
@@ -144,20 +124,13 @@ public:
     // from count (fails with code 3 until built).
     static void balanceTwoLoopCounts(int count, IMeshFace* face);
 
-    // Face tests of the meshed-face report (fail with code 3 until built).
-    // Whether some edge of the face carries a boundary-layer edge control
-    // for this face.
-    static bool hasBoundaryLayerEdgeControl(IMeshFace* face);
-    // Whether the face's pairing record has kind 1, for the first edge with
-    // both pairing attributes.
-    static bool hasEdgeWithFaceRecordKind1(IMeshFace* face);
+    // Sized hard points of the meshed-face report (fails with code 3 until
+    // built).
     // Appends the face's interior hard points that carry their own size
     // (id; point, three values; first and second size) to the four lists;
     // answers the length of the id list.
     static int collectSizedHardPoints(IMeshFace* face, std::vector<int>& ids, std::vector<double>& points,
                                       std::vector<double>& firstSizes, std::vector<double>& secondSizes);
-    // The number of distinct nodes of the face's facet data.
-    static int countDistinctNodes(IMeshFace* face);
 
     // ================================================================
     // Face status and meshing-route tests
@@ -169,6 +142,111 @@ public:
     // ================================================================
     // Edge, loop and element passes over a face
     // ================================================================
+    // Tests over the face's edges, in the face's edge order; false for a
+    // face without edges.
+    // Some edge is frozen, meshed, a processed match edge, a paired free
+    // match edge, or a free matched edge that is not a single free match.
+    static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
+    static bool hasPairedFreeMatchEdge(IMeshFace* face);
+    static bool hasFreeMatchedEdge(IMeshFace* face);
+    // Some edge carries frozen mesh (every edge is visited).
+    static bool hasFrozenEdge(IMeshFace* face);
+    // Some edge that carries the edge mark is frozen.
+    static bool hasFrozenSubEdge(IMeshFace* face);
+    // Some edge is used by fewer than two faces / more than two faces.
+    static bool hasFreeEdge(IMeshFace* face);
+    static bool hasNonManifoldEdge(IMeshFace* face);
+    // Some edge is a scar slave: a slave that shares its master's nodes.
+    static bool hasScarEdges(IMeshFace* face);
+    // Some edge carries a boundary-layer edge control for this face.
+    static bool hasBoundaryLayerEdgeControl(IMeshFace* face);
+    // For the first edge with both pairing attributes: the face's pairing
+    // record has kind 1.
+    static bool hasEdgeWithFaceRecordKind1(IMeshFace* face);
+    // Walks the frozen edges: a master or seam slave makes the answer true;
+    // the first frozen edge that is neither ends the walk.
+    static bool hasFrozenEdgeWithoutMaster(IMeshFace* face);
+
+    // Tests over the face's loops.
+    // Some inner loop runs an edge twice and passes the inner-loop test.
+    static bool hasQualifyingSlitLoop(IMeshFace* face);
+    // The inner loops with host edge controls and a hole control: their
+    // indices and number (outputs optional; without them the first such
+    // loop answers true).  Any failure answers false.
+    static bool getMappedHoleLoops(IMeshFace* face, int* count, int* indices);
+    // Some loop has host edge controls and a box-with-hole record.
+    static bool hasMappedHoleLoop(IMeshFace* face);
+    // Some loop passes the loop test of the loop helpers.
+    static bool hasEdgeWithLoopCriterion(IMeshFace* face);
+
+    // Tests over the adjacent faces, hard points and the parameter plane.
+    // Some adjacent face is a bead face.
+    static bool isFaceAdjacentToFlaggedFace(IMeshFace* face);
+    // Some other adjacent face has the mesh-reset flag and a cylindrical
+    // geometry face.
+    static bool hasAdjacentFrozenFacetFace(IMeshFace* face);
+    // Some other adjacent face has a host pairing record.
+    static bool hasAdjacentFaceWithHostPairing(IMeshFace* face);
+    // Not on a base of virtual faces: some hard point has a host entity
+    // record with a positive count.
+    static bool hasHardPointWithHostRecord(IMeshFace* face);
+    // The facet triangle map holds the (u, v) point; false without a map.
+    static bool isPointInsideParameterDomain(IMeshFace* face, const double* uv);
+
+    // Counters and measures.
+    // Element edges the boundary will carry: a meshed edge its node count
+    // less one, an unmeshed edge its positive count request; short edges
+    // left out.
+    static int sumEdgeElementCounts(IMeshFace* face);
+    // The face's soft points and those of its edges: their number, or the
+    // points themselves (face first, then edge by edge) into out.
+    static int countSoftPoints(IMeshFace* face);
+    static int getSoftPoints(IMeshFace* face, ISoftPoint** out);
+    // The face's node count; on a seam face or a face cut open along a seam
+    // the distinct ids of the nodes that are no slave copies.
+    static int countDistinctNodes(IMeshFace* face);
+    // The quality value of the facet triangle map (0 without one).
+    static double queryFlatteningQuality(IMeshFace* face);
+    // Midpoint of the largest and smallest clamped facet sizes scaled by the
+    // map's length-scale factors; -1.0 without a map or on failure.
+    static double computeMeanFlatteningSizeRatio(IMeshFace* face);
+    // The quality statistics' element total (into total) and accumulated
+    // value (the answer).
+    static double queryQualityTotals(IMeshFace* face, int* total, int* count);
+    // With the flag the statistics are reset and the face quality-checked
+    // first; then criterion 13 of the statistics.
+    static double queryQualityCriterion13(bool check, IMeshFace* face);
+
+    // Small operations.
+    // Meshes the face's added edges (clearing meshed ones first): 0, or 1
+    // when one fails.
+    static int meshAddedEdges(IMeshFace* face);
+    // Meshes the virtual edges listed on a real face: 0, 45 when one fails,
+    // or the code thrown.
+    static int meshVirtualEdgesOfFace(IMeshFace* face);
+    // On a base of virtual faces: kind-5 soft points that name a virtual
+    // vertex forget it.
+    static void resetSoftPointVertexLinks(IMeshFace* face);
+    // Restores the saved split partners of the face's split vertices that
+    // lie on the face; 0.
+    static int restoreSplitPartnersOnFace(IMeshFace* face);
+    // Interior nodes of the added edges join the face's nodes: 0, the code
+    // thrown, or 1.
+    static int attachImprintNodes(IMeshFace* face);
+    // Re-creates each quadrilateral of a quad face with its corners rotated
+    // by r places (r 1 to 3; else nothing and 0): the last creation's code,
+    // 1 on failure.
+    static int rotateQuadNodeOrder(IMeshFace* face, int r);
+    // Recomputes the (u, v) of the mid-nodes of element edges across
+    // geometry or starting on a mesh edge; 0.
+    static int updateMidNodeUVOnFace(IMeshFace* face);
+    // Caps the six sizes of a facet (kind 6) at sqrt(A / 3) of its (u, v)
+    // area on a one-loop surface-meshing face; 0.
+    static int capFacetSizesByArea(IMeshFace* face, int kind, int unused, const double* u, const double* v,
+                                   double* sizes);
+    // Locks the free element edges inside the face (edges of one element
+    // whose nodes are not both on a mesh edge or vertex).
+    static void lockInteriorFreeElementEdges(IMeshFace* face);
 
 
     // ---- (end of section)

@@ -6,8 +6,6 @@
 bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isScarNodeOnFace(IMeshFace*, INode*) { QOR_NOT_YET_BUILT(); }
-
-bool CUtilMeshFace::hasPreMeshedOrMatchedEdge(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 void CUtilMeshFace::evaluateMeanQuadDistortion(IMeshFace*, double*, double*, double*) { QOR_NOT_YET_BUILT(); }
 
 void CUtilMeshFace::evaluateElementShapeRatios(IMeshFace*, double*, double*) { QOR_NOT_YET_BUILT(); }
