@@ -144,6 +144,8 @@ protected:
         unsetenv("VUQE_QOR_ENABLE_WHEM");
         MeshGeometryTestBase::SetUp();
         TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
+        // A meshing mode whose completion step needs nothing beyond the load.
+        setMeshingMode(4);
     }
     void TearDown() override
     {
