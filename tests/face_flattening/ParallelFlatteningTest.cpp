@@ -89,6 +89,7 @@ public:
     RecordedFace(IMeshFace* face, CallRecord& record) : m_pzFace(face), m_rRecord(record) {}
     int queryId() const override { return m_pzFace->queryId(); }
     int queryAppId() const override { return m_pzFace->queryAppId(); }
+    IFace* queryGeomFace() override { return m_pzFace->queryGeomFace(); }
     bool isReadyForMeshing() override
     {
         m_rRecord.add("isReadyForMeshing", queryAppId());

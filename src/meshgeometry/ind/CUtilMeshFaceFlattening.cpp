@@ -8,10 +8,13 @@
 
 #include "CUtilMeshFace.h"
 #include "CaeUtils_Threads.h"
+#include "IEdge.h"
+#include "IFace.h"
 #include "IMeshFace.h"
 #include "SM_alloc.h"
 #include "SystemThreading.h"
 #include "qorDebugWrappers.h"
+#include "qorErrorText.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorServices.h"
@@ -21,14 +24,40 @@ namespace {
 
 using LoadList = std::vector<IMeshFace*, TYX::Memory::SMAlloc<IMeshFace*>>;
 
-// Process-wide objects that a face load reaches and that are created or
-// filled on first use: made here, on the calling thread, so that the loads
-// running side by side only read them.
-void prepareSharedStateForLoads()
+// State that face loads share and that is created or filled on first use:
+// the process-wide objects a load reaches, and the host answers that the
+// geometry edges cache (an edge bounds two faces that may load side by
+// side).  Made here, on the calling thread, so the loads only read them.
+void prepareSharedStateForLoads(const LoadList& faces)
 {
     qorMeshToolFactory::getInstance();
     qorVolumeMesherOptions::getInstance();
     qorOptionCache::getBodyAbstractionTolerance();
+    qorOptionCache::getSizeControlOption();
+    // The message table that failure reports look codes up in.
+    char acText[8];
+    decodeErrorText(0, acText, sizeof(acText));
+    std::vector<IEdge*, TYX::Memory::SMAlloc<IEdge*>> edges;
+    std::vector<int, TYX::Memory::SMAlloc<int>> ids;
+    for (IMeshFace* face : faces) {
+        IFace* geom = face->queryGeomFace();
+        if (geom == nullptr)
+            continue;
+        geom->queryAbstractionTolerance();
+        const int n = geom->queryNumEdges();
+        if (n <= 0)
+            continue;
+        edges.assign(static_cast<size_t>(n), nullptr);
+        const int got = std::clamp(geom->queryEdges(edges.data()), 0, n);
+        for (int i = 0; i < got; ++i) {
+            IEdge* edge = edges[static_cast<size_t>(i)];
+            const int points = edge ? edge->queryNumFacetPoints() : 0;
+            if (points <= 0)
+                continue;
+            ids.resize(static_cast<size_t>(points));
+            edge->queryFacetPointIds(ids.data());
+        }
+    }
 }
 
 }  // namespace
@@ -100,7 +129,7 @@ void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>& faces)
         for (IMeshFace* face : toLoad)
             face->load();
     } else {
-        prepareSharedStateForLoads();
+        prepareSharedStateForLoads(toLoad);
         Position cursor = toLoad.begin();
         const Position end = toLoad.end();
         std::vector<WorkItem*, TYX::Memory::SMAlloc<WorkItem*>> items;
