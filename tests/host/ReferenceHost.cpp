@@ -23,12 +23,17 @@ void CallLog::clearCalls()
     m_zSequence.clear();
 }
 
+std::mutex& CallLog::recordMutex()
+{
+    static std::mutex s_zLogMutex;
+    return s_zLogMutex;
+}
+
 // Faces are loaded on several threads at once: the calls they make are
 // logged one at a time.
 void CallLog::logCall(const char* operation)
 {
-    static std::mutex s_zLogMutex;
-    std::lock_guard<std::mutex> zLock(s_zLogMutex);
+    std::lock_guard<std::mutex> zLock(recordMutex());
     ++m_zCounts[operation];
     m_zSequence.emplace_back(operation);
 }

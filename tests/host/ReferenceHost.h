@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,15 @@ public:
 
 protected:
     void logCall(const char* operation);
+    // Appends to a list of what the host received, one thread at a time
+    // (faces are loaded on several threads at once).
+    template <class List, class Item>
+    static void record(List& list, Item&& item)
+    {
+        std::lock_guard<std::mutex> zLock(recordMutex());
+        list.emplace_back(std::forward<Item>(item));
+    }
+    static std::mutex& recordMutex();
 
 private:
     std::map<std::string, int> m_zCounts;
@@ -358,11 +368,11 @@ public:
     int yesNoAnswer = -1;
 
     QOR_HOST_OP(void, reportFatalError, (int code, int kind, int id), (code, kind, id),
-                fatalErrors.push_back((HostErrorReport{code, kind, id}));)
+                record(fatalErrors, (HostErrorReport{code, kind, id}));)
     QOR_HOST_OP(void, reportWarning, (int code, int kind, int id), (code, kind, id),
-                warnings.push_back((HostErrorReport{code, kind, id}));)
+                record(warnings, (HostErrorReport{code, kind, id}));)
     QOR_HOST_OP(int, askYesNo, (int code, int kind, int id), (code, kind, id),
-                questions.push_back((HostErrorReport{code, kind, id}));
+                record(questions, (HostErrorReport{code, kind, id}));
                 return yesNoAnswer;)
 };
 
@@ -439,13 +449,13 @@ public:
     QOR_HOST_OP(int, refreshDisplay2D, (), (), return 0;)
     QOR_HOST_OP(int, refreshDisplay3D, (), (), return 0;)
     QOR_HOST_OP(int, writeProgressText, (const char* text), (text),
-                progressTexts.emplace_back(text ? text : "");
+                record(progressTexts, std::string(text ? text : ""));
                 return 0;)
     QOR_HOST_OP(int, reportProgress, (void* a, void* b, void* c, void* d, void* e),
                 (a, b, c, d, e), return 0;)
     QOR_HOST_OP(bool, isAbortRequested, (), (), return abortRequested;)
     QOR_HOST_OP(int, printText, (const char* text), (text),
-                printedTexts.emplace_back(text ? text : "");
+                record(printedTexts, std::string(text ? text : ""));
                 return 0;)
     QOR_HOST_OP(int, askQuestion, (const char* text, int mode), (text, mode),
                 questions.emplace_back(text ? text : "");
@@ -457,7 +467,7 @@ public:
                 return mappedMeshSummaryFileName;)
     QOR_HOST_OP(const char*, queryXmlSummaryFileName, (), (), return xmlSummaryFileName;)
     QOR_HOST_OP(int, printReportText, (const char* text), (text),
-                reportTexts.emplace_back(text ? text : "");
+                record(reportTexts, std::string(text ? text : ""));
                 return 0;)
     QOR_HOST_OP(int, printReportValue, (int value, const char* label), (value, label),
                 reportValues.emplace_back(value, label ? label : "");

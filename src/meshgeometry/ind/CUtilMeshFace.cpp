@@ -13,10 +13,7 @@
 #include "MeshFaceRecords.h"
 #include "qor_error.h"
 
-// Face flattening and the frozen-record check come with the face-mesh
-// utilities.
-void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>&) { QOR_NOT_YET_BUILT(); }
-
+// The frozen-record check comes with the face-mesh utilities.
 bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isUnmeshable(IMeshFace* face)

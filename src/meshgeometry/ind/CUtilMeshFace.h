@@ -20,8 +20,6 @@ public:
     // Whether the face lets the node move, for the count listed face
     // categories (fails with code 3 until built).
     static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
-    // Loads and flattens the listed faces into their parameter planes.
-    static void qorFlattening(std::vector<IMeshFace*>& faces);
     // True when the face's status shows a loaded frozen mesh that the host
     // no longer holds a record of.
     static bool isFrozenWithoutHostRecord(IMeshFace* face);
@@ -261,7 +259,11 @@ public:
     // ================================================================
     // Parallel face flattening
     // ================================================================
-
+    // Loads every listed face that still has to be loaded and flattened
+    // (spread over a thread pool, one face at a time per thread), then
+    // completes the loading of every non-null face of the list.  Null
+    // entries are skipped; the list itself is left alone.
+    static void qorFlattening(std::vector<IMeshFace*>& faces);
 
     // ---- (end of section)
 

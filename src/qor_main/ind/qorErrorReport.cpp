@@ -22,11 +22,11 @@ constexpr size_t kKindNameSize = 200;
 
 const char* const kSeparator = "================================================\n";
 
-// Process-wide report buffers, overwritten by the next report; reports are
-// made from the requesting thread only.
-char s_asMessage[kMessageSize];
-char s_asReportLine[kLineSize];
-char s_asKindName[kKindNameSize];
+// Report buffers, overwritten by the next report; one set per thread, since
+// faces loaded side by side on pool threads report their own failures.
+thread_local char s_asMessage[kMessageSize];
+thread_local char s_asReportLine[kLineSize];
+thread_local char s_asKindName[kKindNameSize];
 
 // Bounded formatting into a report buffer; a longer line is cut.
 __attribute__((format(printf, 3, 4))) void formatInto(char* psBuffer, size_t uSize, const char* psFormat, ...)
