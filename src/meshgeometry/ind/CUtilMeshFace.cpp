@@ -17,21 +17,6 @@
 // utilities.
 void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>&) { QOR_NOT_YET_BUILT(); }
 
-bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
-bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
-{
-    return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;
-}
-
-bool CUtilMeshFace::isVirtualFaceOnFlaggedSurface(IMeshFace* face)
-{
-    if (!face || !face->isVirtual())
-        return false;
-    IFace* geom = face->queryGeomFace();
-    return geom != nullptr && geom->isCylindrical() != 0;
-}
-
 void CUtilMeshFace::resetFaceNodeSizes(IMeshFace* /*face*/)
 {
     QOR_NOT_YET_BUILT();
