@@ -17,15 +17,29 @@ struct StubEdge : IMeshEdge {
     int queryEdgeFlags() const override { return flags; }
     int queryShortEdgeStatus() const override { return 0; }
     bool isFrozen() override { return frozen; }
+    bool hasSlaveEdge() override { return false; }
+    bool hasMasterEdge() override { return false; }
+    int queryNumFaces() override { return static_cast<int>(faces.size()); }
+    int getFaces(IMeshFace** out) override
+    {
+        std::copy(faces.begin(), faces.end(), out);
+        return static_cast<int>(faces.size());
+    }
 
     int id = 1;
     int flags = 0;
     bool frozen = false;
+    std::vector<IMeshFace*> faces;
 };
 
 // A loop given by its (u,v) points and point ids.
 struct StubLoop : IMeshLoop {
-    int queryNumEdges() override { return numEdges; }
+    int queryNumEdges() override { return edges.empty() ? numEdges : static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
     bool isOuterLoop() override { return outer; }
     double queryLength() override { return length; }
     bool hasNodeSharingSlaveEdge() override { return scar; }
@@ -89,6 +103,7 @@ struct StubLoop : IMeshLoop {
     }
 
     int numEdges = 4;
+    std::vector<IMeshEdge*> edges;
     bool outer = false;
     double length = 0.0;
     bool scar = false;

@@ -378,13 +378,49 @@ TEST_F(FaceStatus, FourSidedFaceWithTwoFlaggedEdges)
     }
 }
 
-TEST_F(FaceStatus, PatchModeFreeEdgeFaceOutsidePatchMode)
+// An outer loop of four edges, `free` of them used by this face alone.
+TEST_F(FaceStatus, PatchModeFreeEdgeFace)
 {
-    StubFace flange;
-    flange.flange = true;
-    EXPECT_TRUE(CUtilMeshFace::isPatchModeFreeEdgeFace(&flange));
-    StubFace plain;
-    EXPECT_FALSE(CUtilMeshFace::isPatchModeFreeEdgeFace(&plain));
+    struct Case {
+        const char* name;
+        bool patchMode;
+        int free;
+        bool outer;
+        void (*setUp)(StubFace&);
+        bool expected;
+    };
+    const Case cases[] = {
+        {"partly free outer loop", true, 1, true, [](StubFace&) {}, true},
+        {"three of four free", true, 3, true, [](StubFace&) {}, true},
+        {"all free", true, 4, true, [](StubFace&) {}, false},
+        {"none free", true, 0, true, [](StubFace&) {}, false},
+        {"inner loop", true, 1, false, [](StubFace&) {}, false},
+        {"patch mode off", false, 1, true, [](StubFace&) {}, false},
+        {"flange, patch mode off", false, 0, true, [](StubFace& f) { f.flange = true; }, true},
+        {"fillet", true, 1, true, [](StubFace& f) { f.fillet = true; }, false},
+        {"virtual", true, 1, true, [](StubFace& f) { f.isVirtualFace = true; }, false},
+        {"mesh-reset flag", true, 1, true, [](StubFace& f) { f.decompositionMark = true; }, false},
+        {"host marker", true, 1, true, [](StubFace& f) { f.flagA = 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qorRunState::setHostPatchMode(c.patchMode ? 1 : 0);
+        StubFace face, neighbour;
+        std::vector<StubEdge> edges(4);
+        StubLoop loop;
+        loop.outer = c.outer;
+        for (int i = 0; i < 4; ++i) {
+            StubEdge& edge = edges[static_cast<size_t>(i)];
+            edge.id = i + 1;
+            edge.faces = {&face};
+            if (i >= c.free)
+                edge.faces.push_back(&neighbour);
+            loop.edges.push_back(&edge);
+        }
+        face.loops = {&loop};
+        c.setUp(face);
+        EXPECT_EQ(CUtilMeshFace::isPatchModeFreeEdgeFace(&face), c.expected);
+    }
 }
 
 TEST_F(FaceStatus, ResetFlaggedFaceMeshOnlyOnMarkedRealFaces)
