@@ -9,3 +9,8 @@ qorBoundaryLayerMesher* qorBoundaryLayerMesher::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorBoundaryLayerMesher::releaseInstance() {}
+
+bool qorBoundaryLayerMesher::hasFace(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -4,6 +4,8 @@
 #ifndef QOR_QORBOUNDARYLAYERMESHER_H
 #define QOR_QORBOUNDARYLAYERMESHER_H
 
+class IMeshFace;
+
 class qorBoundaryLayerMesher {
 public:
     static qorBoundaryLayerMesher* getInstance();
@@ -14,6 +16,9 @@ public:
     // Boundary-layer flag: set, and kept, once a volume handed to the mesher
     // has a face with a host boundary layer.
     bool queryGlobalBoundaryLayer() const { return m_bGlobalBoundaryLayer != 0; }
+
+    // Whether the face (by workspace id) is among the mesher's faces.
+    bool hasFace(IMeshFace* face);
 
 private:
     unsigned char m_bGlobalBoundaryLayer = 0;

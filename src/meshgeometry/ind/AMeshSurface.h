@@ -277,6 +277,8 @@ public:
     void clearStatusBits(unsigned int bits) override;
     void setMeshFaceStatus(unsigned int bits) override;
     unsigned int queryMeshFaceStatus() override;
+    void addAttributeFlags(unsigned int bits) override;
+    unsigned int queryAttributeFlags() override;
     void reservedOperationA() override;
     double querySizeFactor() override;
     double querySizeScale() override;
@@ -470,6 +472,7 @@ public:
     bool isAnnular() override;
     void setDecompositionMark() override;
     bool hasDecompositionMark() override;
+    void clearDecompositionMark() override;
     void clearAnnularData() override;
     void setCircular() override;
     bool isCircular() override;
@@ -760,6 +763,7 @@ protected:
     std::set<long long> m_zIdSet;
     unsigned int m_iStateBits = 0;
     unsigned int m_iStatusBits = 0;
+    unsigned int m_iAttributeFlags = 0;
     int m_nRidgeCurveDefs = 0;
     int* m_aiRidgeCurvePointCounts = nullptr;
     int* m_aiRidgeCurvePointIds = nullptr;

@@ -222,6 +222,11 @@ bool AMeshSurface::hasDecompositionMark()
     return m_iDecompositionMark != 0;
 }
 
+void AMeshSurface::clearDecompositionMark()
+{
+    m_iDecompositionMark = 0;
+}
+
 void AMeshSurface::clearAnnularData()
 {
     m_iAnnularState = 0;

@@ -255,6 +255,16 @@ unsigned int AMeshSurface::queryMeshFaceStatus()
     return m_iStatusBits;
 }
 
+void AMeshSurface::addAttributeFlags(unsigned int bits)
+{
+    m_iAttributeFlags |= bits;
+}
+
+unsigned int AMeshSurface::queryAttributeFlags()
+{
+    return m_iAttributeFlags;
+}
+
 // Whether a bounding edge is missing or not meshed yet; a face without
 // edges keeps its stored answer.
 bool AMeshSurface::areEdgesChanged()

@@ -187,6 +187,8 @@ public:
     void clearStatusBits(unsigned int /*bits*/) override;
     void setMeshFaceStatus(unsigned int /*bits*/) override;
     unsigned int queryMeshFaceStatus() override;
+    void addAttributeFlags(unsigned int bits) override;
+    unsigned int queryAttributeFlags() override;
     void reservedOperationA() override;
     double querySizeFactor() override;
     double querySizeScale() override;
@@ -550,6 +552,7 @@ private:
     unsigned char m_bDecompositionFlagB = 0;
     unsigned int m_iStateBits = 0;
     unsigned int m_iStatusBits = 0;
+    unsigned int m_iAttributeFlags = 0;
     int m_aiShaperValues[6] = {-1, -1, -1, -1, -1, -1};
     int m_iClassValue = 0;
     int m_iClassValueB = -1;

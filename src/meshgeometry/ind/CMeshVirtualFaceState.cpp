@@ -82,6 +82,16 @@ unsigned int CMeshVirtualFace::queryMeshFaceStatus()
     return m_iStatusBits;
 }
 
+void CMeshVirtualFace::addAttributeFlags(unsigned int bits)
+{
+    m_iAttributeFlags |= bits;
+}
+
+unsigned int CMeshVirtualFace::queryAttributeFlags()
+{
+    return m_iAttributeFlags;
+}
+
 bool CMeshVirtualFace::isTessellationChanged()
 {
     return (m_iStateBits & 0x200u) != 0;

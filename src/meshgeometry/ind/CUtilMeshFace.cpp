@@ -13,21 +13,6 @@
 #include "MeshFaceRecords.h"
 #include "qor_error.h"
 
-// The frozen-record check comes with the face-mesh utilities.
-bool CUtilMeshFace::isFrozenWithoutHostRecord(IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
-bool CUtilMeshFace::isUnmeshable(IMeshFace* face)
-{
-    return face != nullptr && (face->queryMeshFaceStatus() & 0x100) != 0;
-}
-
-bool CUtilMeshFace::isVirtualFaceOnFlaggedSurface(IMeshFace* face)
-{
-    if (!face || !face->isVirtual())
-        return false;
-    IFace* geom = face->queryGeomFace();
-    return geom != nullptr && geom->isCylindrical() != 0;
-}
 
 void CUtilMeshFace::resetFaceNodeSizes(IMeshFace* /*face*/)
 {

@@ -2,6 +2,7 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <unordered_set>
 #include <vector>
 
 class IElement;
@@ -14,25 +15,9 @@ class ISoftPoint;
 
 class CUtilMeshFace {
 public:
-    // The host gives the face an explicit element count or size (on a
-    // cylindrical geometry face also a count or size on the surface).
-    static bool hasExplicitCountOrSize(IMeshFace* face);
     // Whether the face lets the node move, for the count listed face
     // categories (fails with code 3 until built).
     static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
-    // True when the face's status shows a loaded frozen mesh that the host
-    // no longer holds a record of.
-    static bool isFrozenWithoutHostRecord(IMeshFace* face);
-    // True when the face's first loop edge with a host edge record has
-    // record kind 4 (a patch-remesh face).
-    static bool hasKind4EdgeRecord(IMeshFace* face);
-
-    // True when the face's UnMeshable bit (0x100 of its mesh-face status)
-    // is set.
-    static bool isUnmeshable(IMeshFace* face);
-    // True for a virtual face whose geometry face is cylindrical.
-    static bool isVirtualFaceOnFlaggedSurface(IMeshFace* face);
-
     // Face utilities the face lists call; not in this build yet (code 3).
     // Clears the two sizes of every node of a meshed face.
     static void resetFaceNodeSizes(IMeshFace* face);
@@ -62,20 +47,6 @@ public:
     // target loops, with the given number of layers: 0 meshed, 1 not
     // applicable (fails with code 3 until built).
     static int mapMeshWallFace(IMeshFace* face, int* layers);
-
-    // Route tests of the interval assignment on sides of mapped faces.
-    // 1 when feature abstraction may apply to the face (counts and sizes on
-    // the surface, the fillet flag, the meshing mode and its option), else 0.
-    static int allowsFeatureAbstraction(IMeshFace* face);
-    // The same, with the surface count taken per quarter on fillets and the
-    // count branch also on faces with their own count controls; 1 without a
-    // tool factory.
-    static int allowsFeatureAbstractionWithCounts(IMeshFace* face);
-    // The face's element size times the minimum element size ratio option.
-    static double getMinElementSize(IMeshFace* face);
-    // True when other is a virtual face over face that face does not list
-    // among its virtual faces (also when it lists none).
-    static bool isUnlistedVirtualFaceOf(IMeshFace* face, IMeshFace* other);
 
     // Point sizes: whether the face's vertices, frozen facet nodes or frozen
     // edge nodes carry a host size pair (outputs optional).
@@ -133,6 +104,76 @@ public:
     // ================================================================
     // Face status and meshing-route tests
     // ================================================================
+    // Status word bits: 0x8 failed to flatten, 0x80 duplicated facets,
+    // 0x100 unmeshable, 0x200 flattening refused for a genus.
+    static bool hasFailedToFlatten(IMeshFace* face);
+    static bool hasDuplicatedFacets(IMeshFace* face);
+    static bool isUnmeshable(IMeshFace* face);
+    static bool hasFlatteningGenusFailure(IMeshFace* face);
+    // A frozen mesh was loaded (bit 0x1) but the host now gives the face no
+    // frozen elements.
+    static bool isFrozenWithoutHostRecord(IMeshFace* face);
+    // The face is meshed and its meshing method is 9 (from facets).
+    static bool isMeshedFromFacets(IMeshFace* face);
+    // The face carries shaper records (touch points).
+    static bool hasShaperCount(IMeshFace* face);
+    // True for a virtual face whose geometry face is cylindrical.
+    static bool isVirtualFaceOnFlaggedSurface(IMeshFace* face);
+    // True when the face's first loop edge with a host edge record has
+    // record kind 4 (a patch-remesh face).
+    static bool hasKind4EdgeRecord(IMeshFace* face);
+    // The face's element size times the minimum element size ratio option.
+    static double getMinElementSize(IMeshFace* face);
+    // The host gives the face an explicit element count or size (on a
+    // cylindrical geometry face also a count or size on the surface).
+    static bool hasExplicitCountOrSize(IMeshFace* face);
+    // 1 when feature abstraction may apply to the face (counts and sizes on
+    // the surface, the fillet flag, the meshing mode and its option), else 0.
+    static int allowsFeatureAbstraction(IMeshFace* face);
+    // The same, with the surface count taken per quarter on fillets and the
+    // count branch also on faces with their own count controls; 1 without a
+    // tool factory.
+    static int allowsFeatureAbstractionWithCounts(IMeshFace* face);
+    // Flattening is not worth trusting (poor score, very many loops, or no
+    // hard points under volume mesh method 6) and no edge constrains the face.
+    static bool isLowFlatteningQualityFace(IMeshFace* face);
+    // Area over boundary length against the element size; with the flag,
+    // against twice the target size on a face with narrow-region sides.
+    static bool isNarrowFace(IMeshFace* face, bool narrowRegion);
+    // A virtual face over an annular face with at most half as many
+    // virtual faces as the base face's annular pair entries.
+    static bool isVirtualFaceWithShortLoopPairs(IMeshFace* face);
+    // True when other is a virtual face over face that face does not list
+    // among its virtual faces (also when it lists none).
+    static bool isUnlistedVirtualFaceOf(IMeshFace* face, IMeshFace* other);
+    // Neither virtual nor repair face, and a loop has a host edge control or
+    // the face qualifies for multiblock decomposition.
+    static bool isImprintCandidate(IMeshFace* face);
+    // The first non-zero host edge-control kind of the face's loops (out 0
+    // and false when none).
+    static bool getEdgeControlKind(IMeshFace* face, int* kind);
+    // A virtual face with virtual faces of its own and exactly two loops, one
+    // of which has a host edge-control kind (out: the last kind asked).
+    static bool hasShortLoopPairControl(IMeshFace* face, int* kind);
+    // Whether the first outer loop's points lie on one line.
+    static bool isOuterLoopStraight(IMeshFace* face, int dimension);
+    // Frozen, meshed from facets outside mode 14, target-dependent, or among
+    // the boundary-layer mesher's faces.
+    static bool isBoundaryLayerFace(IMeshFace* face);
+    // A one-loop face with four edges of which exactly two carry edge flag
+    // 0x100000 gets attribute bit 0x100; cylindrical faces answer true.
+    static bool markFourSidedFaceWithTwoFlaggedEdges(IMeshFace* face);
+    // In host patch mode: an ordinary face with an outer loop that is partly
+    // free; flange faces always.
+    static bool isPatchModeFreeEdgeFace(IMeshFace* face);
+    // Chooses the cleaner's face option for the face.
+    static void selectCleanerFaceOption(IMeshFace* face);
+    // Clears the mesh-reset flag of a real face together with its virtual
+    // faces and virtual edges; always 0.
+    static int resetFlaggedFaceMesh(IMeshFace* face);
+    // On a one-loop face whose curved edges would all get fewer than two
+    // intervals, asks two of the longest; 0 when asked, 1 when nothing done.
+    static int markSingleIntervalEdge(IMeshFace* face);
 
 
     // ---- (end of section)
@@ -304,6 +345,12 @@ public:
     // ================================================================
     // Narrow boundary at marked loop nodes
     // ================================================================
+    // Whether a loop point of the face whose node id is in the set lies
+    // within the tolerance of a facing part of the face's boundary, in the
+    // parameter plane.  Faces with scar edges or loops that run an edge twice
+    // answer false.
+    static bool hasNarrowBoundaryAtNodes(IMeshFace* face, const std::unordered_set<int>& nodeIds,
+                                         double tolerance);
 
 
     // ---- (end of section)

@@ -241,6 +241,9 @@ public:
     virtual void clearStatusBits(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
     virtual void setMeshFaceStatus(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
     virtual unsigned int queryMeshFaceStatus() { QOR_NOT_YET_BUILT(); }
+    // Attribute flag word (0x100 four-sided face with two flagged edges).
+    virtual void addAttributeFlags(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
+    virtual unsigned int queryAttributeFlags() { QOR_NOT_YET_BUILT(); }
     virtual void reservedOperationA() { QOR_NOT_YET_BUILT(); }
     virtual double querySizeFactor() { QOR_NOT_YET_BUILT(); }
     virtual double querySizeScale() { QOR_NOT_YET_BUILT(); }
@@ -456,6 +459,7 @@ public:
     virtual bool isAnnular() { QOR_NOT_YET_BUILT(); }
     virtual void setDecompositionMark() { QOR_NOT_YET_BUILT(); }
     virtual bool hasDecompositionMark() { QOR_NOT_YET_BUILT(); }
+    virtual void clearDecompositionMark() { QOR_NOT_YET_BUILT(); }
     virtual void clearAnnularData() { QOR_NOT_YET_BUILT(); }
     virtual void setCircular() { QOR_NOT_YET_BUILT(); }
     virtual bool isCircular() { QOR_NOT_YET_BUILT(); }
