@@ -96,10 +96,6 @@ public:
     // among its virtual faces (also when it lists none).
     static bool isUnlistedVirtualFaceOf(IMeshFace* face, IMeshFace* other);
 
-    // Point sizes: whether the face's vertices, frozen facet nodes or frozen
-    // edge nodes carry a host size pair (outputs optional).
-    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
-
     // Frozen edges: true when some edge of the face carries frozen mesh.
     static bool hasFrozenEdge(IMeshFace* face);
 
@@ -132,17 +128,6 @@ public:
                                            double* largestMetric);
     static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
     static double computeQuadFraction(IMeshFace* face);
-    // Soft points on the edges of loop B where loop A's facet points project
-    // within the tolerance (point source passed on to the matching); 0 on
-    // success, else an error code.
-    static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
-                                       IMeshLoop* loopB);
-    // True when the parameter-plane centroids of the two loops lie within
-    // the distance (fails with code 3 until built).
-    static bool areLoopCentroidsClose(IMeshFace* face, IMeshLoop* loopA, IMeshLoop* loopB, double distance);
-    // Gives the two loops of an annular face one common node count, starting
-    // from count (fails with code 3 until built).
-    static void balanceTwoLoopCounts(int count, IMeshFace* face);
 
     // Face tests of the meshed-face report (fail with code 3 until built).
     // Whether some edge of the face carries a boundary-layer edge control
@@ -176,6 +161,38 @@ public:
     // ================================================================
     // Size-control option selection and face loading helpers
     // ================================================================
+    // Point sizes given by the host: a vertex of the face or a hard point on
+    // one of its edges with a size pair sets the first output, an interior
+    // hard point with one the second (outputs optional, cleared first).
+    // False on any failure.
+    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromInteriorPoints);
+    // Whether the loop's node polygon has a corner (any vertex whose angle is
+    // more than 10 degrees from straight); false for a loop without nodes.
+    static bool hasLoopCorners(IMeshFace* face, IMeshLoop* loop);
+    // Chooses the run's size-control option for the face before its sample
+    // mesh: the transition control (3) for point sizes and paired faces, the
+    // host's own setting back (-1) for some fillets, constant (1) for some
+    // patch faces.  option (optional) is read in place of the cached option
+    // and receives the option chosen.  True when the option was changed.
+    static bool selectSizeControlOption(IMeshFace* face, int* option);
+    // Some face next to the face across its edges, other than itself, has a
+    // host pairing record; a failure answers what was found so far.
+    static bool hasAdjacentFaceWithHostPairing(IMeshFace* face);
+
+    // True when the parameter-plane centroids of the two loops (of samples at
+    // a fifth of the face's element size, else of their tessellation points)
+    // lie within the distance; false without a facet triangle map or on any
+    // failure.
+    static bool areLoopCentroidsClose(IMeshFace* face, IMeshLoop* loopA, IMeshLoop* loopB, double distance);
+    // Gives the two loops of an annular face without host edge controls one
+    // common node count, falling back on count, and marks them circular.
+    static void balanceTwoLoopCounts(int count, IMeshFace* face);
+    // Soft points (kind 4) on the edges of loop B where loop A's facet points
+    // project within the tolerance (point source passed on to the matching);
+    // 0 at once for a tolerance of about 0, 1 when the face's geometry has no
+    // facet points, the loop's code when its facet data fail, else 0.
+    static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
+                                       IMeshLoop* loopB);
 
 
     // ---- (end of section)
