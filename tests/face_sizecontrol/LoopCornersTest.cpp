@@ -1,5 +1,6 @@
 // Corners of a face's single loop, and the contour display it shows them
 // through.
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "CUtilMeshFace.h"
 #include "FaceBoundaryNodes.h"
 #include "FacadeFromFacets.h"
+#include "IMeshGeometry.h"
+#include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "PlanarDebugDisplay.h"
 
@@ -16,11 +19,12 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
+// A circle of 48 nodes turns by 7.5 degrees at each: no corner at 10.
 ReferenceGeometry disc()
 {
     ReferenceGeometry g;
     const int v = g.addVertex(3, 0, 0);
-    const int circle = g.addArc(v, v, {0, 0, 0}, {0, 0, 1}, kTwoPi, 16);
+    const int circle = g.addArc(v, v, {0, 0, 0}, {0, 0, 1}, kTwoPi, 48);
     g.addPlanarFace({{{circle, 1}}});
     return g;
 }
@@ -37,8 +41,15 @@ protected:
         face->setElementSize(1.0);
         ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
         face->setLoadedTriangleMap(map);
-        if (withNodes)
+        if (withNodes) {
+            // Boundary nodes with their (u, v): the plane's (x, y).
             qorhost::placeBoundaryNodes(face, model);
+            for (IMeshLoop* loop : loopsOf(face))
+                for (INode* node : qorhost::loopNodes(loop)) {
+                    const std::array<double, 3> p = node->queryCoordinates();
+                    node->setParametricLocation(dynamic_cast<IMeshGeometry*>(face), p[0], p[1]);
+                }
+        }
         return face;
     }
 };

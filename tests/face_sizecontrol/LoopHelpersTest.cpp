@@ -10,6 +10,7 @@
 #include "ISoftPoint.h"
 #include "LoadedFaceTestBase.h"
 #include "MeshGeometryTestBase.h"
+#include "qorLoopTraversal.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -18,14 +19,18 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 // A ring between an outer circle of radius 4 about (5, 5) and a hole of
-// radius 2 about (cx, 5).  The two circles start on opposite sides.
+// radius 2 about (cx, 5).  The two circles start on opposite sides, so that
+// a closing sample counted twice would pull the centres apart.  Sampled at
+// 0.2 the circles give as many samples as they have facet points, so the
+// samples fall on facet points (a sample between them would be mapped from
+// the chord, a sagitta off the circle).
 ReferenceGeometry ring(double cx)
 {
     ReferenceGeometry g;
     const int outerStart = g.addVertex(9, 5, 0);
-    const int outer = g.addArc(outerStart, outerStart, {5, 5, 0}, {0, 0, 1}, kTwoPi, 32);
+    const int outer = g.addArc(outerStart, outerStart, {5, 5, 0}, {0, 0, 1}, kTwoPi, 127);
     const int innerStart = g.addVertex(cx - 2, 5, 0);
-    const int inner = g.addArc(innerStart, innerStart, {cx, 5, 0}, {0, 0, 1}, kTwoPi, 24);
+    const int inner = g.addArc(innerStart, innerStart, {cx, 5, 0}, {0, 0, 1}, kTwoPi, 64);
     g.addPlanarFace({{{outer, 1}}, {{inner, -1}}});
     return g;
 }
@@ -54,8 +59,12 @@ protected:
         if (face == nullptr)
             return nullptr;
         face->setElementSize(size);
-        if (withMap)
-            face->setLoadedTriangleMap(qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id));
+        if (withMap) {
+            // After a load the working map is the facet map.
+            ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
+            face->setLoadedTriangleMap(map);
+            face->setTriangleMap(map);
+        }
         return face;
     }
 
@@ -124,6 +133,9 @@ TEST_F(LoopHelpersTest, LoopCentresOfRings)
         IMeshLoop* hole = loopOf(face, 1);
         ASSERT_NE(outer, nullptr);
         ASSERT_NE(hole, nullptr);
+        std::vector<double> points, uv;
+        int n = 0;
+        EXPECT_EQ(discretizeLoopWithCurveMesher(face, outer, 0, c.size / 5.0, &n, points, uv) == 0, c.size > 1e-3);
         EXPECT_EQ(CUtilMeshFace::areLoopCentroidsClose(face, outer, hole, c.distance), c.close);
         EXPECT_EQ(CUtilMeshFace::areLoopCentroidsClose(face, hole, outer, c.distance), c.close);
     }

@@ -6,7 +6,6 @@
 #include "CUtilMeshFace.h"
 #include "IHardPoint.h"
 #include "IMeshFace.h"
-#include "IMeshGeometry.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "INode.h"
@@ -16,6 +15,7 @@
 #include "qorLoopTraversal.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
+#include "qorNodeLocation.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
 #include "qorRunState.h"
@@ -170,8 +170,7 @@ bool CUtilMeshFace::hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool
 
 bool CUtilMeshFace::hasLoopCorners(IMeshFace* face, IMeshLoop* loop)
 {
-    IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(face);
-    if (geometry == nullptr || loop == nullptr)
+    if (face == nullptr || loop == nullptr)
         return false;
     const int capacity = countLoopNodes(loop, false);
     if (capacity <= 0)
@@ -186,7 +185,7 @@ bool CUtilMeshFace::hasLoopCorners(IMeshFace* face, IMeshLoop* loop)
     for (int i = 0; i < n; ++i) {
         INode* node = nodes[static_cast<size_t>(i)];
         double uv[2] = {0.0, 0.0};
-        if (node == nullptr || !node->queryParametricLocation(geometry, uv))
+        if (node == nullptr || !get2dLocation(node, face, uv))
             return false;
         labels[static_cast<size_t>(i)] = node->queryLabel();
         u[static_cast<size_t>(i)] = uv[0];
