@@ -305,3 +305,70 @@ TEST_F(SizeControlSelectionTest, ANeighbourWithPairingIsFoundAcrossTheSharedEdge
     EXPECT_FALSE(CUtilMeshFace::hasAdjacentFaceWithHostPairing(face));
     EXPECT_FALSE(CUtilMeshFace::hasAdjacentFaceWithHostPairing(nullptr));
 }
+
+namespace {
+
+// A face that answers the split test of virtual faces.
+class SplitSubFace : public CMeshSurface {
+public:
+    using CMeshSurface::CMeshSurface;
+    bool isSplitSubFace() override { return true; }
+};
+
+// A face with the loops of another face and one listed virtual face.
+class CutFace : public CMeshSurface {
+public:
+    using CMeshSurface::CMeshSurface;
+    IMeshFace* loopsFrom = nullptr;
+    IMeshFace* sub = nullptr;
+    int queryNumLoops() override { return loopsFrom->queryNumLoops(); }
+    int getLoops(IMeshLoop** out) override { return loopsFrom->getLoops(out); }
+    int queryNumVirtualFaces() override { return sub != nullptr ? 1 : 0; }
+    int getVirtualFaces(IMeshFace** out) override
+    {
+        if (sub == nullptr)
+            return 0;
+        out[0] = sub;
+        return 1;
+    }
+};
+
+}  // namespace
+
+// A patch face whose loop edges carry a host edge-control record of kind 4
+// is meshed with constant size when one of its virtual faces is split.
+TEST_F(SizeControlSelectionTest, SplitPatchFacesTakeConstantSize)
+{
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split ? "split" : "not split");
+        restart();
+        use(twoSquares());
+        host.meshEdge.on_queryHostEdgeFlagWithValue = [](int, int* value) {
+            value[0] = 4;
+            return true;
+        };
+        IMeshFace* square = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        ASSERT_NE(square, nullptr);
+        for (IMeshLoop* loop : loopsOf(square))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                int count = 2;
+                edge->setFixedIntervals(&count);
+            }
+        ASSERT_TRUE(CUtilMeshFace::hasKind4EdgeRecord(square));
+
+        IFace* geom = geometry().createSurface(model.faces()[1].id);
+        auto cut = std::make_unique<CutFace>(geom->queryId(), &host.meshFace, &host.patch, geom);
+        auto sub = std::make_unique<SplitSubFace>(geom->queryId(), &host.meshFace, &host.patch, geom);
+        cut->loopsFrom = square;
+        if (split)
+            cut->sub = sub.get();
+
+        qorOptionCache::overrideSizeControlOption(2);
+        int option = 2;
+        EXPECT_EQ(CUtilMeshFace::selectSizeControlOption(cut.get(), &option), split);
+        EXPECT_EQ(option, split ? 1 : 2);
+        EXPECT_EQ(qorOptionCache::getSizeControlOption(), split ? 1 : 2);
+        cut.reset();
+        sub.reset();
+    }
+}
