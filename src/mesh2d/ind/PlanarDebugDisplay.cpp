@@ -4,6 +4,15 @@
 #include <vector>
 
 #include "qorDebugWrappers.h"
+#include "qorProgressMonitor.h"
+
+namespace {
+
+// Contour prompt state, process-wide: 0 draw unasked (then 1), 2 draw
+// unasked, -1 never draw, any other value ask first.
+int g_iContourPromptState = 0;
+
+}  // namespace
 
 void displayLoop2D(int n, const double* u, const double* v)
 {
@@ -23,5 +32,48 @@ void displayLoop2D(int n, const double* u, const double* v)
         qorDebugAsk("Display Loop ?", 0);
     } catch (...) {
         // The display never affects the mesh.
+    }
+}
+
+void displayMeshContours2D(int n, const int* ids, const double* u, const double* v, const void* /*unused*/,
+                           int* shown)
+{
+    if (!qorDebugDisplayFlag())
+        return;
+    qorProgressMonitor* monitor = qorProgressMonitor::getInstance();
+    if (monitor != nullptr && monitor->getCurrentTask() == 5 && !qorDisplaySwitchOn())
+        return;
+    if (g_iContourPromptState == -1)
+        return;
+    bool draw = true;
+    if (g_iContourPromptState == 0) {
+        g_iContourPromptState = 1;
+    } else if (g_iContourPromptState != 2) {
+        const int answer = qorDebugAsk("Display mesh countours ?", 0);
+        if (answer == 7) {
+            g_iContourPromptState = -1;
+            if (shown)
+                *shown = 0;
+            return;
+        }
+        if (answer != 6) {
+            g_iContourPromptState = 2;
+            draw = false;
+        }
+    }
+    if (shown)
+        *shown = 1;
+    if (!draw || n <= 0 || ids == nullptr || u == nullptr || v == nullptr)
+        return;
+    try {
+        std::vector<double> points(2 * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            points[2 * static_cast<std::size_t>(i)] = u[i];
+            points[2 * static_cast<std::size_t>(i) + 1] = v[i];
+        }
+        qorDebugDrawPolyline(-1, -1, n, ids, points.data(), 0);
+    } catch (...) {
+        if (shown)
+            *shown = 0;
     }
 }

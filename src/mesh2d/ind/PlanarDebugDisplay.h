@@ -7,4 +7,12 @@
 // question (its answer is not used).
 void displayLoop2D(int n, const double* u, const double* v);
 
+// Draws a region contour of n numbered (u, v) points as a polyline.  The
+// first contour is drawn without asking; later ones after "Display mesh
+// countours ?": yes draws, no stops all further contours, another answer
+// skips this one and draws the later ones unasked.  shown (optional) is 1
+// when the contour counts as shown, 0 when it was refused or failed; it is
+// left alone while contours are off or without a display.
+void displayMeshContours2D(int n, const int* ids, const double* u, const double* v, const void* unused, int* shown);
+
 #endif

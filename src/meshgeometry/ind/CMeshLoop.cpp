@@ -571,3 +571,21 @@ void* CMeshLoop::clearHoleBoxLinks()
         link = nullptr;
     return m_pzHoleBox;
 }
+
+// The host's edge-control record of the first edge with elements that has
+// one of a kind other than 0; the host's last answer (false when no edge
+// was asked).
+bool CMeshLoop::queryEdgeControlRecord(QOR_TzEdgeControlRecord* record)
+{
+    bool answer = false;
+    for (IMeshEdge* edge : m_zEdges) {
+        if (edge == nullptr || edge->queryIntervals() <= 0)
+            continue;
+        // The record travels through the host's flag-with-value question,
+        // its first int being the control kind.
+        answer = edge->queryHostEdgeFlagWithValue(reinterpret_cast<int*>(record));
+        if (answer && record->iKind != 0)
+            break;
+    }
+    return answer;
+}

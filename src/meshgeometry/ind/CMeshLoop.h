@@ -110,6 +110,7 @@ public:
     int getTessellationPoints(int* count, int* ids, double* x, double* y, double* z) override;
     TYX::CaeUtils::BoundingBox* queryParameterBox(int mode) override;
     bool isDegenerate(int mode) override;
+    bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* record) override;
     int findEdgesNearPoint(int mode, const double* point, double maxDistance, double* points, double* params,
                            double* distances, IMeshEdge** edges) override;
 

@@ -48,9 +48,6 @@ public:
     // applicable (fails with code 3 until built).
     static int mapMeshWallFace(IMeshFace* face, int* layers);
 
-    // Point sizes: whether the face's vertices, frozen facet nodes or frozen
-    // edge nodes carry a host size pair (outputs optional).
-    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromNodes);
 
     // Node rules of the element-edge utilities.
     // True when the node has no seam partner, or the face lies on the seam
@@ -81,17 +78,6 @@ public:
                                            double* largestMetric);
     static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
     static double computeQuadFraction(IMeshFace* face);
-    // Soft points on the edges of loop B where loop A's facet points project
-    // within the tolerance (point source passed on to the matching); 0 on
-    // success, else an error code.
-    static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
-                                       IMeshLoop* loopB);
-    // True when the parameter-plane centroids of the two loops lie within
-    // the distance (fails with code 3 until built).
-    static bool areLoopCentroidsClose(IMeshFace* face, IMeshLoop* loopA, IMeshLoop* loopB, double distance);
-    // Gives the two loops of an annular face one common node count, starting
-    // from count (fails with code 3 until built).
-    static void balanceTwoLoopCounts(int count, IMeshFace* face);
 
     // Sized hard points of the meshed-face report (fails with code 3 until
     // built).
@@ -224,8 +210,6 @@ public:
     // Some other adjacent face has the mesh-reset flag and a cylindrical
     // geometry face.
     static bool hasAdjacentFrozenFacetFace(IMeshFace* face);
-    // Some other adjacent face has a host pairing record.
-    static bool hasAdjacentFaceWithHostPairing(IMeshFace* face);
     // Not on a base of virtual faces: some hard point has a host entity
     // record with a positive count.
     static bool hasHardPointWithHostRecord(IMeshFace* face);
@@ -293,6 +277,38 @@ public:
     // ================================================================
     // Size-control option selection and face loading helpers
     // ================================================================
+    // Point sizes given by the host: a vertex of the face or a hard point on
+    // one of its edges with a size pair sets the first output, an interior
+    // hard point with one the second (outputs optional, cleared first).
+    // False on any failure.
+    static bool hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool* fromInteriorPoints);
+    // Whether the loop's node polygon has a corner (any vertex whose angle is
+    // more than 10 degrees from straight); false for a loop without nodes.
+    static bool hasLoopCorners(IMeshFace* face, IMeshLoop* loop);
+    // Chooses the run's size-control option for the face before its sample
+    // mesh: the transition control (3) for point sizes and paired faces, the
+    // host's own setting back (-1) for some fillets, constant (1) for some
+    // patch faces.  option (optional) is read in place of the cached option
+    // and receives the option chosen.  True when the option was changed.
+    static bool selectSizeControlOption(IMeshFace* face, int* option);
+    // Some face next to the face across its edges, other than itself, has a
+    // host pairing record; a failure answers what was found so far.
+    static bool hasAdjacentFaceWithHostPairing(IMeshFace* face);
+
+    // True when the parameter-plane centroids of the two loops (of samples at
+    // a fifth of the face's element size, else of their tessellation points)
+    // lie within the distance; false without a facet triangle map or on any
+    // failure.
+    static bool areLoopCentroidsClose(IMeshFace* face, IMeshLoop* loopA, IMeshLoop* loopB, double distance);
+    // Gives the two loops of an annular face without host edge controls one
+    // common node count, falling back on count, and marks them circular.
+    static void balanceTwoLoopCounts(int count, IMeshFace* face);
+    // Soft points (kind 4) on the edges of loop B where loop A's facet points
+    // project within the tolerance (point source passed on to the matching);
+    // 0 at once for a tolerance of about 0, 1 when the face's geometry has no
+    // facet points, the loop's code when its facet data fail, else 0.
+    static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
+                                       IMeshLoop* loopB);
 
 
     // ---- (end of section)

@@ -217,9 +217,6 @@ bool CUtilMeshFace::isFaceAdjacentToFlaggedFace(IMeshFace* face)
 // The faces' mesh-reset flag is not in the face interface yet.
 bool CUtilMeshFace::hasAdjacentFrozenFacetFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
 
-// The faces' host pairing record is not in the face interface yet.
-bool CUtilMeshFace::hasAdjacentFaceWithHostPairing(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-
 bool CUtilMeshFace::hasHardPointWithHostRecord(IMeshFace* face)
 {
     if (face == nullptr || isBaseOfVirtualFaces(face))

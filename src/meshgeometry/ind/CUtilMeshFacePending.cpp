@@ -12,6 +12,4 @@ void CUtilMeshFace::evaluateElementShapeRatios(IMeshFace*, double*, double*) { Q
 
 double CUtilMeshFace::computeQuadFraction(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-int CUtilMeshFace::createFacetNodesOnLoops(IMeshFace*, int, double, IMeshLoop*, IMeshLoop*) { QOR_NOT_YET_BUILT(); }
-
 int CUtilMeshFace::mapMeshWallFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }

@@ -31,6 +31,13 @@ class ITriangleMap;
 class SizeMap;
 class SurfaceSizeControl;
 
+// A face's pairing record from the host: its kind and two counts.
+struct MeshFacePairingRecord {
+    int iKind;
+    int iFirstCount;
+    int iSecondCount;
+};
+
 class IMeshFace {
 public:
     virtual ~IMeshFace() = default;
@@ -180,6 +187,9 @@ public:
     virtual void addVirtualFaces(int /*n*/, IMeshFace* const* /*faces*/) { QOR_NOT_YET_BUILT(); }
     virtual void removeVirtualEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
     virtual void removeRidgeCurve(IMeshEdge* /*curve*/) { QOR_NOT_YET_BUILT(); }
+    // A virtual face made by a split of the decomposition; no face carries
+    // that mark in this build, so every face answers false.
+    virtual bool isSplitSubFace() { return false; }
 
     // Dependency, corner lists and list clearing.
     virtual bool queryDependencySource(int* /*source*/) { QOR_NOT_YET_BUILT(); }
@@ -363,6 +373,9 @@ public:
     virtual ISuperMeshEdge* getOppositeMapSide(ISuperMeshEdge* /*side*/) { QOR_NOT_YET_BUILT(); }
     virtual void resetMapSides() { QOR_NOT_YET_BUILT(); }
     virtual bool isFillet() { QOR_NOT_YET_BUILT(); }
+    // Whether the host gives the face a pairing record (filled when it
+    // does).  The host interface has no question for it: no face has one.
+    virtual bool hasHostPairing(MeshFacePairingRecord* /*record*/) { return false; }
     virtual void setFillet(int /*value*/) { QOR_NOT_YET_BUILT(); }
     virtual int queryFilletElementCount(int* /*mode*/) { QOR_NOT_YET_BUILT(); }
     virtual int hasCompleteMapSides() { QOR_NOT_YET_BUILT(); }
