@@ -292,6 +292,9 @@ TEST_F(FaceDependentsTest, AMissingSourceFaceIsMadeAndRegistered)
 {
     std::vector<IMeshFace*> dependents = {face(1)};
     ASSERT_EQ(CAppWorkSpace::getInstance()->findMeshFace(D::squareFace(0)), nullptr);
+    // Meshing mode 4: the box-with-hole classification that completes a
+    // load in mode 3 is not in this build.
+    setMeshingMode(4);
     SKIP_UNTIL_BUILT(CUtilMeshFace::createSourceFacesOfDependentFaces(dependents));
     IMeshFace* source = CAppWorkSpace::getInstance()->findMeshFace(D::squareFace(0));
     ASSERT_NE(source, nullptr);
