@@ -9,10 +9,12 @@
 #include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
+
 #include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "ITriangleMap.h"
+#include "qorFaceEntityLists.h"
 #include "qorLoopTests.h"
 #include "qorLoopTraversal.h"
 #include "qorOptionCache.h"
@@ -68,16 +70,6 @@ bool loopCentre(IMeshFace* face, IMeshLoop* loop, ITriangleMap* map, double size
     return true;
 }
 
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    const int n = face->queryNumLoops();
-    if (n <= 0)
-        return {};
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(n), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
-
 // A loop whose node count its own mesh fixes.
 bool isCountedLoop(IMeshLoop* loop) { return isLoopFullyFrozen(loop); }
 
@@ -109,7 +101,7 @@ void CUtilMeshFace::balanceTwoLoopCounts(int count, IMeshFace* face)
 {
     if (face == nullptr || !face->isAnnular())
         return;
-    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
     if (loops.size() != 2 || loops[0] == nullptr || loops[1] == nullptr || face->hasMappedHoles())
         return;
 

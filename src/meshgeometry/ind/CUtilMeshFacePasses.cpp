@@ -23,6 +23,7 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "ITriangleMap.h"
+#include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -35,45 +36,6 @@ namespace {
 
 // Lengths, sizes and areas at or below this count as zero.
 constexpr double kZero = 1.1920928955078125e-07;  // 2^-23
-
-std::vector<IMeshEdge*> edgesOf(IMeshFace* face)
-{
-    std::vector<IMeshEdge*> edges;
-    if (face == nullptr)
-        return edges;
-    const int n = face->queryNumEdges();
-    if (n <= 0)
-        return edges;
-    edges.assign(static_cast<size_t>(n), nullptr);
-    edges.resize(static_cast<size_t>(std::clamp(face->getEdges(edges.data()), 0, n)));
-    return edges;
-}
-
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    std::vector<IMeshLoop*> loops;
-    if (face == nullptr)
-        return loops;
-    const int n = face->queryNumLoops();
-    if (n <= 0)
-        return loops;
-    loops.assign(static_cast<size_t>(n), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
-
-std::vector<IElement*> elementsOf(IMeshFace* face)
-{
-    std::vector<IElement*> elements;
-    if (face == nullptr)
-        return elements;
-    const int n = face->queryNumElements();
-    if (n <= 0)
-        return elements;
-    elements.assign(static_cast<size_t>(n), nullptr);
-    elements.resize(static_cast<size_t>(std::clamp(face->getElements(elements.data()), 0, n)));
-    return elements;
-}
 
 std::vector<IMeshFace*> adjacentFacesOf(IMeshFace* face)
 {
@@ -89,7 +51,7 @@ std::vector<IMeshFace*> adjacentFacesOf(IMeshFace* face)
 template <class Test>
 bool anyEdge(IMeshFace* face, Test test)
 {
-    for (IMeshEdge* edge : edgesOf(face))
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
         if (edge != nullptr && test(edge))
             return true;
     return false;
@@ -135,7 +97,7 @@ bool CUtilMeshFace::hasFreeMatchedEdge(IMeshFace* face)
 bool CUtilMeshFace::hasFrozenEdge(IMeshFace* face)
 {
     bool frozen = false;
-    for (IMeshEdge* edge : edgesOf(face))
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
         if (edge != nullptr && edge->isFrozen())
             frozen = true;
     return frozen;
@@ -171,7 +133,7 @@ bool CUtilMeshFace::hasEdgeWithFaceRecordKind1(IMeshFace* /*face*/) { QOR_NOT_YE
 bool CUtilMeshFace::hasFrozenEdgeWithoutMaster(IMeshFace* face)
 {
     bool answer = false;
-    for (IMeshEdge* edge : edgesOf(face)) {
+    for (IMeshEdge* edge : qorFaceLists::edges(face)) {
         if (edge == nullptr || !edge->isFrozen())
             continue;
         if (!edge->hasSlaveEdge() && !edge->isNodeCopySlave())
@@ -193,7 +155,7 @@ bool CUtilMeshFace::getMappedHoleLoops(IMeshFace* /*face*/, int* /*count*/, int*
 bool CUtilMeshFace::hasMappedHoleLoop(IMeshFace* face)
 {
     double corners[8];
-    for (IMeshLoop* loop : loopsOf(face))
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
         if (loop != nullptr && loop->hasEdgeWithHostIntervals() && loop->getHoleBoxCorners(corners) == 0)
             return true;
     return false;
@@ -249,7 +211,7 @@ bool CUtilMeshFace::isPointInsideParameterDomain(IMeshFace* face, const double* 
 int CUtilMeshFace::sumEdgeElementCounts(IMeshFace* face)
 {
     int total = 0;
-    for (IMeshEdge* edge : edgesOf(face)) {
+    for (IMeshEdge* edge : qorFaceLists::edges(face)) {
         if (edge == nullptr || CUtilMeshEdge::isShort(edge))
             continue;
         if (edge->isFrozenDataLoaded()) {
@@ -268,7 +230,7 @@ int CUtilMeshFace::countSoftPoints(IMeshFace* face)
     if (face == nullptr)
         return 0;
     int total = face->countSoftPoints();
-    for (IMeshEdge* edge : edgesOf(face))
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
         if (edge != nullptr)
             total += edge->queryNumSoftPoints();
     return total;
@@ -279,7 +241,7 @@ int CUtilMeshFace::getSoftPoints(IMeshFace* face, ISoftPoint** out)
     if (face == nullptr || out == nullptr)
         return 0;
     int n = std::max(face->getSoftPoints(out), 0);
-    for (IMeshEdge* edge : edgesOf(face))
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
         if (edge != nullptr && edge->queryNumSoftPoints() > 0)
             n += std::max(edge->getSoftPoints(out + n), 0);
     return n;
@@ -474,7 +436,7 @@ int CUtilMeshFace::rotateQuadNodeOrder(IMeshFace* face, int r)
         if (face->queryElementType() != 4)
             return 0;
         int result = 0;
-        for (IElement* element : elementsOf(face)) {
+        for (IElement* element : qorFaceLists::elements(face)) {
             if (element == nullptr || element->queryNeutralType() == 1 || element->queryNumKeyNodes() != 4)
                 continue;
             INode* corners[4];
@@ -498,7 +460,7 @@ int CUtilMeshFace::updateMidNodeUVOnFace(IMeshFace* face)
     if (face == nullptr || !face->isMeshed() || face->isFrozen())
         return 0;
     std::vector<IElementEdge*> edges;
-    for (IElement* element : elementsOf(face)) {
+    for (IElement* element : qorFaceLists::elements(face)) {
         if (element == nullptr)
             continue;
         edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
@@ -554,7 +516,7 @@ int CUtilMeshFace::capFacetSizesByArea(IMeshFace* face, int kind, int /*unused*/
 void CUtilMeshFace::lockInteriorFreeElementEdges(IMeshFace* face)
 {
     std::vector<IElementEdge*> edges;
-    for (IElement* element : elementsOf(face)) {
+    for (IElement* element : qorFaceLists::elements(face)) {
         if (element == nullptr)
             continue;
         edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CUtilMeshFace.h"
+
 #include "IHardPoint.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -12,6 +13,7 @@
 #include "PlanarDebugDisplay.h"
 #include "mutPlanarPolygonKernels.h"
 #include "mutPolygonOrientation.h"
+#include "qorFaceEntityLists.h"
 #include "qorLoopTraversal.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
@@ -48,16 +50,6 @@ bool hasHostSizePair(IHardPoint* point)
 
 // A face that other (virtual) faces are cut from.
 bool isBaseOfVirtualFaces(IMeshFace* face) { return !face->isVirtual() && face->queryNumVirtualFaces() > 0; }
-
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    const int n = face->queryNumLoops();
-    if (n <= 0)
-        return {};
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(n), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
 
 // Whether one of the face's virtual faces is itself cut further or made by
 // a split of the decomposition.
@@ -99,7 +91,7 @@ bool selectForFillet(IMeshFace* face, int numLoops, bool patchMode, int task, in
     if (s1 < 2.0 * g && (narrowAndCapped || cappedBetween)) {
         std::vector<IMeshLoop*> loops;
         if (numLoops == 1)
-            loops = loopsOf(face);
+            loops = qorFaceLists::loops(face);
         const bool cornered = loops.size() == 1 && CUtilMeshFace::hasLoopCorners(face, loops.front());
         if (!cornered) {
             qorOptionCache::overrideSizeControlOption(-1);

@@ -14,6 +14,7 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "qorBoundaryLayerMesher.h"
+#include "qorFaceEntityLists.h"
 #include "qorLoopTests.h"
 #include "qorMeshToolFactory.h"
 #include "qorMultiblockFace.h"
@@ -65,28 +66,10 @@ bool hasStatusBit(IMeshFace* face, unsigned int bit)
     return face != nullptr && (face->queryMeshFaceStatus() & bit) != 0;
 }
 
-// The loops of the face's first loop family, in the face's order.
-std::vector<IMeshLoop*> faceLoops(IMeshFace* face)
-{
-    const int count = face->queryNumLoops();
-    if (count <= 0)
-        return {};
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(count), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, count)));
-    loops.erase(std::remove(loops.begin(), loops.end(), nullptr), loops.end());
-    return loops;
-}
-
-std::vector<IMeshEdge*> faceEdges(IMeshFace* face)
-{
-    const int count = face->queryNumEdges();
-    if (count <= 0)
-        return {};
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(count), nullptr);
-    edges.resize(static_cast<size_t>(std::clamp(face->getEdges(edges.data()), 0, count)));
-    edges.erase(std::remove(edges.begin(), edges.end(), nullptr), edges.end());
-    return edges;
-}
+// The loops of the face's first loop family and its edges, in the face's
+// order, without null entries.
+std::vector<IMeshLoop*> faceLoops(IMeshFace* face) { return qorFaceLists::withoutNulls(qorFaceLists::loops(face)); }
+std::vector<IMeshEdge*> faceEdges(IMeshFace* face) { return qorFaceLists::withoutNulls(qorFaceLists::edges(face)); }
 
 // The host edge-control kind of a loop, 0 when it gives none.
 int loopEdgeControlKind(IMeshLoop* loop)
