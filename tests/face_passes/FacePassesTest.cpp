@@ -18,6 +18,7 @@
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IElementEdge.h"
+#include "IElementFace.h"
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "qorProgressMonitor.h"
@@ -380,7 +381,8 @@ TEST_F(FacePassesMesh, FreeElementEdgesAreLockedOnlyAlongASlit)
     for (IElement* element : elements()) {
         const std::vector<INode*> c = corners(element);
         if (std::find(c.begin(), c.end(), top) != c.end()) {
-            ASSERT_EQ(face->deleteElement(element), 0);
+            ASSERT_EQ(element->release(false), 0);
+            delete element;
         }
     }
     ASSERT_EQ(face->queryNumElements(), 4);
@@ -418,6 +420,12 @@ TEST_F(FacePassesMesh, QuadCornersRotateOnlyForOneToThreePlaces)
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(corners(after[0]), triaCorners) << "triangles stay as they were";
     EXPECT_EQ(corners(after[1]), (std::vector<INode*>{n[1], n[2], n[3], n[0]}));
+    // The old quadrilateral is gone, also from the element face the new one
+    // shares with it.
+    IElementFace* shared = nullptr;
+    ASSERT_EQ(after[1]->queryElementFaces(&shared), 1);
+    EXPECT_EQ(shared->queryNumElements(), 1);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->queryElementCount(), 2);
 
     EXPECT_EQ(CUtilMeshFace::rotateQuadNodeOrder(face, 3), 0);
     after = elements();

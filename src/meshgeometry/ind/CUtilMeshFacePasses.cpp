@@ -445,8 +445,12 @@ int CUtilMeshFace::rotateQuadNodeOrder(IMeshFace* face, int r)
             for (int k = 0; k < 4; ++k)
                 rotated[k] = corners[(k + r) % 4];
             // The new element takes the nodes before the old one lets go.
+            // The old one leaves its element face and the face's lists and
+            // is freed: unfiling alone would leave it listed on the element
+            // face it shares with the new one.
             result = face->addQuad(rotated, false) != nullptr ? 0 : 1;
-            face->deleteElement(element);
+            if (element->release(false) == 0)
+                delete element;
         }
         return result;
     } catch (...) {
