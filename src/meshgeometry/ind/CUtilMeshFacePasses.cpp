@@ -37,6 +37,14 @@ namespace {
 // Lengths, sizes and areas at or below this count as zero.
 constexpr double kZero = 1.1920928955078125e-07;  // 2^-23
 
+// The element edges of an element into a reused vector.
+void elementEdgesOf(IElement* element, std::vector<IElementEdge*>& edges)
+{
+    edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
+    edges.resize(static_cast<size_t>(
+        std::clamp(element->queryElementEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+}
+
 std::vector<IMeshFace*> adjacentFacesOf(IMeshFace* face)
 {
     std::vector<IMeshFace*> faces;
@@ -467,9 +475,7 @@ int CUtilMeshFace::updateMidNodeUVOnFace(IMeshFace* face)
     for (IElement* element : qorFaceLists::elements(face)) {
         if (element == nullptr)
             continue;
-        edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
-        edges.resize(static_cast<size_t>(std::clamp(element->queryElementEdges(edges.data()), 0,
-                                                    static_cast<int>(edges.size()))));
+        elementEdgesOf(element, edges);
         for (IElementEdge* edge : edges) {
             CElementEdge* elementEdge = dynamic_cast<CElementEdge*>(edge);
             if (elementEdge == nullptr)
@@ -523,9 +529,7 @@ void CUtilMeshFace::lockInteriorFreeElementEdges(IMeshFace* face)
     for (IElement* element : qorFaceLists::elements(face)) {
         if (element == nullptr)
             continue;
-        edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
-        edges.resize(static_cast<size_t>(std::clamp(element->queryElementEdges(edges.data()), 0,
-                                                    static_cast<int>(edges.size()))));
+        elementEdgesOf(element, edges);
         for (IElementEdge* edge : edges) {
             if (edge == nullptr || edge->queryNumElementFaces() != 1)
                 continue;
