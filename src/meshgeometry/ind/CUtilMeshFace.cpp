@@ -63,11 +63,6 @@ int CUtilMeshFace::getMasterEdges(IMeshFace* face, IMeshEdge** out)
     return n;
 }
 
-int CUtilMeshFace::splitQuadIntoTriangles(IMeshFace* /*face*/, IElement* /*element*/, int /*choice*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 void CUtilMeshFace::storeBoxWithHoleKind(IMeshFace* /*face*/)
 {
     QOR_NOT_YET_BUILT();

@@ -24,9 +24,6 @@ public:
     // The face's edges that are masters, in the face's edge order, into a
     // caller array with room for all its edges; answers how many.
     static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
-    // Replaces a first-order quadrilateral of the face by two triangles
-    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
-    static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
 
     // Appends the face's seam master edges (on a closed surface, edges that
     // master a same-direction slave and are used by more than one face);
@@ -65,19 +62,6 @@ public:
     // the face.
     static bool isScarNodeOnFace(IMeshFace* face, INode* node);
 
-    // Element connectivity of the face in its element order: ids, node
-    // counts and node ids (eight per element, corners first; entries past an
-    // element's node count are left alone), into caller arrays sized by the
-    // face's element count.  Answers the number of elements.
-    static int getElementConnectivity(IMeshFace* face, int* ids, int* nodeCounts, int* nodeIds);
-    // Quad-mesh measures the face's condition number combines: mean 2-D quad
-    // Jacobian, mean 3-D distortion and largest element metric; fractions of
-    // well-shaped and on-size elements (either output may be null); share of
-    // four- and eight-node elements (-1 when none or not a quad face).
-    static void evaluateMeanQuadDistortion(IMeshFace* face, double* meanJacobian2D, double* meanDistortion3D,
-                                           double* largestMetric);
-    static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
-    static double computeQuadFraction(IMeshFace* face);
 
     // Sized hard points of the meshed-face report (fails with code 3 until
     // built).
@@ -370,6 +354,53 @@ public:
 
 
     // ---- (end of section)
+
+    // ================================================================
+    // Final 2-D mesh validity, repair and quality measures; duplicate corner triangles
+    // ================================================================
+    // Element connectivity of the face in its element order: ids, node
+    // counts and node ids (eight per element, corners first; entries past an
+    // element's node count are left alone), into caller arrays sized by the
+    // face's element count.  Answers the number of elements.
+    static int getElementConnectivity(IMeshFace* face, int* ids, int* nodeCounts, int* nodeIds);
+    // Quad-mesh measures the face's condition number combines: mean 2-D quad
+    // Jacobian, mean 3-D distortion and largest element metric; fractions of
+    // well-shaped and on-size elements (either output may be null); share of
+    // four- and eight-node elements (-1 when none or not a quad face).
+    static void evaluateMeanQuadDistortion(IMeshFace* face, double* meanJacobian2D, double* meanDistortion3D,
+                                           double* largestMetric);
+    static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
+    static double computeQuadFraction(IMeshFace* face);
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Projection from the parameter plane, loop crossings, boundary parity, crushed seams
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Two elements across boundaries; splitting quadrilaterals into triangles
+    // ================================================================
+    // Replaces a first-order quadrilateral of the face by two triangles
+    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
+    static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Failing triangle angles; long element edges and the swap pass
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Node insertion into a triangle mesh; triangle patches
+    // ================================================================
+
+    // ---- (end of section)
+
 };
 
 

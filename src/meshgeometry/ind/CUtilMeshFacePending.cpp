@@ -6,10 +6,4 @@
 bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }
 
 bool CUtilMeshFace::isScarNodeOnFace(IMeshFace*, INode*) { QOR_NOT_YET_BUILT(); }
-void CUtilMeshFace::evaluateMeanQuadDistortion(IMeshFace*, double*, double*, double*) { QOR_NOT_YET_BUILT(); }
-
-void CUtilMeshFace::evaluateElementShapeRatios(IMeshFace*, double*, double*) { QOR_NOT_YET_BUILT(); }
-
-double CUtilMeshFace::computeQuadFraction(IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
 int CUtilMeshFace::mapMeshWallFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
