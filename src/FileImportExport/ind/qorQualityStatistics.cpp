@@ -17,6 +17,11 @@ double qorQualityStatsValue(int /*code*/)
     QOR_NOT_YET_BUILT();
 }
 
+double qorFaceMaxQuadDistortion(IMeshFace* /*face*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int qorQualityStatsTotals(double* /*value*/)
 {
     QOR_NOT_YET_BUILT();

@@ -12,6 +12,9 @@ void qorQualityStatsReset();
 int qorCheckFaceQuality(IMeshFace* face);
 // One extreme of the record by criterion code (other codes 0).
 double qorQualityStatsValue(int code);
+// The largest distortion over the elements of a triangle or quadrilateral
+// face; 0 for other faces, without elements and after an error.
+double qorFaceMaxQuadDistortion(IMeshFace* face);
 // The minimum-size failure count, with the smallest minimum size in *value.
 int qorQualityStatsTotals(double* value);
 

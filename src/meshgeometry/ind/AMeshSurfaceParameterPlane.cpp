@@ -9,6 +9,7 @@
 
 #include "AMeshSurface.h"
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshLoop.h"
@@ -402,6 +403,15 @@ void AMeshSurface::computeMeshDirection()
         m_adMeshDirection2D[0] = sum2[0] / j;
         m_adMeshDirection2D[1] = sum2[1] / j;
     }
+}
+
+// ---- seam faces (every face kind answers alike)
+
+int IMeshFace::isSeamFace()
+{
+    std::vector<IMeshEdge*> seams;
+    CUtilMeshFace::getSeamMasterEdges(this, seams);
+    return static_cast<int>(seams.size());
 }
 
 // ---- periodic edges

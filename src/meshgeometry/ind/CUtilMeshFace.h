@@ -363,6 +363,17 @@ public:
     // element's node count are left alone), into caller arrays sized by the
     // face's element count.  Answers the number of elements.
     static int getElementConnectivity(IMeshFace* face, int* ids, int* nodeCounts, int* nodeIds);
+    // Whether every first-order element of the face runs counter-clockwise
+    // in (u, v) (degenerate triangles pass, flat quadrilaterals do not).
+    // Faces without elements, seam faces and second-order meshes answer
+    // true; a node missing from the mesh database answers false; other
+    // failures are warned about and answer true.  With report an invalid
+    // mesh is logged.
+    static bool isFinal2DMeshValid(IMeshFace* face, bool report);
+    // Repairs one flipped triangle (swapping its element edges) or two
+    // flipped neighbours (collapsing their shared edge); quadrilateral meshes
+    // are left alone.  True when the mesh is, or was made, valid.
+    static bool fix2dMesh(IMeshFace* face);
     // Quad-mesh measures the face's condition number combines: mean 2-D quad
     // Jacobian, mean 3-D distortion and largest element metric; fractions of
     // well-shaped and on-size elements (either output may be null); share of
@@ -371,6 +382,17 @@ public:
                                            double* largestMetric);
     static void evaluateElementShapeRatios(IMeshFace* face, double* angleFraction, double* sizeFraction);
     static double computeQuadFraction(IMeshFace* face);
+
+    // Swaps away a duplicate triangle in a corner of its face (two boundary
+    // element edges, one interior) by swapping its interior edge with the
+    // neighbour across it, unless the two are nearly coplanar: 0 swapped
+    // (neighbour out set), 1 otherwise (neighbour out null).  The swap
+    // replaces both triangles, so the neighbour out only names the element
+    // that was removed.
+    static int removeDuplicateCornerTriangle(IMeshFace* face, IElement* element, IElement** neighbour);
+    // Clears the edge meshes of the listed faces whose meshing failed
+    // (meshing state 1); 0.
+    static int resetEdgesOfFailedFaces(int count, IMeshFace** faces);
 
     // ---- (end of section)
 

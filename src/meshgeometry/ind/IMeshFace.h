@@ -414,6 +414,9 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // Positive (the number of its seam master edges) for a face on a closed
+    // surface whose parameter plane is cut open along seam edges; 0 otherwise.
+    virtual int isSeamFace();
     virtual bool isPointInside2D(double /*u*/, double /*v*/, double /*tolerance*/) { QOR_NOT_YET_BUILT(); }
     virtual bool isRemeshCandidate(int /*value*/) { QOR_NOT_YET_BUILT(); }
     virtual void setAuxId(int /*id*/) { QOR_NOT_YET_BUILT(); }
