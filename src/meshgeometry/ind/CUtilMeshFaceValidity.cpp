@@ -19,6 +19,7 @@
 #include "qorQualityStatistics.h"
 #include "qorReportChannels.h"
 #include "qorShellMetrics.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -187,16 +188,17 @@ bool CUtilMeshFace::isFinal2DMeshValid(IMeshFace* face, bool report)
                 valid = area > 0.0;
             }
         }
-    } catch (int code) {
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        int code = 1;
+        if (!qorIntegerCodeOfCurrentException(code))
+            code = 1;
         if (code != 0)
             REPORT_WARNING(kValidityTag, code, face->queryAppId(), kSurface);
         // Without every node the mesh could not be checked at all.
         if (code != kNodeNotFound)
             return true;
         valid = false;
-    } catch (...) {
-        REPORT_WARNING(kValidityTag, 1, face->queryAppId(), kSurface);
-        return true;
     }
     if (!valid && report)
         qorLogPrintf(" ^^^^^ Face %d - Final 2D mesh is invalid ^^^^^ \n", face->queryLabel());
@@ -262,6 +264,7 @@ bool CUtilMeshFace::fix2dMesh(IMeshFace* face)
                 answer = swapEdgesOfTriangle(face, elementOfIndex(elements, inverted[0]));
         }
     } catch (...) {
+        qorRethrowIfNotBuilt();
         REPORT_WARNING(kFixTag, 1, face->queryAppId(), kSurface);
     }
     if (answer)
@@ -333,11 +336,12 @@ void CUtilMeshFace::evaluateMeanQuadDistortion(IMeshFace* face, double* meanJaco
         // Last: the largest metric is the one output not computed here.
         if (largestMetric != nullptr)
             *largestMetric = qorFaceMaxQuadDistortion(face);
-    } catch (int code) {
-        // The bad-distortion status only stops the evaluation.
-        if (code != 0 && code != kBadDistortion)
-            REPORT_WARNING(kDistortionTag, code, face->queryAppId(), kSurface);
     } catch (...) {
+        qorRethrowIfNotBuilt();
+        // The bad-distortion status only stops the evaluation.
+        int code = 0;
+        if (qorIntegerCodeOfCurrentException(code) && code != 0 && code != kBadDistortion)
+            REPORT_WARNING(kDistortionTag, code, face->queryAppId(), kSurface);
     }
 }
 
@@ -400,6 +404,7 @@ void CUtilMeshFace::evaluateElementShapeRatios(IMeshFace* face, double* angleFra
         if (sizeFraction != nullptr)
             *sizeFraction = static_cast<double>(total - offSize) / total;
     } catch (...) {
+        qorRethrowIfNotBuilt();
         if (angleFraction != nullptr)
             *angleFraction = -1.0;
         if (sizeFraction != nullptr)
@@ -424,6 +429,7 @@ double CUtilMeshFace::computeQuadFraction(IMeshFace* face)
         });
         return static_cast<double>(quads) / static_cast<double>(elements.size());
     } catch (...) {
+        qorRethrowIfNotBuilt();
         return -1.0;
     }
 }
