@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BoundaryChecksFixture.h"
+#include "CElementEdge.h"
+#include "CFeWorkSpace.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IHardPoint.h"
@@ -129,6 +131,60 @@ TEST_F(NodeProjection, ElementSetsMoveOnlyInteriorNodesThroughTheStrategy)
     EXPECT_EQ(right->queryFirstSize(), size);
 }
 
+// The facet triangle map comes before the strategy: a point of the map
+// goes to its facet node's position, a point off the map stays where it is.
+TEST_F(NodeProjection, TheFacetMapComesFirstAndAPointOffItKeepsItsPosition)
+{
+    restart();
+    AMeshSurface* loaded = loadedFace(ReferenceGeometry::planarGridPlate());
+    ASSERT_NE(loaded, nullptr);
+    ITriangleMap* map = loaded->getLoadedTriangleMap();
+    ASSERT_NE(map, nullptr);
+    LiftCalls calls;
+    loaded->setSpaceStrategy(new LiftingStrategy(calls, 1e30));
+    const int last = map->GetNumNodes() - 1;
+    double uv[2], xyz[3];
+    map->GetNodeParam(last, uv);
+    map->GetNodeCoords(last, xyz);
+    INode* onMap = loaded->createNode(0.0, 0.0, 0.0);
+    onMap->setParametricLocation(geometryOf(loaded), uv[0], uv[1]);
+    EXPECT_EQ(CUtilMeshFace::projectNodesFrom2D(loaded, {onMap}), 0);
+    const auto placed = coordinatesOf(onMap);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(placed[static_cast<size_t>(k)], xyz[k], 1e-9);
+
+    INode* offMap = loaded->createNode(7.0, 8.0, 9.0);
+    offMap->setParametricLocation(geometryOf(loaded), 1e6, 1e6);
+    EXPECT_EQ(CUtilMeshFace::projectNodesFrom2D(loaded, {offMap}), -1);
+    EXPECT_EQ(coordinatesOf(offMap), (std::array<double, 3>{7.0, 8.0, 9.0}));
+    EXPECT_EQ(calls.calls, 0);
+}
+
+// A mid-node whose (u, v) the strategy cannot map is put back on its element
+// edge: half way between the edge's ends, in space and in the plane.
+TEST_F(NodeProjection, AnUnmappableMidNodeIsPlacedAgainByItsElementEdge)
+{
+    LiftCalls calls;
+    face->setSpaceStrategy(new LiftingStrategy(calls, 0.7));
+    INode* a = face->createNode(10.0, 0.0, 0.0);
+    INode* b = face->createNode(10.0, 4.0, 0.0);
+    a->setParametricLocation(geometryOf(face), 0.8, 0.2);
+    b->setParametricLocation(geometryOf(face), 1.0, 0.6);
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+    auto* edge = new CElementEdge(db->queryNextElementEdgeId(), a, b, nullptr);
+    ASSERT_TRUE(db->addElementEdge(edge));
+    INode* mid = interiorNode(0.95, 0.45);
+    edge->setMidNode(mid);
+    ASSERT_TRUE(mid->isMidnode());
+
+    EXPECT_EQ(CUtilMeshFace::projectNodesFrom2D(face, {mid}), -1);
+    EXPECT_EQ(coordinatesOf(mid), (std::array<double, 3>{10.0, 2.0, 0.0}));
+    double uv[2] = {0.0, 0.0};
+    ASSERT_TRUE(uvOf(mid, face, uv));
+    EXPECT_DOUBLE_EQ(uv[0], 0.9);
+    EXPECT_DOUBLE_EQ(uv[1], 0.4);
+}
+
 TEST_F(NodeProjection, AFaceThatCannotBeMeshedThrowsItsStateBeforeAnyNodeMoves)
 {
     INode* node = interiorNode(0.25, 0.25);
@@ -200,12 +256,16 @@ TEST_F(LoopCrossings, AFigureEightOfMeshNodesIsShownAndWrittenInPlaneAndSpace)
     EXPECT_EQ(face->queryLoopSelfIntersection(), 1);
     const std::string plane = qortest::readWholeFile(debugFile(2, face->queryAppId()));
     const std::string space = qortest::readWholeFile(debugFile(3, face->queryAppId()));
-    // Eight nodes and eight closing beams in each file; the plane file at
-    // the crossing (u, v), the space file at the nodes' own positions.
-    EXPECT_NE(plane.find("  2412"), std::string::npos);
-    EXPECT_NE(space.find("  2412"), std::string::npos);
-    EXPECT_NE(plane.find(" 8        21"), std::string::npos);
-    EXPECT_NE(space.find(" 8        21"), std::string::npos);
+    // Eight nodes and eight beams, the last closing the loop, in each file.
+    auto beams = [](const std::string& text) {
+        const std::string beam = "        21         1         1        11         2\n";
+        int n = 0;
+        for (size_t at = text.find(beam); at != std::string::npos; at = text.find(beam, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(beams(plane), 8);
+    EXPECT_EQ(beams(space), 8);
 }
 
 TEST_F(LoopCrossings, WithoutReportDirectoryAFigureEightStillCrosses)
@@ -295,6 +355,61 @@ public:
     FailingLoop loop;
     int stored = -99;
 };
+
+// Loops given as points: ids and (u, v) in loop order, with or without a
+// scar edge.
+class PointLoop : public IMeshLoop {
+public:
+    PointLoop(std::vector<int> ids, std::vector<double> uv, bool scar) : m_zIds(std::move(ids)), m_zUv(std::move(uv)), m_bScar(scar) {}
+    bool hasNodeSharingSlaveEdge() override { return m_bScar; }
+    bool hasRepeatedEdge() override { return false; }
+    int getLoopPoints(int, std::vector<int>* ids, std::vector<double>* uv, std::vector<double>*) override
+    {
+        if (ids)
+            *ids = m_zIds;
+        if (uv)
+            *uv = m_zUv;
+        return static_cast<int>(m_zIds.size());
+    }
+
+private:
+    std::vector<int> m_zIds;
+    std::vector<double> m_zUv;
+    bool m_bScar;
+};
+
+class PointLoopFace : public IMeshFace {
+public:
+    int queryId() const override { return 2; }
+    int queryAppId() const override { return 42; }
+    int queryNumLoops() override { return static_cast<int>(loops.size()); }
+    int getLoops(IMeshLoop** out) override
+    {
+        for (size_t i = 0; i < loops.size(); ++i)
+            out[i] = loops[i].get();
+        return static_cast<int>(loops.size());
+    }
+    void setLoopSelfIntersection(int value) override { stored = value; }
+
+    std::vector<std::unique_ptr<PointLoop>> loops;
+    int stored = -99;
+};
+
+// A hole that touches the outer loop at a shared point: through a scar edge
+// the two may share it; without one the touch is a crossing.
+TEST(LoopCrossingKinds, LoopsThatShareAPointThroughAScarDoNotCross)
+{
+    for (bool scar : {true, false}) {
+        SCOPED_TRACE(scar);
+        PointLoopFace face;
+        face.loops.push_back(std::make_unique<PointLoop>(std::vector<int>{1, 2, 3, 4},
+                                                         std::vector<double>{0, 0, 4, 0, 4, 4, 0, 4}, false));
+        face.loops.push_back(std::make_unique<PointLoop>(std::vector<int>{2, 5, 6},
+                                                         std::vector<double>{4, 0, 2, 1, 2, 2}, scar));
+        EXPECT_EQ(CUtilMeshFace::checkLoopsSelfIntersection(&face, 1), !scar);
+        EXPECT_EQ(face.stored, scar ? 0 : 1);
+    }
+}
 
 TEST(LoopCrossingFailures, OtherFailuresAnswerNoCrossingAndAreStoredButMemoryFailuresGoOn)
 {
