@@ -1,7 +1,6 @@
 // Carrying nodes moved in a face's parameter plane back onto the face: each
 // node's (u,v) is mapped to its 3-D point through the face's facet triangle
 // map, else its space strategy, else taken as (u, v, 0).
-#include <array>
 #include <vector>
 
 #include "CUtilMeshFace.h"
