@@ -26,6 +26,16 @@ void BoundingBox::EnlargeBox(const BoundingBox& other)
     EnlargeBox(other.m_adMax);
 }
 
+bool BoundingBox::OverlapBox(const BoundingBox& other, double tolerance) const
+{
+    if (m_bEmpty || other.m_bEmpty)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (other.m_adMin[i] > m_adMax[i] + tolerance || m_adMin[i] > other.m_adMax[i] + tolerance)
+            return false;
+    return true;
+}
+
 void BoundingBox::PadBox(double margin)
 {
     if (m_bEmpty)

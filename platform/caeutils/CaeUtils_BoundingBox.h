@@ -21,6 +21,11 @@ public:
     // past the centre).  An empty box stays empty.
     void PadBox(double margin);
 
+    // True when the two boxes overlap, or lie no further apart than the
+    // tolerance, on every axis; a negative tolerance asks for an overlap
+    // deeper than its size.  An empty box overlaps nothing.
+    bool OverlapBox(const BoundingBox& other, double tolerance) const;
+
     // Corners; (0, 0, 0) for an empty box.
     const double* GetMin() const { return m_adMin; }
     const double* GetMax() const { return m_adMax; }

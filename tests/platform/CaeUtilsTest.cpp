@@ -163,6 +163,28 @@ TEST(BoundingBox, EnlargeAndPad)
     EXPECT_DOUBLE_EQ(box.GetMin()[0], box.GetMax()[0]);
 }
 
+TEST(BoundingBox, OverlapWithinATolerance)
+{
+    BoundingBox unit, apart, empty;
+    unit.EnlargeBox(0.0, 0.0, 0.0);
+    unit.EnlargeBox(1.0, 1.0, 0.0);
+    // A box 0.25 to the right of the unit box.
+    apart.EnlargeBox(1.25, 0.5, 0.0);
+    apart.EnlargeBox(2.0, 2.0, 0.0);
+    EXPECT_FALSE(unit.OverlapBox(apart, 0.0));
+    EXPECT_FALSE(unit.OverlapBox(apart, 0.2));
+    EXPECT_TRUE(unit.OverlapBox(apart, 0.25));
+    EXPECT_TRUE(apart.OverlapBox(unit, 0.3));
+    // Boxes that touch overlap; a negative tolerance asks for more.
+    BoundingBox touching;
+    touching.EnlargeBox(1.0, 0.0, 0.0);
+    touching.EnlargeBox(2.0, 1.0, 0.0);
+    EXPECT_TRUE(unit.OverlapBox(touching, 0.0));
+    EXPECT_FALSE(unit.OverlapBox(touching, -1e-3));
+    EXPECT_FALSE(unit.OverlapBox(empty, 10.0));
+    EXPECT_FALSE(empty.OverlapBox(unit, 10.0));
+}
+
 TEST(Segment, ClosestPointEvaluateAndLength)
 {
     const double a[3] = {0.0, 0.0, 0.0}, b[3] = {3.0, 4.0, 0.0};

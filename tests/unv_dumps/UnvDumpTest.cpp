@@ -9,6 +9,7 @@
 
 #include "ERROR_assertion.h"
 #include "UnvDumpDoubles.h"
+#include "qorPointSegmentSet.h"
 #include "qor_error.h"
 
 using namespace unvtest;
@@ -566,16 +567,71 @@ TEST_F(UnvDumpTest, WriterWithoutFileWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(m_zDir / "missing"));
 }
 
+// A point set that uses the id 0 is raised by one, points and segment ends
+// alike; every point and beam carries the given value as its tables.
+TEST_F(UnvDumpTest, BeamSetRaisesLabelsFromZeroAndUsesItsValue)
+{
+    const int32_t aiIds[3] = {0, 1, 7};
+    const double adPoints[6] = {0.0, 0.0, 1.0, 0.5, 2.0, 1.0};
+    const int32_t aiSegments[4] = {0, 1, 1, 7};
+    PointSegmentSet zSet;
+    initPointSegmentSet(&zSet, 2, 3, aiIds, adPoints, 2, aiSegments);
+    PointSegmentSet zLonely;
+    initPointSegmentSet(&zLonely, 3, 1, aiIds + 2, adPoints, 0, nullptr);
+    EXPECT_EQ(zLonely.segments, nullptr);
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        oWriter.writeBeamSet(&zSet, 4);
+        oWriter.writeBeamSet(&zLonely, 1);
+        oWriter.writeBeamSet(nullptr, 1);
+    }
+    freePointSegmentSet(&zSet);
+    freePointSegmentSet(&zLonely);
+    EXPECT_EQ(zSet.pointIds, nullptr);
+    const std::string sSet = kNodesHead + nodeRec(1, 11, 0.0, 0.0, 0.0, 4) + nodeRec(2, 11, 1.0, 0.5, 0.0, 4) +
+                             nodeRec(8, 11, 2.0, 1.0, 0.0, 4) + kDelim + kElementsHead +
+                             elemRec(1, 21, 11, {1, 2}, 4) + elemRec(2, 21, 11, {2, 8}, 4) + kDelim;
+    const std::string sLonely = kNodesHead + nodeRec(7, 11, 0.0, 0.0, 1.0) + kDelim;
+    EXPECT_EQ(body(), sSet + sLonely);
+}
+
+// Polylines number their points 1..n unless ids are given; a closed one
+// joins its last point to its first, a planar one is open with z = 0.
+TEST_F(UnvDumpTest, PolylinesWriteTheirPointsAndSegments)
+{
+    const double adX[3] = {0.0, 1.0, 1.0};
+    const double adY[3] = {0.0, 0.0, 2.0};
+    const double adZ[3] = {5.0, 5.0, 6.0};
+    const int32_t aiIds[3] = {10, 20, 30};
+    const double adPoints[6] = {0.0, 0.0, 0.0, 3.0, 0.0, 0.0};
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        oWriter.writePolyline(3, aiIds, adX, adY, adZ, 1);
+        oWriter.writePolyline(3, nullptr, adX, adY, nullptr, 0);
+        oWriter.writePointPolyline(2, nullptr, adPoints, 0);
+        oWriter.writePlanarPolyline(3, adX, adY, aiIds);
+        oWriter.writePolyline(0, nullptr, adX, adY, nullptr, 1);
+    }
+    const std::string sClosed = kNodesHead + nodeRec(10, 11, 0.0, 0.0, 5.0) + nodeRec(20, 11, 1.0, 0.0, 5.0) +
+                                nodeRec(30, 11, 1.0, 2.0, 6.0) + kDelim + kElementsHead +
+                                elemRec(1, 21, 11, {10, 20}) + elemRec(2, 21, 11, {20, 30}) +
+                                elemRec(3, 21, 11, {30, 10}) + kDelim;
+    const std::string sOpen = kNodesHead + nodeRec(1, 11, 0.0) + nodeRec(2, 11, 1.0) + nodeRec(3, 11, 1.0, 2.0) +
+                              kDelim + kElementsHead + elemRec(1, 21, 11, {1, 2}) + elemRec(2, 21, 11, {2, 3}) +
+                              kDelim;
+    const std::string sPoints = kNodesHead + nodeRec(1, 11, 0.0) + nodeRec(2, 11, 3.0) + kDelim + kElementsHead +
+                                elemRec(1, 21, 11, {1, 2}) + kDelim;
+    const std::string sPlanar = kNodesHead + nodeRec(10, 11, 0.0) + nodeRec(20, 11, 1.0) +
+                                nodeRec(30, 11, 1.0, 2.0) + kDelim + kElementsHead +
+                                elemRec(1, 21, 11, {10, 20}) + elemRec(2, 21, 11, {20, 30}) + kDelim;
+    EXPECT_EQ(body(), sClosed + sOpen + sPoints + sPlanar);
+}
+
 // The dumps over records of meshers not in this build fail with code 3.
 TEST_F(UnvDumpTest, DumpsOverUnbuiltRecordsFailWithCode3)
 {
     CQorUnvWrite oWriter(m_sPath, false);
-    const double adX[2] = {0.0, 1.0};
     const std::vector<std::function<void()>> zDumps = {
-        [&] { oWriter.writeBeamSet(nullptr, 1); },
-        [&] { oWriter.writePolyline(2, nullptr, adX, adX, nullptr, 0); },
-        [&] { oWriter.writePointPolyline(0, nullptr, adX, 1); },
-        [&] { oWriter.writePlanarPolyline(2, adX, adX, nullptr); },
         [&] { oWriter.writeSweepLayer(nullptr, 1); },
         [&] { oWriter.writeSurfaceTriangulation(nullptr); },
     };

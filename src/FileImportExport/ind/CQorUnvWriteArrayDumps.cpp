@@ -1,6 +1,7 @@
 // Universal-file mesh dumps from flat arrays, node-loop families, element
 // faces and node pairs.
 #include <algorithm>
+#include <vector>
 
 #include "CFeWorkSpace.h"
 #include "CQorUnvWrite.h"
@@ -10,6 +11,7 @@
 #include "IMeshNodeLoop.h"
 #include "IMeshNodeLoopFamily.h"
 #include "INode.h"
+#include "qorPointSegmentSet.h"
 #include "qorUnvDumpSupport.h"
 
 using qorUnvDump::WriteError;
@@ -430,22 +432,106 @@ void CQorUnvWrite::writeSurfaceTriangulation(qor_InpMesh_Tria* /*pzMesh*/) { QOR
 
 void CQorUnvWrite::writeSweepLayer(qorMirloHexSweepMesher* /*pzMesher*/, int /*iLayer*/) { QOR_NOT_YET_BUILT(); }
 
-void CQorUnvWrite::writeBeamSet(PointSegmentSet* /*pzSet*/, int /*iValue*/) { QOR_NOT_YET_BUILT(); }
-
-void CQorUnvWrite::writePolyline(int /*nPoints*/, const int32_t* /*piIds*/, const double* /*pdX*/,
-                                 const double* /*pdY*/, const double* /*pdZ*/, int /*iClosed*/)
+void CQorUnvWrite::writeBeamSet(PointSegmentSet* pzSet, int iValue)
 {
-    QOR_NOT_YET_BUILT();
+    FILE* f = m_pzFile;
+    if (f == nullptr || pzSet == nullptr)
+        return;
+    qorUnvDump::guardDump(*this, [&] {
+        const int nPoints = std::max(pzSet->pointCount, 0);
+        const int nSegments = pzSet->segments != nullptr ? std::max(pzSet->segmentCount, 0) : 0;
+        const int iDimension = pzSet->dimension == 2 ? 2 : 3;
+        // Labels start at 1: a set that uses the id 0 is shifted up by one.
+        int32_t iShift = 0;
+        for (int i = 0; i < nPoints && pzSet->pointIds != nullptr; ++i)
+            if (pzSet->pointIds[i] == 0)
+                iShift = 1;
+        writeDelimiter(f);
+        beginNodes(f);
+        for (int i = 0; i < nPoints; ++i) {
+            double adPoint[3] = {0.0, 0.0, 0.0};
+            for (int k = 0; k < iDimension && pzSet->coordinates != nullptr; ++k)
+                adPoint[k] = pzSet->coordinates[static_cast<size_t>(iDimension) * static_cast<size_t>(i) + k];
+            const int32_t iLabel = (pzSet->pointIds != nullptr ? pzSet->pointIds[i] : i) + iShift;
+            qorUnvDump::writeNode(f, iLabel, adPoint, 11, iValue);
+        }
+        writeDelimiter(f);
+        if (nSegments > 0) {
+            writeDelimiter(f);
+            beginElements(f);
+            for (int i = 0; i < nSegments; ++i) {
+                const int32_t aiNodes[2] = {pzSet->segments[2 * i], pzSet->segments[2 * i + 1]};
+                writeBeamRecord(f, i + 1, aiNodes, iShift, iValue, iValue, 11);
+            }
+            writeDelimiter(f);
+        }
+        std::fflush(f);
+    });
 }
 
-void CQorUnvWrite::writePointPolyline(int /*nPoints*/, const int32_t* /*piIds*/, const double* /*pdPoints*/,
-                                      int /*iClosed*/)
+namespace {
+
+// A polyline as a point set: ids 1..n unless given, a segment from every
+// point to the next and, when closed, from the last back to the first.
+void writePolylineSet(CQorUnvWrite& oWriter, int nPoints, const int32_t* piIds, int iDimension,
+                      const std::vector<double>& zCoordinates, bool bClosed)
 {
-    QOR_NOT_YET_BUILT();
+    if (nPoints <= 0)
+        return;
+    std::vector<int32_t> zIds(static_cast<size_t>(nPoints));
+    for (int i = 0; i < nPoints; ++i)
+        zIds[static_cast<size_t>(i)] = piIds != nullptr ? piIds[i] : i + 1;
+    std::vector<int32_t> zSegments;
+    const int nSegments = bClosed && nPoints > 1 ? nPoints : nPoints - 1;
+    zSegments.reserve(2 * static_cast<size_t>(std::max(nSegments, 0)));
+    for (int i = 0; i < nSegments; ++i) {
+        zSegments.push_back(zIds[static_cast<size_t>(i)]);
+        zSegments.push_back(zIds[static_cast<size_t>((i + 1) % nPoints)]);
+    }
+    PointSegmentSet zSet;
+    initPointSegmentSet(&zSet, iDimension, nPoints, zIds.data(), zCoordinates.data(), nSegments,
+                        zSegments.data());
+    try {
+        oWriter.writeBeamSet(&zSet, 1);
+    } catch (...) {
+        freePointSegmentSet(&zSet);
+        throw;
+    }
+    freePointSegmentSet(&zSet);
 }
 
-void CQorUnvWrite::writePlanarPolyline(int /*nPoints*/, const double* /*pdX*/, const double* /*pdY*/,
-                                       const int32_t* /*piIds*/)
+}  // namespace
+
+void CQorUnvWrite::writePolyline(int nPoints, const int32_t* piIds, const double* pdX, const double* pdY,
+                                 const double* pdZ, int iClosed)
 {
-    QOR_NOT_YET_BUILT();
+    if (m_pzFile == nullptr || nPoints <= 0 || pdX == nullptr || pdY == nullptr)
+        return;
+    std::vector<double> zCoordinates(3 * static_cast<size_t>(nPoints), 0.0);
+    for (int i = 0; i < nPoints; ++i) {
+        zCoordinates[3 * static_cast<size_t>(i)] = pdX[i];
+        zCoordinates[3 * static_cast<size_t>(i) + 1] = pdY[i];
+        zCoordinates[3 * static_cast<size_t>(i) + 2] = pdZ != nullptr ? pdZ[i] : 0.0;
+    }
+    writePolylineSet(*this, nPoints, piIds, 3, zCoordinates, iClosed != 0);
+}
+
+void CQorUnvWrite::writePointPolyline(int nPoints, const int32_t* piIds, const double* pdPoints, int iClosed)
+{
+    if (m_pzFile == nullptr || nPoints <= 0 || pdPoints == nullptr)
+        return;
+    std::vector<double> zCoordinates(pdPoints, pdPoints + 3 * static_cast<size_t>(nPoints));
+    writePolylineSet(*this, nPoints, piIds, 3, zCoordinates, iClosed != 0);
+}
+
+void CQorUnvWrite::writePlanarPolyline(int nPoints, const double* pdX, const double* pdY, const int32_t* piIds)
+{
+    if (m_pzFile == nullptr || nPoints <= 0 || pdX == nullptr || pdY == nullptr)
+        return;
+    std::vector<double> zCoordinates(2 * static_cast<size_t>(nPoints), 0.0);
+    for (int i = 0; i < nPoints; ++i) {
+        zCoordinates[2 * static_cast<size_t>(i)] = pdX[i];
+        zCoordinates[2 * static_cast<size_t>(i) + 1] = pdY[i];
+    }
+    writePolylineSet(*this, nPoints, piIds, 2, zCoordinates, false);
 }

@@ -14,6 +14,13 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // A working-plane (u, v) to its 3-D point; interpolation is the mesh
+    // option for mid-node placement (0 linear, 1 Walton-Meek).  0 on success.
+    virtual int mapToSpace(double /*u*/, double /*v*/, double* /*x*/, double* /*y*/, double* /*z*/,
+                           int /*interpolation*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
 };
 
 #endif

@@ -1,9 +1,12 @@
 #include "PlanarDebugDisplay.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "CQorUnvWrite.h"
 #include "qorDebugWrappers.h"
+#include "qorPointSegmentSet.h"
 #include "qorProgressMonitor.h"
 
 namespace {
@@ -33,6 +36,33 @@ void displayLoop2D(int n, const double* u, const double* v)
     } catch (...) {
         // The display never affects the mesh.
     }
+}
+
+void writeLoopUnv(int n, const double* u, const double* v, const char* path)
+{
+    if (n <= 0 || u == nullptr || v == nullptr || path == nullptr)
+        return;
+    std::vector<int32_t> ids(static_cast<std::size_t>(n));
+    std::vector<double> points(2 * static_cast<std::size_t>(n));
+    std::vector<int32_t> segments(2 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        ids[k] = i + 1;
+        points[2 * k] = u[i];
+        points[2 * k + 1] = v[i];
+        segments[2 * k] = i + 1;
+        segments[2 * k + 1] = (i + 1) % n + 1;
+    }
+    PointSegmentSet set;
+    initPointSegmentSet(&set, 2, n, ids.data(), points.data(), n, segments.data());
+    try {
+        CQorUnvWrite writer(path, true);
+        writer.writeBeamSet(&set, 1);
+    } catch (...) {
+        freePointSegmentSet(&set);
+        throw;
+    }
+    freePointSegmentSet(&set);
 }
 
 void displayMeshContours2D(int n, const int* ids, const double* u, const double* v, const void* /*unused*/,

@@ -7,6 +7,11 @@
 // question (its answer is not used).
 void displayLoop2D(int n, const double* u, const double* v);
 
+// Writes the closed loop of n (u, v) points to the universal file of that
+// name in the report directory: nodes 1..n and n segments, the last closing
+// to node 1.
+void writeLoopUnv(int n, const double* u, const double* v, const char* path);
+
 // Draws a region contour of n numbered (u, v) points as a polyline.  The
 // first contour is drawn without asking; later ones after "Display mesh
 // countours ?": yes draws, no stops all further contours, another answer

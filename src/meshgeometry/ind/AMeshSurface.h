@@ -178,6 +178,8 @@ public:
     int splitQuadsToTrias(int option) override;
     int querySamplingMark() override;
     void setSamplingMark(int mark) override;
+    void setLoopSelfIntersection(int value) override;
+    int queryLoopSelfIntersection() override;
     int queryEdgeSense(IMeshEdge* edge) override;
 
     // Measures and element passes.
@@ -720,6 +722,7 @@ protected:
     int m_iFrozenElementType = -1;
     int m_iFrozenState = -1;
     int m_iSamplingMark = -99;
+    int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
     int m_nBoxCorners = 0;
     double m_adBoxCornersA[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double m_adBoxCornersB[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};

@@ -164,6 +164,16 @@ void AMeshSurface::setSamplingMark(int mark)
     m_iSamplingMark = mark;
 }
 
+void AMeshSurface::setLoopSelfIntersection(int value)
+{
+    m_iLoopSelfIntersection = value;
+}
+
+int AMeshSurface::queryLoopSelfIntersection()
+{
+    return m_iLoopSelfIntersection;
+}
+
 void AMeshSurface::setUserValue(int value)
 {
     m_iUserValue = value;

@@ -104,6 +104,8 @@ public:
     int splitQuadsToTrias(int /*option*/) override;
     int querySamplingMark() override;
     void setSamplingMark(int /*mark*/) override;
+    void setLoopSelfIntersection(int value) override;
+    int queryLoopSelfIntersection() override;
     int queryEdgeSense(IMeshEdge* /*edge*/) override;
     double ComputeAreaVolume(double* /*area*/, double* /*sums*/) override;
     int processCircularLoops() override;
@@ -486,6 +488,7 @@ private:
     ISpaceStrategy* m_pzSpaceStrategy = nullptr;
     int m_iMeshingMethod = 2;
     int m_iSamplingMark = -99;
+    int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
     std::vector<IMeshEdge*> m_zSplitEdges;
     std::vector<IMeshEdge*> m_zVirtualEdges;
     IMeshVertex* m_apCorners[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -356,6 +356,16 @@ void CMeshVirtualFace::setSamplingMark(int mark)
     m_iSamplingMark = mark;
 }
 
+void CMeshVirtualFace::setLoopSelfIntersection(int value)
+{
+    m_iLoopSelfIntersection = value;
+}
+
+int CMeshVirtualFace::queryLoopSelfIntersection()
+{
+    return m_iLoopSelfIntersection;
+}
+
 // ------------------------------------------------------ roles and counters
 
 void CMeshVirtualFace::setWallFace()

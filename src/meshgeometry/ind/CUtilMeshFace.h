@@ -2,8 +2,11 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <set>
 #include <unordered_set>
 #include <vector>
+
+#include "qorNodeMap.h"
 
 class IElement;
 class IMeshEdge;
@@ -399,6 +402,41 @@ public:
     // ================================================================
     // Projection from the parameter plane, loop crossings, boundary parity, crushed seams
     // ================================================================
+    // Nodes ordered by id, and groups of elements whose interior nodes are
+    // to be projected.
+    using ProjectionNodeSet = std::set<INode*, NodeByIdLess>;
+    using ProjectionElementSets = std::vector<std::set<IElement*>>;
+    // Gives each node of the set, in id order, the 3-D point its (u,v)
+    // stands for: through the facet triangle map, else the space strategy,
+    // else (u, v, 0).  A mid-node that cannot be mapped is placed again by
+    // its element edge; hard points keep their position; every node gets the
+    // face's element size as a size bound.  Answers the code of the last
+    // mapping made (0 when none).  A face that failed to flatten or is
+    // unmeshable throws its mesh state before any node moves.
+    static int projectNodesFrom2D(IMeshFace* face, const ProjectionNodeSet& nodes);
+    // The same over the face's own nodes, or, with element sets, over the
+    // interior nodes (on the face itself) of the given elements.
+    static int projectFaceNodesFrom2D(IMeshFace* face, const ProjectionElementSets* elementSets = nullptr);
+
+    // True when the face's loops cross in the parameter plane: a single loop
+    // itself, or two loops each other (point source 0 tessellation points,
+    // 1 mesh nodes).  The answer is stored on the face.  With point source 1
+    // a crossing single loop is shown and, with a report directory, written
+    // to two debug files.  A user abort (27) or running out of memory (28)
+    // reaches the caller and leaves the face's stored answer as it was.
+    static bool checkLoopsSelfIntersection(IMeshFace* face, int pointSource);
+
+    // Gives one well-chosen boundary edge of a face with an odd boundary
+    // node count one element more (its mesh cleared, its count raised and
+    // assigned); always 0.
+    static int fixBoundaryParity(IMeshFace* face);
+    // 1 when the face is meshed or all its edges are, 0 when none is, 2
+    // otherwise (0 also on any failure).
+    static int queryEdgeMeshState(IMeshFace* face);
+    // A face cut open along a seam whose stored mesh piles elements up at
+    // the boundary: some element edge with one boundary and one interior
+    // node is used by more than two elements.
+    static bool hasCrushedSeamElements(IMeshFace* face);
 
     // ---- (end of section)
 

@@ -142,6 +142,10 @@ public:
     virtual int splitQuadsToTrias(int /*option*/) { QOR_NOT_YET_BUILT(); }
     virtual int querySamplingMark() { QOR_NOT_YET_BUILT(); }
     virtual void setSamplingMark(int /*mark*/) { QOR_NOT_YET_BUILT(); }
+    // Result of the loop self-intersection test: 1 crossing, 0 none, -99
+    // not tested.
+    virtual void setLoopSelfIntersection(int /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryLoopSelfIntersection() { QOR_NOT_YET_BUILT(); }
     virtual int queryEdgeSense(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
 
     // Measures and element passes.
