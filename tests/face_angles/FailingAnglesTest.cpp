@@ -161,6 +161,40 @@ TEST_F(FaceAnglesTest, ACornerSliverAndTheFailingTrianglesChainedToItAreFiltered
     EXPECT_EQ(f->queryNumElements(), 4);
 }
 
+TEST_F(FaceAnglesTest, OnASliverWithAPairedFreeMatchEdgeOnlyBoundaryEdgesCountAtACorner)
+{
+    // T3's corner edges at A are interior edges: they are dropped exactly
+    // when the face is a sliver with a paired free-match edge (V1-V2).
+    struct Case {
+        const char* name;
+        unsigned int attributes;
+        bool paired;
+        Pairs edges;
+    };
+    const Case cases[] = {
+        {"plain face", 0u, false, {{A, B}, {A, C}}},
+        {"sliver face", 0x400u, false, {{A, B}, {A, C}}},
+        {"paired edge only", 0u, true, {{A, B}, {A, C}}},
+        {"sliver with paired edge", 0x400u, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setAngleLimits(25.0, -1.0);
+        ASSERT_TRUE(build(wedge()));
+        IMeshFace* f = onlyFace();
+        f->addAttributeFlags(c.attributes);
+        if (c.paired)
+            edge(mesh.model.face(mesh.model.faces().front().id)->loops.front().edges[1])->addEdgeFlags(0x20000);
+        ElementEdgeIdSet edges;
+        double extremes[2] = {0.0, 0.0};
+        char flag = 0;
+        EXPECT_FALSE(CUtilMeshFace::FindFailingMinMaxAngle(f, edges, extremes, &flag, false));
+        EXPECT_EQ(pairsOf(edges), c.edges);
+        EXPECT_EQ(flag, 1);
+    }
+}
+
 TEST_F(FaceAnglesTest, ATopologicalSliverKeepsItsFailingTriangles)
 {
     setAngleLimits(25.0, -1.0);
