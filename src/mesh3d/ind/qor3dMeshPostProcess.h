@@ -1,11 +1,15 @@
 // Local topology operators of the triangle-mesh post-processing that the
 // element-edge collapse uses: the link condition, the element edges only
-// one end node has, swapping around a node and removing trivalent nodes.
+// one end node has, swapping around a node and removing trivalent nodes;
+// and the chains of failed triangles that the angle search filters out.
 #ifndef QOR_3D_MESH_POST_PROCESS_H
 #define QOR_3D_MESH_POST_PROCESS_H
 
 #include <vector>
 
+#include "qorElementIdSets.h"
+
+class IElement;
 class IElementEdge;
 class IMeshFace;
 class INode;
@@ -27,6 +31,18 @@ int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEd
 // smoother's result (0 success).
 int laplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
+
+// Chains of failed triangles behind a triangle that cannot be repaired.
+// The first element edge of the element, in element order, that is not on
+// a face boundary and not in visited; null when there is none.
+IElementEdge* findUnvisitedInteriorEdge(IElement* element, const ElementEdgeIdSet& visited);
+// Walks from the element across its first unvisited interior edge while the
+// element on the other side is in failed: that element leaves failed, the
+// edge joins visited and the walk goes on from it.
+void dropChainOfFailedElements(IElement* element, ElementEdgeIdSet& visited, ElementIdSet& failed);
+// When both sets hold something: takes out of failed (logging each for the
+// face) every element with a corner at an end node of a visited edge.
+void dropFailedElementsTouchingEdges(IMeshFace* face, const ElementEdgeIdSet& visited, ElementIdSet& failed);
 }  // namespace qor3dMeshPostProcess
 
 namespace qor3dMeshPostProcessLEM {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "qorElementIdSets.h"
 #include "qorNodeMap.h"
 
 class IElement;
@@ -452,6 +453,38 @@ public:
     // ================================================================
     // Failing triangle angles; long element edges and the swap pass
     // ================================================================
+    // Element edges to repair on a triangle face mesh whose corner angles
+    // fail the host's minimum or maximum triangle angle (degrees; an angle
+    // equal to its limit passes).  extremes[0] / [1] receive the smallest
+    // small angle / largest large angle found (from 180 / 0); with report on
+    // they receive the face's smallest and largest angle and nothing else is
+    // gathered.  Triangles pinned in a face corner or with two boundary
+    // edges, and the failed triangles chained to them, are left out; flag is
+    // set to 1 when failed or left-out triangles remain.  False normally,
+    // also for a frozen face; true, with the edge set emptied, when the face
+    // has an element that is not a triangle.  The mesh is not changed.
+    static bool FindFailingMinMaxAngle(IMeshFace* face, ElementEdgeIdSet& edges, double* extremes, char* flag,
+                                       bool report);
+    // The same classification over the given triangles only: the three sets
+    // and the extremes are replaced.  True, with the sets emptied, when a
+    // given element is not a triangle.
+    static bool recomputeFailingMinMaxAngle(IMeshFace* face, const std::vector<IElement*>& triangles,
+                                            NodeIdSet& smallAngleNodes, NodeIdSet& largeAngleNodes,
+                                            ElementEdgeIdSet& edges, double* extremes);
+
+    // When the host's maximum element size applies and is positive, splits
+    // at their mid-points the element edges of every unfrozen face that are
+    // longer than it.
+    static void splitLongElementEdges(int count, IMeshFace** faces);
+    // Splits at their mid-points the listed element edges whose squared
+    // length exceeds the limit and that are not on a frozen mesh edge; the
+    // element edges at the new nodes are examined the same way, for at most
+    // five generations from depth 1.  The list keeps, in order, the
+    // over-long edges that were not split.
+    static void splitElementEdgesLongerThan(std::vector<IElementEdge*>& edges, double squaredLimit, int depth);
+    // One pass of strict bridging-edge swaps over the element edges the face
+    // owns; the number of swaps made.
+    static int swapOwnElementEdges(IMeshFace* face);
 
     // ---- (end of section)
 
