@@ -299,3 +299,37 @@ TEST_F(NodeInsertion, TheFaceTessellationListsTheTrianglesOverSharedPoints)
 }
 
 }  // namespace
+
+namespace {
+
+// A frozen face is refused when the host's elements of it are second order,
+// and taken when they are linear.
+TEST_F(NodeInsertion, AFrozenFaceOfSecondOrderElementsIsRefused)
+{
+    for (const int order : {2, 1}) {
+        SCOPED_TRACE(order);
+        if (order == 1)
+            restart();
+        prepare();
+        mesh();
+        host.meshFace.on_queryNumFrozenElements = [](int) { return 1; };
+        host.meshFace.on_getFrozenElements = [order](int, int* ids, int* counts, int* nodes, int* out) {
+            ids[0] = 900;
+            counts[0] = 3;
+            for (int k = 0; k < 8; ++k)
+                nodes[k] = k;
+            *out = order;
+            return 1;
+        };
+        // A frozen facet mesh makes the face frozen.
+        face->setMeshState(9);
+        ASSERT_TRUE(face->isFrozen());
+        INode* node = looseNode(0.5, 0.2, 0.0);
+
+        EXPECT_EQ(CUtilMeshFace::insertNodeIntoTriangleMesh(face, node, 1e-6), order == 2 ? 1 : 0);
+
+        EXPECT_EQ(elements().size(), order == 2 ? 4u : 6u);
+    }
+}
+
+}  // namespace
