@@ -24,6 +24,17 @@ public:
     const std::vector<double>& GetCoordinates() const { return m_adCoordinates; }
     const std::vector<int>& GetTriangles() const { return m_aiTriangles; }
 
+    // The point of the tessellation closest to point (searching every
+    // triangle): its squared distance is the answer, -1 with the outputs
+    // untouched when there is no triangle.  closest receives the point,
+    // triangle the index of the first triangle that holds it and location
+    // where it lies on that triangle: 0, 1, 2 at that corner; 3, 4, 5 on the
+    // side opposite corner 0, 1, 2; 6 inside.  A closest point within
+    // tolerance of a corner counts as that corner, one within tolerance of a
+    // side as that side; closest itself is not moved.
+    double SquaredDistanceToPoint(const double point[3], double tolerance, double closest[3], int& triangle,
+                                  int& location) const;
+
 private:
     std::vector<double> m_adCoordinates;
     std::vector<int> m_aiTriangles;

@@ -2,7 +2,9 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -16,6 +18,9 @@ class IMeshLoop;
 class INode;
 class IMeshVertex;
 class ISoftPoint;
+namespace TYX::CaeUtils {
+class Tesselation;
+}
 
 class CUtilMeshFace {
 public:
@@ -491,6 +496,26 @@ public:
     // ================================================================
     // Node insertion into a triangle mesh; triangle patches
     // ================================================================
+    // Puts the node (made already, not yet on the face) into the face's
+    // linear triangle mesh where the mesh comes closest to it, within the
+    // tolerance: it takes over a mesh node, splits an element edge or splits
+    // a triangle into three.  The node's (u,v) comes from the face's space
+    // strategy (nothing without one); its coordinates stay.  0 done (also a
+    // free node on a face without triangles), 1 face or element not
+    // suitable, 8 (the face's meshing state too) when its (u,v) lies outside
+    // the face, else the code of the failed element-edge split.
+    static int insertNodeIntoTriangleMesh(IMeshFace* face, INode* node, double tolerance);
+    // The face's three-cornered elements in list order as a tessellation of
+    // their nodes' coordinates (empty when there is none).
+    static TYX::CaeUtils::Tesselation buildFaceTessellation(IMeshFace* face);
+
+    // Splits the face's three-node elements into patches connected through
+    // sides that exactly two of them share.  adjacency: element id to the
+    // ids of its neighbours (only elements that have one); patches: number
+    // from 0 to the element ids of a patch of at least two.  0, or 1 on any
+    // failure (the maps then hold what was built).
+    static int findTrianglePatches(IMeshFace* face, std::map<int, std::set<int>>& patches,
+                                   std::unordered_map<int, std::set<int>>& adjacency);
 
     // ---- (end of section)
 
