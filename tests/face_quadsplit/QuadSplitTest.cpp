@@ -263,6 +263,17 @@ TEST_F(QuadSplit, AHostVerdictSplitsAndTheElementsOwnJacobianIsAskedAfterAPass)
     EXPECT_EQ(elements().size(), 2u);
 }
 
+TEST_F(QuadSplit, AHostThatWritesNoVerdictLeavesTheQuadToItsOwnJacobian)
+{
+    host.meshOptions.on_queryQualityChecks = [] { return true; };
+    IElement* q = quad(kTrapezoid);
+    EXPECT_EQ(CUtilMeshFace::splitBadQuads(face, 0.1, 3.0), 0);
+    EXPECT_EQ(elements(), std::vector<IElement*>{q});
+    EXPECT_EQ(host.element.calls("queryElementQuality"), 1);
+    EXPECT_EQ(CUtilMeshFace::splitBadQuads(face, 0.1, 1.5), 0);
+    EXPECT_EQ(elements().size(), 2u);
+}
+
 TEST_F(QuadSplit, TheLengthGuardOfTargetLengthQuadMeshingKeepsShortQuads)
 {
     host.meshOptions.on_queryTargetMELQuadMeshing = [] { return 1; };

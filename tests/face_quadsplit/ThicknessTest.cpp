@@ -14,6 +14,7 @@
 #include "IElementEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshGeometry.h"
+#include "IMeshVertex.h"
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
 
@@ -146,6 +147,19 @@ TEST_F(Thickness, OnlyAnElementEdgeOfTwoElementsWithBothNodesOnTheBoundaryBridge
     EXPECT_EQ(CUtilMeshFace::findBoundaryBridgingElementEdges(face, none), 0);
 }
 
+TEST_F(Thickness, OnAFaceCutOpenAlongASeamAnEdgeTouchingAPairedMeshEdgeDoesNotBridge)
+{
+    useFace(fan());
+    twoTriangles(0, 0, 2, 0, 2, 3, 0, 3);
+    // A lies on a mesh edge that has a slave.
+    edges[0]->setSlaveEdge(edges[2]);
+    CUtilMeshFace::ElementEdgeIdSet before;
+    EXPECT_EQ(CUtilMeshFace::findBoundaryBridgingElementEdges(face, before), 1) << "no seam cut yet";
+    face->notifyTessellationChanged();
+    CUtilMeshFace::ElementEdgeIdSet after;
+    EXPECT_EQ(CUtilMeshFace::findBoundaryBridgingElementEdges(face, after), 0);
+}
+
 TEST_F(Thickness, FacesThatNeedNoWorkOnlySayWhyTheyAreSkipped)
 {
     struct Case {
@@ -227,6 +241,43 @@ TEST_F(Thickness, ABridgeThatCannotBeSwappedIsSplitAtItsMidpoint)
     CUtilMeshFace::ElementEdgeIdSet bridging;
     EXPECT_EQ(CUtilMeshFace::findBoundaryBridgingElementEdges(face, bridging), 0);
     EXPECT_EQ(log(), line(" .....Enforce 2 elts on Face %d has at least one bdry with surface discontinuity \n"));
+}
+
+TEST_F(Thickness, ABoundingEdgeOfOneElementEdgeIsSplitUnlessShorterThanTheMinimumLength)
+{
+    struct Case {
+        double minLength;
+        bool split;
+    };
+    // The bounding edge (0, 0, 0) (2, 0, 0) is 2 long; a minimum below 1e-10
+    // is no minimum.
+    for (const Case& k : {Case{0.0, true}, Case{1e-11, true}, Case{1.5, true}, Case{2.5, false}}) {
+        SCOPED_TRACE(k.minLength);
+        restart();
+        useFace(fan());
+        IMeshEdge* bottom = nullptr;
+        for (IMeshEdge* e : edges) {
+            double p[3], q[3];
+            e->queryStartVertex()->queryCoordinates(p);
+            e->queryEndVertex()->queryCoordinates(q);
+            if (p[1] == 0.0 && q[1] == 0.0 && p[2] == 0.0 && q[2] == 0.0)
+                bottom = e;
+        }
+        ASSERT_NE(bottom, nullptr);
+        INode* n0 = bottom->queryStartVertex()->createNode(nullptr);
+        INode* n1 = bottom->queryEndVertex()->createNode(nullptr);
+        ASSERT_EQ(bottom->queryNumNodes(), 2);
+        for (INode* n : {n0, n1}) {
+            double p[3];
+            n->queryCoordinates(p);
+            n->setParametricLocation(dynamic_cast<IMeshGeometry*>(face), p[0], p[1]);
+        }
+        tria(n0, n1, node(1, 1));
+        EXPECT_EQ(CUtilMeshFace::enforceTwoElementsOnEdges(face, k.minLength, 0), 0);
+        EXPECT_EQ(elements().size(), k.split ? 2u : 1u);
+        EXPECT_EQ(getElementEdgeBetweenNodes(n0, n1) == nullptr, k.split);
+        EXPECT_EQ(log(), k.split ? "enforceTwoElementsOnEdges : performed 1 edge splits\n" : "");
+    }
 }
 
 }  // namespace
