@@ -283,7 +283,27 @@ TEST_F(QuadSplit, TheLengthGuardOfTargetLengthQuadMeshingKeepsShortQuads)
     EXPECT_EQ(CUtilMeshFace::splitQuadIntoTriangles(face, q, 1), 0);
     EXPECT_EQ(elements(), std::vector<IElement*>{q}) << "a side of 1.5 is shorter than the target 2";
 
+    // In the parameter plane a target minimum length above 0.4 element
+    // sizes lifts the guard; in space it stays.
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        *size = 1.0;
+        return 0;
+    };
+    double minimum = 0.3;
+    host.meshOptions.on_queryTargetMELForQuadMeshing = [&] { return minimum; };
+    EXPECT_EQ(CUtilMeshFace::splitQuadIntoTriangles2D(face, q), 0);
+    EXPECT_EQ(elements(), std::vector<IElement*>{q});
+    minimum = 0.5;
+    EXPECT_EQ(CUtilMeshFace::splitQuadIntoTriangles(face, q, 1), 0);
+    EXPECT_EQ(elements(), std::vector<IElement*>{q});
+    EXPECT_EQ(CUtilMeshFace::splitQuadIntoTriangles2D(face, q), 0);
+    EXPECT_EQ(elements().size(), 2u);
+
     // No guard while a node-movement update runs.
+    restart();
+    host.meshOptions.on_queryTargetMELQuadMeshing = [] { return 1; };
+    host.meshFace.on_queryTargetSize = [&](int) { return target; };
+    q = quad({{0, 0, 0}, {3, 0, 0}, {3, 1.5, 0}, {0, 1.5, 0}});
     qorRunState::setInNodeMovementUpdate(1);
     EXPECT_EQ(CUtilMeshFace::splitQuadIntoTriangles(face, q, 1), 0);
     EXPECT_EQ(elements().size(), 2u);

@@ -2,9 +2,10 @@
 // passes over bad or badly angled quadrilaterals, the split of one
 // quadrilateral judged in space or in the parameter plane, and the count of
 // the pairs such splits left.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "CShellElement.h"
@@ -313,21 +314,37 @@ int CUtilMeshFace::countSplitQuadTriaPairs(IMeshFace* face)
     } else {
         return 0;
     }
-    struct ById {
-        bool operator()(const IElement* a, const IElement* b) const { return a->queryId() < b->queryId(); }
-    };
-    std::set<const IElement*, ById> counted;
-    int pairs = 0;
+    // The three-node elements with a partner, in list order, and the ids of
+    // them and their partners (sorted) with a counted flag each.
+    std::vector<std::pair<const CShellElement*, const CShellElement*>> paired;
     for (IElement* element : qorFaceLists::withoutNulls(qorFaceLists::elements(face))) {
         if (element->queryNumNodes() != 3)
             continue;
         const CShellElement* shell = dynamic_cast<const CShellElement*>(element);
-        const CShellElement* partner = shell != nullptr ? shell->getPairedTria() : nullptr;
-        if (partner == nullptr || counted.count(shell) != 0 || counted.count(partner) != 0)
+        if (shell != nullptr && shell->getPairedTria() != nullptr)
+            paired.emplace_back(shell, shell->getPairedTria());
+    }
+    std::vector<int> ids;
+    ids.reserve(2 * paired.size());
+    for (const auto& [shell, partner] : paired) {
+        ids.push_back(shell->queryId());
+        ids.push_back(partner->queryId());
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<char> counted(ids.size(), 0);
+    const auto slot = [&](const CShellElement* e) -> char& {
+        return counted[static_cast<size_t>(std::lower_bound(ids.begin(), ids.end(), e->queryId()) - ids.begin())];
+    };
+    int pairs = 0;
+    for (const auto& [shell, partner] : paired) {
+        char& a = slot(shell);
+        char& b = slot(partner);
+        if (a != 0 || b != 0)
             continue;
         ++pairs;
-        counted.insert(shell);
-        counted.insert(partner);
+        a = 1;
+        b = 1;
     }
     return pairs;
 }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdarg>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -118,7 +116,8 @@ int CUtilMeshFace::enforceTwoElementsThruThickness(IMeshFace* face)
     const bool inPlane = face->getSpaceStrategy() != nullptr;
     std::vector<std::pair<IElementEdge*, double>> list;
     std::vector<char> cleared;
-    std::unordered_map<IElementEdge*, size_t> position;
+    // (edge, list position), ordered by edge for look-up.
+    std::vector<std::pair<IElementEdge*, size_t>> position;
     std::vector<IElementEdge*> ring;
     for (int pass = 1;; ++pass) {
         ElementEdgeIdSet bridging;
@@ -133,7 +132,8 @@ int CUtilMeshFace::enforceTwoElementsThruThickness(IMeshFace* face)
         cleared.assign(list.size(), 0);
         position.clear();
         for (size_t k = 0; k < list.size(); ++k)
-            position.emplace(list[k].first, k);
+            position.emplace_back(list[k].first, k);
+        std::sort(position.begin(), position.end());
 
         for (size_t j = 0; j < list.size(); ++j) {
             if (cleared[j])
@@ -158,8 +158,8 @@ int CUtilMeshFace::enforceTwoElementsThruThickness(IMeshFace* face)
             const size_t nElemEdgesOppositeToNode = ring.size();
             ERROR_ASSERT_AT(4 == nElemEdgesOppositeToNode, kSourceFile, __LINE__);
             for (IElementEdge* other : ring) {
-                const auto it = position.find(other);
-                if (it == position.end() || it->second <= j || cleared[it->second])
+                const auto it = std::lower_bound(position.begin(), position.end(), std::make_pair(other, size_t{0}));
+                if (it == position.end() || it->first != other || it->second <= j || cleared[it->second])
                     continue;
                 if (CUtilElementEdge::stableSwapBridgingEdge(face, other, 0) == 0)
                     cleared[it->second] = 1;
@@ -178,7 +178,9 @@ int CUtilMeshFace::findBoundaryBridgingElementEdges(IMeshFace* face, ElementEdge
     if (face == nullptr)
         return static_cast<int>(bridging.size());
     const bool seamCut = face->isTessellationChanged();
-    std::unordered_set<IElementEdge*> met;
+    // Every meeting of an element edge with both nodes on the boundary; an
+    // edge met twice or more (two elements of the face use it) bridges.
+    std::vector<IElementEdge*> met;
     std::vector<IElementEdge*> edges;
     for (IElement* element : qorFaceLists::withoutNulls(qorFaceLists::elements(face))) {
         edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
@@ -189,17 +191,23 @@ int CUtilMeshFace::findBoundaryBridgingElementEdges(IMeshFace* face, ElementEdge
                 continue;
             INode* ends[2] = {nullptr, nullptr};
             edge->getEndNodes(ends);
-            if (ends[0] == nullptr || ends[1] == nullptr || !ends[0]->isOnGeometryBelowDimension(2) ||
-                !ends[1]->isOnGeometryBelowDimension(2))
-                continue;
-            if (met.insert(edge).second)
-                continue;
-            // Along a seam the face was cut open at, the two sides of the
-            // cut are not a bridge.
-            if (seamCut && (isOnPairedMeshEdge(ends[0]) || isOnPairedMeshEdge(ends[1])))
-                continue;
-            bridging.insert(edge);
+            if (ends[0] != nullptr && ends[1] != nullptr && ends[0]->isOnGeometryBelowDimension(2) &&
+                ends[1]->isOnGeometryBelowDimension(2))
+                met.push_back(edge);
         }
+    }
+    std::sort(met.begin(), met.end());
+    for (size_t k = 0; k + 1 < met.size(); ++k) {
+        if (met[k] != met[k + 1] || (k > 0 && met[k - 1] == met[k]))
+            continue;
+        IElementEdge* edge = met[k];
+        INode* ends[2] = {nullptr, nullptr};
+        edge->getEndNodes(ends);
+        // Along a seam the face was cut open at, the two sides of the cut
+        // are not a bridge.
+        if (seamCut && (isOnPairedMeshEdge(ends[0]) || isOnPairedMeshEdge(ends[1])))
+            continue;
+        bridging.insert(edge);
     }
     return static_cast<int>(bridging.size());
 }
