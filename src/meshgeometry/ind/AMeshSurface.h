@@ -286,6 +286,7 @@ public:
     double querySizeScale() override;
     int queryElementType() override;
     int queryElementOrder() override;
+    int queryInitialElementType() override;
     int queryFrozenReuse() override;
     void queryMidNodeControls(int* firstSwitch, double* firstValue, int* secondSwitch, double* secondValue, int* thirdSwitch, double* thirdValue) override;
     int queryNumInteriorSizePoints() override;
@@ -672,6 +673,7 @@ protected:
     int m_iMeshType = -1;
     int m_iElementType = 0;
     int m_iElementOrder = 0;
+    int m_iInitialElementType = 0;
     int m_iFrozenOrder = -1;
     int m_iFrozenReuse = -1;
     MeshFaceMidNodeControls m_zMidNodeControls;

@@ -373,6 +373,13 @@ int AMeshSurface::queryElementType()
     return m_iElementType;
 }
 
+int AMeshSurface::queryInitialElementType()
+{
+    if (m_iInitialElementType < 1 && m_pzFaceSupport != nullptr)
+        m_iInitialElementType = m_pzFaceSupport->queryElementType(queryAppId());
+    return m_iInitialElementType;
+}
+
 void AMeshSurface::setElementType(int type)
 {
     m_iElementType = type;

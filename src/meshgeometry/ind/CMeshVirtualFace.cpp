@@ -171,6 +171,11 @@ int CMeshVirtualFace::queryElementOrder()
     return m_pzBaseFace->queryElementOrder();
 }
 
+int CMeshVirtualFace::queryInitialElementType()
+{
+    return m_pzBaseFace->queryInitialElementType();
+}
+
 int CMeshVirtualFace::queryFrozenReuse()
 {
     return m_pzBaseFace->queryFrozenReuse();

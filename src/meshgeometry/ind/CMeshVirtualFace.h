@@ -196,6 +196,7 @@ public:
     double querySizeScale() override;
     int queryElementType() override;
     int queryElementOrder() override;
+    int queryInitialElementType() override;
     int queryFrozenReuse() override;
     void queryMidNodeControls(int* /*firstSwitch*/, double* /*firstValue*/, int* /*secondSwitch*/, double* /*secondValue*/, int* /*thirdSwitch*/, double* /*thirdValue*/) override;
     int queryNumInteriorSizePoints() override;

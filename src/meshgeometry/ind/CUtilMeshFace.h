@@ -12,6 +12,7 @@
 #include "qorNodeMap.h"
 
 class IElement;
+class IElementEdge;
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoop;
@@ -449,9 +450,41 @@ public:
     // ================================================================
     // Two elements across boundaries; splitting quadrilaterals into triangles
     // ================================================================
-    // Replaces a first-order quadrilateral of the face by two triangles
-    // (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3); 0.
+    // Splits at its midpoint the single element edge of each bounding edge
+    // (seam slaves aside) that has only its two end nodes, unless that
+    // element edge is shorter than minLength (a minLength below 1e-10 lets
+    // every one be split); option is the split's curved switch.  1 when a
+    // split failed, else 0.
+    static int enforceTwoElementsOnEdges(IMeshFace* face, double minLength, int option);
+    // Removes, by swapping or splitting, the interior element edges that run
+    // from boundary to boundary on a triangle face with a feature boundary
+    // edge (at most three passes); always 0.
+    static int enforceTwoElementsThruThickness(IMeshFace* face);
+    // Adds the face's bridging element edges (used by two of its elements,
+    // both nodes on a mesh edge or vertex) to the set; answers its size.
+    static int findBoundaryBridgingElementEdges(IMeshFace* face, ElementEdgeIdSet& bridging);
+    // Some bounding edge of the face is a feature edge.
+    static bool hasFeatureBoundaryEdge(IMeshFace* face);
+
+    // Splits the first-order quadrilaterals of the face that fail the warp or
+    // Jacobian-ratio threshold (a ratio below 1 stands for its reciprocal) or
+    // are invalid; 1 when a split failed or anything was thrown, else 0.
+    static int splitBadQuads(IMeshFace* face, double warpThreshold, double ratioThreshold);
+    // Splits the quadrilaterals whose smallest angle is below minQuadAngle or
+    // largest above maxQuadAngle (degrees; a bound at or below 0 is off) when
+    // both triangles keep minTriAngle; 1 on failure, else 0.
+    static int splitQuadsFailingAngles(IMeshFace* face, double maxQuadAngle, double minQuadAngle,
+                                       double minTriAngle);
+    // Replaces a first-order quadrilateral of the face by two paired
+    // triangles (diagonal choice 0 automatic, 1 corners 0-2, 2 corners 1-3);
+    // a quadrilateral that cannot or may not be split stays.  Always 0.
     static int splitQuadIntoTriangles(IMeshFace* face, IElement* element, int choice);
+    // The same judged in the face's parameter plane, with the diagonal chosen
+    // there; quadrilaterals with the second marker stay.  Always 0.
+    static int splitQuadIntoTriangles2D(IMeshFace* face, IElement* element);
+    // Triangle pairs left by quadrilateral splits on a meshed or frozen
+    // first-order quadrilateral face; 0 for any other face.
+    static int countSplitQuadTriaPairs(IMeshFace* face);
 
     // ---- (end of section)
 

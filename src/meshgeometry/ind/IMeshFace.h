@@ -263,6 +263,9 @@ public:
     virtual double querySizeScale() { QOR_NOT_YET_BUILT(); }
     virtual int queryElementType() { QOR_NOT_YET_BUILT(); }
     virtual int queryElementOrder() { QOR_NOT_YET_BUILT(); }
+    // The element type as first asked from the host (kept apart from the
+    // type the face is given later).
+    virtual int queryInitialElementType() { QOR_NOT_YET_BUILT(); }
     virtual int queryFrozenReuse() { QOR_NOT_YET_BUILT(); }
     virtual void queryMidNodeControls(int* /*firstSwitch*/, double* /*firstValue*/, int* /*secondSwitch*/, double* /*secondValue*/, int* /*thirdSwitch*/, double* /*thirdValue*/)
     {

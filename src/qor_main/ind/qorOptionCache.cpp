@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "IMeshFace.h"
 #include "qorEnvSwitches.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
@@ -237,6 +238,15 @@ double getTargetMELForQuadMeshing()
         return pzSupport->queryTargetMELForQuadMeshing();
     }
     return 0.0;
+}
+
+bool hasLargeTargetMEL(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return size > 1.1920928955078125e-07 && getTargetMELForQuadMeshing() > 0.4 * size;
 }
 
 bool queryEntitySizePair(int entityId, double* first, double* second)

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class IMeshFace;
+
 namespace qorOptionCache {
 
 // Asked on every call.
@@ -26,6 +28,9 @@ int isTargetMELQuadMeshingOn();
 int getSamplerOption();
 bool getJacobianRatioThreshold(double* threshold);
 double getTargetMELForQuadMeshing();
+// True when the face's element size is above 2^-23 and the target minimum
+// element length for quad meshing exceeds 0.4 times it.
+bool hasLargeTargetMEL(IMeshFace* face);
 bool queryEntitySizePair(int entityId, double* first, double* second);
 // The record is 120 bytes: 112 bytes of values, an int at offset 112 and a
 // flag byte at offset 116.
