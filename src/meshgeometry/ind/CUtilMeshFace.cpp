@@ -14,11 +14,6 @@
 #include "qor_error.h"
 
 
-void CUtilMeshFace::resetFaceNodeSizes(IMeshFace* /*face*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 // Only a face whose geometry face uses an edge twice can have a seam: its
 // seam masters are the masters with a seam slave that more than one face
 // uses.

@@ -25,12 +25,6 @@ class Tesselation;
 
 class CUtilMeshFace {
 public:
-    // Whether the face lets the node move, for the count listed face
-    // categories (fails with code 3 until built).
-    static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
-    // Face utilities the face lists call; not in this build yet (code 3).
-    // Clears the two sizes of every node of a meshed face.
-    static void resetFaceNodeSizes(IMeshFace* face);
     // The face's edges that are masters, in the face's edge order, into a
     // caller array with room for all its edges; answers how many.
     static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
@@ -54,32 +48,6 @@ public:
     // target loops, with the given number of layers: 0 meshed, 1 not
     // applicable (fails with code 3 until built).
     static int mapMeshWallFace(IMeshFace* face, int* layers);
-
-
-    // Node rules of the element-edge utilities.
-    // True when the node has no seam partner, or the face lies on the seam
-    // the node and its partner sit on.
-    static bool isFaceOnNodeSeam(IMeshFace* face, INode* node);
-    // True when a face around the given edge (else vertex), other than the
-    // face, is a fillet or of host kind 3, 8, 12, 13 or 14.
-    static bool isFaceRuleExempt(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex);
-    // False when the face's kind is among the count codes and the node must
-    // stay on it (a nearest neighbour closer than the face size, but within
-    // 85 percent of it, lets it move).
-    static bool mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, const int* codes);
-
-    // Seam nodes of the universal-file face dump: true when the node lies on
-    // the face.
-    static bool isScarNodeOnFace(IMeshFace* face, INode* node);
-
-
-    // Sized hard points of the meshed-face report (fails with code 3 until
-    // built).
-    // Appends the face's interior hard points that carry their own size
-    // (id; point, three values; first and second size) to the four lists;
-    // answers the length of the id list.
-    static int collectSizedHardPoints(IMeshFace* face, std::vector<int>& ids, std::vector<double>& points,
-                                      std::vector<double>& firstSizes, std::vector<double>& secondSizes);
 
     // ================================================================
     // Face status and meshing-route tests
@@ -154,7 +122,6 @@ public:
     // On a one-loop face whose curved edges would all get fewer than two
     // intervals, asks two of the longest; 0 when asked, 1 when nothing done.
     static int markSingleIntervalEdge(IMeshFace* face);
-
 
     // ---- (end of section)
 
@@ -265,7 +232,6 @@ public:
     // whose nodes are not both on a mesh edge or vertex).
     static void lockInteriorFreeElementEdges(IMeshFace* face);
 
-
     // ---- (end of section)
 
     // ================================================================
@@ -303,7 +269,6 @@ public:
     // facet points, the loop's code when its facet data fail, else 0.
     static int createFacetNodesOnLoops(IMeshFace* face, int pointSource, double tolerance, IMeshLoop* loopA,
                                        IMeshLoop* loopB);
-
 
     // ---- (end of section)
 
@@ -361,7 +326,6 @@ public:
     // answer false.
     static bool hasNarrowBoundaryAtNodes(IMeshFace* face, const std::unordered_set<int>& nodeIds,
                                          double tolerance);
-
 
     // ---- (end of section)
 
@@ -552,7 +516,62 @@ public:
 
     // ---- (end of section)
 
-};
+    // ================================================================
+    // Facet data as frozen mesh
+    // ================================================================
+    // Face utilities the face lists call; not in this build yet (code 3).
+    // Clears the two sizes of every node of a meshed face.
+    static void resetFaceNodeSizes(IMeshFace* face);
+    // Sized hard points of the meshed-face report (fails with code 3 until
+    // built).
+    // Appends the face's interior hard points that carry their own size
+    // (id; point, three values; first and second size) to the four lists;
+    // answers the length of the id list.
+    static int collectSizedHardPoints(IMeshFace* face, std::vector<int>& ids, std::vector<double>& points,
+                                      std::vector<double>& firstSizes, std::vector<double>& secondSizes);
 
+    // ---- (end of section)
+
+    // ================================================================
+    // Seam and scar edges and seam refinement
+    // ================================================================
+    // True when the node has no seam partner, or the face lies on the seam
+    // the node and its partner sit on.
+    static bool isFaceOnNodeSeam(IMeshFace* face, INode* node);
+    // Seam nodes of the universal-file face dump: true when the node lies on
+    // the face.
+    static bool isScarNodeOnFace(IMeshFace* face, INode* node);
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Seam side split; triangle data and the triangle map over a face mesh
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Boundary preparation and clean-up; second-order shells and mid-nodes
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Node mobility on faces; soft points from bounding volumes
+    // ================================================================
+    // Whether the face lets the node move, for the count listed face
+    // categories (fails with code 3 until built).
+    static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
+    // True when a face around the given edge (else vertex), other than the
+    // face, is a fillet or of host kind 3, 8, 12, 13 or 14.
+    static bool isFaceRuleExempt(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex);
+    // False when the face's kind is among the count codes and the node must
+    // stay on it (a nearest neighbour closer than the face size, but within
+    // 85 percent of it, lets it move).
+    static bool mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, const int* codes);
+
+    // ---- (end of section)
+
+};
 
 #endif

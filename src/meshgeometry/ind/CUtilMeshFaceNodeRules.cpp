@@ -11,6 +11,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -30,28 +31,6 @@ bool hostKindOf(IMeshFace* face, int* kind)
 }
 
 }  // namespace
-
-bool CUtilMeshFace::isFaceOnNodeSeam(IMeshFace* face, INode* node)
-{
-    if (!node)
-        return true;
-    if (!node->queryMasterScarNode() && !node->querySlaveScarNode())
-        return true;
-    IMeshGeometry* geometry = node->queryGeometry();
-    if (auto* edge = dynamic_cast<IMeshEdge*>(geometry))
-        return edge->hasSlaveEdge();
-    if (auto* vertex = dynamic_cast<IMeshVertex*>(geometry)) {
-        // The seam edges at the vertex are those carrying a slave edge.
-        for (IMeshEdge* e : edgesOfVertex(vertex)) {
-            if (!e || !e->hasSlaveEdge())
-                continue;
-            for (IMeshFace* f : getFacesOfEdge(e))
-                if (f == face)
-                    return true;
-        }
-    }
-    return false;
-}
 
 bool CUtilMeshFace::isFaceRuleExempt(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex)
 {
@@ -116,3 +95,5 @@ bool CUtilMeshFace::mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, c
     }
     return false;
 }
+
+bool CUtilMeshFace::isNodeMovableOnFace(IMeshFace*, INode*, int, const int*) { QOR_NOT_YET_BUILT(); }
