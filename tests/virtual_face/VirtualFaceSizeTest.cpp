@@ -171,9 +171,9 @@ TEST_F(VirtualFaceTest, OwnTriangleMapReplacesTheLoadedOneAndStoringItAgainKeeps
     EXPECT_EQ(mapsDeleted, 1);
     EXPECT_EQ(block->getTriangleMap(), other);
 
-    // Reset drops the own map; the loaded map answers again.  Resetting the
-    // facet node sizes is not built yet: that step reports code 3.
-    EXPECT_EQ(codeOf([&] { block->resetTriangleMap(); }), 3);
+    // Reset drops the own map; the loaded map answers again.  The block has
+    // no mesh, so no node size is touched and nothing fails.
+    EXPECT_EQ(codeOf([&] { block->resetTriangleMap(); }), 0);
     EXPECT_EQ(mapsDeleted, 2);
     EXPECT_EQ(block->getTriangleMap(), loaded);
 

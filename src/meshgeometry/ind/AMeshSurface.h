@@ -645,6 +645,7 @@ public:
     INode* createNodeWithIdAtPoint(int id, const double* point) override;
     INode* createDropMidNode(const double* point) override;
     IElement* createTriaWithId(int id, INode* const* nodes, unsigned char flag) override;
+    IElement* createTriangle(INode* const* nodes, bool updateMidNodes) override;
     int deleteNode(INode* node) override;
     // Width record of the medial axis (none while all three are 0 or less).
     int getMedialWidths(double* widths) override;

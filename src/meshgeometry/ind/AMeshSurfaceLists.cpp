@@ -156,6 +156,28 @@ IElement* AMeshSurface::createTriaWithId(int id, INode* const* nodes, unsigned c
     return pzElement;
 }
 
+// A triangle with an automatic id; elements use master nodes only.
+IElement* AMeshSurface::createTriangle(INode* const* nodes, bool updateMidNodes)
+{
+    INode* corners[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        corners[k] = nodes[k];
+        if (corners[k] != nullptr && corners[k]->isSlaveNode() && corners[k]->queryMasterNode() != nullptr)
+            corners[k] = corners[k]->queryMasterNode();
+    }
+    for (int k = 0; k < 3; ++k)
+        if (nodes[k] == nullptr || nodes[k] == nodes[(k + 1) % 3] || corners[k] == corners[(k + 1) % 3])
+            return nullptr;
+    IElement* pzElement = AMeshGeometry::createTria(corners, 0);
+    if (pzElement == nullptr)
+        return nullptr;
+    pzElement->setOwner(static_cast<IMeshGeometry*>(this));
+    addElement(pzElement);
+    if (updateMidNodes)
+        updateElementEdges(pzElement, isBlockDecomposed() && !qorRunState::isIn2DMeshingStep());
+    return pzElement;
+}
+
 // Only a node of this face is deleted here.
 int AMeshSurface::deleteNode(INode* node)
 {

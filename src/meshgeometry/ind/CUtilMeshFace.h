@@ -519,14 +519,21 @@ public:
     // ================================================================
     // Facet data as frozen mesh
     // ================================================================
-    // Face utilities the face lists call; not in this build yet (code 3).
+    // Turns the host's facets of the face into its frozen mesh (nodes with
+    // the facet-point ids, one triangle per facet) and sets meshing state 9.
+    // 0 on success or when already loaded; 1 for a face that is no
+    // surface; otherwise the failure code (93 for a facet that gives no
+    // triangle), reported as a warning.
+    static int loadFacetDataAsFrozenData(IMeshFace* face);
+    // Makes hardline nodes of the face's frozen sections, projected onto its
+    // facet triangle map, and records each section's node chain.
+    static void loadFrozenSectionNodes(IMeshFace* face);
     // Clears the two sizes of every node of a meshed face.
     static void resetFaceNodeSizes(IMeshFace* face);
-    // Sized hard points of the meshed-face report (fails with code 3 until
-    // built).
     // Appends the face's interior hard points that carry their own size
     // (id; point, three values; first and second size) to the four lists;
-    // answers the length of the id list.
+    // answers the length of the id list (0, lists untouched, while orphan
+    // patches are remeshed).
     static int collectSizedHardPoints(IMeshFace* face, std::vector<int>& ids, std::vector<double>& points,
                                       std::vector<double>& firstSizes, std::vector<double>& secondSizes);
 

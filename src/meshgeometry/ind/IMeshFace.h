@@ -59,6 +59,9 @@ public:
     virtual INode* createNodeAtPoint(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
     virtual void deleteMeshingAids() { QOR_NOT_YET_BUILT(); }
     virtual INode* createHardlineNode(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    // A triangle of three nodes (slave nodes replaced by their masters) on
+    // the face; null, and nothing made, when two of them are one node.
+    virtual IElement* createTriangle(INode* const* /*nodes*/, bool /*updateMidNodes*/) { QOR_NOT_YET_BUILT(); }
     virtual IHardPoint* createHardPoint(int /*hardPointId*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
     virtual ISoftPoint* createSoftPoint(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
     virtual int countSoftPointsOfKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
