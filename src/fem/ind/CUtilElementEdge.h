@@ -61,6 +61,11 @@ namespace CUtilElementEdge {
 // True when the element edge lies along a mesh edge, written to meshEdge
 // (may be null; set to null first).
 bool IsOnGeomEdge(IElementEdge* edge, IMeshEdge** meshEdge);
+// True when the element edge joins two nodes of a mesh edge that has a slave
+// edge (an end-vertex node included), or the two vertex nodes of such an
+// edge without inner nodes; that mesh edge is written to masterEdge (may be
+// null; set to null first).
+bool findMasterSeamEdge(IElementEdge* edge, IMeshEdge** masterEdge);
 // True when the edge bounds its face(s): one triangle, triangles of several
 // faces, or along a seam of its one face; false with an end node inside a face.
 bool isOnFaceBoundary(IElementEdge* edge);

@@ -184,6 +184,46 @@ bool CUtilElementEdge::IsOnGeomEdge(IElementEdge* edge, IMeshEdge** meshEdge)
     return true;
 }
 
+// Two nodes of one mesh edge joined by an element edge are taken as
+// consecutive: an element edge across inner nodes of that mesh edge would
+// overlap its own segments.
+bool CUtilElementEdge::findMasterSeamEdge(IElementEdge* edge, IMeshEdge** masterEdge)
+{
+    if (masterEdge)
+        *masterEdge = nullptr;
+    if (!edge)
+        return false;
+    INode* ends[2] = {nullptr, nullptr};
+    edge->getEndNodes(ends);
+    if (!ends[0] || !ends[1])
+        return false;
+    IMeshEdge* onEdge[2] = {meshEdgeOf(ends[0]), meshEdgeOf(ends[1])};
+    IMeshVertex* onVertex[2] = {meshVertexOf(ends[0]), meshVertexOf(ends[1])};
+    const auto holds = [&](IMeshEdge* meshEdge, int k) {
+        return onEdge[k] == meshEdge || (onVertex[k] && meshEdge->isEndVertex(onVertex[k]));
+    };
+    IMeshEdge* found = nullptr;
+    for (IMeshEdge* candidate : onEdge)
+        if (candidate && candidate->hasSlaveEdge() && holds(candidate, 0) && holds(candidate, 1)) {
+            found = candidate;
+            break;
+        }
+    if (!found && onVertex[0] && onVertex[1] && onVertex[0] != onVertex[1]) {
+        const int count = onVertex[0]->queryNumEdges();
+        std::vector<IMeshEdge*> around(static_cast<size_t>(std::max(count, 0)), nullptr);
+        const int got = count > 0 ? std::min(onVertex[0]->getEdges(around.data()), count) : 0;
+        for (int i = 0; i < got && !found; ++i) {
+            IMeshEdge* candidate = around[static_cast<size_t>(i)];
+            if (candidate && candidate->hasSlaveEdge() && candidate->isEndVertex(onVertex[1]) &&
+                candidate->queryNumOwnNodes() == 0)
+                found = candidate;
+        }
+    }
+    if (masterEdge)
+        *masterEdge = found;
+    return found != nullptr;
+}
+
 bool CUtilElementEdge::isOnFaceBoundary(IElementEdge* edge)
 {
     if (!edge)

@@ -151,7 +151,7 @@ bool get2dLocationNearNode(INode* node, INode* neighbour, IMeshFace* face, doubl
         }
         return true;
     }
-    if (CUtilMeshFace::isFaceOnNodeSeam(face, node))
+    if (CUtilMeshFace::isScarNodeOnFace(face, node))
         return true;
     if (get2dLocation(clone, face, uv))
         return true;

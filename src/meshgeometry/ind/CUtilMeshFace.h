@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "qorElementIdSets.h"
@@ -25,14 +26,6 @@ class Tesselation;
 
 class CUtilMeshFace {
 public:
-    // The face's edges that are masters, in the face's edge order, into a
-    // caller array with room for all its edges; answers how many.
-    static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
-
-    // Appends the face's seam master edges (on a closed surface, edges that
-    // master a same-direction slave and are used by more than one face);
-    // true when at least one was appended.
-    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
     // Classifies a two-loop face as a box with a hole and stores the kind
     // found on the face.
     static void storeBoxWithHoleKind(IMeshFace* face);
@@ -542,12 +535,34 @@ public:
     // ================================================================
     // Seam and scar edges and seam refinement
     // ================================================================
-    // True when the node has no seam partner, or the face lies on the seam
-    // the node and its partner sit on.
-    static bool isFaceOnNodeSeam(IMeshFace* face, INode* node);
-    // Seam nodes of the universal-file face dump: true when the node lies on
-    // the face.
+    // The face's edges that are masters, in the face's edge order, into a
+    // caller array with room for all its edges; answers how many.
+    static int getMasterEdges(IMeshFace* face, IMeshEdge** out);
+    // Appends the face's seam master edges (on a closed surface, edges that
+    // master a seam slave and are used by more than one face); true when at
+    // least one was appended.
+    static bool getSeamMasterEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges);
+    // Appends the pairs of consecutive nodes of every master edge of the face
+    // with a seam slave, edge by edge in the face's edge order and, within an
+    // edge, in the direction the face's loop runs it.
+    static void getSeamMasterNodePairs(IMeshFace* face, std::vector<std::pair<INode*, INode*>>& pairs);
+    // Fills the set with the element edges between the seam node pairs of a
+    // seam-cut face: 0, or 1 when a pair has no element edge (the edges found
+    // so far stay in the set).
+    static int getSeamElementEdges(IMeshFace* face, ElementEdgeIdSet& edges);
+    // Whether the face is to use the node's own (u,v) rather than its seam or
+    // scar partner's: true for a node without partner, for a node of a master
+    // edge, and for a node on a vertex when the face lies on that vertex's
+    // seam.
     static bool isScarNodeOnFace(IMeshFace* face, INode* node);
+    // One refinement step on the seam of a seam-cut face: every seam element
+    // edge longer than 1.4142 times its nodes' mean size is split at its
+    // mid-point, and the new master node gets a slave node on the slave edge.
+    // 1 when something was split, else the result of getSeamElementEdges.
+    static int refineSeamElementEdges(IMeshFace* face);
+    // Recomputes the (u,v) of the mid-nodes of the face's own element edges
+    // that start or end on an edge or vertex: 0, or 1 when that failed.
+    static int updateBoundaryMidNodeUV(IMeshFace* face);
 
     // ---- (end of section)
 
