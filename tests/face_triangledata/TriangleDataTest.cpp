@@ -354,6 +354,25 @@ TEST_F(TriangleData, AMixedMeshGivesItsTrianglesAndTwoPerQuadrilateral)
     }
 }
 
+// Slave copies are left out of the node arrays; without seam master edges
+// the face gets no slave nodes at the end and its triangles keep their nodes.
+TEST_F(TriangleData, SlaveNodesWithoutSeamMasterEdgesAddNothing)
+{
+    mixedMesh();
+    INode* copy = node(1, 1, 0, 11, 1);
+    copy->setMasterScarNode(grid[5]);
+    std::vector<int> ids;
+    std::vector<double> xyz;
+    std::vector<double> uv;
+    std::vector<int> tris;
+    int count = 0;
+    ASSERT_EQ(CUtilMeshFace::getTriangulatedMesh(face, ids, xyz, uv, count, tris), 5);
+    EXPECT_EQ(ids.size(), 9u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), copy->queryLabel()), 0);
+    EXPECT_EQ(std::count(tris.begin(), tris.end(), copy->queryLabel()), 0);
+    EXPECT_EQ(count, 7);
+}
+
 // The map over the mesh replaces the face's map; vertices take their
 // nodes' second size, raised to a positive face target size.
 TEST_F(TriangleData, TheMapOverTheMeshTakesNodeSizesRaisedToTheTargetSize)
