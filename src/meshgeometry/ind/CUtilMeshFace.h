@@ -569,6 +569,37 @@ public:
     // ================================================================
     // Seam side split; triangle data and the triangle map over a face mesh
     // ================================================================
+    // Consecutive node pairs along seam master edges, first node first in
+    // the direction the face's loops run the edge.
+    using SeamNodePairs = std::vector<std::pair<INode*, INode*>>;
+
+    // Slave-side elements of a seam-cut face in ascending element id; empty
+    // for a face without seam cut and on any failure.
+    static std::vector<IElement*> collectSeamElementData(IMeshFace* face);
+    // Splits the elements touching the seam given by its node pairs into a
+    // master side and a slave side; answers the slave side by element id.
+    static std::vector<IElement*> getSlaveSideSeamElements(IMeshFace* face, const SeamNodePairs& pairs);
+    // The same split over a plain triangle list (three nodes per triangle,
+    // changed in place): writes, for every master node in ascending id, its
+    // slave's label, (u,v) on the face and 3-D point at the cursors (which
+    // end after the last entry written) and puts the slave nodes into the
+    // slave-side triangles.
+    static void cutTrianglesAlongSeam(IMeshFace* face, int numTriangles, INode** triangles,
+                                      const SeamNodePairs& pairs, int*& nodeIds, double*& uv, double*& points);
+
+    // A frozen face's mesh as plain arrays: node labels, 3-D points, (u,v)
+    // and corner triangles (quadrilaterals split in two), cut open along the
+    // seam of a seam-cut face.  The face's element count, or 1 when the face
+    // is not frozen or its mesh has an element that cannot be taken.
+    static int getTriangulatedMesh(IMeshFace* face, std::vector<int>& nodeIds, std::vector<double>& points,
+                                   std::vector<double>& uv, int& numTriangles, std::vector<int>& triangles);
+    // Installs a triangle map built over the frozen face's current mesh,
+    // with size values seeded from its nodes: 0 (also for a face that is not
+    // frozen), 1 on failure.
+    static int buildTriangleMapFromMesh(IMeshFace* face);
+    // Per element of the face: its id, neutral kind and up to four corner
+    // node labels (4 places per element).  Answers the element count.
+    static int getElementTable(IMeshFace* face, int* ids, int* kinds, int* cornerLabels);
 
     // ---- (end of section)
 
