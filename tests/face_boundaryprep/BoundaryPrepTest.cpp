@@ -164,6 +164,35 @@ TEST_F(BoundaryPrep, ProjectingOnLoopEdgesRecordsTheNearestHitOfEachPointNotSkip
     EXPECT_EQ(project(0, 0.015), 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(ids[0], 11);
+    // Near a corner the closest points are edge ends: no hit.
+    const double corner[3] = {1.03, -0.03, 0.0};
+    EXPECT_EQ(CUtilMeshFace::projectPointsOnLoopEdges(face, 1, 1, 13, 14, corner, nullptr, 0.1, false, 9, &count, ids,
+                                                      points, distances, hit, loops[0]),
+              0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(BoundaryPrep, ProjectingWithCreatePutsASoftPointOfTheKindOnTheHitEdge)
+{
+    useSquare(false);
+    // The face's target size is the soft point's least distance to an edge end.
+    host.meshFace.on_queryTargetSize = [](int) { return 0.1; };
+    std::vector<IMeshLoop*> loops = loopsOf(face);
+    ASSERT_FALSE(loops.empty());
+    const double a[3] = {0.5, 0.01, 0.0};
+    int count = 0, ids[1] = {0};
+    double points[3] = {}, distances[1] = {};
+    IMeshEdge* hit[1] = {};
+    const int result = CUtilMeshFace::projectPointsOnLoopEdges(face, 0, 1, 21, 22, a, nullptr, 0.1, true, 9, &count,
+                                                               ids, points, distances, hit, loops[0]);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(count, 1);
+    ASSERT_NE(hit[0], nullptr);
+    ASSERT_EQ(hit[0]->queryNumSoftPoints(), 1);
+    ISoftPoint* made[1] = {};
+    ASSERT_EQ(hit[0]->getSoftPoints(made), 1);
+    EXPECT_EQ(made[0]->queryKind(), 9);
+    EXPECT_NEAR(dynamic_cast<INode*>(made[0])->queryCoordinates()[0], 0.5, 1e-9);
 }
 
 TEST_F(BoundaryPrep, LoopAndNeighbourQuestions)
