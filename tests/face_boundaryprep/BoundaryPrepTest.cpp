@@ -220,3 +220,58 @@ TEST_F(BoundaryPrep, LoopAndNeighbourQuestions)
 }
 
 }  // namespace
+
+namespace {
+
+class AdjacentFlags : public BoundaryPrep {
+protected:
+    // Three unit squares in a row: the middle one shares an edge with each
+    // of the others.
+    void useRow()
+    {
+        ReferenceGeometry g;
+        int v[8];
+        for (int k = 0; k < 4; ++k) {
+            v[2 * k] = g.addVertex(k, 0, 0);
+            v[2 * k + 1] = g.addVertex(k, 1, 0);
+        }
+        int bottom[3], top[3], side[4];
+        for (int k = 0; k < 4; ++k)
+            side[k] = g.addLine(v[2 * k], v[2 * k + 1], 1);
+        for (int k = 0; k < 3; ++k) {
+            bottom[k] = g.addLine(v[2 * k], v[2 * k + 2], 1);
+            top[k] = g.addLine(v[2 * k + 3], v[2 * k + 1], 1);
+        }
+        for (int k = 0; k < 3; ++k)
+            g.addPlanarFace({{{bottom[k], 1}, {side[k + 1], 1}, {top[k], 1}, {side[k], -1}}});
+        use(std::move(g));
+        for (const auto& f : model.faces())
+            row.push_back(factory().getMeshSurface(f.id, 0, 0));
+        ASSERT_EQ(row.size(), 3u);
+    }
+    std::vector<IMeshFace*> row;
+};
+
+TEST_F(AdjacentFlags, EachFlagTellsWhetherSomeNeighbourHasThatShape)
+{
+    useRow();
+    row[0]->setBead();
+    row[2]->setCircular();
+    bool bead = false, annular = true, circular = false;
+    CUtilMeshFace::queryAdjacentFaceFlags(row[1], &bead, &annular, &circular);
+    EXPECT_TRUE(bead);
+    EXPECT_FALSE(annular);
+    EXPECT_TRUE(circular);
+    // The first face's only neighbour is the middle one, of no such shape.
+    CUtilMeshFace::queryAdjacentFaceFlags(row[0], &bead, &annular, &circular);
+    EXPECT_FALSE(bead);
+    EXPECT_FALSE(annular);
+    EXPECT_FALSE(circular);
+    row[1]->setAnnular();
+    CUtilMeshFace::queryAdjacentFaceFlags(row[0], &bead, &annular, &circular);
+    EXPECT_FALSE(bead);
+    EXPECT_TRUE(annular);
+    EXPECT_FALSE(circular);
+}
+
+}  // namespace
