@@ -82,6 +82,8 @@ public:
     void setLoopHostValue(double value) override;
     void setLoopTag(int tag) override { m_iTag = tag; }
     int queryLoopTag() override { return m_iTag; }
+    void setClocked(int state) override { m_iClockedState = state; }
+    int queryClockedState() override { return m_iClockedState; }
 
     IMeshFace* queryFace() override;
 
@@ -145,6 +147,7 @@ private:
     unsigned char m_bConnected = 0;
     unsigned char m_bCircular = 0;
     int m_iTag = 0;
+    int m_iClockedState = 0;
     double m_dHostValue = 0.0;
     unsigned char m_bHostValueSet = 0;
     IMeshLoopFamily* m_pzFamily = nullptr;

@@ -607,6 +607,64 @@ public:
     // Boundary preparation and clean-up; second-order shells and mid-nodes
     // ================================================================
 
+    // Boundary preparation and clean-up.
+    // Matches up to two points (skip 1: the second is skipped, 2: the
+    // first) to the edges of the loop within the tolerance (mode 0 the
+    // nearest edge, 1 every edge) and, with create, puts a soft point of the
+    // kind on every hit edge that is neither frozen nor free-matched.  In
+    // mode 0 each hit is recorded (point, distance, edge, the point's id);
+    // count receives their number.  0; 1 when the face's geometry has no
+    // facet point or on failure; else the facet map's answer for the last
+    // soft point made.
+    static int projectPointsOnLoopEdges(IMeshFace* face, int mode, int skip, int firstId, int secondId,
+                                        const double* first, const double* second, double tolerance, bool create,
+                                        int kind, int* count, int* ids, double* points, double* distances,
+                                        IMeshEdge** edges, IMeshLoop* loop);
+    // Clears the meshes of the face's unfrozen bounding edges (free-matched
+    // ones only with clearFreeMatched), optionally resets their count
+    // requests and lowers their element sizes to 0, then deletes the nodes
+    // of the face's vertices that no meshed edge uses.  0 or a failure code.
+    static int clearBoundaryEdgeMeshes(IMeshFace* face, bool clearFreeMatched, bool resetCounts, bool resetSizes);
+    // Removes the vertices made at mesh nodes of the bounding edges (sub-edges
+    // of an edge outside super edges are deleted first) and the end vertices
+    // of the added edges.  True on failure.
+    static bool removeNodeVertices(IMeshFace* face);
+    // Clears the meshes that depend on the face's added edges, removes their
+    // end vertices and deletes them.
+    static void clearAddedEdges(IMeshFace* face);
+    // Detaches and unregisters the end vertices of the face's added edges;
+    // 0, 1 on failure.
+    static int removeAddedEdgeVertices(IMeshFace* face);
+    // Deletes the face's soft points as nodes (a node still in use stays)
+    // and forgets them in the mesh database's registry in any case.
+    static void deleteSoftPoints(IMeshFace* face);
+    // Element size 0 and no count request on every bounding edge and its
+    // sub-edges; size 0 and no size samples on every vertex.
+    static void resetEdgeAndVertexValues(IMeshFace* face);
+    // True for a base face of virtual sub-faces with a loop without host
+    // edge controls that has a real (not virtual) edge.
+    static bool hasUncontrolledRealLoopEdge(IMeshFace* face);
+    // Whether an adjacent face is a bead, an annular or a circular face
+    // (all false for a virtual or repair face).
+    static void queryAdjacentFaceFlags(IMeshFace* face, bool* bead, bool* annular, bool* circular);
+    // True when a loop of the face has been clocked.
+    static bool hasClockedLoop(IMeshFace* face);
+
+    // Second-order shells, mid-node release and directional projection.
+    // Raises the shell elements of every face whose element order is not 1
+    // to second order from the mid-nodes their element edges carry; faces of
+    // order 1 are skipped.  A failure ends the walk silently.
+    static void raiseShellsToSecondOrder(int count, IMeshFace* const* faces);
+    // Detaches and deletes the mid-nodes of the element edges of the faces,
+    // up to the first face of element order 1 (that face and later ones are
+    // left out).  A failure ends the work silently.
+    static void releaseMidNodes(int count, IMeshFace* const* faces);
+    // Moves the face's own corner nodes onto its facets along the direction
+    // (the nearer hit along or against it); a frozen face, a face without
+    // facet triangle map or own corner nodes, and a null direction move
+    // nothing.  0, or 1 when a failure ended the work.
+    static int projectNodesAlongDirection(IMeshFace* face, const double* direction);
+
     // ---- (end of section)
 
     // ================================================================

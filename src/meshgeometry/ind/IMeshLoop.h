@@ -130,6 +130,10 @@ public:
     virtual void setLoopHostValue(double /*value*/) { QOR_NOT_YET_BUILT(); }
     virtual void setLoopTag(int /*tag*/) { QOR_NOT_YET_BUILT(); }
     virtual int queryLoopTag() { QOR_NOT_YET_BUILT(); }
+    // Clocked state: 1 once boundary seeding has turned the start vertex of
+    // the loop's single closed edge.
+    virtual void setClocked(int /*state*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryClockedState() { QOR_NOT_YET_BUILT(); }
 
     // Point cluster.
     virtual void clearPointCluster() { QOR_NOT_YET_BUILT(); }
