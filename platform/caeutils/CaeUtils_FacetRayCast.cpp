@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace TYX::CaeUtils {
 
@@ -337,6 +338,114 @@ bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], 
     distance = best;
     triangle = bestTriangle;
     return true;
+}
+
+int FacetRayCast::AllIntxPar(const double origin[3], const double direction[3], const double range[2],
+                             double tolerance, std::vector<double>& params) const
+{
+    if (!origin || !direction || !range)
+        return 0;
+    const double tMin = range[0], tMax = range[1];
+    if (!(tMin <= tMax))
+        return 0;
+    if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0)
+        return 0;
+    if (!m_bGridBuilt.load(std::memory_order_acquire))
+        buildGrid();
+    if (m_bGridEmpty)
+        return 0;
+    const double slack = std::max(tolerance, kMinSlack);
+
+    // (t, triangle) of every hit; a triangle registered in several cells is
+    // met more than once and kept once.
+    std::vector<std::pair<double, int>> hits;
+    auto consider = [&](int tri) {
+        double t;
+        if (intersect(tri, origin, direction, slack, t) && t >= tMin && t <= tMax)
+            hits.emplace_back(t, tri);
+    };
+
+    if (slack > kMinSlack) {
+        for (int tri = 0, n = GetNumTriangles(); tri < n; ++tri)
+            if (validTriangle(tri))
+                consider(tri);
+    } else {
+        const double inf = std::numeric_limits<double>::infinity();
+        double enter = tMin, leave = tMax;
+        for (int a = 0; a < 3; ++a) {
+            if (direction[a] == 0.0) {
+                if (origin[a] < m_adGridMin[a] || origin[a] > m_adGridMax[a])
+                    return 0;
+                continue;
+            }
+            double t0 = (m_adGridMin[a] - origin[a]) / direction[a];
+            double t1 = (m_adGridMax[a] - origin[a]) / direction[a];
+            if (t0 > t1)
+                std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+        }
+        if (enter > leave)
+            return 0;
+        int cell[3], step[3];
+        double next[3], delta[3];
+        for (int a = 0; a < 3; ++a) {
+            const double x = origin[a] + enter * direction[a];
+            const double f = std::floor((x - m_adGridMin[a]) / m_adCellSize[a]);
+            cell[a] = static_cast<int>(std::clamp(f, 0.0, static_cast<double>(m_aiCells[a] - 1)));
+            if (direction[a] > 0.0) {
+                step[a] = 1;
+                next[a] = (m_adGridMin[a] + (cell[a] + 1) * m_adCellSize[a] - origin[a]) / direction[a];
+                delta[a] = m_adCellSize[a] / direction[a];
+            } else if (direction[a] < 0.0) {
+                step[a] = -1;
+                next[a] = (m_adGridMin[a] + cell[a] * m_adCellSize[a] - origin[a]) / direction[a];
+                delta[a] = -m_adCellSize[a] / direction[a];
+            } else {
+                step[a] = 0;
+                next[a] = inf;
+                delta[a] = inf;
+            }
+        }
+        for (;;) {
+            const std::size_t c = static_cast<std::size_t>(cell[0]) +
+                                  static_cast<std::size_t>(m_aiCells[0]) *
+                                      (static_cast<std::size_t>(cell[1]) +
+                                       static_cast<std::size_t>(m_aiCells[1]) * cell[2]);
+            for (int k = m_aiCellStart[c]; k < m_aiCellStart[c + 1]; ++k)
+                consider(m_aiCellTriangles[static_cast<std::size_t>(k)]);
+            int axis = 0;
+            if (next[1] < next[axis])
+                axis = 1;
+            if (next[2] < next[axis])
+                axis = 2;
+            if (next[axis] > leave)
+                break;
+            cell[axis] += step[axis];
+            if (cell[axis] < 0 || cell[axis] >= m_aiCells[axis])
+                break;
+            next[axis] += delta[axis];
+        }
+    }
+    if (hits.empty())
+        return 0;
+    std::sort(hits.begin(), hits.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    hits.erase(std::unique(hits.begin(), hits.end(),
+                           [](const auto& a, const auto& b) { return a.second == b.second; }),
+               hits.end());
+    std::sort(hits.begin(), hits.end());
+    // Hits of neighbouring triangles at one point of the ray differ only by
+    // rounding: keep the first of each such run.
+    const std::size_t before = params.size();
+    double last = 0.0;
+    for (const auto& hit : hits) {
+        if (params.size() > before && hit.first - last <= 1e-12 * std::max(1.0, std::fabs(last)))
+            continue;
+        params.push_back(hit.first);
+        last = hit.first;
+    }
+    return static_cast<int>(params.size() - before);
 }
 
 }  // namespace TYX::CaeUtils

@@ -54,6 +54,15 @@ public:
     bool FirstIntx(const double origin[3], const double direction[3], const double range[2], double tolerance,
                    int method, bool flag, double& distance, int& triangle) const;
 
+    // All intersections of the ray origin + t * direction with the
+    // triangles for t in [range[0], range[1]] (both ends included), their t
+    // appended to `params` in increasing order; hits of several triangles
+    // at the same t (a ray through a shared edge or corner) count once.
+    // `tolerance` widens the triangles as in FirstIntx.  Answers the number
+    // of parameters appended.
+    int AllIntxPar(const double origin[3], const double direction[3], const double range[2], double tolerance,
+                   std::vector<double>& params) const;
+
 private:
     void buildGrid() const;
     bool validTriangle(int index) const;

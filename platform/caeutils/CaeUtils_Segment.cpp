@@ -101,6 +101,12 @@ std::pair<double, int> DistanceSquared(const double a[3], const double b[3], con
     return {d2, location};
 }
 
+void EvaluatePosition(const double a[3], const double b[3], double t, double point[3])
+{
+    for (int k = 0; k < 3; ++k)
+        point[k] = a[k] + t * (b[k] - a[k]);
+}
+
 }  // namespace ElemMath::Segment
 
 }  // namespace TYX::CaeUtils

@@ -60,6 +60,9 @@ enum ClosestLocation : int {
 // at A.
 std::pair<double, int> DistanceSquared(const double a[3], const double b[3], const double p[3], double tolerance);
 
+// The point A + t (B - A) of segment AB (t not clamped).
+void EvaluatePosition(const double a[3], const double b[3], double t, double point[3]);
+
 }  // namespace ElemMath::Segment
 
 }  // namespace TYX::CaeUtils

@@ -87,6 +87,20 @@ struct Face : Owner<IMeshFace> {
     double queryTargetSize() override { return targetSize; }
     void addNode(INode* node) override { nodes.push_back(node); }
     bool hasEdge(IMeshEdge* edge) override { return std::find(edges.begin(), edges.end(), edge) != edges.end(); }
+    int queryNumEdges() override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out = edges; }
+    bool isMeshed() override { return meshed; }
+    bool isFlange() override { return flange; }
+    int queryNumRidgeCurves() override { return ridgeCurves; }
+    int queryMesherUsed() override { return mesherUsed; }
+    int queryFilletMeshKind() override { return filletMeshKind; }
+    bool hasHostMarker() override { return hostMarker; }
+    bool hasNeighbourMarker() override { return neighbourMarker; }
 
     IMeshFace* base = nullptr;
     bool repair = false;
@@ -105,6 +119,13 @@ struct Face : Owner<IMeshFace> {
     int hostKind = 0;
     double targetSize = 0.0;
     std::vector<IMeshEdge*> edges;
+    bool meshed = false;
+    bool flange = false;
+    int ridgeCurves = 0;
+    int mesherUsed = 0;
+    int filletMeshKind = -1;
+    bool hostMarker = false;
+    bool neighbourMarker = false;
 };
 
 struct Vertex : Owner<IMeshVertex> {

@@ -88,6 +88,9 @@ TEST_F(NodeMovableTest, FaceKindRulesApplyOnlyToTheirMovementKind)
     Face plain(1);
     Face restricted(2);
     restricted.hostKind = 8;
+    // A face of kind 8 holds nodes once meshed with ridge curves.
+    restricted.meshed = true;
+    restricted.ridgeCurves = 1;
     edge.faces = {&plain, &restricted};
     CNode* node = makeNode(1.0, 0.0);
     edge.own(node);
@@ -205,16 +208,18 @@ TEST_F(NodeMovableTest, FaceRuleExemptionAndNearNeighbourAllowance)
     Edge edge(13, &a, &b);
     Face face(1);
     face.hostKind = 8;
+    face.meshed = true;
+    face.ridgeCurves = 1;
     face.targetSize = 1.0;
     Face neighbour(2);
     edge.faces = {&face, &neighbour};
-    EXPECT_FALSE(CUtilMeshFace::isFaceRuleExempt(&face, &edge, nullptr));
+    EXPECT_FALSE(CUtilMeshFace::hasRestrictedNeighbour(&face, &edge, nullptr));
     neighbour.fillet = true;
-    EXPECT_TRUE(CUtilMeshFace::isFaceRuleExempt(&face, &edge, nullptr));
+    EXPECT_TRUE(CUtilMeshFace::hasRestrictedNeighbour(&face, &edge, nullptr));
     neighbour.fillet = false;
     neighbour.hostKind = 13;
-    EXPECT_TRUE(CUtilMeshFace::isFaceRuleExempt(&face, &edge, nullptr));
-    EXPECT_FALSE(CUtilMeshFace::isFaceRuleExempt(nullptr, &edge, nullptr));
+    EXPECT_TRUE(CUtilMeshFace::hasRestrictedNeighbour(&face, &edge, nullptr));
+    EXPECT_FALSE(CUtilMeshFace::hasRestrictedNeighbour(nullptr, &edge, nullptr));
 
     // The nearest neighbour at 0.9 of the face size lets the node move; at
     // 0.85 or the full size it does not.
@@ -224,9 +229,9 @@ TEST_F(NodeMovableTest, FaceRuleExemptionAndNearNeighbourAllowance)
         CNode* near = makeNode(gap, 0.0);
         face.own(node);
         topo_test::edgeBetween(node, near);
-        EXPECT_EQ(CUtilMeshFace::mayNodeMoveOnFace(&face, node, 1, kinds), gap == 0.9) << gap;
+        EXPECT_EQ(CUtilMeshFace::isNodeMovableOnFace(&face, node, 1, kinds), gap == 0.9) << gap;
     }
     const int other[1] = {10};
     CNode* node = makeNode(5.0, 0.0);
-    EXPECT_TRUE(CUtilMeshFace::mayNodeMoveOnFace(&face, node, 1, other));
+    EXPECT_TRUE(CUtilMeshFace::isNodeMovableOnFace(&face, node, 1, other));
 }

@@ -88,6 +88,38 @@ TEST(FacetRayCast, SharedEdgesAndCornersAreHitByTheLowerTriangle)
     }
 }
 
+TEST(FacetRayCast, AllHitsInOrderWithinTheRangeOncePerPoint)
+{
+    const double inf = DBL_MAX;
+    const struct {
+        const char* name;
+        double origin[3], direction[3], range[2];
+        std::vector<double> params;
+    } cases[] = {
+        {"both sheets upwards", {0.7, 0.2, -1}, {0, 0, 1}, {0, inf}, {1.0, 2.0}},
+        {"both sheets downwards", {0.7, 0.2, 3}, {0, 0, -2}, {0, inf}, {1.0, 1.5}},
+        {"segment ending on the lower sheet", {0.7, 0.2, -1}, {0, 0, 2}, {0, 0.5}, {0.5}},
+        {"through the shared diagonal", {0.5, 0.5, -1}, {0, 0, 3}, {0, 1}, {1.0 / 3, 2.0 / 3}},
+        {"through a corner of both triangles", {0, 0, -1}, {0, 0, 1}, {0, inf}, {1.0, 2.0}},
+        {"beside the squares", {2.0, 0.5, -1}, {0, 0, 1}, {0, inf}, {}},
+        {"zero direction", {0.5, 0.2, 0}, {0, 0, 0}, {0, inf}, {}},
+        {"empty range", {0.7, 0.2, -1}, {0, 0, 1}, {3, 2}, {}},
+    };
+    FacetRayCast caster;
+    makeSheets(caster);
+    for (const auto& c : cases) {
+        for (const double tolerance : {0.0, 1e-6}) {
+            std::vector<double> params = {-5.0};
+            const int n = caster.AllIntxPar(c.origin, c.direction, c.range, tolerance, params);
+            ASSERT_EQ(n, static_cast<int>(c.params.size())) << c.name << " " << tolerance;
+            ASSERT_EQ(params.size(), c.params.size() + 1) << c.name;
+            EXPECT_EQ(params[0], -5.0) << c.name;
+            for (size_t i = 0; i < c.params.size(); ++i)
+                EXPECT_NEAR(params[i + 1], c.params[i], 1e-12) << c.name << " " << i;
+        }
+    }
+}
+
 TEST(FacetRayCast, ToleranceWidensTheTriangles)
 {
     FacetRayCast caster;

@@ -81,6 +81,8 @@ public:
     void* queryAttachedObject() const override { return m_pzAttached; }
     double querySize() const override { return m_dSize; }
     void setSize(double size) override { m_dSize = size; }
+    void setExtent(double length) override { m_dExtent = length; }
+    double queryExtent() const override { return m_dExtent; }
 
 private:
     ISoftPoint* m_pzParent = nullptr;
@@ -92,6 +94,7 @@ private:
     int m_iEdgeId = -1;
     int m_iKind = -1;
     double m_dSize = 0.0;
+    double m_dExtent = 0.0;
 };
 
 class CSoftPoint : public ASoftPointData, public CNode {

@@ -269,7 +269,7 @@ bool isNodeOnRestrictedFaceKind(INode* node, bool testEdges, bool testFaces, int
             if (!testFaces)
                 return false;
             if (face->isFillet() || hasRestrictedKind(face, count, kinds))
-                answer = !CUtilMeshFace::isFaceRuleExempt(face, nullptr, nullptr);
+                answer = !CUtilMeshFace::hasRestrictedNeighbour(face, nullptr, nullptr);
         } else if (auto* edge = dynamic_cast<IMeshEdge*>(geometry)) {
             markMovement(node, 3);
             if (!testEdges)
@@ -285,7 +285,7 @@ bool isNodeOnRestrictedFaceKind(INode* node, bool testEdges, bool testFaces, int
                 return false;
             for (IMeshFace* f : facesOfVertexEdges(vertex))
                 if (hasRestrictedKind(f, count, kinds)) {
-                    answer = !CUtilMeshFace::isFaceRuleExempt(f, nullptr, vertex);
+                    answer = !CUtilMeshFace::hasRestrictedNeighbour(f, nullptr, vertex);
                     break;
                 }
         }
@@ -306,12 +306,12 @@ bool isNodeHeldByFaceRule(INode* node, bool testEdges, bool testFaces, int count
         if (auto* face = dynamic_cast<IMeshFace*>(geometry)) {
             markMovement(node, 1);
             if (testFaces)
-                answer = !CUtilMeshFace::mayNodeMoveOnFace(face, node, count, kinds);
+                answer = !CUtilMeshFace::isNodeMovableOnFace(face, node, count, kinds);
         } else if (auto* edge = dynamic_cast<IMeshEdge*>(geometry)) {
             markMovement(node, 3);
             if (testEdges)
                 for (IMeshFace* f : getFacesOfEdge(edge))
-                    if (f && !CUtilMeshFace::mayNodeMoveOnFace(f, node, count, kinds)) {
+                    if (f && !CUtilMeshFace::isNodeMovableOnFace(f, node, count, kinds)) {
                         answer = true;
                         break;
                     }
@@ -319,7 +319,7 @@ bool isNodeHeldByFaceRule(INode* node, bool testEdges, bool testFaces, int count
             markMovement(node, 4);
             if (testEdges)
                 for (IMeshFace* f : facesOfVertexEdges(vertex))
-                    if (!CUtilMeshFace::mayNodeMoveOnFace(f, node, count, kinds)) {
+                    if (!CUtilMeshFace::isNodeMovableOnFace(f, node, count, kinds)) {
                         answer = true;
                         break;
                     }

@@ -390,6 +390,8 @@ public:
     void resetMapSides() override;
     bool isFillet() override;
     void setFillet(int value) override;
+    int queryFilletMeshKind() override { return m_iFilletMeshKind; }
+    void setFilletMeshKind(int kind) override { m_iFilletMeshKind = kind; }
     int queryFilletElementCount(int* mode) override;
     int hasCompleteMapSides() override;
 
@@ -686,6 +688,7 @@ protected:
     int m_iHostShapeCode = 0;
     int m_iFilletSizeOption = 0;
     int m_iFilletElementCount = -1;
+    int m_iFilletMeshKind = -1;
     int m_nHardPoints = -1;
     double* m_adHardPointXyz = nullptr;
     int* m_aiHardPointIds = nullptr;

@@ -670,16 +670,24 @@ public:
     // ================================================================
     // Node mobility on faces; soft points from bounding volumes
     // ================================================================
-    // Whether the face lets the node move, for the count listed face
-    // categories (fails with code 3 until built).
+    // Whether the face lets the node move, given the count face categories
+    // (8 fillet, 14 host marker, 12 bead, 15 flange, else the host kind)
+    // that the caller treats as restricting.  A restricting face still lets
+    // the node move when its nearest neighbour lies between 0.85 and 1 of
+    // the face's target size, when hasRestrictedNeighbour holds, or while
+    // the surface post-process runs an inner step.
     static bool isNodeMovableOnFace(IMeshFace* face, INode* node, int count, const int* categories);
-    // True when a face around the given edge (else vertex), other than the
-    // face, is a fillet or of host kind 3, 8, 12, 13 or 14.
-    static bool isFaceRuleExempt(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex);
-    // False when the face's kind is among the count codes and the node must
-    // stay on it (a nearest neighbour closer than the face size, but within
-    // 85 percent of it, lets it move).
-    static bool mayNodeMoveOnFace(IMeshFace* face, INode* node, int count, const int* codes);
+    // True when the face (not null) is exempt from holding nodes: a bead
+    // face across one of its edges (for a face without the bead flag), its
+    // neighbour marker, or a face around the edge (else the vertex), other
+    // than itself, that is a fillet, a flange or of host kind 3, 8, 12, 13
+    // or 14.
+    static bool hasRestrictedNeighbour(IMeshFace* face, IMeshEdge* edge, IMeshVertex* vertex);
+
+    // Soft points of kind 9 where the face's bounding volumes meet its
+    // facets, spaced by half the local size; answers their number (0 when
+    // not applicable, 1 when the face's element size is below 1e-10).
+    static int createBoundingVolumeSoftPoints(IMeshFace* face);
 
     // ---- (end of section)
 

@@ -387,6 +387,13 @@ public:
     // does).  The host interface has no question for it: no face has one.
     virtual bool hasHostPairing(MeshFacePairingRecord* /*record*/) { return false; }
     virtual void setFillet(int /*value*/) { QOR_NOT_YET_BUILT(); }
+    // The fillet mesh kind (negative until a fillet analysis sets it).
+    virtual int queryFilletMeshKind() { return -1; }
+    virtual void setFilletMeshKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
+    // Byte markers of the face for the node-mobility rules; the host
+    // interface has no question for them, so they are clear by default.
+    virtual bool hasHostMarker() { return false; }
+    virtual bool hasNeighbourMarker() { return false; }
     virtual int queryFilletElementCount(int* /*mode*/) { QOR_NOT_YET_BUILT(); }
     virtual int hasCompleteMapSides() { QOR_NOT_YET_BUILT(); }
 
