@@ -287,8 +287,8 @@ TEST_F(SeamRefine, NewMasterNodesHaveSlaveNodesAtTheSamePoint)
     }
     for (const auto& [a, b] : before)
         EXPECT_EQ(getElementEdgeBetweenNodes(a, b), nullptr);
-    // Every copy lies on the cut side, u = 2 pi r, those next to the seam's
-    // vertex nodes included.
+    // Every copy lies on the cut side, u = 2 pi r (those next to the seam's
+    // vertex nodes included), at v = its height.
     double uv[2] = {0, 0};
     std::vector<INode*> slaves;
     slave->queryOwnNodes(slaves);
@@ -296,6 +296,7 @@ TEST_F(SeamRefine, NewMasterNodesHaveSlaveNodesAtTheSamePoint)
     for (INode* copy : slaves) {
         ASSERT_TRUE(uvOf(copy, face, uv));
         EXPECT_NEAR(uv[0], 2.0 * 3.14159265358979323846, 1e-9);
+        EXPECT_NEAR(uv[1], xyzOf(copy)[2], 1e-9);
     }
 }
 

@@ -313,9 +313,9 @@ TEST_F(UnvDumpTest, MeshFaceWithMismatchedCountWritesNothing)
     EXPECT_EQ(body(), "");
 }
 
-// A slave scar node in the plane asks whether its master lies on the face,
-// which is not in this build: that gap is not hidden as a dump failure.
-TEST_F(UnvDumpTest, MeshFaceInPlaneLeavesTheScarNodeQuestionToItsProvider)
+// A slave scar node in the plane whose master lies on no master edge of the
+// face is located by its own (u,v); without one the node block stops there.
+TEST_F(UnvDumpTest, MeshFaceInPlaneLocatesAScarNodeOffAMasterEdgeByItself)
 {
     MeshPieces oPieces;
     INode* pzMaster = oPieces.node(10);
@@ -323,13 +323,11 @@ TEST_F(UnvDumpTest, MeshFaceInPlaneLeavesTheScarNodeQuestionToItsProvider)
     pzSlave->setMasterScarNode(pzMaster);
     FaceDouble oFace;
     oFace.nodes = {pzSlave};
-    CQorUnvWrite oWriter(m_sPath, false);
-    try {
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
         oWriter.writeMeshFace(&oFace, 2);
-        FAIL() << "no error";
-    } catch (const TYX::CaeQor::Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
     }
+    EXPECT_EQ(body(), kNodesHead);
 }
 
 TEST_F(UnvDumpTest, SurfaceMeshScalesAndRaisesLabels)
