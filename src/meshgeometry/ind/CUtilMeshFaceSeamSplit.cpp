@@ -8,7 +8,6 @@
 
 #include "CHshTbl.h"
 #include "CUtilMeshFace.h"
-#include "CUtilMeshFaceSeamPairs.h"
 #include "ERROR_assertion.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -399,41 +398,14 @@ private:
 
 }  // namespace
 
-CUtilMeshFace::SeamNodePairs qorSeamNodePairsOfFace(IMeshFace* face)
-{
-    CUtilMeshFace::SeamNodePairs pairs;
-    std::vector<IMeshEdge*> edges;
-    face->getEdgeVector(edges);
-    std::vector<INode*> nodes;
-    for (IMeshEdge* edge : edges) {
-        if (!edge || !edge->hasSlaveEdge())
-            continue;
-        IMeshEdge* slave = edge->querySlaveEdge();
-        if (!slave || !slave->isNodeCopySlave())
-            continue;
-        const int sense = face->queryEdgeSense(edge);
-        edge->sortNodes();
-        nodes.assign(static_cast<size_t>(std::max(edge->queryNumNodes(), 0)), nullptr);
-        nodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(nodes.data()), 0, static_cast<int>(nodes.size()))));
-        const size_t n = nodes.size();
-        if (sense == 1) {
-            for (size_t k = 0; k + 1 < n; ++k)
-                pairs.emplace_back(nodes[k], nodes[k + 1]);
-        } else {
-            for (size_t j = n; j-- > 1;)
-                pairs.emplace_back(nodes[j], nodes[j - 1]);
-        }
-    }
-    return pairs;
-}
-
-
 std::vector<IElement*> CUtilMeshFace::collectSeamElementData(IMeshFace* face)
 {
     try {
         if (!face || !face->isTessellationChanged())
             return {};
-        return getSlaveSideSeamElements(face, qorSeamNodePairsOfFace(face));
+        CUtilMeshFace::SeamNodePairs pairs;
+        getSeamMasterNodePairs(face, pairs);
+        return getSlaveSideSeamElements(face, pairs);
     } catch (...) {
         qorRethrowIfNotBuilt();
         return {};

@@ -9,7 +9,6 @@
 
 #include "CFeWorkSpace.h"
 #include "CUtilMeshFace.h"
-#include "CUtilMeshFaceSeamPairs.h"
 #include "ERROR_assertion.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
@@ -95,7 +94,8 @@ bool triangulateFace(IMeshFace* face, std::vector<int>& nodeIds, std::vector<dou
 
         // A seam-cut face is opened along its seam: the slave nodes go last.
         if (nSlaves > 0) {
-            const CUtilMeshFace::SeamNodePairs pairs = qorSeamNodePairsOfFace(face);
+            CUtilMeshFace::SeamNodePairs pairs;
+            CUtilMeshFace::getSeamMasterNodePairs(face, pairs);
             if (!pairs.empty()) {
                 // One entry per distinct master node at most.
                 const size_t room = 2 * pairs.size();
