@@ -227,47 +227,20 @@ bool FacetRayCast::intersect(int index, const double origin[3], const double dir
     return std::isfinite(t);
 }
 
-bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], const double range[2],
-                             double tolerance, int /*method*/, bool /*flag*/, double& distance, int& triangle) const
+// Offers consider() the triangles the ray origin + t * direction may meet for
+// t in [tMin, tMax]: every valid triangle when the slack widens them beyond
+// the cells they are registered in, else those of the grid cells the ray
+// crosses, cell by cell in order of t, until done(t at which the ray leaves
+// the current cell) answers true.
+template <class Consider, class Done>
+void FacetRayCast::visitRayTriangles(const double origin[3], const double direction[3], double tMin, double tMax,
+                                     double slack, Consider&& consider, Done&& done) const
 {
-    if (!origin || !direction || !range)
-        return false;
-    const double tMin = range[0], tMax = range[1];
-    if (!(tMin <= tMax))
-        return false;
-    if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0)
-        return false;
-    if (!m_bGridBuilt.load(std::memory_order_acquire))
-        buildGrid();
-    if (m_bGridEmpty)
-        return false;
-    const double slack = std::max(tolerance, kMinSlack);
-
-    bool found = false;
-    double best = 0.0;
-    int bestTriangle = -1;
-    auto consider = [&](int tri) {
-        double t;
-        if (!intersect(tri, origin, direction, slack, t) || t < tMin || t > tMax)
-            return;
-        if (!found || t < best || (t == best && tri < bestTriangle)) {
-            found = true;
-            best = t;
-            bestTriangle = tri;
-        }
-    };
-
     if (slack > kMinSlack) {
-        // Widened triangles reach beyond the cells they are registered in:
-        // test every one.
         for (int tri = 0, n = GetNumTriangles(); tri < n; ++tri)
             if (validTriangle(tri))
                 consider(tri);
-        if (!found)
-            return false;
-        distance = best;
-        triangle = bestTriangle;
-        return true;
+        return;
     }
 
     // Clip the ray to the grid box and the range.
@@ -276,7 +249,7 @@ bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], 
     for (int a = 0; a < 3; ++a) {
         if (direction[a] == 0.0) {
             if (origin[a] < m_adGridMin[a] || origin[a] > m_adGridMax[a])
-                return false;
+                return;
             continue;
         }
         double t0 = (m_adGridMin[a] - origin[a]) / direction[a];
@@ -287,7 +260,7 @@ bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], 
         leave = std::min(leave, t1);
     }
     if (enter > leave)
-        return false;
+        return;
 
     // Walk the cells the ray crosses, in order of the ray parameter.
     int cell[3], step[3];
@@ -323,16 +296,48 @@ bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], 
         if (next[2] < next[axis])
             axis = 2;
         const double cellExit = next[axis];
-        // A hit inside this cell is nearer than anything in later cells.
-        if (found && best <= cellExit)
-            break;
-        if (cellExit > leave)
-            break;
+        if (done(cellExit) || cellExit > leave)
+            return;
         cell[axis] += step[axis];
         if (cell[axis] < 0 || cell[axis] >= m_aiCells[axis])
-            break;
+            return;
         next[axis] += delta[axis];
     }
+}
+
+bool FacetRayCast::FirstIntx(const double origin[3], const double direction[3], const double range[2],
+                             double tolerance, int /*method*/, bool /*flag*/, double& distance, int& triangle) const
+{
+    if (!origin || !direction || !range)
+        return false;
+    const double tMin = range[0], tMax = range[1];
+    if (!(tMin <= tMax))
+        return false;
+    if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0)
+        return false;
+    if (!m_bGridBuilt.load(std::memory_order_acquire))
+        buildGrid();
+    if (m_bGridEmpty)
+        return false;
+    const double slack = std::max(tolerance, kMinSlack);
+
+    bool found = false;
+    double best = 0.0;
+    int bestTriangle = -1;
+    auto consider = [&](int tri) {
+        double t;
+        if (!intersect(tri, origin, direction, slack, t) || t < tMin || t > tMax)
+            return;
+        if (!found || t < best || (t == best && tri < bestTriangle)) {
+            found = true;
+            best = t;
+            bestTriangle = tri;
+        }
+    };
+
+    visitRayTriangles(origin, direction, tMin, tMax, slack, consider,
+                      // A hit inside this cell is nearer than anything in later cells.
+                      [&](double cellExit) { return found && best <= cellExit; });
     if (!found)
         return false;
     distance = best;
@@ -365,68 +370,7 @@ int FacetRayCast::AllIntxPar(const double origin[3], const double direction[3], 
             hits.emplace_back(t, tri);
     };
 
-    if (slack > kMinSlack) {
-        for (int tri = 0, n = GetNumTriangles(); tri < n; ++tri)
-            if (validTriangle(tri))
-                consider(tri);
-    } else {
-        const double inf = std::numeric_limits<double>::infinity();
-        double enter = tMin, leave = tMax;
-        for (int a = 0; a < 3; ++a) {
-            if (direction[a] == 0.0) {
-                if (origin[a] < m_adGridMin[a] || origin[a] > m_adGridMax[a])
-                    return 0;
-                continue;
-            }
-            double t0 = (m_adGridMin[a] - origin[a]) / direction[a];
-            double t1 = (m_adGridMax[a] - origin[a]) / direction[a];
-            if (t0 > t1)
-                std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-        }
-        if (enter > leave)
-            return 0;
-        int cell[3], step[3];
-        double next[3], delta[3];
-        for (int a = 0; a < 3; ++a) {
-            const double x = origin[a] + enter * direction[a];
-            const double f = std::floor((x - m_adGridMin[a]) / m_adCellSize[a]);
-            cell[a] = static_cast<int>(std::clamp(f, 0.0, static_cast<double>(m_aiCells[a] - 1)));
-            if (direction[a] > 0.0) {
-                step[a] = 1;
-                next[a] = (m_adGridMin[a] + (cell[a] + 1) * m_adCellSize[a] - origin[a]) / direction[a];
-                delta[a] = m_adCellSize[a] / direction[a];
-            } else if (direction[a] < 0.0) {
-                step[a] = -1;
-                next[a] = (m_adGridMin[a] + cell[a] * m_adCellSize[a] - origin[a]) / direction[a];
-                delta[a] = -m_adCellSize[a] / direction[a];
-            } else {
-                step[a] = 0;
-                next[a] = inf;
-                delta[a] = inf;
-            }
-        }
-        for (;;) {
-            const std::size_t c = static_cast<std::size_t>(cell[0]) +
-                                  static_cast<std::size_t>(m_aiCells[0]) *
-                                      (static_cast<std::size_t>(cell[1]) +
-                                       static_cast<std::size_t>(m_aiCells[1]) * cell[2]);
-            for (int k = m_aiCellStart[c]; k < m_aiCellStart[c + 1]; ++k)
-                consider(m_aiCellTriangles[static_cast<std::size_t>(k)]);
-            int axis = 0;
-            if (next[1] < next[axis])
-                axis = 1;
-            if (next[2] < next[axis])
-                axis = 2;
-            if (next[axis] > leave)
-                break;
-            cell[axis] += step[axis];
-            if (cell[axis] < 0 || cell[axis] >= m_aiCells[axis])
-                break;
-            next[axis] += delta[axis];
-        }
-    }
+    visitRayTriangles(origin, direction, tMin, tMax, slack, consider, [](double) { return false; });
     if (hits.empty())
         return 0;
     std::sort(hits.begin(), hits.end(),

@@ -65,6 +65,11 @@ public:
 
 private:
     void buildGrid() const;
+    // Offers the triangles a ray may meet to consider(), in order of the ray
+    // parameter cell by cell, until done(cell exit parameter) answers true.
+    template <class Consider, class Done>
+    void visitRayTriangles(const double origin[3], const double direction[3], double tMin, double tMax,
+                           double slack, Consider&& consider, Done&& done) const;
     bool validTriangle(int index) const;
     // Hit parameter of the ray with triangle `index`; false when it misses.
     bool intersect(int index, const double origin[3], const double direction[3], double tolerance,
