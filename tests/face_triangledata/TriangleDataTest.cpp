@@ -267,6 +267,7 @@ protected:
     // Two quadrilaterals and three triangles over a 3 x 2 grid of nodes.
     void mixedMesh()
     {
+        grid.clear();  // nodes of an earlier mesh went with its workspace
         for (int j = 0; j < 2; ++j)
             for (int i = 0; i < 4; ++i)
                 grid.push_back(node(i, j));
