@@ -16,6 +16,7 @@
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshSurface.h"
+#include "FacadeFromFacets.h"
 #include "IElement.h"
 #include "IElementEdge.h"
 #include "IFace.h"
@@ -350,8 +351,8 @@ TEST_F(MeshFaceFrozenTest, FaceLinesKeepTheirPointsAndSpacings)
     EXPECT_EQ(host.meshFace.calls("getFaceLine"), reads);
 }
 
-// A face that is not frozen: the nodes of its lines are made, with the
-// line's ids and spacings.
+// A face that is not frozen: the nodes of its lines are made on its facet
+// map, with the line's ids and spacings; a face without facet map makes none.
 TEST_F(MeshFaceFrozenTest, FaceThatIsNotFrozenMakesTheNodesOfItsLines)
 {
     host.meshFace.on_queryNumFaceLines = [](int) { return 2; };
@@ -379,7 +380,11 @@ TEST_F(MeshFaceFrozenTest, FaceThatIsNotFrozenMakesTheNodesOfItsLines)
         return 0;
     };
     LineFace* face = makeFace(true);
+    EXPECT_EQ(face->loadFrozenData(true, true, false), 0);
+    EXPECT_EQ(face->queryNumNodes(), 0);
+    EXPECT_EQ(node(500), nullptr);
 
+    face->setLoadedTriangleMap(qorhost::facadeFromFacets(model.faces()[0], face->queryId()));
     EXPECT_EQ(face->loadFrozenData(true, true, false), 0);
     EXPECT_EQ(face->queryNumNodes(), 4);
     for (int id : {500, 501, 502, 503})

@@ -463,7 +463,7 @@ int AMeshSurface::loadFrozenData(bool createElements, bool createNodes, bool /*u
                     throw result;
             }
         }
-        CUtilMeshFace::createFaceLineNodes(this);
+        CUtilMeshFace::loadFrozenSectionNodes(this);
         return 0;
     } catch (...) {
         const int code = qorCodeOfCurrentException();

@@ -30,13 +30,6 @@ public:
     // found on the face.
     static void storeBoxWithHoleKind(IMeshFace* face);
 
-    // Face lines and the face's existing mesh.
-    // One node per point of the face's host node lines, with the line's node
-    // id, its (u,v) from the face's triangle map (when the map holds the
-    // point) and the line spacing at the point as its size.  Nothing for a
-    // face without lines.  Answers the number of nodes made.
-    static int createFaceLineNodes(IMeshFace* face);
-
     // Structured mesh of a two-loop wall face between the sweep source and
     // target loops, with the given number of layers: 0 meshed, 1 not
     // applicable (fails with code 3 until built).

@@ -141,7 +141,11 @@ void CUtilMeshFace::loadFrozenSectionNodes(IMeshFace* face)
                 continue;
             if (geometry != nullptr)
                 node->setParametricLocation(geometry, uv);
-            node->setFirstSize(k < section->spacings.size() ? section->spacings[k] : 0.0);
+            // A point without spacing (a one-point section) leaves the size
+            // the node has; a spacing lowers it.
+            const double spacing = k < section->spacings.size() ? section->spacings[k] : 0.0;
+            if (spacing > 0.0)
+                node->setFirstSize(spacing);
         }
         createFacetLineLoop(face, sectionId);
     }
