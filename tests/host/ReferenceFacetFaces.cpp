@@ -69,22 +69,10 @@ void ReferenceFacetFaces::install(ReferenceHost& host) const
     };
 
     host.meshFace.on_queryNumInteriorHardPoints = [self](int id) {
-        auto it = self->interiorHardPoints.find(id);
-        return it == self->interiorHardPoints.end() ? 0 : static_cast<int>(it->second.size());
+        return countHostHardPoints(self->interiorHardPoints, id);
     };
     host.meshFace.on_getInteriorHardPoints = [self](int id, int* ids, double* xyz) {
-        auto it = self->interiorHardPoints.find(id);
-        if (it == self->interiorHardPoints.end())
-            return 0;
-        int n = 0;
-        for (const HostHardPoint& point : it->second) {
-            if (ids)
-                ids[n] = point.id;
-            if (xyz)
-                std::copy(point.xyz.begin(), point.xyz.end(), xyz + 3 * n);
-            ++n;
-        }
-        return n;
+        return copyHostHardPoints(self->interiorHardPoints, id, ids, xyz);
     };
 
     host.meshOptions.on_queryEntitySizePair = [self](int key, double* a, double* b) {

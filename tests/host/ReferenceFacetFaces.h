@@ -30,7 +30,7 @@ struct ReferenceFacetFaces {
     // Facets (facet-point ids) a face answers instead of the model's.
     std::map<int, std::vector<std::array<int, 3>>> facets;
     std::map<int, std::vector<HostFrozenSection>> sections;
-    std::map<int, std::vector<HostHardPoint>> interiorHardPoints;
+    HostHardPointTable interiorHardPoints;
     // Entity-size pair per hard-point id.
     std::map<int, std::pair<double, double>> entitySizes;
 

@@ -46,6 +46,27 @@ bool readAngleLimits(AngleLimits& limits)
     return true;
 }
 
+// Reads the limits and starts the angle extremes at (180, 0); false, and
+// nothing written, when neither limit is on.
+bool startAngleSearch(AngleLimits& limits, double* extremes)
+{
+    if (!readAngleLimits(limits))
+        return false;
+    extremes[0] = 180.0;
+    extremes[1] = 0.0;
+    return true;
+}
+
+// A face mesh with an element that is no triangle is left to the caller:
+// nothing found stays.
+bool giveUpOnNonTriangle(NodeIdSet& smallAngleNodes, NodeIdSet& largeAngleNodes, ElementEdgeIdSet& edges)
+{
+    smallAngleNodes.clear();
+    largeAngleNodes.clear();
+    edges.clear();
+    return true;
+}
+
 bool isTriangle(const IElement* element) { return element && element->queryNumKeyNodes() == 3; }
 
 // The three corner angles of a triangle (degrees), at its corners in order.
@@ -232,13 +253,11 @@ bool CUtilMeshFace::FindFailingMinMaxAngle(IMeshFace* face, ElementEdgeIdSet& ed
     if (!face || face->isFrozen())
         return false;
     AngleLimits limits;
-    if (!readAngleLimits(limits))
-        return false;
     double scratch[2];
     if (!extremes)
         extremes = scratch;
-    extremes[0] = 180.0;
-    extremes[1] = 0.0;
+    if (!startAngleSearch(limits, extremes))
+        return false;
 
     const int label = face->queryLabel();
     NodeIdSet smallAngleNodes, largeAngleNodes, singularCorners;
@@ -251,12 +270,8 @@ bool CUtilMeshFace::FindFailingMinMaxAngle(IMeshFace* face, ElementEdgeIdSet& ed
     for (IElement* element : elements) {
         if (!element)
             continue;
-        if (!isTriangle(element)) {
-            smallAngleNodes.clear();
-            largeAngleNodes.clear();
-            edges.clear();
-            return true;
-        }
+        if (!isTriangle(element))
+            return giveUpOnNonTriangle(smallAngleNodes, largeAngleNodes, edges);
         if (report) {
             INode* corners[3] = {};
             element->queryKeyNodes(corners);
@@ -319,13 +334,11 @@ bool CUtilMeshFace::recomputeFailingMinMaxAngle(IMeshFace* face, const std::vect
                                                 ElementEdgeIdSet& edges, double* extremes)
 {
     AngleLimits limits;
-    if (!readAngleLimits(limits))
-        return false;
     double scratch[2];
     if (!extremes)
         extremes = scratch;
-    extremes[0] = 180.0;
-    extremes[1] = 0.0;
+    if (!startAngleSearch(limits, extremes))
+        return false;
     smallAngleNodes.clear();
     largeAngleNodes.clear();
     edges.clear();
@@ -334,12 +347,8 @@ bool CUtilMeshFace::recomputeFailingMinMaxAngle(IMeshFace* face, const std::vect
     AngleClassifier classifier(limits, boundaryEdgesOnlyAtCorner(face), false, edges, smallAngleNodes,
                                largeAngleNodes, failing, removal, nullptr, extremes, face ? face->queryLabel() : 0);
     for (IElement* triangle : triangles) {
-        if (!isTriangle(triangle)) {
-            smallAngleNodes.clear();
-            largeAngleNodes.clear();
-            edges.clear();
-            return true;
-        }
+        if (!isTriangle(triangle))
+            return giveUpOnNonTriangle(smallAngleNodes, largeAngleNodes, edges);
         classifier.classify(triangle);
     }
     return false;

@@ -147,22 +147,9 @@ bool CUtilMeshFace::hasCrushedSeamElements(IMeshFace* face)
     // Element edges with one node on the boundary (an edge or a vertex) and
     // one inside, each once, in id order.
     std::vector<IElementEdge*> crossing;
-    std::vector<IElementEdge*> edges;
-    for (IElement* element : qorFaceLists::withoutNulls(qorFaceLists::elements(face))) {
-        edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
-        edges.resize(static_cast<size_t>(std::clamp(element->queryElementEdges(edges.data()), 0,
-                                                    static_cast<int>(edges.size()))));
-        for (IElementEdge* edge : edges) {
-            if (edge == nullptr)
-                continue;
-            INode* ends[2] = {nullptr, nullptr};
-            edge->getEndNodes(ends);
-            if (ends[0] == nullptr || ends[1] == nullptr)
-                continue;
-            if (ends[0]->isOnGeometryBelowDimension(2) != ends[1]->isOnGeometryBelowDimension(2))
-                crossing.push_back(edge);
-        }
-    }
+    qorFaceLists::appendElementEdges(face, crossing, [](INode* const* ends) {
+        return ends[0]->isOnGeometryBelowDimension(2) != ends[1]->isOnGeometryBelowDimension(2);
+    });
     auto byId = [](const IElementEdge* a, const IElementEdge* b) { return a->queryId() < b->queryId(); };
     std::sort(crossing.begin(), crossing.end(), byId);
     crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());

@@ -176,21 +176,9 @@ int CUtilMeshFace::findBoundaryBridgingElementEdges(IMeshFace* face, ElementEdge
     // Every meeting of an element edge with both nodes on the boundary; an
     // edge met twice or more (two elements of the face use it) bridges.
     std::vector<IElementEdge*> met;
-    std::vector<IElementEdge*> edges;
-    for (IElement* element : qorFaceLists::withoutNulls(qorFaceLists::elements(face))) {
-        edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
-        edges.resize(static_cast<size_t>(std::clamp(element->queryElementEdges(edges.data()), 0,
-                                                    static_cast<int>(edges.size()))));
-        for (IElementEdge* edge : edges) {
-            if (edge == nullptr)
-                continue;
-            INode* ends[2] = {nullptr, nullptr};
-            edge->getEndNodes(ends);
-            if (ends[0] != nullptr && ends[1] != nullptr && ends[0]->isOnGeometryBelowDimension(2) &&
-                ends[1]->isOnGeometryBelowDimension(2))
-                met.push_back(edge);
-        }
-    }
+    qorFaceLists::appendElementEdges(face, met, [](INode* const* ends) {
+        return ends[0]->isOnGeometryBelowDimension(2) && ends[1]->isOnGeometryBelowDimension(2);
+    });
     std::sort(met.begin(), met.end());
     for (size_t k = 0; k + 1 < met.size(); ++k) {
         if (met[k] != met[k + 1] || (k > 0 && met[k - 1] == met[k]))

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "IElement.h"
+#include "IElementEdge.h"
 #include "IMeshFace.h"
+#include "INode.h"
 
 namespace qorFaceLists {
 
@@ -51,6 +54,28 @@ std::vector<T*> withoutNulls(std::vector<T*> items)
 {
     items.erase(std::remove(items.begin(), items.end(), nullptr), items.end());
     return items;
+}
+
+// Appends the element edges of the face's elements whose two end nodes pass
+// `keep(ends)`, once for every element that uses the edge (an edge shared by
+// two elements comes twice).
+template <class Keep>
+void appendElementEdges(IMeshFace* face, std::vector<IElementEdge*>& out, Keep keep)
+{
+    std::vector<IElementEdge*> edges;
+    for (IElement* element : withoutNulls(elements(face))) {
+        edges.assign(static_cast<size_t>(std::max(element->queryNumEdges(), 0)), nullptr);
+        edges.resize(static_cast<size_t>(
+            std::clamp(element->queryElementEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+        for (IElementEdge* edge : edges) {
+            if (edge == nullptr)
+                continue;
+            INode* ends[2] = {nullptr, nullptr};
+            edge->getEndNodes(ends);
+            if (ends[0] != nullptr && ends[1] != nullptr && keep(ends))
+                out.push_back(edge);
+        }
+    }
 }
 
 }  // namespace qorFaceLists
