@@ -34,21 +34,7 @@ protected:
     // Three rectangles on the line (0, 0, 0) (2, 0, 0): the 2 x 3 face in
     // z = 0 (first) and one above and one below it.  That line, used by
     // three faces, is a feature edge.
-    static ReferenceGeometry fan()
-    {
-        ReferenceGeometry g;
-        const int v0 = g.addVertex(0, 0, 0), v1 = g.addVertex(2, 0, 0), v2 = g.addVertex(2, 3, 0),
-                  v3 = g.addVertex(0, 3, 0), v4 = g.addVertex(2, 0, 1), v5 = g.addVertex(0, 0, 1),
-                  v6 = g.addVertex(2, 0, -1), v7 = g.addVertex(0, 0, -1);
-        const int e01 = g.addLine(v0, v1, 1), e12 = g.addLine(v1, v2, 1), e23 = g.addLine(v2, v3, 1),
-                  e30 = g.addLine(v3, v0, 1), e14 = g.addLine(v1, v4, 1), e45 = g.addLine(v4, v5, 1),
-                  e50 = g.addLine(v5, v0, 1), e16 = g.addLine(v1, v6, 1), e67 = g.addLine(v6, v7, 1),
-                  e70 = g.addLine(v7, v0, 1);
-        g.addPlanarFace({{{e01, 1}, {e12, 1}, {e23, 1}, {e30, 1}}});
-        g.addPlanarFace({{{e01, -1}, {e50, -1}, {e45, -1}, {e14, -1}}});
-        g.addPlanarFace({{{e01, 1}, {e16, 1}, {e67, 1}, {e70, 1}}});
-        return g;
-    }
+    static ReferenceGeometry fan() { return ReferenceGeometry::threeFacesOnOneLine(); }
 
     // The first face of the model (every face is made, so the edges know
     // the faces that use them).

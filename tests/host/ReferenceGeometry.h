@@ -131,6 +131,9 @@ public:
     // Prepared models.
     static ReferenceGeometry unitSquare();                 // one face, 1 x 1
     static ReferenceGeometry squarePlateWithSquareHole();  // 10 x 10, hole 4 x 4
+    // Three rectangles on the line (0,0,0) (2,0,0): the 2 x 3 face in z = 0
+    // first, then one above and one below it (the line is used three times).
+    static ReferenceGeometry threeFacesOnOneLine();
     static ReferenceGeometry plateWithCircularHole();      // 10 x 10, hole radius 2
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
