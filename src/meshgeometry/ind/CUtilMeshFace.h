@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qorElementIdSets.h"
+#include "qorIdTables.h"
 #include "qorNodeMap.h"
 
 class IElement;
@@ -681,6 +682,38 @@ public:
     // facets, spaced by half the local size; answers their number (0 when
     // not applicable, 1 when the face's element size is below 1e-10).
     static int createBoundingVolumeSoftPoints(IMeshFace* face);
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Node rings and node normals.
+    // ================================================================
+    // The ordered one-ring of a node of a shell mesh: its neighbours as one
+    // walks around it and the element between each pair of consecutive
+    // neighbours (entry i between ring entries i and i + 1); `isBoundary` is
+    // set when the node has one neighbour more than elements.  Answers 0, 2
+    // when an element had to be walked against its orientation, 1 when the
+    // ring cannot be built.
+    static int getNodeOneRing(std::vector<INode*>& ring, std::vector<IElement*>& elements, bool* isBoundary,
+                              INode* node);
+    // The same ring over id tables (node -> neighbour ids, node -> element
+    // ids, element -> node ids): ring node ids and element ids in fan order
+    // and whether the fan is open.  Answers 1 when the node has two or more
+    // neighbours more than elements, else 0.
+    static int getOrderedNodeRing(std::vector<int>& ring, std::vector<int>& elements, bool* open, int node,
+                                  const qorIdSetTable& neighbours, const qorIdSetTable& nodeElements,
+                                  const qorElementNodeTable& elementNodes);
+    // The unit normal at `centre` as the sum of the unit normals of the fan
+    // triangles (centre, ring point i, ring point i + 1) weighted by their
+    // fan angles.  False when written; true when the sum vanished (`normal`
+    // then left as it was).
+    static bool computeAngleWeightedNodeNormal(const double centre[3],
+                                               const std::vector<std::vector<double>>& ringPoints, bool closed,
+                                               double normal[3]);
+    // The unit normal at `centre` as the sum of the fan triangles' area
+    // normals; answers the length of the sum before it was made unit.
+    static double computeAreaWeightedNodeNormal(double normal[3], const double centre[3],
+                                                const std::vector<std::vector<double>>& ringPoints, bool open);
 
     // ---- (end of section)
 
