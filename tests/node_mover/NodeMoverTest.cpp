@@ -162,9 +162,11 @@ TEST_F(NodeMoverTest, AnAcceptedMoveIsReportedAndRepairsTheFan)
     apply(positions);
     for (IElement* e : elements) {
         std::vector<INode*> corners = e->queryKeyNodeVector();
-        for (INode* other : corners)
-            if (other != centre)
+        for (INode* other : corners) {
+            if (other != centre) {
                 EXPECT_NEAR(distance(centre, other), 1.01, 1e-9);
+            }
+        }
     }
     const std::string rule = "=======================================================================\n";
     const std::string expected = rule + "                   NODE MOVER RESULT         \n" + rule +
