@@ -15,6 +15,7 @@
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
 #include "qorLengthFixers.h"
+#include "qorRunState.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -215,4 +216,18 @@ TEST_F(NodeMoverTest, TrialIsRejectedWhenAnyNeighbourComesCloserThanMel)
     EXPECT_TRUE(checkMoverTrialPosition(1, 1.0, qorIdSet{2, 3}, partial));
     EXPECT_TRUE(checkMoverTrialPosition(4, 1.0, qorIdSet{2}, partial));
     EXPECT_FALSE(checkMoverTrialPosition(1, 1.0, qorIdSet{}, partial));
+}
+
+// Without a MEL target the face target size stands in for it: the same fan
+// is repaired to 1.01 x that size.
+TEST_F(NodeMoverTest, TheFaceTargetSizeStandsInForAMissingMelTarget)
+{
+    mel = 0.0;
+    qorRunState::setFaceTargetSize(1.0);
+    INode* centre = squareFan(0.0);
+    qorVectorTable positions;
+    ASSERT_EQ(nodeMoverFixMel(positions, elements, kLengthCriterionMel), 0);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_NEAR(std::fabs(positions.at(centre->queryId())[2]), 0.2, 1e-9);
+    EXPECT_NE(channel1().find("NODE MOVER RESULT"), std::string::npos);
 }
