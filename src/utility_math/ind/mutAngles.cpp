@@ -224,6 +224,31 @@ int mutAngleAroundAxisAtOrigin(double* angle, const double Q[3], const double P[
     return mutAngleAroundAxis(angle, P, origin, Q, axis);
 }
 
+int mutAngleGradient(double gradient[3], const double A[3], const double P[3], const double B[3])
+{
+    const double u[3] = {A[0] - P[0], A[1] - P[1], A[2] - P[2]};
+    const double v[3] = {B[0] - P[0], B[1] - P[1], B[2] - P[2]};
+    const double uu = dot3(u, u), vv = dot3(v, v), uv = dot3(u, v);
+    const double cubes = uu * std::sqrt(uu) * vv * std::sqrt(vv);
+    if (!(cubes >= kEps23))
+        return 1;
+    const double lu = std::sqrt(uu), lv = std::sqrt(vv);
+    const double c = uv / (lu * lv);
+    const double sine2 = 1.0 - c * c;
+    if (!(sine2 >= kEps23))
+        return 1;
+    // d(theta)/dP = -1/sin(theta) d(cos theta)/dP, where
+    // d(cos theta)/dP = -(u + v) / (|u||v|) + cos(theta) (u / |u|^2 + v / |v|^2).
+    double g[3];
+    for (int i = 0; i < 3; ++i)
+        g[i] = (u[i] + v[i]) / (lu * lv) - c * (u[i] / uu + v[i] / vv);
+    if (mutNormalizeWithTolerance(g, kEps52) < kEps52)
+        return 1;
+    for (int i = 0; i < 3; ++i)
+        gradient[i] = g[i];
+    return 0;
+}
+
 int mutTriangleCornerAngles(int n, const double* p, const double* q, const double* r, double angles[3])
 {
     double pq[3], pr[3], qr[3], qp[3], rp[3], rq[3];

@@ -40,6 +40,11 @@ int mutAngleAroundAxis(double* angle, const double P[3], const double O[3], cons
                        const double axis[3]);
 int mutAngleAroundAxisAtOrigin(double* angle, const double Q[3], const double P[3], const double axis[3]);
 
+// Unit gradient, with respect to the vertex P, of the angle at P between
+// A - P and B - P: moving P along it opens the angle.  1 (gradient untouched)
+// when the squared sine of the angle or |A - P|^3 |B - P|^3 is below 2^-23.
+int mutAngleGradient(double gradient[3], const double A[3], const double P[3], const double B[3]);
+
 // Corner angles of a triangle at p, q and r.
 int mutTriangleCornerAngles(int n, const double* p, const double* q, const double* r, double angles[3]);
 double mutTriangleMinAngle(int n, const double* p, const double* q, const double* r, double* angles);
