@@ -73,4 +73,17 @@ inline void qorRethrowIfNotBuilt()
     }
 }
 
+// The same, and the abort error goes on too: a host's abort request is no
+// failure to answer.
+inline void qorRethrowIfNotBuiltOrAborted()
+{
+    try {
+        throw;
+    } catch (const ::TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
+            throw;
+    } catch (...) {
+    }
+}
+
 #endif

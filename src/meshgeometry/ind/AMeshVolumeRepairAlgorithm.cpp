@@ -96,17 +96,6 @@ void qorHoleLoops::appendLoopOf(const qorHoleLoops& other, int i)
 
 IGeomFactory* qorRepairGeomFactory() { return CGeomFactory::getInstance(); }
 
-void qorRethrowIfNotBuiltOrAborted()
-{
-    try {
-        throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
-            throw;
-    } catch (...) {
-    }
-}
-
 int qorQueryFamilyTriangleNodeIds(IMeshNodeLoopFamily* family, int* count, int** ids)
 {
     if (*ids != nullptr)

@@ -112,11 +112,6 @@ int qorQueryFamilyTriangleNodeIds(IMeshNodeLoopFamily* family, int* count, int**
 // Removes the triangles and nodes a node loop family made.
 void qorDeleteFamilyMesh(IMeshNodeLoopFamily* family);
 
-// Inside a catch handler of the repair: an error of a part of the library
-// not built yet, or the host's abort, goes on; anything else is left to the
-// handler.
-void qorRethrowIfNotBuiltOrAborted();
-
 // The geometry factory that makes loop families, or null.
 IGeomFactory* qorRepairGeomFactory();
 

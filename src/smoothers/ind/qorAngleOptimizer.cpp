@@ -237,10 +237,8 @@ void rethrowIfFatal()
         throw;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
-            throw;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
     }
 }
 

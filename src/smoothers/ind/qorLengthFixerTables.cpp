@@ -26,19 +26,6 @@ namespace {
 
 constexpr double kLengthTolerance = 1.1920928955078125e-7;  // 2^-23
 
-// Inside a catch handler: an abort, or a call into code not built yet, goes
-// on to the caller; every other failure is answered here.
-void rethrowAbortOrNotBuilt()
-{
-    try {
-        throw;
-    } catch (const ::TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_PROCESS_ABORTED || error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            throw;
-    } catch (...) {
-    }
-}
-
 // The limit of the criterion; false when the search is to stop at once
 // (MEL of exactly 0, MAXEL below 2^-23).  Any other criterion has no limit
 // and fails no edge.
@@ -210,7 +197,7 @@ int collectFailingEdges(qorIdSetTable& partners, qorIdSet& movable, qorIdSet& fi
         });
         return 0;
     } catch (...) {
-        rethrowAbortOrNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
 }
@@ -272,7 +259,7 @@ int recollectFailingEdges(const qorCoordinateTable& coordinates, const qorElemen
             *failingElementCount = failing;
         return 0;
     } catch (...) {
-        rethrowAbortOrNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
 }
@@ -304,7 +291,7 @@ bool isNodeOnNonManifoldEdge(INode* node)
             return false;
         }
     } catch (...) {
-        rethrowAbortOrNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         return false;
     }
 }
@@ -346,4 +333,19 @@ void buildLengthFixerTables(const NodeIdSet& failingNodes, qorCoordinateTable& c
         qorIdSet& ownNeighbours = neighbours[id];
         ownNeighbours.insert(around.begin(), around.end());
     }
+}
+
+int LengthFixerRun::begin(const ElementIdSet& elements, int criterion, int* failingElementCount)
+{
+    const int result = collectFailingEdges(partners, movable, fixed, moved, priority, elements, failingNodes,
+                                           criterion, failingElementCount);
+    if (result == 0)
+        buildLengthFixerTables(failingNodes, coordinates, nodeElements, neighbours, elementNodes);
+    return result;
+}
+
+int LengthFixerRun::recollect(int criterion, int* failingElementCount)
+{
+    return recollectFailingEdges(coordinates, elementNodes, partners, neighbours, movable, fixed, moved, priority,
+                                 criterion, failingElementCount);
 }

@@ -51,6 +51,27 @@ bool isNodeOnNonManifoldEdge(INode* node);
 void buildLengthFixerTables(const NodeIdSet& failingNodes, qorCoordinateTable& coordinates,
                             qorIdSetTable& nodeElements, qorIdSetTable& neighbours, qorElementNodeTable& elementNodes);
 
+// The tables of one fixer run, created empty.  `begin` collects the failing
+// edges of `elements` and builds the local tables from the failing nodes;
+// `recollect` finds the failing edges again over the local tables.  Both
+// answer the result of the collection (0 done, 1 failed) and write the
+// failing-element count.
+struct LengthFixerRun {
+    qorIdSetTable partners;
+    qorIdSet movable;
+    qorIdSet fixed;
+    NodeIdSet failingNodes;
+    std::vector<int> priority;
+    std::vector<int> moved;
+    qorCoordinateTable coordinates;
+    qorIdSetTable nodeElements;
+    qorIdSetTable neighbours;
+    qorElementNodeTable elementNodes;
+
+    int begin(const ElementIdSet& elements, int criterion, int* failingElementCount);
+    int recollect(int criterion, int* failingElementCount);
+};
+
 // The element size that governs the node's neighbourhood, from its owning
 // mesh geometry (face, edge or vertex).  Answers 1 and leaves `size` as it
 // was for a node without owning mesh geometry; an owner of another kind

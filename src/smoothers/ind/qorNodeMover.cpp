@@ -16,6 +16,7 @@
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -84,24 +85,15 @@ int nodeMoverFixMel(qorVectorTable& newPositions, const ElementIdSet& elements, 
         const double target = 1.01 * mel;
         const double target2 = target * target;
 
-        qorIdSetTable partners;
-        qorIdSet movable;
-        qorIdSet fixed;
-        NodeIdSet failingNodes;
-        std::vector<int> priority;
-        std::vector<int> moved;
-        qorCoordinateTable coordinates;
-        qorIdSetTable nodeElements;
-        qorIdSetTable neighbours;
-        qorElementNodeTable elementNodes;
+        LengthFixerRun run;
+        auto& [partners, movable, fixed, failingNodes, priority, moved, coordinates, nodeElements, neighbours,
+               elementNodes] = run;
         qorVectorTable normals;
 
         int before = 0;
         int after = 0;
-        if (collectFailingEdges(partners, movable, fixed, moved, priority, elements, failingNodes, criterion,
-                                &before) != 0)
+        if (run.begin(elements, criterion, &before) != 0)
             throw 1;
-        buildLengthFixerTables(failingNodes, coordinates, nodeElements, neighbours, elementNodes);
         if (computeNodeNormals(failingNodes, normals, coordinates, nodeElements, elementNodes) != 0)
             throw 1;
         if (priority.empty())
@@ -183,8 +175,7 @@ int nodeMoverFixMel(qorVectorTable& newPositions, const ElementIdSet& elements, 
                 fixed.insert(j);
             }
 
-            if (recollectFailingEdges(coordinates, elementNodes, partners, neighbours, movable, fixed, moved, priority,
-                                      criterion, &after) != 0)
+            if (run.recollect(criterion, &after) != 0)
                 throw 1;
             ++iterations;
             if (iterations == coordinates.size() || movable.empty())
@@ -200,6 +191,7 @@ int nodeMoverFixMel(qorVectorTable& newPositions, const ElementIdSet& elements, 
         }
         return 0;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
 }

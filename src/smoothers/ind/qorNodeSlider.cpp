@@ -160,23 +160,14 @@ int nodeSliderFixMel(qorVectorTable& newPositions, const ElementIdSet& elements,
                                                                : 0.0;
 
     try {
-        qorIdSetTable partners;
-        qorIdSet movable;
-        qorIdSet fixed;
-        NodeIdSet failingNodes;
-        std::vector<int> priority;
-        std::vector<int> moved;
-        qorCoordinateTable coordinates;
-        qorIdSetTable nodeElements;
-        qorIdSetTable neighbours;
-        qorElementNodeTable elementNodes;
+        LengthFixerRun run;
+        auto& [partners, movable, fixed, failingNodes, priority, moved, coordinates, nodeElements, neighbours,
+               elementNodes] = run;
         int before = 0;
         int after = 0;
-        if (collectFailingEdges(partners, movable, fixed, moved, priority, elements, failingNodes, criterion,
-                                &before) != 0)
+        if (run.begin(elements, criterion, &before) != 0)
             throw QOR_GENERAL_FAILED;
         after = before;
-        buildLengthFixerTables(failingNodes, coordinates, nodeElements, neighbours, elementNodes);
 
         CFeWorkSpace* db = CFeWorkSpace::getInstance();
         const qorIdSet none;
@@ -264,8 +255,7 @@ int nodeSliderFixMel(qorVectorTable& newPositions, const ElementIdSet& elements,
                 }
             }
 
-            if (recollectFailingEdges(coordinates, elementNodes, partners, neighbours, movable, fixed, moved,
-                                      priority, criterion, &after) != 0)
+            if (run.recollect(criterion, &after) != 0)
                 throw QOR_GENERAL_FAILED;
             ++iterations;
             if (iterations == static_cast<int>(coordinates.size()) || movable.empty())
@@ -284,13 +274,7 @@ int nodeSliderFixMel(qorVectorTable& newPositions, const ElementIdSet& elements,
         }
         return 0;
     } catch (...) {
-        try {
-            throw;
-        } catch (const ::TYX::CaeQor::Error& error) {
-            if (error.queryCode() == QOR_GENERAL_PROCESS_ABORTED || error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-                throw;
-        } catch (...) {
-        }
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
 }
