@@ -717,6 +717,43 @@ public:
 
     // ---- (end of section)
 
+
+    // ================================================================
+    // Face smoothing engines: facets, distortion optimiser, variational
+    // smoothing, Powell one-ring smoothing
+    // ================================================================
+    // Smooths the face's nodes in the parameter plane with the planar
+    // smoothing driver (settings: the seven smoothing options).  0 for a
+    // frozen face or after smoothing; 1 for an unmeshed face, a face without
+    // nodes or elements, an element of other than 3 or 4 nodes, a failed
+    // engine or an exception; an int thrown inside is returned.
+    static int smoothFaceOnFacets(IMeshFace* face, int settings[7]);
+    // Distortion smoothing of the face's elements; the smoother's result.
+    static int SmoothFaceDistortionOptimiser(IMeshFace* face);
+    // Variational smoothing of the listed nodes in the parameter plane.
+    static int SmoothFaceQuadPatchVariational(IMeshFace* face, const std::vector<INode*>& nodes);
+    // Moves each free interior node to the point of its one-ring that sees
+    // the ring edges under equal angles, when no element turns over.
+    static int SmoothFacePowellsMethod(IMeshFace* face);
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Face smoothing dispatcher, target-face smoothing, triangle-map updates
+    // ================================================================
+    using SmoothNodeSet = std::set<INode*, NodeByIdLess>;
+    // Smooths the face (or the given nodes) with the algorithm of the code:
+    // the algorithm's result, 1 for a code without an algorithm.
+    static int SmoothFace(int dimension, IMeshFace* face, SmoothNodeSet& nodes, bool updateMidNodes,
+                          bool projectFrom2D, int algorithm);
+    static int updateFaceMidNodesUV(IMeshFace* face);
+    static int smoothAdaptiveRegion(int dimension, IMeshFace* face, SmoothNodeSet& smoothed);
+    static int smoothTargetNodes(IMeshFace* face);
+    static int updateFaceInteriorNodes(IMeshFace* face);
+    static int projectFrozenFaceNodes(IMeshFace* face);
+
+    // ---- (end of section)
+
 };
 
 #endif

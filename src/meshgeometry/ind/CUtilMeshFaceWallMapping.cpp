@@ -1,4 +1,4 @@
-// Face utilities the edge utilities call that are not in this build yet.
+// Structured mesh of a sweep wall face between its source and target loops.
 #include "CUtilMeshFace.h"
 
 #include "qor_error.h"

@@ -1,0 +1,6 @@
+// One-ring centre smoothing of a face's interior nodes.
+#include "CUtilMeshFace.h"
+
+#include "qor_error.h"
+
+int CUtilMeshFace::SmoothFacePowellsMethod(IMeshFace*) { QOR_NOT_YET_BUILT(); }
