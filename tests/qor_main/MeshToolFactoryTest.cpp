@@ -19,6 +19,7 @@
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
 #include "qorServices.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 
@@ -117,7 +118,15 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
     expectNotBuilt([f] { f->getSpaceStrategyChooser(0); }, "strategy chooser");
     expectNotBuilt([f] { f->getSurfaceAdaptiveRemesher(); }, "adaptive remesher");
-    expectNotBuilt([f] { f->getSurfaceDependencyMesher(); }, "dependency mesher");
+    // The dependency mesher exists but no dependency can be set yet: it
+    // reports none, maps no node and marks none.
+    qorSurfaceDependencyMesher* dependency = f->getSurfaceDependencyMesher();
+    ASSERT_NE(dependency, nullptr);
+    EXPECT_EQ(f->getSurfaceDependencyMesher(), dependency);
+    EXPECT_FALSE(dependency->hasDependencyObject());
+    EXPECT_EQ(dependency->getTargetNode(nullptr), nullptr);
+    EXPECT_EQ(dependency->queryNodeMark(nullptr), 0);
+    expectNotBuilt([f] { f->getSurfaceDependencyMesher(nullptr); }, "dependency record");
     expectNotBuilt([f] { f->getLocalPatchMesher(); }, "local patch mesher");
     expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
     expectNotBuilt([f] { f->get2DMesher(0); }, "planar generator");

@@ -2,13 +2,24 @@
 
 #include "qor_error.h"
 
-qorSurfaceDependencyMesher* qorSurfaceDependencyMesher::getInstance()
-{
-    QOR_NOT_YET_BUILT();
+namespace {
+qorSurfaceDependencyMesher* theInstance = nullptr;
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceDependencyMesher::releaseInstance() {}
+// The mesher holds no state of its own yet: until dependencies can be set it
+// answers that none is set and marks no node.
+qorSurfaceDependencyMesher* qorSurfaceDependencyMesher::getInstance()
+{
+    if (theInstance == nullptr)
+        theInstance = new qorSurfaceDependencyMesher();
+    return theInstance;
+}
+
+void qorSurfaceDependencyMesher::releaseInstance()
+{
+    delete theInstance;
+    theInstance = nullptr;
+}
 
 void qorSurfaceDependencyMesher::setDependencyObject(QOR_TzFaceDependency* /*dependency*/)
 {
@@ -17,7 +28,12 @@ void qorSurfaceDependencyMesher::setDependencyObject(QOR_TzFaceDependency* /*dep
 
 bool qorSurfaceDependencyMesher::hasDependencyObject()
 {
-    QOR_NOT_YET_BUILT();
+    return false;
+}
+
+int qorSurfaceDependencyMesher::queryNodeMark(INode* /*node*/)
+{
+    return 0;
 }
 
 IMeshEdge* qorSurfaceDependencyMesher::queryTargetEdge(IMeshEdge* /*masterEdge*/, bool* /*reversed*/)
@@ -35,9 +51,10 @@ IMeshFace* qorSurfaceDependencyMesher::queryTargetFace()
     QOR_NOT_YET_BUILT();
 }
 
+// Without a dependency no node has a target.
 INode* qorSurfaceDependencyMesher::getTargetNode(INode* /*masterNode*/)
 {
-    QOR_NOT_YET_BUILT();
+    return nullptr;
 }
 
 int queryDependencyAffineTransformation(qorSurfaceDependencyMesher* /*mesher*/, double* /*matrix*/,

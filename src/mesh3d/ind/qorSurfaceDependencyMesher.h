@@ -23,6 +23,8 @@ public:
     IMeshFace* queryTargetFace();
     // The target node a master node is mapped to, or null.
     INode* getTargetNode(INode* masterNode);
+    // The mark of a target node: 1 held during target smoothing, 0 none.
+    int queryNodeMark(INode* node);
 };
 
 // The current pair's affine transformation: the matrix (nine entries, row
