@@ -735,6 +735,9 @@ public:
     // Moves each free interior node to the point of its one-ring that sees
     // the ring edges under equal angles, when no element turns over.
     static int SmoothFacePowellsMethod(IMeshFace* face);
+    // True when the polygon of the rows' first two values (three doubles per
+    // row) has a negative signed area.
+    static bool isElementInverted(const double (*rows)[3], int count);
 
     // ---- (end of section)
 
