@@ -717,6 +717,29 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // Face axis, principal direction, box-with-hole classes and the axis candidate
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Map-meshability test, loop corner angles, cylinder and free-map corners
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Circular loops, mean boundary segment and narrow regions
+    // ================================================================
+
+    // ---- (end of section)
+
+    // ================================================================
+    // Element alignment with meshed neighbours
+    // ================================================================
+
+    // ---- (end of section)
 
     // ================================================================
     // Face smoothing engines: facets, distortion optimiser, variational
