@@ -294,3 +294,27 @@ TEST_F(WarpSmoothingTest, FlatteningWithAMissingCornerMovesNothing)
         EXPECT_EQ((Point{p[0], p[1], p[2]}), pointOf(n));
     }
 }
+
+TEST_F(WarpSmoothingTest, GuardHoldsBackACornerNearANeighbour)
+{
+    // Node 2 of the warped quad has a neighbour 0.3 away in a triangle
+    // beside it.  With a minimum element length of 0.5 its trial positions
+    // come too close and it stays; without one it moves like the others.
+    Mesh m = warpedQuad();
+    m.addNode(1.3, 0, -0.1);
+    m.addNode(1.3, -0.5, -0.1);
+    m.addElement({2, 6, 5});
+    for (const double mel : {0.0, 0.5}) {
+        SCOPED_TRACE(mel);
+        setMinimumLength(mel);
+        const Result r = smooth(m, 0.001, 0.0, 1);
+        ASSERT_EQ(r.nodes.size(), m.nodes.size());
+        EXPECT_NE(pointOf(r.nodes[0]), pointOf(m.nodes[0]));
+        EXPECT_NE(pointOf(r.nodes[2]), pointOf(m.nodes[2]));
+        if (mel > 0.0) {
+            EXPECT_EQ(pointOf(r.nodes[1]), pointOf(m.nodes[1]));
+        } else {
+            EXPECT_NE(pointOf(r.nodes[1]), pointOf(m.nodes[1]));
+        }
+    }
+}
