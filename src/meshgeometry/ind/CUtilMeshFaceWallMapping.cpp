@@ -1,6 +1,7 @@
 // Structured mesh of a sweep wall face between its source and target loops:
 // one column of nodes from every source loop node straight to its image on
 // the target loop, and a ring of quadrilateral strips between the columns.
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
+#include "qorWallFaceColumns.h"
 #include "qor_error.h"
 
 namespace {
@@ -55,15 +57,14 @@ LoopNodes loopNodesOf(IMeshLoop* loop)
 // Builds the columns and strips of one wall face.
 class WallMesher {
 public:
-    WallMesher(IMeshFace* face, qorSurfaceDependencyMesher* mesher, int layers)
-        : m_face(face), m_mesher(mesher), m_layers(layers)
+    WallMesher(IMeshFace* face, const std::function<INode*(INode*)>& targetOf, int layers)
+        : m_face(face), m_targetOf(targetOf), m_layers(layers)
     {
     }
 
-    void run(const LoopNodes& source)
+    void run(INode* const* nodes, size_t n, int order)
     {
-        const size_t n = source.nodes.size();
-        const size_t o = static_cast<size_t>(source.order);
+        const size_t o = static_cast<size_t>(order);
         const size_t p = static_cast<size_t>(m_layers);
         const bool quadratic = o == 2;
         NodeVector previous, current, first;
@@ -71,7 +72,7 @@ public:
         NodeVector previousMidColumn, currentMidColumn;
         bool haveFirst = false;
         for (size_t k = 0; k < n; k += o) {
-            INode* s = source.nodes[k];
+            INode* s = nodes[k];
             if (!quadratic && (s->isMidnode() || s->isDropMidNode()))
                 continue;
             column(s, current);
@@ -79,7 +80,7 @@ public:
                 currentMids.assign(p, nullptr);
                 for (size_t j = 0; j < p; ++j)
                     currentMids[j] = nodeBetween(current[j], current[j + 1], 0.5);
-                column(source.nodes[k + 1], currentMidColumn);
+                column(nodes[k + 1], currentMidColumn);
             }
             if (!haveFirst) {
                 first = current;
@@ -103,7 +104,7 @@ private:
     // straight line between them.
     void column(INode* s, NodeVector& out)
     {
-        INode* t = m_mesher->getTargetNode(s);
+        INode* t = m_targetOf(s);
         if (!t)
             throw QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED;
         const size_t p = static_cast<size_t>(m_layers);
@@ -170,11 +171,19 @@ private:
     }
 
     IMeshFace* m_face;
-    qorSurfaceDependencyMesher* m_mesher;
+    const std::function<INode*(INode*)>& m_targetOf;
     int m_layers;
 };
 
 }  // namespace
+
+void buildWallFaceColumns(IMeshFace* face, INode* const* sourceNodes, size_t count, int order, int layers,
+                          const std::function<INode*(INode*)>& targetOf)
+{
+    if (layers < 1 || (order != 1 && order != 2) || (order == 2 && count % 2 != 0))
+        throw 1;
+    WallMesher(face, targetOf, layers).run(sourceNodes, count, order);
+}
 
 int CUtilMeshFace::mapMeshWallFace(IMeshFace* face, int* layers)
 {
@@ -207,7 +216,8 @@ int CUtilMeshFace::mapMeshWallFace(IMeshFace* face, int* layers)
         if (source->order == 2 && source->nodes.size() % 2 != 0)
             return 1;
 
-        WallMesher(face, mesher, p).run(*source);
+        buildWallFaceColumns(face, source->nodes.data(), source->nodes.size(), source->order, p,
+                             [mesher](INode* node) { return mesher->getTargetNode(node); });
         face->setMeshState(0);
         face->setMesherUsed(kMapMesher);
         return 0;
