@@ -198,8 +198,9 @@ TEST_F(WallColumns, LinearRingGivesOneStripOfLayersPerSourceNode)
     }
 }
 
-// A linear loop that lists a mid-node does not start a column at it; a
-// source node without a target stops the build with sweep error 202.
+// A linear loop that lists a mid-node does not start a column at it; fewer
+// than three columns are refused; a source node without a target stops the
+// build with sweep error 202.
 TEST_F(WallColumns, LinearLoopSkipsMidNodesAndNeedsEveryTarget)
 {
     makeRing(false);
@@ -220,6 +221,14 @@ TEST_F(WallColumns, LinearLoopSkipsMidNodesAndNeedsEveryTarget)
         const std::vector<INode*> c = q->queryKeyNodeVector();
         EXPECT_EQ(std::count(c.begin(), c.end(), mid), 0);
     }
+
+    // Two corner nodes make no ring: nothing is built.
+    const int elementsBefore = face->queryNumElements();
+    const int nodesBefore = face->queryNumNodes();
+    std::vector<INode*> two = {source[0], mid, source[1]};
+    EXPECT_THROW(buildWallFaceColumns(face, two.data(), two.size(), 1, 2, lookup()), int);
+    EXPECT_EQ(face->queryNumElements(), elementsBefore);
+    EXPECT_EQ(face->queryNumNodes(), nodesBefore);
 
     restart();
     source.clear();

@@ -70,6 +70,17 @@ public:
         NodeVector previous, current, first;
         NodeVector previousMids, currentMids, firstMids;
         NodeVector previousMidColumn, currentMidColumn;
+        // Fewer than three columns make no ring: refused before building.
+        size_t columns = 0;
+        for (size_t k = 0; k < n; k += o) {
+            if (!nodes[k] || (quadratic && !nodes[k + 1]))
+                throw 1;
+            if (quadratic || !(nodes[k]->isMidnode() || nodes[k]->isDropMidNode()))
+                ++columns;
+        }
+        if (columns < 3)
+            throw 1;
+
         bool haveFirst = false;
         for (size_t k = 0; k < n; k += o) {
             INode* s = nodes[k];

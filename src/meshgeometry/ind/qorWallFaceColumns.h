@@ -17,8 +17,9 @@ class INode;
 // gives every element edge without a mid-node one: the column mids between
 // column nodes and the mid columns of the source mid-nodes.  Throws the
 // sweep error 202 when a source node has no target, int 1 for layers below
-// 1, another order, an odd count with order 2, or a node or element the
-// face does not make; what was built before stays.
+// 1, another order, an odd count with order 2, a null node, fewer than
+// three corner nodes (nothing built then), or a node or element the face
+// does not make; what was built before stays.
 void buildWallFaceColumns(IMeshFace* face, INode* const* sourceNodes, size_t count, int order, int layers,
                           const std::function<INode*(INode*)>& targetOf);
 
