@@ -205,7 +205,7 @@ TEST_F(SmoothEnginesPlaces, OnFacetsAnswersBeforeTheDriverAndPassesItsGapOn)
     // No elements.
     EXPECT_EQ(CUtilMeshFace::smoothFaceOnFacets(face, settings), 1);
 
-    makeGrid(3, false);
+    makeGrid(3, true);
     const std::map<INode*, Place> before = places();
     try {
         CUtilMeshFace::smoothFaceOnFacets(face, settings);
@@ -215,8 +215,9 @@ TEST_F(SmoothEnginesPlaces, OnFacetsAnswersBeforeTheDriverAndPassesItsGapOn)
     }
     expectOnlyMoved({}, before);
 
-    // A second-order element stops the call before the driver.
+    // A six-node triangle stops the call before the driver.
     raiseToSecondOrder(elements().front());
+    ASSERT_EQ(elements().front()->queryNumNodes(), 6);
     EXPECT_EQ(CUtilMeshFace::smoothFaceOnFacets(face, settings), 1);
 }
 

@@ -115,14 +115,14 @@ int CUtilMeshFace::smoothFaceOnFacets(IMeshFace* face, int settings[7])
         SmVector<int> elementIds(m, 0), counts(m, 0), elementNodeIds(4 * m, 0);
         for (size_t e = 0; e < m; ++e) {
             IElement* element = elements[e];
-            const ElementNodeList& corners = element->queryNodeVector();
-            const int count = static_cast<int>(corners.size());
+            const ElementNodeList& list = element->queryNodeVector();
+            const int count = static_cast<int>(list.size());
             if (count != 3 && count != 4)
                 throw 1;
             elementIds[e] = element->queryId();
             counts[e] = count;
             for (int k = 0; k < count; ++k)
-                elementNodeIds[4 * e + static_cast<size_t>(k)] = corners[static_cast<size_t>(k)]->queryLabel();
+                elementNodeIds[4 * e + static_cast<size_t>(k)] = list[static_cast<size_t>(k)]->queryLabel();
         }
 
         SmoothingOptions options;
