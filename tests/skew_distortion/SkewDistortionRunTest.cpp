@@ -333,3 +333,54 @@ TEST_F(SkewDistortionTest, MissingNodeStopsThePasses)
                             "Maximum Nodal Movement                           =0 \n" +
                             rule());
 }
+
+namespace {
+
+// A failing quadrilateral (distortion 0.46, 0.5 reachable in one visit),
+// scaled, and optionally a unit square far away that never fails.
+Mesh failingQuad(double scale, bool withSquare)
+{
+    Mesh m;
+    const double p[8][2] = {{0, 0}, {2, 0}, {2.9, 1.3}, {0.2, 1.1}, {10, 0}, {11, 0}, {11, 1}, {10, 1}};
+    for (int k = 0; k < (withSquare ? 8 : 4); ++k)
+        m.nodes.push_back({k + 1, 0, scale * p[k][0], scale * p[k][1], 0.0, nullptr, nullptr, 0});
+    m.elements.push_back({1, 4, {1, 2, 3, 4}, 0});
+    if (withSquare)
+        m.elements.push_back({2, 4, {5, 6, 7, 8}, 0});
+    return m;
+}
+
+}  // namespace
+
+// A first pass whose squared movement stays below 0.001 (a small element
+// moves little) ends the run: no
+// "before" line, and the "after" line gives that pass's count.
+TEST_F(SkewDistortionTest, TinyFirstPassWritesOnlyTheAfterCount)
+{
+    const Mesh m = failingQuad(0.07, false);
+    ASSERT_EQ(run(m, 0.5, 0.0, 30, false, true), 0);
+    const std::string text = report();
+    EXPECT_EQ(text.find("before smoothing"), std::string::npos) << text;
+    EXPECT_EQ(countAfter(text, "failing Distortion after smoothing"), 1) << text;
+    // The moves of that pass stand.
+    double moved = 0.0;
+    for (size_t i = 0; i < m.nodes.size(); ++i)
+        moved = std::max(moved, distance(m.nodes[i], nodesOut[i]));
+    EXPECT_GT(moved, 0.0) << text;
+}
+
+// After the last pass, distortion mode counts every element again when some
+// never moved; skew mode reports the last pass's count, taken before its
+// moves.
+TEST_F(SkewDistortionTest, DistortionRecountsAfterTheLastPass)
+{
+    const Mesh m = failingQuad(1.0, true);
+    ASSERT_EQ(run(m, 0.5, 0.0, 1, false, true), 0);
+    const std::string text = report();
+    EXPECT_EQ(countAfter(text, "failing Distortion before smoothing"), 1) << text;
+    EXPECT_EQ(countAfter(text, "failing Distortion after smoothing"), 0) << text;
+
+    ASSERT_EQ(run(m, 89.0, 0.0, 1, true, true), 0);
+    const std::string skew = report();
+    EXPECT_EQ(countAfter(skew, "failing Skew after smoothing"), 1) << skew;
+}
