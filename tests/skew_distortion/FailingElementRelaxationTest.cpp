@@ -66,10 +66,9 @@ TEST_F(RelaxFailingElementTest, TriangleMovesOnceFromItsEntryPolygon)
     const ElementRecord& tri = t.element(1, {1, 2, 3});
     const auto expected = firstTrials(t, tri);
     EXPECT_EQ(relaxFailingElement(tri, t.nodes, t.elements, 0.0, 0.0, 0.9, t.normals, false, false), 0);
-    for (int k = 0; k < 3; ++k)
-        for (int c = 0; c < 3; ++c)
-            EXPECT_DOUBLE_EQ(t.position(k + 1)[static_cast<size_t>(c)], expected[static_cast<size_t>(k)][static_cast<size_t>(c)])
-                << k;
+    for (size_t k = 0; k < 3; ++k)
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_DOUBLE_EQ(t.position(static_cast<int>(k) + 1)[c], expected[k][c]) << k;
 }
 
 TEST_F(RelaxFailingElementTest, QuadStillFailingAfterFiveIterationsIsNotWritten)

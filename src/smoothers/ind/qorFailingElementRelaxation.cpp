@@ -156,7 +156,8 @@ int relaxFailingElement(const ElementRecord& element, SmoothNodeMap& nodes, Smoo
                 corner[k]->setHeld();
         }
         // Kinds 8 and 9 were frozen by a capped move earlier in the run.
-        auto stays = [&](int k) { return corner[k]->isHeld() || kind[k] == SmoothNodeFrozen || kind[k] == SmoothNodeFrozenAlt; };
+        auto frozen = [&](int k) { return kind[k] == SmoothNodeFrozen || kind[k] == SmoothNodeFrozenAlt; };
+        auto stays = [&](int k) { return corner[k]->isHeld() || frozen(k); };
 
         if (n == 4) {
             if (measure < kEps23)
@@ -222,7 +223,7 @@ int relaxFailingElement(const ElementRecord& element, SmoothNodeMap& nodes, Smoo
         }
 
         for (int k = 0; k < n; ++k) {
-            if (kind[k] == SmoothNodeFrozen || kind[k] == SmoothNodeFrozenAlt)
+            if (frozen(k))
                 continue;
             nodesmooth* node = findNode(nodes, element.nodes[k]);
             if (node->isHeld())
