@@ -241,8 +241,7 @@ TEST_F(SmoothEnginesPlaces, DistortionRefusesSecondOrderElements)
     expectOnlyMoved({}, before);
 }
 
-// Needs the distortion smoother of the smoothing kit (another branch).
-TEST_F(SmoothEnginesPlaces, DISABLED_DistortionRaisesTheSmallestDistortionAndHoldsTheBoundary)
+TEST_F(SmoothEnginesPlaces, DistortionRaisesTheSmallestDistortionAndHoldsTheBoundary)
 {
     makeGrid(4, false);
     double smallestBefore = 1e300;
@@ -269,8 +268,7 @@ TEST_F(SmoothEnginesPlaces, DISABLED_DistortionRaisesTheSmallestDistortionAndHol
     }
 }
 
-// Needs the distortion smoother of the smoothing kit (another branch).
-TEST_F(SmoothEnginesPlaces, DISABLED_DistortionHoldsEveryNodeOfAFreeMapFaceAndAnswersMemoryFailure)
+TEST_F(SmoothEnginesPlaces, DistortionHoldsEveryNodeOfAFreeMapFaceAndAnswersMemoryFailure)
 {
     makeGrid(4, false);
     const std::map<INode*, Place> before = places();
