@@ -4,11 +4,13 @@
 // mid-node update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "CUtilMeshFace.h"
 #include "FaceSmoothingFixture.h"
 #include "IElementEdge.h"
+#include "mutElementMeasures.h"
 #include "qor_error.h"
 
 namespace {
@@ -26,6 +28,19 @@ int errorCodeOf(F&& call)
         return error.queryCode();
     }
     return 0;
+}
+
+// Distortion of a quadrilateral from its 3-D corners (the smoother's own
+// measure).
+double distortion(IElement* element)
+{
+    const std::vector<INode*> c = element->queryKeyNodeVector();
+    double corners[12];
+    for (size_t k = 0; k < 4; ++k)
+        c[k]->queryCoordinates(corners + 3 * k);
+    double q = 0.0;
+    mutQuadCornerQuality3D(&q, corners, 1);
+    return q;
 }
 
 }  // namespace
@@ -169,4 +184,87 @@ TEST_F(SmoothFaceDispatch, AdaptiveRegionSmoothingNeedsTheHcSmoother)
     buildPlate(1, false, false);
     EXPECT_EQ(CUtilMeshFace::smoothAdaptiveRegion(3, plate, smoothed), 0);
     EXPECT_TRUE(smoothed.empty());
+}
+
+// ---- codes that hand the face to the smoothing engines
+
+// The planar smoothing driver is not in this build: code 0 fails with the
+// not-built error and moves nothing.
+TEST_F(SmoothFaceDispatch, VariationalCodePassesTheDriverGapOn)
+{
+    buildPlate(4, false, true);
+    const Snapshot before = snapshot();
+    NodeSet none;
+    EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::SmoothFace(2, plate, none, true, true, 0); }), 3);
+    expectUnchanged(before);
+}
+
+// Code 14 works in space (dimension 3, no projection afterwards): the
+// worst quadrilateral of the shifted plate gets better and the boundary,
+// on free element edges, stays.
+TEST_F(SmoothFaceDispatch, DistortionCodeRaisesTheSmallestDistortion)
+{
+    buildPlate(4, true, true);
+    plate->setElementSize(1.0);
+    std::vector<IElement*> quads;
+    plate->getElementVector(quads);
+    ASSERT_EQ(quads.size(), 16u);
+    double smallestBefore = 1e300;
+    for (IElement* q : quads)
+        smallestBefore = std::min(smallestBefore, distortion(q));
+    const Snapshot before = snapshot();
+
+    NodeSet none;
+    EXPECT_EQ(CUtilMeshFace::SmoothFace(3, plate, none, true, true, 14), 0);
+    double smallestAfter = 1e300;
+    for (IElement* q : quads)
+        smallestAfter = std::min(smallestAfter, distortion(q));
+    EXPECT_GT(smallestAfter, smallestBefore);
+    const Snapshot after = snapshot();
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i)
+            if (!isInner(i, j))
+                EXPECT_EQ(after.xyz[static_cast<size_t>(at(i, j))], before.xyz[static_cast<size_t>(at(i, j))]);
+}
+
+// Code 15 moves only the listed nodes that are not locked (a listed hard
+// point stays) and turns no triangle over in (u,v).
+TEST_F(SmoothFaceDispatch, VariationalQuadPatchCodeMovesOnlyListedNodes)
+{
+    buildPlate(4, false, true, {2, 1});
+    const Snapshot before = snapshot();
+    NodeSet listed{node(at(1, 1)), node(at(2, 2)), node(at(3, 2)), node(at(2, 1))};
+    ASSERT_TRUE(node(at(2, 1))->isHardPoint());
+
+    EXPECT_EQ(CUtilMeshFace::SmoothFace(2, plate, listed, true, true, 15), 0);
+    const Snapshot after = snapshot();
+    double moved = 0.0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const bool free = listed.count(nodes[k]) != 0 && !nodes[k]->isHardPoint();
+        if (free) {
+            moved = std::max(moved, distance(after.uv[k], before.uv[k]));
+            continue;
+        }
+        EXPECT_EQ(after.uv[k], before.uv[k]) << k;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(after.xyz[k][static_cast<size_t>(c)], before.xyz[k][static_cast<size_t>(c)], 1e-12) << k;
+    }
+    EXPECT_GT(moved, 0.01);
+    std::vector<IElement*> trias;
+    plate->getElementVector(trias);
+    for (IElement* t : trias) {
+        const std::vector<INode*> c = t->queryKeyNodeVector();
+        const auto a = uvOf(c[0]), b = uvOf(c[1]), d = uvOf(c[2]);
+        EXPECT_GT((b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]), 0.0) << t->queryId();
+    }
+}
+
+TEST_F(SmoothFaceDispatch, PowellCodeKeepsTheCentreOfARegularHexagonalFan)
+{
+    buildHexagonalFan();
+    const auto centre = uvOf(node(0));
+    NodeSet none;
+    EXPECT_EQ(CUtilMeshFace::SmoothFace(2, plate, none, false, false, 7), 0);
+    // The ring-centre search ends within its own tolerance of the centre.
+    EXPECT_LT(distance(uvOf(node(0)), centre), 1e-6);
 }
