@@ -31,6 +31,12 @@ int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEd
 // smoother's result (0 success).
 int laplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
+// HC Laplace smoothing of the listed nodes, their other neighbours held
+// fixed: dimension 1 moves curve parameters, 2 the (u, v) on the face, 3
+// coordinates; alpha and beta weigh the HC correction, a non-zero hcFactor
+// selects it.  The reserved flag is not read.  Answers 0 on success.
+int laplaceSmoothFairingHC(int dimension, double alpha, double beta, double hcFactor, int passes,
+                           bool inverseDistance, bool reserved, const std::vector<INode*>& nodes, IMeshFace* face);
 
 // Chains of failed triangles behind a triangle that cannot be repaired.
 // The first element edge of the element, in element order, that is not on

@@ -33,7 +33,9 @@ public:
 
     // Structured mesh of a two-loop wall face between the sweep source and
     // target loops, with the given number of layers: 0 meshed, 1 not
-    // applicable (fails with code 3 until built).
+    // applicable (layers below 1, not two loops, no source/target
+    // dependency) or failed; an int thrown inside is the result and a sweep
+    // error code passes on.
     static int mapMeshWallFace(IMeshFace* face, int* layers);
 
     // ================================================================
@@ -751,9 +753,15 @@ public:
     // nodes or elements, an element of other than 3 or 4 nodes, a failed
     // engine or an exception; an int thrown inside is returned.
     static int smoothFaceOnFacets(IMeshFace* face, int settings[7]);
-    // Distortion smoothing of the face's elements; the smoother's result.
+    // Distortion smoothing of the face's elements in 3-D: the smoother's
+    // result (28 when memory ran out), 1 without smoothing for an element of
+    // other than 3 or 4 nodes.
     static int SmoothFaceDistortionOptimiser(IMeshFace* face);
-    // Variational smoothing of the listed nodes in the parameter plane.
+    // Variational smoothing of the listed nodes in the parameter plane over
+    // the corner nodes of the face's elements: 0 (an engine failure leaves
+    // the nodes where they were), 1 without smoothing for an element of
+    // other than 3 or 4 corners; std::out_of_range for a listed node that
+    // is no corner of the face's elements.
     static int SmoothFaceQuadPatchVariational(IMeshFace* face, const std::vector<INode*>& nodes);
     // Moves each free interior node to the point of its one-ring that sees
     // the ring edges under equal angles, when no element turns over.

@@ -33,7 +33,9 @@ int collectShortEdgeNodeRings(ITriangleMap* triangleMap, const SmoothNodeMap& no
                               const SmoothElementMap& elements, ShortEdgeRingTables& tables);
 // points: 2-D, the ring centre first, then its k ring nodes.  Writes the ring
 // nodes as 2k doubles, the box (min x, max x, min y, max y) and the start
-// point one unit from the centre toward the farthest ring node.  Answers 0.
+// point one unit from the centre toward the farthest ring node.  Answers 0;
+// 1, with the start at the centre, when there are no ring nodes or they all
+// lie on the centre (no direction to start in).
 int prepareRingCentreSearch(const std::vector<std::array<double, 2>>& points, std::vector<double>& start,
                             std::vector<double>& ring, std::vector<double>& box);
 // The record of a node id: 0, or 1 with a null record when absent.

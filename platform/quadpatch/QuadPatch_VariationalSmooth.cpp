@@ -1,0 +1,270 @@
+#include "QuadPatch_VariationalSmooth.h"
+
+#include <Eigen/Sparse>
+#include <Eigen/SparseCholesky>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+namespace TYX::CaeQor::QuadPatch::Geom {
+
+double& SmootherPrincipleWeights::operator[](SmootherPrinciple principle)
+{
+    return m_adWeights.at(static_cast<size_t>(static_cast<int>(principle)));
+}
+
+double SmootherPrincipleWeights::operator[](SmootherPrinciple principle) const
+{
+    return m_adWeights.at(static_cast<size_t>(static_cast<int>(principle)));
+}
+
+void SmootherPrincipleWeights::Scale(double factor)
+{
+    for (double& w : m_adWeights)
+        w *= factor;
+}
+
+int SmootherPrincipleWeights::GetLastIndex() const
+{
+    for (int i = kNumPrinciples - 1; i >= 0; --i)
+        if (m_adWeights[static_cast<size_t>(i)] != 0.0)
+            return i;
+    return -1;
+}
+
+void SmootherPrincipleWeights::TurnOffAll()
+{
+    m_adWeights.fill(0.0);
+}
+
+namespace {
+
+// A pivot of the factorised system this small against its largest diagonal
+// entry means the moved nodes are not held in place (for instance a group
+// of moved nodes with no fixed neighbour and no proximity weight).
+constexpr double kPivotTolerance = 1e-10;
+
+struct Triangle {
+    uint64_t node[3];
+    double weight;
+};
+
+// 2 x 2 matrix, row-major.
+using Mat2 = std::array<double, 4>;
+
+constexpr Mat2 kIdentity{1.0, 0.0, 0.0, 1.0};
+constexpr Mat2 kMinusIdentity{-1.0, 0.0, 0.0, -1.0};
+
+// Twice the signed area of the triangle.
+double twiceArea(const double* a, const double* b, const double* c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Normal equations of a sum of weighted squared residuals r = sum_p M_p x_p
+// over the moved unknowns (two per moved node: u then v).
+class Assembler {
+public:
+    Assembler(const std::vector<int64_t>& unknownOf, const double* uv, size_t unknowns)
+        : m_unknownOf(unknownOf), m_uv(uv), m_rhs(Eigen::VectorXd::Zero(static_cast<Eigen::Index>(unknowns)))
+    {
+    }
+
+    void reserve(size_t n) { m_triplets.reserve(n); }
+
+    // One residual of up to three nodes.
+    void addTerm(const uint64_t* nodes, const Mat2* mats, int count, double weight)
+    {
+        for (int p = 0; p < count; ++p) {
+            const int64_t row = m_unknownOf[nodes[p]];
+            if (row < 0)
+                continue;
+            const Mat2& mp = mats[p];
+            for (int q = 0; q < count; ++q) {
+                const Mat2& mq = mats[q];
+                // weight * mp^T * mq
+                const double b00 = weight * (mp[0] * mq[0] + mp[2] * mq[2]);
+                const double b01 = weight * (mp[0] * mq[1] + mp[2] * mq[3]);
+                const double b10 = weight * (mp[1] * mq[0] + mp[3] * mq[2]);
+                const double b11 = weight * (mp[1] * mq[1] + mp[3] * mq[3]);
+                const int64_t col = m_unknownOf[nodes[q]];
+                if (col >= 0) {
+                    add(2 * row, 2 * col, b00);
+                    add(2 * row, 2 * col + 1, b01);
+                    add(2 * row + 1, 2 * col, b10);
+                    add(2 * row + 1, 2 * col + 1, b11);
+                } else {
+                    // A fixed node's part moves to the right-hand side.
+                    const double* x = m_uv + 2 * nodes[q];
+                    m_rhs[2 * row] -= b00 * x[0] + b01 * x[1];
+                    m_rhs[2 * row + 1] -= b10 * x[0] + b11 * x[1];
+                }
+            }
+        }
+    }
+
+    void addDiagonal(int64_t unknown, double value) { add(unknown, unknown, value); }
+
+    std::vector<Eigen::Triplet<double>>& triplets() { return m_triplets; }
+    const Eigen::VectorXd& rhs() const { return m_rhs; }
+
+private:
+    void add(int64_t row, int64_t col, double value)
+    {
+        if (value != 0.0)
+            m_triplets.emplace_back(static_cast<Eigen::Index>(row), static_cast<Eigen::Index>(col), value);
+    }
+
+    const std::vector<int64_t>& m_unknownOf;
+    const double* m_uv;
+    std::vector<Eigen::Triplet<double>> m_triplets;
+    Eigen::VectorXd m_rhs;
+};
+
+}  // namespace
+
+bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const uint64_t* elements,
+                             uint64_t movedCount, const uint64_t* moved, uint64_t nodeCount, double* uv,
+                             int rounds, const SmootherPrincipleWeights& weights, int /*windowA*/,
+                             int /*windowB*/, int /*windowMode*/, const double* /*window*/)
+{
+    if (nodesPerElement != 3 && nodesPerElement != 4)
+        return false;
+    if ((elementCount > 0 && !elements) || (movedCount > 0 && !moved) || (nodeCount > 0 && !uv))
+        return false;
+    const double wProximity = weights[SmootherPrinciple::Proximity];
+    const double wUniformity = weights[SmootherPrinciple::Uniformity];
+    const double wShape = weights[SmootherPrinciple::Shape];
+    for (double w : {wProximity, wUniformity, wShape})
+        if (!std::isfinite(w) || w < 0.0)
+            return false;
+    const uint64_t indexCount = elementCount * static_cast<uint64_t>(nodesPerElement);
+    for (uint64_t i = 0; i < indexCount; ++i)
+        if (elements[i] >= nodeCount)
+            return false;
+    for (uint64_t i = 0; i < movedCount; ++i)
+        if (moved[i] >= nodeCount)
+            return false;
+    if (movedCount == 0)
+        return true;
+
+    // Unknown number of each moved node, -1 for a fixed one.
+    std::vector<int64_t> unknownOf(nodeCount, -1);
+    std::vector<uint64_t> movedNodes;
+    movedNodes.reserve(movedCount);
+    for (uint64_t i = 0; i < movedCount; ++i)
+        if (unknownOf[moved[i]] < 0) {
+            unknownOf[moved[i]] = static_cast<int64_t>(movedNodes.size());
+            movedNodes.push_back(moved[i]);
+        }
+    const size_t m = movedNodes.size();
+
+    // The triangles; a quadrilateral as its four corner triangles at half
+    // weight, so that each of its corners is tested for a turn.
+    std::vector<Triangle> triangles;
+    triangles.reserve(static_cast<size_t>(elementCount) * (nodesPerElement == 4 ? 4 : 1));
+    for (uint64_t e = 0; e < elementCount; ++e) {
+        const uint64_t* n = elements + e * static_cast<uint64_t>(nodesPerElement);
+        if (nodesPerElement == 3 || n[3] == n[2]) {
+            triangles.push_back({{n[0], n[1], n[2]}, 1.0});
+        } else {
+            for (int k = 0; k < 4; ++k)
+                triangles.push_back({{n[k], n[(k + 1) % 4], n[(k + 2) % 4]}, 0.5});
+        }
+    }
+
+    // The mesh's orientation in the plane: the sign of its total area.
+    double total = 0.0;
+    for (const Triangle& t : triangles)
+        total += t.weight * twiceArea(uv + 2 * t.node[0], uv + 2 * t.node[1], uv + 2 * t.node[2]);
+    if (!(std::fabs(total) > 0.0))
+        return false;
+    const double orientation = total > 0.0 ? 1.0 : -1.0;
+
+    auto touchesMoved = [&](const Triangle& t) {
+        return unknownOf[t.node[0]] >= 0 || unknownOf[t.node[1]] >= 0 || unknownOf[t.node[2]] >= 0;
+    };
+
+    const size_t unknowns = 2 * m;
+    Assembler assembler(unknownOf, uv, unknowns);
+    assembler.reserve(triangles.size() * 156 + unknowns);
+    const double s = orientation * std::sqrt(3.0) / 2.0;
+    const Mat2 rotation{0.5, -s, s, 0.5};
+    const Mat2 rotationLessIdentity{rotation[0] - 1.0, rotation[1], rotation[2], rotation[3] - 1.0};
+    const Mat2 minusRotation{-rotation[0], -rotation[1], -rotation[2], -rotation[3]};
+    for (const Triangle& t : triangles) {
+        if (!touchesMoved(t))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            const uint64_t i = t.node[k];
+            const uint64_t j = t.node[(k + 1) % 3];
+            const uint64_t l = t.node[(k + 2) % 3];
+            if (wUniformity > 0.0) {
+                const uint64_t edge[2] = {i, j};
+                const Mat2 mats[2] = {kIdentity, kMinusIdentity};
+                assembler.addTerm(edge, mats, 2, wUniformity * t.weight);
+            }
+            if (wShape > 0.0) {
+                // (x_l - x_i) - R (x_j - x_i)
+                const uint64_t corner[3] = {i, j, l};
+                const Mat2 mats[3] = {rotationLessIdentity, minusRotation, kIdentity};
+                assembler.addTerm(corner, mats, 3, wShape * t.weight);
+            }
+        }
+    }
+    if (wProximity > 0.0)
+        for (size_t k = 0; k < unknowns; ++k)
+            assembler.addDiagonal(static_cast<int64_t>(k), wProximity);
+
+    const auto n = static_cast<Eigen::Index>(unknowns);
+    Eigen::SparseMatrix<double> system(n, n);
+    system.setFromTriplets(assembler.triplets().begin(), assembler.triplets().end());
+    assembler.triplets().clear();
+    assembler.triplets().shrink_to_fit();
+    const double largest = Eigen::VectorXd(system.diagonal()).maxCoeff();
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return false;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(system);
+    if (solver.info() != Eigen::Success)
+        return false;
+    const Eigen::VectorXd pivots = solver.vectorD();
+    for (Eigen::Index k = 0; k < pivots.size(); ++k)
+        if (!(pivots[k] > kPivotTolerance * largest))
+            return false;
+
+    // The rounds: the proximity term pulls toward the previous round.
+    Eigen::VectorXd current(n);
+    for (size_t k = 0; k < m; ++k) {
+        current[static_cast<Eigen::Index>(2 * k)] = uv[2 * movedNodes[k]];
+        current[static_cast<Eigen::Index>(2 * k + 1)] = uv[2 * movedNodes[k] + 1];
+    }
+    const int roundCount = wProximity > 0.0 ? std::max(rounds, 1) : 1;
+    for (int r = 0; r < roundCount; ++r) {
+        const Eigen::VectorXd rhs = assembler.rhs() + wProximity * current;
+        current = solver.solve(rhs);
+        if (solver.info() != Eigen::Success)
+            return false;
+    }
+    for (Eigen::Index k = 0; k < n; ++k)
+        if (!std::isfinite(current[k]))
+            return false;
+
+    // No triangle at a moved node may end degenerate or turned over.
+    auto at = [&](uint64_t node) -> const double* {
+        const int64_t u = unknownOf[node];
+        return u >= 0 ? current.data() + 2 * u : uv + 2 * node;
+    };
+    for (const Triangle& t : triangles)
+        if (touchesMoved(t) && !(orientation * twiceArea(at(t.node[0]), at(t.node[1]), at(t.node[2])) > 0.0))
+            return false;
+
+    for (size_t k = 0; k < m; ++k) {
+        uv[2 * movedNodes[k]] = current[static_cast<Eigen::Index>(2 * k)];
+        uv[2 * movedNodes[k] + 1] = current[static_cast<Eigen::Index>(2 * k + 1)];
+    }
+    return true;
+}
+
+}  // namespace TYX::CaeQor::QuadPatch::Geom
