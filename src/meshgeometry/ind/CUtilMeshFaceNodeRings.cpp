@@ -11,6 +11,7 @@
 #include "IElement.h"
 #include "INode.h"
 #include "mutVectorHelpers.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ int CUtilMeshFace::getNodeOneRing(std::vector<INode*>& ring, std::vector<IElemen
                 return 1;
         return result;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
 }
