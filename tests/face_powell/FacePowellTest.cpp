@@ -47,45 +47,7 @@ protected:
     // The 4 x 4 plate of unit squares: corners on the plate's vertices,
     // other boundary nodes on its edges, inner nodes on the face; cells as
     // quadrilaterals, or as two triangles along the diagonal from (i, j).
-    void buildGrid(bool quads)
-    {
-        Mesh m;
-        m.model = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, kSide);
-        const int faceId = m.model.faces().front().id;
-        const auto& vertices = m.model.vertices();
-        const auto& edges = m.model.edges();
-        for (int j = 0; j <= kSide; ++j)
-            for (int i = 0; i <= kSide; ++i) {
-                const qorhost::Point3 p{double(i), double(j), 0.0};
-                const bool onX = i == 0 || i == kSide, onY = j == 0 || j == kSide;
-                if (onX && onY) {
-                    const size_t corner = j == 0 ? (i == 0 ? 0 : 1) : (i == kSide ? 2 : 3);
-                    m.addNode(p, Mesh::On::Vertex, vertices[corner].id, {faceId});
-                } else if (onX || onY) {
-                    const size_t side = j == 0 ? 0 : i == kSide ? 1 : j == kSide ? 2 : 3;
-                    m.addNode(p, Mesh::On::Edge, edges[side].id, {faceId});
-                } else {
-                    m.addNode(p, Mesh::On::Face, faceId, {faceId});
-                }
-            }
-        if (!quads)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i) {
-                    m.addTria(faceId, at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                    m.addTria(faceId, at(i, j), at(i + 1, j + 1), at(i, j + 1));
-                }
-        ASSERT_TRUE(build(m));
-        elements = trias;
-        if (quads)
-            for (int j = 0; j < kSide; ++j)
-                for (int i = 0; i < kSide; ++i) {
-                    INode* corners[4] = {node(at(i, j)), node(at(i + 1, j)), node(at(i + 1, j + 1)),
-                                         node(at(i, j + 1))};
-                    IElement* quad = plate()->addQuad(corners, false);
-                    ASSERT_NE(quad, nullptr);
-                    elements.push_back(quad);
-                }
-    }
+    void buildGrid(bool quads) { buildGridPlate(kSide, quads, elements); }
 
     // Moves inner node (i, j) of the grid by 0.15 (((7i + 3j) mod 5) - 2,
     // ((3i + 5j) mod 5) - 2) in (u,v).

@@ -64,6 +64,55 @@ protected:
         return true;
     }
 
+    // A side x side plate of unit squares in the plane z = 0: corner nodes on
+    // the plate's vertices, other boundary nodes on its edges, inner nodes
+    // on its face; node (i, j) has index j (side + 1) + i.  Each square is
+    // two counter-clockwise triangles cut from (i, j) to (i + 1, j + 1)
+    // (lower right first), or one quadrilateral; `elements` lists them
+    // square by square along x, then y.
+    void buildGridPlate(int side, bool quads, std::vector<IElement*>& elements)
+    {
+        const auto at = [side](int i, int j) { return j * (side + 1) + i; };
+        const double length = side;
+        Mesh m;
+        m.model = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {length, 0}, {length, length}, {0, length}},
+                                                            side);
+        const int faceId = m.model.faces().front().id;
+        const auto& vertices = m.model.vertices();
+        const auto& edges = m.model.edges();
+        for (int j = 0; j <= side; ++j)
+            for (int i = 0; i <= side; ++i) {
+                const qorhost::Point3 p{double(i), double(j), 0.0};
+                const bool onX = i == 0 || i == side, onY = j == 0 || j == side;
+                if (onX && onY) {
+                    const size_t corner = j == 0 ? (i == 0 ? 0 : 1) : (i == side ? 2 : 3);
+                    m.addNode(p, Mesh::On::Vertex, vertices[corner].id, {faceId});
+                } else if (onX || onY) {
+                    const size_t edgeIndex = j == 0 ? 0 : i == side ? 1 : j == side ? 2 : 3;
+                    m.addNode(p, Mesh::On::Edge, edges[edgeIndex].id, {faceId});
+                } else {
+                    m.addNode(p, Mesh::On::Face, faceId, {faceId});
+                }
+            }
+        if (!quads)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i) {
+                    m.addTria(faceId, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                    m.addTria(faceId, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+                }
+        ASSERT_TRUE(build(m));
+        elements = trias;
+        if (quads)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i) {
+                    INode* corners[4] = {node(at(i, j)), node(at(i + 1, j)), node(at(i + 1, j + 1)),
+                                         node(at(i, j + 1))};
+                    IElement* quad = face(faceId)->addQuad(corners, false);
+                    ASSERT_NE(quad, nullptr);
+                    elements.push_back(quad);
+                }
+    }
+
     IMeshFace* face(int hostId) { return CAppWorkSpace::getInstance()->findMeshFace(hostId); }
     IMeshEdge* edge(int hostId) { return factory().getMeshEdge(hostId); }
     IMeshVertex* vertex(int hostId) { return factory().getMeshVertex(hostId); }

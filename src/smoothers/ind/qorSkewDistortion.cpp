@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "SM_alloc.h"
+#include "qorSmoothRecordArrays.h"
 #include "mutElementMeasures.h"
 #include "mutSpatialProjections.h"
 #include "qorReportChannels.h"
@@ -40,35 +41,6 @@ double distance3(const double* a, const double* b)
 {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
-// Releases the flat arrays of the entry on every path.
-struct FlatArrays {
-    int* nodeIds = nullptr;
-    int* kinds = nullptr;
-    double* x = nullptr;
-    double* y = nullptr;
-    double* z = nullptr;
-    int* elementIds = nullptr;
-    int* nodeCounts = nullptr;
-    int* elementNodes = nullptr;
-    ~FlatArrays()
-    {
-        SM_free(nodeIds);
-        SM_free(kinds);
-        SM_free(x);
-        SM_free(y);
-        SM_free(z);
-        SM_free(elementIds);
-        SM_free(nodeCounts);
-        SM_free(elementNodes);
-    }
-};
-
-template <class T>
-T* allocateArray(size_t count)
-{
-    return static_cast<T*>(SM_alloc(count * sizeof(T)));
 }
 
 // Channel 1 stays open only while the passes run.
@@ -381,39 +353,12 @@ int skewDistortionSmooth(double threshold, double cap, int passes, const std::ve
                          const std::vector<SmoothElementRecord>& elements, std::vector<SmoothNodeRecord>& nodesOut,
                          std::vector<SmoothElementRecord>& elementsOut, bool skewMode, bool trianglesExcluded)
 {
-    const int n = static_cast<int>(nodes.size());
-    const int m = static_cast<int>(elements.size());
-    FlatArrays a;
+    SmoothRecordArrays a;
     try {
-        if (n >= 1) {
-            a.nodeIds = allocateArray<int>(static_cast<size_t>(n));
-            a.kinds = allocateArray<int>(static_cast<size_t>(n));
-            a.x = allocateArray<double>(static_cast<size_t>(n));
-            a.y = allocateArray<double>(static_cast<size_t>(n));
-            a.z = allocateArray<double>(static_cast<size_t>(n));
-        }
-        if (m >= 1) {
-            a.elementIds = allocateArray<int>(static_cast<size_t>(m));
-            a.nodeCounts = allocateArray<int>(static_cast<size_t>(m));
-            a.elementNodes = allocateArray<int>(4 * static_cast<size_t>(m));
-        }
-        for (int i = 0; i < n; ++i) {
-            const SmoothNodeRecord& r = nodes[static_cast<size_t>(i)];
-            a.nodeIds[i] = r.id;
-            a.kinds[i] = tableKind(r.kind);
-            a.x[i] = r.x;
-            a.y[i] = r.y;
-            a.z[i] = r.z;
-        }
-        for (int e = 0; e < m; ++e) {
-            const SmoothElementRecord& r = elements[static_cast<size_t>(e)];
-            a.elementIds[e] = r.id;
-            a.nodeCounts[e] = r.count;
-            for (int k = 0; k < 4; ++k)
-                a.elementNodes[4 * e + k] = k < r.count ? r.nodes[k] : 0;
-        }
-        skewDistortionSmoothCore(threshold, cap, passes, n, a.nodeIds, a.kinds, a.x, a.y, a.z, m, a.elementIds,
-                                 a.nodeCounts, a.elementNodes, skewMode, trianglesExcluded);
+        a.fill(nodes, elements, tableKind);
+        skewDistortionSmoothCore(threshold, cap, passes, a.nodeCount, a.nodeIds, a.kinds, a.x, a.y, a.z,
+                                 a.elementCount, a.elementIds, a.counts, a.elementNodes, skewMode,
+                                 trianglesExcluded);
     } catch (const std::bad_alloc&) {
         return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (...) {
@@ -425,27 +370,7 @@ int skewDistortionSmooth(double threshold, double cap, int passes, const std::ve
     }
 
     try {
-        for (int i = 0; i < n; ++i) {
-            const SmoothNodeRecord& in = nodes[static_cast<size_t>(i)];
-            SmoothNodeRecord out;
-            out.id = in.id;
-            out.kind = in.kind;
-            out.x = a.x[i];
-            out.y = a.y[i];
-            out.z = a.z[i];
-            out.link = in.link;
-            nodesOut.push_back(out);
-        }
-        for (int e = 0; e < m; ++e) {
-            const SmoothElementRecord& in = elements[static_cast<size_t>(e)];
-            SmoothElementRecord out;
-            out.id = in.id;
-            out.count = in.count;
-            for (int k = 0; k < 4; ++k)
-                out.nodes[k] = k < in.count ? a.elementNodes[4 * e + k] : 0;
-            out.tag = in.tag;
-            elementsOut.push_back(out);
-        }
+        a.appendRecords(nodes, elements, nodesOut, elementsOut);
     } catch (const std::bad_alloc& e) {
         std::printf("Error: in qor_vssmooth::qor_vsSmooth ..\n");
         std::printf("... catch(bad_alloc&) ...\n");

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "SM_alloc.h"
+#include "qorSmoothRecordArrays.h"
 #include "mutSpatialProjections.h"
 #include "mutVectorHelpers.h"
 #include "qorOptionCache.h"
@@ -89,102 +90,21 @@ public:
     bool armed = true;
 };
 
-// Work arrays of the entry, released on every path.
-struct WorkArrays {
-    int* nodeIds = nullptr;
-    int* kinds = nullptr;
-    double* x = nullptr;
-    double* y = nullptr;
-    double* z = nullptr;
-    int* elementIds = nullptr;
-    int* counts = nullptr;
-    int* elementNodes = nullptr;
-
-    ~WorkArrays()
-    {
-        SM_free(nodeIds);
-        SM_free(kinds);
-        SM_free(x);
-        SM_free(y);
-        SM_free(z);
-        SM_free(elementIds);
-        SM_free(counts);
-        SM_free(elementNodes);
-    }
-};
-
-template <class T>
-T* allocateZeroed(int count)
-{
-    if (count < 1)
-        return nullptr;
-    T* block = static_cast<T*>(SM_alloc(sizeof(T) * static_cast<size_t>(count)));
-    for (int i = 0; i < count; ++i)
-        block[i] = T(0);
-    return block;
-}
-
 }  // namespace
 
 int warpSmooth(double limit, double cap, int iterations, const std::vector<SmoothNodeRecord>& nodes,
                const std::vector<SmoothElementRecord>& elements, std::vector<SmoothNodeRecord>& nodesOut,
                std::vector<SmoothElementRecord>& elementsOut)
 {
-    WorkArrays a;
+    SmoothRecordArrays a;
     try {
-        const int N = static_cast<int>(nodes.size());
-        const int M = static_cast<int>(elements.size());
-        a.nodeIds = allocateZeroed<int>(N);
-        a.kinds = allocateZeroed<int>(N);
-        a.x = allocateZeroed<double>(N);
-        a.y = allocateZeroed<double>(N);
-        a.z = allocateZeroed<double>(N);
-        a.elementIds = allocateZeroed<int>(M);
-        a.counts = allocateZeroed<int>(M);
-        a.elementNodes = allocateZeroed<int>(4 * M);
-
-        for (int i = 0; i < N; ++i) {
-            const SmoothNodeRecord& r = nodes[static_cast<size_t>(i)];
-            a.nodeIds[i] = r.id;
-            a.kinds[i] = r.kind == kCallerFree         ? SmoothNodeFree
-                         : r.kind == kCallerNotMovable ? SmoothNodeFixed
-                                                       : SmoothNodeConstrained;
-            a.x[i] = r.x;
-            a.y[i] = r.y;
-            a.z[i] = r.z;
-        }
-        for (int e = 0; e < M; ++e) {
-            const SmoothElementRecord& r = elements[static_cast<size_t>(e)];
-            a.elementIds[e] = r.id;
-            a.counts[e] = r.count;
-            for (int k = 0; k < r.count && k < 4; ++k)
-                a.elementNodes[4 * e + k] = r.nodes[k];
-        }
-
-        warpSmoothCore(limit, cap, iterations, N, a.nodeIds, a.kinds, a.x, a.y, a.z, M, a.elementIds, a.counts,
-                       a.elementNodes);
-
-        for (int i = 0; i < N; ++i) {
-            const SmoothNodeRecord& r = nodes[static_cast<size_t>(i)];
-            SmoothNodeRecord out;
-            out.id = r.id;
-            out.kind = r.kind;
-            out.x = a.x[i];
-            out.y = a.y[i];
-            out.z = a.z[i];
-            out.link = r.link;
-            nodesOut.push_back(out);
-        }
-        for (int e = 0; e < M; ++e) {
-            const SmoothElementRecord& r = elements[static_cast<size_t>(e)];
-            SmoothElementRecord out;
-            out.id = r.id;
-            out.count = r.count;
-            for (int k = 0; k < 4; ++k)
-                out.nodes[k] = a.elementNodes[4 * e + k];
-            out.tag = r.tag;
-            elementsOut.push_back(out);
-        }
+        a.fill(nodes, elements, [](int kind) {
+            return kind == kCallerFree ? SmoothNodeFree : kind == kCallerNotMovable ? SmoothNodeFixed
+                                                                                    : SmoothNodeConstrained;
+        });
+        warpSmoothCore(limit, cap, iterations, a.nodeCount, a.nodeIds, a.kinds, a.x, a.y, a.z, a.elementCount,
+                       a.elementIds, a.counts, a.elementNodes);
+        a.appendRecords(nodes, elements, nodesOut, elementsOut);
         return 0;
     } catch (const std::bad_alloc& e) {
         std::printf("Error: in qor_vssmooth::qor_vsSmooth ..\n");
