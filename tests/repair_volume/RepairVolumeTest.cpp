@@ -33,20 +33,34 @@ TEST_F(RepairVolumeTest, SameIdTwiceGivesOneRegisteredVolume)
     EXPECT_EQ(factory().createMeshRepairVolume(-1, 1, &none), nullptr);
 }
 
-// Faces are made flattened at once; without face flattening in this build
-// that fails with 3, and the volume, registered first, is not lost.
+// Faces are made flattened at once, after the volume is registered: an
+// error that leaves face making (a step not built, code 3) leaves the volume
+// filed and found again.
 TEST_F(RepairVolumeTest, VolumeIsRegisteredBeforeItsFacesAreMade)
 {
-    use(ReferenceGeometry::boxVolume());
-    std::vector<IFace*> faces = geomFaces();
-    EXPECT_EQ(codeOf([&] {
-                  factory().createMeshRepairVolume(kVolumeId, static_cast<int>(faces.size()), faces.data());
-              }),
-              3);
-    IMeshVolume* filed = CAppWorkSpace::getInstance()->findMeshVolume(kVolumeId);
-    ASSERT_NE(filed, nullptr);
-    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVolume(kVolumeId), filed);
-    EXPECT_EQ(factory().createMeshRepairVolume(kVolumeId, 0, nullptr), filed);
+    struct Case {
+        const char* name;
+        bool hostFails;
+        int code;
+    };
+    for (const Case c : {Case{"faces made", false, 0}, Case{"a step not built while a face is made", true, 3}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        use(ReferenceGeometry::boxVolume());
+        if (c.hostFails)
+            host.meshFace.on_isFaceFrozen = [](int) -> bool { QOR_NOT_YET_BUILT(); };
+        std::vector<IFace*> faces = geomFaces();
+        EXPECT_EQ(codeOf([&] {
+                      factory().createMeshRepairVolume(kVolumeId, static_cast<int>(faces.size()), faces.data());
+                  }),
+                  c.code);
+        IMeshVolume* filed = CAppWorkSpace::getInstance()->findMeshVolume(kVolumeId);
+        ASSERT_NE(filed, nullptr);
+        EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVolume(kVolumeId), filed);
+        EXPECT_EQ(factory().createMeshRepairVolume(kVolumeId, 0, nullptr), filed);
+        if (!c.hostFails)
+            EXPECT_EQ(filed->queryNumFaces(), 6);
+    }
 }
 
 // A volume assembled over the box holds its six faces, each told about it.

@@ -107,3 +107,21 @@ void displayMeshContours2D(int n, const int* ids, const double* u, const double*
             *shown = 0;
     }
 }
+
+void displayPoints2D(int n, const int* ids, const double* u, const double* v, int colour, int /*forced*/)
+{
+    if (!qorDebugDisplayFlag() || n <= 0 || u == nullptr || v == nullptr)
+        return;
+    try {
+        std::vector<int> labels(static_cast<std::size_t>(n));
+        std::vector<double> points(2 * static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            labels[static_cast<std::size_t>(i)] = ids != nullptr ? ids[i] : i + 1;
+            points[2 * static_cast<std::size_t>(i)] = u[i];
+            points[2 * static_cast<std::size_t>(i) + 1] = v[i];
+        }
+        qorDebugDrawPolyline(-1, -1, n, labels.data(), points.data(), colour);
+    } catch (int) {
+        // The display never affects the caller.
+    }
+}

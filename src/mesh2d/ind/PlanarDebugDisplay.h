@@ -20,4 +20,8 @@ void writeLoopUnv(int n, const double* u, const double* v, const char* path);
 // left alone while contours are off or without a display.
 void displayMeshContours2D(int n, const int* ids, const double* u, const double* v, const void* unused, int* shown);
 
+// Draws n (u, v) points with their labels joined as a loop in the colour;
+// ends quietly when the drawing fails.  forced is not used.
+void displayPoints2D(int n, const int* ids, const double* u, const double* v, int colour, int forced);
+
 #endif

@@ -466,6 +466,40 @@ public:
     void setFeatureSizes(const double* /*widths*/) override;
     bool hasLoopWithCodedEdge() override;
 
+    // Shape analysis records.
+    void setFaceAxis(double angle, const double* direction, int code, bool secondary) override
+    {
+        MeshFaceAxisRecord& axis = secondary ? m_zShapeRecord.zSecondaryAxis : m_zShapeRecord.zPrimaryAxis;
+        axis.dAngle = angle;
+        for (int k = 0; k < 3; ++k)
+            axis.adDirection[k] = direction != nullptr ? direction[k] : 0.0;
+        axis.iCode = code;
+    }
+    int queryFaceAxis(double* angle, double* direction, int* code, bool secondary) override
+    {
+        const MeshFaceAxisRecord& axis = secondary ? m_zShapeRecord.zSecondaryAxis : m_zShapeRecord.zPrimaryAxis;
+        if (angle != nullptr)
+            *angle = axis.dAngle;
+        for (int k = 0; direction != nullptr && k < 3; ++k)
+            direction[k] = axis.adDirection[k];
+        if (code != nullptr)
+            *code = axis.iCode;
+        return axis.iCode == -1 ? 1 : 0;
+    }
+    void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
+    int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
+    int queryMultiblockState(int* group) override
+    {
+        if (group != nullptr)
+            *group = m_zShapeRecord.iMultiblockGroup;
+        return m_zShapeRecord.iMultiblockState;
+    }
+    void setMultiblockState(int state, int group) override
+    {
+        m_zShapeRecord.iMultiblockState = state;
+        m_zShapeRecord.iMultiblockGroup = group;
+    }
+
     // Appended after the face operations.
     int filterPointsNearEdges(int* count, int* ids, double* xyz, double distance);
     int answerZero();
@@ -551,6 +585,7 @@ private:
     unsigned char m_bCircleShapedB = 0;
     unsigned char m_bBoxAroundTouchPoint = 0;
     unsigned char m_bBoxAroundTouchPointBoolean = 0;
+    MeshFaceShapeRecord m_zShapeRecord;
     int m_iCylAnalyticState = -1;
     int m_iIntervalHint = 0;
     unsigned char m_bDecompositionFlagB = 0;

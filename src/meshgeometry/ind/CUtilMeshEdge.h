@@ -179,6 +179,16 @@ public:
     // Length-weighted mean radius of curvature of one edge's tessellation
     // (0 when nothing is curved); range receives the smallest and largest.
     static double meanCurvatureRadius(IMeshEdge* edge, double* range);
+    // Radii of curvature of the edge's curve at its tessellation points
+    // (straight points, radius 1e30, counting 0): values[0] their mean
+    // weighted by the tessellation segment lengths, values[1] their median.
+    // Both 0 without a geometry edge or tessellation.
+    static void meanAndMedianCurvature(IMeshEdge* edge, double values[2]);
+    // The edge's tessellation sampled at the spacing (its length over the
+    // spacing, rounded, at least one segment): the mean length of the first
+    // and last segments into length.  0; length 0 without an edge, left
+    // alone (answer 1) without a tessellation of length.
+    static int sampleEndSegmentLength(IMeshEdge* edge, double spacing, double* length);
     // True when the edge joins two sharp features (logged on channel 1).
     static bool isBridgingSharpFeatures(IMeshEdge* edge);
     // The triangle of the face's triangle map holding each tessellation point

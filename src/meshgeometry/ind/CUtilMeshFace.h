@@ -722,6 +722,59 @@ public:
     // ================================================================
     // Face axis, principal direction, box-with-hole classes and the axis candidate
     // ================================================================
+    // Whether the face lacks a usable meshing axis in its parameter plane:
+    // false when its outer loop fills the rectangle along its principal
+    // direction well enough and is partly straight.  The three reserved
+    // values do not influence the answer.  With compute 0 nothing is
+    // measured and the answer is false.  angle, direction (2-D unit vector,
+    // z = 0) and code (1 from the loop, 3 from the local mesh direction, 0
+    // none) are written when the direction was found; axis3D (may be null)
+    // receives the matching direction on the surface.
+    static bool computeFaceAxis(IMeshFace* face, double reservedA, double reservedB, double reservedC, int compute,
+                                double ratioLimit, double* angle, double direction[3], double axis3D[3], int* code);
+    // Principal direction of the face's outer loop (cluster points): its
+    // angle in (0, 180], the areas of the loop and of its enclosing
+    // rectangle along the direction, the loop's curvature index (1 straight,
+    // larger for tighter arcs) and whether the local mesh direction replaced
+    // it.  0, 1 when there is no direction (or on a failure inside), or the
+    // direction kernel's code.  angle is required, every other output
+    // optional.
+    static int computePrincipalDirection(IMeshFace* face, double turnTolerance, double ratioLimit, double* angle,
+                                         double* boxArea, double* polygonArea, double* curvatureIndex,
+                                         double direction[3], int* code, bool* localDirectionUsed);
+    // Whether the outer loop has a straight run of at least minFraction of
+    // its length; straightFraction receives the straight runs' share of the
+    // length (1 when the loop has 29 cluster points or fewer).
+    static bool measureStraightRuns(IMeshFace* face, double turnTolerance, double maxTurn, double minFraction,
+                                    double* straightFraction);
+    // Areas of the n points rotated by -angle degrees: of their axis-aligned
+    // bounding box and of the polygon they form (signed).
+    static void computeRotatedBoxArea(int n, const int* ids, const double* u, const double* v, double angle,
+                                      double* boxArea, double* polygonArea);
+    // Sum of the signed (u, v) areas of the face's loops.
+    static double computeLoopsSignedArea2D(IMeshFace* face);
+    // Mean size control value at the facet triangle map's vertices (interior
+    // ones unless includeBoundary); 1e20 when too few vertices (not more
+    // than minHalfCount halves, 0 meaning 100) or sizes are known.
+    static double meanInteriorNodeSize(IMeshFace* face, bool includeBoundary, int minHalfCount);
+    // The surface direction of a 2-D direction, averaged over the facet
+    // triangles: 0 when found, 1 otherwise (axis3D then zero).
+    static int computeAxis3D(IMeshFace* face, const double direction2D[3], double axis3D[3]);
+
+    // Box-with-hole kind of a two-loop face (9 circular hole, 11 convex
+    // polygonal hole, 0 none) from the corner angles of its loops' cluster
+    // points; tolerances (inner, outer; null or 0 for 15 and 25).  True for
+    // kinds 9 and 11.
+    static bool classifyBoxWithHole(IMeshFace* face, int* kind, const double tolerances[2]);
+    // Rectilinear class of one loop of the face: 5 when enough of its corners
+    // are right angles (convex or reflex), else 0.  loopIndex 0 takes the
+    // outer loop; angleTolerance <= 0 means 15, minRightPercent 0 means 67.
+    static int classifyFaceShape(IMeshFace* face, int loopIndex = 0, double angleTolerance = 0.0,
+                                 double straightTolerance = 0.0, double minRightPercent = 0.0);
+    // Whether the face is a plain face to mesh along its own axis rather
+    // than by multiblock decomposition; stores the face axis (primary when
+    // the answer is true, secondary otherwise).
+    static bool isAxisAlignedCandidate(IMeshFace* face, bool requireTask6);
 
     // ---- (end of section)
 

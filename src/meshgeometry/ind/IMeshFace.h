@@ -665,6 +665,25 @@ public:
     // the setter only stores the pointer.
     virtual GroundTruthVectors* getGroundTruthVectors() { QOR_NOT_YET_BUILT(); }
     virtual void setGroundTruthVectors(GroundTruthVectors* /*record*/) { QOR_NOT_YET_BUILT(); }
+
+    // Shape analysis records (MeshFaceShapeRecord).  The face axis: stored
+    // as the primary record, or with the flag as the secondary one; the
+    // query answers 1 when the record's code is -1 (not set), else 0.
+    virtual void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    virtual int queryFaceAxis(double* /*angle*/, double* /*direction*/, int* /*code*/, bool /*secondary*/)
+    {
+        QOR_NOT_YET_BUILT();
+    }
+    virtual void setBoxWithHoleKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryBoxWithHoleKind() { QOR_NOT_YET_BUILT(); }
+    // The multiblock state of the face (0 none) and its group number.
+    virtual int queryMultiblockState(int* /*group*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setMultiblockState(int /*state*/, int /*group*/) { QOR_NOT_YET_BUILT(); }
+    // Flattening cut the face open along a seam (attribute flag 0x200).
+    virtual bool hasSeamCut() { return (queryAttributeFlags() & 0x200) != 0; }
 };
 
 #endif

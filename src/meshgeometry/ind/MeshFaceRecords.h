@@ -57,4 +57,21 @@ using MeshFaceIndexMap = std::map<int, int>;
 // Edges added to the face by the meshers, by id.
 using MeshFaceAddedEdgeMap = std::map<int, IMeshEdge*>;
 
+// Results of the shape analyses kept on a face: the primary and secondary
+// face axis (angle in degrees, 2-D unit direction with z = 0, code; code -1
+// while not set), the box-with-hole kind (0 none, 9 circular hole, 11
+// convex polygonal hole) and the face's multiblock state and group number.
+struct MeshFaceAxisRecord {
+    double dAngle = 0.0;
+    double adDirection[3] = {0.0, 0.0, 0.0};
+    int iCode = -1;
+};
+struct MeshFaceShapeRecord {
+    MeshFaceAxisRecord zPrimaryAxis;
+    MeshFaceAxisRecord zSecondaryAxis;
+    int iBoxWithHoleKind = 0;
+    int iMultiblockState = 0;
+    int iMultiblockGroup = 0;
+};
+
 #endif
