@@ -152,6 +152,11 @@ TEST_F(MapMeshability, ShapesAndSideRatios)
         {"triangle", {{0, 0}, {2, 0}, {0, 2}}, {30, 150}, 0, 0.0, false},
         {"angles 30, 100, 80, 150", census4, {20, 160}, 0, 0.0, true},
         {"angles 30, 100, 80, 90, 210, 210", census6, {20, 160}, 0, 0.0, false},
+        // A 60-degree vertex beside a segment shorter than the length
+        // tolerance zeroes every angle (all bad); a longer one does not.
+        {"60 degrees beside a 0.0006 edge", {{0, 0}, {0.0006, 0}, {2, 0}, {3, 1.732}, {1, 1.732}}, {30, 150}, 0, 0.0,
+         false},
+        {"60 degrees beside a 0.5 edge", {{0, 0}, {0.5, 0}, {2, 0}, {3, 1.732}, {1, 1.732}}, {30, 150}, 0, 0.0, true},
         {"pentagon: five corners found", {{0, 0}, {2, 0}, {2, 1}, {1, 1.3}, {0, 1}}, {30, 170}, 0, 0.0, false},
     };
     for (const Case& c : cases) {
@@ -238,4 +243,34 @@ TEST_F(MapMeshability, LoopCornerAnglesOfACylinderAreItsVertices)
         EXPECT_NEAR(y[static_cast<size_t>(i)], expectedXYZ[i][1], 1e-9) << i;
         EXPECT_NEAR(z[static_cast<size_t>(i)], expectedXYZ[i][2], 1e-9) << i;
     }
+}
+
+TEST_F(MapMeshability, AdjacentMapMeshableFillet)
+{
+    // Two unit squares side by side sharing the edge x = 1.
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(1, 0, 0), c = g.addVertex(1, 1, 0), d = g.addVertex(0, 1, 0);
+    const int e = g.addVertex(2, 0, 0), f = g.addVertex(2, 1, 0);
+    const int ab = g.addLine(a, b, 2), bc = g.addLine(b, c, 2), cd = g.addLine(c, d, 2), da = g.addLine(d, a, 2);
+    const int be = g.addLine(b, e, 2), ef = g.addLine(e, f, 2), fc = g.addLine(f, c, 2);
+    g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}});
+    g.addPlanarFace({{{be, 1}, {ef, 1}, {fc, 1}, {bc, -1}}});
+    IMeshFace* left = faceOf(std::move(g));
+    ASSERT_NE(left, nullptr);
+    IMeshFace* right = factory().getMeshSurface(model.faces()[1].id, 0, 0);
+    ASSERT_NE(right, nullptr);
+    ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[1], model.faces()[1].id);
+    right->setLoadedTriangleMap(map);
+    right->setTriangleMap(map);
+
+    EXPECT_FALSE(CUtilMeshFace::hasAdjacentMapMeshableFillet(left, false));  // no fillet yet
+    right->setFillet(1);
+    EXPECT_TRUE(CUtilMeshFace::hasAdjacentMapMeshableFillet(left, false));
+    // A neighbour flagged for a mesh reset counts only when asked for.
+    right->setDecompositionMark();
+    EXPECT_FALSE(CUtilMeshFace::hasAdjacentMapMeshableFillet(left, false));
+    EXPECT_TRUE(CUtilMeshFace::hasAdjacentMapMeshableFillet(left, true));
+    // A bead face does not count.
+    right->setBead();
+    EXPECT_FALSE(CUtilMeshFace::hasAdjacentMapMeshableFillet(left, true));
 }
