@@ -155,7 +155,7 @@ int CUtilMeshFace::getLoopCornerAngles(IMeshFace* face, int* n, int* ids, double
     IFace* geom = face->queryGeomFace();
     const int facetPoints = geom != nullptr ? geom->queryNumFacetNodes() : 0;
     const int numLoops = face->queryNumLoops();
-    if (numLoops >= 2 || numLoops < 1 || facetPoints <= 0)
+    if (numLoops >= 2 || numLoops < 1 || facetPoints <= 0 || u == nullptr || v == nullptr)
         return 1;
     const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
     if (loops.empty() || loops.front() == nullptr)
