@@ -407,6 +407,72 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
     return f.id;
 }
 
+int ReferenceGeometry::addCylinderPatch(double cx, double cy, double z0, double radius, double height, double a0,
+                                        double a1, int around, int up)
+{
+    around = std::max(1, around);
+    up = std::max(1, up);
+    auto at = [&](double a, double z) { return Point3{cx + radius * std::cos(a), cy + radius * std::sin(a), z}; };
+    const Point3 p00 = at(a0, z0), p10 = at(a1, z0), p11 = at(a1, z0 + height), p01 = at(a0, z0 + height);
+    const int v00 = addVertex(p00[0], p00[1], p00[2]), v10 = addVertex(p10[0], p10[1], p10[2]);
+    const int v11 = addVertex(p11[0], p11[1], p11[2]), v01 = addVertex(p01[0], p01[1], p01[2]);
+    const int bottom = addArc(v00, v10, {cx, cy, z0}, {0, 0, 1}, a1 - a0, around);
+    const int right = addLine(v10, v11, up);
+    const int top = addArc(v01, v11, {cx, cy, z0 + height}, {0, 0, 1}, a1 - a0, around);
+    const int left = addLine(v00, v01, up);
+
+    Face f;
+    f.id = 301 + static_cast<int>(m_zFaces.size());
+    f.cylinder = true;
+    f.origin = {cx, cy, z0};
+    f.axis1 = {std::cos(a0), std::sin(a0), 0};
+    f.axis2 = {0, 0, 1};
+    f.radius = radius;
+    Loop l;
+    l.id = m_iNextLoopId++;
+    l.edges = {bottom, right, top, left};
+    l.senses = {1, 1, -1, -1};
+    f.loops.push_back(l);
+
+    // Grid nodes: ring j (0 bottom .. up top), column i (0 at a0 .. around).
+    const Edge& eb = *edge(bottom);
+    const Edge& et = *edge(top);
+    const Edge& er = *edge(right);
+    const Edge& el = *edge(left);
+    std::vector<std::vector<int>> grid(static_cast<size_t>(up) + 1, std::vector<int>(static_cast<size_t>(around) + 1));
+    for (int j = 0; j <= up; ++j) {
+        for (int i = 0; i <= around; ++i) {
+            const double a = a0 + (a1 - a0) * i / around;
+            const double z = z0 + height * j / up;
+            int id;
+            if (j == 0)
+                id = eb.nodes[static_cast<size_t>(i)];
+            else if (j == up)
+                id = et.nodes[static_cast<size_t>(i)];
+            else if (i == 0)
+                id = el.nodes[static_cast<size_t>(j)];
+            else if (i == around)
+                id = er.nodes[static_cast<size_t>(j)];
+            else
+                id = newNode(at(a, z));
+            grid[static_cast<size_t>(j)][static_cast<size_t>(i)] = id;
+            f.nodes.push_back(id);
+            f.xyz.push_back(*node(id));
+            f.uv.push_back({radius * (a - a0), z - z0});
+            f.normals.push_back({std::cos(a), std::sin(a), 0.0});
+        }
+    }
+    for (int j = 0; j < up; ++j) {
+        for (int i = 0; i < around; ++i) {
+            const int a = grid[j][i], b = grid[j][i + 1], c = grid[j + 1][i + 1], d = grid[j + 1][i];
+            f.facets.push_back({a, b, c});
+            f.facets.push_back({a, c, d});
+        }
+    }
+    m_zFaces.push_back(f);
+    return f.id;
+}
+
 int ReferenceGeometry::addCylinderSideWithCutSeam(double cx, double cy, double z0, double radius,
                                                   double height, int around, int up)
 {

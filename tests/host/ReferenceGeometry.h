@@ -122,6 +122,13 @@ public:
     // those of the plain side; for tests of loops, not of loading.
     int addCylinderSideWithCutSeam(double cx, double cy, double z0, double radius, double height,
                                    int around, int up);
+    // A patch of a cylinder's side about the z axis through (cx, cy): the
+    // angles a0 to a1 (radians, a0 < a1 < a0 + 2 pi) from z0 to z0 + height,
+    // bounded by the bottom arc, the straight side at a1, the top arc and the
+    // side at a0 (four vertices); (u, v) = (radius (angle - a0), height
+    // above z0), as on a cylinder side.  Answers the face id.
+    int addCylinderPatch(double cx, double cy, double z0, double radius, double height, double a0, double a1,
+                         int around, int up);
     int addVolume(const std::vector<int>& faces);
 
     // Sets the vertex, edge, face and volume operations of the host to

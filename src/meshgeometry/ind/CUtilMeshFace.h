@@ -781,6 +781,40 @@ public:
     // ================================================================
     // Map-meshability test, loop corner angles, cylinder and free-map corners
     // ================================================================
+    // Whether the face's single loop splits into four sides for a mapped
+    // mesh: no virtual face, second loop, periodic seam, scar edge or kind-7
+    // edge soft point; no reflex or degenerate vertex and at most four sharp
+    // or right ones; four corners within cornerLimits (lower, upper,
+    // degrees); with checkSides, opposite sides within maxSideRatio.
+    static bool isFaceMapMeshable(IMeshFace* face, double* cornerLimits, int checkSides, double maxSideRatio);
+    // The face's loop points (ids, u, v, x, y, z; *n in: capacity hint,
+    // out: count), its vertices and, when angles is given, their corner
+    // angles (all 0 when a corner of 30 to 150 degrees has a segment below
+    // the length tolerance).  On a fillet or cylindrical geometry face the
+    // point arrays hold the vertices instead.  0; 1 for more than one loop,
+    // no loop, no facet points or too little room; else the loop's code.
+    static int getLoopCornerAngles(IMeshFace* face, int* n, int* ids, double* u, double* v, double* x, double* y,
+                                   double* z, double* angles, int* numVertices, IMeshVertex** vertices);
+    // Some edge of the face carries a soft point of kind 7.
+    static bool hasKind7EdgeSoftPoint(IMeshFace* face);
+    // Some neighbour across an edge (reset-flagged ones only when asked) is a
+    // single-loop fillet, no bead, and map-meshable with limits (30, 150).
+    static bool hasAdjacentMapMeshableFillet(IMeshFace* face, bool includeResetFlagged);
+    // Four corners of a cylindrical face's loop of n vertices: 4 with the
+    // corners written, else 0.
+    static int findCylinderLoopCorners(IMeshFace* face, int n, double* x, double* y, double* z, double* u, double* v,
+                                       double* cornerLimits, double* angles, int corners[4]);
+    // Four corners among the n vertices by their angles (closest to 90 first),
+    // scored among five or six candidates: 4 or 0.
+    static int selectFourCorners(IMeshFace* face, int n, double* u, double* v, double* cornerLimits, double* angles,
+                                 int corners[4]);
+    // Whether the n-point loop, split at its four corners, is an annular
+    // sector: two equal radial sides and the points of the other two sides
+    // within 5 percent of the radius about the radial lines' meeting point.
+    static bool isAnnularSectorLoop(IMeshFace* face, int n, double* u, double* v, int numCorners, int corners[4]);
+    // The free-map mesher's four corners among the n vertices: 4 with the
+    // corners written in loop order, else 0 (corners untouched).
+    static int selectFourCornersForFreeMap(IMeshFace* face, int n, double* limits, double* angles, int corners[4]);
 
     // ---- (end of section)
 
