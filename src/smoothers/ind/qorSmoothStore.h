@@ -13,7 +13,8 @@ namespace vs_store {
 int vs_StoreNodes(int count, const int* ids, const int* kinds, const double* x, const double* y, const double* z,
                   SmoothNodeMap& nodes);
 // Adds the elements to their nodes' records and copies them into the element
-// map; meshKind: 0 triangles only (or none), 1 quadrilaterals only, 2 both.
+// map (node slots past the node count hold 0; the first of repeated ids
+// stays); meshKind: 0 triangles only (or none), 1 quadrilaterals only, 2 both.
 // 1 for a zero id, a count other than 3 or 4, a node without a record or a
 // node with more than 20 elements.
 int vs_StoreElements(int count, const int* ids, const int* nodeCounts, const int* nodeIds, SmoothNodeMap& nodes,
