@@ -63,3 +63,14 @@ void clearFaceLoopPointClusters(IMeshFace* face)
     }
     g_iClusterNodeOffset = 0;
 }
+
+int countFaceLoopPointClusterNodes(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 0;
+    int total = 0;
+    for (IMeshLoop* loop : loopsOf(face))
+        if (loop != nullptr)
+            total += std::max(0, loop->queryNumClusterPoints());
+    return total;
+}

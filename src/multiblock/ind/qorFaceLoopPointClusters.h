@@ -13,5 +13,8 @@ int buildFaceLoopPointClusters(IMeshFace* face, double spacing);
 // Empties the cluster of every loop that holds points and restarts the
 // node numbering.
 void clearFaceLoopPointClusters(IMeshFace* face);
+// Total number of cluster points over the face's loops (0 when none are
+// built).
+int countFaceLoopPointClusterNodes(IMeshFace* face);
 
 #endif
