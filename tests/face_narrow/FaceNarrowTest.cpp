@@ -203,6 +203,33 @@ TEST_F(FaceNarrowTest, AFootBeyondTheSideNeedsTheCornerWithinTheThreshold)
     }
 }
 
+// A triangle whose corner lies beyond the end v of its side has its foot at
+// v, and gives a pair only when the corner is within the threshold of v.
+// Bottom (0, 10), top (0, 4, 5, 10): the side (5, 1)-(4, 1) sees its corner
+// (0, 0) at 4.12 from (4, 1); the side (0, 0)-(10, 0) its corner (5, 1)
+// straight above (5, 0).
+TEST_F(FaceNarrowTest, AFootBeforeTheSideNeedsTheCornerWithinTheThreshold)
+{
+    struct Case {
+        double threshold;
+        size_t pairs;
+        std::array<double, 3> far, near;  // the first pair
+    };
+    for (const Case& c : {Case{1.5, 1, at(5, 1), at(5, 0)}, Case{4.5, 2, at(0, 0), at(4, 1)}}) {
+        SCOPED_TRACE(c.threshold);
+        restart();
+        IMeshFace* face = strip(10, 1, {0, 10}, {0, 4, 5, 10});
+        ASSERT_NE(face, nullptr);
+        const Narrow n = detect(face, c.threshold);
+        EXPECT_TRUE(n.narrow);
+        // Only the top edge carries nodes off the vertices.
+        EXPECT_EQ(n.ids, (std::vector<int>{top}));
+        ASSERT_EQ(n.partners.size(), c.pairs);
+        expectPoint(n.points.at(1), c.far);
+        expectPoint(n.points.at(2), c.near);
+    }
+}
+
 // Faces whose mesh says nothing of narrowness: without a mesh the face
 // counts as narrow; a quadrilateral face does not; a mesh whose triangles
 // all touch an interior node does not.
