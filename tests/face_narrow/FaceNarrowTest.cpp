@@ -298,3 +298,24 @@ TEST_F(FaceNarrowTest, ASingleTriangleComparesItsLargestHeight)
         EXPECT_EQ(n.count, 0);
     }
 }
+
+// A boundary loop without nodes leaves no boundary to measure against: the
+// call raises code 28.
+TEST_F(FaceNarrowTest, ALoopWithoutNodesRaisesCode28)
+{
+    use(ReferenceGeometry::planarPolygon({{0, 0}, {4, 0}, {0, 3}}, 1));
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    face->setElementType(3);
+    std::vector<INode*> corners;
+    for (const auto& v : model.vertices())
+        corners.push_back(face->createNodeAtPoint(v.p.data()));
+    face->addTria(corners.data(), false);
+    int code = 0;
+    try {
+        CUtilMeshFace::detectNarrowRegion(face, 1.0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } catch (int thrown) {
+        code = thrown;
+    }
+    EXPECT_EQ(code, 28);
+}

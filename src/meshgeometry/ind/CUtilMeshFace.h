@@ -759,7 +759,8 @@ public:
     // Writes the host ids of the edges involved into ids (room for one per
     // face edge; may be null) with their number in count; nodes (optional)
     // receives the node through which each edge entered; the three maps
-    // (optional) receive one numbered point pair per narrow place.
+    // (optional) receive one numbered point pair per narrow place.  A
+    // boundary loop (other than a one-node loop) without nodes raises 28.
     static bool detectNarrowRegion(IMeshFace* face, double threshold, int* count, int* ids,
                                    NarrowNodeSet* nodes, NarrowPartnerMap* partners,
                                    NarrowLabelMap* labels, NarrowPointMap* points);
