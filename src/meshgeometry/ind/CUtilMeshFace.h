@@ -2,6 +2,7 @@
 #ifndef CUTIL_MESH_FACE_H
 #define CUTIL_MESH_FACE_H
 
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -821,6 +822,37 @@ public:
     // ================================================================
     // Circular loops, mean boundary segment and narrow regions
     // ================================================================
+    // Quick circle test on the loop's vertices: true when the cluster points
+    // that stand on loop vertices lie at distances from the centroid of all
+    // cluster points whose ratio (largest / smallest) is at most maxRatio.
+    // Builds (and clears again) the face's point clusters when none exist.
+    static bool isLoopCircular(IMeshFace* face, IMeshLoop* loop, double maxRatio);
+    // Thorough circle test of a one-loop quadrilateral face from the loop's
+    // tessellation, curvature and its images in the facet triangle map.  On
+    // success marks the loop circular, writes the radius measure and answers
+    // true; the (u,v) centre is written once the map lookup was reached.
+    static bool detectCircularLoop(IMeshFace* face, double centre[2], double* radius);
+    // Mean length of the tessellation segments of the face's edges, leaving
+    // out segments below 0.001 of the face element size and above it; the
+    // element size when none counts, 0 when the size is not positive.
+    static double meanBoundarySegmentLength(IMeshFace* face);
+    // Point pairs of the narrow places: number -> number, edge label or
+    // 3-D position.
+    using NarrowPartnerMap = std::map<int, int>;
+    using NarrowLabelMap = std::map<int, int>;
+    using NarrowPointMap = std::map<int, std::array<double, 3>>;
+    using NarrowNodeSet = std::set<INode*, NodeByIdLess>;
+    // Whether the face's triangle mesh holds a place narrower than the
+    // threshold: triangles reaching from one boundary edge across to a
+    // boundary node on the other side with a height within the threshold.
+    // Writes the host ids of the edges involved into ids (room for one per
+    // face edge; may be null) with their number in count; nodes (optional)
+    // receives the node through which each edge entered; the three maps
+    // (optional) receive one numbered point pair per narrow place.  A
+    // boundary loop (other than a one-node loop) without nodes raises 28.
+    static bool detectNarrowRegion(IMeshFace* face, double threshold, int* count, int* ids,
+                                   NarrowNodeSet* nodes, NarrowPartnerMap* partners,
+                                   NarrowLabelMap* labels, NarrowPointMap* points);
 
     // ---- (end of section)
 
