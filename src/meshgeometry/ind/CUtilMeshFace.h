@@ -859,6 +859,19 @@ public:
     // ================================================================
     // Element alignment with meshed neighbours
     // ================================================================
+    // In meshing mode 6, for a quadrilateral face (mesher used 4 or 5): the
+    // number of places (0 to 3) by which the face's quadrilateral corners
+    // must be rotated (rotateQuadNodeOrder) so that they continue the corner
+    // order of a marked, meshed neighbour across their common boundary; 0
+    // when nothing applies or on a failure.
+    static int findNeighbourQuadRotation(IMeshFace* face);
+    // In meshing mode 7, for a triangle face: the diagonal (1 through
+    // corners 0 and 2, 2 through corners 1 and 3) along which its
+    // quadrilaterals are split so that the split continues the triangles of
+    // a meshed neighbour at one of its map corners; without such a corner
+    // the free-map kernel option decides (2 when set, else 1).  0 when
+    // nothing applies.
+    static int chooseSplitDiagonalFromNeighbours(IMeshFace* face);
 
     // ---- (end of section)
 
