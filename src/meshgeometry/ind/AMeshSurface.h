@@ -658,36 +658,16 @@ public:
     // Shape analysis records.
     void setFaceAxis(double angle, const double* direction, int code, bool secondary) override
     {
-        MeshFaceAxisRecord& axis = secondary ? m_zShapeRecord.zSecondaryAxis : m_zShapeRecord.zPrimaryAxis;
-        axis.dAngle = angle;
-        for (int k = 0; k < 3; ++k)
-            axis.adDirection[k] = direction != nullptr ? direction[k] : 0.0;
-        axis.iCode = code;
+        m_zShapeRecord.setFaceAxis(angle, direction, code, secondary);
     }
     int queryFaceAxis(double* angle, double* direction, int* code, bool secondary) override
     {
-        const MeshFaceAxisRecord& axis = secondary ? m_zShapeRecord.zSecondaryAxis : m_zShapeRecord.zPrimaryAxis;
-        if (angle != nullptr)
-            *angle = axis.dAngle;
-        for (int k = 0; direction != nullptr && k < 3; ++k)
-            direction[k] = axis.adDirection[k];
-        if (code != nullptr)
-            *code = axis.iCode;
-        return axis.iCode == -1 ? 1 : 0;
+        return m_zShapeRecord.queryFaceAxis(angle, direction, code, secondary);
     }
     void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
-    int queryMultiblockState(int* group) override
-    {
-        if (group != nullptr)
-            *group = m_zShapeRecord.iMultiblockGroup;
-        return m_zShapeRecord.iMultiblockState;
-    }
-    void setMultiblockState(int state, int group) override
-    {
-        m_zShapeRecord.iMultiblockState = state;
-        m_zShapeRecord.iMultiblockGroup = group;
-    }
+    int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
+    void setMultiblockState(int state, int group) override { m_zShapeRecord.setMultiblockState(state, group); }
 
 protected:
     int m_iTagValue = 0;

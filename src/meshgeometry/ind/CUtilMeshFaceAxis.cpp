@@ -16,6 +16,7 @@
 #include "ITriangleMap.h"
 #include "PlanarDebugDisplay.h"
 #include "mutBoxesAxes.h"
+#include "qorFaceEntityLists.h"
 #include "qorCurvedFaceSize.h"
 #include "qorDebugWrappers.h"
 #include "qorFaceLoopPointClusters.h"
@@ -39,20 +40,11 @@ constexpr double kStraightRadius = 1000.0;
 constexpr double kUnknownSize = 1e6;
 constexpr double kNoMeanSize = 1e20;
 
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    const int n = face->queryNumLoops();
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0)
-        loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
-
 // The face's outer loop; without a flagged one the loop of largest (u, v)
 // area becomes the outer loop.  Null without loops.
 IMeshLoop* outerLoopOf(IMeshFace* face)
 {
-    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
     for (IMeshLoop* loop : loops)
         if (loop != nullptr && loop->isOuterLoop())
             return loop;
@@ -375,7 +367,7 @@ double CUtilMeshFace::computeLoopsSignedArea2D(IMeshFace* face)
     const size_t room = 2 * static_cast<size_t>(facetPoints);
     std::vector<double> u(room), v(room);
     double sum = 0.0;
-    for (IMeshLoop* loop : loopsOf(face)) {
+    for (IMeshLoop* loop : qorFaceLists::loops(face)) {
         if (loop == nullptr)
             continue;
         int count = 0;
@@ -484,7 +476,7 @@ bool CUtilMeshFace::isAxisAlignedCandidate(IMeshFace* face, bool requireTask6)
     if (classifyBoxWithHole(face, nullptr, nullptr)) {
         // An edge control whose flag byte is 1 keeps the box-with-hole
         // templates.
-        for (IMeshLoop* loop : loopsOf(face)) {
+        for (IMeshLoop* loop : qorFaceLists::loops(face)) {
             QOR_TzEdgeControlRecord record{};
             if (loop != nullptr && loop->queryEdgeControlRecord(&record) && record.iKind != 0) {
                 if (record.byFirstFlag == 1)

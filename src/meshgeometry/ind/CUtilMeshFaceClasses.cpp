@@ -9,6 +9,7 @@
 #include "IMeshLoop.h"
 #include "mutAngles.h"
 #include "mutPolygonOrientation.h"
+#include "qorFaceEntityLists.h"
 #include "qorDebugWrappers.h"
 #include "qorFaceLoopPointClusters.h"
 #include "qor_error.h"
@@ -21,15 +22,6 @@ constexpr double kOuterTolerance = 25.0;
 // With an edge control whose flag byte is set.
 constexpr double kInnerToleranceControlled = 17.0;
 constexpr double kOuterToleranceControlled = 27.0;
-
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    const int n = face->queryNumLoops();
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0)
-        loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
 
 // Corner angles (0 to 360, counter-clockwise) at the loop's cluster points
 // that stand on a loop vertex.  Empty without cluster points.
@@ -100,7 +92,7 @@ bool CUtilMeshFace::classifyBoxWithHole(IMeshFace* face, int* kind, const double
     if (kind != nullptr)
         *kind = 0;
     try {
-        const std::vector<IMeshLoop*> loops = loopsOf(face);
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
         if (loops.size() != 2)
             return false;
         int result = face->queryBoxWithHoleKind();
@@ -161,7 +153,7 @@ bool CUtilMeshFace::classifyBoxWithHole(IMeshFace* face, int* kind, const double
 
 void CUtilMeshFace::storeBoxWithHoleKind(IMeshFace* face)
 {
-    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
     if (loops.size() != 2)
         return;
     double tolerances[2] = {kInnerTolerance, kOuterTolerance};
@@ -191,7 +183,7 @@ int CUtilMeshFace::classifyFaceShape(IMeshFace* face, int loopIndex, double angl
         TemporaryClusters clusters(face);
 
         IMeshLoop* chosen = nullptr;
-        const std::vector<IMeshLoop*> loops = loopsOf(face);
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
         for (size_t i = 0; i < loops.size() && chosen == nullptr; ++i) {
             IMeshLoop* loop = loops[i];
             if (loop == nullptr)

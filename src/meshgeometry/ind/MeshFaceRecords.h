@@ -72,6 +72,40 @@ struct MeshFaceShapeRecord {
     int iBoxWithHoleKind = 0;
     int iMultiblockState = 0;
     int iMultiblockGroup = 0;
+
+    // The face-axis operations of a mesh face over this record: the primary
+    // or secondary axis (angle, 3 direction values, code); the query answers
+    // 1 while the axis is unset (code -1).
+    void setFaceAxis(double angle, const double* direction, int code, bool secondary)
+    {
+        MeshFaceAxisRecord& axis = secondary ? zSecondaryAxis : zPrimaryAxis;
+        axis.dAngle = angle;
+        for (int k = 0; k < 3; ++k)
+            axis.adDirection[k] = direction != nullptr ? direction[k] : 0.0;
+        axis.iCode = code;
+    }
+    int queryFaceAxis(double* angle, double* direction, int* code, bool secondary) const
+    {
+        const MeshFaceAxisRecord& axis = secondary ? zSecondaryAxis : zPrimaryAxis;
+        if (angle != nullptr)
+            *angle = axis.dAngle;
+        for (int k = 0; direction != nullptr && k < 3; ++k)
+            direction[k] = axis.adDirection[k];
+        if (code != nullptr)
+            *code = axis.iCode;
+        return axis.iCode == -1 ? 1 : 0;
+    }
+    int queryMultiblockState(int* group) const
+    {
+        if (group != nullptr)
+            *group = iMultiblockGroup;
+        return iMultiblockState;
+    }
+    void setMultiblockState(int state, int group)
+    {
+        iMultiblockState = state;
+        iMultiblockGroup = group;
+    }
 };
 
 #endif

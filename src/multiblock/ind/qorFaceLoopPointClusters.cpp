@@ -6,21 +6,13 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "qorDebugWrappers.h"
+#include "qorFaceEntityLists.h"
 #include "qor_error.h"
 
 namespace {
 
 // Node numbers handed out since the last clear of any face.
 int g_iClusterNodeOffset = 0;
-
-std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
-{
-    const int n = face->queryNumLoops();
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
-    if (n > 0)
-        loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
-    return loops;
-}
 
 }  // namespace
 
@@ -31,7 +23,7 @@ int buildFaceLoopPointClusters(IMeshFace* face, double spacing)
             return 1;
         int offset = g_iClusterNodeOffset;
         int total = 0;
-        for (IMeshLoop* loop : loopsOf(face)) {
+        for (IMeshLoop* loop : qorFaceLists::loops(face)) {
             if (loop == nullptr)
                 continue;
             const int rc = loop->buildPointCluster(face, spacing, offset);
@@ -57,7 +49,7 @@ int buildFaceLoopPointClusters(IMeshFace* face, double spacing)
 void clearFaceLoopPointClusters(IMeshFace* face)
 {
     if (face != nullptr) {
-        for (IMeshLoop* loop : loopsOf(face))
+        for (IMeshLoop* loop : qorFaceLists::loops(face))
             if (loop != nullptr && loop->queryNumClusterPoints() > 0)
                 loop->clearPointCluster();
     }
@@ -69,7 +61,7 @@ int countFaceLoopPointClusterNodes(IMeshFace* face)
     if (face == nullptr)
         return 0;
     int total = 0;
-    for (IMeshLoop* loop : loopsOf(face))
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
         if (loop != nullptr)
             total += std::max(0, loop->queryNumClusterPoints());
     return total;
