@@ -1,0 +1,21 @@
+// Boundary seeding services: node distributions on the boundary edges of
+// faces before they are decomposed or meshed in their parameter plane.
+#ifndef QOR_SMART_BOUNDARY_SEEDER_H
+#define QOR_SMART_BOUNDARY_SEEDER_H
+
+class IMeshFace;
+
+class qorSmartBoundarySeeder {
+public:
+    // Meshes every edge of the face and checks the projected loops for
+    // crossings, refining and retrying when they cross: 0, or an error code.
+    static int discretizeBoundary(IMeshFace* face, int allowRetry);
+    // One face, with clean-up after a failure: 0, 98 when the
+    // discretisation failed, 129 passed through, 1 for any other exception.
+    static int discretizeFaceBoundary(IMeshFace* face, bool force, int allowRetry);
+    // Merges again the sub-edges of edges whose using faces all lie in the
+    // given set: 0, or 1 after an exception.
+    static int mergeSubEdgesOfFaces(int count, IMeshFace* const* faces);
+};
+
+#endif
