@@ -245,9 +245,9 @@ TEST_F(FaceLists, LoopFamiliesEdgesAndVolumes)
 TEST_F(FaceLists, ReferencedListsKeepTheOrderOfWhatStays)
 {
     CMeshSurface* pzFace = newFace(1);
-    IMeshEdge* pzA = factory().getMeshEdge(model.edges()[0].id);
-    IMeshEdge* pzB = factory().getMeshEdge(model.edges()[1].id);
-    IMeshEdge* pzC = factory().getMeshEdge(model.edges()[2].id);
+    IMeshVertex* pzA = factory().getMeshVertex(model.vertices()[0].id);
+    IMeshVertex* pzB = factory().getMeshVertex(model.vertices()[1].id);
+    IMeshVertex* pzC = factory().getMeshVertex(model.vertices()[2].id);
     bool bRemoved = true;
 
     // The only entry: removed, flag set.
@@ -256,40 +256,46 @@ TEST_F(FaceLists, ReferencedListsKeepTheOrderOfWhatStays)
     EXPECT_TRUE(bRemoved);
     EXPECT_EQ(pzFace->queryNumLatestSplitEdges(), 0);
 
-    // An absent edge: unchanged, flag clear.
-    IMeshEdge* const apEdges[3] = {pzA, pzB, pzC};
-    pzFace->addLatestSplitEdges(3, apEdges);
-    pzFace->removeLatestSplitEdge(factory().getMeshEdge(model.edges()[3].id), &bRemoved);
+    // An absent vertex: unchanged, flag clear.
+    IMeshVertex* const apVertices[3] = {pzA, pzB, pzC};
+    pzFace->addLatestSplitEdges(3, apVertices);
+    pzFace->removeLatestSplitEdge(factory().getMeshVertex(model.vertices()[3].id), &bRemoved);
     EXPECT_FALSE(bRemoved);
     EXPECT_EQ(pzFace->queryNumLatestSplitEdges(), 3);
     pzFace->removeLatestSplitEdge(pzB, &bRemoved);
     EXPECT_TRUE(bRemoved);
-    IMeshEdge* apOut[3] = {nullptr, nullptr, nullptr};
+    IMeshVertex* apOut[3] = {nullptr, nullptr, nullptr};
     ASSERT_EQ(pzFace->getLatestSplitEdges(apOut), 2);
     EXPECT_EQ(apOut[0], pzA);
     EXPECT_EQ(apOut[1], pzC);
 
-    pzFace->addSplitEdges(3, apEdges);
+    // The split-vertex list keeps duplicates.
+    pzFace->addSplitEdges(3, apVertices);
     pzFace->addSplitEdge(pzA);
     EXPECT_EQ(pzFace->queryNumSplitEdges(), 4);
     pzFace->clearSplitEdges();
     EXPECT_EQ(pzFace->queryNumSplitEdges(), 0);
 
+    IMeshEdge* pzEdgeA = factory().getMeshEdge(model.edges()[0].id);
+    IMeshEdge* pzEdgeB = factory().getMeshEdge(model.edges()[1].id);
+    IMeshEdge* const apEdges[2] = {pzEdgeA, pzEdgeB};
+
     // A real edge is no virtual edge: it is not taken out of that list.
     pzFace->addVirtualEdges(1, apEdges);
-    pzFace->removeVirtualEdge(pzA);
+    pzFace->removeVirtualEdge(pzEdgeA);
     EXPECT_EQ(pzFace->queryNumVirtualEdges(), 1);
     pzFace->clearVirtualEdges();
     EXPECT_EQ(pzFace->queryNumVirtualEdges(), 0);
 
     // Clearing the ridge curves marks them cleared without deleting them.
     pzFace->addRidgeCurves(2, apEdges);
-    pzFace->removeRidgeCurve(pzA);
-    ASSERT_EQ(pzFace->getRidgeCurves(apOut), 1);
-    EXPECT_EQ(apOut[0], pzB);
+    pzFace->removeRidgeCurve(pzEdgeA);
+    IMeshEdge* apCurves[2] = {nullptr, nullptr};
+    ASSERT_EQ(pzFace->getRidgeCurves(apCurves), 1);
+    EXPECT_EQ(apCurves[0], pzEdgeB);
     pzFace->clearRidgeCurves();
     EXPECT_EQ(pzFace->queryNumRidgeCurves(), 0);
-    EXPECT_EQ(pzA->queryNumFaces(), 0);
+    EXPECT_EQ(pzEdgeA->queryNumFaces(), 0);
 }
 
 TEST_F(FaceLists, CornersKeepTheirSlots)

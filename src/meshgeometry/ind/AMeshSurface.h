@@ -197,16 +197,16 @@ public:
 
     // Split edges of the block decomposition.
     int queryNumSplitEdges() override;
-    void addSplitEdge(IMeshEdge* edge) override;
-    void addSplitEdges(int n, IMeshEdge* const* edges) override;
+    void addSplitEdge(IMeshVertex* vertex) override;
+    void addSplitEdges(int n, IMeshVertex* const* vertices) override;
     void clearSplitEdges() override;
-    int getSplitEdges(IMeshEdge** out) override;
+    int getSplitEdges(IMeshVertex** out) override;
     int queryNumLatestSplitEdges() override;
-    void addLatestSplitEdge(IMeshEdge* edge) override;
-    void addLatestSplitEdges(int n, IMeshEdge* const* edges) override;
+    void addLatestSplitEdge(IMeshVertex* vertex) override;
+    void addLatestSplitEdges(int n, IMeshVertex* const* vertices) override;
     void clearLatestSplitEdges() override;
-    int getLatestSplitEdges(IMeshEdge** out) override;
-    void removeLatestSplitEdge(IMeshEdge* edge, bool* removed) override;
+    int getLatestSplitEdges(IMeshVertex** out) override;
+    void removeLatestSplitEdge(IMeshVertex* vertex, bool* removed) override;
 
     // Virtual edges, ridge curves and virtual faces.
     int queryNumVirtualEdges() override;
@@ -685,8 +685,8 @@ protected:
     std::vector<IMeshFace*> m_zVirtualFaces;
     std::vector<IMeshEdge*> m_zVirtualEdges;
     std::vector<IMeshEdge*> m_zRidgeCurves;
-    std::vector<IMeshEdge*> m_zSplitEdges;
-    std::vector<IMeshEdge*> m_zLatestSplitEdges;
+    std::vector<IMeshVertex*> m_zSplitEdges;
+    std::vector<IMeshVertex*> m_zLatestSplitEdges;
     int m_iMeshType = -1;
     int m_iElementType = 0;
     int m_iElementOrder = 0;

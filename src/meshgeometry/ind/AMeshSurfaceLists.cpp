@@ -678,15 +678,15 @@ int AMeshSurface::queryNumSplitEdges()
     return static_cast<int>(m_zSplitEdges.size());
 }
 
-void AMeshSurface::addSplitEdge(IMeshEdge* edge)
+void AMeshSurface::addSplitEdge(IMeshVertex* vertex)
 {
-    m_zSplitEdges.push_back(edge);
+    m_zSplitEdges.push_back(vertex);
 }
 
-void AMeshSurface::addSplitEdges(int n, IMeshEdge* const* edges)
+void AMeshSurface::addSplitEdges(int n, IMeshVertex* const* vertices)
 {
     for (int i = 0; i < n; ++i)
-        m_zSplitEdges.push_back(edges[i]);
+        m_zSplitEdges.push_back(vertices[i]);
 }
 
 void AMeshSurface::clearSplitEdges()
@@ -695,7 +695,7 @@ void AMeshSurface::clearSplitEdges()
         m_zSplitEdges.clear();
 }
 
-int AMeshSurface::getSplitEdges(IMeshEdge** out)
+int AMeshSurface::getSplitEdges(IMeshVertex** out)
 {
     std::copy(m_zSplitEdges.begin(), m_zSplitEdges.end(), out);
     return static_cast<int>(m_zSplitEdges.size());
@@ -706,15 +706,15 @@ int AMeshSurface::queryNumLatestSplitEdges()
     return static_cast<int>(m_zLatestSplitEdges.size());
 }
 
-void AMeshSurface::addLatestSplitEdge(IMeshEdge* edge)
+void AMeshSurface::addLatestSplitEdge(IMeshVertex* vertex)
 {
-    m_zLatestSplitEdges.push_back(edge);
+    m_zLatestSplitEdges.push_back(vertex);
 }
 
-void AMeshSurface::addLatestSplitEdges(int n, IMeshEdge* const* edges)
+void AMeshSurface::addLatestSplitEdges(int n, IMeshVertex* const* vertices)
 {
     for (int i = 0; i < n; ++i)
-        m_zLatestSplitEdges.push_back(edges[i]);
+        m_zLatestSplitEdges.push_back(vertices[i]);
 }
 
 void AMeshSurface::clearLatestSplitEdges()
@@ -723,7 +723,7 @@ void AMeshSurface::clearLatestSplitEdges()
         m_zLatestSplitEdges.clear();
 }
 
-int AMeshSurface::getLatestSplitEdges(IMeshEdge** out)
+int AMeshSurface::getLatestSplitEdges(IMeshVertex** out)
 {
     std::copy(m_zLatestSplitEdges.begin(), m_zLatestSplitEdges.end(), out);
     return static_cast<int>(m_zLatestSplitEdges.size());
@@ -731,18 +731,18 @@ int AMeshSurface::getLatestSplitEdges(IMeshEdge** out)
 
 // The flag tells whether the edge was in the list; the other entries keep
 // their order.
-void AMeshSurface::removeLatestSplitEdge(IMeshEdge* edge, bool* removed)
+void AMeshSurface::removeLatestSplitEdge(IMeshVertex* vertex, bool* removed)
 {
     *removed = false;
-    auto it = std::find(m_zLatestSplitEdges.begin(), m_zLatestSplitEdges.end(), edge);
+    auto it = std::find(m_zLatestSplitEdges.begin(), m_zLatestSplitEdges.end(), vertex);
     if (it == m_zLatestSplitEdges.end())
         return;
     *removed = true;
-    std::vector<IMeshEdge*> zOthers;
+    std::vector<IMeshVertex*> zOthers;
     zOthers.reserve(m_zLatestSplitEdges.size());
-    for (IMeshEdge* pzEdge : m_zLatestSplitEdges)
-        if (pzEdge != edge)
-            zOthers.push_back(pzEdge);
+    for (IMeshVertex* pzVertex : m_zLatestSplitEdges)
+        if (pzVertex != vertex)
+            zOthers.push_back(pzVertex);
     m_zLatestSplitEdges.swap(zOthers);
 }
 

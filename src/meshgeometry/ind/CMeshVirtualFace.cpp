@@ -543,15 +543,15 @@ int CMeshVirtualFace::queryNumSplitEdges()
     return static_cast<int>(m_zSplitEdges.size());
 }
 
-void CMeshVirtualFace::addSplitEdge(IMeshEdge* edge)
+void CMeshVirtualFace::addSplitEdge(IMeshVertex* vertex)
 {
-    m_zSplitEdges.push_back(edge);
+    m_zSplitEdges.push_back(vertex);
 }
 
-void CMeshVirtualFace::addSplitEdges(int n, IMeshEdge* const* edges)
+void CMeshVirtualFace::addSplitEdges(int n, IMeshVertex* const* vertices)
 {
     for (int i = 0; i < n; ++i)
-        m_zSplitEdges.push_back(edges[i]);
+        m_zSplitEdges.push_back(vertices[i]);
 }
 
 void CMeshVirtualFace::clearSplitEdges()
@@ -559,7 +559,7 @@ void CMeshVirtualFace::clearSplitEdges()
     m_zSplitEdges.clear();
 }
 
-int CMeshVirtualFace::getSplitEdges(IMeshEdge** out)
+int CMeshVirtualFace::getSplitEdges(IMeshVertex** out)
 {
     std::copy(m_zSplitEdges.begin(), m_zSplitEdges.end(), out);
     return static_cast<int>(m_zSplitEdges.size());

@@ -117,16 +117,16 @@ public:
     int queryUserValue() override;
     double evaluateMaxAspectRatio() override;
     int queryNumSplitEdges() override;
-    void addSplitEdge(IMeshEdge* /*edge*/) override;
-    void addSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/) override;
+    void addSplitEdge(IMeshVertex* /*vertex*/) override;
+    void addSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) override;
     void clearSplitEdges() override;
-    int getSplitEdges(IMeshEdge** /*out*/) override;
+    int getSplitEdges(IMeshVertex** /*out*/) override;
     int queryNumLatestSplitEdges() override;
-    void addLatestSplitEdge(IMeshEdge* /*edge*/) override;
-    void addLatestSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/) override;
+    void addLatestSplitEdge(IMeshVertex* /*vertex*/) override;
+    void addLatestSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) override;
     void clearLatestSplitEdges() override;
-    int getLatestSplitEdges(IMeshEdge** /*out*/) override;
-    void removeLatestSplitEdge(IMeshEdge* /*edge*/, bool* /*removed*/) override;
+    int getLatestSplitEdges(IMeshVertex** /*out*/) override;
+    void removeLatestSplitEdge(IMeshVertex* /*vertex*/, bool* /*removed*/) override;
     int queryNumVirtualEdges() override;
     int getVirtualEdges(IMeshEdge** /*out*/) override;
     void addVirtualEdges(int /*n*/, IMeshEdge* const* /*edges*/) override;
@@ -504,7 +504,7 @@ private:
     int m_iMeshingMethod = 2;
     int m_iSamplingMark = -99;
     int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
-    std::vector<IMeshEdge*> m_zSplitEdges;
+    std::vector<IMeshVertex*> m_zSplitEdges;
     std::vector<IMeshEdge*> m_zVirtualEdges;
     IMeshVertex* m_apCorners[4] = {nullptr, nullptr, nullptr, nullptr};
     int m_nCornersA = 0;

@@ -178,7 +178,7 @@ int CMeshVirtualFace::queryNumLatestSplitEdges()
     return 0;
 }
 
-int CMeshVirtualFace::getLatestSplitEdges(IMeshEdge** /*out*/)
+int CMeshVirtualFace::getLatestSplitEdges(IMeshVertex** /*out*/)
 {
     return 0;
 }
@@ -477,11 +477,11 @@ void CMeshVirtualFace::setUserValue(int /*value*/)
 {
 }
 
-void CMeshVirtualFace::addLatestSplitEdge(IMeshEdge* /*edge*/)
+void CMeshVirtualFace::addLatestSplitEdge(IMeshVertex* /*vertex*/)
 {
 }
 
-void CMeshVirtualFace::addLatestSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/)
+void CMeshVirtualFace::addLatestSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/)
 {
 }
 

@@ -375,7 +375,7 @@ int CMeshVirtualFace::queryPeriodicAnswer(double* value)
     return 0;
 }
 
-void CMeshVirtualFace::removeLatestSplitEdge(IMeshEdge* /*edge*/, bool* removed)
+void CMeshVirtualFace::removeLatestSplitEdge(IMeshVertex* /*vertex*/, bool* removed)
 {
     if (removed != nullptr)
         *removed = false;

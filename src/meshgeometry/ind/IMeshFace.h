@@ -164,16 +164,16 @@ public:
 
     // Split edges of the block decomposition.
     virtual int queryNumSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void addSplitEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addSplitEdge(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) { QOR_NOT_YET_BUILT(); }
     virtual void clearSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSplitEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getSplitEdges(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
     virtual int queryNumLatestSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void addLatestSplitEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addLatestSplitEdges(int /*n*/, IMeshEdge* const* /*edges*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addLatestSplitEdge(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addLatestSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) { QOR_NOT_YET_BUILT(); }
     virtual void clearLatestSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getLatestSplitEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeLatestSplitEdge(IMeshEdge* /*edge*/, bool* /*removed*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getLatestSplitEdges(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual void removeLatestSplitEdge(IMeshVertex* /*vertex*/, bool* /*removed*/) { QOR_NOT_YET_BUILT(); }
 
     // Virtual edges, ridge curves and virtual faces.
     virtual int queryNumVirtualEdges() { QOR_NOT_YET_BUILT(); }
