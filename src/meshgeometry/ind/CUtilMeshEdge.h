@@ -438,6 +438,11 @@ public:
     // another loop.
     static bool bridgesOuterAndInnerLoop(IMeshEdge* edge, IMeshFace* face);
 
+    // A virtual edge bordering a virtual face prepared as a box around a
+    // mapped hole (a two-loop base of virtual sub-faces) whose loops' host
+    // edge control is set, with its second flag, as the last loop answers.
+    static bool isMappedBoxSeamEdge(IMeshEdge* edge);
+
 };
 
 #endif

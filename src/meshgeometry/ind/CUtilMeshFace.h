@@ -935,6 +935,35 @@ public:
     // ================================================================
     // Virtual-face outlines and seam nodes of virtual sub-faces
     // ================================================================
+    // The boundary of a virtual face in its base face's flattened plane
+    // (through the base face's facet triangle map): the loops one after the
+    // other, each vertex after the interior tessellation points of the edge
+    // it ends, a loop's first point not repeated.  The point count and the
+    // u and v lists are appended to.  0 traced, and when the base face has
+    // no facet triangle map (nothing written); 1 for a face that is not
+    // virtual or a failed trace (the count is not written then).
+    static int traceVirtualFaceBoundary2D(IMeshFace* face, int* count, std::vector<double>& u,
+                                          std::vector<double>& v);
+    // The same trace with the point ids (the last point's id first, then
+    // those of points 0 .. count-2), the number of distinct loop vertices,
+    // their indices in the u and v lists (count-1 first, then every earlier
+    // point that is a loop vertex) and, for each of those earlier ones, the
+    // vertex's plane position (u then v).
+    static int traceVirtualFaceBoundaryWithVertices2D(IMeshFace* face, int* count, std::vector<int>& ids,
+                                                      std::vector<double>& u, std::vector<double>& v,
+                                                      int* vertexCount, std::vector<int>& vertexIndices,
+                                                      std::vector<double>& vertexPositions);
+    // Area of a one-loop virtual face in its base face's plane; with a
+    // centre (two doubles) also the centre of the traced polygon's bounding
+    // box.  0, centre untouched, when it cannot be measured.
+    static double computeVirtualFaceArea2D(IMeshFace* face, double* centre);
+    // After the virtual sub-faces of a face are meshed: the interior nodes
+    // of every virtual edge listed on the face join the face's nodes and are
+    // marked pending; the nodes of seams of a box around a mapped hole are
+    // held in the face's smoothing (mark 1).  On a base of virtual sub-faces
+    // the seam's end nodes are marked pending too (the last one held as
+    // well).  0, or the failure code.
+    static int adoptVirtualSeamNodes(IMeshFace* face);
 
     // ---- (end of section)
 
