@@ -1,0 +1,251 @@
+// Tracing a virtual face's boundary into its base face's plane and its area
+// there: edge interiors before the vertex that ends each edge, open edges
+// walked from their start to their end whatever their sense, pieces of a
+// split edge limited to their own points, two-edge loops, and the cases
+// that answer no trace or no area.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "CUtilMeshEdge.h"
+#include "FaceBoundaryNodes.h"
+#include "ISoftPoint.h"
+#include "VirtualOutlineFixture.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Traced {
+    int result = -1;
+    int count = -7;
+    std::vector<double> u, v;
+};
+
+Traced trace(IMeshFace* face)
+{
+    Traced t;
+    t.result = CUtilMeshFace::traceVirtualFaceBoundary2D(face, &t.count, t.u, t.v);
+    return t;
+}
+
+class VirtualOutlineTraceTest : public SquareOutlineTest {
+protected:
+    // The plane position of a point of the base face (z = 0).
+    std::array<double, 2> plane(double x, double y)
+    {
+        const double p[3] = {x, y, 0.0};
+        std::array<double, 2> uv = {0.0, 0.0};
+        base->getLoadedTriangleMap()->ProjectPointTo2D(p, uv.data(), 0);
+        return uv;
+    }
+
+    void expectPoints(const Traced& t, const std::vector<std::array<double, 2>>& xy)
+    {
+        ASSERT_EQ(t.result, 0);
+        ASSERT_EQ(t.count, static_cast<int>(xy.size()));
+        ASSERT_EQ(t.u.size(), xy.size());
+        for (size_t i = 0; i < xy.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::array<double, 2> uv = plane(xy[i][0], xy[i][1]);
+            EXPECT_NEAR(t.u[i], uv[0], 1e-9);
+            EXPECT_NEAR(t.v[i], uv[1], 1e-9);
+        }
+    }
+};
+
+// Each vertex follows the interior points of the edge it ends; a virtual
+// edge brings only its end vertex.  The area is the triangle's, and the two
+// halves of the square make up its whole area.
+TEST_F(VirtualOutlineTraceTest, TriangleBlockPlacesEdgeInteriorsBeforeTheirEndVertex)
+{
+    loadSquare(2);
+    IMeshEdge* diagonal = virtualEdge(c[2], c[0]);
+    IMeshFace* lower = blockOver({{side[0], side[1], diagonal}});
+    IMeshFace* upper = blockOver({{side[2], side[3], diagonal}});
+    ASSERT_TRUE(lower && upper);
+
+    expectPoints(trace(lower), {{5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 0}});
+    expectPoints(trace(upper), {{5, 10}, {0, 10}, {0, 5}, {0, 0}, {10, 10}});
+
+    // Without nodes on its loop a block has no area yet.
+    EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(lower, nullptr), 0.0);
+    qorhost::placeBoundaryNodes(base, model);
+    double centre[2] = {-1.0, -1.0};
+    const double a = CUtilMeshFace::computeVirtualFaceArea2D(lower, centre);
+    const double b = CUtilMeshFace::computeVirtualFaceArea2D(upper, nullptr);
+    EXPECT_NEAR(a, 50.0, 1e-6);
+    EXPECT_NEAR(a + b, 100.0, 1e-6);
+    const std::array<double, 2> lo = plane(0, 0), hi = plane(10, 10);
+    EXPECT_NEAR(centre[0], 0.5 * (std::min(lo[0], hi[0]) + std::max(lo[0], hi[0])), 1e-6);
+    EXPECT_NEAR(centre[1], 0.5 * (std::min(lo[1], hi[1]) + std::max(lo[1], hi[1])), 1e-6);
+}
+
+// The same triangle walked the other way round: each open edge still runs
+// from the point nearest the vertex that begins it, the polygon turns
+// clockwise and its area is the same.
+TEST_F(VirtualOutlineTraceTest, ReversedLoopTracesClockwiseWithTheSameArea)
+{
+    loadSquare(2);
+    IMeshEdge* diagonal = virtualEdge(c[2], c[0]);
+    IMeshFace* forward = blockOver({{side[0], side[1], diagonal}});
+    IMeshFace* backward = blockOver({{diagonal, side[1], side[0]}});
+    const Traced t = trace(backward);
+    expectPoints(t, {{10, 10}, {10, 5}, {10, 0}, {5, 0}, {0, 0}});
+    const Traced f = trace(forward);
+    EXPECT_NEAR(polygonArea(t.u, t.v), -polygonArea(f.u, f.v), 1e-9);
+
+    qorhost::placeBoundaryNodes(base, model);
+    EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(backward, nullptr),
+                CUtilMeshFace::computeVirtualFaceArea2D(forward, nullptr), 1e-9);
+    EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(backward, nullptr), 50.0, 1e-6);
+}
+
+// The trace with vertices on a four-edge loop: the closing point leads the
+// ids, and the vertex indices are N-1 and the other three loop vertices,
+// with the plane positions of those three.
+TEST_F(VirtualOutlineTraceTest, TraceWithVerticesListsTheClosingVertexFirst)
+{
+    loadSquare(2);
+    IMeshFace* block = blockOver({{side[0], side[1], side[2], side[3]}});
+    int count = -1, vertexCount = -1;
+    std::vector<int> ids, vertexIndices;
+    std::vector<double> u, v, positions;
+    ASSERT_EQ(CUtilMeshFace::traceVirtualFaceBoundaryWithVertices2D(block, &count, ids, u, v, &vertexCount,
+                                                                     vertexIndices, positions),
+              0);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(vertexCount, 4);
+    EXPECT_EQ(vertexIndices, (std::vector<int>{7, 1, 3, 5}));
+
+    // Ids: c0 (the last point) first, then the midpoint of side 0, c1, ...
+    int sideIds[3] = {0, 0, 0};
+    double sideXYZ[9];
+    ASSERT_EQ(side[0]->getTessPoints(sideIds, sideXYZ), 3);
+    ASSERT_EQ(ids.size(), 8u);
+    EXPECT_EQ(ids[0], c[0]->queryAppId());
+    EXPECT_EQ(ids[1], sideIds[1]);
+    EXPECT_EQ(ids[2], c[1]->queryAppId());
+    EXPECT_EQ(ids[4], c[2]->queryAppId());
+    EXPECT_EQ(ids[6], c[3]->queryAppId());
+
+    ASSERT_EQ(positions.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const size_t k = static_cast<size_t>(vertexIndices[static_cast<size_t>(i) + 1]);
+        EXPECT_NEAR(positions[2 * static_cast<size_t>(i)], u[k], 1e-9);
+        EXPECT_NEAR(positions[2 * static_cast<size_t>(i) + 1], v[k], 1e-9);
+    }
+    EXPECT_NEAR(std::fabs(polygonArea(u, v)), 100.0, 1e-6);
+}
+
+// A piece of a split side brings only the side's points between its own
+// end vertices (the virtual vertex at the split and the corner).
+TEST_F(VirtualOutlineTraceTest, SubEdgeBringsOnlyThePointsBetweenItsEnds)
+{
+    loadSquare(4);
+    double mid[3] = {0.0, 0.0, 0.0};
+    side[0]->queryPointAtParameter(0.5, mid);
+    ISoftPoint* point = side[0]->createSoftPointOnEdge(0, 6, 0.5, mid, nullptr, 0.0);
+    ASSERT_NE(point, nullptr);
+    ASSERT_NE(factory().createMeshVirtualVertex(dynamic_cast<INode*>(point)), nullptr);
+    CUtilMeshEdge::splitEdgeAtSoftPoints(side[0]);
+    std::vector<IMeshEdge*> pieces(2, nullptr);
+    ASSERT_EQ(side[0]->getSubEdges(pieces.data()), 2);
+    IMeshVertex* split = pieces[1]->queryStartVertex();
+    ASSERT_TRUE(split->isVirtual());
+
+    IMeshFace* block = blockOver({{pieces[1], side[1], virtualEdge(c[2], split)}});
+    expectPoints(trace(block), {{7.5, 0}, {10, 0}, {10, 2.5}, {10, 5}, {10, 7.5}, {10, 10}, {5, 0}});
+}
+
+// A loop of two edges: after each edge's interior both its end vertices
+// follow, the polygon runs back and forth along the straight edge, and the
+// area is that of the region between the two edges.
+TEST_F(VirtualOutlineTraceTest, TwoEdgeLoopEnclosesTheRegionBetweenItsEdges)
+{
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0);
+    const int b = g.addVertex(10, 0, 0);
+    const int line = g.addLine(a, b, 2);
+    const int arc = g.addArc(b, a, {5, 0, 0}, {0, 0, 1}, kPi, 8);
+    g.addPlanarFace({{{line, 1}, {arc, 1}}});
+    base = loadedFace(std::move(g));
+    ASSERT_NE(base, nullptr);
+    std::vector<IMeshEdge*> edges = edgesOfFace(base);
+    ASSERT_EQ(edges.size(), 2u);
+    IMeshFace* region = blockOver({edges});
+
+    const Traced t = trace(region);
+    ASSERT_EQ(t.result, 0);
+    // 1 line interior point, 2 vertices, 7 arc interior points, 2 vertices.
+    EXPECT_EQ(t.count, 12);
+    qorhost::placeBoundaryNodes(base, model);
+    const double expected = 0.5 * 25.0 * 8.0 * std::sin(kPi / 8.0);
+    EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(region, nullptr), expected, 1e-6);
+}
+
+// No trace: a face that is not virtual (1, nothing written), a base face
+// without a facet triangle map (0, nothing written), a loop of one closed
+// edge (1).  No area for any of them, nor for a block of two loops.
+TEST_F(VirtualOutlineTraceTest, FailuresWriteNothingAndGiveNoArea)
+{
+    {
+        SCOPED_TRACE("not virtual");
+        loadSquare(2);
+        const Traced t = trace(base);
+        EXPECT_EQ(t.result, 1);
+        EXPECT_EQ(t.count, -7);
+        EXPECT_TRUE(t.u.empty() && t.v.empty());
+        double centre[2] = {-1.0, -1.0};
+        EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(base, centre), 0.0);
+        EXPECT_EQ(centre[0], -1.0);
+    }
+    {
+        SCOPED_TRACE("no facet map");
+        restart();
+        base = faceOf(qorhost::ReferenceGeometry::unitSquare());
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(base->getLoadedTriangleMap(), nullptr);
+        const std::vector<IMeshEdge*> edges = edgesOfFace(base);
+        IMeshFace* block = blockOver({edges});
+        const Traced t = trace(block);
+        EXPECT_EQ(t.result, 0);
+        EXPECT_EQ(t.count, -7);
+        EXPECT_TRUE(t.u.empty());
+        qorhost::placeBoundaryNodes(base, model);
+        EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(block, nullptr), 0.0);
+    }
+    {
+        SCOPED_TRACE("one closed edge");
+        restart();
+        base = loadedFace(qorhost::ReferenceGeometry::plateWithCircularHole());
+        ASSERT_NE(base, nullptr);
+        const std::vector<IMeshLoop*> loops = loopsOf(base);
+        ASSERT_EQ(loops.size(), 2u);
+        IMeshFace* hole = blockOver({edgesOf(loops[1])});
+        ASSERT_EQ(edgesOf(loops[1]).size(), 1u);
+        const Traced t = trace(hole);
+        EXPECT_EQ(t.result, 1);
+        EXPECT_EQ(t.count, -7);
+        qorhost::placeBoundaryNodes(base, model);
+        EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(hole, nullptr), 0.0);
+    }
+    {
+        SCOPED_TRACE("two loops");
+        restart();
+        base = loadedFace(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
+        ASSERT_NE(base, nullptr);
+        const std::vector<IMeshLoop*> loops = loopsOf(base);
+        ASSERT_EQ(loops.size(), 2u);
+        IMeshFace* plate = blockOver({edgesOf(loops[0]), edgesOf(loops[1])});
+        const Traced t = trace(plate);
+        EXPECT_EQ(t.result, 0);
+        EXPECT_GE(t.count, 8);
+        qorhost::placeBoundaryNodes(base, model);
+        EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(plate, nullptr), 0.0);
+    }
+}
+
+}  // namespace
