@@ -48,12 +48,39 @@ protected:
         return edge;
     }
 
+    // The senses that chain the edges into a loop: each edge starts where
+    // the one before it ends.
+    static std::vector<int> chainedSenses(const std::vector<IMeshEdge*>& edges)
+    {
+        std::vector<int> senses(edges.size(), 1);
+        if (edges.size() < 2)
+            return senses;
+        IMeshVertex* first[2] = {nullptr, nullptr};
+        IMeshVertex* second[2] = {nullptr, nullptr};
+        edges[0]->queryVertices(first);
+        edges[1]->queryVertices(second);
+        IMeshVertex* at = first[1];
+        if (at != second[0] && at != second[1]) {
+            senses[0] = -1;
+            at = first[0];
+        }
+        for (size_t i = 1; i < edges.size(); ++i) {
+            IMeshVertex* ends[2] = {nullptr, nullptr};
+            edges[i]->queryVertices(ends);
+            senses[i] = ends[0] == at ? 1 : -1;
+            at = ends[0] == at ? ends[1] : ends[0];
+        }
+        return senses;
+    }
+
     // A block over one loop of each edge list.
     IMeshFace* blockOver(const std::vector<std::vector<IMeshEdge*>>& loops)
     {
         std::vector<IMeshLoop*> made;
-        for (const std::vector<IMeshEdge*>& edges : loops)
-            made.push_back(factory().createMeshLoop(static_cast<int>(edges.size()), edges.data(), nullptr));
+        for (const std::vector<IMeshEdge*>& edges : loops) {
+            const std::vector<int> senses = chainedSenses(edges);
+            made.push_back(factory().createMeshLoop(static_cast<int>(edges.size()), edges.data(), senses.data()));
+        }
         return factory().createMeshVirtualFace(base, static_cast<int>(made.size()), made.data(), 1);
     }
 

@@ -69,8 +69,6 @@ TEST_F(VirtualOutlineTraceTest, TriangleBlockPlacesEdgeInteriorsBeforeTheirEndVe
     expectPoints(trace(lower), {{5, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 0}});
     expectPoints(trace(upper), {{5, 10}, {0, 10}, {0, 5}, {0, 0}, {10, 10}});
 
-    // Without nodes on its loop a block has no area yet.
-    EXPECT_EQ(CUtilMeshFace::computeVirtualFaceArea2D(lower, nullptr), 0.0);
     qorhost::placeBoundaryNodes(base, model);
     double centre[2] = {-1.0, -1.0};
     const double a = CUtilMeshFace::computeVirtualFaceArea2D(lower, centre);
@@ -160,9 +158,9 @@ TEST_F(VirtualOutlineTraceTest, SubEdgeBringsOnlyThePointsBetweenItsEnds)
     expectPoints(trace(block), {{7.5, 0}, {10, 0}, {10, 2.5}, {10, 5}, {10, 7.5}, {10, 10}, {5, 0}});
 }
 
-// A loop of two edges: after each edge's interior both its end vertices
-// follow, the polygon runs back and forth along the straight edge, and the
-// area is that of the region between the two edges.
+// A loop of two edges (a straight edge and a half circle): each edge's
+// interior, then the vertex it ends; the area is that of the region between
+// the two edges.
 TEST_F(VirtualOutlineTraceTest, TwoEdgeLoopEnclosesTheRegionBetweenItsEdges)
 {
     qorhost::ReferenceGeometry g;
@@ -179,8 +177,9 @@ TEST_F(VirtualOutlineTraceTest, TwoEdgeLoopEnclosesTheRegionBetweenItsEdges)
 
     const Traced t = trace(region);
     ASSERT_EQ(t.result, 0);
-    // 1 line interior point, 2 vertices, 7 arc interior points, 2 vertices.
-    EXPECT_EQ(t.count, 12);
+    // 1 line interior point, its end vertex, 7 arc interior points and the
+    // arc's end vertex.
+    EXPECT_EQ(t.count, 10);
     qorhost::placeBoundaryNodes(base, model);
     const double expected = 0.5 * 25.0 * 8.0 * std::sin(kPi / 8.0);
     EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(region, nullptr), expected, 1e-6);

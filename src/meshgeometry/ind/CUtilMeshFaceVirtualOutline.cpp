@@ -216,9 +216,10 @@ public:
                 readWalkList(edge, n);
                 if (!m_zWalkIds.empty())
                     placeRun(trace, walk, p, w);
+                // A two-edge loop gets no second copy of p after w here: the
+                // next edge's points start at w's end, so p in between would
+                // cut a triangle off the traced region.
                 trace.place(wId, wPosition);
-                if (m == 2)
-                    trace.place(p->queryAppId(), trace.vertexPositions.at(p->queryAppId()));
             }
         }
     }
