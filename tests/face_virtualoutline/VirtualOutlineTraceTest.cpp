@@ -185,6 +185,65 @@ TEST_F(VirtualOutlineTraceTest, TwoEdgeLoopEnclosesTheRegionBetweenItsEdges)
     EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(region, nullptr), expected, 1e-6);
 }
 
+// A disc bounded by one closed edge (24 segments, counter-clockwise from
+// its seam vertex at angle 0), split at 120 and 240 degrees and cut by a
+// chord between the two split vertices.  Each piece of the closed edge brings
+// only its own arc, also where the edge's point list closes at the seam,
+// and the two halves make up the whole disc.
+TEST_F(VirtualOutlineTraceTest, PiecesOfAClosedEdgeBringOnlyTheirOwnArc)
+{
+    qorhost::ReferenceGeometry g;
+    const int seam = g.addVertex(7, 5, 0);
+    const int circle = g.addArc(seam, seam, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({{{circle, 1}}});
+    base = loadedFace(std::move(g));
+    ASSERT_NE(base, nullptr);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(base);
+    ASSERT_EQ(edges.size(), 1u);
+    IMeshEdge* edge = edges[0];
+    for (double t : {1.0 / 3.0, 2.0 / 3.0}) {
+        double p[3] = {0.0, 0.0, 0.0};
+        edge->queryPointAtParameter(t, p);
+        ISoftPoint* point = edge->createSoftPointOnEdge(0, 6, t, p, nullptr, 0.0);
+        ASSERT_NE(point, nullptr);
+        ASSERT_NE(factory().createMeshVirtualVertex(dynamic_cast<INode*>(point)), nullptr);
+    }
+    CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+    std::vector<IMeshEdge*> pieces(3, nullptr);
+    ASSERT_EQ(edge->getSubEdges(pieces.data()), 3);
+    IMeshVertex* s1 = pieces[0]->queryEndVertex();
+    IMeshVertex* s2 = pieces[1]->queryEndVertex();
+    ASSERT_EQ(pieces[1]->queryStartVertex(), s1);
+    ASSERT_EQ(pieces[2]->queryStartVertex(), s2);
+
+    // The disc's polygon points, counter-clockwise from the seam.
+    auto at = [](int i) {
+        const double a = 2.0 * kPi * i / 24.0;
+        return std::array<double, 2>{5.0 + 2.0 * std::cos(a), 5.0 + 2.0 * std::sin(a)};
+    };
+    std::vector<std::array<double, 2>> seamSide, farSide;
+    for (int i = 17; i <= 31; ++i)
+        seamSide.push_back(at(i % 24));
+    seamSide.push_back(at(8));
+    seamSide.push_back(at(16));
+    for (int i = 15; i >= 8; --i)
+        farSide.push_back(at(i));
+    farSide.push_back(at(16));
+
+    IMeshFace* withSeam = blockOver({{pieces[2], pieces[0], virtualEdge(s1, s2)}});
+    IMeshFace* beyond = blockOver({{pieces[1], virtualEdge(s2, s1)}});
+    expectPoints(trace(withSeam), seamSide);
+    expectPoints(trace(beyond), farSide);
+
+    double disc = 0.0;
+    for (int i = 0; i < 24; ++i)
+        disc += 0.5 * ((at(i)[0] - 5.0) * (at(i + 1)[1] - 5.0) - (at(i + 1)[0] - 5.0) * (at(i)[1] - 5.0));
+    qorhost::placeBoundaryNodes(base, model);
+    EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(withSeam, nullptr) +
+                    CUtilMeshFace::computeVirtualFaceArea2D(beyond, nullptr),
+                disc, 1e-6);
+}
+
 // No trace: a face that is not virtual (1, nothing written), a base face
 // without a facet triangle map (0, nothing written), a loop of one closed
 // edge (1).  No area for any of them, nor for a block of two loops.
