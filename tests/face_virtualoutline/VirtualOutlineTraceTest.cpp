@@ -11,11 +11,25 @@
 #include "CUtilMeshEdge.h"
 #include "FaceBoundaryNodes.h"
 #include "ISoftPoint.h"
+#include "TriangleMapDoubles.h"
 #include "VirtualOutlineFixture.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+
+// A list map that answers every node at a point (both sides of a seam).
+struct SeamListMap : ListTriangleMap {
+    int FindNodes3d(int, const double* point, int* matches) override
+    {
+        int n = 0;
+        for (size_t i = 0; i < nodes.size() && n < 20; ++i)
+            if (std::fabs(nodes[i].xyz[0] - point[0]) <= 1e-7 && std::fabs(nodes[i].xyz[1] - point[1]) <= 1e-7 &&
+                std::fabs(nodes[i].xyz[2] - point[2]) <= 1e-7)
+                matches[n++] = static_cast<int>(i);
+        return n;
+    }
+};
 
 struct Traced {
     int result = -1;
@@ -242,6 +256,48 @@ TEST_F(VirtualOutlineTraceTest, PiecesOfAClosedEdgeBringOnlyTheirOwnArc)
     EXPECT_NEAR(CUtilMeshFace::computeVirtualFaceArea2D(withSeam, nullptr) +
                     CUtilMeshFace::computeVirtualFaceArea2D(beyond, nullptr),
                 disc, 1e-6);
+}
+
+// A vertex on a seam meets two map vertices (here the corner (10,0), at
+// u = 10 and u = 110): a master edge beside it takes the first, a slave edge
+// the second; with neither the first.
+TEST_F(VirtualOutlineTraceTest, SeamVertexTakesTheMapVertexOfItsMasterOrSlaveSide)
+{
+    struct Case {
+        const char* name;
+        int role;  // 0 none, 1 side 0 a master, 2 side 1 a slave
+        double u;
+    };
+    for (const Case& c : {Case{"neither", 0, 10.0}, Case{"master", 1, 10.0}, Case{"slave", 2, 110.0}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        base = faceOf(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1));
+        ASSERT_NE(base, nullptr);
+        auto* map = new SeamListMap;
+        map->nodes = {{1, {0, 0, 0}, {0, 0}},
+                      {2, {10, 0, 0}, {10, 0}},
+                      {3, {10, 0, 0}, {110, 0}},
+                      {4, {10, 10, 0}, {10, 10}},
+                      {5, {0, 10, 0}, {0, 10}}};
+        base->setLoadedTriangleMap(map);
+        IMeshVertex* corner[4] = {vertexAt(0, 0), vertexAt(10, 0), vertexAt(10, 10), vertexAt(0, 10)};
+        IMeshEdge* sides[4];
+        for (int i = 0; i < 4; ++i) {
+            sides[i] = edgeBetween(corner[i], corner[(i + 1) % 4]);
+            ASSERT_NE(sides[i], nullptr);
+        }
+        if (c.role == 1)
+            sides[0]->setSlaveEdge(sides[2]);
+        if (c.role == 2)
+            sides[1]->setMasterEdge(sides[3]);
+        const Traced t = trace(blockOver({{sides[0], sides[1], sides[2], sides[3]}}));
+        ASSERT_EQ(t.result, 0);
+        ASSERT_EQ(t.count, 4);
+        EXPECT_EQ(t.u[0], c.u);
+        EXPECT_EQ(t.v[0], 0.0);
+        EXPECT_EQ(t.u[1], 10.0);
+        EXPECT_EQ(t.v[1], 10.0);
+    }
 }
 
 // No trace: a face that is not virtual (1, nothing written), a base face
