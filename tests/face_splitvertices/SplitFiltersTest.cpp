@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "CUtilMeshFace.h"
-#include "FaceBoundaryNodes.h"
 #include "SplitVertexFixture.h"
 
 namespace {
@@ -96,7 +95,7 @@ TEST_F(SplitFilters, FourCornerOutlinesOfSingleLoopFaces)
         ASSERT_NE(face, nullptr);
         // Before edge meshing the loop has no nodes.
         EXPECT_FALSE(CUtilMeshFace::isFourCornerOutline(face, 5.0, 150.0));
-        qorhost::placeBoundaryNodes(face, model);
+        meshBoundary(face);
         EXPECT_EQ(CUtilMeshFace::isFourCornerOutline(face, 5.0, 150.0), c.expected);
     }
 }
@@ -105,7 +104,7 @@ TEST_F(SplitFilters, AFaceWithTwoLoopsIsNoFourCornerOutline)
 {
     IMeshFace* face = plateWithHole();
     ASSERT_NE(face, nullptr);
-    qorhost::placeBoundaryNodes(face, model);
+    meshBoundary(face);
     EXPECT_FALSE(CUtilMeshFace::isFourCornerOutline(face, 5.0, 150.0));
 }
 

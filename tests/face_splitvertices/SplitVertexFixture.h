@@ -4,13 +4,16 @@
 #ifndef SPLIT_VERTEX_FIXTURE_H
 #define SPLIT_VERTEX_FIXTURE_H
 
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
+#include "INode.h"
 #include "MapCornerFaceTestBase.h"
 #include "qorEdgePointVertex.h"
 
@@ -58,6 +61,26 @@ protected:
         edge->projectPointOnEdge(p, closest, &t, &d, false);
         return createVertexAtEdgePoint(edge, nullptr, t, p, 5, 0.1, 1.0);
     }
+    // Boundary nodes as edge meshing leaves them: one on every vertex and the
+    // edges' interior facet points, each with its (u, v) = (x, y).
+    void meshBoundary(IMeshFace* face)
+    {
+        IMeshGeometry* surface = dynamic_cast<IMeshGeometry*>(face);
+        auto placed = [surface](INode* node) {
+            const std::array<double, 3> p = node->queryCoordinates();
+            node->setParametricLocation(surface, p[0], p[1]);
+        };
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()})
+                    if (vertex->queryNode() == nullptr)
+                        placed(vertex->createNode(model.vertex(vertex->queryAppId())->p.data()));
+                const auto& points = model.edge(edge->queryAppId())->points;
+                for (size_t k = 1; k + 1 < points.size(); ++k)
+                    placed(edge->createNodeOnEdge(points[k].data()));
+            }
+    }
+
     static void link(IMeshVertex* a, IMeshVertex* b)
     {
         a->addPartnerVertex(b);

@@ -96,15 +96,17 @@ TEST_F(SplitVertices, RejectedBoundaryPointsGiveNoVertex)
     struct Case {
         const char* what;
         double x, y;
-        double target;  // the face's target element size
+        double size;    // the face's element size
+        double target;  // its target element size
         void (*prepare)(IMeshEdge* bottom, IMeshEdge* top);
     };
+    // Each point passes every other test.
     const Case cases[] = {
-        {"parameter below 0.001", 0.005, 0, 0.0, nullptr},
-        {"piece shorter than 0.3 element sizes", 0.25, 0, 0.0, nullptr},
-        {"piece not longer than the target size", 9.0, 0, 1.0, nullptr},
-        {"frozen edge", 5, 0, 0.0, [](IMeshEdge* bottom, IMeshEdge*) { bottom->setFrozen(); }},
-        {"master edge", 5, 0, 0.0, [](IMeshEdge* bottom, IMeshEdge* top) { bottom->setSlaveEdge(top); }},
+        {"parameter below 0.001", 0.005, 0, 0.01, 0.0, nullptr},
+        {"piece shorter than 0.3 element sizes", 0.25, 0, 1.0, 0.0, nullptr},
+        {"piece not longer than the target size", 9.0, 0, 1.0, 1.0, nullptr},
+        {"frozen edge", 5, 0, 1.0, 0.0, [](IMeshEdge* bottom, IMeshEdge*) { bottom->setFrozen(); }},
+        {"master edge", 5, 0, 1.0, 0.0, [](IMeshEdge* bottom, IMeshEdge* top) { bottom->setSlaveEdge(top); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +115,7 @@ TEST_F(SplitVertices, RejectedBoundaryPointsGiveNoVertex)
         host.meshFace.on_queryMinElementSize = [target](int) { return target; };
         IMeshFace* face = square();
         ASSERT_NE(face, nullptr);
+        face->setElementSize(c.size);
         IMeshEdge* bottom = edgeThrough(face, 5, 0);
         if (c.prepare != nullptr)
             c.prepare(bottom, edgeThrough(face, 5, 10));
