@@ -923,6 +923,44 @@ public:
     // ================================================================
     // Decomposition split vertices and split-pair filters
     // ================================================================
+    // Cuts of the multiblock decomposition are recorded as split vertices:
+    // each cut's end vertices are split partners of each other, and the
+    // face lists one end of every cut (its split-edge list; the primary
+    // list holds the ends of the cuts a retry keeps).
+    //
+    // Turns the end points of polylines, given as (u, v) points of the face
+    // (pointCounts[i] points for polyline i, all points one after another),
+    // into boundary vertices: each point goes to the closest point of the
+    // face's loop edges within the larger of the tolerance and a tenth of
+    // the element size (a new or existing soft-point vertex there), else
+    // to a face vertex it coincides with.  Entries 0 and 1, 2 and 3, ... of
+    // the points are linked as cuts (a three-point polyline counts as P1 P2
+    // P2 P3), and the first vertex of each cut is listed on the face.  0;
+    // 1 without a facet triangle map or after a failure (the face's list
+    // then stays as it was).
+    static int splitEdgesForDecomposition(IMeshFace* face, double tolerance, int numPolylines, const int* pointCounts,
+                                          const double* points);
+    // True when the face's primary split-vertex list holds either non-null
+    // vertex (among listed vertices of one id, the first counts).
+    static bool hasEitherVertexInPrimarySplitList(IMeshFace* face, IMeshVertex* first, IMeshVertex* second);
+    // Every split vertex of the face forgets its split partners that lie on
+    // the face (the partners keep their own entries).  0.
+    static int removeSplitPartnersOnFace(IMeshFace* face);
+    // False when either edge (by id) is one of the base face's virtual
+    // edges marked as a block side, otherwise true.
+    static bool hasNoBlockSideEdge(IMeshFace* face, IMeshEdge* first, IMeshEdge* second);
+    // Compacts the new split vertices in place, keeping their order: a new
+    // vertex goes when an existing one has its id, or when one of its split
+    // lines on the face crosses a split line of an existing vertex.  0; 1
+    // without a facet triangle map (nothing changes).
+    static int removeCrossingSplitVertices(IMeshFace* face, int numExisting, IMeshVertex* const* existing,
+                                           int* numNew, IMeshVertex** newVertices);
+    // True when the single loop of the face already outlines one block:
+    // four convex corners (up to cornerLimit + 10 degrees) and no reflex
+    // one, or at most 12 boundary nodes.  The weight is not read.  False
+    // for a face of several loops, a repair face, a face without facets or
+    // loop nodes, and after any failure.
+    static bool isFourCornerOutline(IMeshFace* face, double weight, double cornerLimit);
 
     // ---- (end of section)
 

@@ -104,6 +104,21 @@ int getLinkedVerticesOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** 
     return n;
 }
 
+int getSplitPartnersOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** out)
+{
+    if (vertex == nullptr || vertex->queryNumPartnerVertices() <= 0 || !isVertexOnFace(vertex, face, nullptr)) {
+        return 0;
+    }
+    const int n = vertex->getPartnerVertices(out);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (out[i] != nullptr && isVertexOnFace(out[i], face, nullptr)) {
+            out[kept++] = out[i];
+        }
+    }
+    return kept;
+}
+
 bool isVertexOnFace(IMeshVertex* vertex, IMeshFace* face, int* place)
 {
     if (place != nullptr) {

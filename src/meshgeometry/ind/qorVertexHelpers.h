@@ -16,6 +16,10 @@ IMeshVertex* getShortEdgePartnerVertex(IMeshVertex* vertex);
 bool areVerticesLinked(IMeshVertex* a, IMeshVertex* b);
 // The vertex's linked vertices that lie on the face, in list order.
 int getLinkedVerticesOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** out);
+// The vertex's split partners that lie on the face, in list order, into a
+// caller array of queryNumPartnerVertices entries; 0 when the vertex itself
+// does not lie on the face.
+int getSplitPartnersOnFace(IMeshVertex* vertex, IMeshFace* face, IMeshVertex** out);
 // Whether the vertex lies on the face; place (when given) 0 for a vertex of
 // the face, 1 on one of its edges, 2 inside it, -1 when false.
 bool isVertexOnFace(IMeshVertex* vertex, IMeshFace* face, int* place);

@@ -6,9 +6,18 @@ class IMeshEdge;
 class IMeshVertex;
 class ISoftPoint;
 
-// Unless the edge refuses, makes the edge's soft point at the parameter and
-// point (kind 5, the next soft-point id) when none is given, and answers
-// the soft point's vertex, made when it has none; null otherwise.
-IMeshVertex* createVertexAtEdgePoint(IMeshEdge* edge, ISoftPoint* softPoint, double parameter, const double point[3]);
+// The vertex at a point of an edge.  Without a given soft point the edge is
+// asked for its soft point at the parameter and point (the next soft-point
+// id, the kind; minEndDistance, when positive, is the closest the point may
+// come to an end vertex; size is the element size the edge merges nearby
+// points with).  A soft point made now gets a new virtual vertex.  An
+// existing one answers the vertex whose id it stores, or none when that
+// vertex has a linked vertex; when it stores none, a virtual vertex is made.
+// The vertex's id is stored in the soft point.  Null when the edge refuses
+// the point or no vertex results.  softPointOut (when given) receives the
+// soft point used, null when the edge refused it.
+IMeshVertex* createVertexAtEdgePoint(IMeshEdge* edge, ISoftPoint* softPoint, double parameter, const double point[3],
+                                     int kind = 5, double minEndDistance = 0.0, double size = 0.0,
+                                     ISoftPoint** softPointOut = nullptr);
 
 #endif
