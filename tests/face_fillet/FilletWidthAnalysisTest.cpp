@@ -98,13 +98,6 @@ protected:
         }
         return face;
     }
-    static std::vector<int> countsOf(IMeshFace* face)
-    {
-        std::vector<int> counts;
-        for (IMeshEdge* edge : edgesOfFace(face))
-            counts.push_back(edge->queryIntervals());
-        return counts;
-    }
 };
 
 }  // namespace
@@ -129,14 +122,14 @@ TEST_F(FilletAnalysisTest, FacesThatAreNoFilletOrAnalysedAlreadyAreLeftAlone)
         face->setFillet(c.fillet ? 1 : 0);
         face->setFilletMeshKind(c.kind);
         face->setSizeScale(0.5);
-        const std::vector<int> before = countsOf(face);
+        const std::vector<int> before = edgeCountRequests(face);
         const int mesherType = face->query2DMesherType();
 
         EXPECT_EQ(CUtilMeshFace::analyseFaceWithMedialObject(face), 0);
         EXPECT_EQ(face->queryFilletMeshKind(), c.kind);
         EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
         EXPECT_EQ(face->query2DMesherType(), mesherType);
-        EXPECT_EQ(countsOf(face), before);
+        EXPECT_EQ(edgeCountRequests(face), before);
     }
 }
 

@@ -158,14 +158,6 @@ protected:
         }
         return corners;
     }
-    // Counts requested on the face's edges.
-    static std::vector<int> countsOf(IMeshFace* face)
-    {
-        std::vector<int> counts;
-        for (IMeshEdge* edge : edgesOfFace(face))
-            counts.push_back(edge->queryIntervals());
-        return counts;
-    }
 };
 
 }  // namespace
@@ -212,12 +204,12 @@ TEST_F(ThinFaceTest, OnlyElongatedFlangeFacesAreMeasured)
         ASSERT_NE(face, nullptr);
         if (c.flange)
             face->setFlange();
-        const std::vector<int> before = countsOf(face);
+        const std::vector<int> before = edgeCountRequests(face);
         double statistics[3] = {-5.0, -5.0, -5.0};
         EXPECT_EQ(CUtilMeshFace::computeMedialThicknessStatistics(face, 0.1, statistics), 1);
         EXPECT_EQ(statistics[0], -5.0);
         EXPECT_FALSE(qorRunState::getEdgeSpacingLock());
-        EXPECT_EQ(countsOf(face), before);
+        EXPECT_EQ(edgeCountRequests(face), before);
         EXPECT_EQ(face->queryMedialObject(), nullptr);
     }
 }
