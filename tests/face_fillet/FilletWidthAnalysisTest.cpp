@@ -8,6 +8,7 @@
 
 #include "CUtilMeshFace.h"
 #include "LoadedFaceTestBase.h"
+#include "qorFaceSampleMesh.h"
 #include "qorMedialWidths.h"
 
 using qorhost::ReferenceGeometry;
@@ -144,26 +145,46 @@ TEST_F(FilletAnalysisTest, APoorlyFlattenedFilletIsNotAnalysed)
     EXPECT_LT(face->queryFilletMeshKind(), 0);
 }
 
-TEST_F(FilletAnalysisTest, AnEligibleFilletIsRestoredWhenTheAnalysisCannotRun)
+TEST_F(FilletAnalysisTest, AnEligibleFilletNeedsTheSampler)
 {
-    // The boundary discretisation of the sample mesh is not in this build:
-    // the analysis answers its code and leaves the face as it was, not
-    // analysed.
+    // The sampler is not in this build: an eligible fillet answers its code
+    // and is left as it was, not analysed.
     AMeshSurface* face = strip();
     ASSERT_NE(face, nullptr);
     face->setSizeScale(0.5);
-    IMeshEdge* edge = edgesOfFace(face).front();
-    int five = 5;
-    edge->raiseIntervals(&five);
+    const std::vector<int> before = edgeCountRequests(face);
 
     EXPECT_EQ(CUtilMeshFace::analyseFaceWithMedialObject(face), 3);
     EXPECT_LT(face->queryFilletMeshKind(), 0);
-    EXPECT_DOUBLE_EQ(face->querySizeScale(), 1.0);
-    EXPECT_EQ(face->query2DMesherType(), 7);
-    EXPECT_EQ(face->queryMesherUsed(), -1);
-    EXPECT_EQ(face->queryMeshState(), -1);
-    EXPECT_GE(edge->queryIntervals(), 5);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
+    EXPECT_EQ(edgeCountRequests(face), before);
     EXPECT_EQ(face->queryMedialObject(), nullptr);
     double widths[3];
     EXPECT_EQ(face->getMedialWidths(widths), 1);
+}
+
+TEST_F(FilletAnalysisTest, ASampleMeshGivesTheFaceBack)
+{
+    // What a measurement changes for its sample mesh is undone: the edges'
+    // count requests, the size factor and the mesher state.
+    AMeshSurface* face = strip();
+    ASSERT_NE(face, nullptr);
+    std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    ASSERT_GE(edges.size(), 2u);
+    int five = 5;
+    edges[0]->raiseIntervals(&five);
+    const std::vector<int> before = edgeCountRequests(face);
+
+    qorFaceSampleMesh sample(face);
+    sample.prepare(0.125, 0.5);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.125);
+    sample.restore(0.75);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.75);
+    EXPECT_EQ(face->query2DMesherType(), 7);
+    EXPECT_EQ(face->queryMesherUsed(), -1);
+    EXPECT_EQ(face->queryMeshState(), -1);
+    EXPECT_GE(edges[0]->queryIntervals(), 5);
+    const std::vector<int> after = edgeCountRequests(face);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_GE(after[i], before[i]) << "edge " << i;
 }

@@ -147,18 +147,7 @@ TEST(MedialRadii, NoValueOrAZeroSumFails)
 
 namespace {
 
-class ThinFaceTest : public LoadedFaceTestBase {
-protected:
-    static std::vector<std::array<double, 2>> regularPolygon(int n, double radius)
-    {
-        std::vector<std::array<double, 2>> corners;
-        for (int i = 0; i < n; ++i) {
-            const double a = 2.0 * M_PI * i / n;
-            corners.push_back({radius * std::cos(a), radius * std::sin(a)});
-        }
-        return corners;
-    }
-};
+class ThinFaceTest : public LoadedFaceTestBase {};
 
 }  // namespace
 
@@ -186,61 +175,123 @@ TEST_F(ThinFaceTest, NoRectangleForATriangleOfThreeClusterPoints)
     EXPECT_EQ(extents[0], -7.0);
 }
 
-TEST_F(ThinFaceTest, OnlyElongatedFlangeFacesAreMeasured)
+namespace {
+
+// A flange face answering its loops, area and sizes, that records what the
+// measurement does to it.
+struct FlangeFace : IMeshFace {
+    int queryId() const override { return 3; }
+    int queryAppId() const override { return 3; }
+    bool isFlange() override { return flange; }
+    IFace* queryGeomFace() override { return nullptr; }
+    bool isCircular() override { return false; }
+    int queryNumEdges() override { return 0; }
+    int getEdges(IMeshEdge**) override { return 0; }
+    void getEdgeVector(std::vector<IMeshEdge*>& out) override { out.clear(); }
+    int queryElementSize(double* size) override
+    {
+        *size = elementSize * scale;
+        return 0;
+    }
+    double querySizeScale() override { return scale; }
+    int setSizeScale(double value) override
+    {
+        scale = value;
+        ++scaleChanges;
+        return 0;
+    }
+    int queryNumLoops() override { return static_cast<int>(loops.size()); }
+    int getLoops(IMeshLoop** out) override
+    {
+        for (size_t i = 0; i < loops.size(); ++i)
+            out[i] = &loops[i];
+        return static_cast<int>(loops.size());
+    }
+    double queryArea() override { return area; }
+    int deleteMesh(bool deleteBoundary) override
+    {
+        meshDeleted = deleteBoundary;
+        return 0;
+    }
+    void resetTriangleMap() override { mapReset = true; }
+    void set2DMesherType(int type) override { mesherType = type; }
+    void setMesherUsed(int code) override { mesherUsed = code; }
+    void setMeshState(int code) override { meshState = code; }
+    IMedialObject* queryMedialObject() override { return nullptr; }
+
+    bool flange = true;
+    double elementSize = 1.0;
+    double scale = 0.5;
+    int scaleChanges = 0;
+    std::vector<LengthLoop> loops;
+    double area = 0.0;
+    bool meshDeleted = false;
+    bool mapReset = false;
+    int mesherType = 0;
+    int mesherUsed = 0;
+    int meshState = 0;
+};
+
+}  // namespace
+
+TEST(ThinFaceThickness, OnlyElongatedFlangeFacesAreMeasured)
 {
+    // Perimeter squared over area: a disc has 4 pi, below the limit 14.
     struct Case {
         const char* name;
-        std::vector<std::array<double, 2>> corners;
         bool flange;
+        double perimeter, area;
+        double elementSize;
     };
     const Case cases[] = {
-        {"not a flange face", {{0, 0}, {20, 0}, {20, 1}, {0, 1}}, false},
-        {"a disc", regularPolygon(32, 5.0), true},
+        {"not a flange face", false, 42.0, 20.0, 1.0},
+        {"a disc", true, 2.0 * M_PI, M_PI, 1.0},
+        {"no area", true, 4.0, 0.0, 1.0},
+        {"no element size", true, 42.0, 20.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        restart();
-        AMeshSurface* face = faceOf(ReferenceGeometry::planarPolygon(c.corners, 1));
-        ASSERT_NE(face, nullptr);
-        if (c.flange)
-            face->setFlange();
-        const std::vector<int> before = edgeCountRequests(face);
+        FlangeFace face;
+        face.flange = c.flange;
+        face.elementSize = c.elementSize;
+        face.loops.emplace_back(c.perimeter);
+        face.area = c.area;
         double statistics[3] = {-5.0, -5.0, -5.0};
-        EXPECT_EQ(CUtilMeshFace::computeMedialThicknessStatistics(face, 0.1, statistics), 1);
+        EXPECT_EQ(CUtilMeshFace::computeMedialThicknessStatistics(&face, 0.1, statistics), 1);
         EXPECT_EQ(statistics[0], -5.0);
+        EXPECT_EQ(face.scaleChanges, 0);
+        EXPECT_FALSE(face.meshDeleted);
         EXPECT_FALSE(qorRunState::getEdgeSpacingLock());
-        EXPECT_EQ(edgeCountRequests(face), before);
-        EXPECT_EQ(face->queryMedialObject(), nullptr);
     }
+    qorRunState::resetAll();
 }
 
-TEST_F(ThinFaceTest, AFailedMeasurementRestoresTheFace)
+TEST(ThinFaceThickness, AFailedMeasurementRestoresTheFace)
 {
-    // A 20 x 1 strip qualifies; its boundary discretisation is not in this
-    // build, which fails the measurement with its code.
-    AMeshSurface* face = faceOf(ReferenceGeometry::planarPolygon({{0, 0}, {20, 0}, {20, 1}, {0, 1}}, 1));
-    ASSERT_NE(face, nullptr);
-    face->setFlange();
-    face->setSizeScale(0.5);
-    IMeshEdge* edge = edgesOfFace(face).front();
-    int seven = 7;
-    edge->raiseIntervals(&seven);
+    // A square (16 over the limit) is measured; the boundary discretisation
+    // of its sample mesh is not in this build and fails the measurement with
+    // its code, after the face is restored.
+    FlangeFace face;
+    face.loops.emplace_back(4.0);
+    face.area = 1.0;
     double statistics[3] = {-5.0, -5.0, -5.0};
     int code = 0;
     try {
-        CUtilMeshFace::computeMedialThicknessStatistics(face, 0.1, statistics);
+        CUtilMeshFace::computeMedialThicknessStatistics(&face, 0.1, statistics);
     } catch (...) {
         code = qorCodeOfCurrentException();
     }
     EXPECT_EQ(code, 3);
     EXPECT_EQ(statistics[0], -5.0);
+    EXPECT_GT(face.scaleChanges, 0);
+    EXPECT_DOUBLE_EQ(face.scale, 0.5);
+    EXPECT_TRUE(face.meshDeleted);
+    EXPECT_TRUE(face.mapReset);
+    EXPECT_EQ(face.mesherType, 7);
+    EXPECT_EQ(face.mesherUsed, -1);
+    EXPECT_EQ(face.meshState, -1);
     EXPECT_FALSE(qorRunState::getEdgeSpacingLock());
-    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
-    EXPECT_GE(edge->queryIntervals(), 7);
-    EXPECT_EQ(face->query2DMesherType(), 7);
-    EXPECT_EQ(face->queryMesherUsed(), -1);
-    EXPECT_EQ(face->queryMeshState(), -1);
-    EXPECT_EQ(face->queryMedialObject(), nullptr);
+    qorRunState::resetAll();
 }
 
 // ---- the face owns the medial object it is given

@@ -147,12 +147,18 @@ int CUtilMeshFace::analyseFaceWithMedialObject(IMeshFace* face)
     limits.maxElementSize = qorOptionCache::getMaxElementSize();
     limits.targetMEL = qorOptionCache::getTargetMELForQuadMeshing();
     face->queryElementSize(&limits.elementSize);
-    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-    IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerMesher) : nullptr;
-    if (sampler == nullptr)
-        return 1;
+    // The sampler is asked for only when the face is to be analysed.
     if (!isEligible(face))
         return 0;
+    IqorSurfaceMesher* sampler = nullptr;
+    try {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerMesher) : nullptr;
+    } catch (...) {
+        return qorCodeOfCurrentException();
+    }
+    if (sampler == nullptr)
+        return 1;
     limits.mapAttribute = face->queryMeshType();
 
     qorFaceSampleMesh sample(face);
