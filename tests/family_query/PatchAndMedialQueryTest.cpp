@@ -137,6 +137,9 @@ TEST_F(LocalPatchQuery, LocalPatchFacesGiveTheirElementsInPatchOrder)
 
 // A medial object that hands out fixed records.
 struct FixedMedialObject : IMedialObject {
+    int compute2DMedialObject() override { return 0; }
+    void setPruned(bool) override {}
+    bool isPruned() override { return false; }
     int queryNumMedialEdges() override { return static_cast<int>(edges.size()); }
     int getMedialEdges(MedialEdgeList& out) override
     {

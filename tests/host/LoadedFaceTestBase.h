@@ -67,6 +67,15 @@ protected:
         return out;
     }
 
+    // The element-count request of each of the face's edges, in the face's
+    // edge order.
+    static std::vector<int> edgeCountRequests(IMeshFace* face)
+    {
+        std::vector<int> counts;
+        for (IMeshEdge* edge : edgesOfFace(face))
+            counts.push_back(edge->queryIntervals());
+        return counts;
+    }
     // A node on every vertex of the face.
     static std::vector<INode*> vertexNodes(IMeshFace* face)
     {

@@ -15,5 +15,3 @@ int AMedialObject::queryNumMedialVertices() { QOR_NOT_YET_BUILT(); }
 int AMedialObject::getMedialVertices(MedialVertexList& /*vertices*/) { QOR_NOT_YET_BUILT(); }
 
 int AMedialObject::compute2DMedialObject() { QOR_NOT_YET_BUILT(); }
-
-void AMedialObject::setPruned(bool /*pruned*/) { QOR_NOT_YET_BUILT(); }

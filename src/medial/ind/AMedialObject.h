@@ -15,15 +15,18 @@ public:
     AMedialObject(IMeshFace* face, bool bfIgnorePointTolerance);
     ~AMedialObject() override;
 
+    // Computes the medial axis: 0 on success.
+    int compute2DMedialObject() override;
     int queryNumMedialEdges() override;
     int getMedialEdges(MedialEdgeList& edges) override;
     int queryNumMedialVertices() override;
     int getMedialVertices(MedialVertexList& vertices) override;
 
-    // Computes the medial axis: 0 on success.
-    int compute2DMedialObject();
-    // Switches between the full and the pruned view of the axis.
-    void setPruned(bool pruned);
+    void setPruned(bool pruned) override { m_bIsMedialObjectPruned = pruned; }
+    bool isPruned() override { return m_bIsMedialObjectPruned; }
+
+private:
+    bool m_bIsMedialObjectPruned = false;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include "AMeshSurface.h"
 
 #include "IFace.h"
+#include "IMedialObject.h"
 #include "IMeshLoopFamily.h"
 #include "INode.h"
 #include "ISpaceStrategy.h"
@@ -37,6 +38,8 @@ AMeshSurface::~AMeshSurface()
     m_zLoopFamilies.clear();
     m_zAddedEdges.clear();
     delete m_pzPatchObject;
+    delete m_pzMedialObject;
+    m_pzMedialObject = nullptr;
 
     delete m_pzSizeControl;
     delete m_pzSizeMap;

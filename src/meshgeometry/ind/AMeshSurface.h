@@ -652,6 +652,9 @@ public:
     // Width record of the medial axis (none while all three are 0 or less).
     int getMedialWidths(double* widths) override;
     void setFeatureSizes(const double* widths) override;
+    // The medial object the face owns (null until one is handed over).
+    IMedialObject* queryMedialObject() override { return m_pzMedialObject; }
+    void setMedialObject(IMedialObject* medial) override;
     // The general surface mesher over this face alone.
     int meshRepairFace() override;
 
@@ -824,6 +827,7 @@ protected:
     int m_iClassValueB = -1;
     int m_bRemeshSuppressed = 0;
     double m_adMedialWidths[3] = {0.0, 0.0, 0.0};
+    IMedialObject* m_pzMedialObject = nullptr;
     MeshFaceShapeRecord m_zShapeRecord;
     TYX::CaeUtils::Timer m_zLoadTimer;
 

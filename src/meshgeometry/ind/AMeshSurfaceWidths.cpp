@@ -1,6 +1,8 @@
 // The face's width record of its medial axis: smallest, largest and mean
-// width, as the fillet analysis stores them.
+// width, as the fillet analysis stores them; and the medial object the face
+// owns.
 #include "AMeshSurface.h"
+#include "IMedialObject.h"
 
 int AMeshSurface::getMedialWidths(double* widths)
 {
@@ -18,4 +20,13 @@ void AMeshSurface::setFeatureSizes(const double* widths)
         return;
     for (int i = 0; i < 3; ++i)
         m_adMedialWidths[i] = widths[i];
+}
+
+void AMeshSurface::setMedialObject(IMedialObject* medial)
+{
+    if (medial == m_pzMedialObject)
+        return;
+    IMedialObject* old = m_pzMedialObject;
+    m_pzMedialObject = medial;
+    delete old;
 }

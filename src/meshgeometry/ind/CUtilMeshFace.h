@@ -22,6 +22,7 @@ class IMeshLoop;
 class INode;
 class IMeshVertex;
 class ISoftPoint;
+class ISuperMeshEdgeClan;
 namespace TYX::CaeUtils {
 class Tesselation;
 }
@@ -1008,12 +1009,46 @@ public:
     // ================================================================
     // Thin-face measures and clans of narrow regions
     // ================================================================
+    // The face's loop of largest length (loops of length 0 or less never
+    // count; the first of equal lengths wins), or null.
+    static IMeshLoop* findLoopWithLargestMeasure(IMeshFace* face);
+    // Extents (min, max along the first axis, min, max along the second) of
+    // the smallest rectangle around the point cluster of the face's outer
+    // loop in the parameter plane: 0 written, 1 no rectangle (no outer loop,
+    // a loop of no length or fewer than four cluster points, no hull), or
+    // the code of a failure raised inside.
+    static int computeOuterLoopMinAreaRectangle2D(IMeshFace* face, double extents[4]);
+    // Smallest, largest and mean medial radius (half width) of an elongated
+    // flange face, measured on a temporary sample mesh made at the given
+    // element size: 0 written, 1 when the face does not qualify.  Failures
+    // of the measurement are thrown as code 1; the face and its edges are
+    // restored on every exit.
+    static int computeMedialThicknessStatistics(IMeshFace* face, double size, double statistics[3]);
+    // Puts the opposite sides of the face's narrow region (sides 0 and 2,
+    // sides 1 and 3) into one clan each: creating, joining or merging
+    // clans.  0, or the result of a merge.
+    static int setupOppositeSideClans(IMeshFace* face);
+    // Merges the two clans into the dominant one: 0 without a mesh-geometry
+    // factory, 1 when no clan dominates (a clan is missing), else the
+    // result of the merge.
+    static int mergeSuperEdgeClans(ISuperMeshEdgeClan* first, ISuperMeshEdgeClan* second);
 
     // ---- (end of section)
 
     // ================================================================
     // Fillet width analysis and the axis cut line of a revolved face
     // ================================================================
+    // Measures the widths of a fillet face along its medial axis on a coarse
+    // sample mesh and, when they suit the requested sizes, stores the width
+    // record, the medial chains and the fillet mesh kind on the face.  0
+    // when analysed, rejected or not eligible (also when analysed before);
+    // 1 without a sample mesher or when the medial object fails; else the
+    // sample mesh's failure code.  The face's mesh and edge requests are
+    // restored in every case.
+    static int analyseFaceWithMedialObject(IMeshFace* face);
+    // Chains (point counts, ids and 3-D points in chain order) whose end
+    // points coincide get one id there: the later end takes the earlier's.
+    static void unifyChainEndIds(int numChains, const int* pointCounts, int* ids, const double* points);
 
     // ---- (end of section)
 

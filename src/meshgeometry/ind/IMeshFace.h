@@ -659,8 +659,11 @@ public:
     // Meshes this one face through the surface mesher of the tool factory
     // (volume repair meshes its new faces so); the mesher's result.
     virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
-    // The medial object the face holds, or null (no face is given one yet).
+    // The medial object the face holds, or null.
     virtual IMedialObject* queryMedialObject() { return nullptr; }
+    // Hands the face a medial object: the face owns it from then on and
+    // deletes it when it is replaced by another one and with the face.
+    virtual void setMedialObject(IMedialObject* /*medial*/) { QOR_NOT_YET_BUILT(); }
     // The face's ground-truth record (point location over its (u,v) plane);
     // the setter only stores the pointer.
     virtual GroundTruthVectors* getGroundTruthVectors() { QOR_NOT_YET_BUILT(); }

@@ -1,0 +1,224 @@
+// Width analysis of a fillet face: a coarse sample mesh, the medial axis
+// over it and the widths along its chains decide whether the free-map mesher
+// may mesh the fillet along its length.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "IFace.h"
+#include "IMedialObject.h"
+#include "IMeshFace.h"
+#include "ISuperMeshEdge.h"
+#include "qorFaceSampleMesh.h"
+#include "qorMedialWidths.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr double kZero = 1.1920928955078125e-7;  // 2^-23
+constexpr int kSamplerMesher = 4;
+constexpr double kSampleSizeFactor = 0.125;
+
+// Thrown inside the analysis when the face is not taken.
+struct Rejected {};
+
+bool isEligible(IMeshFace* face)
+{
+    if (!face->isFillet() || face->queryNumInteriorHardPoints() > 0 || face->hasDecompositionMark() ||
+        face->isBead())
+        return false;
+    IFace* geometry = face->queryGeomFace();
+    if (geometry != nullptr && geometry->isCylindrical() == 1)
+        return false;
+    std::vector<IMeshEdge*> seamMasters;
+    if (CUtilMeshFace::getSeamMasterEdges(face, seamMasters) || face->hasMappedHoles() ||
+        CUtilMeshFace::hasScarEdges(face) || face->isAnnular() || face->isCircular() ||
+        CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
+        return false;
+    double quality = 0.0;
+    face->queryFlatteningResult(&quality);
+    return quality >= 0.3 && face->queryFilletMeshKind() < 0;
+}
+
+// The interval sums of the sides of the face's narrow region, kept while
+// the sample mesh exists.
+class SideCounts {
+public:
+    explicit SideCounts(IMeshFace* face)
+    {
+        const int n = std::clamp(face->getMapSides(m_zSides.data()), 0, 4);
+        for (int i = 0; i < n; ++i)
+            if (m_zSides[static_cast<size_t>(i)] != nullptr)
+                m_zCounts[static_cast<size_t>(i)] = m_zSides[static_cast<size_t>(i)]->queryIntervalSum();
+    }
+    void restore()
+    {
+        for (size_t i = 0; i < m_zSides.size(); ++i)
+            if (m_zSides[i] != nullptr)
+                m_zSides[i]->setIntervalSum(m_zCounts[i]);
+    }
+
+private:
+    std::array<ISuperMeshEdge*, 4> m_zSides{};
+    std::array<int, 4> m_zCounts{};
+};
+
+// The chains kept by the width summary, as the face stores them: point
+// counts, ids (the medial points' own, else running numbers) and 3-D points.
+struct Rails {
+    std::vector<int> counts;
+    std::vector<int> ids;
+    std::vector<double> points;
+};
+
+Rails railsOf(const MedialEdgeList& edges, const std::vector<int>& chains)
+{
+    Rails rails;
+    int running = 0;
+    for (int k : chains) {
+        const MedialEdgeRecord& edge = edges[static_cast<size_t>(k)];
+        const int n = std::max(edge.queryNumPoints(), 0);
+        rails.counts.push_back(n);
+        for (int i = 0; i < n; ++i) {
+            ++running;
+            rails.ids.push_back(static_cast<size_t>(i) < edge.m_zPointIds.size() ? edge.m_zPointIds[static_cast<size_t>(i)]
+                                                                                 : running);
+            for (int c = 0; c < 3; ++c)
+                rails.points.push_back(edge.m_pdXYZ != nullptr ? edge.m_pdXYZ[3 * i + c] : 0.0);
+        }
+    }
+    return rails;
+}
+
+// Steps after the sample mesh on the face's medial object: the widths, the
+// decision and, when the fillet is taken, what the face keeps of it.
+void analyseWidths(IMeshFace* face, IMedialObject* medial, const qorMedialWidths::FilletLimits& limits)
+{
+    medial->setPruned(true);
+    if (medial->compute2DMedialObject() != 0)
+        throw 1;
+    MedialEdgeList edges;
+    medial->getMedialEdges(edges);
+    if (edges.empty())
+        throw 1;
+
+    const qorMedialWidths::FilletWidths widths = qorMedialWidths::summariseFilletWidths(edges, limits.elementSize);
+    if (widths.count == 0)
+        throw Rejected{};
+    double smallest = widths.smallest;
+    double largest = widths.largest;
+    double mean = widths.sum / widths.count;
+    // Widths the face already records win over the measured ones.
+    double stored[3] = {0.0, 0.0, 0.0};
+    face->getMedialWidths(stored);
+    if (stored[0] > kZero)
+        smallest = stored[0];
+    if (stored[1] > kZero)
+        largest = stored[1];
+    if (stored[2] > kZero)
+        mean = stored[2];
+    const bool equalStored = stored[0] > 0.0 && stored[0] == stored[1] && stored[1] == stored[2];
+    if (stored[1] < kZero || equalStored) {
+        const double record[3] = {smallest, largest, mean};
+        face->setFeatureSizes(record);
+    }
+    if (!qorMedialWidths::acceptsFilletWidths(limits, smallest, largest, mean, widths.longest))
+        throw Rejected{};
+
+    Rails rails = railsOf(edges, widths.chains);
+    const int numChains = static_cast<int>(rails.counts.size());
+    CUtilMeshFace::unifyChainEndIds(numChains, rails.counts.data(), rails.ids.data(), rails.points.data());
+    const double record[3] = {smallest, largest, mean};
+    face->setRidgeCurveDefinition(numChains, rails.counts.data(), rails.ids.data(), rails.points.data(), record);
+    face->setFilletMeshKind(limits.mapAttribute == 4 ? 0 : 1);
+}
+
+}  // namespace
+
+int CUtilMeshFace::analyseFaceWithMedialObject(IMeshFace* face)
+{
+    qorOptionCache::getInterpolationOption();
+    qorMedialWidths::FilletLimits limits;
+    limits.maxElementSize = qorOptionCache::getMaxElementSize();
+    limits.targetMEL = qorOptionCache::getTargetMELForQuadMeshing();
+    face->queryElementSize(&limits.elementSize);
+    // The sampler is asked for only when the face is to be analysed.
+    if (!isEligible(face))
+        return 0;
+    IqorSurfaceMesher* sampler = nullptr;
+    try {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerMesher) : nullptr;
+    } catch (...) {
+        return qorCodeOfCurrentException();
+    }
+    if (sampler == nullptr)
+        return 1;
+    limits.mapAttribute = face->queryMeshType();
+
+    qorFaceSampleMesh sample(face);
+    SideCounts sides(face);
+    int result = 0;
+    try {
+        sample.prepare(kSampleSizeFactor, kSampleSizeFactor * limits.elementSize);
+        if (!sample.discretizeBoundary())
+            throw Rejected{};
+        result = sample.mesh(sampler);
+        if (result == 0) {
+            if (face->getTriangleMap() == nullptr)
+                throw Rejected{};
+            IMedialObject* medial = qorMedialWidths::attachNewMedialObject(face);
+            try {
+                analyseWidths(face, medial, limits);
+            } catch (...) {
+                // Only a fillet that is taken keeps its medial object.
+                face->setMedialObject(nullptr);
+                throw;
+            }
+        }
+    } catch (const Rejected&) {
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        result = 28;
+    } catch (...) {
+        // A failed medial object answers 1; a part of the library that is
+        // not there yet answers its own code.
+        result = qorCodeOfCurrentException();
+    }
+    sample.restore(1.0);
+    sides.restore();
+    return result;
+}
+
+void CUtilMeshFace::unifyChainEndIds(int numChains, const int* pointCounts, int* ids, const double* points)
+{
+    if (numChains <= 1)
+        return;
+    // Each chain's first and last point, with the place of its id.
+    std::vector<int> ends;
+    ends.reserve(2 * static_cast<size_t>(numChains));
+    int start = 0;
+    for (int c = 0; c < numChains; ++c) {
+        const int n = pointCounts[c];
+        if (n > 0) {
+            ends.push_back(start);
+            ends.push_back(start + n - 1);
+        }
+        start += std::max(n, 0);
+    }
+    for (size_t i = 0; i < ends.size(); ++i) {
+        const double* p = points + 3 * static_cast<size_t>(ends[i]);
+        for (size_t j = i + 1; j < ends.size(); ++j) {
+            const double* q = points + 3 * static_cast<size_t>(ends[j]);
+            const double d = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                                       (p[2] - q[2]) * (p[2] - q[2]));
+            if (d < kZero)
+                ids[ends[j]] = ids[ends[i]];
+        }
+    }
+}
