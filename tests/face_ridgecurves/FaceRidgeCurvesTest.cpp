@@ -16,6 +16,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "LoadedFaceTestBase.h"
+#include "ReferenceRidgeCurves.h"
 #include "SM_alloc.h"
 #include "mutPolygonOrientation.h"
 #include "qorNodeLocation.h"
@@ -40,9 +41,15 @@ protected:
         LoadedFaceTestBase::TearDown();
     }
 
-    AMeshSurface* makeFace()
+    // The square face; the host gives it the ridge curves when there are any.
+    AMeshSurface* makeFace(const qorhost::HostRidgeCurves* hostCurves = nullptr)
     {
-        face = loadedFace(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2));
+        auto square = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2);
+        if (hostCurves != nullptr) {
+            ridges.faceRidgeCurves[square.faces()[0].id] = *hostCurves;
+            ridges.install(host);
+        }
+        face = loadedFace(std::move(square));
         return face;
     }
 
@@ -118,6 +125,7 @@ protected:
 
     AMeshSurface* face = nullptr;
     std::vector<Segment> segments;
+    qorhost::ReferenceRidgeCurves ridges;
 };
 
 // ---- ridge-curve edges
@@ -237,11 +245,14 @@ TEST_F(FaceRidgeCurves, FilletSizeIsReducedOrHandedBackToTheHost)
                 return 1;
             };
         }
-        ASSERT_NE(makeFace(), nullptr);
+        // The host's ridge curves of the face.
+        qorhost::HostRidgeCurves hostCurves;
+        hostCurves.curves.push_back({{1, 2}, {{{1, 5, 0}}, {{9, 5, 0}}}});
+        hostCurves.widths[0] = c.narrowest;
+        hostCurves.widths[1] = c.widest;
+        ASSERT_NE(makeFace(c.curves ? &hostCurves : nullptr), nullptr);
         setMeshingMode(c.mode);
         face->setSizeScale(c.scale);
-        if (c.curves)
-            define({{{1, 2}, {{{1, 5, 0}}, {{9, 5, 0}}}}}, c.narrowest, c.widest);
 
         CUtilMeshFace::reduceFilletElementSize(face);
         // A value of 0 makes the face ask the host again.
