@@ -285,10 +285,10 @@ TEST_F(FaceRidgeCurves, AnOpenEdgeIsWalkedOutAndBack)
     int numSegments = 0;
     ASSERT_EQ(build(&numSegments), 0);
     ASSERT_EQ(numSegments, 1);
-    // Whichever end the walk starts from, it runs out and back.
-    std::vector<INode*> expected = {n[0], n[1], n[2], n[3], n[4], n[3], n[2], n[1], n[0]};
-    if (segments[0].count > 0 && segments[0].nodes[0] == n[4])
-        expected = reversed(expected);
+    // The walk starts at the end vertex of smaller id (the one made second)
+    // and runs out and back: numbered from there, 0 1 2 3 4 3 2 1 0.
+    ASSERT_LT(edges[0]->queryEndVertex()->queryId(), edges[0]->queryStartVertex()->queryId());
+    const std::vector<INode*> expected = {n[4], n[3], n[2], n[1], n[0], n[1], n[2], n[3], n[4]};
     EXPECT_EQ(segmentNodes(0), expected);
 
     // The loop data drop the repeated first node; the slit has no area, so
