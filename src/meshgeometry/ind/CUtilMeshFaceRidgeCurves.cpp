@@ -98,12 +98,15 @@ RidgeDefinitions readRidgeDefinitions(IMeshFace* face, int numCurves)
 }
 
 // Removes ridge curves made by a failed call again: the face's map of their
-// end points goes back to what it was, and the curves are deleted.
-void discardRidgeCurves(IMeshFace* face, const MeshFaceAddedEdgeMap& mapBefore, std::vector<IMeshEdge*>& made)
+// end points goes back to what it was (when it was read), and the curves are
+// deleted.
+void discardRidgeCurves(IMeshFace* face, const MeshFaceAddedEdgeMap* mapBefore, std::vector<IMeshEdge*>& made)
 {
-    try {
-        face->setAddedEdgeMap(mapBefore);
-    } catch (...) {
+    if (mapBefore != nullptr) {
+        try {
+            face->setAddedEdgeMap(*mapBefore);
+        } catch (...) {
+        }
     }
     for (IMeshEdge* edge : made)
         delete edge;
@@ -143,6 +146,7 @@ int CUtilMeshFace::createRidgeCurveEdges(IMeshFace* face)
         return 0;
     std::vector<IMeshEdge*> made;
     MeshFaceAddedEdgeMap mapBefore;
+    bool mapRead = false;
     try {
         if (face->queryNumRidgeCurves() > 0)
             return 0;
@@ -165,6 +169,7 @@ int CUtilMeshFace::createRidgeCurveEdges(IMeshFace* face)
         if (surface == nullptr)
             return 1;
         mapBefore = face->getAddedEdgeMap();
+        mapRead = true;
 
         made.reserve(static_cast<size_t>(numCurves));
         size_t first = 0;
@@ -183,7 +188,7 @@ int CUtilMeshFace::createRidgeCurveEdges(IMeshFace* face)
             face->addRidgeCurves(static_cast<int>(made.size()), made.data());
         return 0;
     } catch (...) {
-        discardRidgeCurves(face, mapBefore, made);
+        discardRidgeCurves(face, mapRead ? &mapBefore : nullptr, made);
         qorRethrowIfNotBuilt();
         return 1;
     }
@@ -424,7 +429,8 @@ int CUtilMeshFace::prepareNodeLoop2D(IMeshFace* face, int* count, INode** nodes,
         for (int i = 0; i < n; ++i) {
             u[i] = 0.0;
             v[i] = 0.0;
-            get2dLocationUV(nodes[i], face, u[i], v[i]);
+            if (nodes[i] != nullptr)
+                get2dLocationUV(nodes[i], face, u[i], v[i]);
             sizes[i] = size;
         }
         // Clockwise loops are turned behind their first node.
