@@ -298,7 +298,8 @@ TEST_F(FaceRidgeCurves, AnOpenEdgeIsWalkedOutAndBack)
     std::vector<double> u(loop.size()), v(loop.size()), sizes(loop.size());
     ASSERT_EQ(CUtilMeshFace::prepareNodeLoop2D(face, &count, loop.data(), u.data(), v.data(), sizes.data()), 0);
     ASSERT_EQ(count, 8);
-    EXPECT_EQ(std::vector<INode*>(loop.begin(), loop.begin() + 8), std::vector<INode*>(expected.begin(), expected.begin() + 8));
+    loop.resize(8);
+    EXPECT_EQ(loop, std::vector<INode*>(expected.begin(), expected.begin() + 8));
     for (int i = 0; i < count; ++i) {
         double ref[2] = {0.0, 0.0};
         ASSERT_TRUE(get2dLocation(loop[static_cast<size_t>(i)], face, ref));
