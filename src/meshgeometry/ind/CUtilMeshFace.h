@@ -1055,6 +1055,56 @@ public:
     // ================================================================
     // Ridge-curve edges, fillet size reduction, ridge-curve node-loop segments
     // ================================================================
+    // Makes one ridge-curve edge (id = the curve's 1-based position) for
+    // every ridge curve of the face longer than its element size and appends
+    // them to the face's ridge-curve edge list.  0 when edges were made, when
+    // the face has such edges already or has no ridge curves; 1 on any
+    // failure, also when the fillet is too narrow for the target minimum
+    // element length (skipped for fillet mesh kind 3).
+    static int createRidgeCurveEdges(IMeshFace* face);
+    // In surface meshing, lowers the element size of a plain face with ridge
+    // curves whose fillet widths exceed the target size: 0.7 of the size when
+    // the widest part is above 1.2 sizes and the result stays above 1.2
+    // target sizes, else back to the host's size.  Raises 28 when memory
+    // runs out.
+    static void reduceFilletElementSize(IMeshFace* face);
+    // Sum of the n - 1 segment lengths of the points xyz[3i .. 3i+2].
+    static double polylineLength3D(int n, const double* xyz);
+
+    // A closed node chain that runs along a connected network of ridge-curve
+    // edges and back, handed to the planar generator as one more inner loop.
+    // The node array comes from SM_alloc and the caller frees it (SM_free).
+    struct RidgeNodeLoopSegment {
+        int count = 0;
+        INode** nodes = nullptr;
+    };
+    // Fills one segment per network of the face's ridge-curve edges into
+    // segments (one entry per edge, node arrays null).  0 on success and at
+    // once for a face without such edges (numSegments then untouched); 1 on
+    // any failure.
+    static int buildRidgeCurveNodeLoopSegments(IMeshFace* face, int* numSegments, RidgeNodeLoopSegment* segments);
+    // One step of a segment's walk at the vertex: splices the remaining edge
+    // to its partner with the fewest partners into the chain (out and back,
+    // at the vertex node's last occurrence) and answers that partner in
+    // next; without one, next is the nearest vertex on the way back that
+    // still has a remaining edge.  0, or the failure's code.
+    static int extendRidgeCurveNodeLoopSegment(IMeshFace* face, IMeshVertex* vertex, IMeshVertex** next,
+                                               int* numRemaining, std::vector<IMeshEdge*>& remaining, int capacity,
+                                               int* count, INode** nodes);
+    // The first vertex at or after the last occurrence of the vertex's node
+    // in nodes[0 .. count-1] that still has a remaining ridge-curve edge.
+    static IMeshVertex* findRidgeCurveBranchVertex(std::vector<IMeshEdge*> remaining, int count, INode** nodes,
+                                                   IMeshVertex* vertex);
+    // True when an edge joining the vertex to one of its ridge partners is
+    // still remaining.
+    static bool hasRemainingRidgeCurve(IMeshVertex* vertex, std::vector<IMeshEdge*> remaining);
+    // Turns a closed chain (last node repeating the first) into planar loop
+    // data: drops the last node, writes each node's (u,v) and the face's
+    // element size, and reverses nodes 1 .. count-1 when the loop runs
+    // clockwise.  0, or 1 with count unchanged.
+    static int prepareNodeLoop2D(IMeshFace* face, int* count, INode** nodes, double* u, double* v, double* sizes);
+    // Shows the chain in the debug display and pauses.
+    static void displayRidgeCurveNodeLoopSegment(IMeshFace* face, int count, INode** nodes);
 
     // ---- (end of section)
 

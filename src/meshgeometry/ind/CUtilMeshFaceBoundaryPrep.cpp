@@ -17,6 +17,7 @@
 #include "ISoftPoint.h"
 #include "ITriangleMap.h"
 #include "MeshFaceRecords.h"
+#include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qor_error.h"
 
@@ -63,13 +64,7 @@ bool isVertexOnMeshedEdge(IMeshVertex* vertex)
     return false;
 }
 
-std::vector<IMeshEdge*> addedEdgesOf(IMeshFace* face)
-{
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(face->queryNumRidgeCurves()), nullptr);
-    if (!edges.empty())
-        edges.resize(static_cast<size_t>(face->getRidgeCurves(edges.data())));
-    return edges;
-}
+std::vector<IMeshEdge*> addedEdgesOf(IMeshFace* face) { return qorFaceLists::ridgeCurves(face); }
 
 }  // namespace
 

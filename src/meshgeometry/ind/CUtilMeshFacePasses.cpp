@@ -65,14 +65,10 @@ bool anyEdge(IMeshFace* face, Test test)
     return false;
 }
 
-// The added-edge list of the face: its added edges by id.
+// The added-edge list of the face: its ridge-curve edges in the order added.
 std::vector<IMeshEdge*> addedEdgesOf(IMeshFace* face)
 {
-    std::vector<IMeshEdge*> edges;
-    for (const auto& entry : face->getAddedEdgeMap())
-        if (entry.second != nullptr)
-            edges.push_back(entry.second);
-    return edges;
+    return qorFaceLists::withoutNulls(qorFaceLists::ridgeCurves(face));
 }
 
 // A face that other (virtual) faces are made from.

@@ -48,6 +48,14 @@ inline std::vector<IElement*> elements(IMeshFace* face)
         [](IMeshFace* f, IElement** out) { return f->getElements(out); });
 }
 
+// The ridge-curve edges added to the face, in the order they were added.
+inline std::vector<IMeshEdge*> ridgeCurves(IMeshFace* face)
+{
+    return collect<IMeshEdge>(
+        face, [](IMeshFace* f) { return f->queryNumRidgeCurves(); },
+        [](IMeshFace* f, IMeshEdge** out) { return f->getRidgeCurves(out); });
+}
+
 // The same list without its null entries.
 template <class T>
 std::vector<T*> withoutNulls(std::vector<T*> items)

@@ -127,7 +127,12 @@ ISoftPoint* getVirtualVertexSoftPoint(IMeshVertex* vertex)
 
 IMeshVertex* getSoftPointVertexOfNode(INode* node)
 {
-    ISoftPoint* point = node != nullptr ? node->querySoftPoint() : nullptr;
+    if (node == nullptr)
+        return nullptr;
+    // A node made as a soft point is its own soft point (nothing links it).
+    ISoftPoint* point = dynamic_cast<ISoftPoint*>(node);
+    if (point == nullptr)
+        point = node->querySoftPoint();
     return point != nullptr ? point->queryMeshVertex() : nullptr;
 }
 

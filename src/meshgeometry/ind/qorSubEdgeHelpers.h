@@ -14,7 +14,8 @@ class ISoftPoint;
 IMeshEdge* getHostEdgeOfVirtualVertex(IMeshVertex* vertex);
 // The soft point linked to a virtual vertex's node, or null.
 ISoftPoint* getVirtualVertexSoftPoint(IMeshVertex* vertex);
-// The vertex recorded by the node's linked soft point, or null.
+// The vertex recorded by the node's soft point (the node itself when it is
+// one, else the soft point linked to it), or null.
 IMeshVertex* getSoftPointVertexOfNode(INode* node);
 // True when the edge is the vertex's host edge or a sub-edge of it.
 bool isVirtualVertexOnEdge(IMeshVertex* vertex, IMeshEdge* edge);
