@@ -9,26 +9,21 @@
 #include <vector>
 
 #include "CUtilMeshFace.h"
-#include "FacadeFromFacets.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "ISuperMeshEdge.h"
-#include "MeshGeometryTestBase.h"
+#include "MapCornerFaceTestBase.h"
 #include "ReferenceMappedHoles.h"
 
-class MappedHoleTest : public MeshGeometryTestBase {
+class MappedHoleTest : public MapCornerFaceTestBase {
 protected:
-    // The mesh face over the model's first face; the model's first loop is
-    // the outer one.
+    // The mesh face with its facet map in place; the model's first loop is
+    // marked as the outer one, as loading marks it.
     IMeshFace* faceOf(qorhost::ReferenceGeometry geometry)
     {
-        use(std::move(geometry));
-        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        IMeshFace* face = MapCornerFaceTestBase::faceOf(std::move(geometry));
         if (face == nullptr)
             return nullptr;
-        ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
-        face->setLoadedTriangleMap(map);
-        face->setTriangleMap(map);
         const int first = model.faces()[0].loops[0].edges.front();
         for (IMeshLoop* loop : loopsOf(face))
             for (IMeshEdge* edge : edgesOf(loop))

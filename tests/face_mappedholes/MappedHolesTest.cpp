@@ -301,26 +301,30 @@ TEST_F(MappedHoleTest, LoopSidesBetweenCorners)
 {
     IMeshFace* face = faceOf(ReferenceGeometry::planarPolygon(kBox4x2, 2));
     ASSERT_NE(face, nullptr);
-    std::vector<IMeshVertex*> vertices(static_cast<size_t>(countVerticesOfFace(face)));
-    vertices.resize(static_cast<size_t>(queryVerticesOfFace(face, vertices.data())));
-    ASSERT_EQ(vertices.size(), 4u);
-    // Clockwise from the first: the loop meets them the other way round.
-    IMeshVertex* corners[4] = {vertices[0], vertices[3], vertices[2], vertices[1]};
+    IMeshLoop* loop = loopsOf(face)[0];
+    std::vector<IMeshVertex*> onLoop;
+    for (IMeshEdge* edge : edgesOf(loop))
+        onLoop.push_back(edge->queryFirstVertex(loop->queryEdgeSense(edge)));
+    ASSERT_EQ(onLoop.size(), 4u);
+    // Given against the loop's direction.
+    IMeshVertex* corners[4] = {onLoop[0], onLoop[3], onLoop[2], onLoop[1]};
     ASSERT_EQ(CUtilMeshFace::buildLoopSides(face, nullptr, corners, 4), 0);
     const std::vector<ISuperMeshEdge*> sides = sidesOf(face);
     ASSERT_EQ(sides.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(sides[static_cast<size_t>(i)]->queryStartVertex(), corners[i]);
-        EXPECT_EQ(sides[static_cast<size_t>(i)]->queryEndVertex(), corners[(i + 1) % 4]);
-        EXPECT_EQ(sides[static_cast<size_t>(i)]->queryOpposite(), sides[static_cast<size_t>((i + 2) % 4)]);
-        EXPECT_FALSE(sides[static_cast<size_t>(i)]->isCurved());
+        ISuperMeshEdge* side = sides[static_cast<size_t>(i)];
+        EXPECT_EQ(side->queryNumEdges(), 1);
+        EXPECT_EQ(side->queryStartVertex(), corners[i]);
+        EXPECT_EQ(side->queryEndVertex(), sides[static_cast<size_t>((i + 1) % 4)]->queryStartVertex());
+        EXPECT_EQ(side->queryOpposite(), sides[static_cast<size_t>((i + 2) % 4)]);
+        EXPECT_FALSE(side->isCurved());
     }
 
     // Three corners: three sides, the last over two edges.
-    IMeshVertex* three[4] = {vertices[0], vertices[1], vertices[2], nullptr};
+    IMeshVertex* three[4] = {onLoop[0], onLoop[1], onLoop[2], nullptr};
     ASSERT_EQ(CUtilMeshFace::buildLoopSides(face, nullptr, three, 0), 0);
     ISuperMeshEdge* got[4] = {nullptr, nullptr, nullptr, nullptr};
-    loopsOf(face)[0]->getSides(got);
+    loop->getSides(got);
     ASSERT_NE(got[2], nullptr);
     EXPECT_EQ(got[2]->queryNumEdges(), 2);
     EXPECT_EQ(got[3], nullptr);

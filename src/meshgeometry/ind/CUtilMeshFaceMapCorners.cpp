@@ -126,7 +126,8 @@ bool checkLoopSideRatios(IMeshFace* face, int n, const int corners[4], const dou
 }
 
 int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* count, int* ids, double* u, double* v,
-                         double* x, double* y, double* z, double* angles, LoopVertexData& vertices)
+                         double* x, double* y, double* z, double* angles, int* numVertices,
+                         IMeshVertex** vertexObjects, LoopVertexData& vertices)
 {
     *count = 0;
     vertices = LoopVertexData();
@@ -153,6 +154,10 @@ int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* co
     if (written != n || writtenVertices != numVerts)
         return 1;
     *count = n;
+    if (numVertices)
+        *numVertices = numVerts;
+    if (vertexObjects)
+        std::copy(vertices.vertex.begin(), vertices.vertex.end(), vertexObjects);
 
     // Length tolerance from the size of the loop.
     const double area = std::fabs(signedPolygonArea2D(static_cast<unsigned>(n), u, v, 1));
@@ -263,15 +268,10 @@ int CUtilMeshFace::getLoopCornerAngles(IMeshFace* face, int* n, int* ids, double
     LoopVertexData data;
     int count = 0;
     const int status = readLoopCornerAngles(loops.front(), room, std::min(room, vertexRoom), &count, ids, u, v, x, y,
-                                            z, angles, data);
+                                            z, angles, numVertices, vertices, data);
     if (status != 0)
         return status;
-    const int numVerts = static_cast<int>(data.point.size());
     *n = count;
-    if (numVertices)
-        *numVertices = numVerts;
-    if (vertices)
-        std::copy(data.vertex.begin(), data.vertex.end(), vertices);
     // Fillet and cylindrical faces are read by their vertices alone.
     if (geom->isFillet() || geom->isCylindrical() != 0)
         *n = replaceLoopPointsByVertices(data, count, false, ids, u, v, x, y, z);

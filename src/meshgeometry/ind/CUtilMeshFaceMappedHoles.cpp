@@ -154,7 +154,9 @@ std::array<int, 4> sideCounts(int g, int l, int m, const std::array<double, 4>& 
     if (requested == 0) {
         counts = {a, a, a, b};
     } else if (requested < 4) {
-        const int share = (g - sum) / (4 - requested);
+        // Requests beyond the hole's count leave nothing to share, never
+        // a negative count.
+        const int share = std::max(g - sum, 0) / (4 - requested);
         for (int i = 0; i < 4; ++i)
             if (requests[static_cast<size_t>(i)] <= 0)
                 counts[static_cast<size_t>(i)] = share;
@@ -322,22 +324,18 @@ int CUtilMeshFace::getLoopCornerAnglesForLoop(IMeshFace* face, IMeshLoop* loop, 
     const int vertexRoom = static_cast<int>(std::min<long long>(room, capacity));
     LoopVertexData data;
     int count = 0;
-    const int status = readLoopCornerAngles(loop, room, vertexRoom, &count, ids, u, v, x, y, z, angles, data);
+    const int status =
+        readLoopCornerAngles(loop, room, vertexRoom, &count, ids, u, v, x, y, z, angles, numVertices, vertices, data);
     if (status != 0)
         return status;
-    const int numVerts = static_cast<int>(data.point.size());
     *n = count;
-    if (numVertices)
-        *numVertices = numVerts;
-    if (vertices)
-        std::copy(data.vertex.begin(), data.vertex.end(), vertices);
 
     // Virtual faces, fillets and cylinders are read by their vertices; a
     // virtual face's vertex without a geometry vertex stands at its node.
     const bool replace = face->isVirtual() || geom->isFillet() || geom->isCylindrical() != 0;
     if (replace) {
         *n = replaceLoopPointsByVertices(data, count, face->isVirtual(), ids, u, v, x, y, z);
-        for (int i = 0; i < numVerts; ++i)
+        for (int i = 0; i < *n; ++i)
             vertexPointIndices.push_back(i);
     } else {
         vertexPointIndices.insert(vertexPointIndices.end(), data.point.begin(), data.point.end());

@@ -33,12 +33,15 @@ struct LoopVertexData {
 };
 
 // The points of the loop (ids, u, v, x, y, z, each optional but u and v;
-// *count of them, at most pointRoom), its vertices (at most vertexRoom) and,
-// when angles is given, their corner angles: all 0 when a corner of 30 to
-// 150 degrees has a segment shorter than the length tolerance of the loop.
-// 0; 1 when the loop does not fit the rooms; otherwise the loop's code.
+// *count of them, at most pointRoom), its vertices (at most vertexRoom; their
+// number into *numVertices and their objects into vertexObjects, both
+// optional) and, when angles is given, their corner angles: all 0 when a
+// corner of 30 to 150 degrees has a segment shorter than the length
+// tolerance of the loop.  0; 1 when the loop does not fit the rooms;
+// otherwise the loop's code.
 int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* count, int* ids, double* u, double* v,
-                         double* x, double* y, double* z, double* angles, LoopVertexData& vertices);
+                         double* x, double* y, double* z, double* angles, int* numVertices,
+                         IMeshVertex** vertexObjects, LoopVertexData& vertices);
 
 // Replaces the count loop points by the loop's vertices: ids 0, 1, 2, ...,
 // the positions of their geometry vertices and their (u, v).  A vertex
