@@ -255,9 +255,9 @@ TEST_F(MappedHoleTest, BestFourCornersByJacobianRatio)
     EXPECT_EQ(std::vector<int>(six, six + 4), (std::vector<int>{10, 12, 13, 15}));
     EXPECT_NEAR(ratio, 1.0, 1e-12);
 
-    int five[6] = {11, 12, 13, 14, 15, 0};
+    int five[6] = {10, 12, 13, 14, 15, 0};
     CUtilMeshFace::selectBestFourCorners(nullptr, 5, u.data(), v.data(), five, &ratio);
-    EXPECT_EQ(std::vector<int>(five, five + 4), (std::vector<int>{12, 13, 14, 15}));
+    EXPECT_EQ(std::vector<int>(five, five + 4), (std::vector<int>{10, 12, 13, 15}));
 
     int four[4] = {11, 12, 13, 14};
     ratio = -1.0;
