@@ -1111,6 +1111,43 @@ public:
     // ================================================================
     // Mapped holes and element sizes around marked faces
     // ================================================================
+    // Prepares a box-with-hole face (kind 9 or 11) whose hole carries a
+    // kind-4 control record with its first flag set: four corners on the
+    // outer loop, the loop's four sides with interval counts that match the
+    // element count around the hole, the mapped corner points, the
+    // virtual-parent mark and the mapped-hole record.  0 when the face does
+    // not qualify, stops after storing its corner points, or is prepared; 1
+    // when the outer loop has fewer than four corner candidates or its sides
+    // fail the checks; else the code of the step that failed.
+    static int prepareBoxWithMappedHole(IMeshFace* face);
+    // getLoopCornerAngles for one given loop of the face.  On entry *n is
+    // the room of ids, u, v, x, y, z, angles and vertices; on return the
+    // number of points.  The vertices' point indices are appended to
+    // vertexPointIndices.  0; 1 without a loop, without facet points or when
+    // the loop does not fit; else the loop's code.
+    static int getLoopCornerAnglesForLoop(IMeshFace* face, IMeshLoop* loop, int* n, int* ids, double* u, double* v,
+                                          double* x, double* y, double* z, double* angles, int* numVertices,
+                                          IMeshVertex** vertices, std::vector<int>& vertexPointIndices);
+    // Of k = 5 or 6 candidate points (indices into u, v), the four whose quad
+    // has the best corner Jacobian ratio, in candidate order, into
+    // corners[0..3]; bestRatio receives the ratio.  Nothing for other k or
+    // when multiblock work is skipped.
+    static void selectBestFourCorners(IMeshFace* face, int k, double* u, double* v, int* corners, double* bestRatio);
+    // For each of the n points (three doubles each) in order, the face's
+    // vertices standing at it (a fillet takes the nearest one closer than
+    // the points' spacing), appended to result.  0; 1 without facet points;
+    // 17 without vertices or for a point without a vertex.
+    static int findVerticesAtPoints(int n, const double* points, IMeshFace* face,
+                                    std::vector<IMeshVertex*>& result);
+    // Sets the three or four sides (a null fourth corner: three) between the
+    // corners on the loop (null: the face's only loop) and marks the curved
+    // ones.  0, or the failure code with the loop's sides cleared.
+    static int buildLoopSides(IMeshFace* face, IMeshLoop* loop, IMeshVertex** corners, int count);
+    // Whether a hard point of the face lies too close to the loop's mapped
+    // hole for its ring of elements (null entries are skipped); false on
+    // any failure.
+    static bool hasHardPointNearMappedHole(IMeshFace* face, IMeshLoop* loop, int numHardPoints,
+                                           std::vector<INode*> hardPoints);
 
     // ---- (end of section)
 

@@ -11,6 +11,7 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
+#include "INode.h"
 #include "ISoftPoint.h"
 #include "IVertex.h"
 #include "mutAngles.h"
@@ -124,6 +125,105 @@ bool checkLoopSideRatios(IMeshFace* face, int n, const int corners[4], const dou
     return r02 >= kSmall && r13 >= kSmall && r02 <= maxRatio && r13 <= maxRatio;
 }
 
+int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* count, int* ids, double* u, double* v,
+                         double* x, double* y, double* z, double* angles, int* numVertices,
+                         IMeshVertex** vertexObjects, LoopVertexData& vertices)
+{
+    *count = 0;
+    vertices = LoopVertexData();
+    if (loop == nullptr || u == nullptr || v == nullptr)
+        return 1;
+    int n = 0, numVerts = 0;
+    int status = loop->getFacetNodes(&n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &numVerts, nullptr,
+                                     nullptr, nullptr, nullptr);
+    if (status != 0)
+        return status;
+    // The loop's points must fit the caller's arrays.
+    if (n < 0 || numVerts < 0 || n > pointRoom || numVerts > vertexRoom)
+        return 1;
+    const size_t m = static_cast<size_t>(numVerts);
+    vertices.point.assign(m, 0);
+    vertices.vertex.assign(m, nullptr);
+    vertices.u.assign(m, 0.0);
+    vertices.v.assign(m, 0.0);
+    int written = 0, writtenVertices = 0;
+    status = loop->getFacetNodes(&written, ids, u, v, x, y, z, &writtenVertices, vertices.point.data(),
+                                 vertices.vertex.data(), vertices.u.data(), vertices.v.data());
+    if (status != 0)
+        return status;
+    if (written != n || writtenVertices != numVerts)
+        return 1;
+    *count = n;
+    if (numVertices)
+        *numVertices = numVerts;
+    if (vertexObjects)
+        std::copy(vertices.vertex.begin(), vertices.vertex.end(), vertexObjects);
+
+    // Length tolerance from the size of the loop.
+    const double area = std::fabs(signedPolygonArea2D(static_cast<unsigned>(n), u, v, 1));
+    const double r = std::sqrt(area);
+    const double tolerance = std::min(0.001, r > 0.001 ? 0.001 * r : 0.001);
+
+    if (angles != nullptr && n > 0) {
+        for (int i = 0; i < numVerts; ++i) {
+            const int p = vertices.point[static_cast<size_t>(i)];
+            if (p < 0 || p >= n) {
+                angles[i] = 0.0;
+                continue;
+            }
+            const int prev = p == 0 ? n - 1 : p - 1;
+            const int next = p == n - 1 ? 0 : p + 1;
+            const double k = angleAt(n, u, v, p);
+            const double before = std::hypot(u[p] - u[prev], v[p] - v[prev]);
+            const double after = std::hypot(u[next] - u[p], v[next] - v[p]);
+            if (k > 30.0 && k < 150.0 && (before < tolerance || after < tolerance)) {
+                std::fill(angles, angles + numVerts, 0.0);
+                break;
+            }
+            angles[i] = k;
+        }
+    }
+    return 0;
+}
+
+int replaceLoopPointsByVertices(const LoopVertexData& vertices, int count, bool nodeFallback, int* ids, double* u,
+                                double* v, double* x, double* y, double* z)
+{
+    const int numVerts = static_cast<int>(vertices.point.size());
+    std::vector<double> px(static_cast<size_t>(numVerts)), py(px.size()), pz(px.size());
+    for (int i = 0; i < numVerts; ++i) {
+        const int p = vertices.point[static_cast<size_t>(i)];
+        const bool inside = p >= 0 && p < count;
+        double xyz[3] = {inside && x ? x[p] : 0.0, inside && y ? y[p] : 0.0, inside && z ? z[p] : 0.0};
+        IMeshVertex* vertex = vertices.vertex[static_cast<size_t>(i)];
+        IVertex* geomVertex = vertex != nullptr ? vertex->queryGeomVertex() : nullptr;
+        if (geomVertex != nullptr) {
+            geomVertex->queryCoordinates(xyz);
+        } else if (nodeFallback && vertex != nullptr) {
+            if (INode* node = vertex->queryNode())
+                node->queryCoordinates(xyz);
+        }
+        px[static_cast<size_t>(i)] = xyz[0];
+        py[static_cast<size_t>(i)] = xyz[1];
+        pz[static_cast<size_t>(i)] = xyz[2];
+    }
+    for (int i = 0; i < numVerts; ++i) {
+        if (ids)
+            ids[i] = i;
+        if (x)
+            x[i] = px[static_cast<size_t>(i)];
+        if (y)
+            y[i] = py[static_cast<size_t>(i)];
+        if (z)
+            z[i] = pz[static_cast<size_t>(i)];
+        if (u)
+            u[i] = vertices.u[static_cast<size_t>(i)];
+        if (v)
+            v[i] = vertices.v[static_cast<size_t>(i)];
+    }
+    return numVerts;
+}
+
 // ---- map-meshability
 
 bool CUtilMeshFace::hasKind7EdgeSoftPoint(IMeshFace* face)
@@ -160,92 +260,21 @@ int CUtilMeshFace::getLoopCornerAngles(IMeshFace* face, int* n, int* ids, double
     const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
     if (loops.empty() || loops.front() == nullptr)
         return 1;
-    IMeshLoop* loop = loops.front();
     // The caller's arrays hold twice the hint; the vertex room is raised to
-    // twice the facet-point count when that is more.
+    // twice the facet-point count when that is more, and the vertices must
+    // fit the caller's arrays as well.
     const int room = 2 * std::max(hint, 0);
     const int vertexRoom = room < facetPoints ? 2 * facetPoints : room;
-
-    int count = 0, numVerts = 0;
-    int status = loop->getFacetNodes(&count, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &numVerts,
-                                     nullptr, nullptr, nullptr, nullptr);
+    LoopVertexData data;
+    int count = 0;
+    const int status = readLoopCornerAngles(loops.front(), room, std::min(room, vertexRoom), &count, ids, u, v, x, y,
+                                            z, angles, numVertices, vertices, data);
     if (status != 0)
         return status;
-    // The loop's points must fit the caller's arrays.
-    if (count > room || numVerts > vertexRoom || numVerts > room)
-        return 1;
-    std::vector<int> vertexPoint(static_cast<size_t>(std::max(numVerts, 0)), 0);
-    std::vector<IMeshVertex*> vertexObjects(vertexPoint.size(), nullptr);
-    std::vector<double> vertexU(vertexPoint.size(), 0.0), vertexV(vertexPoint.size(), 0.0);
-    int written = 0, writtenVertices = 0;
-    status = loop->getFacetNodes(&written, ids, u, v, x, y, z, &writtenVertices, vertexPoint.data(),
-                                 vertexObjects.data(), vertexU.data(), vertexV.data());
-    if (status != 0)
-        return status;
-    if (written != count || writtenVertices != numVerts)
-        return 1;
     *n = count;
-    if (numVertices)
-        *numVertices = numVerts;
-    if (vertices)
-        std::copy(vertexObjects.begin(), vertexObjects.end(), vertices);
-
-    // Length tolerance from the size of the loop.
-    const double area = std::fabs(signedPolygonArea2D(static_cast<unsigned>(count), u, v, 1));
-    const double r = std::sqrt(area);
-    const double tolerance = std::min(0.001, r > 0.001 ? 0.001 * r : 0.001);
-
-    if (angles != nullptr && count > 0) {
-        for (int i = 0; i < numVerts; ++i) {
-            const int p = vertexPoint[static_cast<size_t>(i)];
-            if (p < 0 || p >= count) {
-                angles[i] = 0.0;
-                continue;
-            }
-            const int prev = p == 0 ? count - 1 : p - 1;
-            const int next = p == count - 1 ? 0 : p + 1;
-            const double k = angleAt(count, u, v, p);
-            const double before = std::hypot(u[p] - u[prev], v[p] - v[prev]);
-            const double after = std::hypot(u[next] - u[p], v[next] - v[p]);
-            if (k > 30.0 && k < 150.0 && (before < tolerance || after < tolerance)) {
-                std::fill(angles, angles + numVerts, 0.0);
-                break;
-            }
-            angles[i] = k;
-        }
-    }
-
     // Fillet and cylindrical faces are read by their vertices alone.
-    if (geom->isFillet() || geom->isCylindrical() != 0) {
-        std::vector<double> px(static_cast<size_t>(numVerts)), py(px.size()), pz(px.size());
-        for (int i = 0; i < numVerts; ++i) {
-            const int p = vertexPoint[static_cast<size_t>(i)];
-            const bool inside = p >= 0 && p < count;
-            double xyz[3] = {inside && x ? x[p] : 0.0, inside && y ? y[p] : 0.0, inside && z ? z[p] : 0.0};
-            IMeshVertex* vertex = vertexObjects[static_cast<size_t>(i)];
-            IVertex* geomVertex = vertex != nullptr ? vertex->queryGeomVertex() : nullptr;
-            if (geomVertex != nullptr)
-                geomVertex->queryCoordinates(xyz);
-            px[static_cast<size_t>(i)] = xyz[0];
-            py[static_cast<size_t>(i)] = xyz[1];
-            pz[static_cast<size_t>(i)] = xyz[2];
-        }
-        for (int i = 0; i < numVerts; ++i) {
-            if (ids)
-                ids[i] = i;
-            if (x)
-                x[i] = px[static_cast<size_t>(i)];
-            if (y)
-                y[i] = py[static_cast<size_t>(i)];
-            if (z)
-                z[i] = pz[static_cast<size_t>(i)];
-            if (u)
-                u[i] = vertexU[static_cast<size_t>(i)];
-            if (v)
-                v[i] = vertexV[static_cast<size_t>(i)];
-        }
-        *n = numVerts;
-    }
+    if (geom->isFillet() || geom->isCylindrical() != 0)
+        *n = replaceLoopPointsByVertices(data, count, false, ids, u, v, x, y, z);
     return 0;
 }
 

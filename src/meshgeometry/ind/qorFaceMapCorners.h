@@ -7,6 +7,8 @@
 #include <vector>
 
 class IMeshFace;
+class IMeshLoop;
+class IMeshVertex;
 
 // The points of the face's first loop in the parameter plane, in loop order
 // (count, ids, u, v), and per loop vertex the index of its point (index).
@@ -22,5 +24,30 @@ int faceBoundaryPoints2D(IMeshFace* face, int* count, std::vector<int>& ids, std
 // A null face answers false.
 bool checkLoopSideRatios(IMeshFace* face, int n, const int corners[4], const double* u, const double* v,
                          double maxRatio);
+
+// Per loop vertex: the index of its point, its object and its (u, v).
+struct LoopVertexData {
+    std::vector<int> point;
+    std::vector<IMeshVertex*> vertex;
+    std::vector<double> u, v;
+};
+
+// The points of the loop (ids, u, v, x, y, z, each optional but u and v;
+// *count of them, at most pointRoom), its vertices (at most vertexRoom; their
+// number into *numVertices and their objects into vertexObjects, both
+// optional) and, when angles is given, their corner angles: all 0 when a
+// corner of 30 to 150 degrees has a segment shorter than the length
+// tolerance of the loop.  0; 1 when the loop does not fit the rooms;
+// otherwise the loop's code.
+int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* count, int* ids, double* u, double* v,
+                         double* x, double* y, double* z, double* angles, int* numVertices,
+                         IMeshVertex** vertexObjects, LoopVertexData& vertices);
+
+// Replaces the count loop points by the loop's vertices: ids 0, 1, 2, ...,
+// the positions of their geometry vertices and their (u, v).  A vertex
+// without a geometry vertex keeps the position of its point, or with
+// nodeFallback takes its node's.  Answers the number of vertices.
+int replaceLoopPointsByVertices(const LoopVertexData& vertices, int count, bool nodeFallback, int* ids, double* u,
+                                double* v, double* x, double* y, double* z);
 
 #endif
