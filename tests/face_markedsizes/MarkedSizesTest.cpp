@@ -260,17 +260,22 @@ TEST_F(MarkedSizes, EnclosedFacesPassStopsAtAFailureAndPassesOnWhatIsNotBuilt)
     EXPECT_THROW(CUtilMeshFace::adjustSizesOfEnclosedFaces(1, gapFaces), TYX::CaeQor::Error);
 }
 
-TEST_F(MarkedSizes, AreaPerimeterRatioOfASquareOfSideTwoIsOne)
+// Area over perimeter: 4 / 8 for a square of side 2, 16 / 16 for side 4.
+TEST_F(MarkedSizes, AreaPerimeterRatioOfSquares)
 {
-    Scene scene;
-    Face* face = scene.face(1);
-    face->loops = realLoops(ReferenceGeometry::planarPolygon({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 1));
-    face->area = 4.0;
-    double area = -1.0, perimeter = -1.0;
-    EXPECT_DOUBLE_EQ(CUtilMeshFace::computeAreaPerimeterRatio(face, &area, &perimeter), 1.0);
-    EXPECT_DOUBLE_EQ(area, 4.0);
-    EXPECT_DOUBLE_EQ(perimeter, 8.0);
-    EXPECT_DOUBLE_EQ(CUtilMeshFace::computeAreaPerimeterRatio(face, nullptr, nullptr), 1.0);
+    for (const double side : {2.0, 4.0}) {
+        SCOPED_TRACE(side);
+        restart();
+        Scene scene;
+        Face* face = scene.face(1);
+        face->loops = realLoops(ReferenceGeometry::planarPolygon({{0, 0}, {side, 0}, {side, side}, {0, side}}, 1));
+        face->area = side * side;
+        double area = -1.0, perimeter = -1.0;
+        EXPECT_DOUBLE_EQ(CUtilMeshFace::computeAreaPerimeterRatio(face, &area, &perimeter), side / 4.0);
+        EXPECT_DOUBLE_EQ(area, side * side);
+        EXPECT_DOUBLE_EQ(perimeter, 4.0 * side);
+        EXPECT_DOUBLE_EQ(CUtilMeshFace::computeAreaPerimeterRatio(face, nullptr, nullptr), side / 4.0);
+    }
 }
 
 TEST_F(MarkedSizes, AreaPerimeterRatioWithoutPerimeterIsZeroAndAsksNoArea)
