@@ -1050,6 +1050,16 @@ public:
     // points coincide get one id there: the later end takes the earlier's.
     static void unifyChainEndIds(int numChains, const int* pointCounts, int* ids, const double* points);
 
+    // The two ends of a meridian cut of a face marked as revolved about the
+    // axis (direction, point on it; value scales the cut direction): where
+    // the plane through the axis at the median angle of the outer loop's
+    // facet points crosses the loop lowest (first) and highest (second)
+    // along the axis.  0 with both written; 1 and nothing written when the
+    // face is not revolved, has no facet map, facet points or loops, a loop
+    // point lies on the axis or fewer than two crossings are found.
+    static int findAxisCutLine(IMeshFace* face, const double direction[3], const double axisPoint[3], double value,
+                               double first[3], double second[3]);
+
     // ---- (end of section)
 
     // ================================================================
@@ -1148,6 +1158,27 @@ public:
     // any failure.
     static bool hasHardPointNearMappedHole(IMeshFace* face, IMeshLoop* loop, int numHardPoints,
                                            std::vector<INode*> hardPoints);
+
+    // Element sizes around host-marked faces.  Over the faces with the
+    // neighbour marker: paired two-loop faces get matching loop counts, and
+    // a small face touching two or more host-marked faces takes the mean of
+    // its size and the element length along those faces (at most its target
+    // size when that length exceeds 1.5 times it).  0, or the code raised
+    // while a face was handled (later faces are left alone).
+    static int adjustSizesNearMarkedFaces(int count, IMeshFace* const* faces);
+    // For an annular two-loop face with the neighbour marker whose longer
+    // loop has a count: the longer loop takes the shorter loop's count, or
+    // is cleared (-1) when the shorter has none or fewer than the maximum
+    // element size asks along the longer.
+    static void matchPairedLoopIntervals(IMeshFace* face);
+    // A small unmarked face whose neighbours carry the neighbour marker in
+    // more than 80 percent takes the mean of its size and its neighbours'
+    // mean size.  A failure ends the pass; faces done before keep theirs.
+    static void adjustSizesOfEnclosedFaces(int count, IMeshFace* const* faces);
+    // Face area over the summed loop lengths; 0 (and area 0) when the
+    // perimeter is not above 2^-23.  Either output may be null; the
+    // perimeter is written in every case.
+    static double computeAreaPerimeterRatio(IMeshFace* face, double* area, double* perimeter);
 
     // ---- (end of section)
 
