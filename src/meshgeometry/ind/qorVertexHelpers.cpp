@@ -416,3 +416,18 @@ int getVertexTessellationPointId(IMeshVertex* vertex)
     workspace->insertVertexTessPoint(key, id);
     return id;
 }
+
+bool isEdgeOnFace(IMeshVertex* a, IMeshVertex* b)
+{
+    if (a == nullptr || b == nullptr)
+        return false;
+    const auto holds = [](IMeshVertex* owner, IMeshVertex* other) {
+        const int n = owner->queryNumPartnerVertices();
+        if (n <= 0)
+            return false;
+        std::vector<IMeshVertex*> partners(static_cast<size_t>(n), nullptr);
+        partners.resize(static_cast<size_t>(std::clamp(owner->getPartnerVertices(partners.data()), 0, n)));
+        return std::find(partners.begin(), partners.end(), other) != partners.end();
+    };
+    return holds(a, b) || holds(b, a);
+}

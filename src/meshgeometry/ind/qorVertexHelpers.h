@@ -54,5 +54,8 @@ int getVertexTessellationPointId(IMeshVertex* vertex);
 // vertex: its id, edge count and edges; 0 when found, 1 otherwise.
 int findEdgeGroupOfVertex(IMeshVertex* vertex, int count, const int* groupIds, const int* groupEnds,
                           IMeshEdge* const* edges, int* groupId, int* edgeCount, IMeshEdge** out);
+// True when the two vertices are split partners: B is in A's partner list or
+// A in B's.  False when either is null.
+bool isEdgeOnFace(IMeshVertex* a, IMeshVertex* b);
 
 #endif

@@ -1,0 +1,137 @@
+// Corner and contour split pairs of a face: which faces the corner search
+// leaves alone, that it always leaves the face without its mesh, and that
+// the contour pairs change nothing when they cannot run; the split-partner
+// test of two vertices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshVertex.h"
+#include "LoadedFaceTestBase.h"
+#include "qorVertexHelpers.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+// Calls that reach a part of the library not built yet answer its code.
+constexpr int kNotBuilt = 3;
+
+class SplitPairs : public LoadedFaceTestBase {
+protected:
+    // A node inside every edge of the face, as edge meshing leaves them.
+    void meshEdges(IMeshFace* face)
+    {
+        for (IMeshEdge* edge : edgesOfFace(face))
+            edgeNode(edge, 0.5);
+    }
+    static int edgeNodeCount(IMeshFace* face)
+    {
+        int n = 0;
+        for (IMeshEdge* edge : edgesOfFace(face))
+            n += edge->queryNumOwnNodes();
+        return n;
+    }
+    // Output list as the decomposition sizes it, with a sentinel behind.
+    std::vector<IMeshVertex*> outputFor(IMeshFace* face)
+    {
+        return std::vector<IMeshVertex*>(static_cast<size_t>(countVerticesOfFace(face)) + 1, nullptr);
+    }
+    void expectCornerSearch(IMeshFace* face, int expected);
+};
+
+// The corner search on the face: its answer, nothing output, and the
+// face's boundary mesh deleted whatever the answer.
+void SplitPairs::expectCornerSearch(IMeshFace* face, int expected)
+{
+    ASSERT_NE(face, nullptr);
+    meshEdges(face);
+    ASSERT_GT(edgeNodeCount(face), 0);
+    std::vector<IMeshVertex*> out = outputFor(face);
+    int count = -1;
+    EXPECT_EQ(CUtilMeshFace::createCornerSplitPairs(face, &count, out.data()), expected);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(out.front(), nullptr);
+    EXPECT_EQ(edgeNodeCount(face), 0);
+}
+
+// Faces of two loops and faces without a facet triangle map are not
+// searched: 0 and nothing output.
+TEST_F(SplitPairs, CornerSearchLeavesAFaceOfTwoLoopsAlone)
+{
+    expectCornerSearch(loadedFace(ReferenceGeometry::squarePlateWithSquareHole()), 0);
+}
+
+TEST_F(SplitPairs, CornerSearchLeavesAFaceWithoutTriangleMapAlone)
+{
+    expectCornerSearch(faceOf(ReferenceGeometry::unitSquare()), 0);
+}
+
+// A single-loop face needs the boundary discretisation first, which is not
+// built yet: its code comes back, and the mesh goes all the same.
+TEST_F(SplitPairs, CornerSearchOfASingleLoopFaceAnswersTheDiscretisation)
+{
+    expectCornerSearch(loadedFace(ReferenceGeometry::lShapedPlate()), kNotBuilt);
+}
+
+TEST_F(SplitPairs, CornerSearchRefusesMissingArguments)
+{
+    IMeshFace* face = loadedFace(ReferenceGeometry::unitSquare());
+    ASSERT_NE(face, nullptr);
+    std::vector<IMeshVertex*> out = outputFor(face);
+    int count = -1;
+    EXPECT_EQ(CUtilMeshFace::createCornerSplitPairs(nullptr, &count, out.data()), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CUtilMeshFace::createCornerSplitPairs(face, nullptr, out.data()), 1);
+    EXPECT_EQ(CUtilMeshFace::createContourSplitPairs(face, &count, nullptr), 1);
+    EXPECT_EQ(CUtilMeshFace::addContourSplitVertices(nullptr), 1);
+}
+
+// The contour pairs need the sampler mesher, not built yet: its code comes
+// back before anything changes (the size scale stays, nothing is output,
+// the face's split-vertex list stays as it was).
+TEST_F(SplitPairs, ContourPairsChangeNothingWhenTheyCannotRun)
+{
+    IMeshFace* face = loadedFace(ReferenceGeometry::lShapedPlate());
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->setSizeScale(0.5), 0);
+    const std::vector<IMeshVertex*> corners = verticesOf(face);
+    ASSERT_FALSE(corners.empty());
+    face->addSplitEdge(corners.front());
+
+    std::vector<IMeshVertex*> out(static_cast<size_t>(std::max(face->queryNumBoundaryNodes(), 0)) + 1, nullptr);
+    int count = -1;
+    EXPECT_EQ(CUtilMeshFace::createContourSplitPairs(face, &count, out.data()), kNotBuilt);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CUtilMeshFace::addContourSplitVertices(face), kNotBuilt);
+
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
+    ASSERT_EQ(face->queryNumSplitEdges(), 1);
+    IMeshVertex* listed = nullptr;
+    face->getSplitEdges(&listed);
+    EXPECT_EQ(listed, corners.front());
+}
+
+// Two vertices are split partners when either lists the other; the linked
+// list does not count.
+TEST_F(SplitPairs, SplitPartnersInEitherDirection)
+{
+    IMeshFace* face = loadedFace(ReferenceGeometry::unitSquare());
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshVertex*> v = verticesOf(face);
+    ASSERT_EQ(v.size(), 4u);
+
+    v[0]->addPartnerVertex(v[1]);
+    v[2]->addLinkedVertex(v[3]);
+    EXPECT_TRUE(isEdgeOnFace(v[0], v[1]));
+    EXPECT_TRUE(isEdgeOnFace(v[1], v[0]));
+    EXPECT_FALSE(isEdgeOnFace(v[0], v[2]));
+    EXPECT_FALSE(isEdgeOnFace(v[2], v[3]));
+    EXPECT_FALSE(isEdgeOnFace(v[0], nullptr));
+    EXPECT_FALSE(isEdgeOnFace(nullptr, v[1]));
+}
+
+}  // namespace
