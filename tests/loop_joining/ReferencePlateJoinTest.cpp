@@ -1,0 +1,107 @@
+// The loops of a reference face, as edge meshing leaves them, joined into
+// one loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "FaceBoundaryNodes.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "INode.h"
+#include "MeshGeometryTestBase.h"
+#include "qorJoinFaceLoops.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+class ReferencePlateJoinTest : public MeshGeometryTestBase {};
+
+double signedArea(const std::vector<double>& u, const std::vector<double>& v)
+{
+    double area = 0.0;
+    for (size_t i = 0; i < u.size(); ++i) {
+        const size_t j = (i + 1) % u.size();
+        area += u[i] * v[j] - u[j] * v[i];
+    }
+    return area / 2.0;
+}
+
+}  // namespace
+
+TEST_F(ReferencePlateJoinTest, PlateWithSquareHoleJoinsIntoOneKeyhole)
+{
+    // 10 x 10 plate, 4 x 4 hole; the outer edges carry nodes every 2, the
+    // hole's every 2 as well, with the element sizes 2 outside and 1 on the
+    // hole.  The plane's (x, y) is the face's (u, v).
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    qorhost::placeBoundaryNodes(face, model);
+    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    ASSERT_EQ(loops.size(), 2u);
+
+    std::vector<int> ends, ids;
+    std::vector<double> u, v, sizes;
+    for (size_t l = 0; l < loops.size(); ++l) {
+        std::vector<INode*> nodes = qorhost::loopNodes(loops[l]);
+        std::vector<double> lu, lv;
+        for (INode* node : nodes) {
+            const std::array<double, 3> p = node->queryCoordinates();
+            lu.push_back(p[0]);
+            lv.push_back(p[1]);
+        }
+        // The joiner takes every loop counter-clockwise; the face runs its
+        // hole the other way.
+        if (signedArea(lu, lv) < 0.0) {
+            std::reverse(nodes.begin(), nodes.end());
+            std::reverse(lu.begin(), lu.end());
+            std::reverse(lv.begin(), lv.end());
+        }
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ids.push_back(nodes[i]->queryId());
+            u.push_back(lu[i]);
+            v.push_back(lv[i]);
+            sizes.push_back(l == 0 ? 2.0 : 1.0);
+        }
+        ends.push_back(static_cast<int>(ids.size()));
+    }
+    const int N = ends.back();
+    ASSERT_EQ(N, 20 + 8);
+
+    JoinRequest request;
+    request.elementSize = 1.5;
+    request.elementKind = 4;
+    request.lineLoopStart = 2;
+    int maxNodeId = 0, status = -1, outCount = 0, newCount = 0, positionCount = 0;
+    const int room = 100;
+    std::vector<int> outIds(room), newIds(room), positions(room);
+    std::vector<double> outU(room), outV(room), outSizes(room), newU(room), newV(room), newSizes(room);
+    ASSERT_EQ(joinFaceLoops(&request, 2, ends.data(), ids.data(), u.data(), v.data(), nullptr, sizes.data(),
+                            &maxNodeId, room, &outCount, outIds.data(), outU.data(), outV.data(), outSizes.data(),
+                            room, &newCount, newIds.data(), room, &positionCount, positions.data(), newU.data(),
+                            newV.data(), newSizes.data(), nullptr, &status),
+              0);
+    ASSERT_EQ(status, 0);
+    const int k = newCount;
+    EXPECT_EQ(outCount, N + 2 * k + 2);
+    EXPECT_EQ(maxNodeId, *std::max_element(ids.begin(), ids.end()) + k);
+
+    // The bridge: outer end, k new nodes, the hole, the hole's end again, the
+    // k nodes backward, the outer end again.
+    ASSERT_EQ(positionCount, 2);
+    const int a = positions[0], b = positions[1];
+    EXPECT_EQ(b, a + k + 1);
+    for (int j = 0; j < k; ++j)
+        EXPECT_EQ(outIds[a + 1 + j], newIds[j]);
+    const int back = b + (ends[1] - ends[0]);  // the hole's end node again
+    EXPECT_EQ(outIds[back], outIds[b]);
+    for (int j = 0; j < k; ++j)
+        EXPECT_EQ(outIds[back + 1 + j], newIds[k - 1 - j]);
+    EXPECT_EQ(outIds[(back + k + 1) % outCount], outIds[a]);
+
+    std::vector<double> ju(outU.begin(), outU.begin() + outCount), jv(outV.begin(), outV.begin() + outCount);
+    EXPECT_NEAR(signedArea(ju, jv), 84.0, 1e-9);
+}
