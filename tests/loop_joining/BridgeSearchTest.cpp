@@ -188,10 +188,11 @@ TEST(BridgeSearch, DirectionMakesSlantedLongBridgesExpensive)
         direction.dirU = 1.0;
         params.direction = &direction;
         bridgeCost(true, 0, 0, 90, 90, &params, hole, 0, outer, 0, &cost, &length);
-        if (c.penalised)
+        if (c.penalised) {
             EXPECT_DOUBLE_EQ(cost, 10.0 * 20.0 / 50.0 + 1000.0);
-        else
+        } else {
             EXPECT_DOUBLE_EQ(cost, plain);
+        }
         // Short bridges and an unset direction are never penalised.
         params.elementSize = 3.0;
         bridgeCost(true, 0, 0, 90, 90, &params, hole, 0, outer, 0, &cost, &length);

@@ -121,15 +121,15 @@ void expectBridgesWalkedTwice(const Join& j)
         EXPECT_EQ(j.occurrences(j.newIds[k]), 2) << "new node " << j.newIds[k];
     for (size_t i = 0; i < joined.size(); ++i) {
         const int a = joined[i], b = joined[(i + 1) % joined.size()];
-        int ab = 0, ba = 0;
+        int ba = 0;
         for (size_t k = 0; k < joined.size(); ++k) {
             const int x = joined[k], y = joined[(k + 1) % joined.size()];
-            ab += x == a && y == b;
             ba += x == b && y == a;
         }
         const bool bridgeNode = a > j.maxNodeId - j.newCount || b > j.maxNodeId - j.newCount;
-        if (bridgeNode)
+        if (bridgeNode) {
             EXPECT_EQ(ba, 1) << a << "-" << b << " is walked once only";
+        }
     }
 }
 

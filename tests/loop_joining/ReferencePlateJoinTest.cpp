@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "FaceBoundaryNodes.h"
@@ -104,4 +105,50 @@ TEST_F(ReferencePlateJoinTest, PlateWithSquareHoleJoinsIntoOneKeyhole)
 
     std::vector<double> ju(outU.begin(), outU.begin() + outCount), jv(outV.begin(), outV.begin() + outCount);
     EXPECT_NEAR(signedArea(ju, jv), 84.0, 1e-9);
+}
+
+// With the host's display on, each join shows the outer loop and the loop
+// being joined, each after "Display Loop ?"; a "no" shows nothing.
+TEST_F(ReferencePlateJoinTest, JoinsShowTheirLoopsWhenTheHostAsks)
+{
+    const int ends[2] = {4, 5};
+    const int ids[5] = {1, 2, 3, 4, 9};
+    const double u[5] = {0, 4, 4, 0, 2};
+    const double v[5] = {0, 0, 4, 4, 2};
+    const double sizes[5] = {1, 1, 1, 1, 1};
+    JoinRequest request;
+    request.elementSize = 1.0;
+    request.elementKind = 4;
+    request.lineLoopStart = 2;
+    host.debug.debugDisplay = true;
+    host.debug.debugLevel = 2;
+    for (const int answer : {6, 7}) {
+        SCOPED_TRACE(answer);
+        host.debug.questionAnswer = answer;
+        host.debug.questions.clear();
+        host.debug.drawings.clear();
+        int maxNodeId = 0, status = -1, outCount = 0, newCount = 0;
+        std::vector<int> outIds(20), newIds(20);
+        std::vector<double> outU(20), outV(20), newU(20), newV(20), newSizes(20);
+        joinFaceLoops(&request, 2, ends, ids, u, v, nullptr, sizes, &maxNodeId, 20, &outCount, outIds.data(),
+                      outU.data(), outV.data(), nullptr, 20, &newCount, newIds.data(), 0, nullptr, nullptr,
+                      newU.data(), newV.data(), newSizes.data(), nullptr, &status);
+        ASSERT_EQ(status, 0);
+        std::vector<std::string> one = {"Display Loop ?"};
+        if (answer == 6)
+            one.push_back("Loop Displayed, Press any key to continue.");
+        std::vector<std::string> expected = one;
+        expected.insert(expected.end(), one.begin(), one.end());
+        EXPECT_EQ(host.debug.questions, expected);
+        int polylines = 0;
+        for (const auto& drawing : host.debug.drawings)
+            if (drawing.operation == "displayPolyline") {
+                ++polylines;
+                if (polylines == 1) {
+                    EXPECT_EQ(drawing.ids, std::vector<int>({1, 2, 3, 4}));
+                    EXPECT_EQ(drawing.points, std::vector<double>({0, 0, 4, 0, 4, 4, 0, 4}));
+                }
+            }
+        EXPECT_EQ(polylines, answer == 6 ? 2 : 0);
+    }
 }
