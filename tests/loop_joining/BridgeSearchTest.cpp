@@ -110,7 +110,7 @@ TEST(BridgeHelpers, RepeatedRunsAndRangeSort)
         {{1, 2, 2, 2}, 0, {1}},
         {{1, 1, 1}, 0, {}},
         {{1, 2, 2, 1}, 0, {1, 1}},
-        {{3, 3, 4, 4, 5}, 1, {3, 5}},
+        {{3, 3, 4, 4, 5}, 1, {3, 3, 5}},  // the scan starts at 1
         {{}, 0, {}},
     };
     for (const Case& c : cases) {

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "FaceBoundaryNodes.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
 #include "IMeshLoop.h"
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "qorJoinFaceLoops.h"
+#include "qorLoopTraversal.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -34,20 +37,38 @@ double signedArea(const std::vector<double>& u, const std::vector<double>& v)
 
 TEST_F(ReferencePlateJoinTest, PlateWithSquareHoleJoinsIntoOneKeyhole)
 {
-    // 10 x 10 plate, 4 x 4 hole; the outer edges carry nodes every 2, the
-    // hole's every 2 as well, with the element sizes 2 outside and 1 on the
-    // hole.  The plane's (x, y) is the face's (u, v).
+    // 10 x 10 plate, 4 x 4 hole; the outer edges meshed at 2, the hole's at
+    // 1.  The plane's (x, y) is the face's (u, v).
     use(ReferenceGeometry::squarePlateWithSquareHole());
     IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
     ASSERT_NE(face, nullptr);
-    qorhost::placeBoundaryNodes(face, model);
     const std::vector<IMeshLoop*> loops = loopsOf(face);
     ASSERT_EQ(loops.size(), 2u);
+    // Edge meshing: a node on every vertex, the outer edges at size 2, the
+    // hole's at 1.
+    for (size_t l = 0; l < loops.size(); ++l)
+        for (IMeshEdge* edge : edgesOf(loops[l])) {
+            IMeshVertex* ends[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
+            std::array<double, 3> p[2];
+            for (int e = 0; e < 2; ++e) {
+                p[e] = model.vertex(ends[e]->queryAppId())->p;
+                if (ends[e]->queryNode() == nullptr)
+                    ends[e]->createNode(p[e].data());
+            }
+            const double size = l == 0 ? 2.0 : 1.0;
+            const int segments = static_cast<int>(std::lround(std::hypot(p[1][0] - p[0][0], p[1][1] - p[0][1]) / size));
+            for (int i = 1; i < segments; ++i) {
+                const double t = static_cast<double>(i) / segments;
+                const double xyz[3] = {p[0][0] + t * (p[1][0] - p[0][0]), p[0][1] + t * (p[1][1] - p[0][1]), 0.0};
+                edge->createNodeOnEdge(xyz);
+            }
+        }
 
     std::vector<int> ends, ids;
     std::vector<double> u, v, sizes;
     for (size_t l = 0; l < loops.size(); ++l) {
-        std::vector<INode*> nodes = qorhost::loopNodes(loops[l]);
+        std::vector<INode*> nodes(static_cast<size_t>(countLoopNodes(loops[l], false)), nullptr);
+        nodes.resize(static_cast<size_t>(std::max(getLoopNodes(loops[l], nodes.data()), 0)));
         std::vector<double> lu, lv;
         for (INode* node : nodes) {
             const std::array<double, 3> p = node->queryCoordinates();
@@ -70,7 +91,7 @@ TEST_F(ReferencePlateJoinTest, PlateWithSquareHoleJoinsIntoOneKeyhole)
         ends.push_back(static_cast<int>(ids.size()));
     }
     const int N = ends.back();
-    ASSERT_EQ(N, 20 + 8);
+    ASSERT_EQ(N, 20 + 16);
 
     JoinRequest request;
     request.elementSize = 1.5;
@@ -87,6 +108,7 @@ TEST_F(ReferencePlateJoinTest, PlateWithSquareHoleJoinsIntoOneKeyhole)
               0);
     ASSERT_EQ(status, 0);
     const int k = newCount;
+    ASSERT_GT(k, 0);
     EXPECT_EQ(outCount, N + 2 * k + 2);
     EXPECT_EQ(maxNodeId, *std::max_element(ids.begin(), ids.end()) + k);
 
