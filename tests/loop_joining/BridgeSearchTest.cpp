@@ -302,3 +302,20 @@ TEST(BridgeSearch, AHoleFarFromTheCornersOfALongPlateStillFindsItsBridge)
     ASSERT_EQ(findBridge(&t.list, &params, t.at(0), t.at(1), &p, &q, &length), 0);
     EXPECT_GT(length, 40.0);
 }
+
+TEST(BridgeSearch, AHardPointNearASlitTipJoinsTheTip)
+{
+    // A slit from (4, 0) up to its tip (4, 4) in the outer loop; the hard
+    // point at (5, 5) is 1.4 from the tip, cheaper bridges are longer.
+    std::vector<Node> outer = squareNodes(0, 0, 10, 5, 1, 2.0);
+    const std::vector<Node> slit = {{90, 4, 2, 2.0}, {91, 4, 4, 2.0}, {90, 4, 2, 2.0}, {3, 4, 0, 2.0}};
+    outer.insert(outer.begin() + 3, slit.begin(), slit.end());
+    TestList t({loopOf(outer, 0), loopOf({{77, 5, 5, 1.0}}, 1)});
+    BridgeParams params = paramsFor(t.at(0), 1.0);
+    int p = -1, q = -1;
+    double length = 0.0;
+    ASSERT_EQ(findBridge(&t.list, &params, t.at(0), t.at(1), &p, &q, &length), 0);
+    EXPECT_EQ(t.at(0)->nodeIds[p], 91);
+    EXPECT_EQ(q, 0);
+    EXPECT_NEAR(length, std::sqrt(2.0), 1e-12);
+}
