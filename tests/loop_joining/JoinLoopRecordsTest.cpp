@@ -22,7 +22,10 @@ JoinLoop* recordOf(const std::vector<int>& ids)
     return loop;
 }
 
-std::vector<int> idsOf(const JoinLoop* loop) { return std::vector<int>(loop->nodeIds, loop->nodeIds + loop->nodeCount); }
+std::vector<int> idsOf(const JoinLoop* loop)
+{
+    return std::vector<int>(loop->nodeIds, loop->nodeIds + loop->nodeCount);
+}
 
 }  // namespace
 

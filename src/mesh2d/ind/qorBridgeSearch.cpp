@@ -34,7 +34,18 @@ void nodeVector(const JoinLoop* loop, int from, int to, double* out)
     out[2] = 0.0;
 }
 
-int cellIndex(double x, double origin, double cell) { return static_cast<int>(std::ceil((x - origin) / cell)); }
+// A point's cell index along one axis; points outside the grid count as one
+// cell beyond its edge.
+int cellIndex(double x, double origin, double cell, int cells)
+{
+    return static_cast<int>(std::clamp(std::ceil((x - origin) / cell), -1.0, static_cast<double>(cells) + 1.0));
+}
+
+// The outer nodes grouped by cell: positions ascending within each cell.
+struct CellRun {
+    int cu, cv;
+    int begin, end;  // range in the position list
+};
 
 // One candidate bridge per outer node id.  slot maps the first outer
 // position of an id to the candidate's index (-1 when none).
@@ -369,10 +380,28 @@ int findBridge(const JoinLoopList* list, BridgeParams* params, const JoinLoop* o
     for (int f = 0; f < m && m > 2; ++f)
         if (outer->nodeIds[(f - 1 + m) % m] == outer->nodeIds[(f + 1) % m])
             slitTip[static_cast<size_t>(outerFirst[static_cast<size_t>(f)])] = 1;
-    std::vector<int> outerCells(cells ? 2 * static_cast<size_t>(m) : 0);
-    for (int f = 0; cells && f < m; ++f) {
-        outerCells[2 * static_cast<size_t>(f)] = cellIndex(outer->nodeU[f], grid.minU, grid.cellU);
-        outerCells[2 * static_cast<size_t>(f) + 1] = cellIndex(outer->nodeV[f], grid.minV, grid.cellV);
+    std::vector<int> byCell;    // outer positions, grouped by cell
+    std::vector<CellRun> runs;  // the occupied cells
+    std::vector<int> order;     // the outer positions to try from one node, ascending
+    if (cells) {
+        std::vector<std::pair<std::pair<int, int>, int>> keyed(static_cast<size_t>(m));
+        for (int f = 0; f < m; ++f)
+            keyed[static_cast<size_t>(f)] = {{cellIndex(outer->nodeU[f], grid.minU, grid.cellU, grid.cellsU),
+                                              cellIndex(outer->nodeV[f], grid.minV, grid.cellV, grid.cellsV)},
+                                             f};
+        std::sort(keyed.begin(), keyed.end());
+        byCell.resize(static_cast<size_t>(m));
+        for (int i = 0; i < m; ++i) {
+            byCell[static_cast<size_t>(i)] = keyed[static_cast<size_t>(i)].second;
+            const std::pair<int, int>& cell = keyed[static_cast<size_t>(i)].first;
+            if (i == 0 || cell != keyed[static_cast<size_t>(i) - 1].first)
+                runs.push_back({cell.first, cell.second, i, i});
+            runs.back().end = i + 1;
+        }
+    } else {
+        order.resize(static_cast<size_t>(m));
+        for (int f = 0; f < m; ++f)
+            order[static_cast<size_t>(f)] = f;
     }
 
     CandidateStore store;
@@ -395,20 +424,22 @@ int findBridge(const JoinLoopList* list, BridgeParams* params, const JoinLoop* o
             nodeVector(loop, S, (S - 1 + n) % n, prev);
             if (loop->nodeFlags[S] == 0)
                 continue;
-            int su = 0, sv = 0;
             if (cells) {
-                su = cellIndex(loop->nodeU[S], grid.minU, grid.cellU);
-                sv = cellIndex(loop->nodeV[S], grid.minV, grid.cellV);
-            }
-            for (int f = 0; f < m; ++f) {
-                if (cells) {
-                    const int away = std::max(std::abs(outerCells[2 * static_cast<size_t>(f)] - su),
-                                              std::abs(outerCells[2 * static_cast<size_t>(f) + 1] - sv));
+                // Only the outer nodes in cells within the ring, in loop order.
+                const int su = cellIndex(loop->nodeU[S], grid.minU, grid.cellU, grid.cellsU);
+                const int sv = cellIndex(loop->nodeV[S], grid.minV, grid.cellV, grid.cellsV);
+                order.clear();
+                for (const CellRun& run : runs) {
+                    const int away = std::max(std::abs(run.cu - su), std::abs(run.cv - sv));
                     if (away > ring) {
                         nextRing = std::min(nextRing, away);
                         continue;
                     }
+                    order.insert(order.end(), byCell.begin() + run.begin, byCell.begin() + run.end);
                 }
+                std::sort(order.begin(), order.end());
+            }
+            for (const int f : order) {
                 const double d[3] = {outer->nodeU[f] - loop->nodeU[S], outer->nodeV[f] - loop->nodeV[S], 0.0};
                 double H[3], I[3];
                 if (d[0] == 0.0 && d[1] == 0.0) {
