@@ -82,15 +82,16 @@ struct Join {
 
     int run(int capacity = 1000, bool save = false)
     {
-        outIds.assign(1000, -7);
-        outU.assign(1000, -7.0);
-        outV.assign(1000, -7.0);
-        outSizes.assign(1000, -7.0);
-        newIds.assign(1000, -7);
-        newU.assign(1000, -7.0);
-        newV.assign(1000, -7.0);
-        newSizes.assign(1000, -7.0);
-        positions.assign(1000, -7);
+        const size_t room = static_cast<size_t>(std::max(capacity, 1000));
+        outIds.assign(room, -7);
+        outU.assign(room, -7.0);
+        outV.assign(room, -7.0);
+        outSizes.assign(room, -7.0);
+        newIds.assign(room, -7);
+        newU.assign(room, -7.0);
+        newV.assign(room, -7.0);
+        newSizes.assign(room, -7.0);
+        positions.assign(room, -7);
         const int answer = joinFaceLoops(&request, static_cast<int>(ends.size()), ends.data(), ids.data(), u.data(),
                                          v.data(), nullptr, sizes.data(), &maxNodeId, capacity, &outCount,
                                          outIds.data(), outU.data(), outV.data(), outSizes.data(), capacity,
@@ -340,4 +341,21 @@ TEST(JoinFaceLoops, ExhaustedMemoryRaises28)
         EXPECT_EQ(code, QOR_GENERAL_NOT_ENOUGH_MEMORY);
     }
     SM_test_fail_allocation_after(0);
+}
+
+TEST(JoinFaceLoops, AHundredHolesJoinIntoOneLoop)
+{
+    std::vector<Loop> loops = {square(0, 0, 100, 100, 1, 1.0)};
+    int id = 1000;
+    for (int i = 0; i < 10; ++i)
+        for (int k = 0; k < 10; ++k) {
+            loops.push_back(square(4 + 10 * i, 4 + 10 * k, 2, 2, id, 1.0));
+            id += 8;
+        }
+    Join j(loops);
+    ASSERT_EQ(j.run(4000), 0);
+    EXPECT_EQ(j.positionCount, 200);
+    EXPECT_NEAR(j.area(), 10000.0 - 100 * 4.0, 1e-6);
+    EXPECT_EQ(j.outCount, 400 + 800 + 2 * j.newCount + 200);
+    expectBridgesWalkedTwice(j);
 }
