@@ -25,4 +25,10 @@ struct Mesh2DElement {
     int32_t reserved = 0;
 };
 
+// The same records under the names other planar modules use.
+using MeshNode2D = Mesh2DNode;
+using MeshElement2D = Mesh2DElement;
+using PlanarNodeRecord = Mesh2DNode;
+using PlanarElementRecord = Mesh2DElement;
+
 #endif

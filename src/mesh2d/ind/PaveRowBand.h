@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-struct MeshNode2D;
+#include "Mesh2DRecords.h"
 
 struct PaveRowBand {
     int32_t iKind = 0;          // 0 for sized bands

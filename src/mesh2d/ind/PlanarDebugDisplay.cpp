@@ -2,18 +2,37 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "CQorUnvWrite.h"
+#include "Mesh2DContext.h"
 #include "qorDebugWrappers.h"
 #include "qorPointSegmentSet.h"
 #include "qorProgressMonitor.h"
+#include "qor_error.h"
 
 namespace {
 
 // Contour prompt state, process-wide: 0 draw unasked (then 1), 2 draw
 // unasked, -1 never draw, any other value ask first.
 int g_iContourPromptState = 0;
+
+// Element prompt state, process-wide: 0 or 2 ask first, 1 or above 2 draw
+// unasked, negative never draw; each face starts again at the start value.
+int g_iElementPromptStart = 0;
+int g_iElementPromptState = 0;
+
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// While the mesher runs as task 5, the planar displays stay quiet unless the
+// module display switch is on.
+bool quietForTask()
+{
+    qorProgressMonitor* monitor = qorProgressMonitor::getInstance();
+    return monitor != nullptr && monitor->getCurrentTask() == 5 && !qorDisplaySwitchOn();
+}
 
 }  // namespace
 
@@ -70,8 +89,7 @@ void displayMeshContours2D(int n, const int* ids, const double* u, const double*
 {
     if (!qorDebugDisplayFlag())
         return;
-    qorProgressMonitor* monitor = qorProgressMonitor::getInstance();
-    if (monitor != nullptr && monitor->getCurrentTask() == 5 && !qorDisplaySwitchOn())
+    if (quietForTask())
         return;
     if (g_iContourPromptState == -1)
         return;
@@ -125,3 +143,64 @@ void displayPoints2D(int n, const int* ids, const double* u, const double* v, in
         // The display never affects the caller.
     }
 }
+
+void displayElement2D(Mesh2DContext* context, int elementId, int nodeCount, const int* nodeIds)
+{
+    if (!qorDebugDisplayFlag() || quietForTask())
+        return;
+    if (g_iElementPromptState < 0)
+        return;
+    if (g_iElementPromptState == 0 || g_iElementPromptState == 2) {
+        const int answer = qorDebugAsk("Display element generation?", 0);
+        if (answer == kAnswerNo) {
+            g_iElementPromptState = -1;
+            return;
+        }
+        g_iElementPromptState = answer == kAnswerYes ? 2 : 1;
+    }
+    if (context == nullptr || nodeIds == nullptr || nodeCount <= 0 || nodeCount > 8)
+        return;
+    std::vector<double> points;
+    try {
+        points.resize(2 * static_cast<std::size_t>(nodeCount));
+    } catch (const std::bad_alloc&) {
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    }
+    try {
+        int connectivity[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < nodeCount; ++i) {
+            int id = nodeIds[i];
+            double u = 0.0;
+            double v = 0.0;
+            if (context->nodeAccess(1, &id, nullptr, &u, &v, nullptr) != 0)
+                return;
+            points[2 * static_cast<std::size_t>(i)] = u;
+            points[2 * static_cast<std::size_t>(i) + 1] = v;
+            connectivity[i] = nodeIds[i];
+        }
+        int id = elementId;
+        int count = nodeCount;
+        qorDebugDrawElements(-1, -1, nodeCount, nodeIds, points.data(), 1, &id, &count, connectivity);
+    } catch (...) {
+        // The display never affects the mesh.
+    }
+}
+
+void displayPointSet2D(int firstId, int secondId, int n, const int* ids, const double* points)
+{
+    if (!qorDebugDisplayFlag() || n <= 0 || ids == nullptr || points == nullptr)
+        return;
+    try {
+        qorDebugDrawNodes2D(firstId, secondId, n, ids, points);
+    } catch (...) {
+        // The display never affects the caller.
+    }
+}
+
+void resetDebugDisplayPrompts()
+{
+    g_iElementPromptState = g_iElementPromptStart;
+    g_iContourPromptState = 0;
+}
+
+void setDebugDisplayState(int state) { g_iContourPromptState = state; }

@@ -18,4 +18,22 @@ int sortIndicesByValue(const int* n, const double* keys, int* order, int* status
 double pointSegmentDistance2D(double au, double av, double bu, double bv, double pu, double pv, double* t,
                               bool* inside);
 
+// Sorts values[first - 1 .. last - 1] (1-based positions first..last,
+// inclusive) ascending; nothing for an empty range.
+void sortIntRange(int* values, int first, int last);
+
+// From position start (0-based) on, deletes every run of two or more equal
+// neighbouring values entirely; the rest keep their order and *count drops
+// by what was deleted.  (1, 1, 2) gives (2); (1, 1, 1) gives nothing.
+void removeRepeatedRuns(int* values, int start, int* count);
+
+// Intersection of the segments AB and CD.  *s becomes the parameter on CD,
+// *t that on AB (each snapped to 0 or 1 within 1e-5; -1 when not formed);
+// true when both lie in [0, 1].  Unless skipBoxTest is set, segments whose
+// coordinate ranges do not overlap never intersect.  Parallel segments are
+// compared by their extents along the dominant axis of the longer one, not
+// tested for lying on one line.
+bool segmentsIntersect2D(double au, double av, double bu, double bv, double cu, double cv, double du, double dv,
+                         double* s, double* t, int skipBoxTest);
+
 #endif
