@@ -52,6 +52,20 @@ void sortIntRange(int* values, int first, int last)
     std::sort(values + (first - 1), values + last);
 }
 
+int findIntInRange(const int* values, int first, int last, int key, int* position)
+{
+    if (values != nullptr) {
+        for (int i = std::max(first, 1); i <= last; ++i) {
+            if (values[i - 1] == key) {
+                *position = i;
+                return 0;
+            }
+        }
+    }
+    *position = -1;
+    return 1;
+}
+
 void removeRepeatedRuns(int* values, int start, int* count)
 {
     if (values == nullptr || count == nullptr || start < 0 || *count <= start)
@@ -131,4 +145,10 @@ bool segmentsIntersect2D(double au, double av, double bu, double bv, double cu, 
         return true;
     }
     return false;
+}
+
+bool segmentsIntersect2DUnboxed(double au, double av, double bu, double bv, double cu, double cv, double du,
+                                double dv, double* s, double* t)
+{
+    return segmentsIntersect2D(au, av, bu, bv, cu, cv, du, dv, s, t, 1);
 }

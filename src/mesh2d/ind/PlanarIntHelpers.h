@@ -22,6 +22,11 @@ double pointSegmentDistance2D(double au, double av, double bu, double bv, double
 // inclusive) ascending; nothing for an empty range.
 void sortIntRange(int* values, int first, int last);
 
+// Looks for key among values[first - 1 .. last - 1] (1-based positions
+// first..last, inclusive).  Answers 0 with *position the 1-based position of
+// the first match, or 1 with *position -1 when the key is not there.
+int findIntInRange(const int* values, int first, int last, int key, int* position);
+
 // From position start (0-based) on, deletes every run of two or more equal
 // neighbouring values entirely; the rest keep their order and *count drops
 // by what was deleted.  (1, 1, 2) gives (2); (1, 1, 1) gives nothing.
@@ -35,5 +40,9 @@ void removeRepeatedRuns(int* values, int start, int* count);
 // tested for lying on one line.
 bool segmentsIntersect2D(double au, double av, double bu, double bv, double cu, double cv, double du, double dv,
                          double* s, double* t, int skipBoxTest);
+
+// segmentsIntersect2D without the coordinate-range test.
+bool segmentsIntersect2DUnboxed(double au, double av, double bu, double bv, double cu, double cv, double du,
+                                double dv, double* s, double* t);
 
 #endif

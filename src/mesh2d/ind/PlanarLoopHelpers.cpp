@@ -1,0 +1,229 @@
+#include "PlanarLoopHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "PlanarIntHelpers.h"
+#include "SM_alloc.h"
+#include "mutPolygonOrientation.h"
+#include "mutSegmentCrossings.h"
+
+namespace {
+
+constexpr double kEps23 = 1.1920928955078125e-07;  // 2^-23
+constexpr double kEps52 = 2.220446049250313e-16;   // 2^-52
+
+double cross2(double au, double av, double bu, double bv) { return au * bv - av * bu; }
+
+}  // namespace
+
+bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                           double tolerance)
+{
+    if (std::fabs(D[0] - A[0]) < 1e-10 && std::fabs(D[1] - A[1]) < 1e-10)
+        return true;  // a spike: every direction leaves it inside
+    const double tol = scale * tolerance;
+    const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
+    const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
+    const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
+    if (std::fabs(c1) <= tol && std::fabs(c2) <= tol)
+        return false;
+    if (turn >= 1e-10)
+        return c1 >= tol && c2 >= tol;  // convex: left of both sides
+    return !(c1 <= -1e-10 && c2 <= -1e-10);  // reflex or straight: not right of both
+}
+
+int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
+{
+    if (n < 1 || a < 1 || a > n || b < 1 || b > n)
+        return 0;
+    const double au = u[a], av = v[a], bu = u[b], bv = v[b];
+    const double abu = bu - au, abv = bv - av;
+    const double length = std::hypot(abu, abv);
+    for (int i = 1; i <= n; ++i) {
+        const int j = i < n ? i + 1 : 1;
+        if (i == a || i == b || j == a || j == b)
+            continue;
+        const double su = u[j] - u[i], sv = v[j] - v[i];
+        if (std::fabs(cross2(abu, abv, su, sv)) > 1e-10) {
+            double s = -1.0, t = -1.0;
+            if (segmentsIntersect2D(au, av, bu, bv, u[i], v[i], u[j], v[j], &s, &t, 0) && s > 0.0 && s < 1.0 &&
+                t > 0.0 && t < 1.0)
+                return 1;
+            continue;
+        }
+        // Parallel: a segment running along the chord the same way counts when
+        // it covers part of the chord's interior.
+        if (abu * su + abv * sv <= 0.0 || length <= kEps23)
+            continue;
+        const double eu = abu / length, ev = abv / length;
+        if (std::fabs(cross2(u[i] - au, v[i] - av, eu, ev)) > kEps23)
+            continue;
+        const double si = (u[i] - au) * eu + (v[i] - av) * ev;
+        const double sj = (u[j] - au) * eu + (v[j] - av) * ev;
+        const double end = length - kEps23;
+        if ((si > kEps23 && si < end) || (sj > kEps23 && sj < end) || (si <= kEps23 && sj >= end) ||
+            (sj <= kEps23 && si >= end))
+            return 1;
+    }
+    return 0;
+}
+
+int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
+                          double tolerance, int indexMode)
+{
+    *status = 0;
+    if (indexMode != 1 || n < 3 || a < 1 || a > n || b < 1 || b > n || a == b)
+        return 0;
+    auto next = [n](int i) { return i < n ? i + 1 : 1; };
+    auto prev = [n](int i) { return i > 1 ? i - 1 : n; };
+    if (b == next(a) || a == next(b))
+        return 0;
+    const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
+    const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
+    const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
+    if (!directionInsideCorner(A, Pb, B, Nb, scale, tolerance) ||
+        !directionInsideCorner(B, Pa, A, Na, scale, tolerance))
+        return 0;
+    for (int i = 1; i <= n; ++i) {
+        const int j = next(i);
+        if (i == a || i == b || j == a || j == b)
+            continue;
+        const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+        if (mutSegmentsCross2D(A, B, P, Q))
+            return 0;
+    }
+    const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
+    return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, 1e-10, status) == 1 ? 1 : 0;
+}
+
+bool chordTouchesLoopPoint(int a, int b, int n, const int* ids, const double* u, const double* v, double tolerance)
+{
+    if (a < 0 || a >= n || b < 0 || b >= n)
+        return false;
+    const double au = u[a], av = v[a];
+    const double abu = u[b] - au, abv = v[b] - av;
+    const double length2 = abu * abu + abv * abv;
+    if (length2 < kEps52)
+        return false;
+    const double length = std::sqrt(length2);
+    const double band = 0.5 * length * tolerance + 1e-10;
+    double nearest = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        if (i == a || i == b)
+            continue;
+        if (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b]))
+            continue;
+        const double c = std::fabs(cross2(u[i] - au, v[i] - av, abu, abv));
+        if (c > band)
+            continue;
+        const double t = ((u[i] - au) * abu + (v[i] - av) * abv) / length2;
+        if (t < 0.0 || t > 1.0)
+            continue;
+        nearest = std::min(nearest, c / length);
+        if (nearest < tolerance)
+            return true;
+    }
+    return false;
+}
+
+int collectBridgeChains2D(int k, const int* loopEnds, const int* ids, const double* u, const double* v, int m,
+                          const int* joinedIds, const double* joinedU, const double* joinedV, int* chainCount,
+                          std::vector<int>* chainLengths, std::vector<int>* chainIds, NodeMap2D* nodeMap)
+{
+    (void)u;
+    (void)v;
+    *chainCount = 0;
+    try {
+        // Source points by id with their 1-based loop number; the first of
+        // repeated ids stays.
+        using IdLoop = std::pair<int, int>;
+        const int total = k > 0 ? std::max(loopEnds[k - 1], 0) : 0;
+        std::vector<IdLoop, TYX::Memory::SMAlloc<IdLoop>> source;
+        source.reserve(static_cast<size_t>(total));
+        for (int i = 0, loop = 0; i < total; ++i) {
+            while (loop < k - 1 && i >= loopEnds[loop])
+                ++loop;
+            source.emplace_back(ids[i], loop + 1);
+        }
+        std::stable_sort(source.begin(), source.end(),
+                         [](const IdLoop& x, const IdLoop& y) { return x.first < y.first; });
+        source.erase(std::unique(source.begin(), source.end(),
+                                 [](const IdLoop& x, const IdLoop& y) { return x.first == y.first; }),
+                     source.end());
+        auto loopOf = [&source](int id) {
+            const auto it = std::lower_bound(source.begin(), source.end(), id,
+                                             [](const IdLoop& x, int key) { return x.first < key; });
+            return it != source.end() && it->first == id ? it->second : 0;
+        };
+
+        chainLengths->assign(static_cast<size_t>(std::max(5 * k, 0)), 0);
+        chainIds->assign(static_cast<size_t>(std::max(5 * m, 0)), 0);
+        size_t idCount = 0;
+        size_t chainStart = 0;
+        bool open = false;
+        auto inMap = [nodeMap](int id) { return nodeMap->find(id) != nodeMap->end(); };
+        auto addPoint = [&](int pos) {
+            if (idCount >= chainIds->size())
+                chainIds->resize(std::max<size_t>(2 * chainIds->size(), 16));
+            (*chainIds)[idCount++] = joinedIds[pos];
+            Node2DRecord record;
+            record.id = joinedIds[pos];
+            record.u = joinedU[pos];
+            record.v = joinedV[pos];
+            nodeMapInsert(nodeMap, record);
+        };
+        auto openChain = [&] {
+            ++*chainCount;
+            chainStart = idCount;
+            open = true;
+        };
+        auto closeChain = [&] {
+            const size_t index = static_cast<size_t>(*chainCount - 1);
+            if (index >= chainLengths->size())
+                chainLengths->resize(std::max<size_t>(2 * chainLengths->size(), 8));
+            (*chainLengths)[index] = static_cast<int>(idCount - chainStart);
+            open = false;
+        };
+
+        for (int i = 0; i < m; ++i) {
+            const int prev = i > 0 ? i - 1 : m - 1;
+            const int next = i + 1 < m ? i + 1 : 0;
+            const int id = joinedIds[i];
+            const int loop = loopOf(id);
+            if (loop == 0) {
+                // A bridge point; its second walk adds nothing.
+                if (inMap(id))
+                    continue;
+                if (!open) {
+                    openChain();
+                    addPoint(prev);
+                }
+                addPoint(i);
+            } else if (open) {
+                addPoint(i);
+                closeChain();
+            } else {
+                // Two points of different loops joined without bridge points.
+                const int nextId = joinedIds[next];
+                const int nextLoop = loopOf(nextId);
+                if (nextLoop != 0 && nextLoop != loop && !inMap(id) && !inMap(nextId)) {
+                    openChain();
+                    addPoint(i);
+                    addPoint(next);
+                    closeChain();
+                }
+            }
+        }
+        // A chain still open ends where the loop wraps round.
+        if (open) {
+            if (m > 0 && loopOf(joinedIds[0]) != 0)
+                addPoint(0);
+            closeChain();
+        }
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}

@@ -1,0 +1,75 @@
+// Chord tests on closed counter-clockwise loops in the (u, v) plane, and the
+// bridge chains of a joined loop.  Loops with 1-based points hold point k at
+// u[k], v[k] (element 0 is not read); 0-based loops at u[k - 1].
+#ifndef QOR_PLANAR_LOOP_HELPERS_H
+#define QOR_PLANAR_LOOP_HELPERS_H
+
+#include <vector>
+
+#include "NodeMap2D.h"
+
+// Whether the direction from the corner B towards P lies inside the corner
+// A -> B -> D (A the predecessor of B, D its successor).  The cross products
+// are compared with the tolerance scale * tolerance; a spike (D on A) takes
+// every direction, a direction along both sides none.
+bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
+                           double tolerance);
+
+// 1 when the chord from point a to point b (1-based, n points) properly
+// crosses a loop segment that touches neither a nor b, else 0.  A chord
+// through a loop vertex or touching a segment's end does not count; a segment
+// running along the chord in its direction does.  Answers 0 for n < 1 or an
+// index outside 1..n.
+int chordCrossesLoop(int a, int b, int n, const double* u, const double* v);
+
+// 1 when the chord from point a to point b of the closed loop is admissible:
+// the points are not neighbours, the chord leaves a and b inside their
+// corners (directionInsideCorner with scale and tolerance), crosses no loop
+// segment that touches neither end, and its midpoint lies inside the loop;
+// else 0.  *status is 0, or the point-in-polygon test's status.  Index mode 1
+// (1-based points) is the only one; any other mode, or an index outside
+// 1..n, answers 0.
+int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
+                          double tolerance, int indexMode);
+
+// Whether another point of the 0-based loop lies on the chord from point a to
+// point b: within the tolerance of the chord with its foot between the ends.
+// With ids, points carrying the id of either end are not counted.  A chord
+// shorter than 2^-26 never has a point on it.
+bool chordTouchesLoopPoint(int a, int b, int n, const int* ids, const double* u, const double* v, double tolerance);
+
+// The bridge chains of a joined loop.  The k source loops lie one after the
+// other in ids/u/v (0-based; loop j ends before loopEnds[j]); the joined loop
+// holds their points plus bridge points.  Each chain runs from a source point
+// over bridge points to a source point, or joins two points of different
+// source loops directly; a bridge walked twice is recorded once.  The chains'
+// ids go one after another into chainIds, their lengths into chainLengths
+// (first *chainCount entries valid); every chain point enters nodeMap with its
+// own coordinates.  Answers 0, or 1 when an error was raised (the outputs then
+// hold the chains collected so far).
+int collectBridgeChains2D(int k, const int* loopEnds, const int* ids, const double* u, const double* v, int m,
+                          const int* joinedIds, const double* joinedU, const double* joinedV, int* chainCount,
+                          std::vector<int>* chainLengths, std::vector<int>* chainIds, NodeMap2D* nodeMap);
+
+// Names under which the grid generators call the routines above.
+inline int isInteriorLoopDiagonal(int a, int b, int n, const double* u, const double* v, double scale, int* status,
+                                  double tolerance, int indexMode)
+{
+    return loopSegmentsIntersect(a, b, n, u, v, scale, status, tolerance, indexMode);
+}
+
+inline bool isVertexNearSegment(int a, int b, int n, const int* ids, const double* u, const double* v,
+                                double tolerance)
+{
+    return chordTouchesLoopPoint(a, b, n, ids, u, v, tolerance);
+}
+
+inline int extractLoopBridges(int k, const int* loopEnds, const int* ids, const double* u, const double* v, int m,
+                              const int* joinedIds, const double* joinedU, const double* joinedV, int* chainCount,
+                              std::vector<int>* chainLengths, std::vector<int>* chainIds, NodeMap2D* nodeMap)
+{
+    return collectBridgeChains2D(k, loopEnds, ids, u, v, m, joinedIds, joinedU, joinedV, chainCount, chainLengths,
+                                 chainIds, nodeMap);
+}
+
+#endif

@@ -1,0 +1,190 @@
+// Chord and corner tests on closed counter-clockwise loops, and the integer
+// range search.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "PlanarIntHelpers.h"
+#include "PlanarLoopHelpers.h"
+
+namespace {
+
+using Points = std::vector<std::array<double, 2>>;
+
+// Coordinates of a loop with point k at element k (element 0 unused).
+struct Loop1 {
+    explicit Loop1(const Points& points) : u(points.size() + 1, -99.0), v(points.size() + 1, -99.0)
+    {
+        for (size_t i = 0; i < points.size(); ++i) {
+            u[i + 1] = points[i][0];
+            v[i + 1] = points[i][1];
+        }
+    }
+    int n() const { return static_cast<int>(u.size()) - 1; }
+    std::vector<double> u, v;
+};
+
+const Points kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+// A square of side 4 whose top edge dips in a V down to (2, 1); points 3 and
+// 9 lie on the sides at height 3, so the chord between them passes the V.
+const Points kDippedSquare = {{0, 0}, {4, 0}, {4, 3}, {4, 4}, {2.5, 4}, {2, 1}, {1.5, 4}, {0, 4}, {0, 3}};
+// A C opening to the right: its tips are points 3 and 6.
+const Points kCShape = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}};
+
+}  // namespace
+
+TEST(FindIntInRange, SearchesOnlyTheGivenPositions)
+{
+    const int values[] = {4, 7, 9, 7, 2};
+    struct Case {
+        int first, last, key, result, position;
+    };
+    const Case cases[] = {
+        {1, 5, 7, 0, 2},   // the first match
+        {3, 5, 7, 0, 4},   // the range starts after the first match
+        {1, 5, 3, 1, -1},  // absent
+        {2, 4, 4, 1, -1},  // present only before the range
+        {1, 4, 2, 1, -1},  // present only after the range
+        {5, 5, 2, 0, 5},
+        {4, 3, 7, 1, -1},  // empty range
+    };
+    for (const Case& c : cases) {
+        int position = 0;
+        EXPECT_EQ(findIntInRange(values, c.first, c.last, c.key, &position), c.result) << c.first << " " << c.key;
+        EXPECT_EQ(position, c.position) << c.first << " " << c.key;
+    }
+}
+
+TEST(SegmentsIntersect2D, UnboxedFormsParametersEvenForSeparateBoxes)
+{
+    double s = 0.0, t = 0.0;
+    // Separate coordinate ranges: the boxed test stops before forming them.
+    EXPECT_FALSE(segmentsIntersect2D(0, 0, 1, 0, 2, -1, 2, 1, &s, &t, 0));
+    EXPECT_EQ(t, -1.0);
+    EXPECT_FALSE(segmentsIntersect2DUnboxed(0, 0, 1, 0, 2, -1, 2, 1, &s, &t));
+    EXPECT_DOUBLE_EQ(s, 0.5);
+    EXPECT_DOUBLE_EQ(t, 2.0);
+    EXPECT_TRUE(segmentsIntersect2DUnboxed(0, 0, 2, 2, 0, 2, 2, 0, &s, &t));
+    EXPECT_DOUBLE_EQ(s, 0.5);
+    EXPECT_DOUBLE_EQ(t, 0.5);
+}
+
+TEST(DirectionInsideCorner, ConvexReflexStraightAndSpike)
+{
+    struct Case {
+        const char* name;
+        std::array<double, 2> P, A, B, D;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"convex, inwards", {0, 1}, {0, 0}, {1, 0}, {1, 1}, true},
+        {"convex, outwards", {2, -1}, {0, 0}, {1, 0}, {1, 1}, false},
+        {"convex, along the incoming side", {-1, 0}, {0, 0}, {1, 0}, {1, 1}, false},
+        {"reflex, into the wide side", {2, -1}, {0, 0}, {1, 0}, {1, -1}, true},
+        {"reflex, into the notch", {0.5, -1}, {0, 0}, {1, 0}, {1, -1}, false},
+        {"straight, to the left", {1, 1}, {0, 0}, {1, 0}, {2, 0}, true},
+        {"straight, to the right", {1, -1}, {0, 0}, {1, 0}, {2, 0}, false},
+        {"straight, along the line", {3, 0}, {0, 0}, {1, 0}, {2, 0}, false},
+        {"spike", {5, -5}, {0, 0}, {1, 0}, {0, 0}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(directionInsideCorner(c.P.data(), c.A.data(), c.B.data(), c.D.data(), 1.0, 1e-10), c.inside)
+            << c.name;
+}
+
+TEST(ChordCrossesLoop, ProperCrossingsAndSegmentsAlongTheChord)
+{
+    struct Case {
+        const char* name;
+        Points loop;
+        int a, b;
+        int crosses;
+    };
+    const Case cases[] = {
+        {"diagonal of a convex loop", kUnitSquare, 1, 3, 0},
+        {"chord across the V", kDippedSquare, 3, 9, 1},
+        {"chord beside the V", kDippedSquare, 1, 6, 0},
+        {"chord through a vertex", {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}, 1, 3, 0},
+        {"segment along the chord, same way", {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {4, 3}, {0, 3}}, 1, 4, 1},
+        {"segment along the chord, opposite way", {{0, 0}, {1, 0}, {2, 0}, {4, 0}, {4, 3}, {0, 3}}, 4, 1, 0},
+        {"segment on the chord's line beyond it", {{0, 0}, {4, 0}, {5, 0}, {6, 0}, {6, 3}, {0, 3}}, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const Loop1 loop(c.loop);
+        EXPECT_EQ(chordCrossesLoop(c.a, c.b, loop.n(), loop.u.data(), loop.v.data()), c.crosses) << c.name;
+    }
+    const Loop1 square(kUnitSquare);
+    EXPECT_EQ(chordCrossesLoop(1, 3, 0, square.u.data(), square.v.data()), 0);
+    EXPECT_EQ(chordCrossesLoop(1, 5, 4, square.u.data(), square.v.data()), 0);
+}
+
+TEST(LoopSegmentsIntersect, AdmissibleChords)
+{
+    struct Case {
+        const char* name;
+        Points loop;
+        int a, b;
+        int admissible;
+    };
+    const Case cases[] = {
+        {"square diagonal", kUnitSquare, 1, 3, 1},
+        {"square diagonal, reversed", kUnitSquare, 4, 2, 1},
+        {"neighbours", kUnitSquare, 1, 2, 0},
+        {"neighbours across the closing side", kUnitSquare, 4, 1, 0},
+        {"one point", kUnitSquare, 2, 2, 0},
+        {"C tips: the chord leaves the loop", kCShape, 3, 6, 0},
+        {"C: chord across the mouth", kCShape, 2, 7, 0},
+        {"C: chord inside the lower arm", kCShape, 1, 3, 1},
+        {"chord across the V", kDippedSquare, 3, 9, 0},
+        {"chord beside the V", kDippedSquare, 1, 6, 1},
+    };
+    for (const Case& c : cases) {
+        const Loop1 loop(c.loop);
+        int status = 7;
+        EXPECT_EQ(loopSegmentsIntersect(c.a, c.b, loop.n(), loop.u.data(), loop.v.data(), 1.0, &status, 1e-10, 1),
+                  c.admissible)
+            << c.name;
+        EXPECT_EQ(status, 0) << c.name;
+    }
+    // Only 1-based indexing is known; indices outside the loop are refused.
+    const Loop1 square(kUnitSquare);
+    int status = 7;
+    EXPECT_EQ(loopSegmentsIntersect(1, 3, 4, square.u.data(), square.v.data(), 1.0, &status, 1e-10, 0), 0);
+    EXPECT_EQ(loopSegmentsIntersect(0, 2, 4, square.u.data(), square.v.data(), 1.0, &status, 1e-10, 1), 0);
+    EXPECT_EQ(loopSegmentsIntersect(2, 5, 4, square.u.data(), square.v.data(), 1.0, &status, 1e-10, 1), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(isInteriorLoopDiagonal(1, 3, 4, square.u.data(), square.v.data(), 1.0, &status, 1e-10, 1), 1);
+}
+
+TEST(ChordTouchesLoopPoint, PointsNearTheChordBetweenItsEnds)
+{
+    // Chord from point 0 (0, 0) to point 1 (4, 0); point 2 is the probe.
+    struct Case {
+        const char* name;
+        std::array<double, 2> probe;
+        int probeId;
+        bool touches;
+    };
+    const double tolerance = 1e-3;
+    const Case cases[] = {
+        {"below half the tolerance", {2, 4e-4}, 12, true},
+        {"on the chord", {1, 0}, 12, true},
+        {"beyond half the tolerance", {2, 6e-4}, 12, false},
+        {"beyond the end", {5, 1e-4}, 12, false},
+        {"before the start", {-1, 0}, 12, false},
+        {"same node as an end", {2, 1e-4}, 11, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> u = {0, 4, c.probe[0], 2}, v = {0, 0, c.probe[1], 3};
+        const std::vector<int> ids = {10, 11, c.probeId, 13};
+        EXPECT_EQ(chordTouchesLoopPoint(0, 1, 4, ids.data(), u.data(), v.data(), tolerance), c.touches) << c.name;
+        // Without ids only the positions count.
+        EXPECT_EQ(isVertexNearSegment(0, 1, 4, nullptr, u.data(), v.data(), tolerance),
+                  c.touches || c.probeId == 11)
+            << c.name;
+    }
+    // A chord shorter than 2^-26 has no point on it.
+    const std::vector<double> u = {0, 1e-8, 0.5e-8, 2}, v = {0, 0, 0, 3};
+    EXPECT_FALSE(chordTouchesLoopPoint(0, 1, 4, nullptr, u.data(), v.data(), tolerance));
+}
