@@ -217,7 +217,6 @@ struct FlangeFace : IMeshFace {
     void set2DMesherType(int type) override { mesherType = type; }
     void setMesherUsed(int code) override { mesherUsed = code; }
     void setMeshState(int code) override { meshState = code; }
-    IMedialObject* queryMedialObject() override { return nullptr; }
 
     bool flange = true;
     double elementSize = 1.0;
