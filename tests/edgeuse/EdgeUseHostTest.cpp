@@ -10,6 +10,7 @@
 #include "IEdge.h"
 #include "IMeshFace.h"
 #include "MeshGeometryTestBase.h"
+#include "ReferenceFaceNodeMap.h"
 #include "TriangleMapDoubles.h"
 
 using qorhost::ReferenceGeometry;
@@ -18,28 +19,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The parameter-plane positions of a reference face's facet nodes, found
-// by node id (every node of the face, seam copies twice).
-struct FaceNodeMap : EmptyTriangleMap {
-    explicit FaceNodeMap(const ReferenceGeometry::Face& face) : m_zFace(face) {}
-    int GetNumNodes() override { return static_cast<int>(m_zFace.nodes.size()); }
-    void SetTargetSize(double) override {}
-    int FindNodes3d(int nodeId, const double*, int* matches) override
-    {
-        int k = 0;
-        for (size_t i = 0; i < m_zFace.nodes.size() && k < 20; ++i)
-            if (m_zFace.nodes[i] == nodeId)
-                matches[k++] = static_cast<int>(i);
-        return k;
-    }
-    void GetNodeIds(int, std::vector<int>& out) override { out = m_zFace.nodes; }
-    void GetNodeParam(int node, double* out) override
-    {
-        out[0] = m_zFace.uv[static_cast<size_t>(node)][0];
-        out[1] = m_zFace.uv[static_cast<size_t>(node)][1];
-    }
-    const ReferenceGeometry::Face m_zFace;
-};
+using FaceNodeMap = ReferenceFaceNodeMap;
 
 class EdgeUseHostTest : public MeshGeometryTestBase {
 protected:
