@@ -968,6 +968,33 @@ public:
     // ================================================================
     // Corner and contour split pairs
     // ================================================================
+    // Split lines of a single-loop face from its concave corners and from
+    // the virtual vertices already on its edges for this face, found on a
+    // fresh boundary discretisation: each start vertex is linked with a new
+    // vertex at the nearest acceptable boundary point (split rated at most
+    // 4) and with its best partner corner (rated below 10).  The start
+    // vertices kept go to the caller's list (room for countVerticesOfFace
+    // entries), in ascending vertex id.  0, also for a face of several
+    // loops or without a facet triangle map; 1 when its geometry face has
+    // no facet points or the list would overflow; 129 when the boundary
+    // cannot be discretised; else the code of the failing step (what was
+    // output and linked before stays).  The face's mesh is deleted and its
+    // split sub-edges are merged again in every case.
+    static int createCornerSplitPairs(IMeshFace* face, int* count, IMeshVertex** vertices);
+    // Split pairs from the face's joined contour: the bridges between its
+    // loops and the split lines of the contour kernel, each turned into two
+    // linked boundary vertices.  The first vertex of every pair goes to the
+    // caller's list (room for queryNumBoundaryNodes entries).  0 (also
+    // without a sampler or a facet triangle map), else the code of the
+    // failing step, 1 when the list would overflow (what was output and
+    // linked before stays).  Sets the face's size scale to 1 once it
+    // starts.
+    static int createContourSplitPairs(IMeshFace* face, int* count, IMeshVertex** vertices);
+    // Runs createContourSplitPairs and appends to the face's split-vertex
+    // list the new start vertices that are not listed yet and whose split
+    // lines cross none of the listed ones.  0, or the first failing code
+    // (the list then stays as it was).
+    static int addContourSplitVertices(IMeshFace* face);
 
     // ---- (end of section)
 
