@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-int nodeMapInsert(NodeMap2D* map, const Node2DRecord& record)
+namespace {
+
+// Shared insert and lookup of the node and element maps.
+template <class Map, class Record>
+int insertRecord(Map* map, const Record& record)
 {
     if (record.id == 0)
         return 1;
@@ -10,13 +14,26 @@ int nodeMapInsert(NodeMap2D* map, const Node2DRecord& record)
     return 0;
 }
 
-int nodeMapFind(const NodeMap2D* map, int32_t id, Node2DRecord* out)
+template <class Map, class Record>
+int findRecord(const Map* map, int32_t id, Record* out)
 {
     const auto it = map->find(id);
     if (it == map->end())
         return 2;
     *out = it->second;
     return 0;
+}
+
+}  // namespace
+
+int nodeMapInsert(NodeMap2D* map, const Node2DRecord& record)
+{
+    return insertRecord(map, record);
+}
+
+int nodeMapFind(const NodeMap2D* map, int32_t id, Node2DRecord* out)
+{
+    return findRecord(map, id, out);
 }
 
 int nodeMapErase(NodeMap2D* map, int32_t id)
@@ -57,19 +74,12 @@ int nodeMapRemoveElement(NodeMap2D* map, int32_t nodeId, int32_t elementId)
 
 int elementMapInsert(ElementMap2D* map, const Element2DRecord& record)
 {
-    if (record.id == 0)
-        return 1;
-    map->try_emplace(record.id, record);
-    return 0;
+    return insertRecord(map, record);
 }
 
 int elementMapFind(const ElementMap2D* map, int32_t id, Element2DRecord* out)
 {
-    const auto it = map->find(id);
-    if (it == map->end())
-        return 2;
-    *out = it->second;
-    return 0;
+    return findRecord(map, id, out);
 }
 
 int elementMapErase(ElementMap2D* map, int32_t id)
