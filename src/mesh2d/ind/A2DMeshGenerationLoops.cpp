@@ -177,6 +177,18 @@ void fillUnsetRowSizes(MeshPointRowRequest& rows)
             rows.adRowSizes[i] = share;
 }
 
+// Registers the point at the node's position; answers whether it brought
+// both a size and a radius.
+bool registerAtNode(MeshRequest2D& request, INode* node, int id, double u, double v, double size, double radius,
+                    const unsigned char* record)
+{
+    double position[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(position);
+    if (registerPointRecord(&request, node, id, position, u, v, size, radius, record) != 0)
+        fail(1);
+    return size > kPointValueFloor && radius > kPointValueFloor;
+}
+
 // Registers the interior point of a single-node loop just numbered.
 void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, int softPointId, double u, double v)
 {
@@ -189,11 +201,7 @@ void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, in
         MeshPointRowRequest rows = readPointRowRequest(record);
         fillUnsetRowSizes(rows);
         writePointRowRequest(rows, record);
-        double position[3] = {0.0, 0.0, 0.0};
-        node->queryCoordinates(position);
-        if (registerPointRecord(&request, node, entityId, position, u, v, size, radius, record) != 0)
-            fail(1);
-        if (size > kPointValueFloor && radius > kPointValueFloor)
+        if (registerAtNode(request, node, entityId, u, v, size, radius, record))
             request.bySizedPointMark = 1;
         else if (rows.iRowCount > 0)
             request.iCountedPointMark = 1;
@@ -202,14 +210,8 @@ void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, in
         const ISoftPoint* softPoint = dynamic_cast<const ISoftPoint*>(node);
         if (softPoint != nullptr && softPoint->queryKind() == kSizedSoftPointKind) {
             // A soft point keeps a size but no radius.
-            const double size = softPoint->querySize();
-            const double radius = 0.0;
             const unsigned char record[kPointEntityRecordSize] = {};
-            double position[3] = {0.0, 0.0, 0.0};
-            node->queryCoordinates(position);
-            if (registerPointRecord(&request, node, softPointId, position, u, v, size, radius, record) != 0)
-                fail(1);
-            if (size > kPointValueFloor && radius > kPointValueFloor)
+            if (registerAtNode(request, node, softPointId, u, v, softPoint->querySize(), 0.0, record))
                 request.bySizedPointMark = 1;
             request.iCountedPointMark = 0;
         }
