@@ -264,6 +264,24 @@ TEST_F(PlanarIntakeTest, AllocationFailureAnswersTheLoopCode)
     EXPECT_EQ(generator->setNumInnerLoops(2), 55);
     EXPECT_EQ(request().iInnerLoopCount, 0);
     EXPECT_EQ(generator->setNumInnerLoops(2), 0) << "a failed count can be given again";
+
+    // A hole that grows the arrays: a failed growth leaves the loop out.
+    std::vector<double> u(3000), v(3000), s(3000, 1.0);
+    for (int i = 0; i < 3000; ++i) {
+        u[i] = 100 * std::cos(6.283185307179586 * i / 3000);
+        v[i] = 100 * std::sin(6.283185307179586 * i / 3000);
+    }
+    ASSERT_EQ(generator->setOuterLoop(3000, nullptr, u.data(), v.data(), s.data()), 0);
+    Loop hole = loop(kClockwiseHole, false);
+    SM_test_fail_allocation_after(2);
+    EXPECT_EQ(addInner(*generator, hole), 55);
+    EXPECT_EQ(request().iBoundaryNodeCount, 3000);
+    EXPECT_EQ(request().iLoopsEntered, 1);
+    ASSERT_EQ(addInner(*generator, hole), 0);
+    EXPECT_EQ(request().iBoundaryNodeCount, 3004);
+    EXPECT_EQ(request().iArrayCapacity, 3000 + 2048);
+    EXPECT_EQ(request().pdU[3000], 4.0);
+    EXPECT_EQ(request().pdV[2999], v[2999]);
 }
 
 TEST_F(PlanarIntakeTest, ClockwiseOuterLoopTurnsCounterClockwiseWithItsNodes)

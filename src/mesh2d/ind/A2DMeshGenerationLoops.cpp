@@ -252,6 +252,9 @@ int enterInnerLoop(MeshRequest2D& request, int n, INode* const* nodes, double* u
     } else if (request.piNodeIds == nullptr && nodes != nullptr) {
         request.piNodeIds = allocateCleared<int32_t>(capacity);
     }
+    // The last loop without node objects numbers all boundary nodes afresh.
+    const bool numberAll = nodes == nullptr && request.iLoopsEntered == request.iInnerLoopCount;
+    int32_t* freshIds = numberAll ? allocateCleared<int32_t>(request.iArrayCapacity) : nullptr;
     request.iBoundaryNodeCount = h;
     request.piLoopEnds[request.iLoopsEntered] = h;
     if (request.piLoopFlags != nullptr)
@@ -266,13 +269,11 @@ int enterInnerLoop(MeshRequest2D& request, int n, INode* const* nodes, double* u
 
     if (nodes != nullptr) {
         numberLoopNodes(request, n, ordered.data(), request.piNodeIds + g);
-    } else if (request.iLoopsEntered == request.iInnerLoopCount) {
-        // The last loop without node objects: all boundary nodes in array order.
-        int32_t* ids = allocateCleared<int32_t>(request.iArrayCapacity);
+    } else if (numberAll) {
         for (int i = 0; i < h; ++i)
-            ids[i] = i + 1;
+            freshIds[i] = i + 1;
         SM_free(request.piNodeIds);
-        request.piNodeIds = ids;
+        request.piNodeIds = freshIds;
         request.iNextNodeIndex = h + 1;
     }
     ++request.iLoopsEntered;
@@ -346,6 +347,8 @@ int spliceDoubledLine(MeshRequest2D& request, int n, INode* const* nodes, const 
     const int segment = std::clamp(static_cast<int>(std::floor(contact.parameter)), 0, m0 - 1);
     const int tip = firstTip ? 0 : k - 1;
 
+    if (static_cast<long long>(w) + n + 1 > std::numeric_limits<int32_t>::max())
+        return 1;
     int capacity = std::max(request.iArrayCapacity, 1);
     while (capacity < w + n + 1) {
         if (capacity > std::numeric_limits<int32_t>::max() / 2)
