@@ -386,6 +386,47 @@ TEST_F(DelaunayGeneratorTest, QualityModeRefinesAfterTheInputPoints)
         EXPECT_EQ(mesh.uv[2 * i + 1], outer.v[i]);
     }
     expectSoundMesh(mesh, 64.0 - 4.0, 1);
+
+    // Every triangle whose circumcentre lies inside the face and inside no
+    // boundary segment's diametral circle meets the default 20 degree bound.
+    std::vector<std::array<double, 4>> segments;
+    for (const Loop* loop : {&outer, &hole})
+        for (int i = 0; i < loop->size(); ++i) {
+            const int j = (i + 1) % loop->size();
+            segments.push_back({loop->u[i], loop->v[i], loop->u[j], loop->v[j]});
+        }
+    int checked = 0;
+    for (const auto& t : mesh.triangles) {
+        double p[3][2];
+        for (int k = 0; k < 3; ++k) {
+            p[k][0] = mesh.uv[2 * (t[k] - 1)];
+            p[k][1] = mesh.uv[2 * (t[k] - 1) + 1];
+        }
+        const double ax = p[1][0] - p[0][0], ay = p[1][1] - p[0][1];
+        const double bx = p[2][0] - p[0][0], by = p[2][1] - p[0][1];
+        const double d = 2.0 * (ax * by - ay * bx);
+        const double cx = p[0][0] + (by * (ax * ax + ay * ay) - ay * (bx * bx + by * by)) / d;
+        const double cy = p[0][1] + (ax * (bx * bx + by * by) - bx * (ax * ax + ay * ay)) / d;
+        const bool inside = cx > 0 && cx < 8 && cy > 0 && cy < 8 && !(cx >= 3 && cx <= 5 && cy >= 3 && cy <= 5);
+        bool encroaches = false;
+        for (const auto& s : segments) {
+            const double mx = 0.5 * (s[0] + s[2]), my = 0.5 * (s[1] + s[3]);
+            const double r2 = 0.25 * ((s[2] - s[0]) * (s[2] - s[0]) + (s[3] - s[1]) * (s[3] - s[1]));
+            encroaches = encroaches || (cx - mx) * (cx - mx) + (cy - my) * (cy - my) <= r2;
+        }
+        if (!inside || encroaches)
+            continue;
+        ++checked;
+        for (int k = 0; k < 3; ++k) {
+            const double* o = p[k];
+            const double* a = p[(k + 1) % 3];
+            const double* b = p[(k + 2) % 3];
+            const double angle = std::atan2(std::fabs((a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])),
+                                            (a[0] - o[0]) * (b[0] - o[0]) + (a[1] - o[1]) * (b[1] - o[1]));
+            EXPECT_GE(angle * 180.0 / M_PI, 20.0 - 1e-9);
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(DelaunayGeneratorTest, SecondGenerateGivesTheSameMesh)
