@@ -21,12 +21,14 @@ struct Mesh2DContext;
 // Size of a copy of the host's entity record (as queryEntityRecord fills it).
 constexpr int kPointEntityRecordSize = 120;
 // Byte offsets of the fields the planar framework reads in that record:
-// total depth (double), ten row sizes (doubles), row count, fill switch and
-// rows done (int32 each); the validity word follows.
-constexpr int kEntityRecordTotalDepthOffset = 16;
-constexpr int kEntityRecordRowSizesOffset = 24;
-constexpr int kEntityRecordRowCountOffset = 104;
-constexpr int kEntityRecordFillSwitchOffset = 108;
+// total depth (double), ten row sizes (doubles), row count and fill switch
+// (int32 each), rows done (int32, the word at 112); the validity byte at 116
+// ends it.  The row count sits at 96, where the host's options store looks
+// for a positive count before it hands the record out.
+constexpr int kEntityRecordTotalDepthOffset = 8;
+constexpr int kEntityRecordRowSizesOffset = 16;
+constexpr int kEntityRecordRowCountOffset = 96;
+constexpr int kEntityRecordFillSwitchOffset = 100;
 constexpr int kEntityRecordRowsDoneOffset = 112;
 
 // Row request of one loop.
