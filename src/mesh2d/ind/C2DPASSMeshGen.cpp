@@ -26,13 +26,11 @@ void C2DPASSMeshGen::setHoleRowRecordKeepMark(int loop, int rowsAsked, double va
     if (m_pzRequest == nullptr || m_pzRequest->pzHoleRowRecords == nullptr || loop < 0 ||
         loop >= m_pzRequest->iHoleRowRecordsCreated)
         return;
-    HoleRowRecord& zRecord = m_pzRequest->pzHoleRowRecords[loop];
-    zRecord.iFlag = rowsAsked == 0 ? 2 : 1;
-    zRecord.dValue1 = value1;
-    zRecord.dValue2 = value2;
-    zRecord.iRowsAsked = rowsAsked;
-    zRecord.iRowsDone = 0;
-    zRecord.iFirstSwitch = firstSwitch;
+    // The base's filling, with the second switch and the mark put back.
+    const unsigned char bySecondSwitch = m_pzRequest->pzHoleRowRecords[loop].bySecondSwitch;
+    const int32_t iMark = m_pzRequest->iRowRequestMark;
+    setHoleRowRecord(loop, rowsAsked, value1, value2, firstSwitch, bySecondSwitch);
+    m_pzRequest->iRowRequestMark = iMark;
 }
 
 int runPassPipeline(MeshRequest2D* request, MeshResult2D* result, int32_t* status)
