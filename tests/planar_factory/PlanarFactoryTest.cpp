@@ -13,6 +13,7 @@
 #include "C2DPASSMeshGen.h"
 #include "C2DTQMMeshGen.h"
 #include "C2DTriaQuadConverter.h"
+#include "PlanarPipelineStages.h"
 #include "ReferenceHost.h"
 #include "SM_alloc.h"
 #include "qorMeshToolFactory.h"
@@ -254,6 +255,53 @@ TEST_F(PlanarFactoryTest, HoleRowRecordKeepingTheMark)
     C2DPASSMeshGen zEmpty;
     zEmpty.setHoleRowRecordKeepMark(0, 5, 0.0, 0.0, 1);
     EXPECT_EQ(zEmpty.getRequest()->pzHoleRowRecords, nullptr);
+}
+
+// A stage's output replaces the result's nodes and elements; when memory runs
+// out the result is left empty, not pointing at released arrays.
+TEST_F(PlanarFactoryTest, StageOutputReplacesTheResultMesh)
+{
+    C2DPASSMeshGen zGenerator;
+    MeshResult2D* pzResult = zGenerator.getResult();
+    std::vector<MeshNode2D> zNodes(3);
+    for (int i = 0; i < 3; ++i) {
+        zNodes[i].id = i + 1;
+        zNodes[i].u = 0.5 * i;
+        zNodes[i].size = 2.0;
+    }
+    std::vector<MeshElement2D> zElements(1);
+    zElements[0] = {1, 3, {1, 2, 3, 0}, 2, 0};
+    writeMeshIntoResult(pzResult, zNodes, zElements);
+    ASSERT_EQ(pzResult->iNodeCount, 3);
+    ASSERT_EQ(pzResult->iElementCount, 1);
+    EXPECT_EQ(pzResult->pzNodes[2].u, 1.0);
+    EXPECT_EQ(pzResult->pzElements[0].kind, 2);
+
+    // Fewer nodes and no elements: the old arrays go.
+    zNodes.resize(2);
+    writeMeshIntoResult(pzResult, zNodes, {});
+    EXPECT_EQ(pzResult->iNodeCount, 2);
+    EXPECT_EQ(pzResult->iElementCount, 0);
+    EXPECT_EQ(pzResult->pzElements, nullptr);
+    std::vector<MeshNode2D> zBack;
+    std::vector<MeshElement2D> zBackElements;
+    zGenerator.copyMeshOut(&zBack, &zBackElements);
+    ASSERT_EQ(zBack.size(), 2u);
+    EXPECT_EQ(zBack[1].id, 2);
+    EXPECT_TRUE(zBackElements.empty());
+
+    SM_test_fail_allocation_after(1);
+    try {
+        writeMeshIntoResult(pzResult, zNodes, zElements);
+        ADD_FAILURE() << "expected the out-of-memory error";
+    } catch (qor_TeGeneralErrorType eCode) {
+        EXPECT_EQ(eCode, QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    }
+    SM_test_fail_allocation_after(0);
+    EXPECT_EQ(pzResult->iNodeCount, 0);
+    EXPECT_EQ(pzResult->pzNodes, nullptr);
+    EXPECT_EQ(pzResult->iElementCount, 0);
+    EXPECT_EQ(pzResult->pzElements, nullptr);
 }
 
 }  // namespace
