@@ -13,6 +13,7 @@
 #include "INode.h"
 #include "PlanarLoopTools.h"
 #include "cmu_triangulate.h"
+#include "mutPolygonOrientation.h"
 #include "mutTriangulate.h"
 #include "qorDebugWrappers.h"
 #include "qorReportChannels.h"
@@ -57,47 +58,6 @@ void releaseTriangulatorRecord(TriangulatorRecord& record)
     tri_free(record.edgeMarkerList);
     tri_free(record.normalList);
     record = TriangulatorRecord{};
-}
-
-// Crossing-number test of (cu, cv) against the closed polygon of n points
-// (interleaved u, v) along a downward vertical ray: 1 inside, 0 outside, -1
-// on an edge or a point (within the tolerance).
-int pointInHoleLoop(double cu, double cv, const double* points, int n)
-{
-    const double tol = kHoleTolerance;
-    int crossings = 0;
-    for (int k = 0; k < n; ++k) {
-        const double u0 = points[2 * k];
-        const double v0 = points[2 * k + 1];
-        const int next = k + 1 < n ? k + 1 : 0;
-        const int previous = k > 0 ? k - 1 : n - 1;
-        const double u1 = points[2 * next];
-        const double v1 = points[2 * next + 1];
-
-        // On the edge from point k to its successor?
-        const double du = u1 - u0;
-        const double dv = v1 - v0;
-        const double lengthSquared = du * du + dv * dv;
-        double t = lengthSquared > 0.0 ? ((cu - u0) * du + (cv - v0) * dv) / lengthSquared : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        if (std::hypot(u0 + t * du - cu, v0 + t * dv - cv) < tol)
-            return -1;
-
-        if ((u0 < cu - tol && u1 > cu + tol) || (u1 < cu - tol && u0 > cu + tol)) {
-            const double vAt = v0 + (cu - u0) * dv / du;
-            if (vAt < cv)
-                ++crossings;
-        }
-        // A point straight below the candidate counts once per neighbour to
-        // its right, so that a ray through a point crosses consistently.
-        if (std::fabs(u0 - cu) <= tol && v0 < cv) {
-            if (points[2 * previous] > cu + tol)
-                ++crossings;
-            if (u1 > cu + tol)
-                ++crossings;
-        }
-    }
-    return crossings % 2 == 1 ? 1 : 0;
 }
 
 }  // namespace
@@ -165,12 +125,16 @@ int C2DCMUMeshGen::prepareLoop(int n, INode* const* nodes, const double* u, cons
         return 0;
     m_LoopPoints.reserve(2 * static_cast<size_t>(n));
 
+    // A node array with a missing entry cannot number the loop: its points
+    // are taken as a loop without node objects.
+    if (nodes != nullptr && std::find(nodes, nodes + n, nullptr) != nodes + n)
+        nodes = nullptr;
     int distinct = n;
     if (nodes != nullptr) {
         m_LoopIds.clear();
         m_LoopIds.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            m_LoopIds.push_back(nodes[i] != nullptr ? nodes[i]->queryId() : 0);
+            m_LoopIds.push_back(nodes[i]->queryId());
         std::sort(m_LoopIds.begin(), m_LoopIds.end());
         distinct = static_cast<int>(std::unique(m_LoopIds.begin(), m_LoopIds.end()) - m_LoopIds.begin());
     }
@@ -512,11 +476,13 @@ bool C2DCMUMeshGen::getPointInsideHole(int loop, double& holeU, double& holeV) c
     const int size = m_LoopSize[static_cast<size_t>(loop)];
     if (size < 2)
         return false;
-    const double* points = m_Points.data() + 2 * static_cast<size_t>(first);
-    const double pu = points[2 * (size - 2)];
-    const double pv = points[2 * (size - 2) + 1];
-    const double qu = points[2 * (size - 1)];
-    const double qv = points[2 * (size - 1) + 1];
+    // The loop's points, from the coordinate work arrays of Generate.
+    const double* loopU = m_WorkU.data() + first;
+    const double* loopV = m_WorkV.data() + first;
+    const double pu = loopU[size - 2];
+    const double pv = loopV[size - 2];
+    const double qu = loopU[size - 1];
+    const double qv = loopV[size - 1];
     const double dx = qu - pu;
     const double dy = qv - pv;
     if (std::fabs(dx) + std::fabs(dy) < kHoleTolerance)
@@ -540,7 +506,8 @@ bool C2DCMUMeshGen::getPointInsideHole(int loop, double& holeU, double& holeV) c
             const double m = 0.15 + 0.1 * k;
             const double cu = mu - side * m * dy;
             const double cv = mv + side * m * dx;
-            if (pointInHoleLoop(cu, cv, points, size) == 1) {
+            int status = 0;
+            if (mutPointInPolygon2D(cu, cv, size, loopU, loopV, kHoleTolerance, &status) == 1) {
                 holeU = cu;
                 holeV = cv;
                 return true;

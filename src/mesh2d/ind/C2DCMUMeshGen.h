@@ -58,6 +58,8 @@ protected:
     int prepareLoop(int n, INode* const* nodes, const double* u, const double* v, int scarFlag);
     // Records a loop of `kept` points (fewer than 2: one loop less expected).
     void recordLoop(int kept);
+    // A point inside recorded inner loop `loop` (1 and up), for the
+    // triangulator's hole list; reads the coordinate work arrays of Generate.
     bool getPointInsideHole(int loop, double& holeU, double& holeV) const;
 
     int32_t m_nTriangulatorPoints = 0;
@@ -92,7 +94,7 @@ private:
     std::vector<double> m_LoopPoints;
     std::vector<INode*> m_LoopNodes;
     std::vector<int> m_LoopIds;
-    std::vector<double> m_WorkU;
+    std::vector<double> m_WorkU;  // u and v of every input point
     std::vector<double> m_WorkV;
 };
 
