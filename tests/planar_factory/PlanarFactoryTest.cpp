@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "A2DMeshGeneration.h"
 #include "C2DCMUMeshGen.h"

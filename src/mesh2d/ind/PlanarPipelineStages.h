@@ -35,8 +35,8 @@ void clearResultMesh(MeshResult2D* result);
 // The cleaning stage: the result's interior nodes and elements go to the
 // cleaner with the result's loop records; its output is appended to the out
 // lists.  Answers the cleaner's code.
-int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<MeshNode2D>& outNodes, std::vector<MeshElement2D>& outElements,
-                     qorTimerRecord** timer);
+int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<MeshNode2D>& outNodes,
+                     std::vector<MeshElement2D>& outElements, qorTimerRecord** timer);
 
 // One smoothing pass (method 0, coordinate mode 0, no angle limits) with the
 // three switches, from the input lists into the output lists.
