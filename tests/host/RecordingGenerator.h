@@ -1,7 +1,8 @@
 // A planar generator that only records what a face hands it: the names of
 // the operations called, in order, the weld-row bands by index, the sized
 // row bands and the counts and switch values.  It answers the band queries
-// from what it recorded, as a generator would from its own records.
+// from what it recorded, as a generator would from its own records; every
+// other operation is the generator base's.
 #ifndef QOR_RECORDING_GENERATOR_H
 #define QOR_RECORDING_GENERATOR_H
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "I2DLinMeshGen.h"
+#include "A2DMeshGeneration.h"
 #include "PaveRowBand.h"
 
 namespace qorhost {
@@ -26,7 +27,7 @@ struct RecordedBand {
     bool filled = false;
 };
 
-class RecordingGenerator : public I2DLinMeshGen {
+class RecordingGenerator : public A2DMeshGeneration {
 public:
     std::vector<std::string> calls;
     std::map<int, RecordedBand> weldBands;
@@ -42,6 +43,13 @@ public:
         for (const std::string& call : calls)
             n += call == name ? 1 : 0;
         return n;
+    }
+
+    // Nothing to mesh: the recording is the result.
+    int Generate() override
+    {
+        calls.push_back("Generate");
+        return 0;
     }
 
     void setWeldRowBandCount(int n) override
