@@ -129,7 +129,8 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     expectNotBuilt([f] { f->getSurfaceDependencyMesher(nullptr); }, "dependency record");
     expectNotBuilt([f] { f->getLocalPatchMesher(); }, "local patch mesher");
     expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
-    expectNotBuilt([f] { f->get2DMesher(0); }, "planar generator");
+    // The planar generators are built: the factory hands one out.
+    EXPECT_NE(f->get2DMesher(0), nullptr);
     // Nothing was refused as a bad kind.
     EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.empty());
     EXPECT_NE(f->getProgressMonitor(), nullptr);
@@ -154,10 +155,10 @@ TEST_F(MeshToolFactoryTest, PlanarGeneratorSetsTheVolumeMethodOnceInTetMode)
     qorPaveParams::setDefaults();
     m_pzFactory->setMeshingMode(4);
     qorMeshToolFactory* f = m_pzFactory;
-    expectNotBuilt([f] { f->get2DMesher(1); }, "planar generator");
+    EXPECT_NE(f->get2DMesher(1), nullptr);
     EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 2);
     EXPECT_EQ(qorPaveParams::isPassEnabled(1), 0) << "the parameter block is cleared first";
-    expectNotBuilt([f] { f->get2DMesher(5); }, "planar generator");
+    EXPECT_NE(f->get2DMesher(5), nullptr);
     EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 2);
 
     const struct {

@@ -125,12 +125,16 @@ int C2DCMUMeshGen::prepareLoop(int n, INode* const* nodes, const double* u, cons
         return 0;
     m_LoopPoints.reserve(2 * static_cast<size_t>(n));
 
+    // A node array with a missing entry cannot number the loop: its points
+    // are taken as a loop without node objects.
+    if (nodes != nullptr && std::find(nodes, nodes + n, nullptr) != nodes + n)
+        nodes = nullptr;
     int distinct = n;
     if (nodes != nullptr) {
         m_LoopIds.clear();
         m_LoopIds.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
-            m_LoopIds.push_back(nodes[i] != nullptr ? nodes[i]->queryId() : 0);
+            m_LoopIds.push_back(nodes[i]->queryId());
         std::sort(m_LoopIds.begin(), m_LoopIds.end());
         distinct = static_cast<int>(std::unique(m_LoopIds.begin(), m_LoopIds.end()) - m_LoopIds.begin());
     }

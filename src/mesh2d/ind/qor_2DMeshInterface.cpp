@@ -1,0 +1,13 @@
+#include "qor_2DMeshInterface.h"
+
+#include "qor_error.h"
+
+int qor_meshLoopsPASS(MeshRequest2D* /*request*/, MeshResult2D* /*result*/, int* /*status*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qor_meshLoopsTQM(MeshRequest2D* /*request*/, MeshResult2D* /*result*/, int* /*status*/)
+{
+    QOR_NOT_YET_BUILT();
+}
