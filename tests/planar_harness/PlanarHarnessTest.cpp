@@ -11,6 +11,7 @@
 
 #include "MeshGeometryTestBase.h"
 #include "PlanarFaceHarness.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -173,6 +174,43 @@ TEST_F(PlanarHarnessTest, ChecksCatchALostOrTurnedElementAndASwappedHostNode)
     PlanarMesh renumbered = mesh;
     std::swap(renumbered.boundaryIds[0], renumbered.boundaryIds[1]);
     EXPECT_NE(qorhost::checkIntakeIndices(face, renumbered), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every generator type takes the loops in intake order with their node
+// objects, and its Generate either fails with a code or leaves a mesh that
+// passes every check: never success without a sound mesh.
+TEST_F(PlanarHarnessTest, EveryGeneratorTypeTakesTheLoopsAndFailsOrMeshesSoundly)
+{
+    const PlateCase& c = kPlates[1];
+    for (int kind = 0; kind <= 6; ++kind) {
+        loadPlate(c);
+        I2DLinMeshGen* generator = handIn(kind, 0, c.spacing);
+        ASSERT_NE(generator, nullptr) << kind;
+        PlanarMesh intake;
+        const int* ids = generator->queryBoundaryNodeIds();
+        ASSERT_NE(ids, nullptr) << kind;
+        for (int p = 0; p < face.nodeCount(); ++p)
+            EXPECT_EQ(ids[p], p + 1) << "kind " << kind << " node " << p;
+        intake.nodeMap.assign(generator->queryNodeMap()->begin(), generator->queryNodeMap()->end());
+        EXPECT_EQ(qorhost::checkNodeMap(face, intake), "") << kind;
+
+        int code = 0;
+        try {
+            code = generator->Generate();
+        } catch (const TYX::CaeQor::Error& e) {
+            code = e.queryCode();
+        }
+        if (code != 0)
+            continue;
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << kind;
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
+            << "kind " << kind;
+    }
 }
 
 }  // namespace
