@@ -70,7 +70,8 @@ struct PlanarLoop {
 };
 
 // A face's loops after edge meshing: the outer loop first, then the holes,
-// each counter-clockwise in (u, v) as the generators take them.
+// each counter-clockwise in (u, v) as the generators take them (or as the
+// face walks them, see planarLoopsOf).
 struct PlanarFace {
     int faceId = 0;
     std::vector<PlanarLoop> loops;
@@ -118,11 +119,12 @@ inline double signedLoopArea(const PlanarLoop& loop)
 }
 
 // The face's loops from its meshed edges: each edge use's node chain in the
-// use's sense, the end node left to the next use.  A clockwise loop is
-// turned behind its first node.  Nodes take the edge's element size.
-// Answers false (with the reason) when the chains do not close up.
+// use's sense, the end node left to the next use.  A clockwise loop (the
+// holes, as the face walks them) is turned behind its first node unless
+// `asWalked`.  Nodes take the edge's element size.  Answers false (with the
+// reason) when the chains do not close up.
 inline bool planarLoopsOf(CMeshGeomFactory& factory, const ReferenceGeometry& model, int faceId, double size,
-                          PlanarFace& out, std::string* why = nullptr)
+                          PlanarFace& out, std::string* why = nullptr, bool asWalked = false)
 {
     const ReferenceGeometry::Face* face = model.face(faceId);
     out = PlanarFace();
@@ -156,7 +158,7 @@ inline bool planarLoopsOf(CMeshGeomFactory& factory, const ReferenceGeometry& mo
             planar.v.push_back(d[0] * face->axis2[0] + d[1] * face->axis2[1] + d[2] * face->axis2[2]);
             planar.sizes.push_back(size);
         }
-        if (signedLoopArea(planar) < 0.0) {
+        if (!asWalked && signedLoopArea(planar) < 0.0) {
             std::reverse(planar.nodes.begin() + 1, planar.nodes.end());
             std::reverse(planar.u.begin() + 1, planar.u.end());
             std::reverse(planar.v.begin() + 1, planar.v.end());

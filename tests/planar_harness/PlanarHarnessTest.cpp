@@ -42,7 +42,7 @@ std::string label(const PlateCase& c)
 class PlanarHarnessTest : public MeshGeometryTestBase {
 protected:
     // The plate's edges meshed at the spacing and its loops in `face`.
-    void loadPlate(const PlateCase& c)
+    void loadPlate(const PlateCase& c, bool asWalked = false)
     {
         restart();
         use(qorhost::referencePlate(c.plate));
@@ -50,7 +50,7 @@ protected:
         qorhost::setFaceEdgeSize(attributes, model, faceId, c.spacing);
         ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0) << label(c);
         std::string why;
-        ASSERT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, c.spacing, face, &why)) << label(c) << why;
+        ASSERT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, c.spacing, face, &why, asWalked)) << label(c) << why;
     }
 
     // A generator of the kind from the mesh tool factory, in quality mode
@@ -112,6 +112,25 @@ TEST_F(PlanarHarnessTest, PlainDelaunayMeshesEachPlateWithBoundaryNodesOnly)
                 EXPECT_EQ(mesh.nodeCounts[static_cast<size_t>(e)], 3);
                 EXPECT_EQ(mesh.node(e, 3), -1);
             }
+        }
+}
+
+// Holes handed in as the face walks them (clockwise) get the same sound
+// mesh from the Delaunay generator, in both modes.
+TEST_F(PlanarHarnessTest, DelaunayTakesClockwiseHolesAsWalked)
+{
+    for (const PlateCase& c : {kPlates[1], kPlates[2]})
+        for (const int quality : {0, 1}) {
+            loadPlate(c, true);
+            ASSERT_LT(qorhost::signedLoopArea(face.loops[1]), 0.0);
+            I2DLinMeshGen* generator = handIn(2, quality, c.spacing);
+            ASSERT_EQ(generator->Generate(), 0) << label(c) << " mode " << quality;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+            const qorhost::ReferencePlateData plate = qorhost::referencePlateData(c.plate);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, plate.area), "") << label(c) << " mode " << quality;
+            if (quality == 0)
+                EXPECT_EQ(mesh.elementCount, face.nodeCount() + 2 * plate.holes - 2) << label(c);
         }
 }
 
