@@ -1,0 +1,235 @@
+// The planar-face harness on the three reference plates: edges meshed by
+// the library's edge mesher at spacing 1 (and 0.5), loops handed in intake
+// order to the Delaunay generator from the mesh tool factory, the mesh read
+// back and checked (conformity, positive areas, total area, Euler
+// characteristic, intake indices, node map).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "MeshGeometryTestBase.h"
+#include "PlanarFaceHarness.h"
+#include "qor_error.h"
+
+namespace {
+
+using qorhost::PlanarFace;
+using qorhost::PlanarMesh;
+using qorhost::ReferencePlate;
+
+struct PlateCase {
+    ReferencePlate plate;
+    double spacing;
+    std::vector<int> loopSizes;  // after edge meshing
+};
+
+const std::vector<PlateCase> kPlates = {
+    {ReferencePlate::Square, 1.0, {40}},
+    {ReferencePlate::SquareHole, 1.0, {40, 16}},
+    {ReferencePlate::TwoHoles, 1.0, {40, 8, 10}},
+    {ReferencePlate::Square, 0.5, {80}},
+    {ReferencePlate::SquareHole, 0.5, {80, 32}},
+    {ReferencePlate::TwoHoles, 0.5, {80, 16, 20}},
+};
+
+std::string label(const PlateCase& c)
+{
+    return std::string(qorhost::referencePlateData(c.plate).name) + " at " + std::to_string(c.spacing);
+}
+
+class PlanarHarnessTest : public MeshGeometryTestBase {
+protected:
+    // The plate's edges meshed at the spacing and its loops in `face`.
+    void loadPlate(const PlateCase& c, bool asWalked = false)
+    {
+        restart();
+        use(qorhost::referencePlate(c.plate));
+        const int faceId = model.faces().front().id;
+        qorhost::setFaceEdgeSize(attributes, model, faceId, c.spacing);
+        ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0) << label(c);
+        std::string why;
+        ASSERT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, c.spacing, face, &why, asWalked)) << label(c) << why;
+    }
+
+    // A generator of the kind from the mesh tool factory, in quality mode
+    // 0 or 1, handed the loaded face.
+    I2DLinMeshGen* handIn(int kind, int quality, double spacing)
+    {
+        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(kind);
+        if (generator == nullptr)
+            return nullptr;
+        if (quality == 1)
+            generator->setQualityMode(2);
+        EXPECT_EQ(qorhost::handInPlanarFace(*generator, face, spacing), 0);
+        return generator;
+    }
+
+    PlanarFace face;
+};
+
+TEST_F(PlanarHarnessTest, EdgeMeshingGivesCounterClockwiseLoopsOfDistinctNodesAtTheSpacing)
+{
+    for (const PlateCase& c : kPlates) {
+        loadPlate(c);
+        ASSERT_EQ(face.loops.size(), c.loopSizes.size()) << label(c);
+        std::set<INode*> seen;
+        for (size_t k = 0; k < face.loops.size(); ++k) {
+            const qorhost::PlanarLoop& loop = face.loops[k];
+            EXPECT_EQ(loop.size(), c.loopSizes[k]) << label(c) << " loop " << k;
+            EXPECT_GT(qorhost::signedLoopArea(loop), 0.0) << label(c) << " loop " << k;
+            for (int i = 0; i < loop.size(); ++i) {
+                EXPECT_TRUE(seen.insert(loop.nodes[static_cast<size_t>(i)]).second) << label(c);
+                const int j = (i + 1) % loop.size();
+                EXPECT_NEAR(std::hypot(loop.u[static_cast<size_t>(j)] - loop.u[static_cast<size_t>(i)],
+                                       loop.v[static_cast<size_t>(j)] - loop.v[static_cast<size_t>(i)]),
+                            c.spacing, 1e-9)
+                    << label(c) << " loop " << k << " node " << i;
+            }
+        }
+    }
+}
+
+// Mode 0 inserts no node: n boundary nodes and h holes give n + 2h - 2
+// triangles (56 on the square-hole plate at spacing 1).
+TEST_F(PlanarHarnessTest, PlainDelaunayMeshesEachPlateWithBoundaryNodesOnly)
+{
+    for (const int kind : {2, 5})
+        for (const PlateCase& c : kPlates) {
+            loadPlate(c);
+            I2DLinMeshGen* generator = handIn(kind, 0, c.spacing);
+            ASSERT_NE(generator, nullptr) << kind;
+            ASSERT_EQ(generator->Generate(), 0) << label(c) << " kind " << kind;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label(c);
+            const qorhost::ReferencePlateData plate = qorhost::referencePlateData(c.plate);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, plate.area), "") << label(c) << " kind " << kind;
+            const int n = face.nodeCount();
+            EXPECT_EQ(mesh.nodeCount, n) << label(c);
+            EXPECT_EQ(mesh.elementCount, n + 2 * plate.holes - 2) << label(c);
+            for (int e = 0; e < mesh.elementCount; ++e) {
+                EXPECT_EQ(mesh.nodeCounts[static_cast<size_t>(e)], 3);
+                EXPECT_EQ(mesh.node(e, 3), -1);
+            }
+        }
+}
+
+// Holes handed in as the face walks them (clockwise) get the same sound
+// mesh from the Delaunay generator, in both modes.
+TEST_F(PlanarHarnessTest, DelaunayTakesClockwiseHolesAsWalked)
+{
+    for (const PlateCase& c : {kPlates[1], kPlates[2]})
+        for (const int quality : {0, 1}) {
+            loadPlate(c, true);
+            ASSERT_LT(qorhost::signedLoopArea(face.loops[1]), 0.0);
+            I2DLinMeshGen* generator = handIn(2, quality, c.spacing);
+            ASSERT_EQ(generator->Generate(), 0) << label(c) << " mode " << quality;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+            const qorhost::ReferencePlateData plate = qorhost::referencePlateData(c.plate);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, plate.area), "") << label(c) << " mode " << quality;
+            if (quality == 0)
+                EXPECT_EQ(mesh.elementCount, face.nodeCount() + 2 * plate.holes - 2) << label(c);
+        }
+}
+
+TEST_F(PlanarHarnessTest, SquareHolePlateAtSpacingOneGivesFiftySixTriangles)
+{
+    loadPlate(kPlates[1]);
+    I2DLinMeshGen* generator = handIn(2, 0, 1.0);
+    ASSERT_EQ(generator->Generate(), 0);
+    int count = -1;
+    EXPECT_EQ(generator->queryMeshCount(1, &count), 0);
+    EXPECT_EQ(count, 56);
+}
+
+// Mode 1 refines to the triangulator's default 20 degree bound wherever it
+// can without splitting a boundary segment; the boundary nodes stay first.
+TEST_F(PlanarHarnessTest, QualityDelaunayKeepsTheBoundaryAndBoundsTheAnglesItCanRefine)
+{
+    for (const PlateCase& c : kPlates) {
+        loadPlate(c);
+        I2DLinMeshGen* generator = handIn(5, 1, c.spacing);
+        ASSERT_NE(generator, nullptr);
+        ASSERT_EQ(generator->Generate(), 0) << label(c);
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label(c);
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
+            << label(c);
+        EXPECT_GE(mesh.nodeCount, face.nodeCount()) << label(c);
+        int checked = 0;
+        EXPECT_GE(qorhost::smallestRefinableAngle(face, mesh, &checked), 20.0 - 1e-9) << label(c);
+        EXPECT_GT(checked, 0) << label(c);
+    }
+}
+
+// The checks are not vacuous: a read-back mesh with an element lost, one
+// turned over or a boundary node's host node swapped is caught.
+TEST_F(PlanarHarnessTest, ChecksCatchALostOrTurnedElementAndASwappedHostNode)
+{
+    loadPlate(kPlates[2]);
+    I2DLinMeshGen* generator = handIn(2, 0, 1.0);
+    ASSERT_EQ(generator->Generate(), 0);
+    PlanarMesh mesh;
+    ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+    const double area = qorhost::referencePlateData(kPlates[2].plate).area;
+    ASSERT_EQ(qorhost::checkPlanarMesh(face, mesh, area), "");
+
+    PlanarMesh lost = mesh;
+    lost.elementCount -= 1;
+    EXPECT_NE(qorhost::checkConformity(face, lost), "");
+    EXPECT_NE(qorhost::eulerCharacteristic(lost), 1 - face.holes());
+    EXPECT_GT(std::abs(qorhost::totalArea(lost) - area), 1e-6);
+
+    PlanarMesh turned = mesh;
+    std::swap(turned.nodes[0], turned.nodes[1]);
+    EXPECT_EQ(qorhost::firstNonPositiveElement(turned), 1);
+
+    PlanarMesh swapped = mesh;
+    std::swap(swapped.nodeMap[0].second, swapped.nodeMap[1].second);
+    EXPECT_NE(qorhost::checkNodeMap(face, swapped), "");
+
+    PlanarMesh renumbered = mesh;
+    std::swap(renumbered.boundaryIds[0], renumbered.boundaryIds[1]);
+    EXPECT_NE(qorhost::checkIntakeIndices(face, renumbered), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every generator type takes the loops in intake order with their node
+// objects, and its Generate either fails with a code or leaves a mesh that
+// passes every check: never success without a sound mesh.
+TEST_F(PlanarHarnessTest, EveryGeneratorTypeTakesTheLoopsAndFailsOrMeshesSoundly)
+{
+    const PlateCase& c = kPlates[1];
+    for (int kind = 0; kind <= 6; ++kind) {
+        loadPlate(c);
+        I2DLinMeshGen* generator = handIn(kind, 0, c.spacing);
+        ASSERT_NE(generator, nullptr) << kind;
+        PlanarMesh intake;
+        const int* ids = generator->queryBoundaryNodeIds();
+        ASSERT_NE(ids, nullptr) << kind;
+        for (int p = 0; p < face.nodeCount(); ++p)
+            EXPECT_EQ(ids[p], p + 1) << "kind " << kind << " node " << p;
+        intake.nodeMap.assign(generator->queryNodeMap()->begin(), generator->queryNodeMap()->end());
+        EXPECT_EQ(qorhost::checkNodeMap(face, intake), "") << kind;
+
+        int code = 0;
+        try {
+            code = generator->Generate();
+        } catch (const TYX::CaeQor::Error& e) {
+            code = e.queryCode();
+        }
+        if (code != 0)
+            continue;
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << kind;
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
+            << "kind " << kind;
+    }
+}
+
+}  // namespace
