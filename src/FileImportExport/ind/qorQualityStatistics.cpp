@@ -26,3 +26,18 @@ int qorQualityStatsTotals(double* /*value*/)
 {
     QOR_NOT_YET_BUILT();
 }
+
+int qorCheckWorkspaceQuality(double /*scale*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorPrintFacesFailingQuality()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorPrintQualityStatistics(double /*scale*/)
+{
+    QOR_NOT_YET_BUILT();
+}

@@ -17,5 +17,12 @@ double qorQualityStatsValue(int code);
 double qorFaceMaxQuadDistortion(IMeshFace* face);
 // The minimum-size failure count, with the smallest minimum size in *value.
 int qorQualityStatsTotals(double* value);
+// Checks every element of the mesh database into the record; 0 or the code
+// of an error raised inside.
+int qorCheckWorkspaceQuality(double scale);
+// The heading of the list of faces failing quality on report channel 1.
+void qorPrintFacesFailingQuality();
+// The statistics report of the record on report channel 1.
+void qorPrintQualityStatistics(double scale);
 
 #endif

@@ -13,6 +13,16 @@ int qorElementOrder::modifyEdgeElementOrder(int, IMeshEdge**)
     QOR_NOT_YET_BUILT();
 }
 
+int qorElementOrder::modifyElementOrder(int, IMeshFace**)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorElementOrder::printMidNodeReport()
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int qorElementOrder::CreateSolidElementsBRep(const std::vector<IElement*>&)
 {
     QOR_NOT_YET_BUILT();

@@ -8,6 +8,7 @@
 
 class IElement;
 class IMeshEdge;
+class IMeshFace;
 
 class qorElementOrder {
 public:
@@ -17,6 +18,14 @@ public:
     // Gives the beam elements of the second-order edges their mid-side
     // nodes.  0 success, 1 when some edge failed.
     int modifyEdgeElementOrder(int count, IMeshEdge** edges);
+
+    // Gives the shell elements of the second-order faces their mid-side
+    // nodes.  0 success, 26 nothing to do, another code on failure; may
+    // throw an int.
+    int modifyElementOrder(int count, IMeshFace** faces);
+
+    // Prints the counters and lists gathered by this object's passes.
+    void printMidNodeReport();
 
     // Gives the listed solid elements their element faces in the FE
     // database.  0 when done or nothing was to do, 1 after a caught

@@ -80,9 +80,4 @@ int computeFaceCrashDirection(int, double*, double*)
     QOR_NOT_YET_BUILT();
 }
 
-int evaluateUnvSurfaceMeshQuality(double)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 }  // namespace qorSurfaceMesherAdaptor

@@ -33,4 +33,30 @@ int evaluateUnvSurfaceMeshQuality(double threshold);
 
 }  // namespace qorSurfaceMesherAdaptor
 
+// --- group R: mid-side nodes and support steps of the face meshing ---
+#include <vector>
+
+class IMeshFace;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Raises the faces (taken in workspace-id order) to second order when the
+// first is quadratic; 0, or the code of the failure (already reported).
+int generateFaceMidNodes(int count, IMeshFace** faces);
+// Meshes the faces of poor flattening quality from their facets (meshing
+// modes 0 and 4 only), once more after clearing their errors on failure.
+int meshLowQualityFacesFromFacets(const std::vector<IMeshFace*>& faces);
+// False while the first face asks for adaptivity and a meshed face of the
+// list carries the host's request for another remesh iteration.
+bool isRemeshIterationDone(int count, IMeshFace** faces);
+// Runs the feature abstraction when the host asks for it in meshing mode 3.
+void applyFeatureAbstractionIfSet(int count, IMeshFace** faces);
+// The feature-abstraction step of the faces; may throw.
+void applyFeatureAbstraction(int count, IMeshFace** faces);
+// Free-map parameters of the remesh entries.
+void setRemeshFreeMapParameters();
+
+}  // namespace qorSurfaceMesherAdaptor
+// --- end group R ---
+
 #endif
