@@ -73,6 +73,12 @@ int __wrap__ZN15qorElementOrder18modifyElementOrderEiPP9IMeshFace(qorElementOrde
     return scripted("modifyElementOrder");
 }
 void __wrap__ZN15qorElementOrder18printMidNodeReportEv(qorElementOrder*) { scripted("printMidNodeReport"); }
+void __real__ZN15qorElementOrderC1Ev(qorElementOrder* self);
+void __wrap__ZN15qorElementOrderC1Ev(qorElementOrder* self)
+{
+    ++g_script["qorElementOrder"].calls;
+    __real__ZN15qorElementOrderC1Ev(self);
+}
 void __wrap__ZN12CFeWorkSpace20reportJacobianRatiosEv(void*) { scripted("reportJacobianRatios"); }
 void __wrap__Z20qorQualityStatsResetv() { scripted("qorQualityStatsReset"); }
 int __wrap__Z24qorCheckWorkspaceQualityd(double scale)
@@ -173,10 +179,11 @@ TEST_F(AdaptorSupport, MidNodesNothingToDo)
     std::vector<IMeshFace*> list = listOf(faces);
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateFaceMidNodes(0, list.data()), 0);
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateFaceMidNodes(-1, list.data()), 0);
-    // Linear faces: no element-order pass, no report.
+    // Linear faces: no element-order object, no report.
     std::vector<SupportFace> linear{{4, 1}, {6, 1}};
     list = listOf(linear);
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateFaceMidNodes(2, list.data()), 0);
+    EXPECT_EQ(calls("qorElementOrder"), 0);
     EXPECT_EQ(calls("modifyElementOrder"), 0);
     EXPECT_EQ(calls("reportJacobianRatios"), 0);
     EXPECT_EQ(currentTask(), 0);
@@ -194,6 +201,7 @@ TEST_F(AdaptorSupport, MidNodesTakeFacesInWorkspaceIdOrder)
     std::vector<SupportFace> second{{5, 1}, {2, 2}, {9, 1}};
     list = listOf(second);
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateFaceMidNodes(3, list.data()), 0);
+    EXPECT_EQ(calls("qorElementOrder"), 1);
     EXPECT_EQ(calls("modifyElementOrder"), 1);
     EXPECT_EQ(g_passedIds, (std::vector<int>{2, 5, 9}));
     // The caller's array is left as it was.
