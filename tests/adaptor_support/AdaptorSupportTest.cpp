@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -225,6 +226,7 @@ TEST_F(AdaptorSupport, MidNodeResults)
         {"thrown int", [] () -> int { throw 7; }, 7, 0, 7, "mesh3d/qorSurfaceMesherAdaptor"},
         {"thrown 26", [] () -> int { throw 26; }, 0, 0, 0, ""},
         {"other exception", [] () -> int { throw std::runtime_error("x"); }, 1, 0, 1, "Failed to generate mid nodes"},
+        {"out of memory", [] () -> int { throw std::bad_alloc(); }, 28, 0, 28, "mesh3d/qorSurfaceMesherAdaptor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,6 +331,7 @@ TEST_F(AdaptorSupport, FacetFallbackExceptions)
         {"int", []() -> int { throw 12; }, 12},
         {"library error", []() -> int { throw TYX::CaeQor::Error(9); }, 9},
         {"other", []() -> int { throw std::runtime_error("x"); }, 0},
+        {"out of memory", []() -> int { throw std::bad_alloc(); }, 28},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

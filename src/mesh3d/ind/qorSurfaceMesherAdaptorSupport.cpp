@@ -114,6 +114,9 @@ int generateFaceMidNodes(int count, IMeshFace** faces)
             stopMidNodeTimer();
         clearMidNodeTask();
         throw;
+    } catch (const std::bad_alloc&) {
+        status = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        REPORT_FATAL_ERROR(kMidNodeTag, status, 0, 1);
     } catch (...) {
         int code = 0;
         if (qorIntegerCodeOfCurrentException(code)) {
