@@ -246,12 +246,14 @@ int processDependentFace(IMeshFace* target, const std::vector<IMeshFace*>& depen
         if (hasUncountedMappedEdge(source) || hasUncountedMappedEdge(target))
             return result;
         if (!isInList(dependentFaces, source) && !source->isMeshed()) {
-            IMeshFace* first = CUtilMeshFace::chooseMasterFace(target, source);
+            IMeshFace* first = CUtilMeshFace::chooseMasterFace(source, target);
             if (first != nullptr && first != source) {
                 IMeshFace* former = source;
                 source = first;
                 target = former;
-                dependency.readFrom(former, n, true);
+                int formerEntries = 0;
+                isTargetDependentFace(former, &formerEntries);
+                dependency.readFrom(former, formerEntries, true);
             }
             std::vector<IMeshEdge*> constrained;
             if (CUtilMeshFace::collectConstrainedEdges(constrained, source).empty())
@@ -268,12 +270,14 @@ int processDependentFace(IMeshFace* target, const std::vector<IMeshFace*>& depen
     }
     if (!target->isMeshed()) {
         qorLogPrintf(" \t Meshing Target Dependent Face ID %d\n", target->queryAppId());
-        qorSurfaceDependencyMesher* mesher =
-            qorMeshToolFactory::getInstance()->getSurfaceDependencyMesher(dependency.host());
+        // The record is set on the mesher itself: the request's meshing mode
+        // stays what it is for the faces still to come.
+        qorSurfaceDependencyMesher* mesher = qorMeshToolFactory::getInstance()->getSurfaceDependencyMesher();
         // The mesher (and its record) goes however the derivation ends.
         struct Release {
             ~Release() { qorSurfaceDependencyMesher::releaseInstance(); }
         } release;
+        qorSurfaceDependencyMesher::setDependencyObject(dependency.host());
         result = dependency.record().bDuplicateMesh ? mesher->DuplicateMasterMeshOntoTargetFace()
                                                     : mesher->buildSourceTargetMaps();
     }
