@@ -19,6 +19,7 @@
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
+#include "qorFaceDependencyRecord.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSurfaceSampler.h"
@@ -32,65 +33,6 @@ void check(bool ok, int line, const char* text)
 {
     if (MACH__checking_level.value() != 0 && !ok)
         ERROR_assertion_failed(kSourceFile, line, text);
-}
-
-// The host's face-dependency record, field by field as the host writes it.
-struct FaceDependencyRecord {
-    int32_t iMasterFaceId;
-    int32_t iTargetFaceId;
-    int32_t iNumEdgePairs;
-    int32_t* piMasterEdgeIds;
-    int32_t* piMasterEdgeSenses;
-    int32_t* piTargetEdgeIds;
-    int32_t* piTargetEdgeSenses;
-    bool bReverseOrientation;
-    bool bDuplicateMesh;
-    bool bMappingMode;
-    alignas(8) int32_t iCsys;
-    int32_t iCsysKind;
-    CSYS_s zCsys;
-};
-static_assert(sizeof(FaceDependencyRecord) == 208, "host dependency record is 208 bytes");
-static_assert(offsetof(FaceDependencyRecord, bDuplicateMesh) == 49, "duplicate flag at 49");
-static_assert(offsetof(FaceDependencyRecord, iCsysKind) == 60, "coordinate-system kind at 60");
-
-// A dependency record with its four edge arrays (n zeroed ints each, or none).
-class FaceDependency {
-public:
-    // Resets the record; with arrays, gives it n zeroed ints per array.
-    void reset(int n, bool withArrays)
-    {
-        std::memset(&m_zRecord, 0, sizeof(m_zRecord));
-        m_zRecord.iCsysKind = 3;
-        if (!withArrays || n <= 0)
-            return;
-        for (std::vector<int32_t>& array : m_azArrays)
-            array.assign(static_cast<size_t>(n), 0);
-        m_zRecord.piMasterEdgeIds = m_azArrays[0].data();
-        m_zRecord.piMasterEdgeSenses = m_azArrays[1].data();
-        m_zRecord.piTargetEdgeIds = m_azArrays[2].data();
-        m_zRecord.piTargetEdgeSenses = m_azArrays[3].data();
-    }
-
-    void readFrom(IMeshFace* face, int n, bool withArrays)
-    {
-        reset(n, withArrays);
-        face->getDependencyRecord(host());
-    }
-
-    QOR_TzFaceDependency* host() { return reinterpret_cast<QOR_TzFaceDependency*>(&m_zRecord); }
-    const FaceDependencyRecord& record() const { return m_zRecord; }
-
-private:
-    FaceDependencyRecord m_zRecord{};
-    std::vector<int32_t> m_azArrays[4];
-};
-
-// The face is target-dependent; n receives the entry count the host gives.
-bool isTargetDependentFace(IMeshFace* face, int* n)
-{
-    *n = 0;
-    return face->queryDependencySource(n);
 }
 
 bool isMeshed(IMeshEdge* edge)
@@ -232,7 +174,7 @@ int processDependentFace(IMeshFace* target, const std::vector<IMeshFace*>& depen
     int n = 0;
     const bool dependent = isTargetDependentFace(target, &n);
     check(dependent, __LINE__, "true == bIsTargetDependentFace");
-    FaceDependency dependency;
+    qorFaceDependency dependency;
     dependency.readFrom(target, n, true);
     check(dependency.record().iTargetFaceId == target->queryAppId(), __LINE__,
           "zFaceDependency.iTargetFaceId == pTargetMeshFace->appFaceId()");
@@ -288,7 +230,7 @@ int processDependentFace(IMeshFace* target, const std::vector<IMeshFace*>& depen
 // master or map through a coordinate system.
 void lockDependentFaceMeshes(int count, IMeshFace** faces)
 {
-    FaceDependency dependency;
+    qorFaceDependency dependency;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
         if (face == nullptr || face->queryElementOrder() == 1)
@@ -298,7 +240,7 @@ void lockDependentFaceMeshes(int count, IMeshFace** faces)
             continue;
         // The arrays are given although unused: a host writes the edge pairs.
         dependency.readFrom(face, n, true);
-        const FaceDependencyRecord& record = dependency.record();
+        const qorFaceDependencyRecord& record = dependency.record();
         if (record.bDuplicateMesh || (record.bMappingMode && record.iCsysKind != 3))
             CUtilMeshFace::lockFaceElementEdges(face);
     }
