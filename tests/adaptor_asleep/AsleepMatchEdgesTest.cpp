@@ -98,6 +98,43 @@ private:
     int m_iCsysKind;
 };
 
+
+// A meshed edge whose host match edge is `match`; frozen as given.
+class MatchedEdge : public IMeshEdge {
+public:
+    MatchedEdge(int appId, bool frozen) : m_iAppId(appId), m_bFrozen(frozen) {}
+    int queryId() const override { return m_iAppId; }
+    int queryAppId() const override { return m_iAppId; }
+    bool isFrozen() override { return m_bFrozen; }
+    bool isFrozenDataLoaded() override { return true; }
+    bool queryMatchEdge(IMeshEdge** out, bool* sameSense, int* record) override
+    {
+        *out = match;
+        *sameSense = true;
+        record[1] = 3;
+        return match != nullptr;
+    }
+    IMeshEdge* match = nullptr;
+
+private:
+    int m_iAppId;
+    bool m_bFrozen;
+};
+
+// A target-dependent face with no edge pairs; any question beyond its
+// dependency answer fails.
+class BareDependentFace : public IMeshFace {
+public:
+    int queryId() const override { return 2; }
+    int queryAppId() const override { return 2; }
+    bool queryDependencySource(int* n) override
+    {
+        *n = 0;
+        return true;
+    }
+    int getDependencyRecord(QOR_TzFaceDependency*) override { return 0; }
+};
+
 class AsleepMatchEdgesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -273,6 +310,34 @@ TEST_F(AsleepMatchEdgesTest, AQuadraticDuplicatedFaceIsLocked)
         EXPECT_THROW(qorSurfaceMesherAdaptor::processAsleepMatchEdges(1, faces, dependent, asleep),
                      TYX::CaeQor::Error);
     }
+}
+
+TEST_F(AsleepMatchEdgesTest, PairOfFrozenMeshedEdgesIsLeftAlone)
+{
+    // Any node pairing would ask the edges for nodes they do not give.
+    MatchedEdge edge(11, true);
+    MatchedEdge match(12, true);
+    edge.match = &match;
+    MatchedEdge lonely(13, false);
+    std::vector<IMeshFace*> dependent;
+    std::vector<IMeshEdge*> asleep{&edge, nullptr, &lonely};
+    EXPECT_EQ(qorSurfaceMesherAdaptor::processAsleepMatchEdges(0, nullptr, dependent, asleep), 0);
+}
+
+TEST_F(AsleepMatchEdgesTest, DependentFacesWaitInSweepAndMapModes)
+{
+    BareDependentFace face;
+    std::vector<IMeshEdge*> asleep;
+    for (int mode : {5, 6, 7}) {
+        qorMeshToolFactory::getInstance()->setMeshingMode(mode);
+        std::vector<IMeshFace*> dependent{&face};
+        EXPECT_EQ(qorSurfaceMesherAdaptor::processAsleepMatchEdges(0, nullptr, dependent, asleep), 0) << mode;
+    }
+    // Outside those modes the face is taken up: its element order is asked,
+    // which this face does not answer, and that failure is passed on.
+    qorMeshToolFactory::getInstance()->setMeshingMode(0);
+    std::vector<IMeshFace*> dependent{&face};
+    EXPECT_THROW(qorSurfaceMesherAdaptor::processAsleepMatchEdges(0, nullptr, dependent, asleep), TYX::CaeQor::Error);
 }
 
 }  // namespace
