@@ -31,6 +31,50 @@ int computeFaceAxis(int faceId, double* first, double* second, bool* flag);
 int computeFaceCrashDirection(int faceId, double* first, double* second);
 int evaluateUnvSurfaceMeshQuality(double threshold);
 
+// ---- group S: asleep match edges and target-dependent faces
+}  // namespace qorSurfaceMesherAdaptor
+
+#include <cstdint>
+#include <vector>
+
+#include "CaeUtils_TransformDependentLocations.h"
+#include "qorNodeMap.h"
+
+class IMeshEdge;
+class IMeshFace;
+
+// The host's dependency record of a match edge: a word, the coordinate-system
+// kind (3: no transformation) and the coordinate-system block.
+struct qorEdgeDependencyRecord {
+    int32_t iValue = 0;
+    int32_t iCsysKind = 3;
+    CSYS_s zCsys = {};
+};
+
+namespace qorSurfaceMesherAdaptor {
+
+// Gives each resolved asleep match pair corresponding nodes and meshes the
+// target-dependent faces from their sources, then locks the element edges of
+// quadratic dependent faces that duplicate or map through a coordinate
+// system.  0, or the last code of a mid-node or dependent-face step.
+int processAsleepMatchEdges(int count, IMeshFace** faces, std::vector<IMeshFace*>& dependentFaces,
+                            std::vector<IMeshEdge*>& asleepEdges);
+// 0 when edge is to be the source of the pair, 1 when match is.
+int findSourceEdge(IMeshEdge* edge, IMeshEdge* match);
+// Moves every target node of the map to its source node's position carried
+// through the record's coordinate system (kind 3: nothing).  0, the anchor
+// search's failure code, or 1 when the transformation cannot be made or
+// fails part-way.
+int transformDependentEdgeNodes(NodeToNodeMap& map, const qorEdgeDependencyRecord& record);
+// Finds the dependent faces and asleep match edges of the faces, creates
+// missing source faces and loads the frozen data of the match edges.
+void collectFaceDependencies(int count, IMeshFace** faces, std::vector<IMeshFace*>& dependentFaces,
+                             std::vector<IMeshEdge*>& asleepEdges);
+// Provided elsewhere in the adaptor.
+int generateFaceMidNodes(int count, IMeshFace** faces);
+int meshEdgeWithNodeSizes(IMeshEdge* edge);
+// ---- end of group S
+
 }  // namespace qorSurfaceMesherAdaptor
 
 // --- group R: mid-side nodes and support steps of the face meshing ---

@@ -8,6 +8,8 @@ class qorSurfaceSampler : public IqorSurfaceMesher {
 public:
     static qorSurfaceSampler* getInstance();
     static void releaseInstance();
+    // Interval assignment and boundary seeding of the faces.
+    int seedFaceEdges(int count, IMeshFace** faces);
 };
 
 #endif

@@ -1,0 +1,43 @@
+// Placement of dependent locations through a host coordinate system: one
+// anchor pair (a source point and the point it goes to) fixes the motion,
+// which is then applied to any source location.
+#ifndef QOR_CAEUTILS_TRANSFORM_DEPENDENT_LOCATIONS_H
+#define QOR_CAEUTILS_TRANSFORM_DEPENDENT_LOCATIONS_H
+
+// The host's coordinate-system block (144 bytes): origin, the three unit
+// axes row by row, and words this layer does not read.
+struct CSYS_s {
+    double adOrigin[3];
+    double adAxes[9];
+    double adReserved[6];
+};
+
+namespace TYX::CaeUtils {
+
+enum CsysType : int {
+    CSYS_RECTANGULAR = 0,
+    CSYS_CYLINDRICAL = 1,
+    CSYS_SPHERICAL = 2,
+    CSYS_NONE = 3,
+};
+
+class TransformDependentLocations {
+public:
+    // Rectangular: the translation from source to target anchor.
+    // Cylindrical: the rotation about the system's third axis (through its
+    // origin) that carries the source anchor's angle to the target's.
+    // Throws std::invalid_argument for any other kind or a degenerate axis.
+    TransformDependentLocations(const CSYS_s& csys, CsysType kind, const double sourceAnchor[3],
+                                const double targetAnchor[3]);
+
+    // The location the source location goes to.
+    void GetTransformedLoc(const double source[3], double target[3]) const;
+
+private:
+    double m_adMatrix[9];
+    double m_adTranslation[3];
+};
+
+}  // namespace TYX::CaeUtils
+
+#endif
