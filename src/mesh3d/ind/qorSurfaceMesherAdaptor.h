@@ -71,7 +71,6 @@ int transformDependentEdgeNodes(NodeToNodeMap& map, const qorEdgeDependencyRecor
 void collectFaceDependencies(int count, IMeshFace** faces, std::vector<IMeshFace*>& dependentFaces,
                              std::vector<IMeshEdge*>& asleepEdges);
 // Provided elsewhere in the adaptor.
-int generateFaceMidNodes(int count, IMeshFace** faces);
 int meshEdgeWithNodeSizes(IMeshEdge* edge);
 // ---- end of group S
 
