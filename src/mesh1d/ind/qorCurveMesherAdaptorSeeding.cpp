@@ -34,6 +34,41 @@
 
 namespace qorCurveMesherAdaptor {
 
+// The virtual vertex of a soft point: the one whose id it stores, else a new
+// one on its node (its id then stored on the point).
+IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft)
+{
+    if (IMeshVertex* vertex = soft->queryMeshVertex())
+        return vertex;
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    INode* node = dynamic_cast<INode*>(soft);
+    if (!factory || !node)
+        return nullptr;
+    IMeshVertex* vertex = factory->createMeshVirtualVertex(node);
+    if (vertex)
+        soft->setVertexId(vertex->queryId());
+    return vertex;
+}
+
+// A node's parameter on the edge: its third size, or for a node without one
+// its chain end or its projection.
+double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count)
+{
+    const double t = node->queryThirdSize();
+    if (t != DBL_MAX)
+        return t;
+    if (index == 0)
+        return 0.0;
+    if (index + 1 == count)
+        return 1.0;
+    double projected = -1.0;
+    double xyz[3];
+    node->queryCoordinates(xyz);
+    if (edge->projectPointOnEdge(xyz, nullptr, &projected, nullptr, false) <= 0)
+        return -1.0;
+    return projected;
+}
+
 namespace {
 
 // Sizes, parameters and node matches below this count as zero.
@@ -94,41 +129,6 @@ void record(SeedTables& tables, SeededOwner& owner, IMeshVertex* vertex, const F
     merged.reserve(set.size() + faces.size());
     std::set_union(set.begin(), set.end(), faces.begin(), faces.end(), std::back_inserter(merged));
     set.swap(merged);
-}
-
-// The virtual vertex of a soft point: the one whose id it stores, else a new
-// one on its node (its id then stored on the point).
-IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft)
-{
-    if (IMeshVertex* vertex = soft->queryMeshVertex())
-        return vertex;
-    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
-    INode* node = dynamic_cast<INode*>(soft);
-    if (!factory || !node)
-        return nullptr;
-    IMeshVertex* vertex = factory->createMeshVirtualVertex(node);
-    if (vertex)
-        soft->setVertexId(vertex->queryId());
-    return vertex;
-}
-
-// A node's parameter on the edge: its third size, or for a node without one
-// its chain end or its projection.
-double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count)
-{
-    const double t = node->queryThirdSize();
-    if (t != DBL_MAX)
-        return t;
-    if (index == 0)
-        return 0.0;
-    if (index + 1 == count)
-        return 1.0;
-    double projected = -1.0;
-    double xyz[3];
-    node->queryCoordinates(xyz);
-    if (edge->projectPointOnEdge(xyz, nullptr, &projected, nullptr, false) <= 0)
-        return -1.0;
-    return projected;
 }
 
 // Puts a size point of size s at parameter t (0 < t < 1) on the edge and

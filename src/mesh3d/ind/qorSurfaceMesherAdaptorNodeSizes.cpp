@@ -10,7 +10,6 @@
 #include "qorSurfaceMesherAdaptor.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <map>
 #include <new>
@@ -27,6 +26,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "qorCurveMesherAdaptor.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qorVolumeMesherOptions.h"
@@ -96,42 +96,6 @@ void record(NodeSizeTables& tables, ControlledPoint& owner, IMeshVertex* vertex,
     tables.softPointFaces[vertex->queryId()] = faces;
 }
 
-// The virtual vertex of a soft point: the one whose id it stores, else a new
-// one on its node (its id then stored on the point).
-IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft, bool isNew)
-{
-    if (!isNew)
-        if (IMeshVertex* vertex = soft->queryMeshVertex())
-            return vertex;
-    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
-    INode* node = dynamic_cast<INode*>(soft);
-    if (!factory || !node)
-        return nullptr;
-    IMeshVertex* vertex = factory->createMeshVirtualVertex(node);
-    if (vertex)
-        soft->setVertexId(vertex->queryId());
-    return vertex;
-}
-
-// A node's parameter on the edge: its third size, or for a node without one
-// its chain end or its projection (-1 when that fails).
-double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count)
-{
-    const double t = node->queryThirdSize();
-    if (t != DBL_MAX)
-        return t;
-    if (index == 0)
-        return 0.0;
-    if (index + 1 == count)
-        return 1.0;
-    double projected = -1.0;
-    double xyz[3];
-    node->queryCoordinates(xyz);
-    if (edge->projectPointOnEdge(xyz, nullptr, &projected, nullptr, false) <= 0)
-        return -1.0;
-    return projected;
-}
-
 // Virtual vertices of size s on the frozen edge's nodes at parameter t,
 // recorded with the owner (when given).
 void sizeFrozenNodesAt(NodeSizeTables& tables, ControlledPoint* owner, IMeshEdge* edge, double t, double s,
@@ -145,7 +109,7 @@ void sizeFrozenNodesAt(NodeSizeTables& tables, ControlledPoint* owner, IMeshEdge
     const size_t count = tables.chain.size();
     for (size_t i = 0; i < count; ++i) {
         INode* node = tables.chain[i];
-        if (!node || std::fabs(nodeParameter(edge, node, i, count) - t) > kEps23)
+        if (!node || std::fabs(qorCurveMesherAdaptor::nodeParameter(edge, node, i, count) - t) > kEps23)
             continue;
         if (IMeshVertex* vertex = factory->createMeshVirtualVertex(node)) {
             vertex->proposeSize(s);
@@ -174,7 +138,7 @@ IMeshVertex* placeSizedSoftPoint(IMeshEdge* edge, double t, double s, double ver
     ISoftPoint* soft = edge->createSoftPointOnEdge(id, kNodeSizeSoftPointKind, u, closest, nullptr, s);
     if (!soft)
         return nullptr;
-    IMeshVertex* vertex = vertexOfSoftPoint(soft, soft->queryId() == id);
+    IMeshVertex* vertex = qorCurveMesherAdaptor::vertexOfSoftPoint(soft);
     if (vertex)
         vertex->proposeSize(vertexSize);
     return vertex;
