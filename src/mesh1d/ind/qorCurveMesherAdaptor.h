@@ -33,6 +33,11 @@ IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft);
 // The parameter on the edge of node index of a node chain of count nodes: its
 // third size, else its chain end or its projection (-1 when that fails).
 double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count);
+// The sorted, distinct host ids of the edge's faces.
+std::vector<int> facesOfEdge(IMeshEdge* edge);
+// Slaves that share their master's nodes and masters of slaves take no size
+// points.
+bool takesSizePoints(IMeshEdge* edge);
 
 // The edge-level forms: seeding, the curve mesher and the mid-node pass
 // over the given edges; 45 when an edge (a node-sharing slave excepted) is

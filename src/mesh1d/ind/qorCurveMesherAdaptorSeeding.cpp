@@ -69,6 +69,27 @@ double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count)
     return projected;
 }
 
+// The sorted, distinct host ids of the edge's faces.
+std::vector<int> facesOfEdge(IMeshEdge* edge)
+{
+    std::vector<IMeshFace*> faces;
+    edge->queryFaces(faces);
+    std::vector<int> ids;
+    ids.reserve(faces.size());
+    for (IMeshFace* face : faces)
+        if (face)
+            ids.push_back(face->queryAppId());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// Slaves that share their master's nodes and masters of slaves get no points.
+bool takesSizePoints(IMeshEdge* edge)
+{
+    return edge && !edge->isNodeSharingSlave() && !edge->hasSlaveEdge();
+}
+
 namespace {
 
 // Sizes, parameters and node matches below this count as zero.
@@ -99,26 +120,6 @@ void appendOnce(std::vector<T>& list, const T& item)
 {
     if (std::find(list.begin(), list.end(), item) == list.end())
         list.push_back(item);
-}
-
-FaceSet facesOfEdge(IMeshEdge* edge)
-{
-    std::vector<IMeshFace*> faces;
-    edge->queryFaces(faces);
-    FaceSet ids;
-    ids.reserve(faces.size());
-    for (IMeshFace* face : faces)
-        if (face)
-            ids.push_back(face->queryAppId());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
-// Slaves that share their master's nodes and masters of slaves get no points.
-bool takesSizePoints(IMeshEdge* edge)
-{
-    return edge && !edge->isNodeSharingSlave() && !edge->hasSlaveEdge();
 }
 
 void record(SeedTables& tables, SeededOwner& owner, IMeshVertex* vertex, const FaceSet& faces)

@@ -66,26 +66,8 @@ struct NodeSizeTables {
     std::vector<INode*> chain;
 };
 
-FaceSet facesOfEdge(IMeshEdge* edge, std::vector<IMeshFace*>& scratch)
-{
-    scratch.clear();
-    edge->queryFaces(scratch);
-    FaceSet ids;
-    ids.reserve(scratch.size());
-    for (IMeshFace* face : scratch)
-        if (face)
-            ids.push_back(face->queryAppId());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
-// Slaves that share their master's nodes and masters of slaves take no
-// size points.
-bool takesSizePoints(IMeshEdge* edge)
-{
-    return edge && !edge->isNodeSharingSlave() && !edge->hasSlaveEdge();
-}
+using qorCurveMesherAdaptor::facesOfEdge;
+using qorCurveMesherAdaptor::takesSizePoints;
 
 // A ring is placed only strictly inside the edge.
 bool isInsideEdge(double t) { return t > 0.0 && t < 1.0; }
@@ -195,8 +177,11 @@ void sizeVertices(NodeSizeTables& tables, const std::vector<IMeshVertex*>& verti
             const double length = edge->queryLength();
             if (!(length > kEps23))
                 continue;
-            const FaceSet faces = facesOfEdge(edge, tables.faces);
+            const FaceSet faces = facesOfEdge(edge);
+            // The element size of the edge's first face.
             double h = 0.0;
+            tables.faces.clear();
+            edge->queryFaces(tables.faces);
             if (!tables.faces.empty() && tables.faces.front())
                 tables.faces.front()->queryElementSize(&h);
             double t1 = d / length;
@@ -275,7 +260,7 @@ void sizeHardPoints(NodeSizeTables& tables, const std::vector<IMeshEdge*>& edges
         if (got <= 0)
             continue;
         const bool frozen = edge->isFrozen();
-        const FaceSet faces = facesOfEdge(edge, tables.faces);
+        const FaceSet faces = facesOfEdge(edge);
         IEdge* geometry = edge->queryGeomEdge();
         const double length = edge->queryLength();
 
