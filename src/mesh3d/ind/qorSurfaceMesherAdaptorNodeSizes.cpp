@@ -102,8 +102,9 @@ void sizeFrozenNodesAt(NodeSizeTables& tables, ControlledPoint* owner, IMeshEdge
 }
 
 // A kind-6 soft point of size s at parameter t on an edge without frozen
-// mesh, with its sized virtual vertex; null when the edge refuses the point
-// (too close to an end, a hard point or another soft point).
+// mesh, with its virtual vertex of size vertexSize; null when the edge
+// refuses the point (too close to an end, a hard point or another soft
+// point).
 IMeshVertex* placeSizedSoftPoint(IMeshEdge* edge, double t, double s, double vertexSize)
 {
     double at[3] = {0.0, 0.0, 0.0};
@@ -196,10 +197,10 @@ void sizeVertices(NodeSizeTables& tables, const std::vector<IMeshVertex*>& verti
             }
             const bool frozen = edge->isFrozen();
             placeFirstRing(tables, owner, edge, frozen, t1, s, faces);
-            // The second ring eases from s back to the face size; frozen
-            // edges get none.
+            // The second ring's vertex carries the face size, easing back
+            // from s; frozen edges get none.
             if (!frozen && t2 > kEps23 && isInsideEdge(t2))
-                placeSizedSoftPoint(edge, t2, h, h);
+                placeSizedSoftPoint(edge, t2, s, h);
         }
     }
 }
