@@ -8,8 +8,13 @@
 
 #include "qor/qor_records.h"
 
+#include <cstddef>
+
 class IMeshEdge;
 class IMeshFace;
+class IMeshVertex;
+class INode;
+class ISoftPoint;
 
 namespace qorCurveMesherAdaptor {
 
@@ -22,6 +27,17 @@ int meshEdgeSections(int edgeId, const std::vector<QOR_TzEdgeSection>& sections)
 // sized virtual vertices on the edges around them.  *seeded (may be null)
 // tells whether any local size was met.  0, or the error code that ended it.
 int seedLocalSizePoints(int count, IMeshEdge** edges, bool* seeded);
+// The virtual vertex of a soft point: the one whose id it stores, else a new
+// one on its node (its id then stored on the point); null when none can be made.
+IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft);
+// The parameter on the edge of node index of a node chain of count nodes: its
+// third size, else its chain end or its projection (-1 when that fails).
+double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count);
+// The sorted, distinct host ids of the edge's faces.
+std::vector<int> facesOfEdge(IMeshEdge* edge);
+// Slaves that share their master's nodes and masters of slaves take no size
+// points.
+bool takesSizePoints(IMeshEdge* edge);
 
 // The edge-level forms: seeding, the curve mesher and the mid-node pass
 // over the given edges; 45 when an edge (a node-sharing slave excepted) is

@@ -34,68 +34,6 @@
 
 namespace qorCurveMesherAdaptor {
 
-namespace {
-
-// Sizes, parameters and node matches below this count as zero.
-constexpr double kEps23 = 1.1920928955078125e-7;
-// Soft points made here carry a local size.
-constexpr int kSeededSoftPointKind = 6;
-
-// Sorted, distinct host face ids.
-using FaceSet = std::vector<int>;
-
-// The virtual vertices made for one vertex or hard point.
-struct SeededOwner {
-    IMeshVertex* vertex = nullptr;  // the vertex itself (vertex table only)
-    std::vector<IMeshVertex*> points;
-};
-
-struct SeedTables {
-    std::map<int, SeededOwner> vertexTable;         // vertex id
-    std::map<int, SeededOwner> pointTable;          // host hard-point id
-    std::map<int, FaceSet> faceSets;                // virtual vertex id
-    std::map<int, std::vector<int>> verticesByFace; // host face id -> vertex ids
-    std::map<int, std::vector<int>> pointsByFace;   // host face id -> hard-point ids
-    std::unordered_set<int> sizedEndVertices{16};   // vertices sized from an edge point
-};
-
-template <class T>
-void appendOnce(std::vector<T>& list, const T& item)
-{
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
-}
-
-FaceSet facesOfEdge(IMeshEdge* edge)
-{
-    std::vector<IMeshFace*> faces;
-    edge->queryFaces(faces);
-    FaceSet ids;
-    ids.reserve(faces.size());
-    for (IMeshFace* face : faces)
-        if (face)
-            ids.push_back(face->queryAppId());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    return ids;
-}
-
-// Slaves that share their master's nodes and masters of slaves get no points.
-bool takesSizePoints(IMeshEdge* edge)
-{
-    return edge && !edge->isNodeSharingSlave() && !edge->hasSlaveEdge();
-}
-
-void record(SeedTables& tables, SeededOwner& owner, IMeshVertex* vertex, const FaceSet& faces)
-{
-    appendOnce(owner.points, vertex);
-    FaceSet& set = tables.faceSets[vertex->queryId()];
-    FaceSet merged;
-    merged.reserve(set.size() + faces.size());
-    std::set_union(set.begin(), set.end(), faces.begin(), faces.end(), std::back_inserter(merged));
-    set.swap(merged);
-}
-
 // The virtual vertex of a soft point: the one whose id it stores, else a new
 // one on its node (its id then stored on the point).
 IMeshVertex* vertexOfSoftPoint(ISoftPoint* soft)
@@ -129,6 +67,69 @@ double nodeParameter(IMeshEdge* edge, INode* node, size_t index, size_t count)
     if (edge->projectPointOnEdge(xyz, nullptr, &projected, nullptr, false) <= 0)
         return -1.0;
     return projected;
+}
+
+// The sorted, distinct host ids of the edge's faces.
+std::vector<int> facesOfEdge(IMeshEdge* edge)
+{
+    std::vector<IMeshFace*> faces;
+    edge->queryFaces(faces);
+    std::vector<int> ids;
+    ids.reserve(faces.size());
+    for (IMeshFace* face : faces)
+        if (face)
+            ids.push_back(face->queryAppId());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+// Slaves that share their master's nodes and masters of slaves get no points.
+bool takesSizePoints(IMeshEdge* edge)
+{
+    return edge && !edge->isNodeSharingSlave() && !edge->hasSlaveEdge();
+}
+
+namespace {
+
+// Sizes, parameters and node matches below this count as zero.
+constexpr double kEps23 = 1.1920928955078125e-7;
+// Soft points made here carry a local size.
+constexpr int kSeededSoftPointKind = 6;
+
+// Sorted, distinct host face ids.
+using FaceSet = std::vector<int>;
+
+// The virtual vertices made for one vertex or hard point.
+struct SeededOwner {
+    IMeshVertex* vertex = nullptr;  // the vertex itself (vertex table only)
+    std::vector<IMeshVertex*> points;
+};
+
+struct SeedTables {
+    std::map<int, SeededOwner> vertexTable;         // vertex id
+    std::map<int, SeededOwner> pointTable;          // host hard-point id
+    std::map<int, FaceSet> faceSets;                // virtual vertex id
+    std::map<int, std::vector<int>> verticesByFace; // host face id -> vertex ids
+    std::map<int, std::vector<int>> pointsByFace;   // host face id -> hard-point ids
+    std::unordered_set<int> sizedEndVertices{16};   // vertices sized from an edge point
+};
+
+template <class T>
+void appendOnce(std::vector<T>& list, const T& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+void record(SeedTables& tables, SeededOwner& owner, IMeshVertex* vertex, const FaceSet& faces)
+{
+    appendOnce(owner.points, vertex);
+    FaceSet& set = tables.faceSets[vertex->queryId()];
+    FaceSet merged;
+    merged.reserve(set.size() + faces.size());
+    std::set_union(set.begin(), set.end(), faces.begin(), faces.end(), std::back_inserter(merged));
+    set.swap(merged);
 }
 
 // Puts a size point of size s at parameter t (0 < t < 1) on the edge and

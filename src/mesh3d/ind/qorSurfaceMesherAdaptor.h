@@ -102,4 +102,22 @@ void setRemeshFreeMapParameters();
 }  // namespace qorSurfaceMesherAdaptor
 // --- end group R ---
 
+// ---- [P] node size controls
+class IMeshEdge;
+class IMeshFace;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Turns the host size pairs of the faces' vertices and edge hard points into
+// sized vertices, kind-6 soft points with sized virtual vertices and the
+// flanking pairs of every controlled point per face, then meshes each edge
+// with a node size control.  0, or the status of the last edge meshed.
+int applyNodeSizeControls(int count, IMeshFace** faces);
+// Meshes the edge honouring the node size controls of its vertices and hard
+// points; 0 or a code.
+int meshEdgeWithNodeSizes(IMeshEdge* edge);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- [P] end
+
 #endif
