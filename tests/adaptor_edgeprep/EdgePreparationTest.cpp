@@ -12,6 +12,7 @@
 #include "CFeWorkSpace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "LoadedFaceTestBase.h"
@@ -219,26 +220,43 @@ protected:
     std::vector<qorBoundingVolumeData> m_zVolumes;
 };
 
-TEST_F(BoundingVolumeSeeding, EdgesNearAFineVolumeGetSizedSoftPoints)
+TEST_F(BoundingVolumeSeeding, EdgesNearAFineVolumeGetGradedSoftPoints)
 {
     IMeshFace* face = prepare();
     ASSERT_NE(face, nullptr);
     setMeshingMode(0);
     IMeshFace* faces[] = {face};
     EXPECT_EQ(qorSurfaceMesherAdaptor::seedEdgesForBoundingVolumeSizes(1, faces), 0);
-    const int made = softPointsOfKind(7);
-    EXPECT_GT(made, 0);
-    // Points are no closer to each other than the local size asks for and
-    // none lies far from the volume, where the edge size rules.
-    for (int id : {201, 202, 203, 204})
-        for (ISoftPoint* p : softPoints(edge(id))) {
-            if (p->queryKind() != 7)
-                continue;
-            double xyz[3] = {0.0, 0.0, 0.0};
-            dynamic_cast<INode*>(p)->queryCoordinates(xyz);
-            EXPECT_LT(std::hypot(xyz[0], xyz[1]), 1.0) << id;
-            EXPECT_NE(p->queryMeshVertex(), nullptr) << id;
-        }
+
+    // Along the bottom edge, away from the volume at its start, the points
+    // thin out and their sizes grow; each carries its size and a virtual
+    // vertex of that size.
+    struct Placed {
+        double x;
+        double size;
+    };
+    std::vector<Placed> placed;
+    for (ISoftPoint* p : softPoints(edge(201))) {
+        ASSERT_EQ(p->queryKind(), 7);
+        double xyz[3] = {0.0, 0.0, 0.0};
+        dynamic_cast<INode*>(p)->queryCoordinates(xyz);
+        IMeshVertex* vertex = p->queryMeshVertex();
+        ASSERT_NE(vertex, nullptr);
+        double vertexSize = 0.0;
+        vertex->querySize(&vertexSize);
+        EXPECT_DOUBLE_EQ(vertexSize, p->querySize());
+        placed.push_back({xyz[0], p->querySize()});
+    }
+    ASSERT_GE(placed.size(), 4u);
+    std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    EXPECT_LT(placed.front().x, 0.1);
+    for (size_t i = 1; i < placed.size(); ++i) {
+        EXPECT_GE(placed[i].size, placed[i - 1].size);
+        if (i >= 2)
+            EXPECT_GE(placed[i].x - placed[i - 1].x, placed[i - 1].x - placed[i - 2].x - 1e-9);
+    }
+    EXPECT_GT(placed.front().size, 0.0);
+    EXPECT_LT(placed.back().size, 1.0);
 }
 
 struct SwitchCase {

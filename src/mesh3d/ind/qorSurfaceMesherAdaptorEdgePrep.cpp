@@ -146,6 +146,7 @@ void seedEdgeForBoundingVolumes(IMeshEdge* edge, const std::vector<TYX::CaeQor::
         const double placement = step / 2.0;
         ISoftPoint* soft = edge->createSoftPointOnEdge(id, kBoundingVolumeSoftPoint, t, closest, &placement, m);
         if (soft != nullptr && soft->queryId() == id) {
+            soft->setSize(m);
             giveVirtualVertex(soft, m);
             walked = 0.0;
         }
@@ -409,8 +410,11 @@ void seedEdgeDiscontinuities(int count, IMeshFace** faces)
         for (size_t k = 0; k < points.size() && k < params.size(); ++k) {
             if (params[k] < 0.0 || params[k] > 1.0)
                 continue;
-            edge->createSoftPointOnEdge(database->queryNextSoftPointId(), kDiscontinuitySoftPoint, params[k],
-                                        points[k].data(), &reach, a);
+            const int id = database->queryNextSoftPointId();
+            ISoftPoint* soft =
+                edge->createSoftPointOnEdge(id, kDiscontinuitySoftPoint, params[k], points[k].data(), &reach, a);
+            if (soft != nullptr && soft->queryId() == id)
+                soft->setSize(a);
         }
     }
 }
