@@ -22,6 +22,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
 
 using qorhost::ReferenceGeometry;
 using TYX::CaeQor::qorBoundingVolumeData;
@@ -294,28 +295,72 @@ TEST_F(BoundingVolumeSeeding, FaceWithHostSizeValueIsLeftAlone)
 
 // ---- discontinuity soft points
 
-// The hole circle's facet polygon has corners; a scaled-down face ends the
-// step before any edge is looked at.
-TEST_F(EdgePreparation, ScaledDownFaceSwitchesDiscontinuitiesOff)
+// A unit square whose bottom edge's tessellation is bent up at its middle
+// point: that edge has a kink, so the step has work on it unless it is
+// switched off.  (Past the kink search the step asks the spike test of the
+// edge's faces, which is not part of this build and fails with code 3.)
+class DiscontinuitySwitches : public EdgePreparation {
+protected:
+    IMeshFace* prepare()
+    {
+        AMeshSurface* face =
+            loadedFace(ReferenceGeometry::planarPolygon({{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}, 4));
+        auto original = host.edge.on_queryFacetPoints;
+        host.edge.on_queryFacetPoints = [original](int id, int* ids, double* xyz) {
+            const int n = original(id, ids, xyz);
+            if (id == 201 && n >= 3 && xyz != nullptr)
+                xyz[3 * (n / 2) + 1] = 0.3;
+            return n;
+        };
+        setMeshingMode(0);
+        return face;
+    }
+};
+
+// The control case: with the step on, the kinked edge reaches the spike
+// test (code 3 while that is missing) or gets its soft point.
+TEST_F(DiscontinuitySwitches, KinkedEdgeIsExamined)
 {
-    AMeshSurface* face = loadedFace(ReferenceGeometry::plateWithCircularHole());
-    ASSERT_NE(face, nullptr);
-    setMeshingMode(0);
-    face->setSizeScale(0.5);
-    IMeshFace* faces[] = {face};
+    IMeshFace* faces[] = {prepare()};
+    ASSERT_NE(faces[0], nullptr);
+    bool examined = false;
+    try {
+        qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces);
+        examined = softPointsOfKind(10) > 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        examined = error.queryCode() == 3;
+    }
+    EXPECT_TRUE(examined);
+}
+
+TEST_F(DiscontinuitySwitches, ScaledDownFaceEndsTheStep)
+{
+    IMeshFace* kinked = prepare();
+    ASSERT_NE(kinked, nullptr);
+    kinked->setSizeScale(0.5);
+    IMeshFace* faces[] = {kinked};
     EXPECT_NO_THROW(qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces));
     EXPECT_EQ(softPointsOfKind(10), 0);
 }
 
-TEST_F(EdgePreparation, DiscontinuityOptionOffDoesNothing)
+struct OffCase {
+    bool option;
+    int meshingMode;
+};
+
+class DiscontinuityOff : public DiscontinuitySwitches, public ::testing::WithParamInterface<OffCase> {};
+
+TEST_P(DiscontinuityOff, NothingIsExamined)
 {
-    host.meshOptions.on_queryEdgeDiscontinuity = [] { return false; };
-    AMeshSurface* face = loadedFace(ReferenceGeometry::plateWithCircularHole());
-    ASSERT_NE(face, nullptr);
-    setMeshingMode(0);
-    IMeshFace* faces[] = {face};
+    const OffCase c = GetParam();
+    host.meshOptions.on_queryEdgeDiscontinuity = [c] { return c.option; };
+    IMeshFace* faces[] = {prepare()};
+    ASSERT_NE(faces[0], nullptr);
+    setMeshingMode(c.meshingMode);
     EXPECT_NO_THROW(qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces));
     EXPECT_EQ(softPointsOfKind(10), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Switches, DiscontinuityOff, ::testing::Values(OffCase{false, 0}, OffCase{true, 3}));
 
 }  // namespace
