@@ -203,12 +203,12 @@ TEST_F(EdgePreparation, EdgeWithFewerNodesTakesItsPartnersDistribution)
 
 class BoundingVolumeSeeding : public EdgePreparation {
 protected:
-    // The unit square, face size 1, one sphere of size 0.05 about the
+    // The unit square, face size 1, one sphere of the size about the
     // corner (0, 0, 0).
-    IMeshFace* prepare()
+    IMeshFace* prepare(double volumeSize = 0.05)
     {
         m_zVolumes.clear();
-        m_zVolumes.push_back(sphere({0.0, 0.0, 0.0}, 0.1, 0.05));
+        m_zVolumes.push_back(sphere({0.0, 0.0, 0.0}, 0.1, volumeSize));
         host.meshFace.on_queryNumBoundingVolumes = [this](int) { return static_cast<int>(m_zVolumes.size()); };
         host.meshFace.on_getBoundingVolumes = [this](int, qorBoundingVolumeData* out) {
             std::copy(m_zVolumes.begin(), m_zVolumes.end(), out);
@@ -258,6 +258,19 @@ TEST_F(BoundingVolumeSeeding, EdgesNearAFineVolumeGetGradedSoftPoints)
     }
     EXPECT_GT(placed.front().size, 0.0);
     EXPECT_LT(placed.back().size, 1.0);
+}
+
+// A volume of size 0 gives no size to sample at; the edges keep their own.
+TEST_F(BoundingVolumeSeeding, VolumeOfSizeZeroIsIgnored)
+{
+    IMeshFace* face = prepare(0.0);
+    ASSERT_NE(face, nullptr);
+    setMeshingMode(0);
+    IMeshFace* faces[] = {face};
+    EXPECT_EQ(qorSurfaceMesherAdaptor::seedEdgesForBoundingVolumeSizes(1, faces), 0);
+    for (int id : {201, 202, 203, 204})
+        for (ISoftPoint* p : softPoints(edge(id)))
+            EXPECT_GT(p->querySize(), 0.0) << id;
 }
 
 struct SwitchCase {

@@ -4,6 +4,7 @@
 // the edge geometry.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -40,6 +41,7 @@ constexpr int kTwoElementsFlag = 0x100000;
 constexpr int kBoundingVolumeSoftPoint = 7;
 constexpr int kDiscontinuitySoftPoint = 10;
 constexpr double kTinySize = 1e-10;
+constexpr double kGeometricZero = 1.1920928955078125e-7;
 constexpr double kMachineEpsilon = 2.220446049250313e-16;
 
 struct ById {
@@ -106,11 +108,14 @@ void seedEdgeForBoundingVolumes(IMeshEdge* edge, const std::vector<TYX::CaeQor::
     if (c0 > 0.0)
         d = std::min(c0, d);
     double s = d < kTinySize ? 1e16 : d;
+    // A volume without a usable size would make the sample count unbounded.
     for (const TYX::CaeQor::qorBoundingVolumeData& volume : volumes)
-        s = std::min(s, volume.m_dSize);
+        if (volume.m_dSize > kGeometricZero)
+            s = std::min(s, volume.m_dSize);
 
     const double length = edge->queryLength();
-    const int n = std::max(1, static_cast<int>(std::ceil(length / (0.1 * s))));
+    const double samples = std::ceil(length / (0.1 * s));
+    const int n = samples >= 1.0 ? static_cast<int>(std::min(samples, static_cast<double>(INT_MAX - 1))) : 1;
     const double step = length / n;
     if (!(step > 0.0))
         return;
@@ -136,6 +141,8 @@ void seedEdgeForBoundingVolumes(IMeshEdge* edge, const std::vector<TYX::CaeQor::
             continue;
         const double m = mutGradedSizeFromBoundingVolumes(volumes, point, growth, &inside);
         if (!inside && m > d)
+            continue;
+        if (!(m > kGeometricZero))
             continue;
         if (!(m < walked + step - kTinySize))
             continue;
