@@ -7,6 +7,8 @@
 #include "qor/qor_records.h"
 
 struct MedialAxisGenerationParameters;
+class IMeshEdge;
+class IMeshFace;
 
 namespace qorSurfaceMesherAdaptor {
 
@@ -32,6 +34,28 @@ int computeFaceCrashDirection(int faceId, double* first, double* second);
 int evaluateUnvSurfaceMeshQuality(double threshold);
 
 // ---- group S: asleep match edges and target-dependent faces
+
+// ---- Q: edge preparation before face meshing
+// Fixes the vertex nodes of short frozen edges next to seam slaves.  0, or
+// an integer code raised inside.
+int snapShortFrozenEdgeVertexNodes(int count, IMeshFace** faces);
+// Minimum element counts of all mesh edges: closed edges, edges that need
+// two elements, double edges between one vertex pair; straight and circular
+// arc marks.  0, or 1 when an exception was caught.
+int setMinimumEdgeElementCounts();
+// Meshes the free match pairs among the faces' edges; the status of the
+// last pair (1 when none), or an integer code raised inside.
+int pairFreeMatchEdges(int count, IMeshFace** faces);
+// Soft points of kind 7 on unmeshed edges of faces with bounding-volume
+// size controls, where the local size asks for them.  Always 0.
+int seedEdgesForBoundingVolumeSizes(int count, IMeshFace** faces);
+// Soft points of kind 10 at kinks of the faces' unmeshed edges.
+void seedEdgeDiscontinuities(int count, IMeshFace** faces);
+// Whether one of the edge's faces narrows to a spike at an end of the edge
+// (face angle below angle, measured at the given distance).
+bool isEdgeAtSharpFaceCorner(IMeshEdge* edge, double angle, double distance);
+// ---- (end of Q)
+
 }  // namespace qorSurfaceMesherAdaptor
 
 #include <cstdint>

@@ -1209,6 +1209,16 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // Discontinuity soft points of face edges
+    // ================================================================
+    // Whether the face refuses discontinuity soft points at the candidate
+    // points for the given element size.  No face refuses them yet: false.
+    static bool rejectDiscontinuityPoints(IMeshFace* face, const std::vector<std::array<double, 3>>& points,
+                                          double size);
+
+    // ---- (end of section)
+
 };
 
 #endif
