@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "FacadeFromFacets.h"
+#include "../face_axis/FaceAxisFixture.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -51,26 +51,15 @@ struct ScriptedFitMap : EmptyTriangleMap {
     }
 };
 
-class MultiblockEligibilityTest : public MeshGeometryTestBase {
+class MultiblockEligibilityTest : public FaceShapeTest {
 protected:
-    // The model's first face, element size 1, its facet map loaded as the
-    // working map, the first loop marked outer, flattened with a good score.
+    // The shape-analysis face (facet map loaded, outer loop marked),
+    // flattened with a good score.
     IMeshFace* faceOf(ReferenceGeometry geometry)
     {
-        use(std::move(geometry));
-        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
-        if (face == nullptr)
-            return nullptr;
-        face->setElementSize(1.0);
-        ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[0], model.faces()[0].id);
-        face->setLoadedTriangleMap(map);
-        face->setTriangleMap(map);
-        const int first = model.faces()[0].loops[0].edges.front();
-        for (IMeshLoop* loop : loopsOf(face))
-            for (IMeshEdge* edge : edgesOf(loop))
-                if (edge->queryAppId() == first)
-                    loop->setOuterLoop(1);
-        face->setFlatteningResult(1, 0.9);
+        IMeshFace* face = FaceShapeTest::faceOf(std::move(geometry));
+        if (face != nullptr)
+            face->setFlatteningResult(1, 0.9);
         return face;
     }
 
