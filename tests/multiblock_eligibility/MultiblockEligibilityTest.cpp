@@ -150,11 +150,11 @@ TEST_F(MultiblockEligibilityTest, RectilinearFaceIsNotAMultiblockFace)
 class BoxImprintCleanUpTest : public MultiblockEligibilityTest {
 protected:
     // A plate with a square hole whose edges carry host counts and edge
-    // controls (imprint candidates); every edge gets two kind-4 soft points
+    // controls (imprint candidates; no counts with 0); every edge gets two kind-4 soft points
     // and one of kind 6.
-    IMeshFace* imprintedPlate()
+    IMeshFace* imprintedPlate(int hostCount = 4)
     {
-        host.meshEdge.on_queryIntervals = [](int) { return 4; };
+        host.meshEdge.on_queryIntervals = [hostCount](int) { return hostCount; };
         host.meshEdge.on_queryHostEdgeFlagWithValue = [](int, int* value) {
             *value = 1;
             return true;
@@ -223,16 +223,13 @@ TEST_F(BoxImprintCleanUpTest, RemovesKind4SoftPointsOfNamedEdgesOnly)
 // records it has; an empty list does nothing.
 TEST_F(BoxImprintCleanUpTest, FaceWithoutEdgeCountsIsSkipped)
 {
-    IMeshFace* face = imprintedPlate();
+    IMeshFace* face = imprintedPlate(0);
     ASSERT_NE(face, nullptr);
-    host.meshEdge.on_queryIntervals = [](int) { return 0; };
     std::vector<IMeshLoop*> loops = loopsOf(face);
     const int named = edgesOf(loops[0])[0]->queryAppId();
     std::vector<qorBoxSideRecord> sides{{named, 0}};
     linkBoxSides(loops[0], sides);
     IMeshFace* faces[] = {face};
-    if (face->hasFlaggedLoopEdge())
-        GTEST_SKIP() << "host counts are cached on the edges";
     EXPECT_EQ(removeBoxImprintSoftPoints(1, faces), 0);
     EXPECT_EQ(edgeWithId(face, named)->queryNumSoftPoints(), 3);
     EXPECT_EQ(removeBoxImprintSoftPoints(0, nullptr), 0);
