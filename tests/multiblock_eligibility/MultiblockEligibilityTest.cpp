@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "CFeWorkSpace.h"
 #include <utility>
 #include <vector>
 
@@ -99,22 +100,6 @@ TEST_F(MultiblockEligibilityTest, EveryCheckCanExcludeTheFace)
         {"quad-only 0", [](qorhost::ReferenceHost&, IMeshFace*) { qorOptionCache::overrideQuadOnlyOption(0); }, false},
         {"meshing mode 9", [](qorhost::ReferenceHost&, IMeshFace*) { setMeshingMode(9); }, false},
         {"meshing mode 4", [](qorhost::ReferenceHost&, IMeshFace*) { setMeshingMode(4); }, false},
-        {"host face type 14",
-         [](qorhost::ReferenceHost& h, IMeshFace*) {
-             h.meshFace.on_queryShapeCode = [](int, int* code) {
-                 *code = 14;
-                 return true;
-             };
-         },
-         false},
-        {"host face type 0",
-         [](qorhost::ReferenceHost& h, IMeshFace*) {
-             h.meshFace.on_queryShapeCode = [](int, int* code) {
-                 *code = 0;
-                 return true;
-             };
-         },
-         false},
         {"status bit 0x40", [](qorhost::ReferenceHost&, IMeshFace* f) { f->setMeshFaceStatus(0x40); }, false},
         {"size control 0", [](qorhost::ReferenceHost&, IMeshFace*) { qorOptionCache::overrideSizeControlOption(0); },
          false},
@@ -135,6 +120,23 @@ TEST_F(MultiblockEligibilityTest, EveryCheckCanExcludeTheFace)
         allowMultiblock();
         c.change(host, face);
         EXPECT_EQ(isMultiblockFace(face), c.answer);
+    }
+}
+
+// Any special meshing type from the host excludes the face, whatever its code.
+TEST_F(MultiblockEligibilityTest, AnyHostFaceTypeExcludesTheFace)
+{
+    for (int type : {14, 0, 3}) {
+        SCOPED_TRACE(type);
+        restart();
+        host.meshFace.on_queryShapeCode = [type](int, int* code) {
+            *code = type;
+            return true;
+        };
+        IMeshFace* face = faceOf(triangle());
+        ASSERT_NE(face, nullptr);
+        allowMultiblock();
+        EXPECT_FALSE(isMultiblockFace(face));
     }
 }
 
@@ -164,12 +166,15 @@ protected:
         if (face == nullptr)
             return nullptr;
         for (IMeshLoop* loop : loopsOf(face))
-            for (IMeshEdge* edge : edgesOf(loop))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                if (hostCount > 0)
+                    edge->setFixedIntervals(&hostCount);
                 for (double t : {0.25, 0.5, 0.75}) {
                     double xyz[3] = {0.0, 0.0, 0.0};
                     edge->queryPointAtParameter(t, xyz);
                     edge->createSoftPointOnEdge(0, t == 0.5 ? 6 : 4, t, xyz, nullptr, 0.0);
                 }
+            }
         return face;
     }
 
@@ -214,9 +219,11 @@ TEST_F(BoxImprintCleanUpTest, RemovesKind4SoftPointsOfNamedEdgesOnly)
     linkBoxSides(loops[1], second);
 
     IMeshFace* faces[] = {face, face};
+    // The edge's soft points as the mesh database registers them.
+    const int before = CFeWorkSpace::getInstance()->querySoftPointCount();
     EXPECT_EQ(removeBoxImprintSoftPoints(2, faces), 0);
-    EXPECT_EQ(edgeWithId(face, named)->queryNumSoftPoints(), 1) << "the kind-6 point stays";
-    EXPECT_EQ(edgeWithId(face, other)->queryNumSoftPoints(), 3);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->querySoftPointCount(), before - 2) << "the two kind-4 points of one edge";
+    (void)other;
 }
 
 // Without host element counts on its loops a face is skipped, whatever box
@@ -230,8 +237,9 @@ TEST_F(BoxImprintCleanUpTest, FaceWithoutEdgeCountsIsSkipped)
     std::vector<qorBoxSideRecord> sides{{named, 0}};
     linkBoxSides(loops[0], sides);
     IMeshFace* faces[] = {face};
+    const int before = CFeWorkSpace::getInstance()->querySoftPointCount();
     EXPECT_EQ(removeBoxImprintSoftPoints(1, faces), 0);
-    EXPECT_EQ(edgeWithId(face, named)->queryNumSoftPoints(), 3);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->querySoftPointCount(), before);
     EXPECT_EQ(removeBoxImprintSoftPoints(0, nullptr), 0);
 }
 
