@@ -144,6 +144,8 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // Whether the map is kept out of shape fits (no map is, as yet).
+    virtual bool isExcludedFromFit() { return false; }
     virtual bool IsCylindrical(double /*offsetTolerance*/, double /*maxSumSquares*/, double* /*centroid*/,
                                double* /*axis*/, double* /*meanRadius*/)
     {

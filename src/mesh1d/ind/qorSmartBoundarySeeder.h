@@ -16,6 +16,9 @@ public:
     // Merges again the sub-edges of edges whose using faces all lie in the
     // given set: 0, or 1 after an exception.
     static int mergeSubEdgesOfFaces(int count, IMeshFace* const* faces);
+    // Interval count of the single loop of a round face from its equivalent
+    // radius (fails with code 3 until built).
+    static void setRoundFaceLoopIntervals(IMeshFace* face);
 };
 
 #endif

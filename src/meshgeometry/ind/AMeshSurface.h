@@ -490,6 +490,8 @@ public:
     void setBlendState(int state) override;
     bool isBlend() override;
     void setAuxCount(int count) override;
+    bool hasNeighbourMarker() override { return m_iHostType14Neighbour > 0; }
+    void setHostType14Neighbour(int value) override { m_iHostType14Neighbour = value; }
     bool hasAuxCount() override;
     bool isHostShapeC() override;
     bool isHostShapeB() override;
@@ -767,6 +769,7 @@ protected:
     int m_iAnnularState = 0;
     int m_iDecompositionMark = 0;
     int m_iAuxCount = -1;
+    int m_iHostType14Neighbour = 0;
     int m_iBlendState = -1;
     int m_iHostShapeC = -1;
     int m_iHostShapeB = -1;

@@ -394,6 +394,8 @@ public:
     // interface has no question for them, so they are clear by default.
     virtual bool hasHostMarker() { return false; }
     virtual bool hasNeighbourMarker() { return false; }
+    // Sets the neighbour marker (a face next to a host-marked face); 0 clears it.
+    virtual void setHostType14Neighbour(int /*value*/) { QOR_NOT_YET_BUILT(); }
     virtual int queryFilletElementCount(int* /*mode*/) { QOR_NOT_YET_BUILT(); }
     virtual int hasCompleteMapSides() { QOR_NOT_YET_BUILT(); }
 
