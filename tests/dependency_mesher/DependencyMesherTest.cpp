@@ -263,6 +263,17 @@ TEST_F(DependencyMesherTest, UnpairedOrUnregisteredTargetEdgeIsReportedAndThrows
     EXPECT_NE(channel1().find("qorSurfaceDependencyMesher::queryTargetEdge"), std::string::npos);
 }
 
+TEST_F(DependencyMesherTest, RecordWithoutArraysPairsNoEdge)
+{
+    QOR_TzFaceDependency bare{};
+    bare.iNumEdgePairs = 4;
+    bare.iCsysKind = 3;
+    mesher();
+    qorSurfaceDependencyMesher::setDependencyObject(&bare);
+    EXPECT_TRUE(mesher()->hasDependencyObject());
+    EXPECT_THROW(mesher()->queryTargetEdge(edge(1)), int);
+}
+
 TEST_F(DependencyMesherTest, MatchedMasterEdgeAnswersWithTheTargetsSlave)
 {
     // Master edge 1 is a slave (of 2), master edge 3 a master (of 4); each
