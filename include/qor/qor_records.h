@@ -6,14 +6,42 @@
 #include "qor/qor_export.h"
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#include "qor/qor_csys.h"
 
 QOR_BEGIN_C
 
-/* Source/target description of a target-dependent face; the host fills it
- * through IMeshFaceSupport::getDependencyRecord.  Its fields belong with the
- * dependent-face mesher. */
-struct QOR_TzFaceDependency;
-typedef struct QOR_TzFaceDependency QOR_TzFaceDependency;
+/* Eight-byte alignment of a field, in C and in C++. */
+#ifdef __cplusplus
+#  define QOR_ALIGN8 alignas(8)
+#else
+#  define QOR_ALIGN8 _Alignas(8)
+#endif
+
+/* Source/target description of a target-dependent face: the host fills it
+ * through IMeshFaceSupport::getDependencyRecord (the caller allocates the
+ * four arrays of iNumEdgePairs ints each), and the library builds such
+ * records itself for sweeps.  Entry i of the master arrays pairs with entry
+ * i of the target arrays; a pair runs reversed when its two sense values
+ * differ (they are compared, never interpreted). */
+typedef struct QOR_TzFaceDependency {
+    int32_t iMasterFaceId;       /* host id of the master (source) face */
+    int32_t iTargetFaceId;       /* host id of the target face */
+    int32_t iNumEdgePairs;       /* n: entries of each of the four arrays */
+    int32_t* piMasterEdgeIds;    /* n host ids of master edges */
+    int32_t* piMasterEdgeSenses; /* n sense values of the master edges */
+    int32_t* piTargetEdgeIds;    /* n host ids of target edges */
+    int32_t* piTargetEdgeSenses; /* n sense values of the target edges */
+    bool bReverseOrientation;    /* target elements take the reverse node order */
+    bool bDuplicateMesh;         /* target nodes end at the master node positions */
+    bool bMappingMode;           /* a sweep or mapping record */
+    QOR_ALIGN8 int32_t iCsys;    /* coordinate-system word, passed through */
+    int32_t iCsysKind;           /* coordinate-system kind; 3: no transformation */
+    CSYS_s zCsys;                /* coordinate-system block, passed through */
+} QOR_TzFaceDependency;
 
 /* Target of a local patch remesh: a first count, a second count and a size. */
 typedef struct QOR_TzLocalMappedHoleData {

@@ -4,13 +4,8 @@
 #ifndef QOR_CAEUTILS_TRANSFORM_DEPENDENT_LOCATIONS_H
 #define QOR_CAEUTILS_TRANSFORM_DEPENDENT_LOCATIONS_H
 
-// The host's coordinate-system block (144 bytes): origin, the three unit
-// axes row by row, and words this layer does not read.
-struct CSYS_s {
-    double adOrigin[3];
-    double adAxes[9];
-    double adReserved[6];
-};
+// The host's coordinate-system block (CSYS_s) is part of the host interface.
+#include "qor/qor_csys.h"
 
 namespace TYX::CaeUtils {
 

@@ -118,15 +118,18 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
     expectNotBuilt([f] { f->getSpaceStrategyChooser(0); }, "strategy chooser");
     expectNotBuilt([f] { f->getSurfaceAdaptiveRemesher(); }, "adaptive remesher");
-    // The dependency mesher exists but no dependency can be set yet: it
-    // reports none, maps no node and marks none.
+    // The dependency mesher is one object; without a record it reports
+    // none, maps no node and flags none, and a null record changes nothing.
     qorSurfaceDependencyMesher* dependency = f->getSurfaceDependencyMesher();
     ASSERT_NE(dependency, nullptr);
     EXPECT_EQ(f->getSurfaceDependencyMesher(), dependency);
     EXPECT_FALSE(dependency->hasDependencyObject());
     EXPECT_EQ(dependency->getTargetNode(nullptr), nullptr);
-    EXPECT_EQ(dependency->queryNodeMark(nullptr), 0);
-    expectNotBuilt([f] { f->getSurfaceDependencyMesher(nullptr); }, "dependency record");
+    EXPECT_EQ(dependency->queryFixedNodeFlag(nullptr), 0);
+    const int iMode = f->getMeshingMode();
+    EXPECT_EQ(f->getSurfaceDependencyMesher(nullptr), dependency);
+    EXPECT_FALSE(dependency->hasDependencyObject());
+    EXPECT_EQ(f->getMeshingMode(), iMode);
     expectNotBuilt([f] { f->getLocalPatchMesher(); }, "local patch mesher");
     expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
     // The planar generators are built: the factory hands one out.

@@ -390,27 +390,29 @@ int CMeshDataQuery::queryMasterTargetNodeMap(int masterFaceId, int targetFaceId,
     if (pzMesher->queryMasterFace() != pzMaster || pzMesher->queryTargetFace() != pzTarget)
         return 0;
 
-    // Every master face node in ascending id with the node it maps to (a
-    // clone's master in place of the clone), -1 for none.
-    const int nNodes = queryNumFaceNodes(masterFaceId);
+    // Every node of the master face's bounding edges, in the face's
+    // boundary-node order, with the node it maps to (a clone's master in
+    // place of the clone), -1 for none.
+    const int nNodes = pzMaster->queryNumBoundaryNodes();
     if (nNodes <= 0)
         return 0;
-    std::vector<int, TYX::Memory::SMAlloc<int>> zIds(static_cast<size_t>(nNodes), 0);
-    const int nListed = std::clamp(queryFaceNodes(masterFaceId, zIds.data(), nullptr, nullptr), 0, nNodes);
-    CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+    std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(nNodes), nullptr);
+    const int nListed = std::clamp(pzMaster->getBoundaryNodes(zNodes.data()), 0, nNodes);
+    int nWritten = 0;
     for (int k = 0; k < nListed; ++k) {
-        const int iId = std::abs(zIds[static_cast<size_t>(k)]);
-        INode* pzTargetNode = nullptr;
-        if (INode* pzNode = pzDatabase->findNode(iId))
-            pzTargetNode = pzMesher->getTargetNode(pzNode);
+        INode* pzNode = zNodes[static_cast<size_t>(k)];
+        if (pzNode == nullptr)
+            continue;
+        INode* pzTargetNode = pzMesher->getTargetNode(pzNode);
         if (pzTargetNode != nullptr && pzTargetNode->queryMasterScarNode() != nullptr)
             pzTargetNode = pzTargetNode->queryMasterScarNode();
         if (masterNodes != nullptr)
-            masterNodes[k] = iId;
+            masterNodes[nWritten] = pzNode->queryLabel();
         if (targetNodes != nullptr)
-            targetNodes[k] = pzTargetNode != nullptr ? pzTargetNode->queryId() : -1;
+            targetNodes[nWritten] = pzTargetNode != nullptr ? pzTargetNode->queryLabel() : -1;
+        ++nWritten;
     }
-    return nListed;
+    return nWritten;
 }
 
 int CMeshDataQuery::queryAffineTransformation(int masterFaceId, int targetFaceId, double matrix[3][3],

@@ -39,7 +39,7 @@ bool qorSurfaceDependencyMesher::checkFaceDependencies(const std::vector<IMeshFa
         if (MACH__checking_level.value() != 0 && !dependent)
             ERROR_assertion_failed("mesh3d/ind/qorSurfaceDependencyMesher", __LINE__, "true == bIsTargetDependentFace");
         dependency.readFrom(face, n, true);
-        const qorFaceDependencyRecord& record = dependency.record();
+        const QOR_TzFaceDependency& record = dependency.record();
         if (record.bMappingMode)
             continue;
         if (MACH__checking_level.value() != 0 && record.iTargetFaceId != face->queryAppId())

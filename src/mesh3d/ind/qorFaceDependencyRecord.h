@@ -8,29 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "CaeUtils_TransformDependentLocations.h"
 #include "IMeshFace.h"
 #include "qor/qor_records.h"
 
-// The host's face-dependency record, field by field as the host writes it.
-struct qorFaceDependencyRecord {
-    int32_t iMasterFaceId;
-    int32_t iTargetFaceId;
-    int32_t iNumEdgePairs;
-    int32_t* piMasterEdgeIds;
-    int32_t* piMasterEdgeSenses;
-    int32_t* piTargetEdgeIds;
-    int32_t* piTargetEdgeSenses;
-    bool bReverseOrientation;
-    bool bDuplicateMesh;
-    bool bMappingMode;
-    alignas(8) int32_t iCsys;
-    int32_t iCsysKind;
-    CSYS_s zCsys;
-};
-static_assert(sizeof(qorFaceDependencyRecord) == 208, "host dependency record is 208 bytes");
-static_assert(offsetof(qorFaceDependencyRecord, bDuplicateMesh) == 49, "duplicate flag at 49");
-static_assert(offsetof(qorFaceDependencyRecord, iCsysKind) == 60, "coordinate-system kind at 60");
+// The record's layout is shared with hosts written in C.
+static_assert(sizeof(QOR_TzFaceDependency) == 208, "host dependency record is 208 bytes");
+static_assert(offsetof(QOR_TzFaceDependency, bDuplicateMesh) == 49, "duplicate flag at 49");
+static_assert(offsetof(QOR_TzFaceDependency, iCsysKind) == 60, "coordinate-system kind at 60");
+static_assert(sizeof(CSYS_s) == 144, "coordinate-system block is 144 bytes");
 
 // A dependency record with its four edge arrays (n zeroed ints each, or none).
 class qorFaceDependency {
@@ -50,17 +35,38 @@ public:
         m_zRecord.piTargetEdgeSenses = m_azArrays[3].data();
     }
 
+    // Becomes a copy of the record with copies of its arrays (a null array
+    // stays null); the source may be this object's own record.
+    void copyFrom(const QOR_TzFaceDependency& source)
+    {
+        const int n = source.iNumEdgePairs > 0 ? source.iNumEdgePairs : 0;
+        const int32_t* const arrays[4] = {source.piMasterEdgeIds, source.piMasterEdgeSenses, source.piTargetEdgeIds,
+                                          source.piTargetEdgeSenses};
+        std::vector<int32_t> copies[4];
+        for (int a = 0; a < 4; ++a)
+            if (arrays[a] != nullptr)
+                copies[a].assign(arrays[a], arrays[a] + n);
+        const QOR_TzFaceDependency scalars = source;
+        for (int a = 0; a < 4; ++a)
+            m_azArrays[a].swap(copies[a]);
+        m_zRecord = scalars;
+        int32_t** const own[4] = {&m_zRecord.piMasterEdgeIds, &m_zRecord.piMasterEdgeSenses,
+                                  &m_zRecord.piTargetEdgeIds, &m_zRecord.piTargetEdgeSenses};
+        for (int a = 0; a < 4; ++a)
+            *own[a] = arrays[a] != nullptr && n > 0 ? m_azArrays[a].data() : nullptr;
+    }
+
     void readFrom(IMeshFace* face, int n, bool withArrays)
     {
         reset(n, withArrays);
         face->getDependencyRecord(host());
     }
 
-    QOR_TzFaceDependency* host() { return reinterpret_cast<QOR_TzFaceDependency*>(&m_zRecord); }
-    const qorFaceDependencyRecord& record() const { return m_zRecord; }
+    QOR_TzFaceDependency* host() { return &m_zRecord; }
+    const QOR_TzFaceDependency& record() const { return m_zRecord; }
 
 private:
-    qorFaceDependencyRecord m_zRecord{};
+    QOR_TzFaceDependency m_zRecord{};
     std::vector<int32_t> m_azArrays[4];
 };
 

@@ -1,7 +1,10 @@
-// The dependent-face (master/target) mesher singleton.
+// The dependent-face (master/target) mesher singleton: the current
+// source/target record, the node maps between a master face and its target
+// face, and the last affine fit between them.
 #ifndef QOR_QOR_SURFACE_DEPENDENCY_MESHER_H
 #define QOR_QOR_SURFACE_DEPENDENCY_MESHER_H
 
+#include <map>
 #include <vector>
 
 #include "qorNodeMap.h"
@@ -13,22 +16,46 @@ struct QOR_TzFaceDependency;
 
 class qorSurfaceDependencyMesher {
 public:
+    // The one mesher, created on first use (the current record is cleared
+    // then); releaseInstance deletes it and clears the current record.
     static qorSurfaceDependencyMesher* getInstance();
     static void releaseInstance();
-    static void setDependencyObject(QOR_TzFaceDependency* dependency);
+    // Makes a copy of the record (with its four edge arrays) the current
+    // record; null clears it.  The caller may free its record afterwards.
+    static void setDependencyObject(const QOR_TzFaceDependency* dependency);
     // True while a source/target dependency record is set.
-    bool hasDependencyObject();
-    // The target edge of a master edge under the current record; reversed
-    // (when asked) tells whether the two run against each other.
-    IMeshEdge* queryTargetEdge(IMeshEdge* masterEdge, bool* reversed);
+    bool hasDependencyObject() const;
     // The mesh faces the current record names as master and target (null
-    // without a record).
-    IMeshFace* queryMasterFace();
-    IMeshFace* queryTargetFace();
-    // The target node a master node is mapped to, or null.
-    INode* getTargetNode(INode* masterNode);
-    // The mark of a target node: 1 held during target smoothing, 0 none.
-    int queryNodeMark(INode* node);
+    // without a record or without the registry).
+    IMeshFace* queryMasterFace() const;
+    IMeshFace* queryTargetFace() const;
+
+    // The target node a master node is mapped to, and back; null for none.
+    INode* getTargetNode(INode* masterNode) const;
+    INode* getMasterNode(INode* targetNode) const;
+    // Maps master to target and target to master (earlier entries of the
+    // same keys are overwritten); nothing when either node is null.
+    void addNodePair(INode* masterNode, INode* targetNode);
+    // Removes the node from both maps, with the entry of its partner.
+    void removeNode(INode* node);
+    // Empties the two node maps (the fixed-node flags stay).
+    void clearNodeMaps();
+    // Flags a target node (1: target smoothing keeps it in place); a node
+    // already flagged keeps its first flag.
+    void setFixedNodeFlag(INode* targetNode, int flag);
+    // The target node's flag, 0 when it has none.
+    int queryFixedNodeFlag(INode* targetNode) const;
+    // The number of master-to-target pairs, and their labels in master-node
+    // order (arrays sized by queryNumMappedPairs); answers the count.
+    int queryNumMappedPairs() const;
+    int queryMappedPairs(int* masterLabels, int* targetLabels) const;
+
+    // The target edge of a master edge under the current record; reversed
+    // (when asked) tells whether the two run against each other.  Null
+    // without a record; an edge the record does not pair is reported and
+    // 271 is thrown.
+    IMeshEdge* queryTargetEdge(IMeshEdge* masterEdge, bool* reversed = nullptr) const;
+
     // Warns about cyclic (edge both master and target) and one-to-many
     // target-edge definitions among the faces' records; true when none.
     bool checkFaceDependencies(const std::vector<IMeshFace*>& faces);
@@ -36,6 +63,35 @@ public:
     int buildSourceTargetMaps();
     // Copies the master mesh of the current record onto its target face.
     int DuplicateMasterMeshOntoTargetFace();
+    // Fits the affine map carrying the master nodes of the node map onto
+    // their targets; 0 when a transformation is available, else 1.
+    int computeAffineTransformation();
+
+    virtual ~qorSurfaceDependencyMesher();
+
+private:
+    friend int queryDependencyAffineTransformation(qorSurfaceDependencyMesher*, double*, double*);
+    friend int queryDependencyAffineTransformationErrors(qorSurfaceDependencyMesher*, double&, double&);
+
+    qorSurfaceDependencyMesher() = default;
+    qorSurfaceDependencyMesher(const qorSurfaceDependencyMesher&) = delete;
+    qorSurfaceDependencyMesher& operator=(const qorSurfaceDependencyMesher&) = delete;
+
+    // The current record, or null.
+    static const QOR_TzFaceDependency* currentRecord();
+
+    NodeToNodeMap m_zMasterToTargetNodeMap;
+    NodeToNodeMap m_zTargetToMasterNodeMap;
+    std::map<INode*, int, NodeByIdLess> m_zFixedTargetNodeMap;
+    // The last affine fit: matrix row by row, translation, errors, points.
+    // Until a fit is made it reads as "no fit": zeros, errors -1, no points.
+    double m_adAffineMatrix[9] = {};
+    double m_adAffineTranslation[3] = {};
+    double m_dAffineMaxError = -1.0;
+    double m_dAffineMeanSquaredError = -1.0;
+    int m_iNumAffinePoints = 0;
+    bool m_bTranslationOnly = false;
+    bool m_bSkipMidNodes = false;
 };
 
 // The first pair of the map (in key order) whose master node lies on a

@@ -240,7 +240,7 @@ void lockDependentFaceMeshes(int count, IMeshFace** faces)
             continue;
         // The arrays are given although unused: a host writes the edge pairs.
         dependency.readFrom(face, n, true);
-        const qorFaceDependencyRecord& record = dependency.record();
+        const QOR_TzFaceDependency& record = dependency.record();
         if (record.bDuplicateMesh || (record.bMappingMode && record.iCsysKind != 3))
             CUtilMeshFace::lockFaceElementEdges(face);
     }

@@ -16,6 +16,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qor/qor_records.h"
 
 namespace {
 
@@ -30,47 +31,32 @@ void check(bool ok, int line, const char* text)
         ERROR_assertion_failed(kSourceFile, line, text);
 }
 
-// The host's 208-byte face-dependency record.  Every read starts from all
-// zeros with the dependency kind (int at offset 60) set to its default 3.
+// The host's face-dependency record, read without its edge arrays.  Every
+// read starts from all zeros with the coordinate-system kind at its default 3.
 class FaceDependencyRecord {
 public:
     FaceDependencyRecord() { reset(); }
 
     void reset()
     {
-        std::memset(m_aucBytes, 0, sizeof(m_aucBytes));
-        const int kind = 3;
-        std::memcpy(m_aucBytes + kKindOffset, &kind, sizeof(kind));
+        std::memset(&m_zRecord, 0, sizeof(m_zRecord));
+        m_zRecord.iCsysKind = 3;
     }
 
     // Reads the face's record from the host (through the face).
     void readFrom(IMeshFace* face)
     {
         reset();
-        face->getDependencyRecord(reinterpret_cast<QOR_TzFaceDependency*>(m_aucBytes));
+        face->getDependencyRecord(&m_zRecord);
     }
 
-    int sourceFaceId() const { return intAt(kSourceOffset); }
-    int targetFaceId() const { return intAt(kTargetOffset); }
-    bool duplicateMasterMesh() const { return m_aucBytes[kDuplicateOffset] != 0; }
-    bool matchMeshControl() const { return m_aucBytes[kMatchMeshControlOffset] != 0; }
+    int sourceFaceId() const { return m_zRecord.iMasterFaceId; }
+    int targetFaceId() const { return m_zRecord.iTargetFaceId; }
+    bool duplicateMasterMesh() const { return m_zRecord.bDuplicateMesh; }
+    bool matchMeshControl() const { return m_zRecord.bMappingMode; }
 
 private:
-    static constexpr size_t kSize = 208;
-    static constexpr size_t kSourceOffset = 0;
-    static constexpr size_t kTargetOffset = 4;
-    static constexpr size_t kDuplicateOffset = 49;
-    static constexpr size_t kMatchMeshControlOffset = 50;
-    static constexpr size_t kKindOffset = 60;
-
-    int intAt(size_t offset) const
-    {
-        int value = 0;
-        std::memcpy(&value, m_aucBytes + offset, sizeof(value));
-        return value;
-    }
-
-    alignas(8) unsigned char m_aucBytes[kSize];
+    QOR_TzFaceDependency m_zRecord;
 };
 
 // Whether the host declares the face a target-dependent face.

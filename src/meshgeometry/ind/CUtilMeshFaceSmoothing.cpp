@@ -236,7 +236,7 @@ int CUtilMeshFace::smoothTargetNodes(IMeshFace* face)
                 double uv[2] = {0.0, 0.0};
                 computeNode2dLocation(pzNode, face, uv);
                 ERROR_ASSERT(0 == pzNode->querySlaveScarNode());
-                if (pzNode->isHardPoint() || dependency->queryNodeMark(pzNode) == 1)
+                if (pzNode->isHardPoint() || dependency->queryFixedNodeFlag(pzNode) == 1)
                     continue;
                 double mean[2] = {0.0, 0.0};
                 int counted = 0;

@@ -21,16 +21,15 @@ void clearOutput(void* pvOutput)
 }
 
 // The fields of a dependency record that the library reads first when the
-// host gives no answer: the 8 bytes at offset 0, the 4 at offset 8 and the
-// byte at offset 48.
+// host gives no answer: the two face ids, the pair count and the first flag.
 void clearDependencyRecord(QOR_TzFaceDependency* pzRecord)
 {
     if (pzRecord == nullptr)
         return;
-    unsigned char* pucBytes = reinterpret_cast<unsigned char*>(pzRecord);
-    std::memset(pucBytes, 0, 8);
-    std::memset(pucBytes + 8, 0, 4);
-    pucBytes[48] = 0;
+    pzRecord->iMasterFaceId = 0;
+    pzRecord->iTargetFaceId = 0;
+    pzRecord->iNumEdgePairs = 0;
+    pzRecord->bReverseOrientation = false;
 }
 
 } // namespace
