@@ -154,3 +154,32 @@ TEST_F(MeshEdgesOfFacesTest, AFailingEdgeEndsTheWalk)
     EXPECT_EQ(failing.sectionQueries, 1);
     EXPECT_EQ(later.sectionQueries, 0);
 }
+
+class MeshEdgesOfLoadedFacesTest : public MeshGeometryTestBase {};
+
+TEST_F(MeshEdgesOfLoadedFacesTest, ReferenceFacesWithoutSectionsKeepTheirEdgesUnmeshed)
+{
+    struct Case {
+        const char* name;
+        qorhost::ReferenceGeometry (*model)();
+    };
+    const Case cases[] = {
+        {"unit square", &qorhost::ReferenceGeometry::unitSquare},
+        {"plate with a circular hole", &qorhost::ReferenceGeometry::plateWithCircularHole},
+    };
+    for (int mode : {0, 3})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(mode);
+            restart();
+            use(c.model());
+            setMeshingMode(mode);
+            std::vector<IMeshFace*> faces;
+            for (const auto& f : model.faces())
+                faces.push_back(factory().getMeshSurface(f.id, 0, 0));
+            ASSERT_FALSE(faces.empty());
+            EXPECT_EQ(qorSurfaceMesherAdaptor::meshEdgesOfFaces(static_cast<int>(faces.size()), faces.data()), 0);
+            for (const auto& e : model.edges())
+                EXPECT_FALSE(factory().getMeshEdge(e.id)->isFrozenDataLoaded()) << e.id;
+        }
+}

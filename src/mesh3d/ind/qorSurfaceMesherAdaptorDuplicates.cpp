@@ -4,6 +4,7 @@
 // carry host edge sections before the faces are meshed.
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "AElement.h"
@@ -53,17 +54,6 @@ std::map<int, IElement*> shellTriangles(const std::vector<IElement*>& elements)
         if (element != nullptr && element->queryDimension() == 2 && element->queryShape() == QOR_TRIA)
             triangles.emplace(element->queryId(), element);
     return triangles;
-}
-
-// Clears every entry from `from` on that holds one of the deleted elements,
-// so that no later pair is worked on through a deleted element.
-void clearDeletedEntries(std::vector<IElement*>& duplicates, size_t from, const std::vector<IElement*>& deleted)
-{
-    if (deleted.empty())
-        return;
-    for (size_t k = from; k < duplicates.size(); ++k)
-        if (duplicates[k] != nullptr && std::find(deleted.begin(), deleted.end(), duplicates[k]) != deleted.end())
-            duplicates[k] = nullptr;
 }
 
 // The ids of the element edges of the set: the repairs below delete element
@@ -239,24 +229,28 @@ int checkAndFixDuplicateShellElements()
     for (IElementEdge* edge : findNonManifoldElementEdgesBridgingTheBoundary(faces))
         edge->releaseAuxiliaryData();
 
+    // A pair one of whose elements an earlier repair deleted is skipped:
+    // the list was made before any repair, so an entry found among the
+    // deleted elements is gone.
     int result = 0;
     std::vector<IElement*> pair(2, nullptr);
     std::vector<IElement*> deleted;
+    std::unordered_set<IElement*> gone;
     for (size_t i = 0; i < pairs; ++i) {
         pair[0] = duplicates[2 * i];
         pair[1] = duplicates[2 * i + 1];
-        if (pair[0] == nullptr || pair[1] == nullptr)
+        if (pair[0] == nullptr || pair[1] == nullptr || gone.count(pair[0]) != 0 || gone.count(pair[1]) != 0)
             continue;
         deleted.clear();
         int status = removeDuplicateCornerTrianglesOfElements(pair, deleted);
         if (status == 0) {
             qorLogPrintf("  EDGE SWAPPING - SUCCESSFULLY FIXED DUPLICATE ELEMENTS \n");
-            clearDeletedEntries(duplicates, 2 * i + 2, deleted);
+            gone.insert(deleted.begin(), deleted.end());
         } else {
             qorLogPrintf("  EDGE SWAPPING - FAILED TO FIX DUPLICATE ELEMENTS \n");
             deleted.clear();
             status = CUtilElementEdge::PlumpBridgingElemEdges(pair, deleted);
-            clearDeletedEntries(duplicates, 2 * i + 2, deleted);
+            gone.insert(deleted.begin(), deleted.end());
             if (status == 0)
                 qorLogPrintf("  EDGE PLUMPING - SUCCESSFULLY FIXED ALL DUPLICATE ELEMENTS  \n");
             else
