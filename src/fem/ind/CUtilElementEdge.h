@@ -48,6 +48,10 @@ INode* splitEdgeAtMidPointOnGeom(IElementEdge* edge, std::vector<int>& removedId
 // made (one null entry for an edge of at most two elements); the ids of the
 // deleted triangles are appended to removedIds.
 std::vector<INode*> plumpNonManifoldEdgeAtMidPoint(IElementEdge* edge, std::vector<int>& removedIds, bool curved);
+// Fixes a pair of duplicate linear triangles by plumping their bridging
+// element edges; the elements it deletes are appended to deleted.  0 when
+// the pair is fixed.
+int PlumpBridgingElemEdges(const std::vector<IElement*>& pair, std::vector<IElement*>& deleted);
 }  // namespace CUtilElementEdge
 
 // Triangles of the map (walked in key order) that repeat the three nodes of

@@ -50,6 +50,10 @@ public:
     // when none qualifies), and placing the mid-node on a face or mesh edge.
     virtual INode* createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerEdge*/) { QOR_NOT_YET_BUILT(); }
     virtual INode* placeMidNode(IMeshGeometry* /*geometry*/, bool /*straight*/) { QOR_NOT_YET_BUILT(); }
+
+    // Deletes the auxiliary object attached to the edge, if any.  The
+    // library's element edges carry none, so there is nothing to release.
+    virtual void releaseAuxiliaryData() {}
 };
 
 #endif

@@ -144,4 +144,47 @@ int meshEdgeWithNodeSizes(IMeshEdge* edge);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- [P] end
 
+
+// ---- W: duplicate shell elements and edges with host sections
+#include <vector>
+
+#include "CUtilMeshVolume.h"
+#include "qorElementIdSets.h"
+
+class IElement;
+class IMeshEdge;
+class IMeshFace;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Finds the pairs of triangles over the same three boundary nodes in the
+// mesh database and repairs them by edge swapping, else by plumping; where
+// non-manifold bridging element edges are left, plumps them and breaks the
+// bridging element edges of the faces involved.  0, the status of the last
+// repair attempt, or the result of the bridging-edge break; throws int 1
+// when the mesh database holds no element.  A mesh with quadrilaterals is
+// only reported.
+int checkAndFixDuplicateShellElements();
+// The bridging element edges of the faces used by no element or by three
+// or more.
+ElementEdgeIdSet findNonManifoldElementEdgesBridgingTheBoundary(const MeshFaceIdSet& faces);
+// Swaps, or splits at its mid-point, each bridging element edge of the faces
+// that are not patch-remeshed and keep no triangle map that holds their
+// triangles.  Always 0.
+int breakBridgingElementEdges(const MeshFaceIdSet& faces);
+// Has the owning face of each element in turn (not frozen, not patch
+// remeshed) remove its duplicate corner triangle there, up to the first
+// success; the elements that removal deleted are appended to removed.  The
+// last status (0 for an empty list or when no face was asked).
+int removeDuplicateCornerTrianglesOfElements(const std::vector<IElement*>& elements,
+                                             std::vector<IElement*>& removed);
+// Meshes the unmeshed edges of the faces that carry host edge sections,
+// taking the mesh away again where it falls short of the edge's minimum
+// element count.  0, the status of the last mesh deletion, or the first
+// failing status of the curve mesher.
+int meshEdgesOfFaces(int count, IMeshFace** faces);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of W
+
 #endif
