@@ -220,34 +220,23 @@ double angleBetween(PlanePoint s, PlanePoint a, PlanePoint b)
     return angle;
 }
 
-// The loop neighbours of the edge on the face (cyclically); false when no
-// loop of the face holds the edge.
-bool findLoopNeighbours(IMeshFace* face, IMeshEdge* edge, std::vector<IMeshLoop*>& loops,
-                        std::vector<IMeshEdge*>& loopEdges, IMeshEdge*& previous, IMeshEdge*& next)
+// The loop neighbours of the edge on the face (cyclically), from the first
+// loop that holds it; false when none does.
+bool findLoopNeighbours(IMeshFace* face, IMeshEdge* edge, std::vector<IMeshLoop*>& loops, IMeshEdge*& previous,
+                        IMeshEdge*& next)
 {
     const int numLoops = face->queryNumLoops();
     if (numLoops <= 0)
         return false;
     loops.assign(static_cast<size_t>(numLoops), nullptr);
-    const int gotLoops = std::clamp(face->getLoops(loops.data()), 0, numLoops);
-    const int id = edge->queryId();
-    for (int l = 0; l < gotLoops; ++l) {
+    const int got = std::clamp(face->getLoops(loops.data()), 0, numLoops);
+    for (int l = 0; l < got; ++l) {
         IMeshLoop* loop = loops[static_cast<size_t>(l)];
-        if (loop == nullptr)
+        int sense = 0;
+        if (loop == nullptr || loop->queryPreviousEdge(edge, &previous, &sense) != 0)
             continue;
-        const int n = loop->queryNumEdges();
-        if (n <= 0)
-            continue;
-        loopEdges.assign(static_cast<size_t>(n), nullptr);
-        const int got = std::clamp(loop->getEdges(loopEdges.data()), 0, n);
-        for (int i = 0; i < got; ++i) {
-            IMeshEdge* candidate = loopEdges[static_cast<size_t>(i)];
-            if (candidate == nullptr || candidate->queryId() != id)
-                continue;
-            previous = loopEdges[static_cast<size_t>((i + got - 1) % got)];
-            next = loopEdges[static_cast<size_t>((i + 1) % got)];
-            return previous != nullptr && next != nullptr;
-        }
+        loop->queryNextEdge(edge, &next, &sense);
+        return previous != nullptr && next != nullptr;
     }
     return false;
 }
@@ -257,7 +246,6 @@ int vertexId(IMeshVertex* vertex) { return vertex != nullptr ? vertex->queryId()
 // Scratch of the sharp-corner test, reused over the faces.
 struct CornerScratch {
     std::vector<IMeshLoop*> loops;
-    std::vector<IMeshEdge*> loopEdges;
     PlanePolyline edgeLine;
     PlanePolyline neighbourLine;
 };
@@ -280,7 +268,7 @@ FaceVerdict faceVerdict(IMeshEdge* edge, IMeshFace* face, double angle, double d
 {
     IMeshEdge* previous = nullptr;
     IMeshEdge* next = nullptr;
-    if (!findLoopNeighbours(face, edge, scratch.loops, scratch.loopEdges, previous, next))
+    if (!findLoopNeighbours(face, edge, scratch.loops, previous, next))
         return FaceVerdict::NotSharp;
     PlanePolyline& line = scratch.edgeLine;
     polylineOnFace(edge, face, line);
