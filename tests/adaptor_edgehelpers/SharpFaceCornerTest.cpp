@@ -112,4 +112,53 @@ TEST_F(SharpFaceCorner, CircleAloneInItsLoopIsNotSharp)
     EXPECT_FALSE(isEdgeAtSharpFaceCorner(circle, 2.0 * kPi, 4.0 * kPi));
 }
 
+// A teardrop bounded by one closed edge from its tip at the origin: out
+// along the direction -a/2, round a half circle and back along +a/2; the
+// face spans the angle a at the tip.
+ReferenceGeometry teardrop(double tipDegrees)
+{
+    ReferenceGeometry g;
+    const double half = degrees(tipDegrees) / 2.0;
+    const double reach = 8.0;
+    const double cx = reach * std::cos(half);
+    const double r = reach * std::sin(half);
+    const int tip = g.addVertex(0.0, 0.0, 0.0);
+    std::vector<qorhost::Point3> points;
+    for (int i = 1; i <= 4; ++i)
+        points.push_back({cx * i / 4.0, -r * i / 4.0, 0.0});
+    for (int i = 1; i < 8; ++i) {
+        const double a = -kPi / 2.0 + kPi * i / 8.0;
+        points.push_back({cx + r * std::cos(a), r * std::sin(a), 0.0});
+    }
+    for (int i = 4; i >= 1; --i)
+        points.push_back({cx * i / 4.0, r * i / 4.0, 0.0});
+    const int edge = g.addPolyline(tip, tip, points);
+    g.addPlanarFace({{{edge, 1}}});
+    return g;
+}
+
+struct TeardropCase {
+    double tipDegrees;
+    double distance;
+    bool expected;
+};
+
+class TeardropTip : public SharpFaceCorner, public ::testing::WithParamInterface<TeardropCase> {};
+
+TEST_P(TeardropTip, ClosedEdgeAloneIsSharpAtATipSharperThanTheAngle)
+{
+    const TeardropCase c = GetParam();
+    ASSERT_NE(loadedFace(teardrop(c.tipDegrees)), nullptr);
+    IMeshEdge* closed = edge(201);
+    ASSERT_NE(closed, nullptr);
+    ASSERT_EQ(closed->queryStartVertex(), closed->queryEndVertex());
+    EXPECT_EQ(isEdgeAtSharpFaceCorner(closed, kStepAngle, c.distance), c.expected);
+}
+
+// The edge is about 17 long: up to half of it the tip is measured (at most
+// a quarter of the way along), beyond that nothing is.
+INSTANTIATE_TEST_SUITE_P(Tips, TeardropTip,
+                         ::testing::Values(TeardropCase{4.0, 1.0, true}, TeardropCase{4.0, 8.0, true},
+                                           TeardropCase{4.0, 9.0, false}, TeardropCase{30.0, 1.0, false}));
+
 }  // namespace
