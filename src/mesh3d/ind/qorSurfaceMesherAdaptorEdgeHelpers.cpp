@@ -369,9 +369,7 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge)
             return 0;
         if (!hasSizeControl(edge->queryStartVertex()) && !hasSizeControl(edge->queryEndVertex()))
             return 0;
-        const int code = assignSubEdgeSizesFromVertices(edge);
-        if (code != 0)
-            throw code;
+        assignSubEdgeSizesFromVertices(edge);
 
         std::vector<IMeshEdge*> pieces;
         chainPieces(edge, pieces);
