@@ -161,4 +161,34 @@ INSTANTIATE_TEST_SUITE_P(Tips, TeardropTip,
                          ::testing::Values(TeardropCase{4.0, 1.0, true}, TeardropCase{4.0, 8.0, true},
                                            TeardropCase{4.0, 9.0, false}, TeardropCase{30.0, 1.0, false}));
 
+// Through the discontinuity step: the bottom edge's tessellation is bent
+// at its middle point, a kink that gets a soft point unless the edge meets
+// a spike of its face.
+struct KinkCase {
+    double spikeDegrees;
+    bool seeded;
+};
+
+class KinkNextToSpike : public SharpFaceCorner, public ::testing::WithParamInterface<KinkCase> {};
+
+TEST_P(KinkNextToSpike, DiscontinuityStepSkipsEdgesAtASpike)
+{
+    const KinkCase c = GetParam();
+    AMeshSurface* face = loadedFace(spike(c.spikeDegrees, 10.0));
+    ASSERT_NE(face, nullptr);
+    auto original = host.edge.on_queryFacetPoints;
+    host.edge.on_queryFacetPoints = [original](int id, int* ids, double* xyz) {
+        const int n = original(id, ids, xyz);
+        if (id == 201 && n >= 3 && xyz != nullptr)
+            xyz[3 * (n / 2) + 1] = 3.0;
+        return n;
+    };
+    setMeshingMode(0);
+    IMeshFace* faces[] = {face};
+    EXPECT_NO_THROW(qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces));
+    EXPECT_EQ(edge(201)->queryNumSoftPoints() > 0, c.seeded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spikes, KinkNextToSpike, ::testing::Values(KinkCase{5.0, false}, KinkCase{60.0, true}));
+
 }  // namespace
