@@ -310,8 +310,8 @@ TEST_F(BoundingVolumeSeeding, FaceWithHostSizeValueIsLeftAlone)
 
 // A unit square whose bottom edge's tessellation is bent up at its middle
 // point: that edge has a kink, so the step has work on it unless it is
-// switched off.  (Past the kink search the step asks the spike test of the
-// edge's faces, which is not part of this build and fails with code 3.)
+// switched off.  The square's corners are no spikes, so the kink gets its
+// soft point.
 class DiscontinuitySwitches : public EdgePreparation {
 protected:
     IMeshFace* prepare()
@@ -330,20 +330,13 @@ protected:
     }
 };
 
-// The control case: with the step on, the kinked edge reaches the spike
-// test (code 3 while that is missing) or gets its soft point.
+// The control case: with the step on, the kinked edge gets its soft point.
 TEST_F(DiscontinuitySwitches, KinkedEdgeIsExamined)
 {
     IMeshFace* faces[] = {prepare()};
     ASSERT_NE(faces[0], nullptr);
-    bool examined = false;
-    try {
-        qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces);
-        examined = softPointsOfKind(10) > 0;
-    } catch (const TYX::CaeQor::Error& error) {
-        examined = error.queryCode() == 3;
-    }
-    EXPECT_TRUE(examined);
+    EXPECT_NO_THROW(qorSurfaceMesherAdaptor::seedEdgeDiscontinuities(1, faces));
+    EXPECT_GT(softPointsOfKind(10), 0);
 }
 
 TEST_F(DiscontinuitySwitches, ScaledDownFaceEndsTheStep)

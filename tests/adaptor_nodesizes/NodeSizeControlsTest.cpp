@@ -2,9 +2,9 @@
 // circular hole (face 301; bottom edge 201 from corner 101 at (0,0,0) to
 // corner 102 at (10,0,0); left edge 204 from (0,10,0) back to corner 101).
 //
-// Edges carrying a node size control are then meshed through an entry that
-// is not built yet: a run with sized points ends with code 3 after the sizes,
-// soft points and pairs are in place, which is what these tests look at.
+// Edges carrying a node size control are then seeded from their vertex sizes
+// (their own tests are elsewhere); these tests look at the sizes, soft points
+// and pairs placed before that.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,28 +87,11 @@ protected:
 
     int apply() { return applyNodeSizeControls(1, &face); }
 
-    // Runs the step on a plate with some node size control: everything but
-    // the edge meshing is done, and that ends in code 3.
-    void applyUpToEdgeMeshing()
-    {
-        try {
-            apply();
-            ADD_FAILURE() << "the sized edges were not handed to edge meshing";
-        } catch (const TYX::CaeQor::Error& error) {
-            EXPECT_EQ(error.queryCode(), 3);
-        }
-    }
-    // As above where only hard points are sized: whether their edges count
-    // as carrying a node size control is the edge test's business (it looks
-    // hard points up by node label), so the run may also end with 0.
-    void applyUpToEdgeMeshingOfHardPoints()
-    {
-        try {
-            EXPECT_EQ(apply(), 0);
-        } catch (const TYX::CaeQor::Error& error) {
-            EXPECT_EQ(error.queryCode(), 3);
-        }
-    }
+    // Runs the step on a plate with some node size control, through the
+    // seeding of the sized edges.
+    void applyUpToEdgeMeshing() { EXPECT_EQ(apply(), 0); }
+    // As above where only hard points are sized.
+    void applyUpToEdgeMeshingOfHardPoints() { EXPECT_EQ(apply(), 0); }
 
     static std::vector<Seed> seeds(IMeshEdge* edge)
     {
@@ -170,11 +153,16 @@ TEST_F(NodeSizeControlsTest, ControlledCornerPlacesRingsFromEitherEndAndRecordsI
         double distance;
         std::vector<Seed> bottom;  // edge 201 starts at the corner
         std::vector<Seed> left;    // edge 204 ends at it
+        double farCorner;          // size of corner 102 afterwards
     };
+    // The seeding of the sized edges then grades the piece beyond the first
+    // ring from 0.5 to max(0.5, (0.5 + 2) / 3), lowering the size at its far
+    // end: the second ring's point, or without one the far corner.
+    constexpr double graded = 2.5 / 3.0;
     const Case cases[] = {
-        {1.0, {{1, 0, 0.5}, {3, 0, 2.0}}, {{0, 1, 0.5}, {0, 3, 2.0}}},
+        {1.0, {{1, 0, 0.5}, {3, 0, graded}}, {{0, 1, 0.5}, {0, 3, graded}}, -1.0},
         // 3d + h = 10.1 is not below the length: first ring only.
-        {2.7, {{2.7, 0, 0.5}}, {{0, 2.7, 0.5}}},
+        {2.7, {{2.7, 0, 0.5}}, {{0, 2.7, 0.5}}, graded},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
@@ -188,8 +176,13 @@ TEST_F(NodeSizeControlsTest, ControlledCornerPlacesRingsFromEitherEndAndRecordsI
         EXPECT_DOUBLE_EQ(sizeOf(vertex(kOrigin)), 0.5);
         // The two first-ring points flank the corner on the plate.
         EXPECT_EQ(cornerPairs(), 1);
-        // The far corners have no control and get no size.
-        EXPECT_LE(sizeOf(vertex(102)), 0.0);
+        // The far corners have no control; one gets a size only from the
+        // grading.
+        if (c.farCorner > 0.0) {
+            EXPECT_DOUBLE_EQ(sizeOf(vertex(102)), c.farCorner);
+        } else {
+            EXPECT_LE(sizeOf(vertex(102)), 0.0);
+        }
         EXPECT_EQ(factory().getMeshEdge(kTop)->queryNumSoftPoints(), 0);
     }
 }

@@ -262,6 +262,71 @@ int ReferenceGeometry::addArc(int v0, int v1, const Point3& centre, const Point3
     return e.id;
 }
 
+namespace {
+
+double polylineLength(const std::vector<Point3>& points)
+{
+    double length = 0.0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += norm(sub(points[i], points[i - 1]));
+    return length;
+}
+
+// The point at the arc-length fraction t of the polyline.
+Point3 polylinePoint(const std::vector<Point3>& points, double t)
+{
+    double left = std::clamp(t, 0.0, 1.0) * polylineLength(points);
+    for (size_t i = 1; i < points.size(); ++i) {
+        const double segment = norm(sub(points[i], points[i - 1]));
+        if (left <= segment && segment > 0.0)
+            return add(points[i - 1], scale(sub(points[i], points[i - 1]), left / segment));
+        left -= segment;
+    }
+    return points.back();
+}
+
+// The arc-length fraction of the polyline's point nearest q.
+double polylineParameter(const std::vector<Point3>& points, const Point3& q)
+{
+    const double total = polylineLength(points);
+    double best = -1.0, bestAt = 0.0, walked = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        const Point3 d = sub(points[i], points[i - 1]);
+        const double segment = norm(d);
+        double s = segment > 0.0 ? dot(sub(q, points[i - 1]), d) / (segment * segment) : 0.0;
+        s = std::clamp(s, 0.0, 1.0);
+        const double distance = norm(sub(q, add(points[i - 1], scale(d, s))));
+        if (best < 0.0 || distance < best) {
+            best = distance;
+            bestAt = walked + s * segment;
+        }
+        walked += segment;
+    }
+    return total > 0.0 ? bestAt / total : 0.0;
+}
+
+}  // namespace
+
+int ReferenceGeometry::addPolyline(int v0, int v1, const std::vector<Point3>& interior)
+{
+    Edge e;
+    e.id = 201 + static_cast<int>(m_zEdges.size());
+    e.v[0] = v0;
+    e.v[1] = v1;
+    e.polyline = true;
+    e.segments = static_cast<int>(interior.size()) + 1;
+    e.points.push_back(vertex(v0)->p);
+    e.nodes.push_back(vertex(v0)->node);
+    for (const Point3& p : interior) {
+        e.points.push_back(p);
+        e.nodes.push_back(newNode(p));
+    }
+    e.points.push_back(vertex(v1)->p);
+    e.nodes.push_back(vertex(v1)->node);
+    m_zEdges.push_back(e);
+    return e.id;
+}
+
 int ReferenceGeometry::addPlanarFace(const std::vector<LoopSpec>& loops)
 {
     Face f;
@@ -559,6 +624,8 @@ double ReferenceGeometry::edgeLength(int id) const
         return -1.0;
     if (e->arc)
         return e->radius * std::fabs(e->sweep);
+    if (e->polyline)
+        return polylineLength(e->points);
     return norm(sub(e->points.back(), e->points.front()));
 }
 
@@ -567,8 +634,9 @@ int ReferenceGeometry::edgePointAtParameter(int id, double t, double* xyz) const
     const Edge* e = edge(id);
     if (!e || !xyz)
         return -1;
-    const Point3 p = e->arc ? arcPoint(*e, t)
-                            : add(e->points.front(), scale(sub(e->points.back(), e->points.front()), t));
+    const Point3 p = e->arc        ? arcPoint(*e, t)
+                     : e->polyline ? polylinePoint(e->points, t)
+                                   : add(e->points.front(), scale(sub(e->points.back(), e->points.front()), t));
     std::copy(p.begin(), p.end(), xyz);
     return 0;
 }
@@ -580,7 +648,9 @@ int ReferenceGeometry::edgeParameterAtPoint(int id, const double* xyz, double* t
         return -1;
     const Point3 q{xyz[0], xyz[1], xyz[2]};
     double s;
-    if (e->arc) {
+    if (e->polyline) {
+        s = polylineParameter(e->points, q);
+    } else if (e->arc) {
         const Point3 r0 = sub(e->points.front(), e->centre);
         const Point3 d = sub(q, e->centre);
         double a = std::atan2(dot(e->normal, cross(r0, d)), dot(r0, d));
@@ -643,6 +713,16 @@ int ReferenceGeometry::edgeFacetParameters(int id, double* t) const
     const Edge* e = edge(id);
     if (!e || !t)
         return -1;
+    if (e->polyline) {
+        const double total = polylineLength(e->points);
+        double walked = 0.0;
+        for (size_t i = 0; i < e->points.size(); ++i) {
+            if (i > 0)
+                walked += norm(sub(e->points[i], e->points[i - 1]));
+            t[i] = total > 0.0 ? walked / total : 0.0;
+        }
+        return static_cast<int>(e->points.size());
+    }
     for (int i = 0; i <= e->segments; ++i)
         t[i] = static_cast<double>(i) / e->segments;
     return e->segments + 1;

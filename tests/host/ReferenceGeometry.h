@@ -44,6 +44,9 @@ public:
         double radius = 0.0;
         double sweep = 0.0;  // signed angle, radians
         int segments = 1;
+        // Not an arc and not a line: the curve is its facet polyline,
+        // parameters by arc length.
+        bool polyline = false;
         std::vector<int> nodes;  // facet point node ids, start to end
         std::vector<Point3> points;
     };
@@ -107,6 +110,9 @@ public:
     // full circle).
     int addArc(int v0, int v1, const Point3& centre, const Point3& normal, double sweep,
                int segments);
+    // An edge whose curve is the polyline from v0 through the given points
+    // to v1 (v1 == v0 for a closed edge), each point a facet point.
+    int addPolyline(int v0, int v1, const std::vector<Point3>& interior);
     // A planar face: the first loop is the outer one (counter-clockwise
     // about the face normal), the others are holes.
     int addPlanarFace(const std::vector<LoopSpec>& loops);

@@ -94,8 +94,6 @@ int transformDependentEdgeNodes(NodeToNodeMap& map, const qorEdgeDependencyRecor
 // missing source faces and loads the frozen data of the match edges.
 void collectFaceDependencies(int count, IMeshFace** faces, std::vector<IMeshFace*>& dependentFaces,
                              std::vector<IMeshEdge*>& asleepEdges);
-// Provided elsewhere in the adaptor.
-int meshEdgeWithNodeSizes(IMeshEdge* edge);
 // ---- end of group S
 
 }  // namespace qorSurfaceMesherAdaptor
@@ -137,9 +135,6 @@ namespace qorSurfaceMesherAdaptor {
 // flanking pairs of every controlled point per face, then meshes each edge
 // with a node size control.  0, or the status of the last edge meshed.
 int applyNodeSizeControls(int count, IMeshFace** faces);
-// Meshes the edge honouring the node size controls of its vertices and hard
-// points; 0 or a code.
-int meshEdgeWithNodeSizes(IMeshEdge* edge);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- [P] end
@@ -186,5 +181,24 @@ int meshEdgesOfFaces(int count, IMeshFace** faces);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of W
+
+// ---- X: vertex-size seeding of split edges
+class IMeshEdge;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Splits the edge at its soft points (when not split yet) and flags its
+// pieces: those within reach of a vertex size control take that size (flag
+// 0x4000), a piece after one between two node-size soft points grades
+// (0x8000).  Match slaves, frozen and meshed edges are left alone.  0, or
+// the code of an integer exception raised inside.
+int assignSubEdgeSizesFromVertices(IMeshEdge* edge);
+// Meshes the flagged pieces of an edge with a vertex size control at an end
+// through the curve mesher (uniform or graded); other pieces stay for the
+// edge meshing.  0, the last curve-mesher code, or a caught integer code.
+int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- X end
 
 #endif

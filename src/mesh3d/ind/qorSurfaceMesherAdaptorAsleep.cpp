@@ -306,11 +306,11 @@ int findSourceEdge(IMeshEdge* edge, IMeshEdge* match)
     if (match->isFrozen())
         return 1;
     if (CUtilMeshEdge::hasNodeSizeControl(edge)) {
-        meshEdgeWithNodeSizes(edge);
+        seedSubEdgesFromVertexSizes(edge);
         return 0;
     }
     if (CUtilMeshEdge::hasNodeSizeControl(match)) {
-        meshEdgeWithNodeSizes(match);
+        seedSubEdgesFromVertexSizes(match);
         return 1;
     }
     const int edgeHardPoints = edge->queryNumHostHardPoints();

@@ -350,7 +350,7 @@ int applyNodeSizeControls(int count, IMeshFace** faces)
         int status = 0;
         for (IMeshEdge* edge : edges)
             if (edge && CUtilMeshEdge::hasNodeSizeControl(edge))
-                status = meshEdgeWithNodeSizes(edge);
+                status = seedSubEdgesFromVertexSizes(edge);
         return status;
     } catch (const TYX::CaeQor::Error&) {
         throw;
