@@ -32,6 +32,7 @@ struct PathCase {
     ReferenceGeometry (*model)();
     int meshingMode;
     int elementShape;  // the host's element shape option behind the mode
+    int sizedVertex;   // host id of a vertex with a node size control, or 0
 };
 
 std::string caseName(const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; }
@@ -67,6 +68,8 @@ TEST_P(FacePreparationPath, StepsRunInSequenceWithoutAGap)
     // in a real load.
     ReferenceGeometry geometry = c.model();
     geometry.withholdParameters = true;
+    if (c.sizedVertex != 0)
+        attributes.vertexSizes[c.sizedVertex] = {0.5, 1.0};
     use(std::move(geometry));
     qorMeshToolFactory::getInstance()->setMeshingMode(c.meshingMode);
 
@@ -99,6 +102,7 @@ TEST_P(FacePreparationPath, StepsRunInSequenceWithoutAGap)
     EXPECT_TRUE(dependents.empty());
     EXPECT_TRUE(asleep.empty());
 
+    step("meshEdgesOfFaces", [&] { return qorSurfaceMesherAdaptor::meshEdgesOfFaces(n, faces); });
     step("applyNodeSizeControls", [&] { return qorSurfaceMesherAdaptor::applyNodeSizeControls(n, faces); });
     step("processAsleepMatchEdges",
          [&] { return qorSurfaceMesherAdaptor::processAsleepMatchEdges(n, faces, dependents, asleep); });
@@ -142,13 +146,20 @@ TEST_P(FacePreparationPath, StepsRunInSequenceWithoutAGap)
     EXPECT_TRUE(thrown.empty()) << (thrown.empty() ? "" : thrown.front());
 
     // What the preparation leaves for the face meshers: a closed hole edge
-    // asks for at least six elements on triangles and four on quads, and no
-    // edge got a mesh (the faces' edges are meshed with the faces).
+    // asks for at least six elements on triangles and four on quads; only
+    // the edges at a sized vertex got nodes (the others are meshed with the
+    // faces).
     std::vector<IMeshEdge*> edges(static_cast<size_t>(countEdgesOfFaces(n, faces)), nullptr);
     edges.resize(static_cast<size_t>(queryEdgesOfFaces(n, faces, edges.data())));
     ASSERT_FALSE(edges.empty());
     for (IMeshEdge* edge : edges) {
-        EXPECT_EQ(edge->queryNumNodes(), 0) << edge->queryAppId();
+        const bool sized = c.sizedVertex != 0 && (edge->queryStartVertex()->queryAppId() == c.sizedVertex ||
+                                                  edge->queryEndVertex()->queryAppId() == c.sizedVertex);
+        if (sized) {
+            EXPECT_GT(edge->queryNumNodes(), 0) << edge->queryAppId();
+        } else {
+            EXPECT_EQ(edge->queryNumNodes(), 0) << edge->queryAppId();
+        }
         if (edge->queryStartVertex() == edge->queryEndVertex()) {
             EXPECT_EQ(edge->queryRequestedNodeCount(), c.elementShape == 4 ? 4 : 6) << edge->queryAppId();
         }
@@ -157,10 +168,12 @@ TEST_P(FacePreparationPath, StepsRunInSequenceWithoutAGap)
 
 INSTANTIATE_TEST_SUITE_P(
     ReferenceFaces, FacePreparationPath,
-    ::testing::Values(PathCase{"UnitSquareMode0", &ReferenceGeometry::unitSquare, 0, 3},
-                      PathCase{"UnitSquareMode3", &ReferenceGeometry::unitSquare, 3, 4},
-                      PathCase{"HoledPlateMode0", &ReferenceGeometry::plateWithCircularHole, 0, 3},
-                      PathCase{"HoledPlateMode3", &ReferenceGeometry::plateWithCircularHole, 3, 4}),
+    ::testing::Values(PathCase{"UnitSquareMode0", &ReferenceGeometry::unitSquare, 0, 3, 0},
+                      PathCase{"UnitSquareMode3", &ReferenceGeometry::unitSquare, 3, 4, 0},
+                      PathCase{"HoledPlateMode0", &ReferenceGeometry::plateWithCircularHole, 0, 3, 0},
+                      PathCase{"HoledPlateMode3", &ReferenceGeometry::plateWithCircularHole, 3, 4, 0},
+                      PathCase{"HoledPlateSizedCornerMode0", &ReferenceGeometry::plateWithCircularHole, 0, 3, 101},
+                      PathCase{"HoledPlateSizedCornerMode3", &ReferenceGeometry::plateWithCircularHole, 3, 4, 101}),
     caseName);
 
 }  // namespace
