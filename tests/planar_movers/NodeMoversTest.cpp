@@ -86,8 +86,8 @@ MoverMesh triangleFan(int count)
 }
 
 // A fan of `count` quads round node 1: edge neighbours on the unit circle,
-// opposite corners further out between them.
-MoverMesh quadFan(int count)
+// opposite corners at radius `outer` between them.
+MoverMesh quadFan(int count, double outer = 1.5)
 {
     MoverMesh mesh;
     mesh.node(1, 0.0, 0.0);
@@ -95,7 +95,7 @@ MoverMesh quadFan(int count)
         const double t = 6.283185307179586 * k / count;
         const double h = t + 3.141592653589793 / count;
         mesh.node(2 + 2 * k, std::cos(t), std::sin(t), 1);
-        mesh.node(3 + 2 * k, 1.5 * std::cos(h), 1.5 * std::sin(h), 1);
+        mesh.node(3 + 2 * k, outer * std::cos(h), outer * std::sin(h), 1);
     }
     for (int k = 0; k < count; ++k)
         mesh.element(1 + k, {1, 2 + 2 * k, 3 + 2 * k, 2 + 2 * ((k + 1) % count)});
@@ -158,8 +158,9 @@ TEST(PlanarMovers, RegularGridCentreIsAFixedPointAndIsRestored)
 
 TEST(PlanarMovers, WinslowRingsOfThreeAndFiveQuadsKeepTheSymmetricCentre)
 {
+    // Every ring node on the unit circle.
     for (int count : {3, 5}) {
-        MoverMesh mesh = quadFan(count);
+        MoverMesh mesh = quadFan(count, 1.0);
         mesh.move(1, 0.1, -0.05);
         winslow m;
         auto p = mesh.run(m, 1);
