@@ -126,3 +126,18 @@ TEST_F(TaperMoverTest, MovePair)
     EXPECT_EQ(second[0], 1.0);
     EXPECT_EQ(second[1], 0.0);
 }
+
+TEST_F(TaperMoverTest, SlideToDiagonalCrossingStaysOnTheDiagonal)
+{
+    double current = -1, next = -1, position[3] = {};
+    EXPECT_EQ(mover.slideToDiagonalCrossing(at(3), &current, &next, position), 1);
+    ASSERT_EQ(mover.slideToDiagonalCrossing(at(1), &current, &next, position), 0);
+    EXPECT_NEAR(current, 0.6, 1e-12);
+    if (next > 0.0) {
+        EXPECT_LT(next, current);
+        EXPECT_NEAR(position[0], position[1], 1e-12);
+        EXPECT_GT(position[0], 0.0);
+        EXPECT_LT(position[0], 0.8);
+    }
+    EXPECT_EQ(position[2], 0.0);
+}

@@ -437,6 +437,23 @@ int mover::readElements(const SmoothNodeMap& nodes, const SmoothElementMap& elem
     return 0;
 }
 
+int mover::beginMove(const SmoothNodeMap& nodes, const SmoothElementMap& elements, int limit, double position[3],
+                     double* x, double* y, double* z, ElementView* views, bool* anyFixed, bool* flagged,
+                     bool* proceed)
+{
+    *proceed = false;
+    if (!node)
+        return 1;
+    node->getPosition(position);
+    setOut(position, x, y, z);
+    if (node->isLocked() || elementCount > limit || elementCount <= 0)
+        return 0;
+    if (readElements(nodes, elements, views, anyFixed, flagged))
+        return 1;
+    *proceed = true;
+    return 0;
+}
+
 void mover::finishMove(const SmoothNodeMap& nodes, const SmoothElementMap& elements, double position[3],
                        const double (*referencePoints)[3], double a, double b)
 {
@@ -449,22 +466,9 @@ void mover::finishMove(const SmoothNodeMap& nodes, const SmoothElementMap& eleme
 }
 
 // ---------------------------------------------------------------------------
-// The shared frame: position set to the current one, locked nodes and nodes
-// with too many elements stay, elements read.
+// The movers
 
 namespace {
-
-// 1: no record (result 1); 2: keep the position (result 0); 0 go on.
-int startFrame(nodesmooth* node, int elementCount, int limit, double position[3], double* x, double* y, double* z)
-{
-    if (!node)
-        return 1;
-    node->getPosition(position);
-    setOut(position, x, y, z);
-    if (node->isLocked() || elementCount > limit || elementCount <= 0)
-        return 2;
-    return 0;
-}
 
 // Initial corner positions of a view in element order.
 void initialCorners(const nodesmooth* node, const ElementRecord& element, int place, const double neighbours[3][3],
@@ -484,13 +488,11 @@ int laplace::computePosition(const SmoothNodeMap& nodes, const SmoothElementMap&
                              double* z)
 {
     double p[3];
-    const int start = startFrame(node, elementCount, MoverMaxElements, p, x, y, z);
-    if (start)
-        return start == 1 ? 1 : 0;
     ElementView views[MoverMaxElements];
-    bool anyFixed = false, flagged = false;
-    if (readElements(nodes, elements, views, &anyFixed, &flagged))
-        return 1;
+    bool anyFixed = false, flagged = false, proceed = false;
+    const int result = beginMove(nodes, elements, MoverMaxElements, p, x, y, z, views, &anyFixed, &flagged, &proceed);
+    if (!proceed)
+        return result;
     if (!flagged || weightMode < 0 || weightMode > 2)
         return 0;
     double references[MoverMaxElements][3];
@@ -542,13 +544,11 @@ int isolaplace::computePosition(const SmoothNodeMap& nodes, const SmoothElementM
                                 double* z)
 {
     double p[3];
-    const int start = startFrame(node, elementCount, MoverMaxElements, p, x, y, z);
-    if (start)
-        return start == 1 ? 1 : 0;
     ElementView views[MoverMaxElements];
-    bool anyFixed = false, flagged = false;
-    if (readElements(nodes, elements, views, &anyFixed, &flagged))
-        return 1;
+    bool anyFixed = false, flagged = false, proceed = false;
+    const int result = beginMove(nodes, elements, MoverMaxElements, p, x, y, z, views, &anyFixed, &flagged, &proceed);
+    if (!proceed)
+        return result;
     if (!flagged)
         return 0;
     const double w = oppositeWeight;
@@ -588,13 +588,11 @@ int incenter::computePosition(const SmoothNodeMap& nodes, const SmoothElementMap
                               double* z)
 {
     double p[3];
-    const int start = startFrame(node, elementCount, MoverMaxElements, p, x, y, z);
-    if (start)
-        return start == 1 ? 1 : 0;
     ElementView views[MoverMaxElements];
-    bool anyFixed = false, flagged = false;
-    if (readElements(nodes, elements, views, &anyFixed, &flagged))
-        return 1;
+    bool anyFixed = false, flagged = false, proceed = false;
+    const int result = beginMove(nodes, elements, MoverMaxElements, p, x, y, z, views, &anyFixed, &flagged, &proceed);
+    if (!proceed)
+        return result;
     if (!flagged || weightMode < 0 || weightMode > 2)
         return 0;
     double references[MoverMaxElements][3];
@@ -631,14 +629,12 @@ int winslow::computePosition(const SmoothNodeMap& nodes, const SmoothElementMap&
                              double* z)
 {
     double p[3];
-    // The ring tables hold at most five quads.
-    const int start = startFrame(node, elementCount, 5, p, x, y, z);
-    if (start)
-        return start == 1 ? 1 : 0;
     ElementView views[MoverMaxElements];
-    bool anyFixed = false, flagged = false;
-    if (readElements(nodes, elements, views, &anyFixed, &flagged))
-        return 1;
+    bool anyFixed = false, flagged = false, proceed = false;
+    // The ring tables hold at most five quads.
+    const int result = beginMove(nodes, elements, 5, p, x, y, z, views, &anyFixed, &flagged, &proceed);
+    if (!proceed)
+        return result;
     if (!flagged)
         return 0;
     const int m = elementCount;

@@ -73,6 +73,11 @@ protected:
     // a move (always true without angle check).
     int readElements(const SmoothNodeMap& nodes, const SmoothElementMap& elements, ElementView* views,
                      bool* anyFixed, bool* flagged);
+    // Position set to the node's current one; a locked node, or one with
+    // more than `limit` elements, stays (proceed false, 0); otherwise the
+    // elements are read (proceed false, 1 on a failed lookup).
+    int beginMove(const SmoothNodeMap& nodes, const SmoothElementMap& elements, int limit, double position[3],
+                  double* x, double* y, double* z, ElementView* views, bool* anyFixed, bool* flagged, bool* proceed);
     // Steps after the raw position: displacement limit, centroid box and the
     // validity test.
     void finishMove(const SmoothNodeMap& nodes, const SmoothElementMap& elements, double position[3],

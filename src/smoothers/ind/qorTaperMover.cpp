@@ -138,7 +138,17 @@ int taper::computePosition(const SmoothNodeMap& nodes, const SmoothElementMap& e
     return 0;
 }
 
-int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper, double position[3])
+namespace {
+
+// Moves one corner of the stored quad along the line from its current
+// position towards the parallelogram point (towardsCrossing false, steps
+// 0.1 .. 1) or towards the crossing of the diagonals (steps 0.05 .. 1, while
+// the distance to the crossing still decreases and exceeds that of the
+// opposite corner).  Candidates stop at the first one outside the angle
+// limits (keeping the last accepted) or the first that is worse than the
+// current taper or below 0.5 (keeping that one).
+int moveStoredCorner(nodesmooth* corner, bool towardsCrossing, double minAngle, double maxAngle,
+                     double* currentTaper, double* newTaper, double position[3])
 {
     qorDebugUpdateDisplay();
     *currentTaper = 0.0;
@@ -168,18 +178,22 @@ int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper
         return 1;
     const double crossing[3] = {quad[0][0] + s * (quad[2][0] - quad[0][0]),
                                 quad[0][1] + s * (quad[2][1] - quad[0][1]), 0.0};
-    if (planarDistance(crossing, quad[0]) < planarDistance(crossing, quad[2]))
+    const double oppositeDistance = planarDistance(crossing, quad[2]);
+    double distance = planarDistance(crossing, quad[0]);
+    if (distance < oppositeDistance)
         return 1;
-    double target[3];
-    quadCornerFromNeighbours(quad, 0, 1.0, target);
-    target[2] = 0.0;
+    double target[3] = {crossing[0], crossing[1], 0.0};
+    if (!towardsCrossing) {
+        quadCornerFromNeighbours(quad, 0, 1.0, target);
+        target[2] = 0.0;
+    }
     const double start[2] = {quad[0][0], quad[0][1]};
     const int ids[4] = {stored.ids()[k], stored.ids()[(k + 1) % 4], stored.ids()[(k + 2) % 4],
                         stored.ids()[(k + 3) % 4]};
     bool have = false;
     double best[3] = {0.0, 0.0, 0.0};
     double bestTaper = 0.0;
-    for (int step = 2; step <= 20; ++step) {
+    for (int step = towardsCrossing ? 1 : 2; step <= 20; ++step) {
         const double r = 0.05 * step;
         quad[0][0] = (1.0 - r) * start[0] + r * target[0];
         quad[0][1] = (1.0 - r) * start[1] + r * target[1];
@@ -188,7 +202,7 @@ int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper
         bool outside = false;
         for (int c : {0, 1, 3}) {
             const double angle = cornerAngle(quad, c);
-            if (angle < minQuadAngle || angle > maxQuadAngle)
+            if (angle < minAngle || angle > maxAngle)
                 outside = true;
         }
         if (outside)
@@ -202,6 +216,12 @@ int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper
         bestTaper = g;
         if (g > h || g < TaperLimit)
             break;
+        if (towardsCrossing) {
+            const double next = planarDistance(crossing, quad[0]);
+            if (!(next - oppositeDistance > Tiny) || !(next < distance))
+                break;
+            distance = next;
+        }
     }
     if (have && bestTaper > Tiny && bestTaper < h) {
         *newTaper = bestTaper;
@@ -211,80 +231,16 @@ int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper
     return 0;
 }
 
+}  // namespace
+
+int taper::moveCorner(nodesmooth* corner, double* currentTaper, double* newTaper, double position[3])
+{
+    return moveStoredCorner(corner, false, minQuadAngle, maxQuadAngle, currentTaper, newTaper, position);
+}
+
 int taper::slideToDiagonalCrossing(nodesmooth* corner, double* currentTaper, double* newTaper, double position[3])
 {
-    qorDebugUpdateDisplay();
-    *currentTaper = 0.0;
-    *newTaper = 0.0;
-    if (!corner)
-        return 1;
-    corner->getPosition(position);
-    StoredQuad stored(corner);
-    if (stored.count() <= 0)
-        return 1;
-    double h = 0.0;
-    if (const int error = taperOf(stored.corners, &h))
-        return error;
-    *currentTaper = h;
-    offerQuad(stored.ints[0], stored.ids(), stored.corners);
-    const int k = stored.place(corner);
-    if (k < 0 || !stored.records[(k + 2) % 4])
-        return 1;
-    double quad[4][3];
-    corner->getPosition(quad[0]);
-    for (int i = 1; i < 4; ++i)
-        for (int c = 0; c < 3; ++c)
-            quad[i][c] = stored.corners[(k + i) % 4][c];
-    double s = -1.0, t = -1.0;
-    if (!mutIntersectTwoSegments(quad[0][0], quad[0][1], quad[2][0], quad[2][1], quad[1][0], quad[1][1],
-                                 quad[3][0], quad[3][1], &s, &t))
-        return 1;
-    const double crossing[3] = {quad[0][0] + s * (quad[2][0] - quad[0][0]),
-                                quad[0][1] + s * (quad[2][1] - quad[0][1]), 0.0};
-    const double m = planarDistance(crossing, quad[2]);
-    if (planarDistance(crossing, quad[0]) < m)
-        return 1;
-    const double start[2] = {quad[0][0], quad[0][1]};
-    const int ids[4] = {stored.ids()[k], stored.ids()[(k + 1) % 4], stored.ids()[(k + 2) % 4],
-                        stored.ids()[(k + 3) % 4]};
-    bool have = false;
-    double best[3] = {0.0, 0.0, 0.0};
-    double bestTaper = 0.0;
-    double j = planarDistance(crossing, quad[0]);
-    for (int step = 1; step <= 20; ++step) {
-        const double n = 0.05 * step;
-        quad[0][0] = (1.0 - n) * start[0] + n * crossing[0];
-        quad[0][1] = (1.0 - n) * start[1] + n * crossing[1];
-        quad[0][2] = 0.0;
-        offerQuad(stored.ints[0], ids, quad);
-        bool outside = false;
-        for (int c : {0, 1, 3}) {
-            const double angle = cornerAngle(quad, c);
-            if (angle < minQuadAngle || angle > maxQuadAngle)
-                outside = true;
-        }
-        if (outside)
-            break;
-        double g = 0.0;
-        if (const int error = taperOf(quad, &g))
-            return error;
-        have = true;
-        for (int c = 0; c < 3; ++c)
-            best[c] = quad[0][c];
-        bestTaper = g;
-        if (g > h || g < TaperLimit)
-            break;
-        const double next = planarDistance(crossing, quad[0]);
-        if (!(next - m > Tiny) || !(next < j))
-            break;
-        j = next;
-    }
-    if (have && bestTaper > Tiny && bestTaper < h) {
-        *newTaper = bestTaper;
-        for (int c = 0; c < 3; ++c)
-            position[c] = best[c];
-    }
-    return 0;
+    return moveStoredCorner(corner, true, minQuadAngle, maxQuadAngle, currentTaper, newTaper, position);
 }
 
 int taper::movePair(nodesmooth* first, nodesmooth* second, double* currentTaper, double* newTaper,
