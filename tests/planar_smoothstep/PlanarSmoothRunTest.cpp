@@ -1,0 +1,215 @@
+// Smoothing runs of the planar step: which coordinates go through, fixed
+// nodes, the taper method on good quads, and a jittered real mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MeshGeometryTestBase.h"
+#include "PlanarMeshTools.h"
+#include "qorVsSmooth.h"
+
+namespace {
+
+using qorhost::PlanarMesh;
+using qorhost::planarW;
+using qorhost::setPlanarW;
+
+// A 3 x 3 grid of quads over [0, 3]^2 with its four interior nodes pulled
+// off their places; border nodes carry the boundary tag.  Node (i, j) has id
+// 1 + i + 4 j.
+PlanarMesh disturbedGrid()
+{
+    PlanarMesh mesh;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 3; ++i) {
+            planarNodeRecord node;
+            node.id = 1 + i + 4 * j;
+            const bool border = i == 0 || j == 0 || i == 3 || j == 3;
+            node.tag = border ? qorhost::kPlanarBoundaryTag : 0;
+            node.u = i + (border ? 0.0 : 0.2 * ((i + j) % 2 ? 1 : -1));
+            node.v = j + (border ? 0.0 : 0.15 * (i == 1 ? 1 : -1));
+            setPlanarW(node, 0.5 * i + 0.25 * j);
+            node.size = 40.0 + node.id;  // the geometry reference word
+            mesh.nodes.push_back(node);
+        }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            planarElementRecord e;
+            e.id = 1 + i + 3 * j;
+            e.nodeCount = 4;
+            const int a = 1 + i + 4 * j;
+            e.nodes[0] = a;
+            e.nodes[1] = a + 1;
+            e.nodes[2] = a + 5;
+            e.nodes[3] = a + 4;
+            e.kind = 11;
+            mesh.elements.push_back(e);
+        }
+    return mesh;
+}
+
+class PlanarSmoothRun : public MeshGeometryTestBase {
+protected:
+    int smooth(const PlanarMesh& in, PlanarMesh& out)
+    {
+        return qor_vssmooth::qor_vsSmooth(nullptr, nullptr, options, limits, 0.0, in.nodes, in.elements,
+                                          out.nodes, out.elements);
+    }
+    SmoothingOptions options{};
+    AngleLimits limits{};
+};
+
+// Mode 0 smooths all three coordinates; mode 2 keeps every w; mode 1 keeps
+// every v and w.  Fixed nodes keep everything; the carried fields are copied and
+// the further field is 0.
+TEST_F(PlanarSmoothRun, ModesChooseTheCoordinates)
+{
+    const PlanarMesh in = disturbedGrid();
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        options.mode = mode;
+        PlanarMesh out;
+        EXPECT_EQ(smooth(in, out), 0);
+        ASSERT_EQ(out.nodes.size(), in.nodes.size());
+        bool uMoved = false;
+        for (size_t i = 0; i < in.nodes.size(); ++i) {
+            const planarNodeRecord& a = in.nodes[i];
+            const planarNodeRecord& b = out.nodes[i];
+            EXPECT_EQ(b.id, a.id);
+            EXPECT_EQ(b.tag, a.tag);
+            EXPECT_EQ(b.size, a.size);
+            EXPECT_EQ(b.aux0, 0);
+            EXPECT_EQ(b.aux1, 0);
+            if (a.tag != 0) {
+                EXPECT_EQ(b.u, a.u);
+                EXPECT_EQ(b.v, a.v);
+                if (mode == 0) {
+                    EXPECT_EQ(planarW(b), planarW(a));
+                }
+                continue;
+            }
+            uMoved = uMoved || b.u != a.u;
+            if (mode == 1) {
+                EXPECT_EQ(b.v, a.v);
+            }
+            if (mode != 0) {
+                EXPECT_EQ(b.work, a.work);
+            }
+        }
+        // Mode 1 also asks the movers for an angle check; only u goes through.
+        if (mode != 1) {
+            EXPECT_TRUE(uMoved);
+        }
+        // The regular grid comes back in mode 0.
+        if (mode == 0) {
+            for (const planarNodeRecord& node : out.nodes) {
+                const int i = (node.id - 1) % 4, j = (node.id - 1) / 4;
+                EXPECT_NEAR(node.u, i, 1e-2);
+                EXPECT_NEAR(node.v, j, 1e-2);
+                EXPECT_NEAR(planarW(node), 0.5 * i + 0.25 * j, 1e-2);
+            }
+        }
+    }
+}
+
+// A pin fixes an interior node whatever its tag.
+TEST_F(PlanarSmoothRun, PinnedNodeStays)
+{
+    PlanarMesh in = disturbedGrid(), out;
+    in.nodes[5].flags = 1;
+    EXPECT_EQ(smooth(in, out), 0);
+    ASSERT_EQ(out.nodes.size(), in.nodes.size());
+    EXPECT_EQ(out.nodes[5].u, in.nodes[5].u);
+    EXPECT_EQ(out.nodes[5].v, in.nodes[5].v);
+    EXPECT_EQ(out.nodes[5].flags, 1);
+    EXPECT_NE(out.nodes[6].u, in.nodes[6].u);
+}
+
+// Without free nodes nothing moves.
+TEST_F(PlanarSmoothRun, NoFreeNodesKeepTheMesh)
+{
+    PlanarMesh in = disturbedGrid(), out;
+    for (planarNodeRecord& node : in.nodes)
+        node.tag = qorhost::kPlanarBoundaryTag;
+    EXPECT_EQ(smooth(in, out), 0);
+    ASSERT_EQ(out.nodes.size(), in.nodes.size());
+    for (size_t i = 0; i < in.nodes.size(); ++i) {
+        EXPECT_EQ(out.nodes[i].u, in.nodes[i].u);
+        EXPECT_EQ(out.nodes[i].v, in.nodes[i].v);
+    }
+}
+
+// Taper correction (method 10) of parallelogram quads finds nothing to
+// improve, with the host's taper check on or with its quality checks off:
+// warning 117 on the face and the input back.
+TEST_F(PlanarSmoothRun, TaperMethodOnParallelogramsGivesTheInputBack)
+{
+    for (const bool checksOn : {true, false}) {
+        SCOPED_TRACE(checksOn);
+        restart();
+        if (checksOn) {
+            host.meshOptions.on_queryQualityChecks = [] { return true; };
+            host.meshOptions.on_queryQuadTaperThreshold = [](double* v) {
+                *v = 0.1;
+                return true;
+            };
+        }
+        use(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4));
+        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        ASSERT_NE(face, nullptr);
+        PlanarMesh in = disturbedGrid(), out;
+        // Shear the grid: every quad a parallelogram.
+        for (planarNodeRecord& node : in.nodes) {
+            const int i = (node.id - 1) % 4, j = (node.id - 1) / 4;
+            node.u = i + 0.4 * j;
+            node.v = j;
+        }
+        options.method = 10;
+        EXPECT_EQ(qor_vssmooth::qor_vsSmooth(face, nullptr, options, limits, 0.0, in.nodes, in.elements,
+                                             out.nodes, out.elements),
+                  0);
+        ASSERT_EQ(out.nodes.size(), in.nodes.size());
+        for (size_t i = 0; i < in.nodes.size(); ++i) {
+            EXPECT_EQ(out.nodes[i].u, in.nodes[i].u);
+            EXPECT_EQ(out.nodes[i].v, in.nodes[i].v);
+        }
+        ASSERT_EQ(host.errorHandler.warnings.size(), 1u);
+        EXPECT_EQ(host.errorHandler.warnings[0].code, 117);
+        EXPECT_EQ(host.errorHandler.warnings[0].entityId, face->queryId());
+    }
+}
+
+// The stored plate with a circular hole, its interior nodes jittered by 0.15
+// of their mean side: smoothing with validated moves keeps the boundary bit
+// for bit, inverts nothing and raises the smallest angle and scaled Jacobian.
+TEST_F(PlanarSmoothRun, JitteredPlateWithHoleImproves)
+{
+    PlanarMesh in;
+    ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", in));
+    ASSERT_GT(in.elements.size(), 200u);
+    const qorhost::PlanarMeshStats stored = qorhost::planarMeshStats(in.nodes, in.elements);
+    ASSERT_EQ(stored.inverted, 0);
+    qorhost::jitterInteriorNodes(in.nodes, in.elements, 0.15, 53);
+    const qorhost::PlanarMeshStats before = qorhost::planarMeshStats(in.nodes, in.elements);
+    ASSERT_EQ(before.inverted, 0);
+
+    options.validate = 1;
+    PlanarMesh out;
+    EXPECT_EQ(smooth(in, out), 0);
+    ASSERT_EQ(out.nodes.size(), in.nodes.size());
+    for (size_t i = 0; i < in.nodes.size(); ++i)
+        if (in.nodes[i].tag != 0) {
+            EXPECT_EQ(std::memcmp(&out.nodes[i].u, &in.nodes[i].u, sizeof(double)), 0);
+            EXPECT_EQ(std::memcmp(&out.nodes[i].v, &in.nodes[i].v, sizeof(double)), 0);
+        }
+    const qorhost::PlanarMeshStats after = qorhost::planarMeshStats(out.nodes, out.elements);
+    EXPECT_EQ(after.inverted, 0);
+    EXPECT_GT(after.minAngle, before.minAngle);
+    EXPECT_GT(after.minScaledJacobian, before.minScaledJacobian);
+    EXPECT_EQ(after.irregularInterior, before.irregularInterior);
+}
+
+}  // namespace
