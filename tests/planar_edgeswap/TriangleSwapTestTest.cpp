@@ -116,8 +116,9 @@ TEST(TriangleSwapTest, CriteriaOnAFlatKite)
         // Back to the long diagonal lowers the worse triangle's quality.
         {"short to long, quality", &kAlongShort, 2, 4, 3, 1},
         {"short to long, areas", &kAlongShort, 2, 4, 4, 0},
-        // Short to long halves the smallest height: type 1 rejects.
-        {"short to long, heights", &kAlongShort, 2, 4, 1, 1},
+        // Short to long: the smallest height drops from 0.575 to 0.3, just
+        // above half, and the largest shrinks, so type 1 accepts.
+        {"short to long, heights", &kAlongShort, 2, 4, 1, 0},
         // Types beyond the four accept a possible swap.
         {"unknown type", &kAlongShort, 2, 4, 7, 0},
     };
@@ -127,8 +128,9 @@ TEST(TriangleSwapTest, CriteriaOnAFlatKite)
         triaedgeswaptool tool(&pair.nodes, &pair.elements, &pair.edges);
         int p = -1, q = -1;
         EXPECT_EQ(tool.checkSwap(c.a, c.b, p, q, c.type), c.expected);
-        if (c.expected == 0)
+        if (c.expected == 0) {
             EXPECT_NE(p, 0);
+        }
     }
 }
 
