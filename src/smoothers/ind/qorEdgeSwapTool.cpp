@@ -80,20 +80,27 @@ int triaedgeswaptool::triangleHeights(int count, const int* nodes, int mode, dou
     return 0;
 }
 
-double triaedgeswaptool::triangleRadiusQuality(int count, const int* nodes, int mode) const
+bool triaedgeswaptool::cornerPoints(const int* nodes, int mode, double points[3][3]) const
 {
-    if (count != 3)
-        return 1.0;
-    double points[3][3];
     for (int i = 0; i < 3; ++i) {
         const nodesmooth* record = node(nodes[i]);
         if (!record)
-            return 1.0;
+            return false;
         if (mode == 3)
             record->getSurfacePoint(points[i]);
         else
             record->getPosition(points[i]);
     }
+    return true;
+}
+
+double triaedgeswaptool::triangleRadiusQuality(int count, const int* nodes, int mode) const
+{
+    if (count != 3)
+        return 1.0;
+    double points[3][3];
+    if (!cornerPoints(nodes, mode, points))
+        return 1.0;
     return mutTriangleRadiusQuality3D(points[0], points[1], points[2], nullptr);
 }
 
@@ -102,15 +109,8 @@ double triaedgeswaptool::triangleArea(int count, const int* nodes, int mode) con
     if (count != 3)
         return 1.0;
     double points[3][3];
-    for (int i = 0; i < 3; ++i) {
-        const nodesmooth* record = node(nodes[i]);
-        if (!record)
-            return 1.0;
-        if (mode == 3)
-            record->getSurfacePoint(points[i]);
-        else
-            record->getPosition(points[i]);
-    }
+    if (!cornerPoints(nodes, mode, points))
+        return 1.0;
     if (mode == 3)
         return mutTriangleArea3D(points[0], points[1], points[2]);
     return signedPolygonArea2D(3, &points[0][0], &points[0][1], 3);

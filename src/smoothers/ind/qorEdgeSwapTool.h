@@ -39,6 +39,9 @@ public:
 
 protected:
     const nodesmooth* node(int id) const;
+    // Current (mode 2) or 3-D (mode 3) positions of three nodes; false when
+    // one is missing.
+    bool cornerPoints(const int* nodes, int mode, double points[3][3]) const;
 
     SmoothNodeMap* m_nodeMap = nullptr;
     SmoothElementMap* m_elementMap = nullptr;
