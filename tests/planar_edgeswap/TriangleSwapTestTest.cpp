@@ -5,44 +5,11 @@
 #include <cmath>
 #include <vector>
 
-#include "qorEdgeSwapTool.h"
-#include "qorSmoothStore.h"
+#include "SwapMesh.h"
 
 namespace {
 
-struct Pair {
-    SmoothNodeMap nodes;
-    SmoothElementMap elements;
-    EdgeMultimap edges;
-
-    // Nodes 1..n at (x, y, 0); elements numbered from 1, four slots each.
-    Pair(const std::vector<double>& xy, const std::vector<int>& counts, const std::vector<int>& connectivity)
-    {
-        const int n = static_cast<int>(xy.size() / 2);
-        std::vector<int> ids(n), kinds(n, 0);
-        std::vector<double> x(n), y(n), z(n, 0.0);
-        for (int i = 0; i < n; ++i) {
-            ids[i] = i + 1;
-            x[i] = xy[2 * i];
-            y[i] = xy[2 * i + 1];
-        }
-        EXPECT_EQ(vs_store::vs_StoreNodes(n, ids.data(), kinds.data(), x.data(), y.data(), z.data(), nodes), 0);
-        const int m = static_cast<int>(counts.size());
-        std::vector<int> elementIds(m);
-        for (int e = 0; e < m; ++e)
-            elementIds[e] = e + 1;
-        int kind = 0;
-        EXPECT_EQ(vs_store::vs_StoreElements(m, elementIds.data(), counts.data(), connectivity.data(), nodes, elements,
-                                             &kind),
-                  0);
-        EXPECT_EQ(vs_store::vs_StoreEdges(m, elementIds.data(), counts.data(), connectivity.data(), edges), 0);
-        for (auto& [id, record] : nodes) {
-            double p[3];
-            record->getPosition(p);
-            record->setSurfacePoint(p);
-        }
-    }
-};
+using Pair = SwapMesh;
 
 // Unit square split by diagonal 1-3.
 const std::vector<double> kSquare = {0, 0, 1, 0, 1, 1, 0, 1};
@@ -54,7 +21,8 @@ const std::vector<int> kAlongShort = {1, 2, 4, 0, 2, 3, 4, 0};
 TEST(TriangleSwapTest, SquareDiagonalGivesApexesAndNewAreas)
 {
     Pair pair(kSquare, {3, 3}, kAlongLong);
-    triaedgeswaptool tool(&pair.nodes, &pair.elements, &pair.edges);
+    triaedgeswaptool tool;
+    pair.attach(tool);
     int p = -1, q = -1;
     double areas[2] = {};
     EXPECT_EQ(tool.checkSwap(1, 3, p, q, 4, areas), 0);
@@ -90,7 +58,8 @@ TEST(TriangleSwapTest, ImpossibleSwapsAreRejectedWithZeroApexes)
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(type);
             Pair pair(c.xy, c.counts, c.connectivity);
-            triaedgeswaptool tool(&pair.nodes, &pair.elements, &pair.edges);
+            triaedgeswaptool tool;
+            pair.attach(tool);
             int p = -1, q = -1;
             EXPECT_EQ(tool.checkSwap(c.a, c.b, p, q, type), 1);
             EXPECT_EQ(p, 0);
@@ -125,7 +94,8 @@ TEST(TriangleSwapTest, CriteriaOnAFlatKite)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Pair pair(kKite, {3, 3}, *c.connectivity);
-        triaedgeswaptool tool(&pair.nodes, &pair.elements, &pair.edges);
+        triaedgeswaptool tool;
+        pair.attach(tool);
         int p = -1, q = -1;
         EXPECT_EQ(tool.checkSwap(c.a, c.b, p, q, c.type), c.expected);
         if (c.expected == 0) {
@@ -140,7 +110,8 @@ TEST(TriangleSwapTest, FoldedPairUsesSurfacePoints)
     // folds further (cosine 0.1 against 1/sqrt(19)) and is worse shaped, so
     // the stretch criterion rejects what it accepted in the plane.
     Pair pair(kSquare, {3, 3}, kAlongLong);
-    triaedgeswaptool tool(&pair.nodes, &pair.elements, &pair.edges);
+    triaedgeswaptool tool;
+    pair.attach(tool);
     int p = 0, q = 0;
     EXPECT_EQ(tool.checkSwap(1, 3, p, q, 3), 0);
     const double lifted[3] = {0.0, 1.0, 3.0};
