@@ -115,6 +115,8 @@ TEST(EdgeSwap, ImpossibleSwapsChangeNothing)
         {"zero node", kSquare, {3, 3}, kSquareAlong13, 0, 3, 0},
         {"triangle beside a quad", {0, 0, 1, 0, 1, 1, 0, 1, 2, 0}, {3, 4}, {1, 5, 2, 0, 1, 2, 3, 4}, 1, 2, 0},
         {"apex without a record", kSquare, {3, 3}, kSquareAlong13, 1, 3, 4},
+        // Node 4 inside triangle 1-2-3: swapping 1-4 would double side 2-3.
+        {"apexes joined already", {0, 0, 3, 0, 0, 3, 1, 1}, {3, 3, 3}, {1, 2, 4, 0, 2, 3, 4, 0, 3, 1, 4, 0}, 1, 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -464,7 +464,11 @@ int triaedgeswaptool::swapEdge(int a, int b)
     const ElementRecord e2 = second->second;
     const int o = apexOf(e1, a, b);
     const int u = apexOf(e2, a, b);
-    if (o <= 0 || u <= 0)
+    if (o <= 0 || u <= 0 || o == u)
+        return 1;
+    // Apexes joined already (a node of three triangles) would give a doubled
+    // side and overlapping triangles.
+    if (edgeMapFindEdgeEither(*edgeMap, o, u, nullptr, nullptr) == 0)
         return 1;
 
     // Everything the swap updates is checked first, so that a refused swap
