@@ -11,7 +11,6 @@
 #include "IMeshFace.h"
 #include "SM_alloc.h"
 #include "SwapMesh.h"
-#include "mutElementMeasures.h"
 #include "qorEdgeSwapRuns.h"
 #include "qorMeshToolFactory.h"
 
@@ -35,18 +34,6 @@ std::map<int, std::array<int, 3>> triangles(const SwapMesh& mesh)
     for (const auto& [id, e] : mesh.elements)
         out[id] = {e.nodes[0], e.nodes[1], e.nodes[2]};
     return out;
-}
-
-double smallestRadiusQuality(const SwapMesh& mesh)
-{
-    double worst = 1.0;
-    for (const auto& [id, e] : mesh.elements) {
-        double p[3][3];
-        for (int i = 0; i < 3; ++i)
-            mesh.nodes.at(e.nodes[i])->getSurfacePoint(p[i]);
-        worst = std::min(worst, mutTriangleRadiusQuality3D(p[0], p[1], p[2], nullptr));
-    }
-    return worst;
 }
 
 // ---- swapEdge --------------------------------------------------------------
@@ -279,7 +266,7 @@ TEST(StretchRun, SwapsTheThinPairOnAFace)
     SwapMesh mesh(kThinKite, {3, 3}, kSquareAlong13, {1, 2, 3, 4});
     FlatFace face;
     GeneratorNodeMap noNodes;
-    const double worstBefore = smallestRadiusQuality(mesh);
+    const double worstBefore = mesh.smallestRadiusQuality();
     ASSERT_LT(worstBefore, 0.1);
     EXPECT_EQ(vs_edgeswap::EdgeSwapToImproveStretch(&face, &noNodes, mesh.nodes, mesh.elements, mesh.edges, 4,
                                                     mesh.ids.data(), 0.1),
@@ -287,7 +274,7 @@ TEST(StretchRun, SwapsTheThinPairOnAFace)
     EXPECT_TRUE(mesh.side(1, 3).empty());
     EXPECT_EQ(mesh.side(2, 4).size(), 2u);
     mesh.expectConsistent();
-    EXPECT_GT(smallestRadiusQuality(mesh), worstBefore);
+    EXPECT_GT(mesh.smallestRadiusQuality(), worstBefore);
 }
 
 TEST(StretchRun, SwapsNothingWithoutFaceNodeMapOrInSomeModes)

@@ -10,24 +10,11 @@
 #include "LoadedFaceTestBase.h"
 #include "ReferenceShapeFaces.h"
 #include "SwapMesh.h"
-#include "mutElementMeasures.h"
 #include "qorEdgeSwapRuns.h"
 
 namespace {
 
 class PlateStretch : public LoadedFaceTestBase {};
-
-double smallestRadiusQuality(const SwapMesh& mesh)
-{
-    double worst = 1.0;
-    for (const auto& [id, e] : mesh.elements) {
-        double p[3][3];
-        for (int i = 0; i < 3; ++i)
-            mesh.nodes.at(e.nodes[i])->getSurfacePoint(p[i]);
-        worst = std::min(worst, mutTriangleRadiusQuality3D(p[0], p[1], p[2], nullptr));
-    }
-    return worst;
-}
 
 TEST_F(PlateStretch, StretchRunNeverLowersTheSmallestRadiusQuality)
 {
@@ -71,7 +58,7 @@ TEST_F(PlateStretch, StretchRunNeverLowersTheSmallestRadiusQuality)
         ASSERT_EQ(CUtilMeshFace::mapPointFrom2D(face, p[0], p[1], point), 0);
         record->setSurfacePoint(point);
     }
-    const double before = smallestRadiusQuality(mesh);
+    const double before = mesh.smallestRadiusQuality();
     const auto elementsBefore = mesh.elements;
 
     GeneratorNodeMap noNodes;
@@ -85,12 +72,12 @@ TEST_F(PlateStretch, StretchRunNeverLowersTheSmallestRadiusQuality)
         EXPECT_GT(mesh.area(id), 0.0) << id;
         changed += std::equal(e.nodes, e.nodes + 3, elementsBefore.at(id).nodes) ? 0 : 1;
     }
-    EXPECT_GE(smallestRadiusQuality(mesh), before);
+    EXPECT_GE(mesh.smallestRadiusQuality(), before);
     if (before < 0.1) {
         EXPECT_GT(changed, 0);
     }
     RecordProperty("smallest_quality_before", std::to_string(before));
-    RecordProperty("smallest_quality_after", std::to_string(smallestRadiusQuality(mesh)));
+    RecordProperty("smallest_quality_after", std::to_string(mesh.smallestRadiusQuality()));
 }
 
 }  // namespace

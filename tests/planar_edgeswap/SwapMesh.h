@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "mutElementMeasures.h"
 #include "qorEdgeSwapTool.h"
 #include "qorSmoothStore.h"
 
@@ -107,6 +108,19 @@ struct SwapMesh {
                     holding.insert(elementId);
             EXPECT_EQ(elementsOf(id), holding) << "node " << id;
         }
+    }
+
+    // The smallest radius quality of the triangles' 3-D positions.
+    double smallestRadiusQuality() const
+    {
+        double worst = 1.0;
+        for (const auto& [id, e] : elements) {
+            double p[3][3];
+            for (int i = 0; i < 3; ++i)
+                nodes.at(e.nodes[i])->getSurfacePoint(p[i]);
+            worst = std::min(worst, mutTriangleRadiusQuality3D(p[0], p[1], p[2], nullptr));
+        }
+        return worst;
     }
 
     // Signed (u, v) area of an element's triangle.

@@ -325,22 +325,28 @@ double triaedgeswaptool::normalsCosine(const ElementRecord& first, const Element
 
 // ---- triaedgeswaptool: the swap test ---------------------------------------
 
+bool triaedgeswaptool::trianglePairOf(int a, int b, SmoothElementMap::iterator& first,
+                                      SmoothElementMap::iterator& second) const
+{
+    if (a <= 0 || b <= 0 || !edgeMap || !elementMap)
+        return false;
+    int count = 0;
+    int ids[kEdgeRecordMaxElements] = {};
+    if (edgeMapFindEdgeEither(*edgeMap, a, b, &count, ids) != 0 || count != 2)
+        return false;
+    first = elementMap->find(ids[0]);
+    second = elementMap->find(ids[1]);
+    return first != elementMap->end() && second != elementMap->end() && first->second.count == 3 &&
+           second->second.count == 3;
+}
+
 int triaedgeswaptool::checkSwap(int a, int b, int& p, int& q, int type, double* newAreas) const
 {
     p = 0;
     q = 0;
     const int mode = (type == 2 || type == 3) ? 3 : 2;
-    if (a <= 0 || b <= 0 || !edgeMap || !elementMap)
-        return 1;
-
-    int count = 0;
-    int ids[kEdgeRecordMaxElements] = {};
-    if (edgeMapFindEdgeEither(*edgeMap, a, b, &count, ids) != 0 || count != 2)
-        return 1;
-    const auto first = elementMap->find(ids[0]);
-    const auto second = elementMap->find(ids[1]);
-    if (first == elementMap->end() || second == elementMap->end() || first->second.count != 3 ||
-        second->second.count != 3)
+    SmoothElementMap::iterator first, second;
+    if (!trianglePairOf(a, b, first, second))
         return 1;
     const ElementRecord& old1 = first->second;
     const ElementRecord& old2 = second->second;
@@ -449,16 +455,8 @@ int triaedgeswaptool::updateOuterEdges(const ElementRecord& e1, int o, const Ele
 
 int triaedgeswaptool::swapEdge(int a, int b)
 {
-    if (a <= 0 || b <= 0 || !edgeMap || !elementMap || !nodeMap)
-        return 1;
-    int count = 0;
-    int ids[kEdgeRecordMaxElements] = {};
-    if (edgeMapFindEdgeEither(*edgeMap, a, b, &count, ids) != 0 || count != 2)
-        return 1;
-    const auto first = elementMap->find(ids[0]);
-    const auto second = elementMap->find(ids[1]);
-    if (first == elementMap->end() || second == elementMap->end() || first->second.count != 3 ||
-        second->second.count != 3)
+    SmoothElementMap::iterator first, second;
+    if (!nodeMap || !trianglePairOf(a, b, first, second))
         return 1;
     const ElementRecord e1 = first->second;
     const ElementRecord e2 = second->second;

@@ -145,6 +145,9 @@ protected:
     // The node's element ids in the reusable scratch block; null when the
     // node is missing.
     const int* elementIdsOf(int id, int& count);
+    // The two triangles listed on the side {a, b}; false unless the side
+    // lists exactly two elements that are both triangles.
+    bool trianglePairOf(int a, int b, SmoothElementMap::iterator& first, SmoothElementMap::iterator& second) const;
 
     int highValenceCount = 0;
     int lowValenceCount = 0;
