@@ -13,6 +13,7 @@
 #include "SwapMesh.h"
 #include "qorEdgeSwapRuns.h"
 #include "qorMeshToolFactory.h"
+#include "qorRunState.h"
 
 namespace {
 
@@ -254,6 +255,34 @@ TEST(ValencyPass, RingListsDistinctNeighboursOnce)
     EXPECT_EQ(s2, 0);
 }
 
+TEST(ValencyPass, SevenTriangleNodeSwapsTheSideBetweenTwoFiveTriangleApexes)
+{
+    // Swapping centre-(1, 0) away leaves (0, 1) and (1, -1) with seven
+    // triangles, joined by a side whose apexes (the centre and (1, 0)) have
+    // five: the only candidate at (0, 1).
+    HexPatch hex(3);
+    SwapMesh mesh(hex.xy, hex.counts, hex.connectivity, hex.fixed);
+    triaedgeswaptool tool;
+    mesh.attach(tool);
+    const int c = hex.centre(), r = hex.id(1, 0), up = hex.id(0, 1), down = hex.id(1, -1);
+    ASSERT_EQ(tool.swapEdge(c, r), 0);
+    ASSERT_EQ(mesh.valence(up), 7);
+    std::vector<int> ring(3 * 7);
+    int count = 0;
+    ASSERT_EQ(tool.collectNodeRing(up, ring.data(), count), 0);
+    EXPECT_EQ(count, 7);
+    int s1 = 0, s2 = 0;
+    EXPECT_EQ(tool.findSwapAtHighValenceNode(up, ring.data(), count, s1, s2), 0);
+    EXPECT_EQ(s1, up);
+    EXPECT_EQ(s2, down);
+    // The pass swaps it back: the regular patch again.
+    EXPECT_EQ(tool.minimizeValencyGradient(), 0);
+    EXPECT_EQ(mesh.side(c, r).size(), 2u);
+    for (int id : {c, r, up, down})
+        EXPECT_EQ(mesh.valence(id), 6) << id;
+    mesh.expectConsistent();
+}
+
 // ---- stretch pass and the stretch run --------------------------------------
 
 // A thin kite split along its long diagonal 1-3; node 2 sees a triangle of
@@ -275,6 +304,26 @@ TEST(StretchRun, SwapsTheThinPairOnAFace)
     EXPECT_EQ(mesh.side(2, 4).size(), 2u);
     mesh.expectConsistent();
     EXPECT_GT(mesh.smallestRadiusQuality(), worstBefore);
+}
+
+TEST(StretchRun, AspectLimitMakesATriangleStretched)
+{
+    // Radius quality about 0.25 (above the tolerance) and aspect ratio 6.7:
+    // swapped only when the run's aspect check is on with a limit below it.
+    const std::vector<double> kite = {-1, 0, 0, -0.3, 1, 0, 0, 0.3};
+    for (int check = 0; check < 2; ++check) {
+        SCOPED_TRACE(check);
+        qorMeshToolFactory::getInstance()->setMeshingMode(4);
+        qorRunState::setAspectRatioCheck(check);
+        qorRunState::setMaxAspectRatio(2.5);
+        SwapMesh mesh(kite, {3, 3}, kSquareAlong13, {1, 2, 3, 4});
+        FlatFace face;
+        GeneratorNodeMap noNodes;
+        EXPECT_EQ(vs_edgeswap::EdgeSwapToImproveStretch(&face, &noNodes, mesh.nodes, mesh.elements, mesh.edges, 4,
+                                                        mesh.ids.data(), 0.1),
+                  0);
+        EXPECT_EQ(mesh.side(1, 3).empty(), check == 1);
+    }
 }
 
 TEST(StretchRun, SwapsNothingWithoutFaceNodeMapOrInSomeModes)
@@ -406,6 +455,33 @@ TEST(EdgeSwapRuns, ExhaustedMemoryIsPassedOnAsTwentyEight)
         SM_test_fail_allocation_after(0);
         EXPECT_EQ(triangles(mesh), before);
     }
+}
+
+TEST(EdgeSwapTool, OwningToolEmptiesTheContainersAndWritesRecordsBack)
+{
+    SwapMesh mesh(kSquare, {3, 3}, kSquareAlong13);
+    {
+        triaedgeswaptool tool;
+        mesh.attach(tool);
+        ASSERT_EQ(tool.swapEdge(1, 3), 0);
+        double x[4], y[4], z[4];
+        EXPECT_EQ(tool.writeNodes(4, mesh.ids.data(), x, y, z), 0);
+        EXPECT_EQ(x[2], 1.0);
+        EXPECT_EQ(y[2], 1.0);
+        const int elementIds[2] = {1, 2}, counts[2] = {3, 3};
+        int corners[8] = {};
+        EXPECT_EQ(tool.writeElements(2, elementIds, counts, corners), 0);
+        EXPECT_EQ(corners[2], 4);
+        EXPECT_EQ(corners[4], 2);
+    }
+    EXPECT_EQ(mesh.nodes.size(), 4u);
+    {
+        triaedgeswaptool tool;
+        EXPECT_EQ(tool.init(&mesh.elements, &mesh.nodes, &mesh.edges, 1), 0);
+    }
+    EXPECT_TRUE(mesh.nodes.empty());
+    EXPECT_TRUE(mesh.elements.empty());
+    EXPECT_TRUE(mesh.edges.empty());
 }
 
 TEST(EdgeSwapTool, PairListKeepsOnePairPerEdge)
