@@ -376,6 +376,11 @@ public:
     // mapping made (0 when none).  A face that failed to flatten or is
     // unmeshable throws its mesh state before any node moves.
     static int projectNodesFrom2D(IMeshFace* face, const ProjectionNodeSet& nodes);
+    // The 3-D point of the parameter point (u, v) by the same route: the
+    // facet triangle map, else the space strategy, else (u, v, 0).  0 when
+    // mapped, non-zero when not (xyz then holds what the route left).  When
+    // a route ran and routeCode is given, it receives the route's own code.
+    static int mapPointFrom2D(IMeshFace* face, double u, double v, double* xyz, int* routeCode = nullptr);
     // The same over the face's own nodes, or, with element sets, over the
     // interior nodes (on the face itself) of the given elements.
     static int projectFaceNodesFrom2D(IMeshFace* face, const ProjectionElementSets* elementSets = nullptr);

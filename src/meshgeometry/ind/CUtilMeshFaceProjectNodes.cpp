@@ -53,17 +53,33 @@ bool isInteriorFaceNode(const INode* node)
 
 }  // namespace
 
+int CUtilMeshFace::mapPointFrom2D(IMeshFace* face, double u, double v, double* xyz, int* routeCode)
+{
+    xyz[0] = u;
+    xyz[1] = v;
+    xyz[2] = 0.0;
+    if (face == nullptr)
+        return 0;
+    int code = 0;
+    if (ITriangleMap* map = face->getLoadedTriangleMap(); map != nullptr)
+        code = map->Interpolate2d(u, v, 1, xyz, qorOptionCache::getInterpolationOption());
+    else if (ISpaceStrategy* strategy = face->getSpaceStrategy(); strategy != nullptr)
+        code = strategy->mapToSpace(u, v, &xyz[0], &xyz[1], &xyz[2], qorOptionCache::getInterpolationOption());
+    else
+        return 0;
+    if (routeCode != nullptr)
+        *routeCode = code;
+    return code == kNotMapped ? 1 : 0;
+}
+
 int CUtilMeshFace::projectNodesFrom2D(IMeshFace* face, const ProjectionNodeSet& nodes)
 {
     if (face == nullptr)
         return 0;
     refuseUnusableFace(face);
 
-    ISpaceStrategy* strategy = face->getSpaceStrategy();
-    ITriangleMap* map = face->getLoadedTriangleMap();
     double size = 0.0;
     face->queryElementSize(&size);
-    const int interpolation = qorOptionCache::getInterpolationOption();
 
     int result = 0;
     for (INode* node : nodes) {
@@ -72,15 +88,8 @@ int CUtilMeshFace::projectNodesFrom2D(IMeshFace* face, const ProjectionNodeSet& 
         double uv[2] = {0.0, 0.0};
         if (!get2dLocation(node, face, uv))
             continue;
-        double point[3] = {uv[0], uv[1], 0.0};
-        bool mapped = true;
-        if (map != nullptr) {
-            result = map->Interpolate2d(uv[0], uv[1], 1, point, interpolation);
-            mapped = result != kNotMapped;
-        } else if (strategy != nullptr) {
-            result = strategy->mapToSpace(uv[0], uv[1], &point[0], &point[1], &point[2], interpolation);
-            mapped = result != kNotMapped;
-        }
+        double point[3];
+        const bool mapped = mapPointFrom2D(face, uv[0], uv[1], point, &result) == 0;
         bool hasPosition = mapped;
         if (!mapped && node->isMidnode())
             hasPosition = placeMidNodeAgain(node, point);
