@@ -2,6 +2,7 @@
 // nodes, the taper method on good quads, and a jittered real mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "MeshGeometryTestBase.h"
 #include "PlanarMeshTools.h"
+#include "ReferenceShapeFaces.h"
 #include "qorVsSmooth.h"
 
 namespace {
@@ -47,6 +49,37 @@ PlanarMesh disturbedGrid()
             e.nodes[3] = a + 4;
             e.kind = 11;
             mesh.elements.push_back(e);
+        }
+    return mesh;
+}
+
+// An n x n grid of unit cells over [1, n + 1]^2, each split into two
+// triangles along alternating diagonals: interior nodes of eight and four
+// triangles, far from six.  Border nodes carry the boundary tag.
+PlanarMesh alternatingTriangles(int n)
+{
+    PlanarMesh mesh;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            planarNodeRecord node;
+            node.id = 1 + i + (n + 1) * j;
+            node.tag = (i == 0 || j == 0 || i == n || j == n) ? qorhost::kPlanarBoundaryTag : 0;
+            node.u = 1 + i;
+            node.v = 1 + j;
+            mesh.nodes.push_back(node);
+        }
+    int id = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = 1 + i + (n + 1) * j, b = a + 1, c = a + n + 2, d = a + n + 1;
+            const int split[2][2][3] = {{{a, b, c}, {a, c, d}}, {{a, b, d}, {b, c, d}}};
+            for (const auto& t : split[(i + j) % 2]) {
+                planarElementRecord e;
+                e.id = ++id;
+                e.nodeCount = 3;
+                std::copy(t, t + 3, e.nodes);
+                mesh.elements.push_back(e);
+            }
         }
     return mesh;
 }
@@ -210,6 +243,54 @@ TEST_F(PlanarSmoothRun, JitteredPlateWithHoleImproves)
     EXPECT_GT(after.minAngle, before.minAngle);
     EXPECT_GT(after.minScaledJacobian, before.minScaledJacobian);
     EXPECT_EQ(after.irregularInterior, before.irregularInterior);
+}
+
+// Edge swapping (all-triangle meshes with a face): the valency swaps change
+// the connectivity of a mesh whose nodes have eight and four triangles and
+// the result is valid.  With a quad among the triangles, or without a face,
+// no swap runs and the elements come back as they were.
+TEST_F(PlanarSmoothRun, EdgeSwapsRunOnTriangleMeshesWithAFace)
+{
+    struct Case {
+        const char* name;
+        bool withFace;
+        bool withQuad;
+        bool swapsExpected;
+    };
+    const Case cases[] = {
+        {"triangles, face", true, false, true},
+        {"triangles, no face", false, false, false},
+        {"a quad among triangles, face", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        use(qorhost::plateWithRoundHole(40));
+        IMeshFace* face = c.withFace ? factory().getMeshSurface(model.faces()[0].id, 0, 0) : nullptr;
+        PlanarMesh in = alternatingTriangles(4), out;
+        if (c.withQuad) {
+            // The first two triangles (one cell) become one quad.
+            in.elements[0].nodeCount = 4;
+            in.elements[0].nodes[3] = in.elements[1].nodes[2];
+            in.elements.erase(in.elements.begin() + 1);
+        }
+        options.swapEdges = 1;
+        EXPECT_EQ(qor_vssmooth::qor_vsSmooth(face, nullptr, options, limits, 0.0, in.nodes, in.elements,
+                                             out.nodes, out.elements),
+                  0);
+        EXPECT_TRUE(host.errorHandler.warnings.empty());
+        ASSERT_EQ(out.elements.size(), in.elements.size());
+        bool changed = false;
+        for (size_t j = 0; j < in.elements.size(); ++j)
+            changed = changed || !std::equal(in.elements[j].nodes, in.elements[j].nodes + 4, out.elements[j].nodes);
+        EXPECT_EQ(changed, c.swapsExpected);
+        const qorhost::PlanarMeshStats before = qorhost::planarMeshStats(in.nodes, in.elements);
+        const qorhost::PlanarMeshStats after = qorhost::planarMeshStats(out.nodes, out.elements);
+        EXPECT_EQ(after.inverted, 0);
+        if (c.swapsExpected) {
+            EXPECT_LT(after.irregularInterior, before.irregularInterior);
+        }
+    }
 }
 
 }  // namespace
