@@ -39,18 +39,47 @@ double taperOf(PlanarSmoothMesh& mesh, int elementId)
     return value;
 }
 
+// One quad 1, 2, 3, 4 with the given corners and fixed flags.
+PlanarSmoothMesh singleQuad(const double corners[4][2], const int fixed[4])
+{
+    PlanarSmoothMesh mesh;
+    for (int k = 0; k < 4; ++k)
+        mesh.node(1 + k, corners[k][0], corners[k][1], fixed[k]);
+    mesh.element(1, {1, 2, 3, 4});
+    return mesh;
+}
+
 // One quad (0, 0), (1, 0), (1.6, 1), (0, 1) of taper about 0.23 whose corner
 // 3 (id 3) is the only free node: the clearly longer diagonal is 1-3 and its
 // end 3 has the smaller angle.
 PlanarSmoothMesh taperedQuad(bool allFixed = false)
 {
-    PlanarSmoothMesh mesh;
-    mesh.node(1, 0.0, 0.0, 1);
-    mesh.node(2, 1.0, 0.0, 1);
-    mesh.node(3, 1.6, 1.0, allFixed ? 1 : 0);
-    mesh.node(4, 0.0, 1.0, 1);
-    mesh.element(1, {1, 2, 3, 4});
-    return mesh;
+    const double corners[4][2] = {{0, 0}, {1, 0}, {1.6, 1}, {0, 1}};
+    const int fixed[4] = {1, 1, allFixed ? 1 : 0, 1};
+    return singleQuad(corners, fixed);
+}
+
+// A corner or side choice on one quad and what it should answer.
+struct SelectionCase {
+    const char* name;
+    double corners[4][2];
+    int fixed[4];
+    bool result;
+    int first, second;
+};
+
+using Selector = bool (*)(const SmoothNodeMap&, const SmoothElementMap&, int, nodesmooth* const[4],
+                          const double[4][3], int*, int*);
+
+void checkSelection(Selector select, PlanarSmoothMesh& mesh, const SelectionCase& c)
+{
+    nodesmooth* corners[4];
+    double points[4][3];
+    mesh.quadCorners(1, corners, points);
+    int first = 99, second = 99;
+    EXPECT_EQ(select(mesh.nodes, mesh.elements, 1, corners, points, &first, &second), c.result) << c.name;
+    EXPECT_EQ(first, c.first) << c.name;
+    EXPECT_EQ(second, c.second) << c.name;
 }
 
 // The reference host with quality checks on and the given "Quad Taper >"
@@ -214,13 +243,7 @@ TEST(TaperPull, TaperedQuadPlusTriangleMovesItsNodeHalfWay)
 
 TEST(TaperChoice, SelectTaperCornerCases)
 {
-    struct Case {
-        const char* name;
-        double corners[4][2];
-        int fixed[4];
-        bool result;
-        int first, second;
-    };
+    using Case = SelectionCase;
     const Case cases[] = {
         // Diagonals 1.89 and 1.41: the end of 0-2 with the smaller angle is 2.
         {"longer diagonal", {{0, 0}, {1, 0}, {1.6, 1}, {0, 1}}, {0, 0, 0, 0}, true, 2, -1},
@@ -233,30 +256,14 @@ TEST(TaperChoice, SelectTaperCornerCases)
         {"obtuse other end", {{0, 0}, {1, 0.2}, {0, 3}, {-1, 0.2}}, {0, 0, 0, 0}, false, 3, 1},
     };
     for (const Case& c : cases) {
-        PlanarSmoothMesh mesh;
-        for (int k = 0; k < 4; ++k)
-            mesh.node(1 + k, c.corners[k][0], c.corners[k][1], c.fixed[k]);
-        mesh.element(1, {1, 2, 3, 4});
-        nodesmooth* corners[4];
-        double points[4][3];
-        mesh.quadCorners(1, corners, points);
-        int first = 99, second = 99;
-        EXPECT_EQ(selectTaperCorner(mesh.nodes, mesh.elements, 1, corners, points, &first, &second), c.result)
-            << c.name;
-        EXPECT_EQ(first, c.first) << c.name;
-        EXPECT_EQ(second, c.second) << c.name;
+        PlanarSmoothMesh mesh = singleQuad(c.corners, c.fixed);
+        checkSelection(selectTaperCorner, mesh, c);
     }
 }
 
 TEST(TaperChoice, SelectTaperEdgePairCases)
 {
-    struct Case {
-        const char* name;
-        double corners[4][2];
-        int fixed[4];
-        bool result;
-        int first, second;
-    };
+    using Case = SelectionCase;
     // A trapezoid with a short top side 2-3 (length 1, compared with side
     // 3-0 of length 2.24): top angles 117 degrees, bottom 63.
     const double trapezoid[4][2] = {{0, 0}, {3, 0}, {2, 2}, {1, 2}};
@@ -281,18 +288,11 @@ TEST(TaperChoice, SelectTaperEdgePairCases)
         {"fixed end with smaller angle", {{0, 0}, {1, 0}, {2.2, 2}, {-0.6, 2}}, {1, 0, 0, 1}, true, 1, 0},
     };
     for (const Case& c : cases) {
-        PlanarSmoothMesh mesh;
-        for (int k = 0; k < 4; ++k)
-            mesh.node(1 + k, c.corners[k][0], c.corners[k][1], c.fixed[k]);
-        mesh.element(1, {1, 2, 3, 4});
+        PlanarSmoothMesh mesh = singleQuad(c.corners, c.fixed);
+        checkSelection(selectTaperEdgePair, mesh, c);
         nodesmooth* corners[4];
         double points[4][3];
         mesh.quadCorners(1, corners, points);
-        int first = 99, second = 99;
-        EXPECT_EQ(selectTaperEdgePair(mesh.nodes, mesh.elements, 1, corners, points, &first, &second), c.result)
-            << c.name;
-        EXPECT_EQ(first, c.first) << c.name;
-        EXPECT_EQ(second, c.second) << c.name;
         if (!c.result)
             continue;
         // Moving ends slide away from each other; a fixed end gets nothing.
@@ -419,12 +419,9 @@ TEST(TaperFix, CornerBeforeAnObtuseCornerStaysWhenFixed)
 {
     // The single-corner choice names corner 3 (before the obtuse corner 0);
     // it is fixed and must not move.
-    PlanarSmoothMesh mesh;
     const double corners[4][2] = {{0, 0}, {1, 0.2}, {0, 3}, {-1, 0.2}};
     const int fixed[4] = {0, 0, 0, 1};
-    for (int k = 0; k < 4; ++k)
-        mesh.node(1 + k, corners[k][0], corners[k][1], fixed[k]);
-    mesh.element(1, {1, 2, 3, 4});
+    PlanarSmoothMesh mesh = singleQuad(corners, fixed);
     nodesmooth* records[4];
     double points[4][3];
     mesh.quadCorners(1, records, points);

@@ -53,6 +53,18 @@ mover* newMoverFor(const nodesmooth& record)
 
 }  // namespace
 
+void ConfigureMover(mover* m, const SmoothingOptions& options, const AngleLimits& limits, double maxMove)
+{
+    m->setMethod(options.method);
+    m->setAngleCheck(options.mode, limits);
+    m->setMoveLimit(options.limitMove, maxMove);
+    m->setCentroidBoxCheck(options.centroidBox);
+    if (options.validate == 1) {
+        m->setValidateMoves(1);
+        m->setJacobianRatioLimit(ValidateJacobianRatio);
+    }
+}
+
 int CreateMover(nodesmooth* record, mover** out)
 {
     *out = nullptr;
@@ -115,14 +127,7 @@ int SmoothPasses(int passes, SmoothNodeMap& nodes, SmoothElementMap& elements, i
                 return 0;
             const std::unique_ptr<mover> m(created);
 
-            m->setMethod(options.method);
-            m->setAngleCheck(options.mode, limits);
-            m->setMoveLimit(options.limitMove, maxMove);
-            m->setCentroidBoxCheck(options.centroidBox);
-            if (options.validate == 1) {
-                m->setValidateMoves(1);
-                m->setJacobianRatioLimit(ValidateJacobianRatio);
-            }
+            ConfigureMover(m.get(), options, limits, maxMove);
 
             // Nodes move in place: later nodes of the pass see this one's
             // new position.

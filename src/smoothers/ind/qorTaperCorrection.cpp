@@ -23,7 +23,6 @@ constexpr double Tiny = 1.0 / 8388608.0;  // 2^-23
 constexpr double Huge = 1e10;
 constexpr double DefaultTaperThreshold = 0.5;
 constexpr double QualityFloor = 0.2;
-constexpr double ValidateJacobianRatio = 0.333333;
 constexpr int QuadKind = 5;
 constexpr int DefaultSweeps = 30;
 
@@ -122,6 +121,21 @@ bool outsideLimits(const double e[4], const AngleLimits& l)
            (l.maxTriangle > 0.0 && e[1] > 0.0 && e[1] > l.maxTriangle) ||
            (l.minQuad > 0.0 && e[2] >= 0.0 && e[2] < Huge && e[2] < l.minQuad) ||
            (l.maxQuad > 0.0 && e[3] > 0.0 && e[3] > l.maxQuad);
+}
+
+// Whether moving the nodes to their candidates keeps the neighbourhood's
+// angles within the limits and every element above the quality floor.
+bool moveAcceptable(const SmoothNodeMap& nodes, const SmoothElementMap& elements, const nodesmooth* first,
+                    const nodesmooth* second, const double* firstCandidate, const double* secondCandidate,
+                    const AngleLimits& limits)
+{
+    const double q = worstQualityAfterMove(nodes, elements, first, second, firstCandidate, secondCandidate, nullptr);
+    double e[4];
+    if (neighbourhoodAngleExtremes(nodes, elements, first, second, firstCandidate, secondCandidate, e, nullptr) ==
+            0 &&
+        outsideLimits(e, limits))
+        return false;
+    return q > QualityFloor;
 }
 
 void storeQuad(nodesmooth* record, const ElementRecord& quad, nodesmooth* const corners[4],
@@ -415,12 +429,7 @@ int FixTaperedQuad(taper* mover, SmoothNodeMap& nodes, SmoothElementMap& element
             K->setMoveMode(2);
             double current = 0.0, lowered = 0.0, candidate[3] = {0.0, 0.0, 0.0};
             if (mover->moveCorner(K, &current, &lowered, candidate) == 0 && lowered > Tiny && lowered < current) {
-                const double q = worstQualityAfterMove(nodes, elements, K, nullptr, candidate, nullptr, nullptr);
-                double e[4];
-                const bool anglesFail =
-                    neighbourhoodAngleExtremes(nodes, elements, K, nullptr, candidate, nullptr, e, nullptr) == 0 &&
-                    outsideLimits(e, limits);
-                if (!anglesFail && q > QualityFloor) {
+                if (moveAcceptable(nodes, elements, K, nullptr, candidate, nullptr, limits)) {
                     *moved = true;
                     K->setPosition(candidate);
                     if (lowered < threshold) {
@@ -449,12 +458,7 @@ int FixTaperedQuad(taper* mover, SmoothNodeMap& nodes, SmoothElementMap& element
             J->setPartner(I);
             double current = 0.0, lowered = 0.0, ci[3] = {0.0, 0.0, 0.0}, cj[3] = {0.0, 0.0, 0.0};
             if (mover->movePair(I, J, &current, &lowered, ci, cj) == 0 && lowered > Tiny && lowered < current) {
-                const double q = worstQualityAfterMove(nodes, elements, I, J, ci, cj, nullptr);
-                double e[4];
-                const bool anglesFail =
-                    neighbourhoodAngleExtremes(nodes, elements, I, J, ci, cj, e, nullptr) == 0 &&
-                    outsideLimits(e, limits);
-                if (!anglesFail && q > QualityFloor) {
+                if (moveAcceptable(nodes, elements, I, J, ci, cj, limits)) {
                     *moved = true;
                     I->setPosition(ci);
                     J->setPosition(cj);
@@ -492,14 +496,7 @@ int CorrectQuadTaper(int sweeps, SmoothNodeMap& nodes, SmoothElementMap& element
     qorDebugUpdateDisplay();
 
     const auto m = std::make_unique<taper>();
-    m->setMethod(options.method);
-    m->setAngleCheck(options.mode, limits);
-    m->setMoveLimit(options.limitMove, maxMove);
-    m->setCentroidBoxCheck(options.centroidBox);
-    if (options.validate == 1) {
-        m->setValidateMoves(1);
-        m->setJacobianRatioLimit(ValidateJacobianRatio);
-    }
+    ConfigureMover(m.get(), options, limits, maxMove);
     m->setTaperThreshold(threshold);
 
     // Parallelogram pull of every free node first.
