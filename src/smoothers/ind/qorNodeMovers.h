@@ -33,6 +33,8 @@ public:
     void setElements(int count, const int* ids);
     void setMethod(int code) { methodCode = code; }
     void setAngleCheck(int mode, const AngleLimits& limits);
+    int getAngleCheck() const { return angleCheck; }
+    AngleLimits getAngleLimits() const { return {minTriangleAngle, maxTriangleAngle, minQuadAngle, maxQuadAngle}; }
     void setMoveLimit(int on, double limit)
     {
         limitMove_ = on;

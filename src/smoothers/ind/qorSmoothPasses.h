@@ -17,6 +17,11 @@ int SmoothPasses(int passes, SmoothNodeMap& nodes, SmoothElementMap& elements, i
                  const AngleLimits& limits, const SmoothingOptions& options, double maxMove, double absoluteTolerance,
                  double relativeTolerance);
 
+// Sets the mover's switches from the options: method code, angle check,
+// move limit, centroid box and, when moves are validated, the validity test
+// with its Jacobian-ratio floor.
+void ConfigureMover(mover* m, const SmoothingOptions& options, const AngleLimits& limits, double maxMove);
+
 // The mover for the record's method code, given the record and a copy of its
 // element list; null for codes without a mover.  0, or 1 when the mover
 // cannot be allocated.  The caller owns the mover.

@@ -30,6 +30,7 @@ public:
                          double firstPosition[3], double secondPosition[3]);
 
     void setTaperThreshold(double threshold) { taperThreshold = threshold; }
+    double getTaperThreshold() const { return taperThreshold; }
 
 protected:
     double taperThreshold = 0.0;
