@@ -7,6 +7,7 @@
 #define QOR_SMOOTH_RECORD_ARRAYS_H
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "SM_alloc.h"
@@ -36,16 +37,7 @@ public:
     void fill(const std::vector<SmoothNodeRecord>& nodes, const std::vector<SmoothElementRecord>& elements,
               KindMap kindOf)
     {
-        nodeCount = static_cast<int>(nodes.size());
-        elementCount = static_cast<int>(elements.size());
-        nodeIds = allocate<int>(nodeCount);
-        kinds = allocate<int>(nodeCount);
-        x = allocate<double>(nodeCount);
-        y = allocate<double>(nodeCount);
-        z = allocate<double>(nodeCount);
-        elementIds = allocate<int>(elementCount);
-        counts = allocate<int>(elementCount);
-        elementNodes = allocate<int>(4 * elementCount);
+        allocateBlocks(static_cast<int>(nodes.size()), static_cast<int>(elements.size()));
         for (int i = 0; i < nodeCount; ++i) {
             const SmoothNodeRecord& r = nodes[static_cast<size_t>(i)];
             nodeIds[i] = r.id;
@@ -61,6 +53,23 @@ public:
             for (int k = 0; k < 4; ++k)
                 elementNodes[4 * e + k] = k < r.count ? r.nodes[k] : 0;
         }
+    }
+
+    // Allocates zero-filled arrays for the given counts (none for a count
+    // of 0).  Throws 28 when memory runs out (blocks taken so far are
+    // released by the destructor).
+    void allocateBlocks(int nodes, int elements)
+    {
+        nodeCount = nodes;
+        elementCount = elements;
+        nodeIds = allocate<int>(nodeCount);
+        kinds = allocate<int>(nodeCount);
+        x = allocate<double>(nodeCount);
+        y = allocate<double>(nodeCount);
+        z = allocate<double>(nodeCount);
+        elementIds = allocate<int>(elementCount);
+        counts = allocate<int>(elementCount);
+        elementNodes = allocate<int>(4 * elementCount);
     }
 
     // Appends one output record per input record, in input order: id, kind,
@@ -107,7 +116,11 @@ private:
     template <class T>
     static T* allocate(int count)
     {
-        return count < 1 ? nullptr : static_cast<T*>(SM_alloc(sizeof(T) * static_cast<size_t>(count)));
+        if (count < 1)
+            return nullptr;
+        T* block = static_cast<T*>(SM_alloc(sizeof(T) * static_cast<size_t>(count)));
+        std::memset(block, 0, sizeof(T) * static_cast<size_t>(count));
+        return block;
     }
 };
 

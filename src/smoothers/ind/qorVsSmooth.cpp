@@ -8,6 +8,7 @@
 #include <new>
 
 #include "SM_alloc.h"
+#include "qorSmoothRecordArrays.h"
 #include "qorPlanarSmoothing.h"
 #include "qor_error.h"
 
@@ -28,45 +29,13 @@ void setThirdCoordinate(planarNodeRecord& node, double w)
     std::memcpy(&node.work, &w, sizeof w);
 }
 
-// The driver's work arrays; released on every exit.
-struct StepArrays {
-    StepArrays() = default;
-    StepArrays(const StepArrays&) = delete;
-    StepArrays& operator=(const StepArrays&) = delete;
-    ~StepArrays()
-    {
-        SM_free(nodeIds);
-        SM_free(fixed);
-        SM_free(freeIds);
-        SM_free(x);
-        SM_free(y);
-        SM_free(z);
-        SM_free(elementIds);
-        SM_free(counts);
-        SM_free(elementNodes);
-    }
-
-    // Zero-filled blocks of count entries; none for a count of 0.  Throws
-    // 28 when memory runs out.
-    template <class T>
-    static T* allocate(size_t count)
-    {
-        if (count == 0)
-            return nullptr;
-        T* block = static_cast<T*>(SM_alloc(sizeof(T) * count));
-        std::memset(block, 0, sizeof(T) * count);
-        return block;
-    }
-
-    int* nodeIds = nullptr;
-    int* fixed = nullptr;
-    int* freeIds = nullptr;
-    double* x = nullptr;
-    double* y = nullptr;
-    double* z = nullptr;
-    int* elementIds = nullptr;
-    int* counts = nullptr;
-    int* elementNodes = nullptr;
+// The free list beside the record arrays; released on every exit.
+struct FreeList {
+    FreeList() = default;
+    FreeList(const FreeList&) = delete;
+    FreeList& operator=(const FreeList&) = delete;
+    ~FreeList() { SM_free(ids); }
+    int* ids = nullptr;
 };
 
 }  // namespace
@@ -80,16 +49,12 @@ int qor_vsSmooth(IMeshFace* face, void* context, const SmoothingOptions& options
     try {
         const size_t nodeCount = nodes.size();
         const size_t elementCount = elements.size();
-        StepArrays a;
-        a.nodeIds = StepArrays::allocate<int>(nodeCount);
-        a.fixed = StepArrays::allocate<int>(nodeCount);
-        a.freeIds = StepArrays::allocate<int>(nodeCount);
-        a.x = StepArrays::allocate<double>(nodeCount);
-        a.y = StepArrays::allocate<double>(nodeCount);
-        a.z = StepArrays::allocate<double>(nodeCount);
-        a.elementIds = StepArrays::allocate<int>(elementCount);
-        a.counts = StepArrays::allocate<int>(elementCount);
-        a.elementNodes = StepArrays::allocate<int>(4 * elementCount);
+        // Zero-filled work arrays; the kinds hold the fixed flags.
+        SmoothRecordArrays a;
+        a.allocateBlocks(static_cast<int>(nodeCount), static_cast<int>(elementCount));
+        FreeList freeList;
+        if (nodeCount > 0)
+            freeList.ids = static_cast<int*>(SM_alloc(sizeof(int) * nodeCount));
 
         const bool keepV = options.mode == 1;
         const bool passW = options.mode == 0 || options.mode == 3;
@@ -98,8 +63,8 @@ int qor_vsSmooth(IMeshFace* face, void* context, const SmoothingOptions& options
             const planarNodeRecord& node = nodes[i];
             const bool free = node.tag == 0 && node.flags != 1;
             if (free)
-                a.freeIds[freeCount++] = node.id;
-            a.fixed[i] = free ? 0 : 1;
+                freeList.ids[freeCount++] = node.id;
+            a.kinds[i] = free ? 0 : 1;
             a.nodeIds[i] = node.id;
             a.x[i] = node.u;
             if (!keepV)
@@ -117,9 +82,9 @@ int qor_vsSmooth(IMeshFace* face, void* context, const SmoothingOptions& options
 
         // A failed driver leaves the arrays as they were, so the input mesh
         // is written back.
-        vs_smooth::SmoothMesh3D(face, context, 0, static_cast<int>(nodeCount), a.nodeIds, a.fixed, a.x, a.y, a.z,
+        vs_smooth::SmoothMesh3D(face, context, 0, static_cast<int>(nodeCount), a.nodeIds, a.kinds, a.x, a.y, a.z,
                                 static_cast<int>(elementCount), a.elementIds, a.counts, a.elementNodes, freeCount,
-                                a.freeIds, options, limits, maxMove);
+                                freeList.ids, options, limits, maxMove);
 
         outNodes.reserve(outNodes.size() + nodeCount);
         for (size_t i = 0; i < nodeCount; ++i) {
