@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlanarMeshTools.h"
@@ -69,42 +70,25 @@ bool gmshPlate(qorhost::PlanarMesh& mesh)
 // every 17th cell split into two triangles; border nodes tagged boundary.
 qorhost::PlanarMesh gridPlate(int n)
 {
-    qorhost::PlanarMesh mesh;
-    const double h = 10.0 / n;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            planarNodeRecord node;
-            node.id = 1 + i + (n + 1) * j;
-            node.tag = (i == 0 || j == 0 || i == n || j == n) ? qorhost::kPlanarBoundaryTag : 0;
-            node.u = i * h;
-            node.v = j * h;
-            mesh.nodes.push_back(node);
+    qorhost::PlanarMesh mesh = qorhost::planarQuadGrid(n, 10.0 / n);
+    std::vector<planarElementRecord> elements;
+    elements.reserve(mesh.elements.size() + mesh.elements.size() / 17 + 1);
+    for (const planarElementRecord& cell : mesh.elements) {
+        planarElementRecord e = cell;
+        e.id = static_cast<int>(elements.size()) + 1;
+        if ((cell.id - 1) % 17 != 0) {
+            elements.push_back(e);
+            continue;
         }
-    int id = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int a = 1 + i + (n + 1) * j;
-            const int quad[4] = {a, a + 1, a + n + 2, a + n + 1};
-            planarElementRecord e;
-            if ((i + n * j) % 17 == 0) {
-                e.nodeCount = 3;
-                e.id = ++id;
-                e.nodes[0] = quad[0];
-                e.nodes[1] = quad[1];
-                e.nodes[2] = quad[2];
-                mesh.elements.push_back(e);
-                e.id = ++id;
-                e.nodes[1] = quad[2];
-                e.nodes[2] = quad[3];
-                mesh.elements.push_back(e);
-            } else {
-                e.nodeCount = 4;
-                e.id = ++id;
-                for (int k = 0; k < 4; ++k)
-                    e.nodes[k] = quad[k];
-                mesh.elements.push_back(e);
-            }
-        }
+        e.nodeCount = 3;
+        e.nodes[3] = 0;
+        elements.push_back(e);
+        e.id += 1;
+        e.nodes[1] = cell.nodes[2];
+        e.nodes[2] = cell.nodes[3];
+        elements.push_back(e);
+    }
+    mesh.elements = std::move(elements);
     return mesh;
 }
 

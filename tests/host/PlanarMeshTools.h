@@ -44,6 +44,38 @@ struct PlanarMeshStats {
     int irregularInterior = 0;
 };
 
+// An n x n grid of square cells of side h from (u0, v0): node (i, j) has id
+// 1 + i + (n + 1) j and the boundary tag on the border; cell (i, j) is the
+// counter-clockwise quad with id 1 + i + n j.
+inline PlanarMesh planarQuadGrid(int n, double h = 1.0, double u0 = 0.0, double v0 = 0.0)
+{
+    PlanarMesh mesh;
+    mesh.nodes.reserve(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1));
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            planarNodeRecord node;
+            node.id = 1 + i + (n + 1) * j;
+            node.tag = (i == 0 || j == 0 || i == n || j == n) ? kPlanarBoundaryTag : 0;
+            node.u = u0 + i * h;
+            node.v = v0 + j * h;
+            mesh.nodes.push_back(node);
+        }
+    mesh.elements.reserve(static_cast<size_t>(n) * static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            planarElementRecord e;
+            e.id = 1 + i + n * j;
+            e.nodeCount = 4;
+            const int a = 1 + i + (n + 1) * j;
+            e.nodes[0] = a;
+            e.nodes[1] = a + 1;
+            e.nodes[2] = a + n + 2;
+            e.nodes[3] = a + n + 1;
+            mesh.elements.push_back(e);
+        }
+    return mesh;
+}
+
 // Node id -> index into the node vector.
 inline std::unordered_map<int, size_t> planarNodeIndex(const std::vector<planarNodeRecord>& nodes)
 {

@@ -24,32 +24,18 @@ using qorhost::setPlanarW;
 // 1 + i + 4 j.
 PlanarMesh disturbedGrid()
 {
-    PlanarMesh mesh;
-    for (int j = 0; j <= 3; ++j)
-        for (int i = 0; i <= 3; ++i) {
-            planarNodeRecord node;
-            node.id = 1 + i + 4 * j;
-            const bool border = i == 0 || j == 0 || i == 3 || j == 3;
-            node.tag = border ? qorhost::kPlanarBoundaryTag : 0;
-            node.u = i + (border ? 0.0 : 0.2 * ((i + j) % 2 ? 1 : -1));
-            node.v = j + (border ? 0.0 : 0.15 * (i == 1 ? 1 : -1));
-            setPlanarW(node, 0.5 * i + 0.25 * j);
-            node.size = 40.0 + node.id;  // the geometry reference word
-            mesh.nodes.push_back(node);
+    PlanarMesh mesh = qorhost::planarQuadGrid(3);
+    for (planarNodeRecord& node : mesh.nodes) {
+        const int i = (node.id - 1) % 4, j = (node.id - 1) / 4;
+        if (node.tag == 0) {
+            node.u += 0.2 * ((i + j) % 2 ? 1 : -1);
+            node.v += 0.15 * (i == 1 ? 1 : -1);
         }
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            planarElementRecord e;
-            e.id = 1 + i + 3 * j;
-            e.nodeCount = 4;
-            const int a = 1 + i + 4 * j;
-            e.nodes[0] = a;
-            e.nodes[1] = a + 1;
-            e.nodes[2] = a + 5;
-            e.nodes[3] = a + 4;
-            e.kind = 11;
-            mesh.elements.push_back(e);
-        }
+        setPlanarW(node, 0.5 * i + 0.25 * j);
+        node.size = 40.0 + node.id;  // the geometry reference word
+    }
+    for (planarElementRecord& e : mesh.elements)
+        e.kind = 11;
     return mesh;
 }
 
@@ -58,29 +44,21 @@ PlanarMesh disturbedGrid()
 // triangles, far from six.  Border nodes carry the boundary tag.
 PlanarMesh alternatingTriangles(int n)
 {
-    PlanarMesh mesh;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            planarNodeRecord node;
-            node.id = 1 + i + (n + 1) * j;
-            node.tag = (i == 0 || j == 0 || i == n || j == n) ? qorhost::kPlanarBoundaryTag : 0;
-            node.u = 1 + i;
-            node.v = 1 + j;
-            mesh.nodes.push_back(node);
+    PlanarMesh mesh = qorhost::planarQuadGrid(n, 1.0, 1.0, 1.0);
+    std::vector<planarElementRecord> triangles;
+    for (const planarElementRecord& cell : mesh.elements) {
+        const int i = (cell.id - 1) % n, j = (cell.id - 1) / n;
+        const int* q = cell.nodes;
+        const int split[2][2][3] = {{{q[0], q[1], q[2]}, {q[0], q[2], q[3]}}, {{q[0], q[1], q[3]}, {q[1], q[2], q[3]}}};
+        for (const auto& t : split[(i + j) % 2]) {
+            planarElementRecord e;
+            e.id = static_cast<int>(triangles.size()) + 1;
+            e.nodeCount = 3;
+            std::copy(t, t + 3, e.nodes);
+            triangles.push_back(e);
         }
-    int id = 0;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const int a = 1 + i + (n + 1) * j, b = a + 1, c = a + n + 2, d = a + n + 1;
-            const int split[2][2][3] = {{{a, b, c}, {a, c, d}}, {{a, b, d}, {b, c, d}}};
-            for (const auto& t : split[(i + j) % 2]) {
-                planarElementRecord e;
-                e.id = ++id;
-                e.nodeCount = 3;
-                std::copy(t, t + 3, e.nodes);
-                mesh.elements.push_back(e);
-            }
-        }
+    }
+    mesh.elements = triangles;
     return mesh;
 }
 

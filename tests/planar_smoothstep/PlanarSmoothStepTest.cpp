@@ -21,36 +21,6 @@ using qorhost::PlanarMesh;
 using qorhost::planarW;
 using qorhost::setPlanarW;
 
-// An n x n grid of unit quads over [0, n]^2, counter-clockwise; the border
-// nodes carry the boundary tag.  Node (i, j) has id 1 + i + (n + 1) j.
-PlanarMesh unitGrid(int n)
-{
-    PlanarMesh mesh;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i) {
-            planarNodeRecord node;
-            node.id = 1 + i + (n + 1) * j;
-            node.tag = (i == 0 || j == 0 || i == n || j == n) ? qorhost::kPlanarBoundaryTag : 0;
-            node.u = i;
-            node.v = j;
-            mesh.nodes.push_back(node);
-        }
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            planarElementRecord e;
-            e.id = 1 + i + n * j;
-            e.nodeCount = 4;
-            const int a = 1 + i + (n + 1) * j;
-            e.nodes[0] = a;
-            e.nodes[1] = a + 1;
-            e.nodes[2] = a + n + 2;
-            e.nodes[3] = a + n + 1;
-            e.kind = 5;
-            mesh.elements.push_back(e);
-        }
-    return mesh;
-}
-
 // A free centre node (id 1) inside a ring of `count` boundary nodes, with one
 // triangle per ring side.
 PlanarMesh fan(int count)
@@ -184,7 +154,7 @@ TEST_F(PlanarSmoothStep, ZeroNodeIdIsWarnedOnly)
 {
     IMeshFace* face = plateFace();
     ASSERT_NE(face, nullptr);
-    PlanarMesh in = unitGrid(2), out;
+    PlanarMesh in = qorhost::planarQuadGrid(2), out;
     in.nodes[3].id = 0;
     EXPECT_EQ(smooth(face, in, out), 0);
     expectSameNodes(out.nodes, in.nodes);
@@ -209,7 +179,7 @@ TEST_F(PlanarSmoothStep, TriangleHasZeroInSlotFour)
 // appended, whichever allocation fails.
 TEST_F(PlanarSmoothStep, FailedWorkArrayReturns28)
 {
-    const PlanarMesh in = unitGrid(2);
+    const PlanarMesh in = qorhost::planarQuadGrid(2);
     for (long n = 1; n <= 9; ++n) {
         SCOPED_TRACE(n);
         PlanarMesh out;
