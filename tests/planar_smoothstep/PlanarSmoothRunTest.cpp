@@ -11,6 +11,8 @@
 #include "MeshGeometryTestBase.h"
 #include "PlanarMeshTools.h"
 #include "ReferenceShapeFaces.h"
+#include "qorPlanarSmoothing.h"
+#include "qorShellMetrics.h"
 #include "qorVsSmooth.h"
 
 namespace {
@@ -268,6 +270,76 @@ TEST_F(PlanarSmoothRun, EdgeSwapsRunOnTriangleMeshesWithAFace)
         if (c.swapsExpected) {
             EXPECT_LT(after.irregularInterior, before.irregularInterior);
         }
+    }
+}
+
+// Taper correction (method 10) of a tapered quad with one free corner, the
+// host's taper check at 0.2: the corner moves, the quad's taper comes below
+// the threshold and nothing is reported.
+TEST_F(PlanarSmoothRun, TaperMethodCorrectsATaperedQuad)
+{
+    host.meshOptions.on_queryQualityChecks = [] { return true; };
+    host.meshOptions.on_queryQuadTaperThreshold = [](double* v) {
+        *v = 0.2;
+        return true;
+    };
+    use(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4));
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    PlanarMesh in = qorhost::planarQuadGrid(1), out;
+    in.nodes[3].u = 1.6;  // node 4 at (1.6, 1): taper about 0.23
+    in.nodes[3].tag = 0;
+    options.method = 10;
+    limits = {20.0, 140.0, 30.0, 150.0};
+    EXPECT_EQ(qor_vssmooth::qor_vsSmooth(face, nullptr, options, limits, 0.0, in.nodes, in.elements, out.nodes,
+                                         out.elements),
+              0);
+    EXPECT_TRUE(host.errorHandler.warnings.empty());
+    ASSERT_EQ(out.nodes.size(), 4u);
+    EXPECT_NE(out.nodes[3].u, in.nodes[3].u);
+    double corners[12] = {};
+    const int order[4] = {0, 1, 3, 2};  // element 1 is 1, 2, 4, 3
+    for (int k = 0; k < 4; ++k) {
+        corners[3 * k] = out.nodes[order[k]].u;
+        corners[3 * k + 1] = out.nodes[order[k]].v;
+    }
+    double taper = -1.0;
+    ASSERT_EQ(quadTaper(5, corners, &taper), 0);
+    EXPECT_LT(taper, 0.2);
+}
+
+// The driver answers 1 when it smoothed and wrote back, 0 with the arrays
+// untouched when the input is invalid.
+TEST_F(PlanarSmoothRun, DriverAnswersWhetherItWroteBack)
+{
+    for (const bool valid : {true, false}) {
+        SCOPED_TRACE(valid);
+        PlanarMesh mesh = disturbedGrid();
+        if (!valid)
+            mesh.elements[4].nodeCount = 5;
+        std::vector<int> ids, fixed, freeIds, elementIds, counts, elementNodes;
+        std::vector<double> x, y, z;
+        for (const planarNodeRecord& node : mesh.nodes) {
+            ids.push_back(node.id);
+            fixed.push_back(node.tag == 0 ? 0 : 1);
+            if (node.tag == 0)
+                freeIds.push_back(node.id);
+            x.push_back(node.u);
+            y.push_back(node.v);
+            z.push_back(0.0);
+        }
+        for (const planarElementRecord& e : mesh.elements) {
+            elementIds.push_back(e.id);
+            counts.push_back(e.nodeCount);
+            elementNodes.insert(elementNodes.end(), e.nodes, e.nodes + 4);
+        }
+        const std::vector<double> x0 = x, y0 = y;
+        const int result = vs_smooth::SmoothMesh3D(
+            nullptr, nullptr, 30, static_cast<int>(ids.size()), ids.data(), fixed.data(), x.data(), y.data(),
+            z.data(), static_cast<int>(elementIds.size()), elementIds.data(), counts.data(), elementNodes.data(),
+            static_cast<int>(freeIds.size()), freeIds.data(), options, limits, 0.0);
+        EXPECT_EQ(result, valid ? 1 : 0);
+        EXPECT_EQ(x != x0 || y != y0, valid);
     }
 }
 
