@@ -191,7 +191,7 @@ TEST_F(PlanarSmoothRun, TaperMethodOnParallelogramsGivesTheInputBack)
         }
         ASSERT_EQ(host.errorHandler.warnings.size(), 1u);
         EXPECT_EQ(host.errorHandler.warnings[0].code, 117);
-        EXPECT_EQ(host.errorHandler.warnings[0].entityId, face->queryId());
+        EXPECT_EQ(host.errorHandler.warnings[0].entityId, face->queryAppId());
     }
 }
 

@@ -132,10 +132,10 @@ TEST_F(PlanarSmoothStep, InvalidInputMeshIsReportedAndHandedBack)
         ASSERT_EQ(host.errorHandler.warnings.size(), 1u);
         EXPECT_EQ(host.errorHandler.warnings[0].code, 118);
         EXPECT_EQ(host.errorHandler.warnings[0].entityKind, 1);
-        EXPECT_EQ(host.errorHandler.warnings[0].entityId, face->queryId());
+        EXPECT_EQ(host.errorHandler.warnings[0].entityId, face->queryAppId());
         ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
         EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 118);
-        EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, face->queryId());
+        EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, face->queryAppId());
     }
 }
 

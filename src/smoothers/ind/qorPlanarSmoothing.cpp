@@ -33,10 +33,11 @@ constexpr double kAbsoluteTolerance = 0.001;
 constexpr double kRelativeTolerance = 0.01;
 constexpr double kStretchTolerance = 0.1;
 
+// Reports go to the host under its own id of the face.
 void warn(IMeshFace* face, int code)
 {
     if (face != nullptr)
-        REPORT_WARNING(kModule, code, face->queryId(), kEntitySurface);
+        REPORT_WARNING(kModule, code, face->queryAppId(), kEntitySurface);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ int SmoothMesh3D(IMeshFace* face, void* context, int passes, int nodeCount, int*
                                        &meshKind) != 0) {
             warn(face, kInvalidInputMesh);
             if (face != nullptr)
-                REPORT_FATAL_ERROR(kModule, kInvalidInputMesh, face->queryId(), kEntitySurface);
+                REPORT_FATAL_ERROR(kModule, kInvalidInputMesh, face->queryAppId(), kEntitySurface);
             return 0;
         }
 
