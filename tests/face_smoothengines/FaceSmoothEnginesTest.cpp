@@ -196,10 +196,9 @@ TEST_F(SmoothEnginesPlaces, VariationalRejectsNodesOffTheElements)
 
 // ---- planar smoothing driver on facets
 
-// The driver itself is not in this build: a face that reaches it fails
-// with the not-built error, never with success; the answers before it
-// stand on their own.
-TEST_F(SmoothEnginesPlaces, OnFacetsAnswersBeforeTheDriverAndPassesItsGapOn)
+// The answers before the driver stand on their own; a face that reaches it
+// is smoothed.
+TEST_F(SmoothEnginesPlaces, OnFacetsAnswersBeforeTheDriverOrSmoothsThroughIt)
 {
     int settings[7] = {0, 0, 0, 0, 0, 1, 1};
     // No elements.
@@ -207,13 +206,17 @@ TEST_F(SmoothEnginesPlaces, OnFacetsAnswersBeforeTheDriverAndPassesItsGapOn)
 
     makeGrid(3, true);
     const std::map<INode*, Place> before = places();
-    try {
-        CUtilMeshFace::smoothFaceOnFacets(face, settings);
-        ADD_FAILURE() << "the driver gap answered";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
-    expectOnlyMoved({}, before);
+    // The planar smoothing driver moves the face's nodes (here all of
+    // them) in (u, v) only.
+    EXPECT_EQ(CUtilMeshFace::smoothFaceOnFacets(face, settings), 0);
+    std::vector<INode*> all;
+    for (const auto& entry : before)
+        all.push_back(entry.first);
+    expectOnlyMoved(all, before);
+    bool moved = false;
+    for (INode* n : interiorNodes())
+        moved = moved || !same(Place{uvOf(n), n->queryCoordinates()}, before.at(n));
+    EXPECT_TRUE(moved);
 
     // A six-node triangle stops the call before the driver.
     raiseToSecondOrder(elements().front());

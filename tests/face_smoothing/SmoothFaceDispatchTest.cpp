@@ -188,15 +188,25 @@ TEST_F(SmoothFaceDispatch, AdaptiveRegionSmoothingNeedsTheHcSmoother)
 
 // ---- codes that hand the face to the smoothing engines
 
-// The planar smoothing driver is not in this build: code 0 fails with the
-// not-built error and moves nothing.
-TEST_F(SmoothFaceDispatch, VariationalCodePassesTheDriverGapOn)
+// Code 0 hands the face to the planar smoothing driver: the shifted
+// interior nodes come nearer their grid places and the boundary stays.
+TEST_F(SmoothFaceDispatch, VariationalCodeSmoothsThroughTheDriver)
 {
     buildPlate(4, false, true);
     const Snapshot before = snapshot();
     NodeSet none;
-    EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::SmoothFace(2, plate, none, true, true, 0); }), 3);
-    expectUnchanged(before);
+    EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::SmoothFace(2, plate, none, true, true, 0); }), 0);
+    const Snapshot after = snapshot();
+    double worstBefore = 0.0, worstAfter = 0.0;
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const double was = distance(before.uv[k], gridUV[k]);
+        worstBefore = std::max(worstBefore, was);
+        worstAfter = std::max(worstAfter, distance(after.uv[k], gridUV[k]));
+        if (was == 0.0) {
+            EXPECT_EQ(after.uv[k], before.uv[k]) << "node " << k;
+        }
+    }
+    EXPECT_LT(worstAfter, 0.5 * worstBefore);
 }
 
 // Code 14 works in space (dimension 3, no projection afterwards): the
