@@ -257,6 +257,53 @@ TEST(PlanarPasses, ValidationKeepsAMoveFromInvertingATriangle)
     EXPECT_EQ(checked.run(1, options), 1);
     EXPECT_EQ(inverted(checked), 0);
     EXPECT_EQ(checked.position(1), (std::vector<double>{0.0, 0.3, 0.0}));
+    // The rejected move locked the tested triangle's corners: later passes
+    // leave the node alone.
+    EXPECT_TRUE(checked.at(1)->isLocked());
+    EXPECT_EQ(checked.run(3, options), 1);
+    EXPECT_EQ(checked.position(1), (std::vector<double>{0.0, 0.3, 0.0}));
+}
+
+TEST(PlanarPasses, NodesTheirMoverCannotHandleStayThroughTheLoop)
+{
+    // A fan of `count` elements (3 or 4 corners) round free node 1, pulled
+    // off the centre; the ring is fixed.
+    auto fan = [](int count, int corners) {
+        PassMesh mesh;
+        mesh.node(1, 0.1, -0.05, 0);
+        const int ring = corners == 3 ? count : 2 * count;
+        for (int k = 0; k < ring; ++k) {
+            const double t = 6.283185307179586 * k / ring;
+            const double r = corners == 4 && k % 2 ? 1.4 : 1.0;
+            mesh.node(2 + k, r * std::cos(t), r * std::sin(t), 1);
+        }
+        for (int k = 0; k < count; ++k) {
+            if (corners == 3)
+                mesh.element(1 + k, {1, 2 + k, 2 + (k + 1) % ring});
+            else
+                mesh.element(1 + k, {1, 2 + 2 * k, 3 + 2 * k, 2 + (2 * k + 2) % ring});
+        }
+        return mesh;
+    };
+    struct Case {
+        const char* name;
+        int method, count, corners;
+    };
+    const Case cases[] = {
+        {"Winslow, six quads", 7, 6, 4},
+        {"isoparametric, triangles", 5, 6, 3},
+        {"incenter, quads", 6, 4, 4},
+        {"Laplace, 21 triangles", 1, 21, 3},
+    };
+    for (const Case& c : cases) {
+        PassMesh mesh = fan(c.count, c.corners);
+        EXPECT_EQ(mesh.run(2, withMethod(c.method)), 1) << c.name;
+        EXPECT_EQ(mesh.position(1), (std::vector<double>{0.1, -0.05, 0.0})) << c.name;
+    }
+    // The same fans do move under a mover that handles them.
+    PassMesh quads = fan(6, 4);
+    EXPECT_EQ(quads.run(2, withMethod(1)), 1);
+    EXPECT_NE(quads.position(1), (std::vector<double>{0.1, -0.05, 0.0}));
 }
 
 TEST(PlanarMoverChoice, EachMethodCodeGetsItsMover)
