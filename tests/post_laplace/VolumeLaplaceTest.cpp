@@ -167,9 +167,10 @@ TEST_F(VolumeLaplaceTest, InverseDistanceWeightsPullTowardsTheNearerNeighbours)
 
 TEST_F(VolumeLaplaceTest, EmptyListDoesNothingAndWritesNothing)
 {
+    const std::string before = channel(1);
     EXPECT_EQ(qor3dMeshPostProcess::laplaceSmooth(3, {}, false), 0);
     EXPECT_EQ(qor3dMeshPostProcess::constrainedLaplaceSmooth(3, {}, true), 0);
-    EXPECT_EQ(channel(1).find("qor3dMeshPostProcess::"), std::string::npos);
+    EXPECT_EQ(channel(1), before);
 }
 
 // A ring whose upper cap is dented down below the node's neighbours'
