@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "../elemedge_split/SplitFixture.h"
+#include "../fem/MeshTopologyDoubles.h"
 #include "CFeWorkSpace.h"
+#include "CFemFactory.h"
 #include "qor3dMeshPostProcess.h"
 #include "qorElementIdSets.h"
 
@@ -167,6 +169,85 @@ TEST_F(PlumpBridgingTest, InconsistentPairAnswersTheSearchStatus)
     EXPECT_TRUE(handled.empty());
     EXPECT_EQ(elementsOf(face(0)).size(), 2u);
     EXPECT_NE(channel1().find("are not consistently oriented"), std::string::npos);
+}
+
+// A face whose one stubborn triangle cannot be deleted: the face's own
+// deletion refuses it, and the release's second ask throws.
+struct StubbornFace : topo_test::FaceOwner {
+    StubbornFace() : FaceOwner(88) {}
+    bool isFrozen() override { return false; }
+    // Node-loop meshed: mid-nodes stay at the straight mid-point.
+    int queryMeshingMethod() override { return 5; }
+    ITriangleMap* getTriangleMap() override { return nullptr; }
+    MeshElementList* getElementList() override { return nullptr; }
+    INode* createNodeAtPoint(const double* point) override
+    {
+        INode* n = CFemFactory::getInstance()->createNodeAtPoint(point);
+        own(n);
+        return n;
+    }
+    IElement* addTria(INode* const* corners, bool) override
+    {
+        IElement* e = CFemFactory::getInstance()->createTria(corners);
+        e->setOwner(this);
+        elements.push_back(e);
+        return e;
+    }
+    int deleteElement(IElement* element) override
+    {
+        if (element != stubborn)
+            return FaceOwner::deleteElement(element);
+        if (++asked > 1)
+            throw 9;
+        return 1;
+    }
+    IElement* stubborn = nullptr;
+    int asked = 0;
+};
+
+// Whichever old triangle cannot be deleted, the face ends with its two
+// triangles over the old corners, the new node and triangles are gone, and
+// the answer is 1.
+TEST_F(PlumpBridgingTest, OldTriangleThatCannotBeDeletedUndoesThePlumping)
+{
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        StubbornFace owner;
+        pairOnFace(&owner);
+        owner.stubborn = which == 0 ? first : second;
+        const int nodesBefore = CFeWorkSpace::getInstance()->queryNodeCount();
+        std::vector<IElement*> handled;
+
+        EXPECT_EQ(CUtilElementEdge::PlumpBridgingElemEdges({first}, handled), 1);
+
+        ASSERT_EQ(owner.elements.size(), 2u);
+        std::vector<std::vector<int>> corners;
+        for (IElement* e : owner.elements) {
+            std::vector<int> ids;
+            for (INode* n : cornersOf(e))
+                ids.push_back(n->queryId());
+            std::sort(ids.begin(), ids.end());
+            corners.push_back(ids);
+        }
+        std::sort(corners.begin(), corners.end());
+        std::vector<std::vector<int>> expected{{a->queryId(), b->queryId(), c->queryId()},
+                                               {a->queryId(), b->queryId(), d->queryId()}};
+        for (auto& t : expected)
+            std::sort(t.begin(), t.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(corners, expected);
+        EXPECT_EQ(CFeWorkSpace::getInstance()->queryNodeCount(), nodesBefore);
+        EXPECT_LE(handled.size(), 1u);
+        EXPECT_NE(channel1().find("PlumpBridgingElemEdges : Logic error - Failed to delete element ID : "),
+                  std::string::npos);
+
+        // Let the rest of the mesh go before the face does.
+        owner.stubborn = nullptr;
+        std::vector<IElement*> rest = owner.elements;
+        for (IElement* e : rest)
+            if (e->release(false) == 0)
+                delete e;
+    }
 }
 
 // ---- non-manifold element edges

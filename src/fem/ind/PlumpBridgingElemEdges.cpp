@@ -101,22 +101,32 @@ int plumpEdge(IElementEdge* edge, IMeshFace* face, std::vector<IElement*>& handl
         throw;
     }
 
+    // An old triangle that cannot be deleted must not stay under the new
+    // ones: they and the node go again, and a first old triangle already
+    // deleted is made anew.
     const std::vector<INode*> firstCorners = pair[0]->queryKeyNodeVector();
-    for (int k = 0; k < 2; ++k) {
-        IElement* old = pair[k];
-        const int id = old->queryId();
-        if (removeOldElement(old) == 0) {
-            handled.push_back(old);
-            continue;
-        }
-        // Never leave the new triangles over an old one: they and the node
-        // go again, and a first old triangle already deleted is made anew.
+    const auto undo = [&](int k) {
         discardElements(created);
         if (k == 1 && firstCorners.size() == 3)
             createTriangle(owner, firstCorners[0], firstCorners[1], firstCorners[2], true);
         discardMidNode(nullptr, mid, true);
-        throw std::logic_error("Failed to delete element ID : " + std::to_string(id) +
-                               " Face ID : " + std::to_string(face->queryAppId()));
+    };
+    for (int k = 0; k < 2; ++k) {
+        IElement* old = pair[k];
+        const int id = old->queryId();
+        int released = 0;
+        try {
+            released = removeOldElement(old);
+        } catch (...) {
+            undo(k);
+            throw;
+        }
+        if (released != 0) {
+            undo(k);
+            throw std::logic_error("Failed to delete element ID : " + std::to_string(id) +
+                                   " Face ID : " + std::to_string(face->queryAppId()));
+        }
+        handled.push_back(old);
     }
     return 0;
 }
