@@ -1,6 +1,8 @@
 // Plumping the bridging element edges of duplicate triangles, and plumping a
 // set of non-manifold element edges.
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,8 @@ struct StubbornFace : topo_test::FaceOwner {
     }
     IElement* addTria(INode* const* corners, bool) override
     {
+        if (failTria)
+            failTria();
         IElement* e = CFemFactory::getInstance()->createTria(corners);
         e->setOwner(this);
         elements.push_back(e);
@@ -203,6 +207,7 @@ struct StubbornFace : topo_test::FaceOwner {
     }
     IElement* stubborn = nullptr;
     int asked = 0;
+    std::function<void()> failTria;
 };
 
 // Whichever old triangle cannot be deleted, the face ends with its two
@@ -243,6 +248,60 @@ TEST_F(PlumpBridgingTest, OldTriangleThatCannotBeDeletedUndoesThePlumping)
 
         // Let the rest of the mesh go before the face does.
         owner.stubborn = nullptr;
+        std::vector<IElement*> rest = owner.elements;
+        for (IElement* e : rest)
+            if (e->release(false) == 0)
+                delete e;
+    }
+}
+
+// Failures while the new triangles are made: the abort and the not-built
+// error go on, a library error answers its code, anything else 1; the
+// face keeps its two triangles and no new node stays.
+TEST_F(PlumpBridgingTest, FailuresWhileMakingTrianglesAnswerOrPassOn)
+{
+    using TYX::CaeQor::Error;
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        int result;  // -1: the error passes on with code
+        int code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"abort", [] { throw Error(27); }, -1, 27, nullptr},
+        {"not built", [] { throw Error(3); }, -1, 3, nullptr},
+        {"library error", [] { throw Error(41); }, 41, 0, nullptr},
+        {"logic error", [] { throw std::logic_error("no"); }, 1, 0,
+         " qor3dMeshPostProcess::PlumpBridgingElemEdges : Logic error - no\n"},
+        {"standard exception", [] { throw std::runtime_error("bad"); }, 1, 0,
+         " qor3dMeshPostProcess::PlumpBridgingElemEdges : Exception thrown - bad\n"},
+        {"integer", [] { throw 5; }, 1, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StubbornFace owner;
+        pairOnFace(&owner);
+        owner.failTria = c.fail;
+        const int nodesBefore = CFeWorkSpace::getInstance()->queryNodeCount();
+        std::vector<IElement*> handled;
+        if (c.result >= 0) {
+            EXPECT_EQ(CUtilElementEdge::PlumpBridgingElemEdges({first}, handled), c.result);
+        } else {
+            try {
+                CUtilElementEdge::PlumpBridgingElemEdges({first}, handled);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& error) {
+                EXPECT_EQ(error.queryCode(), c.code);
+            }
+        }
+        EXPECT_EQ(owner.elements, (std::vector<IElement*>{first, second}));
+        EXPECT_EQ(CFeWorkSpace::getInstance()->queryNodeCount(), nodesBefore);
+        EXPECT_TRUE(handled.empty());
+        if (c.line) {
+            EXPECT_NE(channel1().find(c.line), std::string::npos);
+        }
+
         std::vector<IElement*> rest = owner.elements;
         for (IElement* e : rest)
             if (e->release(false) == 0)
