@@ -238,7 +238,10 @@ TEST_F(VolumeLaplaceTest, ConstrainedSmoothingMovesAPoorNodeWhenItsQualityRises)
     ASSERT_TRUE(qor3dMeshPostProcess::isNodeSolidQualityValid(centre, &before));
     ASSERT_LT(before, 0.1);
 
-    EXPECT_EQ(qor3dMeshPostProcess::constrainedLaplaceSmooth(3, {centre}, false), 0);
+    // The corner beside the node lies on a face: it stays.
+    const Point corner = at(m_zCorners[0]);
+    EXPECT_EQ(qor3dMeshPostProcess::constrainedLaplaceSmooth(3, {m_zCorners[0], centre}, false), 0);
+    expectAt(m_zCorners[0], corner, 0.0);
     double after = 0.0;
     EXPECT_TRUE(qor3dMeshPostProcess::isNodeSolidQualityValid(centre, &after));
     EXPECT_GT(after, before);

@@ -31,16 +31,17 @@ int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEd
 // coordinate selection (callers pass 3: x, y and z).  laplaceSmooth blends a
 // move that spoils a solid element back towards the old position; the
 // constrained variant only moves nodes with poor elements and keeps a move
-// only where it improves them.  Answer 0; 1 after an integer error, a
-// library error's code (the not-built error and the abort pass on).
+// only where it improves them.  Answer 0; after a failure a library
+// error's code (28 for exhausted memory), else 1; the not-built error and
+// the abort pass on.
 int laplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 // HC Laplace smoothing of the listed nodes, their other neighbours held
 // fixed: dimension 1 moves curve parameters, 2 the (u, v) on the face, 3
 // coordinates; alpha and beta weigh the HC correction, a non-zero hcFactor
 // selects it.  The reserved flag is not read.  Answers 0 on success (and
-// for nothing to do), 1 when a node has no (u, v) on the face or after an
-// integer error, a library error's code (not-built and abort pass on).
+// for nothing to do), 1 when a node has no (u, v) on the face; failures
+// answer as laplaceSmooth's.
 int laplaceSmoothFairingHC(int dimension, double alpha, double beta, double hcFactor, int passes,
                            bool inverseDistance, bool reserved, const std::vector<INode*>& nodes, IMeshFace* face);
 // True when every solid element at the node passes the radius quality
