@@ -75,18 +75,36 @@ TEST_F(SmoothFaceDispatch, CodesWithoutAnAlgorithmAnswerOneAndMoveNothing)
     expectUnchanged(before);
 }
 
-// The HC Laplace smoother is not in this build: its codes fail with the
-// not-built error, never with a silent success.
-TEST_F(SmoothFaceDispatch, HcLaplaceCodesFailAsNotBuilt)
+// The HC Laplace codes smooth the plate's own nodes in the parameter plane:
+// the shifted interior nodes come nearer to their grid positions, the
+// boundary nodes stay.
+TEST_F(SmoothFaceDispatch, HcLaplaceCodesPullTheShiftedPlateTowardsItsGrid)
 {
-    buildPlate(4, false, true);
-    const Snapshot before = snapshot();
     for (int code : {4, 5, 11, 12}) {
+        SCOPED_TRACE(code);
+        restart();
+        buildPlate(4, false, true);
+        const Snapshot before = snapshot();
+        double offBefore = 0.0;
+        for (int j = 1; j < side; ++j)
+            for (int i = 1; i < side; ++i)
+                offBefore += distance(before.uv[static_cast<size_t>(at(i, j))], gridUV[static_cast<size_t>(at(i, j))]);
         NodeSet none;
-        EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::SmoothFace(2, plate, none, true, true, code); }), 3) << code;
-        EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::SmoothFace(3, nullptr, none, false, false, code); }), 3) << code;
+        EXPECT_EQ(CUtilMeshFace::SmoothFace(2, plate, none, true, true, code), 0);
+        const Snapshot after = snapshot();
+        double offAfter = 0.0;
+        for (int j = 0; j <= side; ++j)
+            for (int i = 0; i <= side; ++i) {
+                const size_t k = static_cast<size_t>(at(i, j));
+                if (i == 0 || j == 0 || i == side || j == side) {
+                    EXPECT_EQ(after.uv[k], before.uv[k]) << i << "," << j;
+                    EXPECT_EQ(after.xyz[k], before.xyz[k]) << i << "," << j;
+                } else {
+                    offAfter += distance(after.uv[k], gridUV[k]);
+                }
+            }
+        EXPECT_LT(offAfter, 0.5 * offBefore);
     }
-    expectUnchanged(before);
 }
 
 // With neither a node set nor a node of its own the face has nothing to
@@ -171,17 +189,31 @@ TEST_F(SmoothFaceDispatch, MidNodesGoToTheMidpointOfTheirEdgeInUV)
     EXPECT_NEAR(m[1], 0.5 * (a[1] + b[1]), 1e-12);
 }
 
-TEST_F(SmoothFaceDispatch, AdaptiveRegionSmoothingNeedsTheHcSmoother)
+// The adaptive-region smoothing runs the HC smoother over the face's own
+// nodes in space and lists them as smoothed; the boundary stays.
+TEST_F(SmoothFaceDispatch, AdaptiveRegionSmoothingSmoothsTheFacesOwnNodes)
 {
     buildPlate(4, false, true);
     const Snapshot before = snapshot();
     NodeSet smoothed;
-    EXPECT_EQ(errorCodeOf([&] { CUtilMeshFace::smoothAdaptiveRegion(3, plate, smoothed); }), 3);
-    EXPECT_TRUE(smoothed.empty());
-    expectUnchanged(before);
+    EXPECT_EQ(CUtilMeshFace::smoothAdaptiveRegion(3, plate, smoothed), 0);
+    EXPECT_EQ(smoothed.size(), static_cast<size_t>((side - 1) * (side - 1)));
+    const Snapshot after = snapshot();
+    bool moved = false;
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) {
+            const size_t k = static_cast<size_t>(at(i, j));
+            if (i == 0 || j == 0 || i == side || j == side) {
+                EXPECT_EQ(after.xyz[k], before.xyz[k]) << i << "," << j;
+            } else {
+                moved = moved || after.xyz[k] != before.xyz[k];
+            }
+        }
+    EXPECT_TRUE(moved);
 
     restart();
     buildPlate(1, false, false);
+    smoothed.clear();
     EXPECT_EQ(CUtilMeshFace::smoothAdaptiveRegion(3, plate, smoothed), 0);
     EXPECT_TRUE(smoothed.empty());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -458,8 +459,12 @@ TEST_F(VolumeUtilsTest, ElementFacesAtNodesPassOnlyFacelessElementsAtTheNodes)
     ASSERT_EQ(tetOf(a, m[0], m[1], m[2], n[3])->queryNumElementFaces(), 0);
     CUtilMeshVolume::buildBRepAtNodes(a, MeshNodeIdSet{away});
     EXPECT_EQ(codeOf([&] { CUtilMeshVolume::buildBRepAtNodes(a, MeshNodeIdSet{m[1]}); }), 3);
-    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::smoothNodesLaplace(a, {away}, true); }), 3);
-    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::smoothNodesConstrainedLaplace(a, {away}, false); }), 3);
+    // A node without elements gets no element faces built and does not move.
+    EXPECT_EQ(codeOf([&] { EXPECT_EQ(CUtilMeshVolume::smoothNodesLaplace(a, {away}, true), 0); }), 0);
+    EXPECT_EQ(codeOf([&] { EXPECT_EQ(CUtilMeshVolume::smoothNodesConstrainedLaplace(a, {away}, false), 0); }), 0);
+    EXPECT_EQ(away->queryCoordinates(), (std::array<double, 3>{5, 5, 5}));
+    // Nodes of a faceless element still need the element-face builder.
+    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::smoothNodesLaplace(a, {m[1]}, true); }), 3);
 }
 
 // ---- fatal errors ----

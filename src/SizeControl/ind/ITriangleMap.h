@@ -178,6 +178,9 @@ public:
     // The triangle nearest a 3-D point in the area test, -1 when none comes
     // near.
     virtual int FindTriangle3d(const double /*point*/[3]) { QOR_NOT_YET_BUILT(); }
+    // True when the whole map lies at one point in space (each node's point
+    // within 1e-5 of the previous node's).
+    virtual bool isCollapsedToPoint() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -584,6 +584,21 @@ int QorTriangleMap::GetNodeIndex(int nodeId)
 void QorTriangleMap::AllowMultipleMatches(bool allow) { multipleMatches = allow; }
 bool QorTriangleMap::queryModeFlag() { return multipleMatches; }
 
+bool QorTriangleMap::isCollapsedToPoint()
+{
+    constexpr double kSamePoint = 1e-5;
+    if (coords3d == nullptr || numNodes <= 0)
+        return false;
+    for (int i = 1; i < numNodes; ++i) {
+        const double* p = coords3d + 3 * static_cast<size_t>(i - 1);
+        const double* q = p + 3;
+        const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
+        if (dx * dx + dy * dy + dz * dz > kSamePoint * kSamePoint)
+            return false;
+    }
+    return true;
+}
+
 int QorTriangleMap::GetEdgeIndex(int a, int b)
 {
     if (edges == nullptr)

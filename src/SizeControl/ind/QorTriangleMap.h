@@ -122,6 +122,9 @@ public:
     int ProjectPointTo2D(const double* point, double* uv, int flag) override;
     // Whether the map keeps several nodes per point (shared points).
     bool queryModeFlag() override;
+    // True when every node's point lies within 1e-5 of the previous node's
+    // (false without nodes or points).
+    bool isCollapsedToPoint() override;
 
     // ---- the map's own operations
     // Sets multipleMatches from the face geometry (unless already set).

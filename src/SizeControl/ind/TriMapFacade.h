@@ -124,6 +124,7 @@ public:
     int ProjectPointTo2D(const double* point, double* uv, int flag) override;
     bool queryModeFlag() override;
     int FindTriangle3d(const double point[3]) override;
+    bool isCollapsedToPoint() override;
 
     // ---- the curvature interface; on a plain facade the integer answers
     // are 1 (nothing was done) and the floating-point answers 0.0

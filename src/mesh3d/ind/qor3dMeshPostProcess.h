@@ -25,18 +25,36 @@ void elementEdgesOnlyAtNode(INode* replace, INode* keep, std::vector<IElementEdg
 // face boundary, when the strict 3-D swap accepts it; the candidates that
 // were not swapped go to notSwapped.  Answers the number of swaps.
 int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEdge*>& notSwapped);
-// Laplace smoothing of the given volume-mesh nodes (passes, nodes,
-// inverse-distance weights instead of equal ones); the constrained variant
-// keeps a move only where it improves the surrounding elements.  Answer the
-// smoother's result (0 success).
+// Laplace smoothing of the given volume-mesh nodes, one node at a time
+// towards its neighbours (equal or inverse-distance weights); nodes on a
+// face, edge or vertex stay.  `passes` is handed to the kernel as its
+// coordinate selection (callers pass 3: x, y and z).  laplaceSmooth blends a
+// move that spoils a solid element back towards the old position; the
+// constrained variant only moves nodes with poor elements and keeps a move
+// only where it improves them.  Answer 0; after a failure a library
+// error's code (28 for exhausted memory), else 1; the not-built error and
+// the abort pass on.
 int laplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool inverseDistance);
 // HC Laplace smoothing of the listed nodes, their other neighbours held
 // fixed: dimension 1 moves curve parameters, 2 the (u, v) on the face, 3
 // coordinates; alpha and beta weigh the HC correction, a non-zero hcFactor
-// selects it.  The reserved flag is not read.  Answers 0 on success.
+// selects it.  The reserved flag is not read.  Answers 0 on success (and
+// for nothing to do), 1 when a node has no (u, v) on the face; failures
+// answer as laplaceSmooth's.
 int laplaceSmoothFairingHC(int dimension, double alpha, double beta, double hcFactor, int passes,
                            bool inverseDistance, bool reserved, const std::vector<INode*>& nodes, IMeshFace* face);
+// True when every solid element at the node passes the radius quality
+// measure: non-negative signed volume and radius ratio at least 0.001
+// (elements the measure does not cover are not judged).  minQuality (may be
+// null) receives the smallest radius ratio of the elements accepted, the
+// largest double when none was.
+bool isNodeSolidQualityValid(INode* node, double* minQuality);
+// Plumps each element edge of the set, in id order, at its mid-point
+// (CUtilElementEdge::plumpNonManifoldEdgeAtMidPoint, curved); the ids of the
+// deleted triangles are appended to removedIds.  1 when one of them made no
+// node, else 0.
+int plumpNonManifoldEdges(const ElementEdgeIdSet& edges, std::vector<int>& removedIds);
 
 // Chains of failed triangles behind a triangle that cannot be repaired.
 // The first element edge of the element, in element order, that is not on

@@ -17,6 +17,7 @@
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "ITriangleMap.h"
+#include "qor3dMeshPostProcess.h"
 #include "qorCurveFreeMesher.h"
 #include "qorElementTypes.h"
 #include "qorMeshFaceAdjacency.h"
@@ -64,24 +65,6 @@ void collectIds(const ElementEdgeIdSet& edges, std::vector<int>& ids)
     for (IElementEdge* edge : edges)
         if (edge != nullptr)
             ids.push_back(edge->queryId());
-}
-
-// Plumps each non-manifold element edge at its mid-point; false when one of
-// them could not be plumped.
-bool plumpEdgesAtMidPoint(const ElementEdgeIdSet& edges)
-{
-    CFeWorkSpace* database = meshDatabase();
-    std::vector<int> ids;
-    collectIds(edges, ids);
-    std::vector<int> removedIds;
-    bool all = true;
-    for (int id : ids) {
-        IElementEdge* edge = database != nullptr ? database->findElementEdge(id) : nullptr;
-        removedIds.clear();
-        if (edge == nullptr || CUtilElementEdge::plumpNonManifoldEdgeAtMidPoint(edge, removedIds, true).empty())
-            all = false;
-    }
-    return all;
 }
 
 }  // namespace
@@ -267,7 +250,8 @@ int checkAndFixDuplicateShellElements()
     // the bridging element edges of the faces.
     const ElementEdgeIdSet nonManifold = findNonManifoldElementEdgesBridgingTheBoundary(faces);
     if (!nonManifold.empty()) {
-        if (plumpEdgesAtMidPoint(nonManifold))
+        std::vector<int> removedIds;
+        if (qor3dMeshPostProcess::plumpNonManifoldEdges(nonManifold, removedIds) == 0)
             qorLogPrintf("  NON-MANIFOLD EDGE PLUMPING - SUCCESSFULLY FIXED ALL NON-MANIFOLD EDGE  \n");
         else
             qorLogPrintf("  FAILED TO FIX ALL NON-MANIFOLD EDGE BY NON-MANIFOLD EDGE PLUMPING\n");

@@ -84,6 +84,10 @@ public:
     // value is the shape measure, larger worse), then the signed volume.
     void appendValues(std::vector<double>& values) const override;
     const char* queryName() const override { return "Radius"; }
+    // The radius ratio and the signed volume of the last element measured
+    // (both the lowest double before any).
+    double queryRadiusRatio() const { return m_adValues[0]; }
+    double querySignedVolume() const { return m_adValues[8]; }
 
     // Node lists shorter than 4 (5) leave the values unchanged.
     void computeTetra(INode* const* nodes, int count);
