@@ -25,6 +25,26 @@ void elementEdgesOnlyAtNode(INode* replace, INode* keep, std::vector<IElementEdg
 // face boundary, when the strict 3-D swap accepts it; the candidates that
 // were not swapped go to notSwapped.  Answers the number of swaps.
 int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEdge*>& notSwapped);
+
+// Splits the failing element edges of a face at their mid-points, boundary
+// edges first (then the rings of their new nodes are swapped), then the
+// interior edges chosen by selectInteriorEdgesToSplit (each ring swapped at
+// once); a face with status 0x800 (thin sliver) keeps its interior edges.
+// splitMode is passed on to the split.  Answers the number of splits.
+int splitFailingElementEdges(const ElementEdgeIdSet& failing, unsigned int faceStatus, int splitMode);
+// Adds to chosen the interior failing edges to split: all but the bridges
+// between two boundary nodes whose first node already has two or more
+// failing boundary edges (those are logged).
+void selectInteriorEdgesToSplit(const ElementEdgeIdSet& boundary, const ElementEdgeIdSet& interior,
+                                ElementEdgeIdSet& chosen);
+// Collapses the face's element edges shorter than shortLimit (length over
+// node size, shortest first) and splits those longer than longLimit
+// (longest first).  Answers collapses plus splits.
+int smartSplitAndCollapseEdges3D(IMeshFace* face, int iteration, double shortLimit, double longLimit);
+// The end node a collapse of the edge keeps, or null when the edge must not
+// be collapsed (more than two elements, or two boundary nodes joined across
+// one face).
+INode* chooseNodeToKeep(IElementEdge* edge);
 // Laplace smoothing of the given volume-mesh nodes (passes, nodes,
 // inverse-distance weights instead of equal ones); the constrained variant
 // keeps a move only where it improves the surrounding elements.  Answer the
@@ -54,7 +74,9 @@ void dropFailedElementsTouchingEdges(IMeshFace* face, const ElementEdgeIdSet& vi
 namespace qor3dMeshPostProcessLEM {
 // Removes the listed interior trivalent nodes (three element edges, at least
 // three elements, not on a vertex); mode 3 collapses each along its first
-// element edge into that edge's other end node.  Answers the number removed.
+// element edge into that edge's other end node; mode 2 replaces a node of
+// the face with three elements, not on the face boundary or frozen geometry,
+// by one triangle over its three neighbours.  Answers the number removed.
 int removeTrivalentNodes(const std::vector<INode*>& nodes, IMeshFace* face, int mode);
 }  // namespace qor3dMeshPostProcessLEM
 
