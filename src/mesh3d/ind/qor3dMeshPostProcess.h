@@ -5,6 +5,7 @@
 #ifndef QOR_3D_MESH_POST_PROCESS_H
 #define QOR_3D_MESH_POST_PROCESS_H
 
+#include <map>
 #include <vector>
 
 #include "qorElementIdSets.h"
@@ -57,6 +58,38 @@ int constrainedLaplaceSmooth(int passes, const std::vector<INode*>& nodes, bool 
 // selects it.  The reserved flag is not read.  Answers 0 on success.
 int laplaceSmoothFairingHC(int dimension, double alpha, double beta, double hcFactor, int passes,
                            bool inverseDistance, bool reserved, const std::vector<INode*>& nodes, IMeshFace* face);
+
+// The smallest-angle high-water mark of a face improved by improveTrisMesh.
+struct MinAngleHighWaterMark {
+    double dMinAngle = 0.0;
+};
+using MinAngleHighWaterMarkMap = std::map<IMeshFace*, MinAngleHighWaterMark>;
+
+// Improves the smallest and largest corner angles of the faces' triangle
+// meshes (meshing mode 0 only; other modes answer 0 and change nothing):
+// up to five iterations of failing-edge splits, smoothing in the parameter
+// plane, one swap pass and trivalent-node removal, then the quality
+// statistics of the faces.  Answers the quality check of the last face.
+int improveTrisMeshEntry(int count, IMeshFace** faces);
+int improveTrisMesh(int count, IMeshFace** faces);
+// The faces to improve, in input order: not dependency faces or their
+// sources, not status 0x200, not meshing method 5, 7 or 9, flattening value
+// above 0.1.
+void collectFacesToImprove(int count, IMeshFace** faces, std::vector<IMeshFace*>& out);
+// Flags (0x200000) the edges of sliver faces (status 0x400) with a paired
+// free-match edge, and of the other sliver faces sharing a flagged edge.
+void markSliverFaceMatchEdges(std::vector<IMeshFace*>& faces);
+// Whether the face's new smallest angle is an acceptable change from the
+// previous one and the face's high-water mark (raised when reached); an
+// unacceptable drop is logged.
+bool checkMinAngleHighWaterMark(IMeshFace* face, double previous, double current, MinAngleHighWaterMarkMap& marks);
+// The elements of the faces whose smallest or largest corner angle fails the
+// triangle angle options (5 and 175 when off), or whose side-length ratio is
+// above 10; face by face in element-list order.
+std::vector<IElement*> collectFailingTriangles(int count, IMeshFace** faces);
+// The nodes of the list with exactly three element edges and more than two
+// elements.
+int countTrivalentNodes(const std::vector<INode*>& nodes);
 
 // Chains of failed triangles behind a triangle that cannot be repaired.
 // The first element edge of the element, in element order, that is not on
