@@ -12,6 +12,7 @@
 #include "CFemFactory.h"
 #include "ReportCaptureTestBase.h"
 #include "TriangleMeshTestBase.h"
+#include "CUtilMeshFace.h"
 #include "qor3dMeshPostProcess.h"
 #include "qorOptionCache.h"
 #include "qor_error.h"
@@ -34,6 +35,35 @@ Mesh sliverAndEquilateral()
         m.addNode(p, Mesh::On::Face, face, {face});
     m.addTria(face, 0, 1, 2);
     m.addTria(face, 3, 4, 5);
+    return m;
+}
+
+// A 40 x 2 rectangle meshed as a 2 x 2 grid of 20 x 1 cells, each cut into
+// two triangles with a corner of about 2.9 degrees.
+Mesh stretchedPlate()
+{
+    Mesh m;
+    m.model = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {40, 0}, {40, 2}, {0, 2}}, 2);
+    const int face = m.model.faces().front().id;
+    const auto& vertices = m.model.vertices();
+    const auto& edges = m.model.edges();
+    const auto at = [](int i, int j) { return 3 * j + i; };
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 2; ++i) {
+            const qorhost::Point3 p{20.0 * i, double(j), 0.0};
+            const bool onX = i == 0 || i == 2, onY = j == 0 || j == 2;
+            if (onX && onY)
+                m.addNode(p, Mesh::On::Vertex, vertices[j == 0 ? (i == 0 ? 0 : 1) : (i == 2 ? 2 : 3)].id, {face});
+            else if (onX || onY)
+                m.addNode(p, Mesh::On::Edge, edges[j == 0 ? 0 : i == 2 ? 1 : j == 2 ? 2 : 3].id, {face});
+            else
+                m.addNode(p, Mesh::On::Face, face, {face});
+        }
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+            m.addTria(face, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+            m.addTria(face, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+        }
     return m;
 }
 
@@ -199,4 +229,46 @@ TEST_F(TrisImproveTest, TrivalentNodesCounted)
     // On the side-2 plate only the corner nodes (0, 0) and (2, 2) have three
     // element edges, and they have two elements.
     EXPECT_EQ(qor3dMeshPostProcess::countTrivalentNodes(nodes), 0);
+}
+
+TEST_F(TrisImproveTest, OptionsOffGiveOnlyTheStatistics)
+{
+    IMeshFace* f = plate();
+    qorOptionCache::resetQualityThresholds();
+    for (INode* n : nodes) {
+        const auto p = n->queryCoordinates();
+        n->setCoordinates(p[0] * 20, p[1], 0);
+    }
+    setMeshingMode(0);
+    // The statistics report is not built yet: its first call ends the run.
+    try {
+        qor3dMeshPostProcess::improveTrisMesh(1, &f);
+        ADD_FAILURE() << "the statistics report answered";
+    } catch (const TYX::CaeQor::Error& e) {
+        EXPECT_EQ(e.queryCode(), 3);
+    }
+    EXPECT_EQ(CFeWorkSpace::getInstance()->queryElementCount(), 8);
+    EXPECT_EQ(channel1().find("=====>"), std::string::npos);
+}
+
+TEST_F(TrisImproveTest, FailingFaceIsSplitThenSmoothed)
+{
+    ASSERT_TRUE(build(stretchedPlate()));
+    IMeshFace* f = face(mesh.model.faces().front().id);
+    f->setMeshingMethod(1);
+    f->setFlatteningResult(1, 1.0);
+    targets(15, 160);
+    setMeshingMode(0);
+    // The planar smoothing engine is not built yet: the run ends there with
+    // its code, after the failing edges were split.
+    try {
+        qor3dMeshPostProcess::improveTrisMesh(1, &f);
+        ADD_FAILURE() << "the planar smoothing answered";
+    } catch (const TYX::CaeQor::Error& e) {
+        EXPECT_EQ(e.queryCode(), 3);
+    }
+    EXPECT_GT(CFeWorkSpace::getInstance()->queryElementCount(), 8);
+    const std::string log = channel1();
+    EXPECT_NE(log.find("=====> Running with Targets"), std::string::npos);
+    EXPECT_EQ(log.find("Iteration 1 :"), std::string::npos);
 }
