@@ -209,8 +209,9 @@ TEST_F(TrisImproveTest, MinimumAngleHighWaterMark)
     }
     const std::string log = channel1();
     for (const Case& c : cases) {
-        if (!c.line.empty())
+        if (!c.line.empty()) {
             EXPECT_NE(log.find(c.line), std::string::npos) << c.line;
+        }
     }
 }
 
