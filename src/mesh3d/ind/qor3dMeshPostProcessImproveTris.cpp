@@ -280,17 +280,17 @@ void qor3dMeshPostProcess::collectFacesToImprove(int count, IMeshFace** faces, s
 void qor3dMeshPostProcess::markSliverFaceMatchEdges(std::vector<IMeshFace*>& faces)
 {
     constexpr int kSliverMatchEdge = 0x200000;
-    std::vector<IMeshFace*> seeds;
+    std::set<IMeshFace*> seeds;
     for (IMeshFace* face : faces)
         if ((face->queryMeshFaceStatus() & 0x400) != 0 && CUtilMeshFace::hasPairedFreeMatchEdge(face)) {
             for (IMeshEdge* edge : edgesOfFace(face))
                 edge->addEdgeFlags(kSliverMatchEdge);
-            seeds.push_back(face);
+            seeds.insert(face);
         }
     if (seeds.empty())
         return;
     for (IMeshFace* face : faces) {
-        if ((face->queryMeshFaceStatus() & 0x400) == 0 || std::find(seeds.begin(), seeds.end(), face) != seeds.end())
+        if ((face->queryMeshFaceStatus() & 0x400) == 0 || seeds.count(face) != 0)
             continue;
         const std::vector<IMeshEdge*> edges = edgesOfFace(face);
         bool touched = false;

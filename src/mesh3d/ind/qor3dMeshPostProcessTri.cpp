@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include "AElement.h"
@@ -128,16 +129,16 @@ bool replaceByOneTriangle(INode* node, IMeshFace* face)
 int qor3dMeshPostProcessLEM::removeTrivalentNodes(const std::vector<INode*>& nodes, IMeshFace* face, int mode)
 {
     int removedCount = 0;
-    std::vector<const INode*> removed;
+    std::unordered_set<const INode*> removed;
     for (INode* node : nodes) {
         // A node listed twice is gone after its first removal.
-        if (!node || std::find(removed.begin(), removed.end(), node) != removed.end())
+        if (!node || removed.count(node) != 0)
             continue;
         if (node->queryNumElementEdges() != 3 || node->queryNumElements() < 3 || node->isOnVertex())
             continue;
         if (mode == 2) {
             if (replaceByOneTriangle(node, face)) {
-                removed.push_back(node);
+                removed.insert(node);
                 ++removedCount;
             }
             continue;
@@ -153,7 +154,7 @@ int qor3dMeshPostProcessLEM::removeTrivalentNodes(const std::vector<INode*>& nod
             char text[256];
             std::snprintf(text, sizeof text, " \t .... qor3dMeshPostProcessLEM::removeTrivalentNodes node ID %d \n", id);
             qorLogWrite(1, text);
-            removed.push_back(node);
+            removed.insert(node);
             ++removedCount;
         }
     }
