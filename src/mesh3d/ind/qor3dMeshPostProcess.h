@@ -5,6 +5,7 @@
 #ifndef QOR_3D_MESH_POST_PROCESS_H
 #define QOR_3D_MESH_POST_PROCESS_H
 
+#include <map>
 #include <vector>
 
 #include "qorElementIdSets.h"
@@ -25,6 +26,26 @@ void elementEdgesOnlyAtNode(INode* replace, INode* keep, std::vector<IElementEdg
 // face boundary, when the strict 3-D swap accepts it; the candidates that
 // were not swapped go to notSwapped.  Answers the number of swaps.
 int swapRingEdges(const std::vector<IElementEdge*>& ring, std::vector<IElementEdge*>& notSwapped);
+
+// Splits the failing element edges of a face at their mid-points, boundary
+// edges first (then the rings of their new nodes are swapped), then the
+// interior edges chosen by selectInteriorEdgesToSplit (each ring swapped at
+// once); a face with status 0x800 (thin sliver) keeps its interior edges.
+// splitMode is passed on to the split.  Answers the number of splits.
+int splitFailingElementEdges(const ElementEdgeIdSet& failing, unsigned int faceStatus, int splitMode);
+// Adds to chosen the interior failing edges to split: all but the bridges
+// between two boundary nodes whose first node already has two or more
+// failing boundary edges (those are logged).
+void selectInteriorEdgesToSplit(const ElementEdgeIdSet& boundary, const ElementEdgeIdSet& interior,
+                                ElementEdgeIdSet& chosen);
+// Collapses the face's element edges shorter than shortLimit (length over
+// node size, shortest first) and splits those longer than longLimit
+// (longest first).  Answers collapses plus splits.
+int smartSplitAndCollapseEdges3D(IMeshFace* face, int iteration, double shortLimit, double longLimit);
+// The end node a collapse of the edge keeps, or null when the edge must not
+// be collapsed (more than two elements, or two boundary nodes joined across
+// one face).
+INode* chooseNodeToKeep(IElementEdge* edge);
 // Laplace smoothing of the given volume-mesh nodes, one node at a time
 // towards its neighbours (equal or inverse-distance weights); nodes on a
 // face, edge or vertex stay.  `passes` is handed to the kernel as its
@@ -56,6 +77,38 @@ bool isNodeSolidQualityValid(INode* node, double* minQuality);
 // node, else 0.
 int plumpNonManifoldEdges(const ElementEdgeIdSet& edges, std::vector<int>& removedIds);
 
+// The smallest-angle high-water mark of a face improved by improveTrisMesh.
+struct MinAngleHighWaterMark {
+    double dMinAngle = 0.0;
+};
+using MinAngleHighWaterMarkMap = std::map<IMeshFace*, MinAngleHighWaterMark>;
+
+// Improves the smallest and largest corner angles of the faces' triangle
+// meshes (meshing mode 0 only; other modes answer 0 and change nothing):
+// up to five iterations of failing-edge splits, smoothing in the parameter
+// plane, one swap pass and trivalent-node removal, then the quality
+// statistics of the faces.  Answers the quality check of the last face.
+int improveTrisMeshEntry(int count, IMeshFace** faces);
+int improveTrisMesh(int count, IMeshFace** faces);
+// The faces to improve, in input order: not dependency faces or their
+// sources, not status 0x200, not meshing method 5, 7 or 9, flattening value
+// above 0.1.
+void collectFacesToImprove(int count, IMeshFace** faces, std::vector<IMeshFace*>& out);
+// Flags (0x200000) the edges of sliver faces (status 0x400) with a paired
+// free-match edge, and of the other sliver faces sharing a flagged edge.
+void markSliverFaceMatchEdges(std::vector<IMeshFace*>& faces);
+// Whether the face's new smallest angle is an acceptable change from the
+// previous one and the face's high-water mark (raised when reached); an
+// unacceptable drop is logged.
+bool checkMinAngleHighWaterMark(IMeshFace* face, double previous, double current, MinAngleHighWaterMarkMap& marks);
+// The elements of the faces whose smallest or largest corner angle fails the
+// triangle angle options (5 and 175 when off), or whose side-length ratio is
+// above 10; face by face in element-list order.
+std::vector<IElement*> collectFailingTriangles(int count, IMeshFace** faces);
+// The nodes of the list with exactly three element edges and more than two
+// elements.
+int countTrivalentNodes(const std::vector<INode*>& nodes);
+
 // Chains of failed triangles behind a triangle that cannot be repaired.
 // The first element edge of the element, in element order, that is not on
 // a face boundary and not in visited; null when there is none.
@@ -72,7 +125,9 @@ void dropFailedElementsTouchingEdges(IMeshFace* face, const ElementEdgeIdSet& vi
 namespace qor3dMeshPostProcessLEM {
 // Removes the listed interior trivalent nodes (three element edges, at least
 // three elements, not on a vertex); mode 3 collapses each along its first
-// element edge into that edge's other end node.  Answers the number removed.
+// element edge into that edge's other end node; mode 2 replaces a node of
+// the face with three elements, not on the face boundary or frozen geometry,
+// by one triangle over its three neighbours.  Answers the number removed.
 int removeTrivalentNodes(const std::vector<INode*>& nodes, IMeshFace* face, int mode);
 }  // namespace qor3dMeshPostProcessLEM
 

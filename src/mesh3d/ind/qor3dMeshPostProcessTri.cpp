@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include "AElement.h"
 #include "CFeWorkSpace.h"
 #include "CUtilElementEdge.h"
+#include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IElementEdge.h"
 #include "IMeshFace.h"
@@ -89,17 +91,59 @@ int qor3dMeshPostProcess::swapRingEdges(const std::vector<IElementEdge*>& ring,
     return swapped;
 }
 
-int qor3dMeshPostProcessLEM::removeTrivalentNodes(const std::vector<INode*>& nodes, IMeshFace* /*face*/, int mode)
+namespace {
+
+// Replaces an interior node with three elements by one triangle over its
+// three neighbours, in ring order (the orientation of the elements).  The
+// new triangle is made before the old ones go, so a refusal leaves the mesh
+// as it was; a ring that had to be walked against an element's orientation
+// is left alone.  True when the node was removed.
+bool replaceByOneTriangle(INode* node, IMeshFace* face)
 {
-    if (mode != 3)
-        QOR_NOT_YET_BUILT();
+    if (!face || node->queryNumElements() != 3 || isNodeOnFrozenGeometry(node) ||
+        node->isOnGeometryBelowDimension(2))
+        return false;
+    std::vector<INode*> ring;
+    std::vector<IElement*> elements;
+    bool open = false;
+    if (CUtilMeshFace::getNodeOneRing(ring, elements, &open, node) != 0 || ring.size() != 3 || open)
+        return false;
+    for (IElement* element : elements)
+        if (!element || dynamic_cast<IMeshFace*>(element->queryOwner()) != face)
+            return false;
+    INode* const corners[3] = {ring[0], ring[1], ring[2]};
+    if (!face->addTria(corners, false))
+        return false;
+    for (IElement* element : elements) {
+        face->deleteElement(element);
+        if (element->release(false) == 0)
+            delete element;
+    }
+    if (node->release() == 0)
+        delete node;
+    return true;
+}
+
+}  // namespace
+
+int qor3dMeshPostProcessLEM::removeTrivalentNodes(const std::vector<INode*>& nodes, IMeshFace* face, int mode)
+{
     int removedCount = 0;
-    std::vector<const INode*> removed;
+    std::unordered_set<const INode*> removed;
     for (INode* node : nodes) {
         // A node listed twice is gone after its first removal.
-        if (!node || std::find(removed.begin(), removed.end(), node) != removed.end())
+        if (!node || removed.count(node) != 0)
             continue;
         if (node->queryNumElementEdges() != 3 || node->queryNumElements() < 3 || node->isOnVertex())
+            continue;
+        if (mode == 2) {
+            if (replaceByOneTriangle(node, face)) {
+                removed.insert(node);
+                ++removedCount;
+            }
+            continue;
+        }
+        if (mode != 3)
             continue;
         IElementEdge* edge = *node->beginElementEdges();
         INode* ends[2] = {};
@@ -110,7 +154,7 @@ int qor3dMeshPostProcessLEM::removeTrivalentNodes(const std::vector<INode*>& nod
             char text[256];
             std::snprintf(text, sizeof text, " \t .... qor3dMeshPostProcessLEM::removeTrivalentNodes node ID %d \n", id);
             qorLogWrite(1, text);
-            removed.push_back(node);
+            removed.insert(node);
             ++removedCount;
         }
     }
