@@ -18,7 +18,7 @@ struct PlanarSmoothMesh {
     std::vector<int> freeIds;
     std::vector<int> elementIds;
 
-    void node(int id, double x, double y, int fixed)
+    void node(int id, double x, double y, int fixed = 0)
     {
         const double p[3] = {x, y, 0.0};
         nodes[id] = std::make_unique<nodesmooth>(id, fixed, p);

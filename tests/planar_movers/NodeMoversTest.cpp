@@ -7,38 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "PlanarSmoothMesh.h"
 #include "qorElementCornerJacobians.h"
 #include "qorNodeMovers.h"
 
 namespace {
 
 // A small planar mesh in the records the movers read.
-struct MoverMesh {
-    SmoothNodeMap nodes;
-    SmoothElementMap elements;
-
-    void node(int id, double x, double y, int fixed = 0)
-    {
-        const double p[3] = {x, y, 0.0};
-        nodes[id] = std::make_unique<nodesmooth>(id, fixed, p);
-    }
-    void element(int id, std::vector<int> corners)
-    {
-        ElementRecord record;
-        record.id = id;
-        record.count = static_cast<int>(corners.size());
-        for (int k = 0; k < record.count; ++k)
-            record.nodes[k] = corners[k];
-        elements[id] = record;
-        for (int n : corners)
-            nodes.at(n)->addElement(id);
-    }
-    nodesmooth* at(int id) { return nodes.at(id).get(); }
-    void move(int id, double x, double y)
-    {
-        const double p[3] = {x, y, 0.0};
-        at(id)->setPosition(p);
-    }
+struct MoverMesh : qorhost::PlanarSmoothMesh {
     // Runs a configured mover on node id and answers the position.
     std::vector<double> run(mover& m, int id, int* result = nullptr)
     {
