@@ -387,31 +387,31 @@ void qorGetQualityThresholds(double thresholds[kNumQualityThresholds])
     if (dMaxSize > 0.0)
         thresholds[kTMaxSize] = dMaxSize;
 
-    auto apply = [thresholds](int index, bool enabled, double value) {
-        if (enabled) {
-            qorOptionCache::setQualityThreshold(index, value);
-            thresholds[index] = value;
+    // An enabled host answer replaces the entry in the table and the result.
+    auto apply = [thresholds](int index, bool (*query)(double*)) {
+        double dValue = 0.0;
+        if (query(&dValue)) {
+            qorOptionCache::setQualityThreshold(index, dValue);
+            thresholds[index] = dValue;
         }
     };
-    double dValue = 0.0;
-    apply(kTWarp, qorOptionCache::getWarpThreshold(&dValue), dValue);
+    apply(kTWarp, &qorOptionCache::getWarpThreshold);
     // The Jacobian ratio is asked on every call, with 1 passed in.
-    dValue = 1.0;
-    bool bJacobian = false;
-    if (qorRunState::isHostPatchMode()) {
-        if (TYX::CaeQor::IMeshOptionsSupport* pzSupport = qorServices::getMeshOptionsSupport())
-            bJacobian = pzSupport->queryPatchJacobianRatioThreshold(&dValue);
-    } else {
-        bJacobian = qorOptionCache::getJacobianRatioThreshold(&dValue);
-    }
-    apply(kTJacobian, bJacobian, dValue);
-    apply(kTQuadSkew, qorOptionCache::getQuadSkewThreshold(&dValue), dValue);
-    apply(kTAspect, qorOptionCache::getAspectRatioThreshold(&dValue), dValue);
-    apply(kTTaper, qorOptionCache::getQuadTaperThreshold(&dValue), dValue);
-    apply(kTMinTriAngle, qorOptionCache::getMinTriAngleThreshold(&dValue), dValue);
-    apply(kTMaxTriAngle, qorOptionCache::getMaxTriAngleThreshold(&dValue), dValue);
-    apply(kTMinQuadAngle, qorOptionCache::getMinQuadAngleThreshold(&dValue), dValue);
-    apply(kTMaxQuadAngle, qorOptionCache::getMaxQuadAngleThreshold(&dValue), dValue);
+    apply(kTJacobian, [](double* value) {
+        *value = 1.0;
+        if (qorRunState::isHostPatchMode()) {
+            TYX::CaeQor::IMeshOptionsSupport* pzSupport = qorServices::getMeshOptionsSupport();
+            return pzSupport != nullptr && pzSupport->queryPatchJacobianRatioThreshold(value);
+        }
+        return qorOptionCache::getJacobianRatioThreshold(value);
+    });
+    apply(kTQuadSkew, &qorOptionCache::getQuadSkewThreshold);
+    apply(kTAspect, &qorOptionCache::getAspectRatioThreshold);
+    apply(kTTaper, &qorOptionCache::getQuadTaperThreshold);
+    apply(kTMinTriAngle, &qorOptionCache::getMinTriAngleThreshold);
+    apply(kTMaxTriAngle, &qorOptionCache::getMaxTriAngleThreshold);
+    apply(kTMinQuadAngle, &qorOptionCache::getMinQuadAngleThreshold);
+    apply(kTMaxQuadAngle, &qorOptionCache::getMaxQuadAngleThreshold);
 }
 
 int qorCheckElementQuality(int count, IElement* const* elements, double scale)
