@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     ScriptedShell(int nodeCount, INode* const* nodes) : CShellElement(1, nullptr, nodeCount, nodes) {}
     int checkQuality(int metric, double* values) override
     {
+        if (failure == 1)
+            throw TYX::CaeQor::Error(28);
+        if (failure == 2)
+            throw std::runtime_error("foreign");
         const int result = CShellElement::checkQuality(metric, values);
         if (metric == 4 && taper >= 0.0)
             values[0] = taper;
@@ -45,6 +50,7 @@ public:
     double ratio = 1.0;
     double taper = -1.0;
     double quadJacobian = -1.0;
+    int failure = 0;  // 1 library error 28, 2 a foreign exception
 };
 
 class QualityReport : public ReportCaptureTestBase {
@@ -315,6 +321,16 @@ TEST_F(QualityReport, JacobianThresholdBelowOneReadsTheInverseRatio)
         EXPECT_EQ(text.substr(text.rfind("Jacobian Ratio") - 4, std::string(expected).size()), expected)
             << c.threshold << " " << c.ratio;
     }
+}
+
+// An error inside a check becomes its answer; a foreign exception gives 0.
+TEST_F(QualityReport, CheckErrorsBecomeTheAnswer)
+{
+    ScriptedShell* q = shell(4);
+    q->failure = 1;
+    EXPECT_EQ(checkOne(q), 28);
+    q->failure = 2;
+    EXPECT_EQ(checkOne(q), 0);
 }
 
 TEST_F(QualityReport, QuadJacobianRatioNeverFailsA4NodeQuad)

@@ -334,12 +334,11 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
 // foreign exception.
 int checkErrorCode()
 {
+    int iCode = 0;
+    if (qorIntegerCodeOfCurrentException(iCode))
+        return iCode;
     try {
         throw;
-    } catch (int code) {
-        return code;
-    } catch (qor_TeGeneralErrorType code) {
-        return static_cast<int>(code);
     } catch (const TYX::CaeQor::Error& error) {
         return error.queryCode();
     } catch (const std::bad_alloc&) {
