@@ -196,7 +196,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
         {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
         {"evaluateQualityOfTheMesh", [&] { return d->evaluateQualityOfTheMesh(0, 0, adXYZ, aiIds); }},
-        {"evaluateUnvSurfaceMeshQuality", [&] { return d->evaluateUnvSurfaceMeshQuality(0, 0, adXYZ, aiIds, 0.5); }},
         {"runGeodesicTest", [&] { return d->runGeodesicTest(4, 0, adXYZ, aiIds); }},
     };
     for (const Op& zOp : kOps) {
@@ -220,6 +219,8 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         EXPECT_EQ(iCode, iExpected);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
+    // The quality statistics are built: an empty mesh is evaluated with 0.
+    EXPECT_EQ(d->evaluateUnvSurfaceMeshQuality(0, 0, adXYZ, aiIds, 0.5), 0);
     // Edge meshing is built: ids the host has no entity for mesh nothing,
     // and the one-edge entries answer 18 "Edge not found".
     EXPECT_EQ(d->meshEdges(1, aiIds), 0);

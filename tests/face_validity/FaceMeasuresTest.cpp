@@ -28,17 +28,10 @@ protected:
     }
     IElement* quadOf(int a, int b, int c, int d) { return quad(first + a, first + b, first + c, first + d); }
 
-    // The mean quad distortion of the face.  Its largest element metric
-    // comes from the quality statistics, which are not built yet (code 3);
-    // the two means are written before it is asked.
+    // The mean quad distortion of the face, with its largest element metric.
     void meanQuadDistortion(double* q2, double* d3, double* m)
     {
-        try {
-            CUtilMeshFace::evaluateMeanQuadDistortion(theFace(), q2, d3, m);
-        } catch (const TYX::CaeQor::Error& error) {
-            if (error.queryCode() != 3)
-                throw;
-        }
+        CUtilMeshFace::evaluateMeanQuadDistortion(theFace(), q2, d3, m);
     }
 
     int first = 0;
@@ -118,6 +111,7 @@ TEST_F(FaceMeasuresTest, MeanQuadDistortionIsTheHarmonicMeanOfTheElementRatios)
     meanQuadDistortion(&q2, &d3, &m);
     EXPECT_NEAR(q2, 1.0, 1e-12);
     EXPECT_NEAR(d3, 1.0, 1e-12);
+    EXPECT_DOUBLE_EQ(m, 1.0);  // the best quality grade
     EXPECT_FALSE(warned(69));
 
     // The trapezoid's Jacobian ratio (0.55 - 0.45 / sqrt(3)) / (0.55 + 0.45

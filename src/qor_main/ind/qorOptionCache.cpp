@@ -702,6 +702,12 @@ bool queryDefaultQualityThresholds(double thresholds[kNumDefaultQualityThreshold
     return g_bQualityThresholdsSet;
 }
 
+void setQualityThreshold(int index, double value)
+{
+    if (index >= 0 && index < kNumDefaultQualityThresholds)
+        g_adQualityThresholds[index] = value;
+}
+
 void resetQualityThresholds()
 {
     std::memcpy(g_adQualityThresholds, kDefaultQualityThresholds, sizeof g_adQualityThresholds);

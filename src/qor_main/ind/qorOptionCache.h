@@ -92,6 +92,8 @@ constexpr int kNumDefaultQualityThresholds = 13;
 void setDefaultQualityThresholds();
 bool queryDefaultQualityThresholds(double thresholds[kNumDefaultQualityThresholds]);
 void resetQualityThresholds();
+// Writes one entry (0-based) of the threshold table; other indices are ignored.
+void setQualityThreshold(int index, double value);
 
 // The global mesh direction (three doubles) when one is set; false and
 // nothing copied otherwise.  None is set until a caller sets one; resetAll

@@ -1,0 +1,419 @@
+// The mesh-quality checks and their statistics report: failure counts per
+// criterion over a small face mesh, the report block on channel 1, the
+// queries, the meshing-mode gate and the threshold table in effect.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CMeshSurface.h"
+#include "CShellElement.h"
+#include "IElement.h"
+#include "INode.h"
+#include "ReportCaptureTestBase.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorQualityStatistics.h"
+#include "qorRunState.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+// A shell element whose Jacobian ratio and taper are set by the test.
+class ScriptedShell : public CShellElement {
+public:
+    ScriptedShell(int nodeCount, INode* const* nodes) : CShellElement(1, nullptr, nodeCount, nodes) {}
+    int checkQuality(int metric, double* values) override
+    {
+        if (failure == 1)
+            throw TYX::CaeQor::Error(28);
+        if (failure == 2)
+            throw std::runtime_error("foreign");
+        const int result = CShellElement::checkQuality(metric, values);
+        if (metric == 4 && taper >= 0.0)
+            values[0] = taper;
+        if (metric == 6 && quadJacobian >= 0.0)
+            values[0] = quadJacobian;
+        return result;
+    }
+    int computeJacobian(double& minimum, double& value) override
+    {
+        minimum = 1.0;
+        value = ratio;
+        return 0;
+    }
+    double ratio = 1.0;
+    double taper = -1.0;
+    double quadJacobian = -1.0;
+    int failure = 0;  // 1 library error 28, 2 a foreign exception
+};
+
+class QualityReport : public ReportCaptureTestBase {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        use(ReferenceGeometry::unitSquare());
+        IFace* geomFace = CGeomFactory::getInstance()->createSurface(model.faces()[0].id);
+        ASSERT_NE(geomFace, nullptr);
+        surface = std::make_unique<CMeshSurface>(900, &host.meshFace, &host.patch, geomFace);
+        face = surface.get();
+        host.meshFace.on_queryElementType = [this](int) { return elementType; };
+        host.meshFace.on_queryElementOrder = [this](int) { return elementOrder; };
+        host.meshFace.on_queryElementSize = [](int, double* size) {
+            *size = 1.0;
+            return 0;
+        };
+        qorMeshToolFactory::getInstance()->setMeshingMode(0);
+        qorOptionCache::setDefaultQualityThresholds();
+        qorQualityStatsReset();
+    }
+    void TearDown() override
+    {
+        shells.clear();
+        qorOptionCache::resetQualityThresholds();
+        qorQualityStatsNodeMovement() = qorNodeMovementSummary();
+        ReportCaptureTestBase::TearDown();
+    }
+    void releaseAfterDatabase() override { surface.reset(); }
+
+    INode* node(double x, double y) { return face->createNode(x, y, 0.0); }
+    IElement* quad(double x0, double y0, double w, double h)
+    {
+        INode* c[4] = {node(x0, y0), node(x0 + w, y0), node(x0 + w, y0 + h), node(x0, y0 + h)};
+        return face->addQuad(c, false);
+    }
+    IElement* tria(double ax, double ay, double bx, double by, double cx, double cy)
+    {
+        INode* c[3] = {node(ax, ay), node(bx, by), node(cx, cy)};
+        return face->addTria(c, false);
+    }
+    ScriptedShell* shell(int count)
+    {
+        std::vector<INode*> c = {node(0, 0), node(1, 0), node(1, 1), node(0, 1)};
+        if (count == 3)
+            c[2] = node(0, 1);
+        shells.push_back(std::make_unique<ScriptedShell>(count, c.data()));
+        return shells.back().get();
+    }
+    int checkOne(IElement* e)
+    {
+        IElement* list[1] = {e};
+        return qorCheckElementQuality(1, list, 1.0);
+    }
+
+    std::unique_ptr<CMeshSurface> surface;
+    IMeshFace* face = nullptr;
+    int elementType = 4;
+    int elementOrder = 1;
+    std::vector<std::unique_ptr<ScriptedShell>> shells;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A mixed face with one failure per chosen criterion.
+TEST_F(QualityReport, MixedFaceCountsFailuresAndWritesTheReport)
+{
+    quad(0, 0, 1, 1);                    // good
+    quad(2, 0, 0.05, 1);                 // too small (0.05 < 0.1) and aspect 20 > 10
+    quad(4, 0, 2, 1);                    // longest edge 2 > 1.6: too large
+    tria(0, 3, 1, 3, 0.5, 3.0866);       // about 10, 10 and 160 degrees
+    tria(3, 3, 4, 3, 3.5, 3.8660254);    // equilateral, good
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+
+    double value = 0.0;
+    EXPECT_EQ(qorQualityStatsTotals(&value), 1);
+    EXPECT_NEAR(value, 0.05, 1e-9);
+    EXPECT_EQ(qorQualityStatsMaxSizeTotals(&value), 1);
+    EXPECT_NEAR(value, 2.0, 1e-9);
+    EXPECT_NEAR(qorQualityStatsValue(1), 20.0, 1e-6);
+    EXPECT_NEAR(qorQualityStatsValue(6), 90.0, 1e-6);
+    EXPECT_NEAR(qorQualityStatsValue(8), 9.826, 1e-3);
+    EXPECT_NEAR(qorQualityStatsValue(7), 160.348, 1e-3);
+    EXPECT_DOUBLE_EQ(qorQualityStatsValue(9), 0.0);
+    EXPECT_DOUBLE_EQ(qorQualityStatsValue(99), 0.0);
+
+    qorPrintFacesFailingQuality();
+    qorPrintQualityStatistics(1.0);
+    const std::string text = channel1();
+    const std::string rule = "=======================================================================\n";
+    EXPECT_TRUE(has(text, rule + "                   FACES FAILING MESH QUALITY         \n" + rule));
+    EXPECT_TRUE(has(text, rule + "                   OVERALL MESH QUALITY STATISTICS         \n" + rule));
+    EXPECT_TRUE(has(text, "\n  #TOTAL = 5        #QUADS = 3        #TRIS = 2      (40.0000 percent )\n\n"));
+    EXPECT_TRUE(has(text, "          Min Size <   0.10 : 1        [Avg="));
+    EXPECT_TRUE(has(text, "; Worst Min =    0.05] \n\n"));
+    EXPECT_TRUE(has(text, "          Max Size >   1.60 : 1        [Avg="));
+    EXPECT_TRUE(has(text, "; Worst Max =    2.00] \n\n"));
+    EXPECT_TRUE(has(text, "    Min Quad Angle <  30.00 : 0        [Avg=   90.00; Worst =   90.00] \n\n"));
+    EXPECT_TRUE(has(text, "     Min Tri Angle <  20.00 : 1        [Avg=   34.91; Worst =    9.83] \n\n"));
+    EXPECT_TRUE(has(text, "     Max Tri Angle > 140.00 : 1        [Avg=  110.17; Worst =  160.35] \n\n"));
+    EXPECT_TRUE(has(text, "    Jacobian Ratio >   5.00 : 0        [Avg=    1.00; Worst =    1.00] \n\n"));
+    EXPECT_TRUE(has(text, "    Aspect Ratio >  10.00 : 1        [Avg="));
+    EXPECT_TRUE(has(text, "              Warp >  15.00 : 0 "));
+    EXPECT_TRUE(has(text, "       Quad Taper >   0.50 : 0 "));
+    EXPECT_TRUE(has(text, " \n \t #Elements failing AT LEAST one check  = 3       (60.0000 percent) \n\n"));
+    EXPECT_FALSE(has(text, "NO ELEMENTS FAILED"));
+    // Order of the criterion lines.
+    EXPECT_LT(text.find("Max Size >"), text.find("Min Quad Angle <"));
+    EXPECT_LT(text.find("Max Quad Angle >"), text.find("Min Tri Angle <"));
+    EXPECT_LT(text.find("Max Tri Angle >"), text.find("Jacobian Ratio"));
+    EXPECT_LT(text.find("Jacobian Ratio"), text.find("Warp >"));
+    EXPECT_LT(text.find("Quad Taper >"), text.find("Aspect Ratio >"));
+    EXPECT_EQ(text.substr(text.size() - rule.size()), rule);
+}
+
+TEST_F(QualityReport, TriangleOnlyMeshPrintsNoQuadLines)
+{
+    elementType = 3;
+    tria(0, 0, 1, 0, 0.5, 0.8660254);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    qorPrintQualityStatistics(1.0);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, "#TRIS = 1      (100.0000 percent )"));
+    EXPECT_TRUE(has(text, "Min Tri Angle <"));
+    for (const char* absent : {"Quad Angle", "Warp >", "Quad Skew", "Quad Taper", "AT LEAST", "NO ELEMENTS FAILED"})
+        EXPECT_FALSE(has(text, absent)) << absent;
+}
+
+// Without installed thresholds the check only counts, and nothing is written.
+TEST_F(QualityReport, ThresholdsNotInstalledCountOnly)
+{
+    qorOptionCache::resetQualityThresholds();
+    EXPECT_EQ(qorQualityThresholdsInstalled(), 0);
+    quad(2, 0, 0.05, 1);
+    tria(0, 3, 1, 3, 0.5, 3.0866);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    double value = 0.0;
+    EXPECT_EQ(qorQualityStatsTotals(&value), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(value), FLT_MAX);
+    EXPECT_FLOAT_EQ(static_cast<float>(qorQualityStatsValue(1)), -FLT_MAX);
+    EXPECT_DOUBLE_EQ(qorQualityStatsValue(13), 1.0);
+    qorPrintFacesFailingQuality();
+    qorPrintQualityStatistics(1.0);
+    qorLogClose(1);
+    const char* name = qorLogFileName(1);
+    EXPECT_TRUE(name == nullptr || !std::filesystem::exists(name) || std::filesystem::file_size(name) == 0 ||
+                !has(qortest::readWholeFile(name), "STATISTICS"));
+}
+
+TEST_F(QualityReport, MeshingModeGatesTheFaceCheck)
+{
+    quad(2, 0, 0.05, 1);
+    struct Case {
+        int mode;
+        bool installed;
+        bool counted;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, true, false}, Case{3, false, false}, Case{3, true, true},
+                         Case{0, false, true}}) {
+        qorMeshToolFactory::getInstance()->setMeshingMode(c.mode);
+        if (c.installed)
+            qorOptionCache::setDefaultQualityThresholds();
+        else
+            qorOptionCache::resetQualityThresholds();
+        qorQualityStatsReset();
+        EXPECT_EQ(qorCheckFaceQuality(face), 0);
+        double value = 0.0;
+        EXPECT_EQ(qorQualityStatsTotals(&value), c.counted && c.installed ? 1 : 0) << c.mode;
+    }
+    // Mode 3 with the host's override counts without installed thresholds,
+    // and gathers nothing of its own.
+    int overrideReads = 0;
+    host.meshOptions.on_queryQualityCheckOverride = [] { return 1; };
+    host.meshOptions.on_queryQualityCheckOverrideValues = [&](double*, double*, double*, double*) {
+        ++overrideReads;
+    };
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    qorOptionCache::setDefaultQualityThresholds();
+    qorQualityStatsReset();
+    EXPECT_EQ(qorCheckFaceQuality(face), 0);
+    EXPECT_EQ(qorQualityStatsTotals(nullptr), 0);
+    EXPECT_EQ(overrideReads, 1);
+}
+
+TEST_F(QualityReport, EmptyInputs)
+{
+    EXPECT_EQ(qorCheckFaceQuality(nullptr), 0);
+    EXPECT_EQ(qorCheckFaceQuality(face), -1);
+    EXPECT_EQ(qorCheckWorkspaceQuality(1.0), 0);
+    EXPECT_EQ(qorCheckElementQuality(0, nullptr, 1.0), 0);
+    qorPrintQualityStatistics(1.0);  // total 0: nothing
+    qorLogClose(1);
+    const char* name = qorLogFileName(1);
+    EXPECT_TRUE(name == nullptr || !std::filesystem::exists(name) ||
+                !has(qortest::readWholeFile(name), "STATISTICS"));
+}
+
+TEST_F(QualityReport, SecondOrderFaceIsCountedNotChecked)
+{
+    elementOrder = 2;
+    quad(2, 0, 0.05, 1);
+    tria(0, 3, 1, 3, 0.5, 3.0866);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    EXPECT_EQ(qorQualityStatsTotals(nullptr), 0);
+    EXPECT_FLOAT_EQ(static_cast<float>(qorQualityStatsValue(1)), -FLT_MAX);
+    qorPrintQualityStatistics(1.0);
+    EXPECT_TRUE(has(channel1(), "#TOTAL = 2        #QUADS = 1        #TRIS = 1 "));
+}
+
+TEST_F(QualityReport, WorkspaceCheckCoversTheDatabase)
+{
+    quad(2, 0, 0.05, 1);
+    quad(0, 0, 1, 1);
+    ASSERT_EQ(qorCheckWorkspaceQuality(1.0), 0);
+    EXPECT_EQ(qorQualityStatsTotals(nullptr), 1);
+    // The size thresholds scale: at 0.1 the thin quad is no longer too small.
+    qorQualityStatsReset();
+    ASSERT_EQ(qorCheckWorkspaceQuality(0.1), 0);
+    EXPECT_EQ(qorQualityStatsTotals(nullptr), 0);
+    EXPECT_EQ(qorQualityStatsMaxSizeTotals(nullptr), 2);
+}
+
+// A quadrilateral that fails only taper is no failing element.
+TEST_F(QualityReport, TaperFailureDoesNotMarkTheElement)
+{
+    ScriptedShell* q = shell(4);
+    q->taper = 0.9;
+    ASSERT_EQ(checkOne(q), 0);
+    // The report needs a total, which only the face, volume and database
+    // checks add to: one good quadrilateral of the database.
+    quad(0, 0, 1, 1);
+    ASSERT_EQ(qorCheckWorkspaceQuality(1.0), 0);
+    qorPrintQualityStatistics(1.0);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, "       Quad Taper >   0.50 : 1        [Avg=    0.45; Worst =    0.90] \n\n"));
+    EXPECT_TRUE(has(text, "AT LEAST one check  = 0       (0.0000 percent)"));
+    EXPECT_TRUE(has(text, "               *** NO ELEMENTS FAILED QUALITY CHECKS ***\n"));
+}
+
+TEST_F(QualityReport, JacobianThresholdBelowOneReadsTheInverseRatio)
+{
+    struct Case {
+        double threshold;
+        double ratio;
+        double worst;  // with the good quadrilateral's ratio 1 beside it
+        int failures;
+    };
+    quad(0, 0, 1, 1);
+    for (const Case c : {Case{0.3, 4.0, 0.25, 1}, Case{0.3, 2.0, 0.5, 0}, Case{0.3, 1e-9, 0.0, 1},
+                         Case{5.0, 1500.0, 10.0, 1}, Case{5.0, 4.0, 4.0, 0}}) {
+        host.meshOptions.on_queryJacobianRatioThreshold = [&c](double* v) {
+            EXPECT_DOUBLE_EQ(*v, 1.0);
+            *v = c.threshold;
+            return true;
+        };
+        qorQualityStatsReset();
+        ScriptedShell* t = shell(3);
+        t->ratio = c.ratio;
+        ASSERT_EQ(checkOne(t), 0);
+        ASSERT_EQ(qorCheckWorkspaceQuality(1.0), 0);
+        EXPECT_NEAR(qorQualityStatsValue(13), c.worst, 1e-12) << c.threshold << " " << c.ratio;
+        qorPrintQualityStatistics(1.0);
+        const std::string text = channel1();
+        char expected[128];
+        std::snprintf(expected, sizeof expected, "%20s %6.2f : %-8i [", c.threshold < 1.0 ? "Jacobian Ratio <" : "Jacobian Ratio >",
+                      c.threshold, c.failures);
+        EXPECT_EQ(text.substr(text.rfind("Jacobian Ratio") - 4, std::string(expected).size()), expected)
+            << c.threshold << " " << c.ratio;
+    }
+}
+
+// An error inside a check becomes its answer; a foreign exception gives 0.
+TEST_F(QualityReport, CheckErrorsBecomeTheAnswer)
+{
+    ScriptedShell* q = shell(4);
+    q->failure = 1;
+    EXPECT_EQ(checkOne(q), 28);
+    q->failure = 2;
+    EXPECT_EQ(checkOne(q), 0);
+}
+
+TEST_F(QualityReport, QuadJacobianRatioNeverFailsA4NodeQuad)
+{
+    ScriptedShell* q = shell(4);
+    q->quadJacobian = 0.1;
+    ASSERT_EQ(checkOne(q), 0);
+    EXPECT_DOUBLE_EQ(qorQualityStatsValue(2), 0.1);
+    quad(0, 0, 1, 1);
+    ASSERT_EQ(qorCheckWorkspaceQuality(1.0), 0);
+    qorPrintQualityStatistics(1.0);
+    EXPECT_TRUE(has(channel1(), "               *** NO ELEMENTS FAILED QUALITY CHECKS ***\n"));
+}
+
+TEST_F(QualityReport, HostThresholdsReplaceTheTable)
+{
+    host.meshOptions.on_queryMinTriAngleThreshold = [](double* v) {
+        *v = 25.0;
+        return true;
+    };
+    host.meshOptions.on_queryAspectRatioThreshold = [](double* v) {
+        *v = 3.0;
+        return true;
+    };
+    double t[kNumQualityThresholds] = {};
+    qorGetQualityThresholds(t);
+    EXPECT_DOUBLE_EQ(t[0], 0.1);
+    EXPECT_DOUBLE_EQ(t[1], 1.6);
+    EXPECT_DOUBLE_EQ(t[3], 3.0);
+    EXPECT_DOUBLE_EQ(t[5], 5.0);
+    EXPECT_DOUBLE_EQ(t[11], 25.0);
+    EXPECT_DOUBLE_EQ(t[12], 140.0);
+    double table[kNumQualityThresholds] = {};
+    EXPECT_TRUE(qorOptionCache::queryDefaultQualityThresholds(table));
+    EXPECT_DOUBLE_EQ(table[11], 25.0);
+    // A 22-degree triangle now fails the minimum angle.
+    tria(0, 0, 1, 0, 0.5, 0.2);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    qorPrintQualityStatistics(1.0);
+    EXPECT_TRUE(has(channel1(), "     Min Tri Angle <  25.00 : 1 "));
+}
+
+TEST_F(QualityReport, NodeMovementLinesInHostPatchModeThree)
+{
+    quad(0, 0, 1, 1);
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    qorNodeMovementSummary& m = qorQualityStatsNodeMovement();
+    m.iMovedOffGeometry = 4;
+    m.dPercentMovedOffGeometry = 50.0;
+    m.dMaxOffGeometry = 0.25;
+    m.iMovedOffEdges = 2;
+    m.dMaxOffEdges = 0.125;
+    qorQualityStatsReset();  // keeps the node-movement summary
+    ASSERT_EQ(qorCheckFaceQuality(face), 0);
+    qorRunState::setHostPatchMode(1);
+    qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    qorPrintQualityStatistics(1.0);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, " \n \t Number of nodes moved off geometry    = 4       (50.0000 percent) \n"
+                          " \t Maximum node movement off geometry    = 0.2500 \n"
+                          "\t Number of nodes moved off edges       = 2        \n"
+                          "\t Maximum node movement off edges       = 0.1250 \n"));
+    EXPECT_FALSE(has(text, "off vertices"));
+    EXPECT_FALSE(has(text, "Jacobian Ratio"));
+    EXPECT_FALSE(has(text, "Quad Taper"));
+}
+
+TEST_F(QualityReport, MaxQuadDistortionOfAFace)
+{
+    EXPECT_DOUBLE_EQ(qorFaceMaxQuadDistortion(face), 0.0);
+    quad(0, 0, 1, 1);
+    const double square = qorFaceMaxQuadDistortion(face);
+    INode* c[4] = {node(3, 0), node(4, 0), node(4.5, 1), node(3.5, 1)};  // 45/135 parallelogram
+    face->addQuad(c, false);
+    EXPECT_GT(qorFaceMaxQuadDistortion(face), square);
+    EXPECT_DOUBLE_EQ(qorFaceMaxQuadDistortion(nullptr), 0.0);
+}
+
+TEST_F(QualityReport, MaxQuadDistortionIsZeroForOtherElementShapes)
+{
+    elementType = 2;
+    quad(3, 0, 1, 1);
+    EXPECT_DOUBLE_EQ(qorFaceMaxQuadDistortion(face), 0.0);
+}
+
+}  // namespace
