@@ -135,12 +135,7 @@ TEST_F(TrisImproveTest, TargetsDecideTheEdgeSplitOperator)
         IMeshFace* f = plate();
         targets(c.minimum, c.maximum);
         setMeshingMode(0);
-        // The statistics report at the end is not built yet.
-        try {
-            qor3dMeshPostProcess::improveTrisMesh(1, &f);
-        } catch (const TYX::CaeQor::Error& e) {
-            EXPECT_EQ(e.queryCode(), 3);
-        }
+        EXPECT_NO_THROW(qor3dMeshPostProcess::improveTrisMesh(1, &f));
         const std::string log = channel1();
         EXPECT_NE(log.find(c.line), std::string::npos);
         EXPECT_NE(log.find("\n=====> SMOOTHER ALGORITHM : QOR_SMO_2D_VARIATIONAL\n\n"), std::string::npos);
@@ -241,13 +236,7 @@ TEST_F(TrisImproveTest, OptionsOffGiveOnlyTheStatistics)
         n->setCoordinates(p[0] * 20, p[1], 0);
     }
     setMeshingMode(0);
-    // The statistics report is not built yet: its first call ends the run.
-    try {
-        qor3dMeshPostProcess::improveTrisMesh(1, &f);
-        ADD_FAILURE() << "the statistics report answered";
-    } catch (const TYX::CaeQor::Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
-    }
+    EXPECT_NO_THROW(qor3dMeshPostProcess::improveTrisMesh(1, &f));
     EXPECT_EQ(CFeWorkSpace::getInstance()->queryElementCount(), 8);
     EXPECT_EQ(channel1().find("=====>"), std::string::npos);
 }
@@ -260,16 +249,11 @@ TEST_F(TrisImproveTest, FailingFaceIsSplitThenSmoothed)
     f->setFlatteningResult(1, 1.0);
     targets(15, 160);
     setMeshingMode(0);
-    // The planar smoothing engine is not built yet: the run ends there with
-    // its code, after the failing edges were split.
-    try {
-        qor3dMeshPostProcess::improveTrisMesh(1, &f);
-        ADD_FAILURE() << "the planar smoothing answered";
-    } catch (const TYX::CaeQor::Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
-    }
+    // The failing edges are split, the face smoothed in its plane, and the
+    // run goes on to a second iteration.
+    EXPECT_NO_THROW(qor3dMeshPostProcess::improveTrisMesh(1, &f));
     EXPECT_GT(CFeWorkSpace::getInstance()->queryElementCount(), 8);
     const std::string log = channel1();
     EXPECT_NE(log.find("=====> Running with Targets"), std::string::npos);
-    EXPECT_EQ(log.find("Iteration 1 :"), std::string::npos);
+    EXPECT_NE(log.find("Iteration 1 :"), std::string::npos);
 }
