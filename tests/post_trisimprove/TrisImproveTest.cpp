@@ -257,3 +257,57 @@ TEST_F(TrisImproveTest, FailingFaceIsSplitThenSmoothed)
     EXPECT_NE(log.find("=====> Running with Targets"), std::string::npos);
     EXPECT_NE(log.find("Iteration 1 :"), std::string::npos);
 }
+
+TEST_F(TrisImproveTest, IterationsStopAtTheFirstWithoutSplitsOrAfterFive)
+{
+    struct Case {
+        const char* why;
+        std::vector<std::array<double, 2>> outline;  // vertex nodes 0..n-1
+        std::vector<std::array<double, 2>> inside;   // face nodes n..
+        std::vector<std::array<int, 3>> triangles;
+        bool capped;
+    };
+    // A sharp corner at a vertex keeps failing whatever is split; a
+    // rectangle cut once along its diagonal passes after some splits.
+    const Case cases[] = {
+        {"sharp corner", {{0, 0}, {40, 0}, {40, 3}}, {{30, 1}}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, true},
+        {"long rectangle", {{0, 0}, {5, 0}, {5, 1}, {0, 1}}, {}, {{0, 1, 2}, {0, 2, 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        restart();
+        Mesh m;
+        m.model = qorhost::ReferenceGeometry::planarPolygon(c.outline, 1);
+        const int faceId = m.model.faces().front().id;
+        for (size_t k = 0; k < c.outline.size(); ++k)
+            m.addNode({c.outline[k][0], c.outline[k][1], 0}, Mesh::On::Vertex, m.model.vertices()[k].id, {faceId});
+        for (const auto& p : c.inside)
+            m.addNode({p[0], p[1], 0}, Mesh::On::Face, faceId, {faceId});
+        for (const auto& t : c.triangles)
+            m.addTria(faceId, t[0], t[1], t[2]);
+        ASSERT_TRUE(build(m));
+        IMeshFace* f = face(faceId);
+        f->setMeshingMethod(1);
+        f->setFlatteningResult(1, 1.0);
+        targets(15, 160);
+        setMeshingMode(0);
+        EXPECT_NO_THROW(qor3dMeshPostProcess::improveTrisMesh(1, &f));
+        const std::string log = channel1();
+        int iterations = 0;
+        for (size_t at = log.find("Iteration "); at != std::string::npos; at = log.find("Iteration ", at + 1))
+            ++iterations;
+        const bool success = log.find("SUCCESS : All elements PASS") != std::string::npos;
+        EXPECT_GE(iterations, 1);
+        EXPECT_LE(iterations, 5);
+        EXPECT_EQ(log.find("get2dLocation"), std::string::npos);
+        if (c.capped) {
+            EXPECT_EQ(iterations, 5);
+            EXPECT_FALSE(success);
+        } else {
+            // Each logged iteration split something; the next one split
+            // nothing and ended the run.
+            EXPECT_TRUE(success);
+            EXPECT_LT(iterations, 5);
+        }
+    }
+}

@@ -9,6 +9,10 @@
 
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
+#include "CUtilElementEdge.h"
+#include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
+#include "qorNodeLocation.h"
 #include "ReportCaptureTestBase.h"
 #include "TriangleMeshTestBase.h"
 #include "qor3dMeshPostProcess.h"
@@ -250,4 +254,32 @@ TEST_F(TriSplitTest, TrivalentNodeStaysOnTheBoundaryOrWithAnInconsistentRing)
         EXPECT_TRUE(alive(node(X)));
         EXPECT_EQ(f->queryNumElements(), 3);
     }
+}
+
+TEST_F(TriSplitTest, NodeSplitOnAMeshEdgeHasItsPlaceInTheFace)
+{
+    // Unit square, two triangles: the boundary edge 0-1 joins two vertex
+    // nodes, so its mid node goes on the mesh edge between them.
+    plate(1);
+    INode* ends[2] = {nodes[0], nodes[1]};
+    ASSERT_NE(ends[0], nullptr);
+    ASSERT_NE(ends[1], nullptr);
+    double ua[2] = {}, ub[2] = {};
+    ASSERT_TRUE(get2dLocation(ends[0], plateFace, ua));
+    ASSERT_TRUE(get2dLocation(ends[1], plateFace, ub));
+    INode* mid = CUtilElementEdge::splitEdgeAtMidPoint(edgeBetween(0, 1), false, true, false);
+    ASSERT_NE(mid, nullptr);
+    ASSERT_NE(dynamic_cast<IMeshEdge*>(mid->queryGeometry()), nullptr);
+    double uv[2] = {};
+    EXPECT_TRUE(get2dLocation(mid, plateFace, uv));
+    EXPECT_DOUBLE_EQ(uv[0], 0.5 * (ua[0] + ub[0]));
+    EXPECT_DOUBLE_EQ(uv[1], 0.5 * (ua[1] + ub[1]));
+    EXPECT_EQ(channel1().find("FAILED : get2dLocation"), std::string::npos);
+    // The face's planar smoothing keeps the node on the edge, at a finite place.
+    CUtilMeshFace::SmoothNodeSet none;
+    CUtilMeshFace::SmoothFace(2, plateFace, none, true, true, 0);
+    const auto p = mid->queryCoordinates();
+    EXPECT_NEAR(p[0], 0.5, 1e-9);
+    EXPECT_NEAR(p[1], 0.0, 1e-9);
+    EXPECT_TRUE(CUtilMeshFace::isFinal2DMeshValid(plateFace, false));
 }

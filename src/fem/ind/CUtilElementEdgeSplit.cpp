@@ -112,6 +112,25 @@ void resortClosedEdgeOf(const INode* node)
 
 CElementEdge* asElementEdge(IElementEdge* edge) { return dynamic_cast<CElementEdge*>(edge); }
 
+// A node put on a mesh edge has no (u,v) in the faces beside it yet: each
+// face of the edge's elements that holds none gets the mean of the end nodes' (u,v), so
+// that the face's planar steps find the node where it is.
+void locateEdgeMidNodeOnFaces(IElementEdge* edge, INode* midNode)
+{
+    CElementEdge* concrete = asElementEdge(edge);
+    if (!concrete || !edgeOfNode(midNode))
+        return;
+    std::vector<IMeshFace*> faces;
+    for (IElement* element : collectElementsOfElementEdge(edge))
+        if (IMeshFace* face = faceOf(element))
+            if (std::find(faces.begin(), faces.end(), face) == faces.end())
+                faces.push_back(face);
+    double uv[2] = {0.0, 0.0};
+    for (IMeshFace* face : faces)
+        if (!midNode->findStoredParametricLocation(dynamic_cast<IMeshGeometry*>(face), uv))
+            concrete->updateMidNodeUV(face);
+}
+
 IElement* createTriangle(IMeshGeometry* owner, INode* a, INode* b, INode* c, bool flag)
 {
     INode* const corners[3] = {a, b, c};
@@ -331,9 +350,10 @@ INode* CUtilElementEdge::splitEdgeAtMidPoint(IElementEdge* edge, bool separateOw
         if (!midNode)
             throw std::logic_error("Failed to create MidPoint on element eedg ID : " + std::to_string(edge->queryId()));
 
-        if (edgeOfNode(midNode))
+        if (edgeOfNode(midNode)) {
             resortClosedEdgeOf(midNode);
-        else if (IMeshFace* face = faceOfNode(midNode))
+            locateEdgeMidNodeOnFaces(edge, midNode);
+        } else if (IMeshFace* face = faceOfNode(midNode))
             if (CElementEdge* concrete = asElementEdge(edge))
                 concrete->updateMidNodeUV(face);
 
@@ -406,6 +426,7 @@ INode* CUtilElementEdge::splitEdgeAtMidPointOnGeom(IElementEdge* edge, std::vect
                                        std::to_string(edge->queryId()));
         }
         resortClosedEdgeOf(midNode);
+        locateEdgeMidNodeOnFaces(edge, midNode);
         if (crossFace && !edgeOfNode(midNode))
             throw std::logic_error("Inconsitent MidPoint on element edge ID : " + std::to_string(edge->queryId()) +
                                    " - should be associated to an edge");
