@@ -26,6 +26,7 @@
 #include "LoadedFaceTestBase.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceShapeFaces.h"
+#include "ReportCaptureTestBase.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
 #include "mutTriangulate.h"
@@ -64,11 +65,11 @@ double angleAt(const double* p, const double* q, const double* r)
     return std::acos(std::max(-1.0, std::min(1.0, dot / (la * lb)))) * 180.0 / M_PI;
 }
 
-class PlateTrisImprove : public LoadedFaceTestBase {
+class PlateTrisImprove : public ReportCaptureTest<LoadedFaceTestBase> {
 protected:
     void SetUp() override
     {
-        LoadedFaceTestBase::SetUp();
+        ReportCaptureTest::SetUp();
         host.meshFace.on_queryElementSize = [](int, double* out) {
             if (out != nullptr)
                 *out = 1.0;
@@ -182,9 +183,11 @@ protected:
     }
 
     // Triangles of the face with an angle below 15 or above 160 degrees.
-    int failingTriangles()
+    int failingTriangles(double* smallest = nullptr)
     {
         int count = 0;
+        if (smallest)
+            *smallest = 180.0;
         MeshElementList* list = dynamic_cast<IMeshGeometry*>(face)->getElementList();
         for (IElement* e : *list) {
             INode* k[3] = {};
@@ -197,6 +200,8 @@ protected:
             const double lo = std::min({angles[0], angles[1], angles[2]});
             const double hi = std::max({angles[0], angles[1], angles[2]});
             count += (lo < 15.0 || hi > 160.0) ? 1 : 0;
+            if (smallest)
+                *smallest = std::min(*smallest, lo);
         }
         return count;
     }
@@ -228,6 +233,7 @@ protected:
     void targets(double minimum, double maximum)
     {
         qorOptionCache::resetQualityThresholds();
+        qorOptionCache::setDefaultQualityThresholds();
         host.meshOptions.on_queryMinTriAngleThreshold = [minimum](double* v) {
             *v = minimum;
             return true;
@@ -248,8 +254,9 @@ TEST_F(PlateTrisImprove, SharpTrianglesAreFewerAndTheBoundaryHolds)
 {
     ASSERT_NO_FATAL_FAILURE(collectBoundary());
     ASSERT_NO_FATAL_FAILURE(triangulate());
-    const int before = failingTriangles();
-    ASSERT_GT(before, 0);
+    double smallest = 180.0;
+    const int before = failingTriangles(&smallest);
+    ASSERT_LT(smallest, 15.0);
     ASSERT_TRUE(CUtilMeshFace::isFinal2DMeshValid(face, false));
 
     std::map<INode*, std::array<double, 3>> vertexNodes;
@@ -281,8 +288,40 @@ TEST_F(PlateTrisImprove, SharpTrianglesAreFewerAndTheBoundaryHolds)
     const double farthest = farthestFromEdges(onEdges);
     EXPECT_LE(farthest, farthestBefore + 1e-9);
     EXPECT_GE(onEdges, static_cast<int>(boundary.size()));
+    const std::string log = channel1();
+    EXPECT_NE(log.find("=====> Running with Targets"), std::string::npos);
+    EXPECT_NE(log.find("OVERALL MESH QUALITY STATISTICS"), std::string::npos);
     RecordProperty("failing_before", before);
     RecordProperty("failing_after", after);
+}
+
+TEST_F(PlateTrisImprove, OptionsOffWriteOnlyTheStatistics)
+{
+    ASSERT_NO_FATAL_FAILURE(collectBoundary());
+    ASSERT_NO_FATAL_FAILURE(triangulate());
+    const int elements = static_cast<int>(dynamic_cast<IMeshGeometry*>(face)->getElementList()->size());
+    std::vector<std::array<double, 3>> placed;
+    for (INode* n : boundary) {
+        std::array<double, 3> p{};
+        n->queryCoordinates(p.data());
+        placed.push_back(p);
+    }
+    face->setMeshingMethod(1);
+    // The run's quality table is installed, the angle options are off.
+    qorOptionCache::resetQualityThresholds();
+    qorOptionCache::setDefaultQualityThresholds();
+    qorMeshToolFactory::getInstance()->setMeshingMode(0);
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(qor3dMeshPostProcess::improveTrisMeshEntry(1, faces), 0);
+    EXPECT_EQ(static_cast<int>(dynamic_cast<IMeshGeometry*>(face)->getElementList()->size()), elements);
+    for (size_t i = 0; i < boundary.size(); ++i) {
+        std::array<double, 3> p{};
+        boundary[i]->queryCoordinates(p.data());
+        EXPECT_EQ(p, placed[i]) << boundary[i]->queryId();
+    }
+    const std::string log = channel1();
+    EXPECT_EQ(log.find("=====>"), std::string::npos);
+    EXPECT_NE(log.find("OVERALL MESH QUALITY STATISTICS"), std::string::npos);
 }
 
 }  // namespace
