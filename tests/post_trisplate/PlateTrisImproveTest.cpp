@@ -1,20 +1,17 @@
 // The triangle improvement on a real face mesh: the reference plate with a
-// circular hole, its edges meshed through the driver and its interior a
-// constrained triangulation of the edge nodes alone (no interior node), so
-// that it holds sharp triangles for the driver to mend.
+// circular hole, loaded and flattened, its edges meshed by the curve mesher
+// and its interior a constrained triangulation of the edge nodes alone (no
+// interior node), so that it holds sharp triangles to mend.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "AMeshSurface.h"
-#include "CFeWorkSpace.h"
-#include "CMeshGeomFactory.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
@@ -27,18 +24,12 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceShapeFaces.h"
 #include "ReportCaptureTestBase.h"
-#include "ReferenceHost.h"
-#include "ReferenceMeshAttributes.h"
 #include "mutTriangulate.h"
-#include "qor/qor.h"
 #include "qor3dMeshPostProcess.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
 #include "qorOptionCache.h"
-#include "qorReportChannels.h"
-
-using TYX::CaeQor::MeshDriverQOR;
 
 namespace {
 
