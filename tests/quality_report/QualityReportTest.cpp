@@ -13,6 +13,7 @@
 #include "CMeshSurface.h"
 #include "CShellElement.h"
 #include "IElement.h"
+#include "IMeshVolume.h"
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
 #include "qorMeshToolFactory.h"
@@ -417,3 +418,30 @@ TEST_F(QualityReport, MaxQuadDistortionIsZeroForOtherElementShapes)
 }
 
 }  // namespace
+
+// A hexahedral volume checks the elements of its faces; another shape is
+// not checked, and a hexahedral volume whose faces hold no element answers -1.
+TEST_F(QualityReport, HexVolumeChecksTheElementsOfItsFaces)
+{
+    EXPECT_EQ(qorCheckElementsQuality(nullptr), 0);
+    for (const int shape : {8, 4}) {
+        SCOPED_TRACE(shape);
+        restart();
+        use(ReferenceGeometry::boxVolume());
+        host.meshVolume.on_queryElementShape = [shape](int) { return shape; };
+        host.meshVolume.on_queryElementSize = [](int, double* size) {
+            *size = 1.0;
+            return 0;
+        };
+        IMeshVolume* volume = factory().getMeshVolume(model.volumes()[0].id, 0);
+        ASSERT_NE(volume, nullptr);
+        EXPECT_EQ(qorCheckElementsQuality(volume), shape == 8 ? -1 : 0);
+        IMeshFace* side = volume->getFaceVector().front();
+        INode* c[4] = {side->createNode(0, 0, 0), side->createNode(0.05, 0, 0), side->createNode(0.05, 1, 0),
+                       side->createNode(0, 1, 0)};
+        ASSERT_NE(side->addQuad(c, false), nullptr);
+        EXPECT_EQ(qorCheckElementsQuality(volume), 0);
+        // The thin quad is too small: one failing element when checked.
+        EXPECT_EQ(qorQualityStatsTotals(nullptr), shape == 8 ? 1 : 0);
+    }
+}
