@@ -9,3 +9,5 @@ FreeMeshStrategyChooser* FreeMeshStrategyChooser::getInstance()
 
 // No instance can exist before getInstance makes one.
 void FreeMeshStrategyChooser::releaseInstance() {}
+
+ISpaceStrategy* FreeMeshStrategyChooser::chooseStrategy(IMeshFace*) { QOR_NOT_YET_BUILT(); }

@@ -9,3 +9,5 @@ qorSurfaceGeneralMesher* qorSurfaceGeneralMesher::getInstance()
 
 // No instance can exist before getInstance makes one.
 void qorSurfaceGeneralMesher::releaseInstance() {}
+
+int qorSurfaceGeneralMesher::mesh(int, IMeshFace**) { QOR_NOT_YET_BUILT(); }

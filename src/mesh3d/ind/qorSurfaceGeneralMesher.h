@@ -8,6 +8,8 @@ class qorSurfaceGeneralMesher : public IqorSurfaceMesher {
 public:
     static qorSurfaceGeneralMesher* getInstance();
     static void releaseInstance();
+
+    int mesh(int count, IMeshFace** faces) override;
 };
 
 #endif
