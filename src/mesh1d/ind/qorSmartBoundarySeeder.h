@@ -19,6 +19,15 @@ public:
     // Interval count of the single loop of a round face from its equivalent
     // radius (fails with code 3 until built).
     static void setRoundFaceLoopIntervals(IMeshFace* face);
+
+    // ---- G: face-set seeding passes of the general surface mesher
+    // Smart boundary seeding of the faces for the caller's request (pass
+    // number); 0 or an error code.
+    static int seedFaceBoundaries(int request, int count, IMeshFace** faces);
+    // Presets the interval count of the single loop of convex (round) faces;
+    // 0 or an error code.
+    static int seedSingleLoopConvexFaces(int count, IMeshFace** faces);
+    // ---- end of G
 };
 
 #endif

@@ -11,3 +11,5 @@ qorNodeLoopMesher* qorNodeLoopMesher::getInstance()
 void qorNodeLoopMesher::releaseInstance() {}
 
 int qorNodeLoopMesher::meshNodeLoopFamily(IMeshNodeLoopFamily*, int*, int, int, int) { QOR_NOT_YET_BUILT(); }
+
+int qorNodeLoopMesher::meshFaces(int, IMeshFace**) { QOR_NOT_YET_BUILT(); }

@@ -2,6 +2,7 @@
 #ifndef QOR_QOR_NODE_LOOP_MESHER_H
 #define QOR_QOR_NODE_LOOP_MESHER_H
 
+class IMeshFace;
 class IMeshNodeLoopFamily;
 
 class qorNodeLoopMesher {
@@ -29,6 +30,10 @@ public:
     // caller's node ids, element type, order and mode; 0, a failure is
     // thrown as its code.
     virtual int meshNodeLoopFamily(IMeshNodeLoopFamily* family, int* ids, int elementType, int elementOrder, int mode);
+    // ---- G: meshes a group of faces whose meshing method is the node-loop
+    // method; 0, or 98 when a boundary discretisation fails.
+    virtual int meshFaces(int count, IMeshFace** faces);
+    // ---- end of G
 };
 
 #endif

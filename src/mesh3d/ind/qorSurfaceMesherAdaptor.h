@@ -201,4 +201,27 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- X end
 
+
+// ---- G: failed-face summary and orphan-node removal
+class IMeshFace;
+class IMeshVolume;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Retries the failed faces of the list with a smaller element size;
+// threshold is the element stretch threshold, read and written; volume and
+// abortFlag may be null.  0 when nothing needed doing, 1 when failed faces
+// could not be retried, else an error code.
+int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes, double* threshold,
+                      bool* abortFlag);
+// After a run with failed faces or faces that leave stray nodes behind:
+// detaches the nodes of the faces that no triangle or quadrilateral uses.
+void removeOrphanNodes(int count, IMeshFace** faces);
+// Sends the host the summary of the request: the failed faces, and the
+// faces with clocked mapped holes, imprinted boxes and dimple meshes.
+void reportFailedFaces(int count, const int* faceIds);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of G
+
 #endif

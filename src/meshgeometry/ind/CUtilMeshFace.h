@@ -1224,6 +1224,25 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // G: face tests and passes of the general surface mesher
+    // ================================================================
+    // A face with exactly four edges that is periodic: its geometry face has
+    // a seam edge, or (at most one loop) exactly two of its edges carry the
+    // host's periodic edge bit, which then clears the face's status flag
+    // 0x100.  False for the volume mesher type 6.
+    static bool isFourSidedPeriodicFace(IMeshFace* face);
+    // Whether the face may be paved on a Cartesian grid.
+    static bool isCartesianCandidate(IMeshFace* face, int mode);
+    // Preparation of a two-loop face of shape kind 9 or 11.
+    static void prepareTwoLoopFace(IMeshFace* face);
+    // Per-face size preparation.
+    static void prepareFaceSizeData(IMeshFace* face);
+    // Visits the edges of the faces after they were meshed as a group.
+    static void visitFaceEdges(int count, IMeshFace** faces);
+
+    // ---- (end of section)
+
 };
 
 #endif

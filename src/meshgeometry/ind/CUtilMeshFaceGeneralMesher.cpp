@@ -1,0 +1,54 @@
+// Face tests and face-set passes that the general surface mesher runs
+// before it hands the faces to the group meshers.
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "IFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
+
+namespace {
+
+// Host edge-flag bit of an edge along the periodic direction of a face.
+constexpr int kPeriodicEdgeBit = 0x100000;
+// Face status flag cleared once a face is known to be periodic.
+constexpr unsigned int kPeriodicClearedStatus = 0x100;
+constexpr int kNoPeriodicTestMesherType = 6;
+
+}  // namespace
+
+bool CUtilMeshFace::isFourSidedPeriodicFace(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+    if (options != nullptr && options->getVolumeMesherType() == kNoPeriodicTestMesherType)
+        return false;
+    if (face->queryNumEdges() != 4)
+        return false;
+    IFace* geometry = face->queryGeomFace();
+    if (geometry != nullptr && geometry->hasRepeatedEdge())
+        return true;
+    if (face->queryNumLoops() > 1)
+        return false;
+    IMeshEdge* edges[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int got = face->getEdges(edges);
+    int flagged = 0;
+    for (int i = 0; i < got && i < 4; ++i)
+        if (edges[i] != nullptr && (edges[i]->queryEdgeFlags() & kPeriodicEdgeBit) != 0)
+            ++flagged;
+    if (flagged != 2)
+        return false;
+    face->clearStatusBits(kPeriodicClearedStatus);
+    return true;
+}
+
+bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { QOR_NOT_YET_BUILT(); }
+
+void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+
+void CUtilMeshFace::prepareFaceSizeData(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+
+void CUtilMeshFace::visitFaceEdges(int /*count*/, IMeshFace** /*faces*/) { QOR_NOT_YET_BUILT(); }
