@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "MeshGeometryTestBase.h"
@@ -19,6 +20,9 @@
 using qorhost::ReferenceGeometry;
 
 namespace {
+
+// The face status flag of an unmeshable face.
+constexpr unsigned int kUnmeshableFlag = 0x100;
 
 // Occurrences of text in report.
 int countOf(const std::string& report, const std::string& text)
@@ -69,10 +73,10 @@ protected:
 
 TEST_F(GeneralMesherTest, EmptyListReturnsAtOnceWithoutTouchingTheRunState)
 {
-    qorRunState::setSurfaceMeshingContext(7);
+    qorRunState::setSurfaceMeshingContext(5);
     EXPECT_EQ(mesher()->mesh(0, nullptr), 0);
     EXPECT_EQ(mesher()->mesh(-3, nullptr), 0);
-    EXPECT_EQ(qorRunState::getSurfaceMeshingContext(), 7);
+    EXPECT_EQ(qorRunState::getSurfaceMeshingContext(), 5);
 }
 
 TEST_F(GeneralMesherTest, FreeMapCandidateRules)
@@ -100,12 +104,12 @@ TEST_F(GeneralMesherTest, FreeMapCandidateRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
+        IMeshFace* face = squares(1)[0];
+        ASSERT_NE(face, nullptr);
         host.face.on_isFillet = [&c](int) { return c.fillet; };
         host.meshFace.on_queryMeshType = [&c](int) { return c.hostMeshType; };
         qorOptionCache::overrideAttemptMappingOption(c.attemptMapping);
         qorOptionCache::overrideQuadOnlyOption(c.quadOnly);
-        IMeshFace* face = squares(1)[0];
-        ASSERT_NE(face, nullptr);
         setMeshingMode(c.mode);
         if (c.method != 0)
             face->setMeshingMethod(c.method);
@@ -153,8 +157,8 @@ TEST_F(GeneralMesherTest, FreeMapParameterBlockByModeAndMapping)
 // failed to flatten and unmeshable faces are not, whatever the rules say.
 TEST_F(GeneralMesherTest, SortingMarksOnlyTheFreeMapCandidates)
 {
-    host.face.on_isFillet = [](int) { return true; };
     std::vector<IMeshFace*> faces = squares(4);
+    host.face.on_isFillet = [](int) { return true; };
     setMeshingMode(0);
     IMeshFace* candidate = faces[0];
     IMeshFace* nodeLoop = faces[1];
@@ -162,7 +166,7 @@ TEST_F(GeneralMesherTest, SortingMarksOnlyTheFreeMapCandidates)
     IMeshFace* unmeshable = faces[3];
     nodeLoop->setMeshingMethod(5);
     unflattened->setMeshState(14);
-    unmeshable->setUnmeshable();
+    unmeshable->setMeshFaceStatus(kUnmeshableFlag);
     const int before = unflattened->queryMeshingMethod();
     try {
         (void)mesher()->mesh(4, faces.data());
@@ -180,8 +184,8 @@ TEST_F(GeneralMesherTest, SortingMarksOnlyTheFreeMapCandidates)
 // to 0 and the run goes past the free-map group.
 TEST_F(GeneralMesherTest, FreeMapGroupRunsInItsContextAndDoesNotStopTheRun)
 {
-    host.face.on_isFillet = [](int) { return true; };
     std::vector<IMeshFace*> faces = squares(1);
+    host.face.on_isFillet = [](int) { return true; };
     setMeshingMode(0);
     qorRunState::setSurfaceMeshingContext(9);
     try {
@@ -201,7 +205,9 @@ TEST_F(GeneralMesherTest, FacesInNoGroupReachNoGroupMesher)
     std::vector<IMeshFace*> faces = squares(2);
     setMeshingMode(0);
     faces[0]->setMeshState(14);
-    faces[1]->setUnmeshable();
+    faces[1]->setMeshFaceStatus(kUnmeshableFlag);
+    ASSERT_EQ(faces[0]->queryMeshState(), 14);
+    ASSERT_TRUE(CUtilMeshFace::isUnmeshable(faces[1]));
     // No group mesher runs: nothing throws for a mesher not built yet.
     EXPECT_EQ(thrownCode([&] { (void)mesher()->mesh(2, faces.data()); }), -1);
     const std::string report = channel1();
