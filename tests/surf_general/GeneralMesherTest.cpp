@@ -293,3 +293,29 @@ TEST_F(GeneralMesherSliverTest, SliverOptionOfTheHostLeavesFacesAlone)
     EXPECT_EQ(foundCount, 0);
     EXPECT_TRUE(face->isMeshed());
 }
+
+// Candidates that the free-map mesher left at free-map status 4 form the
+// "Can be Map meshed" group, which runs only when one of them is a fillet.
+TEST_F(GeneralMesherTest, CanBeMapMeshedGroupRunsOnlyWithAFillet)
+{
+    for (bool fillet : {true, false}) {
+        SCOPED_TRACE(fillet ? "one fillet" : "no fillet");
+        restart();
+        std::vector<IMeshFace*> faces = squares(2);
+        const int filletId = faces[0]->queryAppId();
+        host.face.on_isFillet = [fillet, filletId](int id) { return fillet && id == filletId; };
+        host.meshFace.on_queryMeshType = [](int) { return 4; };
+        // Hex sweep mode makes every face a free-map candidate.
+        setMeshingMode(5);
+        try {
+            (void)mesher()->mesh(2, faces.data());
+        } catch (const TYX::CaeQor::Error&) {
+        }
+        EXPECT_EQ(faces[0]->queryMeshingMethod(), 3);
+        EXPECT_EQ(faces[1]->queryMeshingMethod(), 3);
+        const std::string report = channel1();
+        EXPECT_EQ(countOf(report, " \t ===== Candidate FMM faces iNumMapFaces = 2 filtered out to "
+                                  "nFacesCanBeMapMeshed = 2 \n"),
+                  fillet ? 1 : 0);
+    }
+}
