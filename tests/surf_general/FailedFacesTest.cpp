@@ -91,24 +91,35 @@ TEST_F(FailedFaceMeshTest, AMeshedFaceIsNotListed)
     EXPECT_TRUE(host.debug.reportValues.empty());
 }
 
+// A failed face, or one that failed to flatten with a self-intersecting
+// boundary or a stack overflow, triggers the search over all faces.
 TEST_F(FailedFaceMeshTest, FailedFaceTriggersTheSearchAndUnusedNodesAreDetached)
 {
-    setMeshingMode(0);
-    IMeshFace* plate = meshedPlate();
-    const double p[3] = {0.5, 0.25, 0.0};
-    INode* orphan = plate->createNodeAtPoint(p);
-    ASSERT_NE(orphan, nullptr);
-    ASSERT_NE(orphan->queryGeometry(), nullptr);
-    plate->setMeshState(1);
-    IMeshFace* faces[] = {plate};
-    qorSurfaceMesherAdaptor::removeOrphanNodes(1, faces);
-    EXPECT_EQ(orphan->queryGeometry(), nullptr);
-    for (int i = 0; i < 9; ++i)
-        EXPECT_NE(node(i)->queryGeometry(), nullptr) << "node " << i;
-    const std::string report = channel1();
-    EXPECT_NE(report.find("Searching for orphan nodes in qorSurfaceMesherAdaptor::removeOrphanNodes ...\n"),
-              std::string::npos);
-    EXPECT_EQ(report.find("No orphan nodes found"), std::string::npos);
+    struct Case {
+        int status;
+        int detail;
+    };
+    for (const Case& c : {Case{1, 0}, Case{14, 129}, Case{14, 132}}) {
+        SCOPED_TRACE(testing::Message() << "status " << c.status << " detail " << c.detail);
+        restart();
+        setMeshingMode(0);
+        IMeshFace* plate = meshedPlate();
+        const double p[3] = {0.5, 0.25, 0.0};
+        INode* orphan = plate->createNodeAtPoint(p);
+        ASSERT_NE(orphan, nullptr);
+        ASSERT_NE(orphan->queryGeometry(), nullptr);
+        plate->setMeshState(c.status);
+        plate->setFacetQuality(c.detail);
+        IMeshFace* faces[] = {plate};
+        qorSurfaceMesherAdaptor::removeOrphanNodes(1, faces);
+        EXPECT_EQ(orphan->queryGeometry(), nullptr);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NE(node(i)->queryGeometry(), nullptr) << "node " << i;
+        const std::string report = channel1();
+        EXPECT_NE(report.find("Searching for orphan nodes in qorSurfaceMesherAdaptor::removeOrphanNodes ...\n"),
+                  std::string::npos);
+        EXPECT_EQ(report.find("No orphan nodes found"), std::string::npos);
+    }
 }
 
 TEST_F(FailedFaceMeshTest, SearchWithoutOrphansSaysSo)
@@ -128,9 +139,10 @@ TEST_F(FailedFaceMeshTest, NoTriggerOrOtherModesLeaveNodesAndReportAlone)
     struct Case {
         int mode;
         int status;
+        int detail;
         bool channelOpen;
     };
-    for (const Case& c : {Case{0, 0, true}, Case{4, 1, false}, Case{5, 1, false}}) {
+    for (const Case& c : {Case{0, 0, 0, true}, Case{3, 14, 7, true}, Case{4, 1, 0, false}, Case{5, 1, 0, false}}) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " status " << c.status);
         restart();
         setMeshingMode(c.mode);
@@ -138,6 +150,7 @@ TEST_F(FailedFaceMeshTest, NoTriggerOrOtherModesLeaveNodesAndReportAlone)
         const double p[3] = {0.5, 0.25, 0.0};
         INode* orphan = plate->createNodeAtPoint(p);
         plate->setMeshState(c.status);
+        plate->setFacetQuality(c.detail);
         IMeshFace* faces[] = {plate};
         qorSurfaceMesherAdaptor::removeOrphanNodes(1, faces);
         EXPECT_NE(orphan->queryGeometry(), nullptr);
