@@ -1,0 +1,210 @@
+// The sampler's edge rules, parity walk and vertex grading on loaded
+// reference faces whose edges the library's edge mesher meshed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "CaeUtils_Threads.h"
+#include "IMeshEdge.h"
+#include "IMeshVertex.h"
+#include "LoadedFaceTestBase.h"
+#include "PlanarFaceHarness.h"
+#include "SamplerTestSupport.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+
+namespace {
+
+// Rediscretising re-meshes the face's edges with the library's edge mesher.
+class MeshingSampler : public TestSampler {
+public:
+    int discretizeBoundary(IMeshFace* face) override
+    {
+        TestSampler::discretizeBoundary(face);
+        std::vector<IMeshEdge*> edges;
+        face->getEdgeVector(edges);
+        return qorMeshToolFactory::getInstance()->get1DMesher(0)->meshEdges(static_cast<int>(edges.size()),
+                                                                             edges.data());
+    }
+};
+
+class SamplerRulesTest : public LoadedFaceTestBase {
+protected:
+    IMeshFace* prepare(qorhost::ReferenceGeometry geometry, std::vector<double> perEdge)
+    {
+        IMeshFace* face = loadedFace(std::move(geometry));
+        if (face == nullptr)
+            return nullptr;
+        const int faceId = model.faces().front().id;
+        size_t k = 0;
+        for (const qorhost::ReferenceGeometry::Loop& loop : model.face(faceId)->loops)
+            for (int edge : loop.edges)
+                attributes.edgeMeshControls[edge] = {5, perEdge[std::min(k++, perEdge.size() - 1)]};
+        EXPECT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
+        return face;
+    }
+    // A 10 x 10 square whose sides carry 10, 10, 10 and 3 elements: 33
+    // boundary segments.
+    IMeshFace* oddSquare() { return prepare(qorhost::ReferenceGeometry::planarPolygon(kSquare, 4), {1.0, 1.0, 1.0, 10.0 / 3.0}); }
+
+    static int boundarySegments(IMeshFace* face)
+    {
+        int n = 0;
+        for (IMeshEdge* edge : edgesOfFace(face))
+            n += edge->queryNumNodes() - 1;
+        return n;
+    }
+
+    const qorhost::Corners2 kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+};
+
+TEST_F(SamplerRulesTest, ParityLeavesFacesAloneUnlessQuadOnlyInAQuadMode)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(boundarySegments(face), 33);
+    for (const auto& [quadOnly, mode] : std::vector<std::pair<int, int>>{{0, 3}, {1, 0}, {1, 4}}) {
+        qorOptionCache::overrideQuadOnlyOption(quadOnly);
+        setMeshingMode(mode);
+        MeshingSampler sampler;
+        EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
+        EXPECT_TRUE(sampler.rediscretised.empty()) << quadOnly << " " << mode;
+        EXPECT_EQ(boundarySegments(face), 33);
+    }
+}
+
+// In quad mode with the quad-only option the walk gives the odd face one
+// more element on one edge and rediscretises it; the face ends even.
+TEST_F(SamplerRulesTest, ParityWalkMakesAnOddFaceEven)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->queryNumBoundaryNodes() % 2, 1);
+    qorOptionCache::overrideQuadOnlyOption(1);
+    setMeshingMode(3);
+    MeshingSampler sampler;
+    EXPECT_EQ(sampler.pickFirstParityFace(1, &face), face);
+    EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
+    EXPECT_FALSE(sampler.rediscretised.empty());
+    EXPECT_EQ(face->queryNumBoundaryNodes() % 2, 0);
+    EXPECT_EQ(boundarySegments(face) % 2, 0);
+}
+
+TEST_F(SamplerRulesTest, GradingUnderTransitionControlChangesNothing)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    qorOptionCache::overrideSizeControlOption(2);
+    TestSampler sampler;
+    std::vector<double> before;
+    for (IMeshVertex* vertex : verticesOf(face)) {
+        double size = -1.0;
+        vertex->querySize(&size);
+        before.push_back(size);
+    }
+    EXPECT_EQ(sampler.synchronizeGrading(1, &face), 0);
+    size_t k = 0;
+    for (IMeshVertex* vertex : verticesOf(face)) {
+        double size = -1.0;
+        vertex->querySize(&size);
+        EXPECT_DOUBLE_EQ(size, before[k++]);
+    }
+}
+
+// Under smart size control a vertex takes the mean of the end element
+// lengths of its meshed edges, serially and on the thread pool alike.
+TEST_F(SamplerRulesTest, GradingGivesEachVertexTheMeanEndLengthOfItsEdges)
+{
+    for (const int threads : {1, 4}) {
+        restart();
+        TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate(threads);
+        IMeshFace* face = prepare(qorhost::ReferenceGeometry::planarPolygon(kSquare, 4), {1.0, 2.0, 1.0, 2.0});
+        ASSERT_NE(face, nullptr);
+        qorOptionCache::overrideSizeControlOption(3);
+        TestSampler sampler;
+        EXPECT_EQ(sampler.synchronizeGrading(1, &face), 0) << threads;
+        for (IMeshVertex* vertex : verticesOf(face)) {
+            double size = 0.0;
+            vertex->querySize(&size);
+            EXPECT_NEAR(size, 1.5, 1e-9) << threads;
+        }
+    }
+    TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate(0);
+}
+
+TEST_F(SamplerRulesTest, EdgeRulesLeaveAPlainMeshedFaceAlone)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    TestSampler sampler;
+    EXPECT_EQ(sampler.resolveFrozenShortEdges(1, &face), 0);
+    EXPECT_EQ(sampler.checkFrozenLoopCollapse(face), 0);
+    EXPECT_EQ(sampler.checkShortEdgeFaces(face), 0);
+    EXPECT_EQ(sampler.adjustSmartSizeEdgesOfFaces(1, &face), 0);
+    EXPECT_EQ(sampler.balancePeriodicSides(1, &face), 0);
+    EXPECT_EQ(sampler.fixPeriodicSideCounts(1, &face), 0);
+    for (IMeshEdge* edge : edgesOfFace(face))
+        EXPECT_NE(edge->queryShortEdgeStatus(), 2);
+    EXPECT_EQ(boundarySegments(face), 33);
+}
+
+// A request of -6 (at least six elements) becomes the edge's target and the
+// face is rediscretised once; a positive request is left as it is.
+TEST_F(SamplerRulesTest, NegativeRequestBecomesTheTargetCount)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    ASSERT_EQ(edges.size(), 4u);
+    IMeshEdge* raised = nullptr;
+    IMeshEdge* kept = nullptr;
+    for (IMeshEdge* edge : edges)
+        if (edge->queryNumNodes() == 4)
+            raised = edge;
+        else if (kept == nullptr)
+            kept = edge;
+    ASSERT_NE(raised, nullptr);
+    ASSERT_NE(kept, nullptr);
+    raised->setRequestedNodeCount(-6);
+    kept->setRequestedNodeCount(4);
+    const int keptCount = kept->queryIntervals();
+    MeshingSampler sampler;
+    EXPECT_EQ(sampler.applyRequestedEdgeCounts(1, &face), 0);
+    EXPECT_EQ(sampler.rediscretised.size(), 1u);
+    EXPECT_EQ(raised->queryIntervals(), 6);
+    EXPECT_EQ(raised->queryNumNodes(), 7);
+    EXPECT_EQ(kept->queryIntervals(), keptCount);
+    EXPECT_EQ(kept->queryRequestedNodeCount(), 4);
+}
+
+TEST_F(SamplerRulesTest, CountsAreRecordedAsRequestsAndFixedCountsClearThem)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    TestSampler sampler;
+    EXPECT_EQ(sampler.recordEdgeCountsAsRequested(1, &face), 0);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    for (IMeshEdge* edge : edges)
+        EXPECT_EQ(edge->queryRequestedNodeCount(), edge->queryNumNodes() - 1);
+    int fixed = 5;
+    edges.front()->setFixedIntervals(&fixed);
+    ASSERT_TRUE(edges.front()->hasFixedIntervals());
+    EXPECT_EQ(sampler.clearSatisfiedRequests(1, &face), 0);
+    EXPECT_EQ(edges.front()->queryRequestedNodeCount(), -1);
+    for (size_t k = 1; k < edges.size(); ++k)
+        EXPECT_EQ(edges[k]->queryRequestedNodeCount(), edges[k]->queryNumNodes() - 1);
+}
+
+TEST_F(SamplerRulesTest, FaceMeshTypePassAnswersTheModeOutsideQuadMode)
+{
+    IMeshFace* face = oddSquare();
+    ASSERT_NE(face, nullptr);
+    TestSampler sampler;
+    setMeshingMode(0);
+    EXPECT_EQ(sampler.applyFaceMeshType(1, &face), 0);
+    setMeshingMode(4);
+    EXPECT_EQ(sampler.applyFaceMeshType(1, &face), 4);
+}
+
+}  // namespace
