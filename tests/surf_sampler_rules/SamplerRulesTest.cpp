@@ -74,8 +74,10 @@ TEST_F(SamplerRulesTest, ParityLeavesFacesAloneUnlessQuadOnlyInAQuadMode)
     }
 }
 
-// In quad mode with the quad-only option the walk gives the odd face one
-// more element on one edge and rediscretises it; the face ends even.
+// In quad mode with the quad-only option the odd face takes one more
+// element on one edge and is rediscretised; the face ends even.  A face that
+// shares no edge is no first choice of a walk: the check after the first
+// walk finds it odd and starts from it.
 TEST_F(SamplerRulesTest, ParityWalkMakesAnOddFaceEven)
 {
     IMeshFace* face = oddSquare();
@@ -84,7 +86,7 @@ TEST_F(SamplerRulesTest, ParityWalkMakesAnOddFaceEven)
     qorOptionCache::overrideQuadOnlyOption(1);
     setMeshingMode(3);
     MeshingSampler sampler;
-    EXPECT_EQ(sampler.pickFirstParityFace(1, &face), face);
+    EXPECT_EQ(sampler.pickFirstParityFace(1, &face), nullptr);
     EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
     EXPECT_FALSE(sampler.rediscretised.empty());
     EXPECT_EQ(face->queryNumBoundaryNodes() % 2, 0);

@@ -33,6 +33,18 @@ namespace qorSamplerRules {
 
 int constrainedCount(IMeshEdge* edge) { return edge->hasFixedIntervals() ? edge->queryIntervals() : 0; }
 
+bool hasPendingRequest(IMeshEdge* edge)
+{
+    const int requested = edge->queryRequestedNodeCount();
+    return requested < 0 && requested != kNoRequest;
+}
+
+bool hasNoRequest(IMeshEdge* edge)
+{
+    const int requested = edge->queryRequestedNodeCount();
+    return requested == kNoRequest || requested == 0;
+}
+
 IMeshEdge* requestCarrier(IMeshEdge* edge)
 {
     if (edge->isNodeSharingSlave())
@@ -51,7 +63,6 @@ void clearRequest(IMeshEdge* edge)
 
 namespace {
 
-using qorSamplerRules::kNoRequest;
 
 const char* const kModule = "mesh3d/qorSurfaceSampler";
 constexpr double kLongLength = 1e11;
@@ -447,9 +458,9 @@ int qorSurfaceSampler::applyRequestedEdgeCounts(int count, IMeshFace** faces)
                 CUtilMeshEdge::isOnMappedMeshFace(edge) || edge->isFrozen())
                 continue;
             edge = qorSamplerRules::requestCarrier(edge);
-            const int requested = edge->queryRequestedNodeCount();
-            if (requested >= 0 || requested == kNoRequest)
+            if (!qorSamplerRules::hasPendingRequest(edge))
                 continue;
+            const int requested = edge->queryRequestedNodeCount();
             edge->loadFrozenData();
             edge->deleteNodes(true);
             int target = -requested;
@@ -473,7 +484,7 @@ int qorSurfaceSampler::recordEdgeCountsAsRequested(int count, IMeshFace** faces)
             if (edge == nullptr || CUtilMeshEdge::isShort(edge))
                 continue;
             edge = qorSamplerRules::requestCarrier(edge);
-            if (edge->queryRequestedNodeCount() != kNoRequest)
+            if (!qorSamplerRules::hasNoRequest(edge))
                 continue;
             const int n = edge->queryNumNodes();
             if (n <= 0)

@@ -99,12 +99,13 @@ IMeshFace* pickFrom(const std::vector<IMeshFace*>& offered, const FaceSet& liste
             if (edge == nullptr || CUtilMeshEdge::isShort(edge))
                 continue;
             ++n;
-            const int requested = edge->queryRequestedNodeCount();
-            if (CUtilMeshEdge::isOnMappedMeshFace(edge) || edge->isFrozen() || qorSamplerRules::constrainedCount(edge) > 0)
+            const bool pending = qorSamplerRules::hasPendingRequest(edge);
+            if (CUtilMeshEdge::isOnMappedMeshFace(edge) || edge->isFrozen() ||
+                qorSamplerRules::constrainedCount(edge) > 0)
                 ++k;
-            if (requested < 0)
+            if (pending)
                 ++k;
-            if (requested >= 0 && edge->queryNumFaces() > 1) {
+            if (!pending && edge->queryNumFaces() > 1) {
                 edge->queryFaces(around);
                 const bool touched = std::any_of(around.begin(), around.end(), [&](IMeshFace* other) {
                     return other != nullptr && listed.count(other) != 0 && isVisited(other);

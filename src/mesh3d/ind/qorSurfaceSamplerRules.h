@@ -9,6 +9,12 @@ namespace qorSamplerRules {
 // An edge's requested count when it has none.
 constexpr int kNoRequest = -1;
 
+// Whether the edge asks for at least a number of elements not applied yet
+// (a negative request other than "none").
+bool hasPendingRequest(IMeshEdge* edge);
+// Whether the edge carries no request at all.
+bool hasNoRequest(IMeshEdge* edge);
+
 // The edge's constrained element count: its fixed count, 0 when it has none.
 int constrainedCount(IMeshEdge* edge);
 
