@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "CaeUtils_Threads.h"
@@ -196,6 +198,55 @@ TEST_F(SamplerRulesTest, CountsAreRecordedAsRequestsAndFixedCountsClearThem)
     EXPECT_EQ(edges.front()->queryRequestedNodeCount(), -1);
     for (size_t k = 1; k < edges.size(); ++k)
         EXPECT_EQ(edges[k]->queryRequestedNodeCount(), edges[k]->queryNumNodes() - 1);
+}
+
+// The alternative parity rule: an edge shared by faces with an odd element
+// count (an even number of interior nodes) gets one more element, then
+// every face is rediscretised; an even shared edge and the edges of one
+// face only keep their meshes.
+TEST_F(SamplerRulesTest, OddSharedEdgesTakeOneMoreElement)
+{
+    for (const auto& [spacing, elements, target] :
+         std::vector<std::tuple<double, int, int>>{{2.0 / 3.0, 3, 4}, {0.5, 4, 4}}) {
+        restart();
+        use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
+        std::vector<IMeshFace*> faces;
+        std::map<int, int> uses;
+        for (const qorhost::ReferenceGeometry::Face& f : model.faces()) {
+            faces.push_back(factory().getMeshSurface(f.id, 0, 0));
+            for (const qorhost::ReferenceGeometry::Loop& loop : f.loops)
+                for (int edge : loop.edges)
+                    ++uses[edge];
+        }
+        ASSERT_EQ(faces.size(), 3u);
+        int shared = 0;
+        for (const auto& [edge, n] : uses) {
+            attributes.edgeMeshControls[edge] = {5, n > 1 ? spacing : 1.0};
+            if (n > 1)
+                shared = edge;
+        }
+        ASSERT_NE(shared, 0);
+        for (const qorhost::ReferenceGeometry::Face& f : model.faces())
+            ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, f.id), 0);
+        IMeshEdge* sharedEdge = factory().getMeshEdge(shared);
+        ASSERT_EQ(sharedEdge->queryNumNodes(), elements + 1);
+        std::map<IMeshEdge*, int> before;
+        for (IMeshFace* face : faces)
+            for (IMeshEdge* edge : edgesOfFace(face))
+                before[edge] = edge->queryNumNodes();
+
+        TestSampler sampler;
+        EXPECT_EQ(sampler.makeInteriorEdgeCountsEven(3, faces.data()), 0);
+        EXPECT_EQ(sampler.rediscretised, faces);
+        if (target != elements) {
+            EXPECT_EQ(sharedEdge->queryIntervals(), target);
+        }
+        for (const auto& [edge, n] : before) {
+            if (edge != sharedEdge || target == elements) {
+                EXPECT_EQ(edge->queryNumNodes(), n) << spacing;
+            }
+        }
+    }
 }
 
 TEST_F(SamplerRulesTest, FaceMeshTypePassAnswersTheModeOutsideQuadMode)
