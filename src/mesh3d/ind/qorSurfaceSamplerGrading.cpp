@@ -95,6 +95,10 @@ int qorSurfaceSampler::synchronizeVerticesGradingBarrier(int count, IMeshFace** 
 
         // Face size fields: in parallel unless debugging or single-threaded.
         const std::vector<IMeshFace*> work(faces, faces + count);
+        // The options the map updates read are cached on this thread first,
+        // so that the workers only read them.
+        qorOptionCache::getSmallFeatureFactor();
+        qorOptionCache::getBetaShockCorrectionThreshold();
         if (qorDebugLevel() == 0 && TYX::CaeUtils::CAE_GetNumberOfThreadsToOperate() >= 2)
             TYX::System::Threading::ParallelFor(work.begin(), work.end(), 0, [](IMeshFace* face) {
                 if (face != nullptr)
