@@ -144,6 +144,20 @@ int failFrozenFacesOf(IMeshEdge* edge)
     return marked;
 }
 
+// Applies f to each edge of each face that is not short, a node-sharing
+// slave replaced by its master.
+template <class F>
+void forEachRequestEdge(int count, IMeshFace** faces, F f)
+{
+    for (int i = 0; i < count && faces != nullptr; ++i) {
+        if (faces[i] == nullptr)
+            continue;
+        for (IMeshEdge* edge : edgesOf(faces[i]))
+            if (edge != nullptr && !CUtilMeshEdge::isShort(edge))
+                f(qorSamplerRules::requestCarrier(edge));
+    }
+}
+
 // A node count of a side: frozen sides count their frozen nodes.
 int sideNodeCount(ISuperMeshEdge* side)
 {
@@ -477,37 +491,20 @@ int qorSurfaceSampler::applyRequestedEdgeCounts(int count, IMeshFace** faces)
 
 int qorSurfaceSampler::recordEdgeCountsAsRequested(int count, IMeshFace** faces)
 {
-    for (int i = 0; i < count && faces != nullptr; ++i) {
-        if (faces[i] == nullptr)
-            continue;
-        for (IMeshEdge* edge : edgesOf(faces[i])) {
-            if (edge == nullptr || CUtilMeshEdge::isShort(edge))
-                continue;
-            edge = qorSamplerRules::requestCarrier(edge);
-            if (!qorSamplerRules::hasNoRequest(edge))
-                continue;
-            const int n = edge->queryNumNodes();
-            if (n <= 0)
-                continue;
+    forEachRequestEdge(count, faces, [](IMeshEdge* edge) {
+        const int n = edge->queryNumNodes();
+        if (qorSamplerRules::hasNoRequest(edge) && n > 0)
             edge->setRequestedNodeCount(edge->isClosed() ? n : n - 1);
-        }
-    }
+    });
     return 0;
 }
 
 int qorSurfaceSampler::clearSatisfiedRequests(int count, IMeshFace** faces)
 {
-    for (int i = 0; i < count && faces != nullptr; ++i) {
-        if (faces[i] == nullptr)
-            continue;
-        for (IMeshEdge* edge : edgesOf(faces[i])) {
-            if (edge == nullptr || CUtilMeshEdge::isShort(edge))
-                continue;
-            edge = qorSamplerRules::requestCarrier(edge);
-            if (edge->queryRequestedNodeCount() > 0 && qorSamplerRules::constrainedCount(edge) > 0)
-                qorSamplerRules::clearRequest(edge);
-        }
-    }
+    forEachRequestEdge(count, faces, [](IMeshEdge* edge) {
+        if (edge->queryRequestedNodeCount() > 0 && qorSamplerRules::constrainedCount(edge) > 0)
+            qorSamplerRules::clearRequest(edge);
+    });
     return 0;
 }
 

@@ -83,6 +83,17 @@ void printAllocationFailure(const char* operation, const char* what)
     std::printf("... exception: %s\n", what);
 }
 
+// The failure of a loop hand-over: the memory failure's three lines when
+// operation is given, a fatal report for a positive code; answers the code.
+int handOverFailure(const char* operation, const char* what, int code, int appId)
+{
+    if (operation != nullptr)
+        printAllocationFailure(operation, what);
+    if (code > 0)
+        REPORT_FATAL_ERROR(kModule, code, appId, 1);
+    return code;
+}
+
 // The loops of a face, in the face's order (the outer loop first).
 std::vector<IMeshLoop*> faceLoops(IMeshFace* face)
 {
@@ -233,17 +244,11 @@ int qorSurfaceSampler::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generator,
         if (collectCorners && cornerU.size() == 4)
             face->setBoxCorners(4, cornerU.data(), cornerV.data());
     } catch (const std::bad_alloc& failure) {
-        printAllocationFailure("qorSurfaceSampler::set2DMeshLoops", failure.what());
-        result = 28;
-        REPORT_FATAL_ERROR(kModule, 28, appId, 1);
+        result = handOverFailure("qorSurfaceSampler::set2DMeshLoops", failure.what(), 28, appId);
     } catch (int code) {
-        result = code;
-        if (code > 0)
-            REPORT_FATAL_ERROR(kModule, code, appId, 1);
+        result = handOverFailure(nullptr, nullptr, code, appId);
     }
-    if (face->queryMeshState() == 1)
-        return 1;
-    return result;
+    return face->queryMeshState() == 1 ? 1 : result;
 }
 
 int qorSurfaceSampler::set2DMeshPointLoops(IMeshFace* face, I2DLinMeshGen* generator)
@@ -304,17 +309,11 @@ int qorSurfaceSampler::set2DMeshPointLoops(IMeshFace* face, I2DLinMeshGen* gener
                 throw code;
         }
     } catch (const std::bad_alloc& failure) {
-        printAllocationFailure("qorSurfaceSampler::set2DMeshPointLoops", failure.what());
-        result = 28;
-        REPORT_FATAL_ERROR(kModule, 28, appId, 1);
+        result = handOverFailure("qorSurfaceSampler::set2DMeshPointLoops", failure.what(), 28, appId);
     } catch (int code) {
-        result = code;
-        if (code > 0)
-            REPORT_FATAL_ERROR(kModule, code, appId, 1);
+        result = handOverFailure(nullptr, nullptr, code, appId);
     }
-    if (face->queryMeshState() == 1)
-        return 1;
-    return result;
+    return face->queryMeshState() == 1 ? 1 : result;
 }
 
 int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* generator, void*)
