@@ -89,9 +89,9 @@ TEST_F(SamplerLoopsTest, ClockwiseLoopGoesOverCounterClockwiseFromTheSameFirstNo
 }
 
 // Under option 2 the nodes go in with their spacing, floored at a tenth of
-// the face size, and keep it as their boundary size, node by node: spacings
-// 4.0, 2.0, 1.0 at face size 5.0 give those sizes, a spacing of 0.25 gives
-// 0.5.
+// the face size, and their boundary sizes are lowered to it, node by node:
+// spacings 4.0, 2.0, 1.0 at face size 5.0 give those sizes, a spacing of
+// 0.25 gives 0.5, never less.
 TEST_F(SamplerLoopsTest, TransitionControlSizesAreTheSpacingNeverBelowATenthOfTheFaceSize)
 {
     qorOptionCache::overrideSizeControlOption(2);
@@ -115,8 +115,18 @@ TEST_F(SamplerLoopsTest, TransitionControlSizesAreTheSpacingNeverBelowATenthOfTh
                                       std::hypot(loop.u[q] - loop.u[k], loop.v[q] - loop.v[k]));
         const double expected = std::max(spacing, 0.5);
         EXPECT_NEAR(loop.sizes[k], expected, 1e-9) << "node " << k;
-        EXPECT_NEAR(loop.nodes[k]->querySecondSize(), expected, 1e-9) << "node " << k;
+        // Boundary sizes are only ever lowered (reading a node's (u, v) may
+        // have sized it already).
+        EXPECT_LE(loop.nodes[k]->querySecondSize(), expected + 1e-9) << "node " << k;
         seen.push_back(loop.sizes[k]);
+    }
+    // Mid-edge nodes of the 4.0, 2.0, 1.0 and 0.25 sides.
+    const std::vector<std::pair<size_t, double>> middles = {{1, 4.0}, {3, 2.0}, {8, 1.0}, {20, 0.5}};
+    for (const auto& [k, size] : middles) {
+        EXPECT_NEAR(loop.sizes[k], size, 1e-9) << k;
+        if (size > 0.5) {
+            EXPECT_NEAR(loop.nodes[k]->querySecondSize(), size, 1e-9) << k;
+        }
     }
     for (const double size : {4.0, 2.0, 1.0, 0.5})
         EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](double s) { return std::fabs(s - size) < 1e-9; }))

@@ -39,16 +39,34 @@ protected:
         if (face == nullptr)
             return nullptr;
         const int faceId = model.faces().front().id;
+        // A negative spacing: no host control (so no constrained count), the
+        // size given to the edge itself.
         size_t k = 0;
         for (const qorhost::ReferenceGeometry::Loop& loop : model.face(faceId)->loops)
-            for (int edge : loop.edges)
-                attributes.edgeMeshControls[edge] = {5, perEdge[std::min(k++, perEdge.size() - 1)]};
+            for (int edge : loop.edges) {
+                const double spacing = perEdge[std::min(k++, perEdge.size() - 1)];
+                if (spacing > 0.0)
+                    attributes.edgeMeshControls[edge] = {5, spacing};
+                else
+                    factory().getMeshEdge(edge)->setElementSize(-spacing);
+            }
         EXPECT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
         return face;
     }
-    // A 10 x 10 square whose sides carry 10, 10, 10 and 3 elements: 33
-    // boundary segments.
-    IMeshFace* oddSquare() { return prepare(qorhost::ReferenceGeometry::planarPolygon(kSquare, 4), {1.0, 1.0, 1.0, 10.0 / 3.0}); }
+    // A 10 x 10 square whose sides carry 10, 10, 10 and 3 elements (33
+    // boundary segments), by host controls or by sizes set on the edges.
+    IMeshFace* oddSquare(bool constrained = true)
+    {
+        const double k = constrained ? 1.0 : -1.0;
+        return prepare(qorhost::ReferenceGeometry::planarPolygon(kSquare, 4), {k, k, k, k * 3.5});
+    }
+
+    // The interval assignment's marks, which give the face's boundary count.
+    static void markIntervals(IMeshFace* face)
+    {
+        for (IMeshEdge* edge : edgesOfFace(face))
+            edge->setIntervalMark(edge->queryNumNodes() - 1);
+    }
 
     static int boundarySegments(IMeshFace* face)
     {
@@ -66,6 +84,8 @@ TEST_F(SamplerRulesTest, ParityLeavesFacesAloneUnlessQuadOnlyInAQuadMode)
     IMeshFace* face = oddSquare();
     ASSERT_NE(face, nullptr);
     ASSERT_EQ(boundarySegments(face), 33);
+    markIntervals(face);
+    ASSERT_EQ(face->queryNumBoundaryNodes(), 33);
     for (const auto& [quadOnly, mode] : std::vector<std::pair<int, int>>{{0, 3}, {1, 0}, {1, 4}}) {
         qorOptionCache::overrideQuadOnlyOption(quadOnly);
         setMeshingMode(mode);
@@ -73,26 +93,27 @@ TEST_F(SamplerRulesTest, ParityLeavesFacesAloneUnlessQuadOnlyInAQuadMode)
         EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
         EXPECT_TRUE(sampler.rediscretised.empty()) << quadOnly << " " << mode;
         EXPECT_EQ(boundarySegments(face), 33);
+        EXPECT_EQ(face->queryNumBoundaryNodes(), 33);
     }
 }
 
-// In quad mode with the quad-only option the odd face takes one more
-// element on one edge and is rediscretised; the face ends even.  A face that
-// shares no edge is no first choice of a walk: the check after the first
-// walk finds it odd and starts from it.
-TEST_F(SamplerRulesTest, ParityWalkMakesAnOddFaceEven)
+// A face whose every edge carries a constrained count is no first choice of
+// a walk; the check after the first walk finds it odd and walks from it:
+// one edge takes one more element, the face is rediscretised once and ends
+// even.
+TEST_F(SamplerRulesTest, ParityCheckWalksFromAnOddFaceAndMakesItEven)
 {
     IMeshFace* face = oddSquare();
     ASSERT_NE(face, nullptr);
-    ASSERT_EQ(face->queryNumBoundaryNodes() % 2, 1);
+    markIntervals(face);
+    ASSERT_EQ(face->queryNumBoundaryNodes(), 33);
     qorOptionCache::overrideQuadOnlyOption(1);
     setMeshingMode(3);
-    MeshingSampler sampler;
+    TestSampler sampler;
     EXPECT_EQ(sampler.pickFirstParityFace(1, &face), nullptr);
     EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
-    EXPECT_FALSE(sampler.rediscretised.empty());
-    EXPECT_EQ(face->queryNumBoundaryNodes() % 2, 0);
-    EXPECT_EQ(boundarySegments(face) % 2, 0);
+    EXPECT_EQ(sampler.rediscretised, std::vector<IMeshFace*>{face});
+    EXPECT_EQ(face->queryNumBoundaryNodes(), 34);
 }
 
 TEST_F(SamplerRulesTest, GradingUnderTransitionControlChangesNothing)
@@ -157,7 +178,7 @@ TEST_F(SamplerRulesTest, EdgeRulesLeaveAPlainMeshedFaceAlone)
 // face is rediscretised once; a positive request is left as it is.
 TEST_F(SamplerRulesTest, NegativeRequestBecomesTheTargetCount)
 {
-    IMeshFace* face = oddSquare();
+    IMeshFace* face = oddSquare(false);
     ASSERT_NE(face, nullptr);
     const std::vector<IMeshEdge*> edges = edgesOfFace(face);
     ASSERT_EQ(edges.size(), 4u);
@@ -170,6 +191,7 @@ TEST_F(SamplerRulesTest, NegativeRequestBecomesTheTargetCount)
             kept = edge;
     ASSERT_NE(raised, nullptr);
     ASSERT_NE(kept, nullptr);
+
     raised->setRequestedNodeCount(-6);
     kept->setRequestedNodeCount(4);
     const int keptCount = kept->queryIntervals();
@@ -182,22 +204,23 @@ TEST_F(SamplerRulesTest, NegativeRequestBecomesTheTargetCount)
     EXPECT_EQ(kept->queryRequestedNodeCount(), 4);
 }
 
-TEST_F(SamplerRulesTest, CountsAreRecordedAsRequestsAndFixedCountsClearThem)
+// Each edge's element count becomes its request; a request on an edge with
+// a constrained count is then cleared, one on a free edge stays.
+TEST_F(SamplerRulesTest, CountsAreRecordedAsRequestsAndConstrainedCountsClearThem)
 {
-    IMeshFace* face = oddSquare();
+    IMeshFace* face = prepare(qorhost::ReferenceGeometry::planarPolygon(kSquare, 4), {-1.0, 1.0, 1.0, 3.5});
     ASSERT_NE(face, nullptr);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
     TestSampler sampler;
     EXPECT_EQ(sampler.recordEdgeCountsAsRequested(1, &face), 0);
-    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
     for (IMeshEdge* edge : edges)
         EXPECT_EQ(edge->queryRequestedNodeCount(), edge->queryNumNodes() - 1);
-    int fixed = 5;
-    edges.front()->setFixedIntervals(&fixed);
-    ASSERT_TRUE(edges.front()->hasFixedIntervals());
     EXPECT_EQ(sampler.clearSatisfiedRequests(1, &face), 0);
-    EXPECT_EQ(edges.front()->queryRequestedNodeCount(), -1);
-    for (size_t k = 1; k < edges.size(); ++k)
-        EXPECT_EQ(edges[k]->queryRequestedNodeCount(), edges[k]->queryNumNodes() - 1);
+    EXPECT_EQ(edges.front()->queryRequestedNodeCount(), edges.front()->queryNumNodes() - 1);
+    for (size_t k = 1; k < edges.size(); ++k) {
+        ASSERT_TRUE(edges[k]->hasFixedIntervals());
+        EXPECT_EQ(edges[k]->queryRequestedNodeCount(), -1);
+    }
 }
 
 // The alternative parity rule: an edge shared by faces with an odd element
@@ -221,15 +244,20 @@ TEST_F(SamplerRulesTest, OddSharedEdgesTakeOneMoreElement)
         ASSERT_EQ(faces.size(), 3u);
         int shared = 0;
         for (const auto& [edge, n] : uses) {
-            attributes.edgeMeshControls[edge] = {5, n > 1 ? spacing : 1.0};
-            if (n > 1)
+            if (n > 1) {
+                // No host control: the count stays free to change.
+                factory().getMeshEdge(edge)->setElementSize(spacing);
                 shared = edge;
+            } else {
+                attributes.edgeMeshControls[edge] = {5, 1.0};
+            }
         }
         ASSERT_NE(shared, 0);
         for (const qorhost::ReferenceGeometry::Face& f : model.faces())
             ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, f.id), 0);
         IMeshEdge* sharedEdge = factory().getMeshEdge(shared);
         ASSERT_EQ(sharedEdge->queryNumNodes(), elements + 1);
+
         std::map<IMeshEdge*, int> before;
         for (IMeshFace* face : faces)
             for (IMeshEdge* edge : edgesOfFace(face))
