@@ -19,6 +19,8 @@
 #include "qorLoopTraversal.h"
 #include "qorNodeLocation.h"
 #include "qorOptionCache.h"
+#include "qorSurfaceDependencyMesher.h"
+#include "qor/qor_records.h"
 
 namespace {
 
@@ -208,6 +210,47 @@ TEST_F(SamplerLoopsTest, PointLoopsUnderConstantControlHandTheOuterLoopWithZeroS
         EXPECT_DOUBLE_EQ(size, 0.0);
     for (double size : generator.loops[1].sizes)
         EXPECT_DOUBLE_EQ(size, 1.5);
+}
+
+// The constraint step: quality level 3 for the "Delaunay Mesher Min. Angle"
+// face, the face's size map as the size function under smart sizing
+// (never the quad flag), and no size function while a source/target
+// dependency is set.
+TEST_F(SamplerLoopsTest, ConstraintStepHandsTheSizeMapUnlessADependencyIsSet)
+{
+    IMeshFace* face = prepare(qorhost::ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(1.0);
+    qorOptionCache::overrideSizeControlOption(3);
+    face->set2DMesherType(5);
+    {
+        LoopRecorder generator;
+        ASSERT_EQ(sampler.set2DMeshConstraint(face, &generator, nullptr), 0);
+        EXPECT_EQ(generator.qualityMode, 3);
+        EXPECT_NE(generator.sizeFunction, nullptr);
+        EXPECT_EQ(generator.quadFlag, 0);
+        EXPECT_EQ(generator.sizeMapFlag, face->getSizeMap() != nullptr ? 1 : 0);
+    }
+    int edges[1] = {0}, senses[1] = {1};
+    QOR_TzFaceDependency record{};
+    record.iMasterFaceId = model.faces().front().id;
+    record.iTargetFaceId = model.faces().front().id;
+    record.iNumEdgePairs = 1;
+    record.piMasterEdgeIds = edges;
+    record.piMasterEdgeSenses = senses;
+    record.piTargetEdgeIds = edges;
+    record.piTargetEdgeSenses = senses;
+    record.iCsysKind = 3;
+    qorSurfaceDependencyMesher::getInstance();
+    qorSurfaceDependencyMesher::setDependencyObject(&record);
+    ASSERT_TRUE(qorSurfaceDependencyMesher::getInstance()->hasDependencyObject());
+    face->set2DMesherType(2);
+    LoopRecorder generator;
+    ASSERT_EQ(sampler.set2DMeshConstraint(face, &generator, nullptr), 0);
+    EXPECT_EQ(generator.qualityMode, -1);
+    EXPECT_EQ(generator.sizeFunction, nullptr);
+    EXPECT_EQ(generator.sizeMapFlag, 0);
+    qorSurfaceDependencyMesher::releaseInstance();
 }
 
 TEST_F(SamplerLoopsTest, NoFaceOrNoGeneratorAnswersZero)
