@@ -10,6 +10,7 @@
 #include "CaeUtils_Threads.h"
 #include "IMeshEdge.h"
 #include "IMeshVertex.h"
+#include "ITriangleMap.h"
 #include "LoadedFaceTestBase.h"
 #include "PlanarFaceHarness.h"
 #include "SamplerTestSupport.h"
@@ -156,6 +157,46 @@ TEST_F(SamplerRulesTest, GradingGivesEachVertexTheMeanEndLengthOfItsEdges)
         }
     }
     TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate(0);
+}
+
+// The face updates of three loaded faces run on the thread pool (three
+// chunks, three workers) and give the same map sizes as the serial run.
+TEST_F(SamplerRulesTest, GradingOnThePoolMatchesTheSerialRun)
+{
+    std::vector<std::vector<double>> sizes[2];
+    for (int run = 0; run < 2; ++run) {
+        restart();
+        TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate(run == 0 ? 1 : 4);
+        use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
+        std::vector<IMeshFace*> faces;
+        for (const qorhost::ReferenceGeometry::Face& f : model.faces()) {
+            for (const qorhost::ReferenceGeometry::Loop& loop : f.loops)
+                for (int edge : loop.edges)
+                    attributes.edgeMeshControls[edge] = {5, 0.5};
+            IMeshFace* face = factory().getMeshSurface(f.id, 0, 0);
+            ASSERT_NE(face, nullptr);
+            face->load();
+            ASSERT_NE(face->getLoadedTriangleMap(), nullptr);
+            faces.push_back(face);
+        }
+        for (const qorhost::ReferenceGeometry::Face& f : model.faces())
+            ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, f.id), 0);
+        qorOptionCache::overrideSizeControlOption(3);
+        TestSampler sampler;
+        ASSERT_EQ(sampler.synchronizeGrading(3, faces.data()), 0) << run;
+        for (IMeshFace* face : faces) {
+            ITriangleMap* map = face->getLoadedTriangleMap();
+            std::vector<double> values;
+            for (int node = 0; node < map->GetNumNodes(); ++node) {
+                double value = 0.0;
+                map->GetNodeValues(node, 2, &value);
+                values.push_back(value);
+            }
+            sizes[run].push_back(values);
+        }
+    }
+    TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate(0);
+    EXPECT_EQ(sizes[0], sizes[1]);
 }
 
 TEST_F(SamplerRulesTest, EdgeRulesLeaveAPlainMeshedFaceAlone)
