@@ -33,6 +33,7 @@
 #include "qorServices.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
 #include "qorSurfaceFreeMesherFaceValues.h"
+#include "qorSurfaceFreeMesherSupport.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 #include "sizeGeometryRoutines.h"
@@ -70,33 +71,6 @@ void stopProgressTimer(qorProgressMonitor* monitor, int timer)
         return;
     monitor->stopTimer(timer);
     monitor->setCurrentTask(0);
-}
-
-// Progress timer 15 over one projection, stopped on every way out.
-class ProjectionTimer {
-public:
-    ProjectionTimer() : m_pzMonitor(qorProgressMonitor::getInstance())
-    {
-        if (m_pzMonitor != nullptr)
-            m_pzMonitor->startTimer(kProjectionTimer);
-    }
-    ~ProjectionTimer()
-    {
-        if (m_pzMonitor != nullptr)
-            m_pzMonitor->stopTimer(kProjectionTimer);
-    }
-    ProjectionTimer(const ProjectionTimer&) = delete;
-    ProjectionTimer& operator=(const ProjectionTimer&) = delete;
-
-private:
-    qorProgressMonitor* m_pzMonitor;
-};
-
-void printAllocationFailure(const char* operation, const char* what)
-{
-    std::printf("Error: in %s ..\n", operation);
-    std::printf("... catch(bad_alloc&) ...\n");
-    std::printf("... exception: %s\n", what);
 }
 
 // A node that clones another stands for it in a rebuilt map.
@@ -287,7 +261,7 @@ int qorSurfaceFreeMesher::projectMeshTo3D(IMeshFace* face)
 {
     if (face == nullptr)
         return 0;
-    const ProjectionTimer timer;
+    const qorProgressTimerScope timer(kProjectionTimer);
     try {
         const int status = face->queryMeshState();
         if (status == kFailedToFlatten || CUtilMeshFace::isUnmeshable(face))
@@ -354,7 +328,7 @@ int qorSurfaceFreeMesher::projectMeshTo3D(IMeshFace* face)
             qorDebugShowFaceMesh3D(face);
         return 0;
     } catch (const std::bad_alloc& error) {
-        printAllocationFailure("qorSurfaceFreeMesher::store2DMesh", error.what());
+        qorPrintAllocationFailure("qorSurfaceFreeMesher::store2DMesh", error.what());
         return 28;
     } catch (int code) {
         return code;

@@ -37,6 +37,7 @@
 #include "qorRunState.h"
 #include "qorSurfaceFreeMesher.h"
 #include "qorSurfaceFreeMesherFaceValues.h"
+#include "qorSurfaceFreeMesherSupport.h"
 #include "qor_error.h"
 #include "utlMatrix.h"
 
@@ -56,33 +57,6 @@ int meshingMode()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     return tools != nullptr ? tools->getMeshingMode() : 0;
-}
-
-// Progress timer 16 over one loop hand-over, stopped on every way out.
-class HandOverTimer {
-public:
-    HandOverTimer() : m_pzMonitor(qorProgressMonitor::getInstance())
-    {
-        if (m_pzMonitor != nullptr)
-            m_pzMonitor->startTimer(kHandOverTimer);
-    }
-    ~HandOverTimer()
-    {
-        if (m_pzMonitor != nullptr)
-            m_pzMonitor->stopTimer(kHandOverTimer);
-    }
-    HandOverTimer(const HandOverTimer&) = delete;
-    HandOverTimer& operator=(const HandOverTimer&) = delete;
-
-private:
-    qorProgressMonitor* m_pzMonitor;
-};
-
-void printAllocationFailure(const char* operation, const char* what)
-{
-    std::printf("Error: in %s ..\n", operation);
-    std::printf("... catch(bad_alloc&) ...\n");
-    std::printf("... exception: %s\n", what);
 }
 
 double elementSizeOf(IMeshFace* face)
@@ -225,7 +199,7 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
 {
     if (face == nullptr || generator == nullptr)
         return 0;
-    const HandOverTimer timer;
+    const qorProgressTimerScope timer(kHandOverTimer);
     int result = 0;
     try {
         qorProgressMonitor* monitor = qorProgressMonitor::getInstance();
@@ -306,7 +280,7 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
                 applySixNodeLoopSpacing(face, n, loop.u.data(), loop.v.data(), loop.spacings.data(), task, mode,
                                         loopCount);
                 generator->setOuterLoop(n, loop.nodes.data(), loop.u.data(), loop.v.data(), loop.spacings.data(),
-                                        isVirtual, outerFlag, slaved);
+                                        slaved, outerFlag, isVirtual);
             } else {
                 generator->addInnerLoop(n, loop.nodes.data(), loop.u.data(), loop.v.data(), loop.spacings.data(),
                                         sizeCap, values::queryInnerFlag(meshLoop));
@@ -352,7 +326,7 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
         if (face->queryMeshState() == 1)
             result = 1;
     } catch (const std::bad_alloc& error) {
-        printAllocationFailure("qorSurfaceFreeMesher::set2DMeshLoops", error.what());
+        qorPrintAllocationFailure("qorSurfaceFreeMesher::set2DMeshLoops", error.what());
         return 28;
     } catch (int code) {
         return code;
@@ -431,7 +405,7 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
             }
         }
     } catch (const std::bad_alloc& error) {
-        printAllocationFailure("qorSurfaceFreeMesher::set2DMeshConstraint", error.what());
+        qorPrintAllocationFailure("qorSurfaceFreeMesher::set2DMeshConstraint", error.what());
         result = 28;
     } catch (int code) {
         result = code;
