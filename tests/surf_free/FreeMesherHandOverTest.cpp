@@ -18,6 +18,7 @@
 #include "MeshRequest2D.h"
 #include "PlanarFaceHarness.h"
 #include "TriMapFacade.h"
+#include "RecordingGenerator.h"
 #include "qorLoopTraversal.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
@@ -55,6 +56,7 @@ protected:
         AMeshSurface* face = loadedFace(std::move(geometry));
         if (face == nullptr)
             return nullptr;
+        face->ensureOuterLoops();
         const int faceId = model.faces().front().id;
         qorhost::setFaceEdgeSize(attributes, model, faceId, spacing);
         EXPECT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
@@ -133,7 +135,8 @@ TEST_F(FreeMesherHandOver, DelaunayGeneratorMeshesTheHandedOverPlates)
             handedIn += static_cast<int>(walkedLoop(loop).size());
         double enclosed = 0.0;
         for (IMeshLoop* loop : loopsOf(face))
-            enclosed += std::abs(signedArea(face, walkedLoop(loop))) * (loop->isOuterLoop() ? 1.0 : -1.0);
+            enclosed += enclosed == 0.0 ? std::abs(signedArea(face, walkedLoop(loop)))
+                                        : -std::abs(signedArea(face, walkedLoop(loop)));
         ASSERT_EQ(generator->Generate(), 0) << c.name;
 
         qorhost::PlanarMesh mesh;
@@ -144,7 +147,7 @@ TEST_F(FreeMesherHandOver, DelaunayGeneratorMeshesTheHandedOverPlates)
         if (c.area > 0.0)
             EXPECT_NEAR(enclosed, c.area, 1e-9 * c.area) << c.name;
         else
-            EXPECT_LT(enclosed, 100.0 - 4.0 * kPi) << c.name << ": chords cut the hole's arcs";
+            EXPECT_GT(enclosed, 100.0 - 4.0 * kPi) << c.name << ": chords cut into the hole";
         EXPECT_EQ(qorhost::eulerCharacteristic(mesh), 1 - c.holes) << c.name;
         EXPECT_EQ(static_cast<int>(mesh.nodeMap.size()), handedIn) << c.name;
     }
@@ -158,7 +161,8 @@ TEST_F(FreeMesherHandOver, ClockwiseLoopGoesOverCounterClockwiseFromItsFirstNode
     setFaceSize(1.0);
     AMeshSurface* face = meshedFace(ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
     ASSERT_NE(face, nullptr);
-    I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(5);
+    qorhost::RecordingGenerator recorder;
+    I2DLinMeshGen* generator = &recorder;
     ASSERT_EQ(mesher()->set2DMeshLoops(face, generator, nullptr), 0);
 
     std::vector<IMeshLoop*> loops = loopsOf(face);
@@ -204,7 +208,8 @@ TEST_F(FreeMesherHandOver, LoopSpacingsAreFlooredAtOnePercentOfTheElementSize)
         setFaceSize(c.faceSize);
         AMeshSurface* face = meshedFace(ReferenceGeometry::squarePlateWithSquareHole(), 0.5);
         ASSERT_NE(face, nullptr);
-        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(5);
+        qorhost::RecordingGenerator recorder;
+        I2DLinMeshGen* generator = &recorder;
         ASSERT_EQ(mesher()->set2DMeshLoops(face, generator, nullptr), 0);
         MeshRequest2D* request = requestOf(generator);
         ASSERT_NE(request, nullptr);
@@ -249,7 +254,8 @@ TEST_F(FreeMesherHandOver, HardPointsGoOverAsSingleNodeLoops)
         soft->setKind(9);
         const int nodesBefore = face->queryNumNodes();
 
-        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(5);
+        qorhost::RecordingGenerator recorder;
+        I2DLinMeshGen* generator = &recorder;
         ASSERT_EQ(mesher()->set2DMeshLoops(face, generator, nullptr), 0);
         MeshRequest2D* request = requestOf(generator);
         ASSERT_NE(request, nullptr);
@@ -323,17 +329,36 @@ TEST_F(FreeMesherHandOver, BoundingVolumesLowerTheBackgroundSizes)
     ASSERT_EQ(map->GetNodeValues(2, 2, &size), 0);
     EXPECT_EQ(size, before) << "a graded size above the face's is not written";
 
-    // One box of size 2: a point 1 beyond it gets 2.3; a point inside keeps
-    // its smaller stored size.
-    volumes = {box({0, 0, 0}, 2.0, 2.0)};
-    auto* second = new TriMapFacade(face->queryId(), 3, ids, coords, params, 1, triangles);
-    face->setTriangleMap(second);
+}
+
+// One box of size 2 and growth 1.3: a point 1 beyond it gets 2.3; a point
+// inside keeps its smaller stored size.
+TEST_F(FreeMesherHandOver, BackgroundSizeGrowsFromTheNearestBox)
+{
+    std::vector<qorBoundingVolumeData> volumes = {box({0, 0, 0}, 2.0, 2.0)};
+    host.meshFace.on_queryNumBoundingVolumes = [&volumes](int) { return static_cast<int>(volumes.size()); };
+    host.meshFace.on_getBoundingVolumes = [&volumes](int, qorBoundingVolumeData* out) {
+        std::copy(volumes.begin(), volumes.end(), out);
+        return static_cast<int>(volumes.size());
+    };
+    setMeshingMode(0);
+    setFaceSize(10.0);
+    qorOptionCache::setBetaShockCorrectionThreshold(1.3);
+    AMeshSurface* face = loadedFace(ReferenceGeometry::unitSquare());
+    ASSERT_NE(face, nullptr);
+    const int ids[3] = {1, 2, 3};
+    const double coords[9] = {0.5, 0.5, 0.5, 3.0, 0.5, 0.5, 0.5, 40.0, 0.5};
+    const double params[6] = {0.5, 0.5, 3.0, 0.5, 0.5, 40.0};
+    const int triangles[3] = {1, 2, 3};
+    auto* map = new TriMapFacade(face->queryId(), 3, ids, coords, params, 1, triangles);
+    face->setTriangleMap(map);
     const double preset = 1.5;
-    ASSERT_EQ(second->SetNodeValues(0, 2, &preset), 0);
+    ASSERT_EQ(map->SetNodeValues(0, 2, &preset), 0);
     ASSERT_EQ(mesher()->applyBoundingVolumeSizes(face), 0);
-    ASSERT_EQ(second->GetNodeValues(0, 2, &size), 0);
+    double size = 0.0;
+    ASSERT_EQ(map->GetNodeValues(0, 2, &size), 0);
     EXPECT_DOUBLE_EQ(size, 1.5);
-    ASSERT_EQ(second->GetNodeValues(1, 2, &size), 0);
+    ASSERT_EQ(map->GetNodeValues(1, 2, &size), 0);
     EXPECT_NEAR(size, 2.3, 1e-12);
 }
 

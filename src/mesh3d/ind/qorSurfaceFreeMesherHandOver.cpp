@@ -167,14 +167,18 @@ int pointInsideCode(IMeshFace* face)
     return 0;
 }
 
-// A 3-D point in the face's working plane.
-void toPlane(IMeshFace* face, const double* p, double& u, double& v)
+// A 3-D point in the face's working plane: through the face's space
+// strategy, or (before one is chosen) through the face's own map.
+void toPlane(IMeshFace* face, ITriangleMap* map, const double* p, double& u, double& v)
 {
     ISpaceStrategy* strategy = face->getSpaceStrategy();
-    if (strategy == nullptr || strategy->mapToPlane(p[0], p[1], p[2], &u, &v) != 0) {
-        u = p[0];
-        v = p[1];
-    }
+    if (strategy != nullptr && strategy->mapToPlane(p[0], p[1], p[2], &u, &v) == 0)
+        return;
+    double uv[2] = {p[0], p[1]};
+    if (strategy == nullptr && map != nullptr)
+        map->ProjectPointTo2D(p, uv, 0);
+    u = uv[0];
+    v = uv[1];
 }
 
 // Writes the graded size of every background point that a shape lowers.
@@ -333,7 +337,9 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
-        return result;
+        // An unexpected failure leaves the generator's input incomplete:
+        // never report it as a hand-over that succeeded.
+        return result != 0 ? result : 1;
     }
     return result;
 }
@@ -365,7 +371,7 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
             for (int i = 0; i < n; ++i) {
                 const double* p = &projected[3 * static_cast<size_t>(i)];
                 double u = 0.0, v = 0.0;
-                toPlane(face, p, u, v);
+                toPlane(face, map, p, u, v);
                 if (!face->isPointInside2D(u, v, kInsideTolerance)) {
                     outside = true;
                     continue;
@@ -412,6 +418,9 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
+        // As in set2DMeshLoops: an unexpected failure is no success.
+        if (result == 0)
+            result = 1;
     }
 
     const int mode = meshingMode();
