@@ -23,6 +23,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
 #include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
 #include "qorSurfaceFreeMesher.h"
 #include "qor_error.h"
 
@@ -270,6 +271,41 @@ TEST_F(FreeMesherHandOver, HardPointsGoOverAsSingleNodeLoops)
             EXPECT_EQ(face->queryMeshState(), 8);
             EXPECT_EQ(face->queryNumNodes(), nodesBefore + 1) << "the point inside is still handed over";
         }
+    }
+}
+
+// A regular hexagon of side 1 with one node per corner, in final quad
+// meshing: its spacings (1) exceed the face size and the side of a third of
+// its area, so all six become sqrt(A / 3); in triangle meshing they stay.
+TEST_F(FreeMesherHandOver, HexagonInFinalQuadMeshingGetsOneSpacing)
+{
+    const double area = 1.5 * std::sqrt(3.0);
+    const struct {
+        int mode;
+        double expected;
+    } cases[] = {{3, std::sqrt(area / 3.0)}, {0, 1.0}};
+    for (const auto& c : cases) {
+        restart();
+        setMeshingMode(c.mode);
+        setFaceSize(0.1);
+        host.meshOptions.on_queryMaxElementSize = [] { return 5.0; };
+        qorProgressMonitor::getInstance()->setCurrentTask(6);
+        std::vector<std::array<double, 2>> corners;
+        for (int k = 0; k < 6; ++k)
+            corners.push_back({std::cos(k * kPi / 3.0), std::sin(k * kPi / 3.0)});
+        AMeshSurface* face = loadedFace(ReferenceGeometry::planarPolygon(corners, 1));
+        ASSERT_NE(face, nullptr);
+        face->ensureOuterLoops();
+        qorhost::setFaceEdgeSize(attributes, model, model.faces().front().id, 1.0);
+        ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, model.faces().front().id), 0);
+        qorhost::RecordingGenerator recorder;
+        ASSERT_EQ(mesher()->set2DMeshLoops(face, &recorder, nullptr), 0);
+        MeshRequest2D* request = requestOf(&recorder);
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(request->piLoopEnds[0], 6) << "mode " << c.mode;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(request->pdSizes[i], c.expected, 1e-9) << "mode " << c.mode << " node " << i;
+        qorProgressMonitor::getInstance()->setCurrentTask(0);
     }
 }
 
