@@ -309,6 +309,21 @@ TEST_F(FreeMesherHandOver, HexagonInFinalQuadMeshingGetsOneSpacing)
     }
 }
 
+// The loop walk answers 53 for a loop without nodes (edges not meshed yet),
+// 0 once they are.
+TEST_F(FreeMesherHandOver, LoopNodePairsNeedMeshedLoops)
+{
+    setMeshingMode(0);
+    setFaceSize(1.0);
+    AMeshSurface* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(mesher()->visitLoopNodePairs(face), 53);
+    qorhost::setFaceEdgeSize(attributes, model, model.faces().front().id, 1.0);
+    ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, model.faces().front().id), 0);
+    EXPECT_EQ(mesher()->visitLoopNodePairs(face), 0);
+    EXPECT_EQ(mesher()->visitLoopNodePairs(nullptr), 0);
+}
+
 TEST_F(FreeMesherHandOver, NullFaceOrGeneratorHandsNothingOver)
 {
     I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(5);
