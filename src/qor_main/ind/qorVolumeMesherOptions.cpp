@@ -206,3 +206,9 @@ int qorVolumeMesherOptions::queryFrozenElementsFlag() { return m_byFrozenElement
 bool qorVolumeMesherOptions::queryAcceptFrozenQuads() { return false; }
 
 bool qorVolumeMesherOptions::queryEmptyTetMeshOption() { return false; }
+
+bool qorVolumeMesherOptions::queryHostSwitchA()
+{
+    IMeshOptionsSupport* pzSupport = optionsSupport();
+    return pzSupport != nullptr && pzSupport->queryVolumeMeshMethod() == 6;
+}

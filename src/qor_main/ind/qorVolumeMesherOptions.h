@@ -70,6 +70,10 @@ public:
     virtual bool queryAcceptFrozenQuads();
     virtual bool queryEmptyTetMeshOption();
 
+    // F: the host's mesh-method switch: on when the options' volume mesh
+    // method is 6 (asked each time; off without options support).
+    bool queryHostSwitchA();
+
 private:
     uint8_t m_byFrozenElements = 0;
     uint8_t m_byFrozenElementsSet = 0;
