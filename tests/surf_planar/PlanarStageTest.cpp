@@ -23,13 +23,16 @@ namespace {
 class ScriptedMesher;
 
 // A generator whose Generate answers the mesher's script; it records the
-// quality level and whether it was asked to run with its fallback.
+// quality level, and its request keeps whether it was asked to run with
+// its fallback.
 class ScriptedGenerator : public A2DMeshGeneration {
 public:
     explicit ScriptedGenerator(ScriptedMesher* mesher) : m_pzMesher(mesher) {}
     int Generate() override;
     void setQualityMode(int mode) override { qualityMode = mode; }
-    int isRetryFlagSet() override { return asksFallback ? 1 : A2DMeshGeneration::isRetryFlagSet(); }
+    // After a run, as the drivers leave it: 1 only when the run asks for a
+    // retry with the fallback.
+    int isRetryFlagSet() override { return asksFallback ? 1 : 0; }
 
     int qualityMode = -1;
     bool asksFallback = false;
@@ -144,6 +147,7 @@ TEST_F(PlanarStageTest, AGeneratorThatKeepsAskingForItsFallbackStopsAtTheAttempt
     EXPECT_EQ(mesher.meshIn2DSpace(face), 5);
     EXPECT_EQ(mesher.generateCalls, 6);
     EXPECT_EQ(fatalReports(5), 6);
+    EXPECT_FALSE(face->isRetryPending());
 }
 
 TEST_F(PlanarStageTest, PlainGenerationFailureFailsTheFaceWithoutRetry)
@@ -238,7 +242,7 @@ TEST_F(PlanarStageTest, MeshedOrNullFaceIsLeftAlone)
     EXPECT_EQ(mesher.meshIn2DSpace(nullptr), 0);
     EXPECT_EQ(mesher.meshIn2DSpaceVirtualFace(nullptr), 0);
     EXPECT_EQ(mesher.meshIn2DSpaceWithPoints(nullptr), 0);
-    EXPECT_EQ(mesher.select2DMesher(nullptr), nullptr);
+    EXPECT_EQ(mesher.AqorSurfaceMesher::select2DMesher(nullptr), nullptr);
 }
 
 // The base's own generator choice and switches, with the tool factory.

@@ -355,7 +355,7 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
             if (face->hasConstraintRecords())
                 generator->setConstraintSwitch(1);
             if (finalStage) {
-                if (ITriangleMap* map = face->getTriangleMap())
+                if (ITriangleMap* map = face->getLoadedTriangleMap())
                     generator->setSizeMap(map);
                 generator->traceStep("meshIn2DSpace");
             }
@@ -440,6 +440,9 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
         }
         if (!retryRequested || !face->isRetryPending())
             break;
+        // The last attempt's request dies with the call.
+        if (attemptIndex + 1 == kMaxAttempts)
+            face->consumeRetry();
     }
     callState.result = result;
     return result;
@@ -472,7 +475,7 @@ int AqorSurfaceMesher::meshIn2DSpaceWithPoints(IMeshFace* face)
     {
         GeneratorTimer timer(monitor);
         if (monitor != nullptr && monitor->getCurrentTask() == kFinalStage) {
-            if (ITriangleMap* map = face->getTriangleMap())
+            if (ITriangleMap* map = face->getLoadedTriangleMap())
                 generator->setSizeMap(map);
             generator->traceStep("meshIn2DSpaceWithPoints");
         }
@@ -556,7 +559,7 @@ int AqorSurfaceMesher::meshIn2DSpaceVirtualFace(IMeshFace* face)
         {
             GeneratorTimer timer(monitor);
             if (finalStage) {
-                if (ITriangleMap* map = face->getTriangleMap())
+                if (ITriangleMap* map = face->getLoadedTriangleMap())
                     generator->setSizeMap(map);
             }
             int kind = 0;

@@ -168,8 +168,9 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             geometry->reserveNodes(nodeCount - m0);
         geometry->reserveElements(elementCount);
 
-        // The light planar mesh of the improvement is not built in this
-        // library yet: a result it would improve cannot be stored.
+        // The light planar mesh of the improvement is not built yet: a
+        // result the improvement would run on cannot be stored.  When it
+        // would not run, the light mesh is the generator's result as it is.
         const bool pathOpen = !face->isVirtual() && !face->hasWeldRows() &&
                               !(face->isStripFace() && CUtilMeshFace::hasEdgeWithFaceRecordKind1(face));
         const bool pathTaken = pathOpen && qorOptionCache::getEffectiveQuadOnlyOption() <= 0 &&
@@ -180,7 +181,7 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             for (int count : cornerCounts)
                 quads += count == 4 ? 1 : 0;
             if (wouldImproveQuadMesh(face, elementCount, quads))
-                return improveQuadMesh(face, nullptr);
+                QOR_NOT_YET_BUILT();
         }
 
         // Nodes given with the loops (the first m0) are used as they are;
@@ -215,9 +216,9 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             }
             IElement* element = nullptr;
             if (used == 3)
-                element = geometry->createTria(cornerNodes, 0);
+                element = face->addTria(cornerNodes, true);
             else if (used == 4)
-                element = geometry->createQuad(cornerNodes);
+                element = face->addQuad(cornerNodes, true);
             if (element != nullptr) {
                 switch (kinds[static_cast<size_t>(e)]) {
                 case 1: element->setFlag0(); break;
@@ -246,10 +247,11 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
 
         // Coverage: a face that is not one (or, for a mapped fillet, any)
         // element's worth of its parameter area.  Without a positive area
-        // there is nothing to compare with.
+        // there is nothing to compare with.  A host without patch support
+        // answers a negative label count: no frozen labels.
         const double area = CUtilMeshFace::queryParameterArea(face);
         if (!face->isVirtual() && (created == 1 || (face->isFillet() && mesherCode == 4 && area > 0.0)) &&
-            area > kZeroLength && face->queryNumPatchElements() == 0 &&
+            area > kZeroLength && face->queryNumPatchElements() < 1 &&
             std::fabs(sum * 0.5 - area) / area > 0.8 && !CUtilMeshFace::isCoverageExempt(face)) {
             REPORT_FATAL_ERROR(kStoreTag, kBadCoverage, appId, 1);
             return kBadCoverage;
