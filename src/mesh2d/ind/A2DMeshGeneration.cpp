@@ -83,7 +83,8 @@ A2DMeshGeneration::~A2DMeshGeneration()
 A2DMeshGeneration::A2DMeshGeneration(A2DMeshGeneration&& other) noexcept
     : m_pzRequest(std::exchange(other.m_pzRequest, createMeshRequest2D())),
       m_pzResult(std::exchange(other.m_pzResult, createMeshResult2D())),
-      m_piStatus(std::exchange(other.m_piStatus, createStatusCell()))
+      m_piStatus(std::exchange(other.m_piStatus, createStatusCell())),
+      m_zStageSwitches(std::exchange(other.m_zStageSwitches, PlanarStageSwitches()))
 {
 }
 
@@ -92,6 +93,7 @@ A2DMeshGeneration& A2DMeshGeneration::operator=(A2DMeshGeneration&& other) noexc
     std::swap(m_pzRequest, other.m_pzRequest);
     std::swap(m_pzResult, other.m_pzResult);
     std::swap(m_piStatus, other.m_piStatus);
+    std::swap(m_zStageSwitches, other.m_zStageSwitches);
     return *this;
 }
 
@@ -623,4 +625,54 @@ int A2DMeshGeneration::queryTemplateSelection(int* values)
     if (values != nullptr)
         std::copy(m_pzRequest->aiTemplateSelection, m_pzRequest->aiTemplateSelection + 6, values);
     return m_pzRequest->aiTemplateSelection[0];
+}
+
+// ---- planar-stage switches (B2)
+
+void A2DMeshGeneration::setControlA(int value) { m_zStageSwitches.controlA = value; }
+void A2DMeshGeneration::setControlB(int value) { m_zStageSwitches.controlB = value; }
+void A2DMeshGeneration::setControlC(int value) { m_zStageSwitches.controlC = value; }
+void A2DMeshGeneration::setBlockMarkSwitch() { m_zStageSwitches.blockMark = 1; }
+void A2DMeshGeneration::setStripSwitch() { m_zStageSwitches.strip = 1; }
+void A2DMeshGeneration::setHostType14Switch() { m_zStageSwitches.hostType14 = 1; }
+void A2DMeshGeneration::setBoxImprintSwitch() { m_zStageSwitches.boxImprint = 1; }
+void A2DMeshGeneration::setImprintKind2Switch() { m_zStageSwitches.imprintKind2 = 1; }
+void A2DMeshGeneration::setCircleImprintSwitch() { m_zStageSwitches.circleImprint = 1; }
+void A2DMeshGeneration::setImprintKind4Switch() { m_zStageSwitches.imprintKind4 = 1; }
+void A2DMeshGeneration::setImprintKind5Switch() { m_zStageSwitches.imprintKind5 = 1; }
+void A2DMeshGeneration::setImprintKind6Switch() { m_zStageSwitches.imprintKind6 = 1; }
+void A2DMeshGeneration::setNarrowSwitch() { m_zStageSwitches.narrow = 1; }
+void A2DMeshGeneration::setConstraintSwitch(int value) { m_zStageSwitches.constraint = value; }
+void A2DMeshGeneration::setEdgeControlA(int value) { m_zStageSwitches.edgeControlA = value; }
+void A2DMeshGeneration::setEdgeControlB(int value) { m_zStageSwitches.edgeControlB = value; }
+
+void A2DMeshGeneration::setImprintValues(int count, const int* values)
+{
+    const int n = values != nullptr ? std::clamp(count, 0, 6) : 0;
+    m_zStageSwitches.imprintCount = n;
+    for (int k = 0; k < 6; ++k)
+        m_zStageSwitches.imprintValues[k] = k < n ? values[k] : 0;
+}
+
+void A2DMeshGeneration::setTargetSize(double size) { m_zStageSwitches.targetSize = size; }
+
+void A2DMeshGeneration::setMappedBoundary(int count, const int64_t* first, const int64_t* second)
+{
+    // The count is kept as given; the lists hold at most six entries.
+    m_zStageSwitches.mappedBoundaryCount = count;
+    for (int k = 0; k < 6; ++k) {
+        m_zStageSwitches.mappedBoundaryFirst[k] = first != nullptr ? first[k] : 0;
+        m_zStageSwitches.mappedBoundarySecond[k] = second != nullptr ? second[k] : 0;
+    }
+}
+
+void A2DMeshGeneration::setSizeMap(ITriangleMap* map) { m_zStageSwitches.sizeMap = map; }
+
+void A2DMeshGeneration::setPreferredDirection(const double* direction)
+{
+    if (direction == nullptr)
+        return;
+    m_zStageSwitches.hasPreferredDirection = 1;
+    for (int k = 0; k < 3; ++k)
+        m_zStageSwitches.preferredDirection[k] = direction[k];
 }

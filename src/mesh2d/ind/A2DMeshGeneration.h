@@ -10,6 +10,35 @@
 #include "I2DLinMeshGen.h"
 #include "MeshRequest2D.h"
 
+// Switches and values the surface meshers' planar stage hands a generator.
+struct PlanarStageSwitches {
+    int controlA = 0;
+    int controlB = 0;
+    int controlC = 0;
+    int blockMark = 0;
+    int strip = 0;
+    int hostType14 = 0;
+    int boxImprint = 0;
+    int imprintKind2 = 0;
+    int circleImprint = 0;
+    int imprintKind4 = 0;
+    int imprintKind5 = 0;
+    int imprintKind6 = 0;
+    int narrow = 0;
+    int constraint = 0;
+    int edgeControlA = 0;
+    int edgeControlB = 0;
+    int imprintCount = 0;
+    int imprintValues[6] = {0, 0, 0, 0, 0, 0};
+    double targetSize = 0.0;
+    int mappedBoundaryCount = 0;
+    int64_t mappedBoundaryFirst[6] = {0, 0, 0, 0, 0, 0};
+    int64_t mappedBoundarySecond[6] = {0, 0, 0, 0, 0, 0};
+    ITriangleMap* sizeMap = nullptr;
+    int hasPreferredDirection = 0;
+    double preferredDirection[3] = {0.0, 0.0, 0.0};
+};
+
 class A2DMeshGeneration : public I2DLinMeshGen {
 public:
     A2DMeshGeneration();
@@ -114,6 +143,31 @@ public:
     void setTemplateFlag2(int value) override;
     int queryTemplateFlag2() override;
 
+    // B2: planar-stage switches, stored in m_zStageSwitches.
+    void setControlA(int value) override;
+    void setControlB(int value) override;
+    void setControlC(int value) override;
+    void setBlockMarkSwitch() override;
+    void setStripSwitch() override;
+    void setHostType14Switch() override;
+    void setBoxImprintSwitch() override;
+    void setImprintKind2Switch() override;
+    void setCircleImprintSwitch() override;
+    void setImprintKind4Switch() override;
+    void setImprintKind5Switch() override;
+    void setImprintKind6Switch() override;
+    void setNarrowSwitch() override;
+    void setConstraintSwitch(int value) override;
+    void setEdgeControlA(int value) override;
+    void setEdgeControlB(int value) override;
+    void setImprintValues(int count, const int* values) override;
+    void setTargetSize(double size) override;
+    void setMappedBoundary(int count, const int64_t* first, const int64_t* second) override;
+    void setSizeMap(ITriangleMap* map) override;
+    void setPreferredDirection(const double* direction) override;
+    // What the planar stage set.
+    const PlanarStageSwitches& queryStageSwitches() const { return m_zStageSwitches; }
+
     // Appends the result's nodes and elements to the lists.
     virtual void copyMeshOut(std::vector<MeshNode2D>* nodes, std::vector<MeshElement2D>* elements);
     virtual MeshRequest2D* getRequest();
@@ -127,6 +181,7 @@ protected:
     MeshRequest2D* m_pzRequest = nullptr;
     MeshResult2D* m_pzResult = nullptr;
     int32_t* m_piStatus = nullptr;
+    PlanarStageSwitches m_zStageSwitches;
 };
 
 #endif

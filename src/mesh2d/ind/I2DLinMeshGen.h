@@ -8,9 +8,11 @@
 #ifndef QOR_I2D_LIN_MESH_GEN_H
 #define QOR_I2D_LIN_MESH_GEN_H
 
+#include <cstdint>
 #include <map>
 
 class INode;
+class ITriangleMap;
 struct PaveRowBand;
 
 // Size function of the planar meshers: (u, v, unused, default size) -> size.
@@ -145,6 +147,34 @@ public:
     virtual int queryTemplateFlag1() = 0;
     virtual void setTemplateFlag2(int value) = 0;
     virtual int queryTemplateFlag2() = 0;
+
+    // B2: switches and values of the surface meshers' planar stage.  Each
+    // only stores its value in the generator's context.
+    virtual void setControlA(int value) = 0;
+    virtual void setControlB(int value) = 0;
+    virtual void setControlC(int value) = 0;
+    virtual void setBlockMarkSwitch() = 0;
+    virtual void setStripSwitch() = 0;
+    virtual void setHostType14Switch() = 0;
+    virtual void setBoxImprintSwitch() = 0;
+    virtual void setImprintKind2Switch() = 0;
+    virtual void setCircleImprintSwitch() = 0;
+    virtual void setImprintKind4Switch() = 0;
+    virtual void setImprintKind5Switch() = 0;
+    virtual void setImprintKind6Switch() = 0;
+    virtual void setNarrowSwitch() = 0;
+    virtual void setConstraintSwitch(int value) = 0;
+    virtual void setEdgeControlA(int value) = 0;
+    virtual void setEdgeControlB(int value) = 0;
+    // Up to six imprint values.
+    virtual void setImprintValues(int count, const int* values) = 0;
+    virtual void setTargetSize(double size) = 0;
+    // The mapped boundary: count entries of two parallel lists (at most six).
+    virtual void setMappedBoundary(int count, const int64_t* first, const int64_t* second) = 0;
+    // The face's triangle map as size map (not owned).
+    virtual void setSizeMap(ITriangleMap* map) = 0;
+    // A preferred direction (three numbers).
+    virtual void setPreferredDirection(const double* direction) = 0;
 };
 
 // A new planar generator of the given kind (0 to 6), owned by the caller;

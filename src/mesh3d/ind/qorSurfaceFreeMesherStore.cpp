@@ -2,8 +2,337 @@
 // elements.
 #include "qorSurfaceFreeMesher.h"
 
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "A2DMeshGeneration.h"
+#include "CUtilMeshFace.h"
+#include "I2DLinMeshGen.h"
+#include "IElement.h"
+#include "IFace.h"
+#include "IMeshFace.h"
+#include "IMeshEdge.h"
+#include "IMeshGeometry.h"
+#include "INode.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorRunState.h"
+#include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 
-int qorSurfaceFreeMesher::store2DMesh(IMeshFace*, I2DLinMeshGen*, void*) { QOR_NOT_YET_BUILT(); }
+namespace {
+
+const char* const kStoreTag = "mesh3d/qorSurfaceFreeMesher";
+
+constexpr int kStoreTimer = 14;
+constexpr double kZeroLength = 1.1920928955078125e-7;  // 2^-23
+
+constexpr int kFailedToMesh = 1;
+constexpr int kFailedToCreateElement = 12;
+constexpr int kNodeNotFound = 15;
+constexpr int kSomeMappedHolesMissed = 76;
+constexpr int kAllMappedHolesMissed = 78;
+constexpr int kSomeWeldRowsMissed = 79;
+constexpr int kAllWeldRowsMissed = 80;
+constexpr int kWeldRowsPartial = 81;
+constexpr int kInvalid2DMesh = 83;
+constexpr int kSomeSpotWeldsMissed = 84;
+constexpr int kAllSpotWeldsMissed = 85;
+constexpr int kBadDistortion = 171;
+constexpr int kBadCoverage = 178;
+constexpr int kCrushedCylinder = 179;
+
+int meshingMode()
+{
+    const qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 4;
+}
+
+bool hasSeamEdge(IMeshFace* face)
+{
+    IFace* geometry = face->queryGeomFace();
+    return geometry != nullptr && geometry->hasRepeatedEdge();
+}
+
+// Requested against achieved counts: 0 all met, 1 some missed, 2 all missed.
+// Only entries with a positive request count when positiveOnly is set.
+int compareCounts(const std::vector<int>& asked, const std::vector<int>& done, bool positiveOnly)
+{
+    int considered = 0;
+    int missed = 0;
+    for (size_t k = 0; k < asked.size(); ++k) {
+        if (positiveOnly && asked[k] <= 0)
+            continue;
+        ++considered;
+        if (asked[k] != done[k])
+            ++missed;
+    }
+    if (missed == 0)
+        return 0;
+    return missed == considered ? 2 : 1;
+}
+
+// Twice the signed (u,v) area of corners 0-1-2.
+double twiceSignedArea(const double* uv, int a, int b, int c)
+{
+    return (uv[2 * b] - uv[2 * a]) * (uv[2 * c + 1] - uv[2 * a + 1]) -
+           (uv[2 * b + 1] - uv[2 * a + 1]) * (uv[2 * c] - uv[2 * a]);
+}
+
+// Whether the light-mesh improvement would run for a result of this many
+// elements and quads: the decisions of improveQuadMesh that come before
+// the improvement itself.
+bool wouldImproveQuadMesh(IMeshFace* face, int elementCount, int quadCount)
+{
+    if (face->isFrozen() || qorOptionCache::isTargetMELQuadMeshingOn() == 0)
+        return false;
+    const int q = elementCount == 3 ? quadCount : 0;
+    IFace* geometry = face->queryGeomFace();
+    const bool seam = geometry != nullptr && geometry->hasRepeatedEdge();
+    const bool fillet = geometry != nullptr && geometry->isFillet();
+    if ((seam || fillet) && q != 3)
+        return false;
+    if (qorMeshToolFactory::getInstance() != nullptr && meshingMode() != 3)
+        return false;
+    if (qorOptionCache::getEffectiveQuadOnlyOption() != 0)
+        return false;
+    if (face->queryNumElements() > 0) {
+        const int code = face->queryMesherUsed();
+        if (code == 4 || code == 5 || code == 6 || code == 8 || code == 9)
+            return false;
+    }
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges)
+        if (edge != nullptr && edge->hasMasterEdge())
+            return false;
+    return true;
+}
+
+}  // namespace
+
+int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator, void* /*extra*/)
+{
+    if (face == nullptr || generator == nullptr)
+        return 0;
+    GeneratorNodeMap* nodeMap = generator->queryNodeMap();
+    if (nodeMap == nullptr)
+        return 0;
+
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    struct StoreTimer {
+        qorProgressMonitor* monitor;
+        ~StoreTimer()
+        {
+            if (monitor != nullptr)
+                monitor->stopTimer(kStoreTimer);
+        }
+    } timer{monitor};
+    if (monitor != nullptr)
+        monitor->startTimer(kStoreTimer);
+
+    qorVolumeMesherOptions* volumeOptions = qorVolumeMesherOptions::getInstance();
+    generator->traceStep("store2dMesh");
+    const int mode = meshingMode();
+    IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(face);
+    if (geometry == nullptr)
+        return kFailedToMesh;
+
+    try {
+        int m0 = 0;
+        int nodeCount = 0;
+        int elementCount = 0;
+        generator->queryMeshCount(2, &m0);
+        generator->queryMeshCount(0, &nodeCount);
+        generator->queryMeshCount(1, &elementCount);
+        if (elementCount <= 0)
+            return kFailedToMesh;
+        m0 = m0 < 0 ? 0 : (m0 > nodeCount ? nodeCount : m0);
+
+        std::vector<double> uv(2 * static_cast<size_t>(nodeCount));
+        std::vector<int> cornerCounts(static_cast<size_t>(elementCount));
+        std::vector<int> kinds(static_cast<size_t>(elementCount));
+        std::vector<int> corners(4 * static_cast<size_t>(elementCount));
+        const int first = 1;
+        if (nodeCount > 0 && generator->queryNodes(&nodeCount, &first, uv.data()) != 0)
+            return kFailedToMesh;
+        if (generator->queryElements(&elementCount, &first, cornerCounts.data(), kinds.data(), corners.data()) != 0)
+            return kFailedToMesh;
+
+        if (nodeCount - m0 > 0)
+            geometry->reserveNodes(nodeCount - m0);
+        geometry->reserveElements(elementCount);
+
+        // The light planar mesh of the improvement is not built yet: a
+        // result the improvement would run on cannot be stored.  When it
+        // would not run, the light mesh is the generator's result as it is.
+        const bool pathOpen = !face->isVirtual() && !face->hasWeldRows() &&
+                              !(face->isStripFace() && CUtilMeshFace::hasEdgeWithFaceRecordKind1(face));
+        const bool pathTaken = pathOpen && qorOptionCache::getEffectiveQuadOnlyOption() <= 0 &&
+                               qorRunState::wasQuadOnlyDowngraded() != 1 &&
+                               qorRunState::classifyPatchRemeshMode(nullptr) != 3;
+        if (pathTaken) {
+            int quads = 0;
+            for (int count : cornerCounts)
+                quads += count == 4 ? 1 : 0;
+            if (wouldImproveQuadMesh(face, elementCount, quads))
+                QOR_NOT_YET_BUILT();
+        }
+
+        // Nodes given with the loops (the first m0) are used as they are;
+        // only the generated ones become new face nodes, at their (u,v).
+        for (int i = m0; i < nodeCount; ++i) {
+            INode* node = face->createNode(0.0, 0.0, 0.0);
+            if (node == nullptr)
+                throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+            node->setParametricLocation(geometry, uv[2 * static_cast<size_t>(i)],
+                                        uv[2 * static_cast<size_t>(i) + 1]);
+            // Keyed by its generator index, as the elements name it.
+            (*nodeMap)[i] = node;
+        }
+
+        const int appId = face->queryAppId();
+        double sum = 0.0;
+        double w = 0.0;
+        int created = 0;
+        double cornerUV[8];
+        INode* cornerNodes[4];
+        for (int e = 0; e < elementCount; ++e) {
+            const int count = cornerCounts[static_cast<size_t>(e)];
+            const int used = count == 3 || count == 4 ? count : 0;
+            for (int k = 0; k < used; ++k) {
+                const auto found = nodeMap->find(corners[4 * static_cast<size_t>(e) + k] - 1);
+                if (found == nodeMap->end() || found->second == nullptr) {
+                    face->deleteMesh(true);
+                    return kNodeNotFound;
+                }
+                cornerNodes[k] = found->second;
+                cornerNodes[k]->queryParametricLocation(geometry, cornerUV[2 * k], cornerUV[2 * k + 1]);
+            }
+            IElement* element = nullptr;
+            if (used == 3)
+                element = face->addTria(cornerNodes, true);
+            else if (used == 4)
+                element = face->addQuad(cornerNodes, true);
+            if (element != nullptr) {
+                switch (kinds[static_cast<size_t>(e)]) {
+                case 1: element->setFlag0(); break;
+                case 2: element->setFlag1(); break;
+                case 3: element->setFlag4(); break;
+                default: break;
+                }
+            }
+            if (used == 3)
+                w = twiceSignedArea(cornerUV, 0, 1, 2);
+            else if (used == 4)
+                w = twiceSignedArea(cornerUV, 0, 1, 2) + twiceSignedArea(cornerUV, 2, 3, 0);
+            if (used != 0 && w <= -kZeroLength)
+                REPORT_WARNING(kStoreTag, kBadDistortion, appId, 1);
+            if (element == nullptr) {
+                REPORT_FATAL_ERROR(kStoreTag, kFailedToCreateElement, appId, 1);
+                return kFailedToCreateElement;
+            }
+            ++created;
+            sum += w;
+        }
+
+        const int mesherCode = face->queryMesherUsed();
+        if (!hasSeamEdge(face) && face->isFillet() && mesherCode == 8 && !CUtilMeshFace::isFinal2DMeshValid(face, true))
+            return kFailedToMesh;
+
+        // Coverage: a face that is not one (or, for a mapped fillet, any)
+        // element's worth of its parameter area.  Without a positive area
+        // there is nothing to compare with.  A host without patch support
+        // answers a negative label count: no frozen labels.
+        const double area = CUtilMeshFace::queryParameterArea(face);
+        if (!face->isVirtual() && (created == 1 || (face->isFillet() && mesherCode == 4 && area > 0.0)) &&
+            area > kZeroLength && face->queryNumPatchElements() < 1 &&
+            std::fabs(sum * 0.5 - area) / area > 0.8 && !CUtilMeshFace::isCoverageExempt(face)) {
+            REPORT_FATAL_ERROR(kStoreTag, kBadCoverage, appId, 1);
+            return kBadCoverage;
+        }
+
+        if (face->hasWeldRows()) {
+            if (generator->queryWeldRowFlag() != 0) {
+                REPORT_FATAL_ERROR(kStoreTag, kWeldRowsPartial, appId, 1);
+                face->deleteUnusedNodes();
+            }
+            const int bands = generator->queryWeldRowBandCounts(nullptr, nullptr);
+            if (bands > 0) {
+                std::vector<int> asked(static_cast<size_t>(bands)), done(static_cast<size_t>(bands));
+                generator->queryWeldRowBandCounts(asked.data(), done.data());
+                const int missed = compareCounts(asked, done, false);
+                if (missed != 0)
+                    REPORT_WARNING(kStoreTag, missed == 2 ? kAllWeldRowsMissed : kSomeWeldRowsMissed, appId, 1);
+            }
+        }
+
+        if (face->hasMappedHoles()) {
+            const int loops = generator->queryHoleRowCounts(nullptr, nullptr);
+            if (loops > 0) {
+                std::vector<int> asked(static_cast<size_t>(loops)), done(static_cast<size_t>(loops));
+                generator->queryHoleRowCounts(asked.data(), done.data());
+                const int missed = compareCounts(asked, done, false);
+                if (missed != 0)
+                    REPORT_WARNING(kStoreTag, missed == 2 ? kAllMappedHolesMissed : kSomeMappedHolesMissed, appId,
+                                   1);
+            }
+            face->deleteUnusedNodes();
+        }
+
+        if (CUtilMeshFace::hasSpotWelds(face)) {
+            // One entry per point the generator holds.
+            A2DMeshGeneration* base = dynamic_cast<A2DMeshGeneration*>(generator);
+            const MeshRequest2D* request = base != nullptr ? base->getRequest() : nullptr;
+            const size_t points = request != nullptr ? request->zPointMap.size() : 0;
+            if (points > 0) {
+                std::vector<int> asked(points, 0), done(points, 0);
+                if (generator->queryPointRowCounts(asked.data(), done.data()) == 0) {
+                    const int missed = compareCounts(asked, done, true);
+                    if (missed != 0)
+                        REPORT_FATAL_ERROR(kStoreTag, missed == 2 ? kAllSpotWeldsMissed : kSomeSpotWeldsMissed,
+                                           appId, 1);
+                }
+            }
+            face->deleteUnusedNodes();
+        }
+
+        const int mesherOption = qorOptionCache::getMesherOption();
+        if (CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr) || mesherOption == 4 || mesherOption == 1 ||
+            (face->isStripFace() && CUtilMeshFace::hasEdgeWithFaceRecordKind1(face)) || face->isBoxWithHole())
+            face->deleteUnusedNodes();
+
+        if (CUtilMeshFace::hasCrushedSeamElements(face)) {
+            REPORT_FATAL_ERROR(kStoreTag, kCrushedCylinder, appId, 1);
+            return kCrushedCylinder;
+        }
+
+        int result = 0;
+        if (volumeOptions != nullptr && volumeOptions->isTwoElementsThroughThickness())
+            result = CUtilMeshFace::enforceTwoElementsThruThickness(face);
+
+        if (mode == 0 && !face->isVirtual() && !face->isRepairFace() && !hasSeamEdge(face) &&
+            face->isSeamFace() == 0 && face->querySizeScale() == 1.0 && !CUtilMeshFace::isFinal2DMeshValid(face, false)) {
+            face->setMeshState(kInvalid2DMesh);
+            return kInvalid2DMesh;
+        }
+        return result;
+    } catch (const std::bad_alloc& error) {
+        std::printf("Error: in qorSurfaceFreeMesher::store2DMesh ..\n");
+        std::printf("... catch(bad_alloc&) ...\n");
+        std::printf("... exception: %s\n", error.what());
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (int code) {
+        return code;
+    } catch (qor_TeGeneralErrorType code) {
+        return static_cast<int>(code);
+    }
+}
+
 int qorSurfaceFreeMesher::improveQuadMesh(IMeshFace*, qorMesh*) { QOR_NOT_YET_BUILT(); }
 bool qorSurfaceFreeMesher::improvePatchQuadMesh(IMeshFace*, qorMesh*) { QOR_NOT_YET_BUILT(); }

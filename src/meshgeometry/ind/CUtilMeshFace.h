@@ -1243,6 +1243,27 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // Planar meshing stage support (B2)
+    // ================================================================
+    // Area of the face's own triangle map in its (u,v) plane; 0 without a map.
+    static double queryParameterArea(IMeshFace* face);
+    // Whether the face is spared the element coverage test of the planar
+    // store-back.  No face is spared: false.
+    static bool isCoverageExempt(IMeshFace* face);
+    // Whether the face carries spot welds: interior hard points.
+    static bool hasSpotWelds(IMeshFace* face);
+    // Host-patch strip test of a face (not built yet).
+    static bool isPatchStripCandidate(IMeshFace* face);
+    // The edge-control kind of a virtual face (not built yet).
+    static bool getVirtualFaceEdgeControlKind(IMeshFace* face, int* kind);
+    // Virtual-face meshing of a block face: check, join and finish (not built yet).
+    static int checkVirtualFaces(IMeshFace* face);
+    static int joinVirtualFaceMeshes(IMeshFace* face);
+    static int finishVirtualFaceMesh(IMeshFace* face);
+
+    // ---- (end of section)
+
 };
 
 #endif

@@ -6,6 +6,7 @@
 #ifndef IMESHFACE_H
 #define IMESHFACE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "IMeshEdge.h"
@@ -689,6 +690,62 @@ public:
     virtual void setMultiblockState(int /*state*/, int /*group*/) { QOR_NOT_YET_BUILT(); }
     // Flattening cut the face open along a seam (attribute flag 0x200).
     virtual bool hasSeamCut() { return (queryAttributeFlags() & 0x200) != 0; }
+
+    // ---- B2: planar meshing stage of the surface meshers ----
+    // Retry mark of the planar stage: asks for one more attempt of the face.
+    // It is set only while the face carries no other mark of that kind.
+    virtual void requestRetry()
+    {
+        if (m_iPlanarRetryMark == 0)
+            m_iPlanarRetryMark = 1;
+    }
+    virtual bool isRetryPending() { return m_iPlanarRetryMark == 1; }
+    virtual void consumeRetry()
+    {
+        if (m_iPlanarRetryMark == 1)
+            m_iPlanarRetryMark = 0;
+    }
+    // Mapped fallback state: 0 none, 1 fallback asked, 2 tried, 3 face with
+    // added edges, -1 the fallback did not help.
+    virtual int queryMappedFallback() { return m_iMappedFallback; }
+    virtual void setMappedFallback(int state) { m_iMappedFallback = state; }
+    // Host mesh controls and host mesh type: the host interface offers no
+    // query for them, so every face answers none (0, 0; false).
+    virtual void queryHostMeshControls(int* first, int* second)
+    {
+        if (first != nullptr)
+            *first = 0;
+        if (second != nullptr)
+            *second = 0;
+    }
+    virtual bool queryHostMeshType(int* /*type*/) { return false; }
+    // Marks of the block shapers, imprinting, strip-face and constraint
+    // passes.  No pass of this library sets them yet: no face carries one.
+    virtual bool isShapedBlock() { return false; }
+    virtual bool hasBlockMarkA() { return false; }
+    virtual bool hasBlockMarkB() { return false; }
+    virtual void clearBlockMarkA() {}
+    virtual bool isImprintKind2() { return false; }
+    virtual bool isImprintKind4() { return false; }
+    virtual bool isImprintKind5() { return false; }
+    virtual bool isImprintKind6() { return false; }
+    virtual bool hasCircleImprint() { return false; }
+    virtual bool isStripFace() { return false; }
+    virtual bool hasConstraintRecords() { return false; }
+    // Stored seed point, preferred direction, imprint values and mapped
+    // boundary; none is stored on a face yet.  The preferred direction
+    // answers 1 when nothing is stored, the seed point false, the counts 0.
+    virtual bool querySeedPoint(double* /*point*/, int* /*record*/) { return false; }
+    virtual int queryPreferredDirection(double* /*direction*/) { return 1; }
+    virtual int queryImprintValues(int* /*values*/) { return 0; }
+    virtual int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) { return 0; }
+    // Checks the tessellation maps of the loop families that need it; the
+    // loop families keep their maps with the face, so nothing is redone.
+    virtual void verifyTessellationMaps() {}
+
+protected:
+    int m_iPlanarRetryMark = 0;
+    int m_iMappedFallback = 0;
 };
 
 #endif

@@ -182,6 +182,8 @@ public:
         QOR_NOT_YET_BUILT();
     }
     virtual int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) { QOR_NOT_YET_BUILT(); }
+    // B2: whether the loop hands its point cluster to a planar generator.
+    virtual void usePointCluster(bool /*use*/) { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

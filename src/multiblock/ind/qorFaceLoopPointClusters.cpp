@@ -66,3 +66,5 @@ int countFaceLoopPointClusterNodes(IMeshFace* face)
             total += std::max(0, loop->queryNumClusterPoints());
     return total;
 }
+
+IMeshLoop* findLargestFaceLoop2D(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }

@@ -5,6 +5,7 @@
 #define QOR_FACE_LOOP_POINT_CLUSTERS_H
 
 class IMeshFace;
+class IMeshLoop;
 
 // Builds the cluster of every loop of the face at the spacing: 0, the code
 // of the first loop that fails (its cluster is emptied, later loops are not
@@ -16,5 +17,7 @@ void clearFaceLoopPointClusters(IMeshFace* face);
 // Total number of cluster points over the face's loops (0 when none are
 // built).
 int countFaceLoopPointClusterNodes(IMeshFace* face);
+// B2: the face's loop with the largest 2-D measure, or null (not built yet).
+IMeshLoop* findLargestFaceLoop2D(IMeshFace* face);
 
 #endif
