@@ -201,4 +201,25 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- X end
 
+// ---- Q: face meshing sequence and failed-face remeshing
+class IMeshFace;
+class IMeshVolume;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Meshes the faces with the general surface mesher; with generateMidNodes
+// also raises their element order.  0 for a count of 0 or less; otherwise
+// the mesher's code, or the mid-node step's code when that failed.
+int mesh(int count, IMeshFace** faces, bool generateMidNodes);
+// Retries the failed faces of the list (status 1 or -2) with a smaller
+// element size; threshold is the element stretch threshold, read and
+// written.  volume may be null.  abortFlag, when given, is cleared.  0 when
+// nothing needed doing, 1 when failed faces could not be retried, else an
+// error code.
+int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
+                      double* threshold, bool* abortFlag = nullptr);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of Q
+
 #endif
