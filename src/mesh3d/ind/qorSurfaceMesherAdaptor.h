@@ -202,6 +202,8 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
 // ---- X end
 
 // ---- Q: face meshing sequence and failed-face remeshing
+#include <vector>
+
 class IMeshFace;
 class IMeshVolume;
 
@@ -218,6 +220,26 @@ int mesh(int count, IMeshFace** faces, bool generateMidNodes);
 // error code.
 int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
                       double* threshold, bool* abortFlag = nullptr);
+// The edge pass before edge meshing: edges with host per-face data load it
+// and hand it to their faces.  0, or the code of an integer exception.
+int loadEdgeFaceData(int count, IMeshFace** faces);
+// In host patch mode with meshing mode 3: marks the edges of fillet faces
+// and of faces the host types 8 or 13 as constrained.
+void markMappedFaceEdges(int count, IMeshFace** faces);
+// Meshed, unfrozen faces that ask for another remesh iteration: the request
+// is cleared and the face's scale lowered by 0.7.
+void reduceSizeForRemeshRequest(int count, IMeshFace** faces);
+// Flags faces narrower than 10 % (0x400) and 1 % (0x800) of their element
+// size; answers those of 1 %, in input order.
+std::vector<IMeshFace*> findTopoSliverFaces(int count, IMeshFace** faces);
+// In triangle meshing, seeds the edges of flagged sliver faces with more
+// than three edges by their length over eight widths.  0, the last curve
+// mesher code, or a caught integer code.
+int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces);
+// The closing steps of the face meshing (built with the failed-face
+// summary).
+void removeOrphanNodes(int count, IMeshFace** faces);
+void reportFailedFaces(int count, const int* faceIds);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of Q
