@@ -134,6 +134,25 @@ TEST_F(AdaptorSequence, BoundaryLayerMesherRegistersFacesWithoutLayers)
     qorSurfaceBoundaryLayerMesher::releaseInstance();
 }
 
+// ---- requests that place no face
+
+TEST_F(AdaptorSequence, RequestWithoutFacesAnswersZero)
+{
+    use(qorhost::ReferenceGeometry::unitSquare());
+    const int missing[] = {9999, 9998};
+    int code = -1;
+    try {
+        code = qorSurfaceMesherAdaptor::meshFaces(2, missing);
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            GTEST_SKIP() << "the failed-face summary is not in this build";
+        throw;
+    }
+    EXPECT_EQ(code, 0);
+    // The run's meshing mode follows the element shape option (triangles).
+    EXPECT_EQ(qorMeshToolFactory::getInstance()->getMeshingMode(), 0);
+}
+
 // ---- an abort while the third face is meshed
 
 // Three unit squares side by side (faces in request order).

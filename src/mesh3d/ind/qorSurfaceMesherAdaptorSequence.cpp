@@ -249,7 +249,7 @@ void decideMultiblockState(const std::vector<IMeshFace*>& allFaces, const std::v
         if (face == nullptr || !face->queryDependencySource(&sources) || sources <= 0)
             continue;
         QOR_TzFaceDependency record{};
-        record.iValue = 3;
+        record.iCsysKind = 3;
         if (face->getDependencyRecord(&record) > 0) {
             qorRunState::setMultiblockState(-1);
             return;
@@ -672,6 +672,10 @@ int meshFaces(int count, const int* faceIds)
             REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
             code = thrown;
         } catch (const TYX::CaeQor::Error& error) {
+            // The boundary-layer mesher holds the pass's faces: it goes with
+            // the pass, or a later request would find them again.
+            if (layers != nullptr)
+                qorSurfaceBoundaryLayerMesher::releaseInstance();
             if (error.queryCode() != kAbort) {
                 if (monitor != nullptr) {
                     monitor->stopTimer(kMeshingTimer);
