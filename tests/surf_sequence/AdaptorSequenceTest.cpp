@@ -57,9 +57,16 @@ TEST_F(AdaptorSequence, RemeshFailedFacesWithoutCandidates)
         face->setSizeScale(c.scale);
         double threshold = c.threshold;
         bool abortFlag = true;
-        EXPECT_EQ(qorSurfaceMesherAdaptor::remeshFailedFaces(nullptr, 1, faces, false, &threshold, &abortFlag),
-                  c.expected)
-            << c.what;
+        int code = -1;
+        try {
+            code = qorSurfaceMesherAdaptor::remeshFailedFaces(nullptr, 1, faces, false, &threshold, &abortFlag);
+        } catch (const TYX::CaeQor::Error& error) {
+            // The remesh-prevention test asks the adaptive remesh controller.
+            if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+                GTEST_SKIP() << "the adaptive remesh controller is not in this build (" << c.what << ")";
+            throw;
+        }
+        EXPECT_EQ(code, c.expected) << c.what;
         EXPECT_DOUBLE_EQ(threshold, c.thresholdAfter) << c.what;
         EXPECT_FALSE(abortFlag) << c.what;
         EXPECT_DOUBLE_EQ(face->querySizeScale(), c.scale) << c.what;

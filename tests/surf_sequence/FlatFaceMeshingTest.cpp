@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -45,6 +46,8 @@ const FaceModel kModels[] = {
 struct Point {
     double x, y, z;
 };
+
+void PrintTo(const FaceModel& model, std::ostream* out) { *out << model.name; }
 
 using Segment = std::pair<int, int>;
 
@@ -193,9 +196,10 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
             ++elementEdges[segmentOf(t[k], t[(k + 1) % 3])];
     for (const auto& [segment, uses] : elementEdges) {
         EXPECT_LE(uses, 2) << "element edge " << segment.first << "-" << segment.second;
-        if (uses == 1)
+        if (uses == 1) {
             EXPECT_EQ(edgeSegments.count(segment), 1u)
                 << "open element edge " << segment.first << "-" << segment.second << " off the edge meshes";
+        }
     }
     for (const auto& [segment, uses] : edgeSegments)
         EXPECT_EQ(elementEdges.count(segment) != 0 ? elementEdges.at(segment) : 0, 1)
