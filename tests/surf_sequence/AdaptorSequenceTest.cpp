@@ -115,6 +115,52 @@ TEST_F(AdaptorSequence, SliverSeedingOnlyInTriangleMeshing)
     EXPECT_EQ(qorSurfaceMesherAdaptor::seedEdgesOnTopoSliverFace(1, faces), 0);
 }
 
+// A 10 x 0.1 strip at element size 20: width 10 / 10.1, a sliver of 1 %.
+// Its long sides are 10 / (8 w) = 12.6 widths apart, seeded with 13
+// elements; its short sides with 1, or with what they already require.
+TEST_F(AdaptorSequence, SliverSeedingCountsLengthOverEightWidths)
+{
+    qorhost::ReferenceMeshOptions sizes;
+    sizes.defaultFaceSize = 20.0;
+    sizes.install(host);
+    AMeshSurface* face = loadedFace(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 0.1}, {0, 0.1}}, 4));
+    ASSERT_NE(face, nullptr);
+    setMeshingMode(0);
+    IMeshFace* faces[] = {face};
+    ASSERT_EQ(qorSurfaceMesherAdaptor::findTopoSliverFaces(1, faces).size(), 1u);
+    std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    ASSERT_EQ(edges.size(), 4u);
+    IMeshEdge* shortEdge = nullptr;
+    for (IMeshEdge* edge : edges)
+        if (edge->queryLength() < 1.0)
+            shortEdge = edge;
+    ASSERT_NE(shortEdge, nullptr);
+    int five = 5;
+    shortEdge->requestNodeCount(&five);
+    int code = -1;
+    try {
+        code = qorSurfaceMesherAdaptor::seedEdgesOnTopoSliverFace(1, faces);
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            GTEST_SKIP() << "edge meshing of this build stops at a gap";
+        throw;
+    }
+    EXPECT_EQ(code, 0);
+    // Segments of each edge's node chain.
+    auto segments = [](IMeshEdge* edge) {
+        std::vector<INode*> chain(static_cast<size_t>(edge->queryNumChainNodes()) + 1, nullptr);
+        return edge->getNodeChain(chain.data()) - 1;
+    };
+    for (IMeshEdge* edge : edges) {
+        if (edge->queryLength() > 1.0)
+            EXPECT_EQ(segments(edge), 13);
+        else if (edge == shortEdge)
+            EXPECT_EQ(segments(edge), 5);
+        else
+            EXPECT_EQ(segments(edge), 1);
+    }
+}
+
 // ---- the common mesh step and the boundary-layer registration
 
 TEST_F(AdaptorSequence, MeshOfNoFacesAnswersZero)
