@@ -1120,6 +1120,21 @@ ReferenceGeometry ReferenceGeometry::lShapedPlate()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::quarterAnnulus()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(1, 0, 0);
+    const int b = g.addVertex(2, 0, 0);
+    const int c = g.addVertex(0, 2, 0);
+    const int d = g.addVertex(0, 1, 0);
+    const int bottom = g.addLine(a, b, 2);
+    const int outer = g.addArc(b, c, {0, 0, 0}, {0, 0, 1}, 0.5 * kPi, 12);
+    const int side = g.addLine(c, d, 2);
+    const int inner = g.addArc(a, d, {0, 0, 0}, {0, 0, 1}, 0.5 * kPi, 8);
+    g.addPlanarFace({{{bottom, 1}, {outer, 1}, {side, 1}, {inner, -1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments)
 {
     ReferenceGeometry g;

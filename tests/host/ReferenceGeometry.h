@@ -149,6 +149,10 @@ public:
     static ReferenceGeometry threeFacesOnOneLine();
     static ReferenceGeometry plateWithCircularHole();      // 10 x 10, hole radius 2
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
+    // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
+    // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line
+    // (0,2)-(0,1) and the inner arc back to (1,0).
+    static ReferenceGeometry quarterAnnulus();
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
     // The same box with only some of its faces, for repair volumes: the

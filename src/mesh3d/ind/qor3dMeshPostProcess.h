@@ -90,6 +90,8 @@ using MinAngleHighWaterMarkMap = std::map<IMeshFace*, MinAngleHighWaterMark>;
 // statistics of the faces.  Answers the quality check of the last face.
 int improveTrisMeshEntry(int count, IMeshFace** faces);
 int improveTrisMesh(int count, IMeshFace** faces);
+// Quad-dominant surface-mesh post-processing of the faces (meshing mode 3).
+int postProcessSurfaceMesh(int count, IMeshFace** faces);
 // The faces to improve, in input order: not dependency faces or their
 // sources, not status 0x200, not meshing method 5, 7 or 9, flattening value
 // above 0.1.

@@ -1,14 +1,9 @@
-// Face meshing is not part of this build yet: every entry fails with code 3.
+// The adaptor entries that are not part of this build yet fail with code 3.
 #include "qorSurfaceMesherAdaptor.h"
 
 #include "qor_error.h"
 
 namespace qorSurfaceMesherAdaptor {
-
-int meshFaces(int, const int*)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 int meshFromFacets(int, const int*)
 {

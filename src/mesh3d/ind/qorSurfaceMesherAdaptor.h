@@ -201,19 +201,11 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- X end
 
-
 // ---- G: failed-face summary and orphan-node removal
 class IMeshFace;
-class IMeshVolume;
 
 namespace qorSurfaceMesherAdaptor {
 
-// Retries the failed faces of the list with a smaller element size;
-// threshold is the element stretch threshold, read and written; volume and
-// abortFlag may be null.  0 when nothing needed doing, 1 when failed faces
-// could not be retried, else an error code.
-int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes, double* threshold,
-                      bool* abortFlag);
 // After a run with failed faces or faces that leave stray nodes behind:
 // detaches the nodes of the faces that no triangle or quadrilateral uses.
 void removeOrphanNodes(int count, IMeshFace** faces);
@@ -223,5 +215,44 @@ void reportFailedFaces(int count, const int* faceIds);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of G
+
+// ---- Q: face meshing sequence and failed-face remeshing
+#include <vector>
+
+class IMeshFace;
+class IMeshVolume;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Meshes the faces with the general surface mesher; with generateMidNodes
+// also raises their element order.  0 for a count of 0 or less; otherwise
+// the mesher's code, or the mid-node step's code when that failed.
+int mesh(int count, IMeshFace** faces, bool generateMidNodes);
+// Retries the failed faces of the list (status 1 or -2) with a smaller
+// element size; threshold is the element stretch threshold, read and
+// written.  volume may be null.  abortFlag, when given, is cleared.  0 when
+// nothing needed doing, 1 when failed faces could not be retried, else an
+// error code.
+int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
+                      double* threshold, bool* abortFlag = nullptr);
+// The edge pass before edge meshing: edges with host per-face data load it
+// and hand it to their faces.  0, or the code of an integer exception.
+int loadEdgeFaceData(int count, IMeshFace** faces);
+// In host patch mode with meshing mode 3: marks the edges of fillet faces
+// and of faces the host types 8 or 13 as constrained.
+void markMappedFaceEdges(int count, IMeshFace** faces);
+// Meshed, unfrozen faces that ask for another remesh iteration: the request
+// is cleared and the face's scale lowered by 0.7.
+void reduceSizeForRemeshRequest(int count, IMeshFace** faces);
+// Flags faces narrower than 10 % (0x400) and 1 % (0x800) of their element
+// size; answers those of 1 %, in input order.
+std::vector<IMeshFace*> findTopoSliverFaces(int count, IMeshFace** faces);
+// In triangle meshing, seeds the edges of flagged sliver faces with more
+// than three edges by their length over eight widths.  0, the last curve
+// mesher code, or a caught integer code.
+int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of Q
 
 #endif

@@ -103,8 +103,6 @@ int detachOrphanNodes(int count, IMeshFace** faces)
 
 namespace qorSurfaceMesherAdaptor {
 
-int remeshFailedFaces(IMeshVolume*, int, IMeshFace**, bool, double*, bool*) { QOR_NOT_YET_BUILT(); }
-
 void removeOrphanNodes(int count, IMeshFace** faces)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();

@@ -1,0 +1,721 @@
+// The face meshing sequence: the driver's face request (load, prepare and
+// mesh the edges, mesh the faces with the general surface mesher, retry the
+// failed ones, post-process, check, raise the element order, clean up and
+// report), the common step that meshes a face list, the sliver scan before
+// meshing and the first selection of the failed-face remeshing.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CFemFactory.h"
+#include "CMeshDataQuery.h"
+#include "CMeshGeomFactory.h"
+#include "CQorUnvWrite.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IqorSurfaceMesher.h"
+#include "PlanarWeldRowPrep.h"
+#include "TimerFactory.h"
+#include "qor3dMeshPostProcess.h"
+#include "qorCurveFreeMesher.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorMeshFaceAdjacency.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorQualityStatistics.h"
+#include "qorReportChannels.h"
+#include "qorRunReports.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+#include "qorSurfaceBoundaryLayerMesher.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
+
+#include "CUtilMeshFace.h"
+
+namespace {
+
+constexpr const char* kMeshText = "mesh3d/qorSurfaceMesherAdaptor::mesh";
+constexpr const char* kRemeshText = "mesh3d/qorSurfaceMesherAdaptor";
+constexpr int kAbort = 27;
+constexpr int kLinearMesh = 26;
+constexpr int kNoMesher = 28;
+constexpr int kGeneralMesher = 1;
+constexpr double kGeometricZero = 1.1920928955078125e-7;
+constexpr int kRemeshAgain = 999;
+constexpr int kUnmeshed = -2;
+constexpr int kFailed = 1;
+constexpr unsigned int kBadQualityBit = 0x400;
+constexpr unsigned int kSliverBit = 0x400;
+constexpr unsigned int kStrongSliverBit = 0x800;
+constexpr int kLoadingTimer = 3;
+constexpr int kMeshingTimer = 4;
+
+// Debug timers of the sequence and of the common step (separate slots
+// under one name).
+qorTimerRecord* g_pzSequenceTimer = nullptr;
+qorTimerRecord* g_pzMeshTimer = nullptr;
+
+// Set the first time the host asks for host patch mode; asks for the
+// surface-mesh universal file after a successful request for the life of
+// the process.
+bool g_bWriteSurfaceMeshUnv = false;
+
+int meshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : -1;
+}
+
+void checkAbort()
+{
+    if (qorDebugIsAbortRequested())
+        throw TYX::CaeQor::Error(kAbort);
+}
+
+int countOf(const std::vector<IMeshFace*>& faces) { return static_cast<int>(faces.size()); }
+IMeshFace** arrayOf(std::vector<IMeshFace*>& faces) { return faces.empty() ? nullptr : faces.data(); }
+
+double elementSizeOf(IMeshFace* face)
+{
+    double size = 0.0;
+    if (face != nullptr)
+        face->queryElementSize(&size);
+    return size;
+}
+
+int numFailedFaces()
+{
+    CMeshDataQuery* query = CMeshDataQuery::getInstance();
+    return query != nullptr ? query->queryNumFailedFaces(-1) : 0;
+}
+
+void markCrushedCylinderFaces()
+{
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->deleteCrushedCylinderFaceMeshes();
+}
+
+// The adaptivity tolerance of a face (the last of its six adaptivity
+// values).
+double adaptivityTolerance(IMeshFace* face)
+{
+    int first = 0;
+    int second = 0;
+    int third = 0;
+    double firstValue = 0.0;
+    double secondValue = 0.0;
+    double tolerance = 0.0;
+    face->queryMidNodeControls(&first, &firstValue, &second, &secondValue, &third, &tolerance);
+    return tolerance;
+}
+
+// Distinct edges of the faces, in the order the collection gives them.
+std::vector<IMeshEdge*> distinctEdgesOf(int count, IMeshFace** faces)
+{
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(countEdgesOfFaces(count, faces), 0)), nullptr);
+    if (!edges.empty())
+        edges.resize(static_cast<size_t>(std::max(queryEdgesOfFaces(count, faces, edges.data()), 0)));
+    return edges;
+}
+
+// The largest of the host's per-edge values over the face's edges (-1.0 when
+// no edge has one).
+double maxHostEdgeValue(IMeshFace* face)
+{
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    double largest = -1.0;
+    bool any = false;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        const double value = edge->queryHostEdgeValue();
+        largest = any ? std::max(largest, value) : value;
+        any = true;
+    }
+    return largest;
+}
+
+// The surface-mesh universal file of a successful request in host patch
+// mode: the model name follows the debug file naming rule ("qor" when the
+// host gives none usable in a file name).
+void writeSurfaceMeshUnv(int entryMode)
+{
+    if (!g_bWriteSurfaceMeshUnv || qorReportDirectory() == nullptr || (entryMode != 0 && entryMode != 3))
+        return;
+    if (!CFeWorkSpace::hasInstance())
+        return;
+    const char* model = qorUsableModelName();
+    const std::string name = std::string(model != nullptr ? model : "qor") + "-SurfaceMesh.unv";
+    CQorUnvWrite writer(name, true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
+// The quality report of step 24, when the report directory is set and the
+// host asks for arc element counts or a triangle angle check.
+void reportQualityAfterMeshing(IMeshFace* first)
+{
+    if (qorReportDirectory() == nullptr)
+        return;
+    int arcElements = 0;
+    if (TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport())
+        arcElements = options->queryElementsPerQuarterCircle();
+    double threshold = 0.0;
+    const bool angleCheck =
+        qorOptionCache::getMaxTriAngleThreshold(&threshold) || qorOptionCache::getMinTriAngleThreshold(&threshold);
+    if (arcElements <= 0 && !angleCheck)
+        return;
+    const double size = elementSizeOf(first);
+    qorOptionCache::setDefaultQualityThresholds();
+    qorQualityStatsReset();
+    qorCheckWorkspaceQuality(size);
+    qorPrintFacesFailingQuality();
+    qorPrintQualityStatistics(size);
+}
+
+// The quality summary of a successful pass over the quadrilateral faces;
+// answers the pass code.
+int summariseQuadQuality(std::vector<IMeshFace*>& meshList)
+{
+    qorQualityStatsReset();
+    const int orphanPatches =
+        CFeWorkSpace::hasInstance() ? CFeWorkSpace::getInstance()->queryOrphanElementPatchCount() : 0;
+    int code = 0;
+    int checked = 0;
+    double largestSize = 0.0;
+    int largestOrder = 1;
+    for (IMeshFace* face : meshList) {
+        if (face == nullptr || face->queryElementType() != 4)
+            continue;
+        ++checked;
+        const int result = qorCheckFaceQuality(face);
+        code = orphanPatches > 0 ? 0 : result;
+        largestSize = std::max(largestSize, elementSizeOf(face));
+        largestOrder = std::max(largestOrder, face->queryElementOrder());
+    }
+    if (checked > 0 && largestOrder == 1) {
+        qorPrintFacesFailingQuality();
+        qorPrintQualityStatistics(largestSize);
+    }
+    return code;
+}
+
+// The face is placed by the loading of step 8 (into the all-face list, and
+// into the mesh list when not meshed).
+void loadFaces(int count, const int* faceIds, int pass, bool tetHexRun, std::vector<IMeshFace*>& allFaces,
+               std::vector<IMeshFace*>& meshList)
+{
+    qorProgressMonitor* monitor = qorMeshToolFactory::getInstance()->getProgressMonitor();
+    for (int j = 0; j < count; ++j) {
+        CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+        if (factory == nullptr)
+            break;
+        IMeshFace* face = factory->getMeshSurface(faceIds[j], 0, 0);
+        if (face != nullptr) {
+            if (!face->isMeshed()) {
+                allFaces.push_back(face);
+                meshList.push_back(face);
+                if (monitor != nullptr)
+                    monitor->reportLoadingFaces(count, j, face);
+                if (pass == 0)
+                    face->setSizeScale(1.0);
+            } else {
+                int sources = 0;
+                if ((!tetHexRun && face->queryElementOrder() == 2) || face->queryDependencySource(&sources))
+                    allFaces.push_back(face);
+            }
+        }
+        if (j % 5 == 0)
+            checkAbort();
+    }
+}
+
+// The multiblock state of step 17: abandoned (-1) when matched edges or a
+// face with a dependency record exist.
+void decideMultiblockState(const std::vector<IMeshFace*>& allFaces, const std::vector<IMeshEdge*>& asleepEdges)
+{
+    if (!asleepEdges.empty()) {
+        qorRunState::setMultiblockState(-1);
+        return;
+    }
+    for (IMeshFace* face : allFaces) {
+        int sources = 0;
+        if (face == nullptr || !face->queryDependencySource(&sources) || sources <= 0)
+            continue;
+        QOR_TzFaceDependency record{};
+        record.iCsysKind = 3;
+        if (face->getDependencyRecord(&record) > 0) {
+            qorRunState::setMultiblockState(-1);
+            return;
+        }
+    }
+}
+
+// The surface post-processing of step 24 by meshing mode.
+void postProcess(int mode, std::vector<IMeshFace*>& meshList)
+{
+    if (mode == 3)
+        qor3dMeshPostProcess::postProcessSurfaceMesh(countOf(meshList), arrayOf(meshList));
+    else if (mode == 0)
+        qor3dMeshPostProcess::improveTrisMeshEntry(countOf(meshList), arrayOf(meshList));
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int mesh(int count, IMeshFace** faces, bool generateMidNodes)
+{
+    if (count <= 0 || faces == nullptr)
+        return 0;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools != nullptr)
+        tools->getProgressMonitor();
+    qorDebugTimerStart(&g_pzMeshTimer, kMeshText);
+    int code = 0;
+    try {
+        qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - start");
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr)
+                faces[i]->prepareForMeshing();
+        const std::vector<IMeshFace*> list(faces, faces + count);
+        code = meshLowQualityFacesFromFacets(list);
+        checkAbort();
+        IqorSurfaceMesher* mesher = tools != nullptr ? tools->getSurfaceMesher(kGeneralMesher) : nullptr;
+        if (mesher == nullptr)
+            throw kNoMesher;
+        code = mesher->mesh(count, faces);
+        qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - end");
+        markCrushedCylinderFaces();
+        if (generateMidNodes) {
+            const int midNodes = generateFaceMidNodes(count, faces);
+            if (midNodes != 0 && midNodes != kLinearMesh)
+                throw midNodes;
+            // A mesher failure stays the answer: the mid-node step only
+            // raises the order of what was meshed.
+        }
+        qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - midnode end");
+    } catch (int thrown) {
+        REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+        code = thrown;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort)
+            qorDebugTimerStop(g_pzMeshTimer);
+        throw;
+    } catch (...) {
+    }
+    qorDebugTimerStop(g_pzMeshTimer);
+    qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - done ");
+    return code;
+}
+
+int loadEdgeFaceData(int count, IMeshFace** faces)
+{
+    try {
+        for (IMeshEdge* edge : distinctEdgesOf(count, faces))
+            if (edge->hasHostElementSize())
+                edge->loadFaceUseRecords();
+    } catch (int thrown) {
+        return thrown;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+    }
+    return 0;
+}
+
+void markMappedFaceEdges(int count, IMeshFace** faces)
+{
+    TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
+    if (options == nullptr || options->queryHostPatchMode() != 1 || meshingMode() != 3)
+        return;
+    std::vector<IMeshEdge*> edges;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr)
+            continue;
+        int type = 0;
+        const bool mapped = face->queryHostShape(&type) && (type == 8 || type == 13);
+        if (!face->isFillet() && !mapped)
+            continue;
+        edges.clear();
+        face->getEdgeVector(edges);
+        for (IMeshEdge* edge : edges)
+            if (edge != nullptr && !edge->hasEdgeMark())
+                edge->setEdgeMark();
+    }
+}
+
+void reduceSizeForRemeshRequest(int count, IMeshFace** faces)
+{
+    try {
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || !face->isMeshed() || face->isFrozen())
+                continue;
+            if (adaptivityTolerance(face) <= kGeometricZero)
+                continue;
+            if (face->queryFrozenReuse() != kRemeshAgain)
+                continue;
+            face->setFrozenReuse(0);
+            face->setSizeScale(face->querySizeScale() * 0.7);
+        }
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort)
+            throw;
+    } catch (...) {
+    }
+}
+
+std::vector<IMeshFace*> findTopoSliverFaces(int count, IMeshFace** faces)
+{
+    std::vector<IMeshFace*> slivers;
+    try {
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr)
+                continue;
+            const double size = elementSizeOf(face);
+            double width = 0.0;
+            if (face->queryHydraulicDiameter(&width) != 0 || !(width > 0.0))
+                continue;
+            if (width < 0.01 * size) {
+                face->addAttributeFlags(kStrongSliverBit);
+                slivers.push_back(face);
+            } else if (width < 0.1 * size) {
+                face->addAttributeFlags(kSliverBit);
+            }
+        }
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort || error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
+    } catch (...) {
+    }
+    return slivers;
+}
+
+int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces)
+{
+    if (count <= 0 || faces == nullptr || faces[0] == nullptr)
+        return 0;
+    if (qorOptionCache::getSmallFeatureFactor() > 0.0 || meshingMode() != 0)
+        return 0;
+    if (maxHostEdgeValue(faces[0]) == -1.0)
+        return 0;
+    int code = 0;
+    try {
+        qorCurveFreeMesher* curveMesher = qorMeshToolFactory::getInstance()->get1DMesher(0);
+        std::vector<IMeshEdge*> edges;
+        int lastCount = 0;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || (face->queryAttributeFlags() & kStrongSliverBit) == 0)
+                continue;
+            double width = 0.0;
+            if (face->queryHydraulicDiameter(&width) != 0 || face->queryNumEdges() <= 3)
+                continue;
+            char line[128];
+            std::snprintf(line, sizeof line, "\t\t --> TOPO Sliver Face Id : %d \n", face->queryLabel());
+            qorLogWrite(1, line);
+            edges.clear();
+            face->getEdgeVector(edges);
+            for (IMeshEdge* edge : edges) {
+                if (edge == nullptr)
+                    continue;
+                const double length = edge->queryLength();
+                if (length > kGeometricZero && width > 0.0)
+                    lastCount = std::max(1, static_cast<int>(std::floor(length / (8.0 * width) + 0.5)));
+                std::snprintf(line, sizeof line, "\t --> seedEdgesOnTopoSliverFace - edge Id : %d \n",
+                              edge->queryId());
+                qorLogWrite(1, line);
+                int elements = lastCount;
+                const int required = edge->queryRequestedNodeCount();
+                if (required > 0)
+                    elements = std::max(elements, required);
+                QOR_TzEdgeDensityData record{0, static_cast<double>(elements), 1.0, 0.0, 1.0};
+                if (curveMesher != nullptr)
+                    code = curveMesher->meshWithDensity(edge, &record);
+            }
+        }
+    } catch (int thrown) {
+        return thrown;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+    }
+    return code;
+}
+
+int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
+                      double* threshold, bool* abortFlag)
+{
+    if (abortFlag != nullptr)
+        *abortFlag = false;
+    if (count <= 0 || faces == nullptr || threshold == nullptr)
+        return 0;
+    if (*threshold < 0.1) {
+        // Below the last threshold the meshes are kept as they are; faces
+        // with a poor element stretch are only named.
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || face->queryMinStretch() > 0.01 || face->queryMeshState() != 0)
+                continue;
+            char line[256];
+            std::snprintf(line, sizeof line,
+                          " %s Face ID %d  has bad element stretch but decided to keep the poor quality mesh  \n",
+                          kRemeshText, face->queryAppId());
+            qorLogWrite(1, line);
+        }
+        return 0;
+    }
+    if (qorRunState::isRemeshPrevented() == 1)
+        return 0;
+    int result = 0;
+    try {
+        qorLogMemoryDump(1, " qorSurfaceMesherAdaptor::remeshFailedFaces - start");
+        std::vector<IMeshFace*> candidates;
+        int failing = 0;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || !face->isRemeshCandidate(0))
+                continue;
+            if (face->querySizeScale() > 0.1)
+                candidates.push_back(face);
+            else
+                ++failing;
+        }
+        if (candidates.empty()) {
+            if (failing > 0) {
+                char line[160];
+                std::snprintf(line, sizeof line,
+                              " qorSurfaceMesherAdaptor::remeshFailedFaces abort remesh iterations - # Remesh Faces "
+                              "Failing = %d \n",
+                              failing);
+                qorLogWrite(1, line);
+                result = 1;
+            } else {
+                *threshold *= 1.5;
+            }
+        } else {
+            // Shrinking the candidates, freeing their neighbours and meshing
+            // the groups again is not part of this build.
+            (void)volume;
+            (void)generateMidNodes;
+            QOR_NOT_YET_BUILT();
+        }
+    } catch (int thrown) {
+        result = thrown;
+        if (thrown != 0)
+            REPORT_FATAL_ERROR(kRemeshText, thrown, 0, 1);
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        result = 1;
+        REPORT_FATAL_ERROR(kRemeshText, 1, 0, 1);
+    }
+    qorLogMemoryDump(1, " qorSurfaceMesherAdaptor::remeshFailedFaces - done");
+    return result;
+}
+
+int meshFaces(int count, const int* faceIds)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    CMeshDataQuery::getInstance();
+    const int entryMode = tools->getMeshingMode();
+    const bool tetHexRun = entryMode == 4 || entryMode == 5;
+    tools->setMeshingMode(qorOptionCache::getElementShape() == 3 ? 0 : 3);
+
+    qorProgressMonitor* monitor = tools->getProgressMonitor();
+    if (monitor != nullptr)
+        monitor->reset();
+    qorRunState::setRemeshIteration(0);
+    qorRunState::setBoundarySeedingState(0);
+    qorRunState::setMultiblockState(0);
+    qorOptionCache::resetQuadOnlyOption();
+    qorRunState::setQuadOnlyDowngraded(0);
+    if (TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport())
+        if (options->queryHostPatchMode() == 1) {
+            qorRunState::setHostPatchMode(1);
+            g_bWriteSurfaceMeshUnv = true;
+        }
+    if (tools->getMeshingMode() == 3 && qorRunState::isHostPatchMode()) {
+        const double direction[3] = {1.0, 0.0, 0.0};
+        qorRunState::setCrashDirection(direction);
+        qorRunState::setSmartBoundarySeeding(1);
+    }
+
+    int pass = 0;
+    int result = 0;
+    for (;;) {
+        std::vector<IMeshFace*> allFaces;
+        std::vector<IMeshFace*> meshList;
+        allFaces.reserve(static_cast<size_t>(std::max(count, 0)));
+        meshList.reserve(static_cast<size_t>(std::max(count, 0)));
+        std::vector<IMeshFace*> sourceFaces;
+        std::vector<IMeshEdge*> asleepEdges;
+        int code = 0;
+        int failedFaces = 0;
+        qorSurfaceBoundaryLayerMesher* layers = nullptr;
+        try {
+            qorDebugTimerStart(&g_pzSequenceTimer, kMeshText);
+            layers = qorSurfaceBoundaryLayerMesher::getInstance();
+            layers->SetProgressMonitor(monitor);
+            if (monitor != nullptr) {
+                monitor->startTimer(kLoadingTimer);
+                monitor->setCurrentTask(kLoadingTimer);
+            }
+            qorLogStart(1);
+            qorOptionCache::writeOptionReport();
+
+            loadFaces(count, faceIds, pass, tetHexRun, allFaces, meshList);
+            CUtilMeshFace::qorFlattening(allFaces);
+            if (allFaces.empty())
+                throw 0;
+            IMeshFace** all = arrayOf(allFaces);
+            const int numAll = countOf(allFaces);
+
+            code = meshLowQualityFacesFromFacets(meshList);
+            code = snapShortFrozenEdgeVertexNodes(numAll, all);
+            code = setMinimumEdgeElementCounts();
+
+            collectFaceDependencies(numAll, all, sourceFaces, asleepEdges);
+
+            code = meshEdgesOfFaces(numAll, all);
+            code = loadEdgeFaceData(numAll, all);
+            code = applyNodeSizeControls(numAll, all);
+            code = processAsleepMatchEdges(numAll, all, sourceFaces, asleepEdges);
+
+            std::vector<IMeshFace*> slivers = findTopoSliverFaces(numAll, all);
+            if (!slivers.empty())
+                code = seedEdgesOnTopoSliverFace(countOf(slivers), arrayOf(slivers));
+
+            if (CFemFactory::hasInstance())
+                CFemFactory::getInstance()->forgetRememberedElementEdges();
+
+            if (monitor != nullptr) {
+                monitor->stopTimer(kLoadingTimer);
+                monitor->setCurrentTask(0);
+                monitor->startTimer(kMeshingTimer);
+                monitor->setCurrentTask(kMeshingTimer);
+            }
+
+            buildWeldRowLoopData(numAll, all);
+            applyFeatureAbstractionIfSet(numAll, all);
+            seedEdgesForBoundingVolumeSizes(numAll, all);
+            decideMultiblockState(allFaces, asleepEdges);
+            markMappedFaceEdges(numAll, all);
+
+            if (meshList.empty()) {
+                qorPrintSurfaceMeshReport(numAll, all);
+            } else {
+                for (IMeshFace* face : meshList)
+                    layers->AddMeshFace(face);
+                code = mesh(countOf(meshList), arrayOf(meshList), false);
+                if (code != 0)
+                    throw code;
+                double stretch = 0.8;
+                if (qorOptionCache::getSizeControlOption() == 4)
+                    stretch = 1.0;
+                for (IMeshFace* face : meshList)
+                    if ((face->queryMeshFaceStatus() & kBadQualityBit) != 0)
+                        stretch = 1.0;
+                code = remeshFailedFaces(nullptr, countOf(meshList), arrayOf(meshList), false, &stretch);
+                if (tetHexRun && code != 0)
+                    throw code;
+            }
+
+            markCrushedCylinderFaces();
+
+            if (!meshList.empty()) {
+                failedFaces = numFailedFaces();
+                if (failedFaces > 0) {
+                    std::vector<IMeshFace*> unmeshed;
+                    for (IMeshFace* face : meshList)
+                        if (face->queryMeshState() == kUnmeshed)
+                            unmeshed.push_back(face);
+                    if (!unmeshed.empty()) {
+                        const int retry = mesh(countOf(unmeshed), arrayOf(unmeshed), false);
+                        if (retry != 0)
+                            throw retry;
+                    }
+                }
+            }
+            if (monitor != nullptr)
+                monitor->clearSurfaceMeshingTimes();
+
+            if (!meshList.empty()) {
+                reportQualityAfterMeshing(meshList.front());
+                postProcess(tools->getMeshingMode(), meshList);
+            }
+
+            if (layers->CollectBoundaryLayerFaces())
+                layers->reportErrorCode();
+
+            code = generateFaceMidNodes(numAll, all);
+            if (code != 0 && code != kLinearMesh)
+                throw code;
+            if (!meshList.empty()) {
+                removeOrphanNodes(countOf(meshList), arrayOf(meshList));
+                if (CFeWorkSpace::hasInstance())
+                    CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+                failedFaces = numFailedFaces();
+            }
+            qorSurfaceBoundaryLayerMesher::releaseInstance();
+            layers = nullptr;
+        } catch (int thrown) {
+            REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+            code = thrown;
+        } catch (const TYX::CaeQor::Error& error) {
+            // The boundary-layer mesher holds the pass's faces: it goes with
+            // the pass, or a later request would find them again.
+            if (layers != nullptr)
+                qorSurfaceBoundaryLayerMesher::releaseInstance();
+            if (error.queryCode() != kAbort) {
+                if (monitor != nullptr) {
+                    monitor->stopTimer(kMeshingTimer);
+                    monitor->setCurrentTask(0);
+                }
+                qorDebugTimerStop(g_pzSequenceTimer);
+            }
+            throw;
+        } catch (...) {
+        }
+        if (layers != nullptr)
+            qorSurfaceBoundaryLayerMesher::releaseInstance();
+
+        if (monitor != nullptr) {
+            monitor->stopTimer(kMeshingTimer);
+            monitor->setCurrentTask(0);
+        }
+        qorDebugTimerStop(g_pzSequenceTimer);
+        if (code == 0 && !meshList.empty()) {
+            code = summariseQuadQuality(meshList);
+            if (code == 0)
+                writeSurfaceMeshUnv(entryMode);
+        }
+        qorPrintPerformanceSummary();
+        result = code != 0 ? code : -failedFaces;
+        qorRunState::setBoundarySeedingState(0);
+
+        if ((entryMode == 0 || entryMode == 3) && pass < 2 && result == 0 && !meshList.empty() &&
+            !isRemeshIterationDone(countOf(meshList), arrayOf(meshList))) {
+            reduceSizeForRemeshRequest(countOf(meshList), arrayOf(meshList));
+            for (IMeshFace* face : meshList)
+                face->deleteMesh(true);
+            ++pass;
+            qorRunState::setRemeshIteration(pass);
+            continue;
+        }
+        break;
+    }
+    reportFailedFaces(count, faceIds);
+    return result;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
