@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "IMeshNodeLoopFamily.h"
 #include "MaxAreaPlaneStrategy.h"
 #include "SpaceStrategyFixture.h"
 
@@ -81,7 +82,10 @@ TEST_F(SpaceStrategyTest, SquareFrameIsCentredOnTheLoopsBoxWithTheZAxisAsNormal)
 // mean squared distance the loop nodes move.
 TEST_F(SpaceStrategyTest, CylinderSideMapsIntoItsMeanPlane)
 {
-    IMeshFace* face = faceWithNodes(ReferenceGeometry::cylinderSide());
+    // The side cut open along its seam: one loop round it.
+    ReferenceGeometry cylinder;
+    cylinder.addCylinderSideWithCutSeam(0.0, 0.0, 0.0, 1.0, 2.0, 16, 4);
+    IMeshFace* face = faceWithNodes(std::move(cylinder));
     ASSERT_NE(face, nullptr);
     const std::vector<Point3> points = outerLoopPoints(face);
     ASSERT_GE(points.size(), 4u);
@@ -107,21 +111,15 @@ TEST_F(SpaceStrategyTest, CylinderSideMapsIntoItsMeanPlane)
 TEST_F(SpaceStrategyTest, ALoopWithAVanishingEdgeHasItsNormalRounded)
 {
     // A plane tilted about the x axis by an angle whose sine has more than
-    // four decimals; the loop has one edge of 1e-4.
+    // four decimals: (x, y) goes to (x, y c, y s).  One edge is 1e-4 long.
     const double s = std::sin(0.3), c = std::cos(0.3);
-    auto at = [&](double x, double y) { return std::array<double, 2>{x, y}; };
-    IMeshFace* face = faceWithNodes(ReferenceGeometry::planarPolygon(
-        {at(0.0, 0.0), at(1.0, 0.0), at(1.0, 1.0), at(1e-4, 1.0), at(0.0, 1.0)}, 1));
-    ASSERT_NE(face, nullptr);
-    // Tilt the nodes: (x, y, 0) to (x, y c, y s).
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()), nullptr);
-    loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
-    ASSERT_FALSE(loops.empty());
-    for (INode* node : qorhost::loopNodes(loops[0])) {
-        const Point3 p = node->queryCoordinates();
-        node->setCoordinates(p[0], p[1] * c, p[1] * s);
-    }
-    MaxAreaPlaneStrategy strategy(face);
+    std::vector<double> points;
+    for (const auto& xy : std::vector<std::array<double, 2>>{{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {1e-4, 1.0}, {0.0, 1.0}})
+        points.insert(points.end(), {xy[0], xy[1] * c, xy[1] * s});
+    const int count = 5;
+    IMeshNodeLoopFamily* family = factory().createMeshNodeLoopFamily(1, 1, &count, nullptr, points.data(), 0, 1.0);
+    ASSERT_NE(family, nullptr);
+    MaxAreaPlaneStrategy strategy(family);
     ASSERT_TRUE(strategy.hasPlane());
     double normal[3] = {0.0, 0.0, 0.0};
     strategy.getNormal(normal);
@@ -129,9 +127,21 @@ TEST_F(SpaceStrategyTest, ALoopWithAVanishingEdgeHasItsNormalRounded)
     // rounded as (int)(k * 10000 + 0.5) / 10000.
     const double sign = normal[2] < 0.0 ? -1.0 : 1.0;
     auto rounded = [](double k) { return static_cast<double>(static_cast<int>(k * 10000.0 + 0.5)) / 10000.0; };
-    EXPECT_NEAR(normal[0], 0.0, 1e-12);
+    EXPECT_EQ(normal[0], 0.0);
     EXPECT_DOUBLE_EQ(normal[1], rounded(-sign * s));
     EXPECT_DOUBLE_EQ(normal[2], rounded(sign * c));
+
+    // Without the vanishing edge the normal is exact.
+    const std::vector<double> square(points.begin(), points.begin() + 9);
+    std::vector<double> four = square;
+    four.insert(four.end(), points.end() - 3, points.end());
+    const int four_count = 4;
+    IMeshNodeLoopFamily* plain = factory().createMeshNodeLoopFamily(2, 1, &four_count, nullptr, four.data(), 0, 1.0);
+    ASSERT_NE(plain, nullptr);
+    MaxAreaPlaneStrategy exact(plain);
+    exact.getNormal(normal);
+    EXPECT_NEAR(std::fabs(normal[1]), s, 1e-15);
+    EXPECT_NEAR(std::fabs(normal[2]), c, 1e-15);
 }
 
 // Without loop nodes the fit has nothing to fit: the failure is reported

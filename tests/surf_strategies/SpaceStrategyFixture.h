@@ -34,8 +34,11 @@ protected:
     IMeshFace* faceWithNodes(qorhost::ReferenceGeometry geometry, bool loaded = false)
     {
         IMeshFace* face = loaded ? loadedFace(std::move(geometry)) : faceOf(std::move(geometry));
-        if (face != nullptr)
+        if (face != nullptr) {
             qorhost::placeBoundaryNodes(face, model);
+            // As face preparation does: the loop of longest perimeter is outer.
+            dynamic_cast<AMeshSurface*>(face)->setOuterLoopByPerimeter();
+        }
         return face;
     }
 
@@ -94,6 +97,7 @@ struct PartialTriangleMap : EmptyTriangleMap {
 
     int GetNumNodes() override { return static_cast<int>(points.size()); }
     int GetNumTriangles() override { return static_cast<int>(triangles.size()); }
+    void SetTargetSize(double) override {}
     void GetTriangles(int count, int* out) override
     {
         for (int t = 0; t < count; ++t)

@@ -54,13 +54,14 @@ TEST_F(SpaceStrategyTest, ChooserRulesPerSurfaceClass)
         SCOPED_TRACE(testing::Message() << "class " << c.surfaceClass << " map " << c.withMap << " code "
                                         << c.hostCode);
         restart();
-        IMeshFace* face = faceWithNodes(ReferenceGeometry::unitSquare(), c.withMap);
-        ASSERT_NE(face, nullptr);
-        answerSurfaceClass(c.surfaceClass);
+        // The face asks its shape code when it is made.
         host.meshFace.on_queryShapeCode = [code = c.hostCode](int, int* out) {
             *out = code;
             return code != 0;
         };
+        IMeshFace* face = faceWithNodes(ReferenceGeometry::unitSquare(), c.withMap);
+        ASSERT_NE(face, nullptr);
+        answerSurfaceClass(c.surfaceClass);
         if (c.withMap)
             face->setTriangleMap(face->getLoadedTriangleMap());
         else
