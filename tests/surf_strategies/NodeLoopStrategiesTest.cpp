@@ -149,5 +149,25 @@ TEST_F(NodeLoopStrategyTest, AFamilysMaxAreaPlaneFollowsItsOuterLoop)
     EXPECT_EQ(family->flattenLoops(), 0);
 }
 
+// An imprint family marks no loop outer: its max-area plane has no plane
+// and reports nothing to the host.
+TEST_F(NodeLoopStrategyTest, AnImprintFamilyReportsNoFailedFit)
+{
+    const std::vector<double> u = {0.0, 1.0, 1.0, 0.0};
+    const std::vector<double> v = {0.0, 0.0, 1.0, 1.0};
+    std::vector<double> uv;
+    for (size_t i = 0; i < u.size(); ++i)
+        uv.insert(uv.end(), {u[i], v[i]});
+    const int count = 4;
+    host.errorHandler.fatalErrors.clear();
+    IMeshNodeLoopFamily* family =
+        factory().createMeshNodeLoopImprintFamily(7, 1, &count, nullptr, uv.data(), 0, 1.0);
+    ASSERT_NE(family, nullptr);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+    MaxAreaPlaneStrategy strategy(family);
+    EXPECT_FALSE(strategy.hasPlane());
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
 }  // namespace
 }  // namespace surfstrategies

@@ -19,6 +19,8 @@ namespace {
 constexpr char kModule[] = "SpaceStrategy/MaxAreaPlaneStrategy";
 constexpr double kTinyRatio = 1.1920928955078125e-7;  // 2^-23
 constexpr double kTinyLength = 2.220446049250313e-16;  // 2^-52
+// Not positive: a failure that is not reported.
+constexpr int kNoOuterNodeLoop = -1;
 
 void appendCoordinates(INode* const* nodes, int count, std::vector<double>& points)
 {
@@ -75,7 +77,9 @@ void collectFamilyLoop(IMeshNodeLoopFamily* family, std::vector<double>& points)
         appendCoordinates(nodes.data(), std::min(count, own), points);
         return;
     }
-    points.clear();
+    // A family that marks no loop outer (the imprint family) never asks for
+    // its plane: no plane, and nothing to report.
+    throw kNoOuterNodeLoop;
 }
 
 }  // namespace
