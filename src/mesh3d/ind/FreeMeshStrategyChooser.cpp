@@ -59,8 +59,11 @@ ISpaceStrategy* FreeMeshStrategyChooser::chooseStrategy(IMeshFace* face)
             if (map == nullptr || rateStrategyOnMap(candidate.get(), map) < kRejectedRating)
                 return candidate.release();
         }
+        // Without a map, a face the host gives no special code gets the
+        // plane of its outer loop.
         int hostCode = 0;
-        face->queryHostShape(&hostCode);
+        if (map == nullptr)
+            face->queryHostShape(&hostCode);
         if (map == nullptr && hostCode == 0) {
             auto candidate = std::make_unique<MaxAreaPlaneStrategy>(face);
             if (candidate->hasPlane())
