@@ -10,16 +10,7 @@ ParamSpaceStrategy::ParamSpaceStrategy(IMeshFace* face) : m_pzMap(face ? face->g
 
 int ParamSpaceStrategy::mapToPlane(double x, double y, double z, double* u, double* v)
 {
-    if (m_pzMap == nullptr) {
-        *u = *v = 0.0;
-        return 1;
-    }
-    const double point[3] = {x, y, z};
-    double uv[2] = {0.0, 0.0};
-    m_pzMap->ProjectPointTo2D(point, uv, 0);
-    *u = uv[0];
-    *v = uv[1];
-    return 0;
+    return projectToMapPlane(m_pzMap, x, y, z, u, v);
 }
 
 int ParamSpaceStrategy::mapToSpace(double u, double v, double* x, double* y, double* z, int interpolation)

@@ -36,3 +36,17 @@ void TriangleMapSnapshot::take(ITriangleMap* map)
     zTriangles.assign(3 * static_cast<size_t>(iNumTriangles), 0);
     map->GetTriangles(iNumTriangles, zTriangles.data());
 }
+
+int projectToMapPlane(ITriangleMap* map, double x, double y, double z, double* u, double* v)
+{
+    if (map == nullptr) {
+        *u = *v = 0.0;
+        return 1;
+    }
+    const double point[3] = {x, y, z};
+    double uv[2] = {0.0, 0.0};
+    map->ProjectPointTo2D(point, uv, 0);
+    *u = uv[0];
+    *v = uv[1];
+    return 0;
+}

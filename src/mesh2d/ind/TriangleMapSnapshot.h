@@ -23,4 +23,7 @@ struct TriangleMapSnapshot {
     bool has2D() const { return !zPoints2D.empty(); }
 };
 
+// The (u, v) the map gives a 3-D point; 0.  Without a map (0, 0) and 1.
+int projectToMapPlane(ITriangleMap* map, double x, double y, double z, double* u, double* v);
+
 #endif
