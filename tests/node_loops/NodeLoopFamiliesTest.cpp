@@ -167,8 +167,16 @@ TEST_F(NodeLoopFamilies, FlatteningStoresThePlanePositionsForTheFamily)
 {
     IMeshNodeLoopFamily* family = makeFamily(1, {square(0.0, 0.0, 4.0), square(1.0, 1.0, 2.0)});
     ASSERT_NE(family, nullptr);
-    // The max-area plane strategy is not in this build.
-    EXPECT_EQ(codeOf([&] { family->flattenLoops(); }), 3);
+    // The max-area plane of the outer square keeps the loops' shape.
+    EXPECT_EQ(family->flattenLoops(), 0);
+    {
+        const std::vector<IMeshNodeLoop*> planeLoops = familyLoops(family);
+        const std::array<double, 2> a = uvOf(nodesOf(planeLoops[0])[0], family);
+        const std::array<double, 2> c = uvOf(nodesOf(planeLoops[0])[2], family);
+        const std::array<double, 2> h = uvOf(nodesOf(planeLoops[1])[0], family);
+        EXPECT_NEAR(std::hypot(c[0] - a[0], c[1] - a[1]), 4.0 * std::sqrt(2.0), 1e-12);
+        EXPECT_NEAR(std::hypot(h[0] - a[0], h[1] - a[1]), std::sqrt(2.0), 1e-12);
+    }
 
     family->setSpaceStrategy(new PlanStrategy(7));
     EXPECT_EQ(family->flattenLoops(), 7);

@@ -8,6 +8,7 @@
 
 #include "../fem/FemTestDoubles.h"
 #include "CFeWorkSpace.h"
+#include "FreeMeshStrategyChooser.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
@@ -116,7 +117,10 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     }
     expectNotBuilt([f] { f->getTetMesher(0); }, "tet mesher");
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
-    expectNotBuilt([f] { f->getSpaceStrategyChooser(0); }, "strategy chooser");
+    // The strategy chooser is one object.
+    FreeMeshStrategyChooser* chooser = f->getSpaceStrategyChooser(0);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(f->getSpaceStrategyChooser(0), chooser);
     expectNotBuilt([f] { f->getSurfaceAdaptiveRemesher(); }, "adaptive remesher");
     // The dependency mesher is one object; without a record it reports
     // none, maps no node and flags none, and a null record changes nothing.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ISpaceStrategy.h"
+#include "ParamSpaceStrategy.h"
 #include "VirtualFaceFixture.h"
 
 namespace {
@@ -25,10 +26,15 @@ TEST_F(VirtualFaceTest, StrategyIsTheBaseFacesAndIsSetThereOnlyWhenItHasNone)
     EXPECT_EQ(block->getSpaceStrategy(), first);
 }
 
-TEST_F(VirtualFaceTest, BaseFaceWithoutStrategyNeedsTheChooserWhichIsNotBuiltYet)
+TEST_F(VirtualFaceTest, BaseFaceWithoutStrategyGetsTheChoosersOne)
 {
     IMeshFace* block = newBlock();
-    EXPECT_EQ(codeOf([&] { block->getSpaceStrategy(); }), 3);
+    ISpaceStrategy* chosen = block->getSpaceStrategy();
+    // The unit square is a parametric surface without a background map: its
+    // parameter plane.
+    EXPECT_NE(dynamic_cast<ParamSpaceStrategy*>(chosen), nullptr);
+    EXPECT_EQ(base->getSpaceStrategy(), chosen);
+    EXPECT_EQ(block->getSpaceStrategy(), chosen);
 }
 
 TEST_F(VirtualFaceTest, MeshingAidsGoWhileTheBaseFacesStay)

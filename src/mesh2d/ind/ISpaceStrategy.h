@@ -1,6 +1,7 @@
-// The space strategy of the free surface mesher: where new points go.  A
-// face owns the strategy set on it.  The strategies are not in this build
-// yet.
+// The working space of a face (or of a node-loop family) for planar meshing:
+// the two mappings between 3-D space and the working plane.  A face owns the
+// strategy set on it; a family owns the one it built.  A strategy never owns
+// the triangle map it reads.
 #ifndef ISPACESTRATEGY_H
 #define ISPACESTRATEGY_H
 
@@ -9,7 +10,8 @@
 class ISpaceStrategy {
 public:
     virtual ~ISpaceStrategy() = default;
-    // A 3-D point to the working plane's (u, v); 0 on success.
+    // A 3-D point to the working plane's (u, v); 0 on success.  A strategy
+    // that gives no such mapping fails with code 3.
     virtual int mapToPlane(double /*x*/, double /*y*/, double /*z*/, double* /*u*/, double* /*v*/)
     {
         QOR_NOT_YET_BUILT();
@@ -21,6 +23,8 @@ public:
     {
         QOR_NOT_YET_BUILT();
     }
+    // How faithful the mapping is; 1.0 for an exact one.
+    virtual double queryFidelity() { return 1.0; }
 };
 
 #endif

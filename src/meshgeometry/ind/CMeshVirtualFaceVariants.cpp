@@ -7,6 +7,7 @@
 
 #include "CMeshVirtualFace.h"
 #include "CUtilMeshFace.h"
+#include "FreeMeshStrategyChooser.h"
 #include "IMeshEdge.h"
 #include "IMeshLoopFamily.h"
 #include "INode.h"
@@ -273,8 +274,11 @@ ISpaceStrategy* CMeshVirtualFace::getSpaceStrategy()
 {
     if (ISpaceStrategy* pzStrategy = m_pzBaseFace->getSpaceStrategy())
         return pzStrategy;
-    // The chooser of the surface meshers makes the base face's strategy.
-    QOR_NOT_YET_BUILT();
+    FreeMeshStrategyChooser* pzChooser = qorMeshToolFactory::getInstance()->getSpaceStrategyChooser(0);
+    ISpaceStrategy* pzStrategy = pzChooser != nullptr ? pzChooser->chooseStrategy(m_pzBaseFace) : nullptr;
+    if (pzStrategy != nullptr)
+        m_pzBaseFace->setSpaceStrategy(pzStrategy);
+    return pzStrategy;
 }
 
 void CMeshVirtualFace::setSpaceStrategy(ISpaceStrategy* strategy)
