@@ -201,4 +201,17 @@ int seedSubEdgesFromVertexSizes(IMeshEdge* edge);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- X end
 
+// ---- S1: boundary segments before face meshing
+class IMeshFace;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Lengthens the boundary segments of the faces' edges that are no longer
+// than the edges' minimum element length; only in surface meshing mode 3
+// with quad meshing towards a target minimum element length.
+void repairShortBoundarySegments(int count, IMeshFace** faces);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- S1 end
+
 #endif
