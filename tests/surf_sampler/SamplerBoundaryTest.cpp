@@ -141,7 +141,9 @@ TEST_F(SamplerBoundaryTest, CrossingLoopsNeedAFaceSize)
     TestSampler sampler;
     EXPECT_EQ(sampler.discretizeBoundary(face), 5);
     EXPECT_EQ(sampler.sizesAtCheck.size(), 1u);
-    ASSERT_FALSE(host.errorHandler.fatalErrors.empty());
-    EXPECT_EQ(host.errorHandler.fatalErrors.back().code, 5);
+    bool reported = false;
+    for (const auto& report : host.errorHandler.fatalErrors)
+        reported = reported || (report.code == 5 && report.entityId == face->queryAppId() && report.entityKind == 1);
+    EXPECT_TRUE(reported);
     EXPECT_NE(face->queryMeshFaceStatus() & 256u, 0u);
 }

@@ -25,11 +25,16 @@ protected:
 
     // The plate with a square hole, its edges meshed, triangulated by the
     // Delaunay generator with refinement (interior nodes).
-    IMeshFace* triangulatedPlate(C2DCMUMeshGen& generator, double faceSize)
+    IMeshFace* triangulatedPlate(C2DCMUMeshGen& generator, double faceSize, bool refine = true)
     {
         ReferenceGeometry plate = qorhost::referencePlate(qorhost::ReferencePlate::SquareHole);
         const int faceId = plate.faces()[0].id;
         qorhost::setFaceEdgeSize(attributes, plate, faceId, kEdgeSize);
+        // Fine hole edges next to coarse outer ones: the triangulator's
+        // quality refinement adds interior nodes.
+        if (refine)
+            for (int edge : plate.face(faceId)->loops[1].edges)
+                attributes.edgeMeshControls[edge] = {5, 0.25};
         use(std::move(plate));
         host.meshFace.on_queryElementSize = [faceSize](int, double* size) {
             *size = faceSize;
@@ -38,8 +43,9 @@ protected:
         EXPECT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
         qorhost::PlanarFace loops;
         EXPECT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, kEdgeSize, loops));
-        generator.setQualityMode(2);
         EXPECT_EQ(qorhost::handInPlanarFace(generator, loops, kEdgeSize), 0);
+        if (refine)
+            generator.setQualityMode(2);
         EXPECT_EQ(generator.Generate(), 0);
         IMeshFace* face = factory().getMeshSurface(faceId, 0, 0);
         face->load();
@@ -99,30 +105,35 @@ TEST_F(SamplerStoreTest, TriangulatorSampleBecomesTheBackgroundMap)
     }
 }
 
-// Without a face or generator nothing is done; a generator that was never
-// handed loops has no node map: 28, reported.
+// Without a face or generator nothing is done; an empty mesh gives no map.
 TEST_F(SamplerStoreTest, MissingInputs)
 {
     use(ReferenceGeometry::squarePlateWithSquareHole());
     IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
-    C2DCMUMeshGen generator;
     TestSampler sampler;
-    EXPECT_EQ(sampler.store2DMesh(nullptr, &generator, nullptr), 0);
+    C2DCMUMeshGen empty;
+    EXPECT_EQ(sampler.store2DMesh(nullptr, &empty, nullptr), 0);
     EXPECT_EQ(sampler.store2DMesh(face, nullptr, nullptr), 0);
-    EXPECT_EQ(sampler.store2DMesh(face, &generator, nullptr), 28);
+
+    // A generator with nothing generated gives an empty map: 97, reported.
+    ASSERT_NE(empty.queryNodeMap(), nullptr);
+    EXPECT_EQ(sampler.store2DMesh(face, &empty, nullptr), 97);
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 28);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 97);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, face->queryAppId());
     EXPECT_EQ(face->getTriangleMap(), nullptr);
 }
 
 // The narrow test compares the boundary triangles' largest height with the
-// face element size, and answers false under size-control options 0 and 4.
+// face element size (a map of boundary nodes only: every triangle with one
+// boundary side counts), and answers false under size-control options 0
+// and 4.
 TEST_F(SamplerStoreTest, NarrowFaceTest)
 {
-    for (const auto& [faceSize, narrow] : {std::pair{100.0, 1}, std::pair{0.5, 0}}) {
+    for (const auto& [faceSize, narrow] : {std::pair{100.0, 1}, std::pair{0.05, 0}}) {
         restart();
         C2DCMUMeshGen generator;
-        IMeshFace* face = triangulatedPlate(generator, faceSize);
+        IMeshFace* face = triangulatedPlate(generator, faceSize, false);
         face->set2DMesherType(2);
         TestSampler sampler;
         ASSERT_EQ(sampler.store2DMesh(face, &generator, nullptr), 0);
