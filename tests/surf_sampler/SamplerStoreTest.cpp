@@ -2,7 +2,10 @@
 // narrow-face test over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -101,6 +104,58 @@ TEST_F(SamplerStoreTest, TriangulatorSampleBecomesTheBackgroundMap)
         double size = 0.0;
         map->GetNodeValues(j, 2, &size);
         EXPECT_GT(size, 0.0) << j;
+        EXPECT_DOUBLE_EQ(size, values[static_cast<size_t>(j)]) << j;
+    }
+}
+
+// Other generators' samples get the map's starting sizes: a boundary node
+// the mean length of its two boundary segments, an interior node the size
+// control's value there.
+TEST_F(SamplerStoreTest, SampleSizesStartFromTheBoundarySegments)
+{
+    C2DCMUMeshGen generator;
+    IMeshFace* face = triangulatedPlate(generator, 2.0);
+    ASSERT_NE(face, nullptr);
+    face->set2DMesherType(0);
+    const GeneratorNodeMap* nodeMap = generator.queryNodeMap();
+    ASSERT_NE(nodeMap, nullptr);
+    TestSampler sampler;
+    EXPECT_EQ(sampler.store2DMesh(face, &generator, nullptr), 0);
+    ITriangleMap* map = face->getTriangleMap();
+    ASSERT_NE(map, nullptr);
+    const int nodes = map->GetNumNodes();
+    const int boundary = static_cast<int>(nodeMap->size());
+
+    // Boundary segments: the triangle sides that only one triangle has.
+    std::map<std::pair<int, int>, int> sides;
+    for (int t = 0; t < map->GetNumTriangles(); ++t) {
+        int c[3];
+        map->GetTriangle(t, c);
+        for (int k = 0; k < 3; ++k)
+            ++sides[std::minmax(c[k], c[(k + 1) % 3])];
+    }
+    std::vector<double> sums(static_cast<size_t>(nodes), 0.0);
+    for (const auto& [side, count] : sides) {
+        if (count != 1)
+            continue;
+        double a[2];
+        double b[2];
+        map->GetNodeParam(side.first, a);
+        map->GetNodeParam(side.second, b);
+        const double length = std::hypot(a[0] - b[0], a[1] - b[1]);
+        sums[static_cast<size_t>(side.first)] += 0.5 * length;
+        sums[static_cast<size_t>(side.second)] += 0.5 * length;
+    }
+    for (int j = 0; j < boundary; ++j) {
+        double size = 0.0;
+        map->GetNodeValues(j, 2, &size);
+        EXPECT_NEAR(size, sums[static_cast<size_t>(j)], 1e-9) << j;
+    }
+    std::vector<double> values(static_cast<size_t>(nodes), 0.0);
+    face->getSizeControl()->getSizes(nodes, values.data());
+    for (int j = boundary; j < nodes; ++j) {
+        double size = 0.0;
+        map->GetNodeValues(j, 2, &size);
         EXPECT_DOUBLE_EQ(size, values[static_cast<size_t>(j)]) << j;
     }
 }

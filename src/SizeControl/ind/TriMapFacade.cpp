@@ -138,6 +138,8 @@ int TriMapFacade::buildInitialSizes()
 {
     if (m_pzTriMap == nullptr)
         return 1;
+    if (const int code = m_pzTriMap->UpdateBdryGradingForSizemap(nullptr, 2))
+        return code;
     const int count = m_pzTriMap->GetNumNodes();
     const double unit = 1.0;
     for (int node = 0; node < count; ++node) {

@@ -41,9 +41,11 @@ public:
     // from the face geometry; nothing without a map.
     virtual void RefreshFaceKindFlag();
 
-    // The starting size field of a sample map: every node without a
-    // positive size (value kind 2) takes the relative size 1.0, which the
-    // sampler then scales to the face's sizes.  0, or 1 without a map.
+    // The starting size field of a sample map (value kind 2): the boundary
+    // nodes take the mean length of their two boundary segments, every
+    // other node without a positive size the relative size 1.0, which the
+    // sampler then scales to the face's sizes.  0, the boundary grading's
+    // code, or 1 without a map.
     int buildInitialSizes();
     // The map whose sizes this one was sampled under (not owned; null
     // clears it).

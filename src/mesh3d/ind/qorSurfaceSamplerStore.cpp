@@ -145,21 +145,29 @@ std::vector<double> sizeControlValues(SurfaceSizeControl* control)
 // Size values of the map nodes from position `from` on: the node's value
 // times the size control's value at its position when the control holds one
 // per map node, times the face element size otherwise.  A node without a
-// size yet counts as the relative size 1.0.
+// size yet counts as the relative size 1.0.  The map keeps a smaller size
+// on a plain write, so the whole field is cleared and written again: a
+// node's size may grow here.
 void scaleNodeSizes(IMeshFace* face, ITriangleMap* map, const std::vector<double>& values, int from)
 {
     const int count = map->GetNumNodes();
+    if (count <= 0)
+        return;
     double faceSize = 0.0;
     face->queryElementSize(&faceSize);
     const bool perNode = static_cast<int>(values.size()) == count;
-    for (int j = from; j < count; ++j) {
-        double value = 0.0;
-        map->GetNodeValues(j, 2, &value);
-        if (!(value > 0.0))
-            value = 1.0;
-        const double size = value * (perNode ? values[static_cast<size_t>(j)] : faceSize);
-        map->SetNodeValues(j, 2, &size);
+    std::vector<double> sizes(static_cast<size_t>(count), 0.0);
+    for (int j = 0; j < count; ++j) {
+        double& size = sizes[static_cast<size_t>(j)];
+        map->GetNodeValues(j, 2, &size);
+        if (j < from)
+            continue;
+        const double value = size > 0.0 ? size : 1.0;
+        size = value * (perNode ? values[static_cast<size_t>(j)] : faceSize);
     }
+    map->ClearGrading2D();
+    for (int j = 0; j < count; ++j)
+        map->SetNodeValues(j, 2, &sizes[static_cast<size_t>(j)]);
 }
 
 // Under smart size control: each edge node takes the size of the map node
