@@ -127,11 +127,12 @@ bool hasSeamNeighbour(IMeshFace* face)
     return false;
 }
 
-// Clears the edge's mesh; true when the edge is still meshed afterwards.
+// Clears the edge's mesh; true when the edge is still meshed afterwards
+// (frozen, or its nodes are in use by elements).
 bool clearEdgeMesh(IMeshEdge* edge)
 {
-    edge->deleteNodes(false);
-    return edge->isFrozenDataLoaded();
+    const bool refused = edge->deleteNodes(false) != 0;
+    return refused || edge->isFrozenDataLoaded();
 }
 
 bool loopsCross(IMeshFace* face)
