@@ -147,3 +147,46 @@ TEST_F(SamplerBoundaryTest, CrossingLoopsNeedAFaceSize)
     EXPECT_TRUE(reported);
     EXPECT_NE(face->queryMeshFaceStatus() & 256u, 0u);
 }
+
+// An edge under a host mesh control is never shrunk: the crossing stays,
+// and after ten attempts the face gives up: status 1, the self-intersection
+// flag, error 129 reported for the face, the other edges back at their
+// sizes of the series.
+TEST_F(SamplerBoundaryTest, MeshControlledEdgeLeadsToTheGiveUpRoad)
+{
+    ReferenceGeometry g = crescent();
+    const int controlled = g.faces()[0].loops[0].edges[1];
+    attributes.edgeMeshControls[controlled] = {5, 4.0};
+    IMeshFace* face = loadedFace(std::move(g), 5.0);
+    ASSERT_NE(face, nullptr);
+    face->setMeshState(-2);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    ASSERT_EQ(edges.size(), 3u);
+    std::vector<double> sizes;
+    size_t controlledAt = edges.size();
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (edges[i]->queryAppId() == controlled)
+            controlledAt = i;
+        sizes.push_back(edges[i]->queryAppId() == controlled ? 4.0 : 2.0);
+    }
+    ASSERT_LT(controlledAt, edges.size());
+    meshEdgesAt(edges, sizes);
+    qorOptionCache::overrideSizeControlOption(2);
+    face->setSamplingMark(-99);
+    TestSampler sampler;
+    EXPECT_EQ(sampler.discretizeBoundary(face), -1);
+    EXPECT_EQ(sampler.sizesAtCheck.size(), 11u);
+    for (const std::vector<double>& check : sampler.sizesAtCheck) {
+        EXPECT_DOUBLE_EQ(check[controlledAt], 4.0);
+        for (double size : check)
+            EXPECT_GE(size, 0.5 - 1e-12);
+    }
+    EXPECT_EQ(face->queryMeshState(), 1);
+    EXPECT_NE(face->queryMeshFaceStatus() & 256u, 0u);
+    bool reported = false;
+    for (const auto& report : host.errorHandler.fatalErrors)
+        reported = reported || (report.code == 129 && report.entityId == face->queryAppId());
+    EXPECT_TRUE(reported);
+    for (size_t i = 0; i < edges.size(); ++i)
+        EXPECT_DOUBLE_EQ(edges[i]->queryElementSize(), sizes[i]) << i;
+}
