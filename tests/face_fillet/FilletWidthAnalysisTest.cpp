@@ -147,8 +147,9 @@ TEST_F(FilletAnalysisTest, APoorlyFlattenedFilletIsNotAnalysed)
 
 TEST_F(FilletAnalysisTest, AnEligibleFilletNeedsTheSampler)
 {
-    // The sampler is not in this build: an eligible fillet answers its code
-    // and is left as it was, not analysed.
+    // The sampler's final stage is not in this build: an eligible fillet
+    // answers its code and is not analysed; its sample mesh is undone (the
+    // face back at scale 1.0).
     AMeshSurface* face = strip();
     ASSERT_NE(face, nullptr);
     face->setSizeScale(0.5);
@@ -156,7 +157,7 @@ TEST_F(FilletAnalysisTest, AnEligibleFilletNeedsTheSampler)
 
     EXPECT_EQ(CUtilMeshFace::analyseFaceWithMedialObject(face), 3);
     EXPECT_LT(face->queryFilletMeshKind(), 0);
-    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 1.0);
     EXPECT_EQ(edgeCountRequests(face), before);
     EXPECT_EQ(face->queryMedialObject(), nullptr);
     double widths[3];

@@ -90,10 +90,12 @@ TEST_F(SplitPairs, CornerSearchRefusesMissingArguments)
     EXPECT_EQ(CUtilMeshFace::addContourSplitVertices(nullptr), 1);
 }
 
-// The contour pairs need the sampler mesher, not built yet: its code comes
-// back before anything changes (the size scale stays, nothing is output,
-// the face's split-vertex list stays as it was).
-TEST_F(SplitPairs, ContourPairsChangeNothingWhenTheyCannotRun)
+// The contour pairs run once the sampler mesher is there: the face takes
+// scale 1.0 for the search.  On the L-plate before edge meshing the face has
+// no boundary node, so the pair the concave corner gives finds no room in
+// the output list: 1, nothing output, and the face's split-vertex list stays
+// as it was.
+TEST_F(SplitPairs, ContourPairsWithoutRoomOutputNothing)
 {
     IMeshFace* face = loadedFace(ReferenceGeometry::lShapedPlate());
     ASSERT_NE(face, nullptr);
@@ -104,11 +106,12 @@ TEST_F(SplitPairs, ContourPairsChangeNothingWhenTheyCannotRun)
 
     std::vector<IMeshVertex*> out(static_cast<size_t>(std::max(face->queryNumBoundaryNodes(), 0)) + 1, nullptr);
     int count = -1;
-    EXPECT_EQ(CUtilMeshFace::createContourSplitPairs(face, &count, out.data()), kNotBuilt);
+    ASSERT_EQ(face->queryNumBoundaryNodes(), 0);
+    EXPECT_EQ(CUtilMeshFace::createContourSplitPairs(face, &count, out.data()), 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(CUtilMeshFace::addContourSplitVertices(face), kNotBuilt);
+    EXPECT_EQ(CUtilMeshFace::addContourSplitVertices(face), 1);
 
-    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.5);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 1.0);
     ASSERT_EQ(face->queryNumSplitEdges(), 1);
     IMeshVertex* listed = nullptr;
     face->getSplitEdges(&listed);

@@ -112,9 +112,13 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
 TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
 {
     qorMeshToolFactory* f = m_pzFactory;
-    for (int iKind : {1, 2, 3, 4, 6, 9}) {
+    for (int iKind : {1, 2, 3, 6, 9}) {
         expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
     }
+    // The sampler is one object until the factory releases it.
+    IqorSurfaceMesher* sampler = f->getSurfaceMesher(4);
+    ASSERT_NE(sampler, nullptr);
+    EXPECT_EQ(f->getSurfaceMesher(4), sampler);
     expectNotBuilt([f] { f->getTetMesher(0); }, "tet mesher");
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
     // The strategy chooser is one object.

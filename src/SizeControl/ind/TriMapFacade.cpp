@@ -134,6 +134,24 @@ void TriMapFacade::RefreshFaceKindFlag()
     QOR_FACADE_MAP_VOID(RefreshMultipleMatchFlag());
 }
 
+int TriMapFacade::buildInitialSizes()
+{
+    if (m_pzTriMap == nullptr)
+        return 1;
+    if (const int code = m_pzTriMap->UpdateBdryGradingForSizemap(nullptr, 2))
+        return code;
+    const int count = m_pzTriMap->GetNumNodes();
+    const double unit = 1.0;
+    for (int node = 0; node < count; ++node) {
+        double value = 0.0;
+        if (m_pzTriMap->GetNodeValues(node, 2, &value) != 0)
+            return 1;
+        if (!(value > 0.0))
+            m_pzTriMap->SetNodeValues(node, 2, &unit);
+    }
+    return 0;
+}
+
 // ---- the triangle-map interface
 
 void TriMapFacade::SetFaceId(int id) { QOR_FACADE_MAP_VOID(SetFaceId(id)); }

@@ -41,6 +41,17 @@ public:
     // from the face geometry; nothing without a map.
     virtual void RefreshFaceKindFlag();
 
+    // The starting size field of a sample map (value kind 2): the boundary
+    // nodes take the mean length of their two boundary segments, every
+    // other node without a positive size the relative size 1.0, which the
+    // sampler then scales to the face's sizes.  0, the boundary grading's
+    // code, or 1 without a map.
+    int buildInitialSizes();
+    // The map whose sizes this one was sampled under (not owned; null
+    // clears it).
+    void setBackgroundMap(ITriangleMap* map) { m_pzBackgroundMap = map; }
+    ITriangleMap* getBackgroundMap() const { return m_pzBackgroundMap; }
+
     // ---- the triangle-map interface
     void SetFaceId(int id) override;
     int GetFaceId() override;
@@ -156,6 +167,8 @@ protected:
     // A curvature map over the same data beside a plain map (constructors 3
     // and 4 under option 1); read only for the minimum radius of curvature.
     QorTriMapSizeControl* m_pzSecondaryTriMapSizeControl = nullptr;
+    // Set by setBackgroundMap; not owned.
+    ITriangleMap* m_pzBackgroundMap = nullptr;
 
 private:
     // The curvature map becomes the implementation (the map part too).

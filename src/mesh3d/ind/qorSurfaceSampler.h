@@ -63,6 +63,11 @@ public:
 
 protected:
     qorSurfaceSampler() = default;
+
+    // The sample generator of a face: the triangulator (type 2, or 5 by the
+    // host's answer) for a face the host decides or one of very many loops;
+    // other faces keep their type.  True when the type was set.
+    bool chooseSampleGenerator(IMeshFace* face);
 };
 
 #endif
