@@ -689,6 +689,14 @@ public:
     virtual void setMultiblockState(int /*state*/, int /*group*/) { QOR_NOT_YET_BUILT(); }
     // Flattening cut the face open along a seam (attribute flag 0x200).
     virtual bool hasSeamCut() { return (queryAttributeFlags() & 0x200) != 0; }
+
+    // ---- B1: surface-mesher base ----
+    // Clears the visit mark of the adjacency walks (markVisited sets it).
+    virtual void clearVisitMark() { QOR_NOT_YET_BUILT(); }
+    // The code of the planar generator's last failure on the face (set on
+    // a failure that sends the face to another meshing method).
+    virtual void setLastGeneratorError(int /*code*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryFailureDetail() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

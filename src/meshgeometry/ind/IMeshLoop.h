@@ -182,6 +182,11 @@ public:
         QOR_NOT_YET_BUILT();
     }
     virtual int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) { QOR_NOT_YET_BUILT(); }
+
+    // ---- B1: surface-mesher base ----
+    // Recomputes the sizes the loop keeps for its nodes after edge sizes
+    // changed.
+    virtual void updateNodeSizes() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
