@@ -118,6 +118,39 @@ std::vector<IMeshFace*> partitionFaces(int count, IMeshFace** faces, Test test)
     return moved;
 }
 
+// What a face asks to have done: its boundary is not meshed yet, or one of
+// its three meshing request marks is set.
+struct MeshingMarks {
+    explicit MeshingMarks(IMeshFace* face)
+        : unmeshedBoundary(face->areEdgesChanged()),
+          mark1(face->needsReflatten() != 0),
+          mark2(face->needsReprojection() != 0),
+          mark3(face->isFaceSettingChanged())
+    {
+    }
+    bool any() const { return unmeshedBoundary || mark1 || mark2 || mark3; }
+
+    bool unmeshedBoundary;
+    bool mark1;
+    bool mark2;
+    bool mark3;
+};
+
+// The first steps of both face templates: a face that failed before
+// answers 1; a face to be (re)flattened answers 14 when flattening failed
+// before, else it gets its working space.
+int prepareFaceSpace(AqorSurfaceMesher& mesher, IMeshFace* face, const MeshingMarks& marks)
+{
+    const int status = face->queryMeshState();
+    if (status == kStatusFailed)
+        return kStatusFailed;
+    if (!marks.unmeshedBoundary && !marks.mark1)
+        return 0;
+    if (status == kStatusFlattenFailed)
+        return kStatusFlattenFailed;
+    return mesher.prepareSpace(face);
+}
+
 // The in-2-D-meshing switch of the run state, on while it lives.
 class In2DMeshingStep {
 public:
@@ -232,29 +265,18 @@ int AqorSurfaceMesher::generateMesh(IMeshFace* face)
     try {
         result = [&]() -> int {
             const int sizeOption = qorOptionCache::getSizeControlOption();
-            const int status = face->queryMeshState();
-            if (status == kStatusFailed)
-                return kStatusFailed;
-
-            const bool unmeshedBoundary = face->areEdgesChanged();
-            const bool mark1 = face->needsReflatten() != 0;
-            const bool mark2 = face->needsReprojection() != 0;
-            const bool mark3 = face->isFaceSettingChanged();
-            if (unmeshedBoundary || mark1) {
-                if (status == kStatusFlattenFailed)
-                    return kStatusFlattenFailed;
-                const int code = prepareSpace(face);
-                if (code != 0)
-                    return code;
-            }
-            if (unmeshedBoundary || mark3) {
-                const int code = projectBoundary(face);
+            const MeshingMarks marks(face);
+            int code = prepareFaceSpace(*this, face, marks);
+            if (code != 0)
+                return code;
+            if (marks.unmeshedBoundary || marks.mark3) {
+                code = projectBoundary(face);
                 if (code != 0) {
                     face->setMeshFaceStatus(kFlagUnmeshable);
                     return code;
                 }
             }
-            if (!unmeshedBoundary && !mark1 && !mark2 && !mark3)
+            if (!marks.any())
                 return 0;
 
             const int task = currentTask();
@@ -273,7 +295,7 @@ int AqorSurfaceMesher::generateMesh(IMeshFace* face)
             }
             qorRunState::setFaceTargetSize(face->queryMinElementSize());
 
-            int code = meshIn2DSpace(face);
+            code = meshIn2DSpace(face);
             if (code != 0) {
                 if (face->queryMeshType() == kFreeMapReady && !face->isFillet() && face->queryWallState() == 0)
                     face->setMeshType(kFreeMapNever);
@@ -329,23 +351,11 @@ int AqorSurfaceMesher::generateMeshWithPoints(IMeshFace* face)
     int result = 0;
     try {
         result = [&]() -> int {
-            const int status = face->queryMeshState();
-            if (status == kStatusFailed)
-                return kStatusFailed;
-            const bool unmeshedBoundary = face->areEdgesChanged();
-            const bool mark1 = face->needsReflatten() != 0;
-            const bool mark2 = face->needsReprojection() != 0;
-            const bool mark3 = face->isFaceSettingChanged();
-            if (unmeshedBoundary || mark1) {
-                if (status == kStatusFlattenFailed)
-                    return kStatusFlattenFailed;
-                const int code = prepareSpace(face);
-                if (code != 0)
-                    return code;
-            }
-            if (!unmeshedBoundary && !mark1 && !mark2 && !mark3)
-                return 0;
-            const int code = meshIn2DSpaceWithPoints(face);
+            const MeshingMarks marks(face);
+            int code = prepareFaceSpace(*this, face, marks);
+            if (code != 0 || !marks.any())
+                return code;
+            code = meshIn2DSpaceWithPoints(face);
             if (code != 0)
                 return code;
             qorDebugWriteProgressTextAtLevel("Start 2D->3D projection...\n", 3);
