@@ -435,6 +435,9 @@ TEST_F(SurfaceMesherBaseTest, EdgeSizesLimitedByTheirFaces)
     std::vector<IMeshEdge*> edges = collectEdgesOfFaces(faces);
     IMeshEdge* small = edges.back();
     small->offerElementSize(0.25);
+    IMeshEdge* large = edges.front();
+    large->offerElementSize(10.0);
+    ASSERT_DOUBLE_EQ(large->queryElementSize(), 10.0);
     std::map<IMeshEdge*, double> before;
     for (IMeshEdge* edge : edges)
         before[edge] = edge->queryElementSize();
@@ -447,6 +450,7 @@ TEST_F(SurfaceMesherBaseTest, EdgeSizesLimitedByTheirFaces)
         EXPECT_DOUBLE_EQ(edge->queryElementSize(), expected) << "edge " << edge->queryId();
     }
     EXPECT_DOUBLE_EQ(small->queryElementSize(), 0.25);
+    EXPECT_LT(large->queryElementSize(), 10.0);
 }
 
 // ---- Orderings and the adjacency walk
