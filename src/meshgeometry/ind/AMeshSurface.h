@@ -674,6 +674,11 @@ public:
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
     void setMultiblockState(int state, int group) override { m_zShapeRecord.setMultiblockState(state, group); }
 
+    // ---- B1: surface-mesher base ----
+    void clearVisitMark() override { m_iVisitMark = 0; }
+    void setLastGeneratorError(int code) override { m_iLastGeneratorError = code; }
+    int queryFailureDetail() override { return m_iLastGeneratorError; }
+
 protected:
     int m_iTagValue = 0;
     TYX::CaeQor::IMeshFaceSupport* m_pzFaceSupport = nullptr;
@@ -714,6 +719,7 @@ protected:
     int* m_aiHardPointAux = nullptr;
     int m_bEdgesChanged = 1;
     int m_iVisitMark = 0;
+    int m_iLastGeneratorError = 0;
     int m_bNeedsReflatten = 1;
     int m_bNeedsReprojection = 1;
     int m_bNeedsRefresh = 1;

@@ -126,6 +126,11 @@ public:
     // Takes ownership of an edge of the loop that no database holds.
     void adoptEdge(IMeshEdge* edge);
 
+    // ---- B1: surface-mesher base ----
+    // The loop keeps no sizes of its nodes (they are read from the edges and
+    // nodes when the loop is handed over), so there is nothing to refresh.
+    void updateNodeSizes() override {}
+
 private:
     struct HoleBox {
         virtual ~HoleBox() = default;

@@ -492,6 +492,11 @@ public:
     int removeElement(IElement* element) override;
     int deleteNode(INode* node) override;
 
+    // ---- B1: surface-mesher base ----
+    void clearVisitMark() override { m_iVisitMark = 0; }
+    void setLastGeneratorError(int code) override { m_iLastGeneratorError = code; }
+    int queryFailureDetail() override { return m_iLastGeneratorError; }
+
 private:
     // ---- fields and private helpers of the block itself ----
     IMeshFace* m_pzBaseFace = nullptr;
@@ -517,6 +522,7 @@ private:
     double m_dMidNodeValueC = 0.0;
     int m_bEdgesChanged = 1;
     int m_iVisitMark = 0;
+    int m_iLastGeneratorError = 0;
     int m_bNeedsReflatten = 1;
     int m_bNeedsReprojection = 1;
     int m_bNeedsRefresh = 1;

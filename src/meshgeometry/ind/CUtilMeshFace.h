@@ -1264,6 +1264,22 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // Per-face steps of the surface-mesher base
+    // ================================================================
+    // Sample-stage preparation of the face's triangles before its sample
+    // mesh is made.
+    static int prepareSampleStageFace(IMeshFace* face);
+    // Releases the face's node marks (a positive mark becomes 0) on the
+    // nodes of its bounding edges once the face is meshed.
+    static void releaseEdgeNodeMarks(IMeshFace* face);
+    // The two mapped-mesh checks after a mapped fallback: non-zero reports a
+    // problem.
+    static int checkMappedFallbackA(IMeshFace* face);
+    static int checkMappedFallbackB(IMeshFace* face);
+
+    // ---- (end of section)
+
 };
 
 #endif

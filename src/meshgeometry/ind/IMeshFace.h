@@ -691,6 +691,14 @@ public:
     // Flattening cut the face open along a seam (attribute flag 0x200).
     virtual bool hasSeamCut() { return (queryAttributeFlags() & 0x200) != 0; }
 
+    // ---- B1: surface-mesher base ----
+    // Clears the visit mark of the adjacency walks (markVisited sets it).
+    virtual void clearVisitMark() { QOR_NOT_YET_BUILT(); }
+    // The code of the planar generator's last failure on the face (set on
+    // a failure that sends the face to another meshing method).
+    virtual void setLastGeneratorError(int /*code*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryFailureDetail() { QOR_NOT_YET_BUILT(); }
+
     // ---- B2: planar meshing stage of the surface meshers ----
     // Retry mark of the planar stage: asks for one more attempt of the face.
     // It is set only while the face carries no other mark of that kind.

@@ -184,6 +184,11 @@ public:
     virtual int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) { QOR_NOT_YET_BUILT(); }
     // B2: whether the loop hands its point cluster to a planar generator.
     virtual void usePointCluster(bool /*use*/) { QOR_NOT_YET_BUILT(); }
+
+    // ---- B1: surface-mesher base ----
+    // Recomputes the sizes the loop keeps for its nodes after edge sizes
+    // changed.
+    virtual void updateNodeSizes() { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
