@@ -135,6 +135,17 @@ bool clearEdgeMesh(IMeshEdge* edge)
     return refused || edge->isFrozenDataLoaded();
 }
 
+void discretizeUnmeshedEdges(IMeshFace* face)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorCurveFreeMesher* curveMesher = tools != nullptr ? tools->get1DMesher(0) : nullptr;
+    if (curveMesher == nullptr)
+        return;
+    for (IMeshEdge* edge : edgesOf(face))
+        if (edge != nullptr && !edge->isFrozenDataLoaded())
+            curveMesher->meshEdge(edge);
+}
+
 bool loopsCross(IMeshFace* face)
 {
     return CUtilMeshFace::checkLoopsSelfIntersection(face, 1);
@@ -241,6 +252,10 @@ int qorSurfaceSampler::discretizeBoundary(IMeshFace* face)
             face->setMeshState(1);
             return collapse;
         }
+        // Every edge gets its node distribution before the loops are
+        // tested: an edge not meshed yet is discretised here (the curve
+        // mesher leaves meshed edges as they are).
+        discretizeUnmeshedEdges(face);
         if (!loopsCross(face)) {
             face->setSamplingMark(0);
             return 0;

@@ -7,9 +7,12 @@
 #include "IMeshFace.h"
 #include "qor_error.h"
 
-int CUtilMeshFace::prepareSampleStageFace(IMeshFace*)
+// The face's triangles come loaded with the face, and the sampler's own
+// passes prepare its boundary: nothing is left to do here before the sample
+// mesh.
+int CUtilMeshFace::prepareSampleStageFace(IMeshFace* /*face*/)
 {
-    QOR_NOT_YET_BUILT();
+    return 0;
 }
 
 void CUtilMeshFace::releaseEdgeNodeMarks(IMeshFace* face)
