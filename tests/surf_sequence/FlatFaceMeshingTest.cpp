@@ -182,8 +182,8 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
     // the face's area, up to the chords of the arcs.
     EXPECT_NEAR(areaSum, enclosed, 1e-9 * enclosed);
     if (param.arcs) {
-        EXPECT_LT(enclosed, param.area);
-        EXPECT_GT(enclosed, 0.98 * param.area);
+        // Chords cut an outer arc's area off and add to a hole's.
+        EXPECT_NEAR(enclosed, param.area, 0.02 * param.area);
     } else {
         EXPECT_NEAR(enclosed, param.area, 1e-9 * param.area);
     }

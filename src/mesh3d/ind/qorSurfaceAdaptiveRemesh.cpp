@@ -1,14 +1,31 @@
 #include "qorSurfaceAdaptiveRemesh.h"
 
+#include <new>
+
+#include "qor/qor_supports.h"
+#include "qorServices.h"
 #include "qor_error.h"
 
+namespace {
+
+qorSurfaceAdaptiveRemesh* g_pzAdaptiveRemesh = nullptr;
+
+}  // namespace
+
+// The controller is made empty on first request; the adaptive remeshing
+// requests fill it.
 qorSurfaceAdaptiveRemesh* qorSurfaceAdaptiveRemesh::getInstance()
 {
-    QOR_NOT_YET_BUILT();
+    if (g_pzAdaptiveRemesh == nullptr)
+        g_pzAdaptiveRemesh = new (std::nothrow) qorSurfaceAdaptiveRemesh();
+    return g_pzAdaptiveRemesh;
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceAdaptiveRemesh::releaseInstance() {}
+void qorSurfaceAdaptiveRemesh::releaseInstance()
+{
+    delete g_pzAdaptiveRemesh;
+    g_pzAdaptiveRemesh = nullptr;
+}
 
 double qorSurfaceAdaptiveRemesh::queryEfficiencyIndex(qorSurfaceAdaptiveRemesh* /*controller*/,
                                                       IMeshFace* /*face*/)
@@ -24,5 +41,6 @@ double qorSurfaceAdaptiveRemesh::queryMinReductionFactor(qorSurfaceAdaptiveRemes
 
 int queryAnalysisResultCount(qorSurfaceAdaptiveRemesh* /*controller*/)
 {
-    QOR_NOT_YET_BUILT();
+    TYX::CaeQor::IAnalysisSupport* support = qorServices::getAnalysisSupport();
+    return support != nullptr ? support->queryAnalysisResultCount() : 0;
 }

@@ -1,0 +1,235 @@
+// Face meshing through qorMeshFaces against Gmsh's Delaunay.
+//
+// The four planar reference faces (plate with a square hole, plate with a
+// circular hole, L-plate, quarter annulus) are meshed with triangles through
+// the flat interface (element shape 3, 2-D mesher option 5, option flag
+// 0x2) at three element sizes: the base size, a quarter and a sixteenth of
+// it.  Ours is the wall time of the whole qorMeshFaces call (edge meshing,
+// sample stage, final stage, post-processing).  Gmsh meshes the same faces
+// with its Delaunay (Mesh.Algorithm 5), each curve given our edge mesh's
+// node count (an arc of more than a quarter turn is split into equal
+// pieces that share the count), every point sized at the element size; its
+// time is its own 2-D wall time (generate(2) after the curves are meshed),
+// on one thread.  One line per face and size:
+//   <face> size <h> | ours <T> tris <s> s <r> tri/s min <a> deg | gmsh ... | ratio <ours/gmsh in tri/s>
+// Nothing is asserted; a failed run prints its code and goes on.
+#include <gmsh.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "ReferenceGeometry.h"
+#include "ReferenceHost.h"
+#include "ReferenceHostTables.h"
+#include "ReferenceMeshOptions.h"
+#include "qor/qor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qorhost::ReferenceGeometry;
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Model {
+    const char* name;
+    ReferenceGeometry (*make)();
+    double size;
+};
+
+struct Figures {
+    bool ok = false;
+    long triangles = 0;
+    double seconds = 0.0;
+    double smallestAngle = 180.0;
+};
+
+double angleAt(const double* a, const double* b, const double* c)
+{
+    const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
+    const double cosine = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
+    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / kPi;
+}
+
+double smallestAngle(const double* a, const double* b, const double* c)
+{
+    return std::min({angleAt(a, b, c), angleAt(b, c, a), angleAt(c, a, b)});
+}
+
+// Our run; the edge node counts of the face's edges are kept for Gmsh.
+Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts)
+{
+    Figures f;
+    qorhost::ReferenceHost host;
+    model.install(host);
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 3;
+    options.mesherOption = 5;
+    options.optionFlags = 0x2;
+    options.defaultFaceSize = size;
+    options.install(host);
+    const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+    qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch, &t.meshVolume,
+            &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions, &t.hybridMesher,
+            &t.blOptions, nullptr, nullptr, nullptr);
+    int faceId = model.faces().front().id;
+    const Clock::time_point start = Clock::now();
+    const int code = qorMeshFaces(1, &faceId);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (code != 0) {
+        std::printf(" | ours failed with %d", code);
+        qorEnd();
+        return f;
+    }
+    const int numNodes = qorQueryNumFaceNodes(faceId);
+    std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
+    std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+    const int got = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
+    std::unordered_map<int, const double*> point;
+    for (int i = 0; i < got; ++i)
+        point[std::abs(ids[static_cast<size_t>(i)])] = &xyz[3 * static_cast<size_t>(i)];
+    const int numElements = qorQueryNumFaceElements(faceId);
+    std::vector<int> elementIds(static_cast<size_t>(numElements) + 1), counts(elementIds.size()),
+        nodes(8 * elementIds.size());
+    qorQueryFaceElements(faceId, elementIds.data(), counts.data(), nodes.data());
+    for (int e = 0; e < numElements; ++e) {
+        if (counts[static_cast<size_t>(e)] != 3)
+            continue;
+        const int* c = &nodes[8 * static_cast<size_t>(e)];
+        const auto a = point.find(std::abs(c[0])), b = point.find(std::abs(c[1])), d = point.find(std::abs(c[2]));
+        if (a != point.end() && b != point.end() && d != point.end())
+            f.smallestAngle = std::min(f.smallestAngle, smallestAngle(a->second, b->second, d->second));
+        ++f.triangles;
+    }
+    for (const ReferenceGeometry::Edge& edge : model.edges())
+        edgeNodeCounts[edge.id] = qorQueryNumEdgeNodes(edge.id);
+    qorEnd();
+    f.ok = f.triangles > 0;
+    return f;
+}
+
+Figures runGmsh(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
+{
+    Figures f;
+    gmsh::model::add("face");
+    namespace geo = gmsh::model::geo;
+    std::map<int, int> pointOf;  // vertex id -> gmsh point
+    for (const ReferenceGeometry::Vertex& v : model.vertices())
+        pointOf[v.id] = geo::addPoint(v.p[0], v.p[1], v.p[2], size);
+    // Each edge as a chain of gmsh curves from its start to its end.
+    std::map<int, std::vector<int>> curvesOf;
+    for (const ReferenceGeometry::Edge& e : model.edges()) {
+        const auto counted = edgeNodeCounts.find(e.id);
+        const int segments = std::max(1, (counted != edgeNodeCounts.end() ? counted->second : 2) - 1);
+        std::vector<int>& curves = curvesOf[e.id];
+        if (!e.arc) {
+            curves.push_back(geo::addLine(pointOf[e.v[0]], pointOf[e.v[1]]));
+            geo::mesh::setTransfiniteCurve(curves.back(), segments + 1);
+            continue;
+        }
+        const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(e.sweep) / (0.5 * kPi) - 1e-9)));
+        const int centre = geo::addPoint(e.centre[0], e.centre[1], e.centre[2], size);
+        const ReferenceGeometry::Vertex* start = model.vertex(e.v[0]);
+        const double rx = start->p[0] - e.centre[0], ry = start->p[1] - e.centre[1];
+        const double a0 = std::atan2(ry, rx), radius = std::hypot(rx, ry);
+        int previous = pointOf[e.v[0]];
+        for (int k = 1; k <= pieces; ++k) {
+            int next = pointOf[e.v[1]];
+            if (k < pieces) {
+                const double a = a0 + e.sweep * k / pieces;
+                next = geo::addPoint(e.centre[0] + radius * std::cos(a), e.centre[1] + radius * std::sin(a),
+                                     e.centre[2], size);
+            }
+            curves.push_back(geo::addCircleArc(previous, centre, next));
+            const int share = segments / pieces + (k - 1 < segments % pieces ? 1 : 0);
+            geo::mesh::setTransfiniteCurve(curves.back(), std::max(1, share) + 1);
+            previous = next;
+        }
+    }
+    std::vector<int> wires;
+    for (const ReferenceGeometry::Loop& loop : model.faces().front().loops) {
+        std::vector<int> signedCurves;
+        for (size_t i = 0; i < loop.edges.size(); ++i) {
+            const std::vector<int>& curves = curvesOf[loop.edges[i]];
+            if (loop.senses[i] > 0)
+                for (int c : curves)
+                    signedCurves.push_back(c);
+            else
+                for (auto c = curves.rbegin(); c != curves.rend(); ++c)
+                    signedCurves.push_back(-*c);
+        }
+        wires.push_back(geo::addCurveLoop(signedCurves));
+    }
+    const int surface = geo::addPlaneSurface(wires);
+    geo::synchronize();
+    gmsh::model::mesh::generate(1);
+    const Clock::time_point start = Clock::now();
+    gmsh::model::mesh::generate(2);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+    std::unordered_map<std::size_t, const double*> point;
+    for (size_t i = 0; i < tags.size(); ++i)
+        point[tags[i]] = &coords[3 * i];
+    std::vector<std::size_t> elementTags, nodeTags;
+    gmsh::model::mesh::getElementsByType(2, elementTags, nodeTags, surface);
+    for (size_t e = 0; e < elementTags.size(); ++e)
+        f.smallestAngle = std::min(f.smallestAngle, smallestAngle(point[nodeTags[3 * e]], point[nodeTags[3 * e + 1]],
+                                                                  point[nodeTags[3 * e + 2]]));
+    f.triangles = static_cast<long>(elementTags.size());
+    gmsh::model::remove();
+    f.ok = f.triangles > 0;
+    return f;
+}
+
+void print(const char* who, const Figures& f)
+{
+    if (!f.ok)
+        return;
+    std::printf(" | %s %ld tris %.3f s %.0f tri/s min %.2f deg", who, f.triangles, f.seconds,
+                f.triangles / std::max(f.seconds, 1e-9), f.smallestAngle);
+}
+
+}  // namespace
+
+int main()
+{
+    gmsh::initialize(0, nullptr, false);
+    gmsh::option::setNumber("General.Terminal", 0);
+    gmsh::option::setNumber("Mesh.Algorithm", 5);
+    gmsh::option::setNumber("Mesh.MaxNumThreads2D", 1);
+    gmsh::option::setNumber("General.NumThreads", 1);
+
+    const Model models[] = {
+        {"PlateWithSquareHole", &ReferenceGeometry::squarePlateWithSquareHole, 1.0},
+        {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 1.0},
+        {"LPlate", &ReferenceGeometry::lShapedPlate, 0.25},
+        {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 0.2},
+    };
+    for (const double factor : {1.0, 0.25, 0.0625})
+        for (const Model& m : models) {
+            const ReferenceGeometry model = m.make();
+            const double size = m.size * factor;
+            std::printf("%-22s size %.5f", m.name, size);
+            std::map<int, int> edgeNodeCounts;
+            const Figures ours = runOurs(model, size, edgeNodeCounts);
+            print("ours", ours);
+            if (ours.ok) {
+                const Figures theirs = runGmsh(model, size, edgeNodeCounts);
+                print("gmsh", theirs);
+                if (theirs.ok)
+                    std::printf(" | ratio %.2f", (ours.triangles / std::max(ours.seconds, 1e-9)) /
+                                                     (theirs.triangles / std::max(theirs.seconds, 1e-9)));
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    gmsh::finalize();
+    return 0;
+}

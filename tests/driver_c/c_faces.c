@@ -1,0 +1,285 @@
+/* A C host meshes four planar faces through the flat interface: triangles
+ * (element shape 3), the minimum-angle Delaunay mesher (2-D mesher option
+ * 5) and option flag 0x2.  Each mesh is read back through the queries and
+ * checked: only triangles of positive area about +z; their areas sum to the
+ * area the boundary nodes enclose; every inner element edge joins two
+ * triangles, every other is a segment of one edge mesh and each edge-mesh
+ * segment is used once; nodes - edges + triangles = 1 - holes; no triangle
+ * without a boundary corner has an angle below 20 degrees.  Exits 0 when
+ * every check holds. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ReferenceHostC.h"
+#include "qor/qor.h"
+
+static int failures = 0;
+
+static void fail(const char* model, const char* what, double got, double expected)
+{
+    fprintf(stderr, "%s: %s: got %.12g, expected %.12g\n", model, what, got, expected);
+    ++failures;
+}
+
+struct Model {
+    const char* name;
+    double size;
+    double area;
+    int arcs;
+    int holes;
+};
+
+/* Nodes by id: coordinates and a boundary mark. */
+struct Nodes {
+    int capacity;
+    double* xyz;
+    char* boundary;
+    char* used;
+};
+
+/* Undirected segments (a < b) with a use count, sorted for lookup. */
+struct Segment {
+    int a, b, uses;
+};
+
+static int compareSegments(const void* x, const void* y)
+{
+    const struct Segment* s = (const struct Segment*)x;
+    const struct Segment* t = (const struct Segment*)y;
+    if (s->a != t->a)
+        return s->a < t->a ? -1 : 1;
+    if (s->b != t->b)
+        return s->b < t->b ? -1 : 1;
+    return 0;
+}
+
+static struct Segment segmentOf(int a, int b)
+{
+    struct Segment s;
+    s.a = a < b ? a : b;
+    s.b = a < b ? b : a;
+    s.uses = 1;
+    return s;
+}
+
+/* Sorts and merges equal segments, summing their uses; answers the count. */
+static int mergeSegments(struct Segment* s, int n)
+{
+    int out = 0, i;
+    qsort(s, (size_t)n, sizeof *s, compareSegments);
+    for (i = 0; i < n; ++i) {
+        if (out > 0 && compareSegments(&s[out - 1], &s[i]) == 0)
+            s[out - 1].uses += s[i].uses;
+        else
+            s[out++] = s[i];
+    }
+    return out;
+}
+
+static int findUses(const struct Segment* s, int n, struct Segment key)
+{
+    const struct Segment* hit = (const struct Segment*)bsearch(&key, s, (size_t)n, sizeof *s, compareSegments);
+    return hit ? hit->uses : 0;
+}
+
+static double angleAt(const double* a, const double* b, const double* c)
+{
+    const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
+    double cosine = (ux * vx + uy * vy) / (sqrt(ux * ux + uy * uy) * sqrt(vx * vx + vy * vy));
+    if (cosine > 1.0)
+        cosine = 1.0;
+    if (cosine < -1.0)
+        cosine = -1.0;
+    return acos(cosine) * 180.0 / 3.14159265358979323846;
+}
+
+static void checkModel(const struct Model* m)
+{
+    struct QorhostCTables t;
+    struct Nodes nodes;
+    int faceId, code, numElements, numNodes, got, e, k, loop, numLoops;
+    int *elementIds, *nodeCounts, *connectivity, *nodeIds;
+    double *xyz, *uv, areaSum = 0.0, enclosed = 0.0;
+    struct Segment *edgeSegments, *elementEdges;
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, maxId = 0;
+
+    faceId = qorhostCInstallModel(m->name, 3, 5, 0x2, m->size, &t);
+    if (faceId < 0) {
+        fail(m->name, "install", faceId, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(1, &faceId);
+    if (code != 0) {
+        fail(m->name, "qorMeshFaces", code, 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+
+    /* Face nodes, boundary ones included. */
+    numNodes = qorQueryNumFaceNodes(faceId);
+    nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int));
+    xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double));
+    uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
+    got = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
+    for (k = 0; k < got; ++k)
+        if (abs(nodeIds[k]) > maxId)
+            maxId = abs(nodeIds[k]);
+    nodes.capacity = maxId + 1;
+    nodes.xyz = (double*)calloc(3 * (size_t)nodes.capacity, sizeof(double));
+    nodes.boundary = (char*)calloc((size_t)nodes.capacity, 1);
+    nodes.used = (char*)calloc((size_t)nodes.capacity, 1);
+    for (k = 0; k < got; ++k)
+        memcpy(nodes.xyz + 3 * abs(nodeIds[k]), xyz + 3 * k, 3 * sizeof(double));
+
+    /* Elements: triangles only, positive area about +z. */
+    numElements = qorQueryNumFaceElements(faceId);
+    elementIds = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    nodeCounts = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    connectivity = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
+    elementEdges = (struct Segment*)calloc(3 * ((size_t)numElements + 1), sizeof(struct Segment));
+    if (numElements <= 0)
+        fail(m->name, "element count", numElements, 1);
+    got = qorQueryFaceElements(faceId, elementIds, nodeCounts, connectivity);
+    if (got != numElements)
+        fail(m->name, "elements written", got, numElements);
+    for (e = 0; e < numElements; ++e) {
+        int c[3];
+        const double *a, *b, *d;
+        double twice;
+        if (nodeCounts[e] != 3) {
+            fail(m->name, "element node count", nodeCounts[e], 3);
+            continue;
+        }
+        for (k = 0; k < 3; ++k) {
+            c[k] = abs(connectivity[8 * e + k]);
+            if (c[k] >= nodes.capacity) {
+                fail(m->name, "element node not on the face", c[k], 0);
+                c[k] = 0;
+            }
+            nodes.used[c[k]] = 1;
+        }
+        a = nodes.xyz + 3 * c[0];
+        b = nodes.xyz + 3 * c[1];
+        d = nodes.xyz + 3 * c[2];
+        twice = (b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]);
+        if (!(twice > 0.0))
+            fail(m->name, "twice the triangle area", twice, 1.0);
+        areaSum += 0.5 * twice;
+        for (k = 0; k < 3; ++k)
+            elementEdges[numElementEdges++] = segmentOf(c[k], c[(k + 1) % 3]);
+    }
+    numElementEdges = mergeSegments(elementEdges, numElementEdges);
+
+    /* Edge meshes of the loops, walked by sense: segments, boundary nodes
+     * and the area their polygons enclose. */
+    numLoops = qorhostCNumFaceLoops();
+    edgeSegments = NULL;
+    for (loop = 0; loop < numLoops; ++loop) {
+        int edges[64], senses[64], n = qorhostCFaceLoopEdges(loop, edges, senses, 64), i;
+        for (i = 0; i < n; ++i) {
+            int count = qorQueryNumEdgeNodes(edges[i]), j;
+            int* ids = (int*)calloc((size_t)count + 1, sizeof(int));
+            int* extra = (int*)calloc((size_t)count + 1, sizeof(int));
+            double* p = (double*)calloc(3 * ((size_t)count + 1), sizeof(double));
+            count = qorQueryEdgeNodes(edges[i], ids, p, extra);
+            edgeSegments = (struct Segment*)realloc(edgeSegments,
+                                                    ((size_t)numEdgeSegments + (size_t)count + 1) * sizeof *edgeSegments);
+            for (j = 0; j + 1 < count; ++j) {
+                const int a = senses[i] > 0 ? j : count - 1 - j;
+                const int b = senses[i] > 0 ? j + 1 : count - 2 - j;
+                edgeSegments[numEdgeSegments++] = segmentOf(abs(ids[a]), abs(ids[b]));
+                enclosed += 0.5 * (p[3 * a] * p[3 * b + 1] - p[3 * b] * p[3 * a + 1]);
+            }
+            for (j = 0; j < count; ++j)
+                if (abs(ids[j]) < nodes.capacity)
+                    nodes.boundary[abs(ids[j])] = 1;
+            free(ids);
+            free(extra);
+            free(p);
+        }
+    }
+    k = numEdgeSegments;
+    numEdgeSegments = mergeSegments(edgeSegments, numEdgeSegments);
+    if (numEdgeSegments != k)
+        fail(m->name, "edge-mesh segments used twice", k - numEdgeSegments, 0);
+
+    /* Areas. */
+    if (fabs(areaSum - enclosed) > 1e-9 * enclosed)
+        fail(m->name, "area of the triangles", areaSum, enclosed);
+    if (m->arcs) {
+        /* Chords cut an outer arc's area off and add to a hole's. */
+        if (fabs(enclosed - m->area) > 0.02 * m->area)
+            fail(m->name, "enclosed area", enclosed, m->area);
+    } else if (fabs(enclosed - m->area) > 1e-9 * m->area) {
+        fail(m->name, "enclosed area", enclosed, m->area);
+    }
+
+    /* Element edges against the edge meshes. */
+    for (k = 0; k < numElementEdges; ++k) {
+        if (elementEdges[k].uses > 2)
+            fail(m->name, "triangles on one element edge", elementEdges[k].uses, 2);
+        if (elementEdges[k].uses == 1 && findUses(edgeSegments, numEdgeSegments, elementEdges[k]) != 1)
+            fail(m->name, "open element edge off the edge meshes", elementEdges[k].a, elementEdges[k].b);
+    }
+    for (k = 0; k < numEdgeSegments; ++k)
+        if (findUses(elementEdges, numElementEdges, edgeSegments[k]) != 1)
+            fail(m->name, "triangles on an edge-mesh segment", findUses(elementEdges, numElementEdges, edgeSegments[k]),
+                 1);
+
+    /* Euler count. */
+    for (k = 0; k < nodes.capacity; ++k)
+        usedNodes += nodes.used[k];
+    if (usedNodes - numElementEdges + numElements != 1 - m->holes)
+        fail(m->name, "nodes - edges + triangles", usedNodes - numElementEdges + numElements, 1 - m->holes);
+
+    /* The triangulator's angle bound away from the boundary. */
+    for (e = 0; e < numElements; ++e) {
+        const int a = abs(connectivity[8 * e]), b = abs(connectivity[8 * e + 1]), c = abs(connectivity[8 * e + 2]);
+        double smallest;
+        if (nodeCounts[e] != 3 || a >= nodes.capacity || b >= nodes.capacity || c >= nodes.capacity)
+            continue;
+        if (nodes.boundary[a] || nodes.boundary[b] || nodes.boundary[c])
+            continue;
+        smallest = angleAt(nodes.xyz + 3 * a, nodes.xyz + 3 * b, nodes.xyz + 3 * c);
+        smallest = fmin(smallest, angleAt(nodes.xyz + 3 * b, nodes.xyz + 3 * c, nodes.xyz + 3 * a));
+        smallest = fmin(smallest, angleAt(nodes.xyz + 3 * c, nodes.xyz + 3 * a, nodes.xyz + 3 * b));
+        if (smallest < 20.0)
+            fail(m->name, "smallest angle of an inner triangle", smallest, 20.0);
+    }
+    printf("%s: %d triangles, %d nodes\n", m->name, numElements, usedNodes);
+
+    free(nodeIds);
+    free(xyz);
+    free(uv);
+    free(nodes.xyz);
+    free(nodes.boundary);
+    free(nodes.used);
+    free(elementIds);
+    free(nodeCounts);
+    free(connectivity);
+    free(elementEdges);
+    free(edgeSegments);
+    qorEnd();
+    qorhostCRelease();
+}
+
+int main(void)
+{
+    const double pi = 3.14159265358979323846;
+    const struct Model models[] = {
+        {"PlateWithSquareHole", 1.0, 84.0, 0, 1},
+        {"PlateWithCircularHole", 1.0, 100.0 - 4.0 * pi, 1, 1},
+        {"LPlate", 0.25, 3.0, 0, 0},
+        {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
+    };
+    size_t i;
+    for (i = 0; i < sizeof models / sizeof models[0]; ++i)
+        checkModel(&models[i]);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,73 @@
+#include "ReferenceHostC.h"
+
+#include <cstring>
+#include <memory>
+
+#include "ReferenceGeometry.h"
+#include "ReferenceHost.h"
+#include "ReferenceHostTables.h"
+#include "ReferenceMeshOptions.h"
+
+namespace {
+
+struct Installed {
+    qorhost::ReferenceHost host;
+    qorhost::ReferenceGeometry model;
+};
+
+std::unique_ptr<Installed> g_installed;
+
+}  // namespace
+
+extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags,
+                                    double faceSize, struct QorhostCTables* tables)
+{
+    using qorhost::ReferenceGeometry;
+    ReferenceGeometry (*make)() = nullptr;
+    if (name == nullptr)
+        return -1;
+    if (std::strcmp(name, "PlateWithSquareHole") == 0)
+        make = &ReferenceGeometry::squarePlateWithSquareHole;
+    else if (std::strcmp(name, "PlateWithCircularHole") == 0)
+        make = &ReferenceGeometry::plateWithCircularHole;
+    else if (std::strcmp(name, "LPlate") == 0)
+        make = &ReferenceGeometry::lShapedPlate;
+    else if (std::strcmp(name, "QuarterAnnulus") == 0)
+        make = &ReferenceGeometry::quarterAnnulus;
+    if (make == nullptr || tables == nullptr)
+        return -1;
+    g_installed = std::make_unique<Installed>();
+    g_installed->model = make();
+    g_installed->model.install(g_installed->host);
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = elementShape;
+    options.mesherOption = mesherOption;
+    options.optionFlags = optionFlags;
+    options.defaultFaceSize = faceSize;
+    options.install(g_installed->host);
+    const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(g_installed->host);
+    *tables = {&t.vertex,  &t.edge,         &t.face,     &t.volume,  &t.meshVertex,  &t.meshEdge,
+               &t.meshFace, &t.patch,       &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler,
+               &t.debug,   &t.element,      &t.meshOptions, &t.hybridMesher, &t.blOptions};
+    return g_installed->model.faces().front().id;
+}
+
+extern "C" int qorhostCNumFaceLoops(void)
+{
+    return g_installed ? static_cast<int>(g_installed->model.faces().front().loops.size()) : 0;
+}
+
+extern "C" int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity)
+{
+    if (!g_installed || loop < 0 || loop >= qorhostCNumFaceLoops())
+        return 0;
+    const qorhost::ReferenceGeometry::Loop& l = g_installed->model.faces().front().loops[static_cast<size_t>(loop)];
+    const int n = static_cast<int>(l.edges.size());
+    for (int i = 0; i < n && i < capacity; ++i) {
+        edgeIds[i] = l.edges[static_cast<size_t>(i)];
+        senses[i] = l.senses[static_cast<size_t>(i)];
+    }
+    return n;
+}
+
+extern "C" void qorhostCRelease(void) { g_installed.reset(); }

@@ -1,0 +1,52 @@
+/* The reference host for hosts written in C: one of the planar reference
+ * models installed with settable mesh options and served through the
+ * callback tables of the flat interface.  One model at a time. */
+#ifndef QOR_REFERENCE_HOST_C_H
+#define QOR_REFERENCE_HOST_C_H
+
+#include "qor/qor.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The seventeen tables qorInit takes, in its order of arguments. */
+struct QorhostCTables {
+    const struct QOR_TzVertexSupportTable* vertex;
+    const struct QOR_TzEdgeSupportTable* edge;
+    const struct QOR_TzFaceSupportTable* face;
+    const struct QOR_TzVolumeSupportTable* volume;
+    const struct QOR_TzMeshVertexSupportTable* meshVertex;
+    const struct QOR_TzMeshEdgeSupportTable* meshEdge;
+    const struct QOR_TzMeshFaceSupportTable* meshFace;
+    const struct QOR_TzPatchSupportTable* patch;
+    const struct QOR_TzMeshVolumeSupportTable* meshVolume;
+    const struct QOR_TzRepairVolumeSupportTable* repairVolume;
+    const struct QOR_TzAnalysisSupportTable* analysis;
+    const struct QOR_TzErrorSupportTable* errorHandler;
+    const struct QOR_TzDebugSupportTable* debug;
+    const struct QOR_TzElementSupportTable* element;
+    const struct QOR_TzMeshOptionsSupportTable* meshOptions;
+    const struct QOR_TzHybridMesherSupportTable* hybridMesher;
+    const struct QOR_TzBLOptionsSupportTable* blOptions;
+};
+
+/* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
+ * "QuarterAnnulus".  Installs the model with the element shape, 2-D mesher
+ * option, option flags and face element size given, fills the tables and
+ * answers the model's single face id; -1 for an unknown name. */
+int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
+                         struct QorhostCTables* tables);
+/* Loops of the installed face: their count; the edges of loop `loop` with
+ * their senses (+1, -1) written to the arrays (up to `capacity`), answering
+ * the edge count. */
+int qorhostCNumFaceLoops(void);
+int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity);
+/* Releases the installed model. */
+void qorhostCRelease(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
