@@ -242,8 +242,15 @@ I2DLinMeshGen* qorSurfaceSampler::select2DMesher(IMeshFace* face)
 
 // The sampler hands the generator none of the face's host controls: the
 // generator select2DMesher has just made keeps its controls off.
-int qorSurfaceSampler::setGeneratorOptions(IMeshFace* /*face*/, I2DLinMeshGen* /*generator*/)
+// The sample mesh ignores the face's host mesh controls: all three
+// generator controls off; the mesh kind stays as it is.
+int qorSurfaceSampler::setGeneratorOptions(IMeshFace* /*face*/, I2DLinMeshGen* generator)
 {
+    if (generator != nullptr) {
+        generator->setControlA(0);
+        generator->setControlB(0);
+        generator->setControlC(0);
+    }
     return 0;
 }
 
