@@ -208,7 +208,7 @@ int AqorSurfaceMesher::mesh(int count, IMeshFace** faces)
             if (face->isFillet() && face->queryMeshType() == kFreeMapReady && monitor != nullptr &&
                 monitor->getCurrentTask() == kTaskFinal && qorRunState::classifyFaceMesherCode(face) == 0 &&
                 face->queryMesherUsed() != 5) {
-                const int fallback = face->queryMesherHandoff();
+                const int fallback = face->queryMappedFallback();
                 if (fallback != 3 && fallback != 1) {
                     face->setMeshType(kFreeMapNever);
                     face->deleteMesh(false);
@@ -656,7 +656,7 @@ int AqorSurfaceMesher::checkHostFlaggedEdges(int, IMeshFace**) { return 0; }
 int AqorSurfaceMesher::resetMappedFallback(IMeshFace* face)
 {
     try {
-        const int state = face->queryMesherHandoff();
+        const int state = face->queryMappedFallback();
         if (state != 1 && state != 3)
             return 0;
         int code = CUtilMeshFace::checkMappedFallbackA(face);
@@ -664,7 +664,7 @@ int AqorSurfaceMesher::resetMappedFallback(IMeshFace* face)
             code = CUtilMeshFace::checkMappedFallbackB(face);
         if (code != 0) {
             CUtilMeshFace::clearAddedEdges(face);
-            face->setMesherHandoff(-1);
+            face->setMappedFallback(-1);
         }
         return code;
     } catch (const TYX::CaeQor::Error&) {

@@ -100,15 +100,15 @@ void logLine(const char* format, int first, int second)
     qorLogWrite(1, text);
 }
 
-// Face marks that no face class of this build offers yet.
+// Face marks of the face classes, and those no face class offers yet.
 void prepareHostPatch(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-bool hasBlockMarkA(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-bool hasBlockMarkB(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-bool isStripFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-bool isImprintKind2(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+bool hasBlockMarkA(IMeshFace* face) { return face->hasBlockMarkA(); }
+bool hasBlockMarkB(IMeshFace* face) { return face->hasBlockMarkB(); }
+bool isStripFace(IMeshFace* face) { return face->isStripFace(); }
+bool isImprintKind2(IMeshFace* face) { return face->isImprintKind2(); }
 int queryShapeKind(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-int queryMappedFallback(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-void setMappedFallback(IMeshFace* /*face*/, int /*state*/) { QOR_NOT_YET_BUILT(); }
+int queryMappedFallback(IMeshFace* face) { return face->queryMappedFallback(); }
+void setMappedFallback(IMeshFace* face, int state) { face->setMappedFallback(state); }
 IElement* queryPointElement(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
 bool isElementInUse(IElement* /*element*/) { QOR_NOT_YET_BUILT(); }
 void deletePointElement(IMeshVertex* /*vertex*/, IElement* /*element*/) { QOR_NOT_YET_BUILT(); }
