@@ -157,7 +157,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"meshFaces", [&] { return d->meshFaces(1, aiIds); }},
         {"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }},
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
@@ -204,9 +203,10 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
-    // The edge entries are built: ids that name no edge mesh nothing, and the
-    // single-edge entries answer "Edge not found".
+    // The edge and face entries are built: ids that name no edge or face mesh
+    // nothing, and the single-edge entries answer "Edge not found".
     const std::pair<Op, int> kEdgeOps[] = {
+        {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 0},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

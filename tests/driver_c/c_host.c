@@ -54,8 +54,8 @@ int main(void)
               0);
     expectText("qorDecodeError(27)", qorDecodeError(27), "Process Aborted");
     expectText("qorDecodeError(132)", qorDecodeError(132), "STACK OVERFLOW IN TQM");
-    /* Face meshing is not in this build: "Mesher Not Implemented". */
-    expectInt("qorMeshFaces", qorMeshFaces(2, faceIds), 3);
+    /* Without a face support no face is loaded: nothing to mesh, nothing failed. */
+    expectInt("qorMeshFaces", qorMeshFaces(2, faceIds), 0);
     expectInt("qorQueryNumFaceNodes", qorQueryNumFaceNodes(1), 0);
     expectInt("qorEnd", qorEnd(), 0);
 

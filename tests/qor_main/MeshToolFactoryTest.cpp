@@ -20,6 +20,7 @@
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
 #include "qorServices.h"
+#include "qorSurfaceAdaptiveRemesh.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -112,20 +113,26 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
 TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
 {
     qorMeshToolFactory* f = m_pzFactory;
-    for (int iKind : {1, 2, 3, 6, 9}) {
+    for (int iKind : {3, 6, 9}) {
         expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
     }
-    // The sampler is one object until the factory releases it.
-    IqorSurfaceMesher* sampler = f->getSurfaceMesher(4);
-    ASSERT_NE(sampler, nullptr);
-    EXPECT_EQ(f->getSurfaceMesher(4), sampler);
+    // The general mesher, the free mesher and the sampler are one object each
+    // until the factory releases them.
+    for (int iKind : {1, 2, 4}) {
+        IqorSurfaceMesher* mesher = f->getSurfaceMesher(iKind);
+        ASSERT_NE(mesher, nullptr) << iKind;
+        EXPECT_EQ(f->getSurfaceMesher(iKind), mesher) << iKind;
+    }
     expectNotBuilt([f] { f->getTetMesher(0); }, "tet mesher");
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
     // The strategy chooser is one object.
     FreeMeshStrategyChooser* chooser = f->getSpaceStrategyChooser(0);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(f->getSpaceStrategyChooser(0), chooser);
-    expectNotBuilt([f] { f->getSurfaceAdaptiveRemesher(); }, "adaptive remesher");
+    // The adaptive remesh controller is made empty on first request.
+    qorSurfaceAdaptiveRemesh* remesher = f->getSurfaceAdaptiveRemesher();
+    ASSERT_NE(remesher, nullptr);
+    EXPECT_EQ(f->getSurfaceAdaptiveRemesher(), remesher);
     // The dependency mesher is one object; without a record it reports
     // none, maps no node and flags none, and a null record changes nothing.
     qorSurfaceDependencyMesher* dependency = f->getSurfaceDependencyMesher();

@@ -343,14 +343,10 @@ TEST_F(RunStateTest, RemeshPreventedByVolumeMesherTypeOrMode)
     qorVolumeMesherOptions::resetOverrides();
     qorMeshToolFactory::getInstance()->setMeshingMode(10);
     EXPECT_EQ(qorRunState::isRemeshPrevented(), 1);
-    // Otherwise the adaptive remesh controller decides; it is not in this build.
+    // Otherwise the adaptive remesh controller decides by the host's analysis
+    // result count: none without an analysis support.
     qorMeshToolFactory::getInstance()->setMeshingMode(3);
-    try {
-        qorRunState::isRemeshPrevented();
-        FAIL() << "expected the not-built error";
-    } catch (const TYX::CaeQor::Error& zError) {
-        EXPECT_EQ(zError.queryCode(), 3);
-    }
+    EXPECT_EQ(qorRunState::isRemeshPrevented(), 0);
 }
 
 TEST_F(RunStateTest, MeshingModeZeroOrTet)

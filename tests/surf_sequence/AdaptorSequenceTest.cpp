@@ -240,11 +240,11 @@ TEST_F(AdaptorSequence, AbortInTheThirdFaceKeepsTheFirstTwoMeshes)
     for (const auto& f : model.faces())
         ids.push_back(f.id);
     ASSERT_EQ(ids.size(), 3u);
-    // The host asks for the abort when the final mesh of the third face
-    // starts.
-    const std::string third = "Final Meshing Surfaces, Entity::Face Tag =" + std::to_string(ids[2]) + " ";
-    host.debug.on_writeProgressText = [this, third](const char* text) {
-        if (text != nullptr && std::string(text).find(third) != std::string::npos)
+    // The host asks for the abort when the final mesh of the second face is
+    // reported done: the poll before the third face raises it.
+    const std::string second = "Final Meshing Surfaces, Entity::Face Tag =" + std::to_string(ids[1]) + " ";
+    host.debug.on_writeProgressText = [this, second](const char* text) {
+        if (text != nullptr && std::string(text).find(second) != std::string::npos)
             host.debug.abortRequested = true;
         return 0;
     };
