@@ -83,5 +83,3 @@ void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& dia
     std::fputs("};\n", file);
     std::fclose(file);
 }
-
-int qorPrintSurfaceMeshReport(int, IMeshFace* const*) { QOR_NOT_YET_BUILT(); }

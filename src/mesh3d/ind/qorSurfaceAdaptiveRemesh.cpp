@@ -22,6 +22,16 @@ double qorSurfaceAdaptiveRemesh::queryMinReductionFactor(qorSurfaceAdaptiveRemes
     QOR_NOT_YET_BUILT();
 }
 
+int qorSurfaceAdaptiveRemesh::queryIteration(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool qorSurfaceAdaptiveRemesh::isGlobalRemeshOption(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int queryAnalysisResultCount(qorSurfaceAdaptiveRemesh* /*controller*/)
 {
     QOR_NOT_YET_BUILT();
