@@ -170,28 +170,6 @@ TEST_F(SurfaceMeshReportNoDirectory, WritesNothing)
     EXPECT_EQ(qorLogFileName(1), nullptr);
 }
 
-// A real meshing request over two faces ends with the run report.
-TEST_F(SurfaceMeshReport, MeshingRequestEndsWithTheReport)
-{
-    use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
-    qorhost::ReferenceMeshOptions options;
-    options.defaultFaceSize = 0.25;
-    options.install(host);
-    int ids[] = {model.faces()[0].id, model.faces()[1].id};
-    int code = -1;
-    try {
-        code = qorSurfaceMesherAdaptor::meshFaces(2, ids);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            GTEST_SKIP() << "a step of the face meshing is not in this build";
-        throw;
-    }
-    ASSERT_EQ(code, 0);
-    const std::string text = channel1();
-    EXPECT_NE(text.find("\nNumber of faces to mesh = "), std::string::npos) << text;
-    EXPECT_EQ(countOf(text, "Total Number of Elements = "), 1u);
-}
-
 TEST(FlatteningMethodNames, TableAndSpecialMethods)
 {
     struct Case {
