@@ -83,12 +83,3 @@ void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& dia
     std::fputs("};\n", file);
     std::fclose(file);
 }
-
-// Without a report directory or faces nothing is written.
-int qorPrintSurfaceMeshReport(int count, IMeshFace* const*)
-{
-    const char* directory = qorReportDirectory();
-    if (directory == nullptr || *directory == '\0' || count < 1)
-        return 0;
-    QOR_NOT_YET_BUILT();
-}

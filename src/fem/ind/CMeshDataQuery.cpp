@@ -449,6 +449,11 @@ int CMeshDataQuery::queryNumFacesErrorTypes() { return numErrorTypes(faceStore()
 int CMeshDataQuery::queryFacesErrorTypesByIndex(int index) { return errorTypeByIndex(faceStore(), index); }
 int CMeshDataQuery::queryNumFacesForErrorType(int errorType) { return numForErrorType(faceStore(), errorType); }
 int CMeshDataQuery::queryFacesForErrorType(int errorType, int* ids) { return forErrorType(faceStore(), errorType, ids); }
+int CMeshDataQuery::queryRemeshState()
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int CMeshDataQuery::queryNumEdgeErrorTypes() { return numErrorTypes(edgeStore()); }
 int CMeshDataQuery::queryEdgeErrorTypesByIndex(int index) { return errorTypeByIndex(edgeStore(), index); }
 int CMeshDataQuery::queryNumEdgeForErrorType(int errorType) { return numForErrorType(edgeStore(), errorType); }

@@ -129,6 +129,8 @@ public:
     virtual int queryNumEdgeForErrorType(int errorType);
     virtual int queryEdgeForErrorType(int errorType, int* ids);
     virtual int queryAdaptLocalPatchNumElements(int faceId);
+    // The local remesh option state of the adaptive run (0: switched to global).
+    int queryRemeshState();
     virtual int queryAdaptLocalPatchElements(int faceId, int* elementIds);
     virtual int queryLocalPatchNumNewElements(int faceId);
     virtual int queryLocalPatchNewElements(int faceId, TYX::CaeQor::Element** elements);

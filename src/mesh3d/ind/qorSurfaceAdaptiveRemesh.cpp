@@ -39,6 +39,16 @@ double qorSurfaceAdaptiveRemesh::queryMinReductionFactor(qorSurfaceAdaptiveRemes
     QOR_NOT_YET_BUILT();
 }
 
+int qorSurfaceAdaptiveRemesh::queryIteration(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool qorSurfaceAdaptiveRemesh::isGlobalRemeshOption(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int queryAnalysisResultCount(qorSurfaceAdaptiveRemesh* /*controller*/)
 {
     TYX::CaeQor::IAnalysisSupport* support = qorServices::getAnalysisSupport();

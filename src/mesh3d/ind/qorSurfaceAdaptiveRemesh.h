@@ -12,6 +12,10 @@ public:
     // factor in the adaptive remesh run.
     static double queryEfficiencyIndex(qorSurfaceAdaptiveRemesh* controller, IMeshFace* face);
     static double queryMinReductionFactor(qorSurfaceAdaptiveRemesh* controller, IMeshFace* face);
+    // The adaptive iteration under way, and whether the global remesh
+    // option was selected by the user.
+    static int queryIteration(qorSurfaceAdaptiveRemesh* controller);
+    static bool isGlobalRemeshOption(qorSurfaceAdaptiveRemesh* controller);
 };
 
 // The host analysis support's result count (0 without an analysis support).

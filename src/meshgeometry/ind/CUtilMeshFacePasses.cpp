@@ -130,9 +130,16 @@ bool CUtilMeshFace::hasScarEdges(IMeshFace* face)
 // The edge's boundary-layer control query is not in the edge interface yet.
 bool CUtilMeshFace::hasBoundaryLayerEdgeControl(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
 
-// The edges' pairing attributes and the face's pairing record are not in the
-// interfaces yet.
-bool CUtilMeshFace::hasEdgeWithFaceRecordKind1(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// Without a pairing record of kind 1 on the face no edge can qualify; with
+// one, the edges' pairing attributes decide, and the edge interface does not
+// offer them yet.
+bool CUtilMeshFace::hasEdgeWithFaceRecordKind1(IMeshFace* face)
+{
+    MeshFacePairingRecord record{};
+    if (!face || !face->hasHostPairing(&record) || record.iKind != 1)
+        return false;
+    QOR_NOT_YET_BUILT();
+}
 
 bool CUtilMeshFace::hasFrozenEdgeWithoutMaster(IMeshFace* face)
 {
