@@ -42,18 +42,6 @@ std::string faceBlock(const std::string& text)
     return at == std::string::npos ? std::string() : text.substr(at);
 }
 
-// Runs a report step that stops with code 3 where a face test it needs is
-// not built yet; anything else fails the test.
-void expectStopsAtUnbuiltStep(const std::function<void()>& report)
-{
-    try {
-        report();
-        ADD_FAILURE() << "the report ran past the face tests that are not built";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
-}
-
 class NoReportDirectory : public MeshGeometryTestBase {
 protected:
     void SetUp() override
@@ -115,8 +103,9 @@ TEST_P(MeshedFaceReport, RowsUpToTheSizeControlComeOutInOrder)
     if (c.setUp)
         c.setUp(face);
 
-    // The flange-row test that follows the size-control lines is not built.
-    expectStopsAtUnbuiltStep([face] { face->writeMeshedFaceReport(); });
+    // Without a kind-1 pairing record the flange-row test after the
+    // size-control lines answers no: the block closes with its rule line.
+    EXPECT_NO_THROW(face->writeMeshedFaceReport());
 
     const int tag = model.faces()[0].id;
     std::string expected = kRule + "Meshed Face Tag        = " + std::to_string(tag) + "\n" +
@@ -127,7 +116,7 @@ TEST_P(MeshedFaceReport, RowsUpToTheSizeControlComeOutInOrder)
     for (const std::string& line : c.after)
         expected += line;
     expected += "Smart size remesh enabled \n"
-                "Size Control Option used : Smart Size Control. Original one was Transition Control\n";
+                "Size Control Option used : Smart Size Control. Original one was Transition Control\n" + kRule;
     EXPECT_EQ(faceBlock(channel1()), expected);
 }
 
