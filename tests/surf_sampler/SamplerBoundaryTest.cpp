@@ -100,7 +100,8 @@ TEST_F(SamplerBoundaryTest, CleanFaceIsMarkedDone)
 // attempt 1 brings the two larger edges to the smallest size, 1.0; under
 // option 0 attempt 1 changes nothing and shrinking begins with attempt 2.
 // No size goes below the floor, and the face answers -1 (its neighbours
-// were marked) once its loops are clean.
+// were marked) once its loops are clean.  A face prepared for free mapping
+// (type 4) loses that preparation (type 6) when its boundary changes.
 TEST_F(SamplerBoundaryTest, CrossingLoopsShrinkTheEdgeSizes)
 {
     for (int option : {2, 0}) {
@@ -113,9 +114,11 @@ TEST_F(SamplerBoundaryTest, CrossingLoopsShrinkTheEdgeSizes)
         meshEdgesAt(edges, {4.0, 2.0, 1.0});
         qorOptionCache::overrideSizeControlOption(option);
         face->setSamplingMark(-99);
+        face->setMeshType(4);
         TestSampler sampler;
         EXPECT_EQ(sampler.discretizeBoundary(face), -1) << option;
         EXPECT_EQ(face->querySamplingMark(), 0) << option;
+        EXPECT_EQ(face->queryMeshType(), 6) << option;
         // The first check is the one before the repair, the second that of
         // attempt 1.
         ASSERT_GE(sampler.sizesAtCheck.size(), 3u) << option;

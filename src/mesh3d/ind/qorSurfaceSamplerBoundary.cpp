@@ -161,7 +161,7 @@ void markNeighbours(IMeshFace* face, int mode)
     for (IMeshFace* neighbour : neighbours)
         if (neighbour != nullptr)
             neighbour->setSamplingMark(kToDo);
-    if (face->queryFaceSetting() != kMapFaceStatus)
+    if (face->queryMeshType() != kMapFaceStatus)
         return;
     std::vector<IMeshEdge*> boundary;
     face->getEdgeVector(boundary);
@@ -182,7 +182,7 @@ void markNeighbours(IMeshFace* face, int mode)
         }
     }
     if (mode != 6 && mode != 7)
-        face->setFaceSetting(kNotFreeMapFace);
+        face->setMeshType(kNotFreeMapFace);
 }
 
 }  // namespace
