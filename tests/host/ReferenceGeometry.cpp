@@ -1143,6 +1143,24 @@ ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::separateUnitSquares(int count, int segments)
+{
+    ReferenceGeometry g;
+    for (int k = 0; k < count; ++k) {
+        const double x = 2.0 * k;
+        const int a = g.addVertex(x, 0, 0);
+        const int b = g.addVertex(x + 1, 0, 0);
+        const int c = g.addVertex(x + 1, 1, 0);
+        const int d = g.addVertex(x, 1, 0);
+        const int ab = g.addLine(a, b, segments);
+        const int bc = g.addLine(b, c, segments);
+        const int cd = g.addLine(c, d, segments);
+        const int da = g.addLine(d, a, segments);
+        g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}});
+    }
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::weldRowSquare()
 {
     return planarPolygon({{0, 0}, {12, 0}, {12, 12}, {0, 12}}, 6);

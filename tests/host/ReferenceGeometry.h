@@ -167,6 +167,9 @@ public:
     // One planar face bounded by the polygon through the corners (counter-
     // clockwise), every side a straight edge of `segments` facet segments.
     static ReferenceGeometry planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments);
+    // `count` separate unit squares in z = 0, the k-th from x = 2k, each
+    // side a straight edge of `segments` facet segments (faces in order).
+    static ReferenceGeometry separateUnitSquares(int count, int segments);
     // A 12 x 12 square (edges 201 to 204 from (0, 0) counter-clockwise, six
     // facet segments each, face 301), the face of the weld-row fixtures
     // (ReferenceMeshAttributes::addWeldRow puts a row on an edge).

@@ -97,6 +97,13 @@ protected:
     }
 
     qorSurfaceFreeMesher* mesher() { return qorSurfaceFreeMesher::getInstance(); }
+
+    struct BoxedFace {
+        std::vector<qorBoundingVolumeData> volumes;
+        AMeshSurface* face = nullptr;
+        TriMapFacade* map = nullptr;
+    };
+    void loadBoxedFace(BoxedFace& boxed);
 };
 
 struct PlateCase {
@@ -344,34 +351,42 @@ qorBoundingVolumeData box(const std::array<double, 3>& lo, double side, double s
     return qorBoundingVolumeData(shape, size, false, 0);
 }
 
-// Background points inside boxes take the smallest containing size (or keep
-// a smaller stored one); outside, the size grows from the nearest box.
-TEST_F(FreeMesherHandOver, BoundingVolumesLowerTheBackgroundSizes)
+// A unit square under face size 10 and growth 1.3, with these boxes as its
+// bounding volumes and a background map of three points: inside both boxes
+// of the first test; 2 beyond the small box and 1 beyond the large one;
+// far off (its graded size exceeds the face's).
+void FreeMesherHandOver::loadBoxedFace(BoxedFace& boxed)
 {
-    std::vector<qorBoundingVolumeData> volumes = {box({0, 0, 0}, 1.0, 2.0), box({0, 0, 0}, 2.0, 3.0)};
-    host.meshFace.on_queryNumBoundingVolumes = [&volumes](int) { return static_cast<int>(volumes.size()); };
-    host.meshFace.on_getBoundingVolumes = [&volumes](int, qorBoundingVolumeData* out) {
-        std::copy(volumes.begin(), volumes.end(), out);
-        return static_cast<int>(volumes.size());
+    host.meshFace.on_queryNumBoundingVolumes = [&boxed](int) { return static_cast<int>(boxed.volumes.size()); };
+    host.meshFace.on_getBoundingVolumes = [&boxed](int, qorBoundingVolumeData* out) {
+        std::copy(boxed.volumes.begin(), boxed.volumes.end(), out);
+        return static_cast<int>(boxed.volumes.size());
     };
     setMeshingMode(0);
     setFaceSize(10.0);
     qorOptionCache::setBetaShockCorrectionThreshold(1.3);
-    AMeshSurface* face = loadedFace(ReferenceGeometry::unitSquare());
-    ASSERT_NE(face, nullptr);
-
-    // Three background points: inside both boxes; 2 beyond the small box and
-    // 1 beyond the large one; far off (its graded size exceeds the face's).
+    boxed.face = loadedFace(ReferenceGeometry::unitSquare());
+    ASSERT_NE(boxed.face, nullptr);
     const int ids[3] = {1, 2, 3};
     const double coords[9] = {0.5, 0.5, 0.5, 3.0, 0.5, 0.5, 0.5, 40.0, 0.5};
     const double params[6] = {0.5, 0.5, 3.0, 0.5, 0.5, 40.0};
     const int triangles[3] = {1, 2, 3};
-    auto* map = new TriMapFacade(face->queryId(), 3, ids, coords, params, 1, triangles);
-    face->setTriangleMap(map);
+    boxed.map = new TriMapFacade(boxed.face->queryId(), 3, ids, coords, params, 1, triangles);
+    boxed.face->setTriangleMap(boxed.map);
+}
+
+// Background points inside boxes take the smallest containing size (or keep
+// a smaller stored one); outside, the size grows from the nearest box.
+TEST_F(FreeMesherHandOver, BoundingVolumesLowerTheBackgroundSizes)
+{
+    BoxedFace boxed;
+    boxed.volumes = {box({0, 0, 0}, 1.0, 2.0), box({0, 0, 0}, 2.0, 3.0)};
+    ASSERT_NO_FATAL_FAILURE(loadBoxedFace(boxed));
+    TriMapFacade* map = boxed.map;
     double before = 0.0;
     ASSERT_EQ(map->GetNodeValues(2, 2, &before), 0);
 
-    ASSERT_EQ(mesher()->applyBoundingVolumeSizes(face), 0);
+    ASSERT_EQ(mesher()->applyBoundingVolumeSizes(boxed.face), 0);
     double size = 0.0;
     ASSERT_EQ(map->GetNodeValues(0, 2, &size), 0);
     EXPECT_DOUBLE_EQ(size, 2.0);
@@ -379,33 +394,19 @@ TEST_F(FreeMesherHandOver, BoundingVolumesLowerTheBackgroundSizes)
     EXPECT_NEAR(size, 0.3 * 2.0 + 2.0, 1e-12);
     ASSERT_EQ(map->GetNodeValues(2, 2, &size), 0);
     EXPECT_EQ(size, before) << "a graded size above the face's is not written";
-
 }
 
 // One box of size 2 and growth 1.3: a point 1 beyond it gets 2.3; a point
 // inside keeps its smaller stored size.
 TEST_F(FreeMesherHandOver, BackgroundSizeGrowsFromTheNearestBox)
 {
-    std::vector<qorBoundingVolumeData> volumes = {box({0, 0, 0}, 2.0, 2.0)};
-    host.meshFace.on_queryNumBoundingVolumes = [&volumes](int) { return static_cast<int>(volumes.size()); };
-    host.meshFace.on_getBoundingVolumes = [&volumes](int, qorBoundingVolumeData* out) {
-        std::copy(volumes.begin(), volumes.end(), out);
-        return static_cast<int>(volumes.size());
-    };
-    setMeshingMode(0);
-    setFaceSize(10.0);
-    qorOptionCache::setBetaShockCorrectionThreshold(1.3);
-    AMeshSurface* face = loadedFace(ReferenceGeometry::unitSquare());
-    ASSERT_NE(face, nullptr);
-    const int ids[3] = {1, 2, 3};
-    const double coords[9] = {0.5, 0.5, 0.5, 3.0, 0.5, 0.5, 0.5, 40.0, 0.5};
-    const double params[6] = {0.5, 0.5, 3.0, 0.5, 0.5, 40.0};
-    const int triangles[3] = {1, 2, 3};
-    auto* map = new TriMapFacade(face->queryId(), 3, ids, coords, params, 1, triangles);
-    face->setTriangleMap(map);
+    BoxedFace boxed;
+    boxed.volumes = {box({0, 0, 0}, 2.0, 2.0)};
+    ASSERT_NO_FATAL_FAILURE(loadBoxedFace(boxed));
+    TriMapFacade* map = boxed.map;
     const double preset = 1.5;
     ASSERT_EQ(map->SetNodeValues(0, 2, &preset), 0);
-    ASSERT_EQ(mesher()->applyBoundingVolumeSizes(face), 0);
+    ASSERT_EQ(mesher()->applyBoundingVolumeSizes(boxed.face), 0);
     double size = 0.0;
     ASSERT_EQ(map->GetNodeValues(0, 2, &size), 0);
     EXPECT_DOUBLE_EQ(size, 1.5);

@@ -21,16 +21,7 @@ protected:
     // n separate unit squares; their host ids.
     std::vector<int> squares(int n)
     {
-        ReferenceGeometry g;
-        for (int k = 0; k < n; ++k) {
-            const double x = 2.0 * k;
-            const int v0 = g.addVertex(x, 0, 0), v1 = g.addVertex(x + 1, 0, 0), v2 = g.addVertex(x + 1, 1, 0),
-                      v3 = g.addVertex(x, 1, 0);
-            const int e0 = g.addLine(v0, v1, 1), e1 = g.addLine(v1, v2, 1), e2 = g.addLine(v2, v3, 1),
-                      e3 = g.addLine(v3, v0, 1);
-            g.addPlanarFace({{{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}}});
-        }
-        use(std::move(g));
+        use(ReferenceGeometry::separateUnitSquares(n, 1));
         std::vector<int> ids;
         for (const auto& f : model.faces()) {
             EXPECT_NE(factory().getMeshSurface(f.id, 0, 0), nullptr);

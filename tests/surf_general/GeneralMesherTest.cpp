@@ -52,16 +52,7 @@ protected:
     // n separate unit squares in z = 0, side by side along x.
     std::vector<IMeshFace*> squares(int n)
     {
-        ReferenceGeometry g;
-        for (int k = 0; k < n; ++k) {
-            const double x = 2.0 * k;
-            const int v0 = g.addVertex(x, 0, 0), v1 = g.addVertex(x + 1, 0, 0), v2 = g.addVertex(x + 1, 1, 0),
-                      v3 = g.addVertex(x, 1, 0);
-            const int e0 = g.addLine(v0, v1, 2), e1 = g.addLine(v1, v2, 2), e2 = g.addLine(v2, v3, 2),
-                      e3 = g.addLine(v3, v0, 2);
-            g.addPlanarFace({{{e0, 1}, {e1, 1}, {e2, 1}, {e3, 1}}});
-        }
-        use(std::move(g));
+        use(ReferenceGeometry::separateUnitSquares(n, 2));
         std::vector<IMeshFace*> faces;
         for (const auto& f : model.faces())
             faces.push_back(factory().getMeshSurface(f.id, 0, 0));

@@ -208,28 +208,9 @@ TEST_F(AdaptorSequence, RequestWithoutFacesAnswersZero)
 
 // ---- an abort while the third face is meshed
 
-// Three unit squares side by side (faces in request order).
-qorhost::ReferenceGeometry threeSquares()
-{
-    qorhost::ReferenceGeometry g;
-    for (int k = 0; k < 3; ++k) {
-        const double x = 2.0 * k;
-        const int a = g.addVertex(x, 0, 0);
-        const int b = g.addVertex(x + 1, 0, 0);
-        const int c = g.addVertex(x + 1, 1, 0);
-        const int d = g.addVertex(x, 1, 0);
-        const int ab = g.addLine(a, b, 2);
-        const int bc = g.addLine(b, c, 2);
-        const int cd = g.addLine(c, d, 2);
-        const int da = g.addLine(d, a, 2);
-        g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}});
-    }
-    return g;
-}
-
 TEST_F(AdaptorSequence, AbortInTheThirdFaceKeepsTheFirstTwoMeshes)
 {
-    use(threeSquares());
+    use(qorhost::ReferenceGeometry::separateUnitSquares(3, 2));
     qorhost::ReferenceMeshOptions options;
     options.elementShape = 3;
     options.mesherOption = 5;

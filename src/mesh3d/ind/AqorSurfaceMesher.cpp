@@ -151,6 +151,19 @@ int prepareFaceSpace(AqorSurfaceMesher& mesher, IMeshFace* face, const MeshingMa
     return mesher.prepareSpace(face);
 }
 
+// The planar mesh goes back to the face; the face is done (status 0) or
+// failed with 89 when the projection fails.
+int projectAndClose(AqorSurfaceMesher& mesher, IMeshFace* face)
+{
+    qorDebugWriteProgressTextAtLevel("Start 2D->3D projection...\n", 3);
+    if (mesher.projectMeshTo3D(face) != 0) {
+        face->setMeshState(kStatusFailed);
+        return 89;
+    }
+    face->setMeshState(0);
+    return 0;
+}
+
 // The in-2-D-meshing switch of the run state, on while it lives.
 class In2DMeshingStep {
 public:
@@ -323,13 +336,7 @@ int AqorSurfaceMesher::generateMesh(IMeshFace* face)
                 face->setMeshState(kStatusFailed);
                 return 102;
             }
-            qorDebugWriteProgressTextAtLevel("Start 2D->3D projection...\n", 3);
-            if (projectMeshTo3D(face) != 0) {
-                face->setMeshState(kStatusFailed);
-                return 89;
-            }
-            face->setMeshState(0);
-            return 0;
+            return projectAndClose(*this, face);
         }();
     } catch (const TYX::CaeQor::Error&) {
         finish();
@@ -358,13 +365,7 @@ int AqorSurfaceMesher::generateMeshWithPoints(IMeshFace* face)
             code = meshIn2DSpaceWithPoints(face);
             if (code != 0)
                 return code;
-            qorDebugWriteProgressTextAtLevel("Start 2D->3D projection...\n", 3);
-            if (projectMeshTo3D(face) != 0) {
-                face->setMeshState(kStatusFailed);
-                return 89;
-            }
-            face->setMeshState(0);
-            return 0;
+            return projectAndClose(*this, face);
         }();
     } catch (const TYX::CaeQor::Error&) {
         throw;
