@@ -618,8 +618,10 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
         if (f->is_in_domain())
             ++nTriangles;
 
+    // Output segments border a triangle: none when every point lies on one
+    // line (a triangulation of dimension below 2 has no faces to ask).
     std::vector<std::pair<int64_t, int64_t>> segments;
-    if (!s.noOutputSegments) {
+    if (!s.noOutputSegments && cdt.dimension() == 2) {
         for (auto e = cdt.finite_edges_begin(); e != cdt.finite_edges_end(); ++e) {
             if (!cdt.is_constrained(*e))
                 continue;

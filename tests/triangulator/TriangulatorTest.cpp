@@ -203,6 +203,14 @@ TEST(Triangulator, ConcaveOutlineAndPointsOnly)
     ASSERT_EQ(flat.run("zQ", line), 0);
     EXPECT_EQ(flat.out.numberOfTriangles, 0);
     EXPECT_EQ(flat.out.numberOfPoints, 3);
+
+    // The same with segments along the line: no triangle, so no output
+    // segment either.
+    line.segments = {{0, 1}, {1, 2}};
+    Result flatGraph;
+    ASSERT_EQ(flatGraph.run("pzQ", line), 0);
+    EXPECT_EQ(flatGraph.out.numberOfTriangles, 0);
+    EXPECT_EQ(flatGraph.out.numberOfSegments, 0);
 }
 
 TEST(Triangulator, SegmentsMustNotCross)

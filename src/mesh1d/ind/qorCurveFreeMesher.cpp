@@ -37,6 +37,11 @@ constexpr double kEps52 = 2.220446049250313e-16;
 constexpr double kEndParameterGap = 1e-4;
 // Containment tolerance of the bounding-volume size caps.
 constexpr double kVolumeTolerance = 1e-10;
+// Most interior nodes one edge span may get: more come only from sizes or
+// lengths no model has (a host answer that was not meant), and would take
+// the process's memory.  Such a span fails with 5, "Mesh size is too small".
+constexpr int kMaxSpanInteriorNodes = 1000000;
+constexpr int kMeshSizeTooSmall = 5;
 
 // The soft-point kinds of virtual vertices made by local size seeding: 6
 // carries a local size, 7 keeps the sampled end size unaveraged.
@@ -151,7 +156,9 @@ int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, dou
 // minimiser's status.
 int placePositions(int n, int d, const double* knots, const double* sizes, std::vector<double>& positions)
 {
-    positions.assign(static_cast<size_t>(n), 0.0);
+    if (n > kMaxSpanInteriorNodes)
+        return kMeshSizeTooSmall;
+    positions.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
     if (n < 1)
         return 0;
     int status = 0;

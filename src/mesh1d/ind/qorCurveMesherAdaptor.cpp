@@ -6,6 +6,8 @@
 #include "qorCurveMesherAdaptor.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <new>
 #include <set>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "CMeshGeomFactory.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "INode.h"
 #include "TimerFactory.h"
 #include "qorCurveFreeMesher.h"
 #include "qorElementOrder.h"
@@ -116,6 +119,36 @@ bool isLeftUnmeshed(IMeshEdge* edge)
     return !(edge->hasMasterEdge() && edge->isNodeSharingSlave());
 }
 
+// A meshed edge must not answer success with a node off every finite
+// position (a host vertex or curve point that was not a number went into
+// it): such an edge is reported as not meshed (45), and so is the run.
+int checkFiniteNodes(int count, IMeshEdge** edges, const char* tag)
+{
+    std::vector<INode*> nodes;
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        IMeshEdge* edge = edges[i];
+        const int n = edge != nullptr ? edge->queryNumChainNodes() : 0;
+        if (n <= 0)
+            continue;
+        nodes.assign(static_cast<size_t>(n), nullptr);
+        const int got = std::min(n, edge->getNodeChain(nodes.data()));
+        bool finite = true;
+        for (int k = 0; k < got && finite; ++k) {
+            const INode* node = nodes[static_cast<size_t>(k)];
+            if (node == nullptr)
+                continue;
+            const std::array<double, 3> p = node->queryCoordinates();
+            finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+        }
+        if (!finite) {
+            REPORT_FATAL_ERROR(tag, kEdgeNotMeshed, edge->queryAppId(), kEntityEdge);
+            status = kEdgeNotMeshed;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 namespace qorCurveMesherAdaptor {
@@ -163,6 +196,8 @@ int mesh(int count, IMeshEdge** edges)
         for (int i = 0; i < count && status == 0; ++i)
             if (isLeftUnmeshed(edges[i]))
                 status = kEdgeNotMeshed;
+        if (status == 0)
+            status = checkFiniteNodes(count, edges, kMeshTag);
         const int midnodes = generateMidnodes(count, edges);
         if (status == 0)
             status = midnodes;
@@ -303,7 +338,10 @@ int meshFaceEdges(int count, IMeshFace** faces)
         distinct.clear();
         if (edges.empty())
             return 0;
-        return curveMesher()->meshEdges(static_cast<int>(edges.size()), edges.data());
+        const int status = curveMesher()->meshEdges(static_cast<int>(edges.size()), edges.data());
+        if (status != 0)
+            return status;
+        return checkFiniteNodes(static_cast<int>(edges.size()), edges.data(), kFaceEdgesTag);
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {

@@ -280,7 +280,10 @@ int angleOptimizer(const std::vector<IElement*>& elements, const AngleQualityLim
 
         int status = 0;
         int attempts = 0;
-        for (const auto& [id, corners] : tables.failingCorners) {
+        for (const auto& failing : tables.failingCorners) {
+            // Named copies of the pair's parts: the lambdas below use them.
+            const auto id = failing.first;
+            const auto& corners = failing.second;
             IElement* element = tables.failingElements[id];
             const std::vector<int>& nodes = tables.elementNodes.at(id);
             const std::vector<int>& positions = tables.failingPositions[id];

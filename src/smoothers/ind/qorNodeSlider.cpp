@@ -161,8 +161,16 @@ int nodeSliderFixMel(qorVectorTable& newPositions, const ElementIdSet& elements,
 
     try {
         LengthFixerRun run;
-        auto& [partners, movable, fixed, failingNodes, priority, moved, coordinates, nodeElements, neighbours,
-               elementNodes] = run;
+        auto& partners = run.partners;
+        auto& movable = run.movable;
+        auto& fixed = run.fixed;
+        auto& failingNodes = run.failingNodes;
+        auto& priority = run.priority;
+        auto& moved = run.moved;
+        auto& coordinates = run.coordinates;
+        auto& nodeElements = run.nodeElements;
+        auto& neighbours = run.neighbours;
+        auto& elementNodes = run.elementNodes;
         int before = 0;
         int after = 0;
         if (run.begin(elements, criterion, &before) != 0)

@@ -201,7 +201,9 @@ int collectShortEdgeNodeRings(ITriangleMap* triangleMap, const SmoothNodeMap& no
             }
         }
 
-        for (const auto& [x, partnerSet] : partners) {
+        for (const auto& entry : partners) {
+            const int x = entry.first;
+            const auto& partnerSet = entry.second;
             if (partnerSet.size() != 1)
                 continue;
             const int partner = *partnerSet.begin();

@@ -1,0 +1,516 @@
+// A host that lies.  One of the reference models is served through the
+// callback tables, and the input decides, per operation and entity, how
+// the host's answers lie: counts that disagree with what is written,
+// negative and huge counts and ids, outputs left unwritten, NaN and
+// infinite coordinates, loops that do not close, zero-length edges,
+// parameters out of range.  The library is then driven as a host drives
+// it: qorInit, qorMeshEdges, qorMeshFaceEdges, the edge node queries,
+// qorMeshFaces and the face queries, qorEnd.  Any answer is allowed except
+// a crash, a hang, a sanitizer report, a leak, or 0 for work not done.
+//
+// The liar never writes more than it announced: a count that was lowered
+// caps what the matching fetch writes, as a host's buffers would.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include "FuzzBytes.h"
+#include "FuzzHost.h"
+#include "ReferenceGeometry.h"
+#include "ReferenceMeshOptions.h"
+
+using fuzzhost::check;
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+enum Op {
+    kVertexCoordinates,
+    kEdgeEnds,
+    kEdgeLength,
+    kEdgePoint,
+    kEdgeParameter,
+    kEdgeCurvature,
+    kEdgeRadius,
+    kEdgeNumFacetPoints,
+    kEdgeFacetPoints,
+    kEdgeFacetParameters,
+    kEdgeFacetRadii,
+    kEdgeType,
+    kEdgeTolerance,
+    kFaceNumLoops,
+    kFaceLoopIds,
+    kFaceLoopEdgeCount,
+    kFaceLoopEdges,
+    kFaceNumLoopEdges,
+    kFaceAllLoopEdges,
+    kFaceSurfaceType,
+    kFaceElementSize,
+    kFaceElementType,
+    kEdgeElementOrder,
+    kOpCount
+};
+
+// How one answer lies.
+enum LieKind {
+    kSayOther,       // the result (or, for outputs only, the first value) is `number` or `value`
+    kBadDouble,      // one written double becomes `value`
+    kBadInt,         // one written int becomes `number`
+    kLeaveUnwritten, // nothing written; the result is `number`
+    kCountOff,       // what was written is answered as `number` more (or fewer)
+    kLieKinds
+};
+
+struct Lie {
+    LieKind kind = kSayOther;
+    int number = 0;
+    double value = 0.0;
+    int index = 0;
+};
+
+constexpr int kAnyId = -2147483647 - 1;
+
+// The lies of one run, by operation and entity id (kAnyId: every entity).
+class LiePlan {
+public:
+    void add(int op, int id, const Lie& lie) { m_lies[{op, id}] = lie; }
+    const Lie* find(int op, int id) const
+    {
+        auto it = m_lies.find({op, id});
+        if (it == m_lies.end())
+            it = m_lies.find({op, kAnyId});
+        return it == m_lies.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::pair<int, int>, Lie> m_lies;
+};
+
+// Counts the liar announced, so that fetches stay within them.
+class Announced {
+public:
+    void set(int op, int id, int sub, int count)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_counts[std::make_tuple(op, id, sub)] = count;
+    }
+    // The announced count, or `real` when none lower was announced.
+    int cap(int op, int id, int sub, int real) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_counts.find(std::make_tuple(op, id, sub));
+        return it == m_counts.end() ? real : std::max(0, std::min(real, it->second));
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::tuple<int, int, int>, int> m_counts;
+};
+
+struct Run {
+    LiePlan plan;
+    Announced announced;
+};
+
+Run* g_run = nullptr;
+
+const Lie* lieFor(int op, int id)
+{
+    return g_run != nullptr ? g_run->plan.find(op, id) : nullptr;
+}
+
+template <class T>
+void spoil(T* out, int written, int width, int index, T bad)
+{
+    if (out != nullptr && written > 0 && width > 0)
+        out[static_cast<size_t>(index) % (static_cast<size_t>(written) * static_cast<size_t>(width))] = bad;
+}
+
+// A count answer, lied about as planned; a lowered count is remembered.
+int countAnswer(int op, int id, int sub, int real)
+{
+    const Lie* lie = lieFor(op, id);
+    if (lie == nullptr)
+        return real;
+    int said = real;
+    switch (lie->kind) {
+    case kSayOther:
+    case kLeaveUnwritten:
+        said = lie->number;
+        break;
+    case kCountOff:
+        said = real + lie->number % 5;
+        break;
+    default:
+        break;
+    }
+    if (said < real)
+        g_run->announced.set(op, id, sub, said);
+    return said;
+}
+
+// A scalar answer of type double.
+double realAnswer(int op, int id, double real)
+{
+    const Lie* lie = lieFor(op, id);
+    return lie != nullptr && (lie->kind == kSayOther || lie->kind == kBadDouble) ? lie->value : real;
+}
+
+int intAnswer(int op, int id, int real)
+{
+    const Lie* lie = lieFor(op, id);
+    return lie != nullptr && lie->kind == kSayOther ? lie->number : real;
+}
+
+// One fetch of arrays: `fetch(count, arrays...)` writes up to `count`
+// items of each array; the widths give doubles or ints per item.  The
+// result, the arrays and the count are lied about as planned.
+struct ArrayOut {
+    double* d = nullptr;
+    int* i = nullptr;
+    int width = 1;
+};
+
+int fetchAnswer(int op, int id, int countOp, int sub, int real, std::vector<ArrayOut> outs,
+                const std::function<int(std::vector<ArrayOut>&)>& fetch)
+{
+    const Lie* lie = lieFor(op, id);
+    if (lie != nullptr && lie->kind == kLeaveUnwritten)
+        return lie->number;
+    const int cap = g_run != nullptr ? g_run->announced.cap(countOp, id, sub, real) : real;
+    int written = 0;
+    if (cap < real) {
+        // Fetch into scratch, hand over what was announced.
+        std::vector<std::vector<double>> doubles(outs.size());
+        std::vector<std::vector<int>> ints(outs.size());
+        std::vector<ArrayOut> scratch = outs;
+        for (size_t k = 0; k < outs.size(); ++k) {
+            if (outs[k].d != nullptr) {
+                doubles[k].assign(static_cast<size_t>(real) * outs[k].width + 1, 0.0);
+                scratch[k].d = doubles[k].data();
+            }
+            if (outs[k].i != nullptr) {
+                ints[k].assign(static_cast<size_t>(real) * outs[k].width + 1, 0);
+                scratch[k].i = ints[k].data();
+            }
+        }
+        fetch(scratch);
+        for (size_t k = 0; k < outs.size(); ++k) {
+            if (outs[k].d != nullptr)
+                std::copy_n(doubles[k].begin(), static_cast<size_t>(cap) * outs[k].width, outs[k].d);
+            if (outs[k].i != nullptr)
+                std::copy_n(ints[k].begin(), static_cast<size_t>(cap) * outs[k].width, outs[k].i);
+        }
+        written = cap;
+    } else {
+        written = fetch(outs);
+    }
+    if (lie == nullptr)
+        return written;
+    switch (lie->kind) {
+    case kSayOther:
+        return lie->number;
+    case kBadDouble:
+        for (ArrayOut& out : outs)
+            spoil(out.d, written, out.width, lie->index, lie->value);
+        return written;
+    case kBadInt:
+        for (ArrayOut& out : outs)
+            spoil(out.i, written, out.width, lie->index, lie->number);
+        return written;
+    case kCountOff:
+        return written + lie->number % 5;
+    default:
+        return written;
+    }
+}
+
+// Wraps the model's answers of every lied-about operation.
+void installLiar(qorhost::ReferenceHost& host)
+{
+    auto& v = host.vertex;
+    auto& e = host.edge;
+    auto& f = host.face;
+    // The true counts, taken before their operations are wrapped.
+    const auto numFacetPoints = e.on_queryNumFacetPoints;
+    const auto numLoops = f.on_queryNumLoops;
+    const auto loopEdgeCount = f.on_queryLoopEdgeCount;
+    const auto numLoopEdges = f.on_queryNumLoopEdges;
+
+    v.on_queryCoordinates = [orig = v.on_queryCoordinates](int id, double* xyz) {
+        orig(id, xyz);
+        if (const Lie* lie = lieFor(kVertexCoordinates, id); lie != nullptr && xyz != nullptr)
+            xyz[lie->index % 3] = lie->value;
+    };
+    e.on_queryEndVertices = [orig = e.on_queryEndVertices](int id, int* ends) {
+        const Lie* lie = lieFor(kEdgeEnds, id);
+        if (lie != nullptr && lie->kind == kLeaveUnwritten)
+            return lie->number;
+        const int result = orig(id, ends);
+        if (lie != nullptr && ends != nullptr) {
+            if (lie->kind == kBadInt)
+                ends[lie->index % 2] = lie->number;
+            else if (lie->kind == kSayOther)
+                ends[1] = ends[0];  // a closed edge that is not one
+            else
+                return result + lie->number % 5;
+        }
+        return result;
+    };
+    e.on_queryLength = [orig = e.on_queryLength](int id) { return realAnswer(kEdgeLength, id, orig(id)); };
+    e.on_queryPointAtParameter = [orig = e.on_queryPointAtParameter](int id, double t, double* p) {
+        const Lie* lie = lieFor(kEdgePoint, id);
+        if (lie != nullptr && lie->kind == kLeaveUnwritten)
+            return lie->number;
+        const int result = orig(id, t, p);
+        if (lie != nullptr && p != nullptr && lie->kind != kSayOther)
+            p[lie->index % 3] = lie->value;
+        return lie != nullptr && lie->kind == kSayOther ? lie->number : result;
+    };
+    e.on_queryParameterAtPoint = [orig = e.on_queryParameterAtPoint](int id, const double* p, double* t) {
+        const Lie* lie = lieFor(kEdgeParameter, id);
+        if (lie != nullptr && lie->kind == kLeaveUnwritten)
+            return lie->number;
+        const int result = orig(id, p, t);
+        if (lie != nullptr && t != nullptr && lie->kind != kSayOther)
+            *t = lie->value;  // out of range, NaN, ...
+        return lie != nullptr && lie->kind == kSayOther ? lie->number : result;
+    };
+    e.on_queryCurvatureVector = [orig = e.on_queryCurvatureVector](int id, double t, double* c) {
+        const int result = orig(id, t, c);
+        if (const Lie* lie = lieFor(kEdgeCurvature, id); lie != nullptr && c != nullptr)
+            c[lie->index % 3] = lie->value;
+        return result;
+    };
+    e.on_queryRadiusOfCurvature = [orig = e.on_queryRadiusOfCurvature](int id, double t, double* r) {
+        const int result = orig(id, t, r);
+        if (const Lie* lie = lieFor(kEdgeRadius, id); lie != nullptr && r != nullptr)
+            *r = lie->value;
+        return result;
+    };
+    e.on_queryNumFacetPoints = [orig = e.on_queryNumFacetPoints](int id) {
+        return countAnswer(kEdgeNumFacetPoints, id, 0, orig(id));
+    };
+    e.on_queryFacetPoints = [orig = e.on_queryFacetPoints, count = numFacetPoints](int id, int* ids,
+                                                                                            double* xyz) {
+        return fetchAnswer(kEdgeFacetPoints, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
+                           {{nullptr, ids, 1}, {xyz, nullptr, 3}},
+                           [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i, out[1].d); });
+    };
+    e.on_queryFacetParameters = [orig = e.on_queryFacetParameters, count = numFacetPoints](int id,
+                                                                                                    double* t) {
+        return fetchAnswer(kEdgeFacetParameters, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
+                           {{t, nullptr, 1}}, [&](std::vector<ArrayOut>& out) { return orig(id, out[0].d); });
+    };
+    e.on_queryFacetRadii = [orig = e.on_queryFacetRadii, count = numFacetPoints](int id, double* r) {
+        return fetchAnswer(kEdgeFacetRadii, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0), {{r, nullptr, 1}},
+                           [&](std::vector<ArrayOut>& out) { return orig(id, out[0].d); });
+    };
+    e.on_queryEdgeType = [orig = e.on_queryEdgeType](int id) { return intAnswer(kEdgeType, id, orig(id)); };
+    e.on_queryFacetTolerance = [orig = e.on_queryFacetTolerance](int id) {
+        return realAnswer(kEdgeTolerance, id, orig(id));
+    };
+
+    f.on_queryNumLoops = [orig = f.on_queryNumLoops](int id) { return countAnswer(kFaceNumLoops, id, 0, orig(id)); };
+    f.on_queryLoopIds = [orig = f.on_queryLoopIds, count = numLoops](int id, int* loops) {
+        return fetchAnswer(kFaceLoopIds, id, kFaceNumLoops, 0, std::max(count(id), 0), {{nullptr, loops, 1}},
+                           [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i); });
+    };
+    f.on_queryLoopEdgeCount = [orig = f.on_queryLoopEdgeCount](int id, int loop) {
+        return countAnswer(kFaceLoopEdgeCount, id, loop, orig(id, loop));
+    };
+    f.on_queryLoopEdges = [orig = f.on_queryLoopEdges, count = loopEdgeCount](int id, int loop,
+                                                                                       int* edges, int* senses) {
+        return fetchAnswer(kFaceLoopEdges, id, kFaceLoopEdgeCount, loop, std::max(count(id, loop), 0),
+                           {{nullptr, edges, 1}, {nullptr, senses, 1}},
+                           [&](std::vector<ArrayOut>& out) { return orig(id, loop, out[0].i, out[1].i); });
+    };
+    f.on_queryNumLoopEdges = [orig = f.on_queryNumLoopEdges](int id) {
+        return countAnswer(kFaceNumLoopEdges, id, 0, orig(id));
+    };
+    f.on_queryAllLoopEdges = [orig = f.on_queryAllLoopEdges, count = numLoopEdges](int id, int* edges) {
+        return fetchAnswer(kFaceAllLoopEdges, id, kFaceNumLoopEdges, 0, std::max(count(id), 0),
+                           {{nullptr, edges, 1}}, [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i); });
+    };
+    f.on_querySurfaceType = [orig = f.on_querySurfaceType](int id) {
+        return intAnswer(kFaceSurfaceType, id, orig(id));
+    };
+
+    auto& mf = host.meshFace;
+    mf.on_queryElementSize = [orig = mf.on_queryElementSize](int id, double* size) {
+        const int result = orig ? orig(id, size) : 0;
+        if (const Lie* lie = lieFor(kFaceElementSize, id); lie != nullptr && size != nullptr) {
+            if (lie->kind == kLeaveUnwritten)
+                return lie->number;
+            *size = lie->value;
+        }
+        return result;
+    };
+    mf.on_queryElementType = [orig = mf.on_queryElementType](int id) {
+        return intAnswer(kFaceElementType, id, orig ? orig(id) : 3);
+    };
+    host.meshEdge.on_queryElementOrder = [](int id) { return intAnswer(kEdgeElementOrder, id, 1); };
+}
+
+ReferenceGeometry modelFor(int choice)
+{
+    switch (choice) {
+    case 0: return ReferenceGeometry::unitSquare();
+    case 1: return ReferenceGeometry::squarePlateWithSquareHole();
+    case 2: return ReferenceGeometry::lShapedPlate();
+    case 3: return ReferenceGeometry::quarterAnnulus();
+    case 4: return ReferenceGeometry::plateWithCircularHole();
+    case 5: return ReferenceGeometry::threeFacesOnOneLine();
+    case 6: return ReferenceGeometry::cylinderSide();
+    default: return ReferenceGeometry::separateUnitSquares(2, 2);
+    }
+}
+
+// The model's ids of one kind, and ids no model has.
+std::vector<int> requestIds(FuzzBytes& in, const std::vector<int>& known)
+{
+    std::vector<int> ids;
+    const int count = in.below(6);
+    for (int k = 0; k < count; ++k) {
+        if (!known.empty() && in.byte() < 220)
+            ids.push_back(known[static_cast<size_t>(in.below(static_cast<int>(known.size())))]);
+        else
+            ids.push_back(in.integer());
+    }
+    if (ids.empty())
+        ids = known;
+    return ids;
+}
+
+bool contains(const std::vector<int>& ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The edge's nodes as the queries give them: a count that agrees with the
+// fetch, and finite coordinates after a run that answered success.
+// Answers the count.
+int checkedEdgeNodes(int edgeId, bool succeeded)
+{
+    const int count = qorQueryNumEdgeNodes(edgeId);
+    if (count <= 0)
+        return count;
+    std::vector<int> ids(static_cast<size_t>(count) + 1), extra(static_cast<size_t>(count) + 1);
+    std::vector<double> xyz(3 * (static_cast<size_t>(count) + 1));
+    const int got = qorQueryEdgeNodes(edgeId, ids.data(), xyz.data(), extra.data());
+    check(got == count, "edge node count and fetch disagree");
+    for (int k = 0; k < 3 * got && succeeded; ++k)
+        check(std::isfinite(xyz[static_cast<size_t>(k)]), "a success with an edge node that is not finite");
+    return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzBytes in(data, size);
+    Run run;
+    g_run = &run;
+
+    const ReferenceGeometry model = modelFor(in.below(8));
+    qorhost::ReferenceHost host;
+    model.install(host);
+    qorhost::ReferenceMeshOptions options;
+    static const int kShapes[] = {3, 3, 4, 0, -1};
+    options.elementShape = kShapes[in.below(5)];
+    options.mesherOption = in.flag() ? 5 : in.integer();
+    options.optionFlags = in.flag() ? 0x2 : in.integer();
+    // An honest size: an eighth to a quarter of the model's unit.
+    options.defaultFaceSize = in.within(0.125, 1.0);
+    options.install(host);
+
+    std::vector<int> vertexIds, edgeIds, faceIds;
+    for (const auto& vertex : model.vertices())
+        vertexIds.push_back(vertex.id);
+    for (const auto& edge : model.edges())
+        edgeIds.push_back(edge.id);
+    for (const auto& face : model.faces())
+        faceIds.push_back(face.id);
+
+    // The lies: each names an operation, an entity (or all) and a way.
+    const int numLies = in.below(6);
+    for (int k = 0; k < numLies; ++k) {
+        const int op = in.below(kOpCount);
+        const std::vector<int>& pool = op == kVertexCoordinates ? vertexIds
+                                       : op <= kEdgeTolerance || op == kEdgeElementOrder ? edgeIds
+                                                                                          : faceIds;
+        int id = kAnyId;
+        const uint8_t which = in.byte();
+        if (which < 200 && !pool.empty())
+            id = pool[static_cast<size_t>(which) % pool.size()];
+        Lie lie;
+        lie.kind = static_cast<LieKind>(in.below(kLieKinds));
+        lie.number = in.integer();
+        lie.value = in.real();
+        lie.index = in.below(64);
+        run.plan.add(op, id, lie);
+    }
+    installLiar(host);
+
+    // Entities whose answers may lie: an edge through its own operations or
+    // any vertex; a face through its own operations or any edge or vertex.
+    // For the others a success must come with a mesh.
+    bool edgesTouched = false, allFacesTouched = false;
+    std::vector<int> touchedEdges, touchedFaces;
+    for (int op = 0; op < kOpCount; ++op)
+        for (int id : op == kVertexCoordinates ? vertexIds : op <= kEdgeTolerance || op == kEdgeElementOrder ? edgeIds : faceIds) {
+            if (run.plan.find(op, id) == nullptr)
+                continue;
+            if (op == kVertexCoordinates)
+                edgesTouched = true;
+            else if (op <= kEdgeTolerance || op == kEdgeElementOrder)
+                touchedEdges.push_back(id);
+            else
+                touchedFaces.push_back(id);
+        }
+    allFacesTouched = edgesTouched || !touchedEdges.empty();
+    auto honestEdge = [&](int id) { return contains(edgeIds, id) && !edgesTouched && !contains(touchedEdges, id); };
+    auto honestFace = [&](int id) { return contains(faceIds, id) && !allFacesTouched && !contains(touchedFaces, id); };
+
+    fuzzhost::start(host);
+    std::vector<int> edgeRequest = requestIds(in, edgeIds);
+    const int edgeCode = qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data());
+    if (std::getenv("QOR_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "qorMeshEdges: %d\n", edgeCode);
+    for (int id : edgeRequest) {
+        const int count = checkedEdgeNodes(id, edgeCode == 0);
+        if (edgeCode == 0 && honestEdge(id))
+            check(count >= 2, "qorMeshEdges answered 0 but an edge has no mesh");
+    }
+    std::vector<int> faceRequest = requestIds(in, faceIds);
+    const int faceEdgeCode = qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data());
+    for (int id : edgeIds)
+        checkedEdgeNodes(id, edgeCode == 0 && faceEdgeCode == 0);
+    if (in.flag()) {
+        const int faceCode = qorMeshFaces(static_cast<int>(faceRequest.size()), faceRequest.data());
+        for (int id : faceRequest) {
+            const int elements = qorQueryNumFaceElements(id);
+            if (faceCode == 0 && honestFace(id))
+                check(elements > 0, "qorMeshFaces answered 0 but a face has no mesh");
+            if (elements > 0) {
+                const int nodes = qorQueryNumFaceNodes(id);
+                check(nodes >= 3, "a meshed face without nodes");
+                std::vector<int> nodeIds(static_cast<size_t>(nodes) + 1);
+                std::vector<double> xyz(3 * (static_cast<size_t>(nodes) + 1)), uv(2 * (static_cast<size_t>(nodes) + 1));
+                const int got = qorQueryFaceNodes(id, nodeIds.data(), xyz.data(), uv.data());
+                check(got == nodes, "face node count and fetch disagree");
+                for (int k = 0; k < 3 * got && faceCode == 0; ++k)
+                    check(std::isfinite(xyz[static_cast<size_t>(k)]), "a success with a face node that is not finite");
+            }
+        }
+    }
+    qorEnd();
+    g_run = nullptr;
+    return 0;
+}

@@ -1,0 +1,251 @@
+// The triangulator layer with points, segments, hole points and switch
+// texts made from the input.  A run ends in one of the layer's error codes,
+// with the output record untouched, or in a valid triangulation: indices in
+// range, input points kept, no inverted triangle, and no input segment
+// crossed by a triangle (a segment is an edge, split only at input points
+// on it, or lies outside every triangle).
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FuzzBytes.h"
+#include "cmu_triangulate.h"
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_2;
+
+[[noreturn]] void fault(const char* what)
+{
+    std::fprintf(stderr, "triangulator fault: %s\n", what);
+    std::abort();
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok)
+        fault(what);
+}
+
+// Releases every array of a record.
+void release(TriangulatorRecord& r)
+{
+    for (void* p : {static_cast<void*>(r.pointList), static_cast<void*>(r.pointAttributeList),
+                    static_cast<void*>(r.pointMarkerList), static_cast<void*>(r.triangleList),
+                    static_cast<void*>(r.triangleAttributeList), static_cast<void*>(r.triangleAreaList),
+                    static_cast<void*>(r.neighborList), static_cast<void*>(r.segmentList),
+                    static_cast<void*>(r.segmentMarkerList), static_cast<void*>(r.holeList),
+                    static_cast<void*>(r.regionList), static_cast<void*>(r.edgeList),
+                    static_cast<void*>(r.edgeMarkerList), static_cast<void*>(r.normalList)})
+        tri_free(p);
+    r = TriangulatorRecord{};
+}
+
+bool untouched(const TriangulatorRecord& r)
+{
+    const TriangulatorRecord zero{};
+    return std::memcmp(&r, &zero, sizeof r) == 0;
+}
+
+// Input made from the bytes.
+struct Input {
+    std::string switches;
+    std::vector<double> points;  // x, y
+    std::vector<int64_t> segments;
+    std::vector<double> holes;
+    bool zeroBased = false;
+    bool graph = false;
+    bool quality = false;
+    double area = 0.0;  // the area bound asked, 0 when none
+};
+
+// Coordinates: mostly a small lattice (duplicates and collinear points
+// come often), scaled and shifted as a whole; sometimes any double.
+double coordinate(FuzzBytes& in, double scale, double shift)
+{
+    const uint8_t kind = in.byte();
+    if (kind < 200)
+        return shift + scale * static_cast<double>(kind % 16);
+    if (kind < 230)
+        return shift + scale * in.within(0.0, 15.0);
+    return in.real();
+}
+
+Input readInput(FuzzBytes& in)
+{
+    Input input;
+    static const double kScales[] = {1.0, 1e-9, 1e9, 1e-150, 1e150, 0.1, 3.0};
+    const double scale = kScales[in.below(7)];
+    const double shift = in.flag() ? 0.0 : scale * in.within(-1e3, 1e3);
+
+    const int numPoints = in.below(48);
+    for (int i = 0; i < numPoints; ++i) {
+        input.points.push_back(coordinate(in, scale, shift));
+        input.points.push_back(coordinate(in, scale, shift));
+    }
+    const uint8_t flags = in.byte();
+    input.zeroBased = (flags & 1) != 0;
+    input.graph = (flags & 2) != 0;
+    input.quality = (flags & 4) != 0;
+    const bool useArea = (flags & 8) != 0;
+    const int base = input.zeroBased ? 0 : 1;
+    const int numSegments = in.below(48);
+    for (int i = 0; i < numSegments; ++i)
+        for (int k = 0; k < 2; ++k) {
+            const uint8_t kind = in.byte();
+            if (kind < 240 || numPoints == 0)
+                input.segments.push_back(base + kind % std::max(numPoints, 1));
+            else
+                input.segments.push_back(static_cast<int64_t>(in.u64()));
+        }
+    const int numHoles = in.below(4);
+    for (int i = 0; i < numHoles; ++i) {
+        input.holes.push_back(coordinate(in, scale, shift));
+        input.holes.push_back(coordinate(in, scale, shift));
+    }
+
+    if (input.graph)
+        input.switches += 'p';
+    if (input.zeroBased)
+        input.switches += 'z';
+    if (input.quality) {
+        input.switches += 'q';
+        // Bounds up to 34 degrees settle; above, refinement must give up
+        // with its own code rather than run on.
+        if (in.flag()) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.3g", in.within(0.0, 40.0));
+            input.switches += number;
+        }
+    }
+    if (useArea) {
+        // An area bound no smaller than the lattice box over 2000: enough
+        // to refine, never so many points that a run takes long.
+        const double box = (15.0 * scale) * (15.0 * scale);
+        input.area = box / in.within(1.0, 2000.0);
+        char number[48];
+        std::snprintf(number, sizeof number, "a%.17g", input.area);
+        input.switches += number;
+    }
+    static const char kOthers[] = "YBPQVYx";
+    const int extra = in.below(3);
+    for (int i = 0; i < extra; ++i)
+        input.switches += kOthers[in.below(7)];
+    return input;
+}
+
+Point pointOf(const TriangulatorRecord& r, int64_t i)
+{
+    return Point(r.pointList[2 * i], r.pointList[2 * i + 1]);
+}
+
+// True when the closed segment ab meets the open triangle pqr (counter-
+// clockwise): no line among the triangle's sides and ab separates them.
+bool crossesTriangle(const Point& a, const Point& b, const Point& p, const Point& q, const Point& r)
+{
+    const Point corners[3] = {p, q, r};
+    for (int k = 0; k < 3; ++k) {
+        const Point& u = corners[k];
+        const Point& v = corners[(k + 1) % 3];
+        if (CGAL::orientation(u, v, a) != CGAL::LEFT_TURN && CGAL::orientation(u, v, b) != CGAL::LEFT_TURN)
+            return false;
+    }
+    if (a == b)
+        return true;
+    int left = 0, right = 0;
+    for (const Point& c : corners) {
+        const CGAL::Orientation o = CGAL::orientation(a, b, c);
+        left += o == CGAL::LEFT_TURN;
+        right += o == CGAL::RIGHT_TURN;
+    }
+    return left > 0 && right > 0;
+}
+
+void checkTriangulation(const Input& input, const TriangulatorRecord& in, const TriangulatorRecord& out)
+{
+    const int64_t base = input.zeroBased ? 0 : 1;
+    const int64_t numIn = in.numberOfPoints;
+    check(out.numberOfPoints >= numIn, "fewer output points than input points");
+    check(out.pointList != nullptr, "no output points");
+    for (int64_t i = 0; i < 2 * numIn; ++i)
+        check(out.pointList[i] == in.pointList[i], "an input point moved");
+    for (int64_t i = 0; i < 2 * out.numberOfPoints; ++i)
+        check(std::isfinite(out.pointList[i]), "an output point is not finite");
+    check(out.numberOfTriangles >= 0, "negative triangle count");
+    check(out.numberOfTriangles == 0 || out.triangleList != nullptr, "triangles without a list");
+    const int64_t corners = out.numberOfCorners == 0 ? 3 : out.numberOfCorners;
+    check(corners == 3, "triangles without three corners");
+    for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
+        int64_t v[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = out.triangleList[3 * t + k] - base;
+            check(v[k] >= 0 && v[k] < out.numberOfPoints, "a triangle corner out of range");
+        }
+        check(CGAL::orientation(pointOf(out, v[0]), pointOf(out, v[1]), pointOf(out, v[2])) == CGAL::LEFT_TURN,
+              "an inverted or flat triangle");
+    }
+    for (int64_t s = 0; s < out.numberOfSegments; ++s)
+        for (int k = 0; k < 2; ++k) {
+            const int64_t v = out.segmentList[2 * s + k] - base;
+            check(v >= 0 && v < out.numberOfPoints, "an output segment end out of range");
+        }
+
+    // Segments are respected: no triangle's interior meets an input
+    // segment (only with the graph switch; a degenerate segment is a point).
+    if (!input.graph || out.numberOfTriangles > 20000)
+        return;
+    for (int64_t s = 0; s < in.numberOfSegments; ++s) {
+        const Point a = pointOf(in, in.segmentList[2 * s] - base);
+        const Point b = pointOf(in, in.segmentList[2 * s + 1] - base);
+        if (a == b)
+            continue;
+        for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
+            const int64_t* v = out.triangleList + 3 * t;
+            if (crossesTriangle(a, b, pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base)))
+                fault("an input segment crosses a triangle");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzBytes bytes(data, size);
+    Input input = readInput(bytes);
+
+    TriangulatorRecord in{};
+    in.numberOfPoints = static_cast<int64_t>(input.points.size() / 2);
+    in.pointList = input.points.empty() ? nullptr : input.points.data();
+    in.numberOfSegments = static_cast<int64_t>(input.segments.size() / 2);
+    in.segmentList = input.segments.empty() ? nullptr : input.segments.data();
+    in.numberOfHoles = static_cast<int64_t>(input.holes.size() / 2);
+    in.holeList = input.holes.empty() ? nullptr : input.holes.data();
+
+    TriangulatorRecord out{};
+    const int code = cmu_triangulate(input.switches.c_str(), &in, &out, nullptr);
+    if (code != 0) {
+        check(code == TRI_ERROR_FAILED || code == TRI_ERROR_NO_MEMORY || code == TRI_ERROR_CROSSING_SEGMENTS ||
+                  code == TRI_ERROR_BAD_INPUT,
+              "an answer that is not one of the layer's codes");
+        check(untouched(out), "the output record was written on failure");
+        return 0;
+    }
+
+    // A valid input was accepted: check what it claims.
+    bool valid = in.numberOfPoints >= 3;
+    for (double c : input.points)
+        valid = valid && std::isfinite(c);
+    valid = valid && input.switches.find('x') == std::string::npos;
+    check(valid, "a malformed input was accepted");
+    checkTriangulation(input, in, out);
+    release(out);
+    return 0;
+}

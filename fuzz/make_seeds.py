@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seed inputs of the fuzz targets into corpus/<target>/.
+
+Each seed spells out, byte by byte, the decisions its target reads (see the
+target's reader); the names say what the input is.  Found inputs are added
+beside them by hand, named after the fault they caught."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def u16(v):
+    return struct.pack('<H', v)
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+# ---- triangulator: scale, shift, points, flags, segments, holes, switches
+def graph(points, segments, holes=(), flags=0x3, scale=0, quality=None, area=None, extras=()):
+    b = u16(scale) + b'\x01'                     # scale index, no shift
+    b += u16(len(points))
+    for x, y in points:
+        b += bytes([x, y])                       # lattice coordinates 0..15
+    b += bytes([flags])                          # 1 z, 2 p, 4 q, 8 a
+    b += u16(len(segments))
+    for s, t in segments:
+        b += bytes([s, t])
+    b += u16(len(holes))
+    for x, y in holes:
+        b += bytes([x, y])
+    if flags & 4:
+        b += b'\x01' + u16(quality) if quality is not None else b'\x00'
+    if flags & 8:
+        b += u16(area)
+    b += u16(len(extras))
+    for e in extras:
+        b += u16(e)
+    return b
+
+
+square = [(0, 0), (15, 0), (15, 15), (0, 15)]
+hole = [(5, 5), (10, 5), (10, 10), (5, 10)]
+ring = [(0, 1), (1, 2), (2, 3), (3, 0)]
+hole_ring = [(4, 5), (5, 6), (6, 7), (7, 4)]
+write('triangulator', 'square-points-only', graph(square, [], flags=0x1))
+write('triangulator', 'square-with-hole-quality-area',
+      graph(square + hole, ring + hole_ring, holes=[(7, 7)], flags=0xF, quality=40000, area=30000))
+write('triangulator', 'square-with-hole-one-based', graph(square + hole, ring + hole_ring, holes=[(7, 7)], flags=0x2))
+write('triangulator', 'crossing-segments', graph(square, [(0, 2), (1, 3)], flags=0x3))
+write('triangulator', 'collinear-points', graph([(0, 0), (1, 1), (2, 2), (3, 3)], [], flags=0x1))
+write('triangulator', 'duplicate-points', graph(square + square, ring, flags=0x3))
+write('triangulator', 'unknown-switch', graph(square, ring, flags=0x3, extras=[6]))
+write('triangulator', 'tiny-scale', graph(square + hole, ring + hole_ring, holes=[(7, 7)], flags=0x7, scale=3))
+write('triangulator', 'huge-scale', graph(square + hole, ring + hole_ring, holes=[(7, 7)], flags=0x7, scale=4))
+write('triangulator', 'point-on-segment', graph(square + [(7, 0)], ring, flags=0x3))
+write('triangulator', 'empty', b'')
+
+
+# ---- reports: four host names, debug level, number, planar flag, mesh text
+def name_piece(s):
+    return b'\x00' + bytes([1]) + b'\x01' + bytes([len(s)]) + s.encode()
+
+
+def names(model, mesh, mapped, xml, text):
+    def one(s):
+        if s is None:
+            return b'\x00'                                 # kind 0: no name
+        out = b'\x02' + u16(1)                             # kind 2, one piece
+        out += b'\x00' + bytes([len(s)]) + s.encode()       # raw text piece
+        return out
+    return one(model) + one(mesh) + one(mapped) + one(xml) + u16(1) + b'\x07\x01' + b'\x01' + text.encode()
+
+
+mesh_text = "Vertices 3\n0 0 0 1\n1 0 0 1\n0 1 0 1\nTriangles 1\n1 2 3 1\n"
+write('reports', 'plain-names', names('model', 'mesh.txt', 'mapped.txt', 'summary.xml', mesh_text))
+write('reports', 'no-names', names(None, None, None, None, mesh_text))
+write('reports', 'parent-steps', names('../../up', '..', '/abs/path', 'a/b', "Vertices -5\n"))
+write('reports', 'huge-counts', names('m', None, None, None, "Vertices 2147483647\n1 2 3 4\nTriangles 99999999\n"))
+write('reports', 'garbage-mesh', names('m', None, None, None, "Vertices x\n\x01\x02 nan inf\n"))
+
+
+# ---- host: model, shape, options, lies, edge and face requests, faces flag
+def host(model, lies=(), mesh_faces=True):
+    b = u16(model)
+    b += u16(0)                 # element shape 3
+    b += b'\x01'                # mesher option 5
+    b += b'\x01'                # option flags 0x2
+    b += u16(0x8000)            # face size within [0.125, 1]
+    b += u16(len(lies))
+    for op, which, kind, number, value, index in lies:
+        b += u16(op) + bytes([which]) + u16(kind) + number + value + u16(index)
+    b += u16(0)                 # every edge
+    b += u16(0)                 # every face
+    b += b'\x01' if mesh_faces else b'\x00'
+    return b
+
+
+ZERO_INT = b'\x00'
+NAN = b'\x01'
+write('host', 'honest-square', host(0))
+write('host', 'honest-plate-with-hole', host(1))
+write('host', 'honest-annulus-edges-only', host(3, mesh_faces=False))
+write('host', 'nan-vertex', host(0, [(0, 0, 0, ZERO_INT, NAN, 0)]))
+write('host', 'zero-length-edge', host(2, [(2, 0, 0, ZERO_INT, b'\x00', 0)]))
+write('host', 'facet-count-lowered', host(1, [(7, 0, 0, b'\x07\x01', b'\x00', 0)]))
+write('host', 'loop-edges-unwritten', host(1, [(16, 0, 3, b'\x00', b'\x00', 0)]))
+write('host', 'open-loop', host(2, [(16, 0, 2, b'\x04\x00\x00\x00\x09', b'\x00', 1)]))
+write('host', 'parameter-out-of-range', host(3, [(4, 255, 1, ZERO_INT, b'\x05', 0)]))
+write('host', 'nan-face-size', host(0, [(20, 255, 0, ZERO_INT, NAN, 0)]))

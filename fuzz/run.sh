@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs every fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer
+# for the given number of seconds (default 60), all targets at once.
+#   fuzz/run.sh [SECONDS] [TARGET...]
+# Builds with clang into ${QOR_FUZZ_BUILD_DIR:-build-fuzz}.  Each target
+# starts from its stored corpus (fuzz/corpus/<target>, read only) and keeps
+# what it learns in <build>/fuzz-work/<target>; a crashing or slow input is
+# written to <build>/fuzz-artifacts/ and ends that target's run.  Minimise
+# it (-minimize_crash=1), fix the fault and add the input to the corpus.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=${1:-60}
+shift || true
+build=${QOR_FUZZ_BUILD_DIR:-$top/build-fuzz}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+
+"$top/scripts/setup.sh"
+if [ ! -f "$build/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQOR_FUZZ=ON -DQOR_SANITIZE=ON -DQOR_BUILD_BENCH=OFF -DQOR_BUILD_EXAMPLES=OFF
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in "$top"/fuzz/fuzz_*.cpp; do
+    name=$(basename "$src" .cpp)
+    targets+=("${name#fuzz_}")
+  done
+fi
+cmake --build "$build" -j "${QOR_JOBS:-$(nproc)}" --target $(printf 'qor_fuzz_%s ' "${targets[@]}")
+
+mkdir -p "$build/fuzz-artifacts" "$build/fuzz-tmp"
+status=0
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$build/fuzz-work/$t"
+  QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" \
+    -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz-artifacts/$t-" \
+    "$build/fuzz-work/$t" "$top/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 &
+  pids+=($!)
+done
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "${targets[$i]}: no finding ($(grep -m1 -o 'stat::number_of_executed_units: [0-9]*' "$build/fuzz-${targets[$i]}.log" || true))"
+  else
+    echo "${targets[$i]}: FINDING, see $build/fuzz-${targets[$i]}.log and $build/fuzz-artifacts/"
+    status=1
+  fi
+done
+exit $status
