@@ -229,8 +229,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.numberOfHoles = static_cast<int64_t>(input.holes.size() / 2);
     in.holeList = input.holes.empty() ? nullptr : input.holes.data();
 
+    if (std::getenv("QOR_FUZZ_VERBOSE")) {
+        std::fprintf(stderr, "switches \"%s\"\n", input.switches.c_str());
+        for (size_t i = 0; i + 1 < input.points.size(); i += 2)
+            std::fprintf(stderr, "point %zu: %.17g %.17g\n", i / 2, input.points[i], input.points[i + 1]);
+        for (size_t i = 0; i + 1 < input.segments.size(); i += 2)
+            std::fprintf(stderr, "segment %lld %lld\n", static_cast<long long>(input.segments[i]),
+                         static_cast<long long>(input.segments[i + 1]));
+        for (size_t i = 0; i + 1 < input.holes.size(); i += 2)
+            std::fprintf(stderr, "hole %.17g %.17g\n", input.holes[i], input.holes[i + 1]);
+    }
     TriangulatorRecord out{};
     const int code = cmu_triangulate(input.switches.c_str(), &in, &out, nullptr);
+    if (std::getenv("QOR_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "answer %d, %lld points, %lld triangles\n", code,
+                     static_cast<long long>(out.numberOfPoints), static_cast<long long>(out.numberOfTriangles));
     if (code != 0) {
         check(code == TRI_ERROR_FAILED || code == TRI_ERROR_NO_MEMORY || code == TRI_ERROR_CROSSING_SEGMENTS ||
                   code == TRI_ERROR_BAD_INPUT,

@@ -15,7 +15,9 @@
 #include <CGAL/spatial_sort.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -210,8 +212,9 @@ void checkInput(const TriangulatorRecord& in, const Switches& s)
 // The power of two by which coordinates are divided inside: it brings the
 // largest input coordinate into [1, 2), so that the mesher's constructions
 // (circumcentres square coordinate differences) neither overflow nor
-// underflow at any scale.  Scaling by a power of two is exact, so every
-// predicate on the scaled points answers as on the input points.
+// underflow at any scale.  Scaling by a power of two is exact (inputs for
+// which it is not are refused), so every predicate on the scaled points
+// answers as on the input points.
 int coordinateExponent(const TriangulatorRecord& in)
 {
     double largest = 0.0;
@@ -400,8 +403,10 @@ private:
 // cavity: no point may go on a segment, so such a face is left as it is.
 class Refiner {
 public:
-    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound)
-        : m_cdt(cdt), m_sineBound(sineSquaredBound), m_areaBound(areaBound)
+    // `largest` is the largest coordinate (in scaled units) a point may
+    // have and still be written back as a finite double.
+    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, double largest)
+        : m_cdt(cdt), m_sineBound(sineSquaredBound), m_areaBound(areaBound), m_largest(largest)
     {
     }
 
@@ -411,6 +416,24 @@ public:
             f->info().stamp = 0;
             if (f->is_in_domain())
                 queueIfBad(f);
+        }
+        // The box of the domain's faces: a centre outside it lies outside
+        // the domain and needs no walk through the triangulation to say so.
+        bool first = true;
+        for (auto f = m_cdt.finite_faces_begin(); f != m_cdt.finite_faces_end(); ++f) {
+            if (!f->is_in_domain())
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const Point& q = f->vertex(k)->point();
+                if (first) {
+                    m_box = {q.x(), q.y(), q.x(), q.y()};
+                    first = false;
+                }
+                m_box[0] = std::min(m_box[0], q.x());
+                m_box[1] = std::min(m_box[1], q.y());
+                m_box[2] = std::max(m_box[2], q.x());
+                m_box[3] = std::max(m_box[3], q.y());
+            }
         }
     }
 
@@ -456,6 +479,12 @@ private:
     bool split(FaceHandle f)
     {
         const Point p = m_cdt.circumcenter(f);
+        // Inputs next to the largest double: a centre rounded past them
+        // could not be written back.
+        if (!(std::fabs(p.x()) <= m_largest && std::fabs(p.y()) <= m_largest))
+            return false;
+        if (p.x() < m_box[0] || p.y() < m_box[1] || p.x() > m_box[2] || p.y() > m_box[3])
+            return false;
         Cdt::Locate_type type;
         int index = 0;
         const FaceHandle located = m_cdt.locate(p, type, index, f);
@@ -498,6 +527,8 @@ private:
     Cdt& m_cdt;
     double m_sineBound;
     double m_areaBound;
+    double m_largest;
+    std::array<double, 4> m_box{};  // xmin, ymin, xmax, ymax of the domain
     BadFaceQueue m_queue;
     uint32_t m_stamp = 0;
     std::vector<FaceHandle> m_faces;
@@ -528,7 +559,7 @@ void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
     }
 
     const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-    Refiner refiner(cdt, sine * sine, areaBound);
+    Refiner refiner(cdt, sine * sine, areaBound, std::ldexp(std::numeric_limits<double>::max(), -exponent));
     refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
     refiner.run(start + allowance, start + kMaxAddedPoints);
@@ -538,6 +569,21 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
 {
     const int64_t n = in.numberOfPoints;
     const int exponent = coordinateExponent(in);
+    // Scaling is exact unless a coordinate falls below the normal doubles on
+    // the way (coordinates spanning more than doubles hold, 1e-150 next to
+    // 1e308): such a point would be meshed as another one, so the input is
+    // refused.  A hole seed scaled past the largest double lies far outside
+    // and is dropped below.
+    auto scalesExactly = [exponent](double x) {
+        const double scaled = std::ldexp(x, -exponent);
+        return !std::isfinite(scaled) || std::ldexp(scaled, exponent) == x;
+    };
+    for (int64_t i = 0; i < 2 * n; ++i)
+        if (!scalesExactly(in.pointList[i]))
+            throw int(TRI_ERROR_BAD_INPUT);
+    for (int64_t i = 0; s.planarGraph && i < 2 * in.numberOfHoles; ++i)
+        if (!scalesExactly(in.holeList[i]))
+            throw int(TRI_ERROR_BAD_INPUT);
     Cdt cdt;
 
     // Input points in spatial order (each located from the last one's face);

@@ -61,7 +61,9 @@
  * no exception leaves it, so it may be called from C.  TRI_ERROR_BAD_INPUT
  * for a malformed record or switch text (a null record, fewer than 3
  * points, an index out of range, a coordinate that is not finite, point
- * attributes, an unknown letter, an undecided hole point),
+ * attributes, an unknown letter, an undecided hole point, coordinates
+ * spanning more than doubles hold: one that would fall below the normal
+ * doubles when the largest is brought near 1),
  * TRI_ERROR_CROSSING_SEGMENTS when two segments cross away from input
  * points, TRI_ERROR_NO_MEMORY when memory runs out or the bounds need more
  * points than the cap, and TRI_ERROR_FAILED when refinement does not settle

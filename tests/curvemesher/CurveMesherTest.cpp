@@ -352,6 +352,19 @@ TEST_F(CurveMesherTest, AFailedSegmentLeavesTheEdgeUnmeshedAndAnswersFortyFive)
     EXPECT_TRUE(hasFatal(45, kBottom));
 }
 
+// A size that would put ten million nodes on the 10-unit edge is refused
+// before any memory is taken: the edge stays unmeshed and the failure is
+// reported.
+TEST_F(CurveMesherTest, ASizeAskingForMillionsOfNodesIsRefused)
+{
+    usePlate();
+    setEdgeSize(kBottom, 1e-6);
+    IMeshEdge* edge = meshEdge(kBottom);
+    EXPECT_NE(mesher().meshEdges(1, &edge), 0);
+    EXPECT_FALSE(edge->isFrozenDataLoaded());
+    EXPECT_FALSE(host.errorHandler.fatalErrors.empty());
+}
+
 // ---- slaves
 
 TEST_F(CurveMesherTest, CopyingSlaveMeshesItsMasterFirstAndTakesItsNodes)

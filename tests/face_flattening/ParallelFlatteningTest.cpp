@@ -261,6 +261,26 @@ TEST_F(ParallelFlattening, FourThreadsServeTenFacesEachLoadedOnceThenAllComplete
     }
 }
 
+// A face the list names twice is loaded once: two pool threads never load
+// one face at the same time.
+TEST_F(ParallelFlattening, AFaceNamedTwiceIsLoadedOnce)
+{
+    CAE_SetNumberOfThreadsToOperate(4);
+    std::vector<AMeshSurface*> faces = facesOf(rowOfSquares());
+    std::vector<IMeshFace*> list = recorded(faces);
+    const std::vector<IMeshFace*> once = list;
+    list.insert(list.end(), once.begin(), once.end());
+
+    CUtilMeshFace::qorFlattening(list);
+
+    for (int id : ids(faces)) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(record.count("load", id), 1);
+    }
+    for (AMeshSurface* face : faces)
+        EXPECT_NE(face->getLoadedTriangleMap(), nullptr);
+}
+
 // The flattened planes of the ten faces after a pooled run equal those of
 // a run on the calling thread alone.
 TEST_F(ParallelFlattening, PooledLoadsFlattenAsASerialRunDoes)

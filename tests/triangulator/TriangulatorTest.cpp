@@ -358,3 +358,41 @@ TEST(Triangulator, UnreachableAngleBoundFails)
     EXPECT_EQ(r.run("q45YYpzBQ", g), TRI_ERROR_FAILED);
     EXPECT_EQ(r.out.triangleList, nullptr);
 }
+
+// Points next to the largest double: refinement adds no point that could
+// not be written back as a finite double.
+TEST(Triangulator, RefinementNextToTheLargestDoubleStaysFinite)
+{
+    Graph g;
+    g.points = {{-99.218738078889146, 0.0},
+                {-98.518738078889143, -99.218738078889146},
+                {31.9990234375, 31.9990234375},
+                {1.7976931348623157e+308, -28.2353515625},
+                {-99.218738078889146, -97.718738078889146},
+                {-99.218738078889146, -99.218738078889146},
+                {-97.718738078889146, -31.826171875},
+                {-97.718738078889146, -98.918738078889149}};
+    Result r;
+    ASSERT_EQ(r.run("zq", g), 0);
+    EXPECT_GT(r.out.numberOfTriangles, 0);
+    for (int64_t i = 0; i < 2 * r.out.numberOfPoints; ++i)
+        EXPECT_TRUE(std::isfinite(r.out.pointList[i])) << i;
+}
+
+// Coordinates spanning more than doubles hold (1e-150 next to the largest
+// double) are refused rather than meshed as other points; the output
+// record stays untouched.
+TEST(Triangulator, CoordinatesBeyondTheRangeOfDoublesAreRefused)
+{
+    Graph g;
+    g.points = {{1.7976931348623157e+308, -1.0}, {0.0, 0.0}, {31.984375, 0.0}, {31.9833984375, 1e-150}};
+    Result r;
+    EXPECT_EQ(r.run("z", g), TRI_ERROR_BAD_INPUT);
+    EXPECT_EQ(r.out.numberOfTriangles, 0);
+    EXPECT_EQ(r.out.pointList, nullptr);
+
+    // The same span with an exactly scalable small coordinate is meshed.
+    g.points[3] = {31.9833984375, 1.0};
+    Result fine;
+    EXPECT_EQ(fine.run("z", g), 0);
+}

@@ -4,6 +4,7 @@
 // thread.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "CUtilMeshFace.h"
@@ -110,10 +111,14 @@ void CUtilMeshFace::qorFlattening(std::vector<IMeshFace*>& faces)
 
     // Faces still to be loaded here, in list order; the host's size value of
     // each is fetched now, on this thread, where the face caches it.
+    // A face named twice is loaded once: two threads must never load the
+    // same face.
     LoadList toLoad;
     toLoad.reserve(faces.size());
+    std::unordered_set<IMeshFace*> seen;
+    seen.reserve(faces.size());
     for (IMeshFace* face : faces) {
-        if (face == nullptr || !face->isReadyForMeshing())
+        if (face == nullptr || !seen.insert(face).second || !face->isReadyForMeshing())
             continue;
         double dSize = 0.0;
         face->queryElementSize(&dSize);
