@@ -475,6 +475,28 @@ private:
         }
     }
 
+    // Where the walk to p starts: at f, or next to the point nearest p
+    // among a few spread over the points added so far, when that one is
+    // nearer.  In a long thin domain the centre of a sliver can lie many
+    // faces away from it; a walk from f alone would then make refinement
+    // quadratic in the points added.
+    FaceHandle startFace(FaceHandle f, const Point& p) const
+    {
+        auto distance = [&p](const Point& q) { return CGAL::to_double(CGAL::squared_distance(p, q)); };
+        double best = std::min({distance(f->vertex(0)->point()), distance(f->vertex(1)->point()),
+                                distance(f->vertex(2)->point())});
+        FaceHandle start = f;
+        const std::size_t step = std::max<std::size_t>(1, m_added.size() / kStartSamples);
+        for (std::size_t i = m_added.size() % step; i < m_added.size(); i += step) {
+            const double d = distance(m_added[i]->point());
+            if (d < best) {
+                best = d;
+                start = m_added[i]->face();
+            }
+        }
+        return start;
+    }
+
     // Inserts the circumcentre of f when allowed; true when a point was added.
     bool split(FaceHandle f)
     {
@@ -487,7 +509,7 @@ private:
             return false;
         Cdt::Locate_type type;
         int index = 0;
-        const FaceHandle located = m_cdt.locate(p, type, index, f);
+        const FaceHandle located = m_cdt.locate(p, type, index, startFace(f, p));
         if (type == Cdt::FACE) {
             if (!located->is_in_domain())
                 return false;
@@ -512,6 +534,7 @@ private:
 
         const int region = located->info().region;
         const VertexHandle v = m_cdt.star_hole(p, m_boundary.begin(), m_boundary.end(), m_faces.begin(), m_faces.end());
+        m_added.push_back(v);
         auto g = m_cdt.incident_faces(v), done = g;
         do {
             g->set_in_domain(true);
@@ -531,6 +554,8 @@ private:
     std::array<double, 4> m_box{};  // xmin, ymin, xmax, ymax of the domain
     BadFaceQueue m_queue;
     uint32_t m_stamp = 0;
+    static constexpr std::size_t kStartSamples = 48;
+    std::vector<VertexHandle> m_added;  // points added, in order
     std::vector<FaceHandle> m_faces;
     std::vector<Cdt::Edge> m_boundary;
 };

@@ -35,6 +35,9 @@ namespace {
 constexpr double kTinyValue = 1.1920928955078125e-7;
 constexpr double kInteriorHigh = 0.9999998807907104;
 constexpr int kCoincidentFacetNodes = 130;
+// Most points one edge gives a loop point cluster (as many as the edge
+// mesher places on one span at most).
+constexpr double kMostClusterPointsPerEdge = 1000000.0;
 
 // The tessellation points of one loop edge in its own direction: a virtual
 // edge's and a sub-edge's own points, else its geometry edge's (the edge's
@@ -496,7 +499,12 @@ int CMeshLoop::buildPointCluster(IMeshFace* face, double size, int startId)
             IEdge* geom = edge->queryGeomEdge();
             const bool closed = geom != nullptr && geom->isClosed();
 
-            const double q = edge->queryLength() / size;
+            double q = edge->queryLength() / size;
+            // A length or size that is not a number gives the fewest points;
+            // a count beyond any mesh is held to one an int carries.
+            if (!(q >= 0.0))
+                q = 0.0;
+            q = std::min(q, kMostClusterPointsPerEdge);
             const double whole = std::trunc(q);
             int n = static_cast<int>(q - whole > 0.5 ? whole + 1.0 : whole);
             if (n < 1)
