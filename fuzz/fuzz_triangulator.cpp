@@ -126,9 +126,25 @@ Input readInput(FuzzBytes& in)
         }
     }
     if (useArea) {
-        // An area bound no smaller than the lattice box over 2000: enough
+        // An area bound no smaller than the points' box over 2000: enough
         // to refine, never so many points that a run takes long.
-        const double box = (15.0 * scale) * (15.0 * scale);
+        double lo[2] = {0.0, 0.0}, hi[2] = {0.0, 0.0};
+        bool first = true;
+        for (size_t i = 0; i + 1 < input.points.size(); i += 2) {
+            const double x = input.points[i], y = input.points[i + 1];
+            if (!std::isfinite(x) || !std::isfinite(y))
+                continue;
+            if (first) {
+                lo[0] = hi[0] = x;
+                lo[1] = hi[1] = y;
+                first = false;
+            }
+            lo[0] = std::min(lo[0], x);
+            lo[1] = std::min(lo[1], y);
+            hi[0] = std::max(hi[0], x);
+            hi[1] = std::max(hi[1], y);
+        }
+        const double box = std::max((hi[0] - lo[0]) * (hi[1] - lo[1]), (15.0 * scale) * (15.0 * scale));
         input.area = box / in.within(1.0, 2000.0);
         char number[48];
         std::snprintf(number, sizeof number, "a%.17g", input.area);

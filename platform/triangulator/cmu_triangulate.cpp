@@ -500,6 +500,18 @@ private:
     // Inserts the circumcentre of f when allowed; true when a point was added.
     bool split(FaceHandle f)
     {
+        // A face so small against the largest coordinate that its centre's
+        // denominator underflows has no centre in doubles: left as it is.
+        {
+            const Point& a = f->vertex(0)->point();
+            const Point& b = f->vertex(1)->point();
+            const Point& c = f->vertex(2)->point();
+            const double qx = b.x() - a.x(), qy = b.y() - a.y();
+            const double rx = c.x() - a.x(), ry = c.y() - a.y();
+            const double den = qx * ry - rx * qy;
+            if (den == 0.0 || !std::isfinite(den))
+                return false;
+        }
         const Point p = m_cdt.circumcenter(f);
         // Inputs next to the largest double: a centre rounded past them
         // could not be written back.
