@@ -175,6 +175,49 @@ TEST_F(NodeLocationTest, ListOfNodesGivesTwoValuesPerNode)
     EXPECT_EQ(out[3], DBL_MAX);
 }
 
+// A face whose boundary projection places nothing: each single look-up of an
+// edge node asks for the projection again, but a scan over many nodes (a
+// list, a loop's points) asks once, so a failing face costs one projection
+// per scan and not one per node.
+TEST_F(NodeLocationTest, ScanOverEdgeNodesProjectsTheBoundaryOnce)
+{
+    Face face(1);
+    Vertex a(1);
+    Vertex b(2);
+    Edge edge(3, &a, &b);
+    std::vector<INode*> nodes;
+    for (int i = 0; i < 50; ++i) {
+        CNode* node = makeNode(0.02 * i, 0.0);
+        edge.own(node);
+        nodes.push_back(node);
+    }
+    double uv[2] = {0.0, 0.0};
+    EXPECT_FALSE(get2dLocation(nodes[0], &face, uv));
+    EXPECT_FALSE(get2dLocation(nodes[1], &face, uv));
+    EXPECT_EQ(face.projections, 2);
+
+    face.projections = 0;
+    std::vector<double> out;
+    get2dLocations(out, nodes, &face);
+    EXPECT_EQ(face.projections, 1);
+    EXPECT_EQ(out[98], DBL_MAX);
+
+    // A projection that places the nodes serves the whole scan.
+    face.projections = 0;
+    face.onProject = [&] {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            store(nodes[i], &face, 0.02 * static_cast<double>(i), 0.5);
+    };
+    qorNodeLocationScan scan(&face);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        double u = -1.0, v = -1.0;
+        EXPECT_TRUE(scan.get2dLocationUV(nodes[i], u, v));
+        EXPECT_EQ(u, 0.02 * static_cast<double>(i));
+        EXPECT_EQ(v, 0.5);
+    }
+    EXPECT_EQ(face.projections, 1);
+}
+
 // On a periodic face the seam node takes whichever of its own and its
 // clone's positions lies nearer the neighbour; a tie keeps its own.
 TEST_F(NodeLocationTest, PeriodicSeamNodeTakesTheSideOfItsNeighbour)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "mutPolygonOrientation.h"
@@ -83,6 +85,142 @@ TEST(SegmentCrossings, PolygonSelfIntersection)
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(c.x.size());
         EXPECT_EQ(mutPolygonSelfIntersects(n, c.ids.empty() ? nullptr : c.ids.data(), c.x.data(), c.y.data()), c.hit);
+    }
+}
+
+namespace {
+
+// Every edge against every edge before it, the definition of the test.
+bool selfIntersectsPairwise(const std::vector<double>& x, const std::vector<double>& y, const int* ids = nullptr)
+{
+    const int n = static_cast<int>(x.size());
+    for (int i = 1; i <= n; ++i)
+        if (mutEdgeCrossesPolygonFrom1(i, i == n ? 1 : i + 1, i, ids, x.data(), y.data()))
+            return true;
+    return false;
+}
+
+// Small deterministic generator (the same sequence on every platform).
+struct Lcg {
+    unsigned long long state;
+    double next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;
+    }
+};
+
+// A simple polygon: vertices at increasing angles with radii in [1, 1 + spread].
+void star(Lcg& rng, int n, double scale, std::vector<double>& x, std::vector<double>& y, double spread = 1.0)
+{
+    x.resize(static_cast<size_t>(n));
+    y.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        const double r = 1.0 + spread * rng.next();
+        x[static_cast<size_t>(i)] = scale * r * std::cos(a);
+        y[static_cast<size_t>(i)] = scale * r * std::sin(a);
+    }
+}
+
+}  // namespace
+
+// Polygons with many edges are tested through a grid; the answer must be the
+// pairwise test's on simple, crossing, degenerate and almost touching input.
+TEST(SegmentCrossings, ManyEdgesAnswerAsThePairwiseTest)
+{
+    Lcg rng{12345};
+    int hits = 0, misses = 0;
+    auto check = [&](const std::vector<double>& x, const std::vector<double>& y, const char* what,
+                     const int* ids = nullptr) {
+        const bool expected = selfIntersectsPairwise(x, y, ids);
+        EXPECT_EQ(mutPolygonSelfIntersects(static_cast<int>(x.size()), ids, x.data(), y.data()), expected) << what;
+        (expected ? hits : misses)++;
+    };
+    std::vector<double> x, y;
+    for (int round = 0; round < 40; ++round) {
+        const int n = 64 + static_cast<int>(rng.next() * 400);
+        // Lattice points: duplicates, collinear and overlapping edges.
+        x.resize(static_cast<size_t>(n));
+        y.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            x[static_cast<size_t>(i)] = std::floor(rng.next() * 8);
+            y[static_cast<size_t>(i)] = std::floor(rng.next() * 8);
+        }
+        check(x, y, "lattice");
+
+        const double scale = round % 3 == 0 ? 1e-6 : (round % 3 == 1 ? 1.0 : 1e6);
+        // Spiky (edges far longer than the grid's cells) or smooth.
+        star(rng, n, scale, x, y, round % 4 == 0 ? 1.0 : (round % 4 == 1 ? 0.05 : 1e-3));
+        check(x, y, "star");
+        // One vertex moved far inward or outward, or a little.
+        const size_t k = static_cast<size_t>(rng.next() * n);
+        const double f = round % 2 == 0 ? 0.1 + rng.next() : 1.0 + 1e-9 * rng.next();
+        x[k] *= f;
+        y[k] *= f;
+        check(x, y, "star, one vertex moved");
+        // Two vertices swapped: a crossing next to the swap.
+        std::swap(x[k], x[(k + 2) % x.size()]);
+        std::swap(y[k], y[(k + 2) % y.size()]);
+        check(x, y, "star, two vertices swapped");
+    }
+    // A loop that passes a stretch twice in the same direction, the second
+    // time at a small distance (and slope) from the first; it touches itself
+    // nowhere else.  Within the collinear tolerance that is a hit.
+    for (double gap : {0.0, 1e-9, 1e-7, 1.15e-7, 1.25e-7, 1e-6, 1e-3}) {
+        for (double tilt : {0.0, 1e-11, 1e-9}) {
+            x.clear();
+            y.clear();
+            for (int i = 0; i <= 100; ++i) {
+                x.push_back(i * 0.01);
+                y.push_back(0.0);
+            }
+            x.insert(x.end(), {1.0, 0.0});
+            y.insert(y.end(), {1.0, 1.0});
+            for (int i = 0; i <= 50; ++i) {
+                x.push_back(0.005 + i * 0.01);
+                y.push_back(gap + tilt * i);
+            }
+            check(x, y, "second pass");
+            std::reverse(x.begin(), x.end());
+            std::reverse(y.begin(), y.end());
+            check(x, y, "second pass, reversed");
+        }
+    }
+    // A slit through a star: a vertex visited twice carries one id.
+    star(rng, 200, 1.0, x, y);
+    std::vector<int> ids(200);
+    for (int i = 0; i < 200; ++i)
+        ids[static_cast<size_t>(i)] = i;
+    x.insert(x.begin() + 100, {0.0, x[100]});
+    y.insert(y.begin() + 100, {0.0, y[100]});
+    ids.insert(ids.begin() + 100, {1000, 100});
+    check(x, y, "slit with ids", ids.data());
+    check(x, y, "slit without ids");
+    // Both answers must have occurred, or the table tests nothing.
+    EXPECT_GT(hits, 20);
+    EXPECT_GT(misses, 20);
+}
+
+// A loop of 200,000 edges is tested in a moment, crossing or not; non-finite
+// coordinates still answer as the pairwise test.
+TEST(SegmentCrossings, LongLoopIsTestedQuickly)
+{
+    Lcg rng{777};
+    std::vector<double> x, y;
+    // A boundary loop: consecutive nodes close together.
+    star(rng, 200000, 10.0, x, y, 1e-5);
+    EXPECT_FALSE(mutPolygonSelfIntersects(static_cast<int>(x.size()), nullptr, x.data(), y.data()));
+    // One vertex moved to the far side: its edges cross the loop there.
+    x[150000] *= -3.0;
+    y[150000] *= -3.0;
+    EXPECT_TRUE(mutPolygonSelfIntersects(static_cast<int>(x.size()), nullptr, x.data(), y.data()));
+
+    star(rng, 100, 1.0, x, y);
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        std::vector<double> bx = x;
+        bx[10] = bad;
+        EXPECT_EQ(mutPolygonSelfIntersects(100, nullptr, bx.data(), y.data()), selfIntersectsPairwise(bx, y));
     }
 }
 

@@ -28,9 +28,9 @@ int geometryDimension(const INode* node)
     return geometry ? geometry->queryDimension() : -1;
 }
 
-}  // namespace
-
-bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv)
+// computeNode2dLocation; with `projected` given, the face's boundary
+// projection runs only while it is false, and sets it.
+bool locate(INode* node, IMeshFace* face, double* uv, bool* projected)
 {
     if (!node)
         return false;
@@ -50,7 +50,11 @@ bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv)
         INode* master = node->queryMasterScarNode();
         if (base->queryMeshingMethod() == 5 && master)
             return storedLocation(master, base, uv);
-        base->projectBoundaryNodes(true);
+        if (projected == nullptr || !*projected) {
+            if (projected != nullptr)
+                *projected = true;
+            base->projectBoundaryNodes(true);
+        }
         return storedLocation(node, base, uv);
     }
     if (face != base)
@@ -63,6 +67,40 @@ bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv)
                 return true;
     }
     return false;
+}
+
+bool getLocationUV(INode* node, IMeshFace* face, double& u, double& v, bool* projected)
+{
+    double found[2] = {u, v};
+    const bool ok = locate(node, face, found, projected);
+    if (ok) {
+        u = found[0];
+        v = found[1];
+    }
+    projectVertexNodeTo2d(node, face, u, v);
+    return ok;
+}
+
+bool getLocation(INode* node, IMeshFace* face, double* uv, bool* projected)
+{
+    double found[2] = {uv[0], uv[1]};
+    const bool ok = locate(node, face, found, projected);
+    if (ok) {
+        uv[0] = found[0];
+        uv[1] = found[1];
+    } else {
+        uv[0] = DBL_MAX;
+        uv[1] = DBL_MAX;
+    }
+    projectVertexNodeTo2d(node, face, uv[0], uv[1]);
+    return ok;
+}
+
+}  // namespace
+
+bool computeNode2dLocation(INode* node, IMeshFace* face, double* uv)
+{
+    return locate(node, face, uv, nullptr);
 }
 
 void projectVertexNodeTo2d(INode* node, IMeshFace* face, double& u, double& v)
@@ -90,36 +128,30 @@ void projectVertexNodeTo2d(INode* node, IMeshFace* face, double& u, double& v)
 
 bool get2dLocation(INode* node, IMeshFace* face, double* uv)
 {
-    double found[2] = {uv[0], uv[1]};
-    const bool ok = computeNode2dLocation(node, face, found);
-    if (ok) {
-        uv[0] = found[0];
-        uv[1] = found[1];
-    } else {
-        uv[0] = DBL_MAX;
-        uv[1] = DBL_MAX;
-    }
-    projectVertexNodeTo2d(node, face, uv[0], uv[1]);
-    return ok;
+    return getLocation(node, face, uv, nullptr);
 }
 
 bool get2dLocationUV(INode* node, IMeshFace* face, double& u, double& v)
 {
-    double found[2] = {u, v};
-    const bool ok = computeNode2dLocation(node, face, found);
-    if (ok) {
-        u = found[0];
-        v = found[1];
-    }
-    projectVertexNodeTo2d(node, face, u, v);
-    return ok;
+    return getLocationUV(node, face, u, v, nullptr);
 }
 
 void get2dLocations(std::vector<double>& out, const std::vector<INode*>& nodes, IMeshFace* face)
 {
     out.resize(2 * nodes.size());
+    qorNodeLocationScan scan(face);
     for (size_t i = 0; i < nodes.size(); ++i)
-        get2dLocation(nodes[i], face, &out[2 * i]);
+        scan.get2dLocation(nodes[i], &out[2 * i]);
+}
+
+bool qorNodeLocationScan::get2dLocation(INode* node, double* uv)
+{
+    return getLocation(node, m_face, uv, &m_projected);
+}
+
+bool qorNodeLocationScan::get2dLocationUV(INode* node, double& u, double& v)
+{
+    return getLocationUV(node, m_face, u, v, &m_projected);
 }
 
 bool get2dLocationNearNode(INode* node, INode* neighbour, IMeshFace* face, double* uv)

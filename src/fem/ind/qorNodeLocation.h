@@ -22,6 +22,22 @@ bool get2dLocationUV(INode* node, IMeshFace* face, double& u, double& v);
 // 2n values, the (u, v) of each node in turn as get2dLocation finds it.
 void get2dLocations(std::vector<double>& out, const std::vector<INode*>& nodes, IMeshFace* face);
 
+// Looks up many nodes on one face, as get2dLocation and get2dLocationUV do,
+// except that the face's boundary projection, which a node on its boundary
+// without a position asks for, runs at most once over the scan: running it
+// again with nothing changed in between places the same nodes again (or fails
+// again), which made a scan over a failing face quadratic in its nodes.
+class qorNodeLocationScan {
+public:
+    explicit qorNodeLocationScan(IMeshFace* face) : m_face(face) {}
+    bool get2dLocation(INode* node, double* uv);
+    bool get2dLocationUV(INode* node, double& u, double& v);
+
+private:
+    IMeshFace* m_face;
+    bool m_projected = false;
+};
+
 // Replaces (u, v) by the face projection of a node on a mesh vertex that
 // carries a tolerance; nothing otherwise.
 void projectVertexNodeTo2d(INode* node, IMeshFace* face, double& u, double& v);

@@ -47,6 +47,9 @@ constexpr int kLinearMesh = 26;
 constexpr int kNoMesher = 28;
 constexpr int kGeneralMesher = 1;
 constexpr double kGeometricZero = 1.1920928955078125e-7;
+// Most elements the sliver seeding asks of one edge (as many as the edge
+// mesher places on one span at most).
+constexpr double kMostSliverEdgeElements = 1000000.0;
 constexpr int kRemeshAgain = 999;
 constexpr int kUnmeshed = -2;
 constexpr int kFailed = 1;
@@ -429,8 +432,12 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces)
                 if (edge == nullptr)
                     continue;
                 const double length = edge->queryLength();
-                if (length > kGeometricZero && width > 0.0)
-                    lastCount = std::max(1, static_cast<int>(std::floor(length / (8.0 * width) + 0.5)));
+                if (length > kGeometricZero && width > 0.0) {
+                    // A length or width beyond any mesh (infinite, not a
+                    // number) is held to a count an int carries.
+                    const double q = std::floor(length / (8.0 * width) + 0.5);
+                    lastCount = q >= 1.0 ? static_cast<int>(std::min(q, kMostSliverEdgeElements)) : 1;
+                }
                 std::snprintf(line, sizeof line, "\t --> seedEdgesOnTopoSliverFace - edge Id : %d \n",
                               edge->queryId());
                 qorLogWrite(1, line);

@@ -302,6 +302,7 @@ int CMeshLoop::getLoopPoints(int mode, std::vector<int>* ids, std::vector<double
         if (xyz)
             xyz->resize(3 * static_cast<size_t>(m));
         double lastU = 0.0, lastV = 0.0;
+        qorNodeLocationScan scan(face);
         for (int i = 0; i < m; ++i) {
             INode* node = nodes[static_cast<size_t>(i)];
             const size_t k = static_cast<size_t>(i);
@@ -312,7 +313,7 @@ int CMeshLoop::getLoopPoints(int mode, std::vector<int>* ids, std::vector<double
                 u = lastU;
                 v = lastV;
                 double pu = 0.0, pv = 0.0;
-                if (get2dLocationUV(node, face, pu, pv)) {
+                if (scan.get2dLocationUV(node, pu, pv)) {
                     u = pu;
                     v = pv;
                 }

@@ -189,7 +189,15 @@ bool mutEdgeCrossesPolygonFrom1(int i0, int i1, int m, const int* ids, const dou
     return false;
 }
 
-bool mutPolygonSelfIntersects(int n, const int* ids, const double* x, const double* y)
+namespace {
+
+// Below this many edges every pair is tested.
+constexpr int kGridFromEdges = 64;
+// An edge whose box covers more grid cells than this is tested against every
+// earlier edge, and every later edge tests it.
+constexpr long kMostCellsPerEdge = 64;
+
+bool polygonSelfIntersectsPairwise(int n, const int* ids, const double* x, const double* y)
 {
     bool hit = false;
     for (int i = 1; i <= n && !hit; ++i) {
@@ -198,6 +206,148 @@ bool mutPolygonSelfIntersects(int n, const int* ids, const double* x, const doub
         qorDebugAbortCheckpoint();
     }
     return hit;
+}
+
+// Uniform grid over the polygon's edge boxes.  Each box is widened by more
+// than any distance at which edgeHitsEdge can still find a hit: 1e-10 in its
+// box rejection, 2^-23 for collinear overlap plus the drift 1e-10 / L of an
+// almost parallel edge over the tested edge's length L, and rounding at the
+// coordinates' scale.  So edges whose widened boxes are apart never hit, and
+// the grid only saves the pair tests that would answer false.
+class EdgeGrid {
+public:
+    EdgeGrid(int n, const double* x, const double* y) : m_n(n), m_box(4 * static_cast<size_t>(n))
+    {
+        double scale = 0.0;
+        for (int i = 0; i < n; ++i)
+            scale = std::max({scale, std::fabs(x[i]), std::fabs(y[i])});
+        double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
+        double hi[2] = {-lo[0], -lo[1]};
+        for (int i = 0; i < n; ++i) {
+            const int j = i + 1 == n ? 0 : i + 1;
+            const double L = std::max(std::hypot(x[j] - x[i], y[j] - y[i]), kEps23);
+            const double d = 2.5e-7 + 1e-10 / L + 1e-9 * scale;
+            double* b = &m_box[4 * static_cast<size_t>(i)];
+            b[0] = std::min(x[i], x[j]) - d;
+            b[1] = std::max(x[i], x[j]) + d;
+            b[2] = std::min(y[i], y[j]) - d;
+            b[3] = std::max(y[i], y[j]) + d;
+            lo[0] = std::min(lo[0], b[0]);
+            hi[0] = std::max(hi[0], b[1]);
+            lo[1] = std::min(lo[1], b[2]);
+            hi[1] = std::max(hi[1], b[3]);
+        }
+        m_origin[0] = lo[0];
+        m_origin[1] = lo[1];
+        // About one cell per edge, square cells.
+        const double w = hi[0] - lo[0], h = hi[1] - lo[1];
+        m_cell = std::max(std::sqrt(w * h / n), std::max(w, h) / n);
+        if (!usable())
+            return;
+        m_cells[0] = std::clamp(static_cast<long>(std::ceil(std::min(w / m_cell, 4.0 * n))), 1L, 4L * n);
+        m_cells[1] = std::clamp(static_cast<long>(std::ceil(std::min(h / m_cell, 4.0 * n))), 1L, 4L * n);
+        m_head.assign(static_cast<size_t>(m_cells[0] * m_cells[1]), -1);
+        m_entryNext.reserve(4 * static_cast<size_t>(n));
+        m_entryEdge.reserve(4 * static_cast<size_t>(n));
+        m_seen.assign(static_cast<size_t>(n), -1);
+    }
+
+    // Usable only over finite coordinates of some extent.
+    bool usable() const { return std::isfinite(m_cell) && m_cell > 0.0; }
+
+    // Whether edge b (0-based, from vertex b to b + 1) hits an edge before it;
+    // then files edge b.
+    bool testAndAdd(int b, const int* ids, const double* x, const double* y)
+    {
+        long range[4];
+        const long cells = cellRange(b, range);
+        const int b1 = b + 1 == m_n ? 0 : b + 1;
+        bool hit = false;
+        if (cells > kMostCellsPerEdge) {
+            for (int a = 0; a < b && !hit; ++a)
+                hit = edgeHitsEdge(b, b1, a, a + 1, ids, x, y);
+            if (!hit)
+                m_big.push_back(b);
+            return hit;
+        }
+        for (int a : m_big)
+            if (edgeHitsEdge(b, b1, a, a + 1, ids, x, y))
+                return true;
+        for (long cy = range[2]; cy <= range[3] && !hit; ++cy)
+            for (long cx = range[0]; cx <= range[1] && !hit; ++cx)
+                for (int e = m_head[static_cast<size_t>(cy * m_cells[0] + cx)]; e >= 0 && !hit;
+                     e = m_entryNext[static_cast<size_t>(e)]) {
+                    const int a = m_entryEdge[static_cast<size_t>(e)];
+                    if (m_seen[static_cast<size_t>(a)] == b)
+                        continue;
+                    m_seen[static_cast<size_t>(a)] = b;
+                    hit = overlaps(a, b) && edgeHitsEdge(b, b1, a, a + 1, ids, x, y);
+                }
+        if (hit)
+            return true;
+        for (long cy = range[2]; cy <= range[3]; ++cy)
+            for (long cx = range[0]; cx <= range[1]; ++cx) {
+                const size_t cell = static_cast<size_t>(cy * m_cells[0] + cx);
+                m_entryNext.push_back(m_head[cell]);
+                m_entryEdge.push_back(b);
+                m_head[cell] = static_cast<int>(m_entryEdge.size() - 1);
+            }
+        return false;
+    }
+
+private:
+    long cellOf(double v, int axis) const
+    {
+        const double c = std::floor((v - m_origin[axis]) / m_cell);
+        return static_cast<long>(std::clamp(c, 0.0, static_cast<double>(m_cells[axis] - 1)));
+    }
+
+    long cellRange(int e, long* range) const
+    {
+        const double* b = &m_box[4 * static_cast<size_t>(e)];
+        range[0] = cellOf(b[0], 0);
+        range[1] = cellOf(b[1], 0);
+        range[2] = cellOf(b[2], 1);
+        range[3] = cellOf(b[3], 1);
+        return (range[1] - range[0] + 1) * (range[3] - range[2] + 1);
+    }
+
+    bool overlaps(int a, int b) const
+    {
+        const double* p = &m_box[4 * static_cast<size_t>(a)];
+        const double* q = &m_box[4 * static_cast<size_t>(b)];
+        return p[0] <= q[1] && q[0] <= p[1] && p[2] <= q[3] && q[2] <= p[3];
+    }
+
+    int m_n;
+    std::vector<double> m_box;
+    double m_origin[2] = {0.0, 0.0};
+    double m_cell = 0.0;
+    long m_cells[2] = {1, 1};
+    std::vector<int> m_head;
+    std::vector<int> m_entryNext;
+    std::vector<int> m_entryEdge;
+    std::vector<int> m_seen;
+    std::vector<int> m_big;
+};
+
+}  // namespace
+
+bool mutPolygonSelfIntersects(int n, const int* ids, const double* x, const double* y)
+{
+    // Each edge is tested against the edges before it; on many edges only
+    // against those a grid finds near it, which answers the same.
+    if (n < kGridFromEdges)
+        return polygonSelfIntersectsPairwise(n, ids, x, y);
+    EdgeGrid grid(n, x, y);
+    if (!grid.usable())
+        return polygonSelfIntersectsPairwise(n, ids, x, y);
+    for (int b = 0; b < n; ++b) {
+        if (grid.testAndAdd(b, ids, x, y))
+            return true;
+        qorDebugAbortCheckpoint();
+    }
+    return false;
 }
 
 bool mutChainsIntersect2D(int nA, const int* idsA, const double* xA, const double* yA, int nB, const int* idsB,
