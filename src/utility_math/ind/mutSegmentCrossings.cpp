@@ -219,8 +219,11 @@ public:
     EdgeGrid(int n, const double* x, const double* y) : m_n(n), m_box(4 * static_cast<size_t>(n))
     {
         double scale = 0.0;
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
+            if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+                return;  // not usable: the pairwise loop answers
             scale = std::max({scale, std::fabs(x[i]), std::fabs(y[i])});
+        }
         double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
         double hi[2] = {-lo[0], -lo[1]};
         for (int i = 0; i < n; ++i) {
