@@ -186,9 +186,10 @@ void AMeshSurface::setOuterLoopByArea()
                     continue;
                 u.assign(nodes.size(), 0.0);
                 v.assign(nodes.size(), 0.0);
+                qorNodeLocationScan scan(this);
                 for (size_t k = 0; k < nodes.size(); ++k) {
                     double uv[2] = {0.0, 0.0};
-                    get2dLocation(nodes[k], this, uv);
+                    scan.get2dLocation(nodes[k], uv);
                     u[k] = uv[0];
                     v[k] = uv[1];
                 }
