@@ -438,7 +438,8 @@ fs::path programFolder(const char* argv0)
 
 int main(int argc, char** argv)
 {
-    const fs::path folder = argc > 1 ? fs::path(argv[1]) : programFolder(argc > 0 ? argv[0] : nullptr);
+    const fs::path folder =
+        argc > 1 && argv[1][0] != '\0' ? fs::path(argv[1]) : programFolder(argc > 0 ? argv[0] : nullptr);
     std::error_code error;
     fs::create_directories(folder, error);
     bool ok = true;
