@@ -374,7 +374,7 @@ int mesh(int count, IMeshFace** faces, bool generateMidNodes)
         }
         qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - midnode end");
     } catch (int thrown) {
-        REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+        reportFailureOnUnmeshedFaces(kMeshText, thrown, count, faces);
         code = thrown;
     } catch (const TYX::CaeQor::Error& error) {
         if (error.queryCode() != kAbort)
@@ -599,6 +599,20 @@ int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool ge
     return result;
 }
 
+void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces)
+{
+    bool named = false;
+    for (int i = 0; faces != nullptr && i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isMeshed())
+            continue;
+        REPORT_FATAL_ERROR(text, code, face->queryAppId(), 1);
+        named = true;
+    }
+    if (!named)
+        REPORT_FATAL_ERROR(text, code, 0, 1);
+}
+
 int meshFaces(int requested, const int* requestedIds)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -749,7 +763,7 @@ int meshFaces(int requested, const int* requestedIds)
             qorSurfaceBoundaryLayerMesher::releaseInstance();
             layers = nullptr;
         } catch (int thrown) {
-            REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+            reportFailureOnUnmeshedFaces(kMeshText, thrown, countOf(meshList), arrayOf(meshList));
             code = thrown;
         } catch (const TYX::CaeQor::Error& error) {
             // The boundary-layer mesher holds the pass's faces: it goes with
