@@ -137,6 +137,7 @@ class ShortEdges : public HostInputs, public ::testing::WithParamInterface<Short
 TEST_P(ShortEdges, TheFaceIsMeshedOverAnEdgeThatWasNotCollapsed)
 {
     const ShortEdgeCase& c = GetParam();
+    host.meshOptions.on_querySmallFeatureFactor = [] { return -1.0; };  // the library's default factor
     start(ReferenceGeometry::planarPolygon(scaled(c.corners, c.scale), 1), c.size * c.scale);
     ASSERT_EQ(meshAll(), 0) << reports();
     expectSoundMeshes();
@@ -159,6 +160,7 @@ TEST_F(HostInputs, NeighbourFacesMeetOverAShortEdge)
     const int bp = g.addLine(b, p, 1), pq = g.addLine(p, q, 1), qe = g.addLine(q, e, 1);
     g.addPlanarFace({{{ab, 1}, {bp, 1}, {pq, 1}, {qe, 1}, {ef, 1}, {fa, 1}}});
     g.addPlanarFace({{{bc, 1}, {cd, 1}, {de, 1}, {qe, -1}, {pq, -1}, {bp, -1}}});
+    host.meshOptions.on_querySmallFeatureFactor = [] { return -1.0; };
     start(g, 1.0);
     ASSERT_EQ(meshAll(), 0) << reports();
     expectSoundMeshes();
@@ -176,7 +178,15 @@ TEST_F(HostInputs, AFaceNamedTwiceIsMeshedOnce)
     const std::vector<int> faces = faceIds();
     int ids[] = {faces[0], faces[1], faces[0], faces[1], faces[0]};
     ASSERT_EQ(qorMeshFaces(5, ids), 0);
-    EXPECT_TRUE(host.errorHandler.fatalErrors.empty()) << host.errorHandler.fatalErrors.front().code;
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty()) << reports();
+    // Each face is loaded once.
+    for (int face : faces) {
+        const std::string loading = "Task::Loading Faces - Face YB-Id = " + std::to_string(face) + " ";
+        EXPECT_EQ(std::count_if(host.debug.progressTexts.begin(), host.debug.progressTexts.end(),
+                                [&loading](const std::string& text) { return text.find(loading) == 0; }),
+                  1)
+            << "face " << face;
+    }
     expectSoundMeshes();
 }
 
@@ -252,6 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, UnmeshableSizes,
 // A size larger than the face meshes the face coarsely.
 TEST_F(HostInputs, ASizeLargerThanTheFaceMeshesItCoarsely)
 {
+    host.meshOptions.on_querySmallFeatureFactor = [] { return -1.0; };
     start(ReferenceGeometry::unitSquare(), 100.0);
     ASSERT_EQ(meshAll(), 0);
     expectSoundMeshes();
