@@ -312,9 +312,6 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
             if (minimumLength > 0.0)
                 threshold = minimumLength;
         }
-        // The short status before this edge was marked: the mark stands
-        // only when the edge's vertex nodes are merged below.
-        const int shortStatusBefore = edge->queryShortEdgeStatus();
         if (arcLength < threshold) {
             bool mark = mode != 6 && mode != 7;
             if (mode == 5 && qorRunState::getSweepSourceFaceId() > 1 &&
@@ -443,14 +440,8 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
             lowerNodeSize(node, size > 0.0 ? size : vertexFallback);
         }
         // A collapsed edge keeps none of its own nodes that nothing uses.
-        // An edge marked short above whose vertex nodes were not merged is
-        // no collapsed edge: loops walk over a short edge as over a single
-        // node, which would leave its two vertex nodes out of every element.
-        // It keeps its element.
         if (tiny != 0 && CUtilMeshEdge::collapseTinyEdge(edge) == 0)
             deleteUnusedOwnNodes(edge);
-        else if (shortStatusBefore != 1 && CUtilMeshEdge::isShort(edge))
-            edge->setShortEdgeStatus(shortStatusBefore);
 
         finishMesh(edge);
         edge->setFrozenDataLoaded(true);
