@@ -203,10 +203,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
-    // The edge and face entries are built: ids that name no edge or face mesh
-    // nothing, and the single-edge entries answer "Edge not found".
+    // The edge and face entries are built: ids that name no edge mesh
+    // nothing, an id that names no face answers "Face not found", and the
+    // single-edge entries answer "Edge not found".
     const std::pair<Op, int> kEdgeOps[] = {
-        {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 0},
+        {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

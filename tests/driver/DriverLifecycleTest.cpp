@@ -278,9 +278,9 @@ TEST(FlatLifecycle, InitWithoutTablesAndEndTwice)
     // Without a host patch support the library's proxy still answers.
     EXPECT_NE(dynamic_cast<CMeshPatchProxy*>(pzServices->pzPatchSupport), nullptr);
 
-    // Without a face support no face is loaded: nothing to mesh, nothing failed.
+    // Without a face support no face can be found.
     int aiFaces[1] = {1};
-    EXPECT_EQ(qorMeshFaces(1, aiFaces), 0);
+    EXPECT_EQ(qorMeshFaces(1, aiFaces), 19);
     EXPECT_EQ(qorEnd(), 0);
     EXPECT_EQ(GetMeshDriver(), nullptr);
     EXPECT_EQ(qorMeshFaces(1, aiFaces), -1);

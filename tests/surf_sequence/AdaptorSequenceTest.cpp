@@ -189,7 +189,9 @@ TEST_F(AdaptorSequence, BoundaryLayerMesherRegistersFacesWithoutLayers)
 
 // ---- requests that place no face
 
-TEST_F(AdaptorSequence, RequestWithoutFacesAnswersZero)
+// Ids the host does not know fail the request with 19 ("Face not found");
+// a request of no id at all answers 0.
+TEST_F(AdaptorSequence, RequestWithoutFacesPlacesNone)
 {
     use(qorhost::ReferenceGeometry::unitSquare());
     const int missing[] = {9999, 9998};
@@ -201,9 +203,10 @@ TEST_F(AdaptorSequence, RequestWithoutFacesAnswersZero)
             GTEST_SKIP() << "the failed-face summary is not in this build";
         throw;
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 19);
     // The run's meshing mode follows the element shape option (triangles).
     EXPECT_EQ(qorMeshToolFactory::getInstance()->getMeshingMode(), 0);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(0, missing), 0);
 }
 
 // ---- an abort while the third face is meshed

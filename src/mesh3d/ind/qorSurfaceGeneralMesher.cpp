@@ -212,6 +212,10 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
                     freeMapFaces.push_back(face);
                 }
                 freeFaces.push_back(face);
+            } else if (face->queryMeshState() == kFailedToFlatten) {
+                // Left unmeshed: the host learns which face it is.
+                REPORT_FATAL_ERROR("mesh3d/qorSurfaceGeneralMesher::mesh", kFailedToFlatten, face->queryAppId(),
+                                   kSurfaceEntity);
             }
             if (hostPatch)
                 prepareHostPatch(face);
@@ -370,7 +374,8 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
         int code = 0;
         if (qorIntegerCodeOfCurrentException(code)) {
             if (code != 0)
-                REPORT_FATAL_ERROR("mesh3d/qorSurfaceGeneralMesher::mesh", code, 0, kSurfaceEntity);
+                qorSurfaceMesherAdaptor::reportFailureOnUnmeshedFaces("mesh3d/qorSurfaceGeneralMesher::mesh", code,
+                                                                      count, faces);
             return code;
         }
         try {

@@ -152,6 +152,12 @@ class IMeshFace;
 
 namespace qorSurfaceMesherAdaptor {
 
+// Reports a failure code of a run over the faces against each face of the
+// run left without a mesh (entity kind 1 and the face's host id), so that
+// the host learns which faces failed; against no entity (id 0) when every
+// face has its mesh or there is none.
+void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces);
+
 // Finds the pairs of triangles over the same three boundary nodes in the
 // mesh database and repairs them by edge swapping, else by plumping; where
 // non-manifold bridging element edges are left, plumps them and breaks the

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -45,6 +46,8 @@ constexpr const char* kRemeshText = "mesh3d/qorSurfaceMesherAdaptor";
 constexpr int kAbort = 27;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMesher = 28;
+constexpr int kFaceNotFound = 19;
+constexpr int kBadInput = 111;
 constexpr int kGeneralMesher = 1;
 constexpr double kGeometricZero = 1.1920928955078125e-7;
 // Most elements the sliver seeding asks of one edge (as many as the edge
@@ -209,6 +212,72 @@ int summariseQuadQuality(std::vector<IMeshFace*>& meshList)
     return code;
 }
 
+// The request's ids, each once, in the order first named: a face named
+// twice would be loaded twice and meshed, graded and post-processed twice
+// in one pass.
+std::vector<int> distinctIds(int count, const int* faceIds)
+{
+    std::vector<int> ids;
+    if (count <= 0 || faceIds == nullptr)
+        return ids;
+    ids.reserve(static_cast<size_t>(count));
+    std::unordered_set<int> seen;
+    seen.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        if (seen.insert(faceIds[i]).second)
+            ids.push_back(faceIds[i]);
+    return ids;
+}
+
+// Whether the face's element size can be meshed: finite, positive and not
+// so small against the face's boundary that its count of boundary elements
+// leaves single precision (a size of 1e-300 on a unit face).
+bool isMeshableElementSize(IMeshFace* face)
+{
+    const double size = elementSizeOf(face);
+    if (!std::isfinite(size) || !(size > 0.0))
+        return false;
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    double boundary = 0.0;
+    for (IMeshEdge* edge : edges)
+        if (edge != nullptr && std::isfinite(edge->queryLength()))
+            boundary += std::fabs(edge->queryLength());
+    return size > kGeometricZero * boundary;
+}
+
+// Leaves out of the request the ids the host does not know (code 19 "Face
+// not found") and the faces to mesh whose element size cannot be meshed
+// (warning 111 "Bad input" naming the face), each reported with its id; the
+// other faces are meshed.  Answers the code of the first id left out, 0
+// when none was.
+int screenRequest(std::vector<int>& ids)
+{
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    int code = 0;
+    std::vector<int> kept;
+    kept.reserve(ids.size());
+    for (int id : ids) {
+        IMeshFace* face = factory != nullptr ? factory->getMeshSurface(id, 0, 0) : nullptr;
+        if (face == nullptr) {
+            REPORT_FATAL_ERROR(kMeshText, kFaceNotFound, id, 1);
+            if (code == 0)
+                code = kFaceNotFound;
+            continue;
+        }
+        if (!face->isMeshed() && !isMeshableElementSize(face)) {
+            qorLogPrintf(" Face %d : element size %g cannot be meshed \n", id, elementSizeOf(face));
+            REPORT_WARNING(kMeshText, kBadInput, id, 1);
+            if (code == 0)
+                code = kBadInput;
+            continue;
+        }
+        kept.push_back(id);
+    }
+    ids.swap(kept);
+    return code;
+}
+
 // The face is placed by the loading of step 8 (into the all-face list, and
 // into the mesh list when not meshed).
 void loadFaces(int count, const int* faceIds, int pass, bool tetHexRun, std::vector<IMeshFace*>& allFaces,
@@ -305,7 +374,7 @@ int mesh(int count, IMeshFace** faces, bool generateMidNodes)
         }
         qorLogMemoryDump(1, " >> qorSurfaceMesherAdaptor::mesh - midnode end");
     } catch (int thrown) {
-        REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+        reportFailureOnUnmeshedFaces(kMeshText, thrown, count, faces);
         code = thrown;
     } catch (const TYX::CaeQor::Error& error) {
         if (error.queryCode() != kAbort)
@@ -530,10 +599,25 @@ int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool ge
     return result;
 }
 
-int meshFaces(int count, const int* faceIds)
+void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces)
+{
+    bool named = false;
+    for (int i = 0; faces != nullptr && i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isMeshed())
+            continue;
+        REPORT_FATAL_ERROR(text, code, face->queryAppId(), 1);
+        named = true;
+    }
+    if (!named)
+        REPORT_FATAL_ERROR(text, code, 0, 1);
+}
+
+int meshFaces(int requested, const int* requestedIds)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     CMeshDataQuery::getInstance();
+    std::vector<int> ids = distinctIds(requested, requestedIds);
     const int entryMode = tools->getMeshingMode();
     const bool tetHexRun = entryMode == 4 || entryMode == 5;
     tools->setMeshingMode(qorOptionCache::getElementShape() == 3 ? 0 : 3);
@@ -556,6 +640,9 @@ int meshFaces(int count, const int* faceIds)
         qorRunState::setCrashDirection(direction);
         qorRunState::setSmartBoundarySeeding(1);
     }
+    const int screened = screenRequest(ids);
+    const int count = static_cast<int>(ids.size());
+    const int* faceIds = ids.empty() ? nullptr : ids.data();
 
     int pass = 0;
     int result = 0;
@@ -676,7 +763,7 @@ int meshFaces(int count, const int* faceIds)
             qorSurfaceBoundaryLayerMesher::releaseInstance();
             layers = nullptr;
         } catch (int thrown) {
-            REPORT_FATAL_ERROR(kMeshText, thrown, 0, 1);
+            reportFailureOnUnmeshedFaces(kMeshText, thrown, countOf(meshList), arrayOf(meshList));
             code = thrown;
         } catch (const TYX::CaeQor::Error& error) {
             // The boundary-layer mesher holds the pass's faces: it goes with
@@ -722,6 +809,10 @@ int meshFaces(int count, const int* faceIds)
         break;
     }
     reportFailedFaces(count, faceIds);
+    // An id left out of the request makes it fail, whatever became of the
+    // other faces.
+    if (screened != 0 && result <= 0)
+        result = screened;
     return result;
 }
 

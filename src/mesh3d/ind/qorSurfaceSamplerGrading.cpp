@@ -94,7 +94,10 @@ int qorSurfaceSampler::synchronizeVerticesGradingBarrier(int count, IMeshFace** 
         }
 
         // Face size fields: in parallel unless debugging or single-threaded.
-        const std::vector<IMeshFace*> work(faces, faces + count);
+        // Each face once: two workers must never update one face's map.
+        std::vector<IMeshFace*> work(faces, faces + count);
+        std::sort(work.begin(), work.end());
+        work.erase(std::unique(work.begin(), work.end()), work.end());
         // The options the map updates read are cached on this thread first,
         // so that the workers only read them.
         qorOptionCache::getSmallFeatureFactor();

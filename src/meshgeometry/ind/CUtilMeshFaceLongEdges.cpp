@@ -13,7 +13,9 @@
 #include "CUtilElementEdge.h"
 #include "CUtilMeshFace.h"
 #include "IElementEdge.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "INode.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
@@ -22,6 +24,17 @@ namespace {
 
 // Generations of cuts: the edges made by the last one are not examined.
 constexpr int kMaxSplitDepth = 5;
+
+// An element edge up to this relative margin (2^-23) longer than the
+// maximum size is at the maximum and stays whole; compared on squares.
+constexpr double kAtLimit = (1.0 + 1.1920928955078125e-7) * (1.0 + 1.1920928955078125e-7);
+
+// The mesh edge a node lies on, if any.
+IMeshEdge* meshEdgeOf(const INode* node)
+{
+    IMeshGeometry* geometry = node->queryGeometry();
+    return geometry && geometry->queryDimension() == 1 ? dynamic_cast<IMeshEdge*>(geometry) : nullptr;
+}
 
 // The element edges of the ids that still exist, each once, in the order
 // of the ids' first appearance.
@@ -69,9 +82,10 @@ void CUtilMeshFace::splitElementEdgesLongerThan(std::vector<IElementEdge*>& edge
 {
     if (edges.empty() || depth > kMaxSplitDepth)
         return;
+    const double splitAbove = squaredLimit * kAtLimit;
     edges.erase(std::remove_if(edges.begin(), edges.end(),
                                [&](const IElementEdge* edge) {
-                                   return !edge || !(getElementEdgeLengthSquared(edge) > squaredLimit);
+                                   return !edge || !(getElementEdgeLengthSquared(edge) > splitAbove);
                                }),
                 edges.end());
     std::vector<int> kept;
@@ -80,6 +94,7 @@ void CUtilMeshFace::splitElementEdgesLongerThan(std::vector<IElementEdge*>& edge
         kept.push_back(edge->queryId());
 
     std::vector<int> made;
+    std::vector<IMeshEdge*> cut;
     CFeWorkSpace* db = CFeWorkSpace::getInstance();
     for (int id : kept) {
         IElementEdge* edge = db->findElementEdge(id);
@@ -88,10 +103,18 @@ void CUtilMeshFace::splitElementEdgesLongerThan(std::vector<IElementEdge*>& edge
         INode* node = CUtilElementEdge::splitEdgeAtMidPoint(edge, false, true, true);
         if (!node)
             continue;
+        if (IMeshEdge* meshEdge = meshEdgeOf(node))
+            cut.push_back(meshEdge);
         for (auto it = node->beginElementEdges(); it != node->endElementEdges(); ++it)
             if (*it)
                 made.push_back((*it)->queryId());
     }
+    // A node made on a mesh edge joins the end of the edge's node list:
+    // each edge cut puts its list back in curve order, once per generation.
+    std::sort(cut.begin(), cut.end());
+    cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+    for (IMeshEdge* meshEdge : cut)
+        meshEdge->sortNodes();
     std::vector<IElementEdge*> next = lookUpEdges(made);
     splitElementEdgesLongerThan(next, squaredLimit, depth + 1);
     // The split edges are gone: the list keeps the over-long ones that stay.

@@ -116,6 +116,23 @@ INode* vertexNode(IMeshVertex* vertex)
     return vertex != nullptr ? vertex->queryNode() : nullptr;
 }
 
+// A short edge whose vertex nodes were merged (one node, or one the other's
+// partner) stands in the loop as that one node and drops out of the walk.
+// A short edge that was not collapsed keeps its nodes: walking over it as
+// over one node would leave its vertex nodes out of the face's boundary.
+bool isCollapsed(IMeshEdge* edge)
+{
+    if (!CUtilMeshEdge::isShort(edge)) {
+        return false;
+    }
+    const INode* start = vertexNode(edge->queryStartVertex());
+    const INode* end = vertexNode(edge->queryEndVertex());
+    if (start == nullptr || end == nullptr) {
+        return true;
+    }
+    return start == end || start->queryMasterScarNode() == end || end->queryMasterScarNode() == start;
+}
+
 // Writes each edge's values except its last one in the loop's direction.
 template <class Write>
 int walkTessellation(IMeshLoop* loop, Write write)
@@ -165,10 +182,9 @@ int countLoopNodes(IMeshLoop* loop, bool skipShortEdges)
         if (edge == nullptr) {
             continue;
         }
-        const bool isShort = CUtilMeshEdge::isShort(edge);
-        if (isShort) {
+        if (CUtilMeshEdge::isShort(edge)) {
             ++numShort;
-            if (skipShortEdges) {
+            if (skipShortEdges && isCollapsed(edge)) {
                 continue;
             }
         }
@@ -176,8 +192,13 @@ int countLoopNodes(IMeshLoop* loop, bool skipShortEdges)
         if (edge->isNodeSharingSlave() && edge->queryMasterEdge() != nullptr) {
             source = edge->queryMasterEdge();
         }
-        numNodes += source->queryNumChainNodes();
-        ++numCounted;
+        // An edge not meshed yet (fewer than two chain nodes) shares no
+        // junction node: the walk writes what it holds.
+        const int chain = source->queryNumChainNodes();
+        numNodes += std::max(chain, 0);
+        if (chain >= 2) {
+            ++numCounted;
+        }
     }
     int total = numNodes - numCounted + numShort;
     if (!loop->isClosed()) {
@@ -206,7 +227,7 @@ int getLoopNodes(IMeshLoop* loop, INode** out)
     const size_t lastPosition = edges.empty() ? 0 : edges.size() - 1;
     for (size_t p = 0; p < edges.size(); ++p) {
         IMeshEdge* edge = edges[p];
-        if (edge == nullptr || CUtilMeshEdge::isShort(edge)) {
+        if (edge == nullptr || isCollapsed(edge)) {
             continue;
         }
         const bool seamSlave = edge->isNodeCopySlave();
