@@ -54,8 +54,9 @@ int main(void)
               0);
     expectText("qorDecodeError(27)", qorDecodeError(27), "Process Aborted");
     expectText("qorDecodeError(132)", qorDecodeError(132), "STACK OVERFLOW IN TQM");
-    /* Without a face support no face is loaded: nothing to mesh, nothing failed. */
-    expectInt("qorMeshFaces", qorMeshFaces(2, faceIds), 0);
+    /* Without a face support no id names a face: the request answers 19
+     * (Face not found). */
+    expectInt("qorMeshFaces", qorMeshFaces(2, faceIds), 19);
     expectInt("qorQueryNumFaceNodes", qorQueryNumFaceNodes(1), 0);
     expectInt("qorEnd", qorEnd(), 0);
 
