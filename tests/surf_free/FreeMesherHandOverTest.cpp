@@ -287,23 +287,29 @@ TEST_F(FreeMesherHandOver, HardPointsGoOverAsSingleNodeLoops)
 // size; one inside the hole fails the face with 8.
 TEST_F(FreeMesherHandOver, HostInteriorPointsGoOverAsPlainNodes)
 {
+    const double nan = std::nan("");
     const struct {
         std::vector<std::array<double, 3>> points;
+        std::vector<double> sizes;  // a size that is no positive number gives the face size 1
         int code;
     } cases[] = {
-        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, 0},
-        {{{1.0, 1.0, 0.0}, {5.0, 5.0, 0.0}}, 8},
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, 0.25}, 0},
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, nan}, 0},
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, -2.0}, 0},
+        {{{1.0, 1.0, 0.0}, {5.0, 5.0, 0.0}}, {0.25, 0.25}, 8},
+        {{{1.0, 1.0, 0.0}, {nan, 5.0, 0.0}}, {0.25, 0.25}, 8},
     };
     for (const auto& c : cases) {
         restart();
         setMeshingMode(0);
         setFaceSize(1.0);
         const auto points = c.points;
+        const auto sizes = c.sizes;
         host.meshFace.on_queryNumInteriorSizePoints = [points](int) { return static_cast<int>(points.size()); };
-        host.meshFace.on_getInteriorSizePoints = [points](int, double* xyz, double* values) {
+        host.meshFace.on_getInteriorSizePoints = [points, sizes](int, double* xyz, double* values) {
             for (size_t i = 0; i < points.size(); ++i) {
                 std::copy(points[i].begin(), points[i].end(), xyz + 3 * i);
-                values[i] = 0.25;
+                values[i] = sizes[i];
             }
             return static_cast<int>(points.size());
         };
@@ -332,7 +338,8 @@ TEST_F(FreeMesherHandOver, HostInteriorPointsGoOverAsPlainNodes)
                     1e-9) {
                     ++plain;
                     EXPECT_FALSE(node->isHardPoint());
-                    EXPECT_DOUBLE_EQ(node->queryFirstSize(), 0.25);
+                    const double given = sizes[static_cast<size_t>(i)];
+                    EXPECT_DOUBLE_EQ(node->queryFirstSize(), given > 0.0 ? given : 1.0);
                 }
         }
         EXPECT_EQ(plain, added);

@@ -330,6 +330,7 @@ TEST_F(SamplerLoopsTest, HostInteriorPointsAreAnnouncedAndHandedOver)
     const Case cases[] = {
         {"inside", {{1.5, 1.5, 0.0}, {8.5, 8.0, 0.0}}, 0},
         {"one in the hole", {{1.5, 1.5, 0.0}, {5.0, 5.0, 0.0}}, 8},
+        {"one without coordinates", {{1.5, 1.5, 0.0}, {std::nan(""), 8.0, 0.0}}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

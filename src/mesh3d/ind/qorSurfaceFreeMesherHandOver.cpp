@@ -371,6 +371,16 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
         // face with 8 once the rest of its group is handed over.
         IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(face);
         const auto handOverPoints = [&](int n, const int* ids, std::vector<double>& points, const double* sizes) {
+            // A point the host gives without finite coordinates lies nowhere
+            // on the face: it counts as outside.
+            std::vector<char> finite(static_cast<size_t>(std::max(n, 0)), 1);
+            for (int i = 0; i < n; ++i) {
+                double* p = &points[3 * static_cast<size_t>(i)];
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    finite[static_cast<size_t>(i)] = 0;
+                    p[0] = p[1] = p[2] = 0.0;
+                }
+            }
             std::vector<double> projected(points);
             if (map != nullptr && n > 0)
                 map->ProjectPointsClosest(n, points.data(), projected.data(), nullptr, nullptr);
@@ -380,7 +390,7 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
                 const double* p = &projected[3 * static_cast<size_t>(i)];
                 double u = 0.0, v = 0.0;
                 toPlane(face, map, p, u, v);
-                if (!face->isPointInside2D(u, v, kInsideTolerance)) {
+                if (finite[static_cast<size_t>(i)] == 0 || !face->isPointInside2D(u, v, kInsideTolerance)) {
                     outside = true;
                     continue;
                 }
@@ -389,7 +399,8 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
                                              : face->createNodeAtPoint(p);
                 if (node == nullptr)
                     continue;
-                double pointSize = sizes[i];
+                // A size that is not a positive number is the face's.
+                double pointSize = sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : elementSizeOf(face);
                 if (geometry != nullptr)
                     node->setParametricLocation(geometry, u, v);
                 node->setFirstSize(pointSize);

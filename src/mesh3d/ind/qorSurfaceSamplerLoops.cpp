@@ -350,15 +350,16 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
         }
         generator->setTriangleAllowedAndSizeMode(0, sizeMapFlag ? 1 : 0);
 
-        // The points below are tested against the face's loops, which must
-        // know their outer loop.
-        face->ensureOuterLoops();
-
         // Sized facet points become single-node inner loops at their place
         // in the working plane.
         std::vector<int> ids;
         std::vector<double> points, sizes, secondSizes;
         const int numFacet = CUtilMeshFace::collectSizedHardPoints(face, ids, points, sizes, secondSizes);
+        const int numHost = face->queryNumInteriorSizePoints();
+        // The points are tested against the face's loops, which must know
+        // their outer loop.
+        if (numFacet > 0 || numHost > 0 || face->countSoftPointsOfKind(kSizedSoftPointKind) > 0)
+            face->ensureOuterLoops();
         ISpaceStrategy* strategy = numFacet > 0 ? face->getSpaceStrategy() : nullptr;
         if (strategy != nullptr) {
             if (ITriangleMap* map = face->getLoadedTriangleMap(); map != nullptr) {
@@ -388,11 +389,21 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
         }
 
         // The host's further interior points with sizes, likewise, as plain
-        // nodes (they were counted with the loops).
-        const int numHost = face->queryNumInteriorSizePoints();
+        // nodes (they were counted with the loops).  One without finite
+        // coordinates counts as outside; one without a positive size takes
+        // the face's.
         if (numHost > 0) {
-            std::vector<double> hostPoints(3 * static_cast<size_t>(numHost), 0.0), hostSizes(static_cast<size_t>(numHost), 0.0);
+            std::vector<double> hostPoints(3 * static_cast<size_t>(numHost), 0.0);
+            std::vector<double> hostSizes(static_cast<size_t>(numHost), 0.0);
             const int got = std::clamp(face->getInteriorSizePoints(hostPoints.data(), hostSizes.data()), 0, numHost);
+            std::vector<char> finite(static_cast<size_t>(numHost), 1);
+            for (int k = 0; k < got; ++k) {
+                double* p = &hostPoints[3 * static_cast<size_t>(k)];
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    finite[static_cast<size_t>(k)] = 0;
+                    p[0] = p[1] = p[2] = 0.0;
+                }
+            }
             ITriangleMap* map = face->getLoadedTriangleMap();
             if (map != nullptr && got > 0) {
                 std::vector<double> projected(hostPoints.size(), 0.0);
@@ -411,7 +422,7 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
                     u = uv[0];
                     v = uv[1];
                 }
-                if (!face->isPointInside2D(u, v, kInsideTolerance)) {
+                if (finite[static_cast<size_t>(k)] == 0 || !face->isPointInside2D(u, v, kInsideTolerance)) {
                     face->setMeshState(kHardPointTooClose);
                     result = kHardPointTooClose;
                     continue;
@@ -420,7 +431,8 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
                 if (node == nullptr)
                     continue;
                 markSampleNode(node);
-                double size = hostSizes[static_cast<size_t>(k)];
+                const double given = hostSizes[static_cast<size_t>(k)];
+                double size = given > 0.0 && std::isfinite(given) ? given : faceElementSize(face);
                 node->setParametricLocation(dynamic_cast<IMeshGeometry*>(face), u, v);
                 node->setFirstSize(size);
                 generator->addInnerLoop(1, &node, &u, &v, &size, 0);
