@@ -4,9 +4,16 @@
  * checked: only triangles of positive area about +z; their areas sum to the
  * area the boundary nodes enclose; every inner element edge joins two
  * triangles, every other is a segment of one edge mesh and each edge-mesh
- * segment is used once; nodes - edges + triangles = 1 - holes; no triangle
- * without a boundary corner has an angle below 20 degrees.  Exits 0 when
- * every check holds. */
+ * segment is used once and every edge-mesh node by some triangle; nodes -
+ * edges + triangles = 1 - holes; no triangle without a boundary corner has
+ * an angle below 20 degrees.  The run that answers 0 sends no fatal report,
+ * nor do the queries after it, and the node query answers each node's real
+ * (u, v): finite, and on these planar faces, whose (u, v) are plane
+ * coordinates, each triangle has the same area in (u, v) as in space (up
+ * to the chords of the facets along arcs, which carry the (u, v) of the
+ * arcs' nodes).
+ * Exits 0 when every check holds. */
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,10 +38,25 @@ struct Model {
     int holes;
 };
 
-/* Nodes by id: coordinates and a boundary mark. */
+/* Fails for every fatal report the host has received from report `from`
+ * on; `when` names the step.  Answers the number of reports received. */
+static int checkNoFatalReports(const char* model, const char* when, int from)
+{
+    int i, code = 0, kind = 0, id = 0;
+    const int n = qorhostCNumFatalReports();
+    for (i = from; i < n; ++i) {
+        qorhostCFatalReport(i, &code, &kind, &id);
+        fprintf(stderr, "%s: fatal report %d on entity kind %d id %d %s\n", model, code, kind, id, when);
+        ++failures;
+    }
+    return n;
+}
+
+/* Nodes by id: coordinates, (u, v) and a boundary mark. */
 struct Nodes {
     int capacity;
     double* xyz;
+    double* uv;
     char* boundary;
     char* used;
 };
@@ -103,7 +125,7 @@ static void checkModel(const struct Model* m)
     int *elementIds, *nodeCounts, *connectivity, *nodeIds;
     double *xyz, *uv, areaSum = 0.0, enclosed = 0.0;
     struct Segment *edgeSegments, *elementEdges;
-    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, maxId = 0;
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, maxId = 0, reports = 0;
 
     faceId = qorhostCInstallModel(m->name, 3, 5, 0x2, m->size, &t);
     if (faceId < 0) {
@@ -120,6 +142,7 @@ static void checkModel(const struct Model* m)
         qorhostCRelease();
         return;
     }
+    reports = checkNoFatalReports(m->name, "during the run", 0);
 
     /* Face nodes, boundary ones included. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -132,10 +155,16 @@ static void checkModel(const struct Model* m)
             maxId = abs(nodeIds[k]);
     nodes.capacity = maxId + 1;
     nodes.xyz = (double*)calloc(3 * (size_t)nodes.capacity, sizeof(double));
+    nodes.uv = (double*)calloc(2 * (size_t)nodes.capacity, sizeof(double));
     nodes.boundary = (char*)calloc((size_t)nodes.capacity, 1);
     nodes.used = (char*)calloc((size_t)nodes.capacity, 1);
-    for (k = 0; k < got; ++k)
+    for (k = 0; k < got; ++k) {
         memcpy(nodes.xyz + 3 * abs(nodeIds[k]), xyz + 3 * k, 3 * sizeof(double));
+        memcpy(nodes.uv + 2 * abs(nodeIds[k]), uv + 2 * k, 2 * sizeof(double));
+        if (!isfinite(uv[2 * k]) || !isfinite(uv[2 * k + 1]) || fabs(uv[2 * k]) >= DBL_MAX / 2 ||
+            fabs(uv[2 * k + 1]) >= DBL_MAX / 2)
+            fail(m->name, "(u, v) of a face node", uv[2 * k], 0.0);
+    }
 
     /* Elements: triangles only, positive area about +z. */
     numElements = qorQueryNumFaceElements(faceId);
@@ -170,6 +199,12 @@ static void checkModel(const struct Model* m)
         twice = (b[0] - a[0]) * (d[1] - a[1]) - (b[1] - a[1]) * (d[0] - a[0]);
         if (!(twice > 0.0))
             fail(m->name, "twice the triangle area", twice, 1.0);
+        {
+            const double *p = nodes.uv + 2 * c[0], *q = nodes.uv + 2 * c[1], *r = nodes.uv + 2 * c[2];
+            const double twiceUv = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+            if (!(fabs(fabs(twiceUv) - fabs(twice)) <= 0.05 * fabs(twice)))
+                fail(m->name, "twice the triangle area in (u, v)", fabs(twiceUv), fabs(twice));
+        }
         areaSum += 0.5 * twice;
         for (k = 0; k < 3; ++k)
             elementEdges[numElementEdges++] = segmentOf(c[k], c[(k + 1) % 3]);
@@ -196,9 +231,12 @@ static void checkModel(const struct Model* m)
                 edgeSegments[numEdgeSegments++] = segmentOf(abs(ids[a]), abs(ids[b]));
                 enclosed += 0.5 * (p[3 * a] * p[3 * b + 1] - p[3 * b] * p[3 * a + 1]);
             }
-            for (j = 0; j < count; ++j)
+            for (j = 0; j < count; ++j) {
                 if (abs(ids[j]) < nodes.capacity)
                     nodes.boundary[abs(ids[j])] = 1;
+                if (abs(ids[j]) >= nodes.capacity || !nodes.used[abs(ids[j])])
+                    fail(m->name, "edge-mesh node used by no triangle", abs(ids[j]), edges[i]);
+            }
             free(ids);
             free(extra);
             free(p);
@@ -252,12 +290,14 @@ static void checkModel(const struct Model* m)
         if (smallest < 20.0)
             fail(m->name, "smallest angle of an inner triangle", smallest, 20.0);
     }
+    checkNoFatalReports(m->name, "from the queries", reports);
     printf("%s: %d triangles, %d nodes\n", m->name, numElements, usedNodes);
 
     free(nodeIds);
     free(xyz);
     free(uv);
     free(nodes.xyz);
+    free(nodes.uv);
     free(nodes.boundary);
     free(nodes.used);
     free(elementIds);

@@ -1,14 +1,17 @@
 // What a loaded face hands to sizing: its triangle map from the facade, the
-// face size control over it and the size map the planar meshers read.
+// face size control over it, the size map the planar meshers read and the
+// size the face's curvature limits it to.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "FaceLoadingFixture.h"
 #include "ITriMapSizeControl.h"
+#include "PointDistribution.h"
 #include "PolyContainerEigen.h"
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
+#include "TriMapFacade.h"
 #include "qorOptionCache.h"
 
 using qorhost::ReferenceGeometry;
@@ -70,3 +73,107 @@ TEST_F(LoadedSizing, UnderCurvatureSizingTheLoadedCylinderSideCurvesWithRadiusOn
 }
 
 }  // namespace
+
+namespace {
+
+// A replacement map over the same facets: the plate's loaded map copied.
+ITriangleMap* copyOfLoadedMap(AMeshSurface* face)
+{
+    ITriangleMap* loaded = face->getLoadedTriangleMap();
+    if (loaded == nullptr)
+        return nullptr;
+    const int n = loaded->GetNumNodes();
+    std::vector<int> ids;
+    loaded->GetNodeIds(n, ids);
+    std::vector<double> uv(2 * static_cast<size_t>(n)), xyz(3 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        loaded->GetNodeParam(i, &uv[2 * static_cast<size_t>(i)]);
+        loaded->GetNodeCoords(i, &xyz[3 * static_cast<size_t>(i)]);
+    }
+    std::vector<int> triangles;
+    for (int t = 0; t < loaded->GetNumTriangles(); ++t) {
+        int corners[3] = {0, 0, 0};
+        loaded->GetTriangle(t, corners);
+        triangles.insert(triangles.end(), corners, corners + 3);
+    }
+    return new TriMapFacade(face->queryAppId(), loaded->GetNumTriangles(), n, triangles.data(), uv.data(),
+                            xyz.data(), nullptr);
+}
+
+}  // namespace
+
+// A map that goes takes the size map made over it with it, and the planar
+// meshers' current size map when that is the one: the next request makes a
+// size map over the face's new map.
+TEST_F(LoadedSizing, TheSizeMapGoesWithTheMapItWasMadeOver)
+{
+    option(1);
+    AMeshSurface* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole(), false);
+    ASSERT_NE(face, nullptr);
+    face->load();
+    ITriangleMap* first = copyOfLoadedMap(face);
+    ASSERT_NE(first, nullptr);
+    face->setTriangleMap(first);
+    SizeMap* sizes = face->getSizeMap();
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_EQ(sizes->queryTriangleMap(), first);
+    setCurrentSizeMap(sizes);
+
+    const struct {
+        const char* how;
+        void (*replace)(AMeshSurface*, ITriangleMap*);
+    } roads[] = {
+        {"setTriangleMap", [](AMeshSurface* f, ITriangleMap* m) { f->setTriangleMap(m); }},
+        {"resetTriangleMap", [](AMeshSurface* f, ITriangleMap*) { f->resetTriangleMap(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.how);
+        ITriangleMap* next = copyOfLoadedMap(face);
+        road.replace(face, next);
+        ITriangleMap* current = face->getTriangleMap();
+        EXPECT_EQ(queryCurrentSizeMap(), nullptr) << "the planar meshers hold no size map over a freed map";
+        EXPECT_DOUBLE_EQ(currentSizeMapGrading(1.0, 1.0, 0.0, 1.0), -1.0);
+        SizeMap* after = face->getSizeMap();
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->queryTriangleMap(), current) << "a size map over the face's current map";
+        if (current != next)
+            delete next;
+        // The next road replaces a map of its own again.
+        ITriangleMap* own = copyOfLoadedMap(face);
+        face->setTriangleMap(own);
+        setCurrentSizeMap(face->getSizeMap());
+    }
+    face->resetTriangleMap();
+}
+
+// The curvature-limited size of a face: under curvature sizing the cylinder
+// side of radius 1 with face size 1 is limited to alpha (0.28) times its
+// radius; the flat plate keeps its face size; without a curvature sizing
+// there is none.
+TEST_F(LoadedSizing, CurvatureLimitedSizeOfAFace)
+{
+    const struct {
+        const char* name;
+        ReferenceGeometry (*make)();
+        int option;
+        double expected;
+    } cases[] = {
+        {"cylinder, curvature sizing", &ReferenceGeometry::cylinderSide, 2, 0.28},
+        {"cylinder, constant sizing", &ReferenceGeometry::cylinderSide, 1, 0.0},
+        {"plate, curvature sizing", &ReferenceGeometry::squarePlateWithSquareHole, 2, -1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
+        host.meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+        option(c.option);
+        AMeshSurface* face = faceOf(c.make());
+        ASSERT_NE(face, nullptr);
+        face->load();
+        double h = 0.0;
+        face->queryElementSize(&h);
+        const double expected = c.expected < 0.0 ? h : c.expected;
+        EXPECT_NEAR(CUtilMeshFace::computeCurvatureSize(face), expected, 1e-3);
+    }
+}

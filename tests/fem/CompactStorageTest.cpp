@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <thread>
 #include <vector>
 
@@ -191,13 +192,23 @@ TEST_F(CompactStorage, NodeLocationsBeyondTheOwnSlot)
     node.setParametricFlag();
     EXPECT_TRUE(node.queryParametricFlag());
 
-    // The scratch release forgets every location, the node's own included.
+    // The scratch release keeps every location, the node's own included:
+    // the face node queries answer them after the run; the flag and the
+    // sizes go.
+    node.setFirstSize(2.0);
+    node.setThirdSize(0.5);
     node.releaseScratchData();
-    for (const auto& e : expected)
-        EXPECT_FALSE(node.findStoredParametricLocation(e.geometry, uv));
+    for (const auto& e : expected) {
+        ASSERT_TRUE(node.findStoredParametricLocation(e.geometry, uv));
+        EXPECT_EQ(uv[0], e.u);
+        EXPECT_EQ(uv[1], e.v);
+    }
     EXPECT_FALSE(node.queryParametricFlag());
+    EXPECT_EQ(node.queryFirstSize(), 0.0);
+    EXPECT_EQ(node.queryThirdSize(), DBL_MAX);
     EXPECT_TRUE(node.setParametricLocation(&other, 1.5, 2.5));
     EXPECT_TRUE(node.findStoredParametricLocation(&other, uv));
+    EXPECT_EQ(uv[0], 1.5);
 }
 
 TEST_F(CompactStorage, NodeEdgeBlockGrowsShrinksAndKeepsTheExtension)

@@ -251,8 +251,11 @@ TEST_F(Node, ElementEdgeListsAndScratchRelease)
     a->setFirstSize(2.0);
     a->setParametricLocation(&face, 1.0, 2.0);
     releaseNodeScratchData();
+    // The node's (u, v) stays for the face queries; its sizes go.
     double uv[2];
-    EXPECT_FALSE(a->findStoredParametricLocation(&face, uv));
+    ASSERT_TRUE(a->findStoredParametricLocation(&face, uv));
+    EXPECT_EQ(uv[0], 1.0);
+    EXPECT_EQ(uv[1], 2.0);
     EXPECT_EQ(a->queryFirstSize(), 0.0);
     // The edges still refer to the nodes, so their registrations stay.
     EXPECT_EQ(a->queryNumElementEdges(), 1);

@@ -136,6 +136,9 @@ public:
     int addCylinderPatch(double cx, double cy, double z0, double radius, double height, double a0, double a1,
                          int around, int up);
     int addVolume(const std::vector<int>& faces);
+    // Scales the whole model about the origin: points, radii, plane origins
+    // and facet (u, v) alike, so that a model meshes at any scale.
+    void scaleBy(double factor);
 
     // Sets the vertex, edge, face and volume operations of the host to
     // answer from this model (the model must outlive the host's use).

@@ -70,4 +70,23 @@ extern "C" int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int ca
     return n;
 }
 
+extern "C" int qorhostCNumFatalReports(void)
+{
+    return g_installed ? static_cast<int>(g_installed->host.errorHandler.fatalErrors.size()) : 0;
+}
+
+extern "C" int qorhostCFatalReport(int index, int* code, int* entityKind, int* entityId)
+{
+    if (index < 0 || index >= qorhostCNumFatalReports())
+        return -1;
+    const qorhost::HostErrorReport& r = g_installed->host.errorHandler.fatalErrors[static_cast<size_t>(index)];
+    if (code != nullptr)
+        *code = r.code;
+    if (entityKind != nullptr)
+        *entityKind = r.entityKind;
+    if (entityId != nullptr)
+        *entityId = r.entityId;
+    return 0;
+}
+
 extern "C" void qorhostCRelease(void) { g_installed.reset(); }

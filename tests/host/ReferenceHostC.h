@@ -42,6 +42,11 @@ int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, i
  * the edge count. */
 int qorhostCNumFaceLoops(void);
 int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity);
+/* The fatal errors the host's error handler has received since the model
+ * was installed: their count; report `index` written to the three outputs
+ * (each may be null), answering 0, or -1 for an index out of range. */
+int qorhostCNumFatalReports(void);
+int qorhostCFatalReport(int index, int* code, int* entityKind, int* entityId);
 /* Releases the installed model. */
 void qorhostCRelease(void);
 

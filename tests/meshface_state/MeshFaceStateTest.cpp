@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CMeshSurface.h"
+#include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "INode.h"
@@ -69,7 +70,7 @@ TEST_F(MeshFaceState, StatusZeroClearsEveryBitAndUnmeshableIsReportedFatal)
     IMeshFace& face = newFace();
     face.setMeshFaceStatus(0x10 | 0x20 | 0x80);
     EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
-    EXPECT_TRUE(face.isUnmeshable());
+    EXPECT_FALSE(face.isUnmeshable());
 
     // The unmeshable-with-report bit goes to the host's error handler as
     // "UnMeshable" on this surface, and stays set.
@@ -79,13 +80,14 @@ TEST_F(MeshFaceState, StatusZeroClearsEveryBitAndUnmeshableIsReportedFatal)
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, hostId);
     EXPECT_EQ(face.queryMeshFaceStatus(), 0x10u | 0x20u | 0x80u | 0x100u);
+    EXPECT_TRUE(face.isUnmeshable());
 
-    // clearUnmeshable takes only bit 0x10.
+    // clearUnmeshable takes only the unmeshable bit.
     face.clearUnmeshable();
     EXPECT_FALSE(face.isUnmeshable());
-    EXPECT_EQ(face.queryMeshFaceStatus(), 0x20u | 0x80u | 0x100u);
+    EXPECT_EQ(face.queryMeshFaceStatus(), 0x10u | 0x20u | 0x80u);
     face.setUnmeshable();
-    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 2u);
 
     face.setMeshFaceStatus(0);
     EXPECT_EQ(face.queryMeshFaceStatus(), 0u);
@@ -96,6 +98,30 @@ TEST_F(MeshFaceState, StatusZeroClearsEveryBitAndUnmeshableIsReportedFatal)
     face.clearStateBits(0x200);
     EXPECT_FALSE(face.isTessellationChanged());
     EXPECT_EQ(face.queryStateBits(), 0x400u);
+}
+
+// One unmeshable bit: what setUnmeshable marks is what the face, the face
+// utilities (meshers, projection, overview) and the failed-face query read,
+// and the host hears of it once.
+TEST_F(MeshFaceState, UnmeshableIsOneBitForEveryReader)
+{
+    IMeshFace& face = newFace();
+    face.setUnmeshable();
+    EXPECT_TRUE(face.isUnmeshable());
+    EXPECT_TRUE(CUtilMeshFace::isUnmeshable(&face));
+    EXPECT_EQ(face.queryMeshFaceStatus(), 0x100u);
+    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, -3);
+    face.setUnmeshable();
+    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u) << "reported once";
+
+    // Flattening's unmeshable mark reads the same.
+    IMeshFace& flattened = newFace();
+    flattened.setMeshFaceStatus(0x100 | 0x200);
+    EXPECT_TRUE(flattened.isUnmeshable());
+    flattened.clearUnmeshable();
+    EXPECT_FALSE(CUtilMeshFace::isUnmeshable(&flattened));
+    EXPECT_EQ(flattened.queryMeshFaceStatus(), 0x200u);
 }
 
 // ---- frozen state

@@ -311,3 +311,53 @@ TEST_F(TrisImproveTest, IterationsStopAtTheFirstWithoutSplitsOrAfterFive)
         }
     }
 }
+
+// The log says what was done: success only when no face of the list is
+// left with triangles outside the targets, otherwise how many faces still
+// fail; and how many of the faces given were taken for improvement.
+TEST_F(TrisImproveTest, SuccessIsLoggedOnlyWhenNoTriangleFailsTheTargets)
+{
+    struct Case {
+        const char* why;
+        bool sharp;  // the sharp-corner face, else the plate of right triangles
+        double minimum;
+        const char* expected;
+        const char* absent;
+    };
+    const Case cases[] = {
+        {"sharp corner, swaps only", true, 30, "1 face(s) still hold triangles outside the angle targets", "SUCCESS"},
+        {"sharp corner, splits", true, 15, "\t STOPPED after 5 iterations; 1 face(s) still hold triangles", "SUCCESS"},
+        {"right triangles, swaps only", false, 30, "\t SUCCESS : All element edges swapped successfully  \n",
+         "STOPPED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        restart();
+        IMeshFace* f = nullptr;
+        if (c.sharp) {
+            Mesh m;
+            m.model = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {40, 0}, {40, 3}}, 1);
+            const int faceId = m.model.faces().front().id;
+            for (size_t k = 0; k < 3; ++k)
+                m.addNode({k == 0 ? 0.0 : 40.0, k == 2 ? 3.0 : 0.0, 0}, Mesh::On::Vertex, m.model.vertices()[k].id,
+                          {faceId});
+            m.addNode({30, 1, 0}, Mesh::On::Face, faceId, {faceId});
+            m.addTria(faceId, 0, 1, 3);
+            m.addTria(faceId, 1, 2, 3);
+            m.addTria(faceId, 2, 0, 3);
+            ASSERT_TRUE(build(m));
+            f = face(faceId);
+            f->setMeshingMethod(1);
+            f->setFlatteningResult(1, 1.0);
+        } else {
+            f = plate();
+        }
+        targets(c.minimum, 160);
+        setMeshingMode(0);
+        EXPECT_NO_THROW(qor3dMeshPostProcess::improveTrisMesh(1, &f));
+        const std::string log = channel1();
+        EXPECT_NE(log.find("=====> Faces to improve : 1 of 1 \n"), std::string::npos);
+        EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.absent), std::string::npos) << log;
+    }
+}

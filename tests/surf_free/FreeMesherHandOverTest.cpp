@@ -281,6 +281,109 @@ TEST_F(FreeMesherHandOver, HardPointsGoOverAsSingleNodeLoops)
     }
 }
 
+// The host's further interior points with sizes are host hard points of
+// the face: announced as loops of one node and handed over by the
+// constraint step as plain nodes (no hard-point id) at their place and
+// size; one inside the hole fails the face with 8.
+TEST_F(FreeMesherHandOver, HostInteriorPointsGoOverAsPlainNodes)
+{
+    const double nan = std::nan("");
+    const struct {
+        std::vector<std::array<double, 3>> points;
+        std::vector<double> sizes;  // a size that is no positive number gives the face size 1
+        int code;
+    } cases[] = {
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, 0.25}, 0},
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, nan}, 0},
+        {{{1.0, 1.0, 0.0}, {9.0, 8.5, 0.0}}, {0.25, -2.0}, 0},
+        {{{1.0, 1.0, 0.0}, {5.0, 5.0, 0.0}}, {0.25, 0.25}, 8},
+        {{{1.0, 1.0, 0.0}, {nan, 5.0, 0.0}}, {0.25, 0.25}, 8},
+    };
+    for (const auto& c : cases) {
+        restart();
+        setMeshingMode(0);
+        setFaceSize(1.0);
+        const auto points = c.points;
+        const auto sizes = c.sizes;
+        host.meshFace.on_queryNumInteriorSizePoints = [points](int) { return static_cast<int>(points.size()); };
+        host.meshFace.on_getInteriorSizePoints = [points, sizes](int, double* xyz, double* values) {
+            for (size_t i = 0; i < points.size(); ++i) {
+                std::copy(points[i].begin(), points[i].end(), xyz + 3 * i);
+                values[i] = sizes[i];
+            }
+            return static_cast<int>(points.size());
+        };
+        AMeshSurface* face = meshedFace(ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
+        ASSERT_NE(face, nullptr);
+        const int nodesBefore = face->queryNumNodes();
+
+        qorhost::RecordingGenerator recorder;
+        I2DLinMeshGen* generator = &recorder;
+        ASSERT_EQ(mesher()->set2DMeshLoops(face, generator, nullptr), 0);
+        MeshRequest2D* request = requestOf(generator);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->iInnerLoopCount, 1 + 2) << "the hole and the host's two points";
+
+        EXPECT_EQ(mesher()->set2DMeshConstraint(face, generator, nullptr), c.code);
+        const int added = c.code == 0 ? 2 : 1;
+        EXPECT_EQ(face->queryNumNodes(), nodesBefore + added);
+        std::vector<INode*> nodes(static_cast<size_t>(face->queryNumNodes()), nullptr);
+        nodes.resize(static_cast<size_t>(face->getNodes(nodes.data())));
+        int plain = 0;
+        for (INode* node : nodes) {
+            double p[3];
+            node->queryCoordinates(p);
+            for (int i = 0; i < added; ++i)
+                if (std::hypot(p[0] - points[static_cast<size_t>(i)][0], p[1] - points[static_cast<size_t>(i)][1]) <
+                    1e-9) {
+                    ++plain;
+                    EXPECT_FALSE(node->isHardPoint());
+                    const double given = sizes[static_cast<size_t>(i)];
+                    EXPECT_DOUBLE_EQ(node->queryFirstSize(), given > 0.0 ? given : 1.0);
+                }
+        }
+        EXPECT_EQ(plain, added);
+        if (c.code != 0) {
+            EXPECT_EQ(face->queryMeshState(), 8);
+        }
+    }
+}
+
+// The target size handed to the generator: the face's element size on the
+// flat plate; on a cylinder patch of radius 1 under curvature sizing the
+// size its curvature asks for (alpha 0.28 times the radius).
+TEST_F(FreeMesherHandOver, TargetSizeIsLimitedByTheFaceCurvature)
+{
+    const struct {
+        const char* name;
+        ReferenceGeometry (*make)();
+        double expected;
+    } cases[] = {
+        {"plate", &squareHolePlate, 1.0},
+        {"cylinder patch", [] { ReferenceGeometry g; g.addCylinderPatch(0, 0, 0, 1.0, 2.0, 0.0, 1.5, 12, 4); return g; },
+         0.28},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setMeshingMode(0);
+        setFaceSize(1.0);
+        host.meshOptions.on_querySizeControlOption = [] { return 2; };
+        host.meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+        qorOptionCache::resetAll();
+        AMeshSurface* face = meshedFace(c.make(), 0.5);
+        ASSERT_NE(face, nullptr);
+        face->setElementType(3);
+        qorhost::RecordingGenerator recorder;
+        I2DLinMeshGen* generator = &recorder;
+        ASSERT_EQ(mesher()->set2DMeshLoops(face, generator, nullptr), 0);
+        ASSERT_EQ(mesher()->set2DMeshConstraint(face, generator, nullptr), 0);
+        MeshRequest2D* request = requestOf(generator);
+        ASSERT_NE(request, nullptr);
+        EXPECT_NEAR(request->dElementSize, c.expected, 1e-3);
+    }
+}
+
 // A regular hexagon of side 1 with one node per corner, in final quad
 // meshing: its spacings (1) exceed the face size and the side of a third of
 // its area, so all six become sqrt(A / 3); in triangle meshing they stay.

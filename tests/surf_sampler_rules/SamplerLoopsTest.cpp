@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "CMeshLoop.h"
+#include "CMeshLoopFamily.h"
 #include "I2DLinMeshGen.h"
 #include "IMeshLoop.h"
 #include "INode.h"
@@ -311,6 +314,105 @@ TEST_F(SamplerLoopsTest, HandOverMeshesThePlatesWithTheDelaunayGenerator)
         EXPECT_GE(mesh.nodeCount, handedIn) << c.name;
         delete generator;
     }
+}
+
+// The host's further interior points with sizes are constraint items of
+// the face: announced with the loops and handed over by the constraint step
+// as single-node loops at their place and size, so that the Delaunay
+// generator meshes through them; one in the hole fails the step with 8.
+TEST_F(SamplerLoopsTest, HostInteriorPointsAreAnnouncedAndHandedOver)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        int code;
+    };
+    const Case cases[] = {
+        {"inside", {{1.5, 1.5, 0.0}, {8.5, 8.0, 0.0}}, 0},
+        {"one in the hole", {{1.5, 1.5, 0.0}, {5.0, 5.0, 0.0}}, 8},
+        {"one without coordinates", {{1.5, 1.5, 0.0}, {std::nan(""), 8.0, 0.0}}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        qorOptionCache::overrideSizeControlOption(2);
+        const std::vector<std::array<double, 3>> points = c.points;
+        host.meshFace.on_queryNumInteriorSizePoints = [points](int) { return static_cast<int>(points.size()); };
+        host.meshFace.on_getInteriorSizePoints = [points](int, double* xyz, double* values) {
+            for (size_t i = 0; i < points.size(); ++i) {
+                std::copy(points[i].begin(), points[i].end(), xyz + 3 * i);
+                values[i] = 0.3 + 0.1 * static_cast<double>(i);
+            }
+            return static_cast<int>(points.size());
+        };
+        IMeshFace* face = prepare(qorhost::ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
+        ASSERT_NE(face, nullptr);
+        face->ensureOuterLoops();
+        face->setElementSize(1.0);
+        LoopRecorder recorder;
+        ASSERT_EQ(sampler.set2DMeshLoops(face, &recorder, nullptr), 0);
+        EXPECT_EQ(recorder.innerLoopsAnnounced, 1 + 2) << "the hole and the host's two points";
+        EXPECT_EQ(sampler.set2DMeshConstraint(face, &recorder, nullptr), c.code);
+        std::vector<const RecordedLoop*> singles;
+        for (const RecordedLoop& loop : recorder.loops)
+            if (loop.nodes.size() == 1)
+                singles.push_back(&loop);
+        const size_t inside = c.code == 0 ? 2u : 1u;
+        ASSERT_EQ(singles.size(), inside);
+        for (size_t i = 0; i < inside; ++i) {
+            ASSERT_NE(singles[i]->nodes[0], nullptr);
+            EXPECT_NEAR(singles[i]->sizes[0], 0.3 + 0.1 * static_cast<double>(i), 1e-12);
+            double p[3];
+            singles[i]->nodes[0]->queryCoordinates(p);
+            EXPECT_NEAR(p[0], points[i][0], 1e-9);
+            EXPECT_NEAR(p[1], points[i][1], 1e-9);
+        }
+        if (c.code != 0)
+            continue;
+
+        // The real generator meshes through them.
+        restart();
+        qorOptionCache::overrideSizeControlOption(2);
+        host.meshFace.on_queryNumInteriorSizePoints = [points](int) { return static_cast<int>(points.size()); };
+        host.meshFace.on_getInteriorSizePoints = [points](int, double* xyz, double* values) {
+            for (size_t i = 0; i < points.size(); ++i) {
+                std::copy(points[i].begin(), points[i].end(), xyz + 3 * i);
+                values[i] = 0.5;
+            }
+            return static_cast<int>(points.size());
+        };
+        face = prepare(qorhost::ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
+        ASSERT_NE(face, nullptr);
+        face->ensureOuterLoops();
+        face->setElementSize(1.0);
+        I2DLinMeshGen* generator = create2DMeshGenerator(5);
+        ASSERT_NE(generator, nullptr);
+        generator->setNodeMap(new GeneratorNodeMap());
+        ASSERT_EQ(sampler.set2DMeshLoops(face, generator, nullptr), 0);
+        ASSERT_EQ(sampler.set2DMeshConstraint(face, generator, nullptr), 0);
+        EXPECT_EQ(generator->Generate(), 0);
+        delete generator;
+    }
+}
+
+// A recording loop for the loop size pass.
+class SizedLoop : public CMeshLoop {
+public:
+    SizedLoop() : CMeshLoop(0, nullptr, nullptr) {}
+    void updateNodeSizes() override { ++passes; }
+    int passes = 0;
+};
+
+// The edge sizes the faces limit are followed by each loop's own size pass.
+TEST_F(SamplerLoopsTest, LimitingTheEdgeSizesRunsTheLoopSizePass)
+{
+    IMeshFace* face = prepare(qorhost::ReferenceGeometry::squarePlateWithSquareHole(), 1.0);
+    ASSERT_NE(face, nullptr);
+    auto* loop = new SizedLoop();
+    IMeshLoop* loops[1] = {loop};
+    face->addLoopFamily(new CMeshLoopFamily(1, loops));
+    EXPECT_EQ(sampler.limitEdgeSizesByFaces(1, &face), 0);
+    EXPECT_EQ(loop->passes, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ITriMapSizeControl.h"
 #include "ITriangleMap.h"
+#include "PointDistribution.h"
 #include "SurfaceSizeControl.h"
 #include "TimerFactory.h"
 #include "qorOptionCache.h"
@@ -44,6 +45,8 @@ SizeMap::SizeMap(ITriangleMap* map, SurfaceSizeControl* control)
         }
     }
 }
+
+SizeMap::~SizeMap() { clearCurrentSizeMap(this); }
 
 double SizeMap::get2DGrading(double u, double v)
 {

@@ -15,7 +15,8 @@ public:
     // Turns the control's node sizes into the map's planar grading; the map
     // stays empty unless both are given.  Neither is owned.
     SizeMap(ITriangleMap* map, SurfaceSizeControl* control);
-    ~SizeMap() override = default;
+    // A map that goes stops being the planar meshers' current size map.
+    ~SizeMap() override;
     SizeMap(const SizeMap&) = delete;
     SizeMap& operator=(const SizeMap&) = delete;
 
@@ -26,6 +27,8 @@ public:
     {
         return get2DGrading(u, v);
     }
+    // The triangle map the grading lives on (not owned), or null.
+    ITriangleMap* queryTriangleMap() const { return m_pzMap; }
     // Forwarded to the map; nothing without one.
     void writeFieldData(int format, const char* name, int dimension, int fieldType) override;
 

@@ -30,6 +30,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
 #include "qorNodeLocation.h"
+#include "qorErrorReport.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qor/qor_fem.h"
@@ -1003,19 +1004,36 @@ NodeVector allFaceNodes(IMeshFace* pzFace)
     return zNodes;
 }
 
+// Warning 71 ("Failed to map 2D node to 3D space") on the face when a query
+// met nodes without a (u, v) on it: once per query, not per node.
+void warnUnplacedNodes(IMeshFace* pzFace, int nUnplaced)
+{
+    if (nUnplaced > 0)
+        REPORT_WARNING("CMeshDataQuery::queryFaceNodes", 71, pzFace->queryAppId(), 1);
+}
+
+bool isUnplaced(const double* pdUv) { return pdUv[0] == DBL_MAX && pdUv[1] == DBL_MAX; }
+
 // Writes nodes as the face queries do: signed ids, coordinates and, when uv
-// is given, the (u, v) of each node on the face.
+// is given, the (u, v) of each node on the face.  The face's boundary is
+// projected at most once for the whole list.
 template <class Range>
 int writeFaceNodes(IMeshFace* pzFace, const Range& zNodes, int* piIds, double* pdXyz, double* pdUv)
 {
     int n = 0;
+    int nUnplaced = 0;
+    qorNodeLocationScan zScan(pzFace);
     for (INode* pzNode : zNodes) {
         if (pzNode == nullptr)
             continue;
-        if (pdUv != nullptr)
-            get2dLocation(pzNode, pzFace, pdUv + 2 * static_cast<ptrdiff_t>(n));
+        if (pdUv != nullptr) {
+            double* pdPair = pdUv + 2 * static_cast<ptrdiff_t>(n);
+            zScan.get2dLocation(pzNode, pdPair);
+            nUnplaced += isUnplaced(pdPair) ? 1 : 0;
+        }
         writeNode(pzNode, n++, true, piIds, pdXyz);
     }
+    warnUnplacedNodes(pzFace, nUnplaced);
     return n;
 }
 
@@ -1105,6 +1123,8 @@ int CMeshDataQuery::queryFaceHardPoints(int faceId, int* hardPointIds, int* node
     HardPointList zHardPoints;
     pzFace->getHardPointNodes(zHardPoints);
     int n = 0;
+    int nUnplaced = 0;
+    qorNodeLocationScan zScan(pzFace);
     for (IHardPoint* pzHardPoint : zHardPoints) {
         if (!isReportedHardPoint(pzHardPoint))
             continue;
@@ -1113,11 +1133,15 @@ int CMeshDataQuery::queryFaceHardPoints(int faceId, int* hardPointIds, int* node
             hardPointIds[n] = pzHardPoint->queryAppId();
         if (pzNode != nullptr) {
             writeNode(pzNode, n, false, nodeIds, coordinates);
-            if (second != nullptr)
-                get2dLocation(pzNode, pzFace, second + 2 * static_cast<ptrdiff_t>(n));
+            if (second != nullptr) {
+                double* pdPair = second + 2 * static_cast<ptrdiff_t>(n);
+                zScan.get2dLocation(pzNode, pdPair);
+                nUnplaced += isUnplaced(pdPair) ? 1 : 0;
+            }
         }
         ++n;
     }
+    warnUnplacedNodes(pzFace, nUnplaced);
     return n;
 }
 

@@ -703,13 +703,30 @@ void CNode::markNode()
 
 // ---- scratch release
 
+// The node's (u,v) on its faces and edges belong to the mesh the host reads
+// back (the face node queries answer them), so they stay; sizes, links,
+// observers and attached pointers go.
 void CNode::releaseScratchData()
 {
-    m_pzLocationGeometry = noLocation();
     Relations* r = m_pzRelations;
     if (!r || !r->extension)
         return;
-    delete r->extension;
+    Extension* e = r->extension;
+    if (e->parametric && !e->parametric->locations.empty()) {
+        ParametricRecord* p = e->parametric;
+        p->thirdSize = DBL_MAX;
+        p->firstSize = 0.0;
+        p->secondSize = 0.0;
+        p->flag = 0;
+        delete e->links;
+        e->links = nullptr;
+        delete e->observers;
+        e->observers = nullptr;
+        e->associated = nullptr;
+        e->softPoint = nullptr;
+        return;
+    }
+    delete e;
     r->extension = nullptr;
     if (r->edgeCount == 0) {
         qorEntityPool::releaseList(r, relationsBytes(r->edgeCapacity));

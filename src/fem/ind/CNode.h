@@ -127,10 +127,10 @@ public:
     bool queryParametricFlag() const override;
     INode* queryMappedNode() const override;
 
-    // Frees the node's scratch relations between runs (parametric
-    // locations, sizes, links, observers, attached pointers).  The
-    // element-edge registrations stay: the element edges still refer to the
-    // node.
+    // Frees the node's scratch relations between runs (sizes, links,
+    // observers, attached pointers).  The element-edge registrations stay:
+    // the element edges still refer to the node; so do the node's (u,v) on
+    // its geometries, which the face node queries answer.
     void releaseScratchData();
     bool hasExtension() const { return ext() != nullptr; }
 

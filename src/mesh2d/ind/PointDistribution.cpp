@@ -290,6 +290,14 @@ double currentSizeMapGrading(double u, double v, double unused, double defaultSi
 
 void setCurrentSizeMap(ISizeMap* map) { g_currentSizeMap.store(map, std::memory_order_release); }
 
+ISizeMap* queryCurrentSizeMap() { return g_currentSizeMap.load(std::memory_order_acquire); }
+
+void clearCurrentSizeMap(const ISizeMap* map)
+{
+    ISizeMap* expected = const_cast<ISizeMap*>(map);
+    g_currentSizeMap.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+}
+
 double cornerAnglePenalty(const int* elementType, const double* cosine)
 {
     const double k = *cosine;

@@ -65,6 +65,10 @@ double currentSizeMapGrading(double u, double v, double unused, double defaultSi
 // Makes map (or none) the current size map of the planar meshers.  The
 // caller keeps ownership and clears it before the map goes away.
 void setCurrentSizeMap(ISizeMap* map);
+// The current size map, or null.
+ISizeMap* queryCurrentSizeMap();
+// Clears the current size map when it is this map (a map going away).
+void clearCurrentSizeMap(const ISizeMap* map);
 
 // Penalty of a corner from the cosine of its interior angle: for quadrilateral
 // meshing (*elementType 4, best at 90 and 180 degrees) or triangle meshing

@@ -520,22 +520,26 @@ int AqorSurfaceMesher::limitEdgeSizesByFaces(int count, IMeshFace** faces)
             edge->offerElementSize(mean);
     }
 
-    std::vector<IMeshLoopFamily*> families;
-    std::vector<IMeshLoop*> loops;
-    for (IMeshFace* face : sized) {
-        families.resize(static_cast<size_t>(face->queryNumLoopFamilies()));
-        families.resize(static_cast<size_t>(face->getLoopFamilies(families.data())));
-        for (IMeshLoopFamily* family : families) {
-            if (family == nullptr)
-                continue;
-            loops.resize(static_cast<size_t>(family->queryNumLoops()));
-            loops.resize(static_cast<size_t>(family->getLoops(loops.data())));
-            for (IMeshLoop* loop : loops)
-                if (loop != nullptr)
-                    loop->updateNodeSizes();
-        }
-    }
+    for (IMeshFace* face : sized)
+        updateLoopSizes(face);
     return result;
+}
+
+void AqorSurfaceMesher::updateLoopSizes(IMeshFace* face)
+{
+    std::vector<IMeshLoopFamily*> families(static_cast<size_t>(std::max(face->queryNumLoopFamilies(), 0)), nullptr);
+    families.resize(static_cast<size_t>(std::clamp(face->getLoopFamilies(families.data()), 0,
+                                                   static_cast<int>(families.size()))));
+    std::vector<IMeshLoop*> loops;
+    for (IMeshLoopFamily* family : families) {
+        if (family == nullptr)
+            continue;
+        loops.assign(static_cast<size_t>(std::max(family->queryNumLoops(), 0)), nullptr);
+        loops.resize(static_cast<size_t>(std::clamp(family->getLoops(loops.data()), 0, static_cast<int>(loops.size()))));
+        for (IMeshLoop* loop : loops)
+            if (loop != nullptr)
+                loop->updateNodeSizes();
+    }
 }
 
 int AqorSurfaceMesher::meshFacesInAdjacencyOrder(int count, IMeshFace** faces)

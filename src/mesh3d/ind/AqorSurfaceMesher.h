@@ -51,6 +51,11 @@ public:
     virtual int alignQuadOrientation(IMeshFace* face);
     virtual int checkHostFlaggedEdges(int count, IMeshFace** faces);
     virtual int resetMappedFallback(IMeshFace* face);
+
+protected:
+    // The loop size pass of a face: every loop of its loop families
+    // recomputes the sizes of its nodes after the edge sizes changed.
+    static void updateLoopSizes(IMeshFace* face);
 };
 
 #endif

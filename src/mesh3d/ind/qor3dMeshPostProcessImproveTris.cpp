@@ -127,6 +127,12 @@ int qor3dMeshPostProcess::improveTrisMesh(int count, IMeshFace** faces)
 
         std::vector<IMeshFace*> list;
         collectFacesToImprove(count, faces, list);
+        // Faces of a dependency, of the node-loop and facet methods, and
+        // faces whose flattening score is 0.1 or less are left as they are.
+        qorLogPrintf("=====> Faces to improve : %d of %d \n", static_cast<int>(list.size()), count);
+        // Faces of the list that still hold triangles outside the targets
+        // after the last iteration.
+        int remaining = 0;
         MinAngleHighWaterMarkMap marks;
         std::set<IMeshFace*, FaceByIdLess> modified;
         ElementEdgeIdSet failing;
@@ -134,14 +140,19 @@ int qor3dMeshPostProcess::improveTrisMesh(int count, IMeshFace** faces)
         for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
             int splits = 0;
             int swaps = 0;
+            remaining = 0;
             for (IMeshFace* face : list) {
                 failing.clear();
                 double extremes[2] = {180.0, 0.0};
                 char flag = 0;
                 CUtilMeshFace::FindFailingMinMaxAngle(face, failing, extremes, &flag, false);
                 if (failing.empty()) {
-                    if (flag)
+                    // Failing triangles the search leaves out (pinned in a
+                    // corner, two boundary edges) remain failing.
+                    if (flag) {
                         swaps += CUtilMeshFace::swapOwnElementEdges(face);
+                        ++remaining;
+                    }
                     continue;
                 }
                 const double previous = extremes[0];
@@ -183,21 +194,39 @@ int qor3dMeshPostProcess::improveTrisMesh(int count, IMeshFace** faces)
                 char unusedFlag = 0;
                 CUtilMeshFace::FindFailingMinMaxAngle(face, unused, after, &unusedFlag, true);
                 checkMinAngleHighWaterMark(face, previous, after[0], marks);
+                if (after[0] < minTarget || after[1] > maxTarget)
+                    ++remaining;
             }
+            // Success is logged only when no face is left with triangles
+            // outside the targets.
             if (splitDisabled) {
                 if (swaps == 0) {
-                    qorLogPrintf("\t SUCCESS : All element edges swapped successfully  \n");
+                    if (remaining == 0)
+                        qorLogPrintf("\t SUCCESS : All element edges swapped successfully  \n");
+                    else
+                        qorLogPrintf("\t STOPPED : No element edge swapped; %d face(s) still hold triangles outside "
+                                     "the angle targets \n",
+                                     remaining);
                     break;
                 }
                 qorLogPrintf("Iteration %d : Number of element edges swaps successfully = %d \n\n", iteration, swaps);
             } else {
                 if (splits == 0) {
-                    qorLogPrintf("\t SUCCESS : All elements PASS the quality check thresholds \n");
+                    if (remaining == 0)
+                        qorLogPrintf("\t SUCCESS : All elements PASS the quality check thresholds \n");
+                    else
+                        qorLogPrintf("\t STOPPED : No element edge split; %d face(s) still hold triangles outside "
+                                     "the angle targets \n",
+                                     remaining);
                     break;
                 }
                 qorLogPrintf("Iteration %d : Number of element edges split successfully = %d \n\n", iteration,
                              splits);
             }
+            if (iteration == kMaxIterations && remaining > 0)
+                qorLogPrintf("\t STOPPED after %d iterations; %d face(s) still hold triangles outside the angle "
+                             "targets \n",
+                             kMaxIterations, remaining);
         }
 
         if (!modified.empty()) {

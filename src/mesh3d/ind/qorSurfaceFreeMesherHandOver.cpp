@@ -215,7 +215,10 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
         const unsigned char slaved = CUtilMeshFace::hasScarEdges(face) ? 1 : 0;
         const unsigned char outerFlag = static_cast<unsigned char>(values::queryOuterLoopFlag(face));
         const unsigned char isVirtual = face->isVirtual() ? 1 : 0;
-        const int hardPoints = face->queryNumInteriorHardPoints();
+        // Host hard points: the face's own (with ids) and the host's further
+        // interior points with sizes.
+        const int hardPoints =
+            std::max(face->queryNumInteriorHardPoints(), 0) + std::max(face->queryNumInteriorSizePoints(), 0);
         const int softPoints = face->countSoftPointsOfKind(9);
         const int hardLines = face->queryNumFaceLines();
         const int loopCount = face->queryNumLoops();
@@ -352,43 +355,80 @@ int qorSurfaceFreeMesher::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* ge
     try {
         ITriangleMap* map = face->getLoadedTriangleMap();
         const int shape = face->queryElementType();
+        // The target size: the face's element size, or the smaller size its
+        // curvature asks for (not for the Cartesian generator).
         double size = elementSizeOf(face);
+        if (face->query2DMesherType() != 4) {
+            const double curvatureSize = CUtilMeshFace::computeCurvatureSize(face);
+            if (curvatureSize > 0.0)
+                size = curvatureSize;
+        }
         generator->setElementShape(shape, &size);
 
-        // Face hard points: nodes with their ids where they lie inside.
-        const int hardPoints = face->queryNumInteriorHardPoints();
-        if (hardPoints > 0) {
-            std::vector<int> ids(static_cast<size_t>(hardPoints), 0);
-            std::vector<double> points(3 * static_cast<size_t>(hardPoints), 0.0);
-            std::vector<double> sizes(static_cast<size_t>(hardPoints), 0.0);
-            const int n = std::min(face->queryInteriorHardPoints(ids.data(), points.data(), sizes.data()), hardPoints);
+        // The face's hard points (nodes with their ids), then the host's
+        // further interior points with sizes (plain nodes), each where it
+        // lies inside the face; a point of either group outside fails the
+        // face with 8 once the rest of its group is handed over.
+        IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(face);
+        const auto handOverPoints = [&](int n, const int* ids, std::vector<double>& points, const double* sizes) {
+            // A point the host gives without finite coordinates lies nowhere
+            // on the face: it counts as outside.
+            std::vector<char> finite(static_cast<size_t>(std::max(n, 0)), 1);
+            for (int i = 0; i < n; ++i) {
+                double* p = &points[3 * static_cast<size_t>(i)];
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    finite[static_cast<size_t>(i)] = 0;
+                    p[0] = p[1] = p[2] = 0.0;
+                }
+            }
             std::vector<double> projected(points);
             if (map != nullptr && n > 0)
                 map->ProjectPointsClosest(n, points.data(), projected.data(), nullptr, nullptr);
             pointInsideCode(face);
-            IMeshGeometry* geometry = dynamic_cast<IMeshGeometry*>(face);
             bool outside = false;
             for (int i = 0; i < n; ++i) {
                 const double* p = &projected[3 * static_cast<size_t>(i)];
                 double u = 0.0, v = 0.0;
                 toPlane(face, map, p, u, v);
-                if (!face->isPointInside2D(u, v, kInsideTolerance)) {
+                if (finite[static_cast<size_t>(i)] == 0 || !face->isPointInside2D(u, v, kInsideTolerance)) {
                     outside = true;
                     continue;
                 }
-                INode* node = dynamic_cast<INode*>(face->createHardPoint(ids[static_cast<size_t>(i)], p));
+                const int id = ids != nullptr ? ids[i] : 0;
+                INode* node = ids != nullptr ? dynamic_cast<INode*>(face->createHardPoint(id, p))
+                                             : face->createNodeAtPoint(p);
                 if (node == nullptr)
                     continue;
-                double pointSize = sizes[static_cast<size_t>(i)];
+                // A size that is not a positive number is the face's.
+                double pointSize = sizes[i] > 0.0 && std::isfinite(sizes[i]) ? sizes[i] : elementSizeOf(face);
                 if (geometry != nullptr)
                     node->setParametricLocation(geometry, u, v);
                 node->setFirstSize(pointSize);
-                generator->addInnerLoop(1, &node, &u, &v, &pointSize, ids[static_cast<size_t>(i)], 0);
+                generator->addInnerLoop(1, &node, &u, &v, &pointSize, id, 0);
             }
             if (outside) {
                 face->setMeshState(kHardPointTooClose);
                 throw kHardPointTooClose;
             }
+        };
+        const int hardPoints = face->queryNumInteriorHardPoints();
+        const int hostPoints = face->queryNumInteriorSizePoints();
+        // The points are tested against the face's loops, which must know
+        // their outer loop.
+        if (hardPoints > 0 || hostPoints > 0 || face->countSoftPointsOfKind(9) > 0)
+            face->ensureOuterLoops();
+        if (hardPoints > 0) {
+            std::vector<int> ids(static_cast<size_t>(hardPoints), 0);
+            std::vector<double> points(3 * static_cast<size_t>(hardPoints), 0.0);
+            std::vector<double> sizes(static_cast<size_t>(hardPoints), 0.0);
+            const int n = std::min(face->queryInteriorHardPoints(ids.data(), points.data(), sizes.data()), hardPoints);
+            handOverPoints(n, ids.data(), points, sizes.data());
+        }
+        if (hostPoints > 0) {
+            std::vector<double> points(3 * static_cast<size_t>(hostPoints), 0.0);
+            std::vector<double> sizes(static_cast<size_t>(hostPoints), 0.0);
+            const int n = std::clamp(face->getInteriorSizePoints(points.data(), sizes.data()), 0, hostPoints);
+            handOverPoints(n, nullptr, points, sizes.data());
         }
 
         // Interior points with sizes of bounding volumes (soft points of kind 9).

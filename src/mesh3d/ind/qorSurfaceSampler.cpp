@@ -183,9 +183,11 @@ int qorSurfaceSampler::generateMesh(IMeshFace* face)
         result = AqorSurfaceMesher::generateMesh(face);
     } catch (...) {
         face->set2DMesherType(previousType);
+        removeSampleNodes(face);
         throw;
     }
     face->set2DMesherType(previousType);
+    removeSampleNodes(face);
 
     // Source/target meshing: a failed sample mesh is made again with the
     // triangulator.
@@ -201,9 +203,11 @@ int qorSurfaceSampler::generateMesh(IMeshFace* face)
             result = AqorSurfaceMesher::generateMesh(face);
         } catch (...) {
             face->set2DMesherType(keptType);
+            removeSampleNodes(face);
             throw;
         }
         face->set2DMesherType(keptType);
+        removeSampleNodes(face);
     }
     return result;
 }
@@ -296,8 +300,10 @@ int qorSurfaceSampler::limitEdgeSizesByFaces(int count, IMeshFace** faces)
             if (mean > 0.0 && (size <= 0.0 || size > mean))
                 edge->offerElementSize(mean);
         }
-        // The loops' own size pass has no provider yet; the loops read the
-        // edges' sizes as they are.
+        // The loops take the edges' new sizes.
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr)
+                updateLoopSizes(faces[i]);
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
     }

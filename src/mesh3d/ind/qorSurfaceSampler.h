@@ -6,6 +6,8 @@
 
 #include "AqorSurfaceMesher.h"
 
+class INode;
+
 class qorSurfaceSampler : public AqorSurfaceMesher {
 public:
     static qorSurfaceSampler* getInstance();
@@ -68,6 +70,12 @@ protected:
     // host's answer) for a face the host decides or one of very many loops;
     // other faces keep their type.  True when the type was set.
     bool chooseSampleGenerator(IMeshFace* face);
+
+    // The nodes the constraint step makes at the host's further interior
+    // points serve the sample mesh only: they are marked when made and
+    // taken off the face once its sample mesh is made (or failed).
+    static void markSampleNode(INode* node);
+    static void removeSampleNodes(IMeshFace* face);
 };
 
 #endif

@@ -52,6 +52,8 @@ constexpr int kLoopTimer = 16;
 constexpr int kSizedSoftPointKind = 9;
 constexpr unsigned int kSliverFaceFlag = 1024;
 constexpr double kInsideTolerance = 2.220446049250313e-16;
+// "Hardpoint is too close to boundary": a host point outside the face.
+constexpr int kHardPointTooClose = 8;
 
 // Stops the hand-over timer on every way out.
 class LoopTimer {
@@ -151,8 +153,9 @@ int qorSurfaceSampler::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generator,
                                                                    facetSecondSizes);
         const std::vector<IMeshLoop*> loops = faceLoops(face);
         const int numLoops = static_cast<int>(loops.size());
-        // The host's constraint items: this library's faces carry none.
-        const int numHostConstraints = 0;
+        // The host's constraint items: its further interior points with
+        // sizes, handed over by set2DMeshConstraint.
+        const int numHostConstraints = std::max(face->queryNumInteriorSizePoints(), 0);
         generator->setNumInnerLoops(numFacet + numLoops + numSoft + numHostConstraints - 1);
         if (numLoops == 0)
             throw std::bad_alloc();
@@ -352,6 +355,11 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
         std::vector<int> ids;
         std::vector<double> points, sizes, secondSizes;
         const int numFacet = CUtilMeshFace::collectSizedHardPoints(face, ids, points, sizes, secondSizes);
+        const int numHost = face->queryNumInteriorSizePoints();
+        // The points are tested against the face's loops, which must know
+        // their outer loop.
+        if (numFacet > 0 || numHost > 0 || face->countSoftPointsOfKind(kSizedSoftPointKind) > 0)
+            face->ensureOuterLoops();
         ISpaceStrategy* strategy = numFacet > 0 ? face->getSpaceStrategy() : nullptr;
         if (strategy != nullptr) {
             if (ITriangleMap* map = face->getLoadedTriangleMap(); map != nullptr) {
@@ -377,6 +385,57 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
                 node->setFirstSize(sizes[static_cast<size_t>(k)]);
                 double size = sizes[static_cast<size_t>(k)];
                 generator->addInnerLoop(1, &node, &u, &v, &size, ids[static_cast<size_t>(k)]);
+            }
+        }
+
+        // The host's further interior points with sizes, likewise, as plain
+        // nodes (they were counted with the loops).  One without finite
+        // coordinates counts as outside; one without a positive size takes
+        // the face's.
+        if (numHost > 0) {
+            std::vector<double> hostPoints(3 * static_cast<size_t>(numHost), 0.0);
+            std::vector<double> hostSizes(static_cast<size_t>(numHost), 0.0);
+            const int got = std::clamp(face->getInteriorSizePoints(hostPoints.data(), hostSizes.data()), 0, numHost);
+            std::vector<char> finite(static_cast<size_t>(numHost), 1);
+            for (int k = 0; k < got; ++k) {
+                double* p = &hostPoints[3 * static_cast<size_t>(k)];
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+                    finite[static_cast<size_t>(k)] = 0;
+                    p[0] = p[1] = p[2] = 0.0;
+                }
+            }
+            ITriangleMap* map = face->getLoadedTriangleMap();
+            if (map != nullptr && got > 0) {
+                std::vector<double> projected(hostPoints.size(), 0.0);
+                if (map->ProjectPointsClosest(got, hostPoints.data(), projected.data(), nullptr, nullptr) == 0)
+                    hostPoints.swap(projected);
+            }
+            ISpaceStrategy* strategy = face->getSpaceStrategy();
+            for (int k = 0; k < got; ++k) {
+                const double* p = &hostPoints[3 * static_cast<size_t>(k)];
+                double u = p[0], v = p[1];
+                if (strategy != nullptr)
+                    strategy->mapToPlane(p[0], p[1], p[2], &u, &v);
+                else if (map != nullptr) {
+                    double uv[2] = {p[0], p[1]};
+                    map->ProjectPointTo2D(p, uv, 0);
+                    u = uv[0];
+                    v = uv[1];
+                }
+                if (finite[static_cast<size_t>(k)] == 0 || !face->isPointInside2D(u, v, kInsideTolerance)) {
+                    face->setMeshState(kHardPointTooClose);
+                    result = kHardPointTooClose;
+                    continue;
+                }
+                INode* node = face->createNodeAtPoint(p);
+                if (node == nullptr)
+                    continue;
+                markSampleNode(node);
+                const double given = hostSizes[static_cast<size_t>(k)];
+                double size = given > 0.0 && std::isfinite(given) ? given : faceElementSize(face);
+                node->setParametricLocation(dynamic_cast<IMeshGeometry*>(face), u, v);
+                node->setFirstSize(size);
+                generator->addInnerLoop(1, &node, &u, &v, &size, 0);
             }
         }
 
@@ -417,4 +476,28 @@ int qorSurfaceSampler::set2DMeshConstraint(IMeshFace* face, I2DLinMeshGen* gener
         // Failures outside the size-map step leave the hand-over as it is.
     }
     return result;
+}
+
+namespace {
+
+// What a sample node's associated object points at.
+const char g_cSampleNodeTag = 0;
+
+}  // namespace
+
+void qorSurfaceSampler::markSampleNode(INode* node)
+{
+    node->setAssociatedObject(const_cast<char*>(&g_cSampleNodeTag));
+}
+
+void qorSurfaceSampler::removeSampleNodes(IMeshFace* face)
+{
+    const int n = face->queryNumNodes();
+    if (n <= 0)
+        return;
+    std::vector<INode*> nodes(static_cast<size_t>(n), nullptr);
+    nodes.resize(static_cast<size_t>(std::clamp(face->getNodes(nodes.data()), 0, n)));
+    for (INode* node : nodes)
+        if (node != nullptr && node->queryAssociatedObject() == &g_cSampleNodeTag && node->release() == 0)
+            delete node;
 }

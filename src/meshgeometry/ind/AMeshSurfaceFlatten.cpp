@@ -3,7 +3,9 @@
 // (u,v) and the nodes the flattening added, and the face's record of
 // method, score, facet quality and failure.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "AbsPolyContainer.h"
@@ -40,6 +42,98 @@ struct SmBlocks {
             SM_free(p);
     }
 };
+
+// The score of the host's (u,v) over the facets, on the scale of the
+// container's scores (higher is better, 1 at best): for each facet the
+// ratio of the smallest to the largest stretch of the linear map from the
+// facet in space onto its (u,v) image, which is 1 when the facet keeps its
+// shape (the plane coordinates of a planar face, at any one scale), and
+// negative for a facet turned over against the face's (u,v) orientation; 0
+// for a facet that collapses in space or in (u,v), or whose nodes or (u,v)
+// cannot be read.  The score is the smallest facet score.
+double hostParameterScore(int nodeCount, const int* nodeIds, const double* xyz, const double* uv,
+                          int triangleCount, const int* triangles)
+{
+    if (nodeCount <= 0 || triangleCount <= 0)
+        return 0.0;
+    std::vector<std::pair<int, int>> index;
+    index.reserve(static_cast<size_t>(nodeCount));
+    for (int i = 0; i < nodeCount; ++i)
+        index.emplace_back(nodeIds[i], i);
+    std::sort(index.begin(), index.end());
+    const auto find = [&index](int id) {
+        const auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, -1));
+        return it != index.end() && it->first == id ? it->second : -1;
+    };
+    const auto corners = [&](int t, int* k) {
+        for (int c = 0; c < 3; ++c)
+            if ((k[c] = find(triangles[3 * t + c])) < 0)
+                return false;
+        return true;
+    };
+    const auto twiceUvArea = [uv](const int* k) {
+        const double* a = uv + 2 * k[0];
+        const double* b = uv + 2 * k[1];
+        const double* c = uv + 2 * k[2];
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    // The face's orientation in (u,v): that of most of its area.
+    double total = 0.0;
+    for (int t = 0; t < triangleCount; ++t) {
+        int k[3];
+        if (corners(t, k)) {
+            const double a = twiceUvArea(k);
+            if (std::isfinite(a))
+                total += a;
+        }
+    }
+    if (!(std::fabs(total) > 0.0) || !std::isfinite(total))
+        return 0.0;
+    const double orientation = total > 0.0 ? 1.0 : -1.0;
+
+    double score = 1.0;
+    for (int t = 0; t < triangleCount && score > -1.0; ++t) {
+        int k[3];
+        if (!corners(t, k)) {
+            score = std::min(score, 0.0);
+            continue;
+        }
+        // The facet in its own frame: corner 0 at the origin, corner 1 on
+        // the first axis at x1, corner 2 at (x2, y2), y2 > 0.
+        const double* p0 = xyz + 3 * k[0];
+        const double* p1 = xyz + 3 * k[1];
+        const double* p2 = xyz + 3 * k[2];
+        const double e[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const double d[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        const double x1 = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+        const double n[3] = {e[1] * d[2] - e[2] * d[1], e[2] * d[0] - e[0] * d[2], e[0] * d[1] - e[1] * d[0]};
+        const double twiceArea = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(x1 > 0.0) || !(twiceArea > 0.0) || !std::isfinite(twiceArea)) {
+            score = std::min(score, 0.0);
+            continue;
+        }
+        const double x2 = (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / x1;
+        const double y2 = twiceArea / x1;
+        const double* u0 = uv + 2 * k[0];
+        const double* u1 = uv + 2 * k[1];
+        const double* u2 = uv + 2 * k[2];
+        // J [x1 x2; 0 y2] = [u1 - u0, u2 - u0]
+        const double a = (u1[0] - u0[0]) / x1, c = (u1[1] - u0[1]) / x1;
+        const double b = (u2[0] - u0[0] - a * x2) / y2, dd = (u2[1] - u0[1] - c * x2) / y2;
+        const double det = a * dd - b * c;
+        // Singular values of J: q + r and |q - r|.
+        const double q = std::hypot(0.5 * (a + dd), 0.5 * (c - b));
+        const double r = std::hypot(0.5 * (a - dd), 0.5 * (c + b));
+        const double largest = q + r;
+        double facet = largest > 0.0 && std::isfinite(largest) && std::isfinite(det) ? std::fabs(q - r) / largest : 0.0;
+        if (det * orientation < 0.0)
+            facet = -facet;
+        else if (!(std::fabs(det) > 0.0))
+            facet = 0.0;
+        score = std::min(score, facet);
+    }
+    return score;
+}
 
 // The record of a target-dependent face is read by the dependency mesher's
 // record layout, which is not in this build yet.
@@ -286,8 +380,16 @@ int AMeshSurface::flattenTessellation(IAbsPolyContainer* container, int faceId, 
 
 int AMeshSurface::flatten(int* nodeCount, int* nodeIds, double* xyz, int triangleCount, int* triangles, double** uv)
 {
-    if (*uv != nullptr || m_iFlattenResult != -1)
+    if (m_iFlattenResult != -1)
         return m_iFlattenResult;
+    // The host gave the (u,v): nothing to flatten, but the face gets the
+    // score its parameters earn, which the steps that read the flattening
+    // score (triangle improvement among them) go by.
+    if (*uv != nullptr) {
+        setFlatteningResult(m_iFlatteningMethod,
+                            hostParameterScore(*nodeCount, nodeIds, xyz, *uv, triangleCount, triangles));
+        return m_iFlattenResult;
+    }
     if (skipFlattening()) {
         m_iFlattenResult = 7;
         return 7;

@@ -314,11 +314,14 @@ int AMeshSurface::deleteElement(IElement* element)
 }
 
 // The loaded map becomes current again (a replacement is deleted), and the
-// facet nodes lose their sizes.
+// facet nodes lose their sizes.  The size map goes with the map it was made
+// over.
 void AMeshSurface::resetTriangleMap()
 {
-    if (m_pzTriMap != m_pzLoadedTriMap)
+    if (m_pzTriMap != m_pzLoadedTriMap) {
+        deleteSizeMap();
         delete m_pzTriMap;
+    }
     m_pzTriMap = m_pzLoadedTriMap;
     if (m_pzTriMap != nullptr)
         giveElementSize(m_pzTriMap);
@@ -570,14 +573,18 @@ ITriangleMap* AMeshSurface::getTriangleMap()
 }
 
 // The current map is replaced; the previous one goes unless it is the
-// loaded map.  Storing the map the face already holds changes nothing
-// (deleting it first would leave the face with a freed map).
+// loaded map, and with it the size map that may have been made over it
+// (the next request makes one over the new map).  Storing the map the face
+// already holds changes nothing (deleting it first would leave the face
+// with a freed map).
 void AMeshSurface::setTriangleMap(ITriangleMap* map)
 {
     if (map == m_pzTriMap)
         return;
-    if (m_pzTriMap != m_pzLoadedTriMap)
+    if (m_pzTriMap != m_pzLoadedTriMap) {
+        deleteSizeMap();
         delete m_pzTriMap;
+    }
     m_pzTriMap = map;
     if (map != nullptr)
         giveElementSize(map);

@@ -430,9 +430,11 @@ int AMeshSurface::projectBoundaryNodes(bool force)
     return result;
 }
 
+// The edges' own nodes re-placed on the edges' curves on this face: 0, or 1
+// when a failure escapes.  A node the curve cannot place keeps the (u,v) the
+// boundary placement gave it, so that the placement stands as a whole.
 int AMeshSurface::projectEdgeNodesOnCurves()
 {
-    int result = 0;
     try {
         std::vector<IMeshEdge*> edges;
         getEdgeVector(edges);
@@ -466,14 +468,16 @@ int AMeshSurface::projectEdgeNodesOnCurves()
                 if (node == nullptr)
                     continue;
                 double uv[2] = {0.0, 0.0};
-                result = geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv);
-                node->setParametricLocation(self, uv[0], uv[1]);
+                // A node the edge's curve cannot place keeps the (u,v) the
+                // boundary placement gave it.
+                if (geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv) == 0)
+                    node->setParametricLocation(self, uv[0], uv[1]);
             }
         }
     } catch (...) {
         return 1;
     }
-    return result;
+    return 0;
 }
 
 int AMeshSurface::remapNodesToParameterPlane()

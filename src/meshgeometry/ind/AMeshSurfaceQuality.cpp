@@ -150,6 +150,24 @@ double AMeshSurface::evaluateMaxAspectRatio()
     double largest = -1.0;
     try {
         std::vector<INode*> nodes;
+        // The elements are measured at the scale of the face, so that the
+        // fixed floors of the measures are relative to its size.
+        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (IElement* element : m_zElements) {
+            const int count = cornersOf(element, nodes);
+            if (count != 3 && count != 4)
+                continue;
+            for (int k = 0; k < count; ++k) {
+                double p[3];
+                nodes[static_cast<size_t>(k)]->queryCoordinates(p);
+                for (int c = 0; c < 3; ++c) {
+                    low[c] = std::min(low[c], p[c]);
+                    high[c] = std::max(high[c], p[c]);
+                }
+            }
+        }
+        const int exponent = partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
         double value = -1.0;
         for (IElement* element : m_zElements) {
             const int count = cornersOf(element, nodes);
@@ -157,11 +175,13 @@ double AMeshSurface::evaluateMaxAspectRatio()
                 double triangle[9];
                 for (int k = 0; k < 3; ++k)
                     nodes[static_cast<size_t>(k)]->queryCoordinates(triangle + 3 * k);
+                scalePointsByPowerOfTwo(triangle, 3, exponent);
                 value = triangleAspectRatio(triangle);
             } else if (count == 4) {
                 double p[4][3];
                 for (int k = 0; k < 4; ++k)
                     nodes[static_cast<size_t>(k)]->queryCoordinates(p[k]);
+                scalePointsByPowerOfTwo(&p[0][0], 4, exponent);
                 double ratio = 0.0;
                 mutQuadQuality3D(p[0], p[1], p[2], p[3], &ratio);
                 // No ratio for a quad with a vanishing side: the previous

@@ -20,8 +20,9 @@ namespace {
 
 // Status bits of the face.
 constexpr unsigned int kStatusOpenLoop = 0x8;
-constexpr unsigned int kStatusUnmeshable = 0x10;
-constexpr unsigned int kStatusUnmeshableFatal = 0x100;
+// The one unmeshable bit: the one the meshers, the projection and the
+// face overview read (CUtilMeshFace::isUnmeshable).
+constexpr unsigned int kStatusUnmeshable = 0x100;
 // State bit set when the host's tessellation changed.
 constexpr unsigned int kStateTessellationChanged = 0x200;
 
@@ -256,7 +257,7 @@ void AMeshSurface::setMeshFaceStatus(unsigned int bits)
         return;
     }
     m_iStatusBits |= bits;
-    if ((bits & kStatusUnmeshableFatal) != 0)
+    if ((bits & kStatusUnmeshable) != 0)
         REPORT_FATAL_ERROR("AMeshSurface::setMeshFaceStatus", -3, queryAppId(), 1);
 }
 
@@ -640,9 +641,11 @@ bool AMeshSurface::isSweepTarget()
     return m_iSourceTargetState == 2;
 }
 
+// The face is reported to the host once, when it becomes unmeshable.
 void AMeshSurface::setUnmeshable()
 {
-    setMeshFaceStatus(kStatusUnmeshable);
+    if ((m_iStatusBits & kStatusUnmeshable) == 0)
+        setMeshFaceStatus(kStatusUnmeshable);
 }
 
 void AMeshSurface::clearUnmeshable()

@@ -251,7 +251,6 @@ void CMeshVirtualFace::setOuterLoopByArea()
 // on its curve on this face.
 int CMeshVirtualFace::projectEdgeNodesOnCurves()
 {
-    int result = 0;
     try {
         IMeshGeometry* self = static_cast<IMeshGeometry*>(this);
         std::vector<INode*> nodes;
@@ -277,15 +276,16 @@ int CMeshVirtualFace::projectEdgeNodesOnCurves()
                 if (node == nullptr)
                     continue;
                 double uv[2] = {0.0, 0.0};
-                result = geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv);
-                node->setParametricLocation(self, uv[0], uv[1]);
+                // A node the edge's curve cannot place keeps its (u,v).
+                if (geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv) == 0)
+                    node->setParametricLocation(self, uv[0], uv[1]);
             }
         }
     } catch (...) {
         qorRethrowIfNotBuilt();
         return 1;
     }
-    return result;
+    return 0;
 }
 
 // ------------------------------------------------------------ mapped sides

@@ -1,6 +1,7 @@
 // Virtual face: quality measures of its own mesh.  Each measure walks the
 // face's leading triangles, with their nodes taken from the mesh database,
 // and stops at the first element of another node count.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -100,11 +101,27 @@ double CMeshVirtualFace::evaluateMaxAspectRatio()
 {
     double largest = -1.0;
     try {
-        walkLeadingTriangles(this, queryNumElements(), [&largest](INode* const* corners) {
+        // Measured at the block's own scale (see AMeshSurface).
+        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        walkLeadingTriangles(this, queryNumElements(), [&low, &high](INode* const* corners) {
+            for (int k = 0; k < 3; ++k) {
+                double p[3];
+                corners[k]->queryCoordinates(p);
+                for (int c = 0; c < 3; ++c) {
+                    low[c] = std::min(low[c], p[c]);
+                    high[c] = std::max(high[c], p[c]);
+                }
+            }
+            return true;
+        });
+        const int exponent = partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
+        walkLeadingTriangles(this, queryNumElements(), [&largest, exponent](INode* const* corners) {
             double p[3][3];
             coordinatesOf(corners, p);
-            const double triangle[9] = {p[0][0], p[0][1], p[0][2], p[1][0], p[1][1],
-                                        p[1][2], p[2][0], p[2][1], p[2][2]};
+            double triangle[9] = {p[0][0], p[0][1], p[0][2], p[1][0], p[1][1],
+                                  p[1][2], p[2][0], p[2][1], p[2][2]};
+            scalePointsByPowerOfTwo(triangle, 3, exponent);
             const double ratio = triangleAspectRatio(triangle);
             if (ratio > largest)
                 largest = ratio;

@@ -202,17 +202,22 @@ ITriangleMap* CMeshVirtualFace::getTriangleMap()
 }
 
 // Storing the map the block already holds changes nothing: deleting it
-// first would leave the block with a freed map.
+// first would leave the block with a freed map.  The size map made over
+// the block's own map goes with it.
 void CMeshVirtualFace::setTriangleMap(ITriangleMap* map)
 {
     if (map == m_pzTriMap)
         return;
+    if (m_pzTriMap != nullptr)
+        deleteSizeMap();
     delete m_pzTriMap;
     m_pzTriMap = map;
 }
 
 void CMeshVirtualFace::resetTriangleMap()
 {
+    if (m_pzTriMap != nullptr)
+        deleteSizeMap();
     delete m_pzTriMap;
     m_pzTriMap = nullptr;
     CUtilMeshFace::resetFaceNodeSizes(this);

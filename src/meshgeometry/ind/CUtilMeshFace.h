@@ -185,6 +185,12 @@ public:
     // Midpoint of the largest and smallest clamped facet sizes scaled by the
     // map's length-scale factors; -1.0 without a map or on failure.
     static double computeMeanFlatteningSizeRatio(IMeshFace* face);
+    // The element size the face's curvature limits it to under a curvature
+    // size control (options 2 to 4): the smallest, over the nodes of the
+    // face's triangle map, of the face size bounded by the circle deviation
+    // alpha times the node's smallest radius of curvature and by the minimum
+    // size ratio; 0 without such a control, map or curvature.
+    static double computeCurvatureSize(IMeshFace* face);
     // The quality statistics' element total (into total) and accumulated
     // value (the answer).
     static double queryQualityTotals(IMeshFace* face, int* total, int* count);

@@ -22,6 +22,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "ITriMapSizeControl.h"
 #include "ITriangleMap.h"
 #include "qorFaceEntityLists.h"
 #include "qorMeshFaceAdjacency.h"
@@ -315,6 +316,32 @@ double CUtilMeshFace::computeMeanFlatteningSizeRatio(IMeshFace* face)
         qorRethrowIfNotBuilt();
         return -1.0;
     }
+}
+
+double CUtilMeshFace::computeCurvatureSize(IMeshFace* face)
+{
+    const int option = qorOptionCache::getSizeControlOption();
+    if (face == nullptr || option < 2 || option > 4)
+        return 0.0;
+    ITriangleMap* map = face->getTriangleMap();
+    auto* curvature = dynamic_cast<ITriMapSizeControl*>(map);
+    if (curvature == nullptr)
+        return 0.0;
+    double h = 0.0;
+    face->queryElementSize(&h);
+    if (!(h > 0.0) || !std::isfinite(h))
+        return 0.0;
+    const double alpha = qorOptionCache::getCircleDeviationAlpha();
+    const double ratio = qorOptionCache::getMinElementSizeRatio();
+    double smallest = h;
+    const int n = map->GetNumNodes();
+    for (int i = 0; i < n; ++i) {
+        const double radius = curvature->getMinRadiusOfCurvature(i, 0);
+        if (!(radius > 0.0))
+            continue;
+        smallest = std::min(smallest, std::max(ratio * h, std::min(h, alpha * radius)));
+    }
+    return smallest;
 }
 
 double CUtilMeshFace::queryQualityTotals(IMeshFace* /*face*/, int* total, int* /*count*/)

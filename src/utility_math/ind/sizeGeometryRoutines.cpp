@@ -199,6 +199,19 @@ double triangleAspectRatio(const double triangle[9])
     return lmax * lmax / (2.0 * area);
 }
 
+int partScaleExponent(double extent)
+{
+    return extent > 0.0 && std::isfinite(extent) ? std::ilogb(extent) : 0;
+}
+
+void scalePointsByPowerOfTwo(double* xyz, int count, int exponent)
+{
+    if (exponent == 0)
+        return;
+    for (int i = 0; i < 3 * count; ++i)
+        xyz[i] = std::ldexp(xyz[i], -exponent);
+}
+
 int elementAltitudeRange(int nodeCount, const double* corners, double* smallest, double* largest)
 {
     const double* P[4] = {corners, corners + 3, corners + 6, nodeCount == 4 ? corners + 9 : corners};

@@ -16,6 +16,15 @@ int projectQuadToMeanPlane(const double quad[12], double projected[12], double p
 // triangle, 1e10 for a flat one.
 double triangleAspectRatio(const double triangle[9]);
 
+// The exponent of the power of two that brings a part's extent into [1, 2)
+// (0 for an extent that is not positive and finite), and the scaling of
+// points (three coordinates each) by 2^-exponent.  A part's elements scaled
+// so measure alike at any scale against the fixed floors of the element
+// measures (triangleAspectRatio's 1e-10), and scaling by a power of two
+// keeps every ratio as it was.
+int partScaleExponent(double extent);
+void scalePointsByPowerOfTwo(double* xyz, int count, int exponent);
+
 // Smallest and largest altitude of a triangle (3) or quadrilateral (4, onto
 // its sides only); 1 and nothing written for another node count.
 int elementAltitudeRange(int nodeCount, const double* corners, double* smallest, double* largest);
