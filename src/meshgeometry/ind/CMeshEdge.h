@@ -256,6 +256,10 @@ public:
     // through deleteNode and freed.  When the node cannot go it keeps its
     // place in the list and the refusal (non-zero) is answered.
     int deleteOwnNode(INode* node);
+    // Releases the edge's own nodes that are not among `kept` (sorted by
+    // address) and that nothing uses; the number released.  In one pass
+    // over the node list, whatever their number.
+    int releaseNodesNotIn(const std::vector<INode*>& kept);
     // [/nodes: public]
 
     // Hard and soft points, point projection, curvature, sampling, segment ratio.

@@ -15,6 +15,8 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "SM_alloc.h"
+#include "mutCountDistribution.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -192,7 +194,11 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
         return nullptr;
     }
 
+    // (A host list longer than an edge carries nodes is not read; such an
+    // edge fails when it is meshed.)
     const int numHard = queryNumHostHardPoints();
+    if (numHard > kMaxEdgeNodeCount)
+        return nullptr;
     if (numHard > 0) {
         std::vector<int> hardIds(static_cast<size_t>(numHard), 0);
         std::vector<double> hardXyz(3 * static_cast<size_t>(numHard), 0.0);
@@ -268,6 +274,10 @@ int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
     const int h = queryNumHostHardPoints();
     if (h <= 0)
         return 0;
+    // A list longer than an edge carries nodes is refused before it is read,
+    // as storage for it would be.
+    if (h > kMaxEdgeNodeCount)
+        throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     std::vector<int> hostIds(static_cast<size_t>(h), 0);
     std::vector<double> hostXyz(3 * static_cast<size_t>(h), 0.0);
     const int count = std::clamp(getHostHardPoints(hostIds.data(), hostXyz.data()), 0, h);
