@@ -137,6 +137,8 @@ TEST_F(HostValuesTest, LyingRecordsAndLengthsFailTheEdgeWithBadInput)
 // Honest values at the scales a host models parts at: sizes are taken
 // relative to the edge, so a part a ten-thousandth of a unit long meshes as
 // one ten thousand units long, and a size of 1e-8 on it is not "no size".
+// The size is the edge's own (not a host count record), so that the count
+// comes from the sampled size field.
 TEST_F(HostValuesTest, SizesAreMeasuredAgainstTheEdgeAtEveryScale)
 {
     struct Case {
@@ -149,9 +151,9 @@ TEST_F(HostValuesTest, SizesAreMeasuredAgainstTheEdgeAtEveryScale)
         SCOPED_TRACE(c.size);
         restart();
         const int id = line(c.length);
-        attributes.edgeMeshControls[id] = {5, c.size};
         install();
         IMeshEdge* e = edge(id);
+        e->setElementSize(c.size);
         ASSERT_EQ(mesher().meshEdges(1, &e), 0);
         const std::vector<INode*> nodes = chain(e);
         ASSERT_EQ(nodes.size(), c.nodes);
