@@ -125,6 +125,28 @@ TEST_F(DensityHostValuesTest, RecordsBeyondTheNodeLimitFailWithTwentyEight)
     EXPECT_EQ(edge->queryNumOwnNodes(), 999999);
 }
 
+// The geometry cannot be evaluated past 0.6 of the edge: the count record
+// of 4 elements fails after its first nodes, keeps none of them, and meshes
+// as a first try once the geometry answers.
+TEST_F(DensityHostValuesTest, APlacementThatFailsPartWayKeepsNoNode)
+{
+    restart();
+    use(qorhost::ReferenceGeometry::plateWithCircularHole());
+    auto honest = host.edge.on_queryPointAtParameter;
+    bool broken = true;
+    host.edge.on_queryPointAtParameter = [&](int id, double t, double* p) {
+        return broken && t > 0.6 ? -1 : honest(id, t, p);
+    };
+    edge = factory().getMeshEdge(kBottom);
+    QOR_TzEdgeDensityData data = record(0, 4.0, 1.0);
+    EXPECT_NE(mesher().meshWithDensity(edge, &data), 0);
+    EXPECT_FALSE(edge->isFrozenDataLoaded());
+    EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+    broken = false;
+    ASSERT_EQ(mesher().meshWithDensity(edge, &data), 0);
+    EXPECT_EQ(edge->queryNumOwnNodes(), 3);
+}
+
 // ---- the conversions under the records
 
 TEST(CountConversion, TruncatesAndClampsEveryDouble)

@@ -26,6 +26,7 @@ using qorCurveMesherHelpers::isLyingCount;
 using qorCurveMesherHelpers::isLyingLength;
 using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::NodeRollback;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
@@ -241,10 +242,13 @@ int qorCurveFreeMesher::meshByCountOrFirstLength(IMeshEdge* edge, QOR_TzEdgeDens
             return 1;
         // A closed edge ends where it starts: the start vertex's node closes it.
         int handed = edge->isClosed() ? n : n + 1;
+        // A placement that fails part way keeps none of its nodes.
+        NodeRollback rollback(edge);
         const int rc = placeNodesAtParameters(edge, &handed, positions.data());
         if (rc != 0)
             return rc;
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }
@@ -283,6 +287,7 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
         if (std::fabs(s[0] - record->value3) > kEps23 || std::fabs(s[m - 1] - record->value4) > kEps23)
             return 1;
 
+        NodeRollback rollback(edge);
         const double firstGap = distance(p, p + 3);
         if (std::fabs(record->value3) <= kEps23)
             sizeVertexNode(edge->queryStartVertex(), firstGap);
@@ -298,6 +303,7 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
         else
             createEdgeNode(edge, p + 3 * (m - 1), record->value4, lastGap);
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }
@@ -390,10 +396,13 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
         if (n < 1 || !isUsableDistribution(n + 1, positions.data()))
             return meshEdge(edge);
         int handed = n + 1;
+        // A placement that fails part way keeps none of its nodes.
+        NodeRollback rollback(edge);
         const int rc = placeNodesAtParameters(edge, &handed, positions.data());
         if (rc != 0)
             return rc;
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }
