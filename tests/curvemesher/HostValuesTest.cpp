@@ -257,6 +257,45 @@ TEST_F(HostValuesTest, AHardPointOffItsEdgeIsPutOnTheEdgeWithOneWarning)
     EXPECT_EQ(warningsOn(id), 1);
 }
 
+// On a full circle of radius 2 (8 facet segments): a hard point on the
+// circle keeps its coordinates and warns nothing; one a unit outside it is
+// put on the circle, at its angle, with one warning.
+TEST_F(HostValuesTest, OnACircleOnlyAHardPointOffTheCurveIsMoved)
+{
+    struct Case {
+        double radius;
+        int warnings;
+    };
+    const double angle = 1.0;
+    for (const Case& c : {Case{2.0, 0}, Case{3.0, 1}}) {
+        SCOPED_TRACE(c.radius);
+        restart();
+        const int v = built.addVertex(2, 0, 0);
+        const int id = built.addArc(v, v, {0, 0, 0}, {0, 0, 1}, 2.0 * M_PI, 8);
+        attributes.edgeMeshControls[id] = {5, 0.5};
+        hardPoints.edgeHardPoints[id] = {{71, {c.radius * std::cos(angle), c.radius * std::sin(angle), 0.0}}};
+        install();
+        IMeshEdge* e = edge(id);
+        ASSERT_EQ(mesher().meshEdges(1, &e), 0);
+        int hard = 0;
+        for (INode* node : chain(e)) {
+            const std::array<double, 3> p = at(node);
+            EXPECT_NEAR(std::hypot(p[0], p[1]), 2.0, 1e-9);
+            if (node->isHardPoint()) {
+                ++hard;
+                EXPECT_NEAR(p[0], 2.0 * std::cos(angle), 1e-3);
+                EXPECT_NEAR(p[1], 2.0 * std::sin(angle), 1e-3);
+                if (c.radius == 2.0) {
+                    EXPECT_EQ(p[0], 2.0 * std::cos(angle));
+                    EXPECT_EQ(p[1], 2.0 * std::sin(angle));
+                }
+            }
+        }
+        EXPECT_EQ(hard, 1);
+        EXPECT_EQ(warningsOn(id), c.warnings);
+    }
+}
+
 // ---- a failed edge
 
 // The geometry of the edge cannot be evaluated beyond its middle: the

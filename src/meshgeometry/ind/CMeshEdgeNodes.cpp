@@ -31,9 +31,6 @@
 namespace {
 
 constexpr const char* kSourceFile = "meshgeometry/ind/CMeshEdge";
-// Hard points farther off the edge than this fraction of its length (or its
-// facet tolerance) are put on it.
-constexpr double kOffEdgeFraction = 1e-6;
 constexpr int kEdgeKind = 3;
 
 void check(bool ok, int line, const char* text)
@@ -324,10 +321,9 @@ INode* CMeshEdge::createNodeOnEdgeWithId(int id, const double* xyz) { return cre
 
 INode* CMeshEdge::createNodeOnEdge(const double* xyz) { return createNodeAtPoint(xyz); }
 
-// A hard point the host put off the edge becomes a node on it: at the
-// curve's point for its projection, with one warning when its node is made
-// (a point already made is answered as it is).  Points within the edge's
-// facet tolerance, or a millionth of its length, keep their coordinates.
+// A hard point the host put off the edge becomes a node on it, at the
+// curve's point nearest to it, with one warning when its node is made (a
+// point already made is answered as it is).
 INode* CMeshEdge::createHardPointOnEdge(int id, const double* xyz)
 {
     CFeWorkSpace* database = meshDatabase();
@@ -335,19 +331,15 @@ INode* CMeshEdge::createHardPointOnEdge(int id, const double* xyz)
     const double* at = xyz;
     double onCurve[3] = {0.0, 0.0, 0.0};
     double t = 0.0;
-    if (xyz != nullptr && !made && projectPointOnEdge(xyz, nullptr, &t, nullptr, false) > 0 &&
-        queryPointAtParameter(t, onCurve) == 0) {
+    if (xyz != nullptr && !made && placeHardPointOnCurve(xyz, &t, onCurve)) {
+        at = onCurve;
         const double off = std::sqrt((xyz[0] - onCurve[0]) * (xyz[0] - onCurve[0]) +
                                      (xyz[1] - onCurve[1]) * (xyz[1] - onCurve[1]) +
                                      (xyz[2] - onCurve[2]) * (xyz[2] - onCurve[2]));
-        const double tolerance = std::max(queryGeomEdgeC(), kOffEdgeFraction * queryLength());
-        if (off > tolerance) {
-            at = onCurve;
-            char text[160];
-            std::snprintf(text, sizeof text, "Hard point %d lies %g off edge %d: its node is put on the edge", id,
-                          off, queryAppId());
-            REPORT_WARNING(text, 0, queryAppId(), kEdgeKind);
-        }
+        char text[160];
+        std::snprintf(text, sizeof text, "Hard point %d lies %g off edge %d: its node is put on the edge", id, off,
+                      queryAppId());
+        REPORT_WARNING(text, 0, queryAppId(), kEdgeKind);
     }
     return dynamic_cast<INode*>(createHardPoint(id, at));
 }
