@@ -188,11 +188,17 @@ TEST_F(EdgeDensityTest, ClosedEdgePlacesNoNodeAtParameterOne)
 
 TEST_F(EdgeDensityTest, InvalidCountsOrRatiosFailAndLeaveTheEdgeAlone)
 {
+    // No element: 1.  A count or ratio no mesh follows: 111, bad input.  A
+    // count beyond what an edge carries: 28.
     usePlate();
     IMeshEdge* edge = meshEdge(kBottom);
-    for (const QOR_TzEdgeDensityData& data :
-         {record(0, 0.5, 1.0), record(0, -3.0, 1.0), record(0, 4.0, 0.0), record(0, 4.0, -2.0), record(0, 1e300, 1.0)}) {
-        EXPECT_EQ(apply(edge, data), 1) << data.value1 << " " << data.value2;
+    struct Case {
+        QOR_TzEdgeDensityData data;
+        int status;
+    };
+    for (const Case& c : {Case{record(0, 0.5, 1.0), 1}, Case{record(0, -3.0, 1.0), 111}, Case{record(0, 4.0, 0.0), 111},
+                          Case{record(0, 4.0, -2.0), 111}, Case{record(0, 1e300, 1.0), 28}}) {
+        EXPECT_EQ(apply(edge, c.data), c.status) << c.data.value1 << " " << c.data.value2;
         EXPECT_FALSE(edge->isFrozenDataLoaded());
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
     }

@@ -232,3 +232,27 @@ TEST_F(BoundingVolumeSoftPoints, TinyElementSizeAnswersOneAndMakesNothing)
     EXPECT_EQ(CUtilMeshFace::createBoundingVolumeSoftPoints(face), 1);
     EXPECT_TRUE(made().empty());
 }
+
+// A box whose rays along one of its edges would outnumber what any edge is
+// given nodes for (a million units long at spacing 0.2: five million rays
+// a side), or whose size is not a number, gives no points, at once.
+TEST_F(BoundingVolumeSoftPoints, BoxesNoModelHasGiveNothing)
+{
+    const double nan = std::nan("");
+    struct Case {
+        const char* name;
+        qorBoundingVolumeData volume;
+    };
+    for (const Case& c : {Case{"a million long", box({0.1, 0.1, -0.5}, {1e6, 0.1, -0.5}, {0.1, 0.9, -0.5},
+                                                     {0.1, 0.1, 0.5}, 0.1)},
+                          Case{"size not a number", box({0.1, 0.1, -0.5}, {0.9, 0.1, -0.5}, {0.1, 0.9, -0.5},
+                                                        {0.1, 0.1, 0.5}, nan)},
+                          Case{"corner not a number", box({nan, 0.1, -0.5}, {0.9, 0.1, -0.5}, {0.1, 0.9, -0.5},
+                                                          {0.1, 0.1, 0.5}, 0.1)}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        prepare({c.volume});
+        EXPECT_EQ(CUtilMeshFace::createBoundingVolumeSoftPoints(face), 0);
+        EXPECT_TRUE(made().empty());
+    }
+}

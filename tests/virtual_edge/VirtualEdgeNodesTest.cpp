@@ -176,6 +176,25 @@ TEST_F(VirtualEdgeNodes, FailuresAnswerOneAndLeaveNoNodes)
     }
 }
 
+// A size that asks for ten million nodes on the 10 long edge fails with 28
+// before one is made; a size that is not a number is bad input (111).
+TEST_F(VirtualEdgeNodes, CountsBeyondTheNodeLimitAndSizesThatAreNoNumbersPlaceNothing)
+{
+    struct Case {
+        const char* name;
+        double faceSize;
+        int status;
+    };
+    for (const Case& c : {Case{"size 1e-6", 1e-6, 28}, Case{"size not a number", std::nan(""), 111}}) {
+        SCOPED_TRACE(c.name);
+        face->setElementSize(c.faceSize);
+        auto edge = edgeBetween(0, 1);
+        EXPECT_EQ(edge->meshRidgeCurve(), c.status);
+        EXPECT_TRUE(ownNodes(*edge).empty());
+        EXPECT_FALSE(edge->isFrozenDataLoaded());
+    }
+}
+
 TEST_F(VirtualEdgeNodes, ClosedEdgePlacesItsNodesAroundItsPolygon)
 {
     face->setElementSize(4.0);

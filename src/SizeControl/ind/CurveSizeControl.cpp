@@ -340,6 +340,27 @@ int CurveSizeControl::getDistributionInRange(int* count, double** parameters, do
 
         int m = n;
         const int refined = CUtilMeshEdge::refineSamplingOfStraightEdge(m_pzEdge, &m, &work.pdParameters, &work.pdSizes);
+        // A closed edge starts and ends at its one vertex: a vertex size
+        // below the edge's own grades from the vertex both ways, back up to
+        // the edge's size half way round, instead of holding the whole edge
+        // at the vertex size.
+        if (m == 2 && m_pzEdge->isClosed()) {
+            const double own = m_pzEdge->queryElementSize();
+            const double* z = work.pdSizes;
+            if (own > 0.0 && z[0] < own && z[1] < own) {
+                WorkBlocks grown;
+                grown.allocate(3, true, true);
+                grown.pdParameters[0] = work.pdParameters[0];
+                grown.pdParameters[1] = 0.5 * (work.pdParameters[0] + work.pdParameters[1]);
+                grown.pdParameters[2] = work.pdParameters[1];
+                grown.pdSizes[0] = z[0];
+                grown.pdSizes[1] = own;
+                grown.pdSizes[2] = z[1];
+                std::swap(work.pdParameters, grown.pdParameters);
+                std::swap(work.pdSizes, grown.pdSizes);
+                m = 3;
+            }
+        }
         if (m > n) {
             replaceBlock(parameters, m);
             replaceBlock(sizes, m);
@@ -540,7 +561,12 @@ int CurveSizeControl::computeCurvatureSizes(int count, double* sizes)
             if (geometry->queryFacetRadii(curve.data(), 0.1) != 0)
                 std::fill(curve.begin(), curve.end(), kNoRadius);
         };
-        if (meshingMode() != 4 && surfaceRead) {
+        // An edge without faces has no surface around it to give radii: it
+        // is sized by its own curve's radii, whatever the meshing mode.
+        const bool wire = m_pzEdge->hasNoFaces();
+        if (wire) {
+            readCurveRadii();
+        } else if (meshingMode() != 4 && surfaceRead) {
             bool anyFinite = false;
             for (int i = 0; i < tess; ++i)
                 if (surface[i] > kRadiusFloor && surface[i] < 1e6)
@@ -548,7 +574,7 @@ int CurveSizeControl::computeCurvatureSizes(int count, double* sizes)
             if (!anyFinite)
                 readCurveRadii();
         }
-        if (option == 4)
+        if (option == 4 && !wire)
             readCurveRadii();
 
         for (int i = 0; i < count; ++i) {

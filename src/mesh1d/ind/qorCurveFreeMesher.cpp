@@ -1,5 +1,6 @@
 #include "qorCurveFreeMesher.h"
 #include "qorCurveMesherHelpers.h"
+#include "qorCurveMesherPositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,10 @@
 namespace {
 
 using qorCurveMesherHelpers::SampleArrays;
+using qorCurveMesherHelpers::badInput;
+using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::nodeOwner;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
@@ -37,11 +41,7 @@ constexpr double kEps52 = 2.220446049250313e-16;
 constexpr double kEndParameterGap = 1e-4;
 // Containment tolerance of the bounding-volume size caps.
 constexpr double kVolumeTolerance = 1e-10;
-// Most interior nodes one edge span may get: more come only from sizes or
-// lengths no model has (a host answer that was not meant), and would take
-// the process's memory.  Such a span fails with 5, "Mesh size is too small".
-constexpr int kMaxSpanInteriorNodes = 1000000;
-constexpr int kMeshSizeTooSmall = 5;
+constexpr const char* kMeshTag = "qorCurveFreeMesher::mesh";
 
 // The soft-point kinds of virtual vertices made by local size seeding: 6
 // carries a local size, 7 keeps the sampled end size unaveraged.
@@ -123,25 +123,42 @@ void renormalise(int d, double* knots)
 // The interior count of a segment of length lambda: computed from the size
 // field (n < 0) or prescribed, and at least the edge's minimum.  A
 // prescribed count is spread evenly under size-control options 1 and 3 up.
+// Sizes the edge cannot follow throw 111 (with a warning), and a count that
+// would take the edge past the node limit throws 28, before any node of
+// the segment is made.
 int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, double lambda)
 {
     const int minimum = edge->queryRequestedNodeCount() - 1;
+    // The edge's nodes so far (earlier segments) count against the limit.
+    IMeshEdge* owner = nodeOwner(edge);
+    const int room = kMaxEdgeNodeCount - std::max(owner != nullptr ? owner->queryNumOwnNodes() : 0, 0);
+    auto checkRoom = [&](int count) {
+        if (count > room)
+            throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    };
     if (n < 0) {
-        double real = 0.0;
-        n = countGradedIntervals(d, knots, sizes, lambda, &real);
+        const double length = edge->queryLength();
+        for (int i = 0; i < d; ++i)
+            if (isLyingSize(sizes[i], length))
+                throw badInput(edge, kMeshTag, "element size", sizes[i]);
+        n = qorCurveMesherHelpers::gradedInteriorCount(d, knots, sizes, lambda);
+        checkRoom(n);
         if (n < minimum) {
             qorLogPrintf("\t >>>>> edge YB-Id %d, # computed internal points = %d Min number internal points "
                          "required = %d <<<<<\n",
                          edge->queryAppId(), n, minimum);
             n = minimum;
         }
+        checkRoom(n);
         return n;
     }
+    checkRoom(n);
     if (n < minimum) {
         qorLogPrintf("\t >>>>> edge YB-Id %d, # Fixed internal points = %d Min number internal points "
                      "required = %d <<<<<\n",
                      edge->queryAppId(), n, minimum);
         n = minimum;
+        checkRoom(n);
     }
     const int option = qorOptionCache::getSizeControlOption();
     if (option == 1 || option >= 3) {
@@ -152,23 +169,17 @@ int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, dou
     return n;
 }
 
-// n normalised positions that equidistribute the size field; the
-// minimiser's status.
+// n normalised positions that equidistribute the size field; 0, or the
+// placement's failure.
 int placePositions(int n, int d, const double* knots, const double* sizes, std::vector<double>& positions)
 {
-    if (n > kMaxSpanInteriorNodes)
-        return kMeshSizeTooSmall;
-    positions.assign(static_cast<size_t>(std::max(n, 0)), 0.0);
-    if (n < 1)
-        return 0;
-    int status = 0;
-    minimizeObjective(&n, positions.data(), mutCosineInterpolate, mutCosineInterpolateSlope, &d, knots, sizes,
-                      &status);
-    return status;
+    return qorCurveMesherHelpers::equidistributedPositions(n, d, knots, sizes, positions);
 }
 
 // Runs body; integer failure codes and any other exception but the
-// library's own Error come back as status 1.
+// library's own Error come back as status 1, except sizes the edge cannot
+// follow (111) and exhausted memory or node limit (28), which keep their
+// codes.
 template <typename Body>
 int guarded(Body&& body)
 {
@@ -177,7 +188,8 @@ int guarded(Body&& body)
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
-        return 1;
+        const int code = qorCodeOfCurrentException();
+        return code == qorCurveMesherHelpers::kBadInput || code == QOR_GENERAL_NOT_ENOUGH_MEMORY ? code : 1;
     }
 }
 
@@ -226,11 +238,14 @@ int qorCurveFreeMesher::computeEdgePoints(IMeshEdge* edge, int count, double siz
         n = 0;
         if (size > 0.0) {
             const double q = length / size;
-            n = static_cast<int>(q);
+            n = truncatedCount(q);
             if (q - n > 0.5)
                 ++n;
         }
     }
+    // Counts beyond what an edge carries are refused before anything else.
+    if (n >= kMaxEdgeNodeCount)
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     if (!geometry->isClosed())
         ++n;
 

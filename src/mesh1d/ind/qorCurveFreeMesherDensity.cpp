@@ -21,11 +21,17 @@
 
 namespace {
 
+using qorCurveMesherHelpers::badInput;
+using qorCurveMesherHelpers::isLyingCount;
+using qorCurveMesherHelpers::isLyingLength;
+using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::NodeRollback;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 constexpr const char* kSourceFile = "mesh1d/qorCurveFreeMesher";
+constexpr const char* kMeshTag = "qorCurveFreeMesher::mesh";
 // Interval limit of the uniform distribution of two end sizes.
 constexpr int kMaxSizeRangeCount = 100;
 
@@ -53,8 +59,9 @@ void createEdgeNode(IMeshEdge* edge, const double* point, double parameter, doub
     lowerNodeSize(node, size);
 }
 
-// An element count derived from q (a quotient of lengths) stays an int.
-bool isCountable(double q) { return std::isfinite(q) && q >= 0.0 && q < INT_MAX / 2; }
+// More elements than an edge is given nodes for: the edge fails with 28
+// before anything is made for them.
+bool exceedsNodeLimit(int elements) { return elements - 1 > kMaxEdgeNodeCount; }
 
 double distance(const double* a, const double* b)
 {
@@ -179,31 +186,47 @@ int qorCurveFreeMesher::meshByCountOrFirstLength(IMeshEdge* edge, QOR_TzEdgeDens
     return guardedHandler([&]() -> int {
         if (edge->isFrozenDataLoaded())
             return 0;
+        const double length = edge->queryLength();
+        if (isLyingLength(length))
+            return badInput(edge, kMeshTag, "arc length", length);
         std::vector<double> positions;
         int n = 0;
         if (record->type == 0) {
-            if (!isCountable(record->value1))
-                return 1;
-            n = static_cast<int>(record->value1);
+            if (isLyingCount(record->value1))
+                return badInput(edge, kMeshTag, "element count", record->value1);
             const double ratio = record->value2;
-            // No element, or a ratio that folds the nodes back.
-            if (n < 1 || !(ratio > 0.0) || !std::isfinite(ratio))
+            // A ratio that folds the nodes back (or onto each other).
+            if (!(ratio > 0.0) || !std::isfinite(ratio))
+                return badInput(edge, kMeshTag, "growth ratio", ratio);
+            n = truncatedCount(record->value1);
+            // No element.
+            if (n < 1)
                 return 1;
+            if (exceedsNodeLimit(n))
+                return QOR_GENERAL_NOT_ENOUGH_MEMORY;
             positions.resize(static_cast<size_t>(n) + 1);
             mutGeometricDistribution(&n, ratio, positions.data());
         } else if (record->type == 2) {
             if (edge->queryGeomEdge() == nullptr)
                 return 1;
-            const double length = edge->queryLength();
-            if (!(length > kEps52) || !(record->value1 > 0.0) || !(record->value2 > 0.0) ||
-                !isCountable(length / record->value1))
+            if (!(length > kEps52))
                 return 1;
+            if (!(record->value1 > 0.0) || isLyingSize(record->value1, length))
+                return badInput(edge, kMeshTag, "first element length", record->value1);
+            if (!(record->value2 > 0.0) || isLyingSize(record->value2, length))
+                return badInput(edge, kMeshTag, "last element length", record->value2);
             // The series routine scales the lengths it is given: the first
             // element keeps the requested length.
             double firstLength = record->value1;
             double lastLength = record->value2;
             double ratio = 1.0;
-            mutGeometricProgression(&firstLength, &lastLength, length, &n, &ratio);
+            // Its failure leaves one element; a series longer than an edge
+            // carries is refused.
+            if (mutGeometricProgression(&firstLength, &lastLength, length, &n, &ratio) ==
+                QOR_GENERAL_NOT_ENOUGH_MEMORY)
+                return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+            if (exceedsNodeLimit(n))
+                return QOR_GENERAL_NOT_ENOUGH_MEMORY;
             positions.resize(static_cast<size_t>(n) + 1);
             positions[0] = 0.0;
             double step = record->value1 / length;
@@ -219,10 +242,13 @@ int qorCurveFreeMesher::meshByCountOrFirstLength(IMeshEdge* edge, QOR_TzEdgeDens
             return 1;
         // A closed edge ends where it starts: the start vertex's node closes it.
         int handed = edge->isClosed() ? n : n + 1;
+        // A placement that fails part way keeps none of its nodes.
+        NodeRollback rollback(edge);
         const int rc = placeNodesAtParameters(edge, &handed, positions.data());
         if (rc != 0)
             return rc;
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }
@@ -237,6 +263,12 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
         IEdge* geometry = edge->queryGeomEdge();
         if (geometry == nullptr)
             return 1;
+        if (!std::isfinite(record->value1))
+            return badInput(edge, kMeshTag, "distribution value", record->value1);
+        if (!std::isfinite(record->value3))
+            return badInput(edge, kMeshTag, "start parameter", record->value3);
+        if (!std::isfinite(record->value4))
+            return badInput(edge, kMeshTag, "end parameter", record->value4);
         double start = record->value3;
         double end = record->value4;
         double value = record->value1;
@@ -246,6 +278,8 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
             return 1;
         if (m < 2 || arrays.parameters == nullptr || arrays.points == nullptr)
             return 1;
+        if (exceedsNodeLimit(m - 1))
+            return QOR_GENERAL_NOT_ENOUGH_MEMORY;
         const double* p = arrays.points;
         const double* s = arrays.parameters;
         // The geometry may answer its whole polyline rather than the stretch
@@ -253,6 +287,7 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
         if (std::fabs(s[0] - record->value3) > kEps23 || std::fabs(s[m - 1] - record->value4) > kEps23)
             return 1;
 
+        NodeRollback rollback(edge);
         const double firstGap = distance(p, p + 3);
         if (std::fabs(record->value3) <= kEps23)
             sizeVertexNode(edge->queryStartVertex(), firstGap);
@@ -268,6 +303,7 @@ int qorCurveFreeMesher::meshFromGeometryDistribution(IMeshEdge* edge, QOR_TzEdge
         else
             createEdgeNode(edge, p + 3 * (m - 1), record->value4, lastGap);
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }
@@ -280,8 +316,23 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
         if (edge->isFrozenDataLoaded())
             return 0;
         const double length = edge->queryLength();
+        if (isLyingLength(length))
+            return badInput(edge, kMeshTag, "arc length", length);
         if (length <= kEps52)
             return 1;
+        // Sizes that are not numbers, or negative, fail the edge.  Sizes of
+        // 0 and tiny ones have their own meaning for the two size profiles
+        // (no size: the standard path; at most or exactly 100 intervals);
+        // the lengths of the symmetric series make its count, and so must
+        // not be tiny against the edge.
+        const bool lengths = record->type == 4;
+        auto lying = [&](double value) {
+            return lengths ? isLyingSize(value, length) : (!std::isfinite(value) || value < 0.0);
+        };
+        if (lying(record->value1))
+            return badInput(edge, kMeshTag, lengths ? "end element length" : "start size", record->value1);
+        if (lying(record->value2))
+            return badInput(edge, kMeshTag, lengths ? "middle element length" : "end size", record->value2);
         const double s1 = record->value1 / length;
         const double s2 = record->value2 / length;
         std::vector<double> positions;
@@ -302,7 +353,7 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
             double middle = s2;
             double* series = nullptr;
             int rc = 1;
-            if (first > 0.0 && middle > 0.0 && isCountable(1.0 / first))
+            if (first > 0.0 && middle > 0.0)
                 rc = mutSymmetricGeometricPositions(&first, &middle, 1.0, &n, &series);
             if (rc == QOR_GENERAL_NOT_ENOUGH_MEMORY)
                 return QOR_GENERAL_NOT_ENOUGH_MEMORY;
@@ -310,6 +361,10 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
                 n = -1;
             } else {
                 try {
+                    if (exceedsNodeLimit(n)) {
+                        SM_free(series);
+                        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+                    }
                     positions.assign(series, series + n + 1);
                 } catch (...) {
                     SM_free(series);
@@ -324,9 +379,11 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
             } else {
                 // Round to nearest, a half rounded down.
                 const double q = 1.0 / mean;
-                n = static_cast<int>(std::ceil(q - 0.5));
+                n = truncatedCount(std::ceil(q - 0.5));
                 n = std::max(n, 1);
             }
+            if (exceedsNodeLimit(n))
+                return QOR_GENERAL_NOT_ENOUGH_MEMORY;
             const double a = record->value1;
             const double e = record->value2;
             const double middle = std::max(2.0 / 3.0 * std::max(a, e), std::min(a, e));
@@ -339,10 +396,13 @@ int qorCurveFreeMesher::meshBySizeRange(IMeshEdge* edge, QOR_TzEdgeDensityData* 
         if (n < 1 || !isUsableDistribution(n + 1, positions.data()))
             return meshEdge(edge);
         int handed = n + 1;
+        // A placement that fails part way keeps none of its nodes.
+        NodeRollback rollback(edge);
         const int rc = placeNodesAtParameters(edge, &handed, positions.data());
         if (rc != 0)
             return rc;
         finishDensityMesh(edge);
+        rollback.keep();
         return 0;
     });
 }

@@ -27,10 +27,17 @@
 
 namespace {
 
+using qorCurveMesherHelpers::badInput;
+using qorCurveMesherHelpers::isLyingCount;
+using qorCurveMesherHelpers::isLyingLength;
+using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::logLine;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::NodeRollback;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
+// Hard points this close in parameter (2^-23 of the edge) are one point.
+constexpr double kSameParameter = kEps23;
 // Arc lengths at or below this cannot be meshed.
 constexpr double kMinArcLength = 1e-6;
 // Small-feature factor when the host gives none.
@@ -206,13 +213,24 @@ int qorCurveFreeMesher::meshEdge(IMeshEdge* edge)
             }
         }
 
-        // Every piece is meshed; the first failure is the one answered.
+        // Every piece is meshed; the first failure is the one answered, and
+        // an edge a piece of which failed keeps none of the pieces' nodes.
+        NodeRollback rollback(edge);
         int status = 0;
+        bool failed = false;
         for (IMeshEdge* sub : subs) {
             const int rc = mesh(sub);
             if (status == 0)
                 status = rc;
+            // (A piece may answer a status and still be meshed.)
+            failed = failed || (rc != 0 && !sub->isFrozenDataLoaded());
         }
+        if (failed) {
+            for (IMeshEdge* sub : subs)
+                sub->setFrozenDataLoaded(false);
+            return status;
+        }
+        rollback.keep();
         finishMesh(edge);
         edge->setFrozenDataLoaded(true);
         return status;
@@ -266,8 +284,19 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
         if (geometry == nullptr)
             throw 18;
         const double arcLength = edge->queryLength();
+        if (isLyingLength(arcLength))
+            throw badInput(edge, kMeshTag, "arc length", arcLength);
         if (arcLength <= kMinArcLength)
             throw 38;
+        // The host's own record of the edge: a count or a size it cannot mean
+        // fails the edge rather than leaving it to a default.
+        qorMeshControlRecord control;
+        if (edge->queryMeshControl(&control)) {
+            if ((control.type == 3 || control.type == 6) && isLyingCount(control.value1))
+                throw badInput(edge, kMeshTag, "element count", control.value1);
+            if (control.type == 5 && isLyingSize(control.value1, arcLength))
+                throw badInput(edge, kMeshTag, "element size", control.value1);
+        }
 
         // Reference size: the edge's own where a face has the host face
         // value, else the mean size of the faces around it.
@@ -292,6 +321,10 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
                 edge->offerElementSize(hostSize);
         }
         const double elementSize = edge->queryElementSize();
+        if (isLyingSize(elementSize, arcLength))
+            throw badInput(edge, kMeshTag, "element size", elementSize);
+        if (isLyingSize(faceSize, arcLength))
+            throw badInput(edge, kMeshTag, "face element size", faceSize);
         if (!(elementSize > 0.0) && faceSize > 0.0) {
             edge->setElementSize(faceSize);
             // A piece of a split edge samples its parent's size control,
@@ -345,7 +378,12 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
             return status;
         }
 
-        // Key points: start vertex, hard points, end vertex.
+        // Key points: start vertex, hard points, end vertex.  A list longer
+        // than an edge carries nodes is refused before it is read.
+        if (edge->queryNumHostHardPoints() > kMaxEdgeNodeCount)
+            throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        // Whatever this call makes is taken back if the edge fails.
+        NodeRollback rollback(edge);
         int w = 0;
         double* hardXyz = nullptr;
         double* hardParams = nullptr;
@@ -355,6 +393,20 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
         hardPoints.blocks[1] = hardParams;
         hardPoints.blocks[2] = hardIds;
         w = std::max(w, 0);
+        // Hard points at one place (the list is in parameter order) are one
+        // point: the first of them is kept.
+        if (w > 1 && hardParams != nullptr) {
+            int kept = 1;
+            for (int i = 1; i < w; ++i) {
+                if (std::fabs(hardParams[i] - hardParams[kept - 1]) <= kSameParameter)
+                    continue;
+                std::copy(hardXyz + 3 * i, hardXyz + 3 * i + 3, hardXyz + 3 * kept);
+                hardParams[kept] = hardParams[i];
+                hardIds[kept] = hardIds[i];
+                ++kept;
+            }
+            w = kept;
+        }
         const int keys = w + 2;
         std::vector<double> xyz(3 * static_cast<size_t>(keys), 0.0);
         std::vector<double> params(static_cast<size_t>(keys), 0.0);
@@ -381,6 +433,8 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
         int segments = w + 1;
         std::vector<int> counts(static_cast<size_t>(segments), -1);
         int total = edge->queryIntervals();
+        if (total - 1 > kMaxEdgeNodeCount)
+            throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
         if (total > 0) {
             status = distributeCounts(&total, &segments, params.data(), counts.data());
             if (status != 0)
@@ -406,9 +460,11 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
             const int nSoft = static_cast<int>(softSizes.size());
             const int rc = meshSegment(edge, counts[i] - 1, &params[i], &kinds[i], &ids[i], &xyz[3 * i], nSoft,
                                        nSoft > 0 ? softXyz.data() : nullptr, nSoft > 0 ? softSizes.data() : nullptr);
-            // A segment without its nodes leaves the whole edge unmeshed.
+            // A segment without its nodes leaves the whole edge unmeshed;
+            // sizes it cannot follow and node counts beyond the limit keep
+            // their own codes.
             if (rc != 0)
-                throw 45;
+                throw rc == qorCurveMesherHelpers::kBadInput || rc == QOR_GENERAL_NOT_ENOUGH_MEMORY ? rc : 45;
         }
 
         // Vertex nodes; a closed edge starts at its seam parameter.
@@ -445,6 +501,7 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
 
         finishMesh(edge);
         edge->setFrozenDataLoaded(true);
+        rollback.keep();
         return status;
     } catch (const TYX::CaeQor::Error&) {
         throw;

@@ -23,8 +23,13 @@
 
 namespace {
 
+using qorCurveMesherHelpers::badInput;
+using qorCurveMesherHelpers::isLyingCount;
+using qorCurveMesherHelpers::isLyingLength;
+using qorCurveMesherHelpers::isLyingSize;
 using qorCurveMesherHelpers::logLine;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::NodeRollback;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 // Hard points this close to a section end belong to the end, not inside.
@@ -156,9 +161,69 @@ int buildSections(const std::vector<QOR_TzEdgeSection>& sections, SectionPoints&
     return 0;
 }
 
-// The edge's hard points as key points of kind 1, in the edge's order.
+// Fails the edge (111, with a warning) when a section carries a value its
+// type reads that no mesh can follow: a size or length that is not a
+// positive number or is below 2^-23 of the edge, a count that is not a
+// number or negative, a growth ratio not above 0.  Given nodes beyond the
+// node limit fail it with 28.
+void checkSectionValues(IMeshEdge* edge, const SectionPiece& piece, double length)
+{
+    if (piece.frozen) {
+        if (piece.numNodes > kMaxEdgeNodeCount)
+            throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        return;
+    }
+    const double* v = piece.values;
+    auto size = [&](const char* what, double value) {
+        if (!(value > 0.0) || isLyingSize(value, length))
+            throw badInput(edge, kMeshTag, what, value);
+    };
+    auto count = [&](double value) {
+        if (isLyingCount(value))
+            throw badInput(edge, kMeshTag, "section element count", value);
+    };
+    const bool whole = piece.start->parameter <= kEps23 && piece.end->parameter >= 1.0 - kEps23;
+    auto series = [&]() {
+        count(v[0]);
+        if (!whole)
+            return;
+        if (!(v[3] > 0.0) || !std::isfinite(v[3]))
+            throw badInput(edge, kMeshTag, "section growth ratio", v[3]);
+        if (!std::isfinite(v[4]))
+            throw badInput(edge, kMeshTag, "section graded fraction", v[4]);
+    };
+    switch (piece.type) {
+    case 0: size("section element size", v[0]); break;
+    case 1: count(v[0]); break;
+    case 2:
+        if (!std::isfinite(v[0]))
+            throw badInput(edge, kMeshTag, "section distribution value", v[0]);
+        break;
+    case 3:
+    case 8:
+    case 9: series(); break;
+    case 5:
+        size("section element size", v[0]);
+        size("section first length", v[1]);
+        break;
+    case 6:
+        size("section element size", v[0]);
+        size("section last length", v[2]);
+        break;
+    case 7:
+        size("section first length", v[1]);
+        size("section last length", v[2]);
+        break;
+    default: break;
+    }
+}
+
+// The edge's hard points as key points of kind 1, in the edge's order; a
+// list longer than an edge carries nodes is refused (28) before it is read.
 int collectHardPoints(IMeshEdge* edge, std::vector<qorSectionKeyPoint>& out)
 {
+    if (edge->queryNumHostHardPoints() > kMaxEdgeNodeCount)
+        throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     int n = 0;
     double* xyz = nullptr;
     double* t = nullptr;
@@ -207,7 +272,7 @@ int splitSectionByCount(const SectionPiece& section, const std::vector<qorSectio
         std::vector<double> table(static_cast<size_t>(m) + 1, 0.0);
         for (int i = 0; i <= m; ++i)
             table[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)]->parameter;
-        const int total = static_cast<int>(section.values[0]);
+        const int total = truncatedCount(section.values[0]);
         status = mutDistributeCountsByLength(&total, &m, table.data(), counts.data()) != 0 ? 1 : 0;
     }
     for (int i = 0; i < m; ++i) {
@@ -256,17 +321,23 @@ int splitSectionsAtHardPoints(const std::vector<SectionPiece>& sections, std::ve
     return status;
 }
 
-// Builds the stretch and places its nodes; 1 on any failure.
+// Builds the stretch and places its nodes; 1 on any failure, except
+// values the edge cannot follow (111) and the node limit or exhausted
+// memory (28), which keep their codes.
 int meshSection(IMeshEdge* edge, const SectionPiece& piece)
 {
     try {
         qorEdgeSection section(edge, piece.start, piece.end, piece.type, piece.values, piece.frozen,
                                piece.loaderValue, piece.numNodes, piece.ids, piece.xyz);
-        return section.placeNodes() != 0 ? 1 : 0;
+        const int status = section.placeNodes();
+        if (status == 0)
+            return 0;
+        return status == qorCurveMesherHelpers::kBadInput || status == QOR_GENERAL_NOT_ENOUGH_MEMORY ? status : 1;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
-        return 1;
+        const int code = qorCodeOfCurrentException();
+        return code == qorCurveMesherHelpers::kBadInput || code == QOR_GENERAL_NOT_ENOUGH_MEMORY ? code : 1;
     }
 }
 
@@ -331,6 +402,8 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSectio
         if (geometry == nullptr)
             throw 18;
         const double arcLength = edge->queryLength();
+        if (isLyingLength(arcLength))
+            throw badInput(edge, kMeshTag, "arc length", arcLength);
         if (arcLength <= kMinArcLength)
             throw 38;
 
@@ -360,20 +433,29 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSectio
         // do not exist: the edge fails and stays unmeshed.
         if (buildSections(sections, points, pieces) != 0)
             throw 1;
+        for (const SectionPiece& piece : pieces)
+            checkSectionValues(edge, piece, arcLength);
         std::vector<qorSectionKeyPoint> hardPoints;
         collectHardPoints(edge, hardPoints);
         std::vector<SectionPiece> frozen, others;
         const int status = splitSectionsAtHardPoints(pieces, hardPoints, frozen, others);
 
-        for (const SectionPiece& piece : frozen)
-            meshSection(edge, piece);
-        for (const SectionPiece& piece : others)
-            meshSection(edge, piece);
+        // A section that fails for other reasons leaves its stretch without
+        // interior nodes; values no mesh can follow and the node limit fail
+        // the edge, and what it made is taken back.
+        NodeRollback rollback(edge);
+        for (const std::vector<SectionPiece>* list : {&frozen, &others})
+            for (const SectionPiece& piece : *list) {
+                const int code = meshSection(edge, piece);
+                if (code == qorCurveMesherHelpers::kBadInput || code == QOR_GENERAL_NOT_ENOUGH_MEMORY)
+                    throw code;
+            }
 
         // Without a mean face size the vertex nodes take the edge's size.
         collapseTinySectionEdge(edge, points, faceSize > 0.0 ? faceSize : edge->queryElementSize());
         edge->sortNodes();
         edge->setFrozenDataLoaded(true);
+        rollback.keep();
         return status;
     } catch (const TYX::CaeQor::Error&) {
         throw;

@@ -40,6 +40,7 @@ constexpr int kFailed = 1;
 constexpr int kEdgeNotFound = 18;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMemory = 28;
+constexpr int kBadInput = 111;
 constexpr int kEdgeNotMeshed = 45;
 constexpr int kLocalLengthMissed = 48;
 // Longest over shortest element of an edge meshed by sections.
@@ -190,12 +191,13 @@ int mesh(int count, IMeshEdge** edges)
         qorCurveFreeMesher* mesher = curveMesher();
         const int seeding = seedLocalSizePoints(count, edges, nullptr);
         // Each edge that fails is reported by the mesher; what it left
-        // unmeshed is checked below.
-        mesher->meshEdges(count, edges);
+        // unmeshed is checked below.  Values no mesh can follow (111) and
+        // the node limit (28) are answered as such, any other failure as 45.
+        const int meshed = mesher->meshEdges(count, edges);
         int status = 0;
         for (int i = 0; i < count && status == 0; ++i)
             if (isLeftUnmeshed(edges[i]))
-                status = kEdgeNotMeshed;
+                status = meshed == kBadInput || meshed == kNoMemory ? meshed : kEdgeNotMeshed;
         if (status == 0)
             status = checkFiniteNodes(count, edges, kMeshTag);
         const int midnodes = generateMidnodes(count, edges);

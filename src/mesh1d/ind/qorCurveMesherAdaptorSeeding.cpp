@@ -28,6 +28,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "mutCountDistribution.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qor_error.h"
@@ -292,8 +293,10 @@ void seedHardPoints(SeedTables& tables, int count, IMeshEdge** edges, bool* seed
         IMeshEdge* edge = edges[e];
         if (!takesSizePoints(edge))
             continue;
+        // A list longer than an edge carries nodes is not read: the edge
+        // itself fails with 28 when it is meshed.
         const int n = edge->queryNumHostHardPoints();
-        if (n <= 0)
+        if (n <= 0 || n > kMaxEdgeNodeCount)
             continue;
         ids.assign(static_cast<size_t>(n), 0);
         xyz.assign(3 * static_cast<size_t>(n), 0.0);

@@ -3,8 +3,16 @@
 #ifndef QOR_CURVE_MESHER_HELPERS_H
 #define QOR_CURVE_MESHER_HELPERS_H
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "IMeshEdge.h"
+#include "IMeshGeometry.h"
 #include "INode.h"
 #include "SM_alloc.h"
+#include "qorErrorReport.h"
 #include "qorReportChannels.h"
 
 namespace qorCurveMesherHelpers {
@@ -26,6 +34,86 @@ inline void logLine(const char* text)
     qorLogWrite(1, text);
     qorLogClose(1);
 }
+
+// Host values no mesh can follow (a length or size that is not a number or
+// negative, a count that is not one) fail the edge with this code, "Bad
+// input", and a warning that names the value.
+constexpr int kBadInput = 111;
+// A size below this fraction (2^-23) of the length it sizes asks for more
+// than eight million elements: no model means it.  Relative, so that a part
+// modelled at any scale meshes alike.
+constexpr double kSmallestRelativeSize = 1.1920928955078125e-7;
+
+// A length that is not a finite number, or negative.
+inline bool isLyingLength(double length) { return !std::isfinite(length) || length < 0.0; }
+
+// A size for a stretch of the given length that is not a finite number, is
+// negative, or is positive but below 2^-23 of the length.  0 passes: where
+// it means "no size" the caller says what it does with it.
+inline bool isLyingSize(double size, double length)
+{
+    if (!std::isfinite(size) || size < 0.0)
+        return true;
+    return size > 0.0 && size < kSmallestRelativeSize * length;
+}
+
+// A count that is not a finite number, or negative.
+inline bool isLyingCount(double count) { return !std::isfinite(count) || count < 0.0; }
+
+// Warns that the edge was given a value no mesh can follow, naming it on
+// report channel 1, and answers the bad-input code the caller fails with.
+inline int badInput(IMeshEdge* edge, const char* tag, const char* what, double value)
+{
+    const int hostId = edge != nullptr ? edge->queryAppId() : 0;
+    char text[200];
+    std::snprintf(text, sizeof text, "edge YB-Id %d, %s = %g cannot be meshed\n", hostId, what, value);
+    logLine(text);
+    REPORT_WARNING(tag, kBadInput, hostId, 3);
+    return kBadInput;
+}
+
+// The edge whose node list takes the nodes made on this one: a piece of a
+// split edge makes them on its parent.
+inline IMeshEdge* nodeOwner(IMeshEdge* edge)
+{
+    if (edge != nullptr && edge->isSubEdge()) {
+        IMeshEdge* parent = edge->queryParentEdge();
+        if (parent != nullptr && parent != edge)
+            return parent;
+    }
+    return edge;
+}
+
+// Takes back what a failed meshing of an edge made: unless told to keep
+// them, the nodes its owner holds at the end and did not hold at the start
+// are released (those something already uses stay).  A failed edge is so
+// left as it was, and meshing it again starts from there.
+class NodeRollback {
+public:
+    explicit NodeRollback(IMeshEdge* edge) : m_pOwner(nodeOwner(edge))
+    {
+        if (m_pOwner != nullptr) {
+            m_pOwner->queryOwnNodes(m_zBefore);
+            std::sort(m_zBefore.begin(), m_zBefore.end());
+        }
+    }
+    NodeRollback(const NodeRollback&) = delete;
+    NodeRollback& operator=(const NodeRollback&) = delete;
+    ~NodeRollback()
+    {
+        if (!m_bKeep)
+            undo();
+    }
+    void keep() { m_bKeep = true; }
+
+private:
+    // What cannot be taken back stays; the failure is reported anyway.
+    void undo() noexcept;
+
+    IMeshEdge* m_pOwner = nullptr;
+    std::vector<INode*> m_zBefore;
+    bool m_bKeep = false;
+};
 
 // Size-field arrays from the system allocator; the size control may hand
 // back longer ones, which are released the same way.

@@ -1,5 +1,6 @@
 #include "qorEdgeSection.h"
 #include "qorCurveMesherHelpers.h"
+#include "qorCurveMesherPositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,29 @@ namespace {
 
 using qorCurveMesherHelpers::SampleArrays;
 using qorCurveMesherHelpers::lowerNodeSize;
+using qorCurveMesherHelpers::nodeOwner;
 
 constexpr double kEps23 = 1.1920928955078125e-7;
 constexpr double kEps52 = 2.220446049250313e-16;
 
+
+// Throws 28 when n more interior nodes would take the edge past the node
+// limit (its nodes so far, earlier sections, counted), before anything is
+// made for them.
+void requireRoom(IMeshEdge* edge, int n)
+{
+    IMeshEdge* owner = nodeOwner(edge);
+    const int held = owner != nullptr ? std::max(owner->queryNumOwnNodes(), 0) : 0;
+    if (n > kMaxEdgeNodeCount - held)
+        throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+}
+
+// The codes a section's failure keeps: values the edge cannot follow and
+// the node limit; any other failure is 1.
+int keptCode(int code)
+{
+    return code == qorCurveMesherHelpers::kBadInput || code == QOR_GENERAL_NOT_ENOUGH_MEMORY ? code : 1;
+}
 
 // n interior positions in (0, 1) after the size samples; throws 1 when the
 // minimiser finds none.
@@ -137,7 +157,7 @@ int qorEdgeSection::computeParameters(int* count, std::vector<double>* parameter
         throw;
     } catch (...) {
         parameters->clear();
-        return 1;
+        return keptCode(qorCodeOfCurrentException());
     }
 }
 
@@ -179,7 +199,7 @@ void qorEdgeSection::sizeFieldParameters(int type, std::vector<double>& out)
         field.knots[1] = b;
     }
 
-    const int n = static_cast<int>(value);
+    const int n = type == 1 ? truncatedCount(value) : 0;
     double size = value;
     if (type == 1)
         size = n > 0 ? lambda / n : 1.0;
@@ -193,14 +213,14 @@ void qorEdgeSection::sizeFieldParameters(int type, std::vector<double>& out)
     field.knots[field.d - 1] = 1.0;
 
     int interior = 0;
-    if (type == 1) {
+    if (type == 1)
         interior = std::max(n - 1, 0);
-    } else {
-        double real = 0.0;
-        interior = countGradedIntervals(field.d, field.knots, field.sizes, lambda, &real);
-    }
-    out = placePositions(interior, field.d, field.knots, field.sizes, mutCosineInterpolate,
-                         mutCosineInterpolateSlope);
+    else
+        interior = qorCurveMesherHelpers::gradedInteriorCount(field.d, field.knots, field.sizes, lambda);
+    requireRoom(m_pEdge, interior);
+    const int placed = qorCurveMesherHelpers::equidistributedPositions(interior, field.d, field.knots, field.sizes, out);
+    if (placed != 0)
+        throw placed == QOR_GENERAL_NOT_ENOUGH_MEMORY ? placed : 1;
     for (double& p : out)
         p = a + (b - a) * p;
 }
@@ -216,7 +236,7 @@ void qorEdgeSection::geometryParameters(std::vector<double>& out)
     if (size > 0.0) {
         const double geometryLength = geometry->queryLength();
         const bool coarse = points <= 2 || ((points == 3 || tolerance <= 0.001) &&
-                                            points < static_cast<int>(geometryLength / size + 1.0));
+                                            points < truncatedCount(geometryLength / size + 1.0));
         if (coarse) {
             // The tessellation cannot carry the distribution: even elements
             // of the edge's size instead.
@@ -250,9 +270,10 @@ void qorEdgeSection::seriesParameters(bool mirrored, std::vector<double>& out)
     if (!spansWholeEdge()) {
         sizeFieldParameters(1, out);
     } else {
-        const int n = static_cast<int>(m_adValues[0]);
+        const int n = truncatedCount(m_adValues[0]);
         if (n <= 0)
             throw 1;
+        requireRoom(m_pEdge, n - 1);
         out.clear();
         if (n == 1)
             return;
@@ -296,9 +317,10 @@ void qorEdgeSection::symmetricParameters(std::vector<double>& out)
         sizeFieldParameters(1, out);
         return;
     }
-    const int n = static_cast<int>(m_adValues[0]);
+    const int n = truncatedCount(m_adValues[0]);
     if (n < 1)
         throw 1;
+    requireRoom(m_pEdge, n - 1);
     out.clear();
     if (n == 1)
         return;
@@ -342,8 +364,8 @@ void qorEdgeSection::gradedParameters(std::vector<double>& out)
     default: sizes[0] = m_adValues[1], sizes[1] = m_adValues[2]; break;
     }
     const double knots[2] = {0.0, 1.0};
-    double real = 0.0;
-    const int n = countGradedIntervals(2, knots, sizes, (b - a) * length, &real);
+    const int n = qorCurveMesherHelpers::gradedInteriorCount(2, knots, sizes, (b - a) * length);
+    requireRoom(m_pEdge, n);
     out = placePositions(n, 2, knots, sizes, mutLinearBlend, mutLinearBlendSlope);
     // Positions over the section's span; the given end lengths fix the
     // first and last of them.

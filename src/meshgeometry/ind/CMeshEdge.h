@@ -256,6 +256,16 @@ public:
     // through deleteNode and freed.  When the node cannot go it keeps its
     // place in the list and the refusal (non-zero) is answered.
     int deleteOwnNode(INode* node);
+    // Where a host hard point at xyz lies on the edge: its parameter *t (its
+    // projection on the tessellation) and, when the point lies off the edge
+    // (farther than the facet tolerance or a millionth of the length), the
+    // curve's point nearest to it in onCurve, with *t its parameter (the
+    // geometry's own projection when it gives one); true then.
+    bool placeHardPointOnCurve(const double* xyz, double* t, double* onCurve);
+    // Releases the edge's own nodes that are not among `kept` (sorted by
+    // address) and that nothing uses; the number released.  In one pass
+    // over the node list, whatever their number.
+    int releaseNodesNotIn(const std::vector<INode*>& kept);
     // [/nodes: public]
 
     // Hard and soft points, point projection, curvature, sampling, segment ratio.

@@ -13,6 +13,7 @@
 #include "IMeshVertex.h"
 #include "PointDistribution.h"
 #include "SM_alloc.h"
+#include "mutCountDistribution.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
@@ -25,17 +26,6 @@ int meshingMode()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     return tools ? tools->getMeshingMode() : 4;
-}
-
-// A host count given as a double, truncated; values beyond the int range
-// (or not a number) are clamped so that the conversion stays defined.
-int truncatedCount(double value)
-{
-    if (!(value > static_cast<double>(INT_MIN)))
-        return value != value ? 0 : INT_MIN;
-    if (!(value < static_cast<double>(INT_MAX)))
-        return INT_MAX;
-    return static_cast<int>(value);
 }
 
 // Interval count for a target size over a length.

@@ -8,6 +8,8 @@
 // to the other.
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
+#include "qorErrorReport.h"
 #include "qorRunState.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
 #include "qor_error.h"
@@ -28,6 +31,7 @@
 namespace {
 
 constexpr const char* kSourceFile = "meshgeometry/ind/CMeshEdge";
+constexpr int kEdgeKind = 3;
 
 void check(bool ok, int line, const char* text)
 {
@@ -317,9 +321,27 @@ INode* CMeshEdge::createNodeOnEdgeWithId(int id, const double* xyz) { return cre
 
 INode* CMeshEdge::createNodeOnEdge(const double* xyz) { return createNodeAtPoint(xyz); }
 
+// A hard point the host put off the edge becomes a node on it, at the
+// curve's point nearest to it, with one warning when its node is made (a
+// point already made is answered as it is).
 INode* CMeshEdge::createHardPointOnEdge(int id, const double* xyz)
 {
-    return dynamic_cast<INode*>(createHardPoint(id, xyz));
+    CFeWorkSpace* database = meshDatabase();
+    const bool made = id > 0 && database != nullptr && database->findHardPoint(1, id) != nullptr;
+    const double* at = xyz;
+    double onCurve[3] = {0.0, 0.0, 0.0};
+    double t = 0.0;
+    if (xyz != nullptr && !made && placeHardPointOnCurve(xyz, &t, onCurve)) {
+        at = onCurve;
+        const double off = std::sqrt((xyz[0] - onCurve[0]) * (xyz[0] - onCurve[0]) +
+                                     (xyz[1] - onCurve[1]) * (xyz[1] - onCurve[1]) +
+                                     (xyz[2] - onCurve[2]) * (xyz[2] - onCurve[2]));
+        char text[160];
+        std::snprintf(text, sizeof text, "Hard point %d lies %g off edge %d: its node is put on the edge", id, off,
+                      queryAppId());
+        REPORT_WARNING(text, 0, queryAppId(), kEdgeKind);
+    }
+    return dynamic_cast<INode*>(createHardPoint(id, at));
 }
 
 IHardPoint* CMeshEdge::createHardPoint(int hardPointId, const double* point)
@@ -436,6 +458,41 @@ int CMeshEdge::deleteOwnNode(INode* node)
     else if (listed)
         m_zNodes.insert(m_zNodes.begin() + index, node);
     return result;
+}
+
+int CMeshEdge::releaseNodesNotIn(const std::vector<INode*>& kept)
+{
+    if (isNodeSharingSlave())
+        return 0;
+    // The list is empty while nodes are released, so that each release
+    // finds nothing to remove from it; what stays is put back in its order.
+    NodeList nodes;
+    nodes.swap(m_zNodes);
+    NodeList stays;
+    stays.reserve(nodes.size());
+    int released = 0;
+    size_t i = 0;
+    try {
+        for (; i < nodes.size(); ++i) {
+            INode* node = nodes[i];
+            if (!node)
+                continue;
+            const bool keep = std::binary_search(kept.begin(), kept.end(), node) ||
+                              node->queryGeometry() != static_cast<IMeshGeometry*>(this) || isInUse(node);
+            if (!keep && node->release() == 0) {
+                delete node;
+                ++released;
+            } else {
+                stays.push_back(node);
+            }
+        }
+    } catch (...) {
+        stays.insert(stays.end(), nodes.begin() + static_cast<std::ptrdiff_t>(i), nodes.end());
+        stays.swap(m_zNodes);
+        throw;
+    }
+    stays.swap(m_zNodes);
+    return released;
 }
 
 template <class Filter>

@@ -15,8 +15,16 @@
 #include "INode.h"
 #include "ISoftPoint.h"
 #include "SM_alloc.h"
+#include "mutCountDistribution.h"
+#include "qor_error.h"
 
 namespace {
+
+// Hard points farther off the edge than this fraction of its length (or its
+// facet tolerance) are put on it.
+constexpr double kOffEdgeFraction = 1e-6;
+// Steps of the search for a curve's point nearest to a point off it.
+constexpr int kNearestSteps = 60;
 
 // Parameters this close to 0 or 1 belong to the end vertices.
 constexpr double kEndTolerance = 100.0 * 1.1920928955078125e-7;  // 100 * 2^-23
@@ -192,7 +200,11 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
         return nullptr;
     }
 
+    // (A host list longer than an edge carries nodes is not read; such an
+    // edge fails when it is meshed.)
     const int numHard = queryNumHostHardPoints();
+    if (numHard > kMaxEdgeNodeCount)
+        return nullptr;
     if (numHard > 0) {
         std::vector<int> hardIds(static_cast<size_t>(numHard), 0);
         std::vector<double> hardXyz(3 * static_cast<size_t>(numHard), 0.0);
@@ -259,6 +271,60 @@ ISoftPoint* CMeshEdge::createSoftPointOnEdge(int id, int type, double t, const d
 
 // ---- point lists
 
+bool CMeshEdge::placeHardPointOnCurve(const double* xyz, double* t, double* onCurve)
+{
+    projectPointOnEdge(xyz, nullptr, t, nullptr, false);
+    double at[3] = {0.0, 0.0, 0.0};
+    if (queryPointAtParameter(*t, at) != 0)
+        return false;
+    const double tolerance = std::max(queryGeomEdgeC(), kOffEdgeFraction * queryLength());
+    if (!(distance3(xyz, at) > tolerance))
+        return false;
+    // Off the edge: the tessellation's foot of a far point need not be the
+    // curve's nearest point.  That is sought on the curve within a
+    // tessellation segment either side of the foot (golden-section search
+    // of the squared distance over the parameter).
+    std::copy(at, at + 3, onCurve);
+    double best = distance3(xyz, at);
+    const int tess = queryNumTessPoints();
+    const double reach = tess > 1 ? 1.0 / (tess - 1) : 0.5;
+    double lo = std::max(*t - reach, 0.0);
+    double hi = std::min(*t + reach, 1.0);
+    double point[3] = {0.0, 0.0, 0.0};
+    auto away = [&](double s) {
+        if (queryPointAtParameter(s, point) != 0)
+            return DBL_MAX;
+        const double d = distance3(xyz, point);
+        if (d < best) {
+            best = d;
+            *t = s;
+            std::copy(point, point + 3, onCurve);
+        }
+        return d;
+    };
+    constexpr double kGolden = 0.6180339887498949;
+    double a = hi - kGolden * (hi - lo);
+    double b = lo + kGolden * (hi - lo);
+    double fa = away(a);
+    double fb = away(b);
+    for (int step = 0; step < kNearestSteps && hi - lo > kSmallValue * reach; ++step) {
+        if (fa <= fb) {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - kGolden * (hi - lo);
+            fa = away(a);
+        } else {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + kGolden * (hi - lo);
+            fb = away(b);
+        }
+    }
+    return true;
+}
+
 int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
 {
     requireEmpty(xyz);
@@ -268,6 +334,10 @@ int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
     const int h = queryNumHostHardPoints();
     if (h <= 0)
         return 0;
+    // A list longer than an edge carries nodes is refused before it is read,
+    // as storage for it would be.
+    if (h > kMaxEdgeNodeCount)
+        throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
     std::vector<int> hostIds(static_cast<size_t>(h), 0);
     std::vector<double> hostXyz(3 * static_cast<size_t>(h), 0.0);
     const int count = std::clamp(getHostHardPoints(hostIds.data(), hostXyz.data()), 0, h);
@@ -276,7 +346,10 @@ int CMeshEdge::getHardPointsOnEdge(int* n, double** xyz, double** t, int** ids)
     kept.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const double* p = hostXyz.data() + 3 * i;
-        projectPointOnEdge(p, nullptr, &params[static_cast<size_t>(i)], nullptr, false);
+        // (A point off the edge is taken at the curve's point nearest to it,
+        // where its node will be made.)
+        double onCurve[3] = {0.0, 0.0, 0.0};
+        placeHardPointOnCurve(p, &params[static_cast<size_t>(i)], onCurve);
         const double ti = params[static_cast<size_t>(i)];
         if (!atAnEnd(ti)) {
             kept.push_back(i);

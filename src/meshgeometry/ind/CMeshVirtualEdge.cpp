@@ -8,6 +8,7 @@
 #include "CFeWorkSpace.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
+#include "mutCountDistribution.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 
@@ -229,7 +230,7 @@ int CMeshVirtualEdge::queryHostIntervals()
     const auto it = map.find(queryAppId());
     if (it == map.end())
         return 0;
-    const int count = static_cast<int>(it->second);
+    const int count = truncatedCount(it->second);
     return count > 0 ? count : 0;
 }
 
@@ -237,7 +238,7 @@ double CMeshVirtualEdge::queryHostSize()
 {
     const auto& map = qorRunState::getPatchEdgeValueMap();
     const auto it = map.find(queryAppId());
-    if (it == map.end() || static_cast<int>(it->second) <= 0)
+    if (it == map.end() || truncatedCount(it->second) <= 0)
         return 0.0;
     return it->second;
 }

@@ -17,12 +17,15 @@
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
 #include "ITriangleMap.h"
+#include "mutCountDistribution.h"
 #include "qorNodeLocation.h"
 #include "qorRunState.h"
+#include "qor_error.h"
 
 namespace {
 
 constexpr double kSmallValue = 1.1920928955078125e-7;  // 2^-23
+constexpr int kBadInput = 111;
 
 INode* nodeOf(const IMeshVertex* vertex) { return vertex ? vertex->queryNode() : nullptr; }
 bool isMidNode(const INode* node) { return node->isMidnode() || node->isDropMidNode(); }
@@ -418,10 +421,16 @@ int CMeshVirtualEdge::placeInteriorNodes()
             base->queryElementSize(&size);
         if (size < kSmallValue)
             return 1;
-        k = static_cast<int>(std::floor(length / size - 1.0 + 0.5));
+        // A size or length that is not a number sizes nothing.
+        if (!std::isfinite(length) || !std::isfinite(size))
+            return kBadInput;
+        k = truncatedCount(std::floor(length / size - 1.0 + 0.5));
     }
     if (k <= 0)
         return 0;
+    // More nodes than any edge is given: refused before anything is made.
+    if (k >= kMaxEdgeNodeCount)
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
 
     INode* start = nodeOf(m_pStartVertex);
     INode* end = nodeOf(m_pEndVertex);

@@ -8,6 +8,7 @@
 #include "CFeWorkSpace.h"
 #include "CSuperMeshEdgeClan.h"
 #include "IMeshFace.h"
+#include "mutCountDistribution.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -130,7 +131,7 @@ void CSuperMeshEdgeClan::computeIntervalRange()
             ++m_iNumPairedMembers;
         if (f > kEps) {
             const double length = member->queryLength();
-            int cand = static_cast<int>(length * 10.0 / f);
+            int cand = truncatedCount(length * 10.0 / f);
             if (cand < 0)
                 cand = 1;
             upperCand = std::min(upperCand, cand);
@@ -184,11 +185,11 @@ void CSuperMeshEdgeClan::computeIntervalRange()
         const double b = qorRunState::getFreeMapSizeParameterB() * f;
         if (b > kEps && a > kEps) {
             if (lower > 0 && b < maxLen / lower) {
-                const int k = std::max(1, static_cast<int>(maxLen / b));
+                const int k = std::max(1, truncatedCount(maxLen / b));
                 lower = std::min(lower, b < maxLen / k ? k + 1 : k);
             }
             if (upper > 0 && a > minLen / upper) {
-                const int k = std::max(1, static_cast<int>(minLen / a));
+                const int k = std::max(1, truncatedCount(minLen / a));
                 upper = std::min(upper, a > minLen / k ? k - 1 : k);
             }
         }
@@ -486,7 +487,7 @@ int resolveClanIntervals(ISuperMeshEdgeClan* clan)
         if (s > kEps && t > 0) {
             if (a > shortest / t / s && shortest > kEps) {
                 const double v = shortest / (a * s);
-                t = static_cast<int>(v);
+                t = truncatedCount(v);
                 if (t <= 0)
                     t = 1;
                 else if (v - t > 0.5)

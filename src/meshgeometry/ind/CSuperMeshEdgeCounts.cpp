@@ -58,15 +58,9 @@ int roundHalfUp(double value)
         return 0;
     const double whole = std::trunc(value);
     const double rounded = whole + (value - whole >= 0.5 ? 1.0 : 0.0);
-    return rounded >= static_cast<double>(kUnbounded) ? kUnbounded : static_cast<int>(rounded);
+    return truncatedCount(rounded);
 }
 
-int truncatedCount(double value)
-{
-    if (!(value > 0.0))
-        return 0;
-    return value >= static_cast<double>(kUnbounded) ? kUnbounded : static_cast<int>(value);
-}
 
 bool isMemberMeshed(IMeshEdge* edge) { return edge->isFrozenDataLoaded(); }
 

@@ -25,6 +25,7 @@
 #include "ISoftPoint.h"
 #include "ISuperMeshEdge.h"
 #include "geomEdgeHelpers.h"
+#include "mutCountDistribution.h"
 #include "qorLoopTraversal.h"
 #include "qorSubEdgeHelpers.h"
 #include "qorVertexHelpers.h"
@@ -893,7 +894,7 @@ bool CUtilMeshEdge::reduceCountForMinSize(IMeshEdge* edge, int count, int* count
     const double length = effectiveLength(edge, count, qorRunState::isHostPatchMode() ? 1.5 : 2.0);
     if (length > count * m)
         return false;
-    const int n = std::max(1, static_cast<int>(length / (1.02 * m)));
+    const int n = std::max(1, truncatedCount(length / (1.02 * m)));
     if (countOut)
         *countOut = n;
     if (lengthOut)
@@ -1037,7 +1038,9 @@ int CUtilMeshEdge::superEdgeElementCount(ISuperMeshEdge* superEdge)
 {
     double z = 0.0;
     superEdge->getFaceElementSize(&z);
-    int sum = 0;
+    // Counts from host sizes may be as large as an int holds: the sum
+    // saturates instead of overflowing.
+    long long sum = 0;
     for (IMeshEdge* member : membersOf(superEdge)) {
         if (!member)
             continue;
@@ -1054,10 +1057,10 @@ int CUtilMeshEdge::superEdgeElementCount(ISuperMeshEdge* superEdge)
             else if (z < kEps)
                 sum += 1;
             else
-                sum += std::max(1, static_cast<int>(piece->queryLength() / z));
+                sum += std::max(1, truncatedCount(piece->queryLength() / z));
         }
     }
-    return sum;
+    return static_cast<int>(std::min<long long>(sum, INT_MAX));
 }
 
 int CUtilMeshEdge::subEdgeIntervalSum(IMeshEdge* edge)

@@ -18,6 +18,7 @@
 #include "ISoftPoint.h"
 #include "ISpaceStrategy.h"
 #include "ITriangleMap.h"
+#include "mutCountDistribution.h"
 #include "qorRunState.h"
 #include "qor/qor_values.h"
 
@@ -100,7 +101,9 @@ void addSphere(const qorBvSphere& sphere, double volumeSize, ITriangleMap* map, 
 }
 
 // Sweeps the four sides of the box parallel to each edge direction with rays
-// across the side, spaced at most `spacing` along the edge.
+// across the side, spaced at most `spacing` along the edge.  A box or a
+// spacing that is not a number, or one that asks more rays along a box edge
+// than any edge is given nodes (a box or size no model has), gives nothing.
 void addBox(const qorBvBox& box, double volumeSize, double faceSize, double spacing,
             const TYX::CaeUtils::FacetRayCast& caster, std::vector<double>& params, CandidateSet& set)
 {
@@ -115,15 +118,27 @@ void addBox(const qorBvBox& box, double volumeSize, double faceSize, double spac
     // Corners around the sides parallel to each direction.
     const double* sides[3][4] = {{o, p[2], q[1][2], p[1]}, {o, p[0], q[0][2], p[2]}, {o, p[0], q[0][1], p[1]}};
     const double range[2] = {0.0, 1.0};
+    double lengths[3] = {0.0, 0.0, 0.0};
+    int counts[3] = {0, 0, 0};
+    for (int dir = 0; dir < 3; ++dir) {
+        const double d[3] = {p[dir][0] - o[0], p[dir][1] - o[1], p[dir][2] - o[2]};
+        lengths[dir] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const double wanted = std::ceil(lengths[dir] / spacing);
+        if (!std::isfinite(wanted))
+            return;
+        counts[dir] = truncatedCount(wanted);
+        if (counts[dir] > kMaxEdgeNodeCount)
+            return;
+    }
     for (int dir = 0; dir < 3; ++dir) {
         double unit[3] = {p[dir][0] - o[0], p[dir][1] - o[1], p[dir][2] - o[2]};
         const double squared = unit[0] * unit[0] + unit[1] * unit[1] + unit[2] * unit[2];
-        const double length = std::sqrt(squared);
+        const double length = lengths[dir];
         const bool isUnit = squared > 0.9999999999999998 && squared < 1.0000000000000002;
         if (!isUnit && squared >= kEpsilon)
             for (double& c : unit)
                 c /= length;
-        const int intervals = static_cast<int>(std::ceil(length / spacing));
+        const int intervals = counts[dir];
         // A degenerate edge gives one row of rays at its corner.
         const double step = intervals > 0 ? length / intervals : 0.0;
         for (int side = 0; side < 4; ++side) {

@@ -65,7 +65,7 @@ int mutDistributeCountsByLength(const int* total, const int* m, const double* ta
         const int full = N;
         int S = 0;
         for (int j = 0; j < M; ++j) {
-            const int c = static_cast<int>(full * share[j] + 0.5);
+            const int c = truncatedCount(full * share[j] + 0.5);
             if (c <= 1) {
                 counts[j] = 1;
                 --N;
@@ -162,16 +162,33 @@ int mutGeometricProgression(double* first, double* last, double total, int* coun
     if (f >= L || l >= L)
         return 1;
     const double e = L / f;
-    *count = 1 + static_cast<int>(0.98 * e);
+    // Lengths that are not numbers fit nothing; a series of more intervals
+    // than any edge is given is not built (28, as for storage it would take).
+    if (!std::isfinite(e) || !(e > 0.0) || !std::isfinite(l))
+        return 1;
+    // The even series (equal lengths, or lengths too close to grade
+    // between) counts the first length into the total.
+    const int even = truncatedCount(0.98 * e);
+    auto evenSeries = [&](int status) {
+        if (even >= kMaxEdgeNodeCount)
+            return static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        *count = 1 + even;
+        return status;
+    };
     const double g = l / f;
     if (g == 1.0)
-        return 0;
+        return evenSeries(0);
     if (std::fabs(e - g) < kEps52)
-        return 1;
+        return evenSeries(1);
     const double rho = (e - 1.0) / (e - g);
     if (std::fabs(std::log(rho)) < kEps52)
-        return 1;
-    const int h = 2 + static_cast<int>(0.98 * std::log(g) / std::log(rho));
+        return evenSeries(1);
+    const int steps = truncatedCount(0.98 * std::log(g) / std::log(rho));
+    if (steps < 0 || steps >= kMaxEdgeNodeCount) {
+        *count = 1;
+        return steps < 0 ? 1 : QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    }
+    const int h = 2 + steps;
     *count = h;
     const double r = std::pow(g, 1.0 / (h - 1));
     *ratio = r;
@@ -194,6 +211,9 @@ int mutSymmetricGeometricPositions(double* first, double* last, double total, in
     const int res = mutGeometricProgression(first, last, total / 2.0, &k, &r);
     if (res != 0)
         return res;
+    // Both halves together must stay within what an edge carries.
+    if (k > kMaxEdgeNodeCount / 2)
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     double* p = nullptr;
     try {
         p = static_cast<double*>(SM_alloc(sizeof(double) * (2 * static_cast<size_t>(k) + 1)));
@@ -221,10 +241,12 @@ int mutSymmetricGeometricPositions(double* first, double* last, double total, in
 int mutUniformPositionsFromSizes(int* count, double sizeStart, double sizeEnd, double total, double* positions)
 {
     const double d = (sizeStart + sizeEnd) / 2.0;
-    if (d <= 0.0)
+    if (!(d > 0.0))
         return 1;
-    int c = static_cast<int>(std::floor(total / d + 0.5));
-    c = std::min(c, *count);
+    // The count rounded to nearest, clamped to int before the limit: a mean
+    // size that is tiny against the total must not wrap to a negative count.
+    int c = truncatedCount(std::floor(total / d + 0.5));
+    c = std::clamp(c, 0, *count);
     *count = c;
     for (int i = 0; i < c; ++i)
         positions[i] = i * d / total;

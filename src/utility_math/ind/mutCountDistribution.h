@@ -8,6 +8,28 @@
 #ifndef MUT_COUNT_DISTRIBUTION_H
 #define MUT_COUNT_DISTRIBUTION_H
 
+#include <climits>
+
+// A count made from a double that may come from a host (a count it gave, or
+// a quotient of its lengths and sizes): truncated toward zero and clamped to
+// the int range; a value that is not a number gives 0.  Every such
+// conversion goes through here, so that none is undefined (an out-of-range
+// double converted to int is) and callers test one defined answer.
+inline int truncatedCount(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN)))
+        return value != value ? 0 : INT_MIN;
+    if (!(value < static_cast<double>(INT_MAX)))
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// The most nodes one edge (or one stretch of it) is given, whatever path
+// places them: counts, sizes and lists beyond it come from host values no
+// model has, and would take the process's memory.  Such an edge fails with
+// 28 ("Not enough memory") before anything is allocated for its nodes.
+constexpr int kMaxEdgeNodeCount = 1000000;
+
 // Shares *total elements over *m segments by length; 0 success, 1 failure.
 // A total below the segment count gives every segment 1.
 int mutDistributeCountsByLength(const int* total, const int* m, const double* table, int* counts);
@@ -18,12 +40,15 @@ int mutDistributeCounts(const int* total, const int* m, const double* table, int
 int mutGeometricDistribution(const int* n, double ratio, double* positions);
 
 // Interval count and ratio of a progression from *first to *last that fills
-// total; both end lengths are scaled to fit exactly.  1 when none fits.
+// total; both end lengths are scaled to fit exactly.  1 when none fits, 28
+// when it would take more than kMaxEdgeNodeCount intervals (the count then
+// stays 1).
 int mutGeometricProgression(double* first, double* last, double total, int* count, double* ratio);
 
 // Positions graded symmetrically from both ends (2 * k intervals), in a new
 // array from SM_alloc that the caller releases with SM_free.  Returns the
-// progression's failure, or 28 (no array) when the array cannot be had.
+// progression's failure, or 28 (no array) when the array cannot be had or
+// would hold more than kMaxEdgeNodeCount intervals.
 int mutSymmetricGeometricPositions(double* first, double* last, double total, int* count, double** positions);
 
 // Uniform positions for the mean of two end sizes; *count (in: upper limit)
