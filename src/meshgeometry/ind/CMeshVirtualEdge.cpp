@@ -8,6 +8,7 @@
 #include "CFeWorkSpace.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 
@@ -428,3 +429,5 @@ void CMeshVirtualEdge::setThirdClosedMark()
     m_bThirdClosedMark = 1;
     m_bClosed = 1;
 }
+
+void CMeshVirtualEdge::refreshFaceSizes() { refreshFaceSizesOfEdge(this); }
