@@ -284,16 +284,12 @@ TEST_F(CurveMesherTest, AMeshedFrozenEdgeIsLeftAsItIs)
     EXPECT_EQ(mesher().mesh(edge), 0);
     EXPECT_EQ(mesher().meshEdge(edge), 0);
     EXPECT_EQ(edge->queryNumOwnNodes(), 0);
-    // Under option 3 its faces are asked to refresh their size control,
-    // which is not built yet: the library's error passes through.
+    // Under option 3 its faces are asked to refresh their size control;
+    // the edge stays as it is.
     option = 3;
     qorOptionCache::resetAll();
-    try {
-        mesher().mesh(edge);
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.queryCode(), 3);
-    }
+    EXPECT_EQ(mesher().mesh(edge), 0);
+    EXPECT_EQ(edge->queryNumOwnNodes(), 0);
 }
 
 // ---- degenerate and short edges

@@ -253,11 +253,9 @@ TEST_F(CountTestsTest, TwoElementsWhereTwoEdgesShareTheirVertices)
     IMeshEdge* e1 = factory().getMeshEdge(first);
     factory().getMeshEdge(second);
     IMeshEdge* single = factory().getMeshEdge(lone);
-    bool answer = false;
     // An edge that is alone between its vertices: its only shared edge is
     // itself, so it needs two elements.
-    EDGEUTIL_SKIP_UNTIL_BUILT(answer = CUtilMeshEdge::needsTwoElements(single));
-    EXPECT_TRUE(answer);
+    EXPECT_TRUE(CUtilMeshEdge::needsTwoElements(single));
     (void)e1;
 }
 

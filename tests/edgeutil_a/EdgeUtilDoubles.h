@@ -20,17 +20,6 @@
 
 namespace edgeutil {
 
-// Runs a statement that reaches a part of the library not in this build
-// yet; when that part fails with code 3 the test is skipped.
-#define EDGEUTIL_SKIP_UNTIL_BUILT(statement)                                           \
-    try {                                                                              \
-        statement;                                                                     \
-    } catch (const TYX::CaeQor::Error& error) {                                        \
-        if (error.queryCode() != 3)                                                    \
-            throw;                                                                     \
-        GTEST_SKIP() << "needs a helper that is not in this build yet";               \
-    }
-
 struct VertexDouble : IMeshVertex {
     explicit VertexDouble(int id) : id(id) {}
     int queryId() const override { return id; }

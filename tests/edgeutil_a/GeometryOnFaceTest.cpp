@@ -49,9 +49,7 @@ TEST_F(GeometryOnFaceTest, AVertexAnswersItsPlaceOnTheFace)
     face.edges = {edge};
     edge->addFace(&face);
     int kind = 7;
-    bool answer = false;
-    EDGEUTIL_SKIP_UNTIL_BUILT(answer = isGeometryOnFace(edge->queryStartVertex(), &face, &kind));
-    EXPECT_TRUE(answer);
+    EXPECT_TRUE(isGeometryOnFace(edge->queryStartVertex(), &face, &kind));
     EXPECT_EQ(kind, 0);
     kind = 7;
     EXPECT_FALSE(isGeometryOnFace(far, &face, &kind));

@@ -49,7 +49,6 @@ TEST_F(LoopRunsTest, RunBetweenTwoVerticesOfTheLoop)
     IMeshVertex* d = corners[3];
     std::vector<IMeshEdge*> out(4, nullptr);
     int count = -1;
-    EDGEUTIL_SKIP_UNTIL_BUILT(CUtilMeshEdge::collectEdgesBetween(nullptr, loop, b, d, &count, out.data()));
     EXPECT_EQ(CUtilMeshEdge::collectEdgesBetween(nullptr, loop, b, d, &count, out.data()), 0);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(out[0], edges[1]);  // b-c
@@ -74,10 +73,7 @@ TEST_F(LoopRunsTest, ADisconnectedLoopHasNoRun)
     IMeshLoop* broken = factory().createMeshLoop(2, apart, senses);
     std::vector<IMeshEdge*> out(2, nullptr);
     int count = -1;
-    int result = 0;
-    EDGEUTIL_SKIP_UNTIL_BUILT(result = CUtilMeshEdge::collectEdgesBetween(nullptr, broken, corners[1], corners[3],
-                                                                           &count, out.data()));
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(CUtilMeshEdge::collectEdgesBetween(nullptr, broken, corners[1], corners[3], &count, out.data()), 1);
     EXPECT_EQ(count, 0);
     delete broken;
 }

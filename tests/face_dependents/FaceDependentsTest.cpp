@@ -25,17 +25,6 @@ namespace {
 using qorhost::HostFaceDependency;
 using D = qorhost::ReferenceFaceDependencies;
 
-// The master choice asks the face utilities' point-size test, which may not
-// be in this build yet: such a case is skipped.
-#define SKIP_UNTIL_BUILT(...)                                                          \
-    try {                                                                              \
-        __VA_ARGS__;                                                                   \
-    } catch (const TYX::CaeQor::Error& error) {                                        \
-        if (error.queryCode() != 3)                                                    \
-            throw;                                                                     \
-        GTEST_SKIP() << "needs a face utility that is not in this build yet (code 3)"; \
-    }
-
 class FaceDependentsTest : public MeshGeometryTestBase {
 protected:
     void SetUp() override
@@ -127,7 +116,7 @@ TEST_F(FaceDependentsTest, MasterChoiceByConstrainedEdgeCounts)
         request.install(host);
         IMeshFace* target = face(0);
         IMeshFace* source = face(6);
-        SKIP_UNTIL_BUILT(EXPECT_EQ(CUtilMeshFace::chooseMasterFace(target, source), c.sourceWins ? source : target));
+        EXPECT_EQ(CUtilMeshFace::chooseMasterFace(target, source), c.sourceWins ? source : target);
     }
 }
 
@@ -138,8 +127,8 @@ TEST_F(FaceDependentsTest, AFilletIsMasterBeforeEdgeCounts)
     freezeSide(0, 1);
     IMeshFace* target = face(0);
     IMeshFace* fillet = face(6);
-    SKIP_UNTIL_BUILT(EXPECT_EQ(CUtilMeshFace::chooseMasterFace(target, fillet), fillet);
-                     EXPECT_EQ(CUtilMeshFace::chooseMasterFace(fillet, target), fillet));
+    EXPECT_EQ(CUtilMeshFace::chooseMasterFace(target, fillet), fillet);
+    EXPECT_EQ(CUtilMeshFace::chooseMasterFace(fillet, target), fillet);
 }
 
 // ---- constrained edges ----
@@ -264,7 +253,7 @@ TEST_F(FaceDependentsTest, MatchMeshControlPairListsTheNonMasterFirst)
         std::vector<IMeshFace*> faces = {face(2), face(3)};
         std::vector<IMeshFace*> dependents;
         std::vector<IMeshEdge*> matches;
-        SKIP_UNTIL_BUILT(CUtilMeshFace::collectTargetDependentFaces(2, faces.data(), dependents, matches));
+        CUtilMeshFace::collectTargetDependentFaces(2, faces.data(), dependents, matches);
         EXPECT_EQ(dependents, (std::vector<IMeshFace*>{face(c.firstListed), face(c.secondListed)}));
         EXPECT_TRUE(matches.empty());
     }
@@ -295,7 +284,7 @@ TEST_F(FaceDependentsTest, AMissingSourceFaceIsMadeAndRegistered)
     // Meshing mode 4: the box-with-hole classification that completes a
     // load in mode 3 is not in this build.
     setMeshingMode(4);
-    SKIP_UNTIL_BUILT(CUtilMeshFace::createSourceFacesOfDependentFaces(dependents));
+    CUtilMeshFace::createSourceFacesOfDependentFaces(dependents);
     IMeshFace* source = CAppWorkSpace::getInstance()->findMeshFace(D::squareFace(0));
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->queryAppId(), D::squareFace(0));
@@ -391,7 +380,7 @@ TEST_F(FaceDependentsTest, MatchMeshControlPairInTheListKeepsItsMasters)
         std::vector<IMeshFace*> faces = {face(2), face(3), face(0)};
         const std::vector<IMeshFace*> before = faces;
         int count = 3;
-        SKIP_UNTIL_BUILT(CUtilMeshFace::removeTargetDependentFaces(&count, faces.data()));
+        CUtilMeshFace::removeTargetDependentFaces(&count, faces.data());
         std::vector<IMeshFace*> expected;
         for (int i : c.kept)
             expected.push_back(face(i));

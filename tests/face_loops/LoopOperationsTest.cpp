@@ -51,13 +51,7 @@ TEST_F(FaceLoopsTest, ImprintModesZeroToThreeImprintBetweenTheLoops)
         restart();
         IMeshFace* face = faceOf(ReferenceGeometry::squarePlateWithSquareHole());
         ASSERT_NE(face, nullptr);
-        try {
-            EXPECT_EQ(face->imprintLoopProximity(mode), 0);
-        } catch (const TYX::CaeQor::Error& error) {
-            if (error.queryCode() == 3)
-                GTEST_SKIP() << "the face utilities' facet-node imprint is not built yet (code 3)";
-            throw;
-        }
+        EXPECT_EQ(face->imprintLoopProximity(mode), 0);
         EXPECT_TRUE(outerLoops(face).empty());
     }
 }

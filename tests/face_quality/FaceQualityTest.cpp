@@ -175,15 +175,8 @@ TEST_F(FaceQuality, QuadFaceConditionNumberCombinesTheFaceUtilityMeasures)
 {
     host.meshFace.on_queryElementType = [](int) { return 4; };
     quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
-    try {
-        const double value = face->evaluateMeshConditionNumber();
-        // A perfect unit quad at element size 1: every measure is 1.
-        EXPECT_NEAR(value, 1.0, 1e-12);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == 3)
-            GTEST_SKIP() << "the face utilities' quad measures are not built yet (code 3)";
-        throw;
-    }
+    // A perfect unit quad at element size 1: every measure is 1.
+    EXPECT_NEAR(face->evaluateMeshConditionNumber(), 1.0, 1e-12);
 }
 
 TEST_F(FaceQuality, AreaAndWeightedNormalSumsStopAtTheFirstElementThatIsNoTriangle)

@@ -167,13 +167,7 @@ TEST_F(FaceStatus, FlatteningQualityWithEdgeScan)
         face.hardPoints = c.hardPoints;
         if (c.frozenEdge)
             face.edges = {&frozen};
-        try {
-            EXPECT_EQ(CUtilMeshFace::isLowFlatteningQualityFace(&face), c.expected);
-        } catch (const TYX::CaeQor::Error& error) {
-            if (error.queryCode() != 3)
-                throw;
-            GTEST_SKIP() << "the constrained-edge test of the face's edges is not in this build";
-        }
+        EXPECT_EQ(CUtilMeshFace::isLowFlatteningQualityFace(&face), c.expected);
     }
 }
 

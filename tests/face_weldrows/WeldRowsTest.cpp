@@ -337,18 +337,16 @@ IMeshLoop* loopStartingWith(IMeshFace* face, int edgeId)
     return nullptr;
 }
 
-// Loops keep one sense per edge, so a loop that walks an edge there and
-// back counts as not connected and has no nodes yet.
-constexpr const char* kSlitLoopsUnwalked = "a loop that uses an edge twice has no nodes: CMeshLoop keeps one sense per edge";
-
 // A slit of one edge: its row takes the half of the slit's nodes on the
-// row's side, or all of them without a side.
+// row's side, or all of them without a side.  The loop walks the edge and
+// then its twin (a slave with its own copies of the nodes): the edge's 5
+// nodes from tip to tip, then the twin's 3 inner copies back, 8 in all.
 TEST_F(WeldRowsTest, ASlitRowTakesTheNodesOfItsSide)
 {
     struct Case {
         const char* name;
         int side;
-        int nodes;  // of the slit loop's 10: 0 none, 1 first half, 2 second half, 3 all
+        int nodes;  // of the slit loop's 8: 0 none, 1 first half, 2 second half, 3 all
     };
     const Case cases[] = {
         {"no side", 0, 3},
@@ -367,15 +365,13 @@ TEST_F(WeldRowsTest, ASlitRowTakesTheNodesOfItsSide)
         ASSERT_NE(face, nullptr);
         IMeshLoop* loop = loopStartingWith(face, slit);
         ASSERT_NE(loop, nullptr);
-        if (qorhost::loopNodes(loop).empty())
-            GTEST_SKIP() << kSlitLoopsUnwalked;
         const std::vector<int> all = qorhost::mapped(nodeMap, qorhost::loopNodes(loop));
-        ASSERT_EQ(all.size(), 10u);
+        ASSERT_EQ(all.size(), 8u);
         std::vector<int> expected;
         if (c.nodes == 1)
-            expected.assign(all.begin(), all.begin() + 6);
+            expected.assign(all.begin(), all.begin() + 5);
         if (c.nodes == 2) {
-            expected.assign(all.begin() + 5, all.end());
+            expected.assign(all.begin() + 4, all.end());
             expected.push_back(all.front());
         }
         if (c.nodes == 3)
@@ -401,8 +397,7 @@ TEST_F(WeldRowsTest, AnInterruptedWeldRunOnASlitIsReportedAndSkipped)
     ASSERT_NE(face, nullptr);
     IMeshLoop* loop = loopStartingWith(face, slit[0]);
     ASSERT_NE(loop, nullptr);
-    if (qorhost::loopNodes(loop).empty())
-        GTEST_SKIP() << kSlitLoopsUnwalked;
+    ASSERT_FALSE(qorhost::loopNodes(loop).empty());
 
     face->processWeldRowDefinition(&generator, nodeMap, {});
 

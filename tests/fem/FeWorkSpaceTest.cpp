@@ -246,12 +246,15 @@ TEST_F(FeWorkSpace, ReleaseMeshMemoryKeepsTheTopology)
     EXPECT_EQ(w->findHardPoint(0, 1), nullptr);
     EXPECT_EQ(w->findHardPoint(1, 9), nullptr);
     EXPECT_EQ(w->querySoftPointCount(), 0);
-    // Mesh geometry and the vertex node cache stay.
+    // Mesh geometry stays; node ids start again at 1, so the vertex node
+    // cache, which would name other nodes now, goes with the mesh.
     EXPECT_EQ(w->findMeshFace(1), face);
     EXPECT_EQ(w->findMeshVertex(2), vertex);
-    EXPECT_EQ(w->findVertexNodeId(vertex), 5);
+    EXPECT_EQ(w->findVertexNodeId(vertex), -1);
     EXPECT_EQ(w->queryMeshFaceCount(), 1);
     EXPECT_EQ(w->queryNextNodeId(), 1);
+    w->addVertexNodeId(vertex, 1);
+    EXPECT_EQ(w->findVertexNodeId(vertex), 1);
 }
 
 TEST_F(FeWorkSpace, VertexNodeCacheKeepsTheFirstEntry)

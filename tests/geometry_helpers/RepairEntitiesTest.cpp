@@ -9,6 +9,7 @@
 #include "CGeomFactory.h"
 #include "CRepairEdge.h"
 #include "CRepairFace.h"
+#include "CSurface.h"
 #include "ILoop.h"
 #include "ILoopFamily.h"
 #include "SM_alloc.h"
@@ -152,6 +153,34 @@ TEST_F(RepairTest, FaceWithoutFacets)
     double value = 0.0;
     EXPECT_EQ(face.queryHostFaceData3(nullptr, &value), 0);
     EXPECT_EQ(value, 1e10);
+}
+
+// The repair flag, the cylindrical mark and the face kind are three
+// answers: setting one leaves the others.  A repair face is of kind 0
+// whatever its mark; a host face's kind is its mark.
+TEST_F(RepairTest, RepairFlagCylindricalMarkAndKindStayApart)
+{
+    CRepairFace wall(72);
+    EXPECT_EQ(wall.queryFaceKind(), 0);
+    EXPECT_EQ(wall.queryRepairFlag(), 0);
+    wall.setRepairFlag(1);
+    EXPECT_EQ(wall.queryRepairFlag(), 1);
+    EXPECT_EQ(wall.isCylindrical(), 0);
+    EXPECT_EQ(wall.queryFaceKind(), 0);
+    wall.setCylindrical(1);
+    EXPECT_EQ(wall.isCylindrical(), 1);
+    EXPECT_EQ(wall.queryFaceKind(), 0);
+    EXPECT_EQ(wall.queryRepairFlag(), 1);
+
+    CSurface hostFace(5, 55, nullptr);
+    EXPECT_EQ(hostFace.queryFaceKind(), 0);
+    hostFace.setRepairFlag(1);
+    EXPECT_EQ(hostFace.isCylindrical(), 0);
+    EXPECT_EQ(hostFace.queryFaceKind(), 0);
+    hostFace.setCylindrical(1);
+    EXPECT_EQ(hostFace.queryFaceKind(), 1);
+    hostFace.setRepairFlag(0);
+    EXPECT_EQ(hostFace.isCylindrical(), 1);
 }
 
 TEST_F(RepairTest, FaceFacetsAndArea)

@@ -27,7 +27,9 @@ inline void placeBoundaryNodes(IMeshFace* face, const ReferenceGeometry& model)
         std::vector<IMeshEdge*> edges(static_cast<size_t>(loop->queryNumEdges()), nullptr);
         edges.resize(static_cast<size_t>(loop->getEdges(edges.data())));
         for (IMeshEdge* edge : edges) {
-            if (edge->queryNumNodes() > 0)
+            // An edge is meshed once; its vertices may have nodes from the
+            // edges before it.
+            if (edge->queryNumOwnNodes() > 0)
                 continue;
             const auto& points = model.edge(edge->queryAppId())->points;
             for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()})
@@ -37,6 +39,11 @@ inline void placeBoundaryNodes(IMeshFace* face, const ReferenceGeometry& model)
                 }
             for (size_t k = 1; k + 1 < points.size(); ++k)
                 edge->createNodeOnEdge(points[k].data());
+            // A slave that copies its master's nodes ends at the clone nodes
+            // of its vertices.
+            if (edge->isNodeCopySlave())
+                for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()})
+                    vertex->createCloneNode();
         }
     }
 }

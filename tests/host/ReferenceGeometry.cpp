@@ -1236,6 +1236,11 @@ ReferenceGeometry ReferenceGeometry::boxVolume()
 
 ReferenceGeometry ReferenceGeometry::boxVolumeWith(bool source, bool target, bool walls)
 {
+    return boxVolumeWithFaces({source, target, walls, walls, walls, walls});
+}
+
+ReferenceGeometry ReferenceGeometry::boxVolumeWithFaces(const std::array<bool, 6>& chosen)
+{
     ReferenceGeometry g;
     const double a = 2, b = 3, c = 4;
     int v[2][2][2];
@@ -1261,7 +1266,6 @@ ReferenceGeometry ReferenceGeometry::boxVolumeWith(bool source, bool target, boo
         {v[0][0][0], v[0][0][1], v[0][1][1], v[0][1][0]},  // x = 0
         {v[1][0][0], v[1][1][0], v[1][1][1], v[1][0][1]},  // x = a
     };
-    const bool chosen[6] = {source, target, walls, walls, walls, walls};
     std::vector<int> faces;
     for (size_t i = 0; i < cycles.size(); ++i)
         if (chosen[i])

@@ -164,6 +164,9 @@ public:
     // every vertex and edge of the box is made, and one volume (401) over
     // the faces made.
     static ReferenceGeometry boxVolumeWith(bool source, bool target, bool walls);
+    // The same with each face chosen in that order (source, target, the
+    // walls y = 0, y = 3, x = 0, x = 2): a box with only some of its walls.
+    static ReferenceGeometry boxVolumeWithFaces(const std::array<bool, 6>& chosen);
     static ReferenceGeometry boxSourceAndTargetOnly() { return boxVolumeWith(true, true, false); }
     static ReferenceGeometry boxSourceAndWalls() { return boxVolumeWith(true, false, true); }
     static ReferenceGeometry boxWallsOnly() { return boxVolumeWith(false, false, true); }

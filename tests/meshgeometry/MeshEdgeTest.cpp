@@ -268,4 +268,65 @@ TEST_F(MeshEdgeTest, NodesMadeOnTheEdgeBecomeItsOwnAndLeaveWithTheirFlags)
     EXPECT_THROW(geometry->reserveNodes(-1), std::length_error);
 }
 
+// In patch remesh mode an edge without a patch value or host size takes
+// the element size of its first face; without a face the host's answer
+// (0) stays.
+TEST_F(MeshEdgeTest, PatchRemeshSizeFallsBackToTheFirstFace)
+{
+    use(ReferenceGeometry::unitSquare());
+    host.meshEdge.on_querySize = [](int) { return 0.0; };
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(0.3);
+    IMeshEdge* bounding = edge(1);
+    ASSERT_EQ(bounding->queryNumFaces(), 1);
+    setMeshingMode(9);
+    auto& map = qorRunState::getPatchEdgeValueMap();
+    map.clear();
+    EXPECT_DOUBLE_EQ(bounding->queryHostSize(), 0.3);
+    map[edgeId(1)] = 0.0;
+    EXPECT_DOUBLE_EQ(bounding->queryHostSize(), 0.3);
+    map[edgeId(1)] = 0.7;
+    EXPECT_DOUBLE_EQ(bounding->queryHostSize(), 0.7);
+    setMeshingMode(3);
+    EXPECT_DOUBLE_EQ(bounding->queryHostSize(), 0.0);
+}
+
+// The edge asks its faces to check the smart-size trigger; a face already
+// triggered is not asked again.
+TEST_F(MeshEdgeTest, RefreshingFaceSizesTriggersTheSmartSizeCheck)
+{
+    host.meshOptions.on_querySizeControlOption = [] { return 3; };
+    use(ReferenceGeometry::unitSquare());
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    face->setFlatteningResult(2, 0.5);
+    EXPECT_FALSE(face->isSmartSizeTriggered());
+    edge(0)->refreshFaceSizes();
+    EXPECT_TRUE(face->isSmartSizeTriggered());
+}
+
+// An edge runs in the sweep direction when it leaves a source face for a
+// target face.
+TEST_F(MeshEdgeTest, SweepDirectionEdgesJoinSourceAndTarget)
+{
+    use(ReferenceGeometry::boxVolume());
+    for (const auto& f : model.faces())
+        ASSERT_NE(factory().getMeshSurface(f.id, 0, 0), nullptr);
+    factory().getMeshSurface(model.faces()[0].id, 0, 0)->setSweepSource();
+    factory().getMeshSurface(model.faces()[1].id, 0, 0)->setSweepTarget();
+    int upright = 0, across = 0;
+    for (size_t i = 0; i < model.edges().size(); ++i) {
+        IMeshEdge* e = edge(i);
+        double a[3], b[3];
+        e->queryStartVertex()->queryCoordinates(a);
+        e->queryEndVertex()->queryCoordinates(b);
+        const bool vertical = a[2] != b[2];
+        EXPECT_EQ(e->isSweepDirectionEdge(), vertical) << i;
+        (vertical ? upright : across) += 1;
+    }
+    EXPECT_EQ(upright, 4);
+    EXPECT_EQ(across, 8);
+}
+
 }  // namespace

@@ -187,6 +187,39 @@ TEST_F(MeshGeomFactoryTest, VirtualVertexStandsOnItsNodeOnce)
     EXPECT_EQ(factory().createMeshVirtualVertex(nullptr), nullptr);
 }
 
+// A virtual vertex without a size of its own takes the mean of the sizes
+// around it: the faces of its edges that are neither frozen nor meshed
+// (the node has no element edges here).  The node gets the size too.
+TEST_F(MeshGeomFactoryTest, VirtualVertexSizeComesFromTheFacesAroundIt)
+{
+    use(ReferenceGeometry::unitSquare());
+    IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(0.4);
+    IMeshEdge* edge = factory().getMeshEdge(model.edges()[0].id);
+    ASSERT_EQ(edge->queryNumFaces(), 1);
+    const double p[3] = {0.5, 0.0, 0.0};
+    INode* node = CFemFactory::getInstance()->createNodeWithIdAtPoint(58, p);
+    IMeshVertex* vertex = factory().createMeshVirtualVertex(node);
+    ASSERT_NE(vertex, nullptr);
+    vertex->addEdge(edge);
+    double size = -1.0;
+    EXPECT_EQ(vertex->querySize(&size), 0);
+    EXPECT_DOUBLE_EQ(size, 0.4);
+    EXPECT_DOUBLE_EQ(node->queryFirstSize(), 0.4);
+
+    // Around a meshed face there is nothing to take: the size stays 0.
+    const double q[3] = {0.0, 0.5, 0.0};
+    INode* other = CFemFactory::getInstance()->createNodeWithIdAtPoint(59, q);
+    IMeshVertex* second = factory().createMeshVirtualVertex(other);
+    second->addEdge(factory().getMeshEdge(model.edges()[3].id));
+    INode* corners[3] = {face->createNode(0, 0, 0), face->createNode(1, 0, 0), face->createNode(0, 1, 0)};
+    ASSERT_NE(face->addTria(corners, false), nullptr);
+    ASSERT_TRUE(face->isMeshed());
+    EXPECT_EQ(second->querySize(&size), 0);
+    EXPECT_DOUBLE_EQ(size, 0.0);
+}
+
 TEST_F(MeshGeomFactoryTest, CloneTakesTheNextVertexIdAndIsFoundByIdOnly)
 {
     // Twelve vertices with workspace ids 1 to 12.

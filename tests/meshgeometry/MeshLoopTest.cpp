@@ -1,7 +1,10 @@
 // Mesh loops and loop families: null edges, navigation, closure, senses,
 // outer-loop order and the family's ownership of its loops.
+#include <set>
+
 #include "CMeshLoop.h"
 #include "IMeshLoopFamily.h"
+#include "INode.h"
 #include "MeshGeometryFixture.h"
 
 using qorhost::ReferenceGeometry;
@@ -162,6 +165,71 @@ TEST_F(MeshLoopTest, FamilyPutsTheOuterLoopFirst)
     EXPECT_EQ(two->getLoops(both), 2);
     EXPECT_EQ(both[0], pair[0]);
     delete two;
+}
+
+// A face that only answers the outer-loop choice, counting the calls.
+struct OuterLoopFace : IMeshFace {
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+    int ensureOuterLoops() override
+    {
+        ++calls;
+        return 7;
+    }
+    int calls = 0;
+};
+
+// The family's nodes are its loops' nodes, the outer loop first, each
+// junction once; the outer-loop choice is the face's answer unchanged.
+TEST_F(MeshLoopTest, FamilyNodesFollowTheLoopsOuterFirst)
+{
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    std::vector<IMeshEdge*> edges;
+    for (const auto& e : model.edges())
+        edges.push_back(factory().getMeshEdge(e.id));
+    ASSERT_EQ(edges.size(), 8u);
+    // Vertex nodes and one node inside every edge.
+    for (IMeshEdge* edge : edges) {
+        IMeshVertex* ends[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
+        double a[3], b[3];
+        ends[0]->queryCoordinates(a);
+        ends[1]->queryCoordinates(b);
+        ends[0]->createNode(nullptr);
+        ends[1]->createNode(nullptr);
+        const double mid[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0.0};
+        ASSERT_NE(edge->createNodeOnEdge(mid), nullptr);
+    }
+    const auto& spec = model.faces()[0].loops;
+    IMeshLoop* loops[2] = {nullptr, nullptr};
+    for (int l = 0; l < 2; ++l) {
+        std::vector<IMeshEdge*> loopEdges;
+        for (int id : spec[static_cast<size_t>(l)].edges)
+            loopEdges.push_back(factory().getMeshEdge(id));
+        loops[l] = loopOf(loopEdges, spec[static_cast<size_t>(l)].senses);
+    }
+    loops[1]->setOuterLoop(0);
+    loops[0]->setOuterLoop(1);
+    // The hole first in the family: the outer loop still leads the nodes.
+    IMeshLoop* order[2] = {loops[1], loops[0]};
+    IMeshLoopFamily* family = factory().createMeshLoopFamily(2, order);
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->queryNumLoopNodes(), 16);
+    std::vector<INode*> nodes(16, nullptr);
+    ASSERT_EQ(family->getLoopNodes(nodes.data()), 16);
+    std::set<INode*> distinct(nodes.begin(), nodes.end());
+    EXPECT_EQ(distinct.size(), 16u);
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    for (size_t i = 0; i < 16; ++i) {
+        const auto xyz = nodes[i]->queryCoordinates();
+        const bool onOuter = xyz[0] == 0 || xyz[0] == 10 || xyz[1] == 0 || xyz[1] == 10;
+        EXPECT_EQ(onOuter, i < 8) << i;
+    }
+
+    OuterLoopFace face;
+    EXPECT_EQ(family->ensureFaceOuterLoops(&face, 1, 2), 7);
+    EXPECT_EQ(face.calls, 1);
+    EXPECT_EQ(family->ensureFaceOuterLoops(nullptr, 1, 2), 0);
+    delete family;
 }
 
 TEST_F(MeshLoopTest, SmallRecordsKeepTheirFirstValues)

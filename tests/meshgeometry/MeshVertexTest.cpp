@@ -4,6 +4,7 @@
 #include "CFeWorkSpace.h"
 #include "CMeshVertex.h"
 #include "CMeshVertexClone.h"
+#include "IMeshFace.h"
 #include "INode.h"
 #include "MeshGeometryFixture.h"
 #include "qorMeshToolFactory.h"
@@ -104,6 +105,27 @@ TEST_F(MeshVertexTest, SizesFollowTheHostAndTheProposals)
     EXPECT_DOUBLE_EQ(free->queryMeanSizeSample(), 3.0);
     free->resetSizeSamples();
     EXPECT_DOUBLE_EQ(free->queryMeanSizeSample(), 0.0);
+}
+
+// A proposed size also goes to a vertex node that has no size yet (its
+// size reads 0); a node with a size keeps the smaller one, and a size that
+// is no size is not given.
+TEST_F(MeshVertexTest, AProposedSizeReachesTheNodeWithoutASize)
+{
+    use(ReferenceGeometry::unitSquare());
+    IMeshVertex* v = vertex(1);
+    INode* node = v->createNode(nullptr);
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->queryFirstSize(), 0.0);
+    v->proposeSize(-2.0);
+    EXPECT_EQ(node->queryFirstSize(), 0.0);
+    v->proposeSize(2.0);
+    EXPECT_DOUBLE_EQ(node->queryFirstSize(), 2.0);
+    v->proposeSize(1.0);
+    EXPECT_DOUBLE_EQ(node->queryFirstSize(), 2.0);  // the node has a size now
+    double size = 0.0;
+    v->querySize(&size);
+    EXPECT_DOUBLE_EQ(size, 1.0);
 }
 
 TEST_F(MeshVertexTest, ListsAndPairsKeepEachEntryOnce)
@@ -211,6 +233,67 @@ TEST_F(MeshVertexTest, NodeCreationThroughAnEntityIsTimedAndLeavesItsListAlone)
     EXPECT_EQ(monitor->getAccumulatedTime(37), before37);
     // A taken id gives null.
     EXPECT_EQ(geometry->createNodeWithIdAtPoint(10000, p), nullptr);
+}
+
+// Two vertices whose frozen node labels coincide share one node: the
+// first vertex owns it, the second observes it.  The observer letting go of
+// the node leaves it with its owner; the owner letting go unbinds it.
+TEST_F(MeshVertexTest, OnlyTheOwnerUnbindsASharedFrozenNode)
+{
+    use(ReferenceGeometry::unitSquare());
+    const auto& first = model.edges()[0];
+    factory().getMeshEdge(first.id);
+    IMeshVertex* owner = factory().getMeshVertex(first.v[0]);
+    IMeshVertex* observer = factory().getMeshVertex(first.v[1]);
+    INode* shared = owner->createNodeWithLabel(42);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(observer->createNodeWithLabel(42), shared);
+    auto* ownerGeometry = dynamic_cast<IMeshGeometry*>(owner);
+    ASSERT_EQ(shared->queryGeometry(), ownerGeometry);
+    EXPECT_EQ(shared->queryNumObservers(), 1);
+
+    EXPECT_EQ(observer->releaseNode(shared), 0);
+    EXPECT_EQ(dynamic_cast<CMeshVertex*>(observer)->queryOwnNode(), nullptr);
+    EXPECT_EQ(shared->queryGeometry(), ownerGeometry);
+    EXPECT_EQ(owner->queryNode(), shared);
+    ASSERT_EQ(ownerGeometry->getNodeList()->size(), 1u);
+    EXPECT_EQ((*ownerGeometry->getNodeList())[0], shared);
+
+    EXPECT_EQ(owner->releaseNode(shared), 0);
+    EXPECT_EQ(shared->queryGeometry(), nullptr);
+    EXPECT_EQ(owner->queryNode(), nullptr);
+}
+
+// The faces around a vertex decide whether it lies on a single sweep
+// source or target face: exactly one face, with that role (a target whose
+// tessellation is unchanged).
+TEST_F(MeshVertexTest, SingleSweepFaceNeedsOneFaceWithThatRole)
+{
+    use(ReferenceGeometry::threeFacesOnOneLine());
+    for (const auto& f : model.faces())
+        factory().getMeshSurface(f.id, 0, 0);
+    IMeshFace* bottom = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+    ASSERT_NE(bottom, nullptr);
+    // (2, 3, 0) lies on the 2 x 3 face alone; (0, 0, 0) on all three faces.
+    IMeshVertex* alone = nullptr;
+    IMeshVertex* shared = nullptr;
+    for (const auto& v : model.vertices()) {
+        if (v.p == qorhost::Point3{2, 3, 0})
+            alone = factory().getMeshVertex(v.id);
+        if (v.p == qorhost::Point3{0, 0, 0})
+            shared = factory().getMeshVertex(v.id);
+    }
+    ASSERT_TRUE(alone && shared);
+    EXPECT_FALSE(alone->isOnSingleSweepSourceFace());
+    EXPECT_FALSE(alone->isOnSingleSweepTargetFace());
+    bottom->setSweepSource();
+    EXPECT_TRUE(alone->isOnSingleSweepSourceFace());
+    EXPECT_FALSE(alone->isOnSingleSweepTargetFace());
+    EXPECT_FALSE(shared->isOnSingleSweepSourceFace());
+    bottom->setSweepTarget();
+    EXPECT_FALSE(alone->isOnSingleSweepSourceFace());
+    EXPECT_TRUE(alone->isOnSingleSweepTargetFace());
+    EXPECT_FALSE(shared->isOnSingleSweepTargetFace());
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 // and the wall-face mapping.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "CMeshEdge.h"
+#include "CNode.h"
 #include "RepairVolumeFixture.h"
 
 using qorhost::HostRepairVolume;
@@ -363,6 +366,158 @@ TEST_F(RepairSweepTest, NoRepairEdgesWithoutMeshedSourceAndTarget)
     }
     EXPECT_EQ(volume->buildRepairTopology(), 0);
     EXPECT_EQ(volume->queryNumRepairItems(), 0);
+}
+
+// A node whose sweep counterpart is set by the test, as a source-to-target
+// mapper would give it.
+class MappedNode : public CNode {
+public:
+    MappedNode(int id, const double* xyz) : CNode(id, xyz) {}
+    INode* queryMappedNode() const override { return mapped; }
+    INode* mapped = nullptr;
+};
+
+// Two disks bounded by one full circle each, at z = 0 (the source) and
+// z = 1 (the target), with nothing between them.
+ReferenceGeometry twoParallelDisks()
+{
+    ReferenceGeometry g;
+    std::vector<int> faces;
+    for (double z : {0.0, 1.0}) {
+        const int v = g.addVertex(1, 0, z);
+        const int circle = g.addArc(v, v, {0, 0, z}, {0, 0, 1}, 2 * 3.14159265358979323846, 8);
+        faces.push_back(g.addPlanarFace({{{circle, z == 0.0 ? -1 : 1}}}));
+    }
+    g.addVolume(faces);
+    return g;
+}
+
+class RepairEdgesTest : public RepairSweepTest {
+protected:
+    // The source and target faces meshed (one triangle each) and marked as
+    // the sweep marks them.
+    void meshSourceAndTarget()
+    {
+        for (IMeshFace* face : {faceAt(0), faceAt(1)}) {
+            INode* nodes[3] = {face->createNode(0, 0, 0), face->createNode(1, 0, 0), face->createNode(0, 1, 0)};
+            ASSERT_NE(face->addTria(nodes, false), nullptr);
+        }
+        faceAt(0)->setSweepSource();
+        faceAt(1)->setSweepTarget();
+    }
+    // Gives the target vertex a node mapped to a node of the source vertex.
+    void mapVertex(IMeshVertex* target, IMeshVertex* source)
+    {
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(source, nullptr);
+        double xyz[3];
+        source->queryCoordinates(xyz);
+        nodes.push_back(std::make_unique<MappedNode>(90000 + static_cast<int>(nodes.size()), xyz));
+        MappedNode* from = nodes.back().get();
+        source->setNode(from);
+        target->queryCoordinates(xyz);
+        nodes.push_back(std::make_unique<MappedNode>(90000 + static_cast<int>(nodes.size()), xyz));
+        MappedNode* to = nodes.back().get();
+        to->mapped = from;
+        target->setNode(to);
+        ASSERT_EQ(target->queryNode(), to);
+    }
+    void TearDown() override
+    {
+        RepairSweepTest::TearDown();
+        nodes.clear();
+    }
+    std::vector<std::unique_ptr<MappedNode>> nodes;
+};
+
+// A box with one wall: the two target corners away from the wall lie on the
+// target face alone, and each gets a repair edge from the source corner its
+// node was mapped from.  Corners on the wall get none.
+TEST_F(RepairEdgesTest, FreeCornersOfABoxWithOneWallGetRepairEdges)
+{
+    make(ReferenceGeometry::boxVolumeWithFaces({true, true, true, false, false, false}));
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    meshSourceAndTarget();
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            mapVertex(vertexAt(2.0 * i, 3.0 * j, 4.0), vertexAt(2.0 * i, 3.0 * j, 0.0));
+    EXPECT_FALSE(vertexAt(0, 0, 4)->isOnSingleSweepTargetFace());
+    EXPECT_TRUE(vertexAt(0, 3, 4)->isOnSingleSweepTargetFace());
+    EXPECT_TRUE(vertexAt(0, 3, 0)->isOnSingleSweepSourceFace());
+
+    const int firstId = CAppWorkSpace::getInstance()->queryNextEdgeId() + 10000;
+    EXPECT_EQ(volume->buildRepairTopology(), 0);
+    ASSERT_EQ(volume->queryNumRepairItems(), 2);
+    std::vector<IMeshEdge*> made(2, nullptr);
+    ASSERT_EQ(volume->getRepairItems(made.data()), 2);
+    EXPECT_EQ(made[0]->queryId(), firstId);
+    std::set<std::pair<IMeshVertex*, IMeshVertex*>> ends;
+    for (IMeshEdge* edge : made) {
+        EXPECT_TRUE(edge->isRepairEdge());
+        ends.insert({edge->queryStartVertex(), edge->queryEndVertex()});
+    }
+    const std::set<std::pair<IMeshVertex*, IMeshVertex*>> expected = {
+        {vertexAt(0, 3, 0), vertexAt(0, 3, 4)}, {vertexAt(2, 3, 0), vertexAt(2, 3, 4)}};
+    EXPECT_EQ(ends, expected);
+    EXPECT_TRUE(vertexAt(0, 3, 0)->isAttachedTo(vertexAt(0, 3, 4)));
+    EXPECT_TRUE(vertexAt(0, 3, 4)->isAttachedTo(vertexAt(0, 3, 0)));
+    EXPECT_FALSE(vertexAt(0, 0, 0)->isAttachedTo(vertexAt(0, 0, 4)));
+}
+
+// A free target corner whose node maps to a source corner that is not free
+// (it lies on the wall) stops the preparation: no repair edge at all.
+TEST_F(RepairEdgesTest, AMappedCornerOnAWallStopsThePreparation)
+{
+    make(ReferenceGeometry::boxVolumeWithFaces({true, true, true, false, false, false}));
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    meshSourceAndTarget();
+    mapVertex(vertexAt(0, 3, 4), vertexAt(0, 0, 0));
+    EXPECT_EQ(volume->buildRepairTopology(), 0);
+    EXPECT_EQ(volume->queryNumRepairItems(), 0);
+    EXPECT_FALSE(vertexAt(0, 0, 0)->isAttachedTo(vertexAt(0, 3, 4)));
+}
+
+// Faces not marked as sweep source and target have no free corners.
+TEST_F(RepairEdgesTest, UnmarkedFacesHaveNoFreeCorners)
+{
+    make(ReferenceGeometry::boxVolumeWithFaces({true, true, true, false, false, false}));
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    EXPECT_FALSE(vertexAt(0, 3, 4)->isOnSingleSweepTargetFace());
+    EXPECT_FALSE(vertexAt(0, 3, 0)->isOnSingleSweepSourceFace());
+    faceAt(0)->setSweepTarget();
+    EXPECT_FALSE(vertexAt(0, 3, 0)->isOnSingleSweepSourceFace());
+    EXPECT_TRUE(vertexAt(0, 3, 0)->isOnSingleSweepTargetFace());
+}
+
+// Two disks, each bounded by one closed edge at its only vertex: the closed
+// edges are paired with each other and no repair edge is made.
+TEST_F(RepairEdgesTest, ClosedEdgesAcrossTheSweepArePaired)
+{
+    make(twoParallelDisks());
+    volume->addSourceFace(faceAt(0));
+    volume->addTargetFace(faceAt(1));
+    meshSourceAndTarget();
+    IMeshVertex* source = vertexAt(1, 0, 0);
+    IMeshVertex* target = vertexAt(1, 0, 1);
+    ASSERT_EQ(source->queryNumEdges(), 1);
+    mapVertex(target, source);
+    EXPECT_EQ(volume->buildRepairTopology(), 0);
+    EXPECT_EQ(volume->queryNumRepairItems(), 0);
+    IMeshEdge* sourceCircle = nullptr;
+    IMeshEdge* targetCircle = nullptr;
+    source->getEdges(&sourceCircle);
+    target->getEdges(&targetCircle);
+    ASSERT_TRUE(sourceCircle && targetCircle);
+    ASSERT_TRUE(sourceCircle->isClosed());
+    auto* sourceEdge = dynamic_cast<CMeshEdge*>(sourceCircle);
+    auto* targetEdge = dynamic_cast<CMeshEdge*>(targetCircle);
+    ASSERT_TRUE(sourceEdge && targetEdge);
+    EXPECT_EQ(sourceEdge->querySweepPairedEdge(), targetCircle);
+    EXPECT_EQ(targetEdge->querySweepPairedEdge(), sourceCircle);
+    EXPECT_FALSE(source->isAttachedTo(target));
 }
 
 // ---- wall-face mapping

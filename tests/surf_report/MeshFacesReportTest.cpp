@@ -45,20 +45,12 @@ TEST(MeshFacesReport, TwoTriangleFacesEndWithTheRunReport)
     const std::string text = qortest::readWholeFile(name);
     qorEnd();
     unsetenv("QOR_REPORT");
-    if (text.find("\nNumber of faces to mesh = ") == std::string::npos) {
-        ASSERT_EQ(code, 3) << text;
-        GTEST_SKIP() << "a meshing step before the run report is not in this build";
-    }
     EXPECT_NE(text.find("\nNumber of faces to mesh = 2\n"), std::string::npos) << text;
     for (int id : ids)
         EXPECT_NE(text.find("Meshed Face Tag        = " + std::to_string(id) + "\n"), std::string::npos) << id;
     EXPECT_NE(text.find("\nAll faces meshed fine\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Total Number of Elements = " + std::to_string(elements) + "\n"), std::string::npos) << text;
     EXPECT_GT(elements, 0);
-    // The report itself never fails a run; a later step of the request may
-    // still be missing from this build.
-    if (code == 3)
-        GTEST_SKIP() << "a meshing step after the run report is not in this build";
     EXPECT_EQ(code, 0);
 }
 

@@ -199,13 +199,28 @@ TEST(QorTriangleMap, EdgeOfThreeTrianglesFailsWith111AndLeavesNoEdges)
     testing::internal::GetCapturedStdout();
 }
 
-TEST(QorTriangleMap, NodeIndicesOutsideTheNodesFailTheTopology)
+// Triangles naming a node index outside the nodes (above, at the count,
+// negative) are refused: the map keeps none of them, so nothing reads past
+// the nodes, and its topology stays missing.
+TEST(QorTriangleMap, NodeIndicesOutsideTheNodesAreRefused)
 {
-    const std::vector<int> tris = {0, 1, 2, 0, 2, 7};
     const std::vector<double> xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0};
-    QorTriangleMap map(9, true, 2, 3, tris.data(), nullptr, xyz.data(), nullptr);
-    EXPECT_TRUE(map.IsTopologyMissing());
-    EXPECT_EQ(map.Initialize(), 67);
+    const std::vector<double> uv = {0, 0, 1, 0, 0, 1};
+    for (const int bad : {7, 3, -1}) {
+        SCOPED_TRACE(bad);
+        const std::vector<int> tris = {0, 1, 2, 0, 2, bad};
+        QorTriangleMap map(9, true, 2, 3, tris.data(), uv.data(), xyz.data(), nullptr);
+        EXPECT_TRUE(map.IsTopologyMissing());
+        EXPECT_EQ(map.GetNumTriangles(), 0);
+        double values[3] = {0, 0, 0};
+        EXPECT_NE(map.Interpolate2d(0.2, 0.2, 1, values, 0), 0);
+        EXPECT_EQ(map.Initialize(), 111);
+    }
+    // Indices within the nodes are kept.
+    const std::vector<int> good = {0, 1, 2};
+    QorTriangleMap map(9, true, 1, 3, good.data(), uv.data(), xyz.data(), nullptr);
+    EXPECT_EQ(map.GetNumTriangles(), 1);
+    EXPECT_FALSE(map.IsTopologyMissing());
 }
 
 // A fan: a centre node and a ring of `ring` boundary nodes on a circle.

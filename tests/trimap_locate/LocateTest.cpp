@@ -97,6 +97,148 @@ TEST(TriangleMapLocate, WalkAnswersInsideNearAndFarPoints)
     EXPECT_EQ(s.map.FindTriangle(0.2, 0.8, 0, true), 1);
 }
 
+// A grid of n x n unit squares, each cut into two triangles, with the
+// squares of [h0, h1) x [h0, h1) left out (a hole); (u, v) = (x, y), z = 0.
+struct HoledGrid {
+    int n, h0, h1;
+    std::vector<int> tris;
+    std::vector<double> uv, xyz;
+    HoledGrid(int n, int h0, int h1) : n(n), h0(h0), h1(h1)
+    {
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                uv.insert(uv.end(), {double(i), double(j)});
+                xyz.insert(xyz.end(), {double(i), double(j), 0.0});
+            }
+        auto node = [n](int i, int j) { return j * (n + 1) + i; };
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                if (i >= h0 && i < h1 && j >= h0 && j < h1)
+                    continue;
+                tris.insert(tris.end(), {node(i, j), node(i + 1, j), node(i + 1, j + 1)});
+                tris.insert(tris.end(), {node(i, j), node(i + 1, j + 1), node(i, j + 1)});
+            }
+    }
+    int triangles() const { return static_cast<int>(tris.size() / 3); }
+    int nodes() const { return static_cast<int>(uv.size() / 2); }
+    // Centre of triangle t in (u, v).
+    std::array<double, 2> centre(int t) const
+    {
+        std::array<double, 2> c{0, 0};
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 2; ++a)
+                c[a] += uv[2 * static_cast<size_t>(tris[3 * static_cast<size_t>(t) + k]) + a] / 3.0;
+        return c;
+    }
+};
+
+// Location stays a walk near the point: outside the map and in a hole it
+// looks at the triangles around the point, not at every triangle, and
+// still answers the triangle nearest to the point.
+TEST(TriangleMapLocate, OutsideAndHolePointsAreAnsweredFromTheirNeighbourhood)
+{
+    const HoledGrid g(120, 40, 80);
+    QorTriangleMap map(7, true, g.triangles(), g.nodes(), g.tris.data(), g.uv.data(), g.xyz.data(), nullptr);
+    ASSERT_EQ(map.GetNumTriangles(), 2 * (120 * 120 - 40 * 40));
+    ASSERT_FALSE(map.IsTopologyMissing());
+    const int total = map.GetNumTriangles();
+
+    // Inside, walked to from the far corner.
+    int t = map.FindTriangle(110.7, 110.2, 0, true);
+    ASSERT_GE(t, 0);
+    EXPECT_NEAR(g.centre(t)[0], 110.5, 0.5);
+    EXPECT_NEAR(g.centre(t)[1], 110.5, 0.5);
+    EXPECT_LT(map.queryLastWalkVisits(), 1000);
+
+    // Inside, beyond the hole from the start: the walk meets the hole and
+    // starts again near the point.
+    const int start = map.FindTriangle(60.5, 20.5, 0, true);
+    ASSERT_GE(start, 0);
+    t = map.FindTriangle(60.3, 99.6, start, true);
+    ASSERT_GE(t, 0);
+    EXPECT_NEAR(g.centre(t)[0], 60.5, 0.5);
+    EXPECT_NEAR(g.centre(t)[1], 99.5, 0.5);
+    EXPECT_LT(map.queryLastWalkVisits(), total / 10);
+
+    // Points in no triangle: strict gives -1; otherwise a triangle on the
+    // boundary that faces the point (the hole's or the map's) answers.
+    struct Case {
+        double u, v;
+        bool (*faces)(double cu, double cv);
+    };
+    auto holeSide = [](double cu, double cv) {
+        return cu > 39 && cu < 81 && cv > 39 && cv < 81 && (cu < 40 || cu > 80 || cv < 40 || cv > 80);
+    };
+    const Case outside[] = {
+        {60.3, 60.7, holeSide},  // the middle of the hole
+        {45.2, 70.1, holeSide},  // in the hole near its left side
+        {500.0, 37.2, [](double cu, double) { return cu > 119; }},
+        {-3.0, -4.0, [](double cu, double cv) { return cu < 1 || cv < 1; }},
+        {77.0, 1e6, [](double, double cv) { return cv > 119; }},
+    };
+    for (const Case& c : outside) {
+        SCOPED_TRACE(std::to_string(c.u) + " " + std::to_string(c.v));
+        EXPECT_EQ(map.FindTriangle(c.u, c.v, 0, true), -1);
+        EXPECT_LT(map.queryLastWalkVisits(), total / 10);
+        const int found = map.FindTriangle(c.u, c.v, 0, false);
+        EXPECT_LT(map.queryLastWalkVisits(), total / 10);
+        ASSERT_LT(std::abs(found), total);
+        const auto centre = g.centre(std::abs(found));
+        EXPECT_TRUE(c.faces(centre[0], centre[1])) << centre[0] << " " << centre[1];
+    }
+
+    // Slightly outside the right side: the triangle beside it answers.
+    t = map.FindTriangle(120.05, 37.2, 0, false);
+    ASSERT_GE(t, 0);
+    EXPECT_NEAR(g.centre(t)[0], 119.5, 0.5);
+    EXPECT_NEAR(g.centre(t)[1], 37.5, 0.5);
+
+    // Interpolation along a path that crosses the hole and leaves the map:
+    // inside points are found and follow the plane.
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return double((seed >> 8) & 0xffff) / 65535.0;
+    };
+    int inside = 0;
+    for (int k = 0; k < 2000; ++k) {
+        const double u = -5.0 + 130.0 * next(), v = -5.0 + 130.0 * next();
+        const bool in = u > 0 && u < 120 && v > 0 && v < 120 && !(u > 40 && u < 80 && v > 40 && v < 80);
+        const bool clear = std::abs(u - std::round(u)) > 1e-3 && std::abs(v - std::round(v)) > 1e-3;
+        double xyz[3] = {};
+        const int result = map.Interpolate2d(u, v, 1, xyz, 0);
+        if (in && clear) {
+            ++inside;
+            ASSERT_EQ(result, 0) << u << " " << v;
+            ASSERT_NEAR(xyz[0], u, 1e-9);
+            ASSERT_NEAR(xyz[1], v, 1e-9);
+        }
+        ASSERT_LT(map.queryLastWalkVisits(), total / 10) << u << " " << v;
+    }
+    EXPECT_GT(inside, 1000);
+}
+
+// Moving the (u, v) of the nodes moves the search with them.
+TEST(TriangleMapLocate, MovedParametersAreSearchedWhereTheyAre)
+{
+    const HoledGrid g(10, 4, 6);
+    QorTriangleMap map(7, true, g.triangles(), g.nodes(), g.tris.data(), g.uv.data(), g.xyz.data(), nullptr);
+    ASSERT_GE(map.FindTriangle(8.5, 2.5, 0, true), 0);
+    // Shift every node by 100 in u.
+    for (int i = 0; i < map.GetNumNodes(); ++i) {
+        double uv[2];
+        map.GetNodeParam(i, uv);
+        uv[0] += 100.0;
+        map.SetNodeValues(i, 0, uv);
+    }
+    EXPECT_EQ(map.FindTriangle(8.5, 2.5, 0, true), -1);
+    const int t = map.FindTriangle(108.5, 2.5, 0, true);
+    ASSERT_GE(t, 0);
+    double uv[2];
+    map.GetNodeParam(g.tris[3 * static_cast<size_t>(t)], uv);
+    EXPECT_NEAR(uv[0], 108.0, 1.0);
+}
+
 TEST(TriangleMapLocate, PointsOutsideFillCoordinatesFromTheNearestTriangleOnly)
 {
     Square s;

@@ -45,6 +45,31 @@ TEST_F(RepairFactoryTest, ChoiceFollowsSourceTargetAndWalls)
     EXPECT_EQ(repairFactory->chooseRepairAlgorithm(nullptr), 0);
 }
 
+// A box with source, target and one wall: the source corners away from the
+// wall lie on the source face alone.  With the source marked as the sweep
+// marks it they are free source vertices (code 2); unmarked, none is (3).
+TEST_F(RepairFactoryTest, IncompleteWallsLeaveFreeSourceVertices)
+{
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        restart();
+        make(ReferenceGeometry::boxVolumeWithFaces({true, true, true, false, false, false}));
+        volume->addSourceFace(faceAt(0));
+        volume->addTargetFace(faceAt(1));
+        if (marked)
+            faceAt(0)->setSweepSource();
+        EXPECT_EQ(volume->queryRepairCondition(), marked);
+        EXPECT_EQ(repairFactory->chooseRepairAlgorithm(volume), marked ? 2 : 3);
+    }
+    // Source and walls without target: a free source vertex keeps algorithm
+    // IV away (0).
+    restart();
+    make(ReferenceGeometry::boxVolumeWithFaces({true, false, true, false, false, false}));
+    volume->addSourceFace(faceAt(0));
+    faceAt(0)->setSweepSource();
+    EXPECT_EQ(repairFactory->chooseRepairAlgorithm(volume), 0);
+}
+
 // A volume without faces runs the base algorithm, which finds nothing to
 // close: it answers 0 and records 1.
 TEST_F(RepairFactoryTest, FacelessVolumeRecordsOneAndAnswersZero)

@@ -81,6 +81,12 @@ QorTriangleMap::QorTriangleMap(int faceId, bool, int numTriangles, int numNodes,
 {
     try {
         setDefaults(faceId);
+        // Triangles naming a node outside the nodes are refused, as the
+        // topology refuses them: the map keeps no triangle at all.
+        if (triangles != nullptr && numTriangles > 0 && numNodes > 0 &&
+            std::any_of(triangles, triangles + 3 * static_cast<size_t>(numTriangles),
+                        [numNodes](int node) { return node < 0 || node >= numNodes; }))
+            numTriangles = 0;
         this->numTriangles = numTriangles;
         this->numNodes = numNodes;
         if (numTriangles > 0 && numNodes > 0) {
@@ -210,6 +216,8 @@ void QorTriangleMap::clearCaches()
     rayCaster = nullptr;
     delete spatialHash;
     spatialHash = nullptr;
+    delete planarHash;
+    planarHash = nullptr;
     boundaryNodeFlags.clear();
 }
 
@@ -552,6 +560,11 @@ int QorTriangleMap::SetNodeValues(int node, int type, const double* values)
         return -1;
     const int width = GetFieldWidth(type);
     double* at = field + static_cast<size_t>(width) * static_cast<size_t>(node);
+    // Moved (u, v): the planar hash describes the old points.
+    if (type == 0) {
+        delete planarHash;
+        planarHash = nullptr;
+    }
     if (type == 2) {
         if (!(*at > 0.0) || values[0] < *at)
             *at = values[0];

@@ -164,8 +164,11 @@ public:
     virtual bool ShouldReduceToLinear();
     virtual bool DeviatesFromFacets();
 
-    // Drops the tessellations, the ray caster and the spatial hash.
+    // Drops the tessellations, the ray caster and the spatial hashes.
     void clearCaches();
+
+    // Triangles whose weights the last planar location evaluated.
+    int queryLastWalkVisits() const { return lastWalkVisits; }
 
 protected:
     // Hash of an exact 3-D point; -0.0 and +0.0 are the same key.
@@ -246,6 +249,26 @@ private:
     };
     std::vector<WalkCandidate> walkCandidates;
     std::vector<char> boundaryNodeFlags;
+    // Triangles by the cells of the parameter plane they overlap: where a
+    // walk that cannot go on towards the point starts again.
+    TYX::CaeUtils::FemutSpatialHashTable* planarHash = nullptr;
+    int lastWalkVisits = 0;
+    // The triangles of the cells around a point, ring of cells by ring,
+    // handed out one at a time to a walk that is stuck.
+    struct SeedRings {
+        double u = 0.0, v = 0.0;
+        int centre[2] = {0, 0};
+        int ring = 0;          // next ring to gather
+        int lastRing = -1;     // last ring to gather; -1 until a ring held triangles
+        size_t next = 0;       // next entry of `triangles` to hand out
+        std::vector<int> triangles;
+    };
+    SeedRings seedRings;
+    // The planar hash, built on first use; null without (u, v).
+    TYX::CaeUtils::FemutSpatialHashTable* planarTriangleHash();
+    void startSeedRings(double u, double v);
+    // The next unmarked triangle near the point; -1 when the rings are done.
+    int nextSeedTriangle();
     // The walk of FindTriangle; `nearestOnly` tells that the answer is the
     // triangle with the best weights of a point outside the map (returned
     // as a non-negative index), -1 when there is no triangle at all.

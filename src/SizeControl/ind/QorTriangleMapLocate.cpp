@@ -100,9 +100,113 @@ void reportManyMatches(int faceId, const double p[3], int count, const int* matc
 
 // ---- planar location
 
+TYX::CaeUtils::FemutSpatialHashTable* QorTriangleMap::planarTriangleHash()
+{
+    if (planarHash != nullptr || paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
+        return planarHash;
+    double lo[3] = {DBL_MAX, DBL_MAX, 0.0}, hi[3] = {-DBL_MAX, -DBL_MAX, 0.0};
+    for (size_t i = 0; i < static_cast<size_t>(numNodes); ++i)
+        for (int a = 0; a < 2; ++a) {
+            const double x = paramCoords[2 * i + static_cast<size_t>(a)];
+            if (std::isfinite(x)) {
+                lo[a] = std::min(lo[a], x);
+                hi[a] = std::max(hi[a], x);
+            }
+        }
+    if (!(lo[0] <= hi[0]) || !(lo[1] <= hi[1]))
+        return nullptr;  // no finite point
+    double ext[2];
+    for (int a = 0; a < 2; ++a) {
+        ext[a] = hi[a] - lo[a];
+        if (!(ext[a] > 0.0)) {
+            // A map flat along an axis still needs a cell of some width.
+            const double pad = std::max({std::fabs(lo[a]), ext[1 - a], 1.0}) * 1e-6;
+            lo[a] -= pad;
+            hi[a] += pad;
+            ext[a] = hi[a] - lo[a];
+        }
+    }
+    // About one cell per triangle, square cells where the extents allow.
+    const double n = static_cast<double>(numTriangles);
+    auto cells = [n](double along, double across) {
+        const double c = std::ceil(std::sqrt(n * along / across));
+        return static_cast<int>(std::clamp(std::isfinite(c) ? c : 1.0, 1.0, n));
+    };
+    auto* table = new TYX::CaeUtils::FemutSpatialHashTable(lo, hi, cells(ext[0], ext[1]), cells(ext[1], ext[0]), 1);
+    for (int t = 0; t < numTriangles; ++t) {
+        const int* tri = triangles + 3 * static_cast<size_t>(t);
+        double p[3][3];
+        for (int k = 0; k < 3; ++k) {
+            p[k][0] = paramCoords[2 * static_cast<size_t>(tri[k])];
+            p[k][1] = paramCoords[2 * static_cast<size_t>(tri[k]) + 1];
+            p[k][2] = 0.0;
+        }
+        table->HashAndAddTriangle(p[0], p[1], p[2], t, 1);  // a triangle that is not finite stays out
+    }
+    planarHash = table;
+    return planarHash;
+}
+
+void QorTriangleMap::startSeedRings(double u, double v)
+{
+    seedRings.u = u;
+    seedRings.v = v;
+    seedRings.ring = 0;
+    seedRings.lastRing = -1;
+    seedRings.next = 0;
+    seedRings.triangles.clear();
+    if (const TYX::CaeUtils::FemutSpatialHashTable* hash = planarTriangleHash()) {
+        seedRings.centre[0] = hash->CellOf(0, u);
+        seedRings.centre[1] = hash->CellOf(1, v);
+    }
+}
+
+// Rings of cells are gathered outwards until one holds triangles, and one
+// ring beyond it: the triangles nearest to the point are among them, also
+// for a point in a hole or outside the map.
+int QorTriangleMap::nextSeedTriangle()
+{
+    const TYX::CaeUtils::FemutSpatialHashTable* hash = planarHash;
+    if (hash == nullptr)
+        return -1;
+    const int nx = hash->GetCellCount(0), ny = hash->GetCellCount(1);
+    const int reach = std::max(nx, ny);
+    for (;;) {
+        while (seedRings.next < seedRings.triangles.size()) {
+            const int t = seedRings.triangles[seedRings.next++];
+            if (visitMarks[static_cast<size_t>(t)] == 0)
+                return t;
+        }
+        if (seedRings.ring > reach || (seedRings.lastRing >= 0 && seedRings.ring > seedRings.lastRing))
+            return -1;
+        const int r = seedRings.ring++;
+        const int ci = seedRings.centre[0], cj = seedRings.centre[1];
+        const size_t before = seedRings.triangles.size();
+        for (int j = std::max(cj - r, 0); j <= std::min(cj + r, ny - 1); ++j) {
+            // The ring's cells: whole rows at its top and bottom, the two
+            // end cells in between.
+            const bool edgeRow = j == cj - r || j == cj + r;
+            const int step = edgeRow || r == 0 ? 1 : 2 * r;
+            for (int i = ci - r; i <= ci + r; i += step) {
+                if (i < 0 || i >= nx)
+                    continue;
+                if (const std::vector<int>* cell = hash->GetCellTriangles(i, j, 0))
+                    seedRings.triangles.insert(seedRings.triangles.end(), cell->begin(), cell->end());
+            }
+        }
+        if (seedRings.lastRing < 0 && seedRings.triangles.size() > before)
+            seedRings.lastRing = r + 1;
+    }
+}
+
+// A walk across neighbours towards the point: each step crosses a side the
+// point lies beyond.  A walk that cannot go on (the map's boundary, a hole,
+// triangles already seen) starts again from the triangles of the cells
+// around the point; when those are seen too, the point lies in no triangle.
 int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, bool& nearestOnly)
 {
     nearestOnly = false;
+    lastWalkVisits = 0;
     if (paramCoords == nullptr || triangles == nullptr || numTriangles <= 0)
         return -1;
     const size_t n = static_cast<size_t>(numTriangles);
@@ -111,12 +215,12 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
     if (visitOrder.size() != n)
         visitOrder.assign(n, 0);
     walkCandidates.clear();
+    bool seeded = false;
 
     int t = std::clamp(first, 0, numTriangles - 1);
     int best = -1;
     double bestMin = -DBL_MAX, bestMax = DBL_MAX;
     int visited = 0;    // entries of visitOrder in use
-    int nextFree = 0;   // no triangle below this index is unmarked
     int answer = -1;
     bool found = false;
     try {
@@ -125,6 +229,7 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
             double w[3];
             barycentric2d(paramCoords + 2 * static_cast<size_t>(tri[0]), paramCoords + 2 * static_cast<size_t>(tri[1]),
                           paramCoords + 2 * static_cast<size_t>(tri[2]), u, v, w);
+            ++lastWalkVisits;
             const double m = std::min({w[0], w[1], w[2]}), M = std::max({w[0], w[1], w[2]});
             const int k = std::min(w[0], w[1]) > w[2] ? 2 : (w[0] > w[1] ? 1 : 0);
             if (m >= -1e-6 && M <= 1.000001) {
@@ -161,7 +266,11 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
             int next = -1;
             if (triangleNeighbours != nullptr) {
                 for (int j = 0; j < 3 && next < 0; ++j) {
-                    const int nb = triangleNeighbours[3 * static_cast<size_t>(t) + static_cast<size_t>((k + j) % 3)];
+                    const int c = (k + j) % 3;
+                    // Only across a side the point lies beyond.
+                    if (!(w[c] < 0.0))
+                        continue;
+                    const int nb = triangleNeighbours[3 * static_cast<size_t>(t) + static_cast<size_t>(c)];
                     if (nb != kNone && nb >= 0 && nb < numTriangles && visitMarks[static_cast<size_t>(nb)] == 0)
                         next = nb;
                 }
@@ -169,11 +278,13 @@ int QorTriangleMap::walkToTriangle(double u, double v, int first, bool strict, b
             if (next < 0) {
                 if (h >= numTriangles - 1)
                     break;
-                while (nextFree < numTriangles && visitMarks[static_cast<size_t>(nextFree)] != 0)
-                    ++nextFree;
-                if (nextFree >= numTriangles)
-                    break;  // every triangle seen: nothing left to walk to
-                next = nextFree;
+                if (!seeded) {
+                    startSeedRings(u, v);
+                    seeded = true;
+                }
+                next = nextSeedTriangle();
+                if (next < 0)
+                    break;  // every triangle near the point seen
             }
             visitMarks[static_cast<size_t>(next)] = 1;
             visitOrder[static_cast<size_t>(visited++)] = next;

@@ -147,6 +147,9 @@ void CFeWorkSpace::forgetMesh()
     m_zHardPoints.clear();
     m_zSoftPoints.clear();
     m_zHostHardPointIds.clear();
+    // Node ids restart at 1 after a release: a cached vertex node id would
+    // name another node.
+    m_zVertexNodeIds.clear();
 
     // Locks and remembered edges compare by the edge's id: they must not
     // outlive the edges (and a stale entry would match a new edge).

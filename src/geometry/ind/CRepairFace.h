@@ -23,6 +23,8 @@ public:
     bool isFillet() override { return m_iFillet >= 1; }
     int queryNumEdges() override;
     int querySurfaceType() override { return 4; }
+    // Kind 0, whatever its cylindrical mark.
+    int queryFaceKind() override { return 0; }
     int queryHostFaceData1(void*, void*) override { return 0; }
     int queryHostFaceData2(void*, void*) override { return 0; }
     int queryHostFaceData3(void* a, void* b) override;

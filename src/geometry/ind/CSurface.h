@@ -71,6 +71,9 @@ public:
     // A host face takes its facets from the host.
     void setFacets(int, const int*, const double*, int, const int*) override {}
     void setCylindrical(int value) override { m_iCylindrical = value; }
+    int queryFaceKind() override { return isCylindrical(); }
+    void setRepairFlag(int value) override { m_iRepairFlag = value; }
+    int queryRepairFlag() override { return m_iRepairFlag; }
 
 private:
     TYX::CaeQor::IFaceSupport* m_pzSupport;
@@ -82,6 +85,7 @@ private:
     int m_iOrphanPatchId = -1;
     int m_iCylindrical = -1;
     int m_iFillet = -1;
+    int m_iRepairFlag = 0;
 };
 
 #endif

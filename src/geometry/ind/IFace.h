@@ -74,6 +74,13 @@ public:
     virtual void setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount,
                            const int* facets) = 0;
     virtual void setCylindrical(int value) = 0;
+    // The face's kind: 1 for a host face cut open along a seam (its
+    // cylindrical mark), else 0; a repair face answers 0.
+    virtual int queryFaceKind() = 0;
+    // A mark volume repair keeps on the wall faces it makes; it changes no
+    // other answer of the face.
+    virtual void setRepairFlag(int value) = 0;
+    virtual int queryRepairFlag() = 0;
     // Host face-support yes/no answers about the face.
     virtual bool querySurfaceFlag() { QOR_NOT_YET_BUILT(); }
     virtual bool queryHostFaceFlag() { QOR_NOT_YET_BUILT(); }

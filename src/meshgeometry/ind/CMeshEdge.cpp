@@ -504,13 +504,20 @@ double CMeshEdge::queryHostSize()
     if (size < kSmallValue)
         size = host;
     if (size <= 0.0) {
-        if (queryNumFaces() > 0)
-            QOR_NOT_YET_BUILT();
+        // The element size of the edge's first face stands in.
+        std::vector<IMeshFace*> faces;
+        queryFaces(faces);
+        if (!faces.empty() && faces.front())
+            faces.front()->queryElementSize(&size);
         if (size < kSmallValue)
             size = host;
     }
     return size;
 }
+
+void CMeshEdge::refreshFaceSizes() { refreshFaceSizesOfEdge(this); }
+
+bool CMeshEdge::isSweepDirectionEdge() { return ::isSweepDirectionEdge(this); }
 
 bool CMeshEdge::queryHostEdgeFlag() { return support() && support()->queryHostEdgeFlag(queryAppId()); }
 

@@ -105,6 +105,9 @@ public:
     int isCollapsible() override;
     bool isCurvatureDominated() override { return m_bCurvatureDominated != 0; }
     void setCurvatureDominated() override { m_bCurvatureDominated = 1; }
+    // The faces of the edge that have not yet triggered a smart-size remesh
+    // check whether they should.
+    void refreshFaceSizes() override;
     int queryRequestedNodeCount() override { return m_iRequestedNodeCount; }
     void requestNodeCount(int* count) override;
     void setRequestedNodeCount(int count) override { m_iRequestedNodeCount = count; }
@@ -141,6 +144,10 @@ public:
     IMeshEdge* queryRepairPartner() override { return m_pRepairPartner; }
     void setAuxObject(IMeshEdge* edge) override { m_pAuxObject = edge; }
     IMeshEdge* queryAuxObject() override { return m_pAuxObject; }
+    bool isSweepDirectionEdge() override;
+    void setPairedEdge(IMeshEdge* edge) override { m_pSweepPairedEdge = edge; }
+    // The edge recorded by setPairedEdge, or null.
+    IMeshEdge* querySweepPairedEdge() const { return m_pSweepPairedEdge; }
     bool hasHostElementSize() override;
     void setHostSizeState(int state) override { m_iHostSizeState = state; }
     bool isLibrarySized() override { return m_iHostSizeState == 2; }
@@ -387,6 +394,7 @@ private:
     void* m_pFaceUseRecords = nullptr;
     IMeshEdge* m_pAuxObject = nullptr;
     IMeshEdge* m_pRepairPartner = nullptr;
+    IMeshEdge* m_pSweepPairedEdge = nullptr;
     std::vector<int> m_zFrozenNodeIds;
     std::vector<ISuperMeshEdge*> m_zSuperEdges;
     std::vector<IMeshEdge*> m_zSubEdges;

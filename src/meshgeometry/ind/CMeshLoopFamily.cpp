@@ -2,8 +2,9 @@
 
 #include <cstddef>
 
+#include "IMeshFace.h"
 #include "IMeshLoop.h"
-#include "qor_error.h"
+#include "qorLoopTraversal.h"
 
 CMeshLoopFamily::CMeshLoopFamily(int count, IMeshLoop* const* loops)
 {
@@ -54,20 +55,30 @@ IMeshLoop* CMeshLoopFamily::queryOuterLoop()
     return nullptr;
 }
 
-// These need the face's outer-loop choice and the loop node utilities,
-// which are not in this build yet.
-int CMeshLoopFamily::ensureFaceOuterLoops(IMeshFace*, int, int) { QOR_NOT_YET_BUILT(); }
+// The face's own choice; the two further arguments are not the face's.
+int CMeshLoopFamily::ensureFaceOuterLoops(IMeshFace* face, int, int) { return face ? face->ensureOuterLoops() : 0; }
 
 int CMeshLoopFamily::queryNumLoopNodes()
 {
-    if (m_zLoops.empty())
-        return 0;
-    QOR_NOT_YET_BUILT();
+    int total = 0;
+    for (IMeshLoop* loop : m_zLoops)
+        if (loop)
+            total += countLoopNodes(loop, false);
+    return total;
 }
 
-int CMeshLoopFamily::getLoopNodes(INode**)
+// Loop after loop in the order of getLoops (the outer loop first); the
+// caller's array holds queryNumLoopNodes entries.
+int CMeshLoopFamily::getLoopNodes(INode** out)
 {
     if (m_zLoops.empty())
         return 0;
-    QOR_NOT_YET_BUILT();
+    std::vector<IMeshLoop*> loops(m_zLoops.size(), nullptr);
+    const int n = getLoops(loops.data());
+    int total = 0;
+    for (int i = 0; i < n; ++i) {
+        const int written = getLoopNodesFiltered(loops[static_cast<std::size_t>(i)], out + total);
+        total += written > 0 ? written : 0;
+    }
+    return total;
 }

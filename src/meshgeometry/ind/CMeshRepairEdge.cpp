@@ -301,3 +301,5 @@ int CMeshRepairEdge::getGradingSizes(double* out)
     m_zGradingPoints.getSizes(out);
     return 0;
 }
+
+void CMeshRepairEdge::refreshFaceSizes() { refreshFaceSizesOfEdge(this); }

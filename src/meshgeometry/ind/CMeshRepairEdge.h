@@ -149,6 +149,7 @@ public:
     int isCollapsible() override { return 0; }
     bool isCurvatureDominated() override { return m_bCurvatureDominated != 0; }
     void setCurvatureDominated() override { m_bCurvatureDominated = 1; }
+    void refreshFaceSizes() override;
     int queryRequestedNodeCount() override { return 1; }
     void requestNodeCount(int*) override {}
     void setRequestedNodeCount(int) override {}

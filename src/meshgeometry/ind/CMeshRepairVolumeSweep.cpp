@@ -481,8 +481,10 @@ int CMeshRepairVolume::buildRepairTopology()
         IMeshEdge* sourceLoop = targetLoop ? soleClosedEdge(sv) : nullptr;
         if (targetLoop && sourceLoop) {
             // Two closed edges across the sweep are paired with each other;
-            // the edge interface has no pairing operation yet.
-            QOR_NOT_YET_BUILT();
+            // no repair edge joins them.
+            targetLoop->setPairedEdge(sourceLoop);
+            sourceLoop->setPairedEdge(targetLoop);
+            continue;
         }
         pairs.emplace_back(sv, tv);
         if (!sv->isAttachedTo(tv)) {

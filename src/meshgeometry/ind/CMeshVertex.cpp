@@ -37,6 +37,13 @@ bool anyEdge(const ITopology& topology, F&& f)
     return false;
 }
 
+// The one face around the vertex, or null when there are none or several.
+IMeshFace* soleFaceAround(IMeshVertex* vertex)
+{
+    const std::vector<IMeshFace*> faces = collectFacesAroundVertex(vertex);
+    return faces.size() == 1 ? faces.front() : nullptr;
+}
+
 }  // namespace
 
 CMeshVertex::CMeshVertex(int id, TYX::CaeQor::IMeshVertexSupport* support, IVertex* geomVertex)
@@ -241,10 +248,13 @@ void CMeshVertex::setNode(INode* node)
     bindNode(node);
 }
 
+// A vertex that only observes a shared node (its owner is the other
+// vertex) forgets it without unbinding it from that owner.
 int CMeshVertex::releaseNode(INode* node)
 {
     if (node && node == queryOwnNode()) {
-        node->detachFromGeometry(this);
+        if (node->queryGeometry() == static_cast<IMeshGeometry*>(this))
+            node->detachFromGeometry(this);
         m_zNodes[0] = nullptr;
     }
     return 0;
@@ -350,7 +360,7 @@ int CMeshVertex::proposeSize(double size)
         return 0;
     if (size > 0.0)
         m_dSize = size;
-    if (INode* node = queryOwnNode(); node && node->queryFirstSize() < 0.0)
+    if (INode* node = queryOwnNode(); size > 0.0 && node && node->queryFirstSize() <= 0.0)
         node->setFirstSize(size);
     return 0;
 }
@@ -479,16 +489,14 @@ bool CMeshVertex::setHasClone(int flag)
 
 bool CMeshVertex::isOnSingleSweepSourceFace()
 {
-    if (countFacesAroundVertex(this) != 1)
-        return false;
-    QOR_NOT_YET_BUILT();
+    IMeshFace* face = soleFaceAround(this);
+    return face && face->isSweepSource();
 }
 
 bool CMeshVertex::isOnSingleSweepTargetFace()
 {
-    if (countFacesAroundVertex(this) != 1)
-        return false;
-    QOR_NOT_YET_BUILT();
+    IMeshFace* face = soleFaceAround(this);
+    return face && face->isSweepTarget() && !face->isTessellationChanged();
 }
 
 // ---- vertex lists

@@ -9,6 +9,7 @@
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
 #include "mutCountDistribution.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 
@@ -429,3 +430,5 @@ void CMeshVirtualEdge::setThirdClosedMark()
     m_bThirdClosedMark = 1;
     m_bClosed = 1;
 }
+
+void CMeshVirtualEdge::refreshFaceSizes() { refreshFaceSizesOfEdge(this); }

@@ -162,6 +162,7 @@ public:
     int isCollapsible() override { return 0; }
     bool isCurvatureDominated() override { return m_bCurvatureDominated != 0; }
     void setCurvatureDominated() override { m_bCurvatureDominated = 1; }
+    void refreshFaceSizes() override;
     int queryRequestedNodeCount() override { return 0; }
     void requestNodeCount(int*) override {}
     void setRequestedNodeCount(int) override {}

@@ -55,7 +55,7 @@ int CMeshVirtualVertex::querySize(double* size)
 {
     if (!hasSoftPoint() && m_dSize <= 0.0) {
         computeSize();
-        if (m_dSize > 0.0 && m_pzNode && m_pzNode->queryFirstSize() < 0.0)
+        if (m_dSize > 0.0 && m_pzNode && m_pzNode->queryFirstSize() <= 0.0)
             m_pzNode->setFirstSize(m_dSize);
     }
     if (size)
@@ -71,7 +71,7 @@ int CMeshVirtualVertex::proposeSize(double size)
         return 0;
     if (size > 0.0)
         m_dSize = size;
-    if (m_pzNode && m_pzNode->queryFirstSize() < 0.0)
+    if (size > 0.0 && m_pzNode && m_pzNode->queryFirstSize() <= 0.0)
         m_pzNode->setFirstSize(size);
     return 0;
 }
@@ -93,8 +93,14 @@ void CMeshVirtualVertex::computeSize()
         sum += edgeLength;
         ++count;
     }
-    if (countFacesAroundVertex(this) > 0)
-        QOR_NOT_YET_BUILT();
+    for (IMeshFace* face : collectFacesAroundVertex(this)) {
+        if (face->isFrozen() || face->isMeshed())
+            continue;
+        double faceSize = 0.0;
+        face->queryElementSize(&faceSize);
+        sum += faceSize;
+        ++count;
+    }
     if (count > 0)
         m_dSize = sum / count;
 }

@@ -28,7 +28,7 @@
 namespace {
 
 constexpr unsigned int kKeepEdgesFaceBit = 0x200u;
-constexpr int kCylindricalFaceKind = 1;
+constexpr int kSeamedFaceKind = 1;
 
 IMeshFace* firstSourceFace(IMeshVolume* volume)
 {
@@ -68,8 +68,8 @@ int CMeshVolumeRepairAlgorithmI::createSplitWallFaces()
     IMeshFace* target = volume->queryTargetFace();
     IFace* sourceGeom = source ? source->queryGeomFace() : nullptr;
     IFace* targetGeom = target ? target->queryGeomFace() : nullptr;
-    if (!sourceGeom || !targetGeom || sourceGeom->isCylindrical() != kCylindricalFaceKind ||
-        targetGeom->isCylindrical() != kCylindricalFaceKind)
+    if (!sourceGeom || !targetGeom || sourceGeom->queryFaceKind() != kSeamedFaceKind ||
+        targetGeom->queryFaceKind() != kSeamedFaceKind)
         return 1;
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorSurfaceDependencyMesher* dependency = tools ? tools->getSurfaceDependencyMesher() : nullptr;
@@ -260,7 +260,7 @@ int CMeshVolumeRepairAlgorithmI::makeVolumeWatertight()
         for (IMeshLoop* loop : loopsOf(source)) {
             IMeshFace* wall = createWallFace(loop);
             if (wall && wall->queryGeomFace())
-                wall->queryGeomFace()->setCylindrical(1);
+                wall->queryGeomFace()->setRepairFlag(1);
         }
     }
     if (volume->checkRepairEdges())

@@ -299,6 +299,9 @@ public:
     virtual bool isBoxSide() { QOR_NOT_YET_BUILT(); }
     virtual void setStartVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
     virtual void setEndVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    // Records the counterpart of the edge across a sweep (a closed source
+    // edge and the closed target edge it maps to).
+    virtual void setPairedEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
     // ---- the host's own sections of the edge
     virtual int queryNumSections() { QOR_NOT_YET_BUILT(); }
     // Appends the sections to *out; their number.

@@ -244,6 +244,13 @@ std::vector<IMeshFace*> getFacesOfEdge(IMeshEdge* edge)
     return faces;
 }
 
+void refreshFaceSizesOfEdge(IMeshEdge* edge)
+{
+    for (IMeshFace* face : getFacesOfEdge(edge))
+        if (face && !face->isSmartSizeTriggered())
+            face->updateSmartSizeTrigger();
+}
+
 int queryEdgeFaceCount(IMeshEdge* edge) { return edge ? edge->queryNumFaces() : 0; }
 
 std::vector<IMeshFace*> queryEdgeFacesVector(IMeshEdge* edge) { return getFacesOfEdge(edge); }

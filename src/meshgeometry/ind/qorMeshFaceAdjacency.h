@@ -62,6 +62,9 @@ int countFacesAroundVertex(IMeshVertex* vertex);
 
 // The faces that use the edge, in the edge's order; empty / 0 for null.
 std::vector<IMeshFace*> getFacesOfEdge(IMeshEdge* edge);
+// Each face of the edge that has not triggered a smart-size remesh yet
+// checks whether it should (the edge's sizes changed).
+void refreshFaceSizesOfEdge(IMeshEdge* edge);
 int queryEdgeFaceCount(IMeshEdge* edge);
 std::vector<IMeshFace*> queryEdgeFacesVector(IMeshEdge* edge);
 int queryEdgeFaces(IMeshEdge* edge, IMeshFace** out);
