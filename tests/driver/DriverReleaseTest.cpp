@@ -1,0 +1,87 @@
+// A host releases the mesh memory between runs: the driver meshes again
+// afterwards and gives the first run's mesh, for edge runs and face runs,
+// through the flat interface and the class interface.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ReferenceFlatRun.h"
+#include "qor/qor.h"
+
+namespace {
+
+using qorhost::FlatRun;
+using qorhost::FlatRunResult;
+using RunKind = FlatRun::Kind;
+
+struct ReleaseCase {
+    const char* name;
+    RunKind first;   // the run before the release
+    RunKind second;  // the run after it
+    bool classInterface;
+};
+
+class DriverRelease : public ::testing::TestWithParam<ReleaseCase> {
+protected:
+    void TearDown() override { qorEnd(); }
+};
+
+// The mesh a run of `kind` gives on a fresh driver.
+FlatRunResult freshRun(RunKind eKind)
+{
+    FlatRun zPlate;
+    EXPECT_EQ(zPlate.init(), 0);
+    FlatRunResult zResult = zPlate.run(eKind);
+    qorEnd();
+    return zResult;
+}
+
+TEST_P(DriverRelease, MeshingAgainAfterAReleaseGivesTheFreshRunsMesh)
+{
+    const ReleaseCase& zCase = GetParam();
+    const FlatRunResult zExpected = freshRun(zCase.second);
+    ASSERT_EQ(zExpected.code, 0);
+    ASSERT_FALSE(zExpected.empty());
+
+    FlatRun zPlate;
+    ASSERT_EQ(zPlate.init(), 0);
+    const FlatRunResult zFirst = zPlate.run(zCase.first);
+    ASSERT_EQ(zFirst.code, 0);
+    ASSERT_FALSE(zFirst.empty());
+
+    // Twice: a second release finds nothing to release and changes nothing.
+    for (int iRelease = 0; iRelease < 2; ++iRelease) {
+        if (zCase.classInterface)
+            GetMeshDriver()->ReleaseMainMeshMemory();
+        else
+            EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+        EXPECT_TRUE(zPlate.read(RunKind::Faces).empty());
+        EXPECT_EQ(qorQueryNumNodes(), 0);
+    }
+
+    const FlatRunResult zAgain = zPlate.run(zCase.second);
+    EXPECT_EQ(zAgain.code, 0);
+    EXPECT_TRUE(zAgain.sameMeshAs(zExpected)) << zAgain.nodeIds.size() << " nodes and " << zAgain.elementIds.size()
+                                              << " elements, expected " << zExpected.nodeIds.size() << " and "
+                                              << zExpected.elementIds.size();
+
+    // And once more after a further release.
+    EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+    EXPECT_TRUE(zPlate.run(zCase.second).sameMeshAs(zExpected));
+}
+
+std::string caseName(const ::testing::TestParamInfo<ReleaseCase>& zInfo)
+{
+    return zInfo.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, DriverRelease,
+                         ::testing::Values(ReleaseCase{"FacesThenFaces", RunKind::Faces, RunKind::Faces, false},
+                                           ReleaseCase{"EdgesThenEdges", RunKind::Edges, RunKind::Edges, false},
+                                           ReleaseCase{"EdgesThenFaces", RunKind::Edges, RunKind::Faces, false},
+                                           ReleaseCase{"FacesThenEdges", RunKind::Faces, RunKind::Edges, false},
+                                           ReleaseCase{"FacesThenFacesThroughTheClass", RunKind::Faces,
+                                                       RunKind::Faces, true}),
+                         caseName);
+
+}  // namespace
