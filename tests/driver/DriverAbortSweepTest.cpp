@@ -8,6 +8,7 @@
 // short; under AddressSanitizer the sweep also shows that nothing reads
 // memory the abort released.
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ struct SweepCase {
     RunKind kind;
     int slice;
 };
+
+void PrintTo(const SweepCase& zCase, std::ostream* pzOut)
+{
+    *pzOut << (zCase.kind == RunKind::Faces ? "face run" : "edge run") << ", slice " << zCase.slice;
+}
 
 std::string caseName(const ::testing::TestParamInfo<SweepCase>& zInfo)
 {

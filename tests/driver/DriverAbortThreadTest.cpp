@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -44,17 +45,17 @@ private:
 };
 
 // The host's cancel thread: waits for the run to start, asks to abort
-// through `request`, reports that, and goes on asking until the run is
-// over.  Counts the requests that threw.
+// through `request`, reports that, and (when `keepAsking`) goes on asking
+// until it is stopped.  Counts the requests that threw.
 class CancelThread {
 public:
     template <class Request>
-    explicit CancelThread(Request request)
-        : m_zThread([this, request] {
+    CancelThread(Request request, bool keepAsking)
+        : m_zThread([this, request, keepAsking] {
               m_zStarted.wait();
               call(request);
               m_zRequested.raise();
-              while (!m_bStop.load())
+              while (keepAsking && !m_bStop.load())
                   call(request);
           })
     {
@@ -95,6 +96,11 @@ struct ThreadCase {
     bool classInterface;  // MeshDriverQOR::abort instead of qorAbort
 };
 
+void PrintTo(const ThreadCase& zCase, std::ostream* pzOut)
+{
+    *pzOut << zCase.name;
+}
+
 class DriverAbortThread : public ::testing::TestWithParam<ThreadCase> {
 protected:
     void TearDown() override { qorEnd(); }
@@ -118,9 +124,11 @@ TEST_P(DriverAbortThread, ACancelFromAnotherThreadIsAnsweredAtTheNextPoll)
     ASSERT_FALSE(zClean.empty());
     ASSERT_EQ(qorReleaseMainMeshMemory(), 0);
 
-    // The cancel thread asks while the run is at its first callback, and
-    // keeps asking while the run goes on.
-    CancelThread zCancel([this] { request(); });
+    // The cancel thread asks while the run is at its first callback.  The
+    // flat request keeps asking while the run goes on, and after it (when
+    // it is ignored); the class interface's request outside every run
+    // deletes the mesh database and throws, so that one asks once.
+    CancelThread zCancel([this] { request(); }, !GetParam().classInterface);
     const std::thread::id zRunThread = std::this_thread::get_id();
     int iCalls = 0;
     bool bDatabaseAtRequest = false;
@@ -146,7 +154,7 @@ TEST_P(DriverAbortThread, ACancelFromAnotherThreadIsAnsweredAtTheNextPoll)
     EXPECT_TRUE(zAgain.sameMeshAs(zClean));
 }
 
-TEST_P(DriverAbortThread, ARequestFromAnotherThreadOutsideARunChangesNothing)
+TEST(DriverAbortThreadFlat, ARequestFromAnotherThreadOutsideARunChangesNothing)
 {
     FlatRun zPlate;
     ASSERT_EQ(zPlate.init(), 0);
@@ -156,8 +164,7 @@ TEST_P(DriverAbortThread, ARequestFromAnotherThreadOutsideARunChangesNothing)
     int iThrown = 0;
     std::thread zOther([&] {
         try {
-            if (!GetParam().classInterface)
-                qorAbort();
+            qorAbort();
         } catch (...) {
             ++iThrown;
         }
@@ -167,6 +174,7 @@ TEST_P(DriverAbortThread, ARequestFromAnotherThreadOutsideARunChangesNothing)
     EXPECT_TRUE(zPlate.read(RunKind::Faces).sameMeshAs(zClean));
     ASSERT_EQ(qorReleaseMainMeshMemory(), 0);
     EXPECT_TRUE(zPlate.run(RunKind::Faces).sameMeshAs(zClean));
+    qorEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, DriverAbortThread,

@@ -1,6 +1,7 @@
 // A host releases the mesh memory between runs: the driver meshes again
 // afterwards and gives the first run's mesh, for edge runs and face runs,
 // through the flat interface and the class interface.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ struct ReleaseCase {
     RunKind second;  // the run after it
     bool classInterface;
 };
+
+void PrintTo(const ReleaseCase& zCase, std::ostream* pzOut)
+{
+    *pzOut << zCase.name;
+}
 
 class DriverRelease : public ::testing::TestWithParam<ReleaseCase> {
 protected:
@@ -68,6 +74,25 @@ TEST_P(DriverRelease, MeshingAgainAfterAReleaseGivesTheFreshRunsMesh)
     // And once more after a further release.
     EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
     EXPECT_TRUE(zPlate.run(zCase.second).sameMeshAs(zExpected));
+}
+
+// A host that asks for the release from a callback of a run: the run's
+// mesh is not pulled from under it.
+TEST(DriverReleaseDuringARun, IsRefused)
+{
+    const FlatRunResult zExpected = freshRun(RunKind::Faces);
+    ASSERT_EQ(zExpected.code, 0);
+    FlatRun zPlate;
+    ASSERT_EQ(zPlate.init(), 0);
+    int iCalls = 0;
+    const FlatRunResult zRun = zPlate.run(RunKind::Faces, [&](const char*) {
+        if (++iCalls % 50 == 0)
+            EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+    });
+    EXPECT_GT(iCalls, 100);
+    EXPECT_EQ(zRun.code, 0);
+    EXPECT_TRUE(zRun.sameMeshAs(zExpected));
+    qorEnd();
 }
 
 std::string caseName(const ::testing::TestParamInfo<ReleaseCase>& zInfo)

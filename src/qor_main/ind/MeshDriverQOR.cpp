@@ -107,6 +107,14 @@ bool qorOperationRunning() noexcept
     return t_iOperationDepth > 0;
 }
 
+bool qorRunInProgress() noexcept
+{
+    if (t_iOperationDepth > 0)
+        return true;
+    const std::lock_guard<std::mutex> zLock(s_zRunMutex);
+    return s_iRunningThreads > 0;
+}
+
 qorAbortRoute qorRouteAbortRequest() noexcept
 {
     if (t_bReleasing)
@@ -310,11 +318,19 @@ MeshDriverQOR::~MeshDriverQOR()
 
 void MeshDriverQOR::ReleaseMainMeshMemory()
 {
+    // A request made while a run uses the mesh (from one of its callbacks,
+    // or from another thread) would delete it under the run: refused.
+    if (qorRunInProgress())
+        return;
     try {
         qorLogMemoryDump(1, " >> qorReleaseMeshMemory - start");
         TYX::CaeUtils::Timer zTimer;
         zTimer.Start();
-        CFeWorkSpace::getInstance()->releaseMeshMemory();
+        // The whole mesh database is emptied, the geometry and mesh-geometry
+        // entities with the mesh: an entity kept over a release would still
+        // take itself for meshed and never mesh again.  The next request
+        // makes them afresh from the host's answers, as after an abort.
+        CFeWorkSpace::getInstance()->clear();
         // What the mesh held goes back to the system, not only to the heap.
         SM_release_free_memory();
         zTimer.Stop();

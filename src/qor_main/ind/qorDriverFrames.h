@@ -53,6 +53,8 @@ public:
 
 // True while at least one library operation runs on the calling thread.
 bool qorOperationRunning() noexcept;
+// True while a library operation runs on any thread.
+bool qorRunInProgress() noexcept;
 
 // What the host's abort request does (qorAbort, MeshDriverQOR::abort).
 enum class qorAbortRoute {
