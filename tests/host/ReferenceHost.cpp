@@ -20,7 +20,8 @@ int CallLog::totalCalls() const
 void CallLog::clearCalls()
 {
     m_zCounts.clear();
-    m_zSequence.clear();
+    // The record of a long run is large: its storage goes too.
+    std::vector<std::string>().swap(m_zSequence);
 }
 
 std::mutex& CallLog::recordMutex()
