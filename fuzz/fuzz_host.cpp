@@ -433,15 +433,19 @@ public:
     AbortingHost& operator=(const AbortingHost&) = delete;
 
     int requests() const { return m_requests; }
+    int callbacks() const { return m_callbacks; }
+    int polls() const { return m_polls; }
 
 private:
     bool onRunThread() const { return std::this_thread::get_id() == m_runThread; }
 
     void callback()
     {
-        if (!onRunThread() || m_plan.callback == 0)
+        if (!onRunThread())
             return;
         ++m_callbacks;
+        if (m_plan.callback == 0)
+            return;
         if (m_callbacks == m_plan.callback || (m_plan.again && m_callbacks > m_plan.callback)) {
             ++m_requests;
             qorAbort();
@@ -450,9 +454,11 @@ private:
 
     bool poll()
     {
-        if (!onRunThread() || m_plan.poll == 0)
+        if (!onRunThread())
             return false;
         ++m_polls;
+        if (m_plan.poll == 0)
+            return false;
         if (m_polls == m_plan.poll || (m_plan.keepAsking && m_polls > m_plan.poll)) {
             ++m_requests;
             return true;
@@ -581,6 +587,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int before = asking.requests();
         const int code = request();
         const bool asked = asking.requests() != before;
+        if (std::getenv("QOR_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "run: %d%s, %d callbacks and %d polls so far\n", code, asked ? " (asked to stop)" : "",
+                         asking.callbacks(), asking.polls());
         if (asked) {
             check(code == 27, "a run during which the host asked to stop did not answer 27");
             checkNothingLeft(edgeIds, faceIds);
@@ -589,10 +598,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     };
 
     int requestsBefore = asking.requests();
-    const auto [edgeCode, edgeAsked] =
-        runChecked([&] { return qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data()); });
-    if (std::getenv("QOR_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "qorMeshEdges: %d%s\n", edgeCode, edgeAsked ? " (asked to stop)" : "");
+    const int edgeCode =
+        runChecked([&] { return qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data()); }).first;
     for (int id : edgeRequest) {
         const int count = checkedEdgeNodes(id, edgeCode == 0);
         if (edgeCode == 0 && honestEdge(id) && asking.requests() == requestsBefore)

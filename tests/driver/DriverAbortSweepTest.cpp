@@ -124,23 +124,24 @@ TEST_P(DriverAbortSweep, AbortAtEveryCallbackAnswers27AndTheDriverMeshesAgain)
     }
 }
 
-// The host answers its abort poll with yes once, at one poll of the run.
-TEST_P(DriverAbortSweep, AbortPollAnsweredYesAtEveryPollAnswers27)
+// The host answers its abort poll with yes once, at one poll of the face
+// run (the edge run does not poll).
+TEST(DriverAbortPolls, AYesAtAnyPollOfAFaceRunAnswers27)
 {
-    const RunKind eKind = GetParam().kind;
-    const CleanRun zClean = cleanRun(eKind);
+    const CleanRun zClean = cleanRun(RunKind::Faces);
     ASSERT_EQ(zClean.result.code, 0);
-    for (int j = 1 + GetParam().slice; j <= zClean.polls; j += kSlices) {
+    ASSERT_GT(zClean.polls, 0);
+    for (int j = 1; j <= zClean.polls; ++j) {
         SCOPED_TRACE("abort requested at poll " + std::to_string(j) + " of " + std::to_string(zClean.polls));
         FlatRun zPlate;
         ASSERT_EQ(zPlate.init(), 0);
         int iPolls = 0;
         zPlate.host().debug.on_isAbortRequested = [&] { return ++iPolls == j; };
-        const FlatRunResult zAborted = zPlate.run(eKind);
+        const FlatRunResult zAborted = zPlate.run(RunKind::Faces);
         EXPECT_EQ(zAborted.code, 27);
         EXPECT_TRUE(zAborted.empty());
         zPlate.host().debug.on_isAbortRequested = nullptr;
-        const FlatRunResult zAgain = zPlate.run(eKind);
+        const FlatRunResult zAgain = zPlate.run(RunKind::Faces);
         EXPECT_EQ(zAgain.code, 0);
         EXPECT_TRUE(zAgain.sameMeshAs(zClean.result));
         qorEnd();

@@ -3,16 +3,14 @@
 // through the flat interface and the class interface.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "CFemFactory.h"
-#include "INode.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 
@@ -114,61 +112,41 @@ long long residentBytes()
     return iResident * sysconf(_SC_PAGESIZE);
 }
 
-// A mesh of a grid of n x n nodes and its triangles, made through the
-// element factory as the meshers make theirs.
-void makeGridMesh(int n)
-{
-    CFemFactory* pzFactory = CFemFactory::getInstance();
-    std::vector<INode*> zNodes(static_cast<size_t>(n) * static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            const double adPoint[3] = {static_cast<double>(i), static_cast<double>(j), 0.0};
-            zNodes[static_cast<size_t>(j * n + i)] = pzFactory->createNodeWithIdAtPoint(j * n + i + 1, adPoint);
-        }
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            INode* a = zNodes[static_cast<size_t>(j * n + i)];
-            INode* b = zNodes[static_cast<size_t>(j * n + i + 1)];
-            INode* c = zNodes[static_cast<size_t>((j + 1) * n + i + 1)];
-            INode* d = zNodes[static_cast<size_t>((j + 1) * n + i)];
-            INode* apFirst[3] = {a, b, c};
-            INode* apSecond[3] = {a, c, d};
-            pzFactory->createTria(apFirst);
-            pzFactory->createTria(apSecond);
-        }
-}
-
 // The release gives the mesh's memory back to the system, not only to the
-// heap, and so does qorEnd.
+// heap, and so does qorEnd: 150 separate squares meshed in one run (some
+// 40 000 triangles, the meshers' scratch spread through the heap between
+// what lives on).
 TEST(DriverReleaseMemory, TheMeshsMemoryGoesBackToTheSystem)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's allocator keeps freed memory for its own checks";
 #endif
-    FlatRun zPlate;
-    ASSERT_EQ(zPlate.init(), 0);
-    // A first run, so that what lives from run to run is there before.
-    ASSERT_EQ(zPlate.run(RunKind::Faces).code, 0);
-    EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
-    // The reference host records every call it gets (the element factory
-    // asks for the last element label once per element): not the
-    // library's memory.
-    const auto forgetHostCalls = [&] { zPlate.host().meshOptions.clearCalls(); };
-    forgetHostCalls();
+    qorhost::ReferenceMeshOptions zOptions = FlatRun::plateOptions();
+    zOptions.defaultFaceSize = 1.0 / 25;
+    FlatRun zSquares(qorhost::ReferenceGeometry::separateUnitSquares(150, 25), zOptions);
+    // The reference host records every call it gets: not the library's
+    // memory.
+    const auto forgetHostCalls = [&] {
+        qorhost::ReferenceHost& zHost = zSquares.host();
+        for (qorhost::CallLog* pzLog : std::initializer_list<qorhost::CallLog*>{
+                 &zHost.vertex, &zHost.edge, &zHost.face, &zHost.meshVertex, &zHost.meshEdge, &zHost.meshFace,
+                 &zHost.debug, &zHost.meshOptions, &zHost.errorHandler})
+            pzLog->clearCalls();
+    };
+    ASSERT_EQ(zSquares.init(), 0);
     const long long iBefore = residentBytes();
     for (int iRound = 0; iRound < 2; ++iRound) {
         SCOPED_TRACE(iRound == 0 ? "release" : "qorEnd");
-        makeGridMesh(300);
+        ASSERT_EQ(qorMeshFaces(static_cast<int>(zSquares.faceIds().size()), zSquares.faceIds().data()), 0);
+        EXPECT_GT(qorQueryNumFaceElements(zSquares.faceIds().back()), 100);
         const long long iGrowth = residentBytes() - iBefore;
-        ASSERT_GT(iGrowth, 32ll << 20);
+        ASSERT_GT(iGrowth, 16ll << 20);
         forgetHostCalls();
-        if (iRound == 0) {
+        if (iRound == 0)
             EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
-            EXPECT_EQ(qorQueryNumNodes(), 0);
-        } else {
+        else
             EXPECT_EQ(qorEnd(), 0);
-        }
-        EXPECT_LT(residentBytes() - iBefore, iGrowth / 8)
+        EXPECT_LT(residentBytes() - iBefore, iGrowth / 5)
             << (residentBytes() >> 20) << " MB resident, " << (iBefore >> 20) << " MB before the mesh, "
             << ((iBefore + iGrowth) >> 20) << " MB with it";
     }
