@@ -120,7 +120,7 @@ write('host', 'open-loop', host(2, [(16, 0, 2, b'\x04\x00\x00\x00\x09', b'\x00',
 write('host', 'parameter-out-of-range', host(3, [(4, 255, 1, ZERO_INT, b'\x05', 0)]))
 write('host', 'nan-face-size', host(0, [(20, 255, 0, ZERO_INT, NAN, 0)]))
 write('host', 'abort-at-first-callback', host(1, abort=(1, 0, 0)))
-write('host', 'abort-in-face-run', host(4, abort=(ABORT_IN_FACE_RUN, 0, 0)))
+write('host', 'abort-in-face-run', host(4, abort=(300, 0, 0)))
 write('host', 'abort-again-from-every-later-callback', host(1, abort=(40, 0, 2)))
 write('host', 'abort-poll-yes-once', host(1, abort=(0, 1, 0)))
 write('host', 'abort-poll-yes-from-then-on', host(4, abort=(0, 2, 1)))
