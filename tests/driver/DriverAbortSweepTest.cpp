@@ -47,7 +47,7 @@ CleanRun cleanRun(RunKind eKind)
 }
 
 // The test cases split the callback positions among themselves.
-constexpr int kSlices = 6;
+constexpr int kSlices = 12;
 
 struct SweepCase {
     RunKind kind;
@@ -84,7 +84,8 @@ TEST_P(DriverAbortSweep, AbortAtEveryCallbackAnswers27AndTheDriverMeshesAgain)
     ASSERT_FALSE(zClean.result.empty());
     ASSERT_GT(zClean.callbacks, 50);
 
-    // Positions slice, slice + kSlices, ... (1-based).
+    // Positions slice, slice + kSlices, ... (1-based); QOR_SWEEP_ONLY=k
+    // runs position k alone (to look at one position in a debugger).
     int kFirst = 1 + GetParam().slice, kStep = kSlices;
     if (const char* ps = std::getenv("QOR_SWEEP_ONLY")) {
         kFirst = std::atoi(ps);
