@@ -8,6 +8,11 @@
 // qorMeshFaces and the face queries, qorEnd.  Any answer is allowed except
 // a crash, a hang, a sanitizer report, a leak, or 0 for work not done.
 //
+// The host may also ask to stop: it calls qorAbort from its k-th callback
+// (on the run's thread) and answers its j-th abort poll with yes, once or
+// from then on, as the input chooses.  A run during which the host asked
+// must answer 27 and leave no mesh; the runs after it start afresh.
+//
 // The liar never writes more than it announced: a count that was lowered
 // caps what the matching fetch writes, as a host's buffers would.
 #include <algorithm>
@@ -17,7 +22,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "FuzzBytes.h"
@@ -388,6 +395,94 @@ std::vector<int> requestIds(FuzzBytes& in, const std::vector<int>& known)
     return ids;
 }
 
+// When the host asks to stop (0: never): qorAbort from the callback-th
+// callback the run's thread makes after qorInit, and yes to the poll-th
+// abort poll.  keepAsking answers every later poll with yes too; again
+// calls qorAbort from every later callback too (so also from those the
+// library makes while it cleans up an abort).  Callbacks and polls of the
+// library's pool threads are neither counted nor answered with yes, so
+// that a run is the same every time.
+struct AbortPlan {
+    int callback = 0;
+    int poll = 0;
+    bool keepAsking = false;
+    bool again = false;
+};
+
+AbortPlan readAbortPlan(FuzzBytes& in)
+{
+    AbortPlan plan;
+    plan.callback = in.u16() % 4096;
+    plan.poll = in.byte();
+    const uint8_t flags = in.byte();
+    plan.keepAsking = (flags & 1) != 0;
+    plan.again = (flags & 2) != 0;
+    return plan;
+}
+
+// Carries out the plan; counts the requests made.
+class AbortingHost {
+public:
+    AbortingHost(qorhost::ReferenceHost& host, const AbortPlan& plan) : m_plan(plan)
+    {
+        host.debug.on_isAbortRequested = [this] { return poll(); };
+        qorhost::CallLog::setCallObserver([this](const char*) { callback(); });
+    }
+    ~AbortingHost() { qorhost::CallLog::setCallObserver(nullptr); }
+    AbortingHost(const AbortingHost&) = delete;
+    AbortingHost& operator=(const AbortingHost&) = delete;
+
+    int requests() const { return m_requests; }
+    int callbacks() const { return m_callbacks; }
+    int polls() const { return m_polls; }
+
+private:
+    bool onRunThread() const { return std::this_thread::get_id() == m_runThread; }
+
+    void callback()
+    {
+        if (!onRunThread())
+            return;
+        ++m_callbacks;
+        if (m_plan.callback == 0)
+            return;
+        if (m_callbacks == m_plan.callback || (m_plan.again && m_callbacks > m_plan.callback)) {
+            ++m_requests;
+            qorAbort();
+        }
+    }
+
+    bool poll()
+    {
+        if (!onRunThread())
+            return false;
+        ++m_polls;
+        if (m_plan.poll == 0)
+            return false;
+        if (m_polls == m_plan.poll || (m_plan.keepAsking && m_polls > m_plan.poll)) {
+            ++m_requests;
+            return true;
+        }
+        return false;
+    }
+
+    const AbortPlan m_plan;
+    const std::thread::id m_runThread = std::this_thread::get_id();
+    int m_callbacks = 0;
+    int m_polls = 0;
+    int m_requests = 0;
+};
+
+// After a run that answered 27 the mesh database is gone: no edge or face
+// of the model has a mesh.
+void checkNothingLeft(const std::vector<int>& edgeIds, const std::vector<int>& faceIds)
+{
+    for (int id : edgeIds)
+        check(qorQueryNumEdgeNodes(id) <= 0, "an aborted run left an edge mesh");
+    for (int id : faceIds)
+        check(qorQueryNumFaceElements(id) <= 0 && qorQueryNumFaceNodes(id) <= 0, "an aborted run left a face mesh");
+}
+
 bool contains(const std::vector<int>& ids, int id)
 {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -478,25 +573,49 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto honestEdge = [&](int id) { return contains(edgeIds, id) && !edgesTouched && !contains(touchedEdges, id); };
     auto honestFace = [&](int id) { return contains(faceIds, id) && !allFacesTouched && !contains(touchedFaces, id); };
 
-    fuzzhost::start(host);
+    // What the host asks for, read before anything runs.
     std::vector<int> edgeRequest = requestIds(in, edgeIds);
-    const int edgeCode = qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data());
-    if (std::getenv("QOR_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "qorMeshEdges: %d\n", edgeCode);
+    std::vector<int> faceRequest = requestIds(in, faceIds);
+    const bool meshFaces = in.flag();
+    const AbortPlan abortPlan = readAbortPlan(in);
+
+    fuzzhost::start(host);
+    AbortingHost asking(host, abortPlan);
+    // A run during which the host asked to stop answers 27 and leaves no
+    // mesh.  Answers a run's code and whether the host asked during it.
+    auto runChecked = [&](auto&& request) {
+        const int before = asking.requests();
+        const int code = request();
+        const bool asked = asking.requests() != before;
+        if (std::getenv("QOR_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "run: %d%s, %d callbacks and %d polls so far\n", code, asked ? " (asked to stop)" : "",
+                         asking.callbacks(), asking.polls());
+        if (asked) {
+            check(code == 27, "a run during which the host asked to stop did not answer 27");
+            checkNothingLeft(edgeIds, faceIds);
+        }
+        return std::make_pair(code, asked);
+    };
+
+    int requestsBefore = asking.requests();
+    const int edgeCode =
+        runChecked([&] { return qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data()); }).first;
     for (int id : edgeRequest) {
         const int count = checkedEdgeNodes(id, edgeCode == 0);
-        if (edgeCode == 0 && honestEdge(id))
+        if (edgeCode == 0 && honestEdge(id) && asking.requests() == requestsBefore)
             check(count >= 2, "qorMeshEdges answered 0 but an edge has no mesh");
     }
-    std::vector<int> faceRequest = requestIds(in, faceIds);
-    const int faceEdgeCode = qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data());
+    const int faceEdgeCode =
+        runChecked([&] { return qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data()); }).first;
     for (int id : edgeIds)
         checkedEdgeNodes(id, edgeCode == 0 && faceEdgeCode == 0);
-    if (in.flag()) {
-        const int faceCode = qorMeshFaces(static_cast<int>(faceRequest.size()), faceRequest.data());
+    if (meshFaces) {
+        requestsBefore = asking.requests();
+        const int faceCode =
+            runChecked([&] { return qorMeshFaces(static_cast<int>(faceRequest.size()), faceRequest.data()); }).first;
         for (int id : faceRequest) {
             const int elements = qorQueryNumFaceElements(id);
-            if (faceCode == 0 && honestFace(id))
+            if (faceCode == 0 && honestFace(id) && asking.requests() == requestsBefore)
                 check(elements > 0, "qorMeshFaces answered 0 but a face has no mesh");
             if (elements > 0) {
                 const int nodes = qorQueryNumFaceNodes(id);

@@ -85,8 +85,11 @@ write('reports', 'huge-counts', names('m', None, None, None, "Vertices 214748364
 write('reports', 'garbage-mesh', names('m', None, None, None, "Vertices x\n\x01\x02 nan inf\n"))
 
 
-# ---- host: model, shape, options, lies, edge and face requests, faces flag
-def host(model, lies=(), mesh_faces=True):
+# ---- host: model, shape, options, lies, edge and face requests, faces flag,
+# then when the host asks to stop: qorAbort at the k-th callback, yes at the
+# j-th abort poll, flags (1 keep answering yes, 2 qorAbort again from every
+# later callback).  A seed without the last part never asks.
+def host(model, lies=(), mesh_faces=True, abort=None):
     b = u16(model)
     b += u16(0)                 # element shape 3
     b += b'\x01'                # mesher option 5
@@ -98,6 +101,9 @@ def host(model, lies=(), mesh_faces=True):
     b += u16(0)                 # every edge
     b += u16(0)                 # every face
     b += b'\x01' if mesh_faces else b'\x00'
+    if abort is not None:
+        callback, poll, flags = abort
+        b += u16(callback) + bytes([poll, flags])
     return b
 
 
@@ -113,3 +119,9 @@ write('host', 'loop-edges-unwritten', host(1, [(16, 0, 3, b'\x00', b'\x00', 0)])
 write('host', 'open-loop', host(2, [(16, 0, 2, b'\x04\x00\x00\x00\x09', b'\x00', 1)]))
 write('host', 'parameter-out-of-range', host(3, [(4, 255, 1, ZERO_INT, b'\x05', 0)]))
 write('host', 'nan-face-size', host(0, [(20, 255, 0, ZERO_INT, NAN, 0)]))
+write('host', 'abort-at-first-callback', host(1, abort=(1, 0, 0)))
+write('host', 'abort-in-face-run', host(4, abort=(300, 0, 0)))
+write('host', 'abort-again-from-every-later-callback', host(1, abort=(40, 0, 2)))
+write('host', 'abort-poll-yes-once', host(1, abort=(0, 1, 0)))
+write('host', 'abort-poll-yes-from-then-on', host(4, abort=(0, 2, 1)))
+write('host', 'abort-lying-host', host(1, [(7, 0, 0, b'\x07\x01', b'\x00', 0)], abort=(300, 0, 0)))

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Remaining allocations before the armed failure; 0 = not armed.
@@ -72,3 +76,10 @@ void CppMemory::free(void* block)
 }
 
 }  // namespace TYX::Memory
+
+void SM_release_free_memory(void)
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}

@@ -26,6 +26,11 @@ void SM_free(void* block);
 // unchanged.
 void* SM_realloc(void* block, size_t size);
 
+// Gives the memory the heap holds free back to the system (after a large
+// mesh was deleted, the heap would otherwise keep its peak size for the
+// rest of the process).  Nothing where the allocator cannot.
+void SM_release_free_memory(void);
+
 // Test hook: the n-th allocation counted from this call (n >= 1) fails as if
 // memory were exhausted, once; n = 0 disarms a pending failure.  Counts every
 // request of SM_alloc, SM_realloc and CppMemory::allocate (so also SMAlloc),

@@ -133,6 +133,49 @@ TEST_F(DriverAbort, ASecondAbortDuringTheCleanUpIsRefused)
     EXPECT_FALSE(CFeWorkSpace::hasInstance());
 }
 
+// A host callback reached while an exception unwinds the run (from a
+// destructor) asks to abort: throwing there would end the process, so the
+// request is held and the run answers 27 all the same.
+TEST_F(DriverAbort, ARequestWhileTheRunUnwindsIsHeldAndAnswered)
+{
+    ASSERT_NE(CreateMeshDriver(&m_zServices), nullptr);
+    struct AbortsWhenUnwound {
+        ~AbortsWhenUnwound() { qorAbort(); }
+    };
+    const int iCode = qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&]() -> int {
+        fillDatabase();
+        const AbortsWhenUnwound zGuard;
+        throw Error(15);
+    });
+    EXPECT_EQ(iCode, 27);
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+    EXPECT_FALSE(qorOperationRunning());
+}
+
+// The mesh database goes only once the operation has unwound: objects of
+// the run still use it while they unwind.
+TEST_F(DriverAbort, TheDatabaseOutlivesTheUnwindingOfTheRun)
+{
+    ASSERT_NE(CreateMeshDriver(&m_zServices), nullptr);
+    bool bDatabaseWhileUnwinding = false;
+    struct SeesTheDatabase {
+        bool* pbSeen;
+        ~SeesTheDatabase()
+        {
+            *pbSeen = CFeWorkSpace::hasInstance() && CFeWorkSpace::getInstance()->queryNodeCount() == 1;
+        }
+    };
+    const int iCode = qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&]() -> int {
+        fillDatabase();
+        const SeesTheDatabase zUser{&bDatabaseWhileUnwinding};
+        qorAbort();  // as a host callback inside the work would
+        return 0;
+    });
+    EXPECT_EQ(iCode, 27);
+    EXPECT_TRUE(bDatabaseWhileUnwinding);
+    EXPECT_FALSE(CFeWorkSpace::hasInstance());
+}
+
 TEST_F(DriverAbort, TheClassInterfaceRefusesAReentryDuringTheCleanUp)
 {
     // A host of the class interface that aborts outside an operation gets the

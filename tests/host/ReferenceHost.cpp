@@ -20,7 +20,8 @@ int CallLog::totalCalls() const
 void CallLog::clearCalls()
 {
     m_zCounts.clear();
-    m_zSequence.clear();
+    // The record of a long run is large: its storage goes too.
+    std::vector<std::string>().swap(m_zSequence);
 }
 
 std::mutex& CallLog::recordMutex()
@@ -29,13 +30,33 @@ std::mutex& CallLog::recordMutex()
     return s_zLogMutex;
 }
 
+namespace {
+
+std::function<void(const char*)>& callObserver()
+{
+    static std::function<void(const char*)> s_zObserver;
+    return s_zObserver;
+}
+
+}  // namespace
+
+void CallLog::setCallObserver(std::function<void(const char*)> observer)
+{
+    callObserver() = std::move(observer);
+}
+
 // Faces are loaded on several threads at once: the calls they make are
-// logged one at a time.
+// logged one at a time.  The observer runs outside the lock (it may call
+// back into the library, or throw).
 void CallLog::logCall(const char* operation)
 {
-    std::lock_guard<std::mutex> zLock(recordMutex());
-    ++m_zCounts[operation];
-    m_zSequence.emplace_back(operation);
+    {
+        std::lock_guard<std::mutex> zLock(recordMutex());
+        ++m_zCounts[operation];
+        m_zSequence.emplace_back(operation);
+    }
+    if (const std::function<void(const char*)>& zObserver = callObserver())
+        zObserver(operation);
 }
 
 int HostMeshEdgeSupport::defaultEdgeSettings(int* a, void* b, void* c, int* d)

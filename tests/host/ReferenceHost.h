@@ -32,6 +32,13 @@ public:
     const std::vector<std::string>& sequence() const { return m_zSequence; }
     void clearCalls();
 
+    // A function every support object of every reference host calls at the
+    // start of each operation it receives, after recording it, with the
+    // operation's name (a test that acts at a chosen callback: counting the
+    // callbacks of a run, aborting at the k-th one).  An empty function
+    // removes it.  It may throw; the operation then answers nothing.
+    static void setCallObserver(std::function<void(const char*)> observer);
+
 protected:
     void logCall(const char* operation);
     // Appends to a list of what the host received, one thread at a time

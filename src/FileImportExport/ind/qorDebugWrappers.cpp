@@ -1,5 +1,7 @@
 #include "qorDebugWrappers.h"
 
+#include <atomic>
+
 #include "qorServices.h"
 #include "qor_error.h"
 
@@ -8,6 +10,9 @@ using TYX::CaeQor::IDebugSupport;
 namespace {
 
 int g_iDisplaySwitch = 1;
+
+// Set from any thread, read by the polls of the run's thread.
+std::atomic<bool> g_bAbortRequestHeld{false};
 
 }  // namespace
 
@@ -139,8 +144,25 @@ int qorDebugPrintText(const char* text)
 
 bool qorDebugIsAbortRequested()
 {
+    if (qorDebugAbortRequestHeld())
+        return true;
     IDebugSupport* debug = qorServices::getDebugSupport();
     return debug ? debug->isAbortRequested() : false;
+}
+
+void qorDebugRequestAbort() noexcept
+{
+    g_bAbortRequestHeld.store(true, std::memory_order_release);
+}
+
+void qorDebugClearAbortRequest() noexcept
+{
+    g_bAbortRequestHeld.store(false, std::memory_order_release);
+}
+
+bool qorDebugAbortRequestHeld() noexcept
+{
+    return g_bAbortRequestHeld.load(std::memory_order_acquire);
 }
 
 void qorDebugAbortCheckpoint()

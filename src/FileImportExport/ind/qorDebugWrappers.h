@@ -35,8 +35,17 @@ int qorDebugWriteProgressTextAtLevel(const char* text, int messageLevel);
 void qorDebugReportProgress(void* first, void* second, void* third, void* fourth, void* fifth);
 int qorDebugPrintText(const char* text);
 
-// Only reports the request; see qorDebugAbortCheckpoint.
+// Only reports the request; see qorDebugAbortCheckpoint.  True when the
+// library holds an abort request for the run in progress (see
+// qorDebugRequestAbort), otherwise the host's answer.
 bool qorDebugIsAbortRequested();
+// The abort request the driver holds for the run in progress: a host's
+// request made while the run cannot be interrupted at once (from another
+// thread, or while an exception unwinds) is answered at the run's next poll.
+// Any thread may set it; the driver clears it when a run starts and ends.
+void qorDebugRequestAbort() noexcept;
+void qorDebugClearAbortRequest() noexcept;
+bool qorDebugAbortRequestHeld() noexcept;
 // Checkpoint of long loops: throws TYX::CaeQor::Error(27) ("Process
 // Aborted") when the host asks to stop.
 void qorDebugAbortCheckpoint();

@@ -334,6 +334,8 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
 // foreign exception.
 int checkErrorCode()
 {
+    // A host's abort request and a part not built yet are no quality answer.
+    qorRethrowIfNotBuiltOrAborted();
     int iCode = 0;
     if (qorIntegerCodeOfCurrentException(iCode))
         return iCode;
@@ -452,6 +454,7 @@ int qorCheckFaceQuality(IMeshFace* face)
         g_zStats.iBackToBack += CUtilMeshFace::countSplitQuadTriaPairs(face);
         return 0;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return qorCodeOfCurrentException();
     }
 }
@@ -547,7 +550,7 @@ double qorFaceMaxQuadDistortion(IMeshFace* face)
         }
         return dLargest;
     } catch (...) {
-        qorRethrowIfNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         return 0.0;
     }
 }

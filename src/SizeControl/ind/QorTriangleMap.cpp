@@ -268,6 +268,9 @@ int QorTriangleMap::Allocate(const int* nodeIdsIn, const double* coords, const d
         DebugDisplay(0);
         return 0;
     } catch (...) {
+        // A host's abort request and a part not built yet go on (the
+        // constructor releases what was made).
+        qorRethrowIfNotBuiltOrAborted();
         int code = 0;
         if (!qorIntegerCodeOfCurrentException(code))
             return 1;

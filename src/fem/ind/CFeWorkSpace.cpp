@@ -208,6 +208,9 @@ void CFeWorkSpace::clear()
     m_zVertexTessPointIds.clear();
     deleteValues(m_zOrphanElementPatches);
     CAppWorkSpace::getInstance()->clear();
+    // The entities' own lists came from the pool too: with them gone, so
+    // go the blocks that held them.
+    qorEntityPool::trim();
     qorLogMemoryDump(1, " >> CFeWorkSpace::clear - End");
 }
 

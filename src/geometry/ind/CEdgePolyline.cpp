@@ -20,6 +20,7 @@
 #include "geomVectorHelpers.h"
 #include "qorEnvSwitches.h"
 #include "qorOptionCache.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ int geomCaughtCode()
     } catch (int e) {
         return e != 0 ? e : 1;
     } catch (const TYX::CaeQor::Error& e) {
+        // A host's abort request and a part not built yet go on.
+        if (e.queryCode() == QOR_GENERAL_PROCESS_ABORTED || e.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
         return e.queryCode() != 0 ? e.queryCode() : 1;
     } catch (qor_TeGeneralErrorType e) {
         return e != 0 ? static_cast<int>(e) : 1;

@@ -369,6 +369,8 @@ IFace* CGeomFactory::createSurface(int faceId)
         delete family;
         for (ILoop* loop : loops)
             delete loop;
+        // A host's abort request and a gap of the build are no bad face.
+        qorRethrowIfNotBuiltOrAborted();
         return nullptr;
     }
 }
@@ -412,6 +414,7 @@ IFace* CGeomFactory::createRepairFace(int id, ILoopFamily* loops)
         // it stays the caller's.
         if (!filed)
             discard(face);
+        qorRethrowIfNotBuiltOrAborted();
         return nullptr;
     }
 }
@@ -471,6 +474,7 @@ IVolume* CGeomFactory::createVolume(int volumeId)
     } catch (...) {
         if (!filed)
             discard(volume);
+        qorRethrowIfNotBuiltOrAborted();
         return nullptr;
     }
 }

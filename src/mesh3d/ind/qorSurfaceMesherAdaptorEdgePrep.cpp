@@ -32,6 +32,7 @@
 #include "qorServices.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -263,6 +264,7 @@ int setMinimumEdgeElementCounts()
             edge->addEdgeFlags(kTwoElementsFlag);
         }
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
     return 0;

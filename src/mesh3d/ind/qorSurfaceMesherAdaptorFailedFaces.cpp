@@ -130,10 +130,10 @@ void removeOrphanNodes(int count, IMeshFace** faces)
         qorDebugWriteProgressText(text);
         removed = detachOrphanNodes(count, faces);
     } catch (...) {
-        // The search is best effort; only a part not built yet goes on,
-        // after the channel is closed.
+        // The search is best effort; only a part not built yet and a
+        // host's abort request go on, after the channel is closed.
         try {
-            qorRethrowIfNotBuilt();
+            qorRethrowIfNotBuiltOrAborted();
         } catch (...) {
             pending = std::current_exception();
         }

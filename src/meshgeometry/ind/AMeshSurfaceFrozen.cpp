@@ -475,6 +475,9 @@ int AMeshSurface::loadFrozenData(bool createElements, bool createNodes, bool /*u
             resetFrozenState();
         } catch (...) {
         }
+        // A host's abort request and a part not built yet go on; the
+        // half-made frozen mesh went first.
+        qorRethrowIfNotBuiltOrAborted();
         REPORT_WARNING(kFrozenTag, code, queryAppId(), kSurfaceKind);
         return code;
     }

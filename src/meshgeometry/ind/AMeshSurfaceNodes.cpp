@@ -12,6 +12,7 @@
 #include "ISuperMeshEdge.h"
 #include "ISuperMeshEdgeClan.h"
 #include "qorVirtualFaceWalk.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -229,6 +230,7 @@ int AMeshSurface::queryNumInteriorHardPoints()
         return m_nHardPoints;
     } catch (...) {
         m_nHardPoints = -1;
+        qorRethrowIfNotBuiltOrAborted();
         return -1;
     }
 }

@@ -39,6 +39,7 @@
 #include "qorProgressMonitor.h"
 #include "qorVertexHelpers.h"
 #include "qorVolumeMesherOptions.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -408,11 +409,11 @@ int AMeshSurface::projectBoundaryNodes(bool force)
         } catch (...) {
             // Thrown codes become the result; so does any other failure
             // (never 0), except that a part of the library not built yet
-            // stays visible to the caller.
+            // and a host's abort request stay visible to the caller.
             int code = 0;
             if (!qorIntegerCodeOfCurrentException(code)) {
                 code = qorCodeOfCurrentException();
-                if (code == QOR_GENERAL_NOT_IMPLEMENTED)
+                if (code == QOR_GENERAL_NOT_IMPLEMENTED || code == QOR_GENERAL_PROCESS_ABORTED)
                     throw;
             }
             result = code;

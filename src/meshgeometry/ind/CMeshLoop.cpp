@@ -12,6 +12,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISuperMeshEdge.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ double CMeshLoop::queryLength()
             sum += edge->queryLength();
         return sum;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return 0.0;
     }
 }

@@ -140,8 +140,11 @@ int CUtilMeshEdge::refineSamplingOfStraightEdge(IMeshEdge* edge, int* count, dou
         return 1;
     } catch (qor_TeGeneralErrorType) {
         return 1;
-    } catch (const TYX::CaeQor::Error&) {
-        // The library's coded errors are integer errors too.
+    } catch (const TYX::CaeQor::Error& error) {
+        // The library's coded errors are integer errors too; a host's abort
+        // request and a part not built yet go on.
+        if (error.queryCode() == QOR_GENERAL_PROCESS_ABORTED || error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
+            throw;
         return 1;
     }
 }

@@ -21,6 +21,7 @@
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
 #include "qorRunState.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -156,6 +157,7 @@ bool CUtilMeshFace::hasNodeSizeControl(IMeshFace* face, bool* fromVertices, bool
             *fromVertices = onVertexOrEdge;
         return found;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return false;
     }
 }
@@ -211,6 +213,7 @@ bool CUtilMeshFace::hasAdjacentFaceWithHostPairing(IMeshFace* face)
         }
     } catch (...) {
         // What was found so far stands.
+        qorRethrowIfNotBuiltOrAborted();
     }
     return found;
 }

@@ -3,13 +3,16 @@
 // the driver as a whole and the exception frames the operations share.
 #include "qor/qor_driver.h"
 
-#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <new>
 
 #include "CMeshPatchProxy.h"
 #include "CaeUtils_Timer.h"
+#include "SM_alloc.h"
 #include "qorDriverFrames.h"
+#include "qorDebugWrappers.h"
 #include "qorDriverSingletons.h"
 #include "qorErrorText.h"
 #include "qorReportChannels.h"
@@ -26,15 +29,35 @@ namespace {
 
 TYX::PolyContainer::IAbsPolyContainerAccess* s_pzPolyContainerAccess = nullptr;
 
-// Library operations in progress (frames nest: a driver operation may run
-// another one).
-std::atomic<int> s_iOperationDepth{0};
+// Library operations in progress on this thread (frames nest: a driver
+// operation may run another one).
+thread_local int t_iOperationDepth = 0;
 
-// Set from the moment an abort deletes the mesh database until the frame
-// that catches the abort code has released it again (or the outermost
-// operation ends): a host callback reached from the database's destructor or
-// during the unwinding must not start a second abort.
-std::atomic<bool> s_bAbortInProgress{false};
+// The run on this thread was aborted: its operations answer 27 and the mesh
+// database goes when the outermost one has unwound.
+thread_local bool t_bRunAborted = false;
+
+// This thread is deleting the mesh database after an abort: a host callback
+// reached from the deletion must not start another abort.
+thread_local bool t_bReleasing = false;
+
+// Threads with a library operation in progress.  Guarded together with the
+// held abort request, so that a request from another thread is held only
+// while a run is in progress and never outlives it.
+std::mutex s_zRunMutex;
+int s_iRunningThreads = 0;
+
+void deleteDatabaseAfterAbort() noexcept
+{
+    if (t_bReleasing)
+        return;
+    t_bReleasing = true;
+    try {
+        CFeWorkSpace::deleteInstance();
+    } catch (...) {
+    }
+    t_bReleasing = false;
+}
 
 void writeElapsed(const char* psFormat, const TYX::CaeUtils::Timer& zTimer)
 {
@@ -50,31 +73,80 @@ void writeElapsed(const char* psFormat, const TYX::CaeUtils::Timer& zTimer)
 
 qorOperationScope::qorOperationScope() noexcept
 {
-    ++s_iOperationDepth;
+    if (t_iOperationDepth++ > 0)
+        return;
+    // A new run: nothing of an earlier run's abort is left.
+    t_bRunAborted = false;
+    const std::lock_guard<std::mutex> zLock(s_zRunMutex);
+    ++s_iRunningThreads;
+    qorDebugClearAbortRequest();
 }
 
 qorOperationScope::~qorOperationScope()
 {
-    if (--s_iOperationDepth == 0)
-        s_bAbortInProgress = false;
+    if (--t_iOperationDepth > 0)
+        return;
+    // The run's frames have unwound: nothing on this thread uses the mesh
+    // database any more.
+    if (t_bRunAborted) {
+        deleteDatabaseAfterAbort();
+        t_bRunAborted = false;
+    }
+    const std::lock_guard<std::mutex> zLock(s_zRunMutex);
+    --s_iRunningThreads;
+    qorDebugClearAbortRequest();
+}
+
+int qorOperationScope::answer(int code) const noexcept
+{
+    return t_bRunAborted ? static_cast<int>(QOR_GENERAL_PROCESS_ABORTED) : code;
 }
 
 bool qorOperationRunning() noexcept
 {
-    return s_iOperationDepth.load() > 0;
+    return t_iOperationDepth > 0;
+}
+
+bool qorRunInProgress() noexcept
+{
+    if (t_iOperationDepth > 0)
+        return true;
+    const std::lock_guard<std::mutex> zLock(s_zRunMutex);
+    return s_iRunningThreads > 0;
+}
+
+qorAbortRoute qorRouteAbortRequest() noexcept
+{
+    if (t_bReleasing)
+        return qorAbortRoute::Refused;
+    if (t_iOperationDepth > 0) {
+        // The run's own thread (a host callback): the run is over.  Every
+        // later poll answers the request too, in case a handler inside the
+        // library takes the abort for an ordinary failure.
+        t_bRunAborted = true;
+        qorDebugRequestAbort();
+        // An exception thrown while another unwinds would end the process.
+        return std::uncaught_exceptions() > 0 ? qorAbortRoute::Held : qorAbortRoute::Unwind;
+    }
+    // Another thread (the host's cancel button, a pool thread's callback):
+    // the run answers at its next poll.
+    const std::lock_guard<std::mutex> zLock(s_zRunMutex);
+    if (s_iRunningThreads == 0)
+        return qorAbortRoute::NoRun;
+    qorDebugRequestAbort();
+    return qorAbortRoute::Held;
 }
 
 void qorReleaseAfterAbort(int code)
 {
     if (code != QOR_GENERAL_PROCESS_ABORTED)
         return;
-    s_bAbortInProgress = true;
-    try {
-        CFeWorkSpace::deleteInstance();
-    } catch (...) {
+    if (t_iOperationDepth > 0) {
+        t_bRunAborted = true;
+        qorDebugRequestAbort();
+        return;
     }
-    // The abort has reached its frame and is handled.
-    s_bAbortInProgress = false;
+    deleteDatabaseAfterAbort();
 }
 
 int qorCodeOfCurrentException(unsigned frameCatch, bool* wasError)
@@ -230,6 +302,8 @@ MeshDriverQOR::~MeshDriverQOR()
         qorServices::clear();
     } catch (...) {
     }
+    // The heap gives what the library's teardown freed back to the system.
+    SM_release_free_memory();
     try {
         zTimer.Stop();
         writeElapsed(" \t Time spent in MeshDriverQOR::~MeshDriverQOR =  %15.6f seconds \n", zTimer);
@@ -244,11 +318,21 @@ MeshDriverQOR::~MeshDriverQOR()
 
 void MeshDriverQOR::ReleaseMainMeshMemory()
 {
+    // A request made while a run uses the mesh (from one of its callbacks,
+    // or from another thread) would delete it under the run: refused.
+    if (qorRunInProgress())
+        return;
     try {
         qorLogMemoryDump(1, " >> qorReleaseMeshMemory - start");
         TYX::CaeUtils::Timer zTimer;
         zTimer.Start();
-        CFeWorkSpace::getInstance()->releaseMeshMemory();
+        // The whole mesh database is emptied, the geometry and mesh-geometry
+        // entities with the mesh: an entity kept over a release would still
+        // take itself for meshed and never mesh again.  The next request
+        // makes them afresh from the host's answers, as after an abort.
+        CFeWorkSpace::getInstance()->clear();
+        // What the mesh held goes back to the system, not only to the heap.
+        SM_release_free_memory();
         zTimer.Stop();
         writeElapsed(" \t Time spent in qorReleaseMeshMemory =  %15.6f seconds \n", zTimer);
         qorLogMemoryDump(1, " >> qorReleaseMeshMemory - End");
@@ -284,16 +368,18 @@ IMeshVertexSupport* MeshDriverQOR::GetMeshVertexSupport()
 
 void MeshDriverQOR::abort()
 {
-    // A request made while an earlier abort is still cleaning up (from a
-    // host callback that the database's destructor reaches, for example) is
-    // refused: the first abort already does what it asks.
-    if (s_bAbortInProgress.exchange(true))
+    switch (qorRouteAbortRequest()) {
+    case qorAbortRoute::Unwind:
+        throw Error(QOR_GENERAL_PROCESS_ABORTED);
+    case qorAbortRoute::Held:
+    case qorAbortRoute::Refused:
         return;
-    CFeWorkSpace::deleteInstance();
-    // Outside every operation no frame will catch the code and end the
-    // clean-up.
-    if (!qorOperationRunning())
-        s_bAbortInProgress = false;
+    case qorAbortRoute::NoRun:
+        break;
+    }
+    // Outside every operation nothing uses the mesh database: it goes now,
+    // and the code reaches the caller.
+    deleteDatabaseAfterAbort();
     throw Error(QOR_GENERAL_PROCESS_ABORTED);
 }
 

@@ -50,15 +50,17 @@ template <class Work>
 int runCodeAnalysis(Work&& work)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        const int iResult = work();
-        qorDebugReportTimers();
-        releaseNodeScratchData();
-        return iResult;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            const int iResult = work();
+            qorDebugReportTimers();
+            releaseNodeScratchData();
+            return iResult;
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+        }
+    }());
 }
 
 // A driver operation whose own algorithm is not in this build.
@@ -452,13 +454,15 @@ int MeshDriverQOR::queryFaceNarrowRegion(int faceId, double first, double second
 int MeshDriverQOR::queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points)
 {
     const qorOperationScope zOperation;
-    if (count != nullptr)
-        *count = 0;
-    try {
-        return qorSurfaceMesherAdaptor::queryFaceNarrowRegionPointData(faceId, count, first, second, points);
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    return zOperation.answer([&]() -> int {
+        if (count != nullptr)
+            *count = 0;
+        try {
+            return qorSurfaceMesherAdaptor::queryFaceNarrowRegionPointData(faceId, count, first, second, points);
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+        }
+    }());
 }
 
 int MeshDriverQOR::generateCrossField(int, const int*, const QOR_TzCrossFieldParams&, bool, bool, int*, int*, int*,
@@ -501,56 +505,60 @@ int MeshDriverQOR::queryBoundaryLayerWarningType()
 int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        CFemFactory* pzFactory = CFemFactory::getInstance();
-        for (int i = 0; i < nodeCount; ++i)
-            pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
-        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
-        for (int e = 0; e < elementCount; ++e) {
-            const int* piNodes = elements + 4 * e;
-            INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
-            // An element naming a node that was not given is refused.
-            if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
-                return 15;
-            pzFactory->createTetra(apzNodes);
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            CFemFactory* pzFactory = CFemFactory::getInstance();
+            for (int i = 0; i < nodeCount; ++i)
+                pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
+            CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+            for (int e = 0; e < elementCount; ++e) {
+                const int* piNodes = elements + 4 * e;
+                INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                       pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
+                // An element naming a node that was not given is refused.
+                if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
+                    return 15;
+                pzFactory->createTetra(apzNodes);
+            }
+            qorLogOpen(1);
+            qorVolumeMesherAdaptor::reportTetMeshQuality();
+            qorLogClose(1);
+            return 0;
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
         }
-        qorLogOpen(1);
-        qorVolumeMesherAdaptor::reportTetMeshQuality();
-        qorLogClose(1);
-        return 0;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    }());
 }
 
 int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates,
                                                  int* elements, double threshold)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        CFemFactory* pzFactory = CFemFactory::getInstance();
-        for (int i = 0; i < nodeCount; ++i)
-            pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
-        CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
-        for (int e = 0; e < elementCount; ++e) {
-            const int* piNodes = elements + 4 * e;
-            INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                   pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
-            // An element naming a node that was not given is refused.
-            if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
-                return 15;
-            pzFactory->createQuad(apzNodes);
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            CFemFactory* pzFactory = CFemFactory::getInstance();
+            for (int i = 0; i < nodeCount; ++i)
+                pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
+            CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+            for (int e = 0; e < elementCount; ++e) {
+                const int* piNodes = elements + 4 * e;
+                INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                                       pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
+                // An element naming a node that was not given is refused.
+                if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
+                    return 15;
+                pzFactory->createQuad(apzNodes);
+            }
+            qorLogOpen(1);
+            qorSurfaceMesherAdaptor::evaluateUnvSurfaceMeshQuality(threshold);
+            qorLogClose(1);
+            return 0;
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
         }
-        qorLogOpen(1);
-        qorSurfaceMesherAdaptor::evaluateUnvSurfaceMeshQuality(threshold);
-        qorLogClose(1);
-        return 0;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    }());
 }
 
 // ---------------------------------------------------------------------------
@@ -559,22 +567,24 @@ int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount
 int MeshDriverQOR::generateAmSupportMeshes()
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        qorAmSupportMesher* pzMesher = qorAmSupportMesher::getInstance();
-        int iResult = 0;
+    return zOperation.answer([&]() -> int {
         try {
-            iResult = pzMesher->runGlobalMeshing();
-        } catch (int) {
-            throw;
+            qorLogReset();
+            qorAmSupportMesher* pzMesher = qorAmSupportMesher::getInstance();
+            int iResult = 0;
+            try {
+                iResult = pzMesher->runGlobalMeshing();
+            } catch (int) {
+                throw;
+            } catch (...) {
+                throw int(QOR_GENERAL_FAILED);
+            }
+            releaseNodeScratchData();
+            return iResult;
         } catch (...) {
-            throw int(QOR_GENERAL_FAILED);
+            return qorCodeOfCurrentException(QOR_FRAME_INT);
         }
-        releaseNodeScratchData();
-        return iResult;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_INT);
-    }
+    }());
 }
 
 void MeshDriverQOR::clearAmSupportOutputData()

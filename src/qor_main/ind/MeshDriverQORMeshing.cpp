@@ -159,14 +159,16 @@ int MeshDriverQOR::meshLoops(int entityId, int pointCount, int* pointIds, double
                              int elementOrder)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsByCoordinates(
-            entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize, elementType,
-            elementOrder);
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsByCoordinates(
+                entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize, elementType,
+                elementOrder);
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+        }
+    }());
 }
 
 int MeshDriverQOR::meshLoops(int entityId, int loopCount, int* pointsPerLoop, int* pointIds, double* coordinates,
@@ -174,24 +176,26 @@ int MeshDriverQOR::meshLoops(int entityId, int loopCount, int* pointsPerLoop, in
                              int dominantElementType)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        qorLogOpen(1);
-        if (elementOrder == 2) {
-            // Quadratic node-loop meshes are not made: the request fails
-            // with "Unsupported element type".
-            qorLogPrintf("MeshDriverQOR::meshLoops -- %s\n", "Parabolic element order is not implemented yet");
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            qorLogOpen(1);
+            if (elementOrder == 2) {
+                // Quadratic node-loop meshes are not made: the request fails
+                // with "Unsupported element type".
+                qorLogPrintf("MeshDriverQOR::meshLoops -- %s\n", "Parabolic element order is not implemented yet");
+                qorLogClose(1);
+                return 4;
+            }
+            const int iResult = qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsByIds(
+                entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize, elementType,
+                elementOrder, dominantElementType);
             qorLogClose(1);
-            return 4;
+            return iResult;
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
         }
-        const int iResult = qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsByIds(
-            entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize, elementType,
-            elementOrder, dominantElementType);
-        qorLogClose(1);
-        return iResult;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    }());
 }
 
 int MeshDriverQOR::mesh2DLoopsImprint(int entityId, int loopCount, int* pointsPerLoop, int* pointIds,
@@ -200,14 +204,16 @@ int MeshDriverQOR::mesh2DLoopsImprint(int entityId, int loopCount, int* pointsPe
                                       int* secondIds, double* secondCoordinates, const double& tolerance)
 {
     const qorOperationScope zOperation;
-    try {
-        qorLogReset();
-        return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsImprint(
-            entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize, elementType,
-            imprintCount, imprintIds, imprintCoordinates, second, secondIds, secondCoordinates, tolerance);
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_INT);
-    }
+    return zOperation.answer([&]() -> int {
+        try {
+            qorLogReset();
+            return qorMeshToolFactory::getInstance()->getNodeLoopMesher()->meshLoopsImprint(
+                entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize, elementType,
+                imprintCount, imprintIds, imprintCoordinates, second, secondIds, secondCoordinates, tolerance);
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_INT);
+        }
+    }());
 }
 
 int MeshDriverQOR::meshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double (*coordinates)[3],
@@ -231,37 +237,39 @@ int MeshDriverQOR::shellToSolid(double first, double second, double third, bool 
                                 int* result3, int* result4, int* result5)
 {
     const qorOperationScope zOperation;
-    int iResult = 0;
-    try {
-        qorLogReset();
-        qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
-        // Without a tetrahedral mesher nothing is converted: a failure.
-        if (pzMesher == nullptr)
-            return QOR_GENERAL_FAILED;
-        qorShellToSolidSettings zSettings;
-        zSettings.bThirdFlag = thirdFlag;
-        zSettings.dSecond = second;
-        zSettings.dThird = third;
-        zSettings.dLimit = 100.0;
-        zSettings.byFirstSwitch = 1;
-        zSettings.bySecondSwitch = 0;
-        zSettings.dFactor = 1.0;
-        zSettings.byThirdSwitch = 0;
-        zSettings.iCount = 10;
-        zSettings.dFirst = first < 1.0 ? 1.0 : first;
-        std::list<std::vector<int>> zScratch;
-        iResult = pzMesher->shellToSolid(nullptr, zSettings, firstFlag, secondFlag, pointCount, coordinates,
-                                         firstArray, secondCount, secondArray, thirdCount, thirdArray, fourthCount,
-                                         fourthArray, firstReals, secondReals, zScratch, boundingVolumes, result1,
-                                         result2, result3, result4, result5);
-        releaseNodeScratchData();
-    } catch (...) {
-        bool bWasError = false;
-        const int iCode = qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY, &bWasError);
-        if (bWasError || iResult == 0)
-            iResult = iCode;
-    }
-    return iResult;
+    return zOperation.answer([&]() -> int {
+        int iResult = 0;
+        try {
+            qorLogReset();
+            qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
+            // Without a tetrahedral mesher nothing is converted: a failure.
+            if (pzMesher == nullptr)
+                return QOR_GENERAL_FAILED;
+            qorShellToSolidSettings zSettings;
+            zSettings.bThirdFlag = thirdFlag;
+            zSettings.dSecond = second;
+            zSettings.dThird = third;
+            zSettings.dLimit = 100.0;
+            zSettings.byFirstSwitch = 1;
+            zSettings.bySecondSwitch = 0;
+            zSettings.dFactor = 1.0;
+            zSettings.byThirdSwitch = 0;
+            zSettings.iCount = 10;
+            zSettings.dFirst = first < 1.0 ? 1.0 : first;
+            std::list<std::vector<int>> zScratch;
+            iResult = pzMesher->shellToSolid(nullptr, zSettings, firstFlag, secondFlag, pointCount, coordinates,
+                                             firstArray, secondCount, secondArray, thirdCount, thirdArray, fourthCount,
+                                             fourthArray, firstReals, secondReals, zScratch, boundingVolumes, result1,
+                                             result2, result3, result4, result5);
+            releaseNodeScratchData();
+        } catch (...) {
+            bool bWasError = false;
+            const int iCode = qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY, &bWasError);
+            if (bWasError || iResult == 0)
+                iResult = iCode;
+        }
+        return iResult;
+    }());
 }
 
 int MeshDriverQOR::remeshSurfaceMesh(const double& first, const double& second, const double& third,
@@ -273,38 +281,42 @@ int MeshDriverQOR::remeshSurfaceMesh(const double& first, const double& second, 
                                      unsigned int* array6, unsigned int count7, unsigned int* array7)
 {
     const qorOperationScope zOperation;
-    try {
-        return qorSurfaceRemesher::getInstance()->remeshSurfaceMesh(
-            first, second, third, fourth, flag, fifth, sixth, nodeCount, nodeIds, coordinates, count1, array1,
-            count2, array2, count3, array3, array4, array5, count6, array6, count7, array7);
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
+    return zOperation.answer([&]() -> int {
+        try {
+            return qorSurfaceRemesher::getInstance()->remeshSurfaceMesh(
+                first, second, third, fourth, flag, fifth, sixth, nodeCount, nodeIds, coordinates, count1, array1,
+                count2, array2, count3, array3, array4, array5, count6, array6, count7, array7);
+        } catch (...) {
+            return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
+        }
+    }());
 }
 
 int MeshDriverQOR::Voxelize(IVoxelizerSupport* support, VoxelMesh* mesh)
 {
     const qorOperationScope zOperation;
-    if (support == nullptr)
-        return QOR_GENERAL_FAILED;
-    if (MeshGeomSupportServices* pzServices = qorServices::get())
-        pzServices->pzVoxelizerSupport = support;
-    try {
-        qorLogReset();
-        qorVoxelizer* pzVoxelizer = qorVoxelizer::getInstance();
-        int iResult = 0;
+    return zOperation.answer([&]() -> int {
+        if (support == nullptr)
+            return QOR_GENERAL_FAILED;
+        if (MeshGeomSupportServices* pzServices = qorServices::get())
+            pzServices->pzVoxelizerSupport = support;
         try {
-            iResult = pzVoxelizer->voxelize(mesh);
-        } catch (int) {
-            throw;
+            qorLogReset();
+            qorVoxelizer* pzVoxelizer = qorVoxelizer::getInstance();
+            int iResult = 0;
+            try {
+                iResult = pzVoxelizer->voxelize(mesh);
+            } catch (int) {
+                throw;
+            } catch (...) {
+                throw int(QOR_GENERAL_FAILED);
+            }
+            releaseNodeScratchData();
+            return iResult;
         } catch (...) {
-            throw int(QOR_GENERAL_FAILED);
+            return qorCodeOfCurrentException(QOR_FRAME_INT);
         }
-        releaseNodeScratchData();
-        return iResult;
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_INT);
-    }
+    }());
 }
 
 }  // namespace TYX::CaeQor

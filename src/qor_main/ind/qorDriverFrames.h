@@ -18,31 +18,54 @@ enum qorFrameCatch : unsigned {
 };
 
 // The code of the exception in flight (call from a catch block only).
-// Error gives its code, and code 27 also deletes the mesh database; an int
-// or a sweep enumeration gives its value when the frame names it; an
-// out-of-memory failure (std::bad_alloc, the general enumeration 28) gives
-// 28; anything else 1.
+// Error gives its code, and code 27 marks the run as aborted (see
+// qorReleaseAfterAbort); an int or a sweep enumeration gives its value when
+// the frame names it; an out-of-memory failure (std::bad_alloc, the general
+// enumeration 28) gives 28; anything else 1.
 int qorCodeOfCurrentException(unsigned frameCatch, bool* wasError = nullptr);
 
-// Deletes the mesh database when the code is the abort code 27; an abort
-// requested while this clean-up runs is refused.
+// The abort code 27 ends the run: inside an operation the run is marked as
+// aborted and the mesh database is deleted when the outermost operation of
+// the thread has unwound (objects still on the stack may use it until then);
+// outside every operation it is deleted at once.  Other codes do nothing.
 void qorReleaseAfterAbort(int code);
 
-// Counts the library operations in progress.  Every frame that turns the
-// abort code into its result holds one for its whole run, so that qorAbort
-// can tell whether anything would catch the abort: outside all operations
-// the flat request is ignored.  When the outermost operation ends, an abort
-// still marked as being cleaned up is over.
+// Counts the library operations in progress on the calling thread (frames
+// nest: a driver operation may run another one).  Every frame that turns
+// the abort code into its result holds one for its whole run.  The thread
+// that holds one is the run's thread: an abort requested there unwinds the
+// run at once; one requested from any other thread while the run is in
+// progress is held for the run's next poll (qorDebugIsAbortRequested).
+// When the outermost operation ends, a run marked as aborted deletes the
+// mesh database and every held request is dropped.
 class qorOperationScope {
 public:
     qorOperationScope() noexcept;
     ~qorOperationScope();
     qorOperationScope(const qorOperationScope&) = delete;
     qorOperationScope& operator=(const qorOperationScope&) = delete;
+
+    // The operation's answer: 27 once the run was aborted (even where a
+    // handler inside the library took the abort for an ordinary failure),
+    // otherwise the code given.
+    int answer(int code) const noexcept;
 };
 
-// True while at least one library operation runs.
+// True while at least one library operation runs on the calling thread.
 bool qorOperationRunning() noexcept;
+// True while a library operation runs on any thread.
+bool qorRunInProgress() noexcept;
+
+// What the host's abort request does (qorAbort, MeshDriverQOR::abort).
+enum class qorAbortRoute {
+    Unwind,   // on the run's thread: the run is marked, code 27 is thrown
+    Held,     // the run cannot unwind from here: held for its next poll
+    Refused,  // an abort is being cleaned up, or there is no run (flat form)
+    NoRun,    // no run anywhere
+};
+// Marks or holds the request as its route says; the caller throws for
+// Unwind.
+qorAbortRoute qorRouteAbortRequest() noexcept;
 
 // The standard frame of a meshing operation: reset the per-run report
 // state, run the work, print the timing report on 0, release the per-node
@@ -82,7 +105,7 @@ int qorRunStandardFrame(unsigned frameCatch, Work&& work, const bool* keepScratc
         if (bWasError || iResult == 0)
             iResult = iCode;
     }
-    return iResult;
+    return zOperation.answer(iResult);
 }
 
 #endif

@@ -18,6 +18,7 @@
 #include "qorNodeLoopDumps.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
+#include "qor_error.h"
 
 using TYX::CaeQor::MeshDriverQOR;
 using TYX::CaeQor::MeshGeomSupportServices;
@@ -216,14 +217,16 @@ int qorEnd(void)
 
 void qorAbort(void)
 {
-    // The abort code leaves on purpose: it unwinds to the library operation
-    // that called the host.  Outside an operation there is nothing to abort
-    // and nobody to catch it, so the request is ignored; a second request
-    // while the first one's clean-up runs is refused by the driver.
-    if (!qorOperationRunning())
+    // From a callback on the run's thread the abort code leaves on purpose:
+    // it unwinds to the library operation that called the host.  From any
+    // other thread (a cancel button) the request is held and the run answers
+    // it at its next poll.  Outside every operation there is nothing to
+    // abort and nobody to catch the code, so the request is ignored, as is
+    // one made while an earlier abort is being cleaned up.
+    if (GetMeshDriver() == nullptr)
         return;
-    if (MeshDriverQOR* pzDriver = GetMeshDriver())
-        pzDriver->abort();
+    if (qorRouteAbortRequest() == qorAbortRoute::Unwind)
+        throw TYX::CaeQor::Error(QOR_GENERAL_PROCESS_ABORTED);
 }
 
 char* qorDecodeError(int code)
