@@ -608,11 +608,26 @@ private:
             if (CGAL::angle(a, p, b) != CGAL::ACUTE)
                 return false;
         }
+        if (!cavitySeenFrom(p))
+            return false;
 
         const int region = located->info().region;
         const VertexHandle v = m_cdt.star_hole(p, m_boundary.begin(), m_boundary.end(), m_faces.begin(), m_faces.end());
         m_added.push_back(v);
         restampAndQueue(v, region);
+        return true;
+    }
+
+    // True when p sees every edge of the cavity's boundary (m_boundary)
+    // from inside: the faces joining p to them are counter-clockwise.  A
+    // cavity that reaches round the end of a segment to its far side would
+    // fail this.
+    bool cavitySeenFrom(const Point& p) const
+    {
+        for (const Cdt::Edge& e : m_boundary)
+            if (CGAL::orientation(e.first->vertex(Cdt::cw(e.second))->point(),
+                                  e.first->vertex(Cdt::ccw(e.second))->point(), p) != CGAL::LEFT_TURN)
+                return false;
         return true;
     }
 
@@ -918,7 +933,7 @@ private:
                 CGAL::orientation(c, a, p) != CGAL::RIGHT_TURN)
                 inside = true;
         }
-        if (!inside)
+        if (!inside || !cavitySeenFrom(p))
             return false;
 
         const int region = f->info().region;
