@@ -455,8 +455,13 @@ void checkTriangulation(const Input& input, const TriangulatorRecord& in, const 
             continue;
         for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
             const int64_t* v = out.triangleList + 3 * t;
-            if (crossesTriangle(a, b, pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base)))
+            if (crossesTriangle(a, b, pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base))) {
+                if (std::getenv("QOR_FUZZ_VERBOSE"))
+                    std::fprintf(stderr, "segment %lld crosses triangle %lld (%lld %lld %lld)\n", static_cast<long long>(s),
+                                 static_cast<long long>(t), static_cast<long long>(v[0] - base),
+                                 static_cast<long long>(v[1] - base), static_cast<long long>(v[2] - base));
                 fault("an input segment crosses a triangle");
+            }
         }
     }
 }

@@ -436,13 +436,12 @@ public:
     // largest coordinate lies in [1, 2)): 64 roundings of it.
     static constexpr double kShortestSplit = 0x1p-46;
 
-    // `largest` is the largest coordinate (in scaled units) a point may
-    // have and still be written back as a finite double.
-    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, double largest, bool splitSegments)
+    // `exponent`: coordinates are written back multiplied by 2^exponent.
+    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, int exponent, bool splitSegments)
         : m_cdt(cdt),
           m_sineBound(sineSquaredBound),
           m_areaBound(areaBound),
-          m_largest(largest),
+          m_exponent(exponent),
           m_splitSegments(splitSegments)
     {
     }
@@ -555,8 +554,23 @@ private:
         return start;
     }
 
-    // The centre of f's circumcircle, false when it has none in doubles or
-    // one that could not be written back.
+    // The point a coordinate pair of the output stands for, in scaled units:
+    // the output coordinates are the scaled ones times 2^m_exponent, which
+    // rounds where they fall below the normal doubles and overflows past the
+    // largest one.  False when (x, y) has no finite output; otherwise p is
+    // the point the output will hold, so that the mesh refined is the mesh
+    // written out.
+    bool written(double x, double y, Point& p) const
+    {
+        const double ox = std::ldexp(x, m_exponent), oy = std::ldexp(y, m_exponent);
+        if (!std::isfinite(ox) || !std::isfinite(oy))
+            return false;
+        p = Point(std::ldexp(ox, -m_exponent), std::ldexp(oy, -m_exponent));
+        return std::ldexp(p.x(), m_exponent) == ox && std::ldexp(p.y(), m_exponent) == oy;
+    }
+
+    // The centre of f's circumcircle as it will be written out, false when
+    // it has none in doubles or none that can be written out.
     bool centreOf(FaceHandle f, Point& p) const
     {
         // A face so small against the largest coordinate that its centre's
@@ -569,10 +583,8 @@ private:
         const double den = qx * ry - rx * qy;
         if (den == 0.0 || !std::isfinite(den))
             return false;
-        p = m_cdt.circumcenter(f);
-        // Inputs next to the largest double: a centre rounded past them
-        // could not be written back.
-        return std::fabs(p.x()) <= m_largest && std::fabs(p.y()) <= m_largest;
+        const Point centre = m_cdt.circumcenter(f);
+        return written(centre.x(), centre.y(), p);
     }
 
     // With segments kept: inserts the circumcentre of f when allowed; true
@@ -777,23 +789,27 @@ private:
         const Point* c = m_cdt.is_infinite(f) ? nullptr : &f->vertex(i)->point();
         const Point* d = m_cdt.is_infinite(g) ? nullptr : &g->vertex(m_cdt.mirror_index(f, i))->point();
         auto fits = [&](const Point& q) {
-            if (!(std::fabs(q.x()) <= m_largest && std::fabs(q.y()) <= m_largest))
-                return false;
             if (c && (CGAL::orientation(*c, ps, q) != CGAL::LEFT_TURN || CGAL::orientation(*c, q, pt) != CGAL::LEFT_TURN))
                 return false;
             if (d && (CGAL::orientation(*d, pt, q) != CGAL::LEFT_TURN || CGAL::orientation(*d, q, ps) != CGAL::LEFT_TURN))
                 return false;
             return true;
         };
+        // Candidates: the point as written out and its neighbours one
+        // output rounding away.
         const double inf = std::numeric_limits<double>::infinity();
-        const double xs[3] = {x, std::nextafter(x, -inf), std::nextafter(x, inf)};
-        const double ys[3] = {y, std::nextafter(y, -inf), std::nextafter(y, inf)};
+        const double ox = std::ldexp(x, m_exponent), oy = std::ldexp(y, m_exponent);
+        const double xs[3] = {ox, std::nextafter(ox, -inf), std::nextafter(ox, inf)};
+        const double ys[3] = {oy, std::nextafter(oy, -inf), std::nextafter(oy, inf)};
         Point best;
         int bestRank = 3;  // 0: on the line, 1: on the domain's side; fewer steps first
         int bestSteps = 3;
         for (int ix = 0; ix < 3; ++ix)
             for (int iy = 0; iy < 3; ++iy) {
-                const Point q(xs[ix], ys[iy]);
+                Point q;
+                if (!written(std::ldexp(xs[ix], -m_exponent), std::ldexp(ys[iy], -m_exponent), q) ||
+                    std::ldexp(q.x(), m_exponent) != xs[ix] || std::ldexp(q.y(), m_exponent) != ys[iy])
+                    continue;
                 const CGAL::Orientation side = CGAL::orientation(ps, pt, q);
                 int rank = 2;
                 if (side == CGAL::COLLINEAR)
@@ -946,7 +962,7 @@ private:
     Cdt& m_cdt;
     double m_sineBound;
     double m_areaBound;
-    double m_largest;
+    int m_exponent;
     bool m_splitSegments;
     std::array<double, 4> m_box{};  // xmin, ymin, xmax, ymax of the domain
     BadFaceQueue m_queue;
@@ -990,8 +1006,7 @@ std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int6
     }
 
     const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-    Refiner refiner(cdt, sine * sine, areaBound, std::ldexp(std::numeric_limits<double>::max(), -exponent),
-                    !s.keepSegments);
+    Refiner refiner(cdt, sine * sine, areaBound, exponent, !s.keepSegments);
     refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
     refiner.run(start + allowance, start + kMaxAddedPoints);
