@@ -416,9 +416,10 @@ private:
 // angle are split at the same distances and do not split each other without
 // end.  A skinny face whose shortest side joins such equal splits of two
 // segments meeting at an input point is not refined for its angle (the
-// input angle bounds it).  A split point is the nearest double to the
-// computed one that lies on the segment's line or, where none does, on the
-// domain's side of it, so that no triangle reaches across an input segment;
+// input angle bounds it).  A split point is the point nearest the computed
+// one, among those the output can hold, that lies on the segment's line or,
+// where none does, on the domain's side of it, so that no triangle reaches
+// across an input segment;
 // a segment with the domain on both sides is split only at a point exactly
 // on it.  Refinement then runs inside a frame of four points far outside
 // the input, so that every segment has a triangle on both sides; the frame

@@ -42,7 +42,12 @@
  * error of it on the domain's side (the domain loses no more than that
  * sliver); a segment with the domain on both sides is split only at a
  * point exactly on it.  Segments between input points meeting at a small
- * angle are split at equal distances from that point.
+ * angle are split at equal distances from that point.  Limits of doubles
+ * leave a few triangles over the bounds: a piece of a segment shorter than
+ * 2^-46 of the largest coordinate is not split, and a triangle too small
+ * for its centre to be computed (or written out) is left as it is.  Every
+ * point is refined as it will be written out (rounded where the output
+ * falls below the normal doubles), so the output is the mesh refined.
  *
  * With Y no point is added on a segment: a triangle whose circumcentre
  * lies outside the domain, or on or inside the diametral circle of a
