@@ -1,15 +1,22 @@
 // Speed of the triangulator layer against CGAL's own Delaunay_mesher_2.
 //
-// Meshes a 2 x 1 rectangle with a round hole of radius 0.2 in its middle under
-// a 20 degree angle bound and an area bound chosen for about 0.5 M and 2 M
-// triangles, once with cmu_triangulate and once with CGAL's mesher under the
-// same criteria.  Each run happens in a child process, so that its peak
-// memory (getrusage of the child) is its own; times are the child's CPU
-// time, so that other load on the machine does not count.  Prints triangles per second,
-// their ratio, the smallest angle and the largest area / area bound of each
-// mesh, and ends with the line
+// Meshes a 2 x 1 rectangle with a round hole of radius 0.2 in its middle,
+// with area bounds chosen for about 0.5 M and 2 M triangles: once with
+// cmu_triangulate under a 20 degree angle bound and the area bound (without
+// Y, so that it splits segments as CGAL's mesher does), once with CGAL's
+// mesher under its own default criteria (Delaunay_mesh_size_criteria_2: a
+// shape bound of 0.125, about 20.7 degrees, and a longest-edge bound S
+// chosen so that a triangle within S is within the area bound, S^2 =
+// 4 A / sqrt 3).  Each mesh is measured against every bound: the triangles
+// over the area bound, under 20 degrees, with a side over S and under
+// CGAL's shape bound.  Each run happens in a child process, so that its
+// peak memory (getrusage of the child) is its own; times are the child's
+// CPU time, so that other load on the machine does not count.  Prints
+// triangles per second and their ratio beside those counts, and ends with
+// the line
 //   speedup <r1> at 0.5M, <r2> at 2M, growth <g>
-// where g is our time at 2 M over 4 x our time at 0.5 M.  Each figure is the
+// where g is our time at 2 M over 4 x our time at 0.5 M (the sizes are those
+// asked, divided by the optional scale argument).  Each figure is the
 // fastest of three runs.
 #include "cmu_triangulate.h"
 
@@ -99,7 +106,19 @@ struct Outcome {
     double minAngle = 180.0;
     double maxAreaRatio = 0.0;
     double peakMegabytes = 0.0;
+    // Triangles over each bound: the area bound, the 20 degree angle bound,
+    // CGAL's longest-edge bound S and its shape bound.
+    double overArea = 0.0, underAngle = 0.0, overEdge = 0.0, underShape = 0.0;
 };
+
+// CGAL's default shape bound: the squared sine of the smallest angle.
+constexpr double kCgalShapeBound = 0.125;
+
+// The longest-edge bound whose triangles all lie within the area bound.
+double edgeBoundFor(double areaBound)
+{
+    return std::sqrt(4.0 * areaBound / std::sqrt(3.0));
+}
 
 double smallestAngle(double ax, double ay, double bx, double by, double cx, double cy)
 {
@@ -120,6 +139,22 @@ double triangleArea(double ax, double ay, double bx, double by, double cx, doubl
     return 0.5 * std::fabs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax));
 }
 
+// Adds one triangle to the outcome's figures.
+void measure(Outcome& o, double areaBound, double ax, double ay, double bx, double by, double cx, double cy)
+{
+    const double angle = smallestAngle(ax, ay, bx, by, cx, cy);
+    const double area = triangleArea(ax, ay, bx, by, cx, cy);
+    const double sides[3] = {std::hypot(bx - ax, by - ay), std::hypot(cx - bx, cy - by), std::hypot(ax - cx, ay - cy)};
+    const double sine = std::sin(angle * kPi / 180.0);
+    o.triangles += 1.0;
+    o.minAngle = std::min(o.minAngle, angle);
+    o.maxAreaRatio = std::max(o.maxAreaRatio, area / areaBound);
+    o.overArea += area > areaBound ? 1.0 : 0.0;
+    o.underAngle += angle < kMinAngle ? 1.0 : 0.0;
+    o.overEdge += *std::max_element(sides, sides + 3) > edgeBoundFor(areaBound) ? 1.0 : 0.0;
+    o.underShape += sine * sine < kCgalShapeBound ? 1.0 : 0.0;
+}
+
 Outcome runLayer(const Domain& d, double areaBound)
 {
     TriangulatorRecord in{};
@@ -131,21 +166,17 @@ Outcome runLayer(const Domain& d, double areaBound)
     in.numberOfHoles = 1;
     TriangulatorRecord out{};
     char switches[64];
-    std::snprintf(switches, sizeof switches, "pzq%ga%.17gYYBPQ", kMinAngle, areaBound);
+    std::snprintf(switches, sizeof switches, "pzq%ga%.17gBPQ", kMinAngle, areaBound);
     const double start = cpuSeconds();
     Outcome o;
     o.code = cmu_triangulate(switches, &in, &out, nullptr);
     o.seconds = cpuSeconds() - start;
     if (o.code != 0)
         return o;
-    o.triangles = static_cast<double>(out.numberOfTriangles);
     for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
         const double* p = out.pointList;
         const int64_t* c = out.triangleList + 3 * t;
-        const double ax = p[2 * c[0]], ay = p[2 * c[0] + 1], bx = p[2 * c[1]], by = p[2 * c[1] + 1];
-        const double cx = p[2 * c[2]], cy = p[2 * c[2] + 1];
-        o.minAngle = std::min(o.minAngle, smallestAngle(ax, ay, bx, by, cx, cy));
-        o.maxAreaRatio = std::max(o.maxAreaRatio, triangleArea(ax, ay, bx, by, cx, cy) / areaBound);
+        measure(o, areaBound, p[2 * c[0]], p[2 * c[0] + 1], p[2 * c[1]], p[2 * c[1] + 1], p[2 * c[2]], p[2 * c[2] + 1]);
     }
     tri_free(out.pointList);
     tri_free(out.triangleList);
@@ -153,58 +184,13 @@ Outcome runLayer(const Domain& d, double areaBound)
     return o;
 }
 
-// CGAL's mesher with the layer's criteria: an area bound first, then the
-// squared sine of the smallest angle.
+// CGAL's mesher under its own default criteria.
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Tds = CGAL::Triangulation_data_structure_2<CGAL::Delaunay_mesh_vertex_base_2<Kernel>,
                                                  CGAL::Delaunay_mesh_face_base_2<Kernel>>;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Tds>;
 using Point = Cdt::Point;
-
-class AngleAreaCriteria : public CGAL::Delaunay_mesh_size_criteria_2<Cdt> {
-    using AngleBase = CGAL::Delaunay_mesh_criteria_2<Cdt>;
-    using SizeBase = CGAL::Delaunay_mesh_size_criteria_2<Cdt>;
-
-public:
-    using Quality = SizeBase::Quality;
-    AngleAreaCriteria(double sineSquared, double areaBound)
-        : AngleBase(sineSquared), SizeBase(sineSquared, 0.0), m_areaBound(areaBound)
-    {
-    }
-    class Is_bad : public SizeBase::Is_bad {
-    public:
-        Is_bad(double sineSquared, double areaBound, const Geom_traits& traits)
-            : SizeBase::Is_bad(sineSquared, 0.0, traits), m_areaBound(areaBound)
-        {
-        }
-        using SizeBase::Is_bad::operator();
-        CGAL::Mesh_2::Face_badness operator()(const Cdt::Face_handle& fh, Quality& q) const
-        {
-            const Point& a = fh->vertex(0)->point();
-            const Point& b = fh->vertex(1)->point();
-            const Point& c = fh->vertex(2)->point();
-            q.second = triangleArea(a.x(), a.y(), b.x(), b.y(), c.x(), c.y()) / m_areaBound;
-            if (q.second > 1.0) {
-                q.first = 1.0;
-                return CGAL::Mesh_2::IMPERATIVELY_BAD;
-            }
-            const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - a.x(), vy = c.y() - a.y();
-            const double wx = c.x() - b.x(), wy = c.y() - b.y();
-            double s[3] = {ux * ux + uy * uy, vx * vx + vy * vy, wx * wx + wy * wy};
-            std::sort(s, s + 3);
-            const double twice = ux * vy - uy * vx;
-            q.first = twice * twice / (s[1] * s[2]);
-            return q.first < this->B ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
-        }
-
-    private:
-        double m_areaBound;
-    };
-    Is_bad is_bad_object() const { return Is_bad(this->bound(), m_areaBound, this->traits); }
-
-private:
-    double m_areaBound;
-};
+using Criteria = CGAL::Delaunay_mesh_size_criteria_2<Cdt>;
 
 Outcome runCgal(const Domain& d, double areaBound)
 {
@@ -215,8 +201,7 @@ Outcome runCgal(const Domain& d, double areaBound)
         handles.push_back(cdt.insert(Point(d.points[2 * i], d.points[2 * i + 1])));
     for (std::size_t i = 0; i < d.segments.size() / 2; ++i)
         cdt.insert_constraint(handles[d.segments[2 * i]], handles[d.segments[2 * i + 1]]);
-    const double sine = std::sin(kMinAngle * kPi / 180.0);
-    CGAL::Delaunay_mesher_2<Cdt, AngleAreaCriteria> mesher(cdt, AngleAreaCriteria(sine * sine, areaBound));
+    CGAL::Delaunay_mesher_2<Cdt, Criteria> mesher(cdt, Criteria(kCgalShapeBound, edgeBoundFor(areaBound)));
     std::list<Point> seeds{Point(d.hole[0], d.hole[1])};
     mesher.set_seeds(seeds.begin(), seeds.end(), false);
     mesher.refine_mesh();
@@ -228,9 +213,7 @@ Outcome runCgal(const Domain& d, double areaBound)
         const Point& a = f->vertex(0)->point();
         const Point& b = f->vertex(1)->point();
         const Point& c = f->vertex(2)->point();
-        o.triangles += 1.0;
-        o.minAngle = std::min(o.minAngle, smallestAngle(a.x(), a.y(), b.x(), b.y(), c.x(), c.y()));
-        o.maxAreaRatio = std::max(o.maxAreaRatio, triangleArea(a.x(), a.y(), b.x(), b.y(), c.x(), c.y()) / areaBound);
+        measure(o, areaBound, a.x(), a.y(), b.x(), b.y(), c.x(), c.y());
     }
     return o;
 }
@@ -291,6 +274,8 @@ void report(const char* name, const Outcome& o)
                 "peak %7.1f MB\n",
                 name, o.code == 0 ? "ok  " : "FAIL", o.triangles, o.seconds, o.triangles / o.seconds, o.minAngle,
                 o.maxAreaRatio, o.peakMegabytes);
+    std::printf("         over the area bound %.0f, under %g degrees %.0f, side over S %.0f, under the shape bound %.0f\n",
+                o.overArea, kMinAngle, o.underAngle, o.overEdge, o.underShape);
 }
 
 }  // namespace
@@ -302,12 +287,15 @@ int main(int argc, char** argv)
     // size).
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const double bounds[2] = {6.0e-6 * scale, 1.5e-6 * scale};
-    const char* labels[2] = {"0.5M", "2M"};
+    char labels[2][16];
+    std::snprintf(labels[0], sizeof labels[0], "%gM", 0.5 / scale);
+    std::snprintf(labels[1], sizeof labels[1], "%gM", 2.0 / scale);
     double speedup[2] = {0, 0}, ourTime[2] = {0, 0};
     bool ok = true;
     for (int k = 0; k < 2; ++k) {
         const Domain d = makeDomain(bounds[k]);
-        std::printf("%s: area bound %g, %zu boundary points\n", labels[k], bounds[k], d.points.size() / 2);
+        std::printf("%s: area bound %g (layer: q%g), S %g and shape bound %g (cgal), %zu boundary points\n",
+                    labels[k], bounds[k], kMinAngle, edgeBoundFor(bounds[k]), kCgalShapeBound, d.points.size() / 2);
         std::fflush(stdout);
         const Outcome ours = inChild([&] { return runLayer(d, bounds[k]); });
         report("layer", ours);
@@ -317,10 +305,12 @@ int main(int argc, char** argv)
         ok = ok && ours.code == 0 && cgal.code == 0;
         ourTime[k] = ours.seconds;
         speedup[k] = (ours.triangles / ours.seconds) / (cgal.triangles / cgal.seconds);
-        std::printf("  ratio (layer / cgal triangles per second) %.2f\n", speedup[k]);
+        std::printf("  ratio (layer / cgal triangles per second) %.2f; over the area bound: layer %.0f, cgal %.0f; "
+                    "under %g degrees: layer %.0f, cgal %.0f\n",
+                    speedup[k], ours.overArea, cgal.overArea, kMinAngle, ours.underAngle, cgal.underAngle);
         std::fflush(stdout);
     }
     const double growth = ourTime[1] / (4.0 * ourTime[0]);
-    std::printf("speedup %.2f at 0.5M, %.2f at 2M, growth %.2f\n", speedup[0], speedup[1], growth);
+    std::printf("speedup %.2f at %s, %.2f at %s, growth %.2f\n", speedup[0], labels[0], speedup[1], labels[1], growth);
     return ok ? 0 : 1;
 }

@@ -1,9 +1,17 @@
 // The triangulator layer with points, segments, hole points and switch
 // texts made from the input.  A run ends in one of the layer's error codes,
 // with the output record untouched, or in a valid triangulation: indices in
-// range, input points kept, no inverted triangle, and no input segment
-// crossed by a triangle (a segment is an edge, split only at input points
-// on it, or lies outside every triangle).
+// range, input points kept, no inverted triangle, no input segment crossed
+// by a triangle (a segment is an edge, split into pieces along it, or lies
+// outside every triangle), and no hole point inside a triangle.
+//
+// In loop mode (a last byte asks for it) the points make closed loops
+// instead of the segments read: the first loop the outer boundary, the
+// others holes, each loop's points in order of angle round their mean, a
+// hole point at each hole's mean.  When the loops are simple, apart, the
+// holes inside the outer loop and their points inside them, the triangles
+// must also cover the domain: their areas add up to the outer loop's area
+// less the holes', to what rounding allows.
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <algorithm>
@@ -11,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +63,35 @@ bool untouched(const TriangulatorRecord& r)
     return std::memcmp(&r, &zero, sizeof r) == 0;
 }
 
+Point pointAt(const std::vector<double>& xy, int64_t i)
+{
+    return Point(xy[static_cast<std::size_t>(2 * i)], xy[static_cast<std::size_t>(2 * i + 1)]);
+}
+
+// True when the closed segments pq and rs meet.
+bool segmentsMeet(const Point& p, const Point& q, const Point& r, const Point& s)
+{
+    return CGAL::do_intersect(Kernel::Segment_2(p, q), Kernel::Segment_2(r, s));
+}
+
+// Exact: p strictly inside the loop (on its boundary counts as outside).
+bool insideLoop(const std::vector<double>& xy, const std::vector<int64_t>& loop, const Point& p)
+{
+    bool inside = false;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        Point a = pointAt(xy, loop[i]), b = pointAt(xy, loop[(i + 1) % loop.size()]);
+        if (CGAL::orientation(a, b, p) == CGAL::COLLINEAR && CGAL::collinear_are_ordered_along_line(a, p, b))
+            return false;
+        if ((a.y() > p.y()) != (b.y() > p.y())) {
+            if (a.y() > b.y())
+                std::swap(a, b);
+            if (CGAL::orientation(a, b, p) == CGAL::LEFT_TURN)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
 // Input made from the bytes.
 struct Input {
     std::string switches;
@@ -64,7 +102,110 @@ struct Input {
     bool graph = false;
     bool quality = false;
     double area = 0.0;  // the area bound asked, 0 when none
+    // Loop mode: the loops as point indices (from 0), outer first; the
+    // domain's area is known when `domain` is set.
+    std::vector<std::vector<int64_t>> loops;
+    bool domain = false;
 };
+
+// Loop mode: the points in `count` loops (the outer one gets what the
+// others leave, at least 3), each ordered by angle round its mean; the
+// segments read are replaced by the loops' sides and the hole points by the
+// holes' means.  The domain is known when the loops are simple and apart,
+// every hole lies inside the outer loop and outside the other holes, and
+// each hole's mean lies inside it.
+void makeLoops(Input& input, int count, FuzzBytes& in)
+{
+    const auto n = static_cast<int64_t>(input.points.size() / 2);
+    for (double c : input.points)
+        if (!std::isfinite(c))
+            return;
+    std::vector<int64_t> sizes;
+    int64_t left = n;
+    for (int k = 1; k < count; ++k) {
+        const int64_t size = 3 + in.below(10);
+        if (left - size < 3)
+            break;
+        sizes.push_back(size);
+        left -= size;
+    }
+    if (left < 3)
+        return;
+    sizes.insert(sizes.begin(), left);
+
+    input.loops.clear();
+    std::vector<Point> means;
+    int64_t next = 0;
+    for (const int64_t size : sizes) {
+        std::vector<int64_t> loop;
+        double mx = 0.0, my = 0.0;
+        for (int64_t i = next; i < next + size; ++i) {
+            loop.push_back(i);
+            mx += input.points[static_cast<std::size_t>(2 * i)] / static_cast<double>(size);
+            my += input.points[static_cast<std::size_t>(2 * i + 1)] / static_cast<double>(size);
+        }
+        next += size;
+        auto angle = [&](int64_t i) {
+            return std::atan2(input.points[static_cast<std::size_t>(2 * i + 1)] - my,
+                              input.points[static_cast<std::size_t>(2 * i)] - mx);
+        };
+        std::stable_sort(loop.begin(), loop.end(), [&](int64_t a, int64_t b) { return angle(a) < angle(b); });
+        input.loops.push_back(std::move(loop));
+        means.emplace_back(mx, my);
+    }
+
+    const int64_t base = input.zeroBased ? 0 : 1;
+    input.segments.clear();
+    for (const auto& loop : input.loops)
+        for (std::size_t i = 0; i < loop.size(); ++i) {
+            input.segments.push_back(loop[i] + base);
+            input.segments.push_back(loop[(i + 1) % loop.size()] + base);
+        }
+    input.holes.clear();
+    for (std::size_t h = 1; h < means.size(); ++h) {
+        input.holes.push_back(means[h].x());
+        input.holes.push_back(means[h].y());
+    }
+
+    // Every pair of sides meets only where neighbours share their corner.
+    const std::vector<double>& xy = input.points;
+    std::vector<std::pair<int64_t, int64_t>> sides;
+    std::vector<std::size_t> loopOf;
+    for (std::size_t l = 0; l < input.loops.size(); ++l)
+        for (std::size_t i = 0; i < input.loops[l].size(); ++i) {
+            sides.emplace_back(input.loops[l][i], input.loops[l][(i + 1) % input.loops[l].size()]);
+            loopOf.push_back(l);
+        }
+    for (std::size_t i = 0; i < sides.size(); ++i)
+        for (std::size_t j = i + 1; j < sides.size(); ++j) {
+            const Point a = pointAt(xy, sides[i].first), b = pointAt(xy, sides[i].second);
+            const Point c = pointAt(xy, sides[j].first), d = pointAt(xy, sides[j].second);
+            if (a == b || c == d)
+                return;
+            const bool neighbours = loopOf[i] == loopOf[j] && (sides[i].second == sides[j].first || sides[j].second == sides[i].first);
+            if (!neighbours) {
+                if (segmentsMeet(a, b, c, d))
+                    return;
+                continue;
+            }
+            // Neighbours share one corner and must not fold back on each other.
+            const Point& shared = sides[i].second == sides[j].first ? b : a;
+            const Point& p = sides[i].second == sides[j].first ? a : b;
+            const Point& q = sides[i].second == sides[j].first ? d : c;
+            if (CGAL::orientation(p, shared, q) == CGAL::COLLINEAR && !CGAL::collinear_are_ordered_along_line(p, shared, q))
+                return;
+        }
+    for (std::size_t h = 1; h < input.loops.size(); ++h) {
+        if (!insideLoop(xy, input.loops[h], means[h]))
+            return;
+        if (!insideLoop(xy, input.loops[0], pointAt(xy, input.loops[h][0])))
+            return;
+        for (std::size_t o = 1; o < input.loops.size(); ++o)
+            if (o != h && insideLoop(xy, input.loops[o], pointAt(xy, input.loops[h][0])))
+                return;
+    }
+    input.domain = true;
+}
 
 // Coordinates: mostly a small lattice (duplicates and collinear points
 // come often), scaled and shifted as a whole; sometimes any double.
@@ -154,6 +295,10 @@ Input readInput(FuzzBytes& in)
     const int extra = in.below(3);
     for (int i = 0; i < extra; ++i)
         input.switches += kOthers[in.below(7)];
+
+    const uint8_t loops = in.byte();
+    if ((loops & 1) != 0)
+        makeLoops(input, 1 + (loops >> 1) % 4, in);
     return input;
 }
 
@@ -182,6 +327,88 @@ bool crossesTriangle(const Point& a, const Point& b, const Point& p, const Point
         right += o == CGAL::RIGHT_TURN;
     }
     return left > 0 && right > 0;
+}
+
+// Twice the signed area of the triangle abc, from coordinates divided by
+// the power of two `unit` (so that no product overflows), and a bound on its
+// rounding error.
+double twiceArea(const Point& a, const Point& b, const Point& c, int unit, double& error)
+{
+    const double ax = std::ldexp(a.x(), -unit), ay = std::ldexp(a.y(), -unit);
+    const double ux = std::ldexp(b.x(), -unit) - ax, uy = std::ldexp(b.y(), -unit) - ay;
+    const double vx = std::ldexp(c.x(), -unit) - ax, vy = std::ldexp(c.y(), -unit) - ay;
+    // Each difference is off by up to one rounding of the largest
+    // coordinate (1 after scaling), each product by one more rounding.
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    error += 4 * eps * (std::fabs(ux) + std::fabs(uy) + std::fabs(vx) + std::fabs(vy)) +
+             4 * eps * (std::fabs(ux * vy) + std::fabs(uy * vx));
+    return ux * vy - uy * vx;
+}
+
+// The domain: no hole point strictly inside a triangle (once the graph has a
+// segment, the hole points are used), and in loop mode with a known domain
+// the triangles' areas add up to the outer loop's less the holes'.
+void checkDomain(const Input& input, const TriangulatorRecord& in, const TriangulatorRecord& out)
+{
+    const int64_t base = input.zeroBased ? 0 : 1;
+    bool hasSegment = false;
+    for (int64_t s = 0; s < in.numberOfSegments && !hasSegment; ++s)
+        hasSegment = pointOf(in, in.segmentList[2 * s] - base) != pointOf(in, in.segmentList[2 * s + 1] - base);
+    if (!hasSegment)
+        return;
+    for (int64_t h = 0; h < in.numberOfHoles; ++h) {
+        const double x = in.holeList[2 * h], y = in.holeList[2 * h + 1];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            continue;
+        const Point seed(x, y);
+        for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
+            const int64_t* v = out.triangleList + 3 * t;
+            const Point a = pointOf(out, v[0] - base), b = pointOf(out, v[1] - base), c = pointOf(out, v[2] - base);
+            if (CGAL::orientation(a, b, seed) == CGAL::LEFT_TURN && CGAL::orientation(b, c, seed) == CGAL::LEFT_TURN &&
+                CGAL::orientation(c, a, seed) == CGAL::LEFT_TURN)
+                fault("a hole point inside a triangle");
+        }
+    }
+    if (!input.domain)
+        return;
+
+    // Areas in units of the largest coordinate.
+    double largest = 0.0;
+    for (int64_t i = 0; i < 2 * out.numberOfPoints; ++i)
+        largest = std::max(largest, std::fabs(out.pointList[i]));
+    if (!(largest > 0.0))
+        return;
+    const int unit = std::ilogb(largest) + 1;
+    double error = 0.0;
+    double domain = 0.0;
+    for (std::size_t l = 0; l < input.loops.size(); ++l) {
+        const auto& loop = input.loops[l];
+        double twice = 0.0;
+        const Point origin = pointAt(input.points, loop[0]);
+        for (std::size_t i = 1; i + 1 < loop.size(); ++i)
+            twice += twiceArea(origin, pointAt(input.points, loop[i]), pointAt(input.points, loop[i + 1]), unit, error);
+        domain += l == 0 ? std::fabs(twice) : -std::fabs(twice);
+    }
+    double covered = 0.0;
+    for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
+        const int64_t* v = out.triangleList + 3 * t;
+        covered += twiceArea(pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base), unit, error);
+    }
+    // A point added on a segment may lie a rounding off its line, on the
+    // domain's side (off the line of the piece it splits, which may itself
+    // lie off by the roundings of earlier splits): the domain loses slivers
+    // along the segments a few dozen roundings wide at most.
+    double boundary = 0.0;
+    for (int64_t s = 0; s < in.numberOfSegments; ++s) {
+        const Point a = pointOf(in, in.segmentList[2 * s] - base), b = pointOf(in, in.segmentList[2 * s + 1] - base);
+        boundary += std::hypot(std::ldexp(b.x() - a.x(), -unit), std::ldexp(b.y() - a.y(), -unit));
+    }
+    error += 256 * std::numeric_limits<double>::epsilon() * boundary;
+    if (std::getenv("QOR_FUZZ_VERBOSE"))
+        std::fprintf(stderr, "domain %.17g, covered %.17g, allowed error %.3g (in units of 2^%d squared)\n", 0.5 * domain,
+                     0.5 * covered, 0.5 * error, unit);
+    if (!(std::fabs(covered - domain) <= error + 1e-12 * std::fabs(domain)))
+        fault("the triangles do not cover the domain");
 }
 
 void checkTriangulation(const Input& input, const TriangulatorRecord& in, const TriangulatorRecord& out)
@@ -213,9 +440,13 @@ void checkTriangulation(const Input& input, const TriangulatorRecord& in, const 
             check(v >= 0 && v < out.numberOfPoints, "an output segment end out of range");
         }
 
+    if (!input.graph)
+        return;
+    checkDomain(input, in, out);
+
     // Segments are respected: no triangle's interior meets an input
     // segment (only with the graph switch; a degenerate segment is a point).
-    if (!input.graph || out.numberOfTriangles > 20000)
+    if (out.numberOfTriangles > 20000)
         return;
     for (int64_t s = 0; s < in.numberOfSegments; ++s) {
         const Point a = pointOf(in, in.segmentList[2 * s] - base);
@@ -224,8 +455,13 @@ void checkTriangulation(const Input& input, const TriangulatorRecord& in, const 
             continue;
         for (int64_t t = 0; t < out.numberOfTriangles; ++t) {
             const int64_t* v = out.triangleList + 3 * t;
-            if (crossesTriangle(a, b, pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base)))
+            if (crossesTriangle(a, b, pointOf(out, v[0] - base), pointOf(out, v[1] - base), pointOf(out, v[2] - base))) {
+                if (std::getenv("QOR_FUZZ_VERBOSE"))
+                    std::fprintf(stderr, "segment %lld crosses triangle %lld (%lld %lld %lld)\n", static_cast<long long>(s),
+                                 static_cast<long long>(t), static_cast<long long>(v[0] - base),
+                                 static_cast<long long>(v[1] - base), static_cast<long long>(v[2] - base));
                 fault("an input segment crosses a triangle");
+            }
         }
     }
 }

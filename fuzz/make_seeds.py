@@ -22,7 +22,7 @@ def write(target, name, data):
 
 
 # ---- triangulator: scale, shift, points, flags, segments, holes, switches
-def graph(points, segments, holes=(), flags=0x3, scale=0, quality=None, area=None, extras=()):
+def graph(points, segments, holes=(), flags=0x3, scale=0, quality=None, area=None, extras=(), loops=None):
     b = u16(scale) + b'\x01'                     # scale index, no shift
     b += u16(len(points))
     for x, y in points:
@@ -41,6 +41,10 @@ def graph(points, segments, holes=(), flags=0x3, scale=0, quality=None, area=Non
     b += u16(len(extras))
     for e in extras:
         b += u16(e)
+    if loops is not None:                        # loop mode: the holes' sizes
+        b += bytes([1 | ((len(loops)) << 1)])
+        for size in loops:
+            b += u16(size - 3)
     return b
 
 
@@ -60,6 +64,15 @@ write('triangulator', 'tiny-scale', graph(square + hole, ring + hole_ring, holes
 write('triangulator', 'huge-scale', graph(square + hole, ring + hole_ring, holes=[(7, 7)], flags=0x7, scale=4))
 write('triangulator', 'point-on-segment', graph(square + [(7, 0)], ring, flags=0x3))
 write('triangulator', 'empty', b'')
+# Loop mode: the outer loop first, then the holes (sizes given); 'extras' 0 is Y.
+slanted = [(1, 0), (13, 3), (10, 15), (0, 12)]
+holes2 = [(4, 4), (6, 4), (5, 7), (8, 8), (10, 8), (9, 11)]
+write('triangulator', 'loops-square-with-hole-split-segments',
+      graph(square + hole, [], flags=0xF, quality=40000, area=30000, loops=[4]))
+write('triangulator', 'loops-square-with-hole-segments-kept',
+      graph(square + hole, [], flags=0xF, quality=40000, area=30000, extras=[0], loops=[4]))
+write('triangulator', 'loops-slanted-two-holes-area',
+      graph(slanted + holes2, [], flags=0xB, area=50000, loops=[3, 3]))
 
 
 # ---- reports: four host names, debug level, number, planar flag, mesh text

@@ -29,12 +29,14 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<int64_t, Kernel>;
-// The face's info: the number of its region while the domain is marked, and
-// a stamp that changes whenever refinement rebuilds the face, so that queued
-// references to its earlier shape are recognised as stale.
+// The face's info: the number of its region while the domain is marked, a
+// stamp that changes whenever refinement rebuilds the face, so that queued
+// references to its earlier shape are recognised as stale, and the number of
+// the last cavity search that reached the face.
 struct FaceInfo {
     int region = -1;
     uint32_t stamp = 0;
+    uint32_t visit = 0;
 };
 using FaceBase = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Kernel, CGAL::Delaunay_mesh_face_base_2<Kernel>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
@@ -104,6 +106,7 @@ struct Switches {
     bool planarGraph = false;
     bool zeroBased = false;
     bool noOutputSegments = false;
+    bool keepSegments = false;  // Y: refinement adds no point on a segment
     bool quality = false;
     double minAngle = kDefaultMinAngle;
     double maxArea = 0.0;  // 0: no area bound
@@ -157,7 +160,7 @@ Switches parseSwitches(const char* text)
         case 'p': s.planarGraph = true; break;
         case 'z': s.zeroBased = true; break;
         case 'P': s.noOutputSegments = true; break;
-        case 'Y':  // refinement never adds points on segments anyway
+        case 'Y': s.keepSegments = true; break;
         case 'B':  // markers are never written
         case 'Q':
         case 'V': break;
@@ -397,25 +400,67 @@ private:
 };
 
 // Delaunay refinement of the faces in the domain: a face over the area bound
-// or under the angle bound gets the centre of its circumcircle inserted,
-// unless that centre lies outside the domain, on a vertex or segment, or on
-// or inside the diametral circle of a segment that bounds the centre's
-// cavity: no point may go on a segment, so such a face is left as it is.
+// or under the angle bound gets the centre of its circumcircle inserted.
+//
+// With segments kept (Y), a centre that lies outside the domain, on a
+// vertex or segment, or on or inside the diametral circle of a segment that
+// bounds the centre's cavity is not inserted: no point may go on a segment,
+// so such a face is left as it is.
+//
+// Otherwise segments are split as in Ruppert's algorithm: a segment with a
+// vertex of the domain strictly inside its diametral circle (encroached) is
+// split first, and a centre that would encroach a segment bounding its
+// cavity is not inserted; that segment is split instead.  A segment is split
+// at its middle, or, when one end is an input point, at a power-of-two
+// distance from it (concentric shells), so that segments meeting at a small
+// angle are split at the same distances and do not split each other without
+// end.  A skinny face whose shortest side joins such equal splits of two
+// segments meeting at an input point is not refined for its angle (the
+// input angle bounds it).  A split point is the point nearest the computed
+// one, among those the output can hold, that lies on the segment's line or,
+// where none does, on the domain's side of it, so that no triangle reaches
+// across an input segment;
+// a segment with the domain on both sides is split only at a point exactly
+// on it.  Refinement then runs inside a frame of four points far outside
+// the input, so that every segment has a triangle on both sides; the frame
+// is no part of the output.
 class Refiner {
 public:
-    // `largest` is the largest coordinate (in scaled units) a point may
-    // have and still be written back as a finite double.
-    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, double largest)
-        : m_cdt(cdt), m_sineBound(sineSquaredBound), m_areaBound(areaBound), m_largest(largest)
+    // Kinds of vertices while segments are split (the vertex's info): an
+    // input point, a centre added inside the domain, a frame point, or
+    // (0 and up) a point added on a segment, whose entry in m_segmentOf
+    // names the input points that end the segment it lies on.
+    static constexpr int64_t kInputVertex = -1;
+    static constexpr int64_t kInnerVertex = -2;
+    static constexpr int64_t kFrameVertex = -3;
+    // Shortest piece of a segment that is split (scaled units, in which the
+    // largest coordinate lies in [1, 2)): 64 roundings of it.
+    static constexpr double kShortestSplit = 0x1p-46;
+
+    // `exponent`: coordinates are written back multiplied by 2^exponent.
+    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, int exponent, bool splitSegments)
+        : m_cdt(cdt),
+          m_sineBound(sineSquaredBound),
+          m_areaBound(areaBound),
+          m_exponent(exponent),
+          m_splitSegments(splitSegments)
     {
     }
 
     void queueBadFaces()
     {
+        if (m_splitSegments)
+            addFrame();
         for (auto f = m_cdt.finite_faces_begin(); f != m_cdt.finite_faces_end(); ++f) {
             f->info().stamp = 0;
             if (f->is_in_domain())
                 queueIfBad(f);
+        }
+        if (m_splitSegments) {
+            // Segments encroached by the input points are split first.
+            for (auto e = m_cdt.finite_edges_begin(); e != m_cdt.finite_edges_end(); ++e)
+                queueIfEncroached(e->first, e->second);
+            return;
         }
         // The box of the domain's faces: a centre outside it lies outside
         // the domain and needs no walk through the triangulation to say so.
@@ -437,14 +482,24 @@ public:
         }
     }
 
-    // Refines until no bad face is left; limit: most vertices allowed before
-    // the refinement counts as unsettled, cap: most before memory counts as
-    // exhausted.
+    // Refines until no bad face (and no encroached segment) is left;
+    // unsettled: most vertices allowed before the refinement counts as
+    // unsettled, cap: most before memory counts as exhausted.
     void run(double unsettled, double cap)
     {
         FaceHandle f;
-        while (m_queue.pop(f)) {
-            if (!split(f))
+        for (;;) {
+            bool added = false;
+            if (!m_encroached.empty()) {
+                const auto [a, b] = m_encroached.back();
+                m_encroached.pop_back();
+                added = splitSegment(a, b, true);
+            } else if (m_queue.pop(f)) {
+                added = m_splitSegments ? refineFace(f) : split(f);
+            } else {
+                break;
+            }
+            if (!added)
                 continue;
             const double vertices = static_cast<double>(m_cdt.number_of_vertices());
             if (vertices > cap)
@@ -453,6 +508,9 @@ public:
                 throw int(TRI_ERROR_FAILED);
         }
     }
+
+    // The frame points (none with segments kept).
+    const std::vector<VertexHandle>& frame() const { return m_frame; }
 
 private:
     void queueIfBad(FaceHandle f)
@@ -470,7 +528,7 @@ private:
         }
         if (m_sineBound > 0.0) {
             const double sine = sineSquaredOfSmallestAngle(a, b, c);
-            if (sine < m_sineBound)
+            if (sine < m_sineBound && !(m_splitSegments && inSmallInputAngle(f)))
                 m_queue.push(f, 0.0, sine / m_sineBound);
         }
     }
@@ -497,25 +555,45 @@ private:
         return start;
     }
 
-    // Inserts the circumcentre of f when allowed; true when a point was added.
-    bool split(FaceHandle f)
+    // The point a coordinate pair of the output stands for, in scaled units:
+    // the output coordinates are the scaled ones times 2^m_exponent, which
+    // rounds where they fall below the normal doubles and overflows past the
+    // largest one.  False when (x, y) has no finite output; otherwise p is
+    // the point the output will hold, so that the mesh refined is the mesh
+    // written out.
+    bool written(double x, double y, Point& p) const
+    {
+        const double ox = std::ldexp(x, m_exponent), oy = std::ldexp(y, m_exponent);
+        if (!std::isfinite(ox) || !std::isfinite(oy))
+            return false;
+        p = Point(std::ldexp(ox, -m_exponent), std::ldexp(oy, -m_exponent));
+        return std::ldexp(p.x(), m_exponent) == ox && std::ldexp(p.y(), m_exponent) == oy;
+    }
+
+    // The centre of f's circumcircle as it will be written out, false when
+    // it has none in doubles or none that can be written out.
+    bool centreOf(FaceHandle f, Point& p) const
     {
         // A face so small against the largest coordinate that its centre's
         // denominator underflows has no centre in doubles: left as it is.
-        {
-            const Point& a = f->vertex(0)->point();
-            const Point& b = f->vertex(1)->point();
-            const Point& c = f->vertex(2)->point();
-            const double qx = b.x() - a.x(), qy = b.y() - a.y();
-            const double rx = c.x() - a.x(), ry = c.y() - a.y();
-            const double den = qx * ry - rx * qy;
-            if (den == 0.0 || !std::isfinite(den))
-                return false;
-        }
-        const Point p = m_cdt.circumcenter(f);
-        // Inputs next to the largest double: a centre rounded past them
-        // could not be written back.
-        if (!(std::fabs(p.x()) <= m_largest && std::fabs(p.y()) <= m_largest))
+        const Point& a = f->vertex(0)->point();
+        const Point& b = f->vertex(1)->point();
+        const Point& c = f->vertex(2)->point();
+        const double qx = b.x() - a.x(), qy = b.y() - a.y();
+        const double rx = c.x() - a.x(), ry = c.y() - a.y();
+        const double den = qx * ry - rx * qy;
+        if (den == 0.0 || !std::isfinite(den))
+            return false;
+        const Point centre = m_cdt.circumcenter(f);
+        return written(centre.x(), centre.y(), p);
+    }
+
+    // With segments kept: inserts the circumcentre of f when allowed; true
+    // when a point was added.
+    bool split(FaceHandle f)
+    {
+        Point p;
+        if (!centreOf(f, p))
             return false;
         if (p.x() < m_box[0] || p.y() < m_box[1] || p.x() > m_box[2] || p.y() > m_box[3])
             return false;
@@ -543,10 +621,33 @@ private:
             if (CGAL::angle(a, p, b) != CGAL::ACUTE)
                 return false;
         }
+        if (!cavitySeenFrom(p))
+            return false;
 
         const int region = located->info().region;
         const VertexHandle v = m_cdt.star_hole(p, m_boundary.begin(), m_boundary.end(), m_faces.begin(), m_faces.end());
         m_added.push_back(v);
+        restampAndQueue(v, region);
+        return true;
+    }
+
+    // True when p sees every edge of the cavity's boundary (m_boundary)
+    // from inside: the faces joining p to them are counter-clockwise.  A
+    // cavity that reaches round the end of a segment to its far side would
+    // fail this.
+    bool cavitySeenFrom(const Point& p) const
+    {
+        for (const Cdt::Edge& e : m_boundary)
+            if (CGAL::orientation(e.first->vertex(Cdt::cw(e.second))->point(),
+                                  e.first->vertex(Cdt::ccw(e.second))->point(), p) != CGAL::LEFT_TURN)
+                return false;
+        return true;
+    }
+
+    // Marks the faces round a new vertex v as rebuilt and in the domain,
+    // in the given region, and queues the bad ones.
+    void restampAndQueue(VertexHandle v, int region)
+    {
         auto g = m_cdt.incident_faces(v), done = g;
         do {
             g->set_in_domain(true);
@@ -556,23 +657,333 @@ private:
         do {
             queueIfBad(g);
         } while (++g != done);
+    }
+
+    // ---- Refinement that splits segments ----
+
+    // Four points far outside every input point (coordinates are scaled
+    // below 2), outside the domain.
+    void addFrame()
+    {
+        for (auto v = m_cdt.finite_vertices_begin(); v != m_cdt.finite_vertices_end(); ++v)
+            v->info() = kInputVertex;
+        const int outside = m_cdt.infinite_face()->info().region;
+        for (const auto& [x, y] : {std::pair{-16.0, -16.0}, {16.0, -16.0}, {16.0, 16.0}, {-16.0, 16.0}}) {
+            const VertexHandle v = m_cdt.insert(Point(x, y), m_frame.empty() ? FaceHandle() : m_frame.back()->face());
+            v->info() = kFrameVertex;
+            m_frame.push_back(v);
+        }
+        // The faces made are outside the domain (no segment was crossed).
+        for (auto f = m_cdt.all_faces_begin(); f != m_cdt.all_faces_end(); ++f)
+            if (f->info().region < 0)
+                f->info().region = outside;
+    }
+
+    bool inDomain(FaceHandle f) const { return !m_cdt.is_infinite(f) && f->is_in_domain(); }
+
+    // True when the segment (f, i) is encroached: a vertex of a domain face
+    // on either side lies strictly inside its diametral circle.
+    bool encroached(FaceHandle f, int i) const
+    {
+        const Point& a = f->vertex(Cdt::cw(i))->point();
+        const Point& b = f->vertex(Cdt::ccw(i))->point();
+        if (inDomain(f) && CGAL::angle(a, f->vertex(i)->point(), b) == CGAL::OBTUSE)
+            return true;
+        const FaceHandle g = f->neighbor(i);
+        return inDomain(g) && CGAL::angle(a, g->vertex(m_cdt.mirror_index(f, i))->point(), b) == CGAL::OBTUSE;
+    }
+
+    void queueIfEncroached(FaceHandle f, int i)
+    {
+        if (f->is_constrained(i) && encroached(f, i))
+            m_encroached.emplace_back(f->vertex(Cdt::cw(i)), f->vertex(Cdt::ccw(i)));
+    }
+
+    // The input points that end the segment a vertex on a segment lies on;
+    // for a segment between input points, those points.
+    std::pair<VertexHandle, VertexHandle> inputSegmentOf(VertexHandle a, VertexHandle b) const
+    {
+        if (a->info() >= 0)
+            return m_segmentOf[static_cast<std::size_t>(a->info())];
+        if (b->info() >= 0)
+            return m_segmentOf[static_cast<std::size_t>(b->info())];
+        return {a, b};
+    }
+
+    // True when f's shortest side joins points added on two segments that
+    // meet at an input point, equally far from it: f lies in the corner of
+    // a small input angle, which bounds its angles.
+    bool inSmallInputAngle(FaceHandle f) const
+    {
+        int shortest = 0;
+        double length = std::numeric_limits<double>::infinity();
+        for (int i = 0; i < 3; ++i) {
+            const double d = CGAL::to_double(
+                CGAL::squared_distance(f->vertex(Cdt::cw(i))->point(), f->vertex(Cdt::ccw(i))->point()));
+            if (d < length) {
+                length = d;
+                shortest = i;
+            }
+        }
+        const VertexHandle u = f->vertex(Cdt::cw(shortest));
+        const VertexHandle w = f->vertex(Cdt::ccw(shortest));
+        if (u->info() < 0 || w->info() < 0)
+            return false;
+        const auto su = m_segmentOf[static_cast<std::size_t>(u->info())];
+        const auto sw = m_segmentOf[static_cast<std::size_t>(w->info())];
+        VertexHandle apex;
+        if (su.first == sw.first || su.first == sw.second)
+            apex = su.first;
+        else if (su.second == sw.first || su.second == sw.second)
+            apex = su.second;
+        else
+            return false;
+        if ((su.first == sw.first && su.second == sw.second) || (su.first == sw.second && su.second == sw.first))
+            return false;  // the same segment
+        const double du = CGAL::to_double(CGAL::squared_distance(u->point(), apex->point()));
+        const double dw = CGAL::to_double(CGAL::squared_distance(w->point(), apex->point()));
+        return du < 1.002 * dw && dw < 1.002 * du;
+    }
+
+    // Splits the segment from a to b when it is still an edge (and, when
+    // asked, still encroached); true when a point was added.
+    bool splitSegment(VertexHandle a, VertexHandle b, bool onlyIfEncroached)
+    {
+        FaceHandle f;
+        int i = 0;
+        if (!m_cdt.is_edge(a, b, f, i) || !f->is_constrained(i))
+            return false;
+        if (onlyIfEncroached && !encroached(f, i))
+            return false;
+        const FaceHandle g = f->neighbor(i);
+        const bool fIn = inDomain(f), gIn = inDomain(g);
+        if (!fIn && !gIn)
+            return false;
+        // f lies left of s -> t, g right of it.
+        const VertexHandle s = f->vertex(Cdt::ccw(i)), t = f->vertex(Cdt::cw(i));
+        const Point& ps = s->point();
+        const Point& pt = t->point();
+        // Pieces a few dozen roundings of the largest coordinate long are
+        // not split further: points on them could not be told apart.
+        if (std::max(std::fabs(pt.x() - ps.x()), std::fabs(pt.y() - ps.y())) < kShortestSplit)
+            return false;
+
+        // The split: the middle, or a power-of-two distance from the one
+        // end that is an input point (about half the length).
+        double x = 0.5 * (ps.x() + pt.x()), y = 0.5 * (ps.y() + pt.y());
+        const bool sInput = s->info() == kInputVertex, tInput = t->info() == kInputVertex;
+        if (sInput != tInput) {
+            const Point& from = sInput ? ps : pt;
+            const Point& to = sInput ? pt : ps;
+            const double dx = to.x() - from.x(), dy = to.y() - from.y();
+            const double length = std::hypot(dx, dy);
+            const double step = std::exp2(std::round(std::log2(0.5 * length)));
+            if (std::isfinite(step) && step > 0.0 && step < length) {
+                x = from.x() + dx * (step / length);
+                y = from.y() + dy * (step / length);
+            }
+        }
+
+        // The nearest double point on the segment's line, else on the
+        // domain's side of it, that leaves every face round it
+        // counter-clockwise.
+        const Point* c = m_cdt.is_infinite(f) ? nullptr : &f->vertex(i)->point();
+        const Point* d = m_cdt.is_infinite(g) ? nullptr : &g->vertex(m_cdt.mirror_index(f, i))->point();
+        auto fits = [&](const Point& q) {
+            if (c && (CGAL::orientation(*c, ps, q) != CGAL::LEFT_TURN || CGAL::orientation(*c, q, pt) != CGAL::LEFT_TURN))
+                return false;
+            if (d && (CGAL::orientation(*d, pt, q) != CGAL::LEFT_TURN || CGAL::orientation(*d, q, ps) != CGAL::LEFT_TURN))
+                return false;
+            return true;
+        };
+        // Candidates: the point as written out and its neighbours one
+        // output rounding away.
+        const double inf = std::numeric_limits<double>::infinity();
+        const double ox = std::ldexp(x, m_exponent), oy = std::ldexp(y, m_exponent);
+        const double xs[3] = {ox, std::nextafter(ox, -inf), std::nextafter(ox, inf)};
+        const double ys[3] = {oy, std::nextafter(oy, -inf), std::nextafter(oy, inf)};
+        Point best;
+        int bestRank = 3;  // 0: on the line, 1: on the domain's side; fewer steps first
+        int bestSteps = 3;
+        for (int ix = 0; ix < 3; ++ix)
+            for (int iy = 0; iy < 3; ++iy) {
+                Point q;
+                if (!written(std::ldexp(xs[ix], -m_exponent), std::ldexp(ys[iy], -m_exponent), q) ||
+                    std::ldexp(q.x(), m_exponent) != xs[ix] || std::ldexp(q.y(), m_exponent) != ys[iy])
+                    continue;
+                const CGAL::Orientation side = CGAL::orientation(ps, pt, q);
+                int rank = 2;
+                if (side == CGAL::COLLINEAR)
+                    rank = 0;
+                else if ((side == CGAL::LEFT_TURN && fIn && !gIn) || (side == CGAL::RIGHT_TURN && gIn && !fIn))
+                    rank = 1;
+                const int steps = (ix > 0) + (iy > 0);
+                if (rank > 1 || rank > bestRank || (rank == bestRank && steps >= bestSteps) || !fits(q))
+                    continue;
+                best = q;
+                bestRank = rank;
+                bestSteps = steps;
+            }
+        if (bestRank > 1)
+            return false;
+
+        const auto onSegment = inputSegmentOf(s, t);
+        const FaceInfo leftInfo = f->info(), rightInfo = g->info();
+        const bool leftIn = f->is_in_domain(), rightIn = g->is_in_domain();
+        const VertexHandle v = m_cdt.insert(best, Cdt::EDGE, f, i);
+        v->info() = static_cast<int64_t>(m_segmentOf.size());
+        m_segmentOf.push_back(onSegment);
+
+        // The faces round v left of s -> v -> t take f's side, the others
+        // g's: a walk round v from the face left of v -> t that stops at
+        // the two segment pieces.
+        m_star.clear();
+        auto h = m_cdt.incident_faces(v), done = h;
+        do
+            m_star.push_back(h);
+        while (++h != done);
+        std::size_t start = 0;
+        for (std::size_t k = 0; k < m_star.size(); ++k)
+            if (m_star[k]->vertex(Cdt::ccw(m_star[k]->index(v))) == t)
+                start = k;
+        const std::size_t n = m_star.size();
+        // The circulator runs counter-clockwise round v: from the face left
+        // of v -> t onwards the faces lie left of the segment until the
+        // piece v -> s is crossed.
+        bool left = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            const FaceHandle face = m_star[(start + k) % n];
+            if (k > 0) {
+                // The edge shared with the previous face, crossed on the way.
+                const FaceHandle previous = m_star[(start + k - 1) % n];
+                const int shared = previous->index(face);
+                if (previous->is_constrained(shared))
+                    left = !left;
+            }
+            face->info().region = left ? leftInfo.region : rightInfo.region;
+            face->set_in_domain(left ? leftIn : rightIn);
+            face->info().stamp = ++m_stamp;
+        }
+        for (const FaceHandle face : m_star) {
+            const int iv = face->index(v);
+            if (inDomain(face))
+                queueIfBad(face);
+            queueIfEncroached(face, iv);
+            queueIfEncroached(face, Cdt::cw(iv));
+            queueIfEncroached(face, Cdt::ccw(iv));
+        }
+        return true;
+    }
+
+    // Refines a bad face f: inserts its circumcentre, or splits the
+    // segments the centre would encroach; true when a point was added.
+    bool refineFace(FaceHandle f)
+    {
+        Point p;
+        if (!centreOf(f, p) || !m_cdt.test_conflict(p, f))
+            return false;
+
+        // The cavity: the faces whose circumcircle holds p, reached from f
+        // without crossing a segment, and its boundary counter-clockwise.
+        m_faces.clear();
+        m_boundary.clear();
+        m_faces.push_back(f);
+        const uint32_t visit = ++m_visit;
+        f->info().visit = visit;
+        bool disc = true;
+        m_stack.clear();
+        for (int i = 2; i >= 0; --i)
+            m_stack.emplace_back(f, i);
+        while (!m_stack.empty()) {
+            const auto [face, i] = m_stack.back();
+            m_stack.pop_back();
+            const FaceHandle next = face->neighbor(i);
+            if (face->is_constrained(i) || !m_cdt.test_conflict(p, next)) {
+                m_boundary.emplace_back(next, m_cdt.mirror_index(face, i));
+                continue;
+            }
+            if (next->info().visit == visit) {
+                disc = false;  // reached twice: no disc round p
+                continue;
+            }
+            next->info().visit = visit;
+            m_faces.push_back(next);
+            const int j = next->index(face);
+            m_stack.emplace_back(next, Cdt::cw(j));
+            m_stack.emplace_back(next, Cdt::ccw(j));
+        }
+
+        // Segments on the boundary that p, or the vertex facing them inside,
+        // encroaches.
+        m_split.clear();
+        for (const Cdt::Edge& e : m_boundary) {
+            if (!e.first->is_constrained(e.second))
+                continue;
+            const Point& a = e.first->vertex(Cdt::cw(e.second))->point();
+            const Point& b = e.first->vertex(Cdt::ccw(e.second))->point();
+            const FaceHandle inside = e.first->neighbor(e.second);
+            const Point& apex = inside->vertex(m_cdt.mirror_index(e.first, e.second))->point();
+            if (CGAL::angle(a, p, b) == CGAL::OBTUSE || CGAL::angle(a, apex, b) == CGAL::OBTUSE)
+                m_split.emplace_back(e.first->vertex(Cdt::cw(e.second)), e.first->vertex(Cdt::ccw(e.second)));
+        }
+        if (!m_split.empty()) {
+            const uint32_t stamp = f->info().stamp;
+            bool added = false;
+            for (const auto& [a, b] : m_split)
+                added = splitSegment(a, b, false) || added;
+            if (added && f->info().stamp == stamp)
+                queueIfBad(f);  // still there: tried again later
+            return added;
+        }
+        if (!disc)
+            return false;
+
+        // p must lie in the cavity, off its vertices.
+        bool inside = false;
+        for (const FaceHandle face : m_faces) {
+            const Point& a = face->vertex(0)->point();
+            const Point& b = face->vertex(1)->point();
+            const Point& c = face->vertex(2)->point();
+            if (p == a || p == b || p == c)
+                return false;
+            if (CGAL::orientation(a, b, p) != CGAL::RIGHT_TURN && CGAL::orientation(b, c, p) != CGAL::RIGHT_TURN &&
+                CGAL::orientation(c, a, p) != CGAL::RIGHT_TURN)
+                inside = true;
+        }
+        if (!inside || !cavitySeenFrom(p))
+            return false;
+
+        const int region = f->info().region;
+        const VertexHandle v = m_cdt.star_hole(p, m_boundary.begin(), m_boundary.end(), m_faces.begin(), m_faces.end());
+        v->info() = kInnerVertex;
+        restampAndQueue(v, region);
         return true;
     }
 
     Cdt& m_cdt;
     double m_sineBound;
     double m_areaBound;
-    double m_largest;
+    int m_exponent;
+    bool m_splitSegments;
     std::array<double, 4> m_box{};  // xmin, ymin, xmax, ymax of the domain
     BadFaceQueue m_queue;
     uint32_t m_stamp = 0;
+    uint32_t m_visit = 0;
     static constexpr std::size_t kStartSamples = 48;
-    std::vector<VertexHandle> m_added;  // points added, in order
+    std::vector<VertexHandle> m_added;  // points added, in order (segments kept)
     std::vector<FaceHandle> m_faces;
     std::vector<Cdt::Edge> m_boundary;
+    std::vector<std::pair<FaceHandle, int>> m_stack;
+    std::vector<FaceHandle> m_star;
+    std::vector<std::pair<VertexHandle, VertexHandle>> m_encroached;  // segments to split
+    std::vector<std::pair<VertexHandle, VertexHandle>> m_split;
+    std::vector<std::pair<VertexHandle, VertexHandle>> m_segmentOf;
+    std::vector<VertexHandle> m_frame;
 };
 
-void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
+// Refines the domain; answers the frame points added (none with segments
+// kept), which are no part of the output.
+std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
 {
     // The area bound in scaled units; one too small to be represented there
     // could never be met.
@@ -596,10 +1007,11 @@ void refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
     }
 
     const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-    Refiner refiner(cdt, sine * sine, areaBound, std::ldexp(std::numeric_limits<double>::max(), -exponent));
+    Refiner refiner(cdt, sine * sine, areaBound, exponent, !s.keepSegments);
     refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
     refiner.run(start + allowance, start + kMaxAddedPoints);
+    return refiner.frame();
 }
 
 void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out)
@@ -681,19 +1093,23 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
 
     markDomain(cdt, holes);
 
+    std::vector<VertexHandle> frame;
     if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0))
-        refine(cdt, s, exponent, n);
+        frame = refine(cdt, s, exponent, n);
 
     // Numbering: input points first in input order (a repeated point takes
-    // the number of its first occurrence), then the added points.
+    // the number of its first occurrence), then the added points; the
+    // frame is left out.
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
         v->info() = -1;
+    for (VertexHandle v : frame)
+        v->info() = std::numeric_limits<int64_t>::min();
     for (int64_t i = 0; i < n; ++i)
         if (handles[static_cast<std::size_t>(i)]->info() < 0)
             handles[static_cast<std::size_t>(i)]->info() = i;
     int64_t next = n;
     for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v)
-        if (v->info() < 0)
+        if (v->info() == -1)
             v->info() = next++;
 
     int64_t nTriangles = 0;

@@ -12,10 +12,11 @@
  *   p   the input is a planar straight-line graph: segments and holes are
  *       used; without p only the points are triangulated (convex hull)
  *   z   point indices in segments and triangles start at 0 (else at 1)
- *   Y   no point is inserted on a segment (YY is accepted and means the
- *       same); refinement never does so anyway, see below
- *   q   quality refinement: no angle below the bound away from segments;
- *       an optional number gives the bound in degrees (20 by default)
+ *   Y   refinement adds no point on a segment (YY is accepted and means
+ *       the same); triangles next to segments may then stay over the
+ *       bounds, see below
+ *   q   quality refinement: no angle below the bound; an optional number
+ *       gives the bound in degrees (20 by default)
  *   a   area refinement: a number gives the largest triangle area
  *   B   no boundary markers in the output (markers are never written)
  *   P   no output segments
@@ -24,15 +25,36 @@
  * A number is digits with an optional '.', optionally followed by an
  * exponent: "a0.5", "a1e-6", "q28.5".  Any other letter is rejected.
  *
- * Segments and points on them: refinement never adds a point on a segment,
- * with or without Y.  An input point that lies exactly on a segment (by an
- * exact orientation test) splits that segment there: the segment becomes
- * two edges that meet at the point, and without P the output lists both
- * pieces as segments.  Any other segment stays one edge of the output.
- * Segments that overlap share the edges of their common part, listed once
- * in the output.  Only without any segment (or without p) is the convex
- * hull the boundary; its edges are then the output segments.  Output
- * segments are the constrained edges next to at least one output triangle.
+ * Segments and points on them: an input point that lies exactly on a
+ * segment (by an exact orientation test) splits that segment there: the
+ * segment becomes two edges that meet at the point.  Segments that overlap
+ * share the edges of their common part, listed once in the output.  Only
+ * without any segment (or without p) is the convex hull the boundary; its
+ * edges are then the segments.  Output segments are the constrained edges
+ * next to at least one output triangle, pieces of split segments included.
+ *
+ * Refinement (q or a) without Y splits segments as Delaunay refinement
+ * does: a segment with a point of the domain inside its diametral circle,
+ * or one that a new triangle centre would have there, is split instead, so
+ * every triangle meets the area bound and the angle bound, except triangles
+ * in the corner of an input angle smaller than the bound.  A point added on
+ * a segment lies on its line or, where no double does, within a rounding
+ * error of it on the domain's side (the domain loses no more than that
+ * sliver); a segment with the domain on both sides is split only at a
+ * point exactly on it.  Segments between input points meeting at a small
+ * angle are split at equal distances from that point.  Limits of doubles
+ * leave a few triangles over the bounds: a piece of a segment shorter than
+ * 2^-46 of the largest coordinate is not split, and a triangle too small
+ * for its centre to be computed (or written out) is left as it is.  Every
+ * point is refined as it will be written out (rounded where the output
+ * falls below the normal doubles), so the output is the mesh refined.
+ *
+ * With Y no point is added on a segment: a triangle whose circumcentre
+ * lies outside the domain, or on or inside the diametral circle of a
+ * segment bounding the centre's cavity, is left as it is, whatever its
+ * area or angle (a square of four corners under "a0.001" stays two
+ * triangles of area 0.5).  Every segment stays one edge of the output,
+ * apart from the splits at input points on it.
  *
  * Points added by refinement come after the input points, which keep their
  * numbers and coordinates; a repeated input point stands for its first

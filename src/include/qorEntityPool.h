@@ -9,8 +9,10 @@
 // headers each.
 //
 // Objects served here must need no more than 8-byte alignment.  Any thread may
-// allocate and release.  Under AddressSanitizer every request goes to malloc
-// and free, so that the sanitizer still sees each object on its own.
+// allocate and release.  Under AddressSanitizer the pool poisons every byte
+// no object owns (released slots, uncarved block space, a slot's bytes past
+// its request), so that a read of a released object, or past an object's
+// end, and a second release of an object are reported.
 #ifndef QOR_ENTITY_POOL_H
 #define QOR_ENTITY_POOL_H
 
@@ -37,7 +39,7 @@ void releaseList(void* block, std::size_t bytes) noexcept;
 void trim() noexcept;
 
 // Counters over every size class: objects served and not yet released, and
-// the bytes held in blocks (0 under AddressSanitizer).
+// the bytes held in blocks.
 std::size_t queryLiveObjects() noexcept;
 std::size_t queryReservedBytes() noexcept;
 

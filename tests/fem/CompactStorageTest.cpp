@@ -19,6 +19,17 @@
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QOR_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QOR_TEST_ASAN 1
+#endif
+#endif
+#ifdef QOR_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace topo_test;
 
 namespace {
@@ -34,16 +45,6 @@ protected:
         qorRunState::resetAll();
     }
 };
-
-// Under AddressSanitizer the pool hands every request to malloc and holds no
-// blocks.
-bool poolHoldsBlocks()
-{
-    void* probe = qorEntityPool::allocate(24);
-    const bool holds = qorEntityPool::queryReservedBytes() > 0;
-    qorEntityPool::release(probe);
-    return holds;
-}
 
 }  // namespace
 
@@ -65,16 +66,13 @@ TEST_F(CompactStorage, PoolServesReusesAndTrimsEverySize)
     void* again = objects[3];
     qorEntityPool::release(again);
     objects[3] = qorEntityPool::allocate(1);
-    if (poolHoldsBlocks())
-        EXPECT_EQ(objects[3], again);
+    EXPECT_EQ(objects[3], again);
     for (void* p : objects)
         qorEntityPool::release(p);
     qorEntityPool::release(nullptr);
     EXPECT_EQ(qorEntityPool::queryLiveObjects(), liveBefore);
 
     // Blocks stay while one object of their class lives, and go with it.
-    if (!poolHoldsBlocks())
-        GTEST_SKIP() << "the pool passes requests through under the sanitizer";
     qorEntityPool::trim();
     void* kept = qorEntityPool::allocate(40);
     const std::size_t reserved = qorEntityPool::queryReservedBytes();
@@ -84,6 +82,58 @@ TEST_F(CompactStorage, PoolServesReusesAndTrimsEverySize)
     qorEntityPool::release(kept);
     qorEntityPool::trim();
     EXPECT_EQ(qorEntityPool::queryReservedBytes(), 0u);
+}
+
+// A released node's slot goes back to its class and is served again; under
+// AddressSanitizer every byte no object owns is poisoned, so that a read of
+// the released node, a read past an object's end or a second release is
+// reported.
+TEST_F(CompactStorage, ReleasedSlotsAreServedAgainAndPoisonedMeanwhile)
+{
+    auto* node = new CNode(7, 0.5, 0.25, nullptr);
+    void* slot = node;
+    delete node;
+    auto* again = new CNode(8, 0.0, 0.0, nullptr);
+    EXPECT_EQ(static_cast<void*>(again), slot);  // the free list hands it back first
+    EXPECT_EQ(again->queryId(), 8);
+    delete again;
+
+    auto* list = static_cast<char*>(qorEntityPool::allocateList(20));
+    auto* object = static_cast<char*>(qorEntityPool::allocate(3));
+    std::fill(list, list + 20, 'x');
+#ifdef QOR_TEST_ASAN
+    EXPECT_TRUE(__asan_address_is_poisoned(slot));
+    EXPECT_EQ(__asan_region_is_poisoned(list, 20), nullptr);
+    EXPECT_TRUE(__asan_address_is_poisoned(list + 20));  // past the request, inside the slot
+    EXPECT_TRUE(__asan_address_is_poisoned(object + 3));
+    EXPECT_FALSE(__asan_address_is_poisoned(object + 2));
+    EXPECT_DEATH(
+        {
+            auto* freed = new CNode(9, 0.0, 0.0, nullptr);
+            delete freed;
+            volatile int id = freed->queryId();
+            (void)id;
+        },
+        "use-after-poison");
+    EXPECT_DEATH((void)*static_cast<volatile char*>(list + 22), "use-after-poison");
+    EXPECT_DEATH(
+        {
+            void* twice = qorEntityPool::allocate(16);
+            qorEntityPool::release(twice);
+            qorEntityPool::release(twice);
+        },
+        "use-after-poison");
+#endif
+    qorEntityPool::releaseList(list, 20);
+    qorEntityPool::release(object);
+    // Served again, the whole request is usable.
+    auto* reused = static_cast<char*>(qorEntityPool::allocateList(24));
+    EXPECT_EQ(reused, list);
+    std::fill(reused, reused + 24, 'y');
+#ifdef QOR_TEST_ASAN
+    EXPECT_EQ(__asan_region_is_poisoned(reused, 24), nullptr);
+#endif
+    qorEntityPool::releaseList(reused, 24);
 }
 
 TEST_F(CompactStorage, PoolListsAndObjectsFromTwoThreads)

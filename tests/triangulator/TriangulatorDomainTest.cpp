@@ -190,7 +190,8 @@ TEST(TriangulatorDomain, HopelessAreaBoundIsRefusedAtOnce)
 }
 
 // The refinement tests are free of scale: a square of any size meshes like
-// the unit square under the same angle bound and a proportional area bound.
+// the unit square under the same angle bound and a proportional area bound,
+// with its sides kept (YY) or split.
 // A power-of-two factor gives the very same mesh, scaled.  Other factors
 // round the input points differently; under an angle bound alone the mesh
 // is still the same, while the order in which equally large triangles are
@@ -204,12 +205,14 @@ TEST(TriangulatorDomain, SquaresOfAnyScaleMeshLikeTheUnitSquare)
                              std::ldexp(1.0, -1000), 1e150, 1e-100, 1e300, 1e-300, 3.0e7, 7.0e-5};
     struct Switches {
         const char* angle;
-        double area;  // area bound of the unit square, 0: none
-    } switchesTable[] = {{"q", 0.0}, {"q30", 0.0}, {"q25", 0.002}};
+        double area;       // area bound of the unit square, 0: none
+        const char* keep;  // "YY": no point on a segment
+    } switchesTable[] = {{"q", 0.0, "YY"}, {"q30", 0.0, "YY"}, {"q25", 0.002, "YY"},
+                         {"q", 0.0, ""},   {"q30", 0.0, ""},   {"q25", 0.002, ""}};
 
     for (const Switches& sw : switchesTable) {
         auto text = [&](double scale) {
-            std::string s = std::string("pz") + sw.angle + "YYBPQ";
+            std::string s = std::string("pz") + sw.angle + sw.keep + "BPQ";
             if (sw.area > 0.0) {
                 char bound[64];
                 std::snprintf(bound, sizeof bound, "a%.17g", sw.area * scale * scale);

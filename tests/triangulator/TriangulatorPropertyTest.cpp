@@ -187,13 +187,41 @@ struct Edge {
     int corner;  // the corner opposite the edge
 };
 
+// True when input segment s holds x in its closed span, within a rounding
+// error of its line.
+bool segmentHolds(const Graph& g, std::size_t s, Pt x, double hair)
+{
+    const Pt p = g.points[static_cast<std::size_t>(g.segments[s].first)];
+    const Pt q = g.points[static_cast<std::size_t>(g.segments[s].second)];
+    const double len = std::hypot(q.x - p.x, q.y - p.y);
+    const double along = ((x.x - p.x) * (q.x - p.x) + (x.y - p.y) * (q.y - p.y)) / len;
+    const double off = ((q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x)) / len;
+    return std::fabs(off) <= hair && along >= -hair && along <= len + hair;
+}
+
+// The first input segment that holds x; -1 when none does.
+int64_t segmentHolding(const Graph& g, Pt x, double hair)
+{
+    for (std::size_t s = 0; s < g.segments.size(); ++s)
+        if (segmentHolds(g, s, x, hair))
+            return static_cast<int64_t>(s);
+    return -1;
+}
+
+void checkSegmentsKept(const Graph& g, const Result& r, const std::vector<std::pair<int64_t, int64_t>>& boundary,
+                       const std::vector<std::pair<int64_t, int64_t>>& segments);
+
 // Checks every property of one run's output: input points first and in order
 // (bit for bit), triangles counter-clockwise, each mesh edge shared by at most
-// two triangles, the mesh's boundary edges exactly the input segments (none
-// split: no input point lies on another's segment here), no point on a
-// segment, holes empty and the domain covered, the constrained Delaunay
+// two triangles, holes empty and the domain covered, the constrained Delaunay
 // property, and the angle and area bounds away from exempt triangles.
-void checkRun(const RandomDomain& d, const Result& r, double angle, double areaBound)
+// With segments kept (split false) the mesh's boundary edges are exactly the
+// input segments (no input point lies on another's segment here) and no
+// point lies on a segment; otherwise the boundary edges are pieces of the
+// input segments that add up to each, every point added on them lies on the
+// segment's line or inside the domain, and every triangle meets the area
+// bound.
+void checkRun(const RandomDomain& d, const Result& r, double angle, double areaBound, bool split = false)
 {
     const Graph& g = d.graph;
     const auto n = static_cast<int64_t>(g.points.size());
@@ -264,6 +292,78 @@ void checkRun(const RandomDomain& d, const Result& r, double angle, double areaB
         }
         i = j;
     }
+    double scale = 0.0;
+    for (const Pt& p : d.loops[0])
+        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
+
+    if (split) {
+        // Pieces of the input segments, adding up to each one's length.
+        std::vector<double> covered(g.segments.size(), 0.0);
+        const double hair = 1e-12 * scale;
+        for (const auto& [a, b] : boundary) {
+            const Pt p = r.point(a), q = r.point(b);
+            const int64_t s = segmentHolding(g, Pt{0.5 * (p.x + q.x), 0.5 * (p.y + q.y)}, hair);
+            ASSERT_GE(s, 0) << "boundary edge " << a << "-" << b << " off every segment";
+            EXPECT_TRUE(segmentHolds(g, static_cast<std::size_t>(s), p, hair)) << "point " << a;
+            EXPECT_TRUE(segmentHolds(g, static_cast<std::size_t>(s), q, hair)) << "point " << b;
+            covered[static_cast<std::size_t>(s)] += std::hypot(q.x - p.x, q.y - p.y);
+            for (const int64_t k : {a, b}) {
+                if (k < n)
+                    continue;
+                const Pt x = r.point(k);
+                const Pt e = g.points[static_cast<std::size_t>(g.segments[static_cast<std::size_t>(s)].first)];
+                const Pt f = g.points[static_cast<std::size_t>(g.segments[static_cast<std::size_t>(s)].second)];
+                // The domain's side of the segment: a point just beside its
+                // middle tells.
+                const Pt beside{0.5 * (e.x + f.x) - 1e-6 * (f.y - e.y), 0.5 * (e.y + f.y) + 1e-6 * (f.x - e.x)};
+                const CGAL::Orientation inward = insideDomain(d, beside) ? CGAL::LEFT_TURN : CGAL::RIGHT_TURN;
+                const CGAL::Orientation side = CGAL::orientation(kp(e), kp(f), kp(x));
+                EXPECT_TRUE(side == CGAL::COLLINEAR || side == inward) << "point " << k << " added outside the domain";
+            }
+        }
+        for (std::size_t s = 0; s < g.segments.size(); ++s) {
+            const Pt p = g.points[static_cast<std::size_t>(g.segments[s].first)];
+            const Pt q = g.points[static_cast<std::size_t>(g.segments[s].second)];
+            EXPECT_NEAR(covered[s], std::hypot(q.x - p.x, q.y - p.y), 1e-9 * scale) << "segment " << s;
+        }
+        if (r.out.segmentList) {
+            std::vector<std::pair<int64_t, int64_t>> out;
+            for (int64_t s = 0; s < r.out.numberOfSegments; ++s) {
+                const int64_t a = r.out.segmentList[2 * s] - base, b = r.out.segmentList[2 * s + 1] - base;
+                out.emplace_back(std::min(a, b), std::max(a, b));
+            }
+            std::sort(out.begin(), out.end());
+            EXPECT_EQ(out, boundary);
+        }
+    } else {
+        checkSegmentsKept(g, r, boundary, segments);
+    }
+
+    int bounded = 0;
+    for (int64_t t = 0; t < nt; ++t) {
+        const bool angleMet = angle <= 0.0 || r.minAngle(t) >= angle - 1e-9;
+        const bool areaMet = areaBound <= 0.0 || r.area(t) <= areaBound * (1 + 1e-9);
+        if (angleMet && areaMet) {
+            ++bounded;
+            continue;
+        }
+        if (split) {
+            EXPECT_TRUE(areaMet) << "triangle " << t << " area " << r.area(t) << " bound " << areaBound;
+        }
+        EXPECT_TRUE(exempt(r, t, d, scale)) << "triangle " << t << " angle " << r.minAngle(t) << " area "
+                                            << r.area(t) << " bound " << areaBound;
+    }
+    EXPECT_GT(bounded, 0);
+}
+
+// With segments kept: the mesh's boundary edges are the input segments, no
+// output point lies on one other than at its ends, and the output segments
+// (without P) are the input ones.
+void checkSegmentsKept(const Graph& g, const Result& r, const std::vector<std::pair<int64_t, int64_t>>& boundary,
+                       const std::vector<std::pair<int64_t, int64_t>>& segments)
+{
+    const auto n = static_cast<int64_t>(g.points.size());
+    const int64_t base = 0;
     EXPECT_EQ(boundary, segments) << "mesh boundary differs from the input segments";
 
     // No output point on a segment other than its ends.
@@ -288,22 +388,6 @@ void checkRun(const RandomDomain& d, const Result& r, double angle, double areaB
         std::sort(out.begin(), out.end());
         EXPECT_EQ(out, segments);
     }
-
-    double scale = 0.0;
-    for (const Pt& p : d.loops[0])
-        scale = std::max({scale, std::fabs(p.x), std::fabs(p.y)});
-    int bounded = 0;
-    for (int64_t t = 0; t < nt; ++t) {
-        const bool angleMet = angle <= 0.0 || r.minAngle(t) >= angle - 1e-9;
-        const bool areaMet = areaBound <= 0.0 || r.area(t) <= areaBound * (1 + 1e-9);
-        if (angleMet && areaMet) {
-            ++bounded;
-            continue;
-        }
-        EXPECT_TRUE(exempt(r, t, d, scale)) << "triangle " << t << " angle " << r.minAngle(t) << " area "
-                                            << r.area(t) << " bound " << areaBound;
-    }
-    EXPECT_GT(bounded, 0);
 }
 
 }  // namespace
@@ -355,7 +439,31 @@ TEST(TriangulatorProperties, RandomPolygonsWithHolesKeepEveryProperty)
             for (int64_t i = 0; i < 2 * r.out.numberOfSegments; ++i)
                 ASSERT_GE(r.out.segmentList[i]--, 1);
         }
-        checkRun(d, r, kind == 5 ? 0.0 : angle, areaBound);
+        checkRun(d, r, kind == 5 ? 0.0 : angle, areaBound, switches.find('Y') == std::string::npos);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Without Y segments are split where triangles next to them need it: every
+// triangle meets the area bound, next to segments too.
+TEST(TriangulatorProperties, SplitSegmentsLetEveryTriangleMeetTheAreaBound)
+{
+    for (unsigned seed = 201; seed <= 260; ++seed) {
+        std::mt19937_64 rng(seed);
+        const RandomDomain d = randomDomain(rng);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const double angle = seed % 3 == 0 ? 0.0 : 20.0 + 10.0 * unit(rng);
+        const double areaBound = d.area / (100.0 + 3000.0 * unit(rng));
+        char text[96];
+        if (angle > 0.0)
+            std::snprintf(text, sizeof text, "pzq%.17ga%.17gBQ", angle, areaBound);
+        else
+            std::snprintf(text, sizeof text, "pza%.17gBQ", areaBound);
+        SCOPED_TRACE("seed " + std::to_string(seed) + " switches " + text);
+        Result r;
+        ASSERT_EQ(r.run(text, d.graph), 0);
+        checkRun(d, r, angle, areaBound, true);
         if (HasFatalFailure())
             return;
     }
@@ -411,4 +519,85 @@ TEST(TriangulatorProperties, PlainTriangulationIsConstrainedDelaunay)
     }
     // Euler: 2n - 2 - h triangles for h hull edges.
     EXPECT_EQ(r.out.numberOfTriangles, 2 * 2000 - 2 - hull);
+}
+
+// The area bound holds next to segments: without Y the sides are split
+// wherever a triangle next to them is too large, on their lines or inside
+// the domain, never across them.  With Y the exemption stays: a square of
+// four corners remains two triangles of area 0.5.
+TEST(TriangulatorProperties, AreaBoundHoldsNextToSegmentsUnlessYKeepsThem)
+{
+    Graph square;
+    square.addLoop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1.0);
+    Graph slanted;  // sides off the axes: their middles round off the lines
+    slanted.addLoop({{0.1, 0.0}, {3.1, 1.0}, {2.1, 4.0}, {-0.9, 3.0}}, 10.0);
+    const Graph holed = trifix::squareWithHole(1.0);
+    struct Case {
+        const char* switches;
+        const Graph* graph;
+        double area, bound;
+    } cases[] = {
+        {"pzqa0.001", &square, 1.0, 0.001},       {"pza0.001", &square, 1.0, 0.001},
+        {"pzq30a0.01BQ", &slanted, 10.0, 0.01},   {"pza0.003", &slanted, 10.0, 0.003},
+        {"pzq25a0.05BQ", &holed, 96.0, 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        const Graph& g = *c.graph;
+        Result r;
+        ASSERT_EQ(r.run(c.switches, g), 0);
+        EXPECT_NEAR(r.totalArea(), c.area, 1e-9 * c.area);
+        EXPECT_GT(r.out.numberOfTriangles, static_cast<int64_t>(c.area / c.bound));
+        for (std::size_t i = 0; i < g.points.size(); ++i) {
+            EXPECT_EQ(r.point(static_cast<int64_t>(i)).x, g.points[i].x);
+            EXPECT_EQ(r.point(static_cast<int64_t>(i)).y, g.points[i].y);
+        }
+        for (int64_t t = 0; t < r.out.numberOfTriangles; ++t) {
+            EXPECT_LE(r.area(t), c.bound * (1 + 1e-9)) << "triangle " << t;
+            EXPECT_EQ(CGAL::orientation(kp(r.point(r.corner(t, 0))), kp(r.point(r.corner(t, 1))),
+                                        kp(r.point(r.corner(t, 2)))),
+                      CGAL::LEFT_TURN);
+        }
+        // No point outside the outer loop (the first four sides, counter-
+        // clockwise) or inside the hole (clockwise sides after them).
+        for (int64_t k = 0; k < r.out.numberOfPoints; ++k)
+            for (const auto& [a, b] : g.segments) {
+                const CGAL::Orientation side = CGAL::orientation(kp(g.points[static_cast<std::size_t>(a)]),
+                                                                 kp(g.points[static_cast<std::size_t>(b)]),
+                                                                 kp(r.point(k)));
+                const Pt p = g.points[static_cast<std::size_t>(a)], q = g.points[static_cast<std::size_t>(b)];
+                const Pt x = r.point(k);
+                // Only points beside the segment's span can be across it.
+                const double along = (x.x - p.x) * (q.x - p.x) + (x.y - p.y) * (q.y - p.y);
+                const double len2 = (q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y);
+                const double off = std::fabs((q.x - p.x) * (x.y - p.y) - (q.y - p.y) * (x.x - p.x));
+                if (along > 0.0 && along < len2 && off < 0.5 * len2) {
+                    EXPECT_NE(side, CGAL::RIGHT_TURN) << "point " << k << " across a segment";
+                }
+            }
+        // The output segments (without P) are pieces along the input ones.
+        if (r.out.segmentList) {
+            double length = 0.0;
+            for (int64_t s = 0; s < r.out.numberOfSegments; ++s) {
+                const Pt p = r.point(r.out.segmentList[2 * s]), q = r.point(r.out.segmentList[2 * s + 1]);
+                length += std::hypot(q.x - p.x, q.y - p.y);
+                EXPECT_GE(segmentHolding(g, Pt{0.5 * (p.x + q.x), 0.5 * (p.y + q.y)}, 1e-12), 0) << "segment " << s;
+            }
+            double perimeter = 0.0;
+            for (const auto& [a, b] : g.segments)
+                perimeter += std::hypot(g.points[static_cast<std::size_t>(b)].x - g.points[static_cast<std::size_t>(a)].x,
+                                        g.points[static_cast<std::size_t>(b)].y - g.points[static_cast<std::size_t>(a)].y);
+            EXPECT_NEAR(length, perimeter, 1e-9 * perimeter);
+        }
+    }
+
+    // With Y no point goes on a segment, and the two triangles stay.
+    for (const char* switches : {"pzqYa0.001", "pzYYa0.001"}) {
+        SCOPED_TRACE(switches);
+        Result r;
+        ASSERT_EQ(r.run(switches, square), 0);
+        EXPECT_EQ(r.out.numberOfTriangles, 2);
+        EXPECT_EQ(r.out.numberOfPoints, 4);
+        EXPECT_NEAR(r.area(0), 0.5, 1e-15);
+    }
 }

@@ -7,11 +7,24 @@
 
 #include <sys/mman.h>
 
+// Under AddressSanitizer the pool marks what no object owns (free slots,
+// uncarved block space, the bytes of a slot past its request) as poisoned,
+// so that a read of a released object, or past an object's end, is
+// reported.  Elsewhere the marks cost nothing.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 #if defined(__SANITIZE_ADDRESS__)
-#define QOR_POOL_PASS_THROUGH 1
+#define QOR_POOL_POISONS 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define QOR_POOL_PASS_THROUGH 1
+#define QOR_POOL_POISONS 1
 #endif
 #endif
 
@@ -97,41 +110,67 @@ BlockHeader* newBlock(std::size_t bytes, std::uint32_t sizeClass) noexcept
     return header;
 }
 
+// Gives the whole mapping of a block back to the system, its poison marks
+// cleared first: the system may map the same addresses again for anyone.
+void unmapBlock(void* block, std::size_t bytes) noexcept
+{
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    munmap(block, bytes);
+}
+
 void* takeSlot(std::size_t bytes) noexcept
 {
     const std::size_t index = classOf(bytes);
     SizeClass& c = g_aClasses[index];
     const std::size_t slot = (index + 1) * kGranule;
-    ClassLock lock(c);
-    void* out = nullptr;
-    if (c.freeList) {
-        out = c.freeList;
-        c.freeList = c.freeList->next;
-    } else {
-        if (!c.bump || static_cast<std::size_t>(c.bumpEnd - c.bump) < slot) {
-            BlockHeader* block = newBlock(kBlockBytes, static_cast<std::uint32_t>(index));
-            if (!block)
-                return nullptr;
-            block->next = c.blocks;
-            c.blocks = block;
-            c.bump = reinterpret_cast<char*>(block) + kHeaderBytes;
-            c.bumpEnd = reinterpret_cast<char*>(block) + kBlockBytes;
+    char* out = nullptr;
+    {
+        ClassLock lock(c);
+        if (c.freeList) {
+            out = reinterpret_cast<char*>(c.freeList);
+            ASAN_UNPOISON_MEMORY_REGION(out, slot);
+            c.freeList = c.freeList->next;
+        } else {
+            if (!c.bump || static_cast<std::size_t>(c.bumpEnd - c.bump) < slot) {
+                BlockHeader* block = newBlock(kBlockBytes, static_cast<std::uint32_t>(index));
+                if (!block)
+                    return nullptr;
+                block->next = c.blocks;
+                c.blocks = block;
+                c.bump = reinterpret_cast<char*>(block) + kHeaderBytes;
+                c.bumpEnd = reinterpret_cast<char*>(block) + kBlockBytes;
+                ASAN_POISON_MEMORY_REGION(c.bump, kBlockBytes - kHeaderBytes);
+            }
+            out = c.bump;
+            c.bump += slot;
+            ASAN_UNPOISON_MEMORY_REGION(out, slot);
         }
-        out = c.bump;
-        c.bump += slot;
+        ++c.live;
     }
-    ++c.live;
     g_nLive.fetch_add(1, std::memory_order_relaxed);
+    // The slot's bytes past the request (an empty request owns one byte).
+    const std::size_t owned = bytes ? bytes : 1;
+    if (owned < slot)
+        ASAN_POISON_MEMORY_REGION(out + owned, slot - owned);
     return out;
 }
 
 void giveSlot(void* p, std::size_t index) noexcept
 {
     SizeClass& c = g_aClasses[index];
+    const std::size_t slot = (index + 1) * kGranule;
+#ifdef QOR_POOL_POISONS
+    // A live object's first byte is never poisoned: a poisoned one is a
+    // slot released twice (or never served), and reading it reports that.
+    if (__asan_address_is_poisoned(p))
+        (void)*static_cast<volatile const char*>(p);
+#endif
     ClassLock lock(c);
-    auto* slot = static_cast<FreeSlot*>(p);
-    slot->next = c.freeList;
-    c.freeList = slot;
+    ASAN_UNPOISON_MEMORY_REGION(p, slot);
+    auto* freed = static_cast<FreeSlot*>(p);
+    freed->next = c.freeList;
+    c.freeList = freed;
+    ASAN_POISON_MEMORY_REGION(p, slot);
     --c.live;
     g_nLive.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -142,12 +181,6 @@ namespace qorEntityPool {
 
 void* tryAllocate(std::size_t bytes) noexcept
 {
-#ifdef QOR_POOL_PASS_THROUGH
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (p)
-        g_nLive.fetch_add(1, std::memory_order_relaxed);
-    return p;
-#else
     if (bytes <= kLargest)
         return takeSlot(bytes);
     // An object larger than any class gets a block of its own.
@@ -156,8 +189,9 @@ void* tryAllocate(std::size_t bytes) noexcept
     if (!block)
         return nullptr;
     g_nLive.fetch_add(1, std::memory_order_relaxed);
-    return reinterpret_cast<char*>(block) + kHeaderBytes;
-#endif
+    char* out = reinterpret_cast<char*>(block) + kHeaderBytes;
+    ASAN_POISON_MEMORY_REGION(out + bytes, total - kHeaderBytes - bytes);
+    return out;
 }
 
 void* allocate(std::size_t bytes)
@@ -172,36 +206,25 @@ void release(void* p) noexcept
 {
     if (!p)
         return;
-#ifdef QOR_POOL_PASS_THROUGH
-    g_nLive.fetch_sub(1, std::memory_order_relaxed);
-    std::free(p);
-#else
     auto* block = reinterpret_cast<BlockHeader*>(reinterpret_cast<std::uintptr_t>(p) & ~(kBlockBytes - 1));
     if (block->sizeClass == kLargeObject) {
         g_nLive.fetch_sub(1, std::memory_order_relaxed);
         const std::size_t bytes = std::size_t{block->reserved} * kBlockBytes;
         g_nReserved.fetch_sub(bytes, std::memory_order_relaxed);
-        munmap(block, bytes);
+        unmapBlock(block, bytes);
         return;
     }
     giveSlot(p, block->sizeClass);
-#endif
 }
 
 void* allocateList(std::size_t bytes)
 {
-#ifdef QOR_POOL_PASS_THROUGH
-    void* p = std::malloc(bytes ? bytes : 1);
-    if (p)
-        g_nLive.fetch_add(1, std::memory_order_relaxed);
-#else
     void* p = nullptr;
     if (bytes <= kLargest) {
         p = takeSlot(bytes);
     } else if ((p = std::malloc(bytes)) != nullptr) {
         g_nLive.fetch_add(1, std::memory_order_relaxed);
     }
-#endif
     if (!p)
         throw std::bad_alloc();
     return p;
@@ -211,18 +234,12 @@ void releaseList(void* p, std::size_t bytes) noexcept
 {
     if (!p)
         return;
-#ifdef QOR_POOL_PASS_THROUGH
-    (void)bytes;
-    g_nLive.fetch_sub(1, std::memory_order_relaxed);
-    std::free(p);
-#else
     if (bytes <= kLargest) {
         giveSlot(p, classOf(bytes));
     } else {
         g_nLive.fetch_sub(1, std::memory_order_relaxed);
         std::free(p);
     }
-#endif
 }
 
 void trim() noexcept
@@ -233,7 +250,7 @@ void trim() noexcept
             continue;
         for (BlockHeader* block = c.blocks; block;) {
             BlockHeader* next = block->next;
-            munmap(block, kBlockBytes);
+            unmapBlock(block, kBlockBytes);
             g_nReserved.fetch_sub(kBlockBytes, std::memory_order_relaxed);
             block = next;
         }
