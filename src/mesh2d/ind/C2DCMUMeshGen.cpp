@@ -29,6 +29,13 @@ enum TriangleSetupErrors { kUnsupportedMode = 0, kNoMemory = 1, kSetupFailed = 2
 
 constexpr double kHoleTolerance = 1e-9;
 
+// Quality refinement also bounds the triangle area by the element size s
+// handed in: 1.5 times the area of the equilateral triangle of side s.
+// Refinement leaves triangles between about a third of the bound and the
+// whole of it, two thirds of it on average: about as many triangles as
+// equilateral ones of side s would take, with sides near s.
+constexpr double kAreaBoundPerSquaredSize = 1.5 * 0.43301270189221932;  // 1.5 * sqrt(3) / 4
+
 template <class T>
 T* allocateTriangulatorArray(size_t count)
 {
@@ -391,6 +398,18 @@ int C2DCMUMeshGen::Generate()
     return result;
 }
 
+std::string C2DCMUMeshGen::areaSwitch()
+{
+    const MeshRequest2D* request = getRequest();
+    const double size = request != nullptr ? request->dElementSize : 0.0;
+    const double bound = kAreaBoundPerSquaredSize * size * size;
+    if (!(size > 0.0) || !std::isfinite(bound) || !(bound > 0.0))
+        return std::string();
+    char text[40];
+    std::snprintf(text, sizeof text, "a%.17g", bound);
+    return text;
+}
+
 void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out, int& triangulatorCode)
 {
     const int nPoints = m_nPoints;
@@ -433,14 +452,14 @@ void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out,
         mutPrintTriangulation(&in, 0, 0, 0, 1, 0, 0);
     }
 
-    const char* switches = nullptr;
+    std::string switches;
     if (m_nQualityMode == 0)
         switches = "pzYYBPQ";
     else if (m_nQualityMode == 1)
-        switches = "pzqYYBPQ";
+        switches = "pzqYYBPQ" + areaSwitch();
     else
         throw kUnsupportedMode;
-    triangulatorCode = mutTriangulate(switches, &in, &out, nullptr);
+    triangulatorCode = mutTriangulate(switches.c_str(), &in, &out, nullptr);
     if (triangulatorCode != 0)
         throw kTriangulationFailed;
 
