@@ -137,6 +137,11 @@ public:
                          int around, int up);
     int addVolume(const std::vector<int>& faces);
 
+    // A copy of the model with every length multiplied by `factor` (about
+    // the origin): points, arc centres and radii, facet (u, v).  For models
+    // at scales far from 1.
+    ReferenceGeometry scaled(double factor) const;
+
     // Sets the vertex, edge, face and volume operations of the host to
     // answer from this model (the model must outlive the host's use).
     void install(ReferenceHost& host) const;
