@@ -112,21 +112,49 @@ double squaredDistanceToSegment(const double* p, const double* a, const double* 
     return d2;
 }
 
+double segmentSquaredLength(const double* a, const double* b)
+{
+    return (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+}
+
+// Where the node lies along the tessellation: the index of its nearest
+// segment plus the fraction along it.
+double positionOnTessellation(INode* node, int T, const double* points)
+{
+    double p[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(p);
+    double best = -1.0, position = 0.0;
+    for (int k = 0; k + 1 < T; ++k) {
+        double at = 0.0;
+        const double d2 = squaredDistanceToSegment(p, &points[3 * k], &points[3 * (k + 1)], at);
+        if (best < 0.0 || d2 < best) {
+            best = d2;
+            position = k + at;
+        }
+    }
+    return position;
+}
+
 // Gives the nodes that lost their edge parameter a parameter again, from
-// their position on the edge's tessellation (T points, parameters par, in
-// the direction of the tessellation; `reversed` when the edge runs the
-// other way).  The nodes are in the edge's order, so one walk along the
-// tessellation serves them all: each node takes the nearest segment at or
-// after the previous node's.
+// their position on the edge's tessellation (T points with parameters par;
+// `reversed` when the nodes' parameters run against the tessellation, as
+// the projection below reads them).  The nodes are in the edge's order, so
+// one walk along the tessellation serves them all: each node takes the
+// nearest segment at or after the previous node's.
 void recoverEdgeParameters(const std::vector<INode*>& nodes, int T, const double* points, const double* par,
                            bool reversed)
 {
     if (T < 2 || std::all_of(nodes.begin(), nodes.end(), [](INode* n) { return n == nullptr || hasEdgeParameter(n); }))
         return;
-    int segment = 0;
+    // The walk goes from the end of the list that lies earlier on the
+    // tessellation (closed edges too: their ends meet at its first point).
     const size_t count = nodes.size();
+    bool backwards = false;
+    if (count > 1 && nodes.front() != nullptr && nodes.back() != nullptr)
+        backwards = positionOnTessellation(nodes.back(), T, points) < positionOnTessellation(nodes.front(), T, points);
+    int segment = 0;
     for (size_t i = 0; i < count; ++i) {
-        INode* node = nodes[reversed ? count - 1 - i : i];
+        INode* node = nodes[backwards ? count - 1 - i : i];
         if (node == nullptr)
             continue;
         if (hasEdgeParameter(node)) {
@@ -148,6 +176,20 @@ void recoverEdgeParameters(const std::vector<INode*>& nodes, int T, const double
             ++segment;
             best = d2;
             fraction = next;
+        }
+        // A node farther from the segment the walk stopped at than half its
+        // length is out of the edge's order: the whole tessellation is
+        // searched for it.
+        if (best > 0.25 * segmentSquaredLength(&points[3 * segment], &points[3 * (segment + 1)])) {
+            for (int k = 0; k + 1 < T; ++k) {
+                double at = 0.0;
+                const double d2 = squaredDistanceToSegment(p, &points[3 * k], &points[3 * (k + 1)], at);
+                if (d2 < best) {
+                    best = d2;
+                    segment = k;
+                    fraction = at;
+                }
+            }
         }
         const double t = par[segment] + fraction * (par[segment + 1] - par[segment]);
         node->setThirdSize(reversed ? 1.0 - t : t);
