@@ -1165,6 +1165,17 @@ ReferenceGeometry ReferenceGeometry::scaled(double factor) const
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::withParametersScaled(double factor) const
+{
+    ReferenceGeometry g = *this;
+    for (Face& f : g.m_zFaces)
+        for (std::array<double, 2>& uv : f.uv) {
+            uv[0] *= factor;
+            uv[1] *= factor;
+        }
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments)
 {
     ReferenceGeometry g;

@@ -208,15 +208,26 @@ const SizeCase kSizeCases[] = {
     {"QuarterAnnulusSize0_2", &qorhost::ReferenceGeometry::quarterAnnulus, 0.2, 1.0},
     {"QuarterAnnulusSize0_2Scale1em4", &qorhost::ReferenceGeometry::quarterAnnulus, 0.2, 1e-4},
     {"QuarterAnnulusSize0_1Scale1e4", &qorhost::ReferenceGeometry::quarterAnnulus, 0.1, 1e4},
+    // The host's facet (u, v) in other units than the model: scale 1, the
+    // parameter plane scaled by -scale (a negative scale marks these).
+    {"CircularHoleSize1ParametersTimes100", &qorhost::ReferenceGeometry::plateWithCircularHole, 1.0, -100.0},
+    {"CircularHoleSize1ParametersTimes0_01", &qorhost::ReferenceGeometry::plateWithCircularHole, 1.0, -0.01},
 };
 
 class FaceSizes : public ::testing::TestWithParam<SizeCase> {};
 
+// The case's model: lengths scaled by a positive scale, or the parameter
+// plane alone by minus a negative one.
+qorhost::ReferenceGeometry modelOf(const SizeCase& c)
+{
+    return c.scale > 0.0 ? c.make().scaled(c.scale) : c.make().withParametersScaled(-c.scale);
+}
+
 TEST_P(FaceSizes, TrianglesHaveTheSizeAskedFor)
 {
     const SizeCase& param = GetParam();
-    const qorhost::ReferenceGeometry model = param.make().scaled(param.scale);
-    const double size = param.size * param.scale;
+    const qorhost::ReferenceGeometry model = modelOf(param);
+    const double size = param.scale > 0.0 ? param.size * param.scale : param.size;
     ASSERT_EQ(model.faces().size(), 1u);
     Session session(model, size);
     ASSERT_EQ(session.initCode(), 0);

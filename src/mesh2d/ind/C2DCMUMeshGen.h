@@ -63,6 +63,9 @@ protected:
     // The triangulator's area switch for the element size of the request
     // ("a" and the bound), or nothing without a finite positive size.
     std::string areaSwitch();
+    // Adds the lengths of a closed loop of node objects, in the plane and
+    // in space, to the loop set's boundary lengths.
+    void addBoundaryLengths(int n, INode* const* nodes, const double* u, const double* v);
     // A point inside recorded inner loop `loop` (1 and up), for the
     // triangulator's hole list; reads the coordinate work arrays of Generate.
     bool getPointInsideHole(int loop, double& holeU, double& holeV) const;
@@ -81,6 +84,10 @@ protected:
     int32_t m_nTriangles = 0;
     unsigned char m_bPointsAdded = 0;
     int32_t m_nQualityMode = 0;
+    // Boundary lengths of the loops handed in with node objects, in the
+    // plane and in space.
+    double m_dBoundaryLengthUV = 0.0;
+    double m_dBoundaryLength3D = 0.0;
     int32_t m_nFaceId = 0;
     int32_t m_LastLoopIndex = 0;
     unsigned char m_bDumpInput = 0;  // writes the triangulator's input files
