@@ -1162,6 +1162,47 @@ ReferenceGeometry ReferenceGeometry::quarterAnnulus()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::scaled(double factor) const
+{
+    ReferenceGeometry g = *this;
+    auto times = [factor](Point3& p) {
+        for (double& x : p)
+            x *= factor;
+    };
+    for (Vertex& v : g.m_zVertices)
+        times(v.p);
+    for (Point3& p : g.m_zNodes)
+        times(p);
+    for (Edge& e : g.m_zEdges) {
+        times(e.centre);
+        e.radius *= factor;
+        for (Point3& p : e.points)
+            times(p);
+    }
+    for (Face& f : g.m_zFaces) {
+        times(f.origin);
+        f.radius *= factor;
+        for (Point3& p : f.xyz)
+            times(p);
+        for (std::array<double, 2>& uv : f.uv) {
+            uv[0] *= factor;
+            uv[1] *= factor;
+        }
+    }
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::withParametersScaled(double factor) const
+{
+    ReferenceGeometry g = *this;
+    for (Face& f : g.m_zFaces)
+        for (std::array<double, 2>& uv : f.uv) {
+            uv[0] *= factor;
+            uv[1] *= factor;
+        }
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::planarPolygon(const std::vector<std::array<double, 2>>& corners, int segments)
 {
     ReferenceGeometry g;

@@ -140,6 +140,15 @@ public:
     // and facet (u, v) alike, so that a model meshes at any scale.
     void scaleBy(double factor);
 
+    // A copy of the model with every length multiplied by `factor` (about
+    // the origin): points, arc centres and radii, facet (u, v).  For models
+    // at scales far from 1.
+    ReferenceGeometry scaled(double factor) const;
+    // A copy whose faces answer their facet (u, v) multiplied by `factor`,
+    // every length in space unchanged: a host whose parameter plane is not
+    // in model units.
+    ReferenceGeometry withParametersScaled(double factor) const;
+
     // Sets the vertex, edge, face and volume operations of the host to
     // answer from this model (the model must outlive the host's use).
     void install(ReferenceHost& host) const;

@@ -29,6 +29,13 @@ enum TriangleSetupErrors { kUnsupportedMode = 0, kNoMemory = 1, kSetupFailed = 2
 
 constexpr double kHoleTolerance = 1e-9;
 
+// Quality refinement also bounds the triangle area by the element size s
+// handed in: 1.5 times the area of the equilateral triangle of side s.
+// Refinement leaves triangles between about a third of the bound and the
+// whole of it, two thirds of it on average: about as many triangles as
+// equilateral ones of side s would take, with sides near s.
+constexpr double kAreaBoundPerSquaredSize = 1.5 * 0.43301270189221932;  // 1.5 * sqrt(3) / 4
+
 template <class T>
 T* allocateTriangulatorArray(size_t count)
 {
@@ -103,6 +110,21 @@ void C2DCMUMeshGen::startLoopSet()
     m_bPointsAdded = 0;
     m_LastLoopIndex = 0;
     m_nLastNodeNumber = 0;
+    m_dBoundaryLengthUV = 0.0;
+    m_dBoundaryLength3D = 0.0;
+}
+
+void C2DCMUMeshGen::addBoundaryLengths(int n, INode* const* nodes, const double* u, const double* v)
+{
+    double previous[3] = {0.0, 0.0, 0.0};
+    nodes[n - 1]->queryCoordinates(previous);
+    for (int i = 0, last = n - 1; i < n; last = i++) {
+        double point[3] = {0.0, 0.0, 0.0};
+        nodes[i]->queryCoordinates(point);
+        m_dBoundaryLength3D += std::hypot(point[0] - previous[0], point[1] - previous[1], point[2] - previous[2]);
+        m_dBoundaryLengthUV += std::hypot(u[i] - u[last], v[i] - v[last]);
+        std::copy(point, point + 3, previous);
+    }
 }
 
 void C2DCMUMeshGen::restoreInputPoints()
@@ -149,6 +171,7 @@ int C2DCMUMeshGen::prepareLoop(int n, INode* const* nodes, const double* u, cons
             m_Segments.emplace_back(base + i - 1, base + i);
         m_Segments.emplace_back(base + n - 1, base);
         if (nodes != nullptr) {
+            addBoundaryLengths(n, nodes, u, v);
             m_LoopNodes.assign(nodes, nodes + n);
             if (static_cast<int>(m_LoopNodes.size()) != n)
                 qorLogPrintf(" m_LastLoopIndex %d  unique nodes %d index %d\n", m_LastLoopIndex, distinct,
@@ -391,6 +414,22 @@ int C2DCMUMeshGen::Generate()
     return result;
 }
 
+std::string C2DCMUMeshGen::areaSwitch()
+{
+    const MeshRequest2D* request = getRequest();
+    // The size is a length in space; the loops' lengths in the plane and in
+    // space turn it into the plane.  Loops handed in without node objects
+    // tell no such ratio: no bound then.
+    const double toPlane = m_dBoundaryLengthUV / m_dBoundaryLength3D;
+    const double size = (request != nullptr ? request->dElementSize : 0.0) * toPlane;
+    const double bound = kAreaBoundPerSquaredSize * size * size;
+    if (!(size > 0.0) || !std::isfinite(bound) || !(bound > 0.0))
+        return std::string();
+    char text[40];
+    std::snprintf(text, sizeof text, "a%.17g", bound);
+    return text;
+}
+
 void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out, int& triangulatorCode)
 {
     const int nPoints = m_nPoints;
@@ -433,14 +472,14 @@ void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out,
         mutPrintTriangulation(&in, 0, 0, 0, 1, 0, 0);
     }
 
-    const char* switches = nullptr;
+    std::string switches;
     if (m_nQualityMode == 0)
         switches = "pzYYBPQ";
     else if (m_nQualityMode == 1)
-        switches = "pzqYYBPQ";
+        switches = "pzqYYBPQ" + areaSwitch();
     else
         throw kUnsupportedMode;
-    triangulatorCode = mutTriangulate(switches, &in, &out, nullptr);
+    triangulatorCode = mutTriangulate(switches.c_str(), &in, &out, nullptr);
     if (triangulatorCode != 0)
         throw kTriangulationFailed;
 

@@ -1,7 +1,8 @@
 // The Delaunay generator: fills the region between an outer loop and its
 // inner loops with triangles through the triangulator (a constrained
 // Delaunay triangulation of the loops' points and segments, one hole point
-// per inner loop), in plain mode or with quality refinement.  It neither
+// per inner loop), in plain mode or with quality refinement (an angle bound,
+// and an area bound from the element size handed in).  It neither
 // paves, cleans nor smooths.  A loop that runs along an open curve and back
 // (a scar loop) is collapsed into a tree of segments.
 #ifndef QOR_C2D_CMU_MESH_GEN_H
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,12 @@ protected:
     int prepareLoop(int n, INode* const* nodes, const double* u, const double* v, int scarFlag);
     // Records a loop of `kept` points (fewer than 2: one loop less expected).
     void recordLoop(int kept);
+    // The triangulator's area switch for the element size of the request
+    // ("a" and the bound), or nothing without a finite positive size.
+    std::string areaSwitch();
+    // Adds the lengths of a closed loop of node objects, in the plane and
+    // in space, to the loop set's boundary lengths.
+    void addBoundaryLengths(int n, INode* const* nodes, const double* u, const double* v);
     // A point inside recorded inner loop `loop` (1 and up), for the
     // triangulator's hole list; reads the coordinate work arrays of Generate.
     bool getPointInsideHole(int loop, double& holeU, double& holeV) const;
@@ -76,6 +84,10 @@ protected:
     int32_t m_nTriangles = 0;
     unsigned char m_bPointsAdded = 0;
     int32_t m_nQualityMode = 0;
+    // Boundary lengths of the loops handed in with node objects, in the
+    // plane and in space.
+    double m_dBoundaryLengthUV = 0.0;
+    double m_dBoundaryLength3D = 0.0;
     int32_t m_nFaceId = 0;
     int32_t m_LastLoopIndex = 0;
     unsigned char m_bDumpInput = 0;  // writes the triangulator's input files

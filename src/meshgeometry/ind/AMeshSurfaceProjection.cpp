@@ -54,6 +54,8 @@ constexpr double kZeroStep = 2.220446049250313e-16;  // 2^-52
 constexpr double kShortLength = 1.1920928955078125e-7;  // 2^-23
 constexpr double kReprojectScore = 0.8;
 constexpr int kMaxReprojectPoints = 50000;
+// How far outside [0, 1] an edge parameter may lie and still count as one.
+constexpr double kParameterSlack = 1e-6;
 
 qorTimerRecord* g_pzProjectTimer = nullptr;
 
@@ -81,6 +83,118 @@ int endOfVertex(IMeshEdge* edge, IMeshVertex* vertex)
     if (ends[1] == vertex)
         return 1;
     return -1;
+}
+
+// Whether a node holds a parameter along its edge: nodes of an edge meshed
+// in an earlier run lose it when the nodes' scratch values are released
+// between runs (it then reads as the largest double).
+bool hasEdgeParameter(INode* node)
+{
+    const double t = node->queryThirdSize();
+    return std::isfinite(t) && t >= -kParameterSlack && t <= 1.0 + kParameterSlack;
+}
+
+// Squared distance from p to the segment ab and the fraction of the way
+// from a to b at which the nearest point lies.
+double squaredDistanceToSegment(const double* p, const double* a, const double* b, double& fraction)
+{
+    double ab[3], ap[3];
+    for (int k = 0; k < 3; ++k) {
+        ab[k] = b[k] - a[k];
+        ap[k] = p[k] - a[k];
+    }
+    const double length2 = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    fraction = length2 > 0.0 ? std::clamp((ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / length2, 0.0, 1.0) : 0.0;
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = ap[k] - fraction * ab[k];
+        d2 += d * d;
+    }
+    return d2;
+}
+
+double segmentSquaredLength(const double* a, const double* b)
+{
+    return (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]);
+}
+
+// Where the node lies along the tessellation: the index of its nearest
+// segment plus the fraction along it.
+double positionOnTessellation(INode* node, int T, const double* points)
+{
+    double p[3] = {0.0, 0.0, 0.0};
+    node->queryCoordinates(p);
+    double best = -1.0, position = 0.0;
+    for (int k = 0; k + 1 < T; ++k) {
+        double at = 0.0;
+        const double d2 = squaredDistanceToSegment(p, &points[3 * k], &points[3 * (k + 1)], at);
+        if (best < 0.0 || d2 < best) {
+            best = d2;
+            position = k + at;
+        }
+    }
+    return position;
+}
+
+// Gives the nodes that lost their edge parameter a parameter again, from
+// their position on the edge's tessellation (T points with parameters par;
+// `reversed` when the nodes' parameters run against the tessellation, as
+// the projection below reads them).  The nodes are in the edge's order, so
+// one walk along the tessellation serves them all: each node takes the
+// nearest segment at or after the previous node's.
+void recoverEdgeParameters(const std::vector<INode*>& nodes, int T, const double* points, const double* par,
+                           bool reversed)
+{
+    if (T < 2 || std::all_of(nodes.begin(), nodes.end(), [](INode* n) { return n == nullptr || hasEdgeParameter(n); }))
+        return;
+    // The walk goes from the end of the list that lies earlier on the
+    // tessellation (closed edges too: their ends meet at its first point).
+    const size_t count = nodes.size();
+    bool backwards = false;
+    if (count > 1 && nodes.front() != nullptr && nodes.back() != nullptr)
+        backwards = positionOnTessellation(nodes.back(), T, points) < positionOnTessellation(nodes.front(), T, points);
+    int segment = 0;
+    for (size_t i = 0; i < count; ++i) {
+        INode* node = nodes[backwards ? count - 1 - i : i];
+        if (node == nullptr)
+            continue;
+        if (hasEdgeParameter(node)) {
+            // A node that kept its parameter moves the walk on to it.
+            const double t = reversed ? 1.0 - node->queryThirdSize() : node->queryThirdSize();
+            while (segment + 2 < T && !(t < par[segment + 1]))
+                ++segment;
+            continue;
+        }
+        double p[3] = {0.0, 0.0, 0.0};
+        node->queryCoordinates(p);
+        double fraction = 0.0;
+        double best = squaredDistanceToSegment(p, &points[3 * segment], &points[3 * (segment + 1)], fraction);
+        while (segment + 2 < T) {
+            double next = 0.0;
+            const double d2 = squaredDistanceToSegment(p, &points[3 * (segment + 1)], &points[3 * (segment + 2)], next);
+            if (d2 > best)
+                break;
+            ++segment;
+            best = d2;
+            fraction = next;
+        }
+        // A node farther from the segment the walk stopped at than half its
+        // length is out of the edge's order: the whole tessellation is
+        // searched for it.
+        if (best > 0.25 * segmentSquaredLength(&points[3 * segment], &points[3 * (segment + 1)])) {
+            for (int k = 0; k + 1 < T; ++k) {
+                double at = 0.0;
+                const double d2 = squaredDistanceToSegment(p, &points[3 * k], &points[3 * (k + 1)], at);
+                if (d2 < best) {
+                    best = d2;
+                    segment = k;
+                    fraction = at;
+                }
+            }
+        }
+        const double t = par[segment] + fraction * (par[segment + 1] - par[segment]);
+        node->setThirdSize(reversed ? 1.0 - t : t);
+    }
 }
 
 void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges, bool seam);
@@ -325,6 +439,7 @@ void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMe
         SmVector<double> par(static_cast<size_t>(T), 0.0);
         edge->getTessPoints(labels.data(), points.data());
         edge->getTessParameters(par.data());
+        recoverEdgeParameters(nodes, T, points.data(), par.data(), bReversed);
 
         for (INode* node : nodes) {
             if (node == nullptr)
