@@ -373,16 +373,23 @@ TEST_F(StraightSamplingTest, UnmarkedEdgesAndConstantSizingKeepTheirSamples)
     }
 }
 
-TEST_F(StraightSamplingTest, CodedErrorsAnswerOne)
+TEST_F(StraightSamplingTest, AGapReachedInsideGoesToTheCaller)
 {
-    // The stand-in answers no element size: the library's error (code 3)
-    // inside is a failure of the routine, not an escape.
+    // The stand-in's element size is not built (code 3): that is no failure
+    // of the routine to answer 1 for, the code goes to the caller and the
+    // sampling is left as it was.
     walks::Vertex a{1}, b{2};
     walks::Edge stand(7, &a, &b);
     int count = 2;
     double* t = block({0.0, 1.0});
     double* s = block({0.5, 0.7});
-    EXPECT_EQ(CUtilMeshEdge::refineSamplingOfStraightEdge(&stand, &count, &t, &s), 1);
+    int code = 0;
+    try {
+        CUtilMeshEdge::refineSamplingOfStraightEdge(&stand, &count, &t, &s);
+    } catch (const TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+    }
+    EXPECT_EQ(code, 3);
     EXPECT_EQ(count, 2);
     SM_free(t);
     SM_free(s);

@@ -57,15 +57,8 @@ TEST_F(AdaptorSequence, RemeshFailedFacesWithoutCandidates)
         face->setSizeScale(c.scale);
         double threshold = c.threshold;
         bool abortFlag = true;
-        int code = -1;
-        try {
-            code = qorSurfaceMesherAdaptor::remeshFailedFaces(nullptr, 1, faces, false, &threshold, &abortFlag);
-        } catch (const TYX::CaeQor::Error& error) {
-            // The remesh-prevention test asks the adaptive remesh controller.
-            if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-                GTEST_SKIP() << "the adaptive remesh controller is not in this build (" << c.what << ")";
-            throw;
-        }
+        const int code =
+            qorSurfaceMesherAdaptor::remeshFailedFaces(nullptr, 1, faces, false, &threshold, &abortFlag);
         EXPECT_EQ(code, c.expected) << c.what;
         EXPECT_DOUBLE_EQ(threshold, c.thresholdAfter) << c.what;
         EXPECT_FALSE(abortFlag) << c.what;
@@ -137,14 +130,7 @@ TEST_F(AdaptorSequence, SliverSeedingCountsLengthOverEightWidths)
     ASSERT_NE(shortEdge, nullptr);
     int five = 5;
     shortEdge->requestNodeCount(&five);
-    int code = -1;
-    try {
-        code = qorSurfaceMesherAdaptor::seedEdgesOnTopoSliverFace(1, faces);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            GTEST_SKIP() << "edge meshing of this build stops at a gap";
-        throw;
-    }
+    const int code = qorSurfaceMesherAdaptor::seedEdgesOnTopoSliverFace(1, faces);
     EXPECT_EQ(code, 0);
     // Segments of each edge's node chain.
     auto segments = [](IMeshEdge* edge) {
@@ -195,14 +181,7 @@ TEST_F(AdaptorSequence, RequestWithoutFacesPlacesNone)
 {
     use(qorhost::ReferenceGeometry::unitSquare());
     const int missing[] = {9999, 9998};
-    int code = -1;
-    try {
-        code = qorSurfaceMesherAdaptor::meshFaces(2, missing);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            GTEST_SKIP() << "the failed-face summary is not in this build";
-        throw;
-    }
+    const int code = qorSurfaceMesherAdaptor::meshFaces(2, missing);
     EXPECT_EQ(code, 19);
     // The run's meshing mode follows the element shape option (triangles).
     EXPECT_EQ(qorMeshToolFactory::getInstance()->getMeshingMode(), 0);
@@ -238,8 +217,6 @@ TEST_F(AdaptorSequence, AbortInTheThirdFaceKeepsTheFirstTwoMeshes)
     } catch (const TYX::CaeQor::Error& error) {
         code = error.queryCode();
     }
-    if (code == QOR_GENERAL_NOT_IMPLEMENTED)
-        GTEST_SKIP() << "a surface mesher of the sequence is not in this build";
     ASSERT_EQ(code, 27);
     EXPECT_TRUE(factory().getMeshSurface(ids[0], 0, 0)->isMeshed());
     EXPECT_TRUE(factory().getMeshSurface(ids[1], 0, 0)->isMeshed());

@@ -73,13 +73,7 @@ TEST_F(ShortBoundarySegments, TheShortFirstSegmentGrowsInStepsOfATwentiethOfTheG
 {
     int count = 0;
     std::vector<int> indices(8, -1);
-    try {
-        ASSERT_EQ(findShortEdgeSegments(edge, &count, indices.data()), 0);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED)
-            GTEST_SKIP() << "a query of the edge or its faces is not in this build";
-        throw;
-    }
+    ASSERT_EQ(findShortEdgeSegments(edge, &count, indices.data()), 0);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(indices[0], 0);
     IMeshFace* faces[] = {face};

@@ -118,13 +118,7 @@ TEST_F(VirtualFaceMeasures, AQuadFaceTakesItsConditionNumberFromTheQuadDistortio
 {
     host.meshFace.on_queryElementType = [](int) { return 4; };
     quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0});
-    try {
-        EXPECT_NEAR(face->evaluateMeshConditionNumber(), 1.0, 1e-12);
-    } catch (const TYX::CaeQor::Error& error) {
-        if (error.queryCode() == 3)
-            GTEST_SKIP() << "the face utilities' quad distortion is not built yet (code 3)";
-        throw;
-    }
+    EXPECT_NEAR(face->evaluateMeshConditionNumber(), 1.0, 1e-12);
 }
 
 TEST_F(VirtualFaceMeasures, AreaAndWeightedNormalSumsCoverTheLeadingTriangles)

@@ -591,6 +591,7 @@ int AMeshSurface::projectEdgeNodesOnCurves()
             }
         }
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
     return 0;

@@ -282,7 +282,7 @@ int CMeshVirtualFace::projectEdgeNodesOnCurves()
             }
         }
     } catch (...) {
-        qorRethrowIfNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
     return 0;
