@@ -20,6 +20,9 @@
 #include "qorServices.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshGeometryAdapter.h"
 
 namespace {
 
@@ -27,7 +30,7 @@ using TYX::CaeUtils::CsysType;
 using TYX::CaeUtils::TransformDependentLocations;
 
 // A geometry of the given dimension that only answers its dimension.
-class DimensionGeometry : public IMeshGeometry {
+class DimensionGeometry : public qorhost::MeshGeometryAdapter {
 public:
     explicit DimensionGeometry(int dimension) : m_iDimension(dimension) {}
     int queryDimension() const override { return m_iDimension; }
@@ -41,7 +44,7 @@ private:
 };
 
 // A mesh edge that answers only what the source choice of a pair asks.
-class PairEdge : public IMeshEdge {
+class PairEdge : public qorhost::MeshEdgeAdapter {
 public:
     PairEdge(int appId, bool frozen, int hardPoints, int faces)
         : m_iAppId(appId), m_bFrozen(frozen), m_iHardPoints(hardPoints), m_iFaces(faces)
@@ -65,7 +68,7 @@ private:
 // A face of the request seen by the locking pass: its element order, its
 // dependency answer and the record the host gives.  Any other question
 // (the element list of a lock included) fails.
-class RequestFace : public IMeshFace {
+class RequestFace : public qorhost::MeshFaceAdapter {
 public:
     RequestFace(int order, bool dependent, int entries, bool duplicate, bool mapping, int csysKind)
         : m_iOrder(order), m_bDependent(dependent), m_iEntries(entries), m_bDuplicate(duplicate),
@@ -100,7 +103,7 @@ private:
 
 
 // A meshed edge whose host match edge is `match`; frozen as given.
-class MatchedEdge : public IMeshEdge {
+class MatchedEdge : public qorhost::MeshEdgeAdapter {
 public:
     MatchedEdge(int appId, bool frozen) : m_iAppId(appId), m_bFrozen(frozen) {}
     int queryId() const override { return m_iAppId; }
@@ -123,7 +126,7 @@ private:
 
 // A target-dependent face with no edge pairs; any question beyond its
 // dependency answer fails.
-class BareDependentFace : public IMeshFace {
+class BareDependentFace : public qorhost::MeshFaceAdapter {
 public:
     int queryId() const override { return 2; }
     int queryAppId() const override { return 2; }

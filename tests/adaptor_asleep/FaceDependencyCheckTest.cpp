@@ -9,10 +9,12 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "qorSurfaceDependencyMesher.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
-class IdEdge : public IMeshEdge {
+class IdEdge : public qorhost::MeshEdgeAdapter {
 public:
     explicit IdEdge(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
@@ -23,7 +25,7 @@ private:
 };
 
 // A target-dependent face whose host record pairs masters[i] with targets[i].
-class DependentFace : public IMeshFace {
+class DependentFace : public qorhost::MeshFaceAdapter {
 public:
     DependentFace(int id, std::vector<int> masters, std::vector<int> targets, bool mapping = false)
         : m_iId(id), m_aiMasters(std::move(masters)), m_aiTargets(std::move(targets)), m_bMapping(mapping)

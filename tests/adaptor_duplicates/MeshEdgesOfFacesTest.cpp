@@ -10,6 +10,8 @@
 #include "IMeshFace.h"
 #include "MeshGeometryTestBase.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr int kLeaveAlone = -777777;
 // A mesh edge that answers what the walk asks and records whether its
 // sections were asked for (the step just before meshing) and whether its
 // mesh was deleted.
-class SectionEdge : public IMeshEdge {
+class SectionEdge : public qorhost::MeshEdgeAdapter {
 public:
     explicit SectionEdge(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
@@ -65,7 +67,7 @@ private:
 };
 
 // A face whose edges are the given ones.
-class EdgesFace : public IMeshFace {
+class EdgesFace : public qorhost::MeshFaceAdapter {
 public:
     EdgesFace(int id, std::vector<IMeshEdge*> edges) : m_iId(id), m_zEdges(std::move(edges)) {}
     int queryId() const override { return m_iId; }

@@ -21,6 +21,7 @@
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ void __wrap__Z18REPORT_FATAL_ERRORPKciiiPKSt6vectorIiSaIiEE(const char* text, in
 namespace {
 
 // A face that answers what the steps here ask of it.
-struct SupportFace : IMeshFace {
+struct SupportFace : qorhost::MeshFaceAdapter {
     SupportFace(int id, int order) : id(id), order(order) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return 100 + id; }

@@ -16,11 +16,12 @@
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "qorDebugDisplay.h"
+#include "MeshNodeLoopFamilyAdapter.h"
 
 namespace {
 
 // A family that answers the nodes and elements it is given.
-struct FamilyDouble : IMeshNodeLoopFamily {
+struct FamilyDouble : qorhost::MeshNodeLoopFamilyAdapter {
     explicit FamilyDouble(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryNumNodes() override { return static_cast<int>(nodes.size()); }

@@ -22,6 +22,7 @@
 #include "ReportCaptureTestBase.h"
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
+#include "MeshEdgeAdapter.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(SoftPointReportTest, EverySoftPointGetsItsNodeEdgeAndParameterLines)
 // ---- count-adjusted sides
 
 // A member whose frozen state and count-adjusted mark are set.
-struct MemberEdge : IMeshEdge {
+struct MemberEdge : qorhost::MeshEdgeAdapter {
     MemberEdge(int id, bool frozen, int mark) : id(id), frozen(frozen), mark(mark) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }

@@ -17,11 +17,13 @@
 #include "qorFaceDependencyRecord.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceDependencyMesher.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
 // An edge known by its host id, with an optional master or slave partner.
-class PairEdge : public IMeshEdge {
+class PairEdge : public qorhost::MeshEdgeAdapter {
 public:
     explicit PairEdge(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
@@ -39,7 +41,7 @@ private:
 };
 
 // A face known by its host id; its boundary-node list is given.
-class ListedFace : public IMeshFace {
+class ListedFace : public qorhost::MeshFaceAdapter {
 public:
     explicit ListedFace(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
@@ -59,7 +61,7 @@ private:
 };
 
 // A target-dependent face whose host record pairs masters[i] with targets[i].
-class DependentFace : public IMeshFace {
+class DependentFace : public qorhost::MeshFaceAdapter {
 public:
     DependentFace(int id, std::vector<int> masters, std::vector<int> targets)
         : m_iId(id), m_aiMasters(std::move(masters)), m_aiTargets(std::move(targets))

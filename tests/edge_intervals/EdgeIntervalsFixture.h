@@ -18,6 +18,7 @@
 #include "ISuperMeshEdge.h"
 #include "MeshGeometryTestBase.h"
 #include "qor_error.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace edge_intervals_test {
 
@@ -32,7 +33,7 @@ inline int codeOf(const std::function<void()>& call)
 }
 
 // A mapped side with scripted answers for the driving-side choice.
-struct ScriptedSide : ISuperMeshEdge {
+struct ScriptedSide : qorhost::SuperMeshEdgeAdapter {
     explicit ScriptedSide(int id, int kind = 0, double length = 1.0) : id(id), kind(kind), length(length) {}
     int queryId() const override { return id; }
     int queryIntervalStatus(bool) override { return kind; }

@@ -14,6 +14,10 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "ITriangleMap.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
+#include "MeshVertexAdapter.h"
 
 namespace loops {
 
@@ -34,7 +38,7 @@ struct FlatMap : ITriangleMap {
     }
 };
 
-struct Vertex : IMeshVertex {
+struct Vertex : qorhost::MeshVertexAdapter {
     Vertex(int id, double x, double y) : id(id), point{x, y, 0.0} {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -54,7 +58,7 @@ struct Vertex : IMeshVertex {
     std::vector<IMeshEdge*> edges;
 };
 
-struct Edge : IMeshEdge {
+struct Edge : qorhost::MeshEdgeAdapter {
     // Registers itself with its end vertices.
     Edge(int id, Vertex* start, Vertex* end) : id(id), start(start), end(end)
     {
@@ -128,7 +132,7 @@ struct Edge : IMeshEdge {
     bool frozen = false;
 };
 
-struct Loop : IMeshLoop {
+struct Loop : qorhost::MeshLoopAdapter {
     int queryNumEdges() override { return static_cast<int>(edges.size()); }
     int getEdges(IMeshEdge** out) override
     {
@@ -214,7 +218,7 @@ struct Loop : IMeshLoop {
     std::array<void*, 4> boxSides{nullptr, nullptr, nullptr, nullptr};
 };
 
-struct Face : IMeshFace {
+struct Face : qorhost::MeshFaceAdapter {
     explicit Face(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }

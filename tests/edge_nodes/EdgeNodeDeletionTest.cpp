@@ -12,11 +12,12 @@
 #include "EdgeNodesFixture.h"
 #include "ReferenceHardPoints.h"
 #include "qorRunState.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace {
 
 // A super edge that records the soft-point ids it is told to forget.
-struct RecordingSuperEdge : ISuperMeshEdge {
+struct RecordingSuperEdge : qorhost::SuperMeshEdgeAdapter {
     int queryId() const override { return 77; }
     int removeSoftPointId(int id) override
     {

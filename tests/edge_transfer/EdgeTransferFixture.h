@@ -23,6 +23,7 @@
 #include "ReferenceFrozenEdges.h"
 #include "ReportCaptureTestBase.h"
 #include "qorNodeMap.h"
+#include "MeshEdgeAdapter.h"
 
 namespace edgetransfer {
 
@@ -36,7 +37,7 @@ constexpr int kTop = 203;
 
 // An edge kind that answers none of the operations: each fails with the
 // library's error code 3.
-struct UnbuiltEdge : IMeshEdge {
+struct UnbuiltEdge : qorhost::MeshEdgeAdapter {
     int queryId() const override { return 1; }
     int queryAppId() const override { return 1; }
 };

@@ -9,8 +9,10 @@
 
 #include "IMeshEdge.h"
 #include "IMeshVertex.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshVertexAdapter.h"
 
-struct StubVertex : IMeshVertex {
+struct StubVertex : qorhost::MeshVertexAdapter {
     double size = -1.0;        // querySize
     double hostSize = -1.0;    // queryHostSize
     bool isVirtualVertex = false;
@@ -43,7 +45,7 @@ struct StubVertex : IMeshVertex {
     }
 };
 
-struct StubEdge : IMeshEdge {
+struct StubEdge : qorhost::MeshEdgeAdapter {
     StubVertex start;
     StubVertex end;
     double elementSize = 0.0;

@@ -17,10 +17,14 @@
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace edgeutil {
 
-struct VertexDouble : IMeshVertex {
+struct VertexDouble : qorhost::MeshVertexAdapter {
     explicit VertexDouble(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -68,7 +72,7 @@ struct VertexDouble : IMeshVertex {
     std::vector<IMeshEdge*> edges;
 };
 
-struct EdgeDouble : IMeshEdge {
+struct EdgeDouble : qorhost::MeshEdgeAdapter {
     EdgeDouble(int id, IMeshVertex* start, IMeshVertex* end) : id(id), start(start), end(end) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -167,7 +171,7 @@ struct EdgeDouble : IMeshEdge {
 };
 
 // A face that an edge can carry in its use list (a topology entity).
-struct FaceDouble : IMeshFace, ATopology {
+struct FaceDouble : qorhost::MeshFaceAdapter, ATopology {
     explicit FaceDouble(int id) : ATopology(id, id) {}
     int queryId() const override { return ATopology::queryId(); }
     int queryAppId() const override { return ATopology::queryAppId(); }
@@ -210,7 +214,7 @@ struct FaceDouble : IMeshFace, ATopology {
     std::vector<IMeshEdge*> edges;
 };
 
-struct SuperEdgeDouble : ISuperMeshEdge {
+struct SuperEdgeDouble : qorhost::SuperMeshEdgeAdapter {
     explicit SuperEdgeDouble(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryNumEdges() override { return static_cast<int>(members.size()); }

@@ -18,12 +18,18 @@
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
 #include "ITriangleMap.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshLoopAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace walks {
 
 using Point = std::array<double, 3>;
 
-struct Vertex : IMeshVertex {
+struct Vertex : qorhost::MeshVertexAdapter {
     explicit Vertex(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -59,7 +65,7 @@ struct Vertex : IMeshVertex {
 };
 
 // An edge that also owns nodes (nodes may stand on it as their geometry).
-struct Edge : IMeshEdge, IMeshGeometry {
+struct Edge : qorhost::MeshEdgeAdapter, qorhost::MeshGeometryAdapter {
     Edge(int id, IMeshVertex* start, IMeshVertex* end) : id(id), start(start), end(end) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -167,7 +173,7 @@ struct Edge : IMeshEdge, IMeshGeometry {
     double minFaceSize = 0.0;
 };
 
-struct Loop : IMeshLoop {
+struct Loop : qorhost::MeshLoopAdapter {
     int queryNumEdges() override { return static_cast<int>(edges.size()); }
     int getEdges(IMeshEdge** out) override
     {
@@ -204,7 +210,7 @@ struct Loop : IMeshLoop {
     bool closed = true;
 };
 
-struct Face : IMeshFace, IMeshGeometry {
+struct Face : qorhost::MeshFaceAdapter, qorhost::MeshGeometryAdapter {
     explicit Face(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -230,7 +236,7 @@ struct Face : IMeshFace, IMeshGeometry {
     ITriangleMap* map = nullptr;
 };
 
-struct SuperEdge : ISuperMeshEdge {
+struct SuperEdge : qorhost::SuperMeshEdgeAdapter {
     int queryId() const override { return id; }
     int queryNumEdges() override { return static_cast<int>(members.size()); }
     int getEdges(IMeshEdge** out) override

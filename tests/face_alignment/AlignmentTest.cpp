@@ -21,13 +21,14 @@
 #include "MeshGeometryTestBase.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorQuadAlignment.h"
+#include "SuperMeshEdgeAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
 namespace {
 
 // A loop side that only takes its opposite.
-struct Side : ISuperMeshEdge {
+struct Side : qorhost::SuperMeshEdgeAdapter {
     explicit Side(int id) : id(id) {}
     int queryId() const override { return id; }
     void setOpposite(ISuperMeshEdge*) override {}

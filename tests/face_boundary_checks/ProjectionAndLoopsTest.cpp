@@ -17,6 +17,8 @@
 #include "IHardPoint.h"
 #include "ISpaceStrategy.h"
 #include "qor_error.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -322,7 +324,7 @@ TEST_F(LoopCrossings, AHoleCrossesTheOuterLoopOnlyWhenItsNodesCrossIt)
 
 // ---- failures inside the test, on a face whose loop fails to give points
 
-class FailingLoop : public IMeshLoop {
+class FailingLoop : public qorhost::MeshLoopAdapter {
 public:
     explicit FailingLoop(int code) : m_iCode(code) {}
     bool hasNodeSharingSlaveEdge() override { return false; }
@@ -338,7 +340,7 @@ private:
     int m_iCode;
 };
 
-class OneLoopFace : public IMeshFace {
+class OneLoopFace : public qorhost::MeshFaceAdapter {
 public:
     explicit OneLoopFace(int code) : loop(code) {}
     int queryId() const override { return 1; }
@@ -358,7 +360,7 @@ public:
 
 // Loops given as points: ids and (u, v) in loop order, with or without a
 // scar edge.
-class PointLoop : public IMeshLoop {
+class PointLoop : public qorhost::MeshLoopAdapter {
 public:
     PointLoop(std::vector<int> ids, std::vector<double> uv, bool scar) : m_zIds(std::move(ids)), m_zUv(std::move(uv)), m_bScar(scar) {}
     bool hasNodeSharingSlaveEdge() override { return m_bScar; }
@@ -378,7 +380,7 @@ private:
     bool m_bScar;
 };
 
-class PointLoopFace : public IMeshFace {
+class PointLoopFace : public qorhost::MeshFaceAdapter {
 public:
     int queryId() const override { return 2; }
     int queryAppId() const override { return 42; }

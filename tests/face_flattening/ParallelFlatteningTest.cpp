@@ -21,6 +21,7 @@
 #include "MeshGeometryTestBase.h"
 #include "PolyContainerEigen.h"
 #include "qor/qor_driver.h"
+#include "MeshFaceAdapter.h"
 
 using qorhost::ReferenceGeometry;
 using TYX::CaeUtils::CAE_SetNumberOfThreadsToOperate;
@@ -84,7 +85,7 @@ struct CallRecord {
 
 // A mesh face of the reference host seen through the four operations the
 // flattening calls; each call is recorded, then handed to the face.
-class RecordedFace : public IMeshFace {
+class RecordedFace : public qorhost::MeshFaceAdapter {
 public:
     RecordedFace(IMeshFace* face, CallRecord& record) : m_pzFace(face), m_rRecord(record) {}
     int queryId() const override { return m_pzFace->queryId(); }

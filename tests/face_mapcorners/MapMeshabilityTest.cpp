@@ -12,6 +12,8 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "MapCornerFaceTestBase.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -19,7 +21,7 @@ namespace {
 
 // ---- a face that answers only the quick refusals
 
-class QuickEdge : public IMeshEdge {
+class QuickEdge : public qorhost::MeshEdgeAdapter {
 public:
     QuickEdge(bool scar, std::vector<int> kinds) : m_bScar(scar)
     {
@@ -46,7 +48,7 @@ private:
 
 // Any geometry question (queryGeomFace) is left to the base and fails with
 // code 3: the refusals must come without it.
-class QuickFace : public IMeshFace {
+class QuickFace : public qorhost::MeshFaceAdapter {
 public:
     int queryId() const override { return 9; }
     int queryAppId() const override { return 9; }

@@ -14,10 +14,13 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "TriangleMapDoubles.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
 namespace marked_test {
 
-struct Face : IMeshFace {
+struct Face : qorhost::MeshFaceAdapter {
     explicit Face(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -85,7 +88,7 @@ struct Face : IMeshFace {
 };
 
 // An edge that only knows the faces it joins.
-struct SharedEdge : IMeshEdge {
+struct SharedEdge : qorhost::MeshEdgeAdapter {
     explicit SharedEdge(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -101,7 +104,7 @@ struct SharedEdge : IMeshEdge {
 
 // A loop of a set length and count; a distribution records its arguments
 // and leaves the total as the count (none for a total below 1).
-struct Loop : IMeshLoop {
+struct Loop : qorhost::MeshLoopAdapter {
     Loop(double length, int intervals) : length(length), intervals(intervals) {}
     double queryLength() override { return length; }
     int queryNumIntervals() override { return intervals; }

@@ -23,6 +23,8 @@
 #include "MeshGeometryTestBase.h"
 #include "qorProgressMonitor.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -47,7 +49,7 @@ struct EdgeState {
     int softPoints = 0;
 };
 
-class TestEdge : public IMeshEdge {
+class TestEdge : public qorhost::MeshEdgeAdapter {
 public:
     explicit TestEdge(int id, EdgeState state) : m_iId(id), s(state) {}
     int queryId() const override { return m_iId; }
@@ -90,7 +92,7 @@ private:
     EdgeState s;
 };
 
-class TestFace : public IMeshFace {
+class TestFace : public qorhost::MeshFaceAdapter {
 public:
     explicit TestFace(const std::vector<EdgeState>& states, int ownSoftPoints = 0) : m_iSoft(ownSoftPoints)
     {

@@ -10,8 +10,11 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
-struct StubEdge : IMeshEdge {
+struct StubEdge : qorhost::MeshEdgeAdapter {
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
     int queryEdgeFlags() const override { return flags; }
@@ -33,7 +36,7 @@ struct StubEdge : IMeshEdge {
 };
 
 // A loop given by its (u,v) points and point ids.
-struct StubLoop : IMeshLoop {
+struct StubLoop : qorhost::MeshLoopAdapter {
     int queryNumEdges() override { return edges.empty() ? numEdges : static_cast<int>(edges.size()); }
     int getEdges(IMeshEdge** out) override
     {
@@ -116,7 +119,7 @@ struct StubLoop : IMeshLoop {
     std::vector<int> pointIds;
 };
 
-struct StubFace : IMeshFace {
+struct StubFace : qorhost::MeshFaceAdapter {
     int queryId() const override { return 7; }
     int queryAppId() const override { return 7; }
 

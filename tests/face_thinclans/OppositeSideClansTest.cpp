@@ -5,6 +5,7 @@
 
 #include "../superedge_clans/ClanFixture.h"
 #include "CUtilMeshFace.h"
+#include "MeshFaceAdapter.h"
 
 using namespace clan_test;
 
@@ -12,7 +13,7 @@ namespace {
 
 // A face whose narrow region has the given sides, with the flags the clan
 // set-up reads.
-struct SidedFace : IMeshFace {
+struct SidedFace : qorhost::MeshFaceAdapter {
     explicit SidedFace(std::array<ISuperMeshEdge*, 4> s, int count = 4) : sides(s), numSides(count) {}
     int queryId() const override { return 7; }
     int queryAppId() const override { return 7; }

@@ -15,18 +15,20 @@
 #include "LoadedFaceTestBase.h"
 #include "qorMedialWidths.h"
 #include "qor_error.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
 namespace {
 
-struct LengthLoop : IMeshLoop {
+struct LengthLoop : qorhost::MeshLoopAdapter {
     explicit LengthLoop(double l) : length(l) {}
     double queryLength() override { return length; }
     double length;
 };
 
-struct LoopsFace : IMeshFace {
+struct LoopsFace : qorhost::MeshFaceAdapter {
     int queryId() const override { return 1; }
     int queryAppId() const override { return 1; }
     int queryNumLoops() override { return static_cast<int>(loops.size()); }
@@ -179,7 +181,7 @@ namespace {
 
 // A flange face answering its loops, area and sizes, that records what the
 // measurement does to it.
-struct FlangeFace : IMeshFace {
+struct FlangeFace : qorhost::MeshFaceAdapter {
     int queryId() const override { return 3; }
     int queryAppId() const override { return 3; }
     bool isFlange() override { return flange; }

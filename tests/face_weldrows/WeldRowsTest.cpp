@@ -12,6 +12,7 @@
 #include "MeshFaceRecords.h"
 #include "MeshGeometryTestBase.h"
 #include "RecordingGenerator.h"
+#include "SuperMeshEdgeAdapter.h"
 
 using qorhost::RecordedBand;
 using qorhost::RecordingGenerator;
@@ -190,7 +191,7 @@ TEST_F(WeldRowsTest, ARowTheGeneratorHoldsAlreadyGivesItsNumberBack)
 }
 
 // A chain of edges given as it is, for the interrupted-run question.
-struct EdgeChain : ISuperMeshEdge {
+struct EdgeChain : qorhost::SuperMeshEdgeAdapter {
     std::vector<IMeshEdge*> edges;
     int queryId() const override { return 1; }
     int queryNumEdges() override { return static_cast<int>(edges.size()); }

@@ -12,6 +12,7 @@
 #include "IMedialObject.h"
 #include "INode.h"
 #include "qor/qor_fem.h"
+#include "MeshFaceAdapter.h"
 
 namespace family_query {
 namespace {
@@ -19,7 +20,7 @@ namespace {
 using qorhost::ReferenceGeometry;
 
 // A face of the test that holds a list of elements (a local patch face).
-struct PatchFace : IMeshFace {
+struct PatchFace : qorhost::MeshFaceAdapter {
     explicit PatchFace(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }

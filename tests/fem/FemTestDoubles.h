@@ -32,6 +32,13 @@
 #include "ISuperMeshEdgeClan.h"
 #include "IVertex.h"
 #include "IVolume.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshNodeLoopFamilyAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "MeshVolumeAdapter.h"
+#include "SuperMeshEdgeAdapter.h"
+#include "SuperMeshEdgeClanAdapter.h"
 
 namespace fem_test {
 
@@ -84,9 +91,9 @@ struct FakeElementFace : CElementFace, Counted {
 struct FakeNodeLine : CNodeLine, Counted {
     explicit FakeNodeLine(int id) : CNodeLine(id) {}
 };
-using FakeNodeLoopFamily = Ided<IMeshNodeLoopFamily>;
-using FakeSuperEdge = Ided<ISuperMeshEdge>;
-using FakeClan = Ided<ISuperMeshEdgeClan>;
+using FakeNodeLoopFamily = Ided<qorhost::MeshNodeLoopFamilyAdapter>;
+using FakeSuperEdge = Ided<qorhost::SuperMeshEdgeAdapter>;
+using FakeClan = Ided<qorhost::SuperMeshEdgeClanAdapter>;
 // An empty orphan patch under an id.
 struct FakePatch : AOrphanElementPatch, Counted {
     explicit FakePatch(int id)
@@ -110,15 +117,15 @@ struct FakeGeomVolume : CVolume, Counted {
     FakeGeomVolume(int id, int appId) : ATopology(id, appId), CVolume(id, appId, nullptr) {}
 };
 // A plain mesh face: not a repair face.
-struct FakeMeshFace : WithAppId<IMeshFace> {
-    using WithAppId<IMeshFace>::WithAppId;
+struct FakeMeshFace : WithAppId<qorhost::MeshFaceAdapter> {
+    using WithAppId<qorhost::MeshFaceAdapter>::WithAppId;
     bool isRepairFace() override { return false; }
 };
-using FakeMeshEdge = WithAppId<IMeshEdge>;
-using FakeMeshVolume = WithAppId<IMeshVolume>;
+using FakeMeshEdge = WithAppId<qorhost::MeshEdgeAdapter>;
+using FakeMeshVolume = WithAppId<qorhost::MeshVolumeAdapter>;
 
-struct FakeMeshVertex : WithAppId<IMeshVertex> {
-    using WithAppId<IMeshVertex>::WithAppId;
+struct FakeMeshVertex : WithAppId<qorhost::MeshVertexAdapter> {
+    using WithAppId<qorhost::MeshVertexAdapter>::WithAppId;
     int queryDisplayId() const override { return m_iLabel; }
 };
 

@@ -16,12 +16,15 @@
 #include "IMeshGeometry.h"
 #include "IMeshVertex.h"
 #include "qorElementTypes.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
 
 namespace topo_test {
 
 // An owner that keeps node and element lists as the mesh entities do.
 template <class Primary>
-struct Owner : Primary, IMeshGeometry {
+struct Owner : Primary, qorhost::MeshGeometryAdapter {
     Owner(int id, int dimension) : m_iId(id), m_iDimension(dimension) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }
@@ -61,11 +64,11 @@ struct Owner : Primary, IMeshGeometry {
     std::vector<IElement*> elements;
 };
 
-struct FaceOwner : Owner<IMeshFace> {
-    explicit FaceOwner(int id) : Owner<IMeshFace>(id, 2) {}
+struct FaceOwner : Owner<qorhost::MeshFaceAdapter> {
+    explicit FaceOwner(int id) : Owner<qorhost::MeshFaceAdapter>(id, 2) {}
 };
-struct VertexOwner : Owner<IMeshVertex> {
-    explicit VertexOwner(int id) : Owner<IMeshVertex>(id, 0) {}
+struct VertexOwner : Owner<qorhost::MeshVertexAdapter> {
+    explicit VertexOwner(int id) : Owner<qorhost::MeshVertexAdapter>(id, 0) {}
     int queryDisplayId() const override { return m_iId; }
 };
 

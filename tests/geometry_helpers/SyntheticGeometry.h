@@ -17,6 +17,8 @@
 #include "IVertex.h"
 #include "IVolume.h"
 #include "SM_alloc.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 class PointVertex : public IVertex {
 public:
@@ -103,7 +105,7 @@ public:
     }
 };
 
-class MapFace : public IMeshFace {
+class MapFace : public qorhost::MeshFaceAdapter {
 public:
     MapFace(int appId, ITriangleMap* map, IFace* geom = nullptr) : m_iAppId(appId), m_pMap(map), m_pGeom(geom) {}
     int queryId() const override { return m_iAppId; }
@@ -119,7 +121,7 @@ private:
     IFace* m_pGeom;
 };
 
-class SizedMeshEdge : public IMeshEdge {
+class SizedMeshEdge : public qorhost::MeshEdgeAdapter {
 public:
     SizedMeshEdge(int appId, double size) : m_iAppId(appId), m_dSize(size) {}
     int queryId() const override { return m_iAppId; }

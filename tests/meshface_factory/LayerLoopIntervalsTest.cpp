@@ -11,11 +11,12 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
+#include "MeshLoopAdapter.h"
 
 namespace {
 
 // A loop that answers from its fields and records the totals it is given.
-struct HostLoop : IMeshLoop {
+struct HostLoop : qorhost::MeshLoopAdapter {
     bool outer = false;
     bool hostIntervals = true;
     int intervals = 4;

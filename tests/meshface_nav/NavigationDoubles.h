@@ -12,6 +12,10 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
+#include "MeshVertexAdapter.h"
 
 namespace nav_test {
 
@@ -23,7 +27,7 @@ int copyTo(const std::vector<T*>& list, T** out)
     return static_cast<int>(list.size());
 }
 
-struct Vertex : IMeshVertex {
+struct Vertex : qorhost::MeshVertexAdapter {
     explicit Vertex(int id) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -39,7 +43,7 @@ struct Vertex : IMeshVertex {
     std::vector<IMeshEdge*> edges;
 };
 
-struct Edge : IMeshEdge {
+struct Edge : qorhost::MeshEdgeAdapter {
     Edge(int id, Vertex* start, Vertex* end, int hostId = 0) : id(id), hostId(hostId ? hostId : id), start(start), end(end)
     {
         if (start)
@@ -72,7 +76,7 @@ struct Edge : IMeshEdge {
     int order = 1;
 };
 
-struct Loop : IMeshLoop {
+struct Loop : qorhost::MeshLoopAdapter {
     int queryNumEdges() override { return static_cast<int>(edges.size()); }
     int getEdges(IMeshEdge** out) override { return copyTo(edges, out); }
     int getEdgesAndSenses(IMeshEdge** out, int* outSenses) override
@@ -89,7 +93,7 @@ struct Loop : IMeshLoop {
     bool pair = false;
 };
 
-struct Face : IMeshFace {
+struct Face : qorhost::MeshFaceAdapter {
     explicit Face(int id, int hostId = 0) : id(id), hostId(hostId ? hostId : id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return hostId; }

@@ -6,6 +6,7 @@
 #include "IMeshLoopFamily.h"
 #include "INode.h"
 #include "MeshGeometryFixture.h"
+#include "MeshFaceAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -168,7 +169,7 @@ TEST_F(MeshLoopTest, FamilyPutsTheOuterLoopFirst)
 }
 
 // A face that only answers the outer-loop choice, counting the calls.
-struct OuterLoopFace : IMeshFace {
+struct OuterLoopFace : qorhost::MeshFaceAdapter {
     int queryId() const override { return 1; }
     int queryAppId() const override { return 1; }
     int ensureOuterLoops() override

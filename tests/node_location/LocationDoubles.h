@@ -17,11 +17,15 @@
 #include "IMeshVertex.h"
 #include "ITriangleMap.h"
 #include "TriangleMapDoubles.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
 
 namespace loc_test {
 
 template <class Primary>
-struct Owner : Primary, IMeshGeometry {
+struct Owner : Primary, qorhost::MeshGeometryAdapter {
     Owner(int id, int dimension) : id(id), dimension(dimension) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return appId ? appId : id; }
@@ -52,8 +56,8 @@ struct Owner : Primary, IMeshGeometry {
     std::vector<INode*> nodes;
 };
 
-struct Face : Owner<IMeshFace> {
-    explicit Face(int id) : Owner<IMeshFace>(id, 2) {}
+struct Face : Owner<qorhost::MeshFaceAdapter> {
+    explicit Face(int id) : Owner<qorhost::MeshFaceAdapter>(id, 2) {}
     IMeshFace* queryBaseFace() override { return base ? base : this; }
     bool isVirtual() override { return base != nullptr; }
     bool isRepairFace() override { return repair; }
@@ -128,8 +132,8 @@ struct Face : Owner<IMeshFace> {
     bool neighbourMarker = false;
 };
 
-struct Vertex : Owner<IMeshVertex> {
-    explicit Vertex(int id) : Owner<IMeshVertex>(id, 0) {}
+struct Vertex : Owner<qorhost::MeshVertexAdapter> {
+    explicit Vertex(int id) : Owner<qorhost::MeshVertexAdapter>(id, 0) {}
     int queryDisplayId() const override { return id; }
     double queryValue() const override { return tolerance; }
     bool isFrozen() override { return frozen; }
@@ -158,8 +162,8 @@ struct Vertex : Owner<IMeshVertex> {
     std::array<double, 2> hostValues{-1.0, -1.0};
 };
 
-struct Edge : Owner<IMeshEdge> {
-    Edge(int id, IMeshVertex* start, IMeshVertex* end) : Owner<IMeshEdge>(id, 1), start(start), end(end) {}
+struct Edge : Owner<qorhost::MeshEdgeAdapter> {
+    Edge(int id, IMeshVertex* start, IMeshVertex* end) : Owner<qorhost::MeshEdgeAdapter>(id, 1), start(start), end(end) {}
     IMeshVertex* queryStartVertex() override { return start; }
     IMeshVertex* queryEndVertex() override { return end; }
     void queryVertices(IMeshVertex** pair) override

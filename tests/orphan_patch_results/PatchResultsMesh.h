@@ -24,6 +24,8 @@
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "ReferenceOrphanPatches.h"
+#include "MeshFaceAdapter.h"
+#include "MeshGeometryAdapter.h"
 
 namespace patch_results_test {
 
@@ -45,7 +47,7 @@ struct UVMap : ITriangleMap {
 // A virtual face: all its nodes, its own elements, a triangle map, and the
 // ground-truth record slot.  onRecord runs before the record is read (a
 // test makes it throw).
-struct PatchFace : IMeshFace, IMeshGeometry {
+struct PatchFace : qorhost::MeshFaceAdapter, qorhost::MeshGeometryAdapter {
     PatchFace(int id, int appId) : m_iId(id), m_iAppId(appId) {}
     ~PatchFace() override { delete record; }
 

@@ -14,11 +14,12 @@
 #include "qorEdgeSwapRuns.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
 // A face without triangle map or space strategy: its points are (u, v, 0).
-class FlatFace : public IMeshFace {
+class FlatFace : public qorhost::MeshFaceAdapter {
 public:
     int queryId() const override { return 1; }
     int queryAppId() const override { return 1; }

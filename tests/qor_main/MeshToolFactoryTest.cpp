@@ -24,6 +24,11 @@
 #include "qorSurfaceDependencyMesher.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "MeshVolumeAdapter.h"
 
 // Reads a node's movement record without the mesh database check.
 class qorMeshToolFactoryTestAccess {
@@ -293,7 +298,7 @@ namespace {
 
 // A mesh entity that owns nodes: the owner interface plus the entity's own.
 template <class I, int Dimension>
-struct Owner : IMeshGeometry, I {
+struct Owner : qorhost::MeshGeometryAdapter, I {
     explicit Owner(int appId) : m_iAppId(appId) {}
     int queryDimension() const override { return Dimension; }
     int removeNode(INode*) override { return 0; }
@@ -304,13 +309,13 @@ struct Owner : IMeshGeometry, I {
     int queryAppId() const override { return m_iAppId; }
     int m_iAppId;
 };
-struct VertexOwner : Owner<IMeshVertex, 0> {
+struct VertexOwner : Owner<qorhost::MeshVertexAdapter, 0> {
     using Owner::Owner;
     int queryDisplayId() const override { return 0; }
 };
-using EdgeOwner = Owner<IMeshEdge, 1>;
-using FaceOwner = Owner<IMeshFace, 2>;
-struct VolumeOwner : Owner<IMeshVolume, 3> {
+using EdgeOwner = Owner<qorhost::MeshEdgeAdapter, 1>;
+using FaceOwner = Owner<qorhost::MeshFaceAdapter, 2>;
+struct VolumeOwner : Owner<qorhost::MeshVolumeAdapter, 3> {
     using Owner::Owner;
 };
 

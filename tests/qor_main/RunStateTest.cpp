@@ -15,6 +15,8 @@
 #include "qorServices.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
 namespace {
 
@@ -197,7 +199,7 @@ struct FacetMap : ITriangleMap {
 };
 
 // A face that answers its mesher code, meshing method, facets and size.
-struct FaceDouble : IMeshFace {
+struct FaceDouble : qorhost::MeshFaceAdapter {
     int iMesherUsed = 0;
     int iMeshingMethod = 0;
     bool bHasFacets = false;
@@ -275,7 +277,7 @@ TEST_F(RunStateTest, SignificantTargetMinimumElementLength)
 }
 
 // A loop whose edges leave a given control kind in the record.
-struct LoopDouble : IMeshLoop {
+struct LoopDouble : qorhost::MeshLoopAdapter {
     explicit LoopDouble(int kind) : iKind(kind) {}
     bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* record) override
     {

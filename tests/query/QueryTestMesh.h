@@ -16,11 +16,16 @@
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "INode.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "MeshVolumeAdapter.h"
 
 namespace query_test {
 
 template <class Primary>
-struct MeshEntity : Primary, IMeshGeometry {
+struct MeshEntity : Primary, qorhost::MeshGeometryAdapter {
     MeshEntity(int id, int appId, int dimension) : m_iId(id), m_iAppId(appId), m_iDimension(dimension) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iAppId; }
@@ -52,14 +57,14 @@ struct MeshEntity : Primary, IMeshGeometry {
     std::vector<IMeshGeometry*> bounds;
 };
 
-struct Vertex : MeshEntity<IMeshVertex> {
+struct Vertex : MeshEntity<qorhost::MeshVertexAdapter> {
     Vertex(int id, int appId) : MeshEntity(id, appId, 0) {}
     int queryDisplayId() const override { return m_iAppId; }
 };
-struct Edge : MeshEntity<IMeshEdge> {
+struct Edge : MeshEntity<qorhost::MeshEdgeAdapter> {
     Edge(int id, int appId) : MeshEntity(id, appId, 1) {}
 };
-struct Face : MeshEntity<IMeshFace> {
+struct Face : MeshEntity<qorhost::MeshFaceAdapter> {
     Face(int id, int appId) : MeshEntity(id, appId, 2) {}
     int queryMeshState() override { return status; }
     unsigned int queryMeshFaceStatus() override { return flags; }
@@ -67,7 +72,7 @@ struct Face : MeshEntity<IMeshFace> {
     int status = 0;
     unsigned int flags = 0;
 };
-struct Volume : MeshEntity<IMeshVolume> {
+struct Volume : MeshEntity<qorhost::MeshVolumeAdapter> {
     Volume(int id, int appId) : MeshEntity(id, appId, 3) {}
     int queryNumFaces() const override { return static_cast<int>(faces.size()); }
     int getFaces(IMeshFace** out) const override

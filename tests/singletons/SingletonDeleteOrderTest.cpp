@@ -18,6 +18,7 @@
 #include "CGeomFactory.h"
 #include "CMeshDataQuery.h"
 #include "IMeshFace.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ const SingletonCase kCases[] = {
 
 // A mesh face that, while the mesh database deletes it, asks for the
 // database to be deleted, as a host callback requesting an abort would.
-struct ReenteringFace : IMeshFace {
+struct ReenteringFace : qorhost::MeshFaceAdapter {
     explicit ReenteringFace(int* pnReentries) : m_pnReentries(pnReentries) {}
     ~ReenteringFace() override
     {

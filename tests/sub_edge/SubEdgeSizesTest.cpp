@@ -8,11 +8,13 @@
 #include "CMeshSubEdge.h"
 #include "IMeshFace.h"
 #include "MeshGeometryTestBase.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
 // A parent that answers the few things a piece asks of it here.
-class StandInParent : public IMeshEdge {
+class StandInParent : public qorhost::MeshEdgeAdapter {
 public:
     int queryId() const override { return 1; }
     int queryAppId() const override { return 201; }
@@ -37,7 +39,7 @@ public:
 
 // A face with an element size that records the edges registered with it;
 // a negative size makes its size query throw.
-class StandInFace : public IMeshFace {
+class StandInFace : public qorhost::MeshFaceAdapter {
 public:
     explicit StandInFace(double s) : size(s) {}
     int queryId() const override { return 1; }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SuperEdgeFixture.h"
+#include "SuperMeshEdgeAdapter.h"
 
 using namespace superedge_test;
 
@@ -90,7 +91,7 @@ TEST_F(SuperEdgeFactoryTest, AfterARemovalANewSideTakesAFreshId)
 // factory answers null and no member hears of it.
 TEST_F(SuperEdgeFactoryTest, ASideThatCannotBeFiledIsDeleted)
 {
-    struct TopId : ISuperMeshEdge {
+    struct TopId : qorhost::SuperMeshEdgeAdapter {
         int queryId() const override { return INT_MAX; }
     };
     ASSERT_EQ(db()->addSuperMeshEdge(new TopId), INT_MAX);

@@ -22,11 +22,14 @@
 #include "ISuperMeshEdge.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceSuperEdgeFixtures.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
 
 namespace superedge_test {
 
 // A vertex with a label and a point.
-struct FakeVertex : IMeshVertex {
+struct FakeVertex : qorhost::MeshVertexAdapter {
     FakeVertex(int id, std::array<double, 3> p) : m_iId(id), m_aPoint(p) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }
@@ -41,7 +44,7 @@ struct FakeVertex : IMeshVertex {
 };
 
 // A face that answers its map sides and its size and mapping attributes.
-struct FakeFace : IMeshFace {
+struct FakeFace : qorhost::MeshFaceAdapter {
     explicit FakeFace(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }
@@ -72,7 +75,7 @@ struct FakeFace : IMeshFace {
 
 // A member edge with scripted answers: length, end vertices, nodes, faces,
 // projection and the link and mark predicates.
-struct ScriptedEdge : IMeshEdge {
+struct ScriptedEdge : qorhost::MeshEdgeAdapter {
     explicit ScriptedEdge(int id, double length = 1.0, IMeshVertex* start = nullptr, IMeshVertex* end = nullptr)
         : m_iId(id), length(length), start(start), end(end)
     {

@@ -19,6 +19,7 @@
 #include "MeshGeometryTestBase.h"
 #include "ReferenceSuperEdgeFixtures.h"
 #include "qorMeshToolFactory.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct FakeSoftPoint : ISoftPoint {
 
 // A straight side from (0, y, 0) to (length, y, 0) with given vertex
 // fractions, direction, count and kind.
-struct FakeSide : ISuperMeshEdge {
+struct FakeSide : qorhost::SuperMeshEdgeAdapter {
     struct Made {
         double fraction;
         double tolerance;

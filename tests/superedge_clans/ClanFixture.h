@@ -21,11 +21,14 @@
 #include "INode.h"
 #include "ISuperMeshEdge.h"
 #include "MeshGeometryTestBase.h"
+#include "MeshFaceAdapter.h"
+#include "MeshVertexAdapter.h"
+#include "SuperMeshEdgeAdapter.h"
 
 namespace clan_test {
 
 // A vertex at a point, with or without a node.
-struct FakeVertex : IMeshVertex {
+struct FakeVertex : qorhost::MeshVertexAdapter {
     FakeVertex(int id, std::array<double, 3> p, INode* node) : m_iId(id), point(p), node(node) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }
@@ -42,7 +45,7 @@ struct FakeVertex : IMeshVertex {
 };
 
 // A face that answers its element size.
-struct FakeFace : IMeshFace {
+struct FakeFace : qorhost::MeshFaceAdapter {
     explicit FakeFace(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
     int queryAppId() const override { return m_iId; }
@@ -57,7 +60,7 @@ struct FakeFace : IMeshFace {
 
 // A side with scripted answers.  Clan ids follow the super edge's modes;
 // the calls that hand counts to a side are recorded.
-struct FakeSide : ISuperMeshEdge {
+struct FakeSide : qorhost::SuperMeshEdgeAdapter {
     explicit FakeSide(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
 

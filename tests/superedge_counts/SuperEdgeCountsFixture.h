@@ -24,6 +24,9 @@
 #include "ReferenceFrozenEdges.h"
 #include "qor/qor_records.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
+#include "MeshLoopAdapter.h"
 
 namespace counts_test {
 
@@ -38,7 +41,7 @@ inline int codeOf(const std::function<void()>& call)
 }
 
 // A loop whose host edge control has the given kind.
-struct ControlLoop : IMeshLoop {
+struct ControlLoop : qorhost::MeshLoopAdapter {
     explicit ControlLoop(int kind) : kind(kind) {}
     bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* record) override
     {
@@ -52,7 +55,7 @@ struct ControlLoop : IMeshLoop {
 // told about it, and what asking whether it is meshed or frozen does
 // (answer, throw an int as a failing step does, or, left unset, fail as a
 // step not in this build yet).
-struct FakeEdge : IMeshEdge {
+struct FakeEdge : qorhost::MeshEdgeAdapter {
     explicit FakeEdge(int id, double length = 1.0) : id(id), length(length) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }
@@ -94,7 +97,7 @@ struct FakeEdge : IMeshEdge {
 
 // The face of a side: every value the count rules and the route tests
 // read, settable.  Its base face is itself unless one is set.
-struct SideFace : IMeshFace {
+struct SideFace : qorhost::MeshFaceAdapter {
     explicit SideFace(int id = 900) : id(id) {}
     int queryId() const override { return id; }
     int queryAppId() const override { return id; }

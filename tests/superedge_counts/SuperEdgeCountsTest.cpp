@@ -6,6 +6,7 @@
 
 #include "ISuperMeshEdgeClan.h"
 #include "SuperEdgeCountsFixture.h"
+#include "SuperMeshEdgeClanAdapter.h"
 
 using namespace counts_test;
 
@@ -117,7 +118,7 @@ TEST_F(SuperEdgeStatusTest, BoundsFollowTheSidesOverTheSameMembers)
 // A shared member keeps its count while the other side's clan has one.
 TEST_F(SuperEdgeCountsTest, ReleaseKeepsCountsThatAnotherClanHolds)
 {
-    struct CountClan : ISuperMeshEdgeClan {
+    struct CountClan : qorhost::SuperMeshEdgeClanAdapter {
         CountClan(int id, int count) : id(id), count(count) {}
         int queryId() const override { return id; }
         int queryNumIntervals() override { return count; }

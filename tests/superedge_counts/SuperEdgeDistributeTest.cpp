@@ -2,13 +2,14 @@
 // fixed (frozen or counted) members, with one more interval than a member's
 // points, within the element-length ratio and with the face's count checks.
 #include "SuperEdgeCountsFixture.h"
+#include "SuperMeshEdgeAdapter.h"
 
 using namespace counts_test;
 
 namespace {
 
 // A side whose interval status is all that is asked of it.
-struct StatusSide : ISuperMeshEdge {
+struct StatusSide : qorhost::SuperMeshEdgeAdapter {
     explicit StatusSide(int status) : status(status) {}
     int queryId() const override { return 77; }
     int queryIntervalStatus(bool) override { return status; }

@@ -15,6 +15,7 @@
 #include "CSuperMeshEdge.h"
 #include "ISoftPoint.h"
 #include "ISuperMeshEdgeClan.h"
+#include "SuperMeshEdgeClanAdapter.h"
 
 namespace match_test {
 
@@ -102,7 +103,7 @@ struct FakeSoftPoint : ISoftPoint {
 };
 
 // A clan that keeps its vertex-map state.
-struct FakeClan : ISuperMeshEdgeClan {
+struct FakeClan : qorhost::SuperMeshEdgeClanAdapter {
     explicit FakeClan(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
     void setVertexMapState(int state) override { vertexMapState = state; }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "PiecesFixture.h"
+#include "SuperMeshEdgeAdapter.h"
 
 using namespace pieces_test;
 
 namespace {
 
 // A side with scripted answers for the opposite-count test.
-struct ScriptedSide : ISuperMeshEdge {
+struct ScriptedSide : qorhost::SuperMeshEdgeAdapter {
     explicit ScriptedSide(int id) : m_iId(id) {}
     int queryId() const override { return m_iId; }
     ISuperMeshEdge* queryOpposite() override { return opposite; }

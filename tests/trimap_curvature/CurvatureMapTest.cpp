@@ -19,6 +19,7 @@
 #include "qorOptionCache.h"
 #include "SM_alloc.h"
 #include "qor_error.h"
+#include "MeshFaceAdapter.h"
 
 using qorhost::arraysOf;
 using qorhost::FaceArrays;
@@ -408,7 +409,7 @@ namespace {
 
 // The mesh face the workspace files for a reference face: its id, its
 // geometry face and a load-time map.
-struct FaceStandIn : IMeshFace {
+struct FaceStandIn : qorhost::MeshFaceAdapter {
     int id;
     IFace* geometry;
     ITriangleMap* loaded = nullptr;

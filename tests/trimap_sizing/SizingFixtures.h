@@ -9,6 +9,7 @@
 #include "QorTriMapSizeControl.h"
 #include "SM_alloc.h"
 #include "TriangleMapInputs.h"
+#include "MeshFaceAdapter.h"
 
 namespace sizingtest {
 
@@ -49,7 +50,7 @@ inline OpenSizeMap* makeMap(const MapInput& in, bool withParams = true)
 }
 
 // A face that answers only what the face sizing asks of it.
-class StandInFace : public IMeshFace {
+class StandInFace : public qorhost::MeshFaceAdapter {
 public:
     int queryId() const override { return 7; }
     int queryAppId() const override { return 7; }

@@ -16,13 +16,14 @@
 #include "SM_alloc.h"
 #include "qorDebugResults.h"
 #include "qorOptionCache.h"
+#include "MeshFaceAdapter.h"
 
 namespace {
 
 constexpr int kFaceId = 42;
 
 // A face of the workspace that answers only its ids and element size.
-class SizedFace : public IMeshFace {
+class SizedFace : public qorhost::MeshFaceAdapter {
 public:
     SizedFace(int appId, double size) : m_iAppId(appId), m_dSize(size) {}
     int queryId() const override { return m_iAppId; }

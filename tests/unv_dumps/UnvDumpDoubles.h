@@ -24,6 +24,11 @@
 #include "IMeshNodeLoop.h"
 #include "IMeshNodeLoopFamily.h"
 #include "IMeshVolume.h"
+#include "MeshFaceAdapter.h"
+#include "MeshGeometryAdapter.h"
+#include "MeshNodeLoopAdapter.h"
+#include "MeshNodeLoopFamilyAdapter.h"
+#include "MeshVolumeAdapter.h"
 
 namespace unvtest {
 
@@ -35,7 +40,7 @@ int copyOut(const std::vector<T*>& zFrom, T** out)
     return static_cast<int>(zFrom.size());
 }
 
-struct LoopDouble : IMeshNodeLoop {
+struct LoopDouble : qorhost::MeshNodeLoopAdapter {
     std::vector<INode*> nodes;
     int queryNumNodes() override { return static_cast<int>(nodes.size()); }
     int getNodes(INode** out) override { return copyOut(nodes, out); }
@@ -43,7 +48,7 @@ struct LoopDouble : IMeshNodeLoop {
 
 // A node-loop family that is also a mesh geometry, so nodes can carry a
 // parameter-plane position for it.
-struct FamilyDouble : IMeshNodeLoopFamily, IMeshGeometry {
+struct FamilyDouble : qorhost::MeshNodeLoopFamilyAdapter, qorhost::MeshGeometryAdapter {
     std::vector<INode*> nodes;
     std::vector<IElement*> elements;
     std::vector<IMeshNodeLoop*> loops;
@@ -65,7 +70,7 @@ struct FamilyDouble : IMeshNodeLoopFamily, IMeshGeometry {
 
 // A mesh face answering its node and element lists; it is its own base face
 // and a mesh geometry, so nodes can carry a parameter-plane position on it.
-struct FaceDouble : IMeshFace, IMeshGeometry {
+struct FaceDouble : qorhost::MeshFaceAdapter, qorhost::MeshGeometryAdapter {
     std::vector<INode*> nodes;
     std::vector<IElement*> elements;
     int iReportedNodes = -1;  // a node count other than the list's, when set
@@ -83,7 +88,7 @@ struct FaceDouble : IMeshFace, IMeshGeometry {
     int deleteElement(IElement*) override { return 0; }
 };
 
-struct VolumeDouble : IMeshVolume {
+struct VolumeDouble : qorhost::MeshVolumeAdapter {
     std::vector<INode*> nodes;
     std::vector<IElement*> elements;
     std::vector<IMeshFace*> faces;

@@ -16,13 +16,14 @@
 #include "MeshGeometryTestBase.h"
 #include "TriangleMapDoubles.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
 
 // Deletions and base-face removals of recording edges, in order.
 struct EdgeEventLog {
     std::vector<std::string> events;
 };
 
-class RecordingVirtualEdge : public IMeshEdge {
+class RecordingVirtualEdge : public qorhost::MeshEdgeAdapter {
 public:
     RecordingVirtualEdge(int id, EdgeEventLog* log = nullptr) : m_iId(id), m_pLog(log) {}
     ~RecordingVirtualEdge() override

@@ -14,6 +14,8 @@
 #include "IMeshVertex.h"
 #include "VirtualFaceFixture.h"
 #include "qor_error.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshLoopAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -21,7 +23,7 @@ namespace {
 
 // An edge that answers its host interval count and whether it is virtual,
 // and keeps its faces as uses.
-struct StubEdge : IMeshEdge, ATopology {
+struct StubEdge : qorhost::MeshEdgeAdapter, ATopology {
     explicit StubEdge(int id, int hostIntervals = 0, bool isVirtualEdge = false)
         : ATopology(id, id), intervals(hostIntervals), virtualEdge(isVirtualEdge)
     {
@@ -38,7 +40,7 @@ struct StubEdge : IMeshEdge, ATopology {
 };
 
 // A loop that answers from its fields and records the totals it is given.
-struct HostLoop : IMeshLoop {
+struct HostLoop : qorhost::MeshLoopAdapter {
     bool outer = false;
     int intervals = 4;
     double hostValue = 1.0;

@@ -13,6 +13,7 @@
 #include "IMeshNodeLoopFamily.h"
 #include "SM_alloc.h"
 #include "VolumeRepairFixture.h"
+#include "MeshNodeLoopFamilyAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -301,7 +302,7 @@ TEST_F(HoleExtractionTest, FaceIdFollowsTheLargestRegisteredFace)
 // The mesh database's node-loop family counter is its largest family id.
 TEST_F(HoleExtractionTest, NodeLoopFamilyCounterIsTheLargestFamilyId)
 {
-    struct Family : IMeshNodeLoopFamily {
+    struct Family : qorhost::MeshNodeLoopFamilyAdapter {
         explicit Family(int i) : id(i) {}
         int queryId() const override { return id; }
         int id;

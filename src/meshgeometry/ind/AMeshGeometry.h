@@ -56,6 +56,15 @@ protected:
 
 private:
     int m_iDimension;
+
+public:
+    // Empties the own node and element lists.
+    void forgetMesh() override {
+        if (NodeList* pzNodes = getNodeList())
+            pzNodes->clear();
+        if (MeshElementList* pzElements = getElementList())
+            pzElements->clear();
+    }
 };
 
 #endif

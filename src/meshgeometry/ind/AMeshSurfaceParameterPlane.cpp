@@ -405,9 +405,9 @@ void AMeshSurface::computeMeshDirection()
     }
 }
 
-// ---- seam faces (every face kind answers alike)
+// ---- seam faces
 
-int IMeshFace::isSeamFace()
+int AMeshSurface::isSeamFace()
 {
     std::vector<IMeshEdge*> seams;
     CUtilMeshFace::getSeamMasterEdges(this, seams);

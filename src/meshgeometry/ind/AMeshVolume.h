@@ -80,6 +80,11 @@ private:
     // While releaseListedElements runs, the nodes that leave are gathered
     // here instead of being searched in the node list.
     std::vector<const INode*>* m_pzLeavingNodes = nullptr;
+
+public:
+    // No volume asks for smaller elements: factor 1, no reduction step.
+    double queryElemSizeReductionFactor() const override { return 1.0; }
+    int queryElemSizeReductionCount() const override { return 0; }
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more

@@ -464,6 +464,14 @@ public:
     // ---- the host's own sections: the host interface gives no sections
     int queryNumSections() override { return 0; }
     int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }
+
+public:
+    // A mesh edge of the host geometry is never a repair edge.
+    bool isRepairEdge() const override { return false; }
+
+    // Not built yet: each answers code 3.
+    int getTessPointsAtTolerance(double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -175,6 +175,10 @@ private:
     std::map<int, ClusterRecord> m_zClusterRecords;
     TYX::CaeUtils::BoundingBox* m_pzTessellationBox = nullptr;
     TYX::CaeUtils::BoundingBox* m_pzNodeBox = nullptr;
+
+public:
+    // Not built yet: each answers code 3.
+    void usePointCluster(bool /*use*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -306,6 +306,12 @@ private:
     int m_iUniformSpacing = 0;
     unsigned char m_bMeshTouched = 0;
     std::vector<ISuperMeshEdge*> m_zSuperEdges;
+
+public:
+    // Not built yet: each answers code 3.
+    int getSurfCurvatureAtTessPoints(double* /*values*/) override { QOR_NOT_YET_BUILT(); }
+    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -302,6 +302,13 @@ private:
     unsigned char m_bLoaded = 0;
     unsigned char m_bFrozen = 0;
     unsigned char m_bTouched = 0;
+
+public:
+    // Not built yet: each answers code 3.
+    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
+    int queryNumSections() override { QOR_NOT_YET_BUILT(); }
+    int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { QOR_NOT_YET_BUILT(); }
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

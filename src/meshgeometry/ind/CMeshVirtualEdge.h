@@ -363,6 +363,11 @@ private:
     std::vector<ISuperMeshEdge*> m_zSuperEdges;
     std::vector<double> m_zStoredParameters;
     unsigned char m_bBoxSide = 0;
+
+public:
+    // Not built yet: each answers code 3.
+    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

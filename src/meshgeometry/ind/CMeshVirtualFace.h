@@ -67,7 +67,6 @@ public:
     int queryInteriorHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) override;
     void getHardPointNodes(HardPointList& /*out*/) override;
     int getHardPoints(IHardPoint** /*out*/) override;
-    bool hasHardPoints(int /*mode*/) override;
     int queryNumElements() override;
     void getElementVector(std::vector<IElement*>& /*out*/) override;
     int getElements(IElement** /*out*/) override;
@@ -464,7 +463,6 @@ public:
     bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) override;
     int getMedialWidths(double* /*widths*/) override;
     void setFeatureSizes(const double* /*widths*/) override;
-    bool hasLoopWithCodedEdge() override;
 
     // Shape analysis records.
     void setFaceAxis(double angle, const double* direction, int code, bool secondary) override
@@ -595,6 +593,78 @@ private:
     int cornerOrder();
 
     // ---- private helpers of the measures, reports and list variants ----
+
+public:
+    // Answers every face of this kind gives: the host interface has no
+    // question for these records and no pass of this library sets these
+    // marks, so each answers none (false or 0; -1 for the fillet kind, 1 for
+    // the preferred direction); the label is the host id.  The retry mark of
+    // the planar stage and the mapped-fallback state are kept here.
+    bool isSplitSubFace() override { return false; }
+    bool hasHostPairing(MeshFacePairingRecord* /*record*/) override { return false; }
+    int queryFilletMeshKind() override { return -1; }
+    bool hasHostMarker() override { return false; }
+    bool hasNeighbourMarker() override { return false; }
+    int queryLabel() override { return queryAppId(); }
+    int queryRepairKind() override { return 0; }
+    int queryNumChildFaces() override { return 0; }
+    int getChildFaces(IMeshFace** /*out*/) override { return 0; }
+    bool isPeriodic() override { return false; }
+    IMedialObject* queryMedialObject() override { return nullptr; }
+    bool hasSeamCut() override { return (queryAttributeFlags() & 0x200) != 0; }
+    void requestRetry() override {
+        if (m_iPlanarRetryMark == 0)
+            m_iPlanarRetryMark = 1;
+    }
+    bool isRetryPending() override { return m_iPlanarRetryMark == 1; }
+    void consumeRetry() override {
+        if (m_iPlanarRetryMark == 1)
+            m_iPlanarRetryMark = 0;
+    }
+    int queryMappedFallback() override { return m_iMappedFallback; }
+    void setMappedFallback(int state) override { m_iMappedFallback = state; }
+    void queryHostMeshControls(int* first, int* second) override {
+        if (first != nullptr)
+            *first = 0;
+        if (second != nullptr)
+            *second = 0;
+    }
+    bool queryHostMeshType(int* /*type*/) override { return false; }
+    bool isShapedBlock() override { return false; }
+    bool hasBlockMarkA() override { return false; }
+    bool hasBlockMarkB() override { return false; }
+    void clearBlockMarkA() override {}
+    bool isImprintKind2() override { return false; }
+    bool isImprintKind4() override { return false; }
+    bool isImprintKind5() override { return false; }
+    bool isImprintKind6() override { return false; }
+    bool hasCircleImprint() override { return false; }
+    bool isStripFace() override { return false; }
+    bool hasConstraintRecords() override { return false; }
+    bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
+    int queryPreferredDirection(double* /*direction*/) override { return 1; }
+    int queryImprintValues(int* /*values*/) override { return 0; }
+    int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
+    void verifyTessellationMaps() override {}
+    // Counts the seam master edges of the face.
+    int isSeamFace() override;
+
+    // Not built yet: each answers code 3.
+    IElement* createTriangle(INode* const* /*nodes*/, bool /*updateMidNodes*/) override { QOR_NOT_YET_BUILT(); }
+    bool hasHardPoints(int /*mode*/) override { QOR_NOT_YET_BUILT(); }
+    void setFilletMeshKind(int /*kind*/) override { QOR_NOT_YET_BUILT(); }
+    void setHostType14Neighbour(int /*value*/) override { QOR_NOT_YET_BUILT(); }
+    void clearDecompositionMark() override { QOR_NOT_YET_BUILT(); }
+    bool hasFlaggedLoopEdge() override { QOR_NOT_YET_BUILT(); }
+    bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
+    int meshRepairFace() override { QOR_NOT_YET_BUILT(); }
+    void setMedialObject(IMedialObject* /*medial*/) override { QOR_NOT_YET_BUILT(); }
+    GroundTruthVectors* getGroundTruthVectors() override { QOR_NOT_YET_BUILT(); }
+    void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
+
+private:
+    int m_iPlanarRetryMark = 0;
+    int m_iMappedFallback = 0;
 };
 
 #endif

@@ -449,3 +449,12 @@ std::vector<INode*>& CMeshVirtualFace::lookupNodesOfRecord(std::vector<INode*>& 
     out.clear();
     return out;
 }
+
+// ------------------------------------------------------------ seam faces
+
+int CMeshVirtualFace::isSeamFace()
+{
+    std::vector<IMeshEdge*> seams;
+    CUtilMeshFace::getSeamMasterEdges(this, seams);
+    return static_cast<int>(seams.size());
+}

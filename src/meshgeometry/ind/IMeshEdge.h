@@ -1,7 +1,7 @@
 // A mesh edge: the meshing object of one host edge (or a variant of one).
 // queryId is the workspace id, queryAppId the host id of its geometry
-// edge.  The operations are listed in the order of the interface; those
-// an edge kind does not answer fail with code 3.
+// edge.  The operations are listed in the order of the interface.  Every
+// operation is pure: each edge class lists what it does not build yet.
 #ifndef IMESHEDGE_H
 #define IMESHEDGE_H
 
@@ -41,273 +41,258 @@ public:
     virtual ~IMeshEdge() = default;
     virtual int queryId() const = 0;
     virtual int queryAppId() const = 0;
-    virtual int queryDisplayId() { QOR_NOT_YET_BUILT(); }
+    virtual int queryDisplayId() = 0;
 
     // Vertices and faces.  A sense of -1 walks the edge from its end.
-    virtual void queryVertices(IMeshVertex** /*pair*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryFirstVertex(int /*sense*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryStartVertex() { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryLastVertex(int /*sense*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryEndVertex() { QOR_NOT_YET_BUILT(); }
-    virtual IEdge* queryGeomEdge() { QOR_NOT_YET_BUILT(); }
-    virtual void addFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-    virtual void bindVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFaces() { QOR_NOT_YET_BUILT(); }
-    virtual void queryFaces(std::vector<IMeshFace*>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFaces(IMeshFace** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isEndVertex(const IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    virtual void queryVertices(IMeshVertex** /*pair*/) = 0;
+    virtual IMeshVertex* queryFirstVertex(int /*sense*/) = 0;
+    virtual IMeshVertex* queryStartVertex() = 0;
+    virtual IMeshVertex* queryLastVertex(int /*sense*/) = 0;
+    virtual IMeshVertex* queryEndVertex() = 0;
+    virtual IEdge* queryGeomEdge() = 0;
+    virtual void addFace(IMeshFace* /*face*/) = 0;
+    virtual void removeFace(IMeshFace* /*face*/) = 0;
+    virtual void bindVertex(IMeshVertex* /*vertex*/) = 0;
+    virtual int queryNumFaces() = 0;
+    virtual void queryFaces(std::vector<IMeshFace*>& /*out*/) = 0;
+    virtual int getFaces(IMeshFace** /*out*/) = 0;
+    virtual bool isEndVertex(const IMeshVertex* /*vertex*/) = 0;
 
     // Creation and deletion of nodes and elements on the edge.
-    virtual INode* createNodeOnEdgeWithId(int /*id*/, const double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* createNodeOnEdge(const double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* createHardPointOnEdge(int /*id*/, const double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNodeOnEdgeWithId(int /*id*/, const double* /*xyz*/) = 0;
+    virtual INode* createNodeOnEdge(const double* /*xyz*/) = 0;
+    virtual INode* createHardPointOnEdge(int /*id*/, const double* /*xyz*/) = 0;
     virtual ISoftPoint* createSoftPointOnEdge(int /*id*/, int /*type*/, double /*t*/, const double* /*xyz*/,
-                                              const double* /*size*/, double /*scale*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual ISoftPoint* findSoftPoint(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISoftPoint* attachSoftPoint(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSoftPoints() { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSoftPointsOfType(int /*type*/) { QOR_NOT_YET_BUILT(); }
-    virtual IElement* createBeamElement(INode* const* /*pair*/) { QOR_NOT_YET_BUILT(); }
-    virtual int deleteElements(bool /*withNodes*/) { QOR_NOT_YET_BUILT(); }
-    virtual int deleteNodes(bool /*resetFlag*/) { QOR_NOT_YET_BUILT(); }
+                                              const double* /*size*/, double /*scale*/) = 0;
+    virtual ISoftPoint* findSoftPoint(int /*id*/) = 0;
+    virtual ISoftPoint* attachSoftPoint(int /*id*/) = 0;
+    virtual void deleteSoftPoints() = 0;
+    virtual void deleteSoftPointsOfType(int /*type*/) = 0;
+    virtual IElement* createBeamElement(INode* const* /*pair*/) = 0;
+    virtual int deleteElements(bool /*withNodes*/) = 0;
+    virtual int deleteNodes(bool /*resetFlag*/) = 0;
 
     // Nodes and elements.
-    virtual int queryNumOwnNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getOwnNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int copyOwnNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void queryOwnNodes(std::vector<INode*>& /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumOwnNodes() = 0;
+    virtual int getOwnNodes(INode** /*out*/) = 0;
+    virtual int copyOwnNodes(INode** /*out*/) = 0;
+    virtual void queryOwnNodes(std::vector<INode*>& /*out*/) = 0;
     // An upper bound of the node chain's length.
-    virtual int queryNumChainNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getNodeChainOfPartners(bool /*partners*/, INode** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumChainNodes() = 0;
+    virtual int getNodeChainOfPartners(bool /*partners*/, INode** /*out*/) = 0;
     // The nodes from the start vertex's to the end vertex's; its length.
-    virtual int getNodeChain(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void queryNodeChain(std::vector<INode*>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumElements() { QOR_NOT_YET_BUILT(); }
-    virtual int getElements(IElement** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getNodeChain(INode** /*out*/) = 0;
+    virtual void queryNodeChain(std::vector<INode*>& /*out*/) = 0;
+    virtual int queryNumNodes() = 0;
+    virtual int getNodes(INode** /*out*/) = 0;
+    virtual int queryNumElements() = 0;
+    virtual int getElements(IElement** /*out*/) = 0;
 
     // Hard and soft points.
-    virtual int getHostHardPoints(int* /*ids*/, double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getHostHardPoints(int* /*ids*/, double* /*xyz*/) = 0;
     // Own hard points in list order, padded with nulls to the host's count.
-    virtual void queryHardPoints(HardPointList& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getHardPointNodes(IHardPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSoftPoints(ISoftPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual void queryHardPoints(HardPointList& /*out*/) = 0;
+    virtual int getHardPointNodes(IHardPoint** /*out*/) = 0;
+    virtual int getSoftPoints(ISoftPoint** /*out*/) = 0;
 
     // Size control and tessellation.
-    virtual CurveSizeControl* querySizeControl() { QOR_NOT_YET_BUILT(); }
-    virtual int querySizeControlOption() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumTessPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getTessPoints(int* /*ids*/, double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getTessParameters(double* /*t*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getTessPointsAtTolerance(double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSurfCurvatureAtTessPoints(double* /*values*/) { QOR_NOT_YET_BUILT(); }
-    virtual int refineSampling(int* /*count*/, double** /*t*/, double** /*sizes*/) { QOR_NOT_YET_BUILT(); }
+    virtual CurveSizeControl* querySizeControl() = 0;
+    virtual int querySizeControlOption() = 0;
+    virtual int queryNumTessPoints() = 0;
+    virtual int getTessPoints(int* /*ids*/, double* /*xyz*/) = 0;
+    virtual int getTessParameters(double* /*t*/) = 0;
+    virtual int getTessPointsAtTolerance(double* /*xyz*/) = 0;
+    virtual int getSurfCurvatureAtTessPoints(double* /*values*/) = 0;
+    virtual int refineSampling(int* /*count*/, double** /*t*/, double** /*sizes*/) = 0;
 
     // Grading points.
-    virtual int queryNumGradingPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getGradingPositions(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getGradingSizes(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setNumGradingPoints(int* /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setGradingPositions(int* /*count*/, const double* /*values*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setGradingSizes(int* /*count*/, const double* /*values*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumGradingPoints() = 0;
+    virtual int getGradingPositions(double* /*out*/) = 0;
+    virtual int getGradingSizes(double* /*out*/) = 0;
+    virtual int setNumGradingPoints(int* /*count*/) = 0;
+    virtual int setGradingPositions(int* /*count*/, const double* /*values*/) = 0;
+    virtual int setGradingSizes(int* /*count*/, const double* /*values*/) = 0;
 
     // Master, slave and super edges.
-    virtual bool isNodeCopySlave() { QOR_NOT_YET_BUILT(); }
-    virtual bool isNodeSharingSlave() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSuperEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSuperEdges(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addSuperEdge(ISuperMeshEdge* /*superEdge*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasSlaveEdge() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasMasterEdge() { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* queryMasterEdge() { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* querySlaveEdge() { QOR_NOT_YET_BUILT(); }
-    virtual int setMasterEdge(IMeshEdge* /*master*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setSlaveEdge(IMeshEdge* /*slave*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isNodeCopySlave() = 0;
+    virtual bool isNodeSharingSlave() = 0;
+    virtual int queryNumSuperEdges() = 0;
+    virtual int getSuperEdges(ISuperMeshEdge** /*out*/) = 0;
+    virtual void addSuperEdge(ISuperMeshEdge* /*superEdge*/) = 0;
+    virtual bool hasSlaveEdge() = 0;
+    virtual bool hasMasterEdge() = 0;
+    virtual IMeshEdge* queryMasterEdge() = 0;
+    virtual IMeshEdge* querySlaveEdge() = 0;
+    virtual int setMasterEdge(IMeshEdge* /*master*/) = 0;
+    virtual int setSlaveEdge(IMeshEdge* /*slave*/) = 0;
 
     // Tessellation ids, short edges and matches.
-    virtual int getTessPointIds(int* /*ids*/) { QOR_NOT_YET_BUILT(); }
-    virtual int processTinyTopoFeature() { QOR_NOT_YET_BUILT(); }
-    virtual void setShortEdgeStatus(int /*status*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryShortEdgeStatus() const { QOR_NOT_YET_BUILT(); }
-    virtual bool queryPairedEdge(IMeshEdge** /*out*/, bool* /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool queryMatchEdge(IMeshEdge** /*out*/, bool* /*flag*/, int* /*extra*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryGeomEdgeA() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryGeomEdgeB() { QOR_NOT_YET_BUILT(); }
-    virtual int computeEndSizes(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMaxSegmentRatio() { QOR_NOT_YET_BUILT(); }
-    virtual void sortNodes() { QOR_NOT_YET_BUILT(); }
-    virtual bool isOnCylindricalFace() { QOR_NOT_YET_BUILT(); }
-    virtual void setSlaveKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryCurvatureRadius(double /*t*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearSuperEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSubEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSubEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getTessPointIds(int* /*ids*/) = 0;
+    virtual int processTinyTopoFeature() = 0;
+    virtual void setShortEdgeStatus(int /*status*/) = 0;
+    virtual int queryShortEdgeStatus() const = 0;
+    virtual bool queryPairedEdge(IMeshEdge** /*out*/, bool* /*flag*/) = 0;
+    virtual bool queryMatchEdge(IMeshEdge** /*out*/, bool* /*flag*/, int* /*extra*/) = 0;
+    virtual int queryGeomEdgeA() = 0;
+    virtual bool queryGeomEdgeB() = 0;
+    virtual int computeEndSizes(double* /*out*/) = 0;
+    virtual double queryMaxSegmentRatio() = 0;
+    virtual void sortNodes() = 0;
+    virtual bool isOnCylindricalFace() = 0;
+    virtual void setSlaveKind(int /*kind*/) = 0;
+    virtual double queryCurvatureRadius(double /*t*/) = 0;
+    virtual void clearSuperEdges() = 0;
+    virtual int queryNumSubEdges() = 0;
+    virtual int getSubEdges(IMeshEdge** /*out*/) = 0;
 
     // Interval marks, host point sets, marks and requests.
-    virtual int queryIntervalMark() { QOR_NOT_YET_BUILT(); }
-    virtual void setIntervalMark(int /*mark*/) { QOR_NOT_YET_BUILT(); }
-    virtual void resetIntervalState() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumHostEdgePoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getHostEdgePoints(double* /*first*/, double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFallbackSize(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryUniformSpacing() { QOR_NOT_YET_BUILT(); }
-    virtual int isOnFilletFace() { QOR_NOT_YET_BUILT(); }
-    virtual void setUniformSpacing(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasNoFaces() { QOR_NOT_YET_BUILT(); }
-    virtual int queryMeanFaceSize(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getHardPointsOnEdge(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSoftPointsOnEdge(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getEdgePoints(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/, int** /*kinds*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getHostEdgePointSet(int* /*n*/, double** /*first*/, void* /*unused*/, double** /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int computeGradedIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual void setEdgeMark() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasEdgeMark() { QOR_NOT_YET_BUILT(); }
-    virtual int isCollapsible() { QOR_NOT_YET_BUILT(); }
-    virtual bool isCurvatureDominated() { QOR_NOT_YET_BUILT(); }
-    virtual void setCurvatureDominated() { QOR_NOT_YET_BUILT(); }
-    virtual void refreshFaceSizes() { QOR_NOT_YET_BUILT(); }
-    virtual int queryRequestedNodeCount() { QOR_NOT_YET_BUILT(); }
-    virtual void requestNodeCount(int* /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setRequestedNodeCount(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setParentEdge(IMeshEdge* /*parent*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* queryParentEdge() { QOR_NOT_YET_BUILT(); }
-    virtual void setSubEdgeValue(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int querySubEdgeValue() { QOR_NOT_YET_BUILT(); }
-    virtual double queryLength() { QOR_NOT_YET_BUILT(); }
+    virtual int queryIntervalMark() = 0;
+    virtual void setIntervalMark(int /*mark*/) = 0;
+    virtual void resetIntervalState() = 0;
+    virtual int queryNumHostEdgePoints() = 0;
+    virtual int getHostEdgePoints(double* /*first*/, double* /*second*/) = 0;
+    virtual int queryFallbackSize(double* /*out*/) = 0;
+    virtual int queryUniformSpacing() = 0;
+    virtual int isOnFilletFace() = 0;
+    virtual void setUniformSpacing(int /*value*/) = 0;
+    virtual bool hasNoFaces() = 0;
+    virtual int queryMeanFaceSize(double* /*out*/) = 0;
+    virtual int getHardPointsOnEdge(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/) = 0;
+    virtual int getSoftPointsOnEdge(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/) = 0;
+    virtual int getEdgePoints(int* /*n*/, double** /*xyz*/, double** /*t*/, int** /*ids*/, int** /*kinds*/) = 0;
+    virtual int getHostEdgePointSet(int* /*n*/, double** /*first*/, void* /*unused*/, double** /*second*/) = 0;
+    virtual int computeGradedIntervals() = 0;
+    virtual void setEdgeMark() = 0;
+    virtual bool hasEdgeMark() = 0;
+    virtual int isCollapsible() = 0;
+    virtual bool isCurvatureDominated() = 0;
+    virtual void setCurvatureDominated() = 0;
+    virtual void refreshFaceSizes() = 0;
+    virtual int queryRequestedNodeCount() = 0;
+    virtual void requestNodeCount(int* /*count*/) = 0;
+    virtual void setRequestedNodeCount(int /*count*/) = 0;
+    virtual void setParentEdge(IMeshEdge* /*parent*/) = 0;
+    virtual IMeshEdge* queryParentEdge() = 0;
+    virtual void setSubEdgeValue(int /*value*/) = 0;
+    virtual int querySubEdgeValue() = 0;
+    virtual double queryLength() = 0;
 
     // Element order and size.
-    virtual int queryElementOrder() { QOR_NOT_YET_BUILT(); }
-    virtual int queryFrozenElementOrder() { QOR_NOT_YET_BUILT(); }
-    virtual double queryHostElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual void offerElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryElementOrder() = 0;
+    virtual int queryFrozenElementOrder() = 0;
+    virtual double queryHostElementSize() = 0;
+    virtual void offerElementSize(double /*size*/) = 0;
+    virtual void setElementSize(double /*size*/) = 0;
     // The edge's element size (0 or less when it has none).
-    virtual double queryElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryMeshControl(qorMeshControlRecord* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumMatchDefinitions() { QOR_NOT_YET_BUILT(); }
-    virtual int queryMatchDefinitions(std::vector<TYX::CaeQor::qorFreeMatchDefinition>& /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual double queryElementSize() = 0;
+    virtual bool queryMeshControl(qorMeshControlRecord* /*out*/) = 0;
+    virtual int queryNumMatchDefinitions() = 0;
+    virtual int queryMatchDefinitions(std::vector<TYX::CaeQor::qorFreeMatchDefinition>& /*out*/) = 0;
 
     // Frozen data.
-    virtual bool isFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasFixedIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasLockedSegment(int /*count*/, INode* const* /*nodes*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual void resetFrozenStatus() { QOR_NOT_YET_BUILT(); }
-    virtual bool isFrozenDataLoaded() { QOR_NOT_YET_BUILT(); }
-    virtual void setFrozenDataLoaded(bool /*loaded*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isFrozenThroughMating() { QOR_NOT_YET_BUILT(); }
-    virtual int loadFrozenDataSection(int /*count*/, const int* /*nodeIds*/, const double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual int loadFrozenData() { QOR_NOT_YET_BUILT(); }
+    virtual bool isFrozen() = 0;
+    virtual bool hasFixedIntervals() = 0;
+    virtual bool hasLockedSegment(int /*count*/, INode* const* /*nodes*/) = 0;
+    virtual void setFrozen() = 0;
+    virtual void resetFrozenStatus() = 0;
+    virtual bool isFrozenDataLoaded() = 0;
+    virtual void setFrozenDataLoaded(bool /*loaded*/) = 0;
+    virtual bool isFrozenThroughMating() = 0;
+    virtual int loadFrozenDataSection(int /*count*/, const int* /*nodeIds*/, const double* /*xyz*/) = 0;
+    virtual int loadFrozenData() = 0;
 
     // Intervals and points.
-    virtual void setFixedIntervals(int* /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual int computeIntervals(int* /*count*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setFixedIntervals(int* /*count*/) = 0;
+    virtual int computeIntervals(int* /*count*/) = 0;
     // Fixed count, else working count, else a computed one.
-    virtual int queryIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual void raiseIntervals(int* /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual void resetIntervals(bool /*force*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumHostHardPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSoftPoints() { QOR_NOT_YET_BUILT(); }
+    virtual int queryIntervals() = 0;
+    virtual void raiseIntervals(int* /*count*/) = 0;
+    virtual void resetIntervals(bool /*force*/) = 0;
+    virtual int queryNumHostHardPoints() = 0;
+    virtual int queryNumSoftPoints() = 0;
     virtual int projectPointOnEdge(const double* /*p*/, double* /*closest*/, double* /*t*/, double* /*dist*/,
-                                   bool /*withVertices*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual bool isClosed() { QOR_NOT_YET_BUILT(); }
-    virtual void setAuxCount(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryAuxCount() { QOR_NOT_YET_BUILT(); }
-    virtual void queryParameterRange(double* /*range*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumLockedNodePairs() { QOR_NOT_YET_BUILT(); }
-    virtual int getLockedNodePairs(int* /*pairs*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFrozenKeyNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getFrozenKeyNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setSubEdgeIntervals(int /*count*/, const int* /*values*/) { QOR_NOT_YET_BUILT(); }
+                                   bool /*withVertices*/) = 0;
+    virtual bool isClosed() = 0;
+    virtual void setAuxCount(int /*count*/) = 0;
+    virtual int queryAuxCount() = 0;
+    virtual void queryParameterRange(double* /*range*/) = 0;
+    virtual int queryNumLockedNodePairs() = 0;
+    virtual int getLockedNodePairs(int* /*pairs*/) = 0;
+    virtual int queryNumFrozenKeyNodes() = 0;
+    virtual int getFrozenKeyNodes(INode** /*out*/) = 0;
+    virtual int setSubEdgeIntervals(int /*count*/, const int* /*values*/) = 0;
     // The interval count of each sub-edge (of the edge itself when it has
     // none) when count equals queryNumSubEdges.
-    virtual int getSubEdgeIntervals(int /*count*/, int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryGeomEdgeF() { QOR_NOT_YET_BUILT(); }
+    virtual int getSubEdgeIntervals(int /*count*/, int* /*out*/) = 0;
+    virtual double queryGeomEdgeF() = 0;
 
     // Auxiliary links and host attributes.
-    virtual void setRepairPartner(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* queryRepairPartner() { QOR_NOT_YET_BUILT(); }
+    virtual void setRepairPartner(IMeshEdge* /*edge*/) = 0;
+    virtual IMeshEdge* queryRepairPartner() = 0;
     // True only for repair edges.
-    virtual bool isRepairEdge() const { return false; }
-    virtual void setAuxObject(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* queryAuxObject() { QOR_NOT_YET_BUILT(); }
-    virtual bool isSweepDirectionEdge() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasHostElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual void setHostSizeState(int /*state*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isLibrarySized() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFaceRecords() { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceRecordFaces(int* /*ids*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceRecordFlags(unsigned char* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceRecordInts(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceRecordValues(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryHostEdgeSize() { QOR_NOT_YET_BUILT(); }
-    virtual void loadFaceUseRecords() { QOR_NOT_YET_BUILT(); }
-    virtual int queryHostIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual double queryHostEdgeValue() { QOR_NOT_YET_BUILT(); }
-    virtual double queryHostSize() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostEdgeFlag() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostEdgeFlagWithValue(int* /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isUsedByFace(const IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasCoincidentEnds() { QOR_NOT_YET_BUILT(); }
-    virtual double queryMinAdjacentFaceSize() { QOR_NOT_YET_BUILT(); }
-    virtual bool isVirtual() { QOR_NOT_YET_BUILT(); }
-    virtual bool isSubEdge() { QOR_NOT_YET_BUILT(); }
-    virtual int meshRidgeCurve() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostFlagA() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostFlagB() { QOR_NOT_YET_BUILT(); }
-    virtual int getEdgeSettings(int* /*first*/, void* /*second*/, void* /*third*/, int* /*fourth*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryPointAtParameter(double /*t*/, double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isRepairEdge() const = 0;
+    virtual void setAuxObject(IMeshEdge* /*edge*/) = 0;
+    virtual IMeshEdge* queryAuxObject() = 0;
+    virtual bool isSweepDirectionEdge() = 0;
+    virtual bool hasHostElementSize() = 0;
+    virtual void setHostSizeState(int /*state*/) = 0;
+    virtual bool isLibrarySized() = 0;
+    virtual int queryNumFaceRecords() = 0;
+    virtual int getFaceRecordFaces(int* /*ids*/) = 0;
+    virtual int getFaceRecordFlags(unsigned char* /*out*/) = 0;
+    virtual int getFaceRecordInts(int* /*out*/) = 0;
+    virtual int getFaceRecordValues(double* /*out*/) = 0;
+    virtual double queryHostEdgeSize() = 0;
+    virtual void loadFaceUseRecords() = 0;
+    virtual int queryHostIntervals() = 0;
+    virtual double queryHostEdgeValue() = 0;
+    virtual double queryHostSize() = 0;
+    virtual bool queryHostEdgeFlag() = 0;
+    virtual bool queryHostEdgeFlagWithValue(int* /*value*/) = 0;
+    virtual bool isUsedByFace(const IMeshFace* /*face*/) = 0;
+    virtual bool hasCoincidentEnds() = 0;
+    virtual double queryMinAdjacentFaceSize() = 0;
+    virtual bool isVirtual() = 0;
+    virtual bool isSubEdge() = 0;
+    virtual int meshRidgeCurve() = 0;
+    virtual bool queryHostFlagA() = 0;
+    virtual bool queryHostFlagB() = 0;
+    virtual int getEdgeSettings(int* /*first*/, void* /*second*/, void* /*third*/, int* /*fourth*/) = 0;
+    virtual int queryPointAtParameter(double /*t*/, double* /*xyz*/) = 0;
 
     // Flags and remaining operations.
-    virtual void addEdgeFlags(int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryEdgeFlags() const { QOR_NOT_YET_BUILT(); }
-    virtual void setSplitParameter(double /*t*/) { QOR_NOT_YET_BUILT(); }
-    virtual double querySplitParameter() { QOR_NOT_YET_BUILT(); }
-    virtual int queryBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasBoundingVolumes() { QOR_NOT_YET_BUILT(); }
-    virtual void setSideMark(int /*mark*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasSideMark() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasFaceMark() { QOR_NOT_YET_BUILT(); }
-    virtual void setFaceMark(int /*mark*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setGeomAnswer() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryGeomAnswer() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryGeomEdgeG(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void releaseVector(std::vector<INode*>& /*vector*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getStoredParameters(double* /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addEdgeFlags(int /*bits*/) = 0;
+    virtual int queryEdgeFlags() const = 0;
+    virtual void setSplitParameter(double /*t*/) = 0;
+    virtual double querySplitParameter() = 0;
+    virtual int queryBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) = 0;
+    virtual bool hasBoundingVolumes() = 0;
+    virtual void setSideMark(int /*mark*/) = 0;
+    virtual bool hasSideMark() = 0;
+    virtual bool hasFaceMark() = 0;
+    virtual void setFaceMark(int /*mark*/) = 0;
+    virtual void setGeomAnswer() = 0;
+    virtual bool queryGeomAnswer() = 0;
+    virtual bool queryGeomEdgeG(int /*value*/) = 0;
+    virtual void releaseVector(std::vector<INode*>& /*vector*/) = 0;
+    virtual int getStoredParameters(double* /*out*/) = 0;
     virtual bool getEdgeSettingsEx(int /*callerValue*/, void* /*first*/, void* /*second*/, void* /*third*/,
-                                   void* /*fourth*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void setMeshTouched() { QOR_NOT_YET_BUILT(); }
-    virtual void clearMeshTouched() { QOR_NOT_YET_BUILT(); }
-    virtual void setBoxSide(int /*side*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isBoxSide() { QOR_NOT_YET_BUILT(); }
-    virtual void setStartVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setEndVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+                                   void* /*fourth*/) = 0;
+    virtual void setMeshTouched() = 0;
+    virtual void clearMeshTouched() = 0;
+    virtual void setBoxSide(int /*side*/) = 0;
+    virtual bool isBoxSide() = 0;
+    virtual void setStartVertex(IMeshVertex* /*vertex*/) = 0;
+    virtual void setEndVertex(IMeshVertex* /*vertex*/) = 0;
     // Records the counterpart of the edge across a sweep (a closed source
     // edge and the closed target edge it maps to).
-    virtual void setPairedEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setPairedEdge(IMeshEdge* /*edge*/) = 0;
     // ---- the host's own sections of the edge
-    virtual int queryNumSections() { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumSections() = 0;
     // Appends the sections to *out; their number.
-    virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) = 0;
     // ---- the host's answer whether a face constrains the edge
-    virtual bool queryHostFaceConstraint(int /*faceAppId*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool queryHostFaceConstraint(int /*faceAppId*/) = 0;
 };
 
 #endif

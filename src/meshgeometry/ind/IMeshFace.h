@@ -1,8 +1,8 @@
 // The per-face meshing object as every mesher, utility and report sees it.
 // queryId is the workspace id, queryAppId the host id of its geometry face.
 // The order of the operations is the interface's identity: every face class
-// presents them in this order.  Operations a face class does not give a
-// meaning fail with code 3 here.
+// presents them in this order.  Every operation is pure: each face class
+// lists the operations it does not build yet (they fail with code 3).
 #ifndef IMESHFACE_H
 #define IMESHFACE_H
 
@@ -44,716 +44,627 @@ public:
     virtual ~IMeshFace() = default;
 
     // Identity, readiness and loading.
-    virtual bool isReadyForMeshing() { QOR_NOT_YET_BUILT(); }
-    virtual int load() { QOR_NOT_YET_BUILT(); }
-    virtual void prepareForMeshing() { QOR_NOT_YET_BUILT(); }
+    virtual bool isReadyForMeshing() = 0;
+    virtual int load() = 0;
+    virtual void prepareForMeshing() = 0;
     virtual int queryId() const = 0;
     virtual int queryAppId() const = 0;
-    virtual int queryUserId() { QOR_NOT_YET_BUILT(); }
-    virtual int checkPeriodicEdges(unsigned char* /*first*/, unsigned char* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isSmartSizeTriggered() { QOR_NOT_YET_BUILT(); }
-    virtual void updateSmartSizeTrigger() { QOR_NOT_YET_BUILT(); }
+    virtual int queryUserId() = 0;
+    virtual int checkPeriodicEdges(unsigned char* /*first*/, unsigned char* /*second*/) = 0;
+    virtual bool isSmartSizeTriggered() = 0;
+    virtual void updateSmartSizeTrigger() = 0;
 
     // Node creation and soft points.
-    virtual INode* createNodeWithId(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* createNode(double /*x*/, double /*y*/, double /*z*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* createNodeAtPoint(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteMeshingAids() { QOR_NOT_YET_BUILT(); }
-    virtual INode* createHardlineNode(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNodeWithId(int /*id*/, const double* /*point*/) = 0;
+    virtual INode* createNode(double /*x*/, double /*y*/, double /*z*/) = 0;
+    virtual INode* createNodeAtPoint(const double* /*point*/) = 0;
+    virtual void deleteMeshingAids() = 0;
+    virtual INode* createHardlineNode(int /*id*/, const double* /*point*/) = 0;
     // A triangle of three nodes (slave nodes replaced by their masters) on
     // the face; null, and nothing made, when two of them are one node.
-    virtual IElement* createTriangle(INode* const* /*nodes*/, bool /*updateMidNodes*/) { QOR_NOT_YET_BUILT(); }
-    virtual IHardPoint* createHardPoint(int /*hardPointId*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISoftPoint* createSoftPoint(int /*id*/, const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual int countSoftPointsOfKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual int countSoftPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getSoftPointsOfKind(int /*kind*/, ISoftPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSoftPoints(ISoftPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual IElement* createTriangle(INode* const* /*nodes*/, bool /*updateMidNodes*/) = 0;
+    virtual IHardPoint* createHardPoint(int /*hardPointId*/, const double* /*point*/) = 0;
+    virtual ISoftPoint* createSoftPoint(int /*id*/, const double* /*point*/) = 0;
+    virtual int countSoftPointsOfKind(int /*kind*/) = 0;
+    virtual int countSoftPoints() = 0;
+    virtual int getSoftPointsOfKind(int /*kind*/, ISoftPoint** /*out*/) = 0;
+    virtual int getSoftPoints(ISoftPoint** /*out*/) = 0;
 
     // Element creation and mesh clearing.
-    virtual IElement* addTria(INode* const* /*nodes*/, bool /*registerEdges*/) { QOR_NOT_YET_BUILT(); }
-    virtual IElement* addQuad(INode* const* /*nodes*/, bool /*registerEdges*/) { QOR_NOT_YET_BUILT(); }
-    virtual int deleteMesh(bool /*deleteBoundary*/) { QOR_NOT_YET_BUILT(); }
-    virtual int deleteUnusedNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int deleteElement(IElement* /*element*/) { QOR_NOT_YET_BUILT(); }
-    virtual int remapNodesToParameterPlane() { QOR_NOT_YET_BUILT(); }
-    virtual int projectEdgeNodesOnCurves() { QOR_NOT_YET_BUILT(); }
+    virtual IElement* addTria(INode* const* /*nodes*/, bool /*registerEdges*/) = 0;
+    virtual IElement* addQuad(INode* const* /*nodes*/, bool /*registerEdges*/) = 0;
+    virtual int deleteMesh(bool /*deleteBoundary*/) = 0;
+    virtual int deleteUnusedNodes() = 0;
+    virtual int deleteElement(IElement* /*element*/) = 0;
+    virtual int remapNodesToParameterPlane() = 0;
+    virtual int projectEdgeNodesOnCurves() = 0;
 
     // Meshing aids and tessellation refresh.
-    virtual void resetTriangleMap() { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSpaceStrategy() { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSizeMap() { QOR_NOT_YET_BUILT(); }
-    virtual void notifyTessellationChanged() { QOR_NOT_YET_BUILT(); }
-    virtual bool isTessellationChanged() { QOR_NOT_YET_BUILT(); }
+    virtual void resetTriangleMap() = 0;
+    virtual void deleteSpaceStrategy() = 0;
+    virtual void deleteSizeMap() = 0;
+    virtual void notifyTessellationChanged() = 0;
+    virtual bool isTessellationChanged() = 0;
 
     // Nodes of the face.
-    virtual int queryNumAllNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getAllNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumNodes() const { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumCornerNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getCornerNodeVector(std::vector<INode*>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getCornerNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int estimateNumLoopNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumLoopNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getLoopNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getBoundaryNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryInteriorHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getHardPointNodes(HardPointList& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getHardPoints(IHardPoint** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasHardPoints(int /*mode*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumAllNodes() = 0;
+    virtual int getAllNodes(INode** /*out*/) = 0;
+    virtual int queryNumNodes() const = 0;
+    virtual int queryNumCornerNodes() = 0;
+    virtual int getNodes(INode** /*out*/) = 0;
+    virtual void getCornerNodeVector(std::vector<INode*>& /*out*/) = 0;
+    virtual int getCornerNodes(INode** /*out*/) = 0;
+    virtual int estimateNumLoopNodes() = 0;
+    virtual int queryNumLoopNodes() = 0;
+    virtual int getLoopNodes(INode** /*out*/) = 0;
+    virtual int getBoundaryNodes(INode** /*out*/) = 0;
+    virtual int queryInteriorHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) = 0;
+    virtual void getHardPointNodes(HardPointList& /*out*/) = 0;
+    virtual int getHardPoints(IHardPoint** /*out*/) = 0;
+    virtual bool hasHardPoints(int /*mode*/) = 0;
 
     // Elements of the face.
-    virtual int queryNumElements() { QOR_NOT_YET_BUILT(); }
-    virtual void getElementVector(std::vector<IElement*>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getElements(IElement** /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumElements() = 0;
+    virtual void getElementVector(std::vector<IElement*>& /*out*/) = 0;
+    virtual int getElements(IElement** /*out*/) = 0;
 
     // Loop families, loops, bounding edges and using volumes.
-    virtual int queryNumLoopFamilies() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumLoops() { QOR_NOT_YET_BUILT(); }
-    virtual int getLoops(IMeshLoop** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getLoopFamilies(IMeshLoopFamily** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addLoopFamily(IMeshLoopFamily* /*family*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getEdgeVector(std::vector<IMeshEdge*>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumVolumes() { QOR_NOT_YET_BUILT(); }
-    virtual int getVolumes(IMeshVolume** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addVolume(IMeshVolume* /*volume*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumLoopFamilies() = 0;
+    virtual int queryNumLoops() = 0;
+    virtual int getLoops(IMeshLoop** /*out*/) = 0;
+    virtual int getLoopFamilies(IMeshLoopFamily** /*out*/) = 0;
+    virtual void addLoopFamily(IMeshLoopFamily* /*family*/) = 0;
+    virtual int queryNumEdges() = 0;
+    virtual int getEdges(IMeshEdge** /*out*/) = 0;
+    virtual void getEdgeVector(std::vector<IMeshEdge*>& /*out*/) = 0;
+    virtual void addEdge(IMeshEdge* /*edge*/) = 0;
+    virtual int queryNumVolumes() = 0;
+    virtual int getVolumes(IMeshVolume** /*out*/) = 0;
+    virtual void addVolume(IMeshVolume* /*volume*/) = 0;
 
     // Triangle maps, owned aids and the geometry face.
-    virtual ITriangleMap* getTriangleMap() { QOR_NOT_YET_BUILT(); }
-    virtual void setTriangleMap(ITriangleMap* /*map*/) { QOR_NOT_YET_BUILT(); }
-    virtual ITriangleMap* getLoadedTriangleMap() { QOR_NOT_YET_BUILT(); }
-    virtual void setLoadedTriangleMap(ITriangleMap* /*map*/) { QOR_NOT_YET_BUILT(); }
-    virtual MeshFaceAttachment* getAuxObject() { QOR_NOT_YET_BUILT(); }
-    virtual void setAuxObject(MeshFaceAttachment* /*object*/) { QOR_NOT_YET_BUILT(); }
-    virtual SurfaceSizeControl* getSizeControl() { QOR_NOT_YET_BUILT(); }
-    virtual SizeMap* getSizeMap() { QOR_NOT_YET_BUILT(); }
-    virtual void rebuildSizeMap() { QOR_NOT_YET_BUILT(); }
-    virtual IFace* queryGeomFace() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISpaceStrategy* getSpaceStrategy() { QOR_NOT_YET_BUILT(); }
-    virtual void setSpaceStrategy(ISpaceStrategy* /*strategy*/) { QOR_NOT_YET_BUILT(); }
+    virtual ITriangleMap* getTriangleMap() = 0;
+    virtual void setTriangleMap(ITriangleMap* /*map*/) = 0;
+    virtual ITriangleMap* getLoadedTriangleMap() = 0;
+    virtual void setLoadedTriangleMap(ITriangleMap* /*map*/) = 0;
+    virtual MeshFaceAttachment* getAuxObject() = 0;
+    virtual void setAuxObject(MeshFaceAttachment* /*object*/) = 0;
+    virtual SurfaceSizeControl* getSizeControl() = 0;
+    virtual SizeMap* getSizeMap() = 0;
+    virtual void rebuildSizeMap() = 0;
+    virtual IFace* queryGeomFace() = 0;
+    virtual bool hasEdge(IMeshEdge* /*edge*/) = 0;
+    virtual ISpaceStrategy* getSpaceStrategy() = 0;
+    virtual void setSpaceStrategy(ISpaceStrategy* /*strategy*/) = 0;
 
     // Mesh state, frozen-state reset and loop checks.
-    virtual void setMeshState(int /*code*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryMeshState() { QOR_NOT_YET_BUILT(); }
-    virtual void clearFrozenState() { QOR_NOT_YET_BUILT(); }
-    virtual void resetFrozenState() { QOR_NOT_YET_BUILT(); }
-    virtual int ensureOuterLoops() { QOR_NOT_YET_BUILT(); }
-    virtual int splitQuadsToTrias(int /*option*/) { QOR_NOT_YET_BUILT(); }
-    virtual int querySamplingMark() { QOR_NOT_YET_BUILT(); }
-    virtual void setSamplingMark(int /*mark*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setMeshState(int /*code*/) = 0;
+    virtual int queryMeshState() = 0;
+    virtual void clearFrozenState() = 0;
+    virtual void resetFrozenState() = 0;
+    virtual int ensureOuterLoops() = 0;
+    virtual int splitQuadsToTrias(int /*option*/) = 0;
+    virtual int querySamplingMark() = 0;
+    virtual void setSamplingMark(int /*mark*/) = 0;
     // Result of the loop self-intersection test: 1 crossing, 0 none, -99
     // not tested.
-    virtual void setLoopSelfIntersection(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryLoopSelfIntersection() { QOR_NOT_YET_BUILT(); }
-    virtual int queryEdgeSense(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setLoopSelfIntersection(int /*value*/) = 0;
+    virtual int queryLoopSelfIntersection() = 0;
+    virtual int queryEdgeSense(IMeshEdge* /*edge*/) = 0;
 
     // Measures and element passes.
-    virtual double ComputeAreaVolume(double* /*area*/, double* /*sums*/) { QOR_NOT_YET_BUILT(); }
-    virtual int processCircularLoops() { QOR_NOT_YET_BUILT(); }
-    virtual int queryHydraulicDiameter(double* /*diameter*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasNonConvexBoundary() { QOR_NOT_YET_BUILT(); }
-    virtual int deletePatchElements(bool /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addNode(INode* /*node*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setUserValue(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryUserValue() { QOR_NOT_YET_BUILT(); }
-    virtual double evaluateMaxAspectRatio() { QOR_NOT_YET_BUILT(); }
+    virtual double ComputeAreaVolume(double* /*area*/, double* /*sums*/) = 0;
+    virtual int processCircularLoops() = 0;
+    virtual int queryHydraulicDiameter(double* /*diameter*/) = 0;
+    virtual bool hasNonConvexBoundary() = 0;
+    virtual int deletePatchElements(bool /*flag*/) = 0;
+    virtual void addNode(INode* /*node*/) = 0;
+    virtual void setUserValue(int /*value*/) = 0;
+    virtual int queryUserValue() = 0;
+    virtual double evaluateMaxAspectRatio() = 0;
 
     // Split edges of the block decomposition.
-    virtual int queryNumSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void addSplitEdge(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSplitEdges(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumLatestSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void addLatestSplitEdge(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addLatestSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearLatestSplitEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getLatestSplitEdges(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeLatestSplitEdge(IMeshVertex* /*vertex*/, bool* /*removed*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumSplitEdges() = 0;
+    virtual void addSplitEdge(IMeshVertex* /*vertex*/) = 0;
+    virtual void addSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) = 0;
+    virtual void clearSplitEdges() = 0;
+    virtual int getSplitEdges(IMeshVertex** /*out*/) = 0;
+    virtual int queryNumLatestSplitEdges() = 0;
+    virtual void addLatestSplitEdge(IMeshVertex* /*vertex*/) = 0;
+    virtual void addLatestSplitEdges(int /*n*/, IMeshVertex* const* /*vertices*/) = 0;
+    virtual void clearLatestSplitEdges() = 0;
+    virtual int getLatestSplitEdges(IMeshVertex** /*out*/) = 0;
+    virtual void removeLatestSplitEdge(IMeshVertex* /*vertex*/, bool* /*removed*/) = 0;
 
     // Virtual edges, ridge curves and virtual faces.
-    virtual int queryNumVirtualEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getVirtualEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addVirtualEdges(int /*n*/, IMeshEdge* const* /*edges*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteVirtualEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumRidgeCurves() { QOR_NOT_YET_BUILT(); }
-    virtual int getRidgeCurves(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setRidgeCurveDefinition(int /*n*/, const int* /*counts*/, const int* /*ids*/, const double* /*xyz*/, const double* /*pair*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void addRidgeCurves(int /*n*/, IMeshEdge* const* /*curves*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteRidgeCurves() { QOR_NOT_YET_BUILT(); }
-    virtual void deleteVirtualFaces() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumVirtualFaces() { QOR_NOT_YET_BUILT(); }
-    virtual int getVirtualFaces(IMeshFace** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addVirtualFaces(int /*n*/, IMeshFace* const* /*faces*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeVirtualEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeRidgeCurve(IMeshEdge* /*curve*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumVirtualEdges() = 0;
+    virtual int getVirtualEdges(IMeshEdge** /*out*/) = 0;
+    virtual void addVirtualEdges(int /*n*/, IMeshEdge* const* /*edges*/) = 0;
+    virtual void deleteVirtualEdges() = 0;
+    virtual int queryNumRidgeCurves() = 0;
+    virtual int getRidgeCurves(IMeshEdge** /*out*/) = 0;
+    virtual void setRidgeCurveDefinition(int /*n*/, const int* /*counts*/, const int* /*ids*/, const double* /*xyz*/, const double* /*pair*/) = 0;
+    virtual void addRidgeCurves(int /*n*/, IMeshEdge* const* /*curves*/) = 0;
+    virtual void deleteRidgeCurves() = 0;
+    virtual void deleteVirtualFaces() = 0;
+    virtual int queryNumVirtualFaces() = 0;
+    virtual int getVirtualFaces(IMeshFace** /*out*/) = 0;
+    virtual void addVirtualFaces(int /*n*/, IMeshFace* const* /*faces*/) = 0;
+    virtual void removeVirtualEdge(IMeshEdge* /*edge*/) = 0;
+    virtual void removeRidgeCurve(IMeshEdge* /*curve*/) = 0;
     // A virtual face made by a split of the decomposition; no face carries
     // that mark in this build, so every face answers false.
-    virtual bool isSplitSubFace() { return false; }
+    virtual bool isSplitSubFace() = 0;
 
     // Dependency, corner lists and list clearing.
-    virtual bool queryDependencySource(int* /*source*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getDependencyRecord(QOR_TzFaceDependency* /*record*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getCornersA(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCornersA(int /*n*/, IMeshVertex* const* /*corners*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getCornersB(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCornersB(int /*n*/, IMeshVertex* const* /*corners*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getCornersC(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCornersC(int /*n*/, IMeshVertex* const* /*corners*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearVirtualEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void pruneVirtualEdges() { QOR_NOT_YET_BUILT(); }
-    virtual void clearRidgeCurves() { QOR_NOT_YET_BUILT(); }
-    virtual void releaseVirtualFaceClans() { QOR_NOT_YET_BUILT(); }
-    virtual void removeVirtualFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool queryDependencySource(int* /*source*/) = 0;
+    virtual int getDependencyRecord(QOR_TzFaceDependency* /*record*/) = 0;
+    virtual int getCornersA(IMeshVertex** /*out*/) = 0;
+    virtual void setCornersA(int /*n*/, IMeshVertex* const* /*corners*/) = 0;
+    virtual int getCornersB(IMeshVertex** /*out*/) = 0;
+    virtual void setCornersB(int /*n*/, IMeshVertex* const* /*corners*/) = 0;
+    virtual int getCornersC(IMeshVertex** /*out*/) = 0;
+    virtual void setCornersC(int /*n*/, IMeshVertex* const* /*corners*/) = 0;
+    virtual void clearVirtualEdges() = 0;
+    virtual void pruneVirtualEdges() = 0;
+    virtual void clearRidgeCurves() = 0;
+    virtual void releaseVirtualFaceClans() = 0;
+    virtual void removeVirtualFace(IMeshFace* /*face*/) = 0;
 
     // Frozen state.
-    virtual bool isFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual int markVisited(int /*mark*/) { QOR_NOT_YET_BUILT(); }
-    virtual int suspendFrozenState() { QOR_NOT_YET_BUILT(); }
-    virtual int resumeFrozenState() { QOR_NOT_YET_BUILT(); }
-    virtual void treatAsFrozenB() { QOR_NOT_YET_BUILT(); }
-    virtual bool isTreatedAsFrozenB() { QOR_NOT_YET_BUILT(); }
-    virtual void releaseTreatAsFrozenB() { QOR_NOT_YET_BUILT(); }
-    virtual void holdUnfrozen() { QOR_NOT_YET_BUILT(); }
-    virtual void releaseHoldUnfrozen() { QOR_NOT_YET_BUILT(); }
-    virtual void treatAsFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual void releaseTreatAsFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual bool isFrozenStateOverridden() { QOR_NOT_YET_BUILT(); }
+    virtual bool isFrozen() = 0;
+    virtual int markVisited(int /*mark*/) = 0;
+    virtual int suspendFrozenState() = 0;
+    virtual int resumeFrozenState() = 0;
+    virtual void treatAsFrozenB() = 0;
+    virtual bool isTreatedAsFrozenB() = 0;
+    virtual void releaseTreatAsFrozenB() = 0;
+    virtual void holdUnfrozen() = 0;
+    virtual void releaseHoldUnfrozen() = 0;
+    virtual void treatAsFrozen() = 0;
+    virtual void releaseTreatAsFrozen() = 0;
+    virtual bool isFrozenStateOverridden() = 0;
 
     // Host face flags and the frozen mesh.
-    virtual bool isMatingSwapAllowed() { QOR_NOT_YET_BUILT(); }
-    virtual bool isMeshed() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFrozenNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getFrozenNodes(int* /*ids*/, double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFrozenElements() { QOR_NOT_YET_BUILT(); }
-    virtual int getFrozenElements(int* /*ids*/, int* /*nodeCounts*/, int* /*nodeIds*/, int* /*order*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int loadFrozenData(bool /*createElements*/, bool /*createNodes*/, bool /*unused*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+    virtual bool isMatingSwapAllowed() = 0;
+    virtual bool isMeshed() = 0;
+    virtual int queryNumFrozenNodes() = 0;
+    virtual int getFrozenNodes(int* /*ids*/, double* /*xyz*/) = 0;
+    virtual int queryNumFrozenElements() = 0;
+    virtual int getFrozenElements(int* /*ids*/, int* /*nodeCounts*/, int* /*nodeIds*/, int* /*order*/) = 0;
+    virtual int loadFrozenData(bool /*createElements*/, bool /*createNodes*/, bool /*unused*/) = 0;
 
     // Host face attributes, state bits and status bits.
-    virtual int queryMeshType() { QOR_NOT_YET_BUILT(); }
-    virtual void setMeshType(int /*type*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFaceSetting() { QOR_NOT_YET_BUILT(); }
-    virtual void queryIntervalHints(int* /*u*/, int* /*v*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setSizeScale(double /*scale*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setElementType(int /*type*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setElementOrder(int /*order*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setStateBits(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearStateBits(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual unsigned int queryStateBits() { QOR_NOT_YET_BUILT(); }
-    virtual void clearStatusBits(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setMeshFaceStatus(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual unsigned int queryMeshFaceStatus() { QOR_NOT_YET_BUILT(); }
+    virtual int queryMeshType() = 0;
+    virtual void setMeshType(int /*type*/) = 0;
+    virtual int queryFaceSetting() = 0;
+    virtual void queryIntervalHints(int* /*u*/, int* /*v*/) = 0;
+    virtual int queryElementSize(double* /*size*/) = 0;
+    virtual int setSizeScale(double /*scale*/) = 0;
+    virtual void setElementType(int /*type*/) = 0;
+    virtual void setElementSize(double /*size*/) = 0;
+    virtual void setElementOrder(int /*order*/) = 0;
+    virtual void setStateBits(unsigned int /*bits*/) = 0;
+    virtual void clearStateBits(unsigned int /*bits*/) = 0;
+    virtual unsigned int queryStateBits() = 0;
+    virtual void clearStatusBits(unsigned int /*bits*/) = 0;
+    virtual void setMeshFaceStatus(unsigned int /*bits*/) = 0;
+    virtual unsigned int queryMeshFaceStatus() = 0;
     // Attribute flag word (0x100 four-sided face with two flagged edges).
-    virtual void addAttributeFlags(unsigned int /*bits*/) { QOR_NOT_YET_BUILT(); }
-    virtual unsigned int queryAttributeFlags() { QOR_NOT_YET_BUILT(); }
-    virtual void reservedOperationA() { QOR_NOT_YET_BUILT(); }
-    virtual double querySizeFactor() { QOR_NOT_YET_BUILT(); }
-    virtual double querySizeScale() { QOR_NOT_YET_BUILT(); }
-    virtual int queryElementType() { QOR_NOT_YET_BUILT(); }
-    virtual int queryElementOrder() { QOR_NOT_YET_BUILT(); }
+    virtual void addAttributeFlags(unsigned int /*bits*/) = 0;
+    virtual unsigned int queryAttributeFlags() = 0;
+    virtual void reservedOperationA() = 0;
+    virtual double querySizeFactor() = 0;
+    virtual double querySizeScale() = 0;
+    virtual int queryElementType() = 0;
+    virtual int queryElementOrder() = 0;
     // The element type as first asked from the host (kept apart from the
     // type the face is given later).
-    virtual int queryInitialElementType() { QOR_NOT_YET_BUILT(); }
-    virtual int queryFrozenReuse() { QOR_NOT_YET_BUILT(); }
-    virtual void queryMidNodeControls(int* /*firstSwitch*/, double* /*firstValue*/, int* /*secondSwitch*/, double* /*secondValue*/, int* /*thirdSwitch*/, double* /*thirdValue*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryNumInteriorSizePoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getInteriorSizePoints(double* /*xyz*/, double* /*values*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryInitialElementType() = 0;
+    virtual int queryFrozenReuse() = 0;
+    virtual void queryMidNodeControls(int* /*firstSwitch*/, double* /*firstValue*/, int* /*secondSwitch*/, double* /*secondValue*/, int* /*thirdSwitch*/, double* /*thirdValue*/) = 0;
+    virtual int queryNumInteriorSizePoints() = 0;
+    virtual int getInteriorSizePoints(double* /*xyz*/, double* /*values*/) = 0;
 
     // Hard points, face lines, ridge-curve definitions and boundary layers.
-    virtual int queryNumInteriorHardPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int loadFaceLines() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFaceLines() { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceLineIds(std::vector<int>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual const CFacetLine* findFaceLine(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual std::vector<INode*>& lookupNodes(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryNumFaceLineRecords() { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceLineRecordIds(std::vector<int>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual const CFacetLineLoop* findFaceLineRecord(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual std::vector<INode*>& lookupNodesOfRecord(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual bool queryBoundaryLayer(int /*volumeId*/, int* /*type*/, int* /*numLayers*/, double* /*firstLayer*/, double* /*value*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual bool queryBoundaryLayerFaceFlag() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumRidgeCurveDefs() { QOR_NOT_YET_BUILT(); }
-    virtual void getRidgeCurvePointCounts(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getRidgeCurveDefinition(int* /*ids*/, double* /*xyz*/, double* /*pair*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumInteriorHardPoints() = 0;
+    virtual int loadFaceLines() = 0;
+    virtual int queryNumFaceLines() = 0;
+    virtual int getFaceLineIds(std::vector<int>& /*out*/) = 0;
+    virtual const CFacetLine* findFaceLine(int /*id*/) = 0;
+    virtual std::vector<INode*>& lookupNodes(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/) = 0;
+    virtual int queryNumFaceLineRecords() = 0;
+    virtual int getFaceLineRecordIds(std::vector<int>& /*out*/) = 0;
+    virtual const CFacetLineLoop* findFaceLineRecord(int /*id*/) = 0;
+    virtual std::vector<INode*>& lookupNodesOfRecord(std::vector<INode*>& /*out*/, const std::vector<int>& /*ids*/) = 0;
+    virtual bool queryBoundaryLayer(int /*volumeId*/, int* /*type*/, int* /*numLayers*/, double* /*firstLayer*/, double* /*value*/) = 0;
+    virtual bool queryBoundaryLayerFaceFlag() = 0;
+    virtual int queryNumRidgeCurveDefs() = 0;
+    virtual void getRidgeCurvePointCounts(int* /*out*/) = 0;
+    virtual void getRidgeCurveDefinition(int* /*ids*/, double* /*xyz*/, double* /*pair*/) = 0;
 
     // Change flags and locally set host values.
-    virtual bool areEdgesChanged() { QOR_NOT_YET_BUILT(); }
-    virtual int needsReflatten() { QOR_NOT_YET_BUILT(); }
-    virtual int needsReprojection() { QOR_NOT_YET_BUILT(); }
-    virtual int needsRefresh() { QOR_NOT_YET_BUILT(); }
-    virtual bool isFaceSettingChanged() { QOR_NOT_YET_BUILT(); }
-    virtual bool areIntervalHintsChanged() { QOR_NOT_YET_BUILT(); }
-    virtual void setIntervalHintU(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setIntervalHintV(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setFaceSetting(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setFrozenReuse(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setMidNodeControls(int /*firstSwitch*/, double /*firstValue*/, int /*secondSwitch*/, double /*secondValue*/, int /*thirdSwitch*/, double /*thirdValue*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+    virtual bool areEdgesChanged() = 0;
+    virtual int needsReflatten() = 0;
+    virtual int needsReprojection() = 0;
+    virtual int needsRefresh() = 0;
+    virtual bool isFaceSettingChanged() = 0;
+    virtual bool areIntervalHintsChanged() = 0;
+    virtual void setIntervalHintU(int /*value*/) = 0;
+    virtual void setIntervalHintV(int /*value*/) = 0;
+    virtual void setFaceSetting(int /*value*/) = 0;
+    virtual void setFrozenReuse(int /*value*/) = 0;
+    virtual void setMidNodeControls(int /*firstSwitch*/, double /*firstValue*/, int /*secondSwitch*/, double /*secondValue*/, int /*thirdSwitch*/, double /*thirdValue*/) = 0;
 
     // Quality results.
-    virtual void setConditionNumber(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryConditionNumber() { QOR_NOT_YET_BUILT(); }
-    virtual void setMinStretch(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMinStretch() { QOR_NOT_YET_BUILT(); }
-    virtual void setMaxStretch(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMaxStretch() { QOR_NOT_YET_BUILT(); }
-    virtual void setNumFailingMinSize(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFailingMinSize() { QOR_NOT_YET_BUILT(); }
-    virtual void setNumFailingMaxSize(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFailingMaxSize() { QOR_NOT_YET_BUILT(); }
-    virtual void setMaxAspectRatio(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMaxAspectRatio() { QOR_NOT_YET_BUILT(); }
-    virtual void setWorstDistortion(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWorstDistortion() { QOR_NOT_YET_BUILT(); }
-    virtual void setWorstWarp(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWorstWarp() { QOR_NOT_YET_BUILT(); }
-    virtual void setWorstSkew(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWorstSkew() { QOR_NOT_YET_BUILT(); }
-    virtual void setWorstJacobianRatio(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWorstJacobianRatio() { QOR_NOT_YET_BUILT(); }
-    virtual void setWorstQuadMaxAngle(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWorstQuadMaxAngle() { QOR_NOT_YET_BUILT(); }
-    virtual void setJacobianRatios(double /*mean*/, double /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMeanJacobianRatio(double* /*second*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setConditionNumber(double /*value*/) = 0;
+    virtual double queryConditionNumber() = 0;
+    virtual void setMinStretch(double /*value*/) = 0;
+    virtual double queryMinStretch() = 0;
+    virtual void setMaxStretch(double /*value*/) = 0;
+    virtual double queryMaxStretch() = 0;
+    virtual void setNumFailingMinSize(int /*count*/) = 0;
+    virtual int queryNumFailingMinSize() = 0;
+    virtual void setNumFailingMaxSize(int /*count*/) = 0;
+    virtual int queryNumFailingMaxSize() = 0;
+    virtual void setMaxAspectRatio(double /*value*/) = 0;
+    virtual double queryMaxAspectRatio() = 0;
+    virtual void setWorstDistortion(double /*value*/) = 0;
+    virtual double queryWorstDistortion() = 0;
+    virtual void setWorstWarp(double /*value*/) = 0;
+    virtual double queryWorstWarp() = 0;
+    virtual void setWorstSkew(double /*value*/) = 0;
+    virtual double queryWorstSkew() = 0;
+    virtual void setWorstJacobianRatio(double /*value*/) = 0;
+    virtual double queryWorstJacobianRatio() = 0;
+    virtual void setWorstQuadMaxAngle(double /*value*/) = 0;
+    virtual double queryWorstQuadMaxAngle() = 0;
+    virtual void setJacobianRatios(double /*mean*/, double /*second*/) = 0;
+    virtual double queryMeanJacobianRatio(double* /*second*/) = 0;
 
     // Flattening, mesher, facet quality, reports and outer loops.
-    virtual void setFlatteningResult(int /*method*/, double /*score*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFlatteningResult(double* /*score*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setMesherUsed(int /*code*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryMesherUsed() { QOR_NOT_YET_BUILT(); }
-    virtual void enforceLoopMinimumIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual void setFacetQuality(int /*code*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFacetQuality() { QOR_NOT_YET_BUILT(); }
-    virtual void set2DMesherType(int /*type*/) { QOR_NOT_YET_BUILT(); }
-    virtual int query2DMesherType() { QOR_NOT_YET_BUILT(); }
-    virtual int projectBoundaryNodes(bool /*force*/) { QOR_NOT_YET_BUILT(); }
-    virtual void writeMeshedFaceReport() { QOR_NOT_YET_BUILT(); }
-    virtual void writeMappedFaceReport() { QOR_NOT_YET_BUILT(); }
-    virtual void setFrozenElementType(int /*type*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFrozenElementType() { QOR_NOT_YET_BUILT(); }
-    virtual int queryFrozenOrder() { QOR_NOT_YET_BUILT(); }
-    virtual void splitRepeatedLoopVertices() { QOR_NOT_YET_BUILT(); }
-    virtual void setMeshingMethod(int /*method*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryMeshingMethod() { QOR_NOT_YET_BUILT(); }
-    virtual void setOuterLoopByPerimeter() { QOR_NOT_YET_BUILT(); }
-    virtual void setOuterLoopByArea() { QOR_NOT_YET_BUILT(); }
-    virtual bool setOuterLoopFrom2DTesselation() { QOR_NOT_YET_BUILT(); }
+    virtual void setFlatteningResult(int /*method*/, double /*score*/) = 0;
+    virtual int queryFlatteningResult(double* /*score*/) = 0;
+    virtual void setMesherUsed(int /*code*/) = 0;
+    virtual int queryMesherUsed() = 0;
+    virtual void enforceLoopMinimumIntervals() = 0;
+    virtual void setFacetQuality(int /*code*/) = 0;
+    virtual int queryFacetQuality() = 0;
+    virtual void set2DMesherType(int /*type*/) = 0;
+    virtual int query2DMesherType() = 0;
+    virtual int projectBoundaryNodes(bool /*force*/) = 0;
+    virtual void writeMeshedFaceReport() = 0;
+    virtual void writeMappedFaceReport() = 0;
+    virtual void setFrozenElementType(int /*type*/) = 0;
+    virtual int queryFrozenElementType() = 0;
+    virtual int queryFrozenOrder() = 0;
+    virtual void splitRepeatedLoopVertices() = 0;
+    virtual void setMeshingMethod(int /*method*/) = 0;
+    virtual int queryMeshingMethod() = 0;
+    virtual void setOuterLoopByPerimeter() = 0;
+    virtual void setOuterLoopByArea() = 0;
+    virtual bool setOuterLoopFrom2DTesselation() = 0;
 
     // Quality evaluation.
-    virtual double evaluateMeshConditionNumber() { QOR_NOT_YET_BUILT(); }
-    virtual double evaluateMinStretch() { QOR_NOT_YET_BUILT(); }
-    virtual double queryDistortionStatistic(bool /*recompute*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryWarpStatistic(bool /*recompute*/) { QOR_NOT_YET_BUILT(); }
-    virtual double querySkewStatistic(bool /*recompute*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryQuadMaxAngleStatistic(bool /*recompute*/) { QOR_NOT_YET_BUILT(); }
+    virtual double evaluateMeshConditionNumber() = 0;
+    virtual double evaluateMinStretch() = 0;
+    virtual double queryDistortionStatistic(bool /*recompute*/) = 0;
+    virtual double queryWarpStatistic(bool /*recompute*/) = 0;
+    virtual double querySkewStatistic(bool /*recompute*/) = 0;
+    virtual double queryQuadMaxAngleStatistic(bool /*recompute*/) = 0;
 
     // Map sides and fillets.
-    virtual bool hasMapSides() { QOR_NOT_YET_BUILT(); }
-    virtual int getMapSides(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int chooseDrivingSides(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISuperMeshEdge* getOppositeMapSide(ISuperMeshEdge* /*side*/) { QOR_NOT_YET_BUILT(); }
-    virtual void resetMapSides() { QOR_NOT_YET_BUILT(); }
-    virtual bool isFillet() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasMapSides() = 0;
+    virtual int getMapSides(ISuperMeshEdge** /*out*/) = 0;
+    virtual int chooseDrivingSides(IMeshEdge* /*edge*/) = 0;
+    virtual ISuperMeshEdge* getOppositeMapSide(ISuperMeshEdge* /*side*/) = 0;
+    virtual void resetMapSides() = 0;
+    virtual bool isFillet() = 0;
     // Whether the host gives the face a pairing record (filled when it
     // does).  The host interface has no question for it: no face has one.
-    virtual bool hasHostPairing(MeshFacePairingRecord* /*record*/) { return false; }
-    virtual void setFillet(int /*value*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool hasHostPairing(MeshFacePairingRecord* /*record*/) = 0;
+    virtual void setFillet(int /*value*/) = 0;
     // The fillet mesh kind (negative until a fillet analysis sets it).
-    virtual int queryFilletMeshKind() { return -1; }
-    virtual void setFilletMeshKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryFilletMeshKind() = 0;
+    virtual void setFilletMeshKind(int /*kind*/) = 0;
     // Byte markers of the face for the node-mobility rules; the host
-    // interface has no question for them, so they are clear by default.
-    virtual bool hasHostMarker() { return false; }
-    virtual bool hasNeighbourMarker() { return false; }
+    // interface has no question for them, so they are clear on every face.
+    virtual bool hasHostMarker() = 0;
+    virtual bool hasNeighbourMarker() = 0;
     // Sets the neighbour marker (a face next to a host-marked face); 0 clears it.
-    virtual void setHostType14Neighbour(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFilletElementCount(int* /*mode*/) { QOR_NOT_YET_BUILT(); }
-    virtual int hasCompleteMapSides() { QOR_NOT_YET_BUILT(); }
+    virtual void setHostType14Neighbour(int /*value*/) = 0;
+    virtual int queryFilletElementCount(int* /*mode*/) = 0;
+    virtual int hasCompleteMapSides() = 0;
 
     // Box corners, wall state, corners and map-side checks.
-    virtual void setBoxCorners(int /*n*/, const double* /*first*/, const double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getBoxCorners(double* /*first*/, double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setWallFace() { QOR_NOT_YET_BUILT(); }
-    virtual void setWallFaceB() { QOR_NOT_YET_BUILT(); }
-    virtual int queryWallState() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumMapCornerPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int getCornerIds(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getMapCornerPoints(double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCorners(IMeshVertex* const* /*corners*/, int /*n*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getCorners(IMeshVertex** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isThreeSidedMapFace() { QOR_NOT_YET_BUILT(); }
-    virtual bool areSideIntervalsMatched() { QOR_NOT_YET_BUILT(); }
-    virtual void setMesherHandoff(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryMesherHandoff() { QOR_NOT_YET_BUILT(); }
+    virtual void setBoxCorners(int /*n*/, const double* /*first*/, const double* /*second*/) = 0;
+    virtual int getBoxCorners(double* /*first*/, double* /*second*/) = 0;
+    virtual void setWallFace() = 0;
+    virtual void setWallFaceB() = 0;
+    virtual int queryWallState() = 0;
+    virtual int queryNumMapCornerPoints() = 0;
+    virtual int getCornerIds(int* /*out*/) = 0;
+    virtual int getMapCornerPoints(double* /*xyz*/) = 0;
+    virtual void setCorners(IMeshVertex* const* /*corners*/, int /*n*/) = 0;
+    virtual int getCorners(IMeshVertex** /*out*/) = 0;
+    virtual bool isThreeSidedMapFace() = 0;
+    virtual bool areSideIntervalsMatched() = 0;
+    virtual void setMesherHandoff(int /*value*/) = 0;
+    virtual int queryMesherHandoff() = 0;
 
     // Sizes, cloned vertices, parameter-plane tests, sweep roles and the unmeshable mark.
-    virtual int queryPeriodicAnswer(double* /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryTargetSize() { QOR_NOT_YET_BUILT(); }
-    virtual double queryMinElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual int addClonedVertex() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumClonedVertices() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumBoundaryNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int isQuadOnlySatisfied() { QOR_NOT_YET_BUILT(); }
+    virtual int queryPeriodicAnswer(double* /*value*/) = 0;
+    virtual double queryTargetSize() = 0;
+    virtual double queryMinElementSize() = 0;
+    virtual int addClonedVertex() = 0;
+    virtual int queryNumClonedVertices() = 0;
+    virtual int queryNumBoundaryNodes() = 0;
+    virtual int isQuadOnlySatisfied() = 0;
     // Of the candidate map points (ended by a negative entry), the one that forms
     // a boundary segment with the edge's next point from that end; -1 when none.
-    virtual int selectBoundaryCopy(int /*end*/, IMeshEdge* /*edge*/, const int* /*candidates*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int selectSeamSide(int /*end*/, IMeshEdge* /*edge*/, int /*count*/, const int* /*candidates*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+    virtual int selectBoundaryCopy(int /*end*/, IMeshEdge* /*edge*/, const int* /*candidates*/) = 0;
+    virtual int selectSeamSide(int /*end*/, IMeshEdge* /*edge*/, int /*count*/, const int* /*candidates*/) = 0;
     // Positive (the number of its seam master edges) for a face on a closed
     // surface whose parameter plane is cut open along seam edges; 0 otherwise.
-    virtual int isSeamFace();
-    virtual bool isPointInside2D(double /*u*/, double /*v*/, double /*tolerance*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isRemeshCandidate(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setAuxId(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryAuxId() { QOR_NOT_YET_BUILT(); }
-    virtual void setSweepSource() { QOR_NOT_YET_BUILT(); }
-    virtual void setSweepTarget() { QOR_NOT_YET_BUILT(); }
-    virtual bool isSweepSource() { QOR_NOT_YET_BUILT(); }
-    virtual bool isSweepTarget() { QOR_NOT_YET_BUILT(); }
-    virtual int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) { QOR_NOT_YET_BUILT(); }
-    virtual void refreshMapSides() { QOR_NOT_YET_BUILT(); }
-    virtual int imprintLoopProximity(int /*mode*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setUnmeshable() { QOR_NOT_YET_BUILT(); }
-    virtual void clearUnmeshable() { QOR_NOT_YET_BUILT(); }
-    virtual bool isUnmeshable() { QOR_NOT_YET_BUILT(); }
-    virtual void removeStrayNodesUsingHashTable() { QOR_NOT_YET_BUILT(); }
+    virtual int isSeamFace() = 0;
+    virtual bool isPointInside2D(double /*u*/, double /*v*/, double /*tolerance*/) = 0;
+    virtual bool isRemeshCandidate(int /*value*/) = 0;
+    virtual void setAuxId(int /*id*/) = 0;
+    virtual int queryAuxId() = 0;
+    virtual void setSweepSource() = 0;
+    virtual void setSweepTarget() = 0;
+    virtual bool isSweepSource() = 0;
+    virtual bool isSweepTarget() = 0;
+    virtual int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) = 0;
+    virtual void refreshMapSides() = 0;
+    virtual int imprintLoopProximity(int /*mode*/) = 0;
+    virtual void setUnmeshable() = 0;
+    virtual void clearUnmeshable() = 0;
+    virtual bool isUnmeshable() = 0;
+    virtual void removeStrayNodesUsingHashTable() = 0;
 
     // Area, base face, patch elements, edge records and weld rows.
-    virtual double queryArea() { QOR_NOT_YET_BUILT(); }
-    virtual void setArea(double /*area*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCompleteMapSidesState(int /*state*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setMapSideState(int /*state*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshFace* queryBaseFace() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumPatchElements() { QOR_NOT_YET_BUILT(); }
-    virtual int getPatchElements(int* /*ids*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isRepairFace() { QOR_NOT_YET_BUILT(); }
-    virtual bool isVirtual() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasEdgeRecordsWithoutSeams() { QOR_NOT_YET_BUILT(); }
-    virtual void storeEdgeRecord(const MeshFaceEdgeRecord& /*record*/) { QOR_NOT_YET_BUILT(); }
-    virtual void reservedOperationB() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumEdgeRecords() { QOR_NOT_YET_BUILT(); }
-    virtual int getEdgeRecords(MeshFaceEdgeRecord* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setLayerLoopIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasMappedHoles() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasWeldRows() { QOR_NOT_YET_BUILT(); }
-    virtual void processWeldRowDefinition(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*repeatMap*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void setWeldRowState(int /*state*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasWeldRowState() { QOR_NOT_YET_BUILT(); }
-    virtual void findOrphanNodes() { QOR_NOT_YET_BUILT(); }
+    virtual double queryArea() = 0;
+    virtual void setArea(double /*area*/) = 0;
+    virtual void setCompleteMapSidesState(int /*state*/) = 0;
+    virtual void setMapSideState(int /*state*/) = 0;
+    virtual IMeshFace* queryBaseFace() = 0;
+    virtual int queryNumPatchElements() = 0;
+    virtual int getPatchElements(int* /*ids*/) = 0;
+    virtual bool isRepairFace() = 0;
+    virtual bool isVirtual() = 0;
+    virtual bool hasEdgeRecordsWithoutSeams() = 0;
+    virtual void storeEdgeRecord(const MeshFaceEdgeRecord& /*record*/) = 0;
+    virtual void reservedOperationB() = 0;
+    virtual int queryNumEdgeRecords() = 0;
+    virtual int getEdgeRecords(MeshFaceEdgeRecord* /*out*/) = 0;
+    virtual void setLayerLoopIntervals() = 0;
+    virtual bool hasMappedHoles() = 0;
+    virtual bool hasWeldRows() = 0;
+    virtual void processWeldRowDefinition(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*repeatMap*/) = 0;
+    virtual void setWeldRowState(int /*state*/) = 0;
+    virtual bool hasWeldRowState() = 0;
+    virtual void findOrphanNodes() = 0;
 
     // Further host face values.
-    virtual double queryFilletValue() { QOR_NOT_YET_BUILT(); }
-    virtual int querySmoothingControlA() { QOR_NOT_YET_BUILT(); }
-    virtual int querySmoothingControlB() { QOR_NOT_YET_BUILT(); }
-    virtual int querySmoothingControlC() { QOR_NOT_YET_BUILT(); }
-    virtual int querySmoothingControlD() { QOR_NOT_YET_BUILT(); }
-    virtual double queryLoopElementSize() { QOR_NOT_YET_BUILT(); }
-    virtual int queryLoopElementCount() { QOR_NOT_YET_BUILT(); }
-    virtual int queryLoopElementCountAgain() { QOR_NOT_YET_BUILT(); }
-    virtual int queryAngleRange(double* /*range*/) { QOR_NOT_YET_BUILT(); }
+    virtual double queryFilletValue() = 0;
+    virtual int querySmoothingControlA() = 0;
+    virtual int querySmoothingControlB() = 0;
+    virtual int querySmoothingControlC() = 0;
+    virtual int querySmoothingControlD() = 0;
+    virtual double queryLoopElementSize() = 0;
+    virtual int queryLoopElementCount() = 0;
+    virtual int queryLoopElementCountAgain() = 0;
+    virtual int queryAngleRange(double* /*range*/) = 0;
 
     // Shape classification for decomposition, bead and cylindrical records.
-    virtual void setAnnular() { QOR_NOT_YET_BUILT(); }
-    virtual bool isAnnular() { QOR_NOT_YET_BUILT(); }
-    virtual void setDecompositionMark() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasDecompositionMark() { QOR_NOT_YET_BUILT(); }
-    virtual void clearDecompositionMark() { QOR_NOT_YET_BUILT(); }
-    virtual void clearAnnularData() { QOR_NOT_YET_BUILT(); }
-    virtual void setCircular() { QOR_NOT_YET_BUILT(); }
-    virtual bool isCircular() { QOR_NOT_YET_BUILT(); }
-    virtual void clearCircularData() { QOR_NOT_YET_BUILT(); }
-    virtual void setDimple() { QOR_NOT_YET_BUILT(); }
-    virtual bool isDimple() { QOR_NOT_YET_BUILT(); }
-    virtual void clearDimple() { QOR_NOT_YET_BUILT(); }
-    virtual void setDecompositionFlagA(unsigned char /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual unsigned char queryDecompositionFlagA() { QOR_NOT_YET_BUILT(); }
-    virtual void setBlendState(int /*state*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isBlend() { QOR_NOT_YET_BUILT(); }
-    virtual void setAuxCount(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasAuxCount() { QOR_NOT_YET_BUILT(); }
-    virtual bool isHostShapeC() { QOR_NOT_YET_BUILT(); }
-    virtual bool isHostShapeB() { QOR_NOT_YET_BUILT(); }
-    virtual bool isHostShapeA() { QOR_NOT_YET_BUILT(); }
-    virtual void setDecompositionFlagB() { QOR_NOT_YET_BUILT(); }
-    virtual unsigned char queryDecompositionFlagB() { QOR_NOT_YET_BUILT(); }
-    virtual void setBlockDecomposed(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isBlockDecomposed() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostShape(int* /*code*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFilletSizeOption() { QOR_NOT_YET_BUILT(); }
-    virtual void releaseFrozenState() { QOR_NOT_YET_BUILT(); }
-    virtual bool usesBaseFaceSize() { QOR_NOT_YET_BUILT(); }
-    virtual void setBead() { QOR_NOT_YET_BUILT(); }
-    virtual bool isBead() { QOR_NOT_YET_BUILT(); }
-    virtual void clearBeadData() { QOR_NOT_YET_BUILT(); }
-    virtual void setCylindricalAnalytic() { QOR_NOT_YET_BUILT(); }
-    virtual bool isCylindricalAnalytic() { QOR_NOT_YET_BUILT(); }
-    virtual void clearCylindricalData() { QOR_NOT_YET_BUILT(); }
-    virtual void setBeadData(int /*value*/, const double* /*twelve*/, const double* /*first*/, const double* /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getBeadData(double* /*twelve*/, double* /*first*/, double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCylindricalData(double /*value*/, const double* /*first*/, const double* /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getCylindricalData(double* /*value*/, double* /*first*/, double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setAnnularRecord(int /*count*/, const double* /*xyz*/, void* const* /*first*/, void* const* /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getAnnularData(double* /*xyz*/, void** /*first*/, void** /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setCircularRecord(int /*count*/, const double* /*xyz*/, void* const* /*first*/, void* const* /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getCircularData(double* /*xyz*/, void** /*first*/, void** /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual int processSizeLines(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*secondMap*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+    virtual void setAnnular() = 0;
+    virtual bool isAnnular() = 0;
+    virtual void setDecompositionMark() = 0;
+    virtual bool hasDecompositionMark() = 0;
+    virtual void clearDecompositionMark() = 0;
+    virtual void clearAnnularData() = 0;
+    virtual void setCircular() = 0;
+    virtual bool isCircular() = 0;
+    virtual void clearCircularData() = 0;
+    virtual void setDimple() = 0;
+    virtual bool isDimple() = 0;
+    virtual void clearDimple() = 0;
+    virtual void setDecompositionFlagA(unsigned char /*flag*/) = 0;
+    virtual unsigned char queryDecompositionFlagA() = 0;
+    virtual void setBlendState(int /*state*/) = 0;
+    virtual bool isBlend() = 0;
+    virtual void setAuxCount(int /*count*/) = 0;
+    virtual bool hasAuxCount() = 0;
+    virtual bool isHostShapeC() = 0;
+    virtual bool isHostShapeB() = 0;
+    virtual bool isHostShapeA() = 0;
+    virtual void setDecompositionFlagB() = 0;
+    virtual unsigned char queryDecompositionFlagB() = 0;
+    virtual void setBlockDecomposed(int /*value*/) = 0;
+    virtual bool isBlockDecomposed() = 0;
+    virtual bool queryHostShape(int* /*code*/) = 0;
+    virtual int queryFilletSizeOption() = 0;
+    virtual void releaseFrozenState() = 0;
+    virtual bool usesBaseFaceSize() = 0;
+    virtual void setBead() = 0;
+    virtual bool isBead() = 0;
+    virtual void clearBeadData() = 0;
+    virtual void setCylindricalAnalytic() = 0;
+    virtual bool isCylindricalAnalytic() = 0;
+    virtual void clearCylindricalData() = 0;
+    virtual void setBeadData(int /*value*/, const double* /*twelve*/, const double* /*first*/, const double* /*second*/) = 0;
+    virtual int getBeadData(double* /*twelve*/, double* /*first*/, double* /*second*/) = 0;
+    virtual void setCylindricalData(double /*value*/, const double* /*first*/, const double* /*second*/) = 0;
+    virtual int getCylindricalData(double* /*value*/, double* /*first*/, double* /*second*/) = 0;
+    virtual void setAnnularRecord(int /*count*/, const double* /*xyz*/, void* const* /*first*/, void* const* /*second*/) = 0;
+    virtual int getAnnularData(double* /*xyz*/, void** /*first*/, void** /*second*/) = 0;
+    virtual void setCircularRecord(int /*count*/, const double* /*xyz*/, void* const* /*first*/, void* const* /*second*/) = 0;
+    virtual int getCircularData(double* /*xyz*/, void** /*first*/, void** /*second*/) = 0;
+    virtual int processSizeLines(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*secondMap*/) = 0;
 
     // Ridge-curve status, added edges, bounding volumes, flange rows, direction and loop begin records.
-    virtual int queryRidgeCurveStatus() { QOR_NOT_YET_BUILT(); }
-    virtual void setRidgeCurveStatus(int /*status*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setAddedEdgeMap(const MeshFaceAddedEdgeMap& /*map*/) { QOR_NOT_YET_BUILT(); }
-    virtual const MeshFaceAddedEdgeMap& getAddedEdgeMap() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryOverrideSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasBoundingVolumes() { QOR_NOT_YET_BUILT(); }
-    virtual void setFlange() { QOR_NOT_YET_BUILT(); }
-    virtual bool isFlange() { QOR_NOT_YET_BUILT(); }
-    virtual void addFlangeRow(const MeshFaceEdgeRecord& /*row*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFirstFlangeRow(MeshFaceEdgeRecord* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void processFlangeWeldRows(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*repeatMap*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void setTagValue(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryTagValue() { QOR_NOT_YET_BUILT(); }
-    virtual void computeMeshDirection() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryMeshDirection(double* /*direction2D*/, double* /*direction*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setLoopBegin(double /*value*/, const double* /*point*/, int /*index*/, bool /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryLoopBegin(double* /*point*/, double* /*value*/, int* /*index*/, bool /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void setReferencePoint(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryReferencePoint(double* /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryRidgeCurveStatus() = 0;
+    virtual void setRidgeCurveStatus(int /*status*/) = 0;
+    virtual void setAddedEdgeMap(const MeshFaceAddedEdgeMap& /*map*/) = 0;
+    virtual const MeshFaceAddedEdgeMap& getAddedEdgeMap() = 0;
+    virtual bool queryOverrideSize(double* /*size*/) = 0;
+    virtual int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) = 0;
+    virtual bool hasBoundingVolumes() = 0;
+    virtual void setFlange() = 0;
+    virtual bool isFlange() = 0;
+    virtual void addFlangeRow(const MeshFaceEdgeRecord& /*row*/) = 0;
+    virtual int getFirstFlangeRow(MeshFaceEdgeRecord* /*out*/) = 0;
+    virtual void processFlangeWeldRows(I2DLinMeshGen* /*generator*/, MeshFaceIndexMap /*nodeMap*/, MeshFaceIndexMap /*repeatMap*/) = 0;
+    virtual void setTagValue(int /*value*/) = 0;
+    virtual int queryTagValue() = 0;
+    virtual void computeMeshDirection() = 0;
+    virtual bool queryMeshDirection(double* /*direction2D*/, double* /*direction*/) = 0;
+    virtual void setLoopBegin(double /*value*/, const double* /*point*/, int /*index*/, bool /*second*/) = 0;
+    virtual int queryLoopBegin(double* /*point*/, double* /*value*/, int* /*index*/, bool /*second*/) = 0;
+    virtual void setReferencePoint(const double* /*point*/) = 0;
+    virtual int queryReferencePoint(double* /*out*/) = 0;
 
     // Shaper classification flags.
-    virtual void setBoxWithHole() { QOR_NOT_YET_BUILT(); }
-    virtual bool isBoxWithHole() { QOR_NOT_YET_BUILT(); }
-    virtual void clearBoxWithHole() { QOR_NOT_YET_BUILT(); }
-    virtual void setBoxWithHoleBoolean(bool /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isBoxWithHoleBoolean() { QOR_NOT_YET_BUILT(); }
-    virtual void setShaperFlag(bool /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasShaperFlag() { QOR_NOT_YET_BUILT(); }
-    virtual void setCircleShaped() { QOR_NOT_YET_BUILT(); }
-    virtual void setCircleShapedB(bool /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isCircleShaped() { QOR_NOT_YET_BUILT(); }
-    virtual bool isCircleShapedB() { QOR_NOT_YET_BUILT(); }
-    virtual void setBoxAroundTouchPoint() { QOR_NOT_YET_BUILT(); }
-    virtual bool isBoxAroundTouchPoint() { QOR_NOT_YET_BUILT(); }
-    virtual void setBoxAroundTouchPointBoolean(bool /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isBoxAroundTouchPointBoolean() { QOR_NOT_YET_BUILT(); }
+    virtual void setBoxWithHole() = 0;
+    virtual bool isBoxWithHole() = 0;
+    virtual void clearBoxWithHole() = 0;
+    virtual void setBoxWithHoleBoolean(bool /*value*/) = 0;
+    virtual bool isBoxWithHoleBoolean() = 0;
+    virtual void setShaperFlag(bool /*value*/) = 0;
+    virtual bool hasShaperFlag() = 0;
+    virtual void setCircleShaped() = 0;
+    virtual void setCircleShapedB(bool /*value*/) = 0;
+    virtual bool isCircleShaped() = 0;
+    virtual bool isCircleShapedB() = 0;
+    virtual void setBoxAroundTouchPoint() = 0;
+    virtual bool isBoxAroundTouchPoint() = 0;
+    virtual void setBoxAroundTouchPointBoolean(bool /*value*/) = 0;
+    virtual bool isBoxAroundTouchPointBoolean() = 0;
 
     // Shaper values and records, edge maps, node marks, class values and remesh suppression.
-    virtual void setShaperValues(const int* /*values*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getShaperValues(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addEdgeById(int /*id*/, IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshEdge* findEdgeById(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setEdgeValue(IMeshEdge* /*edge*/, int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryEdgeValue(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setPatchObject(MeshFaceAttachment* /*object*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearEdgesById() { QOR_NOT_YET_BUILT(); }
-    virtual void clearEdgeValues() { QOR_NOT_YET_BUILT(); }
-    virtual MeshFaceAttachment* getPatchObject() { QOR_NOT_YET_BUILT(); }
-    virtual int addShaperEntry(int /*key*/, const MeshFacePair& /*value*/, const double* /*point*/, const MeshFacePair* /*frame*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryNumShaperEntries() { QOR_NOT_YET_BUILT(); }
-    virtual int getShaperEntries(int* /*keys*/, MeshFacePair* /*pairs*/, double* /*triples*/, double* /*sizes*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int getShaperEntryPoints(int /*key*/, MeshFacePair* /*first*/, double* /*second*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int setShaperEntryVectors(int /*key*/, const MeshFacePair* /*vectors*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getShaperEntryVectors(int /*key*/, MeshFacePair* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getShaperEntryFrame(int /*key*/, MeshFacePair* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setNodeMark(INode* /*node*/, int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNodeMark(INode* /*node*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setShaperKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryShaperKind() { QOR_NOT_YET_BUILT(); }
-    virtual void setClassValue(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryClassValue(int* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setClassValueB(int /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual void suppressRemesh() { QOR_NOT_YET_BUILT(); }
-    virtual void allowRemesh() { QOR_NOT_YET_BUILT(); }
-    virtual bool isRemeshAllowed() { QOR_NOT_YET_BUILT(); }
+    virtual void setShaperValues(const int* /*values*/) = 0;
+    virtual int getShaperValues(int* /*out*/) = 0;
+    virtual void addEdgeById(int /*id*/, IMeshEdge* /*edge*/) = 0;
+    virtual IMeshEdge* findEdgeById(int /*id*/) = 0;
+    virtual void setEdgeValue(IMeshEdge* /*edge*/, int /*value*/) = 0;
+    virtual int queryEdgeValue(IMeshEdge* /*edge*/) = 0;
+    virtual void setPatchObject(MeshFaceAttachment* /*object*/) = 0;
+    virtual void clearEdgesById() = 0;
+    virtual void clearEdgeValues() = 0;
+    virtual MeshFaceAttachment* getPatchObject() = 0;
+    virtual int addShaperEntry(int /*key*/, const MeshFacePair& /*value*/, const double* /*point*/, const MeshFacePair* /*frame*/) = 0;
+    virtual int queryNumShaperEntries() = 0;
+    virtual int getShaperEntries(int* /*keys*/, MeshFacePair* /*pairs*/, double* /*triples*/, double* /*sizes*/) = 0;
+    virtual int getShaperEntryPoints(int /*key*/, MeshFacePair* /*first*/, double* /*second*/) = 0;
+    virtual int setShaperEntryVectors(int /*key*/, const MeshFacePair* /*vectors*/) = 0;
+    virtual int getShaperEntryVectors(int /*key*/, MeshFacePair* /*out*/) = 0;
+    virtual int getShaperEntryFrame(int /*key*/, MeshFacePair* /*out*/) = 0;
+    virtual void setNodeMark(INode* /*node*/, int /*value*/) = 0;
+    virtual int queryNodeMark(INode* /*node*/) = 0;
+    virtual void setShaperKind(int /*kind*/) = 0;
+    virtual int queryShaperKind() = 0;
+    virtual void setClassValue(int /*value*/) = 0;
+    virtual int queryClassValue(int* /*second*/) = 0;
+    virtual void setClassValueB(int /*value*/) = 0;
+    virtual void suppressRemesh() = 0;
+    virtual void allowRemesh() = 0;
+    virtual bool isRemeshAllowed() = 0;
 
     // Facet-line loops: a free loop id, and storing a loop (a loop already
     // stored under its id is kept; true when stored).
-    virtual int queryNextFacetLoopId() { QOR_NOT_YET_BUILT(); }
-    virtual bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNextFacetLoopId() = 0;
+    virtual bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) = 0;
 
     // Width record of the face's medial axis (smallest, largest, mean width):
     // 0 and the three widths, or 1 with nothing written when none is recorded.
-    virtual int getMedialWidths(double* /*widths*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setFeatureSizes(const double* /*widths*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getMedialWidths(double* /*widths*/) = 0;
+    virtual void setFeatureSizes(const double* /*widths*/) = 0;
 
     // Sweep faces: some loop of the face has an edge with a positive host
     // element count.
-    virtual bool hasFlaggedLoopEdge() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasFlaggedLoopEdge() = 0;
 
     // Node location: label, repair kind, child faces and periodic domain (a face class without them has none).
-    virtual int queryLabel() { return queryAppId(); }
-    virtual int queryRepairKind() { return 0; }
-    virtual int queryNumChildFaces() { return 0; }
-    virtual int getChildFaces(IMeshFace** /*out*/) { return 0; }
-    virtual bool isPeriodic() { return false; }
+    virtual int queryLabel() = 0;
+    virtual int queryRepairKind() = 0;
+    virtual int queryNumChildFaces() = 0;
+    virtual int getChildFaces(IMeshFace** /*out*/) = 0;
+    virtual bool isPeriodic() = 0;
     // Node movability: one of the face's loops has an edge with a positive edge code.
-    virtual bool hasLoopWithCodedEdge() { QOR_NOT_YET_BUILT(); }
+    virtual bool hasLoopWithCodedEdge() = 0;
     // Meshes this one face through the surface mesher of the tool factory
     // (volume repair meshes its new faces so); the mesher's result.
-    virtual int meshRepairFace() { QOR_NOT_YET_BUILT(); }
+    virtual int meshRepairFace() = 0;
     // The medial object the face holds, or null.
-    virtual IMedialObject* queryMedialObject() { return nullptr; }
+    virtual IMedialObject* queryMedialObject() = 0;
     // Hands the face a medial object: the face owns it from then on and
     // deletes it when it is replaced by another one and with the face.
-    virtual void setMedialObject(IMedialObject* /*medial*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setMedialObject(IMedialObject* /*medial*/) = 0;
     // The face's ground-truth record (point location over its (u,v) plane);
     // the setter only stores the pointer.
-    virtual GroundTruthVectors* getGroundTruthVectors() { QOR_NOT_YET_BUILT(); }
-    virtual void setGroundTruthVectors(GroundTruthVectors* /*record*/) { QOR_NOT_YET_BUILT(); }
+    virtual GroundTruthVectors* getGroundTruthVectors() = 0;
+    virtual void setGroundTruthVectors(GroundTruthVectors* /*record*/) = 0;
 
     // Shape analysis records (MeshFaceShapeRecord).  The face axis: stored
     // as the primary record, or with the flag as the secondary one; the
     // query answers 1 when the record's code is -1 (not set), else 0.
-    virtual void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryFaceAxis(double* /*angle*/, double* /*direction*/, int* /*code*/, bool /*secondary*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual void setBoxWithHoleKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryBoxWithHoleKind() { QOR_NOT_YET_BUILT(); }
+    virtual void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/) = 0;
+    virtual int queryFaceAxis(double* /*angle*/, double* /*direction*/, int* /*code*/, bool /*secondary*/) = 0;
+    virtual void setBoxWithHoleKind(int /*kind*/) = 0;
+    virtual int queryBoxWithHoleKind() = 0;
     // The multiblock state of the face (0 none) and its group number.
-    virtual int queryMultiblockState(int* /*group*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setMultiblockState(int /*state*/, int /*group*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryMultiblockState(int* /*group*/) = 0;
+    virtual void setMultiblockState(int /*state*/, int /*group*/) = 0;
     // Flattening cut the face open along a seam (attribute flag 0x200).
-    virtual bool hasSeamCut() { return (queryAttributeFlags() & 0x200) != 0; }
+    virtual bool hasSeamCut() = 0;
 
     // ---- B1: surface-mesher base ----
     // Clears the visit mark of the adjacency walks (markVisited sets it).
-    virtual void clearVisitMark() { QOR_NOT_YET_BUILT(); }
+    virtual void clearVisitMark() = 0;
     // The code of the planar generator's last failure on the face (set on
     // a failure that sends the face to another meshing method).
-    virtual void setLastGeneratorError(int /*code*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryFailureDetail() { QOR_NOT_YET_BUILT(); }
+    virtual void setLastGeneratorError(int /*code*/) = 0;
+    virtual int queryFailureDetail() = 0;
 
     // ---- B2: planar meshing stage of the surface meshers ----
     // Retry mark of the planar stage: asks for one more attempt of the face.
     // It is set only while the face carries no other mark of that kind.
-    virtual void requestRetry()
-    {
-        if (m_iPlanarRetryMark == 0)
-            m_iPlanarRetryMark = 1;
-    }
-    virtual bool isRetryPending() { return m_iPlanarRetryMark == 1; }
-    virtual void consumeRetry()
-    {
-        if (m_iPlanarRetryMark == 1)
-            m_iPlanarRetryMark = 0;
-    }
+    virtual void requestRetry() = 0;
+    virtual bool isRetryPending() = 0;
+    virtual void consumeRetry() = 0;
     // Mapped fallback state: 0 none, 1 fallback asked, 2 tried, 3 face with
     // added edges, -1 the fallback did not help.
-    virtual int queryMappedFallback() { return m_iMappedFallback; }
-    virtual void setMappedFallback(int state) { m_iMappedFallback = state; }
+    virtual int queryMappedFallback() = 0;
+    virtual void setMappedFallback(int state) = 0;
     // Host mesh controls and host mesh type: the host interface offers no
     // query for them, so every face answers none (0, 0; false).
-    virtual void queryHostMeshControls(int* first, int* second)
-    {
-        if (first != nullptr)
-            *first = 0;
-        if (second != nullptr)
-            *second = 0;
-    }
-    virtual bool queryHostMeshType(int* /*type*/) { return false; }
+    virtual void queryHostMeshControls(int* first, int* second) = 0;
+    virtual bool queryHostMeshType(int* /*type*/) = 0;
     // Marks of the block shapers, imprinting, strip-face and constraint
     // passes.  No pass of this library sets them yet: no face carries one.
-    virtual bool isShapedBlock() { return false; }
-    virtual bool hasBlockMarkA() { return false; }
-    virtual bool hasBlockMarkB() { return false; }
-    virtual void clearBlockMarkA() {}
-    virtual bool isImprintKind2() { return false; }
-    virtual bool isImprintKind4() { return false; }
-    virtual bool isImprintKind5() { return false; }
-    virtual bool isImprintKind6() { return false; }
-    virtual bool hasCircleImprint() { return false; }
-    virtual bool isStripFace() { return false; }
-    virtual bool hasConstraintRecords() { return false; }
+    virtual bool isShapedBlock() = 0;
+    virtual bool hasBlockMarkA() = 0;
+    virtual bool hasBlockMarkB() = 0;
+    virtual void clearBlockMarkA() = 0;
+    virtual bool isImprintKind2() = 0;
+    virtual bool isImprintKind4() = 0;
+    virtual bool isImprintKind5() = 0;
+    virtual bool isImprintKind6() = 0;
+    virtual bool hasCircleImprint() = 0;
+    virtual bool isStripFace() = 0;
+    virtual bool hasConstraintRecords() = 0;
     // Stored seed point, preferred direction, imprint values and mapped
     // boundary; none is stored on a face yet.  The preferred direction
     // answers 1 when nothing is stored, the seed point false, the counts 0.
-    virtual bool querySeedPoint(double* /*point*/, int* /*record*/) { return false; }
-    virtual int queryPreferredDirection(double* /*direction*/) { return 1; }
-    virtual int queryImprintValues(int* /*values*/) { return 0; }
-    virtual int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) { return 0; }
+    virtual bool querySeedPoint(double* /*point*/, int* /*record*/) = 0;
+    virtual int queryPreferredDirection(double* /*direction*/) = 0;
+    virtual int queryImprintValues(int* /*values*/) = 0;
+    virtual int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) = 0;
     // Checks the tessellation maps of the loop families that need it; the
     // loop families keep their maps with the face, so nothing is redone.
-    virtual void verifyTessellationMaps() {}
+    virtual void verifyTessellationMaps() = 0;
 
-protected:
-    int m_iPlanarRetryMark = 0;
-    int m_iMappedFallback = 0;
 };
 
 #endif

@@ -2,7 +2,7 @@
 // clone of one, or a virtual vertex on a node).  queryId is the workspace
 // id (0 or negative for virtual vertices), queryAppId the host id of the
 // geometry vertex, queryDisplayId the label the host shows for it.
-// Operations a vertex kind does not answer fail with code 3.
+// Every operation is pure: each vertex class lists what it does not build yet.
 #ifndef IMESHVERTEX_H
 #define IMESHVERTEX_H
 
@@ -19,93 +19,93 @@ public:
     virtual int queryId() const = 0;
     virtual int queryAppId() const = 0;
     virtual int queryDisplayId() const = 0;
-    virtual IMeshVertex* queryClonedVertex() const { QOR_NOT_YET_BUILT(); }
-    virtual IVertex* queryGeomVertex() const { QOR_NOT_YET_BUILT(); }
+    virtual IMeshVertex* queryClonedVertex() const = 0;
+    virtual IVertex* queryGeomVertex() const = 0;
 
     // Node creation: each answers the existing vertex node when there is one.
-    virtual INode* createNodeWithLabel(int /*label*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNodeWithLabel(int /*label*/) = 0;
     // At the point, or at the vertex coordinates when point is null.
-    virtual INode* createNode(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* createCloneNode() { QOR_NOT_YET_BUILT(); }
-    virtual INode* createHardPointNode(int /*label*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* queryNode() const { QOR_NOT_YET_BUILT(); }
-    virtual INode* queryCloneNode() const { QOR_NOT_YET_BUILT(); }
+    virtual INode* createNode(const double* /*point*/) = 0;
+    virtual INode* createCloneNode() = 0;
+    virtual INode* createHardPointNode(int /*label*/) = 0;
+    virtual INode* queryNode() const = 0;
+    virtual INode* queryCloneNode() const = 0;
 
     // The edges that end at the vertex, in the order they were added.
-    virtual void addEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual void removeEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumEdges() const { QOR_NOT_YET_BUILT(); }
-    virtual int getEdges(IMeshEdge** /*out*/) const { QOR_NOT_YET_BUILT(); }
+    virtual void addEdge(IMeshEdge* /*edge*/) = 0;
+    virtual void removeEdge(IMeshEdge* /*edge*/) = 0;
+    virtual int queryNumEdges() const = 0;
+    virtual int getEdges(IMeshEdge** /*out*/) const = 0;
 
     // Sizes.
-    virtual int queryHostSize(double* /*size*/, double* /*second*/) { QOR_NOT_YET_BUILT(); }
-    virtual int proposeSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasHostSize() const { QOR_NOT_YET_BUILT(); }
-    virtual int querySize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryHostSize(double* /*size*/, double* /*second*/) = 0;
+    virtual int proposeSize(double /*size*/) = 0;
+    virtual bool hasHostSize() const = 0;
+    virtual int querySize(double* /*size*/) = 0;
 
     // Frozen mesh.
-    virtual bool isFrozen() { QOR_NOT_YET_BUILT(); }
-    virtual void updateFrozenStatus() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasNonCollapsibleEdge() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasNodeCopySlaveEdge() { QOR_NOT_YET_BUILT(); }
-    virtual void loadNodeWithLabel(int /*label*/) { QOR_NOT_YET_BUILT(); }
-    virtual void loadFrozenData() { QOR_NOT_YET_BUILT(); }
+    virtual bool isFrozen() = 0;
+    virtual void updateFrozenStatus() = 0;
+    virtual bool hasNonCollapsibleEdge() = 0;
+    virtual bool hasNodeCopySlaveEdge() = 0;
+    virtual void loadNodeWithLabel(int /*label*/) = 0;
+    virtual void loadFrozenData() = 0;
 
     // A location of the caller's, kept apart from the geometry vertex.
-    virtual void setLocation(const double* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual void setLocation(const double* /*point*/) = 0;
     // Copies the location into out when one is set; answers it (or null).
-    virtual const double* queryLocation(double* /*out*/) const { QOR_NOT_YET_BUILT(); }
+    virtual const double* queryLocation(double* /*out*/) const = 0;
 
-    virtual bool isClone() const { QOR_NOT_YET_BUILT(); }
-    virtual bool hasClone() const { QOR_NOT_YET_BUILT(); }
-    virtual bool isCloneOf(const IMeshVertex* /*vertex*/) const { QOR_NOT_YET_BUILT(); }
-    virtual double queryMinAdjacentElementLength() { QOR_NOT_YET_BUILT(); }
+    virtual bool isClone() const = 0;
+    virtual bool hasClone() const = 0;
+    virtual bool isCloneOf(const IMeshVertex* /*vertex*/) const = 0;
+    virtual double queryMinAdjacentElementLength() = 0;
 
-    virtual int releaseNode(INode* /*node*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setNode(INode* /*node*/) { QOR_NOT_YET_BUILT(); }
+    virtual int releaseNode(INode* /*node*/) = 0;
+    virtual void setNode(INode* /*node*/) = 0;
 
-    virtual double addSizeSample(const double* /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMeanSizeSample() const { QOR_NOT_YET_BUILT(); }
-    virtual int resetSizeSamples() { QOR_NOT_YET_BUILT(); }
-    virtual void setSize(const double* /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual double addSizeSample(const double* /*size*/) = 0;
+    virtual double queryMeanSizeSample() const = 0;
+    virtual int resetSizeSamples() = 0;
+    virtual void setSize(const double* /*size*/) = 0;
 
-    virtual bool isAttachedTo(const void* /*entity*/) const { QOR_NOT_YET_BUILT(); }
-    virtual void attachTo(void* /*entity*/) { QOR_NOT_YET_BUILT(); }
-    virtual void* queryAttachedEntity() const { QOR_NOT_YET_BUILT(); }
+    virtual bool isAttachedTo(const void* /*entity*/) const = 0;
+    virtual void attachTo(void* /*entity*/) = 0;
+    virtual void* queryAttachedEntity() const = 0;
 
-    virtual bool isOnSingleSweepSourceFace() { QOR_NOT_YET_BUILT(); }
-    virtual bool isOnSingleSweepTargetFace() { QOR_NOT_YET_BUILT(); }
-    virtual bool isVirtual() const { QOR_NOT_YET_BUILT(); }
+    virtual bool isOnSingleSweepSourceFace() = 0;
+    virtual bool isOnSingleSweepTargetFace() = 0;
+    virtual bool isVirtual() const = 0;
 
-    virtual void addLinkedVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumLinkedVertices() const { QOR_NOT_YET_BUILT(); }
-    virtual int getLinkedVertices(IMeshVertex** /*out*/) const { QOR_NOT_YET_BUILT(); }
-    virtual void clearLinkedVertices() { QOR_NOT_YET_BUILT(); }
-    virtual void removeLinkedVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual void addPartnerVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumPartnerVertices() const { QOR_NOT_YET_BUILT(); }
-    virtual int getPartnerVertices(IMeshVertex** /*out*/) const { QOR_NOT_YET_BUILT(); }
-    virtual void clearPartnerVertices() { QOR_NOT_YET_BUILT(); }
-    virtual void removePartnerVertex(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addLinkedVertex(IMeshVertex* /*vertex*/) = 0;
+    virtual int queryNumLinkedVertices() const = 0;
+    virtual int getLinkedVertices(IMeshVertex** /*out*/) const = 0;
+    virtual void clearLinkedVertices() = 0;
+    virtual void removeLinkedVertex(IMeshVertex* /*vertex*/) = 0;
+    virtual void addPartnerVertex(IMeshVertex* /*vertex*/) = 0;
+    virtual int queryNumPartnerVertices() const = 0;
+    virtual int getPartnerVertices(IMeshVertex** /*out*/) const = 0;
+    virtual void clearPartnerVertices() = 0;
+    virtual void removePartnerVertex(IMeshVertex* /*vertex*/) = 0;
 
-    virtual void queryCoordinates(double* /*xyz*/) const { QOR_NOT_YET_BUILT(); }
+    virtual void queryCoordinates(double* /*xyz*/) const = 0;
 
-    virtual void addAttachedEdge(IMeshEdge* /*edge*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumAttachedEdges() const { QOR_NOT_YET_BUILT(); }
-    virtual int getAttachedEdges(IMeshEdge** /*out*/) const { QOR_NOT_YET_BUILT(); }
-    virtual bool isAttachedEdge(const IMeshEdge* /*edge*/) const { QOR_NOT_YET_BUILT(); }
+    virtual void addAttachedEdge(IMeshEdge* /*edge*/) = 0;
+    virtual int queryNumAttachedEdges() const = 0;
+    virtual int getAttachedEdges(IMeshEdge** /*out*/) const = 0;
+    virtual bool isAttachedEdge(const IMeshEdge* /*edge*/) const = 0;
 
-    virtual bool isMarked() const { QOR_NOT_YET_BUILT(); }
-    virtual void setMarked(bool /*marked*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isMarked() const = 0;
+    virtual void setMarked(bool /*marked*/) = 0;
 
     // Pairs of vertex ids, smaller id first, each pair once.
-    virtual void addVertexPair(IMeshVertex* /*a*/, IMeshVertex* /*b*/) { QOR_NOT_YET_BUILT(); }
+    virtual void addVertexPair(IMeshVertex* /*a*/, IMeshVertex* /*b*/) = 0;
     // The stored pairs whose vertices lie on the face, two per pair in an
     // array the caller frees with SM_free; count 0 and null when none.
-    virtual void getVertexPairs(int* /*count*/, IMeshVertex*** /*pairs*/, IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+    virtual void getVertexPairs(int* /*count*/, IMeshVertex*** /*pairs*/, IMeshFace* /*face*/) = 0;
 
-    virtual void setValue(double /*value*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryValue() const { QOR_NOT_YET_BUILT(); }
+    virtual void setValue(double /*value*/) = 0;
+    virtual double queryValue() const = 0;
 };
 
 #endif

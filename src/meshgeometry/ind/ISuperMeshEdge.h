@@ -42,172 +42,163 @@ public:
     // Identity, members and end vertices.
     virtual ~ISuperMeshEdge() = default;
     virtual int queryId() const = 0;
-    virtual int meshEdges(bool /*mesh*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getEdgeSenses(int* /*senses*/) { QOR_NOT_YET_BUILT(); }
-    virtual int deleteEdgeMeshes(bool /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getEndVertices(IMeshVertex** /*pair*/) { QOR_NOT_YET_BUILT(); }
+    virtual int meshEdges(bool /*mesh*/) = 0;
+    virtual int queryNumEdges() = 0;
+    virtual int getEdges(IMeshEdge** /*out*/) = 0;
+    virtual void getEdgeSenses(int* /*senses*/) = 0;
+    virtual int deleteEdgeMeshes(bool /*flag*/) = 0;
+    virtual void getEndVertices(IMeshVertex** /*pair*/) = 0;
     // The end vertex for side -1, the start vertex for any other value.
-    virtual IMeshVertex* queryVertexAtSide(int /*side*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryStartVertex() { QOR_NOT_YET_BUILT(); }
+    virtual IMeshVertex* queryVertexAtSide(int /*side*/) = 0;
+    virtual IMeshVertex* queryStartVertex() = 0;
     // The start vertex for side -1, the end vertex for any other value.
-    virtual IMeshVertex* queryVertexOppositeSide(int /*side*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshVertex* queryEndVertex() { QOR_NOT_YET_BUILT(); }
-    virtual void setEndVertices(IMeshVertex* const* /*pair*/) { QOR_NOT_YET_BUILT(); }
+    virtual IMeshVertex* queryVertexOppositeSide(int /*side*/) = 0;
+    virtual IMeshVertex* queryEndVertex() = 0;
+    virtual void setEndVertices(IMeshVertex* const* /*pair*/) = 0;
 
     // Nodes, element order and faces of the chain.
-    virtual int queryNumAllNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumNodes() { QOR_NOT_YET_BUILT(); }
-    virtual int getNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getAllNodes(INode** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryElementOrder() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumFaces() { QOR_NOT_YET_BUILT(); }
-    virtual int getFaces(IMeshFace** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isEndVertex(const IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
+    virtual int queryNumAllNodes() = 0;
+    virtual int queryNumNodes() = 0;
+    virtual int getNodes(INode** /*out*/) = 0;
+    virtual int getAllNodes(INode** /*out*/) = 0;
+    virtual int queryElementOrder() = 0;
+    virtual int queryNumFaces() = 0;
+    virtual int getFaces(IMeshFace** /*out*/) = 0;
+    virtual bool isEndVertex(const IMeshVertex* /*vertex*/) = 0;
 
     // Sizes and interval counts.
-    virtual int getElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual int setElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual void forceElementSize(double /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual void releaseEdgeIntervals(bool /*force*/) { QOR_NOT_YET_BUILT(); }
-    virtual void resetEdgeIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual int getMeanElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryIntervalStatus(bool /*recompute*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setIntervalStatus(int /*status*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool areEdgeIntervalsFixed() { QOR_NOT_YET_BUILT(); }
-    virtual bool isMeshed() { QOR_NOT_YET_BUILT(); }
-    virtual void setMeshed(bool /*meshed*/) { QOR_NOT_YET_BUILT(); }
-    virtual int computeIntervalSum() { QOR_NOT_YET_BUILT(); }
-    virtual void distributeIntervals(int /*total*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getFaceElementSize(double* /*size*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getElementSize(double* /*size*/) = 0;
+    virtual int setElementSize(double /*size*/) = 0;
+    virtual void forceElementSize(double /*size*/) = 0;
+    virtual void releaseEdgeIntervals(bool /*force*/) = 0;
+    virtual void resetEdgeIntervals() = 0;
+    virtual int getMeanElementSize(double* /*size*/) = 0;
+    virtual int queryIntervalStatus(bool /*recompute*/) = 0;
+    virtual void setIntervalStatus(int /*status*/) = 0;
+    virtual bool areEdgeIntervalsFixed() = 0;
+    virtual bool isMeshed() = 0;
+    virtual void setMeshed(bool /*meshed*/) = 0;
+    virtual int computeIntervalSum() = 0;
+    virtual void distributeIntervals(int /*total*/) = 0;
+    virtual int getFaceElementSize(double* /*size*/) = 0;
     virtual void projectPoint(const double* /*point*/, double* /*closest*/, double* /*fraction*/,
-                              double* /*distance*/, bool /*withVertices*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryTag() { QOR_NOT_YET_BUILT(); }
-    virtual bool hasLockedIntervals() { QOR_NOT_YET_BUILT(); }
-    virtual void setTag(int /*tag*/) { QOR_NOT_YET_BUILT(); }
+                              double* /*distance*/, bool /*withVertices*/) = 0;
+    virtual int queryTag() = 0;
+    virtual bool hasLockedIntervals() = 0;
+    virtual void setTag(int /*tag*/) = 0;
     // True and the locked count when it is positive; false and 0 otherwise
     // (count may be null).
-    virtual bool getLockedIntervals(int* /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setLockedIntervals(int /*count*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryLength() { QOR_NOT_YET_BUILT(); }
-    virtual int computeIntervals(bool /*skipSizeControl*/, bool /*storeOnEdges*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryCurvatureRadius(double* /*range*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryMeanCurveRadius() { QOR_NOT_YET_BUILT(); }
+    virtual bool getLockedIntervals(int* /*count*/) = 0;
+    virtual void setLockedIntervals(int /*count*/) = 0;
+    virtual double queryLength() = 0;
+    virtual int computeIntervals(bool /*skipSizeControl*/, bool /*storeOnEdges*/) = 0;
+    virtual double queryCurvatureRadius(double* /*range*/) = 0;
+    virtual double queryMeanCurveRadius() = 0;
 
     // Member predicates, hard and soft points, points on the chain.
-    virtual bool areAllSeamSlaveTopoEdges() { QOR_NOT_YET_BUILT(); }
-    virtual bool areAllMasterTopoEdges() { QOR_NOT_YET_BUILT(); }
-    virtual bool areAllSlaveTopoEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumHardPoints() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSoftPoints() { QOR_NOT_YET_BUILT(); }
+    virtual bool areAllSeamSlaveTopoEdges() = 0;
+    virtual bool areAllMasterTopoEdges() = 0;
+    virtual bool areAllSlaveTopoEdges() = 0;
+    virtual int queryNumHardPoints() = 0;
+    virtual int queryNumSoftPoints() = 0;
     // 0 when the fraction lies on the chain, 1 when it does not.
-    virtual int evaluatePoint(double /*fraction*/, double* /*xyz*/) { QOR_NOT_YET_BUILT(); }
+    virtual int evaluatePoint(double /*fraction*/, double* /*xyz*/) = 0;
     virtual ISoftPoint* createSoftPoint(int /*id*/, int /*kind*/, double /*fraction*/, double /*tolerance*/,
-                                        double /*sizeHint*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual bool isClosed() { QOR_NOT_YET_BUILT(); }
+                                        double /*sizeHint*/) = 0;
+    virtual bool isClosed() = 0;
 
     // Clan and the super edges over the same members.
-    virtual int setClanId(int /*id*/, int /*mode*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryClanId() { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSharingSuperEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSharingSuperEdges(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumPartlySharingSuperEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getPartlySharingSuperEdges(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumShorterSharingSuperEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getShorterSharingSuperEdges(ISuperMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISuperMeshEdge* queryTwin() { QOR_NOT_YET_BUILT(); }
-    virtual void setIntervalSum(int /*sum*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryIntervalSum() { QOR_NOT_YET_BUILT(); }
-    virtual int countEdgeIntervals(bool /*noDefault*/) { QOR_NOT_YET_BUILT(); }
-    virtual void getIntervalBounds(int* /*lower*/, int* /*upper*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSegments() { QOR_NOT_YET_BUILT(); }
-    virtual int getSegmentEnds(double* /*out*/) { QOR_NOT_YET_BUILT(); }
+    virtual int setClanId(int /*id*/, int /*mode*/) = 0;
+    virtual int queryClanId() = 0;
+    virtual int queryNumSharingSuperEdges() = 0;
+    virtual int getSharingSuperEdges(ISuperMeshEdge** /*out*/) = 0;
+    virtual int queryNumPartlySharingSuperEdges() = 0;
+    virtual int getPartlySharingSuperEdges(ISuperMeshEdge** /*out*/) = 0;
+    virtual int queryNumShorterSharingSuperEdges() = 0;
+    virtual int getShorterSharingSuperEdges(ISuperMeshEdge** /*out*/) = 0;
+    virtual ISuperMeshEdge* queryTwin() = 0;
+    virtual void setIntervalSum(int /*sum*/) = 0;
+    virtual int queryIntervalSum() = 0;
+    virtual int countEdgeIntervals(bool /*noDefault*/) = 0;
+    virtual void getIntervalBounds(int* /*lower*/, int* /*upper*/) = 0;
+    virtual int queryNumSegments() = 0;
+    virtual int getSegmentEnds(double* /*out*/) = 0;
 
     // Projected soft points, opposite side and the chain across the face.
-    virtual SoftPointList getProjectedSoftPoints() { QOR_NOT_YET_BUILT(); }
-    virtual void setProjectedSoftPoints(const SoftPointList& /*points*/) { QOR_NOT_YET_BUILT(); }
-    virtual void clearProjectedSoftPoints() { QOR_NOT_YET_BUILT(); }
-    virtual void applyProjectedSoftPointCounts() { QOR_NOT_YET_BUILT(); }
-    virtual bool isTwinLocked() { QOR_NOT_YET_BUILT(); }
-    virtual bool areAllEdgesMarked() { QOR_NOT_YET_BUILT(); }
-    virtual bool areFacesOfKind2() { QOR_NOT_YET_BUILT(); }
-    virtual void setOpposite(ISuperMeshEdge* /*opposite*/) { QOR_NOT_YET_BUILT(); }
-    virtual ISuperMeshEdge* queryOpposite() { QOR_NOT_YET_BUILT(); }
-    virtual int queryChainLength() { QOR_NOT_YET_BUILT(); }
+    virtual SoftPointList getProjectedSoftPoints() = 0;
+    virtual void setProjectedSoftPoints(const SoftPointList& /*points*/) = 0;
+    virtual void clearProjectedSoftPoints() = 0;
+    virtual void applyProjectedSoftPointCounts() = 0;
+    virtual bool isTwinLocked() = 0;
+    virtual bool areAllEdgesMarked() = 0;
+    virtual bool areFacesOfKind2() = 0;
+    virtual void setOpposite(ISuperMeshEdge* /*opposite*/) = 0;
+    virtual ISuperMeshEdge* queryOpposite() = 0;
+    virtual int queryChainLength() = 0;
     // Writes at most capacity sides; the number written.
-    virtual int getChain(ISuperMeshEdge** /*out*/, int /*capacity*/) { QOR_NOT_YET_BUILT(); }
-    virtual void matchSegmentIntervals(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
-    virtual void propagateToOpposite() { QOR_NOT_YET_BUILT(); }
-    virtual int isCountAdjusted() { QOR_NOT_YET_BUILT(); }
-    virtual void markCountAdjusted(int /*mark*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasSimilarSplits(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
+    virtual int getChain(ISuperMeshEdge** /*out*/, int /*capacity*/) = 0;
+    virtual void matchSegmentIntervals(ISuperMeshEdge* /*other*/) = 0;
+    virtual void propagateToOpposite() = 0;
+    virtual int isCountAdjusted() = 0;
+    virtual void markCountAdjusted(int /*mark*/) = 0;
+    virtual bool hasSimilarSplits(ISuperMeshEdge* /*other*/) = 0;
 
     // Fractions of vertices and nodes; direction.
-    virtual int getVertexFractions(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getInteriorVertexPoints(PointTripleList& /*points*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getNodeFractions(double* /*fractions*/, double* /*points*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setDirection(int /*sign*/, int /*propagate*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryDirection() { QOR_NOT_YET_BUILT(); }
-    virtual int resolveDirection() { QOR_NOT_YET_BUILT(); }
-    virtual void noOp() { QOR_NOT_YET_BUILT(); }
-    virtual int queryOrientation() { QOR_NOT_YET_BUILT(); }
+    virtual int getVertexFractions(double* /*out*/) = 0;
+    virtual int getInteriorVertexPoints(PointTripleList& /*points*/) = 0;
+    virtual int getNodeFractions(double* /*fractions*/, double* /*points*/) = 0;
+    virtual void setDirection(int /*sign*/, int /*propagate*/) = 0;
+    virtual int queryDirection() = 0;
+    virtual int resolveDirection() = 0;
+    virtual void noOp() = 0;
+    virtual int queryOrientation() = 0;
 
     // Soft point ids and the members' soft and hard points.
-    virtual int addSoftPointId(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasSoftPointId(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual int removeSoftPointId(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSoftPointIds() { QOR_NOT_YET_BUILT(); }
-    virtual int getSoftPointIds(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSoftPoints() { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSoftPointsOfKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual int removeCrowdedSoftPoints(int /*n*/) { QOR_NOT_YET_BUILT(); }
-    virtual double querySoftPointFraction(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryHardPointFraction(int /*id*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool containsSoftPoint(ISoftPoint* /*point*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasMatchingSoftPoint(ISoftPoint* /*point*/) { QOR_NOT_YET_BUILT(); }
+    virtual int addSoftPointId(int /*id*/) = 0;
+    virtual bool hasSoftPointId(int /*id*/) = 0;
+    virtual int removeSoftPointId(int /*id*/) = 0;
+    virtual int queryNumSoftPointIds() = 0;
+    virtual int getSoftPointIds(int* /*out*/) = 0;
+    virtual void deleteSoftPoints() = 0;
+    virtual void deleteSoftPointsOfKind(int /*kind*/) = 0;
+    virtual int removeCrowdedSoftPoints(int /*n*/) = 0;
+    virtual double querySoftPointFraction(int /*id*/) = 0;
+    virtual double queryHardPointFraction(int /*id*/) = 0;
+    virtual bool containsSoftPoint(ISoftPoint* /*point*/) = 0;
+    virtual bool hasMatchingSoftPoint(ISoftPoint* /*point*/) = 0;
 
     // Face, neighbouring sides, pieces and segments.
-    virtual void setFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
-    virtual IMeshFace* queryFace() { QOR_NOT_YET_BUILT(); }
+    virtual void setFace(IMeshFace* /*face*/) = 0;
+    virtual IMeshFace* queryFace() = 0;
     // The sides after and before this one around its face; 2 when found.
-    virtual int getAdjacentSides(ISuperMeshEdge** /*pair*/) { QOR_NOT_YET_BUILT(); }
-    virtual int matchOpposite(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
-    virtual int splitAtSoftPoints(int /*n*/, IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int queryNumSubEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int getSubEdges(IMeshEdge** /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual void deleteSubEdges() { QOR_NOT_YET_BUILT(); }
-    virtual int assignSubEdgeIntervals(int /*n*/, const int* /*counts*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSubEdgeFractions(double* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int hasMirroredSplits(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
-    virtual int getSegmentIntervals(int* /*out*/) { QOR_NOT_YET_BUILT(); }
-    virtual int transferSegmentIntervals(ISuperMeshEdge* /*other*/, int* /*segments*/, int* /*out*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
-    virtual int queryMaxIntervals() { QOR_NOT_YET_BUILT(); }
+    virtual int getAdjacentSides(ISuperMeshEdge** /*pair*/) = 0;
+    virtual int matchOpposite(ISuperMeshEdge* /*other*/) = 0;
+    virtual int splitAtSoftPoints(int /*n*/, IMeshEdge** /*out*/) = 0;
+    virtual int queryNumSubEdges() = 0;
+    virtual int getSubEdges(IMeshEdge** /*out*/) = 0;
+    virtual void deleteSubEdges() = 0;
+    virtual int assignSubEdgeIntervals(int /*n*/, const int* /*counts*/) = 0;
+    virtual int getSubEdgeFractions(double* /*out*/) = 0;
+    virtual int hasMirroredSplits(ISuperMeshEdge* /*other*/) = 0;
+    virtual int getSegmentIntervals(int* /*out*/) = 0;
+    virtual int transferSegmentIntervals(ISuperMeshEdge* /*other*/, int* /*segments*/, int* /*out*/) = 0;
+    virtual int queryMaxIntervals() = 0;
 
     // Mapping directions, curvature and projection marks.
-    virtual bool isInFirstDirection() { QOR_NOT_YET_BUILT(); }
-    virtual bool isInSecondDirection() { QOR_NOT_YET_BUILT(); }
-    virtual void setInFirstDirection(int /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual void setInSecondDirection(int /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual int computeTargetIntervals(int* /*maxOut*/, int* /*fromFaceSizeOut*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool areAllFacesMappable() { QOR_NOT_YET_BUILT(); }
-    virtual void markCurved() { QOR_NOT_YET_BUILT(); }
-    virtual bool isCurved() { QOR_NOT_YET_BUILT(); }
-    virtual void setHasProjectedVertices(bool /*flag*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool hasProjectedVertices() { QOR_NOT_YET_BUILT(); }
-    virtual int imprintProjectedNodes(ISuperMeshEdge* /*opposite*/) { QOR_NOT_YET_BUILT(); }
-    virtual int imprintOppositeNodes(ISuperMeshEdge* /*other*/) { QOR_NOT_YET_BUILT(); }
-    virtual bool isSingleFreeMatchOfKind(int /*kind*/) { QOR_NOT_YET_BUILT(); }
-    virtual double queryPolylineLength(int /*n*/) { QOR_NOT_YET_BUILT(); }
+    virtual bool isInFirstDirection() = 0;
+    virtual bool isInSecondDirection() = 0;
+    virtual void setInFirstDirection(int /*flag*/) = 0;
+    virtual void setInSecondDirection(int /*flag*/) = 0;
+    virtual int computeTargetIntervals(int* /*maxOut*/, int* /*fromFaceSizeOut*/) = 0;
+    virtual bool areAllFacesMappable() = 0;
+    virtual void markCurved() = 0;
+    virtual bool isCurved() = 0;
+    virtual void setHasProjectedVertices(bool /*flag*/) = 0;
+    virtual bool hasProjectedVertices() = 0;
+    virtual int imprintProjectedNodes(ISuperMeshEdge* /*opposite*/) = 0;
+    virtual int imprintOppositeNodes(ISuperMeshEdge* /*other*/) = 0;
+    virtual bool isSingleFreeMatchOfKind(int /*kind*/) = 0;
+    virtual double queryPolylineLength(int /*n*/) = 0;
 };
 
 #endif
