@@ -21,6 +21,7 @@ OUT = os.path.join(ROOT, 'tests', 'host')
 HEADERS = {name: os.path.join('src', 'meshgeometry', 'ind', name + '.h') for name in [
     'IMeshGeometry', 'IMeshFace', 'IMeshEdge', 'ISuperMeshEdge', 'IMeshVolume', 'ISuperMeshEdgeClan',
     'IMeshLoop', 'IMeshVertex', 'IMeshNodeLoopFamily', 'IMeshNodeLoop']}
+HEADERS['ISpaceStrategy'] = os.path.join('src', 'mesh2d', 'ind', 'ISpaceStrategy.h')
 
 # Interface -> operations every double defines itself.
 KEEP_PURE = {
@@ -63,6 +64,9 @@ KEEP_PURE = {
 
 # Interface -> operation -> body for the operations whose shared answer is not code 3.
 BODIES = {
+    "ISpaceStrategy": {
+        "queryFidelity": "{ return 1.0; }"
+    },
     "IMeshGeometry": {
         "forgetMesh": "{\n        if (NodeList* pzNodes = getNodeList())\n            pzNodes->clear();\n        if (MeshElementList* pzElements = getElementList())\n            pzElements->clear();\n    }"
     },

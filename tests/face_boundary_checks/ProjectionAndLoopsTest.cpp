@@ -19,6 +19,7 @@
 #include "qor_error.h"
 #include "MeshFaceAdapter.h"
 #include "MeshLoopAdapter.h"
+#include "SpaceStrategyAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -36,7 +37,7 @@ std::array<double, 3> coordinatesOf(const INode* node)
 struct LiftCalls {
     int calls = 0;
 };
-class LiftingStrategy : public ISpaceStrategy {
+class LiftingStrategy : public qorhost::SpaceStrategyAdapter {
 public:
     LiftingStrategy(LiftCalls& calls, double limit) : m_zCalls(calls), m_dLimit(limit) {}
     int mapToSpace(double u, double v, double* x, double* y, double* z, int /*interpolation*/) override

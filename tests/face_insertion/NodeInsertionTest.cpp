@@ -21,6 +21,7 @@
 #include "ITriangleMap.h"
 #include "LoadedFaceTestBase.h"
 #include "ReportCaptureTestBase.h"
+#include "SpaceStrategyAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -28,7 +29,7 @@ namespace {
 
 // The working plane of the face as its flattening gives it: the (u,v) of
 // the loaded facet map.
-class FacetPlaneStrategy : public ISpaceStrategy {
+class FacetPlaneStrategy : public qorhost::SpaceStrategyAdapter {
 public:
     explicit FacetPlaneStrategy(ITriangleMap* map) : m_pzMap(map) {}
     int mapToPlane(double x, double y, double z, double* u, double* v) override

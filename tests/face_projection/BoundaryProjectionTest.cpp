@@ -14,6 +14,7 @@
 #include "IElement.h"
 #include "ISpaceStrategy.h"
 #include "LoadedFaceTestBase.h"
+#include "SpaceStrategyAdapter.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -251,7 +252,7 @@ TEST_F(BoundaryProjection, TheSeamVertexNodeAndItsCloneTakeTheTwoCopies)
 
 // A node-loop face (meshing method 5) gives the nodes of its loops the (u,v)
 // of its space strategy.
-struct ShiftingStrategy : ISpaceStrategy {
+struct ShiftingStrategy : qorhost::SpaceStrategyAdapter {
     int mapToPlane(double x, double y, double /*z*/, double* u, double* v) override
     {
         *u = x + 100.0;

@@ -15,6 +15,7 @@
 #include "ISpaceStrategy.h"
 #include "MeshGeometryTestBase.h"
 #include "qor_error.h"
+#include "SpaceStrategyAdapter.h"
 
 namespace nodeloops {
 
@@ -43,7 +44,7 @@ inline int codeOf(const std::function<void()>& call)
 }
 
 // Projects (x, y, z) to (x, y), answering a fixed code.
-class PlanStrategy : public ISpaceStrategy {
+class PlanStrategy : public qorhost::SpaceStrategyAdapter {
 public:
     explicit PlanStrategy(int answer = 0) : m_iAnswer(answer) {}
     int mapToPlane(double x, double y, double, double* u, double* v) override

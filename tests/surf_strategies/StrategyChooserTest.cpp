@@ -11,6 +11,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qor_error.h"
+#include "SpaceStrategyAdapter.h"
 
 namespace surfstrategies {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(SpaceStrategyTest, RatingFillsMissingCoordinatesAndReadsTheMapMeasure)
                   {std::array<double, 2>{9.0, 9.0}, Point3{1.0, 1.0, 1.0}},
                   {std::nullopt, std::nullopt}};
     map.inverseMeanCondition = 0.25;
-    struct Shifted : ISpaceStrategy {
+    struct Shifted : qorhost::SpaceStrategyAdapter {
         int mapToPlane(double x, double y, double, double* u, double* v) override
         {
             *u = x + 10.0;

@@ -6,10 +6,11 @@
 #include "ISpaceStrategy.h"
 #include "ParamSpaceStrategy.h"
 #include "VirtualFaceFixture.h"
+#include "SpaceStrategyAdapter.h"
 
 namespace {
 
-struct PlainStrategy : ISpaceStrategy {};
+struct PlainStrategy : qorhost::SpaceStrategyAdapter {};
 
 TEST_F(VirtualFaceTest, StrategyIsTheBaseFacesAndIsSetThereOnlyWhenItHasNone)
 {

@@ -29,6 +29,10 @@ private:
     ITriangleMap* m_pzMap = nullptr;
     int m_iFaceAppId = 0;
     TriangleMapSnapshot m_zSnapshot;
+
+public:
+    // An exact mapping.
+    double queryFidelity() override { return 1.0; }
 };
 
 #endif

@@ -10,21 +10,14 @@
 class ISpaceStrategy {
 public:
     virtual ~ISpaceStrategy() = default;
-    // A 3-D point to the working plane's (u, v); 0 on success.  A strategy
-    // that gives no such mapping fails with code 3.
-    virtual int mapToPlane(double /*x*/, double /*y*/, double /*z*/, double* /*u*/, double* /*v*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+    // A 3-D point to the working plane's (u, v); 0 on success.
+    virtual int mapToPlane(double /*x*/, double /*y*/, double /*z*/, double* /*u*/, double* /*v*/) = 0;
     // A working-plane (u, v) to its 3-D point; interpolation is the mesh
     // option for mid-node placement (0 linear, 1 Walton-Meek).  0 on success.
     virtual int mapToSpace(double /*u*/, double /*v*/, double* /*x*/, double* /*y*/, double* /*z*/,
-                           int /*interpolation*/)
-    {
-        QOR_NOT_YET_BUILT();
-    }
+                           int /*interpolation*/) = 0;
     // How faithful the mapping is; 1.0 for an exact one.
-    virtual double queryFidelity() { return 1.0; }
+    virtual double queryFidelity() = 0;
 };
 
 #endif

@@ -34,6 +34,10 @@ private:
     std::vector<double> m_zNormals;
     std::vector<double> m_zPoints2D;
     bool m_bValid = false;
+
+public:
+    // An exact mapping.
+    double queryFidelity() override { return 1.0; }
 };
 
 #endif

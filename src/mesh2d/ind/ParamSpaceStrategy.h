@@ -22,6 +22,10 @@ public:
 private:
     ITriangleMap* m_pzMap = nullptr;
     TriangleMapSnapshot m_zSnapshot;
+
+public:
+    // An exact mapping.
+    double queryFidelity() override { return 1.0; }
 };
 
 #endif

@@ -56,6 +56,14 @@ protected:
     // The loop size pass of a face: every loop of its loop families
     // recomputes the sizes of its nodes after the edge sizes changed.
     static void updateLoopSizes(IMeshFace* face);
+
+public:
+    // Steps this mesher does not do: each answers 0 (nothing to do).
+    int discretizeBoundary(IMeshFace* /*face*/) override { return 0; }
+    int discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int remeshFaces(int /*count*/, IMeshFace** /*faces*/, int /*value*/) override { return 0; }
+    int generateMedialAxis(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int modifyBoundaryDiscretizationForParity(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
 };
 
 #endif

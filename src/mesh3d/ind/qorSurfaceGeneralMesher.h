@@ -54,6 +54,14 @@ public:
 
 protected:
     qorSurfaceGeneralMesher() = default;
+
+public:
+    // Steps this mesher does not do: each answers 0 (nothing to do).
+    int discretizeBoundary(IMeshFace* /*face*/) override { return 0; }
+    int discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int remeshFaces(int /*count*/, IMeshFace** /*faces*/, int /*value*/) override { return 0; }
+    int generateMedialAxis(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int modifyBoundaryDiscretizationForParity(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
 };
 
 #endif

@@ -8,6 +8,16 @@ class qorSurfaceMapMesher : public IqorSurfaceMesher {
 public:
     static qorSurfaceMapMesher* getInstance();
     static void releaseInstance();
+
+    // Steps this mesher does not do: each answers 0 (nothing to do).
+    int discretizeBoundary(IMeshFace* /*face*/) override { return 0; }
+    int discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int remeshFaces(int /*count*/, IMeshFace** /*faces*/, int /*value*/) override { return 0; }
+    int generateMedialAxis(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    int modifyBoundaryDiscretizationForParity(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+
+    // Not built yet: each answers code 3.
+    int mesh(int /*count*/, IMeshFace** /*faces*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif
