@@ -86,6 +86,11 @@ private:
     int m_iCylindrical = -1;
     int m_iFillet = -1;
     int m_iRepairFlag = 0;
+
+public:
+    // Not built yet: each answers code 3.
+    bool querySurfaceFlag() override { QOR_NOT_YET_BUILT(); }
+    bool queryHostFaceFlag() override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

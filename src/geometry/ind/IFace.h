@@ -82,8 +82,8 @@ public:
     virtual void setRepairFlag(int value) = 0;
     virtual int queryRepairFlag() = 0;
     // Host face-support yes/no answers about the face.
-    virtual bool querySurfaceFlag() { QOR_NOT_YET_BUILT(); }
-    virtual bool queryHostFaceFlag() { QOR_NOT_YET_BUILT(); }
+    virtual bool querySurfaceFlag() = 0;
+    virtual bool queryHostFaceFlag() = 0;
 };
 
 #endif
