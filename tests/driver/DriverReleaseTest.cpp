@@ -91,8 +91,9 @@ TEST(DriverReleaseDuringARun, IsRefused)
     ASSERT_EQ(zPlate.init(), 0);
     int iCalls = 0;
     const FlatRunResult zRun = zPlate.run(RunKind::Faces, [&](const char*) {
-        if (++iCalls % 50 == 0)
+        if (++iCalls % 50 == 0) {
             EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+        }
     });
     EXPECT_GT(iCalls, 100);
     EXPECT_EQ(zRun.code, 0);
@@ -152,7 +153,7 @@ TEST(DriverReleaseMemory, TheMeshsMemoryGoesBackToTheSystem)
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<ReleaseCase>& zInfo)
+std::string caseNameDriverRelease(const ::testing::TestParamInfo<ReleaseCase>& zInfo)
 {
     return zInfo.param.name;
 }
@@ -164,6 +165,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, DriverRelease,
                                            ReleaseCase{"FacesThenEdges", RunKind::Faces, RunKind::Edges, false},
                                            ReleaseCase{"FacesThenFacesThroughTheClass", RunKind::Faces,
                                                        RunKind::Faces, true}),
-                         caseName);
+                         caseNameDriverRelease);
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kBottom = 201;
+constexpr int kBottomHostValuesEntries = 201;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class HostValuesEntries : public EdgeAdaptorTest {
@@ -29,28 +29,28 @@ protected:
     }
     void expectFailedWith(int code)
     {
-        EXPECT_TRUE(hasFatal(code, 3, kBottom));
-        EXPECT_FALSE(isMeshed(kBottom));
-        EXPECT_TRUE(edgeNodes(kBottom).empty());
+        EXPECT_TRUE(hasFatal(code, 3, kBottomHostValuesEntries));
+        EXPECT_FALSE(isMeshed(kBottomHostValuesEntries));
+        EXPECT_TRUE(edgeNodes(kBottomHostValuesEntries).empty());
     }
 };
 
 TEST_F(HostValuesEntries, MeshEdgesAnswersBadInputForASizeThatIsNoNumber)
 {
-    attributes.edgeMeshControls[kBottom] = {5, kNaN};
+    attributes.edgeMeshControls[kBottomHostValuesEntries] = {5, kNaN};
     startPlate();
-    std::vector<int> ids = {kBottom};
+    std::vector<int> ids = {kBottomHostValuesEntries};
     EXPECT_EQ(driver->meshEdges(1, ids.data()), 111);
-    EXPECT_TRUE(hasWarning(111, kBottom));
+    EXPECT_TRUE(hasWarning(111, kBottomHostValuesEntries));
     expectFailedWith(111);
     EXPECT_EQ(qorMeshEdges(1, ids.data()), 111);
 }
 
 TEST_F(HostValuesEntries, MeshEdgesAnswersTwentyEightForACountBeyondTheLimit)
 {
-    attributes.edgeMeshControls[kBottom] = {6, 5e6};
+    attributes.edgeMeshControls[kBottomHostValuesEntries] = {6, 5e6};
     startPlate();
-    std::vector<int> ids = {kBottom};
+    std::vector<int> ids = {kBottomHostValuesEntries};
     EXPECT_EQ(qorMeshEdges(1, ids.data()), 28);
     expectFailedWith(28);
 }
@@ -62,16 +62,16 @@ TEST_F(HostValuesEntries, DensityEntryWithTinyOrNoNumberSizes)
 {
     startPlate();
     QOR_TzEdgeDensityData tiny{3, 1e-9, 1e-9, 0.0, 1.0};
-    EXPECT_EQ(qorMeshEdgeDensity(kBottom, &tiny), 0);
-    EXPECT_EQ(edgeNodes(kBottom).size(), 101u);
+    EXPECT_EQ(qorMeshEdgeDensity(kBottomHostValuesEntries, &tiny), 0);
+    EXPECT_EQ(edgeNodes(kBottomHostValuesEntries).size(), 101u);
 
     DestroyMeshDriver();
     host = qorhost::ReferenceHost();
     SetUp();
     startPlate();
     QOR_TzEdgeDensityData lying{3, kNaN, kNaN, 0.0, 1.0};
-    EXPECT_EQ(qorMeshEdgeDensity(kBottom, &lying), 111);
-    EXPECT_TRUE(hasWarning(111, kBottom));
+    EXPECT_EQ(qorMeshEdgeDensity(kBottomHostValuesEntries, &lying), 111);
+    EXPECT_TRUE(hasWarning(111, kBottomHostValuesEntries));
     expectFailedWith(111);
 }
 
@@ -83,8 +83,8 @@ TEST_F(HostValuesEntries, SectionsEntryAnswersBadInputForACountThatIsNoNumber)
     s.iDensityType = 1;
     s.value1 = kNaN;
     s.iNumNodes = -1;
-    EXPECT_EQ(driver->meshEdgeSections(kBottom, {s}), 111);
-    EXPECT_TRUE(hasWarning(111, kBottom));
+    EXPECT_EQ(driver->meshEdgeSections(kBottomHostValuesEntries, {s}), 111);
+    EXPECT_TRUE(hasWarning(111, kBottomHostValuesEntries));
     expectFailedWith(111);
 }
 

@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int kBottom = 201;
+constexpr int kPlateBottom = 201;
 constexpr int kCircle = 205;
 constexpr int kBottomStart = 101;
 
-QOR_TzEdgeDensityData record(int type, double v1, double v2 = 0.0, double v3 = 0.0, double v4 = 0.0)
+QOR_TzEdgeDensityData densityRecord(int type, double v1, double v2 = 0.0, double v3 = 0.0, double v4 = 0.0)
 {
     return QOR_TzEdgeDensityData{type, v1, v2, v3, v4};
 }
@@ -116,8 +116,8 @@ protected:
 TEST_F(EdgeDensityTest, FourEvenElementsOnTheTenLongSide)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(0, 4.0, 1.0)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(0, 4.0, 1.0)), 0);
     EXPECT_TRUE(edge->isFrozenDataLoaded());
     const std::vector<double> x = xs(edge);
     ASSERT_EQ(x.size(), 5u);
@@ -135,11 +135,11 @@ TEST_F(EdgeDensityTest, VertexNodesTakeTheLocalSizeOrKeepASmallerOne)
 {
     attributes.vertexSizes[kBottomStart] = {0.7, 0.0};
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     // The end vertex's node already carries a smaller size: it keeps it.
     INode* endNode = edge->queryEndVertex()->createNode(nullptr);
     endNode->setFirstSize(0.5);
-    EXPECT_EQ(apply(edge, record(0, 4.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(0, 4.0, 1.0)), 0);
     const std::vector<INode*> nodes = chain(edge);
     ASSERT_EQ(nodes.size(), 5u);
     EXPECT_NEAR(nodes.front()->queryFirstSize(), 0.7, 1e-12);
@@ -150,8 +150,8 @@ TEST_F(EdgeDensityTest, VertexNodesTakeTheLocalSizeOrKeepASmallerOne)
 TEST_F(EdgeDensityTest, RatioTwoGrowsEachElementTwofold)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(0, 4.0, 2.0)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(0, 4.0, 2.0)), 0);
     const std::vector<double> x = xs(edge);
     const std::vector<double> expected = {0.0, 2.0 / 3.0, 2.0, 14.0 / 3.0, 10.0};
     ASSERT_EQ(x.size(), expected.size());
@@ -169,7 +169,7 @@ TEST_F(EdgeDensityTest, ClosedEdgePlacesNoNodeAtParameterOne)
     usePlate();
     IMeshEdge* edge = meshEdge(kCircle);
     ASSERT_TRUE(edge->isClosed());
-    EXPECT_EQ(apply(edge, record(0, 4.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(0, 4.0, 1.0)), 0);
     const std::vector<INode*> nodes = own(edge);
     ASSERT_EQ(nodes.size(), 3u);
     const double quarter = 4.0 * M_PI / 4.0;
@@ -191,13 +191,13 @@ TEST_F(EdgeDensityTest, InvalidCountsOrRatiosFailAndLeaveTheEdgeAlone)
     // No element: 1.  A count or ratio no mesh follows: 111, bad input.  A
     // count beyond what an edge carries: 28.
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     struct Case {
         QOR_TzEdgeDensityData data;
         int status;
     };
-    for (const Case& c : {Case{record(0, 0.5, 1.0), 1}, Case{record(0, -3.0, 1.0), 111}, Case{record(0, 4.0, 0.0), 111},
-                          Case{record(0, 4.0, -2.0), 111}, Case{record(0, 1e300, 1.0), 28}}) {
+    for (const Case& c : {Case{densityRecord(0, 0.5, 1.0), 1}, Case{densityRecord(0, -3.0, 1.0), 111}, Case{densityRecord(0, 4.0, 0.0), 111},
+                          Case{densityRecord(0, 4.0, -2.0), 111}, Case{densityRecord(0, 1e300, 1.0), 28}}) {
         EXPECT_EQ(apply(edge, c.data), c.status) << c.data.value1 << " " << c.data.value2;
         EXPECT_FALSE(edge->isFrozenDataLoaded());
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
@@ -216,8 +216,8 @@ TEST_F(EdgeDensityTest, FirstAndLastLengthSeries)
         SCOPED_TRACE(testing::Message() << "first " << c.first << " last " << c.last);
         restart();
         usePlate();
-        IMeshEdge* edge = meshEdge(kBottom);
-        EXPECT_EQ(apply(edge, record(2, c.first, c.last)), 0);
+        IMeshEdge* edge = meshEdge(kPlateBottom);
+        EXPECT_EQ(apply(edge, densityRecord(2, c.first, c.last)), 0);
         const std::vector<double> d = intervals(edge);
         ASSERT_EQ(d.size(), c.intervals);
         double sum = 0.0;
@@ -245,7 +245,7 @@ TEST_F(EdgeDensityTest, FirstLastSeriesOnAClosedEdgeStopsShortOfItsStart)
     IMeshEdge* edge = meshEdge(kCircle);
     const double length = 4.0 * M_PI;
     // Equal lengths: 1 + int(0.98 L / first) intervals, one node fewer.
-    EXPECT_EQ(apply(edge, record(2, 1.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(2, 1.0, 1.0)), 0);
     const int n = 1 + static_cast<int>(0.98 * length);
     EXPECT_EQ(edge->queryNumOwnNodes(), n - 1);
     for (INode* node : own(edge))
@@ -257,8 +257,8 @@ TEST_F(EdgeDensityTest, FirstLastSeriesOnAClosedEdgeStopsShortOfItsStart)
 TEST_F(EdgeDensityTest, SizeRangeOfTwoEndSizesGivesEqualIntervalsOfTheMean)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(3, 1.0, 3.0)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(3, 1.0, 3.0)), 0);
     const std::vector<double> d = intervals(edge);
     ASSERT_EQ(d.size(), 5u);
     for (double v : d)
@@ -268,22 +268,22 @@ TEST_F(EdgeDensityTest, SizeRangeOfTwoEndSizesGivesEqualIntervalsOfTheMean)
 TEST_F(EdgeDensityTest, TinySizesStayWithinOneHundredIntervals)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(3, 1e-6, 1e-6)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(3, 1e-6, 1e-6)), 0);
     EXPECT_EQ(intervals(edge).size(), 100u);
     // Sizes larger than the edge still give one element.
     restart();
     usePlate();
-    edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(3, 30.0, 30.0)), 0);
+    edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(3, 30.0, 30.0)), 0);
     EXPECT_EQ(intervals(edge).size(), 1u);
 }
 
 TEST_F(EdgeDensityTest, SymmetricSeriesGrowsToTheMiddleAndBack)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(4, 1.0, 2.0)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(4, 1.0, 2.0)), 0);
     const std::vector<double> d = intervals(edge);
     // Half the edge from 1 towards 2: four intervals growing by 2^(1/3).
     ASSERT_EQ(d.size(), 8u);
@@ -298,12 +298,12 @@ TEST_F(EdgeDensityTest, SizeRangeWithoutADistributionMeshesTheStandardWay)
 {
     // Zero sizes (type 3) and an end length beyond half the edge (type 4)
     // give no positions: the edge is meshed after its own size.
-    for (const QOR_TzEdgeDensityData& data : {record(3, 0.0, 0.0), record(4, 6.0, 1.0)}) {
+    for (const QOR_TzEdgeDensityData& data : {densityRecord(3, 0.0, 0.0), densityRecord(4, 6.0, 1.0)}) {
         SCOPED_TRACE(data.type);
         restart();
-        attributes.edgeMeshControls[kBottom] = {5, 1.0};
+        attributes.edgeMeshControls[kPlateBottom] = {5, 1.0};
         usePlate();
-        IMeshEdge* edge = meshEdge(kBottom);
+        IMeshEdge* edge = meshEdge(kPlateBottom);
         EXPECT_EQ(apply(edge, data), 0);
         EXPECT_EQ(intervals(edge).size(), 10u);
     }
@@ -312,9 +312,9 @@ TEST_F(EdgeDensityTest, SizeRangeWithoutADistributionMeshesTheStandardWay)
 TEST_F(EdgeDensityTest, ParabolicSizeProfile)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     // Equal ends: the middle size is the same, so ten equal elements.
-    EXPECT_EQ(apply(edge, record(7, 1.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(7, 1.0, 1.0)), 0);
     for (double v : intervals(edge))
         EXPECT_NEAR(v, 1.0, 1e-9);
     ASSERT_EQ(intervals(edge).size(), 10u);
@@ -323,8 +323,8 @@ TEST_F(EdgeDensityTest, ParabolicSizeProfile)
     // the line 1 + 2 tau at tau = 1/5 .. 1, scaled to the edge.
     restart();
     usePlate();
-    edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(7, 1.0, 3.0)), 0);
+    edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(7, 1.0, 3.0)), 0);
     const std::vector<double> d = intervals(edge);
     ASSERT_EQ(d.size(), 5u);
     const double raw[5] = {1.4, 1.8, 2.2, 2.6, 3.0};
@@ -334,8 +334,8 @@ TEST_F(EdgeDensityTest, ParabolicSizeProfile)
     // A mean of 2.5 elements rounds down to 2 (sizes 4 and 4 on 10).
     restart();
     usePlate();
-    edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(7, 4.0, 4.0)), 0);
+    edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(7, 4.0, 4.0)), 0);
     EXPECT_EQ(intervals(edge).size(), 2u);
 }
 
@@ -344,9 +344,9 @@ TEST_F(EdgeDensityTest, ParabolicSizeProfile)
 TEST_F(EdgeDensityTest, GeometryDistributionOfTheFacetPoints)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     // A tolerance below 1e-5 keeps every facet point with its parameter.
-    EXPECT_EQ(apply(edge, record(1, 0.0, 0.0, 0.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(1, 0.0, 0.0, 0.0, 1.0)), 0);
     EXPECT_TRUE(edge->isFrozenDataLoaded());
     const std::vector<double> x = xs(edge);
     ASSERT_EQ(x.size(), 6u);
@@ -362,10 +362,10 @@ TEST_F(EdgeDensityTest, GeometryDistributionOfTheFacetPoints)
 TEST_F(EdgeDensityTest, GeometryDistributionOverAStretch)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     // Thinned to the chord tolerance, a straight stretch keeps its ends only:
     // nodes at 0.2 and 0.8, no vertex nodes.
-    EXPECT_EQ(apply(edge, record(1, 0.01, 0.0, 0.2, 0.8)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(1, 0.01, 0.0, 0.2, 0.8)), 0);
     const std::vector<INode*> nodes = own(edge);
     ASSERT_EQ(nodes.size(), 2u);
     double p[3];
@@ -382,8 +382,8 @@ TEST_F(EdgeDensityTest, GeometryDistributionOverAStretch)
     // node is put where it does not belong.
     restart();
     usePlate();
-    edge = meshEdge(kBottom);
-    EXPECT_EQ(apply(edge, record(1, 0.0, 0.0, 0.2, 0.8)), 1);
+    edge = meshEdge(kPlateBottom);
+    EXPECT_EQ(apply(edge, densityRecord(1, 0.0, 0.0, 0.2, 0.8)), 1);
     EXPECT_EQ(edge->queryNumOwnNodes(), 0);
     EXPECT_FALSE(edge->isFrozenDataLoaded());
 }
@@ -392,7 +392,7 @@ TEST_F(EdgeDensityTest, GeometryDistributionOfACircleFollowsTheChordTolerance)
 {
     usePlate();
     IMeshEdge* edge = meshEdge(kCircle);
-    EXPECT_EQ(apply(edge, record(1, 0.05, 0.0, 0.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(1, 0.05, 0.0, 0.0, 1.0)), 0);
     const std::vector<INode*> nodes = own(edge);
     ASSERT_GT(nodes.size(), 3u);
     ASSERT_LT(nodes.size(), 24u);
@@ -417,11 +417,11 @@ TEST_F(EdgeDensityTest, SizeAndCountRecordsTakeTheStandardPath)
     for (const Case& c : {Case{5, 1.0, 10}, Case{6, 4.0, 4}}) {
         SCOPED_TRACE(c.type);
         restart();
-        attributes.edgeMeshControls[kBottom] = {c.type, c.hostValue};
+        attributes.edgeMeshControls[kPlateBottom] = {c.type, c.hostValue};
         usePlate();
-        IMeshEdge* edge = meshEdge(kBottom);
+        IMeshEdge* edge = meshEdge(kPlateBottom);
         // The record's own value is not read: the edge's host record rules.
-        EXPECT_EQ(apply(edge, record(c.type, 2.5)), 0);
+        EXPECT_EQ(apply(edge, densityRecord(c.type, 2.5)), 0);
         EXPECT_TRUE(edge->isFrozenDataLoaded());
         const std::vector<double> d = intervals(edge);
         ASSERT_EQ(d.size(), c.intervals);
@@ -435,16 +435,16 @@ TEST_F(EdgeDensityTest, SizeAndCountRecordsTakeTheStandardPath)
 TEST_F(EdgeDensityTest, TypesOutsideTheTableFailAndLeaveTheEdgeUnmeshed)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     for (int type : {8, -1, 100}) {
-        EXPECT_EQ(apply(edge, record(type, 4.0, 1.0)), 1) << type;
+        EXPECT_EQ(apply(edge, densityRecord(type, 4.0, 1.0)), 1) << type;
         EXPECT_FALSE(edge->isFrozenDataLoaded());
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
         EXPECT_EQ(edge->queryStartVertex()->queryNode(), nullptr);
     }
     // No record: nothing to do.  A record without an edge: not done.
     EXPECT_EQ(mesher().meshWithDensity(edge, nullptr), 0);
-    QOR_TzEdgeDensityData data = record(0, 4.0, 1.0);
+    QOR_TzEdgeDensityData data = densityRecord(0, 4.0, 1.0);
     EXPECT_EQ(mesher().meshWithDensity(nullptr, &data), 1);
     EXPECT_FALSE(edge->isFrozenDataLoaded());
 }
@@ -452,23 +452,23 @@ TEST_F(EdgeDensityTest, TypesOutsideTheTableFailAndLeaveTheEdgeUnmeshed)
 TEST_F(EdgeDensityTest, AMeshedEdgeIsLeftAsItIs)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
-    ASSERT_EQ(apply(edge, record(0, 4.0, 1.0)), 0);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
+    ASSERT_EQ(apply(edge, densityRecord(0, 4.0, 1.0)), 0);
     const std::vector<INode*> before = chain(edge);
     for (const QOR_TzEdgeDensityData& data :
-         {record(0, 7.0, 1.0), record(1, 0.0, 0.0, 0.0, 1.0), record(2, 1.0, 2.0), record(3, 1.0, 1.0),
-          record(4, 1.0, 2.0), record(5, 1.0), record(6, 3.0), record(7, 1.0, 2.0)}) {
+         {densityRecord(0, 7.0, 1.0), densityRecord(1, 0.0, 0.0, 0.0, 1.0), densityRecord(2, 1.0, 2.0), densityRecord(3, 1.0, 1.0),
+          densityRecord(4, 1.0, 2.0), densityRecord(5, 1.0), densityRecord(6, 3.0), densityRecord(7, 1.0, 2.0)}) {
         EXPECT_EQ(apply(edge, data), 0) << data.type;
         EXPECT_EQ(chain(edge), before) << data.type;
     }
     for (INode* node : before)
         EXPECT_NEAR(node->queryFirstSize(), 2.5, 1e-9);
     // The handlers answer the same when called directly.
-    QOR_TzEdgeDensityData data = record(2, 1.0, 1.0);
+    QOR_TzEdgeDensityData data = densityRecord(2, 1.0, 1.0);
     EXPECT_EQ(mesher().meshByCountOrFirstLength(edge, &data), 0);
-    data = record(1, 0.0, 0.0, 0.0, 1.0);
+    data = densityRecord(1, 0.0, 0.0, 0.0, 1.0);
     EXPECT_EQ(mesher().meshFromGeometryDistribution(edge, &data), 0);
-    data = record(3, 1.0, 1.0);
+    data = densityRecord(3, 1.0, 1.0);
     EXPECT_EQ(mesher().meshBySizeRange(edge, &data), 0);
     EXPECT_EQ(chain(edge), before);
 }
@@ -478,7 +478,7 @@ TEST_F(EdgeDensityTest, AMeshedEdgeIsLeftAsItIs)
 TEST_F(EdgeDensityTest, PlacementNeedsTwoParameters)
 {
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     double t[2] = {0.0, 1.0};
     int one = 1;
     // Under checking the short list is reported as a failed assertion.
@@ -512,7 +512,7 @@ TEST_F(EdgeDensityTest, NodesOfASubEdgeCarryTheirParentsParameter)
     piece->range[0] = 0.5;
     // Two elements over the piece (5 long): one interior node at x = 7.5,
     // parameter 0.5 of the piece and 0.75 of its parent.
-    EXPECT_EQ(apply(piece, record(0, 2.0, 1.0)), 0);
+    EXPECT_EQ(apply(piece, densityRecord(0, 2.0, 1.0)), 0);
     const std::vector<INode*> nodes = own(piece);
     ASSERT_EQ(nodes.size(), 1u);
     double p[3];
@@ -527,9 +527,9 @@ TEST_F(EdgeDensityTest, ManyElementsAreMeshedInOnePass)
     // Node placement, sorting and the node chain stay well below quadratic:
     // a hundred thousand elements in a moment.
     usePlate();
-    IMeshEdge* edge = meshEdge(kBottom);
+    IMeshEdge* edge = meshEdge(kPlateBottom);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(apply(edge, record(0, 100000.0, 1.0)), 0);
+    EXPECT_EQ(apply(edge, densityRecord(0, 100000.0, 1.0)), 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(edge->queryNumOwnNodes(), 99999);
     EXPECT_LT(seconds, 20.0);

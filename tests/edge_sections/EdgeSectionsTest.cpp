@@ -15,6 +15,7 @@
 #include "INode.h"
 #include "ReferenceHardPoints.h"
 #include "ReportCaptureTestBase.h"
+#include "SectionRecords.h"
 #include "qorCurveFreeMesher.h"
 #include "qorEdgeSection.h"
 #include "qorVolumeMesherOptions.h"
@@ -23,24 +24,8 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-constexpr int kBottom = 201;
 constexpr int kCircle = 205;
 
-QOR_TzEdgeSection section(double x0, double x1, int type, double value1, double value2 = 0.0, double value3 = 0.0,
-                          double value4 = 1.0, double value5 = 1.0)
-{
-    QOR_TzEdgeSection s{};
-    s.adStart[0] = x0;
-    s.adEnd[0] = x1;
-    s.iDensityType = type;
-    s.value1 = value1;
-    s.value2 = value2;
-    s.value3 = value3;
-    s.value4 = value4;
-    s.value5 = value5;
-    s.iNumNodes = -1;
-    return s;
-}
 
 class EdgeSectionsTest : public ReportCaptureTestBase {
 protected:
@@ -100,7 +85,7 @@ TEST_F(EdgeSectionsTest, OneTypeOneSectionOfFiveGivesFourEvenInteriorNodes)
     attributes.edgeMeshControls[kBottom] = {5, 1.0};
     usePlate();
     IMeshEdge* e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 1, 5)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 10, 1, 5)}), 0);
     EXPECT_TRUE(e->isFrozenDataLoaded());
 
     // Only interior nodes are the edge's own; the vertex nodes are the
@@ -130,7 +115,7 @@ TEST_F(EdgeSectionsTest, TwoSectionsMeetingInsideMakeOneNodeThere)
 {
     usePlate();
     IMeshEdge* e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 4, 1, 2), section(4, 10, 1, 3)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 4, 1, 2), sectionRecord(4, 10, 1, 3)}), 0);
     expectNear(ownX(e), {2, 4, 6, 8});
     // Sizes of the meeting node: the first section's element.
     EXPECT_NEAR(own(e)[1]->queryFirstSize(), 2.0, 1e-9);
@@ -140,7 +125,7 @@ TEST_F(EdgeSectionsTest, TwoSectionsMeetingInsideMakeOneNodeThere)
     restart();
     usePlate();
     e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(10, 4, 1, 3), section(4, 0, 1, 2)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(10, 4, 1, 3), sectionRecord(4, 0, 1, 2)}), 0);
     expectNear(ownX(e), {2, 4, 6, 8});
 }
 
@@ -150,7 +135,7 @@ TEST_F(EdgeSectionsTest, HardPointsSplitATypeOneSectionByLength)
     hardPoints.edgeHardPoints[kBottom] = {{71, {3.0, 0.0, 0.0}}, {72, {6.0, 0.0, 0.0}}};
     hardPoints.install(host);
     IMeshEdge* e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 1, 10)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 10, 1, 10)}), 0);
     expectNear(ownX(e), {1, 2, 3, 4, 5, 6, 7, 8, 9});
     std::vector<int> hard;
     const std::vector<INode*> nodes = own(e);
@@ -166,7 +151,7 @@ TEST_F(EdgeSectionsTest, HardPointsSplitATypeOneSectionByLength)
     hardPoints.edgeHardPoints[kBottom] = {{73, {5.0, 0.0, 0.0}}};
     hardPoints.install(host);
     e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 5, 1, 2), section(5, 10, 1, 2)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 5, 1, 2), sectionRecord(5, 10, 1, 2)}), 0);
     expectNear(ownX(e), {2.5, 5, 7.5});
 
     // A size section keeps its size in each piece: 3 / 1.5 and 7 / 1.5 give
@@ -176,7 +161,7 @@ TEST_F(EdgeSectionsTest, HardPointsSplitATypeOneSectionByLength)
     hardPoints.edgeHardPoints[kBottom] = {{74, {3.0, 0.0, 0.0}}};
     hardPoints.install(host);
     e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 0, 1.5)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 10, 0, 1.5)}), 0);
     expectNear(ownX(e), {1.5, 3, 4.4, 5.8, 7.2, 8.6});
     EXPECT_TRUE(own(e)[1]->isHardPoint());
 }
@@ -186,7 +171,7 @@ TEST_F(EdgeSectionsTest, TypeZeroForcesTheEdgeSizeAndAShortEdgeIsWarnedAbout)
     attributes.edgeMeshControls[kBottom] = {5, 200.0};
     usePlate();
     IMeshEdge* e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 0, 2.5)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 10, 0, 2.5)}), 0);
     expectNear(ownX(e), {2.5, 5, 7.5});
     EXPECT_NEAR(e->queryElementSize(), 2.5, 1e-12);
     // 10 is below 0.1 x 200: warned, meshed all the same.
@@ -207,15 +192,15 @@ TEST_F(EdgeSectionsTest, DistributionTypesPlaceTheirInteriorNodes)
     };
     const double g = 10.0 / 15.0;  // first of four intervals doubling
     const std::vector<Case> cases = {
-        {"series", section(0, 10, 3, 4, 0, 0, 2.0, 1.0), {g, 3 * g, 7 * g}},
-        {"series over the first half", section(0, 10, 3, 4, 0, 0, 2.0, 0.5), {10.0 / 6.0, 5, 7.5}},
-        {"mirrored series", section(0, 10, 8, 4, 0, 0, 2.0, 1.0), {10 - 7 * g, 10 - 3 * g, 10 - g}},
-        {"symmetric, even", section(0, 10, 9, 4, 0, 0, 2.0), {10.0 / 6.0, 5, 50.0 / 6.0}},
-        {"symmetric, odd", section(0, 10, 9, 3, 0, 0, 2.0), {2.5, 7.5}},
-        {"single element", section(0, 10, 9, 1, 0, 0, 2.0), {}},
-        {"first and last length", section(0, 10, 7, 0, 1.0, 1.0), {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"no nodes for type 4", section(0, 10, 4, 5), {}},
-        {"no nodes for an unknown type", section(0, 10, 12, 5), {}},
+        {"series", sectionRecord(0, 10, 3, 4, 0, 0, 2.0, 1.0), {g, 3 * g, 7 * g}},
+        {"series over the first half", sectionRecord(0, 10, 3, 4, 0, 0, 2.0, 0.5), {10.0 / 6.0, 5, 7.5}},
+        {"mirrored series", sectionRecord(0, 10, 8, 4, 0, 0, 2.0, 1.0), {10 - 7 * g, 10 - 3 * g, 10 - g}},
+        {"symmetric, even", sectionRecord(0, 10, 9, 4, 0, 0, 2.0), {10.0 / 6.0, 5, 50.0 / 6.0}},
+        {"symmetric, odd", sectionRecord(0, 10, 9, 3, 0, 0, 2.0), {2.5, 7.5}},
+        {"single element", sectionRecord(0, 10, 9, 1, 0, 0, 2.0), {}},
+        {"first and last length", sectionRecord(0, 10, 7, 0, 1.0, 1.0), {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"no nodes for type 4", sectionRecord(0, 10, 4, 5), {}},
+        {"no nodes for an unknown type", sectionRecord(0, 10, 12, 5), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +218,7 @@ TEST_F(EdgeSectionsTest, GradedTypesFixTheirEndLengths)
     // Type 5 grows from its first length to its size, 6 shrinks from its
     // size to its last length, 7 runs from the first to the last length.
     for (const QOR_TzEdgeSection& s :
-         {section(0, 10, 5, 2.0, 0.5), section(0, 10, 6, 2.0, 0.0, 0.5), section(0, 10, 7, 0.0, 0.5, 2.0)}) {
+         {sectionRecord(0, 10, 5, 2.0, 0.5), sectionRecord(0, 10, 6, 2.0, 0.0, 0.5), sectionRecord(0, 10, 7, 0.0, 0.5, 2.0)}) {
         SCOPED_TRACE(s.iDensityType);
         restart();
         usePlate();
@@ -263,13 +248,13 @@ TEST_F(EdgeSectionsTest, SeriesTypesOnPartOfTheEdgeAreEvenAndStayInsideTheirSpan
     IMeshEdge* e = edge(kBottom);
     // Type 3 on half the edge is type 1 with its count; type 8 is its mirror
     // over the section's own span.
-    EXPECT_EQ(mesher().mesh(e, {section(0, 5, 3, 5, 0, 0, 2.0), section(5, 10, 8, 2, 0, 0, 2.0)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 5, 3, 5, 0, 0, 2.0), sectionRecord(5, 10, 8, 2, 0, 0, 2.0)}), 0);
     expectNear(ownX(e), {1, 2, 3, 4, 5, 7.5});
     // Graded types over part of the edge also stay inside it.
     restart();
     usePlate();
     e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 5, 1, 1), section(5, 10, 7, 0, 0.5, 0.5)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 5, 1, 1), sectionRecord(5, 10, 7, 0, 0.5, 0.5)}), 0);
     const std::vector<double> x = ownX(e);
     ASSERT_GE(x.size(), 3u);
     EXPECT_NEAR(x[0], 5.0, 1e-12);
@@ -282,7 +267,7 @@ TEST_F(EdgeSectionsTest, OnAClosedEdgeAnEndAtTheVertexIsTakenAsTheWholeTurn)
     usePlate();
     IMeshEdge* e = edge(kCircle);
     ASSERT_TRUE(e->isClosed());
-    QOR_TzEdgeSection s = section(7, 7, 1, 4);
+    QOR_TzEdgeSection s = sectionRecord(7, 7, 1, 4);
     s.adStart[1] = s.adEnd[1] = 5.0;
     EXPECT_EQ(mesher().mesh(e, {s}), 0);
     e->sortNodes();
@@ -305,7 +290,7 @@ TEST_F(EdgeSectionsTest, GeometryDistributionFallsBackToTheEdgeSizeOnACoarseTess
     attributes.edgeMeshControls[kBottom] = {5, 1.0};
     usePlate();
     IMeshEdge* e = edge(kBottom);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 10, 2, 0.3)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 10, 2, 0.3)}), 0);
     expectNear(ownX(e), {1, 2, 3, 4, 5, 6, 7, 8, 9});
 
     // Fine enough for size 5: the geometry's distribution over the span.
@@ -321,7 +306,7 @@ TEST_F(EdgeSectionsTest, GeometryDistributionFallsBackToTheEdgeSizeOnACoarseTess
         attributes.edgeMeshControls[kBottom] = {5, 5.0};
         usePlate();
         e = edge(kBottom);
-        EXPECT_EQ(mesher().mesh(e, {section(0, 4, 2, c.value), section(4, 10, 1, 2)}), 0);
+        EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 4, 2, c.value), sectionRecord(4, 10, 1, 2)}), 0);
         expectNear(ownX(e), c.x);
         EXPECT_TRUE(e->isFrozenDataLoaded());
     }
@@ -335,7 +320,7 @@ TEST_F(EdgeSectionsTest, AFrozenSectionLoadsItsGivenNodesAndOwnsItsEnds)
     IMeshEdge* e = edge(kBottom);
     std::vector<int> ids = {901, 902, 903};
     std::vector<double> xyz = {0, 0, 0, 2, 0, 0, 5, 0, 0};
-    QOR_TzEdgeSection frozen = section(0, 5, 1, 7);
+    QOR_TzEdgeSection frozen = sectionRecord(0, 5, 1, 7);
     frozen.bFrozen = 1;
     frozen.iNumNodes = 3;
     frozen.piNodeIds = ids.data();
@@ -343,7 +328,7 @@ TEST_F(EdgeSectionsTest, AFrozenSectionLoadsItsGivenNodesAndOwnsItsEnds)
     // The frozen section is loaded first; the section after it finds the
     // node at 5 made.  The start vertex's node takes the next free id, and
     // the given end id is that id: the given node must still be made.
-    EXPECT_EQ(mesher().mesh(e, {frozen, section(5, 10, 1, 2)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {frozen, sectionRecord(5, 10, 1, 2)}), 0);
     expectNear(ownX(e), {2, 5, 7.5});
     const std::vector<INode*> nodes = own(e);
     EXPECT_EQ(nodes[0]->queryId(), 902);
@@ -361,11 +346,11 @@ TEST_F(EdgeSectionsTest, LeaveAloneMarkerAndSingleSizeSectionUnderMethodSixLeave
         bool meshed;
     };
     const std::vector<Case> cases = {
-        {"marker first", 0, {section(0, 10, -777777, 0), section(0, 10, 1, 5)}, false},
-        {"marker not first", 0, {section(0, 5, 1, 2), section(5, 10, -777777, 0)}, true},
-        {"method 6, one size section", 6, {section(0, 10, 0, 2.5)}, false},
-        {"method 6, two sections", 6, {section(0, 5, 0, 2.5), section(5, 10, 0, 2.5)}, true},
-        {"method 6, one count section", 6, {section(0, 10, 1, 4)}, true},
+        {"marker first", 0, {sectionRecord(0, 10, -777777, 0), sectionRecord(0, 10, 1, 5)}, false},
+        {"marker not first", 0, {sectionRecord(0, 5, 1, 2), sectionRecord(5, 10, -777777, 0)}, true},
+        {"method 6, one size section", 6, {sectionRecord(0, 10, 0, 2.5)}, false},
+        {"method 6, two sections", 6, {sectionRecord(0, 5, 0, 2.5), sectionRecord(5, 10, 0, 2.5)}, true},
+        {"method 6, one count section", 6, {sectionRecord(0, 10, 1, 4)}, true},
         {"empty list", 0, {}, false},
     };
     for (const Case& c : cases) {
@@ -380,7 +365,7 @@ TEST_F(EdgeSectionsTest, LeaveAloneMarkerAndSingleSizeSectionUnderMethodSixLeave
             EXPECT_TRUE(own(e).empty());
         }
     }
-    EXPECT_EQ(mesher().mesh(nullptr, {section(0, 10, 1, 5)}), 0);
+    EXPECT_EQ(mesher().mesh(nullptr, {sectionRecord(0, 10, 1, 5)}), 0);
 }
 
 TEST_F(EdgeSectionsTest, SectionsThatDoNotChainFailTheEdgeWithOne)
@@ -390,11 +375,11 @@ TEST_F(EdgeSectionsTest, SectionsThatDoNotChainFailTheEdgeWithOne)
         std::vector<QOR_TzEdgeSection> sections;
     };
     const std::vector<Case> cases = {
-        {"gap", {section(0, 3, 1, 2), section(5, 10, 1, 2)}},
-        {"overlap", {section(0, 6, 1, 2), section(4, 10, 1, 2)}},
-        {"same section twice", {section(0, 10, 1, 2), section(0, 10, 1, 2)}},
-        {"out of order", {section(5, 10, 1, 2), section(0, 5, 1, 2)}},
-        {"empty section", {section(4, 4, 1, 2)}},
+        {"gap", {sectionRecord(0, 3, 1, 2), sectionRecord(5, 10, 1, 2)}},
+        {"overlap", {sectionRecord(0, 6, 1, 2), sectionRecord(4, 10, 1, 2)}},
+        {"same section twice", {sectionRecord(0, 10, 1, 2), sectionRecord(0, 10, 1, 2)}},
+        {"out of order", {sectionRecord(5, 10, 1, 2), sectionRecord(0, 5, 1, 2)}},
+        {"empty section", {sectionRecord(4, 4, 1, 2)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +407,7 @@ TEST_F(EdgeSectionsTest, ATinyEdgeMeshedBySectionsLinksItsEndNodeOntoItsStartNod
     use(std::move(g));
 
     IMeshEdge* e = edge(line);
-    EXPECT_EQ(mesher().mesh(e, {section(0, 1, 1, 1)}), 0);
+    EXPECT_EQ(mesher().mesh(e, {sectionRecord(0, 1, 1, 1)}), 0);
     EXPECT_EQ(e->queryShortEdgeStatus(), 1);
     INode* n0 = e->queryStartVertex()->queryNode();
     INode* n1 = e->queryEndVertex()->queryNode();

@@ -9,28 +9,13 @@
 
 #include "IMeshEdge.h"
 #include "MeshGeometryTestBase.h"
+#include "SectionRecords.h"
 #include "qorCurveFreeMesher.h"
 
 namespace {
 
-constexpr int kBottom = 201;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QOR_TzEdgeSection section(double x0, double x1, int type, double value1, double value2 = 0.0, double value3 = 0.0,
-                          double value4 = 1.0, double value5 = 1.0)
-{
-    QOR_TzEdgeSection s{};
-    s.adStart[0] = x0;
-    s.adEnd[0] = x1;
-    s.iDensityType = type;
-    s.value1 = value1;
-    s.value2 = value2;
-    s.value3 = value3;
-    s.value4 = value4;
-    s.value5 = value5;
-    s.iNumNodes = -1;
-    return s;
-}
 
 class SectionHostValuesTest : public MeshGeometryTestBase {
 protected:
@@ -66,20 +51,20 @@ TEST_F(SectionHostValuesTest, ValuesNoMeshFollowsFailTheEdgeWithBadInput)
         QOR_TzEdgeSection lying;
     };
     const std::vector<Case> cases = {
-        {"size not a number", section(5, 10, 0, kNaN)},
-        {"negative size", section(5, 10, 0, -1.0)},
-        {"size below 2^-23 of the edge", section(5, 10, 0, 1e-7)},
-        {"zero size", section(5, 10, 0, 0.0)},
-        {"count not a number", section(5, 10, 1, kNaN)},
-        {"negative count", section(5, 10, 1, -3.0)},
-        {"symmetric count not a number", section(5, 10, 9, kNaN, 0, 0, 2.0)},
-        {"graded size not a number", section(5, 10, 5, kNaN, 0.5)},
-        {"graded first length negative", section(5, 10, 7, 0.0, -0.5, 1.0)},
-        {"graded last length zero", section(5, 10, 6, 1.0, 0.0, 0.0)},
+        {"size not a number", sectionRecord(5, 10, 0, kNaN)},
+        {"negative size", sectionRecord(5, 10, 0, -1.0)},
+        {"size below 2^-23 of the edge", sectionRecord(5, 10, 0, 1e-7)},
+        {"zero size", sectionRecord(5, 10, 0, 0.0)},
+        {"count not a number", sectionRecord(5, 10, 1, kNaN)},
+        {"negative count", sectionRecord(5, 10, 1, -3.0)},
+        {"symmetric count not a number", sectionRecord(5, 10, 9, kNaN, 0, 0, 2.0)},
+        {"graded size not a number", sectionRecord(5, 10, 5, kNaN, 0.5)},
+        {"graded first length negative", sectionRecord(5, 10, 7, 0.0, -0.5, 1.0)},
+        {"graded last length zero", sectionRecord(5, 10, 6, 1.0, 0.0, 0.0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(meshFresh({section(0, 5, 1, 5), c.lying}), 111);
+        EXPECT_EQ(meshFresh({sectionRecord(0, 5, 1, 5), c.lying}), 111);
         EXPECT_FALSE(edge->isFrozenDataLoaded());
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
         EXPECT_TRUE(warned(111));
@@ -90,14 +75,14 @@ TEST_F(SectionHostValuesTest, ValuesNoMeshFollowsFailTheEdgeWithBadInput)
 TEST_F(SectionHostValuesTest, SeriesRatiosThatAreNoRatiosAreBadInput)
 {
     for (const QOR_TzEdgeSection& s :
-         {section(0, 10, 3, 4, 0, 0, 0.0), section(0, 10, 8, 4, 0, 0, kNaN), section(0, 10, 9, 4, 0, 0, -2.0),
-          section(0, 10, 3, 4, 0, 0, 2.0, kNaN)}) {
+         {sectionRecord(0, 10, 3, 4, 0, 0, 0.0), sectionRecord(0, 10, 8, 4, 0, 0, kNaN), sectionRecord(0, 10, 9, 4, 0, 0, -2.0),
+          sectionRecord(0, 10, 3, 4, 0, 0, 2.0, kNaN)}) {
         SCOPED_TRACE(s.iDensityType);
         EXPECT_EQ(meshFresh({s}), 111);
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
     }
     // Over part of the edge a series is a count: its ratio is not read.
-    EXPECT_EQ(meshFresh({section(0, 5, 3, 2, 0, 0, 0.0), section(5, 10, 1, 2)}), 0);
+    EXPECT_EQ(meshFresh({sectionRecord(0, 5, 3, 2, 0, 0, 0.0), sectionRecord(5, 10, 1, 2)}), 0);
     EXPECT_EQ(edge->queryNumOwnNodes(), 3);
 }
 
@@ -108,12 +93,12 @@ TEST_F(SectionHostValuesTest, SectionsBeyondTheNodeLimitFailWithTwentyEight)
         std::vector<QOR_TzEdgeSection> sections;
     };
     const std::vector<Case> cases = {
-        {"two million elements", {section(0, 10, 1, 2e6)}},
-        {"a count beyond the int range", {section(0, 10, 1, 1e300)}},
-        {"a series of two million", {section(0, 10, 3, 2e6, 0, 0, 1.0)}},
-        {"a symmetric series of two million", {section(0, 10, 9, 2e6, 0, 0, 1.0)}},
-        {"a size asking two million", {section(0, 10, 0, 5e-6)}},
-        {"two sections of 600000 each", {section(0, 5, 1, 6e5), section(5, 10, 1, 6e5)}},
+        {"two million elements", {sectionRecord(0, 10, 1, 2e6)}},
+        {"a count beyond the int range", {sectionRecord(0, 10, 1, 1e300)}},
+        {"a series of two million", {sectionRecord(0, 10, 3, 2e6, 0, 0, 1.0)}},
+        {"a symmetric series of two million", {sectionRecord(0, 10, 9, 2e6, 0, 0, 1.0)}},
+        {"a size asking two million", {sectionRecord(0, 10, 0, 5e-6)}},
+        {"two sections of 600000 each", {sectionRecord(0, 5, 1, 6e5), sectionRecord(5, 10, 1, 6e5)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kPiEdgeUseHost = std::numbers::pi;
 
 using FaceNodeMap = ReferenceFaceNodeMap;
 
@@ -128,7 +128,7 @@ TEST_P(EdgeUseCornerTest, OuterLoopTurnsLeftAndAHoleRight)
     makeUses(loop);
     for (auto& u : uses)
         u->build2DCurve();
-    const double expected = loop == 0 ? kPi / 2 : -kPi / 2;
+    const double expected = loop == 0 ? kPiEdgeUseHost / 2 : -kPiEdgeUseHost / 2;
     for (auto& u : uses) {
         EXPECT_NEAR(u->queryAngleToNext(1.0, 1.0), expected, 1e-9);
         EXPECT_NEAR(u->queryAngleToNextAt(0.1, 0.1), expected, 1e-9);

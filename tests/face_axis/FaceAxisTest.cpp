@@ -11,7 +11,7 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiFaceAxis = 3.14159265358979323846;
 
 struct AxisResult {
     bool noAxis = false;
@@ -107,7 +107,7 @@ TEST_F(FaceShapeTest, HostKindSetsTheFillThreshold)
 // threshold drops to 1.25 and its box-over-area of about 1.5 has no axis.
 TEST_F(FaceShapeTest, TightlyCurvedLoopHasALowThreshold)
 {
-    IMeshFace* face = faceOf(qorhost::lensFace(40.0, kPi / 6.0, 12));
+    IMeshFace* face = faceOf(qorhost::lensFace(40.0, kPiFaceAxis / 6.0, 12));
     ASSERT_NE(face, nullptr);
     double angle = 0.0, box = 0.0, polygon = 0.0, curvature = 0.0;
     double direction[3] = {0, 0, 0};
@@ -221,7 +221,7 @@ TEST_F(FaceShapeTest, LocalMeshDirectionTakesOverAPoorlyFillingLoop)
 {
     IMeshFace* face = faceOf(halfSquare());
     ASSERT_NE(face, nullptr);
-    const double turn = 25.0 * kPi / 180.0;
+    const double turn = 25.0 * kPiFaceAxis / 180.0;
     const double global[3] = {std::cos(turn), std::sin(turn), 0.0};
     qorOptionCache::setGlobalMeshDirection(global);
     face->computeMeshDirection();

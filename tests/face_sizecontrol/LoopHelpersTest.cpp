@@ -16,7 +16,7 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPiLoopHelpers = 6.283185307179586;
 
 // A ring between an outer circle of radius 4 about (5, 5) and a hole of
 // radius 2 about (cx, 5).  The two circles start on opposite sides, so that
@@ -28,9 +28,9 @@ ReferenceGeometry ring(double cx)
 {
     ReferenceGeometry g;
     const int outerStart = g.addVertex(9, 5, 0);
-    const int outer = g.addArc(outerStart, outerStart, {5, 5, 0}, {0, 0, 1}, kTwoPi, 127);
+    const int outer = g.addArc(outerStart, outerStart, {5, 5, 0}, {0, 0, 1}, kTwoPiLoopHelpers, 127);
     const int innerStart = g.addVertex(cx - 2, 5, 0);
-    const int inner = g.addArc(innerStart, innerStart, {cx, 5, 0}, {0, 0, 1}, kTwoPi, 64);
+    const int inner = g.addArc(innerStart, innerStart, {cx, 5, 0}, {0, 0, 1}, kTwoPiLoopHelpers, 64);
     g.addPlanarFace({{{outer, 1}}, {{inner, -1}}});
     return g;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiPolylineKernels = 3.14159265358979323846;
 
 std::vector<double> arc(double radius, double from, double to, int n)
 {
@@ -34,7 +34,7 @@ std::vector<double> straightLine(int n, double step)
 TEST(PolylineRadii, CircleStraightAndMixed)
 {
     // Five points on a circle of radius 2: uniform, so all five radii are 2.
-    std::vector<double> circle = arc(2.0, 0.0, kPi / 2, 5);
+    std::vector<double> circle = arc(2.0, 0.0, kPiPolylineKernels / 2, 5);
     std::vector<double> r(5);
     geomPolylineRadii(5, circle.data(), 0.1, r.data());
     for (double v : r)
@@ -127,11 +127,11 @@ TEST(PolylineTangents, QuarterCircleAndCorner)
 {
     // Quarter circle with five equally spaced points: the interior tangents
     // are the circle's tangents; the ends are within a degree of them.
-    std::vector<double> q = arc(1.0, 0.0, kPi / 2, 5);
+    std::vector<double> q = arc(1.0, 0.0, kPiPolylineKernels / 2, 5);
     std::vector<double> t(15);
     geomPolylineCircleTangents(5, q.data(), false, t.data());
     for (int i = 0; i < 5; ++i) {
-        double a = kPi / 2 * i / 4;
+        double a = kPiPolylineKernels / 2 * i / 4;
         double tol = (i == 0 || i == 4) ? 0.015 : 1e-12;
         EXPECT_NEAR(t[3 * i], -std::sin(a), tol) << i;
         EXPECT_NEAR(t[3 * i + 1], std::cos(a), tol) << i;
@@ -146,7 +146,7 @@ TEST(PolylineTangents, QuarterCircleAndCorner)
     EXPECT_EQ(tc[4], 0.0);
 
     // A closed polyline shares one tangent at its two ends.
-    std::vector<double> full = arc(1.0, 0.0, 2 * kPi, 9);
+    std::vector<double> full = arc(1.0, 0.0, 2 * kPiPolylineKernels, 9);
     std::vector<double> tf(27);
     geomPolylineCircleTangents(9, full.data(), true, tf.data());
     EXPECT_NEAR(tf[0], 0.0, 1e-12);
@@ -182,7 +182,7 @@ TEST(PolylineHermite, ChordAndCircle)
 
     // On a faceted circle the cubic passes the facet points and its midpoints
     // lie much closer to the circle than the chords do.
-    std::vector<double> q = arc(1.0, 0.0, kPi / 2, 5);
+    std::vector<double> q = arc(1.0, 0.0, kPiPolylineKernels / 2, 5);
     std::vector<double> t(15), tt(6), a(15), b(15), c(15);
     geomPolylineCircleTangents(5, q.data(), false, t.data());
     geomHermiteBuild(5, q.data(), t.data(), tt.data(), a.data(), b.data(), c.data());
@@ -191,7 +191,7 @@ TEST(PolylineHermite, ChordAndCircle)
         EXPECT_NEAR(x[0], q[3 * (j + 1)], 1e-12);
         EXPECT_NEAR(x[1], q[3 * (j + 1) + 1], 1e-12);
         geomHermiteEvaluate(q.data(), a.data(), b.data(), c.data(), j, 0.5, x);
-        double chordError = 1.0 - std::cos(kPi / 16);
+        double chordError = 1.0 - std::cos(kPiPolylineKernels / 16);
         EXPECT_LT(std::fabs(std::hypot(x[0], x[1]) - 1.0), chordError / 20);
     }
 }

@@ -12,11 +12,11 @@
 
 namespace {
 
-struct Node {
+struct JoinFaceLoopsNode {
     int id;
     double u, v, size;
 };
-using Loop = std::vector<Node>;
+using Loop = std::vector<JoinFaceLoopsNode>;
 
 // The counter-clockwise boundary of the box with `per` nodes a side.
 Loop square(double u0, double v0, double side, int per, int firstId, double size)
@@ -60,7 +60,7 @@ struct Join {
         request.elementKind = 4;
         request.lineLoopStart = static_cast<int>(loops.size());
         for (const Loop& loop : loops) {
-            for (const Node& n : loop) {
+            for (const JoinFaceLoopsNode& n : loop) {
                 ids.push_back(n.id);
                 u.push_back(n.u);
                 v.push_back(n.v);

@@ -28,7 +28,7 @@ double largestTaper(const std::vector<Point>& nodes, const std::vector<Element>&
 }
 
 // The 4 x 4 grid with its centre node (2, 2) pulled to (2.45, 2.35).
-void disturbedGrid(std::vector<Point>& nodes, std::vector<Element>& elements)
+void disturbedGridSmoother(std::vector<Point>& nodes, std::vector<Element>& elements)
 {
     quadGrid(4, nodes, elements);
     nodes[12] = {2.45, 2.35, 0.0};
@@ -56,7 +56,7 @@ TEST(OptSmoothSmoother, DisturbedGridIsRepairedInWorstElementMode)
 {
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     const std::vector<Point> before = nodes;
     const std::vector<Element> elementsBefore = elements;
     const double taperBefore = largestTaper(nodes, elements);
@@ -82,7 +82,7 @@ TEST(OptSmoothSmoother, IterationCapZeroMovesNothing)
 {
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     const std::vector<Point> before = nodes;
     const SmoothRun r = smooth(nodes, elements, 2, 0);
     EXPECT_TRUE(r.ok);
@@ -96,7 +96,7 @@ TEST(OptSmoothSmoother, BothPassesOfModeTwoRunAndAnUnfailingMeshStays)
 {
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     SmoothRun r = smooth(nodes, elements, 2, 6);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.initial, 1u);
@@ -141,7 +141,7 @@ TEST(OptSmoothSmoother, IsolatedFreeNodeFailsBeforeAnyMove)
 {
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     nodes.push_back({10.0, 10.0, 0.0});
     const std::vector<Point> before = nodes;
     uint64_t initial = 5, final = 5;
@@ -158,7 +158,7 @@ TEST(OptSmoothSmoother, ReversedElementsComeBackInInputSlotOrder)
     // bottom-left quadrilateral split into two triangles, one of them reversed.
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     elements[0] = {0, 1, 6, 6};
     elements.push_back({6, 5, 0, 0});  // runs against its neighbour
     for (size_t i = 1; i < 16; i += 2) std::reverse(elements[i].begin(), elements[i].end());
@@ -174,7 +174,7 @@ TEST(OptSmoothSmoother, FailingElementsAndSpokeKey)
 {
     std::vector<Point> nodes;
     std::vector<Element> elements;
-    disturbedGrid(nodes, elements);
+    disturbedGridSmoother(nodes, elements);
     // A bound whose evaluator cannot measure the element is skipped; NaN never fails.
     std::vector<QualityBound> bounds = taperTarget();
     bounds.push_back({[](int, const double*, double*, EvalQuality_auxData*) { return 1; }, 0, 0, 0, nullptr});

@@ -12,7 +12,7 @@ namespace {
 using Pair = SwapMesh;
 
 // Unit square split by diagonal 1-3.
-const std::vector<double> kSquare = {0, 0, 1, 0, 1, 1, 0, 1};
+const std::vector<double> kSquareTriangleSwapTest = {0, 0, 1, 0, 1, 1, 0, 1};
 // Flat kite: long diagonal 1-3, short diagonal 2-4.
 const std::vector<double> kKite = {-1, 0, 0, -0.3, 1, 0, 0, 0.3};
 const std::vector<int> kAlongLong = {1, 2, 3, 0, 1, 3, 4, 0};
@@ -20,7 +20,7 @@ const std::vector<int> kAlongShort = {1, 2, 4, 0, 2, 3, 4, 0};
 
 TEST(TriangleSwapTest, SquareDiagonalGivesApexesAndNewAreas)
 {
-    Pair pair(kSquare, {3, 3}, kAlongLong);
+    Pair pair(kSquareTriangleSwapTest, {3, 3}, kAlongLong);
     triaedgeswaptool tool;
     pair.attach(tool);
     int p = -1, q = -1;
@@ -46,9 +46,9 @@ TEST(TriangleSwapTest, ImpossibleSwapsAreRejectedWithZeroApexes)
         int a, b;
     };
     const std::vector<Case> cases = {
-        {"boundary side", kSquare, {3, 3}, kAlongLong, 1, 2},
-        {"unknown edge", kSquare, {3, 3}, kAlongLong, 2, 4},
-        {"zero node", kSquare, {3, 3}, kAlongLong, 0, 3},
+        {"boundary side", kSquareTriangleSwapTest, {3, 3}, kAlongLong, 1, 2},
+        {"unknown edge", kSquareTriangleSwapTest, {3, 3}, kAlongLong, 2, 4},
+        {"zero node", kSquareTriangleSwapTest, {3, 3}, kAlongLong, 0, 3},
         {"triangle beside a quad", {0, 0, 1, 0, 1, 1, 0, 1, 2, 0}, {3, 4}, {1, 5, 2, 0, 1, 2, 3, 4}, 1, 2},
         // Node 2 lies so far out that the diagonals 1-3 and 2-4 do not meet.
         {"non-convex pair", {0, 0, 3, 2, 1, 1, 0, 1}, {3, 3}, kAlongLong, 1, 3},
@@ -109,7 +109,7 @@ TEST(TriangleSwapTest, FoldedPairUsesSurfacePoints)
     // Lifting node 4 of the square folds both pairs; the new pair across 2-4
     // folds further (cosine 0.1 against 1/sqrt(19)) and is worse shaped, so
     // the stretch criterion rejects what it accepted in the plane.
-    Pair pair(kSquare, {3, 3}, kAlongLong);
+    Pair pair(kSquareTriangleSwapTest, {3, 3}, kAlongLong);
     triaedgeswaptool tool;
     pair.attach(tool);
     int p = 0, q = 0;

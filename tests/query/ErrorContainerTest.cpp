@@ -153,7 +153,7 @@ struct RepairFace : fem_test::FakeMeshFace {
     using fem_test::FakeMeshFace::FakeMeshFace;
     bool isRepairFace() override { return true; }
 };
-struct RepairEdge : fem_test::FakeMeshEdge {
+struct ErrorContainerRepairEdge : fem_test::FakeMeshEdge {
     using fem_test::FakeMeshEdge::FakeMeshEdge;
     bool isRepairEdge() const override { return true; }
 };
@@ -183,7 +183,7 @@ protected:
     fem_test::FakeMeshFace m_zFace{1, 12};
     RepairFace m_zRepairFace{2, 13};
     fem_test::FakeMeshEdge m_zEdge{3, 21};
-    RepairEdge m_zRepairEdge{4, 22};
+    ErrorContainerRepairEdge m_zRepairEdge{4, 22};
 };
 
 }  // namespace

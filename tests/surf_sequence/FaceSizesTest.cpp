@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiFaceSizes = 3.14159265358979323846;
 
 struct Point {
     double x, y, z;
@@ -52,7 +52,7 @@ double angleAt(const Point& a, const Point& b, const Point& c)
 {
     const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
     const double cosine = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
-    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / kPi;
+    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / kPiFaceSizes;
 }
 
 struct SizeCase {

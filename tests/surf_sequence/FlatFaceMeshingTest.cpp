@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPiFlatFaceMeshing = 3.14159265358979323846;
 
 struct FaceModel {
     const char* name;
@@ -38,33 +38,33 @@ struct FaceModel {
 
 const FaceModel kModels[] = {
     {"PlateWithSquareHole", &qorhost::ReferenceGeometry::squarePlateWithSquareHole, 1.0, 84.0, false, 1},
-    {"PlateWithCircularHole", &qorhost::ReferenceGeometry::plateWithCircularHole, 1.0, 100.0 - 4.0 * kPi, true, 1},
+    {"PlateWithCircularHole", &qorhost::ReferenceGeometry::plateWithCircularHole, 1.0, 100.0 - 4.0 * kPiFlatFaceMeshing, true, 1},
     {"LPlate", &qorhost::ReferenceGeometry::lShapedPlate, 0.25, 3.0, false, 0},
-    {"QuarterAnnulus", &qorhost::ReferenceGeometry::quarterAnnulus, 0.2, 0.75 * kPi, true, 0},
+    {"QuarterAnnulus", &qorhost::ReferenceGeometry::quarterAnnulus, 0.2, 0.75 * kPiFlatFaceMeshing, true, 0},
 };
 
-struct Point {
+struct FlatFaceMeshingPoint {
     double x, y, z;
 };
 
 void PrintTo(const FaceModel& model, std::ostream* out) { *out << model.name; }
 
-using Segment = std::pair<int, int>;
+using FlatFaceMeshingSegment = std::pair<int, int>;
 
-Segment segmentOf(int a, int b) { return a < b ? Segment(a, b) : Segment(b, a); }
+FlatFaceMeshingSegment segmentOfFlatFaceMeshing(int a, int b) { return a < b ? FlatFaceMeshingSegment(a, b) : FlatFaceMeshingSegment(b, a); }
 
 // Twice the signed area of the triangle about +z.
-double twiceArea(const Point& a, const Point& b, const Point& c)
+double twiceAreaFlatFaceMeshing(const FlatFaceMeshingPoint& a, const FlatFaceMeshingPoint& b, const FlatFaceMeshingPoint& c)
 {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
 // Interior angle at a of the triangle (a, b, c), in degrees.
-double angleAt(const Point& a, const Point& b, const Point& c)
+double angleAtFlatFaceMeshing(const FlatFaceMeshingPoint& a, const FlatFaceMeshingPoint& b, const FlatFaceMeshingPoint& c)
 {
     const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y;
     const double cosine = (ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy));
-    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / kPi;
+    return std::acos(std::max(-1.0, std::min(1.0, cosine))) * 180.0 / kPiFlatFaceMeshing;
 }
 
 class FlatFaceMeshing : public ::testing::TestWithParam<FaceModel> {
@@ -88,21 +88,21 @@ protected:
     void TearDown() override { qorEnd(); }
 
     // Nodes of the face (boundary nodes included) by id.
-    std::map<int, Point> faceNodes(int faceId) const
+    std::map<int, FlatFaceMeshingPoint> faceNodes(int faceId) const
     {
         const int n = qorQueryNumFaceNodes(faceId);
         std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1, 0);
         std::vector<double> xyz(3 * ids.size(), 0.0);
         std::vector<double> uv(2 * ids.size(), 0.0);
         const int got = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
-        std::map<int, Point> nodes;
+        std::map<int, FlatFaceMeshingPoint> nodes;
         for (int i = 0; i < got && i < n; ++i)
             nodes[std::abs(ids[i])] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
         return nodes;
     }
 
     // The node chain of an edge, start to end, ids and points.
-    void edgeNodes(int edgeId, std::vector<int>& ids, std::vector<Point>& points) const
+    void edgeNodes(int edgeId, std::vector<int>& ids, std::vector<FlatFaceMeshingPoint>& points) const
     {
         const int n = qorQueryNumEdgeNodes(edgeId);
         ids.assign(static_cast<size_t>(std::max(n, 0)) + 1, 0);
@@ -136,7 +136,7 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
     std::vector<int> nodeCounts(static_cast<size_t>(numElements), 0);
     std::vector<int> connectivity(8 * static_cast<size_t>(numElements), 0);
     ASSERT_EQ(qorQueryFaceElements(faceId, elementIds.data(), nodeCounts.data(), connectivity.data()), numElements);
-    const std::map<int, Point> nodes = faceNodes(faceId);
+    const std::map<int, FlatFaceMeshingPoint> nodes = faceNodes(faceId);
 
     std::vector<std::array<int, 3>> triangles;
     double areaSum = 0.0;
@@ -147,7 +147,7 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
             t[k] = std::abs(connectivity[8 * e + k]);
             ASSERT_EQ(nodes.count(t[k]), 1u) << "node " << t[k] << " of element " << elementIds[e];
         }
-        const double twice = twiceArea(nodes.at(t[0]), nodes.at(t[1]), nodes.at(t[2]));
+        const double twice = twiceAreaFlatFaceMeshing(nodes.at(t[0]), nodes.at(t[1]), nodes.at(t[2]));
         EXPECT_GT(twice, 0.0) << "element " << elementIds[e];
         areaSum += 0.5 * twice;
         triangles.push_back(t);
@@ -155,13 +155,13 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
 
     // The edge meshes of the face's loops: their segments, their nodes and
     // the area their node polygons enclose (edges walked by loop sense).
-    std::map<Segment, int> edgeSegments;
+    std::map<FlatFaceMeshingSegment, int> edgeSegments;
     std::set<int> boundaryNodes;
     double enclosed = 0.0;
     for (const qorhost::ReferenceGeometry::Loop& loop : model.faces()[0].loops) {
         for (size_t i = 0; i < loop.edges.size(); ++i) {
             std::vector<int> ids;
-            std::vector<Point> points;
+            std::vector<FlatFaceMeshingPoint> points;
             edgeNodes(loop.edges[i], ids, points);
             ASSERT_GE(ids.size(), 2u) << "edge " << loop.edges[i];
             if (loop.senses[i] < 0) {
@@ -169,7 +169,7 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
                 std::reverse(points.begin(), points.end());
             }
             for (size_t k = 0; k + 1 < ids.size(); ++k) {
-                ++edgeSegments[segmentOf(ids[k], ids[k + 1])];
+                ++edgeSegments[segmentOfFlatFaceMeshing(ids[k], ids[k + 1])];
                 enclosed += 0.5 * (points[k].x * points[k + 1].y - points[k + 1].x * points[k].y);
             }
             boundaryNodes.insert(ids.begin(), ids.end());
@@ -190,10 +190,10 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
 
     // Element edges: inner ones join two triangles; the others are edge-mesh
     // segments, each used by exactly one triangle.
-    std::map<Segment, int> elementEdges;
+    std::map<FlatFaceMeshingSegment, int> elementEdges;
     for (const auto& t : triangles)
         for (int k = 0; k < 3; ++k)
-            ++elementEdges[segmentOf(t[k], t[(k + 1) % 3])];
+            ++elementEdges[segmentOfFlatFaceMeshing(t[k], t[(k + 1) % 3])];
     for (const auto& [segment, uses] : elementEdges) {
         EXPECT_LE(uses, 2) << "element edge " << segment.first << "-" << segment.second;
         if (uses == 1) {
@@ -217,10 +217,10 @@ TEST_P(FlatFaceMeshing, MeshesTheFaceWithGoodTriangles)
     for (const auto& t : triangles) {
         if (boundaryNodes.count(t[0]) || boundaryNodes.count(t[1]) || boundaryNodes.count(t[2]))
             continue;
-        const Point& a = nodes.at(t[0]);
-        const Point& b = nodes.at(t[1]);
-        const Point& c = nodes.at(t[2]);
-        const double smallest = std::min({angleAt(a, b, c), angleAt(b, c, a), angleAt(c, a, b)});
+        const FlatFaceMeshingPoint& a = nodes.at(t[0]);
+        const FlatFaceMeshingPoint& b = nodes.at(t[1]);
+        const FlatFaceMeshingPoint& c = nodes.at(t[2]);
+        const double smallest = std::min({angleAtFlatFaceMeshing(a, b, c), angleAtFlatFaceMeshing(b, c, a), angleAtFlatFaceMeshing(c, a, b)});
         EXPECT_GE(smallest, 20.0) << "triangle " << t[0] << " " << t[1] << " " << t[2];
     }
 }

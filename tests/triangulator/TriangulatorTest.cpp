@@ -19,7 +19,7 @@ bool insideHole(Pt p)
     return p.x > 4.0 && p.x < 6.0 && p.y > 4.0 && p.y < 6.0;
 }
 
-Pt centroid(const Result& r, int64_t t)
+Pt centroidTriangulator(const Result& r, int64_t t)
 {
     Pt c{0, 0};
     for (int k = 0; k < 3; ++k) {
@@ -61,7 +61,7 @@ void expectHoleEmptyAndCounterClockwise(const Result& r)
 {
     for (int64_t t = 0; t < r.out.numberOfTriangles; ++t) {
         EXPECT_GT(r.area(t), 0.0) << t;
-        EXPECT_FALSE(insideHole(centroid(r, t))) << t;
+        EXPECT_FALSE(insideHole(centroidTriangulator(r, t))) << t;
     }
 }
 

@@ -24,9 +24,9 @@
 namespace {
 
 // Two triangles over the unit square at height 2; (u, v) = (x + 10, y + 20).
-const int kTriangles[] = {0, 1, 2, 0, 2, 3};
-const double kParams[] = {10, 20, 11, 20, 11, 21, 10, 21};
-const double kCoords[] = {0, 0, 2, 1, 0, 2, 1, 1, 2, 0, 1, 2};
+const int kTrianglesTriangleMapOutput[] = {0, 1, 2, 0, 2, 3};
+const double kParamsTriangleMapOutput[] = {10, 20, 11, 20, 11, 21, 10, 21};
+const double kCoordsTriangleMapOutput[] = {0, 0, 2, 1, 0, 2, 1, 1, 2, 0, 1, 2};
 const double kNormals[] = {0, 0, 1, 0, 0.6, 0.8, 1, 0, 0, 0, -1, 0};
 
 std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -104,7 +104,7 @@ protected:
 
     static QorTriangleMap* squareMap(bool withNormals = true)
     {
-        return new QorTriangleMap(7, true, 2, 4, kTriangles, kParams, kCoords, withNormals ? kNormals : nullptr);
+        return new QorTriangleMap(7, true, 2, 4, kTrianglesTriangleMapOutput, kParamsTriangleMapOutput, kCoordsTriangleMapOutput, withNormals ? kNormals : nullptr);
     }
 
     // The debug file of name (with a suffix), read whole.
@@ -157,7 +157,7 @@ TEST_F(TriangleMapOutputTest, UniversalMeshHoldsOneBasedNodesTrianglesAndNormals
 
     std::string expected = line("%6i\n", -1) + line("%6i\n", 2411);
     for (int i = 0; i < 4; ++i)
-        expected += nodeRecord(i + 1, kCoords[3 * i], kCoords[3 * i + 1], kCoords[3 * i + 2]);
+        expected += nodeRecord(i + 1, kCoordsTriangleMapOutput[3 * i], kCoordsTriangleMapOutput[3 * i + 1], kCoordsTriangleMapOutput[3 * i + 2]);
     expected += line("%6i\n%6i\n%6i\n", -1, -1, 2412);
     expected += triangleRecord(1, 1, 2, 3, 5) + triangleRecord(2, 1, 3, 4, 7) + line("%6i\n", -1);
     const std::string text = debugFile("mesh.unv");
@@ -183,7 +183,7 @@ TEST_F(TriangleMapOutputTest, UniversalMeshCoordinatesFollowTheDimension)
     map->WriteMesh(1, "origin", 1, none);
     const std::string plane = debugFile("plane.unv"), origin = debugFile("origin.unv");
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NE(plane.find(nodeRecord(i + 1, kParams[2 * i], kParams[2 * i + 1], 0.0)), std::string::npos) << i;
+        EXPECT_NE(plane.find(nodeRecord(i + 1, kParamsTriangleMapOutput[2 * i], kParamsTriangleMapOutput[2 * i + 1], 0.0)), std::string::npos) << i;
         EXPECT_NE(origin.find(nodeRecord(i + 1, 0.0, 0.0, 0.0)), std::string::npos) << i;
     }
     // Without properties every triangle has property 0; only 3-D dumps
@@ -266,7 +266,7 @@ TEST_F(TriangleMapOutputTest, UnsupportedFieldsAreLoggedAndWriteNothing)
 
 TEST_F(TriangleMapOutputTest, LengthScaleFieldComputesTheFactorsFirst)
 {
-    std::unique_ptr<FactorMap> map(new FactorMap(7, true, 2, 4, kTriangles, kParams, kCoords, kNormals));
+    std::unique_ptr<FactorMap> map(new FactorMap(7, true, 2, 4, kTrianglesTriangleMapOutput, kParamsTriangleMapOutput, kCoordsTriangleMapOutput, kNormals));
     map->WriteFieldData(1, "scale", 3, 5);
     EXPECT_EQ(map->computed, 1);
     const std::string unv = debugFile("scale.unv");
@@ -376,8 +376,8 @@ TEST_F(TriangleMapOutputTest, DebugDisplayDrawsOnlyAtLevelTwo)
         EXPECT_EQ(d->nodesPerElement, (std::vector<int>{3, 3}));
         EXPECT_EQ(d->connectivity, (std::vector<int>{1, 2, 3, 0, 0, 0, 0, 0, 1, 3, 4, 0, 0, 0, 0, 0}));
     }
-    EXPECT_EQ(plane.points, std::vector<double>(std::begin(kParams), std::end(kParams)));
-    EXPECT_EQ(space.points, std::vector<double>(std::begin(kCoords), std::end(kCoords)));
+    EXPECT_EQ(plane.points, std::vector<double>(std::begin(kParamsTriangleMapOutput), std::end(kParamsTriangleMapOutput)));
+    EXPECT_EQ(space.points, std::vector<double>(std::begin(kCoordsTriangleMapOutput), std::end(kCoordsTriangleMapOutput)));
 }
 
 TEST_F(TriangleMapOutputTest, ConstructionAtLevelTwoShowsTheMapAndSkipsMissingCoordinates)
@@ -389,7 +389,7 @@ TEST_F(TriangleMapOutputTest, ConstructionAtLevelTwoShowsTheMapAndSkipsMissingCo
     EXPECT_EQ(host.debug.drawings[1].operation, "displayMesh3D");
 
     host.debug.drawings.clear();
-    std::unique_ptr<QorTriangleMap> planeOnly(new QorTriangleMap(7, true, 2, 4, kTriangles, kParams, nullptr, nullptr));
+    std::unique_ptr<QorTriangleMap> planeOnly(new QorTriangleMap(7, true, 2, 4, kTrianglesTriangleMapOutput, kParamsTriangleMapOutput, nullptr, nullptr));
     ASSERT_EQ(host.debug.drawings.size(), 1u);
     EXPECT_EQ(host.debug.drawings[0].operation, "displayMesh2D");
     EXPECT_EQ(planeOnly->DebugDisplay(0), 0);

@@ -55,15 +55,30 @@ CMeshEdge::CMeshEdge(int id, TYX::CaeQor::IMeshEdgeSupport* meshEdgeSupport,
     m_zSuperEdges.reserve(10);
     m_zSubEdges.reserve(10);
     m_pSizeControl = new CurveSizeControl(this);
-    for (IMeshVertex* vertex : {m_pStartVertex, m_pEndVertex})
-        if (vertex) {
-            addBound(topologyOf(vertex));
-            vertex->addEdge(this);
-        }
-    for (IMeshVertex* vertex : {m_pStartVertex, m_pEndVertex})
-        if (vertex)
-            vertex->loadFrozenData();
-    isFrozen();
+    try {
+        for (IMeshVertex* vertex : {m_pStartVertex, m_pEndVertex})
+            if (vertex) {
+                addBound(topologyOf(vertex));
+                vertex->addEdge(this);
+            }
+        // Both ask the host, which may stop the run here.
+        for (IMeshVertex* vertex : {m_pStartVertex, m_pEndVertex})
+            if (vertex)
+                vertex->loadFrozenData();
+        isFrozen();
+    } catch (...) {
+        // No destructor runs for an edge whose constructor throws: its vertices
+        // forget it and its size control goes before the error goes on.
+        for (IMeshVertex* vertex : {m_pStartVertex, m_pEndVertex})
+            if (vertex)
+                try {
+                    vertex->removeEdge(this);
+                } catch (...) {
+                }
+        delete m_pSizeControl;
+        m_pSizeControl = nullptr;
+        throw;
+    }
 }
 
 CMeshEdge::~CMeshEdge()

@@ -73,6 +73,31 @@ int notYetBuilt()
     }
 }
 
+
+// Files the given nodes (ids 1..n) and four-node elements, tetrahedra or
+// quadrilaterals, for a quality evaluation; 15 when an element names a node
+// that was not given.
+int loadFourNodeElements(int nodeCount, int elementCount, const double* coordinates, const int* elements,
+                         bool tetrahedra)
+{
+    CFemFactory* pzFactory = CFemFactory::getInstance();
+    for (int i = 0; i < nodeCount; ++i)
+        pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
+    CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
+    for (int e = 0; e < elementCount; ++e) {
+        const int* piNodes = elements + 4 * e;
+        INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
+                               pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
+        if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
+            return 15;
+        if (tetrahedra)
+            pzFactory->createTetra(apzNodes);
+        else
+            pzFactory->createQuad(apzNodes);
+    }
+    return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -508,19 +533,8 @@ int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, dou
     return zOperation.answer([&]() -> int {
         try {
             qorLogReset();
-            CFemFactory* pzFactory = CFemFactory::getInstance();
-            for (int i = 0; i < nodeCount; ++i)
-                pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
-            CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
-            for (int e = 0; e < elementCount; ++e) {
-                const int* piNodes = elements + 4 * e;
-                INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                       pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
-                // An element naming a node that was not given is refused.
-                if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
-                    return 15;
-                pzFactory->createTetra(apzNodes);
-            }
+            if (const int iCode = loadFourNodeElements(nodeCount, elementCount, coordinates, elements, true))
+                return iCode;
             qorLogOpen(1);
             qorVolumeMesherAdaptor::reportTetMeshQuality();
             qorLogClose(1);
@@ -538,19 +552,8 @@ int MeshDriverQOR::evaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount
     return zOperation.answer([&]() -> int {
         try {
             qorLogReset();
-            CFemFactory* pzFactory = CFemFactory::getInstance();
-            for (int i = 0; i < nodeCount; ++i)
-                pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
-            CFeWorkSpace* pzDatabase = CFeWorkSpace::getInstance();
-            for (int e = 0; e < elementCount; ++e) {
-                const int* piNodes = elements + 4 * e;
-                INode* apzNodes[4] = {pzDatabase->findNode(piNodes[0]), pzDatabase->findNode(piNodes[1]),
-                                       pzDatabase->findNode(piNodes[2]), pzDatabase->findNode(piNodes[3])};
-                // An element naming a node that was not given is refused.
-                if (!apzNodes[0] || !apzNodes[1] || !apzNodes[2] || !apzNodes[3])
-                    return 15;
-                pzFactory->createQuad(apzNodes);
-            }
+            if (const int iCode = loadFourNodeElements(nodeCount, elementCount, coordinates, elements, false))
+                return iCode;
             qorLogOpen(1);
             qorSurfaceMesherAdaptor::evaluateUnvSurfaceMeshQuality(threshold);
             qorLogClose(1);
