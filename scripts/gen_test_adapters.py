@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the adapter bases of the test doubles (tests/host/<Name>Adapter.h)
-from the mesh-geometry interface headers.
+from the mesh-geometry, space-strategy and triangle-map interface headers.
 
 A test double derives from the adapter of its interface and overrides only
 what its test needs.  Every other operation answers as an operation a class
@@ -22,6 +22,7 @@ HEADERS = {name: os.path.join('src', 'meshgeometry', 'ind', name + '.h') for nam
     'IMeshGeometry', 'IMeshFace', 'IMeshEdge', 'ISuperMeshEdge', 'IMeshVolume', 'ISuperMeshEdgeClan',
     'IMeshLoop', 'IMeshVertex', 'IMeshNodeLoopFamily', 'IMeshNodeLoop']}
 HEADERS['ISpaceStrategy'] = os.path.join('src', 'mesh2d', 'ind', 'ISpaceStrategy.h')
+HEADERS['ITriangleMap'] = os.path.join('src', 'SizeControl', 'ind', 'ITriangleMap.h')
 
 # Interface -> operations every double defines itself.
 KEEP_PURE = {
@@ -59,13 +60,24 @@ KEEP_PURE = {
     "IMeshNodeLoopFamily": [
         "queryId"
     ],
-    "IMeshNodeLoop": []
+    "IMeshNodeLoop": [],
+    "ITriangleMap": [
+        "GetNumNodes",
+        "GetNumTriangles",
+        "FindNodes3d",
+        "GetNodeNormals",
+        "GetNodeIds",
+        "GetNodeParam"
+    ]
 }
 
 # Interface -> operation -> body for the operations whose shared answer is not code 3.
 BODIES = {
     "ISpaceStrategy": {
         "queryFidelity": "{ return 1.0; }"
+    },
+    "ITriangleMap": {
+        "isExcludedFromFit": "{ return false; }"
     },
     "IMeshGeometry": {
         "forgetMesh": "{\n        if (NodeList* pzNodes = getNodeList())\n            pzNodes->clear();\n        if (MeshElementList* pzElements = getElementList())\n            pzElements->clear();\n    }"

@@ -14,6 +14,7 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "ITriangleMap.h"
+#include "TriangleMapAdapter.h"
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
 #include "MeshLoopAdapter.h"
@@ -23,7 +24,7 @@ namespace loops {
 
 using Point = std::array<double, 3>;
 
-struct FlatMap : ITriangleMap {
+struct FlatMap : qorhost::TriangleMapAdapter {
     int GetNumNodes() override { return 0; }
     int GetNumTriangles() override { return 0; }
     int FindNodes3d(int, const double*, int*) override { return 0; }

@@ -14,6 +14,7 @@
 #include "qorReportChannels.h"
 #include "qorServices.h"
 #include "qor_error.h"
+#include "TriangleMapAdapter.h"
 
 using namespace walks;
 
@@ -210,7 +211,7 @@ TEST_F(CurvatureRadiusTest, SuperEdgeOfAQuarterCircleInTwoMembers)
 
 namespace {
 
-struct ThrowingMap : ITriangleMap {
+struct ThrowingMap : qorhost::TriangleMapAdapter {
     int GetNumNodes() override { return 0; }
     int GetNumTriangles() override { return 0; }
     int FindNodes3d(int, const double*, int*) override { return 0; }

@@ -14,6 +14,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "ITriangleMap.h"
+#include "TriangleMapAdapter.h"
 #include "IVertex.h"
 #include "IVolume.h"
 #include "SM_alloc.h"
@@ -54,7 +55,7 @@ private:
     double m_adP[3];
 };
 
-class NodeMap : public ITriangleMap {
+class NodeMap : public qorhost::TriangleMapAdapter {
 public:
     struct Node {
         int id;

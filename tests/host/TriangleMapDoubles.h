@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "ITriangleMap.h"
+#include "TriangleMapAdapter.h"
 
 // A triangle map with nothing in it.
-struct EmptyTriangleMap : ITriangleMap {
+struct EmptyTriangleMap : qorhost::TriangleMapAdapter {
     int GetNumNodes() override { return 0; }
     int GetNumTriangles() override { return 0; }
     int FindNodes3d(int, const double*, int*) override { return 0; }

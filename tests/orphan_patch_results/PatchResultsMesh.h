@@ -23,6 +23,7 @@
 #include "IMeshGeometry.h"
 #include "INode.h"
 #include "ITriangleMap.h"
+#include "TriangleMapAdapter.h"
 #include "ReferenceOrphanPatches.h"
 #include "MeshFaceAdapter.h"
 #include "MeshGeometryAdapter.h"
@@ -30,7 +31,7 @@
 namespace patch_results_test {
 
 // A flat map of nodes with given (u,v).
-struct UVMap : ITriangleMap {
+struct UVMap : qorhost::TriangleMapAdapter {
     std::vector<double> uv;
     int GetNumNodes() override { return static_cast<int>(uv.size() / 2); }
     int GetNumTriangles() override { return 0; }

@@ -37,6 +37,7 @@ double uOfPoint(double u, double, double, double) { return u; }
 class ScaledUMap : public ISizeMap {
 public:
     double get2DGrading(double u, double, double, double defaultSize) override { return u * defaultSize; }
+    void writeFieldData(int, const char*, int, int) override {}
 };
 
 }  // namespace

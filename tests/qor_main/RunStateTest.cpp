@@ -8,6 +8,7 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "ITriangleMap.h"
+#include "TriangleMapAdapter.h"
 #include "ReferenceHost.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -189,7 +190,7 @@ TEST_F(RunStateTest, PatchRemeshClassificationWithoutFace)
 }
 
 // A triangle map holding one facet: what a face loaded from facets keeps.
-struct FacetMap : ITriangleMap {
+struct FacetMap : qorhost::TriangleMapAdapter {
     int GetNumNodes() override { return 3; }
     int GetNumTriangles() override { return 1; }
     int FindNodes3d(int, const double*, int*) override { return 0; }

@@ -62,6 +62,8 @@ struct FakeSoftPoint : ISoftPoint {
     void* queryAttachedObject() const override { return nullptr; }
     double querySize() const override { return 0.0; }
     void setSize(double) override {}
+    void setExtent(double) override {}
+    double queryExtent() const override { return 0.0; }
 
     int m_iId;
     ISoftPoint* m_pParent = nullptr;

@@ -289,6 +289,10 @@ public:
 
     // Whether the map holds node normals (given at construction or computed).
     bool hasNodeNormals() const { return nodeNormals != nullptr; }
+
+public:
+    // No map is kept out of shape fits yet.
+    bool isExcludedFromFit() override { return false; }
 };
 
 #endif

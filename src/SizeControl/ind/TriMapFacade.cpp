@@ -279,6 +279,11 @@ bool TriMapFacade::FitAxisFromNormals(double target, double tolerance, double* o
                    FitAxisFromNormals(target, tolerance, offset, within, sumSquares, centroid, axis, meanRadius));
 }
 
+bool TriMapFacade::isExcludedFromFit()
+{
+    QOR_FACADE_MAP(false, isExcludedFromFit());
+}
+
 bool TriMapFacade::IsCylindrical(double offsetTolerance, double maxSumSquares, double* centroid, double* axis,
                                  double* meanRadius)
 {

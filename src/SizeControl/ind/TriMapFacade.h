@@ -123,6 +123,7 @@ public:
     // them first (a plain map is left as it is).
     bool FitAxisFromNormals(double target, double tolerance, double* offset, bool* within, double* sumSquares,
                             double* centroid, double* axis, double* meanRadius) override;
+    bool isExcludedFromFit() override;
     bool IsCylindrical(double offsetTolerance, double maxSumSquares, double* centroid, double* axis,
                        double* meanRadius) override;
     void ExportTopology(std::map<int, std::vector<int>>& triangles, std::map<int, std::set<int>>& nodeTriangles,

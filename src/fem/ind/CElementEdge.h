@@ -85,6 +85,10 @@ private:
     MidNodeRecord* m_pzMid = nullptr;
     ElementFaceList m_zFaces;
     int m_iId;
+
+public:
+    // The element edges carry no auxiliary object: nothing to release.
+    void releaseAuxiliaryData() override {}
 };
 
 void createLockedElementEdgeSet();

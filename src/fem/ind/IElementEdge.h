@@ -48,12 +48,12 @@ public:
 
     // Mid-nodes: the mid-node made on the geometry both end nodes share (null
     // when none qualifies), and placing the mid-node on a face or mesh edge.
-    virtual INode* createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerEdge*/) { QOR_NOT_YET_BUILT(); }
-    virtual INode* placeMidNode(IMeshGeometry* /*geometry*/, bool /*straight*/) { QOR_NOT_YET_BUILT(); }
+    virtual INode* createMidNodeOnSharedGeometry(int /*straight*/, bool /*registerEdge*/) = 0;
+    virtual INode* placeMidNode(IMeshGeometry* /*geometry*/, bool /*straight*/) = 0;
 
     // Deletes the auxiliary object attached to the edge, if any.  The
     // library's element edges carry none, so there is nothing to release.
-    virtual void releaseAuxiliaryData() {}
+    virtual void releaseAuxiliaryData() = 0;
 };
 
 #endif

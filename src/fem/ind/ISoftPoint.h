@@ -31,9 +31,9 @@ public:
     virtual double querySize() const = 0;
     virtual void setSize(double size) = 0;
     // A length kept with the soft point (the extent of the bounding volume
-    // that placed it); points that keep none ignore it and answer 0.
-    virtual void setExtent(double /*length*/) {}
-    virtual double queryExtent() const { return 0.0; }
+    // that placed it); 0 until one is set.
+    virtual void setExtent(double length) = 0;
+    virtual double queryExtent() const = 0;
 };
 
 #endif

@@ -71,6 +71,8 @@ public:
     bool isMarkedByHost() override;
     int queryIndicator() override;
     bool hasIndicator(int value) override;
+    // The host's edge support gives no size-jump tolerance: 0.0, none.
+    double querySizeJumpTolerance() override { return 0.0; }
     int discretize(double tStart, double tEnd, double spacing, int* count, double** points,
                    double** parameters) override;
 

@@ -69,9 +69,8 @@ public:
     virtual bool isMarkedByHost() = 0;
     virtual int queryIndicator() = 0;
     virtual bool hasIndicator(int value) = 0;
-    // The size-jump tolerance of the edge, a host value.  The host interface
-    // carries none yet: 0.0, which the size controls read as no tolerance.
-    virtual double querySizeJumpTolerance() { return 0.0; }
+    // The size-jump tolerance of the edge, a host value (0.0: no tolerance).
+    virtual double querySizeJumpTolerance() = 0;
     // Discretisation of a parameter span at a spacing.
     // Points from tStart to tEnd (normalised parameters) at most spacing
     // apart along the edge, in equal steps: count points, their coordinates

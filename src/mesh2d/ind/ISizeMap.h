@@ -11,8 +11,8 @@ public:
     // through to the implementation (the default size comes last); the
     // implementations so far do not read them.
     virtual double get2DGrading(double u, double v, double extra, double defaultSize) = 0;
-    // Writes the map's field to a results file; nothing by default.
-    virtual void writeFieldData(int /*format*/, const char* /*name*/, int /*dimension*/, int /*fieldType*/) {}
+    // Writes the map's field to a results file.
+    virtual void writeFieldData(int format, const char* name, int dimension, int fieldType) = 0;
 };
 
 #endif
