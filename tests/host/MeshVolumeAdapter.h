@@ -124,6 +124,7 @@ public:
     bool hasBoundingVolumes() override { QOR_NOT_YET_BUILT(); }
     double queryElemSizeReductionFactor() const override { return 1.0; }
     int queryElemSizeReductionCount() const override { return 0; }
+    void setElementSizeReductionFactor(double /*factor*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

@@ -512,7 +512,15 @@ int ReferenceGeometry::addCylinderPatch(double cx, double cy, double z0, double 
     const int right = addLine(v10, v11, up);
     const int top = addArc(v01, v11, {cx, cy, z0 + height}, {0, 0, 1}, a1 - a0, around);
     const int left = addLine(v00, v01, up);
+    return addCylinderPatchOnEdges(bottom, right, top, left, cx, cy, z0, radius, height, a0, a1);
+}
 
+int ReferenceGeometry::addCylinderPatchOnEdges(int bottom, int right, int top, int left, double cx, double cy,
+                                               double z0, double radius, double height, double a0, double a1)
+{
+    auto at = [&](double a, double z) { return Point3{cx + radius * std::cos(a), cy + radius * std::sin(a), z}; };
+    const int around = static_cast<int>(edge(bottom)->nodes.size()) - 1;
+    const int up = static_cast<int>(edge(right)->nodes.size()) - 1;
     Face f;
     f.id = 301 + static_cast<int>(m_zFaces.size());
     f.cylinder = true;
@@ -1238,6 +1246,29 @@ ReferenceGeometry ReferenceGeometry::cylinderSide()
 {
     ReferenceGeometry g;
     g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::cylinderVolume()
+{
+    ReferenceGeometry g;
+    const double radius = 1.0, height = 2.0;
+    const int around = 8, up = 4;
+    const int b0 = g.addVertex(radius, 0, 0), bpi = g.addVertex(-radius, 0, 0);
+    const int t0 = g.addVertex(radius, 0, height), tpi = g.addVertex(-radius, 0, height);
+    const int bottom1 = g.addArc(b0, bpi, {0, 0, 0}, {0, 0, 1}, kPi, around);
+    const int bottom2 = g.addArc(bpi, b0, {0, 0, 0}, {0, 0, 1}, kPi, around);
+    const int top1 = g.addArc(t0, tpi, {0, 0, height}, {0, 0, 1}, kPi, around);
+    const int top2 = g.addArc(tpi, t0, {0, 0, height}, {0, 0, 1}, kPi, around);
+    const int side0 = g.addLine(b0, t0, up);
+    const int sidePi = g.addLine(bpi, tpi, up);
+    std::vector<int> faces;
+    faces.push_back(g.addCylinderPatchOnEdges(bottom1, sidePi, top1, side0, 0, 0, 0, radius, height, 0.0, kPi));
+    faces.push_back(g.addCylinderPatchOnEdges(bottom2, side0, top2, sidePi, 0, 0, 0, radius, height, kPi, 2.0 * kPi));
+    // The discs, counter-clockwise seen from outside.
+    faces.push_back(g.addPlanarFace({{{bottom2, -1}, {bottom1, -1}}}));
+    faces.push_back(g.addPlanarFace({{{top1, 1}, {top2, 1}}}));
+    g.addVolume(faces);
     return g;
 }
 

@@ -135,6 +135,11 @@ public:
     // above z0), as on a cylinder side.  Answers the face id.
     int addCylinderPatch(double cx, double cy, double z0, double radius, double height, double a0, double a1,
                          int around, int up);
+    // The same patch on existing edges: the bottom arc (a0 to a1), the
+    // straight side at a1 (upwards), the top arc (a0 to a1) and the side at
+    // a0 (upwards); the grid follows their facet points.
+    int addCylinderPatchOnEdges(int bottom, int right, int top, int left, double cx, double cy, double z0,
+                                double radius, double height, double a0, double a1);
     int addVolume(const std::vector<int>& faces);
     // Scales the whole model about the origin: points, radii, plane origins
     // and facet (u, v) alike, so that a model meshes at any scale.
@@ -167,6 +172,11 @@ public:
     static ReferenceGeometry quarterAnnulus();
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
+    // A closed cylinder about the z axis, radius 1, height 2 (volume 401):
+    // two half sides (faces 301 and 302, angles 0 to pi and pi to 2 pi,
+    // sharing their straight sides at angles 0 and pi), the bottom disc
+    // (303) and the top disc (304), each bounded by the two half arcs.
+    static ReferenceGeometry cylinderVolume();
     // The same box with only some of its faces, for repair volumes: the
     // faces made are those chosen, in the box's order (z = 0, the sweep
     // source; z = 4, the target; then the walls y = 0, y = 3, x = 0, x = 2);

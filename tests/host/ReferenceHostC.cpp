@@ -34,6 +34,10 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)
         make = &ReferenceGeometry::quarterAnnulus;
+    else if (std::strcmp(name, "Box") == 0)
+        make = &ReferenceGeometry::boxVolume;
+    else if (std::strcmp(name, "Cylinder") == 0)
+        make = &ReferenceGeometry::cylinderVolume;
     if (make == nullptr || tables == nullptr)
         return -1;
     g_installed = std::make_unique<Installed>();
@@ -90,3 +94,21 @@ extern "C" int qorhostCFatalReport(int index, int* code, int* entityKind, int* e
 }
 
 extern "C" void qorhostCRelease(void) { g_installed.reset(); }
+
+extern "C" int qorhostCModelFaceIds(int* faceIds, int capacity)
+{
+    if (!g_installed)
+        return 0;
+    const auto& faces = g_installed->model.faces();
+    const int n = static_cast<int>(faces.size());
+    for (int i = 0; i < n && i < capacity; ++i)
+        faceIds[i] = faces[static_cast<size_t>(i)].id;
+    return n;
+}
+
+extern "C" int qorhostCModelVolumeId(void)
+{
+    if (!g_installed || g_installed->model.volumes().empty())
+        return -1;
+    return g_installed->model.volumes().front().id;
+}

@@ -32,9 +32,10 @@ struct QorhostCTables {
 };
 
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
- * "QuarterAnnulus".  Installs the model with the element shape, 2-D mesher
+ * "QuarterAnnulus", and the volumes "Box" (2 x 3 x 4, six faces) and
+ * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape, 2-D mesher
  * option, option flags and face element size given, fills the tables and
- * answers the model's single face id; -1 for an unknown name. */
+ * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
                          struct QorhostCTables* tables);
 /* Loops of the installed face: their count; the edges of loop `loop` with
@@ -47,6 +48,11 @@ int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity);
  * (each may be null), answering 0, or -1 for an index out of range. */
 int qorhostCNumFatalReports(void);
 int qorhostCFatalReport(int index, int* code, int* entityKind, int* entityId);
+/* The faces of the installed model: their count; their ids written to the
+ * array (up to `capacity`). */
+int qorhostCModelFaceIds(int* faceIds, int capacity);
+/* The volume of the installed model, or -1 when it has none. */
+int qorhostCModelVolumeId(void);
 /* Releases the installed model. */
 void qorhostCRelease(void);
 

@@ -14,6 +14,8 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "MeshOptionsSupportKVD.h"
+#include "qorBoundaryLayerMesher.h"
+#include "qorHybridHexMesher.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
@@ -25,10 +27,17 @@ constexpr double kSmallLength = 1.1920928955078125e-7;  // 2^-23
 // Host face kinds whose nodes the face-kind rules hold.
 constexpr int kRestrictedFaceKinds[5] = {8, 10, 13, 12, 14};
 
-// No boundary-layer or hybrid-hex mesher runs in this build, so no node is
-// claimed by one.
-bool isClaimedByBoundaryLayer(INode* /*node*/) { return false; }
-bool isClaimedByHybridHex(INode* /*node*/) { return false; }
+// Envelope nodes of the boundary layers and pyramid base nodes of the
+// hybrid hex core stay where those meshers put them.  Asking makes neither
+// singleton: without one no node is claimed.
+bool isClaimedByBoundaryLayer(INode* node)
+{
+    return qorBoundaryLayerMesher::hasInstance() && qorBoundaryLayerMesher::getInstance()->IsEnvelopeNode(node);
+}
+bool isClaimedByHybridHex(INode* node)
+{
+    return qorHybridHexMesher::hasInstance() && qorHybridHexMesher::getInstance()->IsPyramidBaseNode(node);
+}
 
 void markMovement(INode* node, int kind)
 {

@@ -13,6 +13,7 @@
 class IElement;
 class IElementEdge;
 class IMeshFace;
+class IMeshVolume;
 class INode;
 
 namespace qor3dMeshPostProcess {
@@ -122,6 +123,12 @@ void dropChainOfFailedElements(IElement* element, ElementEdgeIdSet& visited, Ele
 // When both sets hold something: takes out of failed (logging each for the
 // face) every element with a corner at an end node of a visited edge.
 void dropFailedElementsTouchingEdges(IMeshFace* face, const ElementEdgeIdSet& visited, ElementIdSet& failed);
+
+// Pyramid layers: one pyramid on each quadrilateral of the volume's skin
+// split by a diagonal edge (the set, extended by the pass).  0 or a code.
+int pyramidLayersInsertion(IMeshVolume* volume, ElementEdgeIdSet& diagonalEdges);
+// Extra quality passes after the pyramid layers: QOR_PYRAMID_SMOOTH above 0.
+bool isPyramidSmoothEnabled();
 }  // namespace qor3dMeshPostProcess
 
 namespace qor3dMeshPostProcessLEM {

@@ -1,16 +1,143 @@
 #include "qorBoundaryLayerMesher.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+#include "IElement.h"
+#include "IMeshFace.h"
+#include "IMeshVolume.h"
+#include "INode.h"
+#include "qorReportChannels.h"
+#include "qorServices.h"
 #include "qor_error.h"
 
+namespace {
+
+qorBoundaryLayerMesher* g_pzInstance = nullptr;
+
+void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    qorLogWrite(1, text);
+}
+
+}  // namespace
+
+bool qorBoundaryLayerMesher::ById::operator()(const INode* a, const INode* b) const
+{
+    return a->queryId() < b->queryId();
+}
+
 qorBoundaryLayerMesher* qorBoundaryLayerMesher::getInstance()
+{
+    if (g_pzInstance == nullptr)
+        g_pzInstance = new qorBoundaryLayerMesher();
+    return g_pzInstance;
+}
+
+void qorBoundaryLayerMesher::releaseInstance()
+{
+    delete g_pzInstance;
+    g_pzInstance = nullptr;
+}
+
+bool qorBoundaryLayerMesher::hasInstance() { return g_pzInstance != nullptr; }
+
+qorBoundaryLayerMesher::qorBoundaryLayerMesher() : m_pzOptions(qorServices::getBLOptionsSupport()) {}
+
+qorBoundaryLayerMesher::~qorBoundaryLayerMesher() = default;
+
+void qorBoundaryLayerMesher::AddMeshVolume(IMeshVolume* volume)
+{
+    if (volume == nullptr)
+        return;
+    m_zVolumeIndex.emplace(volume, static_cast<int>(m_zVolumes.size()));
+    m_zVolumes.push_back(volume);
+    bool hasBL = false;
+    bool hasQuadBL = false;
+    CheckVolumeBoundaryLayers(volume, hasBL, hasQuadBL);
+    m_zVolumesById.emplace(volume->queryId(), volume);
+    m_zHasBL.push_back(hasBL);
+    m_zHasQuadBL.push_back(hasQuadBL);
+    m_bGlobalBL = m_bGlobalBL || hasBL;
+    m_bGlobalQuad = m_bGlobalQuad || hasQuadBL;
+    print("BLMM: AddMeshVolume -- ID %d HasBL: %d HasQuadBL: %d GlobalBL: %d GlobalQuad: %d\n", volume->queryId(),
+          hasBL ? 1 : 0, hasQuadBL ? 1 : 0, m_bGlobalBL ? 1 : 0, m_bGlobalQuad ? 1 : 0);
+}
+
+void qorBoundaryLayerMesher::CheckVolumeBoundaryLayers(IMeshVolume* volume, bool& hasBL, bool& hasQuadBL)
+{
+    hasBL = false;
+    hasQuadBL = false;
+    if (volume == nullptr)
+        return;
+    const int hostId = volume->queryAppId();
+    for (IMeshFace* face : volume->getFaceVector()) {
+        if (face == nullptr)
+            continue;
+        int type = 0;
+        int layers = 0;
+        double first = 0.0;
+        double value = 0.0;
+        if (!face->queryBoundaryLayer(hostId, &type, &layers, &first, &value))
+            continue;
+        hasBL = true;
+        if (!hasQuadBL) {
+            const int count = face->queryNumElements();
+            std::vector<IElement*> elements(static_cast<size_t>(count > 0 ? count : 0));
+            if (count > 0)
+                face->getElements(elements.data());
+            for (IElement* element : elements)
+                if (element != nullptr && element->queryNumNodes() == 4) {
+                    hasQuadBL = true;
+                    break;
+                }
+        }
+        if (hasBL && hasQuadBL)
+            return;
+    }
+}
+
+void qorBoundaryLayerMesher::ModifyMeshingVolumes()
+{
+    if (!m_bGlobalBL && !m_bGlobalQuad)
+        return;
+    // Growing the layers through the boundary-layer library is not part of
+    // this build.
+    QOR_NOT_YET_BUILT();
+}
+
+void qorBoundaryLayerMesher::AddLayersToVolumes()
 {
     QOR_NOT_YET_BUILT();
 }
 
-// No instance can exist before getInstance makes one.
-void qorBoundaryLayerMesher::releaseInstance() {}
-
-bool qorBoundaryLayerMesher::hasFace(IMeshFace* /*face*/)
+int qorBoundaryLayerMesher::GetBoundaryLayerElementOrder()
 {
-    QOR_NOT_YET_BUILT();
+    return m_pzOptions != nullptr ? m_pzOptions->queryBoundaryLayerElementOrder() : 1;
+}
+
+bool qorBoundaryLayerMesher::hasFace(IMeshFace* face)
+{
+    return face != nullptr && m_zLayerFaceIds.count(face->queryId()) != 0;
+}
+
+bool qorBoundaryLayerMesher::HasBoundaryLayer(IMeshVolume* volume)
+{
+    const auto found = m_zVolumeIndex.find(volume);
+    if (found == m_zVolumeIndex.end())
+        throw std::logic_error("BLMM: Could not find the index for the mesh volume");
+    return m_zHasBL[static_cast<size_t>(found->second)];
+}
+
+bool qorBoundaryLayerMesher::IsEnvelopeNode(INode* node)
+{
+    return node != nullptr && m_zEnvelopeNodes.count(node) != 0;
 }

@@ -9,6 +9,7 @@
 class IElement;
 class IMeshEdge;
 class IMeshFace;
+class IMeshVolume;
 
 class qorElementOrder {
 public:
@@ -23,6 +24,14 @@ public:
     // nodes.  0 success, 26 nothing to do, another code on failure; may
     // throw an int.
     int modifyElementOrder(int count, IMeshFace** faces);
+
+    // Gives the solid elements of the second-order volumes (in the order
+    // given) their mid-side nodes.  0 success, 26 nothing to do, another
+    // code on failure.
+    int modifyElementOrder(int count, IMeshVolume** volumes);
+    // Builds the element-edge hash of the volumes, so that the face and
+    // volume passes share their mid-side nodes.
+    void buildElementEdgeHash(int count, IMeshVolume** volumes);
 
     // Prints the counters and lists gathered by this object's passes.
     void printMidNodeReport();

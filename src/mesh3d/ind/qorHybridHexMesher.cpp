@@ -1,11 +1,82 @@
 #include "qorHybridHexMesher.h"
 
+#include "INode.h"
+#include "qorServices.h"
+#include "qor/qor_supports.h"
 #include "qor_error.h"
 
+namespace {
+
+qorHybridHexMesher* g_pzInstance = nullptr;
+
+}  // namespace
+
+bool qorHybridHexMesher::ById::operator()(const INode* a, const INode* b) const
+{
+    return a->queryId() < b->queryId();
+}
+
 qorHybridHexMesher* qorHybridHexMesher::getInstance()
+{
+    if (g_pzInstance == nullptr)
+        g_pzInstance = new qorHybridHexMesher();
+    return g_pzInstance;
+}
+
+void qorHybridHexMesher::deleteInstance()
+{
+    delete g_pzInstance;
+    g_pzInstance = nullptr;
+}
+
+bool qorHybridHexMesher::hasInstance() { return g_pzInstance != nullptr; }
+
+qorHybridHexMesher::qorHybridHexMesher() : m_pzSupport(qorServices::getHybridMesherSupport())
+{
+    m_bHybridOn = m_pzSupport != nullptr && m_pzSupport->isHybridMeshingOn();
+}
+
+qorHybridHexMesher::~qorHybridHexMesher() = default;
+
+void qorHybridHexMesher::Reset()
+{
+    m_zVolumes.clear();
+    m_zMesherIndex.clear();
+}
+
+// The hybrid-hex module conversation is not part of this build: a request
+// with hybrid meshing on stops at the registration.
+void qorHybridHexMesher::AddMeshVolume(IMeshVolume*)
 {
     QOR_NOT_YET_BUILT();
 }
 
-// No instance can exist before getInstance makes one.
-void qorHybridHexMesher::deleteInstance() {}
+void qorHybridHexMesher::ModifyMeshVolumes()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorHybridHexMesher::GetHexaOrder()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorHybridHexMesher::AddHexasToVolumes()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorHybridHexMesher::AddPyramidsToVolumes()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorHybridHexMesher::CreateDropMidNodes()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool qorHybridHexMesher::IsPyramidBaseNode(INode* node)
+{
+    return node != nullptr && m_zPyramidBaseNodes.count(node) != 0;
+}

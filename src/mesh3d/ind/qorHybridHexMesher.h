@@ -1,15 +1,64 @@
-// The hybrid hex mesher singleton.
-// Until its subsystem is part of the build, asking for the instance fails
-// with code 3 and no instance ever exists.
+// The hybrid hex mesher singleton: when the host switches hybrid meshing on
+// it fills the volumes of a tetrahedral request with hexahedra and pyramids
+// and leaves envelopes to the tetrahedral mesher.  Made on first use,
+// deleted at the end of every tetrahedral request and by the driver.
 #ifndef QOR_QORHYBRIDHEXMESHER_H
 #define QOR_QORHYBRIDHEXMESHER_H
+
+#include <map>
+#include <set>
+#include <vector>
+
+class IMeshVolume;
+class INode;
+class qorProgressMonitor;
+
+namespace TYX::CaeQor {
+class IHybridMesherSupport;
+}
 
 class qorHybridHexMesher {
 public:
     static qorHybridHexMesher* getInstance();
     static void deleteInstance();
+    // True while the singleton exists (asking does not make it).
+    static bool hasInstance();
 
-    virtual ~qorHybridHexMesher() = default;
+    virtual ~qorHybridHexMesher();
+    qorHybridHexMesher(const qorHybridHexMesher&) = delete;
+    qorHybridHexMesher& operator=(const qorHybridHexMesher&) = delete;
+
+    // The host's hybrid switch, asked once when the object is made; off
+    // without a hybrid mesher support.
+    bool isHybridOn() const { return m_bHybridOn; }
+
+    void SetProgressMonitor(qorProgressMonitor* monitor) { m_pzMonitor = monitor; }
+    // Forgets the registered volumes of an earlier pass.
+    void Reset();
+    void AddMeshVolume(IMeshVolume* volume);
+    void ModifyMeshVolumes();
+    int GetHexaOrder();
+    void AddHexasToVolumes();
+    void AddPyramidsToVolumes();
+    void CreateDropMidNodes();
+
+    // Whether a node with that id is a pyramid base node (such nodes stay
+    // where they are).
+    bool IsPyramidBaseNode(INode* node);
+
+private:
+    qorHybridHexMesher();
+
+    struct ById {
+        bool operator()(const INode* a, const INode* b) const;
+    };
+
+    TYX::CaeQor::IHybridMesherSupport* m_pzSupport = nullptr;
+    qorProgressMonitor* m_pzMonitor = nullptr;
+    std::vector<IMeshVolume*> m_zVolumes;
+    std::map<IMeshVolume*, int> m_zMesherIndex;
+    std::set<INode*, ById> m_zPyramidBaseNodes;
+    bool m_bHybridOn = false;
 };
 
 #endif

@@ -261,4 +261,24 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces);
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of Q
 
+// ---- volume skins
+class IMeshVolume;
+
+namespace qorSurfaceMesherAdaptor {
+
+// Meshes the skin faces of the host volumes, as one face set, before they
+// are filled with tetrahedra.  1 for an empty request, 88 when no volume
+// exists, else 0 or an error code.
+int meshVolumeSkin(int count, const int* volumeIds);
+// Remeshes the failed skin faces of volumes whose tetrahedra were deleted;
+// with force 1 every unfrozen face is remeshed.  28 without a tool
+// factory, else 0 or an error code.
+int remeshVolumeSkin(int count, IMeshVolume** volumes, int force);
+// Retries the volume's faces that failed to flatten (only while a report
+// directory is set); true when one still fails.
+bool retryUnflattenedFacesOfVolume(IMeshVolume* volume);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of volume skins
+
 #endif

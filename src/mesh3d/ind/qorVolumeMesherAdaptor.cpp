@@ -1,14 +1,489 @@
-// Volume meshing is not part of this build yet: every entry fails with
-// code 3.
+// The tetrahedral request of the volume adaptor: skins, volume collection,
+// boundary layers and hybrid hex core, tetrahedra, re-tet cycles,
+// transitions, reports and mid-nodes, repeated at most twice when mid-node
+// placement leaves faces to remesh.  The other volume requests are not part
+// of this build yet: they fail with code 3.
 #include "qorVolumeMesherAdaptor.h"
 
+#include <new>
+#include <string>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CMeshGeomFactory.h"
+#include "CQorUnvWrite.h"
+#include "CUtilMeshVolume.h"
+#include "IMeshVolume.h"
+#include "IqorTetMesher.h"
+#include "TimerFactory.h"
+#include "qor3dMeshPostProcess.h"
+#include "qorBoundaryLayerMesher.h"
+#include "qorDebugWrappers.h"
+#include "qorHybridHexMesher.h"
+#include "qorINRIATetMesher.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
+#include "qorServices.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor/qor_supports.h"
 #include "qor_error.h"
+
+namespace {
+
+constexpr int kAbort = 27;
+constexpr int kNoMemory = 28;
+constexpr int kLinearMesh = 26;
+constexpr int kMidnodesFailed = 11;
+constexpr int kVolumeMeshFailed = 88;
+constexpr int kSkinFailed = 89;
+constexpr int kFrozenDataFailed = 93;
+constexpr int kLayerFailure = 245;
+constexpr int kTetMeshingMode = 4;
+constexpr int kTetTimer = 11;
+constexpr int kMidnodeTimer = 13;
+constexpr int kLastPass = 2;
+constexpr const char* kDashes =
+    " ---------------------------------------------------------------------------- \n";
+
+void pollAbort()
+{
+    if (qorDebugIsAbortRequested())
+        throw TYX::CaeQor::Error(kAbort);
+}
+
+qorVolumeMesherOptions& options()
+{
+    qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance();
+    if (pzOptions == nullptr)
+        throw kNoMemory;
+    return *pzOptions;
+}
+
+// The whole mesh database as a universal file in the report directory,
+// named after the model ("emptyFile" when the host names none).
+void writeFailureDump()
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    const char* model = qorUsableModelName();
+    const std::string name = std::string("Failed_TetMesh_") + (model != nullptr ? model : "emptyFile") +
+                             "-SurfaceSkinMesh.unv";
+    CQorUnvWrite writer(name, true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
+// The tetrahedral mesher of the tool factory, through its interface.
+IqorTetMesher* tetMesherOf(qorMeshToolFactory* tools)
+{
+    return dynamic_cast<IqorTetMesher*>(tools->getTetMesher(0));
+}
+
+// A layer step passes the library's errors and integer codes on; anything
+// else becomes code 245.
+template <class Step>
+void runLayerStep(Step step)
+{
+    try {
+        step();
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        int code = 0;
+        if (qorIntegerCodeOfCurrentException(code))
+            throw code;
+        throw kLayerFailure;
+    }
+}
+
+void startTask(qorProgressMonitor* monitor, int task)
+{
+    if (monitor != nullptr) {
+        monitor->startTimer(task);
+        monitor->setCurrentTask(task);
+    }
+}
+
+void stopTask(qorProgressMonitor* monitor, int task)
+{
+    if (monitor != nullptr) {
+        monitor->stopTimer(task);
+        monitor->setCurrentTask(0);
+    }
+}
+
+// Deletes the driver singletons of one request.
+void releaseDriverSingletons()
+{
+    qorBoundaryLayerMesher::releaseInstance();
+    qorHybridHexMesher::deleteInstance();
+}
+
+// Quality reports and pyramid transitions after the tetrahedra (quad
+// skins or layer transitions only).
+void insertTransitions(std::vector<IMeshVolume*>& volumes)
+{
+    const int n = static_cast<int>(volumes.size());
+    for (IMeshVolume* volume : volumes) {
+        qorVolumeMesherAdaptor::reportTetMeshQuality(volume);
+        ElementEdgeIdSet diagonals;
+        qor3dMeshPostProcess::pyramidLayersInsertion(volume, diagonals);
+        qorVolumeMesherAdaptor::reportTetMeshQuality(volume);
+        if (qor3dMeshPostProcess::isPyramidSmoothEnabled()) {
+            qorVolumeMesherAdaptor::reportTetMeshQuality(volume);
+            qorVolumeMesherAdaptor::reportTetMeshQuality(volume);
+        }
+        pollAbort();
+    }
+    CFeWorkSpace::getInstance()->reportWorstTetCollapseRatio(n, volumes.data());
+    std::vector<INode*> nodes;
+    std::vector<IElement*> failing;
+    CUtilMeshVolume::collectCollapsedTets(volumes.front(), nodes, failing);
+    if (!failing.empty()) {
+        qorLogWrite(1, kDashes);
+        qorLogPrintf(" #### FAILURE - Final mesh has %d solver specific tet collapse failures (too flat)  \n",
+                     static_cast<int>(failing.size()));
+        qorLogWrite(1, kDashes);
+    }
+}
+
+// One pass of the request (skin to mid-node check).  Answers true when
+// the faces of some volume must be remeshed for their mid-nodes.
+bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int& rememberedCode)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorBoundaryLayerMesher* layers = qorBoundaryLayerMesher::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+
+    if (qorSurfaceMesherAdaptor::meshVolumeSkin(count, volumeIds) != 0)
+        writeFailureDump();
+
+    volumes.clear();
+    try {
+        volumes.reserve(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw kNoMemory;
+    }
+    CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+    IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+    if (tools == nullptr || geometry == nullptr || mesher == nullptr)
+        throw kSkinFailed;
+
+    for (int i = 0; i < count; ++i) {
+        IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
+        if (volume != nullptr) {
+            const int status = volume->queryVolumeStatus();
+            if (status == kFrozenDataFailed) {
+                volume->reportFrozenStatus(0);
+                throw kFrozenDataFailed;
+            }
+            if (status != kSkinFailed)
+                volumes.push_back(volume);
+        }
+        pollAbort();
+    }
+    if (volumes.empty())
+        throw kSkinFailed;
+    const int n = static_cast<int>(volumes.size());
+    IMeshVolume** list = volumes.data();
+
+    // The factory finds element faces through the element edges they share;
+    // it keeps no separate map of them to forget here.
+    qorHybridHexMesher* hybrid = qorHybridHexMesher::getInstance();
+    if (list[0]->queryElementOrder() > 1 && (hybrid->isHybridOn() || layers->queryGlobalBoundaryLayer()))
+        options().setElementFaceSwitchOn();
+
+    runLayerStep([&] {
+        for (IMeshVolume* volume : volumes)
+            layers->AddMeshVolume(volume);
+        layers->ModifyMeshingVolumes();
+    });
+
+    qorVolumeMesherAdaptor::startHybridHexMeshing(n, list);
+
+    startTask(monitor, kTetTimer);
+    qorLogMemoryDump(1, " Before pzTetMesher->mesh");
+    const int tetCode = mesher->mesh(n, list);
+    if (tetCode != 0) {
+        if (count == 1)
+            throw tetCode;
+        rememberedCode = tetCode;
+    }
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    fe->reportWorstTetCollapseRatio(n, list);
+    fe->reportSolidMeshPerBody(n, list);
+    const int reTet = qorVolumeMesherAdaptor::reTetMesh(n, list);
+    if (reTet != 0)
+        throw reTet;
+    stopTask(monitor, kTetTimer);
+
+    if (options().isQuadDominantSkinOn() || layers->queryTransitionPyramids())
+        insertTransitions(volumes);
+
+    if (layers->queryTransitionPyramids())
+        options().setElementFaceSwitchOff();
+    if (layers->queryGlobalBoundaryLayer()) {
+        runLayerStep([&] {
+            if (layers->GetBoundaryLayerElementOrder() > 1)
+                options().setElementFaceSwitchOn();
+            layers->AddLayersToVolumes();
+            options().setElementFaceSwitchOff();
+        });
+    }
+    if (hybrid->isHybridOn()) {
+        if (hybrid->GetHexaOrder() > 1)
+            options().setElementFaceSwitchOn();
+        hybrid->AddHexasToVolumes();
+        options().setElementFaceSwitchOn();
+        hybrid->AddPyramidsToVolumes();
+        hybrid->CreateDropMidNodes();
+    }
+
+    startTask(monitor, kMidnodeTimer);
+    qorLogMemoryDump(1, " Before generateMidnodes");
+    const int midnodes = qorVolumeMesherAdaptor::generateMidnodes(n, list, true);
+    if (midnodes != 0 && midnodes != kLinearMesh)
+        throw kMidnodesFailed;
+    for (IMeshVolume* volume : volumes)
+        volume->MarkTinyEdges();
+    for (IMeshVolume* volume : volumes)
+        if (volume->queryVolumeStatus() == kFrozenDataFailed)
+            volume->reportFrozenStatus(0);
+    for (IMeshVolume* volume : volumes)
+        if (volume->queryNumElements() < 1)
+            throw kVolumeMeshFailed;
+    stopTask(monitor, kMidnodeTimer);
+
+    for (IMeshVolume* volume : volumes)
+        if (!qorVolumeMesherAdaptor::midnodeFacesAreValid(volume))
+            return true;
+    return false;
+}
+
+// Clean-up of a request: reports, stray nodes, the faces' meshing aids,
+// the volume list, channel 1 and the driver singletons.  Element faces are
+// off after every request.
+void finishRequest(int result, std::vector<IMeshVolume*>& volumes)
+{
+    if (result == 0)
+        qorDebugReportTimers();
+    else if (qorReportDirectory() != nullptr)
+        CUtilMeshVolume::reportVolumesWithFatalErrors();
+    qorLogMemoryDump(1, " Before CMeshTimer::printPerformanceSummary");
+    qorPrintPerformanceSummary();
+    const int n = static_cast<int>(volumes.size());
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+    CUtilMeshVolume::removeStrayNodesUsingHashTable(n, volumes.data());
+    qorLogMemoryDump(1, " Before destroyMeshServiceHelperObjects");
+    qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(n, volumes.data());
+}
+
+void releaseRequest(std::vector<IMeshVolume*>& volumes)
+{
+    std::vector<IMeshVolume*>().swap(volumes);
+    qorLogClose(1);
+    releaseDriverSingletons();
+    if (qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance())
+        pzOptions->setElementFaceSwitchOff();
+}
+
+}  // namespace
 
 namespace qorVolumeMesherAdaptor {
 
-int tetMesh(int, int*)
+int tetMesh(int count, int* volumeIds)
 {
-    QOR_NOT_YET_BUILT();
+    int result = 0;
+    int rememberedCode = 0;
+    std::vector<IMeshVolume*> volumes;
+    try {
+        CFeWorkSpace::getInstance();
+        qorBoundaryLayerMesher* layers = qorBoundaryLayerMesher::getInstance();
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        if (tools != nullptr)
+            tools->setMeshingMode(kTetMeshingMode);
+        qorRunState::setRemeshIteration(0);
+        if (TYX::CaeQor::IMeshOptionsSupport* host = qorServices::getMeshOptionsSupport()) {
+            const int method = host->queryVolumeMeshMethod();
+            if (method == 0)
+                options().setVolumeMesherType(1);
+            else if (method == 1)
+                options().setVolumeMesherType(6);
+        }
+        qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+        if (monitor != nullptr) {
+            monitor->reset();
+            layers->SetProgressMonitor(monitor);
+        }
+        qorRunState::setBoundarySeedingState(0);
+        qorRunState::setMultiblockState(0);
+        qorLogStart(1);
+        qorOptionCache::writeOptionReport();
+
+        for (int pass = 0;; ++pass) {
+            const bool remesh = runPass(count, volumeIds, volumes, rememberedCode);
+            if (pass == kLastPass || !remesh)
+                break;
+            qorLogOpen(1);
+            qorLogWrite(1, "process faces for midnode remeshing");
+            qorLogClose(1);
+            processFacesForMidnodeRemeshing(static_cast<int>(volumes.size()), volumes.data());
+            for (IMeshVolume* volume : volumes) {
+                volume->deleteMesh();
+                CUtilMeshVolume::resetFailedFaces(volume);
+            }
+            qorRunState::setRemeshIteration(pass + 1);
+        }
+    } catch (const TYX::CaeQor::Error& error) {
+        // The request ends here: what it holds is released before the
+        // error goes on (an abort leaves the faces' aids to the driver,
+        // which drops the whole mesh database).
+        if (error.queryCode() != kAbort)
+            destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+        releaseRequest(volumes);
+        throw;
+    } catch (...) {
+        int code = 0;
+        result = qorIntegerCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
+    }
+    try {
+        finishRequest(result, volumes);
+    } catch (...) {
+        releaseRequest(volumes);
+        throw;
+    }
+    releaseRequest(volumes);
+    if ((result != 0 || rememberedCode != 0) && qorReportDirectory() != nullptr)
+        writeFailureDump();
+    return result;
+}
+
+int reTetMesh(int count, IMeshVolume** volumes)
+{
+    qorVolumeMesherOptions& settings = options();
+    settings.setVolumeRemeshState(1);
+    if (TYX::CaeQor::IMeshOptionsSupport* host = qorServices::getMeshOptionsSupport()) {
+        if (!host->queryReTetMeshing() || host->queryVolumeMeshMethod() == 1) {
+            // Nothing is remeshed: the remeshing flag is off again.
+            settings.setVolumeRemeshState(0);
+            return 0;
+        }
+    }
+    const bool reporting = qorReportDirectory() != nullptr;
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    int result = 0;
+    int deletedCount = 0;
+    int cycle = 0;
+    bool remeshed = false;
+    try {
+        for (;;) {
+            int counted = 0;
+            bool exhausted = false;
+            for (int i = 0; i < count && !exhausted; ++i) {
+                IMeshVolume* volume = volumes[i];
+                if (volume == nullptr)
+                    continue;
+                int deleted = 0;
+                const bool needsRemesh = volume->reportTetQuality(true, true, 1, &deleted);
+                if (deleted > 0)
+                    deletedCount += deleted;
+                if (!needsRemesh || settings.getVolumeRemeshOption() == 0)
+                    continue;
+                const double factor = volume->queryElemSizeReductionFactor();
+                if (factor <= 0.4) {
+                    if (reporting) {
+                        qorLogWrite(1, kDashes);
+                        qorLogPrintf(" #### FAILURE - Final reTetMesh iteration exhausted - dElemSizeRF = %g  \n",
+                                     factor);
+                        qorLogWrite(1, kDashes);
+                    }
+                    exhausted = true;
+                    break;
+                }
+                fe->reportWorstTetCollapseRatio(count, volumes);
+                volume->setElementSizeReductionFactor(factor - 0.1);
+                if (reporting)
+                    qorLogPrintf("\t >>>>>> New volume Element Size Reduction Factor %g <<<<<< \n", factor - 0.1);
+                volume->deleteMesh();
+                remeshed = true;
+                volume->setVolumeStatus(1);
+                ++counted;
+            }
+            if (exhausted || counted == 0)
+                break;
+            ++cycle;
+            if (reporting) {
+                qorLogOpen(1);
+                if (cycle == 1)
+                    qorLogWrite(1, "==========B E G I N    V O L U M E    R E M E S H I N G =================\n");
+                qorLogPrintf("----------Begin New Volume Remeshing Iteration Number = %d---------------\n", cycle);
+                qorLogClose(1);
+            }
+            if (qorSurfaceMesherAdaptor::remeshVolumeSkin(count, volumes, 0) != 0) {
+                settings.setVolumeRemeshState(0);
+                return kSkinFailed;
+            }
+            qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+            IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+            if (mesher == nullptr)
+                throw kSkinFailed;
+            const int code = mesher->mesh(count, volumes);
+            deletedCount = 0;
+            if (reporting) {
+                qorLogOpen(1);
+                qorLogPrintf("----------End Volume Remeshing Iteration Number = %d---------------------\n", cycle);
+                qorLogClose(1);
+            }
+            if (code != 0) {
+                result = code;
+                break;
+            }
+        }
+    } catch (const TYX::CaeQor::Error&) {
+        settings.setVolumeRemeshState(0);
+        throw;
+    } catch (...) {
+        int code = 0;
+        if (qorIntegerCodeOfCurrentException(code))
+            result = code;
+    }
+    settings.setVolumeRemeshState(0);
+    if (result != 0)
+        return result;
+    if (!reporting)
+        return 0;
+    if (deletedCount > 0 || remeshed) {
+        qorLogOpen(1);
+        if (cycle > 0)
+            qorLogWrite(1, "==========E N D        V O L U M E    R E M E S H I N G  ================\n");
+        if (deletedCount > 0)
+            qorLogPrintf("Number of Bad Tet Elements Deleted                     = %d\n", deletedCount);
+        qorLogWrite(1, "=========================================================================\n");
+        qorLogClose(1);
+        fe->reportWorstTetCollapseRatio(count, volumes);
+    }
+    fe->reportFilletAndCylinderMeshing(count, volumes);
+    return 0;
+}
+
+int startHybridHexMeshing(int count, IMeshVolume** volumes)
+{
+    qorHybridHexMesher* hybrid = qorHybridHexMesher::getInstance();
+    if (!hybrid->isHybridOn())
+        return 0;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr)
+        hybrid->SetProgressMonitor(monitor);
+    hybrid->Reset();
+    qorLogWrite(1, "HHMM: Hybrid hex meshing is ON\n");
+    for (int i = 0; i < count; ++i)
+        hybrid->AddMeshVolume(volumes[i]);
+    hybrid->ModifyMeshVolumes();
+    return 0;
 }
 
 int adaptiveTetRemesh(int, const int*)
@@ -27,11 +502,6 @@ int sweepMeshRepairVolume(int, int, int*, int, const int*, int*, QOR_TzFaceDepen
 }
 
 int hexMeshVarkol(int, const int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void reportTetMeshQuality()
 {
     QOR_NOT_YET_BUILT();
 }

@@ -5,8 +5,12 @@
 
 #include "qor/qor_records.h"
 
+class IMeshVolume;
+
 namespace qorVolumeMesherAdaptor {
 
+// Tetrahedral meshing of host volumes: their skins, then the volumes, the
+// re-tet cycles for bad tetrahedra, transitions, reports and mid-nodes.
 int tetMesh(int count, int* volumeIds);
 int adaptiveTetRemesh(int count, const int* volumeIds);
 int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
@@ -14,9 +18,31 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceIds, int wallCount,
                           const int* wallFaceIds, int* targetFaceId, QOR_TzFaceDependency* dependency);
 int hexMeshVarkol(int count, const int* volumeIds);
-// Prints the quality statistics of the mesh database's tetrahedra to report
-// channel 1.
-void reportTetMeshQuality();
+
+// The re-tet loop: volumes whose tetrahedra fail the quality check are
+// meshed again with a smaller element size.  0, 89 (a skin remesh failed)
+// or the tetrahedral mesher's code.
+int reTetMesh(int count, IMeshVolume** volumes);
+// Mid-side nodes on the skin faces and inside every second-order volume;
+// 0 when all went well or nothing was to be done, else a code.  The
+// library's own errors (abort, missing parts) go on to the caller.
+int generateMidnodes(int count, IMeshVolume** volumes, bool buildElementEdgeHash);
+// False when the volume has faces whose mid-node placement failed and that
+// may be remeshed with smaller elements.
+bool midnodeFacesAreValid(IMeshVolume* volume);
+// Prepares the faces whose mid-node placement failed for remeshing.
+void processFacesForMidnodeRemeshing(int count, IMeshVolume** volumes);
+// Releases the faces' meshing aids after a run and reports the share of
+// solids with element faces.
+void destroyMeshServiceHelperObjects(int count, IMeshVolume** volumes);
+// Registers the volumes with the hybrid hex mesher and lets it run, when
+// hybrid meshing is on; answers 0.
+int startHybridHexMeshing(int count, IMeshVolume** volumes);
+
+// Prints the quality statistics of the volume's solid elements (of the
+// whole mesh database without one) to report channel 1 and smooths the
+// nodes of the failing elements of a given volume.
+void reportTetMeshQuality(IMeshVolume* volume);
 
 }  // namespace qorVolumeMesherAdaptor
 

@@ -235,3 +235,11 @@ int AMeshVolume::getFaces(IMeshFace** out) const
         }
     return count;
 }
+
+// ---- element-size reduction
+
+void AMeshVolume::setElementSizeReductionFactor(double factor)
+{
+    m_dElemSizeReductionFactor = factor;
+    ++m_iElemSizeReductionCount;
+}

@@ -82,9 +82,23 @@ private:
     std::vector<const INode*>* m_pzLeavingNodes = nullptr;
 
 public:
-    // No volume asks for smaller elements: factor 1, no reduction step.
-    double queryElemSizeReductionFactor() const override { return 1.0; }
-    int queryElemSizeReductionCount() const override { return 0; }
+    // The element-size reduction the re-tet loop records: the factor (1.0
+    // untouched) and how often one was set.  The volume's element size is
+    // answered with the factor applied.
+    double queryElemSizeReductionFactor() const override { return m_dElemSizeReductionFactor; }
+    int queryElemSizeReductionCount() const override { return m_iElemSizeReductionCount; }
+    void setElementSizeReductionFactor(double factor) override;
+
+protected:
+    // A positive size times the factor; other values unchanged.
+    double applyElemSizeReduction(double size) const
+    {
+        return size > 0.0 ? size * m_dElemSizeReductionFactor : size;
+    }
+
+private:
+    double m_dElemSizeReductionFactor = 1.0;
+    int m_iElemSizeReductionCount = 0;
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more

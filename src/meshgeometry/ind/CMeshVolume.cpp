@@ -143,7 +143,7 @@ int CMeshVolume::queryElementSize(double* size)
 {
     if (m_dElementSize > 0.0) {
         if (size)
-            *size = m_dElementSize;
+            *size = applyElemSizeReduction(m_dElementSize);
         return 0;
     }
     double asked = 0.0;
@@ -151,7 +151,7 @@ int CMeshVolume::queryElementSize(double* size)
     if (asked > 0.0)
         m_dElementSize = asked;
     if (size)
-        *size = asked;
+        *size = applyElemSizeReduction(asked);
     return result;
 }
 

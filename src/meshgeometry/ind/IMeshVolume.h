@@ -187,6 +187,9 @@ public:
     // mesher records one).
     virtual double queryElemSizeReductionFactor() const = 0;
     virtual int queryElemSizeReductionCount() const = 0;
+    // Records a new factor (and counts it); the volume's element sizes
+    // apply it from then on.
+    virtual void setElementSizeReductionFactor(double /*factor*/) = 0;
 };
 
 #endif

@@ -536,7 +536,7 @@ int MeshDriverQOR::evaluateQualityOfTheMesh(int nodeCount, int elementCount, dou
             if (const int iCode = loadFourNodeElements(nodeCount, elementCount, coordinates, elements, true))
                 return iCode;
             qorLogOpen(1);
-            qorVolumeMesherAdaptor::reportTetMeshQuality();
+            qorVolumeMesherAdaptor::reportTetMeshQuality(nullptr);
             qorLogClose(1);
             return 0;
         } catch (...) {

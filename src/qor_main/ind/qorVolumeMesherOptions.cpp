@@ -212,3 +212,7 @@ bool qorVolumeMesherOptions::queryHostSwitchA()
     IMeshOptionsSupport* pzSupport = optionsSupport();
     return pzSupport != nullptr && pzSupport->queryVolumeMeshMethod() == 6;
 }
+
+// ---- tetrahedral requests
+
+bool qorVolumeMesherOptions::isQuadDominantSkinOn() { return false; }

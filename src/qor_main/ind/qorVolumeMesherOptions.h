@@ -77,6 +77,12 @@ public:
 private:
     uint8_t m_byFrozenElements = 0;
     uint8_t m_byFrozenElementsSet = 0;
+
+public:
+    // Tetrahedral requests: whether the skin is quad-dominant, so that
+    // pyramids join its quadrilaterals to the tetrahedra.  The host's mesh
+    // options have no such query: it answers false.
+    bool isQuadDominantSkinOn();
 };
 
 #endif
