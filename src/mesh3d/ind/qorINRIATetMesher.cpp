@@ -8,6 +8,7 @@
 #include "qorDebugResults.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
+#include "qorINRIAErrorTypes.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 #include "qorRunState.h"
@@ -80,6 +81,8 @@ int qorINRIATetMesher::mesh(int count, IMeshVolume** volumes)
     } catch (int iCode) {
         return iCode;
     } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (qor_TeINRIAErrorType) {
         throw;
     } catch (...) {
         return 88;

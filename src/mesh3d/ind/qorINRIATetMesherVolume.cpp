@@ -19,6 +19,7 @@
 #include "qorDebugWrappers.h"
 #include "qorEnvSwitches.h"
 #include "qorErrorReport.h"
+#include "qorINRIAErrorTypes.h"
 #include "qorINRIATetMesher.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
@@ -184,6 +185,9 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
     } catch (qor_TeGeneralErrorType eCode) {
         iFailure = static_cast<int>(eCode);
     } catch (const TYX::CaeQor::Error&) {
+        zRecords.freeAll();
+        throw;
+    } catch (qor_TeINRIAErrorType) {
         zRecords.freeAll();
         throw;
     } catch (...) {
