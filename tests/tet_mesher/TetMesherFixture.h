@@ -24,9 +24,9 @@
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_InpMesh_Tria.h"
 
-// What one run answers.  real: the library runs and its answer stands;
-// otherwise the run answers `code` with the failing ids (host node ids)
-// and an empty result.  `action` runs first (for instance to ask for an
+// What one run answers.  real: the library runs, and a non-zero `code`
+// replaces its answer; otherwise the run answers `code` with an empty
+// result.  The failing ids (host node ids) are reported either way.  `action` runs first (for instance to ask for an
 // abort); `throwCode` makes the run throw that int instead.
 struct ScriptedTetRun {
     bool real = false;

@@ -201,10 +201,12 @@ TEST_F(TetMesherTest, CodeOneSixtyThreeWithoutFailingNodesPassesOnlyOnANonManifo
         restart();
         tetRunScript() = TetRunScript();
         meshSkin(c.make(), 1.0);
-        tetRunScript().runs = {ScriptedTetRun{false, 163, {}, {}, false}};
+        // The run makes its mesh and answers 163 beside it.
+        tetRunScript().runs = {ScriptedTetRun{true, 163, {}, {}, false}};
         IMeshVolume* first = volume(0);
         EXPECT_EQ(mesher()->mesh(1, &first), c.expected) << c.name;
         EXPECT_EQ(tetRunScript().calls, 1) << c.name;
+        EXPECT_EQ(first->queryNumElements(), c.expected == 0 ? tetRunScript().lastTetCount : 0) << c.name;
         EXPECT_EQ(first->queryVolumeStatus(), c.expected == 0 ? -1 : 163) << c.name;
         EXPECT_EQ(fatalErrors(163, 0), c.expected == 0 ? 0 : 1) << c.name;
     }
@@ -316,6 +318,9 @@ TEST_F(TetMesherTest, QuadrilateralOfAQuadFaceIsSplitAnyOtherFailsTheInput)
         mergeTwoTriangles(face);
         ASSERT_EQ(face->queryNumElements(), triangles - 1);
         face->setElementType(shape);
+        // A status of 0 names no failure: the call answers the flow's own
+        // code, never 0.
+        box->setVolumeStatus(0);
         const int code = mesher()->mesh(1, &box);
         if (shape == 4) {
             EXPECT_EQ(code, 0);

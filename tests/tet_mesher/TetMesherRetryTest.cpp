@@ -89,20 +89,41 @@ TEST_F(TetMesherTest, SixFailingRunsOnUnknownNodesExhaustTheRetries)
 }
 
 // A remesh that makes the volume whole again ends the volume: the outer
-// flow stores nothing more.
+// flow stores nothing more.  The failing node is none of the skin's, so the
+// retry only lowers the size factor.
 TEST_F(TetMesherTest, SuccessfulRemeshEndsWithoutASecondStore)
 {
     meshSkin(ReferenceGeometry::boxVolume(), 1.0);
     IMeshVolume* box = volume();
-    const int node = interiorNodeOf(box->getFaceVector()[0]);
-    ASSERT_GT(node, 0);
-    tetRunScript().runs = {ScriptedTetRun{false, 1, {node}, {}, false}, ScriptedTetRun{true, 0, {}, {}, false}};
+    tetRunScript().runs = {ScriptedTetRun{false, 1, {987654321}, {}, false}, ScriptedTetRun{true, 0, {}, {}, false}};
     EXPECT_EQ(mesher()->mesh(1, &box), 0);
     EXPECT_EQ(tetRunScript().calls, 2);
+    EXPECT_GT(box->queryNumElements(), 0);
     EXPECT_EQ(box->queryNumElements(), tetRunScript().lastTetCount);
     EXPECT_NEAR(tetMesher()->queryElementSizeFactor(), 0.7, 1e-12);
     EXPECT_EQ(host.errorHandler.warnings.size(), 1u);
     EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
+// Failing nodes inside a skin face: the face is marked for remeshing and
+// handed to the face remesher, whose shrinking pass is not in this build.
+TEST_F(TetMesherTest, FailingNodesOnASkinFaceReachTheFaceRemesher)
+{
+    meshSkin(ReferenceGeometry::boxVolume(), 1.0);
+    IMeshVolume* box = volume();
+    IMeshFace* face = box->getFaceVector()[0];
+    const int node = interiorNodeOf(face);
+    ASSERT_GT(node, 0);
+    tetRunScript().runs = {ScriptedTetRun{false, 1, {node}, {}, false}};
+    int code = 0;
+    try {
+        mesher()->mesh(1, &box);
+    } catch (const TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+    }
+    EXPECT_EQ(code, QOR_GENERAL_NOT_IMPLEMENTED);
+    EXPECT_EQ(face->queryMeshState(), 1);
+    EXPECT_EQ(tetRunScript().calls, 1);
 }
 
 // Failing nodes that lie only on frozen faces: nothing may be remeshed.

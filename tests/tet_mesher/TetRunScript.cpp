@@ -39,7 +39,7 @@ extern "C" int __wrap__Z21runDisteneTetraMesherRK18qorTetraParametersR16qor_InpM
         script.lastTetCount = output.tetCount;
         for (int64_t id : run.failingIds)
             report.addNodeId(id);
-        return code;
+        return run.code != 0 ? run.code : code;
     }
     for (int64_t id : run.failingIds)
         report.addNodeId(id);
