@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -369,6 +370,15 @@ TEST_F(TetMesherTest, FirstFailingVolumeDecidesTheAnswer)
     EXPECT_EQ(volumes[0]->queryNumElements(), 0);
     EXPECT_GT(volumes[1]->queryNumElements(), 0);
     EXPECT_EQ(fatalErrors(161, 0), 1);
+    // The failed volume's skin went to the report directory.
+    const std::string suffix = "_bodyID_" + std::to_string(volumes[0]->queryAppId()) + "-SurfaceSkinMesh.unv";
+    int dumps = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_zDir)) {
+        const std::string name = entry.path().filename().string();
+        dumps += name.rfind("Failed_TetMesh_", 0) == 0 && name.size() > suffix.size() &&
+                 name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+    EXPECT_EQ(dumps, 1);
 }
 
 }  // namespace

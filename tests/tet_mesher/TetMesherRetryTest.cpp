@@ -167,6 +167,28 @@ TEST_F(TetMesherTest, FailedChecksAreReportedOnTheFacesAroundTheNodes)
     EXPECT_EQ(tetMesher()->reportFacesFailedInriaChecks(report), 0);
     ASSERT_EQ(fatalErrors(104, 1), 1);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, faces[3]->queryAppId());
+
+    // A node on a box corner touches three faces, one on a box edge two.
+    for (int dimension : {0, 1}) {
+        INode* found = nullptr;
+        for (IElement* element : elementsOf(faces[0])) {
+            INode* n[3] = {};
+            element->queryKeyNodes(n);
+            for (INode* node : n)
+                if (found == nullptr && node->queryGeometry() != nullptr &&
+                    node->queryGeometry()->queryDimension() == dimension)
+                    found = node;
+        }
+        ASSERT_NE(found, nullptr) << dimension;
+        host.errorHandler.fatalErrors.clear();
+        qorTetFailureReport around;
+        around.addNodeId(found->queryId());
+        EXPECT_EQ(tetMesher()->reportFacesFailedInriaChecks(around), 0);
+        EXPECT_EQ(fatalErrors(104, 1), dimension == 0 ? 3 : 2) << dimension;
+        MeshFaceIdSet collected;
+        EXPECT_EQ(tetMesher()->collectFacesOfFailedNodes(around, collected), 0);
+        EXPECT_EQ(collected.size(), dimension == 0 ? 3u : 2u) << dimension;
+    }
 }
 
 }  // namespace
