@@ -13,7 +13,6 @@
 #include <limits>
 #include <new>
 #include <queue>
-#include <unordered_map>
 
 #include "qorTetraTetGen.h"
 
@@ -417,14 +416,7 @@ meshgems_status_t checkIntersections(meshgems_tetra_session_t* session, const Su
     }
     if (faces.empty())
         return MESHGEMS_STATUS_OK;
-    // Name each listed face by its input triangle.
-    std::unordered_map<uint64_t, int> first;  // hash of the sorted triple -> position in keys
-    auto hashOf = [](const Triple& t) {
-        return (static_cast<uint64_t>(t[0]) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(t[1]) * 0xC2B2AE3D27D4EB4Full) ^
-               (static_cast<uint64_t>(t[2]) * 0x165667B19E3779F9ull);
-    };
-    for (size_t k = 0; k < keys.size(); ++k)
-        first.emplace(hashOf(keys[k].first), static_cast<int>(k));
+    // Name each listed face by its input triangle (keys are sorted).
     for (const auto& f : faces) {
         if (f[0] < 0 || f[1] < 0 || f[2] < 0) {
             emitText(ctx, QOR_TETRA_MSG_TRIANGLE_INTERSECTS, "crossing triangles (not named)", {}, {0.0});
