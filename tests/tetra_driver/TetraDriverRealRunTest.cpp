@@ -313,8 +313,9 @@ TEST(TetraDriverRealRun, ParallelRunsEachSeeTheirOwnCode)
         SCOPED_TRACE(i);
         EXPECT_EQ(results[i], i % 2 == 1 ? QOR_INRIA_FAILED_TO_TET_MESH : 0);
         EXPECT_EQ(codes[i], i % 2 == 1 ? QOR_INRIA_FAILED_TO_TET_MESH : 0);
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_NEAR(volumes[i], 24.0, 1e-9 * 24);
+        }
     }
 }
 
