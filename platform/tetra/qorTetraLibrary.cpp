@@ -13,7 +13,6 @@
 #include <limits>
 #include <new>
 #include <queue>
-#include <unordered_map>
 
 #include "qorTetraTetGen.h"
 
@@ -403,40 +402,20 @@ meshgems_status_t checkIntersections(meshgems_tetra_session_t* session, const Su
     in.points = s.xyz.data();
     in.triangleCount = s.triangleCount;
     in.triangles = s.triangles.data();
-    std::vector<std::array<int, 3>> faces;
-    const int code = qorTetGenDetectIntersections(in, faces);
-    if (code == 1) {
-        emitText(ctx, QOR_TETRA_MSG_OUT_OF_MEMORY, "not enough memory to check the surface");
-        return MESHGEMS_STATUS_NOMEM;
-    }
-    if (code != 0) {
-        char text[128];
-        std::snprintf(text, sizeof text, "the surface check failed (%d)", code);
-        emitText(ctx, QOR_TETRA_MSG_INTERNAL_ERROR, text);
-        return MESHGEMS_STATUS_ERROR;
-    }
-    if (faces.empty())
+    std::vector<std::pair<int, int>> pairs;
+    qorTetGenFindCrossingTriangles(in, pairs);
+    if (pairs.empty())
         return MESHGEMS_STATUS_OK;
-    // Name each listed face by its input triangle.
-    std::unordered_map<uint64_t, int> first;  // hash of the sorted triple -> position in keys
-    auto hashOf = [](const Triple& t) {
-        return (static_cast<uint64_t>(t[0]) * 0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(t[1]) * 0xC2B2AE3D27D4EB4Full) ^
-               (static_cast<uint64_t>(t[2]) * 0x165667B19E3779F9ull);
-    };
-    for (size_t k = 0; k < keys.size(); ++k)
-        first.emplace(hashOf(keys[k].first), static_cast<int>(k));
-    for (const auto& f : faces) {
-        if (f[0] < 0 || f[1] < 0 || f[2] < 0) {
-            emitText(ctx, QOR_TETRA_MSG_TRIANGLE_INTERSECTS, "crossing triangles (not named)", {}, {0.0});
-            continue;
-        }
-        const Triple t = sortedTriple(f.data());
-        auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(t, -1));
-        if (it != keys.end() && it->first == t)
-            emitIntersecting(ctx, s, it->second, budget);
-        else
-            emitText(ctx, QOR_TETRA_MSG_TRIANGLE_INTERSECTS, "crossing triangles (not named)", {}, {0.0});
+    std::vector<int> crossing;
+    crossing.reserve(2 * pairs.size());
+    for (const auto& pair : pairs) {
+        crossing.push_back(pair.first);
+        crossing.push_back(pair.second);
     }
+    std::sort(crossing.begin(), crossing.end());
+    crossing.erase(std::unique(crossing.begin(), crossing.end()), crossing.end());
+    for (int t : crossing)
+        emitIntersecting(ctx, s, t, budget);
     return MESHGEMS_STATUS_ERROR;
 }
 

@@ -6,6 +6,9 @@
 
 #include "qorTetraTetGen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -173,4 +176,261 @@ int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output)
         output = qorTetGenOutput();
         return -1;
     }
+}
+
+// --- crossing triangles -------------------------------------------------------
+
+namespace {
+
+struct CrossingCheck {
+    const double* xyz;
+    const int* tri;
+
+    double* at(int v) const { return const_cast<double*>(xyz + 3 * static_cast<size_t>(v)); }
+    static int sign(double v) { return v > 0.0 ? 1 : (v < 0.0 ? -1 : 0); }
+    static int orient(double* a, double* b, double* c, double* d) { return sign(orient3d(a, b, c, d)); }
+
+    // Segment s0-s1 against triangle abc (not coplanar with it): true when
+    // they meet, touching included.
+    static bool segmentMeetsTriangle(double* s0, double* s1, double* a, double* b, double* c)
+    {
+        const int o0 = orient(a, b, c, s0), o1 = orient(a, b, c, s1);
+        if (o0 * o1 > 0 || (o0 == 0 && o1 == 0))
+            return false;
+        const int e0 = orient(s0, s1, a, b), e1 = orient(s0, s1, b, c), e2 = orient(s0, s1, c, a);
+        const bool nonNegative = e0 >= 0 && e1 >= 0 && e2 >= 0;
+        const bool nonPositive = e0 <= 0 && e1 <= 0 && e2 <= 0;
+        return (nonNegative || nonPositive) && !(e0 == 0 && e1 == 0 && e2 == 0);
+    }
+
+    // 2-D helpers on the plane of coplanar triangles (dropping the axis of the
+    // largest normal component).
+    struct Flat {
+        int u, v;
+        double cross(const double* o, const double* a, const double* b) const
+        {
+            return (a[u] - o[u]) * (b[v] - o[v]) - (a[v] - o[v]) * (b[u] - o[u]);
+        }
+        bool segmentsCross(const double* a, const double* b, const double* c, const double* d, bool touching) const
+        {
+            const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+            if (touching)
+                return d1 * d2 <= 0.0 && d3 * d4 <= 0.0 && !(d1 == 0.0 && d2 == 0.0);
+            return d1 * d2 < 0.0 && d3 * d4 < 0.0;
+        }
+        bool strictlyInside(const double* p, const double* a, const double* b, const double* c) const
+        {
+            const double s0 = cross(a, b, p), s1 = cross(b, c, p), s2 = cross(c, a, p);
+            return (s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0);
+        }
+    };
+    static Flat flatOf(const double* a, const double* b, const double* c)
+    {
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {std::fabs(u[1] * w[2] - u[2] * w[1]), std::fabs(u[2] * w[0] - u[0] * w[2]),
+                             std::fabs(u[0] * w[1] - u[1] * w[0])};
+        const int drop = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
+        return Flat{(drop + 1) % 3, (drop + 2) % 3};
+    }
+
+    bool crosses(int i, int j) const
+    {
+        const int* t1 = tri + 3 * static_cast<size_t>(i);
+        const int* t2 = tri + 3 * static_cast<size_t>(j);
+        int shared = 0;
+        for (int k = 0; k < 3; ++k)
+            for (int l = 0; l < 3; ++l)
+                shared += t1[k] == t2[l] ? 1 : 0;
+        if (shared >= 3)
+            return false;  // repeated: found elsewhere
+        if (shared == 2) {
+            // A fold: the two others in one plane, on the same side of the edge.
+            int a = -1, b = -1, c = -1, d = -1;
+            for (int k = 0; k < 3; ++k) {
+                const bool inOther = t1[k] == t2[0] || t1[k] == t2[1] || t1[k] == t2[2];
+                if (!inOther)
+                    c = t1[k];
+                else if (a < 0)
+                    a = t1[k];
+                else
+                    b = t1[k];
+                if (t2[k] != t1[0] && t2[k] != t1[1] && t2[k] != t1[2])
+                    d = t2[k];
+            }
+            if (orient(at(a), at(b), at(c), at(d)) != 0)
+                return false;
+            const double *pa = at(a), *pb = at(b), *pc = at(c), *pd = at(d);
+            const double e[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+            const double f[3] = {pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2]};
+            const double g[3] = {pd[0] - pa[0], pd[1] - pa[1], pd[2] - pa[2]};
+            const double n1[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
+            const double n2[3] = {e[1] * g[2] - e[2] * g[1], e[2] * g[0] - e[0] * g[2], e[0] * g[1] - e[1] * g[0]};
+            return n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2] > 0.0;
+        }
+        double *a = at(t1[0]), *b = at(t1[1]), *c = at(t1[2]);
+        double *p = at(t2[0]), *q = at(t2[1]), *r = at(t2[2]);
+        const int sp = orient(a, b, c, p), sq = orient(a, b, c, q), sr = orient(a, b, c, r);
+        const bool coplanar = sp == 0 && sq == 0 && sr == 0;
+        if (shared == 1) {
+            // Rotate both so that the shared vertex comes first.
+            int k1 = 0, k2 = 0;
+            for (int k = 0; k < 3; ++k)
+                for (int l = 0; l < 3; ++l)
+                    if (t1[k] == t2[l]) {
+                        k1 = k;
+                        k2 = l;
+                    }
+            double* v = at(t1[k1]);
+            double* b1 = at(t1[(k1 + 1) % 3]);
+            double* c1 = at(t1[(k1 + 2) % 3]);
+            double* q2 = at(t2[(k2 + 1) % 3]);
+            double* r2 = at(t2[(k2 + 2) % 3]);
+            if (!coplanar)
+                return segmentMeetsTriangle(q2, r2, v, b1, c1) || segmentMeetsTriangle(b1, c1, v, q2, r2);
+            const Flat flat = flatOf(v, b1, c1);
+            return flat.segmentsCross(b1, c1, q2, r2, true) || flat.segmentsCross(v, b1, q2, r2, false) ||
+                   flat.segmentsCross(v, c1, q2, r2, false) || flat.segmentsCross(b1, c1, v, q2, false) ||
+                   flat.segmentsCross(b1, c1, v, r2, false) || flat.strictlyInside(b1, v, q2, r2) ||
+                   flat.strictlyInside(c1, v, q2, r2) || flat.strictlyInside(q2, v, b1, c1) ||
+                   flat.strictlyInside(r2, v, b1, c1);
+        }
+        if ((sp > 0 && sq > 0 && sr > 0) || (sp < 0 && sq < 0 && sr < 0))
+            return false;
+        if (!coplanar) {
+            const int sa = orient(p, q, r, a), sb = orient(p, q, r, b), sc = orient(p, q, r, c);
+            if ((sa > 0 && sb > 0 && sc > 0) || (sa < 0 && sb < 0 && sc < 0))
+                return false;
+            return segmentMeetsTriangle(p, q, a, b, c) || segmentMeetsTriangle(q, r, a, b, c) ||
+                   segmentMeetsTriangle(r, p, a, b, c) || segmentMeetsTriangle(a, b, p, q, r) ||
+                   segmentMeetsTriangle(b, c, p, q, r) || segmentMeetsTriangle(c, a, p, q, r);
+        }
+        const Flat flat = flatOf(a, b, c);
+        double* e1[3][2] = {{a, b}, {b, c}, {c, a}};
+        double* e2[3][2] = {{p, q}, {q, r}, {r, p}};
+        for (auto& x : e1)
+            for (auto& y : e2)
+                if (flat.segmentsCross(x[0], x[1], y[0], y[1], true))
+                    return true;
+        return flat.strictlyInside(a, p, q, r) || flat.strictlyInside(p, a, b, c);
+    }
+};
+
+}  // namespace
+
+void qorTetGenFindCrossingTriangles(const qorTetGenInput& input, std::vector<std::pair<int, int>>& pairs)
+{
+    pairs.clear();
+    const int m = input.triangleCount;
+    if (m < 2)
+        return;
+    // Boxes of the triangles and the cell size (twice the mean box extent).
+    std::vector<double> boxes(6 * static_cast<size_t>(m));
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double extent = 0.0, largest = 0.0;
+    for (int t = 0; t < m; ++t) {
+        double* b = &boxes[6 * static_cast<size_t>(t)];
+        for (int d = 0; d < 3; ++d) {
+            b[d] = HUGE_VAL;
+            b[3 + d] = -HUGE_VAL;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double* p = input.points + 3 * static_cast<size_t>(input.triangles[3 * static_cast<size_t>(t) + k]);
+            for (int d = 0; d < 3; ++d) {
+                b[d] = std::min(b[d], p[d]);
+                b[3 + d] = std::max(b[3 + d], p[d]);
+            }
+        }
+        double e = 0.0;
+        for (int d = 0; d < 3; ++d) {
+            lo[d] = std::min(lo[d], b[d]);
+            hi[d] = std::max(hi[d], b[3 + d]);
+            e = std::max(e, b[3 + d] - b[d]);
+            largest = std::max(largest, std::fabs(b[d]));
+            largest = std::max(largest, std::fabs(b[3 + d]));
+        }
+        extent += e;
+    }
+    double cell = 2.0 * extent / m;
+    const double span = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+    if (!(cell > 0.0))
+        cell = span > 0.0 ? span : 1.0;
+    // At most about 8 cells per triangle along each axis product.
+    while ((span / cell) * (span / cell) * (span / cell) > 64.0 * m)
+        cell *= 2.0;
+    auto cellOf = [&](double x, int d) { return static_cast<int64_t>(std::floor((x - lo[d]) / cell)); };
+    // (cell key, triangle) entries; a triangle covering too many cells is
+    // checked against every other one instead.
+    std::vector<std::pair<uint64_t, int>> entries;
+    entries.reserve(2 * static_cast<size_t>(m));
+    std::vector<int> oversized;
+    auto key = [](int64_t i, int64_t j, int64_t k) {
+        return (static_cast<uint64_t>(i) << 42) ^ (static_cast<uint64_t>(j) << 21) ^ static_cast<uint64_t>(k);
+    };
+    for (int t = 0; t < m; ++t) {
+        const double* b = &boxes[6 * static_cast<size_t>(t)];
+        int64_t c0[3], c1[3];
+        for (int d = 0; d < 3; ++d) {
+            c0[d] = cellOf(b[d], d);
+            c1[d] = cellOf(b[3 + d], d);
+        }
+        const int64_t count = (c1[0] - c0[0] + 1) * (c1[1] - c0[1] + 1) * (c1[2] - c0[2] + 1);
+        if (count > 512) {
+            oversized.push_back(t);
+            continue;
+        }
+        for (int64_t i = c0[0]; i <= c1[0]; ++i)
+            for (int64_t j = c0[1]; j <= c1[1]; ++j)
+                for (int64_t k = c0[2]; k <= c1[2]; ++k)
+                    entries.push_back({key(i, j, k), t});
+    }
+    std::sort(entries.begin(), entries.end());
+
+    std::lock_guard<std::mutex> lock(tetgenMutex());
+    exactinit(0, 0, 0, largest, largest, largest);
+    CrossingCheck check{input.points, input.triangles};
+    auto boxesMeet = [&](int i, int j) {
+        const double* a = &boxes[6 * static_cast<size_t>(i)];
+        const double* b = &boxes[6 * static_cast<size_t>(j)];
+        for (int d = 0; d < 3; ++d)
+            if (a[3 + d] < b[d] || b[3 + d] < a[d])
+                return false;
+        return true;
+    };
+    for (size_t g = 0; g < entries.size();) {
+        size_t h = g + 1;
+        while (h < entries.size() && entries[h].first == entries[g].first)
+            ++h;
+        for (size_t x = g; x < h; ++x)
+            for (size_t y = x + 1; y < h; ++y) {
+                const int i = entries[x].second, j = entries[y].second;
+                if (!boxesMeet(i, j))
+                    continue;
+                // Test a pair once: in the cell of the low corner of the
+                // boxes' common part.
+                const double* a = &boxes[6 * static_cast<size_t>(i)];
+                const double* b = &boxes[6 * static_cast<size_t>(j)];
+                const uint64_t first =
+                    key(cellOf(std::max(a[0], b[0]), 0), cellOf(std::max(a[1], b[1]), 1), cellOf(std::max(a[2], b[2]), 2));
+                if (first != entries[g].first)
+                    continue;
+                if (check.crosses(i, j))
+                    pairs.push_back({std::min(i, j), std::max(i, j)});
+            }
+        g = h;
+    }
+    for (size_t x = 0; x < oversized.size(); ++x)
+        for (int j = 0; j < m; ++j) {
+            const int i = oversized[x];
+            if (j == i || !boxesMeet(i, j))
+                continue;
+            // A pair of two oversized triangles is tested once.
+            if (std::find(oversized.begin(), oversized.begin() + static_cast<long>(x), j) !=
+                oversized.begin() + static_cast<long>(x))
+                continue;
+            if (check.crosses(i, j))
+                pairs.push_back({std::min(i, j), std::max(i, j)});
+        }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 }

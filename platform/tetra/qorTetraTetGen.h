@@ -5,6 +5,7 @@
 #define QOR_TETRA_TETGEN_H
 
 #include <array>
+#include <utility>
 #include <vector>
 
 struct qorTetGenInput {
@@ -28,7 +29,15 @@ struct qorTetGenOutput {
 // TetGen's failure numbers (1 out of memory, 2 internal error, 3 crossing
 // facets, 4 feature too small, 5 facets too close, 10 input error) or 0.
 // -1 for any other exception.
+// TetGen's own check (`-d`): the faces of crossing or repeated triangles.
+// Its cost grows about with the square of the triangle count on skins with
+// large flat faces, so runs use qorTetGenFindCrossingTriangles; this one is
+// kept as a reference for tests.
 int qorTetGenDetectIntersections(const qorTetGenInput& input, std::vector<std::array<int, 3>>& faces);
+// Pairs of triangles (0-based) that cross, overlap or touch other than
+// along the vertices and edges they share; exact orientation tests, a grid
+// of cells for the candidates.  Repeated triangles are not reported here.
+void qorTetGenFindCrossingTriangles(const qorTetGenInput& input, std::vector<std::pair<int, int>>& pairs);
 int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output);
 
 #endif

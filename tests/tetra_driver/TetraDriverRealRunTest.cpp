@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <thread>
 
 #include "TetraDriverFixtures.h"
 #include "qorINRIAErrorTypes.h"
@@ -197,6 +199,124 @@ TEST(TetraDriverRealRun, BoundaryMesherAnswersForClosedAndOpenSkins)
     tetfix::fill(in, skin);
     qorTetFailureReport report;
     EXPECT_EQ(runDisteneTetraBoundaryMesher(realParameters(), in, report), QOR_INRIA_FAILED_TO_TET_MESH);
+}
+
+TEST(TetraDriverRealRun, SkinsThatLieFailWithoutAMesh)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(Skin&);
+        int expected;
+    };
+    const Case cases[] = {
+        {"coordinate not a number", [](Skin& s) { s.xyz[4] = std::numeric_limits<double>::quiet_NaN(); },
+         QOR_INRIA_FAILED_TO_TET_MESH},
+        {"infinite coordinate", [](Skin& s) { s.xyz[0] = HUGE_VAL; }, QOR_INRIA_FAILED_TO_TET_MESH},
+        {"triangle with a repeated node", [](Skin& s) { s.triangles[2] = s.triangles[1]; },
+         QOR_INRIA_LOW_QUALITY_SKIN_TRIANGLES},
+        // Node 2 moved onto the segment of nodes 0 and 1: triangles without area.
+        {"node on its neighbours' edge", [](Skin& s) {
+             for (int d = 0; d < 3; ++d)
+                 s.xyz[6 + d] = 0.5 * (s.xyz[d] + s.xyz[3 + d]);
+         },
+         QOR_INRIA_LOW_QUALITY_SKIN_TRIANGLES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Skin skin;
+        tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 2);
+        c.spoil(skin);
+        qor_InpMesh_Tria in;
+        tetfix::fill(in, skin);
+        qorTetMeshTempObject out;
+        qorTetFailureReport report;
+        qorTetraParameters p = realParameters();
+        p.verbose = 1;
+        EXPECT_EQ(runDisteneTetraMesher(p, in, out, report), c.expected);
+        EXPECT_EQ(out.tetCount, 0);
+    }
+}
+
+TEST(TetraDriverRealRun, SizesFollowMaximumSizeAndScale)
+{
+    Skin skin;
+    tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 2);
+    auto count = [&](double maxSize, double scale) {
+        qor_InpMesh_Tria in;
+        tetfix::fill(in, skin);
+        qorTetMeshTempObject out;
+        qorTetFailureReport report;
+        qorTetraParameters p = realParameters();
+        p.maxSize = maxSize;
+        p.scale = scale;
+        EXPECT_EQ(runDisteneTetraMesher(p, in, out, report), 0);
+        expectConformingMesh(out, skin, 24.0);
+        // No edge much longer than the maximum size asked for.
+        double longest = 0.0;
+        for (int t = 0; t < out.tetCount; ++t)
+            for (int a = 0; a < 4; ++a)
+                for (int b = a + 1; b < 4; ++b) {
+                    const double* p0 = &out.coordinates[3 * out.tetVertices[4 * t + a]];
+                    const double* p1 = &out.coordinates[3 * out.tetVertices[4 * t + b]];
+                    longest = std::max(longest, std::hypot(p0[0] - p1[0], p0[1] - p1[1], p0[2] - p1[2]));
+                }
+        return std::make_pair(out.tetCount, longest);
+    };
+    const auto plain = count(0.0, 1.0);
+    const auto small = count(0.4, 1.0);
+    const auto scaled = count(0.0, 0.3);
+    EXPECT_GT(small.first, 4 * plain.first);
+    EXPECT_LT(small.second, plain.second);
+    EXPECT_GT(scaled.first, 4 * plain.first);
+}
+
+TEST(TetraDriverRealRun, SliverPassKeepsTheMeshValid)
+{
+    Skin skin;
+    tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 3);
+    qor_InpMesh_Tria in;
+    tetfix::fill(in, skin);
+    qorTetMeshTempObject out;
+    qorTetFailureReport report;
+    qorTetraParameters p = realParameters();
+    p.sliverOptimisation = true;
+    p.sliverAngle = 15.0;
+    p.maxAspectRatio = 1.5;
+    p.maxSize = 0.5;
+    EXPECT_EQ(runDisteneTetraMesher(p, in, out, report), 0);
+    expectConformingMesh(out, skin, 24.0);
+}
+
+TEST(TetraDriverRealRun, ParallelRunsEachSeeTheirOwnCode)
+{
+    // Work items of a thread pool: good and crossing skins at once.
+    std::vector<int> results(6, -7), codes(6, -7);
+    std::vector<double> volumes(6, 0.0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i)
+        threads.emplace_back([i, &results, &codes, &volumes] {
+            Skin skin;
+            tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 3);
+            if (i % 2 == 1)
+                tetfix::addBox(skin, {1, 1, 1}, {3, 3, 3}, 1);
+            qor_InpMesh_Tria in;
+            tetfix::fill(in, skin);
+            qorTetMeshTempObject out;
+            qorTetFailureReport report;
+            results[i] = runDisteneTetraMesher(realParameters(), in, out, report);
+            codes[i] = qorGetInriaErrorCode();
+            volumes[i] = out.tetCount > 0 ? tetfix::check(out, skin).volume : 0.0;
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i], i % 2 == 1 ? QOR_INRIA_FAILED_TO_TET_MESH : 0);
+        EXPECT_EQ(codes[i], i % 2 == 1 ? QOR_INRIA_FAILED_TO_TET_MESH : 0);
+        if (i % 2 == 0) {
+            EXPECT_NEAR(volumes[i], 24.0, 1e-9 * 24);
+        }
+    }
 }
 
 }  // namespace

@@ -331,6 +331,24 @@ TEST_F(TetraDriverScripted, SetUpFailuresAnswerOne)
     qorTetraSetScript(&script);
 }
 
+TEST_F(TetraDriverScripted, UnreadableResultCountsAnswerMinusOne)
+{
+    for (const char* call : {"mesh_get_vertex_count", "mesh_get_tetrahedron_count"}) {
+        SCOPED_TRACE(call);
+        qorTetraScript s;
+        s.runs = {meshing()};
+        s.failingCall = call;
+        qorTetraSetScript(&s);
+        qor_InpMesh_Tria in;
+        tetfix::fill(in, skin);
+        qorTetMeshTempObject out;
+        qorTetFailureReport rep;
+        EXPECT_EQ(runDisteneTetraMesher(parameters, in, out, rep), -1);
+        EXPECT_EQ(out.tetCount, 0);
+    }
+    qorTetraSetScript(&script);
+}
+
 TEST_F(TetraDriverScripted, HardPointsGetFiveErrorsASizeMapAndRequiredVertices)
 {
     script.runs = {meshing()};

@@ -10,6 +10,7 @@
 #include "ERROR_assertion.h"
 #include "UnvDumpDoubles.h"
 #include "qorPointSegmentSet.h"
+#include "qor_InpMesh_Tria.h"
 #include "qor_error.h"
 
 using namespace unvtest;
@@ -625,13 +626,32 @@ TEST_F(UnvDumpTest, PolylinesWriteTheirPointsAndSegments)
     EXPECT_EQ(body(), sClosed + sOpen + sPoints + sPlanar);
 }
 
+// The triangle input of a tetrahedral run: nodes 1 to n, triangles 1 to m
+// (descriptor 91); a triangle naming an unknown node is left out.
+TEST_F(UnvDumpTest, SurfaceTriangulationWritesTheTriangleInput)
+{
+    const double adXyz[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int aiTriangles[12] = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 77};
+    qor_InpMesh_Tria zInput;
+    fillShellToVolumeBuffers(zInput, 4, 4, nullptr, nullptr, adXyz, aiTriangles, 0, nullptr, nullptr, nullptr, 0);
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        oWriter.writeSurfaceTriangulation(&zInput);
+        oWriter.writeSurfaceTriangulation(nullptr);
+    }
+    const std::string sExpected = kNodesHead + nodeRec(1, 11, 0.0) + nodeRec(2, 11, 1.0) + nodeRec(3, 11, 0.0, 1.0) +
+                                  nodeRec(4, 11, 0.0, 0.0, 1.0) + kDelim + kElementsHead +
+                                  elemRec(1, 91, 7, {1, 3, 2}) + elemRec(2, 91, 7, {1, 2, 4}) +
+                                  elemRec(3, 91, 7, {2, 3, 4}) + kDelim;
+    EXPECT_EQ(body(), sExpected);
+}
+
 // The dumps over records of meshers not in this build fail with code 3.
 TEST_F(UnvDumpTest, DumpsOverUnbuiltRecordsFailWithCode3)
 {
     CQorUnvWrite oWriter(m_sPath, false);
     const std::vector<std::function<void()>> zDumps = {
         [&] { oWriter.writeSweepLayer(nullptr, 1); },
-        [&] { oWriter.writeSurfaceTriangulation(nullptr); },
     };
     for (size_t i = 0; i < zDumps.size(); ++i) {
         SCOPED_TRACE(i);

@@ -12,6 +12,7 @@
 #include "IMeshNodeLoopFamily.h"
 #include "INode.h"
 #include "qorPointSegmentSet.h"
+#include "qor_InpMesh_Tria.h"
 #include "qorUnvDumpSupport.h"
 
 using qorUnvDump::WriteError;
@@ -427,8 +428,62 @@ void CQorUnvWrite::writeNodePairs(const NodeToNodeMap& zPairs)
     });
 }
 
-// The writers below read records of the meshers that are not in this build.
-void CQorUnvWrite::writeSurfaceTriangulation(qor_InpMesh_Tria* /*pzMesh*/) { QOR_NOT_YET_BUILT(); }
+// The triangle input of a tetrahedral run: its nodes labelled 1 to n, its
+// triangles 1 to m.  A triangle element object that is no triangle, or whose
+// corner is not among the record's nodes, and a packed triangle naming an
+// unknown node (index -1) are left out.
+void CQorUnvWrite::writeSurfaceTriangulation(qor_InpMesh_Tria* pzMesh)
+{
+    FILE* f = m_pzFile;
+    if (f == nullptr || pzMesh == nullptr)
+        return;
+    qorUnvDump::guardDump(*this, [&] {
+        const int nNodes = std::max(pzMesh->nodeCount, 0);
+        const int nTriangles = std::max(pzMesh->triangleCount, 0);
+        writeDelimiter(f);
+        beginNodes(f);
+        for (int i = 0; i < nNodes; ++i) {
+            double adPoint[3] = {0.0, 0.0, 0.0};
+            if (pzMesh->nodeObjects != nullptr) {
+                if (pzMesh->nodeObjects[i] == nullptr)
+                    continue;
+                pzMesh->nodeObjects[i]->queryCoordinates(adPoint);
+            } else if (pzMesh->coordinates != nullptr) {
+                std::copy_n(pzMesh->coordinates + 3 * static_cast<size_t>(i), 3, adPoint);
+            } else {
+                continue;
+            }
+            writeNodeRecord(f, i + 1, adPoint);
+        }
+        writeDelimiter(f);
+        writeDelimiter(f);
+        beginElements(f);
+        for (int j = 0; j < nTriangles; ++j) {
+            int32_t aiNodes[3] = {-1, -1, -1};
+            if (pzMesh->triangleObjects != nullptr) {
+                IElement* pzTriangle = pzMesh->triangleObjects[j];
+                INode* apzNodes[8] = {};
+                if (pzTriangle == nullptr || pzTriangle->queryNeutralType() != 1 ||
+                    pzTriangle->queryNumKeyNodes() > 8 || pzTriangle->queryKeyNodes(apzNodes) < 3)
+                    continue;
+                for (int k = 0; k < 3; ++k) {
+                    auto it = pzMesh->nodeObjectIndex.find(apzNodes[k]);
+                    aiNodes[k] = it == pzMesh->nodeObjectIndex.end() ? -1 : it->second;
+                }
+            } else if (pzMesh->triangleNodes != nullptr) {
+                std::copy_n(pzMesh->triangleNodes + 3 * static_cast<size_t>(j), 3, aiNodes);
+            }
+            if (aiNodes[0] < 0 || aiNodes[1] < 0 || aiNodes[2] < 0 || aiNodes[0] >= nNodes || aiNodes[1] >= nNodes ||
+                aiNodes[2] >= nNodes)
+                continue;
+            writeTriangleRecord(f, j + 1, aiNodes, 1, 1, 1, 7);
+        }
+        writeDelimiter(f);
+        std::fflush(f);
+    });
+}
+
+// The writer below reads a record of a mesher that is not in this build.
 
 void CQorUnvWrite::writeSweepLayer(qorMirloHexSweepMesher* /*pzMesher*/, int /*iLayer*/) { QOR_NOT_YET_BUILT(); }
 

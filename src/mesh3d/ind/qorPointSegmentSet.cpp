@@ -51,3 +51,30 @@ void freePointSegmentSet(PointSegmentSet* set)
     set->coordinates = nullptr;
     set->segments = nullptr;
 }
+
+namespace {
+
+template <class T>
+int copyOut(const T* source, long count, T* out)
+{
+    if (source != nullptr && out != nullptr && count > 0)
+        std::copy(source, source + count, out);
+    return 0;
+}
+
+}  // namespace
+
+int copyPointSegmentSetIds(const PointSegmentSet* set, int32_t* out)
+{
+    return set ? copyOut(set->pointIds, static_cast<long>(set->pointCount), out) : 0;
+}
+
+int copyPointSegmentSetCoordinates(const PointSegmentSet* set, double* out)
+{
+    return set ? copyOut(set->coordinates, static_cast<long>(set->dimension) * set->pointCount, out) : 0;
+}
+
+int copyPointSegmentSetSegments(const PointSegmentSet* set, int32_t* out)
+{
+    return set ? copyOut(set->segments, 2L * set->segmentCount, out) : 0;
+}

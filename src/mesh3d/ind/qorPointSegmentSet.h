@@ -11,7 +11,7 @@ struct PointSegmentSet {
     int32_t segmentCount = 0;
     int32_t* pointIds = nullptr;  // one id per point
     double* coordinates = nullptr;  // dimension values per point
-    int32_t* segments = nullptr;  // two point ids per segment
+    int32_t* segments = nullptr;  // two point references per segment
 };
 
 // Fills the record with copies of the given arrays (each copied only when
@@ -20,5 +20,10 @@ void initPointSegmentSet(PointSegmentSet* set, int dimension, int pointCount, co
                          const double* coordinates, int segmentCount, const int32_t* segments);
 // Frees the record's arrays and nulls them.
 void freePointSegmentSet(PointSegmentSet* set);
+// Copy the ids (pointCount), coordinates (dimension x pointCount) or segment
+// pairs (2 x segmentCount) into a caller array; 0.
+int copyPointSegmentSetIds(const PointSegmentSet* set, int32_t* out);
+int copyPointSegmentSetCoordinates(const PointSegmentSet* set, double* out);
+int copyPointSegmentSetSegments(const PointSegmentSet* set, int32_t* out);
 
 #endif
