@@ -369,7 +369,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
     if (TYX::CaeQor::IMeshOptionsSupport* host = qorServices::getMeshOptionsSupport()) {
         if (!host->queryReTetMeshing() || host->queryVolumeMeshMethod() == 1) {
             // Nothing is remeshed: the remeshing flag is off again.
-            settings.setVolumeRemeshState(0);
+            settings.clearVolumeRemeshState();
             return 0;
         }
     }
@@ -424,7 +424,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
                 qorLogClose(1);
             }
             if (qorSurfaceMesherAdaptor::remeshVolumeSkin(count, volumes, 0) != 0) {
-                settings.setVolumeRemeshState(0);
+                settings.clearVolumeRemeshState();
                 return kSkinFailed;
             }
             qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -444,14 +444,14 @@ int reTetMesh(int count, IMeshVolume** volumes)
             }
         }
     } catch (const TYX::CaeQor::Error&) {
-        settings.setVolumeRemeshState(0);
+        settings.clearVolumeRemeshState();
         throw;
     } catch (...) {
         int code = 0;
         if (qorIntegerCodeOfCurrentException(code))
             result = code;
     }
-    settings.setVolumeRemeshState(0);
+    settings.clearVolumeRemeshState();
     if (result != 0)
         return result;
     if (!reporting)
