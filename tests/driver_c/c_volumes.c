@@ -5,8 +5,8 @@
  * 4-node elements, each of positive volume; every skin triangle is a face
  * of exactly one tetrahedron and every other tetrahedron face of two; the
  * skin nodes have not moved; the tetrahedra's volumes sum to the volume the
- * faceted skin encloses (24 for the box) within 1e-9 relative.  A box whose
- * face the face road cannot mesh fails the request with 89, reported on
+ * faceted skin encloses (24 for the box) within 1e-9 relative.  A box with
+ * a face the face road cannot mesh fails the request with 89, reported on
  * that face (entity kind 1).
  * Exits 0 when every check holds. */
 #include <math.h>
@@ -252,18 +252,19 @@ static void meshAndCheck(const char* model, double size, double expectedVolume)
     qorhostCRelease();
 }
 
-/* The box with one face the face road cannot mesh (it answers no element
- * size): the request fails with 89, reported on that face. */
+/* The box with one face the face road cannot mesh (its element size
+ * vanishes against the face): the request fails with 89, reported on that
+ * face. */
 static void unmeshedFaceFails(void)
 {
     const char* model = "Box, one face unmeshed";
     int faceIds[16], numFaces = 0, volumeId, code, i, onFace = 0;
     if (!initWith("Box", 1.0, faceIds, 16, &numFaces))
         return;
-    qorhostCSetFaceElementType(faceIds[2], 0);
+    qorhostCSetFaceSize(faceIds[2], 1e-300);
     qorMeshFaces(numFaces, faceIds);
     if (qorQueryNumFaceElements(faceIds[2]) != 0)
-        fail(model, "triangles of the face without a size", qorQueryNumFaceElements(faceIds[2]), 0);
+        fail(model, "triangles of the face of a vanishing size", qorQueryNumFaceElements(faceIds[2]), 0);
     volumeId = qorhostCModelVolumeId();
     code = qorMeshVolumes(1, &volumeId);
     if (code != 89)

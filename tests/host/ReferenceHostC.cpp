@@ -122,14 +122,3 @@ extern "C" int qorhostCSetFaceSize(int faceId, double size)
     g_installed->options.install(g_installed->host);
     return 0;
 }
-
-extern "C" int qorhostCSetFaceElementType(int faceId, int type)
-{
-    if (!g_installed || g_installed->model.face(faceId) == nullptr)
-        return -1;
-    const int others = g_installed->options.faceElementType;
-    g_installed->host.meshFace.on_queryElementType = [faceId, type, others](int id) {
-        return id == faceId ? type : others;
-    };
-    return 0;
-}

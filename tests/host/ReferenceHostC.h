@@ -54,9 +54,6 @@ int qorhostCModelFaceIds(int* faceIds, int capacity);
 /* Gives one face of the installed model its own element size (0 or less:
  * the face answers no size of its own); -1 for an unknown face. */
 int qorhostCSetFaceSize(int faceId, double size);
-/* Gives one face of the installed model its own element type (the others
- * keep theirs); -1 for an unknown face. */
-int qorhostCSetFaceElementType(int faceId, int type);
 /* The volume of the installed model, or -1 when it has none. */
 int qorhostCModelVolumeId(void);
 /* Releases the installed model. */

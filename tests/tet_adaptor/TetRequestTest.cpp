@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "CMeshDataQuery.h"
 #include "IMeshVolume.h"
 #include "MeshVolumeAdapter.h"
 #include "ReportCaptureTestBase.h"
@@ -136,6 +137,27 @@ TEST_F(TetRequestTest, TheReTetLoopsEarlyReturnClearsTheRemeshingFlag)
     host.meshOptions.clearCalls();
     qorVolumeMesherOptions::getInstance()->getVolumeRemeshState();
     EXPECT_EQ(host.meshOptions.calls("queryReTetVolumeOption"), 1);
+}
+
+// The factor a volume records is applied to its element size and answered
+// by the mesh query.
+TEST_F(TetRequestTest, TheReductionFactorIsAppliedToTheVolumesSize)
+{
+    host.meshVolume.on_queryElementSize = [](int, double* size) {
+        *size = 2.0;
+        return 0;
+    };
+    IMeshVolume* volume = box();
+    double size = 0.0;
+    volume->queryElementSize(&size);
+    EXPECT_DOUBLE_EQ(size, 2.0);
+    EXPECT_DOUBLE_EQ(CMeshDataQuery::getInstance()->getVolElemSizeReductionFactor(boxId()), 1.0);
+    volume->setElementSizeReductionFactor(0.7);
+    volume->queryElementSize(&size);
+    EXPECT_DOUBLE_EQ(size, 1.4);
+    EXPECT_DOUBLE_EQ(volume->queryElemSizeReductionFactor(), 0.7);
+    EXPECT_EQ(volume->queryElemSizeReductionCount(), 1);
+    EXPECT_DOUBLE_EQ(CMeshDataQuery::getInstance()->getVolElemSizeReductionFactor(boxId()), 0.7);
 }
 
 // ---- mid-nodes ----

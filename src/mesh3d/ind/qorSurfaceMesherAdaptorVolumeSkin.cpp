@@ -31,6 +31,7 @@ constexpr int kNoMemory = 28;
 constexpr int kNoVolume = 88;
 constexpr int kSkinFailed = 89;
 constexpr int kFailedToFlatten = 14;
+constexpr int kBadInput = 111;
 constexpr int kLoadingTimer = 3;
 // The element-stretch thresholds of a skin: first pass, then the last one.
 constexpr double kFirstStretch = 0.8;
@@ -80,10 +81,21 @@ int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFac
     if (CUtilMeshVolume::collectBoundingVolumes(volumes, sources) > 0 && qorOptionCache::getSizeControlOption() < 3)
         qorOptionCache::overrideSizeControlOption(3);
 
+    // A face whose element size cannot be meshed is left out, as a face
+    // request leaves it out; the volume then finds it unmeshed.
     std::vector<IMeshFace*> unmeshed;
-    for (IMeshFace* face : faces)
-        if (!face->isMeshed())
-            unmeshed.push_back(face);
+    for (IMeshFace* face : faces) {
+        if (face->isMeshed())
+            continue;
+        if (!hasMeshableElementSize(face)) {
+            double size = 0.0;
+            face->queryElementSize(&size);
+            qorLogPrintf(" Face %d : element size %g cannot be meshed \n", face->queryAppId(), size);
+            REPORT_WARNING(kSkinText, kBadInput, face->queryAppId(), 1);
+            continue;
+        }
+        unmeshed.push_back(face);
+    }
     if (unmeshed.empty())
         return 0;
     const int code = mesh(static_cast<int>(unmeshed.size()), unmeshed.data(), false);
