@@ -79,7 +79,7 @@ public:
 // Only the conversion is scripted; the result queries answer nothing.
 class ScriptedTetMesher : public qorINRIATetMesher {
 public:
-    int shellToSolid(void*, const qorShellToSolidSettings&, bool, bool, int, const double*, int*, int, int*, int,
+    int shellToSolid(const char*, const qorTetraParameters&, bool, bool, int, const double*, int*, int, int*, int,
                      int*, int, int*, double*, double*, std::list<std::vector<int>>&,
                      const std::list<qorBoundingVolumeData>&, int*, int*, int*, int*, int*) override
     {

@@ -9,6 +9,7 @@
 #include "../fem/FemTestDoubles.h"
 #include "CFeWorkSpace.h"
 #include "FreeMeshStrategyChooser.h"
+#include "IqorTetMesher.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
@@ -128,8 +129,14 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
         ASSERT_NE(mesher, nullptr) << iKind;
         EXPECT_EQ(f->getSurfaceMesher(iKind), mesher) << iKind;
     }
-    expectNotBuilt([f] { f->getTetMesher(0); }, "tet mesher");
     expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
+    // The tetrahedral mesher is one object and puts the factory in
+    // tetrahedral mode.
+    f->setMeshingMode(3);
+    IqorTetMesher* tetMesher = f->getTetMesher(0);
+    ASSERT_NE(tetMesher, nullptr);
+    EXPECT_EQ(f->getMeshingMode(), 4);
+    EXPECT_EQ(f->getTetMesher(0), tetMesher);
     // The strategy chooser is one object.
     FreeMeshStrategyChooser* chooser = f->getSpaceStrategyChooser(0);
     ASSERT_NE(chooser, nullptr);

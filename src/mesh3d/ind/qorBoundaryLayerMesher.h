@@ -60,6 +60,10 @@ public:
     // Whether a node with that id lies on a layer envelope.
     bool IsEnvelopeNode(INode* node);
 
+    // The closed triangle envelope the layers leave inside the volume for
+    // tetrahedra: its nodes and three node ids per triangle.
+    void GetTetMeshEnvelope(IMeshVolume* volume, std::vector<INode*>& nodes, std::vector<int>& triangles);
+
 private:
     qorBoundaryLayerMesher();
 

@@ -46,6 +46,17 @@ public:
     // where they are).
     bool IsPyramidBaseNode(INode* node);
 
+    // The envelopes the hybrid core leaves to the tetrahedral mesher: whether
+    // the volume has some, how many, the nodes and triangles (three node ids
+    // each) of one, and its hard points appended to nodes (answers their
+    // number).
+    bool HasEnvelopes(IMeshVolume* volume);
+    int GetNumEnvelopes(IMeshVolume* volume, int component);
+    void GetTetMeshEnvelope(IMeshVolume* volume, int envelope, std::vector<INode*>& nodes,
+                            std::vector<int>& triangles);
+    int AddHardPointsToEnvelope(IMeshVolume* volume, int envelope, std::vector<INode*>& nodes,
+                                std::vector<INode*>& hardPoints);
+
 private:
     qorHybridHexMesher();
 

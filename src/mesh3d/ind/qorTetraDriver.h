@@ -4,6 +4,7 @@
 #ifndef QOR_TETRA_DRIVER_H
 #define QOR_TETRA_DRIVER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>

@@ -241,26 +241,27 @@ int MeshDriverQOR::shellToSolid(double first, double second, double third, bool 
         int iResult = 0;
         try {
             qorLogReset();
-            qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
+            IqorTetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
             // Without a tetrahedral mesher nothing is converted: a failure.
             if (pzMesher == nullptr)
                 return QOR_GENERAL_FAILED;
-            qorShellToSolidSettings zSettings;
-            zSettings.bThirdFlag = thirdFlag;
-            zSettings.dSecond = second;
-            zSettings.dThird = third;
-            zSettings.dLimit = 100.0;
-            zSettings.byFirstSwitch = 1;
-            zSettings.bySecondSwitch = 0;
-            zSettings.dFactor = 1.0;
-            zSettings.byThirdSwitch = 0;
-            zSettings.iCount = 10;
-            zSettings.dFirst = first < 1.0 ? 1.0 : first;
-            std::list<std::vector<int>> zScratch;
-            iResult = pzMesher->shellToSolid(nullptr, zSettings, firstFlag, secondFlag, pointCount, coordinates,
+            qorTetraParameters zParameters;
+            zParameters.allComponents = thirdFlag;
+            zParameters.gradation = second;
+            zParameters.maxSize = third;
+            zParameters.maxAspectRatio = 100.0;
+            zParameters.safeBoundaryRegeneration = true;
+            zParameters.sliverOptimisation = false;
+            zParameters.sliverAngle = 1.0;
+            zParameters.boundaryOnly = false;
+            zParameters.verbose = 10;
+            zParameters.scale = first > 1.0 ? first : 1.0;
+            std::list<std::vector<int>> zRequiredEdges;
+            iResult = pzMesher->shellToSolid(nullptr, zParameters, firstFlag, secondFlag, pointCount, coordinates,
                                              firstArray, secondCount, secondArray, thirdCount, thirdArray, fourthCount,
-                                             fourthArray, firstReals, secondReals, zScratch, boundingVolumes, result1,
-                                             result2, result3, result4, result5);
+                                             fourthArray, firstReals, secondReals, zRequiredEdges, boundingVolumes,
+                                             result1, result2, result3, result4, result5);
+            zRequiredEdges.clear();
             releaseNodeScratchData();
         } catch (...) {
             bool bWasError = false;

@@ -45,7 +45,7 @@ int runShellToSolidQuery(Query&& query)
 {
     const qorOperationScope zOperation;
     try {
-        qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
+        IqorTetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0);
         if (pzMesher == nullptr)
             return 0;
         return query(pzMesher);
@@ -615,7 +615,7 @@ uint64_t MeshDriverQOR::QueryElementCount()
 void MeshDriverQOR::cleanupShellToSolid()
 {
     try {
-        if (qorINRIATetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0))
+        if (IqorTetMesher* pzMesher = qorMeshToolFactory::getInstance()->getTetMesher(0))
             pzMesher->cleanupShellToSolid();
     } catch (...) {
     }
@@ -623,77 +623,77 @@ void MeshDriverQOR::cleanupShellToSolid()
 
 int MeshDriverQOR::queryNumShellToSolidTetElements()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidTetElements(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidTetElements(); });
 }
 
 int MeshDriverQOR::queryNumShellToSolidPyraElements()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidPyraElements(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidPyraElements(); });
 }
 
 int MeshDriverQOR::queryNumShellToSolidHexaElements()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidHexaElements(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidHexaElements(); });
 }
 
 int MeshDriverQOR::queryShellToSolidTetElements(int* elements)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidTetElements(elements); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidTetElements(elements); });
 }
 
 int MeshDriverQOR::queryShellToSolidPyraElements(int* elements)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidPyraElements(elements); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidPyraElements(elements); });
 }
 
 int MeshDriverQOR::queryShellToSolidHexaElements(int* elements)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidHexaElements(elements); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidHexaElements(elements); });
 }
 
 int MeshDriverQOR::queryNumShellToSolidInteriorNodes()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidInteriorNodes(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidInteriorNodes(); });
 }
 
 int MeshDriverQOR::queryShellToSolidInteriorNodes(int* nodeIds, double* coordinates)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidInteriorNodes(nodeIds, coordinates); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidInteriorNodes(nodeIds, coordinates); });
 }
 
 int MeshDriverQOR::queryNumShellToSolidFailedNodes()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidFailedNodes(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidFailedNodes(); });
 }
 
 int MeshDriverQOR::queryNumShellToSolidFailedElements()
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryNumShellToSolidFailedElements(); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryNumShellToSolidFailedElements(); });
 }
 
 int MeshDriverQOR::queryShellToSolidFailedNodes(int* nodes)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidFailedNodes(nodes); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidFailedNodes(nodes); });
 }
 
 int MeshDriverQOR::queryShellToSolidFailedElements(int* elements)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidFailedElements(elements); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidFailedElements(elements); });
 }
 
 int MeshDriverQOR::queryShellToSolidTetComponents(int* components)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidTetComponents(components); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidTetComponents(components); });
 }
 
 int MeshDriverQOR::queryShellToSolidPyraComponents(int* components)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidPyraComponents(components); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidPyraComponents(components); });
 }
 
 int MeshDriverQOR::queryShellToSolidHexaComponents(int* components)
 {
-    return runShellToSolidQuery([&](qorINRIATetMesher* pzMesher) { return pzMesher->queryShellToSolidHexaComponents(components); });
+    return runShellToSolidQuery([&](IqorTetMesher* pzMesher) { return pzMesher->queryShellToSolidHexaComponents(components); });
 }
 
 }  // namespace TYX::CaeQor

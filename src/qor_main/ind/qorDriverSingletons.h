@@ -29,7 +29,7 @@
 #include "qorCurveMesherAdaptor.h"
 #include "qorDebugWrappers.h"
 #include "qorHybridHexMesher.h"
-#include "qorINRIATetMesher.h"
+#include "IqorTetMesher.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLoopMesher.h"
 #include "qorOptionCache.h"

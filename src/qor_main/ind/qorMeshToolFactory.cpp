@@ -135,13 +135,13 @@ IqorSurfaceMesher* qorMeshToolFactory::getSurfaceMesher(int kind)
     }
 }
 
-qorINRIATetMesher* qorMeshToolFactory::getTetMesher(int variant)
+IqorTetMesher* qorMeshToolFactory::getTetMesher(int variant)
 {
     if (variant != 0) {
         refuse("qorMeshToolFactory::getTetMesher", 3);
         return nullptr;
     }
-    qorINRIATetMesher* pzMesher = qorINRIATetMesher::getInstance();
+    IqorTetMesher* pzMesher = qorINRIATetMesher::getInstance();
     m_iMeshingMode = 4;
     return pzMesher;
 }

@@ -15,7 +15,7 @@ class I2DLinMeshGen;
 class INode;
 class IqorSurfaceMesher;
 class qorCurveFreeMesher;
-class qorINRIATetMesher;
+class IqorTetMesher;
 class qorMirloHexSweepMesher;
 class qorNodeLoopMesher;
 class qorProgressMonitor;
@@ -53,7 +53,7 @@ public:
     I2DLinMeshGen* get2DMesher(int kind);
     I2DLinMeshGen* get2DMesher();
     IqorSurfaceMesher* getSurfaceMesher(int kind);
-    qorINRIATetMesher* getTetMesher(int variant);
+    IqorTetMesher* getTetMesher(int variant);
     qorMirloHexSweepMesher* getHexSweepMesher(int variant);
     FreeMeshStrategyChooser* getSpaceStrategyChooser(int variant);
     qorSurfaceAdaptiveRemesh* getSurfaceAdaptiveRemesher();

@@ -1,0 +1,374 @@
+// One volume through the tetrahedral mesher: the run input from the skin,
+// the run, the decision after it and the store of its result.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "CQorUnvWrite.h"
+#include "CFeWorkSpace.h"
+#include "CUtilMeshVolume.h"
+#include "IElement.h"
+#include "IMeshFace.h"
+#include "IMeshVolume.h"
+#include "INode.h"
+#include "qorDebugWrappers.h"
+#include "qorEnvSwitches.h"
+#include "qorErrorReport.h"
+#include "qorINRIAErrorTypes.h"
+#include "qorINRIATetMesher.h"
+#include "qorReportChannels.h"
+#include "qorServices.h"
+#include "qorVolumeMesherOptions.h"
+#include "qor_InpMesh_Tria.h"
+#include "qor_error.h"
+
+namespace {
+
+void progressText(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
+void progressText(const char* psFormat, ...)
+{
+    char acText[1024];
+    va_list zArgs;
+    va_start(zArgs, psFormat);
+    std::vsnprintf(acText, sizeof acText, psFormat, zArgs);
+    va_end(zArgs);
+    qorDebugWriteProgressText(acText);
+}
+
+// The tetrahedral parameters of a volume: its host gradation, maximum size
+// and scale; no re-optimisation when the host re-meshes volumes with bad
+// tetrahedra itself.
+qorTetraParameters volumeParameters(IMeshVolume* pzVolume)
+{
+    qorTetraParameters zParameters;
+    zParameters.allComponents = false;
+    zParameters.gradation = pzVolume->queryGradation();
+    zParameters.maxSize = pzVolume->queryMaxEdgeSize();
+    TYX::CaeQor::IMeshOptionsSupport* pzOptions = qorServices::getMeshOptionsSupport();
+    zParameters.maxAspectRatio = (pzOptions != nullptr && pzOptions->queryReTetMeshing()) ? -1.0 : 100.0;
+    zParameters.safeBoundaryRegeneration = false;
+    zParameters.sliverOptimisation = false;
+    zParameters.sliverAngle = 1.0;
+    zParameters.boundaryOnly = false;
+    zParameters.verbose = 10;
+    const double dScale = pzVolume->queryOmegaWeight(-1.0);
+    zParameters.scale = dScale > 1.0 ? dScale : 1.0;
+    return zParameters;
+}
+
+// A failed run's code: the larger of the run's and the remesh's, but a
+// failure (-1) is never turned into success by a 0 beside it.
+int combinedCode(int iRun, int iRemesh)
+{
+    const int iCode = std::max(iRun, iRemesh);
+    if (iCode == 0 && (iRun != 0 || iRemesh != 0))
+        return std::min(iRun, iRemesh);
+    return iCode;
+}
+
+// The records of one region, freed together.
+struct RegionRecords {
+    qor_InpMesh_Tria* skin = nullptr;
+    std::unique_ptr<qorTetMeshTempObject> output;
+    std::unique_ptr<qorTetFailureReport> report;
+
+    ~RegionRecords() { freeAll(); }
+    void freeSkinAndOutput()
+    {
+        delete skin;
+        skin = nullptr;
+        output.reset();
+    }
+    void freeAll()
+    {
+        freeSkinAndOutput();
+        report.reset();
+    }
+};
+
+}  // namespace
+
+int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
+{
+    if (volume == nullptr || volume->isMeshed())
+        return 0;
+    const int iBodyId = volume->queryAppId();
+    int iFailure = 0;
+    RegionRecords zRecords;
+    try {
+        const int iRegions = queryNumRegions(volume);
+        for (int iRegion = 0; iRegion < iRegions; ++iRegion) {
+            buildRegionSkin(volume, iRegion, &zRecords.skin);
+            // An envelope without nodes or triangles cannot be meshed.
+            if (zRecords.skin == nullptr)
+                throw 88;
+            zRecords.output = std::make_unique<qorTetMeshTempObject>();
+            const qorTetraParameters zParameters = volumeParameters(volume);
+            zRecords.report = std::make_unique<qorTetFailureReport>();
+
+            qorDebugAbortCheckpoint();
+            qorLogMemoryDump(1, "Before runDisteneTetraMesher");
+            progressText("%s\n", "runDisteneTetraMesher");
+            int iRun = 0;
+            try {
+                iRun = runDisteneTetraMesher(zParameters, *zRecords.skin, *zRecords.output, *zRecords.report);
+                qorLogMemoryDump(1, " After runDisteneTetraMesher - return");
+            } catch (int iCode) {
+                iRun = iCode;
+                qorLogMemoryDump(1, " After runDisteneTetraMesher - throw");
+            }
+            qorDebugAbortCheckpoint();
+
+            const bool bFailures = zRecords.report->hasFailedNodes();
+            int iRemesh = 0;
+            if (bFailures && iRun != 0) {
+                zRecords.freeSkinAndOutput();
+                if (m_bRemeshAllowed) {
+                    REPORT_WARNING("qorINRIATetMesher::MeshVolume", 88, iBodyId, 0);
+                    iRemesh = remeshVolume(volume, *zRecords.report);
+                    // The remesh meshed the volume again.
+                    if (iRemesh == 0)
+                        return 0;
+                } else {
+                    reportFacesFailedInriaChecks(*zRecords.report);
+                }
+                zRecords.report.reset();
+            }
+
+            int iCode = combinedCode(iRun, iRemesh);
+            if (iCode == 163 && !bFailures && CUtilMeshVolume::hasNonManifoldFace(volume))
+                iCode = 0;
+            if (iCode != 0) {
+                volume->setVolumeStatus(iCode);
+                throw iCode;
+            }
+            if (bFailures)
+                volume->setOrphanCheck(1);
+
+            qorReportVolumeMeshingProgress(5);
+            qorLogMemoryDump(1, " Before StoreTetraMeshInQor ");
+            if (zRecords.output != nullptr) {
+                const int iStored = StoreTetraMeshInQor(volume, zRecords.skin, zRecords.output.get());
+                // A store that failed leaves the volume without its mesh.
+                if (iStored != 0) {
+                    volume->setVolumeStatus(88);
+                    throw iStored;
+                }
+                qorLogMemoryDump(1, " After StoreTetraMeshInQor ");
+                progressText("Volume meshing complete...\n");
+                const int iSkinNodes = zRecords.skin != nullptr ? zRecords.skin->nodeCount : 0;
+                progressText(" %11i Tetra generated\n %11i new Nodes\n", zRecords.output->tetCount,
+                             zRecords.output->vertexCount - iSkinNodes);
+                qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance();
+                if (pzOptions != nullptr && pzOptions->isTwoElementsThroughThickness() &&
+                    qorEnvGhs3dEmptyTetMeshOnly()) {
+                    char acName[64];
+                    std::snprintf(acName, sizeof acName, "midSurfaceFromTetMesh_body_%d.unv", iBodyId);
+                    CQorUnvWrite zWriter(acName, true);
+                    zWriter.writeWorkspace(CFeWorkSpace::getInstance());
+                }
+            }
+            removeUnusedHardPoints(volume);
+            zRecords.freeAll();
+        }
+        return 0;
+    } catch (const std::bad_alloc& zError) {
+        progressText("Error: exception thrown... %s\n", zError.what());
+        iFailure = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (int iCode) {
+        iFailure = iCode;
+    } catch (qor_TeGeneralErrorType eCode) {
+        iFailure = static_cast<int>(eCode);
+    } catch (const TYX::CaeQor::Error&) {
+        zRecords.freeAll();
+        throw;
+    } catch (qor_TeINRIAErrorType) {
+        zRecords.freeAll();
+        throw;
+    } catch (...) {
+        volume->setVolumeStatus(88);
+        iFailure = 88;
+    }
+    if (iFailure != 0) {
+        progressText("Volume meshing failed...\n");
+        if (iFailure == 159 || iFailure == QOR_GENERAL_NOT_ENOUGH_MEMORY)
+            progressText(" Not enough memory available ...\n");
+    }
+    return iFailure;
+}
+
+int qorINRIATetMesher::getInputMeshFromQOR(IMeshVolume* volume, qor_InpMesh_Tria** skin)
+{
+    try {
+        if (volume == nullptr || skin == nullptr)
+            throw -1;
+        int iCheck = CheckSurfaceMesh(volume);
+        if (iCheck != 0)
+            throw iCheck;
+        iCheck = CheckFrozenFaces(volume);
+        if (iCheck != 0)
+            throw iCheck;
+        const std::vector<IMeshFace*> zFaces = volume->getFaceVector();
+        if (zFaces.empty())
+            throw -1;
+        size_t iElementCount = 0;
+        for (IMeshFace* pzFace : zFaces) {
+            const int iShape = pzFace->isFrozen() ? pzFace->queryFrozenElementType() : pzFace->queryElementType();
+            if (iShape == 4)
+                pzFace->splitQuadsToTrias(0);
+            iElementCount += static_cast<size_t>(std::max(pzFace->queryNumElements(), 0));
+        }
+        if (iElementCount == 0)
+            throw -1;
+
+        std::vector<int> zTriangles;
+        zTriangles.reserve(3 * iElementCount);
+        std::vector<INode*> zNodes;
+        zNodes.reserve(3 * iElementCount);
+        std::vector<IElement*> zElements;
+        INode* apzCorners[8] = {};
+        for (IMeshFace* pzFace : zFaces) {
+            zElements.clear();
+            pzFace->getElementVector(zElements);
+            for (IElement* pzElement : zElements) {
+                if (pzElement->queryNumKeyNodes() != 3)
+                    throw -1;
+                pzElement->queryKeyNodes(apzCorners);
+                for (int k = 0; k < 3; ++k) {
+                    if (apzCorners[k] == nullptr)
+                        throw -1;
+                    zTriangles.push_back(apzCorners[k]->queryId());
+                    zNodes.push_back(apzCorners[k]);
+                }
+            }
+        }
+        // The skin nodes in ascending id order, each once.
+        std::sort(zNodes.begin(), zNodes.end(),
+                  [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); });
+        zNodes.erase(std::unique(zNodes.begin(), zNodes.end()), zNodes.end());
+        std::vector<double> zCoordinates(3 * zNodes.size());
+        std::vector<int> zIds(zNodes.size());
+        for (size_t i = 0; i < zNodes.size(); ++i) {
+            zNodes[i]->queryCoordinates(&zCoordinates[3 * i]);
+            zIds[i] = zNodes[i]->queryId();
+        }
+        const int iHardPoints = createVolumeHardPoints(volume, &zCoordinates, &zTriangles, &zIds, zNodes);
+
+        char acLine[128];
+        std::snprintf(acLine, sizeof acLine, "\n >>>>>> BEGIN TET MESHING VOLUME ID : %i <<<<< \n\n",
+                      volume->queryAppId());
+        qorDebugWriteProgressText(acLine);
+        qorLogWrite(1, acLine);
+
+        auto pzSkin = std::make_unique<qor_InpMesh_Tria>();
+        pzSkin->Constr(static_cast<int>(zNodes.size()), static_cast<int>(zTriangles.size() / 3), zNodes.data(),
+                       zTriangles.data(), iHardPoints);
+        *skin = pzSkin.release();
+        return 0;
+    } catch (...) {
+        qorLogPrintf("Exception thrown in getInputMeshFromQOR\n");
+        throw;
+    }
+}
+
+int qorINRIATetMesher::StoreTetraMeshInQor(IMeshVolume* volume, qor_InpMesh_Tria* skin, qorTetMeshTempObject* output)
+{
+    if (volume == nullptr)
+        return -1;
+    try {
+        if (skin == nullptr || output == nullptr)
+            return -1;
+        const int iVertices = output->vertexCount;
+        const int iSkinNodes = skin->nodeCount;
+        // The run keeps the input vertices first and in order; a result with
+        // fewer vertices than its input is not a mesh of it.
+        if (iVertices < iSkinNodes || (output->tetCount > 0 && output->tetVertices == nullptr))
+            return -1;
+        std::vector<INode*> zTable(static_cast<size_t>(iVertices), nullptr);
+        qorLogMemoryDump(1, " StoreTetraMeshInQor - 1 - Existing nodes ");
+        for (int i = 0; i < iSkinNodes; ++i)
+            zTable[i] = skin->nodeObjects != nullptr ? skin->nodeObjects[i] : nullptr;
+        qorLogMemoryDump(1, " StoreTetraMeshInQor - 2 - create new nodes ");
+        if (IMeshGeometry* pzGeometry = dynamic_cast<IMeshGeometry*>(volume))
+            pzGeometry->reserveNodes(volume->queryNumNodes() + (iVertices - iSkinNodes));
+        for (int i = iSkinNodes; i < iVertices; ++i) {
+            const double* pdPoint = output->coordinates + 3 * static_cast<size_t>(i);
+            zTable[i] = volume->createNode(pdPoint[0], pdPoint[1], pdPoint[2]);
+            if (zTable[i] == nullptr)
+                return -2;
+        }
+        qorLogMemoryDump(1, " StoreTetraMeshInQor - 3 - Start store tetras ");
+        if (MeshElementList* pzList = volume->getElementList())
+            pzList->reserve(pzList->size() + static_cast<size_t>(output->tetCount));
+        INode* apzCorners[4];
+        for (int t = 0; t < output->tetCount; ++t) {
+            const int32_t* piTet = output->tetVertices + 4 * static_cast<size_t>(t);
+            for (int k = 0; k < 4; ++k) {
+                if (piTet[k] < 0 || piTet[k] >= iVertices || zTable[piTet[k]] == nullptr)
+                    return -2;
+                apzCorners[k] = zTable[piTet[k]];
+            }
+            if (volume->createTetra(apzCorners) == nullptr)
+                return -2;
+        }
+        qorLogMemoryDump(1, " StoreTetraMeshInQor - 4 - End store tetras ");
+        return 0;
+    } catch (const std::bad_alloc& zError) {
+        progressText("Error: exception thrown... %s\n", zError.what());
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (int iCode) {
+        return iCode;
+    } catch (...) {
+        return -2;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hard points
+
+int qorINRIATetMesher::createVolumeHardPoints(IMeshVolume* volume, const std::vector<double>* /*skinCoordinates*/,
+                                              const std::vector<int>* /*skinTriangles*/,
+                                              const std::vector<int>* /*skinNodeIds*/, std::vector<INode*>& /*nodes*/)
+{
+    // The host gives volumes no hard points of their own; points seeded in
+    // bounding-volume controls are not part of the build yet.
+    if (volume != nullptr && volume->hasBoundingVolumes())
+        QOR_NOT_YET_BUILT();
+    return 0;
+}
+
+void qorINRIATetMesher::removeUnusedHardPoints(IMeshVolume* volume)
+{
+    if (m_zHardPoints.empty())
+        return;
+    int iSkipped = 0;
+    if (volume != nullptr) {
+        std::unordered_set<const INode*> zUsed;
+        if (MeshElementList* pzList = volume->getElementList()) {
+            zUsed.reserve(pzList->size());
+            for (IElement* pzElement : *pzList) {
+                if (pzElement == nullptr)
+                    continue;
+                for (INode* pzNode : pzElement->queryNodeVector())
+                    zUsed.insert(pzNode);
+            }
+        }
+        for (INode* pzNode : m_zHardPoints) {
+            if (pzNode == nullptr || zUsed.count(pzNode) != 0)
+                continue;
+            pzNode->detachFromGeometry(pzNode->queryGeometry());
+            ++iSkipped;
+        }
+    }
+    if (iSkipped > 0) {
+        qorLogWrite(1, "-----------------------------------------------------\n");
+        qorLogPrintf("Number of hard points skipped = %d  \n", iSkipped);
+        qorLogWrite(1, "-----------------------------------------------------\n");
+    }
+    m_zHardPoints.clear();
+}
