@@ -20,7 +20,7 @@
 #include "qorBoundaryLayerMesher.h"
 #include "qorDebugWrappers.h"
 #include "qorHybridHexMesher.h"
-#include "qorINRIATetMesher.h"
+#include "qorINRIAErrorTypes.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -76,10 +76,18 @@ void writeFailureDump()
     writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
-// The tetrahedral mesher of the tool factory, through its interface.
-IqorTetMesher* tetMesherOf(qorMeshToolFactory* tools)
+// The code of a thrown integer, general error or tetrahedral mesher error;
+// false for anything else.
+bool requestCodeOfCurrentException(int& code)
 {
-    return dynamic_cast<IqorTetMesher*>(tools->getTetMesher(0));
+    try {
+        throw;
+    } catch (qor_TeINRIAErrorType value) {
+        code = static_cast<int>(value);
+        return true;
+    } catch (...) {
+        return qorIntegerCodeOfCurrentException(code);
+    }
 }
 
 // A layer step passes the library's errors and integer codes on; anything
@@ -93,7 +101,7 @@ void runLayerStep(Step step)
         throw;
     } catch (...) {
         int code = 0;
-        if (qorIntegerCodeOfCurrentException(code))
+        if (requestCodeOfCurrentException(code))
             throw code;
         throw kLayerFailure;
     }
@@ -168,7 +176,7 @@ bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int&
         throw kNoMemory;
     }
     CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
-    IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+    IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
     if (tools == nullptr || geometry == nullptr || mesher == nullptr)
         throw kSkinFailed;
 
@@ -348,7 +356,7 @@ int tetMesh(int count, int* volumeIds)
         throw;
     } catch (...) {
         int code = 0;
-        result = qorIntegerCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
+        result = requestCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
     }
     try {
         finishRequest(result, volumes);
@@ -428,7 +436,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
                 return kSkinFailed;
             }
             qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-            IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+            IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
             if (mesher == nullptr)
                 throw kSkinFailed;
             const int code = mesher->mesh(count, volumes);
@@ -448,7 +456,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
         throw;
     } catch (...) {
         int code = 0;
-        if (qorIntegerCodeOfCurrentException(code))
+        if (requestCodeOfCurrentException(code))
             result = code;
     }
     settings.clearVolumeRemeshState();
