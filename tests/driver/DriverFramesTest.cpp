@@ -319,7 +319,9 @@ TEST_F(DriverFrames, QueriesOfUnknownEntitiesAnswerNothing)
     EXPECT_EQ(m_pzDriver->getNextElement(&iNode, &iNode, &iNode), 1);
     EXPECT_EQ(m_pzDriver->getNextNode(), nullptr);
     EXPECT_EQ(m_pzDriver->getVolElemSizeReductionFactor(1), 1.0);
-    EXPECT_EQ(m_pzDriver->queryNumShellToSolidTetElements(), 0);
+    // No conversion ran: the mesher has no converter to ask.
+    EXPECT_EQ(m_pzDriver->queryNumShellToSolidTetElements(), -1);
+    EXPECT_EQ(m_pzDriver->queryNumShellToSolidFailedNodes(), 0);
     EXPECT_EQ(m_pzDriver->queryNumFaceFailedElements(1), 0);
     int aiIds[1] = {3};
     m_pzDriver->queryNodes(1, aiIds, adXYZ);

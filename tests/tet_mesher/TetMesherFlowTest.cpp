@@ -161,6 +161,26 @@ TEST_F(TetMesherTest, BoxIsFilledWithTetrahedraThatKeepItsSkin)
     EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
 }
 
+// The same box far from unit size: the mesh fills what the skin encloses.
+TEST_F(TetMesherTest, BoxAtScalesFarFromOneIsFilled)
+{
+    for (double scale : {1e-4, 1e4}) {
+        restart();
+        tetRunScript() = TetRunScript();
+        meshSkin(ReferenceGeometry::boxVolume().scaled(scale), 0.5 * scale);
+        IMeshVolume* box = volume();
+        ASSERT_EQ(mesher()->mesh(1, &box), 0) << scale;
+        double total = 0.0;
+        for (IElement* tet : elementsOf(box)) {
+            const double v = sixVolume(tet) / 6.0;
+            EXPECT_GT(v, 0.0) << scale;
+            total += v;
+        }
+        const double expected = 24.0 * scale * scale * scale;
+        EXPECT_NEAR(total, expected, expected * 1e-9) << scale;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Volumes left alone
 
