@@ -7,9 +7,11 @@
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
 #include "CUtilMeshVolume.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
+#include "PlanarWeldRowPrep.h"
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
@@ -64,8 +66,10 @@ std::vector<IMeshFace*> distinctFacesOf(const std::vector<IMeshVolume*>& volumes
 int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFace*>& faces)
 {
     using namespace qorSurfaceMesherAdaptor;
+    CUtilMeshFace::qorFlattening(faces);
     const int count = static_cast<int>(faces.size());
     IMeshFace** all = faces.data();
+    meshLowQualityFacesFromFacets(faces);
     snapShortFrozenEdgeVertexNodes(count, all);
     setMinimumEdgeElementCounts();
     std::vector<IMeshFace*> dependentFaces;
@@ -75,7 +79,14 @@ int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFac
     loadEdgeFaceData(count, all);
     applyNodeSizeControls(count, all);
     processAsleepMatchEdges(count, all, dependentFaces, asleepEdges);
+    std::vector<IMeshFace*> slivers = findTopoSliverFaces(count, all);
+    if (!slivers.empty())
+        seedEdgesOnTopoSliverFace(static_cast<int>(slivers.size()), slivers.data());
+    if (CFemFactory::hasInstance())
+        CFemFactory::getInstance()->forgetRememberedElementEdges();
+    buildWeldRowLoopData(count, all);
     seedEdgesForBoundingVolumeSizes(count, all);
+    markMappedFaceEdges(count, all);
 
     std::vector<TYX::CaeQor::qorBoundingVolumeData> sources;
     if (CUtilMeshVolume::collectBoundingVolumes(volumes, sources) > 0 && qorOptionCache::getSizeControlOption() < 3)
