@@ -181,6 +181,22 @@ static void meshAndCheck(const char* model, double size, double expectedVolume)
         free(ids);
         free(xyz);
     }
+    /* The faces still answer their nodes where they were. */
+    for (f = 0; f < numFaces; ++f) {
+        const int n = qorQueryNumFaceNodes(faceIds[f]);
+        int* ids = (int*)calloc((size_t)n + 1, sizeof(int));
+        double* xyz = (double*)calloc(3 * ((size_t)n + 1), sizeof(double));
+        double* uv = (double*)calloc(2 * ((size_t)n + 1), sizeof(double));
+        got = qorQueryFaceNodes(faceIds[f], ids, xyz, uv);
+        for (k = 0; k < got; ++k) {
+            const int id = abs(ids[k]);
+            if (id <= 0 || id >= MAX_ID || !isSkin[id] || memcmp(skinXyz + 3 * id, xyz + 3 * k, 3 * sizeof(double)))
+                fail(model, "face node after the volume request", id, 0);
+        }
+        free(ids);
+        free(xyz);
+        free(uv);
+    }
     numElements = qorQueryNumVolumeElements(volumeId);
     if (numElements < 1)
         fail(model, "tetrahedra", numElements, 1);

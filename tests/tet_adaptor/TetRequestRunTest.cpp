@@ -8,11 +8,13 @@
 #include <functional>
 #include <unistd.h>
 
+#include "IElement.h"
 #include "IMeshVolume.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceMeshOptions.h"
 #include "qorBoundaryLayerMesher.h"
 #include "qorHybridHexMesher.h"
+#include "qorSolidQualityVisitors.h"
 #include "qorVolumeMesherAdaptor.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -102,6 +104,35 @@ TEST_F(TetRequestRunTest, ALayerFaceOrHybridMeshingIsNotBuiltYet)
     host.hybridMesher.on_isHybridMeshingOn = [] { return true; };
     EXPECT_EQ(request(), 3);
     EXPECT_FALSE(qorHybridHexMesher::hasInstance());
+}
+
+// The box at scales far from 1 is filled: positive tetrahedra whose volumes
+// sum to the box's.
+TEST_F(TetRequestRunTest, TheBoxIsFilledAtScales1em4And1e4)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        restart();
+        use(ReferenceGeometry::boxVolume().scaled(scale));
+        qorhost::ReferenceMeshOptions options;
+        options.elementShape = 3;
+        options.mesherOption = 5;
+        options.optionFlags = 0x2;
+        options.defaultFaceSize = 1.0 * scale;
+        options.install(host);
+        ASSERT_EQ(request(), 0);
+        double sum = 0.0;
+        int negative = 0;
+        for (IElement* element : *box()->getElementList()) {
+            radiusQualityMeasure measure;
+            element->accept(&measure);
+            sum += measure.querySignedVolume();
+            negative += measure.querySignedVolume() <= 0.0 ? 1 : 0;
+        }
+        EXPECT_GT(box()->queryNumElements(), 0);
+        EXPECT_EQ(negative, 0);
+        EXPECT_NEAR(sum, 24.0 * scale * scale * scale, 1e-9 * 24.0 * scale * scale * scale);
+    }
 }
 
 // Without QOR_REPORT neither a request that succeeds nor one that fails
