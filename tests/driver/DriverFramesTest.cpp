@@ -165,7 +165,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"localPatchRemesh", [&] { return d->localPatchRemesh(1, aiIds, &zHole); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
-        {"tetMesh", [&] { return d->tetMesh(1, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
@@ -194,7 +193,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
          [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
         {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
         {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
-        {"evaluateQualityOfTheMesh", [&] { return d->evaluateQualityOfTheMesh(0, 0, adXYZ, aiIds); }},
         {"runGeodesicTest", [&] { return d->runGeodesicTest(4, 0, adXYZ, aiIds); }},
     };
     for (const Op& zOp : kOps) {
@@ -220,6 +218,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         EXPECT_EQ(iCode, iExpected);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
+    // Tetrahedral meshing is built: a volume the host gives no faces is not
+    // meshed (the mesher answers -1 for it), and the quality of an empty
+    // mesh is evaluated with 0.
+    EXPECT_EQ(d->tetMesh(1, aiIds), -1);
+    EXPECT_EQ(d->evaluateQualityOfTheMesh(0, 0, adXYZ, aiIds), 0);
     // The quality statistics are built: an empty mesh is evaluated with 0.
     EXPECT_EQ(d->evaluateUnvSurfaceMeshQuality(0, 0, adXYZ, aiIds, 0.5), 0);
     // Edge meshing is built: ids the host has no entity for mesh nothing,

@@ -89,7 +89,7 @@ int main(void)
     expectInt("qorEvaluateQualityOfTheMesh aborted from a callback", qorEvaluateQualityOfTheMesh(1, 0, point, NULL),
               27);
     expectInt("callbacks that asked for the abort", questionsAborted, 1);
-    expectInt("qorEvaluateQualityOfTheMesh after the abort", qorEvaluateQualityOfTheMesh(1, 0, point, NULL), 3);
+    expectInt("qorEvaluateQualityOfTheMesh after the abort", qorEvaluateQualityOfTheMesh(1, 0, point, NULL), 0);
     qorAbort();
     expectInt("qorEnd after the aborted operation", qorEnd(), 0);
 

@@ -13,6 +13,7 @@ namespace {
 struct Installed {
     qorhost::ReferenceHost host;
     qorhost::ReferenceGeometry model;
+    qorhost::ReferenceMeshOptions options;
 };
 
 std::unique_ptr<Installed> g_installed;
@@ -43,7 +44,7 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
     g_installed->model.install(g_installed->host);
-    qorhost::ReferenceMeshOptions options;
+    qorhost::ReferenceMeshOptions& options = g_installed->options;
     options.elementShape = elementShape;
     options.mesherOption = mesherOption;
     options.optionFlags = optionFlags;
@@ -111,4 +112,13 @@ extern "C" int qorhostCModelVolumeId(void)
     if (!g_installed || g_installed->model.volumes().empty())
         return -1;
     return g_installed->model.volumes().front().id;
+}
+
+extern "C" int qorhostCSetFaceSize(int faceId, double size)
+{
+    if (!g_installed || g_installed->model.face(faceId) == nullptr)
+        return -1;
+    g_installed->options.faceSizes[faceId] = size;
+    g_installed->options.install(g_installed->host);
+    return 0;
 }

@@ -51,6 +51,9 @@ int qorhostCFatalReport(int index, int* code, int* entityKind, int* entityId);
 /* The faces of the installed model: their count; their ids written to the
  * array (up to `capacity`). */
 int qorhostCModelFaceIds(int* faceIds, int capacity);
+/* Gives one face of the installed model its own element size (0 or less:
+ * the face answers no size of its own); -1 for an unknown face. */
+int qorhostCSetFaceSize(int faceId, double size);
 /* The volume of the installed model, or -1 when it has none. */
 int qorhostCModelVolumeId(void);
 /* Releases the installed model. */

@@ -22,6 +22,7 @@
 #include "INode.h"
 #include "IVolume.h"
 #include "ReportCaptureTestBase.h"
+#include "qorBoundaryLayerMesher.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qor_error.h"
 
@@ -279,34 +280,48 @@ TEST_F(VolumeBaseTest, TheReportTakesTheRatiosOfEveryTetrahedron)
     EXPECT_EQ(volume->queryNumElements(), 1);
 }
 
-// Removing or marking a skin tetrahedron asks the boundary-layer mesher,
-// which is not built: the report is written and the failure goes on.
-TEST_F(VolumeBaseTest, SkinTetRemovalNeedsTheBoundaryLayerMesher)
+// Without boundary layers a flat skin tetrahedron with two faces on the
+// surface mesh is deleted; the check's report is written.
+TEST_F(VolumeBaseTest, SkinTetRemovalDeletesAFlatSkinTetWithoutBoundaryLayers)
 {
     Sliver s = sliverOnBottom();
-    IElement* tet = tetra(s.a, s.b, s.c, s.d);
+    tetra(s.a, s.b, s.c, s.d);
     host.element.on_checkTet = [](const double*) { return true; };
 
     int deleted = -5;
-    try {
-        volume->reportTetQuality(true, false, 0, &deleted);
-        ADD_FAILURE() << "no failure";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
-    EXPECT_EQ(deleted, 0);
+    EXPECT_FALSE(volume->reportTetQuality(true, false, 0, &deleted));
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(volume->queryNumElements(), 0);
     const std::string log = channel1();
     EXPECT_NE(log.find("worst Tet. Collapse Ratio = 1e+20"), std::string::npos) << log;
     EXPECT_EQ(count(log, kDashes), 2u);
 
+    // Nothing to work on is answered before the mesher is asked.
+    SkinTetRecord record;
+    EXPECT_EQ(volume->removeOrMarkSkinTet(nullptr, 2), -1);
+    EXPECT_EQ(volume->removeOrMarkSkinTet(&record, 2), -1);
+    qorBoundaryLayerMesher::releaseInstance();
+}
+
+// A volume registered with boundary layers keeps its skin tetrahedra: the
+// layers own the skin.
+TEST_F(VolumeBaseTest, SkinTetsOfAVolumeWithBoundaryLayersStay)
+{
+    Sliver s = sliverOnBottom();
+    IElement* tet = tetra(s.a, s.b, s.c, s.d);
+    host.element.on_checkTet = [](const double*) { return true; };
+    host.meshFace.on_queryBoundaryLayer = [](int, int, int*, int*, double*, double*) { return true; };
+    qorBoundaryLayerMesher::getInstance()->AddMeshVolume(volume);
+    ASSERT_TRUE(qorBoundaryLayerMesher::getInstance()->queryGlobalBoundaryLayer());
+
+    int deleted = -5;
+    EXPECT_FALSE(volume->reportTetQuality(true, false, 0, &deleted));
+    EXPECT_EQ(deleted, 0);
     SkinTetRecord record;
     record.element = tet;
-    EXPECT_THROW(volume->removeOrMarkSkinTet(&record, 2), TYX::CaeQor::Error);
-    // Nothing to work on is answered before the mesher is asked.
-    EXPECT_EQ(volume->removeOrMarkSkinTet(nullptr, 2), -1);
-    record.element = nullptr;
-    EXPECT_EQ(volume->removeOrMarkSkinTet(&record, 2), -1);
+    EXPECT_EQ(volume->removeOrMarkSkinTet(&record, 1), -1);
     EXPECT_EQ(volume->queryNumElements(), 1);
+    qorBoundaryLayerMesher::releaseInstance();
 }
 
 // ---- skin tetrahedra

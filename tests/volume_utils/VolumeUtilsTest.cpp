@@ -440,8 +440,7 @@ TEST_F(VolumeUtilsTest, BoundingVolumeControlsOfSeveralVolumesOnceEach)
 // ---- element faces and smoothing ----
 
 // Only elements without element faces that touch the nodes go to the
-// element-face builder, which is not in this build (code 3); with nothing
-// to pass it is not called.
+// element-face builder; with nothing to pass it is not called.
 TEST_F(VolumeUtilsTest, ElementFacesAtNodesPassOnlyFacelessElementsAtTheNodes)
 {
     IMeshVolume* a = box();
@@ -458,13 +457,15 @@ TEST_F(VolumeUtilsTest, ElementFacesAtNodesPassOnlyFacelessElementsAtTheNodes)
     INode* m[3] = {a->createNode(3, 0, 1), a->createNode(4, 0, 1), a->createNode(3, 1, 1)};
     ASSERT_EQ(tetOf(a, m[0], m[1], m[2], n[3])->queryNumElementFaces(), 0);
     CUtilMeshVolume::buildBRepAtNodes(a, MeshNodeIdSet{away});
-    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::buildBRepAtNodes(a, MeshNodeIdSet{m[1]}); }), 3);
+    IElement* faceless = a->getElementList()->back();
+    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::buildBRepAtNodes(a, MeshNodeIdSet{m[1]}); }), 0);
+    EXPECT_EQ(faceless->queryNumElementFaces(), 4);
     // A node without elements gets no element faces built and does not move.
     EXPECT_EQ(codeOf([&] { EXPECT_EQ(CUtilMeshVolume::smoothNodesLaplace(a, {away}, true), 0); }), 0);
     EXPECT_EQ(codeOf([&] { EXPECT_EQ(CUtilMeshVolume::smoothNodesConstrainedLaplace(a, {away}, false), 0); }), 0);
     EXPECT_EQ(away->queryCoordinates(), (std::array<double, 3>{5, 5, 5}));
-    // Nodes of a faceless element still need the element-face builder.
-    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::smoothNodesLaplace(a, {m[1]}, true); }), 3);
+    // Nodes of an element with element faces are smoothed.
+    EXPECT_EQ(codeOf([&] { CUtilMeshVolume::smoothNodesLaplace(a, {m[1]}, true); }), 0);
 }
 
 // ---- fatal errors ----

@@ -262,6 +262,7 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces);
 // ---- end of Q
 
 // ---- volume skins
+class IMeshFace;
 class IMeshVolume;
 
 namespace qorSurfaceMesherAdaptor {
@@ -277,6 +278,9 @@ int remeshVolumeSkin(int count, IMeshVolume** volumes, int force);
 // Retries the volume's faces that failed to flatten (only while a report
 // directory is set); true when one still fails.
 bool retryUnflattenedFacesOfVolume(IMeshVolume* volume);
+// Whether the face's element size can be meshed: finite, positive and not
+// vanishing against the face's boundary.
+bool hasMeshableElementSize(IMeshFace* face);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of volume skins

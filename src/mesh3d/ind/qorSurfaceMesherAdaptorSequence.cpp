@@ -342,6 +342,8 @@ void postProcess(int mode, std::vector<IMeshFace*>& meshList)
 
 namespace qorSurfaceMesherAdaptor {
 
+bool hasMeshableElementSize(IMeshFace* face) { return face != nullptr && isMeshableElementSize(face); }
+
 int mesh(int count, IMeshFace** faces, bool generateMidNodes)
 {
     if (count <= 0 || faces == nullptr)

@@ -7,9 +7,11 @@
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
 #include "CUtilMeshVolume.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
+#include "PlanarWeldRowPrep.h"
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
@@ -31,6 +33,7 @@ constexpr int kNoMemory = 28;
 constexpr int kNoVolume = 88;
 constexpr int kSkinFailed = 89;
 constexpr int kFailedToFlatten = 14;
+constexpr int kBadInput = 111;
 constexpr int kLoadingTimer = 3;
 // The element-stretch thresholds of a skin: first pass, then the last one.
 constexpr double kFirstStretch = 0.8;
@@ -63,8 +66,10 @@ std::vector<IMeshFace*> distinctFacesOf(const std::vector<IMeshVolume*>& volumes
 int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFace*>& faces)
 {
     using namespace qorSurfaceMesherAdaptor;
+    CUtilMeshFace::qorFlattening(faces);
     const int count = static_cast<int>(faces.size());
     IMeshFace** all = faces.data();
+    meshLowQualityFacesFromFacets(faces);
     snapShortFrozenEdgeVertexNodes(count, all);
     setMinimumEdgeElementCounts();
     std::vector<IMeshFace*> dependentFaces;
@@ -74,16 +79,34 @@ int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFac
     loadEdgeFaceData(count, all);
     applyNodeSizeControls(count, all);
     processAsleepMatchEdges(count, all, dependentFaces, asleepEdges);
+    std::vector<IMeshFace*> slivers = findTopoSliverFaces(count, all);
+    if (!slivers.empty())
+        seedEdgesOnTopoSliverFace(static_cast<int>(slivers.size()), slivers.data());
+    if (CFemFactory::hasInstance())
+        CFemFactory::getInstance()->forgetRememberedElementEdges();
+    buildWeldRowLoopData(count, all);
     seedEdgesForBoundingVolumeSizes(count, all);
+    markMappedFaceEdges(count, all);
 
     std::vector<TYX::CaeQor::qorBoundingVolumeData> sources;
     if (CUtilMeshVolume::collectBoundingVolumes(volumes, sources) > 0 && qorOptionCache::getSizeControlOption() < 3)
         qorOptionCache::overrideSizeControlOption(3);
 
+    // A face whose element size cannot be meshed is left out, as a face
+    // request leaves it out; the volume then finds it unmeshed.
     std::vector<IMeshFace*> unmeshed;
-    for (IMeshFace* face : faces)
-        if (!face->isMeshed())
-            unmeshed.push_back(face);
+    for (IMeshFace* face : faces) {
+        if (face->isMeshed())
+            continue;
+        if (!hasMeshableElementSize(face)) {
+            double size = 0.0;
+            face->queryElementSize(&size);
+            qorLogPrintf(" Face %d : element size %g cannot be meshed \n", face->queryAppId(), size);
+            REPORT_WARNING(kSkinText, kBadInput, face->queryAppId(), 1);
+            continue;
+        }
+        unmeshed.push_back(face);
+    }
     if (unmeshed.empty())
         return 0;
     const int code = mesh(static_cast<int>(unmeshed.size()), unmeshed.data(), false);

@@ -20,7 +20,7 @@
 #include "qorBoundaryLayerMesher.h"
 #include "qorDebugWrappers.h"
 #include "qorHybridHexMesher.h"
-#include "qorINRIATetMesher.h"
+#include "qorINRIAErrorTypes.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -76,10 +76,18 @@ void writeFailureDump()
     writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
-// The tetrahedral mesher of the tool factory, through its interface.
-IqorTetMesher* tetMesherOf(qorMeshToolFactory* tools)
+// The code of a thrown integer, general error or tetrahedral mesher error;
+// false for anything else.
+bool requestCodeOfCurrentException(int& code)
 {
-    return dynamic_cast<IqorTetMesher*>(tools->getTetMesher(0));
+    try {
+        throw;
+    } catch (qor_TeINRIAErrorType value) {
+        code = static_cast<int>(value);
+        return true;
+    } catch (...) {
+        return qorIntegerCodeOfCurrentException(code);
+    }
 }
 
 // A layer step passes the library's errors and integer codes on; anything
@@ -93,7 +101,7 @@ void runLayerStep(Step step)
         throw;
     } catch (...) {
         int code = 0;
-        if (qorIntegerCodeOfCurrentException(code))
+        if (requestCodeOfCurrentException(code))
             throw code;
         throw kLayerFailure;
     }
@@ -168,7 +176,7 @@ bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int&
         throw kNoMemory;
     }
     CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
-    IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+    IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
     if (tools == nullptr || geometry == nullptr || mesher == nullptr)
         throw kSkinFailed;
 
@@ -348,7 +356,7 @@ int tetMesh(int count, int* volumeIds)
         throw;
     } catch (...) {
         int code = 0;
-        result = qorIntegerCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
+        result = requestCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
     }
     try {
         finishRequest(result, volumes);
@@ -369,7 +377,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
     if (TYX::CaeQor::IMeshOptionsSupport* host = qorServices::getMeshOptionsSupport()) {
         if (!host->queryReTetMeshing() || host->queryVolumeMeshMethod() == 1) {
             // Nothing is remeshed: the remeshing flag is off again.
-            settings.setVolumeRemeshState(0);
+            settings.clearVolumeRemeshState();
             return 0;
         }
     }
@@ -424,11 +432,11 @@ int reTetMesh(int count, IMeshVolume** volumes)
                 qorLogClose(1);
             }
             if (qorSurfaceMesherAdaptor::remeshVolumeSkin(count, volumes, 0) != 0) {
-                settings.setVolumeRemeshState(0);
+                settings.clearVolumeRemeshState();
                 return kSkinFailed;
             }
             qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
-            IqorTetMesher* mesher = tools != nullptr ? tetMesherOf(tools) : nullptr;
+            IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
             if (mesher == nullptr)
                 throw kSkinFailed;
             const int code = mesher->mesh(count, volumes);
@@ -444,14 +452,14 @@ int reTetMesh(int count, IMeshVolume** volumes)
             }
         }
     } catch (const TYX::CaeQor::Error&) {
-        settings.setVolumeRemeshState(0);
+        settings.clearVolumeRemeshState();
         throw;
     } catch (...) {
         int code = 0;
-        if (qorIntegerCodeOfCurrentException(code))
+        if (requestCodeOfCurrentException(code))
             result = code;
     }
-    settings.setVolumeRemeshState(0);
+    settings.clearVolumeRemeshState();
     if (result != 0)
         return result;
     if (!reporting)
