@@ -382,3 +382,48 @@ TEST_F(TetMesherTest, FirstFailingVolumeDecidesTheAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// Host values that lie: sizes and factors that are not numbers, negative or
+// huge.  A maximum size or scale the run cannot use is left out; a gradation
+// the library refuses fails the volume cleanly, with no elements.
+TEST_F(TetMesherTest, HostValuesThatLieAreUsedOrRefusedCleanly)
+{
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        double gradation, maxSize, scale;
+        bool meshes;
+    } cases[] = {
+        {"sizes not numbers", 1.05, nan, nan, true},
+        {"sizes negative", 1.05, -1.0, -2.0, true},
+        {"sizes huge", 1e300, 1e300, 1e300, true},
+        {"sizes zero", 0.0, 0.0, 0.0, true},
+        {"gradation not a number", nan, -1.0, 0.0, false},
+        {"gradation negative", -3.0, -1.0, 0.0, false},
+    };
+    for (const auto& c : cases) {
+        restart();
+        tetRunScript() = TetRunScript();
+        meshSkin(ReferenceGeometry::boxVolume(), 1.0);
+        host.meshVolume.on_queryGradation = [&] { return c.gradation; };
+        host.meshVolume.on_queryMaxEdgeSize = [&] { return c.maxSize; };
+        host.meshVolume.on_queryOmegaWeight = [&](double) { return c.scale; };
+        IMeshVolume* box = volume();
+        const int code = mesher()->mesh(1, &box);
+        if (!c.meshes) {
+            EXPECT_NE(code, 0) << c.name;
+            EXPECT_EQ(box->queryNumElements(), 0) << c.name;
+            EXPECT_EQ(fatalErrors(code, 0), 1) << c.name;
+            continue;
+        }
+        EXPECT_EQ(code, 0) << c.name;
+        double total = 0.0;
+        for (IElement* tet : elementsOf(box))
+            total += sixVolume(tet) / 6.0;
+        EXPECT_NEAR(total, 24.0, 24.0 * 1e-9) << c.name;
+    }
+}
+
+}  // namespace
