@@ -33,15 +33,15 @@ ReferenceGeometry boxesAlongX(int count, double gap)
         return it->second;
     };
     auto loop = [&](const std::vector<int>& cycle) {
-        ReferenceGeometry::LoopSpec spec;
+        ReferenceGeometry::LoopSpec uses;
         for (size_t i = 0; i < cycle.size(); ++i) {
             const int a = cycle[i], b = cycle[(i + 1) % cycle.size()];
             const int id = lines.at(std::make_pair(std::min(a, b), std::max(a, b)));
             const auto& edge = *std::find_if(g.edges().begin(), g.edges().end(),
                                              [&](const ReferenceGeometry::Edge& e) { return e.id == id; });
-            spec.push_back({id, edge.v[0] == a ? 1 : -1});
+            uses.push_back({id, edge.v[0] == a ? 1 : -1});
         }
-        return spec;
+        return uses;
     };
     std::map<std::vector<int>, int> faces;
     auto face = [&](const std::vector<int>& cycle) {
