@@ -879,17 +879,39 @@ meshgems_status_t optimise(meshgems_tetra_session_t* s, const char* call, int ki
         worstBefore = std::max(worstBefore, tetRatio(m, static_cast<int>(t)));
     char text[200];
     if (kind == 2) {
-        // The volume between skin vertices is left as it is; the count of
-        // tetrahedra with all four corners on the skin is reported.
-        size_t constrained = 0;
+        // A tetrahedron with all four corners on the surface is split at its
+        // centroid into four, so that every tetrahedron reaches the inside
+        // (each new one keeps one face of the old one: the mesh stays
+        // conforming and positively oriented).
+        size_t split = 0;
         for (size_t t = 0; t < tets; ++t) {
+            int v[4];
             bool all = true;
-            for (int c = 0; c < 4; ++c)
-                all = all && m->tetrahedra[4 * t + static_cast<size_t>(c)] < m->fixedVertexCount;
-            constrained += all ? 1 : 0;
+            for (int c = 0; c < 4; ++c) {
+                v[c] = m->tetrahedra[4 * t + static_cast<size_t>(c)];
+                all = all && v[c] < m->fixedVertexCount;
+            }
+            if (!all)
+                continue;
+            const int centre = static_cast<int>(m->coordinates.size() / 3);
+            for (int d = 0; d < 3; ++d) {
+                double sum = 0.0;
+                for (int c = 0; c < 4; ++c)
+                    sum += m->coordinates[3 * static_cast<size_t>(v[c]) + static_cast<size_t>(d)];
+                m->coordinates.push_back(0.25 * sum);
+            }
+            const int tag = m->tags.empty() ? 0 : m->tags[t];
+            m->tetrahedra[4 * t] = centre;
+            for (int c = 1; c < 4; ++c) {
+                int w[4] = {v[0], v[1], v[2], v[3]};
+                w[c] = centre;
+                m->tetrahedra.insert(m->tetrahedra.end(), w, w + 4);
+                if (!m->tags.empty())
+                    m->tags.push_back(tag);
+            }
+            ++split;
         }
-        std::snprintf(text, sizeof text, "  overconstrained tetrahedra (all corners on the surface): %zu, left unchanged",
-                      constrained);
+        std::snprintf(text, sizeof text, "  overconstrained tetrahedra (all corners on the surface) split: %zu", split);
         emitText(s->context, 0, text);
         return MESHGEMS_STATUS_OK;
     }
