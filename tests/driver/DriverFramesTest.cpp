@@ -219,9 +219,9 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
     // Tetrahedral meshing is built: a volume the host gives no faces is not
-    // meshed (the mesher answers -1 for it), and the quality of an empty
-    // mesh is evaluated with 0.
-    EXPECT_EQ(d->tetMesh(1, aiIds), -1);
+    // meshed ("Failed to volume mesh"), and the quality of an empty mesh is
+    // evaluated with 0.
+    EXPECT_EQ(d->tetMesh(1, aiIds), 88);
     EXPECT_EQ(d->evaluateQualityOfTheMesh(0, 0, adXYZ, aiIds), 0);
     // The quality statistics are built: an empty mesh is evaluated with 0.
     EXPECT_EQ(d->evaluateUnvSurfaceMeshQuality(0, 0, adXYZ, aiIds, 0.5), 0);

@@ -89,6 +89,28 @@ TEST_F(TetRequestRunTest, AFrozenDataFailureFailsTheRequest)
     EXPECT_EQ(box()->queryNumElements(), 0);
 }
 
+// Requests whose ids lie: the box named twice is meshed once; an id the
+// host has no volume for fails the request with a code of the error table
+// (never the mesher's internal -1); a count of 0 or below keeps no volume.
+TEST_F(TetRequestRunTest, IdsThatLieGiveCodesOfTheErrorTable)
+{
+    int twice[] = {boxId(), boxId()};
+    EXPECT_EQ(requestCodeOf([&] { return qorVolumeMesherAdaptor::tetMesh(2, twice); }), 0);
+    const int elements = box()->queryNumElements();
+    EXPECT_GT(elements, 0);
+
+    restart();
+    use(ReferenceGeometry::boxVolume());
+    int unknown[] = {boxId() + 1000};
+    EXPECT_EQ(requestCodeOf([&] { return qorVolumeMesherAdaptor::tetMesh(1, unknown); }), 88);
+
+    for (int count : {0, -3}) {
+        SCOPED_TRACE(count);
+        int ids[] = {boxId()};
+        EXPECT_EQ(requestCodeOf([&] { return qorVolumeMesherAdaptor::tetMesh(count, ids); }), 89);
+    }
+}
+
 // Layer faces and hybrid meshing need their libraries, which are not part
 // of this build: such requests answer 3.
 TEST_F(TetRequestRunTest, ALayerFaceOrHybridMeshingIsNotBuiltYet)

@@ -5,6 +5,7 @@
 // of this build yet: they fail with code 3.
 #include "qorVolumeMesherAdaptor.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,6 +44,14 @@ constexpr int kSkinFailed = 89;
 constexpr int kFrozenDataFailed = 93;
 constexpr int kLayerFailure = 245;
 constexpr int kTetMeshingMode = 4;
+
+// The mesher's answer as the request's code: its internal failures (-1, -2:
+// a skin it could not read, a result it could not store) carry no code of
+// the error table, so the host hears "Failed to volume mesh".
+int requestCodeOfMesher(int code)
+{
+    return code < 0 ? kVolumeMeshFailed : code;
+}
 constexpr int kTetTimer = 11;
 constexpr int kMidnodeTimer = 13;
 constexpr int kLastPass = 2;
@@ -171,7 +180,7 @@ bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int&
 
     volumes.clear();
     try {
-        volumes.reserve(static_cast<size_t>(count));
+        volumes.reserve(static_cast<size_t>(std::max(count, 0)));
     } catch (const std::bad_alloc&) {
         throw kNoMemory;
     }
@@ -214,7 +223,7 @@ bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int&
 
     startTask(monitor, kTetTimer);
     qorLogMemoryDump(1, " Before pzTetMesher->mesh");
-    const int tetCode = mesher->mesh(n, list);
+    const int tetCode = requestCodeOfMesher(mesher->mesh(n, list));
     if (tetCode != 0) {
         if (count == 1)
             throw tetCode;
@@ -439,7 +448,7 @@ int reTetMesh(int count, IMeshVolume** volumes)
             IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
             if (mesher == nullptr)
                 throw kSkinFailed;
-            const int code = mesher->mesh(count, volumes);
+            const int code = requestCodeOfMesher(mesher->mesh(count, volumes));
             deletedCount = 0;
             if (reporting) {
                 qorLogOpen(1);
