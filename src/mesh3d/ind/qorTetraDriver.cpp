@@ -419,12 +419,11 @@ struct AttemptState {
     int result = 0;
 };
 
-// Steps of one attempt; throws qorDistene_errors, std::logic_error and Error.
-void runAttempt(const qorTetraParameters& p, qor_InpMesh_Tria& input, qorTetMeshTempObject& output,
-                qorTetFailureReport& report, AttemptState& state, qorMeshGemsObjects& o,
-                qorTetraMessageContext& messageContext)
+// The opening steps both runs share: a fresh library code, the context with
+// its callbacks, the surface mesh over the input and its statistics.
+void openRun(const qorTetraParameters& p, qor_InpMesh_Tria& input, qorMeshGemsObjects& o,
+             qorTetraMessageContext& messageContext)
 {
-    char value[64];
     qorSetInriaErrorCode(0);
     t_bAbortNoticed = false;
     o.context = meshgems_context_new();
@@ -438,12 +437,20 @@ void runAttempt(const qorTetraParameters& p, qor_InpMesh_Tria& input, qorTetMesh
         fail("error setting interrupt_callback \n", QOR_DISTENE_INTERRUPT_CALLBACK);
     informativef(p, "### TetMesher version : %s", "2.13-3");
     informativef(p, "OMEGA WEIGHT (aka \"scale\") = %g", p.scale);
-
     o.mesh = qorCreateMeshGemsSurfaceMesh(o.context, input);
     if (!o.mesh)
         fail("Mesh creation failed \n", QOR_DISTENE_SURFACE_MESH);
     if (meshgems_mesh_compute_statistics(o.mesh) != MESHGEMS_STATUS_OK)
         fail("error computing surface mesh statistics \n", QOR_DISTENE_SURFACE_STATISTICS);
+}
+
+// Steps of one attempt; throws qorDistene_errors, std::logic_error and Error.
+void runAttempt(const qorTetraParameters& p, qor_InpMesh_Tria& input, qorTetMeshTempObject& output,
+                qorTetFailureReport& report, AttemptState& state, qorMeshGemsObjects& o,
+                qorTetraMessageContext& messageContext)
+{
+    char value[64];
+    openRun(p, input, o, messageContext);
     const bool hardPoints = input.hardPointCount > 0;
     if (hardPoints) {
         o.sizemap = meshgems_sizemap_new(o.mesh, MESHGEMS_SIZEMAP_TYPE_ISO_MESH_VERTEX,
@@ -886,24 +893,7 @@ int runDisteneTetraBoundaryMesher(const qorTetraParameters& parameters, qor_InpM
     int result = 0;
     try {
         char value[64];
-        qorSetInriaErrorCode(0);
-        t_bAbortNoticed = false;
-        o.context = meshgems_context_new();
-        if (!o.context)
-            fail("unable to create a new context \n", QOR_DISTENE_CONTEXT);
-        qorReportVolumeMeshingProgress(0);
-        if (p.verbose > 0 &&
-            meshgems_context_set_message_callback(o.context, ghs3d_message_cb, &messageContext) != MESHGEMS_STATUS_OK)
-            fail("error setting message_callback \n", QOR_DISTENE_MESSAGE_CALLBACK);
-        if (meshgems_context_set_interrupt_callback(o.context, ghs3d_interrupt_cb, nullptr) != MESHGEMS_STATUS_OK)
-            fail("error setting interrupt_callback \n", QOR_DISTENE_INTERRUPT_CALLBACK);
-        informativef(p, "### TetMesher version : %s", "2.13-3");
-        informativef(p, "OMEGA WEIGHT (aka \"scale\") = %g", p.scale);
-        o.mesh = qorCreateMeshGemsSurfaceMesh(o.context, input);
-        if (!o.mesh)
-            fail("Mesh creation failed \n", QOR_DISTENE_SURFACE_MESH);
-        if (meshgems_mesh_compute_statistics(o.mesh) != MESHGEMS_STATUS_OK)
-            fail("error computing surface mesh statistics \n", QOR_DISTENE_SURFACE_STATISTICS);
+        openRun(p, input, o, messageContext);
         o.session = meshgems_tetra_session_new(o.context);
         if (!o.session)
             fail("unable to create a new tetmesh session \n", QOR_DISTENE_SESSION);
