@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 #include "IElement.h"
@@ -59,6 +60,18 @@ thread_local int t_iInriaErrorCode = 0;
 // An abort noticed by the message callback, answered by the interrupt
 // callback at the library's next poll.
 thread_local bool t_bAbortNoticed = false;
+
+// Runs on parallel work items share the option and progress singletons,
+// which make and cache their state on first use: they are reached one run
+// at a time.
+std::mutex g_zSharedStateMutex;
+
+bool twoElementsThroughThickness()
+{
+    const std::lock_guard<std::mutex> zLock(g_zSharedStateMutex);
+    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+    return options != nullptr && options->isTwoElementsThroughThickness();
+}
 
 constexpr const char* kSafeRetryText = "distene boundary recovery failure - attempt safe boundary mode";
 
@@ -668,6 +681,7 @@ int qorGetInriaErrorCode() { return t_iInriaErrorCode; }
 
 void qorReportVolumeMeshingProgress(int step)
 {
+    const std::lock_guard<std::mutex> zLock(g_zSharedStateMutex);
     if (qorProgressMonitor* monitor = qorProgressMonitor::getInstance())
         monitor->reportVolumeMeshing(step);
 }
@@ -831,8 +845,7 @@ int runDisteneTetraMesher(const qorTetraParameters& parameters, qor_InpMesh_Tria
                           qorTetMeshTempObject& output, qorTetFailureReport& report)
 {
     AttemptState state;
-    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
-    state.twoElements = options != nullptr && options->isTwoElementsThroughThickness();
+    state.twoElements = twoElementsThroughThickness();
     state.boundaryOnly = parameters.boundaryOnly || qorEnvGhs3dEmptyTetMeshOnly() == 1;
     state.safeMode = parameters.safeBoundaryRegeneration;
     bool lastSafe = state.safeMode;
@@ -886,8 +899,7 @@ int runDisteneTetraBoundaryMesher(const qorTetraParameters& parameters, qor_InpM
     messageContext.parameters = &parameters;
     messageContext.input = &input;
     messageContext.report = &report;
-    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
-    messageContext.twoElementsThroughThickness = options != nullptr && options->isTwoElementsThroughThickness();
+    messageContext.twoElementsThroughThickness = twoElementsThroughThickness();
     qorMeshGemsObjects o;
     qorMeshGemsObjectsGuard guard{o};
     int result = 0;
