@@ -38,6 +38,11 @@ qorSurfaceDependencyMesher* qorSurfaceDependencyMesher::getInstance()
     return theInstance;
 }
 
+bool qorSurfaceDependencyMesher::hasInstance()
+{
+    return theInstance != nullptr;
+}
+
 void qorSurfaceDependencyMesher::releaseInstance()
 {
     delete theInstance;

@@ -20,6 +20,8 @@ public:
     // then); releaseInstance deletes it and clears the current record.
     static qorSurfaceDependencyMesher* getInstance();
     static void releaseInstance();
+    // True while the singleton exists (asking does not make it).
+    static bool hasInstance();
     // Makes a copy of the record (with its four edge arrays) the current
     // record; null clears it.  The caller may free its record afterwards.
     static void setDependencyObject(const QOR_TzFaceDependency* dependency);
