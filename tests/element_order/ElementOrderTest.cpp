@@ -21,6 +21,7 @@
 #include "MeshGeometryTestBase.h"
 #include "ReferenceMeshOptions.h"
 #include "qorElementOrder.h"
+#include "qorNodeLocation.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
@@ -410,6 +411,55 @@ TEST_F(FacePassTest, AnAbortPassesOnAndKeepsTheMeshDatabase)
     EXPECT_TRUE(CFeWorkSpace::hasInstance());
     EXPECT_EQ(elementsOf(faces[0]).front()->queryNumNodes(), 6);
     EXPECT_EQ(elementsOf(faces[5]).front()->queryNumNodes(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A boundary mid-node whose (u, v) crowds its neighbour goes back to the
+// mean (u, v) of its corners and to the face point there; one whose (u, v)
+// is fine stays.  Nodes reset before the scan ends early are re-projected
+// as well.
+TEST_F(FacePassTest, BoundaryMidNodeParametersAreRepairedAndProjected)
+{
+    raise();
+    qorElementOrder order;
+    ASSERT_EQ(order.modifyElementOrder(static_cast<int>(faces.size()), faces.data()), 0);
+    IMeshFace* face = faces[0];
+    auto* surface = dynamic_cast<IMeshGeometry*>(face);
+    IElement* chosen = nullptr;
+    int at = -1;
+    for (IElement* e : elementsOf(face)) {
+        const auto& n = e->queryNodeVector();
+        for (int k = 1; k < 6 && at < 0; k += 2)
+            if (n[k]->queryGeometry() != nullptr && n[k]->queryGeometry()->queryDimension() == 1) {
+                chosen = e;
+                at = k;
+            }
+        if (chosen != nullptr)
+            break;
+    }
+    ASSERT_NE(chosen, nullptr);
+    const auto& n = chosen->queryNodeVector();
+    INode* mid = n[at];
+    double p[2];
+    double q[2];
+    ASSERT_TRUE(get2dLocation(n[at - 1], face, p));
+    ASSERT_TRUE(get2dLocation(n[(at + 1) % 6], face, q));
+    const auto before = mid->queryCoordinates();
+    const double crowded[2] = {p[0] + 0.01 * (q[0] - p[0]), p[1] + 0.01 * (q[1] - p[1])};
+    mid->setParametricLocation(surface, crowded);
+    mid->setCoordinates(0.0, 0.0, 0.0);
+
+    order.repairBoundaryMidNodeParameters(face, {chosen});
+    double uv[2];
+    ASSERT_TRUE(get2dLocation(mid, face, uv));
+    EXPECT_NEAR(uv[0], 0.5 * (p[0] + q[0]), 1e-12);
+    EXPECT_NEAR(uv[1], 0.5 * (p[1] + q[1]), 1e-12);
+    const auto after = mid->queryCoordinates();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(after[k], before[k], 1e-9);  // the face point of the mean
 }
 
 }  // namespace
