@@ -172,7 +172,10 @@ protected:
 
     // The standard tetrahedron of the scripted tests, near the box face
     // z = 0.
-    static std::array<P3, 4> tetCorners() { return {P3{0.5, 0.5, 0.5}, P3{1.5, 0.5, 0.5}, P3{0.5, 1.5, 0.5}, P3{0.5, 0.5, 1.5}}; }
+    static std::array<P3, 4> tetCorners()
+    {
+        return {P3{0.5, 0.5, 0.5}, P3{1.5, 0.5, 0.5}, P3{0.5, 1.5, 0.5}, P3{0.5, 0.5, 1.5}};
+    }
     std::vector<IMeshGeometry*> allIn(IMeshGeometry* owner, size_t n) { return std::vector<IMeshGeometry*>(n, owner); }
 
     // The element's nodes in host order (corners, then mid-nodes).

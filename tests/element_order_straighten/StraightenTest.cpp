@@ -51,32 +51,38 @@ TEST_F(StraightenTest, APassingElementOrAnUncheckedObjectKeepsItsCurvedMidNodes)
 // An element that fails until its mid-nodes are straight takes all four
 // steps (1/4, 1/3, 1/2 and the rest of the way: equal quarters of the
 // distance), ends straight with result 2 and leaves the list after one
-// pass.
+// pass; the same at scales 1e-4 and 1e4.
 TEST_F(StraightenTest, FourEqualStepsReachTheStraightPosition)
 {
-    Quadratic q = tet10(tetCorners(), liftedBy(0.4, 6), allIn(g(volume), 6));
-    failWhileFar(4, q.straight[0], 1e-12);
-    qorElementOrder order;
-    order.m_bApplyJacobianCheck = true;
-    order.m_dJacobianLimit = 10.0;
-    IElement* list[1] = {q.element};
-    order.fixInvalidElementsByStraightening(1, list, false);
+    for (const double scale : {1.0, 1e-4, 1e4}) {
+        restart();
+        std::array<P3, 4> corners = tetCorners();
+        for (P3& c : corners)
+            c = {c[0] * scale, c[1] * scale, c[2] * scale};
+        Quadratic q = tet10(corners, liftedBy(0.4 * scale, 6), allIn(g(volume), 6));
+        failWhileFar(4, q.straight[0], 1e-12 * scale);
+        qorElementOrder order;
+        order.m_bApplyJacobianCheck = true;
+        order.m_dJacobianLimit = 10.0;
+        IElement* list[1] = {q.element};
+        order.fixInvalidElementsByStraightening(1, list, false);
 
-    ASSERT_EQ(seen.size(), 4u);  // one pass: the straight element is not tried again
-    const double expected[4] = {0.4, 0.3, 0.2, 0.1};
-    for (size_t k = 0; k < 4; ++k)
-        EXPECT_NEAR(seen[k], expected[k], 1e-12) << k;
-    EXPECT_EQ(kinds, std::vector<int>(4, 3));
-    EXPECT_EQ(flags, std::vector<bool>(4, true));
-    for (size_t k = 0; k < 6; ++k)
-        EXPECT_LT(distance(at(q.mids[k]), q.straight[k]), 1e-12) << k;
-    EXPECT_EQ(order.m_vQualityAdjustedElements, std::vector<IElement*>{q.element});
-    // Positions as first met are kept, one per mid-node.
-    ASSERT_TRUE(order.m_pzSavedMidNodeZ);
-    EXPECT_EQ(order.m_pzSavedMidNodeZ->size(), 6u);
-    EXPECT_DOUBLE_EQ(order.m_pzSavedMidNodeZ->at(q.mids[0]->queryId()), q.straight[0][2] + 0.4);
-    // Completely straightened elements are not named in the log.
-    EXPECT_EQ(channel1().find("fixInvalidElementsByStraightening"), std::string::npos);
+        ASSERT_EQ(seen.size(), 4u) << scale;  // one pass: the straight element is not tried again
+        const double expected[4] = {0.4, 0.3, 0.2, 0.1};
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(seen[k], expected[k] * scale, 1e-12 * scale) << k << " at " << scale;
+        EXPECT_EQ(kinds, std::vector<int>(4, 3));
+        EXPECT_EQ(flags, std::vector<bool>(4, true));
+        for (size_t k = 0; k < 6; ++k)
+            EXPECT_LT(distance(at(q.mids[k]), q.straight[k]), 1e-12 * scale) << k << " at " << scale;
+        EXPECT_EQ(order.m_vQualityAdjustedElements, std::vector<IElement*>{q.element});
+        // Positions as first met are kept, one per mid-node.
+        ASSERT_TRUE(order.m_pzSavedMidNodeZ);
+        EXPECT_EQ(order.m_pzSavedMidNodeZ->size(), 6u);
+        EXPECT_DOUBLE_EQ(order.m_pzSavedMidNodeZ->at(q.mids[0]->queryId()), q.straight[0][2] + 0.4 * scale);
+        // Completely straightened elements are not named in the log.
+        EXPECT_EQ(channel1().find("fixInvalidElementsByStraightening"), std::string::npos);
+    }
 }
 
 // Straightening stops as soon as the element passes (result 1); the element
@@ -200,7 +206,8 @@ TEST_F(StraightenTest, TheGeometryToleranceStopsTheLastStepAndMarksTheFaces)
         std::vector<INode*> nodes = hostNodes(q);
         const int result = order.straightenInvalidElement(q.element, 10, nodes.data(), false);
         const std::string text = channel1();
-        const std::string message = "Midnode geometry needs remeshing, NodeId=" + std::to_string(q.mids[0]->queryId()) + "\n";
+        const std::string message =
+            "Midnode geometry needs remeshing, NodeId=" + std::to_string(q.mids[0]->queryId()) + "\n";
         if (c.stops) {
             EXPECT_EQ(result, 0);
             EXPECT_NEAR(distance(at(q.mids[0]), q.straight[0]), 0.15, 1e-12);
@@ -274,7 +281,8 @@ TEST_F(StraightenTest, BoundaryOnlyMovesBoundaryMidNodes)
     }
     {
         // Mid-nodes on a vertex, an edge and a face move; those inside stay.
-        std::vector<IMeshGeometry*> owners = {g(volume), g(originVertex()), g(volume), g(edgeAlongX()), g(face(0)), nullptr};
+        std::vector<IMeshGeometry*> owners = {g(volume),           g(originVertex()), g(volume),
+                                              g(edgeAlongX()),     g(face(0)),        nullptr};
         Quadratic q = tet10(tetCorners(), liftedBy(0.4, 6), owners);
         // Fails while the mid-node on the face (host index 8) is off.
         failWhileFar(8, q.straight[4], 1e-12);
