@@ -3,19 +3,20 @@
 // tolerance that stops them and marks faces for remeshing, the boundary-only
 // mode and the repeated passes over an element list.
 #include <algorithm>
+#include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ERROR_assertion.h"
 #include "IElementEdge.h"
 #include "StraightenFixture.h"
-#include "qorElementJacobians.h"
 
 using namespace straighten_test;
 
 namespace {
 
-// Every mid-node of the tetrahedron 0.4 off its straight position along z.
+// n mid-nodes, each dz off its straight position along z.
 std::vector<P3> liftedBy(double dz, size_t n) { return std::vector<P3>(n, P3{0.0, 0.0, dz}); }
 
 }  // namespace
