@@ -62,6 +62,14 @@ struct QuadraticTetSummary {
 };
 
 class VolumeOrderTest : public ReportCaptureTestBase {
+public:
+    static std::vector<IElement*> elementsOf(IMeshVolume* volume)
+    {
+        std::vector<IElement*> elements(static_cast<size_t>(volume->queryNumElements()));
+        elements.resize(static_cast<size_t>(volume->getElements(elements.data())));
+        return elements;
+    }
+
 protected:
     void SetUp() override
     {
@@ -127,13 +135,6 @@ protected:
             return 0;
         };
         host.meshVolume.on_queryVolumeSettingD = [option](int) { return option; };
-    }
-
-    static std::vector<IElement*> elementsOf(IMeshVolume* volume)
-    {
-        std::vector<IElement*> elements(static_cast<size_t>(volume->queryNumElements()));
-        elements.resize(static_cast<size_t>(volume->getElements(elements.data())));
-        return elements;
     }
 
     // The corners of every (linear) tetrahedron, by element.

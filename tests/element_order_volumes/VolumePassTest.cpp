@@ -5,6 +5,7 @@
 // settings a volume hands to the pass; failures and an abort.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -462,4 +463,125 @@ TEST_F(VolumeOrderTest, TheJacobianCheckReachesTheStraightening)
     qorElementOrder straight;
     straight.buildElementEdgeHash(1, &box);
     EXPECT_EQ(volumePassCodeOf(straight, 1, &box), 0);
+}
+
+// ---- mid-nodes made before the pass ----
+
+namespace {
+
+// An element edge of some triangle of the box's skin.
+IElementEdge* someSkinElementEdge(IMeshVolume* box)
+{
+    for (IMeshFace* face : box->getFaceVector()) {
+        std::vector<IElement*> triangles;
+        face->getElementVector(triangles);
+        for (IElement* triangle : triangles) {
+            IElementEdge* edges[12] = {};
+            if (triangle->queryElementEdges(edges) > 0 && edges[0] != nullptr)
+                return edges[0];
+        }
+    }
+    return nullptr;
+}
+
+int tetsUsingMidNode(IMeshVolume* box, const INode* mid)
+{
+    int users = 0;
+    for (IElement* tet : VolumeOrderTest::elementsOf(box)) {
+        INode* nodes[20] = {};
+        const int n = tet->queryNodes(nodes);
+        users += std::count(nodes, nodes + n, mid) > 0 ? 1 : 0;
+    }
+    return users;
+}
+
+}  // namespace
+
+// A dropped mid-node of the mesh database is recorded in the hash for its
+// element edge, and the tetrahedra along that edge use it.
+TEST_F(VolumeOrderTest, ADroppedMidNodeIsUsedByTheTetrahedraOfItsEdge)
+{
+    IMeshVolume* box = meshedBox();
+    ASSERT_NE(box, nullptr);
+    setVolumeOrder(2);
+    IElementEdge* edge = someSkinElementEdge(box);
+    ASSERT_NE(edge, nullptr);
+    INode* ends[2] = {};
+    edge->getEndNodes(ends);
+    const auto a = ends[0]->queryCoordinates();
+    const auto b = ends[1]->queryCoordinates();
+    const double point[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+    INode* dropped = CFemFactory::getInstance()->createDropMidNode(point);
+    ASSERT_NE(dropped, nullptr);
+    edge->setMidNode(dropped);
+    ASSERT_EQ(CFeWorkSpace::getInstance()->queryDropMidNodeCount(), 1);
+
+    const auto linear = cornersOf(box);
+    qorElementOrder order;
+    order.buildElementEdgeHash(1, &box);
+    uint64_t key[2] = {reinterpret_cast<uint64_t>(ends[0]), reinterpret_cast<uint64_t>(ends[1])};
+    if (ends[1]->queryId() < ends[0]->queryId())
+        std::swap(key[0], key[1]);
+    const auto* entry = static_cast<const qorElementEdgeTriple*>(order.m_pzElementEdgeHash->findItem(key));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->mid, dropped);
+
+    EXPECT_EQ(order.modifyElementOrder(1, &box), 0);
+    const QuadraticTetSummary s = summarise(linear);
+    EXPECT_EQ(s.quadratic, s.tets);
+    EXPECT_EQ(s.sharedMidNodeConflicts, 0);
+    EXPECT_GT(tetsUsingMidNode(box, dropped), 0);
+    EXPECT_EQ(order.m_iNumGeneratedMidNodes, s.uniqueEdges - 1);
+}
+
+// An element edge that already carries a mid-node the hash does not know
+// keeps it: the tetrahedra along it use that node, so they stay conforming
+// with the shell elements of that edge.
+TEST_F(VolumeOrderTest, AMidNodeAlreadyOnAnElementEdgeIsKept)
+{
+    IMeshVolume* box = meshedBox();
+    ASSERT_NE(box, nullptr);
+    setVolumeOrder(2);
+    qorElementOrder order;
+    order.buildElementEdgeHash(1, &box);
+    IElementEdge* edge = someSkinElementEdge(box);
+    ASSERT_NE(edge, nullptr);
+    INode* ends[2] = {};
+    edge->getEndNodes(ends);
+    const auto a = ends[0]->queryCoordinates();
+    const auto b = ends[1]->queryCoordinates();
+    const double point[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+    INode* mid = CFemFactory::getInstance()->createNodeAtPoint(point);
+    ASSERT_NE(mid, nullptr);
+    edge->setMidNode(mid);
+
+    EXPECT_EQ(order.modifyElementOrder(1, &box), 0);
+    EXPECT_GT(tetsUsingMidNode(box, mid), 0);
+    EXPECT_EQ(edge->queryMidNode(), mid);
+}
+
+// Mid-nodes the database's element edges already carry are taken into the
+// hash, and the hash's mid-nodes given to the solids' element edges, only
+// for a quad-dominant skin, which the host's options never report.
+TEST_F(VolumeOrderTest, ExistingMidNodesAreLeftAloneWithoutAQuadDominantSkin)
+{
+    IMeshVolume* box = meshedBox(1.5);
+    ASSERT_NE(box, nullptr);
+    qorElementOrder order;
+    EXPECT_EQ(order.PopulateElementEdgeHashWithPreExistingMidnodes(), 0);
+    EXPECT_EQ(order.setSolidElementsMidNodes(elementsOf(box)), 0);
+    order.buildElementEdgeHash(1, &box);
+    const uint64_t entries = order.m_pzElementEdgeHash->QryTotal();
+    IElementEdge* edge = someSkinElementEdge(box);
+    ASSERT_NE(edge, nullptr);
+    INode* ends[2] = {};
+    edge->getEndNodes(ends);
+    const double point[3] = {0.0, 0.0, 0.0};
+    edge->setMidNode(CFemFactory::getInstance()->createNodeAtPoint(point));
+    EXPECT_EQ(order.PopulateElementEdgeHashWithPreExistingMidnodes(), 0);
+    EXPECT_EQ(order.m_pzElementEdgeHash->QryTotal(), entries);
+    order.m_pzElementEdgeHash->initIteration();
+    while (auto* entry = static_cast<qorElementEdgeTriple*>(order.m_pzElementEdgeHash->nextItem()))
+        EXPECT_EQ(entry->mid, nullptr);
+    EXPECT_EQ(order.setSolidElementsMidNodes({}), 0);
 }
