@@ -12,7 +12,11 @@
 // time is its own 2-D wall time (generate(2) after the curves are meshed),
 // on one thread.  One line per face and size:
 //   <face> size <h> | ours <T> tris <s> s <r> tri/s min <a> deg | gmsh ... | ratio <ours/gmsh in tri/s>
-// Nothing is asserted; a failed run prints its code and goes on.
+// Then the same faces and sizes with second-order elements (every face and
+// edge answering order 2), one line each:
+//   <face> size <h> order 2 | ours <T> tris <s> s ... | mid-nodes <m> s (<p>% of the run)
+// where the mid-node time is the order-2 run's wall time less the linear
+// run's.  Nothing is asserted; a failed run prints its code and goes on.
 #include <gmsh.h>
 
 #include <algorithm>
@@ -62,7 +66,7 @@ double smallestAngle(const double* a, const double* b, const double* c)
 }
 
 // Our run; the edge node counts of the face's edges are kept for Gmsh.
-Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts)
+Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts, int order = 1)
 {
     Figures f;
     qorhost::ReferenceHost host;
@@ -72,7 +76,9 @@ Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>&
     options.mesherOption = 5;
     options.optionFlags = 0x2;
     options.defaultFaceSize = size;
+    options.faceElementOrder = order;
     options.install(host);
+    host.meshEdge.on_queryElementOrder = [order](int) { return order; };
     const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
     qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch, &t.meshVolume,
             &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions, &t.hybridMesher,
@@ -98,10 +104,14 @@ Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>&
         nodes(8 * elementIds.size());
     qorQueryFaceElements(faceId, elementIds.data(), counts.data(), nodes.data());
     for (int e = 0; e < numElements; ++e) {
-        if (counts[static_cast<size_t>(e)] != 3)
+        // Corners: all three nodes, or every other one of a six-node list.
+        const int n = counts[static_cast<size_t>(e)];
+        if (n != 3 && n != 6)
             continue;
+        const int step = n / 3;
         const int* c = &nodes[8 * static_cast<size_t>(e)];
-        const auto a = point.find(std::abs(c[0])), b = point.find(std::abs(c[1])), d = point.find(std::abs(c[2]));
+        const auto a = point.find(std::abs(c[0])), b = point.find(std::abs(c[step])),
+                   d = point.find(std::abs(c[2 * step]));
         if (a != point.end() && b != point.end() && d != point.end())
             f.smallestAngle = std::min(f.smallestAngle, smallestAngle(a->second, b->second, d->second));
         ++f.triangles;
@@ -226,6 +236,23 @@ int main()
                 if (theirs.ok)
                     std::printf(" | ratio %.2f", (ours.triangles / std::max(ours.seconds, 1e-9)) /
                                                      (theirs.triangles / std::max(theirs.seconds, 1e-9)));
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    for (const double factor : {1.0, 0.25, 0.0625})
+        for (const Model& m : models) {
+            const ReferenceGeometry model = m.make();
+            const double size = m.size * factor;
+            std::printf("%-22s size %.5f order 2", m.name, size);
+            std::map<int, int> counts;
+            const Figures linear = runOurs(model, size, counts, 1);
+            const Figures quadratic = runOurs(model, size, counts, 2);
+            print("ours", quadratic);
+            if (linear.ok && quadratic.ok) {
+                const double mid = std::max(0.0, quadratic.seconds - linear.seconds);
+                std::printf(" | mid-nodes %.3f s (%.0f%% of the run)", mid,
+                            100.0 * mid / std::max(quadratic.seconds, 1e-9));
             }
             std::printf("\n");
             std::fflush(stdout);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "EdgeAdaptorFixture.h"
+#include "IElement.h"
 #include "IMeshVertex.h"
+#include "INode.h"
 #include "ScriptedWork.h"
 #include "qorMeshToolFactory.h"
 
@@ -153,14 +155,22 @@ TEST_F(EdgeAdaptor, QuadraticEdgesAnswerWhatTheMidnodePassAnswers)
 {
     attributes.edgeElementOrders[kBottom] = 2;
     startPlate();
-    // The pass is not built: its code 3 reaches the host, never 0; the
-    // edges are meshed all the same.
-    EXPECT_EQ(meshEdges({kBottom, kRight}), 3);
+    // The first edge decides: the pass runs once and answers 0.  Edge
+    // meshes made on their own carry nodes, no beams (beams only follow
+    // element faces), so there is nothing to raise and no node is added.
+    IMeshEdge* bottom = meshEdge(kBottom);
+    EXPECT_EQ(meshEdges({kBottom, kRight}), 0);
     EXPECT_EQ(scripted().midnodeCalls, 1);
     EXPECT_TRUE(isMeshed(kBottom));
     EXPECT_TRUE(isMeshed(kRight));
+    ASSERT_NE(bottom = meshEdge(kBottom), nullptr);
+    EXPECT_EQ(bottom->queryNumElements(), 0);
+    std::vector<INode*> chain;
+    bottom->queryNodeChain(chain);
+    for (INode* node : chain)
+        EXPECT_FALSE(node->isMidnode());
     std::vector<int> ids = {kBottom};
-    EXPECT_EQ(qorMeshEdges(1, ids.data()), 3);
+    EXPECT_EQ(qorMeshEdges(1, ids.data()), 0);
 
     // A pass that fails answers its code, reported; 26 (linear) is success.
     struct Case {

@@ -122,3 +122,14 @@ extern "C" int qorhostCSetFaceSize(int faceId, double size)
     g_installed->options.install(g_installed->host);
     return 0;
 }
+
+extern "C" int qorhostCSetElementOrder(int order)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->options.faceElementOrder = order;
+    g_installed->options.install(g_installed->host);
+    g_installed->host.meshEdge.on_queryElementOrder = [order](int) { return order; };
+    g_installed->host.meshVolume.on_queryElementOrder = [order](int) { return order; };
+    return 0;
+}

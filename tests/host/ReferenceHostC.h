@@ -54,6 +54,9 @@ int qorhostCModelFaceIds(int* faceIds, int capacity);
 /* Gives one face of the installed model its own element size (0 or less:
  * the face answers no size of its own); -1 for an unknown face. */
 int qorhostCSetFaceSize(int faceId, double size);
+/* Gives every face, edge and volume of the installed model the element order
+ * (1 linear, 2 quadratic) the host answers for it; -1 without a model. */
+int qorhostCSetElementOrder(int order);
 /* The volume of the installed model, or -1 when it has none. */
 int qorhostCModelVolumeId(void);
 /* Releases the installed model. */

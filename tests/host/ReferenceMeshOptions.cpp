@@ -30,6 +30,8 @@ void ReferenceMeshOptions::install(ReferenceHost& host) const
     const int order = faceElementOrder;
     host.meshFace.on_queryElementType = [type](int) { return type; };
     host.meshFace.on_queryElementOrder = [order](int) { return order; };
+    const int status = faceMidnodeStatus;
+    host.meshFace.on_queryFrozenReuse = [status](int) { return status; };
 }
 
 }  // namespace qorhost

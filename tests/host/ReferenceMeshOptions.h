@@ -1,6 +1,6 @@
 // Settable meshing options of the reference host: the element shape, the
 // 2-D mesher option and the option flags the host's mesh options answer,
-// and the element size, shape and order its faces answer.
+// and the element size, shape, order and mid-node status its faces answer.
 #ifndef QOR_REFERENCE_MESH_OPTIONS_H
 #define QOR_REFERENCE_MESH_OPTIONS_H
 
@@ -22,6 +22,9 @@ struct ReferenceMeshOptions {
     double defaultFaceSize = 0.0;
     int faceElementType = 3;
     int faceElementOrder = 1;
+    // Mid-node status of every face: 0 places mid-nodes on the geometry,
+    // any other value keeps them at the straight mid-point.
+    int faceMidnodeStatus = 0;
 
     // Sets the host's answers from these values (copied: later changes
     // need another install).

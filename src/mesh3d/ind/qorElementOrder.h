@@ -34,6 +34,11 @@ struct qorElementEdgeTriple {
 };
 static_assert(sizeof(qorElementEdgeTriple) == 24, "hash items are three pointers");
 
+// Curves the second-order mesh of one face in its parameter plane; the face
+// joins curvedFaces.  An empty element list means all elements of the face.
+int CurveSurfaceMeshGlobal(std::unordered_set<int32_t>& curvedFaces, IMeshFace* face,
+                           std::vector<IElement*>& elements, int strategy);
+
 class qorElementOrder {
 public:
     qorElementOrder();
@@ -82,6 +87,11 @@ public:
     void insertDroppedAndLayerMidNodes();
     int PopulateElementEdgeHashWithPreExistingMidnodes();
     int setSolidElementsMidNodes(const std::vector<IElement*>& elements);
+
+    // Curves the second-order mesh of a volume so that it follows curved
+    // boundaries, then repairs elements that fail after curving.  checkOff:
+    // 1 when the Jacobian check is off.
+    void generateCurvedParabolicVolumeMesh(IMeshVolume* volume, std::vector<IElement*>& elements, int checkOff);
 
     // ---- straightening and report
 
