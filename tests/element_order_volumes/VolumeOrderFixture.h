@@ -85,23 +85,33 @@ protected:
     }
 
     // Installs the model, meshes all its faces with triangles of the size
-    // (faces of the given order) and fills its first volume with linear
+    // (faces of the given order: second-order faces as the skin of a volume
+    // request, still linear) and fills its first volume with linear
     // tetrahedra.  The volume answers element order 1 until the test says
     // otherwise.
-    IMeshVolume* meshedVolume(qorhost::ReferenceGeometry geometry, double size, int faceOrder = 1)
+    IMeshVolume* meshedVolume(qorhost::ReferenceGeometry geometry, double size, int faceOrder = 1,
+                              int mesherOption = 5, int optionFlags = 0x2)
     {
         use(std::move(geometry));
         qorhost::ReferenceMeshOptions options;
         options.elementShape = 3;
-        options.mesherOption = 5;
-        options.optionFlags = 0x2;
+        options.mesherOption = mesherOption;
+        options.optionFlags = optionFlags;
         options.defaultFaceSize = size;
         options.faceElementOrder = faceOrder;
         options.install(host);
-        std::vector<int> ids;
-        for (const auto& face : model.faces())
-            ids.push_back(face.id);
-        EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+        if (faceOrder > 1) {
+            // The skin of a volume request: second-order faces keep the map
+            // their mid-nodes are placed on, and get them later.
+            const int volumeId = model.volumes().front().id;
+            setMeshingMode(4);
+            EXPECT_EQ(qorSurfaceMesherAdaptor::meshVolumeSkin(1, &volumeId), 0);
+        } else {
+            std::vector<int> ids;
+            for (const auto& face : model.faces())
+                ids.push_back(face.id);
+            EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+        }
         IMeshVolume* volume = factory().getMeshVolume(model.volumes().front().id, 0);
         EXPECT_NE(volume, nullptr);
         if (volume == nullptr)

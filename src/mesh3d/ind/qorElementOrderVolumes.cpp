@@ -141,14 +141,6 @@ bool isQuadDominantSkinOn()
     return options != nullptr && options->isQuadDominantSkinOn();
 }
 
-// Curved second-order volume meshes are made by a later part of the
-// library; it is reached only with the curving option on.
-void generateCurvedParabolicVolumeMesh(IMeshVolume* /*volume*/, const std::vector<IElement*>& /*elements*/,
-                                       int /*checkOff*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 // The nodes a mesh volume or face owns.
 void readOwnNodes(IMeshVolume* volume, std::vector<INode*>& out)
 {
