@@ -5,12 +5,9 @@
 // tetrahedral request of the volume adaptor.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
-#include <string>
 #include <vector>
 
 #include "VolumeOrderFixture.h"
