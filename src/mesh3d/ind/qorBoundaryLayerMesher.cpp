@@ -141,3 +141,28 @@ bool qorBoundaryLayerMesher::IsEnvelopeNode(INode* node)
 {
     return node != nullptr && m_zEnvelopeNodes.count(node) != 0;
 }
+
+const std::vector<IElement*>& qorBoundaryLayerMesher::GetBoundaryLayerElements(IMeshVolume* volume) const
+{
+    const auto found = m_zVolumeIndex.find(volume);
+    if (found == m_zVolumeIndex.end() || found->second < 0 ||
+        static_cast<size_t>(found->second) >= m_zLayerElements.size())
+        return m_zNoElements;
+    return m_zLayerElements[static_cast<size_t>(found->second)];
+}
+
+int qorBoundaryLayerMesher::GetNumBoundaryLayerElements(IMeshVolume* volume) const
+{
+    return static_cast<int>(GetBoundaryLayerElements(volume).size());
+}
+
+bool qorBoundaryLayerMesher::GetDropMidNode(int index, INode*& first, INode*& second, INode*& mid) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_zDropMidNodes.size())
+        return false;
+    const DropMidNode& entry = m_zDropMidNodes[static_cast<size_t>(index)];
+    first = entry.first;
+    second = entry.second;
+    mid = entry.mid;
+    return true;
+}

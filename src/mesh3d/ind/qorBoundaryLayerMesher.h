@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+class IElement;
 class IMeshFace;
 class IMeshVolume;
 class INode;
@@ -60,6 +61,15 @@ public:
     // Whether a node with that id lies on a layer envelope.
     bool IsEnvelopeNode(INode* node);
 
+    // The layer elements added to the volume, sorted by element address (an
+    // empty list for a volume not registered), and their number.
+    const std::vector<IElement*>& GetBoundaryLayerElements(IMeshVolume* volume) const;
+    int GetNumBoundaryLayerElements(IMeshVolume* volume) const;
+    // Entry `index` of the dropped mid-nodes made for the layers: the element
+    // edge's two end nodes and its mid-node.  False, outputs untouched, past
+    // the end.
+    bool GetDropMidNode(int index, INode*& first, INode*& second, INode*& mid) const;
+
     // The closed triangle envelope the layers leave inside the volume for
     // tetrahedra: its nodes and three node ids per triangle.
     void GetTetMeshEnvelope(IMeshVolume* volume, std::vector<INode*>& nodes, std::vector<int>& triangles);
@@ -78,6 +88,16 @@ private:
     std::vector<bool> m_zHasQuadBL;
     std::set<int> m_zLayerFaceIds;
     std::set<INode*, ById> m_zEnvelopeNodes;
+    // Per registered volume (by index) its layer elements; the empty list
+    // answers for other volumes.
+    std::vector<std::vector<IElement*>> m_zLayerElements;
+    std::vector<IElement*> m_zNoElements;
+    struct DropMidNode {
+        INode* first;
+        INode* second;
+        INode* mid;
+    };
+    std::vector<DropMidNode> m_zDropMidNodes;
     qorProgressMonitor* m_pzMonitor = nullptr;
     TYX::CaeQor::IBLOptionsSupport* m_pzOptions = nullptr;
     bool m_bGlobalBL = false;

@@ -42,6 +42,7 @@ void qorHybridHexMesher::Reset()
 {
     m_zVolumes.clear();
     m_zMesherIndex.clear();
+    m_zLinearHexas.clear();
 }
 
 // The hybrid-hex module conversation is not part of this build: a request
@@ -79,4 +80,29 @@ void qorHybridHexMesher::CreateDropMidNodes()
 bool qorHybridHexMesher::IsPyramidBaseNode(INode* node)
 {
     return node != nullptr && m_zPyramidBaseNodes.count(node) != 0;
+}
+
+const std::vector<IElement*>& qorHybridHexMesher::GetLinearHexas(IMeshVolume* volume) const
+{
+    const auto found = m_zMesherIndex.find(volume);
+    if (found == m_zMesherIndex.end() || found->second < 0 ||
+        static_cast<size_t>(found->second) >= m_zLinearHexas.size())
+        return m_zNoElements;
+    return m_zLinearHexas[static_cast<size_t>(found->second)];
+}
+
+int qorHybridHexMesher::GetNumLinearHexas(IMeshVolume* volume) const
+{
+    return static_cast<int>(GetLinearHexas(volume).size());
+}
+
+bool qorHybridHexMesher::GetDropMidNode(int index, INode*& first, INode*& second, INode*& mid) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_zDropMidNodes.size())
+        return false;
+    const DropMidNode& entry = m_zDropMidNodes[static_cast<size_t>(index)];
+    first = entry.first;
+    second = entry.second;
+    mid = entry.mid;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+class IElement;
 class IMeshVolume;
 class INode;
 class qorProgressMonitor;
@@ -46,6 +47,16 @@ public:
     // where they are).
     bool IsPyramidBaseNode(INode* node);
 
+    // The linear hexahedra the hybrid core added to the volume, sorted by
+    // element address (an empty list for a volume not registered), and
+    // their number.
+    const std::vector<IElement*>& GetLinearHexas(IMeshVolume* volume) const;
+    int GetNumLinearHexas(IMeshVolume* volume) const;
+    // Entry `index` of the dropped mid-nodes made next to linear hexahedra:
+    // the element edge's two end nodes and its mid-node.  False, outputs
+    // untouched, past the end.
+    bool GetDropMidNode(int index, INode*& first, INode*& second, INode*& mid) const;
+
     // The envelopes the hybrid core leaves to the tetrahedral mesher: whether
     // the volume has some, how many, the nodes and triangles (three node ids
     // each) of one, and its hard points appended to nodes (answers their
@@ -69,6 +80,16 @@ private:
     std::vector<IMeshVolume*> m_zVolumes;
     std::map<IMeshVolume*, int> m_zMesherIndex;
     std::set<INode*, ById> m_zPyramidBaseNodes;
+    // Per registered volume (by mesher index) its linear hexahedra; the
+    // empty list answers for other volumes.
+    std::vector<std::vector<IElement*>> m_zLinearHexas;
+    std::vector<IElement*> m_zNoElements;
+    struct DropMidNode {
+        INode* first;
+        INode* second;
+        INode* mid;
+    };
+    std::vector<DropMidNode> m_zDropMidNodes;
     bool m_bHybridOn = false;
 };
 

@@ -2,6 +2,8 @@
 // whose mid-nodes failed back to meshing, and the release of the faces'
 // meshing aids at the end of a request.
 #include <algorithm>
+#include <cfloat>
+#include <exception>
 #include <set>
 #include <vector>
 
@@ -20,6 +22,10 @@ namespace {
 constexpr const char* kModuleTag = "mesh3d/qorVolumeMesherAdaptor";
 constexpr int kLinearMesh = 26;
 constexpr int kMidnodesFailed = 11;
+// The mid-node status of a face whose mid-nodes must be placed again after
+// a finer remesh, and the factor its element size is given for it.
+constexpr int kMidnodeRemeshMark = 999;
+constexpr double kRemeshSizeFactor = 0.7;
 
 // A volume whose mid-node placement may have failed on some face: meshed
 // and of second order.  Linear volumes never place mid-nodes, so none of
@@ -27,6 +33,23 @@ constexpr int kMidnodesFailed = 11;
 bool mayHaveFailedMidnodes(IMeshVolume* volume)
 {
     return volume != nullptr && volume->isMeshed() && volume->queryElementOrder() > 1;
+}
+
+// Faces whose mid-nodes could not stay within the volume's mid-node
+// geometry tolerance are remeshed only for a volume that asks for that
+// tolerance and lets its mid-nodes follow the geometry (placement option 0).
+bool remeshesFacesForMidnodes(IMeshVolume* volume)
+{
+    if (!mayHaveFailedMidnodes(volume))
+        return false;
+    int jacobian = 0;
+    int deviation = 0;
+    int eplr = 0;
+    double limit = 0.0;
+    double value = 0.0;
+    double tolerance = 0.0;
+    volume->queryVolumeRecord(&jacobian, &limit, &deviation, &value, &eplr, &tolerance);
+    return tolerance > static_cast<double>(FLT_EPSILON) && volume->queryVolumeSettingD() == 0;
 }
 
 }  // namespace
@@ -95,18 +118,35 @@ int generateMidnodes(int count, IMeshVolume** volumes, bool buildElementEdgeHash
 
 bool midnodeFacesAreValid(IMeshVolume* volume)
 {
-    if (!mayHaveFailedMidnodes(volume))
+    if (!remeshesFacesForMidnodes(volume))
         return true;
-    // The volume's mid-node settings and the faces' mid-node marks belong
-    // to mid-node generation, which is not part of this build.
-    QOR_NOT_YET_BUILT();
+    for (IMeshFace* face : volume->getFaceVector())
+        if (face != nullptr && face->queryFrozenReuse() == kMidnodeRemeshMark)
+            return false;
+    return true;
 }
 
 void processFacesForMidnodeRemeshing(int count, IMeshVolume** volumes)
 {
-    for (int i = 0; volumes != nullptr && i < count; ++i)
-        if (mayHaveFailedMidnodes(volumes[i]))
-            QOR_NOT_YET_BUILT();
+    for (int i = 0; volumes != nullptr && i < count; ++i) {
+        IMeshVolume* volume = volumes[i];
+        if (!remeshesFacesForMidnodes(volume))
+            continue;
+        std::vector<IMeshFace*> faces;
+        try {
+            faces = volume->getFaceVector();
+        } catch (const std::exception&) {
+            continue;
+        }
+        // The face is meshed again, finer, and its mid-nodes placed anew.
+        for (IMeshFace* face : faces) {
+            if (face == nullptr || face->queryFrozenReuse() != kMidnodeRemeshMark)
+                continue;
+            face->setFrozenReuse(0);
+            face->setMeshState(1);
+            face->setSizeScale(kRemeshSizeFactor * face->querySizeScale());
+        }
+    }
 }
 
 void destroyMeshServiceHelperObjects(int count, IMeshVolume** volumes)
