@@ -210,9 +210,8 @@ TEST_F(SecondOrderMeshTest, TheCylindersBoundaryMidNodesLieOnItsSurfaces)
 }
 
 // The whole tetrahedral request with second order asked for the volume and
-// its faces: the mesh is a conforming ten-node mesh whose skin mid-nodes
-// are the faces'.  The request ends at the mid-node report, which is not
-// part of this build yet (code 3); the mesh is complete by then.
+// its faces: the request answers 0 and the mesh is a conforming ten-node
+// mesh whose skin mid-nodes are the faces'.
 TEST_F(SecondOrderMeshTest, TheTetrahedralRequestMakesTenNodeTetrahedra)
 {
     for (bool cylinder : {false, true}) {
@@ -228,7 +227,7 @@ TEST_F(SecondOrderMeshTest, TheTetrahedralRequestMakesTenNodeTetrahedra)
         options.install(host);
         setVolumeOrder(2);
         int ids[] = {model.volumes().front().id};
-        EXPECT_EQ(secondOrderCodeOf([&] { return qorVolumeMesherAdaptor::tetMesh(1, ids); }), 1003);
+        EXPECT_EQ(secondOrderCodeOf([&] { return qorVolumeMesherAdaptor::tetMesh(1, ids); }), 0);
 
         IMeshVolume* volume = factory().getMeshVolume(ids[0], 0);
         ASSERT_NE(volume, nullptr);

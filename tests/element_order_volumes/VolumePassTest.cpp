@@ -452,9 +452,12 @@ TEST_F(VolumeOrderTest, TheJacobianCheckReachesTheStraightening)
     setVolumeMidnodeSettings(1, 10.0, 0, 0.0, 0, 0.0, 0);
     qorElementOrder order;
     order.buildElementEdgeHash(1, &box);
-    EXPECT_EQ(volumePassCodeOf(order, 1, &box), kThrew3);
+    EXPECT_EQ(volumePassCodeOf(order, 1, &box), 0);
     EXPECT_TRUE(order.m_bApplyJacobianCheck);
     EXPECT_DOUBLE_EQ(order.m_dJacobianLimit, 10.0);
+    std::vector<IElement*> solids(static_cast<size_t>(box->queryNumElements()));
+    solids.resize(static_cast<size_t>(box->getElements(solids.data())));
+    EXPECT_EQ(qorElementOrder::countFailingElements(static_cast<int>(solids.size()), solids.data(), 10.0, true), 0);
 
     restart();
     box = meshedBox(1.5);

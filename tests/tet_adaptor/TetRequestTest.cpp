@@ -172,15 +172,15 @@ TEST_F(TetRequestTest, ALinearRequestSkipsTheMidNodes)
     EXPECT_TRUE(qorVolumeMesherAdaptor::midnodeFacesAreValid(list[0]));
 }
 
-// Mid-node generation of a second-order volume reaches a part not built
-// yet: its code 3 goes on as it is, not as a mid-node failure.
-TEST_F(TetRequestTest, MidNodesPassTheLibrarysErrorOn)
+// A second-order volume whose skin is not meshed yet has nothing to raise.
+TEST_F(TetRequestTest, MidNodesOfAnUnmeshedVolumeAreNothingToDo)
 {
     host.meshVolume.on_queryElementOrder = [](int) { return 2; };
     IMeshVolume* list[] = {box()};
     ASSERT_NE(list[0], nullptr);
     ASSERT_EQ(list[0]->queryElementOrder(), 2);
-    EXPECT_EQ(tetRequestCodeOf([&] { return qorVolumeMesherAdaptor::generateMidnodes(1, list, true); }), 3);
+    EXPECT_EQ(tetRequestCodeOf([&] { return qorVolumeMesherAdaptor::generateMidnodes(1, list, true); }), 0);
+    EXPECT_EQ(list[0]->queryNumElements(), 0);
 }
 
 // ---- what a request leaves behind ----
