@@ -244,10 +244,11 @@ int main()
         for (const Model& m : models) {
             const ReferenceGeometry model = m.make();
             const double size = m.size * factor;
-            std::printf("%-22s size %.5f order 2", m.name, size);
             std::map<int, int> counts;
             const Figures linear = runOurs(model, size, counts, 1);
             const Figures quadratic = runOurs(model, size, counts, 2);
+            std::fflush(stdout);
+            std::printf("%-22s size %.5f order 2", m.name, size);
             print("ours", quadratic);
             if (linear.ok && quadratic.ok) {
                 const double mid = std::max(0.0, quadratic.seconds - linear.seconds);
