@@ -119,8 +119,20 @@ int readTriples(IElement* element, IElementEdge** edges, qorElementEdgeTriple* t
 // 0 converted, -1 failed.
 int convertElement(qorElementOrder& order, IElement* element, qorElementEdgeTriple* triples, int numTriples)
 {
+    // A linear element's nodes are its corners (read without a copy); a
+    // second-order one, re-assembled from existing mid-nodes, names them.
     INode* corners[8] = {};
-    const int numCorners = std::min(element->queryKeyNodes(corners), 8);
+    int numCorners = 0;
+    if (element->queryOrder() > 1) {
+        numCorners = std::min(element->queryNumKeyNodes(), 8);
+        if (numCorners == element->queryNumKeyNodes())
+            element->queryKeyNodes(corners);
+    } else {
+        const ElementNodeList& list = element->queryNodeVector();
+        numCorners = std::min(static_cast<int>(list.size()), 8);
+        for (int k = 0; k < numCorners; ++k)
+            corners[k] = list[static_cast<size_t>(k)];
+    }
     INode* nodes[20] = {};
     int count = 0;
     if (order.assembleParabolicNodes(element->queryNeutralType(), triples, numTriples, numCorners, corners, count,
