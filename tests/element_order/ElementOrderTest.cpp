@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <map>
 #include <set>
@@ -460,6 +461,73 @@ TEST_F(FacePassTest, BoundaryMidNodeParametersAreRepairedAndProjected)
     const auto after = mid->queryCoordinates();
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(after[k], before[k], 1e-9);  // the face point of the mean
+}
+
+}  // namespace
+
+namespace {
+
+// The plate with a circular hole meshed through the surface adaptor with
+// six-node triangles: at scales 1e-4, 1 and 1e4, and with the edges
+// answering order 1 while the face answers 2, every element edge has one
+// mid-node shared by its triangles, the hole's mid-nodes lie on the hole and
+// all others at their element edge's mid-point.
+class QuadraticPlateTest : public MeshGeometryTestBase {};
+
+TEST_F(QuadraticPlateTest, MidNodesFollowTheHoleAtEveryScaleAndEdgeOrder)
+{
+    struct Case {
+        double scale;
+        int edgeOrder;
+    } cases[] = {{1.0, 2}, {1e-4, 2}, {1e4, 2}, {1.0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " edge order " << c.edgeOrder);
+        restart();
+        use(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(c.scale));
+        qorhost::ReferenceMeshOptions options;
+        options.elementShape = 3;
+        options.mesherOption = 5;
+        options.optionFlags = 0x2;
+        options.defaultFaceSize = c.scale;
+        options.faceElementOrder = 2;
+        options.install(host);
+        const int order = c.edgeOrder;
+        host.meshEdge.on_queryElementOrder = [order](int) { return order; };
+        int faceId = model.faces().front().id;
+        ASSERT_EQ(qorSurfaceMesherAdaptor::meshFaces(1, &faceId), 0);
+        IMeshFace* face = factory().getMeshSurface(faceId, 0, 0);
+        std::vector<IElement*> elements;
+        face->getElementVector(elements);
+        ASSERT_FALSE(elements.empty());
+        std::map<std::pair<INode*, INode*>, std::set<INode*>> mids;
+        for (IElement* e : elements) {
+            ASSERT_EQ(e->queryNumNodes(), 6);
+            const auto& n = e->queryNodeVector();
+            for (int k = 0; k < 3; ++k)
+                mids[std::minmax(n[2 * k], n[(2 * k + 2) % 6])].insert(n[2 * k + 1]);
+        }
+        const double centre[2] = {5.0 * c.scale, 5.0 * c.scale};
+        const double radius = 2.0 * c.scale;
+        auto offCircle = [&](const std::array<double, 3>& p) {
+            return std::abs(std::hypot(p[0] - centre[0], p[1] - centre[1]) - radius);
+        };
+        int onHole = 0;
+        for (const auto& [side, set] : mids) {
+            ASSERT_EQ(set.size(), 1u);
+            const auto a = side.first->queryCoordinates();
+            const auto b = side.second->queryCoordinates();
+            const auto m = (*set.begin())->queryCoordinates();
+            if (offCircle(a) < 1e-9 * c.scale && offCircle(b) < 1e-9 * c.scale &&
+                (*set.begin())->queryGeometry()->queryDimension() == 1) {
+                ++onHole;
+                EXPECT_LT(offCircle(m), 1e-9 * c.scale);
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(m[k], 0.5 * (a[k] + b[k]), 1e-9 * c.scale);
+            }
+        }
+        EXPECT_GT(onHole, 8);
+    }
 }
 
 }  // namespace
