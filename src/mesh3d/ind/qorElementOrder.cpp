@@ -25,6 +25,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
+#include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -169,6 +170,29 @@ void qorElementOrder::ensureSavedPositionMaps()
         m_pzSavedMidNodeY = std::make_unique<std::map<int32_t, double>>();
     if (!m_pzSavedMidNodeZ)
         m_pzSavedMidNodeZ = std::make_unique<std::map<int32_t, double>>();
+}
+
+void qorElementOrder::applyMidnodeSettings(int option, int jacobian, double jacobianLimit, int deviation,
+                                           double deviationValue, int eplr)
+{
+    m_iMidnodeOption = option;
+    if (jacobian != 0) {
+        m_bApplyJacobianCheck = true;
+        m_dJacobianLimit = jacobianLimit;
+    }
+    if (deviation != 0) {
+        m_bApplyDeviationCheck = true;
+        m_dDeviationLimit = deviationValue;
+    }
+    if (eplr != 0)
+        m_bApplyEplrCheck = true;
+    qorMidnodeGenerationState state;
+    state.iJacobianCheck = m_bApplyJacobianCheck ? 1 : 0;
+    state.dJacobianLimit = m_dJacobianLimit;
+    state.iDeviationRequested = deviation;
+    state.dDeviationValue = deviationValue;
+    state.iEplrRequested = eplr;
+    qorRunState::storeMidnodeGenerationState(state);
 }
 
 void qorElementOrder::createElementEdgeHash(uint64_t items)

@@ -185,6 +185,11 @@ private:
 
     // Creates the three saved-position maps when missing.
     void ensureSavedPositionMaps();
+    // Takes the mid-node option and quality settings of the face or volume
+    // being raised (a check once asked for stays on, its limit is the last
+    // one given) and hands them to the run state.
+    void applyMidnodeSettings(int option, int jacobian, double jacobianLimit, int deviation, double deviationValue,
+                              int eplr);
     // Replaces the element-edge hash by a new one sized for `items`.
     void createElementEdgeHash(uint64_t items);
     // Stores a triple (lower node id first) in the hash: fills a missing

@@ -251,24 +251,7 @@ int qorElementOrder::modifyElementOrder(int count, IMeshFace** faces)
             } else {
                 qorRunState::setMidnodeGeometryTolerance(0.0);
             }
-            m_iMidnodeOption = status;
-            if (jacobian != 0) {
-                m_bApplyJacobianCheck = true;
-                m_dJacobianLimit = jacobianLimit;
-            }
-            if (deviation != 0) {
-                m_bApplyDeviationCheck = true;
-                m_dDeviationLimit = deviationValue;
-            }
-            if (eplr != 0)
-                m_bApplyEplrCheck = true;
-            qorMidnodeGenerationState state;
-            state.iJacobianCheck = m_bApplyJacobianCheck ? 1 : 0;
-            state.dJacobianLimit = m_dJacobianLimit;
-            state.iDeviationRequested = deviation;
-            state.dDeviationValue = deviationValue;
-            state.iEplrRequested = eplr;
-            qorRunState::storeMidnodeGenerationState(state);
+            applyMidnodeSettings(status, jacobian, jacobianLimit, deviation, deviationValue, eplr);
             if (order < 2)
                 continue;
 

@@ -197,24 +197,8 @@ int qorElementOrder::modifyElementOrder(int count, IMeshVolume** volumes)
                 qorRunState::setMidnodeGeometryTolerance(tolerance);
                 qorLogPrintf("\n ####  Using MidNode geometry Tolerance = %g \n\n", tolerance);
             }
-            m_iMidnodeOption = option;
-            if (jacobianRequested != 0) {
-                m_bApplyJacobianCheck = true;
-                m_dJacobianLimit = jacobianLimit;
-            }
-            if (deviationRequested != 0) {
-                m_bApplyDeviationCheck = true;
-                m_dDeviationLimit = deviationValue;
-            }
-            if (eplrRequested != 0)
-                m_bApplyEplrCheck = true;
-            qorMidnodeGenerationState state;
-            state.iJacobianCheck = m_bApplyJacobianCheck ? 1 : 0;
-            state.dJacobianLimit = m_dJacobianLimit;
-            state.iDeviationRequested = deviationRequested;
-            state.dDeviationValue = deviationValue;
-            state.iEplrRequested = eplrRequested;
-            qorRunState::storeMidnodeGenerationState(state);
+            applyMidnodeSettings(option, jacobianRequested, jacobianLimit, deviationRequested, deviationValue,
+                                 eplrRequested);
 
             const int before = volume->queryNumNodes();
             if (!messageSent) {
