@@ -3,6 +3,7 @@
 // (mid-node creation, the second-order node list, the EPLR test).  Element
 // faces of solids are made here too.
 #include "qorElementOrder.h"
+#include "qorElementOrderTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,21 +35,6 @@ namespace {
 
 constexpr const char* kSource = "mesh3d/ind/qorElementOrder";
 constexpr int kMaxTriples = 12;
-
-// Corner pairs of the element edges by neutral type, in the order the
-// second-order node lists follow.
-struct EdgeTable {
-    int corners;
-    int edges;
-    int pairs[12][2];
-};
-constexpr EdgeTable kTetraEdges = {4, 6, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}};
-constexpr EdgeTable kPyramidEdges = {5, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}};
-constexpr EdgeTable kPentaEdges = {6, 9, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {5, 3}}};
-constexpr EdgeTable kHexaEdges = {8,
-                                  12,
-                                  {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6},
-                                   {6, 7}, {7, 4}}};
 
 double squaredDistance(const double* a, const double* b)
 {
@@ -278,7 +264,7 @@ int qorElementOrder::assembleParabolicNodes(int neutralType, qorElementEdgeTripl
     int pairs[12][2];
     int numEdges = 0;
     int available = 0;
-    const EdgeTable* table = nullptr;
+    const qorElementOrderTables::TypeEdges* table = nullptr;
     switch (neutralType) {
     case 1:  // tria
     case 2:  // quad
@@ -299,19 +285,19 @@ int qorElementOrder::assembleParabolicNodes(int neutralType, qorElementEdgeTripl
         available = 1;
         break;
     case 3:
-        table = &kTetraEdges;
+        table = &qorElementOrderTables::kTetraEdges;
         ERROR_ASSERT_AT(4 == numCorners, kSource, __LINE__);
         break;
     case 4:
-        table = &kHexaEdges;
+        table = &qorElementOrderTables::kHexaEdges;
         ERROR_ASSERT_AT(8 == numCorners, kSource, __LINE__);
         break;
     case 6:
-        table = &kPentaEdges;
+        table = &qorElementOrderTables::kPentaEdges;
         ERROR_ASSERT_AT(6 == numCorners, kSource, __LINE__);
         break;
     case 7:
-        table = &kPyramidEdges;
+        table = &qorElementOrderTables::kPyramidEdges;
         ERROR_ASSERT_AT(5 == numCorners, kSource, __LINE__);
         break;
     default:

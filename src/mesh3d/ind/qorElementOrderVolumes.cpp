@@ -6,6 +6,7 @@
 // geometry.  Curving and straightening of elements that fail the Jacobian
 // check follow when the volume asks for them.
 #include "qorElementOrder.h"
+#include "qorElementOrderTables.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,8 @@
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 
+using namespace qorElementOrderTables;
+
 namespace {
 
 constexpr const char* kSource = "mesh3d/ind/qorElementOrder";
@@ -46,41 +49,6 @@ constexpr double kToleranceFloor = 1.1920928955078125e-7;
 constexpr int kFrozenVolumeStatus = 3;
 
 qorTimerRecord* g_pzVolumeMidNodeTimer = nullptr;
-
-// Element edges of the library types tria .. hexa: the corner pairs in the
-// order of the second-order node lists, and where the corners sit in a
-// second-order node list.
-struct TypeEdges {
-    int corners;
-    int edges;
-    int pairs[12][2];
-    int parabolicCorners[8];
-};
-constexpr TypeEdges kTriaEdges = {3, 3, {{0, 1}, {1, 2}, {2, 0}}, {0, 2, 4}};
-constexpr TypeEdges kQuadEdges = {4, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {0, 2, 4, 6}};
-constexpr TypeEdges kTetraEdges = {4, 6, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}}, {0, 2, 4, 9}};
-constexpr TypeEdges kPyramidEdges = {
-    5, 8, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}}, {0, 2, 4, 6, 12}};
-constexpr TypeEdges kPentaEdges = {
-    6, 9, {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 4}, {2, 5}, {3, 4}, {4, 5}, {5, 3}}, {0, 2, 4, 9, 11, 13}};
-constexpr TypeEdges kHexaEdges = {8,
-                                  12,
-                                  {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 5}, {2, 6}, {3, 7}, {4, 5}, {5, 6},
-                                   {6, 7}, {7, 4}},
-                                  {0, 2, 4, 6, 12, 14, 16, 18}};
-
-const TypeEdges* edgesOfType(int type)
-{
-    switch (type) {
-    case QOR_TRIA: return &kTriaEdges;
-    case QOR_QUAD: return &kQuadEdges;
-    case QOR_TETRA: return &kTetraEdges;
-    case QOR_PYRAMID: return &kPyramidEdges;
-    case QOR_PENTA: return &kPentaEdges;
-    case QOR_HEXA: return &kHexaEdges;
-    default: return nullptr;
-    }
-}
 
 // The corners of a first- or second-order element of the table's type, read
 // from its node list; 0 when the list does not fit the type.
