@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "MeshRequest2D.h"
 #include "PlanarRecords.h"
 
 namespace qorhost {
@@ -262,6 +264,87 @@ inline bool readMsh2(const std::string& path, PlanarMesh& mesh)
         if (used[i])
             mesh.nodes[kept++] = mesh.nodes[i];
     mesh.nodes.resize(kept);
+    return true;
+}
+
+// A face's boundary loops as the cleaner takes them, with the arrays the
+// loop records point into.  Not copyable (the records point into it).
+struct PlanarLoops {
+    std::vector<std::vector<int>> ids;
+    std::vector<std::vector<double>> u, v, sizes;
+    std::vector<LoopRecord2D> records;
+    PlanarLoops() = default;
+    PlanarLoops(const PlanarLoops&) = delete;
+    PlanarLoops& operator=(const PlanarLoops&) = delete;
+
+    // Appends a loop of node ids and positions; the records are rebuilt.
+    void add(const std::vector<int>& loopIds, const std::vector<double>& loopU, const std::vector<double>& loopV)
+    {
+        ids.push_back(loopIds);
+        u.push_back(loopU);
+        v.push_back(loopV);
+        sizes.emplace_back(loopIds.size(), 0.0);
+        records.clear();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            LoopRecord2D r;
+            r.iNodeCount = static_cast<int32_t>(ids[i].size());
+            r.piIds = ids[i].data();
+            r.pdU = u[i].data();
+            r.pdV = v[i].data();
+            r.pdSizes = sizes[i].data();
+            records.push_back(r);
+        }
+    }
+    int count() const { return static_cast<int>(records.size()); }
+    const LoopRecord2D* data() const { return records.data(); }
+};
+
+// Splits a planar mesh into its boundary loops (each in the direction that
+// keeps the elements on its left, starting at its smallest id, loops in the
+// order of their smallest ids) and its other nodes.  Sides used by one
+// element are boundary sides; a node with more than one outgoing boundary
+// side is not supported (false).
+inline bool planarBoundaryLoops(const PlanarMesh& mesh, PlanarLoops& loops, std::vector<planarNodeRecord>& interior)
+{
+    std::map<std::pair<int, int>, int> sideUse;
+    for (const planarElementRecord& e : mesh.elements)
+        for (int k = 0; k < e.nodeCount; ++k) {
+            const int a = e.nodes[k], b = e.nodes[(k + 1) % e.nodeCount];
+            ++sideUse[{a, b}];
+        }
+    std::map<int, int> nextOf;
+    for (const auto& [side, uses] : sideUse)
+        if (!sideUse.count({side.second, side.first})) {
+            if (uses != 1 || nextOf.count(side.first))
+                return false;
+            nextOf[side.first] = side.second;
+        }
+    const auto index = planarNodeIndex(mesh.nodes);
+    std::map<int, bool> done;
+    for (const auto& [start, next] : nextOf) {
+        (void)next;
+        if (done[start])
+            continue;
+        std::vector<int> ids;
+        std::vector<double> u, v;
+        int id = start;
+        do {
+            done[id] = true;
+            ids.push_back(id);
+            const planarNodeRecord& node = mesh.nodes[index.at(id)];
+            u.push_back(node.u);
+            v.push_back(node.v);
+            const auto it = nextOf.find(id);
+            if (it == nextOf.end())
+                return false;
+            id = it->second;
+        } while (id != start);
+        loops.add(ids, u, v);
+    }
+    interior.clear();
+    for (const planarNodeRecord& node : mesh.nodes)
+        if (!nextOf.count(node.id))
+            interior.push_back(node);
     return true;
 }
 
