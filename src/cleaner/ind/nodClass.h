@@ -7,6 +7,7 @@
 
 class fmuEdge;
 class fmuCleanMesh;
+class fmuVector;
 
 class nodClass {
 public:
@@ -33,6 +34,12 @@ public:
     unsigned edgeCount() const { return edges.count(); }
     // The first edge joining this node and the other one, else null.
     fmuEdge* findEdgeTo(const nodClass* other) const;
+    // Moves the node towards the centre of its neighbours (boundary-aware);
+    // true when some coordinate changed by more than 2e-4.
+    bool smooth(const fmuVector& normal);
+    // A point on the bisector of the reflex boundary corner at the chain
+    // neighbour across the edge; false when there is none.
+    bool chainSmoothTarget(const fmuEdge* edge, const fmuVector& normal, fmuVector& target);
 
     fmuList<fmuEdge, 6> edges;
     double x = 0.0;
