@@ -529,3 +529,53 @@ TEST(QuadCleanToolValenceTwo, FreeNodeAndItsNeighbourGo)
     Loaded b(nestedValenceTwo());
     EXPECT_EQ(b.tool.removeValenceTwoNode(b.node(1)), 0);
 }
+
+TEST(QuadCleanToolTemplates, SwapRewritesTheListsAndTurnsTheDiagonal)
+{
+    for (int shift : {0, 1}) {
+        SCOPED_TRACE(shift);
+        Loaded m(quadPair());
+        fmuNodeList ring;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        for (int id : {1, 2, 3, 4, 5})
+            ring.append(m.node(id));
+        edges.append(nullptr);
+        edges.append(m.node(2)->findEdgeTo(m.node(5)));
+        quads.append(m.mesh.quads.get(0));
+        quads.append(m.mesh.quads.get(1));
+        for (fmuChain* chain : m.mesh.loops)
+            for (nodClass* n : *chain)
+                n->isOnChain = 0;  // no distortion check
+        EXPECT_EQ(m.tool.swapQuadPairDiagonal(m.node(6), ring, edges, quads, shift), 1);
+        for (fmuChain* chain : m.mesh.loops)
+            for (nodClass* n : *chain)
+                n->isOnChain = 1;
+        EXPECT_EQ(ring.count(), 6u);
+        EXPECT_EQ(ring.get(5), m.node(6));
+        EXPECT_EQ(ring.cursor(), static_cast<unsigned>(shift));
+        EXPECT_EQ(edges.count(), 1u);
+        if (shift == 0) {
+            EXPECT_NE(m.node(1)->findEdgeTo(m.node(4)), nullptr);
+            EXPECT_EQ(m.node(2)->findEdgeTo(m.node(5)), nullptr);
+        } else {
+            EXPECT_NE(m.node(2)->findEdgeTo(m.node(5)), nullptr);
+        }
+        EXPECT_EQ(m.liveQuads(), 2u);
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
+// A fixed valence-2 node stays and gains a third edge by a re-split with a
+// neighbouring quad.
+TEST(QuadCleanToolValenceTwo, FixedNodeGainsAnEdge)
+{
+    Loaded m(nestedValenceTwo());
+    nodClass* n = m.node(6);
+    n->isFixed = 1;
+    EXPECT_EQ(m.tool.removeValenceTwoNode(n), 1);
+    EXPECT_EQ(n->edgeCount(), 3u);
+    EXPECT_EQ(m.liveQuads(), 3u);
+    EXPECT_EQ(m.liveNodes(), 2u);
+    EXPECT_EQ(m.check(), "");
+}
