@@ -579,3 +579,27 @@ TEST(QuadCleanToolValenceTwo, FixedNodeGainsAnEdge)
     EXPECT_EQ(m.liveNodes(), 2u);
     EXPECT_EQ(m.check(), "");
 }
+
+// Neighbours forming a dart whose vertex mean lies in the notch: with the
+// quad-shape switch the move is undone for x and y (still reported as a
+// move); without it the node goes there.
+TEST(QuadCleanToolSmooth, QuadShapeUndoesAMoveOutOfTheNeighbourPolygon)
+{
+    for (int mode : {1, 0}) {
+        SCOPED_TRACE(mode);
+        qorRunState::setFaceQuadShape(mode);
+        fmuCleanMesh mesh;
+        nodClass* p = mesh.makeNode(1.75, 1.0, 0.0, true);
+        nodClass* q[4] = {mesh.makeNode(0, 0, 0, true), mesh.makeNode(2, 1, 0, true), mesh.makeNode(0, 2, 0, true),
+                          mesh.makeNode(1.5, 1, 0, true)};
+        nodClass* o[4] = {mesh.makeNode(1.5, -1, 0, true), mesh.makeNode(1.5, 3, 0, true),
+                          mesh.makeNode(-1, 1, 0, true), mesh.makeNode(-1, 0.5, 0, true)};
+        q[0]->isOnChain = 1;
+        for (int i = 0; i < 4; ++i)
+            mesh.makeQuad(p, q[i], o[i], q[(i + 1) % 4]);
+        EXPECT_TRUE(p->smooth(fmuVector(0, 0, 1)));
+        EXPECT_NEAR(p->x, mode ? 1.75 : 0.875, 1e-15);
+        EXPECT_NEAR(p->y, 1.0, 1e-15);
+    }
+    qorRunState::setFaceQuadShape(0);
+}
