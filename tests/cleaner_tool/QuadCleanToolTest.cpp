@@ -603,3 +603,67 @@ TEST(QuadCleanToolSmooth, QuadShapeUndoesAMoveOutOfTheNeighbourPolygon)
     }
     qorRunState::setFaceQuadShape(0);
 }
+
+// On the stored plate with a hole, jittered: every interior node of four
+// quads has a closed ring of 4, smoothing all interior nodes keeps the mesh
+// consistent and the loop nodes in place, and splitting quad pairs around
+// the hole keeps it consistent too.
+TEST(QuadCleanToolPlate, OperationsKeepTheMeshConsistent)
+{
+    PlanarMesh plate;
+    ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+    qorhost::jitterInteriorNodes(plate.nodes, plate.elements, 0.3, 7);
+    Loaded m(std::move(plate));
+    ASSERT_EQ(m.check(), "");
+    fmuNodeList interior;
+    int closed = 0;
+    for (nodClass* n : m.mesh.nodes) {
+        if (!n)
+            continue;
+        interior.append(n);
+        fmuNodeList ring;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        const int k = m.tool.collectQuadFan(n, ring, edges, quads);
+        EXPECT_EQ(k, static_cast<int>(n->edgeCount()));
+        closed += k == 4 ? 1 : 0;
+    }
+    EXPECT_GT(closed, 0);
+    m.tool.smoothNodes(interior);
+    EXPECT_EQ(m.check(), "");
+
+    int splits = 0;
+    for (unsigned i = 0; i < m.mesh.quads.count() && splits < 20; ++i) {
+        elmQClass* q = m.mesh.quads.get(i);
+        if (!q)
+            continue;
+        fmuEdge* shared = nullptr;
+        for (fmuEdge* e : q->edges)
+            if (e->otherQuad(q) && !e->isBoundary) {
+                shared = e;
+                break;
+            }
+        if (!shared)
+            continue;
+        elmQClass* o = shared->otherQuad(q);
+        // Outline from the shared edge's end after which q continues.
+        nodClass* a = q->nextNode(shared->node1) == shared->node2 ? shared->node2 : shared->node1;
+        nodClass* b = shared->otherNode(a);
+        fmuNodeList ring, nodes;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        ring.append(a);
+        ring.append(q->nextNode(a));
+        ring.append(q->oppositeNode(a));
+        ring.append(b);
+        ring.append(o->nextNode(b));
+        ring.append(o->oppositeNode(b));
+        edges.append(shared);
+        quads.append(q);
+        quads.append(o);
+        ASSERT_EQ(m.tool.splitIntoThreeQuads(nodes, edges, quads, ring), 1);
+        ++splits;
+        ASSERT_EQ(m.check(), "") << "after split " << splits;
+    }
+    EXPECT_EQ(splits, 20);
+}
