@@ -667,3 +667,25 @@ TEST(QuadCleanToolPlate, OperationsKeepTheMeshConsistent)
     }
     EXPECT_EQ(splits, 20);
 }
+
+// An edge still used after the listed quads are gone stops the template
+// with 2, the deletions so far left done.
+TEST(QuadCleanToolTemplates, StillUsedEdgeStopsTheTemplate)
+{
+    Loaded m(qorhost::planarQuadGrid(2));
+    fmuNodeList nodes, ring;
+    fmuEdgeList edges;
+    fmuQuadList quads;
+    for (int id : {1, 2, 3, 6, 5, 4})
+        ring.append(m.node(id));
+    quads.append(m.mesh.quads.get(0));
+    edges.append(m.node(5)->findEdgeTo(m.node(8)));  // between the two upper cells
+    EXPECT_EQ(m.tool.splitIntoThreeQuads(nodes, edges, quads, ring), 2);
+    EXPECT_EQ(m.liveQuads(), 3u);
+    EXPECT_NE(edges.get(0), nullptr);
+    nodes.append(m.node(5));
+    edges.clear();
+    fmuQuadList none;
+    EXPECT_EQ(m.tool.resplitQuadPair(nodes, edges, none, ring), 2);
+    EXPECT_NE(nodes.get(0), nullptr);
+}
