@@ -689,3 +689,45 @@ TEST(QuadCleanToolTemplates, StillUsedEdgeStopsTheTemplate)
     EXPECT_EQ(m.tool.resplitQuadPair(nodes, edges, none, ring), 2);
     EXPECT_NE(nodes.get(0), nullptr);
 }
+
+// The bisector target at a reflex boundary corner q of 270 degrees, none at
+// 180 degrees; and the third points of a segment.
+TEST(QuadCleanToolSmooth, ChainTargetOnTheReflexCornerBisector)
+{
+    for (double bx : {0.0, -1.0}) {
+        SCOPED_TRACE(bx);
+        fmuCleanMesh mesh;
+        nodClass* q = mesh.makeNode(0, 0, 0, true);
+        nodClass* a = mesh.makeNode(1, 0, 0, true);
+        nodClass* b = mesh.makeNode(bx, bx == 0.0 ? -1.0 : 0.0, 0, true);
+        nodClass* p = mesh.makeNode(-0.5, 0.5, 0, true);
+        nodClass* x = mesh.makeNode(0.5, 1.0, 0, true);
+        nodClass* y = mesh.makeNode(-1.0, -0.5, 0, true);
+        a->isOnChain = b->isOnChain = q->isOnChain = 1;
+        mesh.makeQuad(p, q, a, x);
+        mesh.makeQuad(q, p, y, b);
+        fmuVector t;
+        const bool found = p->chainSmoothTarget(p->findEdgeTo(q), fmuVector(0, 0, 1), t);
+        if (bx == 0.0) {
+            ASSERT_TRUE(found);
+            EXPECT_NEAR(t.x, -std::sqrt(0.5), 1e-12);
+            EXPECT_NEAR(t.y, std::sqrt(0.5), 1e-12);
+        } else {
+            EXPECT_FALSE(found);
+        }
+    }
+    fmuCleanMesh mesh;
+    QuadCleanTool tool;
+    tool.mesh = &mesh;
+    nodClass* a = mesh.makeNode(0, 0, 3, true);
+    nodClass* b = mesh.makeNode(3, 6, 0, true);
+    nodClass *f = nullptr, *s = nullptr;
+    tool.createThirdPoints(a, b, &f, &s);
+    EXPECT_DOUBLE_EQ(f->x, 1.0);
+    EXPECT_DOUBLE_EQ(f->y, 2.0);
+    EXPECT_DOUBLE_EQ(s->y, 4.0);
+    EXPECT_DOUBLE_EQ(s->z, 1.0);
+    EXPECT_EQ(f->id, b->id + 1);
+    EXPECT_EQ(s->id, b->id + 2);
+    EXPECT_EQ(mesh.nodes.get(3), s);
+}
