@@ -731,3 +731,25 @@ TEST(QuadCleanToolSmooth, ChainTargetOnTheReflexCornerBisector)
     EXPECT_EQ(s->id, b->id + 2);
     EXPECT_EQ(mesh.nodes.get(3), s);
 }
+
+// Two chain neighbours on opposite sides of four quads, the other edges not
+// long enough for the midpoint rule: halfway between their midpoint and the
+// centroid, and not fixed.
+TEST(QuadCleanToolSmooth, OppositeChainNeighboursBlendMidpointAndCentroid)
+{
+    qorRunState::setFaceQuadShape(0);
+    fmuCleanMesh mesh;
+    nodClass* p = mesh.makeNode(0.0, 0.1, 0.0, true);
+    nodClass* q[4] = {mesh.makeNode(-1, 0, 0, true), mesh.makeNode(0, 1, 0, true), mesh.makeNode(1, 0, 0, true),
+                      mesh.makeNode(0, -2.5, 0, true)};
+    nodClass* o[4] = {mesh.makeNode(-1, 1, 0, true), mesh.makeNode(1, 1, 0, true), mesh.makeNode(1, -2, 0, true),
+                      mesh.makeNode(-1, -2, 0, true)};
+    q[0]->isOnChain = q[2]->isOnChain = 1;
+    for (int i = 0; i < 4; ++i)
+        mesh.makeQuad(p, q[i], o[i], q[(i + 1) % 4]);
+    EXPECT_TRUE(p->smooth(fmuVector(0, 0, 1)));
+    EXPECT_NEAR(p->x, 0.0, 1e-15);
+    EXPECT_NEAR(p->y, -0.1875, 1e-15);
+    EXPECT_EQ(p->isFixed, 0);
+    EXPECT_EQ(qorhost::checkCleanerMesh(mesh), "");
+}
