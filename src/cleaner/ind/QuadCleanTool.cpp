@@ -555,7 +555,14 @@ int QuadCleanTool::removeValenceTwoNode(nodClass* node)
     smoothNodes(around);
     if (showSteps)
         q->displayAsk(6);
+    // The clean-up of r0 may remove r2 in turn: r2 is only looked at while
+    // its node slot still holds it (compared, not read, once it may be gone).
+    // Chain nodes are never removed.
+    const bool r2Removable = !r[2]->isOnChain;
+    const int slot2 = r[2]->nodeSlot;
     for (nodClass* n : {r[0], r[2]}) {
+        if (n == r[2] && r2Removable && (slot2 < 0 || mesh->nodes.get(static_cast<unsigned>(slot2)) != r[2]))
+            break;
         if (!n->isOnChain && effectiveValence(n) == 2) {
             const int res = removeValenceTwoNode(n);
             if (res == 2 || res == 6401)
