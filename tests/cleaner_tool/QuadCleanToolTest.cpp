@@ -753,3 +753,30 @@ TEST(QuadCleanToolSmooth, OppositeChainNeighboursBlendMidpointAndCentroid)
     EXPECT_EQ(p->isFixed, 0);
     EXPECT_EQ(qorhost::checkCleanerMesh(mesh), "");
 }
+
+// A split whose new quads are too distorted locks the centre at the made
+// midpoint; a good split leaves it free.
+TEST(QuadCleanToolTemplates, DistortedSplitLocksTheCentre)
+{
+    struct Case {
+        double lift;
+        std::initializer_list<int> ring;
+        int locked;
+    };
+    for (const Case& t : {Case{0.9, {1, 2, 3, 4, 5, 6}, 1}, Case{0.0, {2, 3, 4, 5, 6, 1}, 0}}) {
+        SCOPED_TRACE(t.lift);
+        Loaded m(quadPair(t.lift));
+        fmuNodeList nodes, ring;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        pairLists(m, ring, edges, quads, t.ring);
+        ASSERT_EQ(m.tool.splitIntoThreeQuads(nodes, edges, quads, ring), 1);
+        nodClass* centre = nullptr;
+        for (nodClass* n : m.mesh.nodes)
+            if (n)
+                centre = n;
+        ASSERT_NE(centre, nullptr);
+        EXPECT_EQ(centre->isLocked, t.locked);
+        EXPECT_EQ(m.check(), "");
+    }
+}
