@@ -68,12 +68,13 @@ void reportProgress(double percent)
         monitor->reportMidnodeGeneration(percent);
 }
 
-// The node a boundary node stands for when it is a copy of another node.
+// The node a boundary node stands for: its partner of a scar pair, as the
+// mesh edge itself resolves its end nodes.
 INode* representedNode(INode* node)
 {
     if (node == nullptr)
         return nullptr;
-    INode* master = node->queryMasterNode();
+    INode* master = node->queryMasterScarNode();
     return master != nullptr ? master : node;
 }
 
