@@ -53,6 +53,73 @@ public:
     int removeValenceTwoNode(nodClass* node);
     int removeFixedValenceTwoNode(nodClass* node);
 
+    // Node removal: the 2g-gon around an interior node, fanned from the ring
+    // node after the cursor into g - 1 quadrilaterals.
+    int removeNodeByFan(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+
+    // Size pass: collapses edges far below the target size, re-connects the
+    // quadrilaterals around edges far above it.
+    int sizeClean();
+    double edgeSizeRatio(const fmuEdge* edge);
+    int collapseShortEdge(nodClass* a, nodClass* b);
+    int tryRemoveThreeValentNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads,
+                                 int wantedValence);
+    int splitLongEdge(fmuEdge* edge, nodClass* a, nodClass* b);
+    int reshapeQuadPair(fmuNodeList& nodes, fmuEdgeList& edges, fmuQuadList& quads, fmuNodeList& ring);
+    int absorbNextQuad(fmuNodeList& nodes, fmuEdgeList& edges, fmuQuadList& quads, fmuNodeList& ring);
+    int absorbPreviousQuad(fmuNodeList& nodes, fmuEdgeList& edges, fmuQuadList& quads, fmuNodeList& ring);
+    int collapseQuadPair(fmuNodeList& nodes, fmuEdgeList& edges, fmuQuadList& quads, fmuNodeList& ring);
+
+    // Boundary pass: obtuse single-quad corners and the fans of boundary
+    // nodes.  The fan rules may also answer 3: changed, look again nearby.
+    int boundaryClean();
+    double loopAngle(fmuChain& loop);
+    int cleanObtuseCorner(nodClass* f, elmQClass* q, fmuChain& loop);
+    int rotateNextSide(elmQClass* q, nodClass* f, nodClass* n, nodClass* o, nodClass* p, int skipChecks);
+    int rotatePreviousSide(elmQClass* q, nodClass* f, nodClass* n, nodClass* o, nodClass* p, int skipChecks);
+    int splitCornerAtPrevious(elmQClass* q, nodClass* f, nodClass* n, nodClass* o, nodClass* p);
+    int splitCornerAtNext(elmQClass* q, nodClass* f, nodClass* n, nodClass* o, nodClass* p);
+    int insertCornerQuads(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int propagateAlongLoop(fmuChain& loop);
+
+    int cleanBoundaryFan(nodClass* f, int valence, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int tryRotateFanEdge(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads, int shift);
+    int splitFanPair(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int removeThreeValentRun(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int rotateFanEdgeAtRightAngle(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int reduceFanValence(nodClass* f, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int rotateOuterEdge(nodClass* f, fmuNodeList& ring, fmuQuadList& quads, int flag);
+
+    // Shape pass: folded quadrilaterals and corners between 160 and 315
+    // degrees.
+    int shapeClean();
+    int fixFoldedQuad(elmQClass* e, nodClass* c0, nodClass* c1, nodClass* c2, nodClass* c3);
+    int removeFoldedCorner(elmQClass* e, nodClass* k);
+    int splitEdgePair(fmuEdge* edge);
+    int fixLargeAngle(elmQClass* e, nodClass* k);
+    int removeOppositeNode(elmQClass* e, nodClass* k, nodClass* n, nodClass* o, nodClass* p);
+    int removeThreeValentOpposite(elmQClass* e, nodClass* k, nodClass* n, nodClass* o, nodClass* p);
+    int reshapeCornerPatch(elmQClass* e, nodClass* k, nodClass* n);
+    int relievePrevDiagonal(elmQClass* e, nodClass* k, nodClass* p);
+    int relieveNextDiagonal(elmQClass* e, nodClass* k, nodClass* n);
+
+    // Edits at a four-valent opposite node and at a corner by the boundary.
+    int resolveFourValentOpposite(elmQClass* e, nodClass* k, nodClass* n, nodClass* o, nodClass* p);
+    int dissolveOppositePrevSide(nodClass* k, nodClass* n, nodClass* o, nodClass* p, nodClass* o3, nodClass* a2,
+                                 nodClass* o2, nodClass* a1, nodClass* o1, fmuEdge* e1, fmuEdge* e2, fmuEdge* e4,
+                                 fmuEdge* e3, elmQClass* E1, elmQClass* E, elmQClass* E2, elmQClass* E3);
+    int dissolveOppositeNextSide(nodClass* k, nodClass* n, nodClass* o, nodClass* p, nodClass* o3, nodClass* a2,
+                                 nodClass* o2, nodClass* a1, nodClass* o1, fmuEdge* e1, fmuEdge* e2, fmuEdge* e4,
+                                 fmuEdge* e3, elmQClass* E1, elmQClass* E, elmQClass* E2, elmQClass* E3);
+    int splitOppositePatch(nodClass* k, nodClass* n, nodClass* o, nodClass* p, nodClass* o3, nodClass* a2,
+                           nodClass* o2, nodClass* a1, nodClass* o1, fmuEdge* e1, fmuEdge* e2, fmuEdge* e4,
+                           fmuEdge* e3, elmQClass* E1, elmQClass* E, elmQClass* E2, elmQClass* E3);
+    int trisectPrevNeighbour(nodClass* k, nodClass* n, nodClass* o, nodClass* p, nodClass* a1, nodClass* o1,
+                             fmuEdge* e1, elmQClass* E1, elmQClass* E);
+    int trisectNextNeighbour(nodClass* k, nodClass* n, nodClass* o, nodClass* p, nodClass* a2, nodClass* o2,
+                             fmuEdge* e2, elmQClass* E, elmQClass* E2);
+    int fixBoundaryCorner(elmQClass* e, nodClass* k, nodClass* n, nodClass* o, nodClass* p);
+
     fmuNodeList quadCleanNodeQueue;
     fmuQuadList quadCleanQuadList;
     std::vector<double> sampleX, sampleY, sampleZ, sampleLength;
