@@ -120,6 +120,16 @@ public:
                              fmuEdge* e2, elmQClass* E, elmQClass* E2);
     int fixBoundaryCorner(elmQClass* e, nodClass* k, nodClass* n, nodClass* o, nodClass* p);
 
+    // Re-meshing around an interior node with four edges whose neighbours
+    // have three or five edges.
+    int cleanValence4Node(nodClass* centre, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+
+    // New valence cleaning: relieves interior nodes with six or more edges.
+    int newValenceClean(fmuCleanMesh& cleanMesh, const fmuVector& orientation);
+    int cleanSixValentNodes();
+    int relieveSixValentNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int splitSixValentPair(fmuQuadList& quads, fmuEdgeList& edges, fmuNodeList& ring);
+
     fmuNodeList quadCleanNodeQueue;
     fmuQuadList quadCleanQuadList;
     std::vector<double> sampleX, sampleY, sampleZ, sampleLength;
