@@ -488,6 +488,9 @@ TEST(QuadCleanBoundaryPass, AnswerThreeStepsTheScanBack)
 {
     Loaded m(twoOutwardRotations());
     ASSERT_EQ(m.check(), "");
+    // Local smoothing after the first rotation would move 10 away from the
+    // bottom side; locked, it stays.
+    m.node(10)->isLocked = 1;
     EXPECT_EQ(m.tool.boundaryClean(), 1);
     EXPECT_TRUE(hasEdge(m, 12, 17));  // first rotation, at node 4
     EXPECT_TRUE(hasEdge(m, 11, 16));  // second, at node 3 on the re-scan
