@@ -700,3 +700,25 @@ TEST(QuadCleanPropagation, LoopsUnderEightNodesAreLeftAlone)
     EXPECT_EQ(m.mesh.edges.count(), edges);
     EXPECT_EQ(m.check(), "");
 }
+
+// Corner insertion whose trial quads are too distorted (node 7 pulled up to
+// (1.5, 1.9): the quad F P1 s1 s2 would have a Jacobian ratio near 0.01):
+// nothing changes, but the corner's nodes are still queued.
+TEST(QuadCleanCorner, InsertCornerQuadsRefusesDistortedQuadsButQueues)
+{
+    Loaded m(bentGrid(3, {{7, {1.5, 1.9}}}));
+    fmuChain* loop = nullptr;
+    unsigned saved = 0;
+    ASSERT_TRUE(m.tool.findBoundaryLoop(m.node(1), &loop, &saved));
+    fmuNodeList ring;
+    fmuEdgeList edges;
+    fmuQuadList quads;
+    ASSERT_EQ(m.tool.collectChainNodeFan(*loop, ring, edges, quads), 1);
+    const unsigned made = m.mesh.edges.count();
+    EXPECT_EQ(m.tool.insertCornerQuads(m.node(1), ring, edges, quads), 0);
+    EXPECT_EQ(m.mesh.edges.count(), made);
+    EXPECT_EQ(m.liveQuads(), 9u);
+    EXPECT_TRUE(m.tool.quadCleanNodeQueue.contains(m.node(6)));
+    EXPECT_TRUE(m.tool.quadCleanNodeQueue.contains(m.node(10)));  // a neighbour of s1
+    EXPECT_EQ(m.check(), "");
+}
