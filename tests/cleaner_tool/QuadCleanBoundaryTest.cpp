@@ -722,3 +722,35 @@ TEST(QuadCleanCorner, InsertCornerQuadsRefusesDistortedQuadsButQueues)
     EXPECT_TRUE(m.tool.quadCleanNodeQueue.contains(m.node(10)));  // a neighbour of s1
     EXPECT_EQ(m.check(), "");
 }
+
+// An obtuse corner whose opposite node O has five edges gets the corner
+// insertion (O = 6 gains its fifth edge from a three-quad split beside it).
+TEST(QuadCleanObtuseCorner, OppositeNodeOfFiveEdgesGetsTheInsertion)
+{
+    Loaded m(bentGrid(3, {}));
+    {
+        fmuNodeList ring, nodes;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        for (int id : {6, 7, 8, 12, 11, 10})
+            ring.append(m.node(id));
+        edges.append(m.node(7)->findEdgeTo(m.node(11)));
+        for (elmQClass* q : m.mesh.quads)
+            if (q && (q->nextNode(m.node(6)) == m.node(7) || q->nextNode(m.node(7)) == m.node(8)))
+                quads.append(q);
+        ASSERT_EQ(quads.count(), 2u);
+        ASSERT_EQ(m.tool.splitIntoThreeQuads(nodes, edges, quads, ring), 1);
+    }
+    ASSERT_EQ(m.tool.effectiveValence(m.node(6)), 5);
+    fmuChain* loop = nullptr;
+    unsigned saved = 0;
+    ASSERT_TRUE(m.tool.findBoundaryLoop(m.node(1), &loop, &saved));
+    Corner k = cornerAt(m, 1);
+    const unsigned nodes = m.liveNodes();
+    const unsigned quadsBefore = m.liveQuads();
+    EXPECT_EQ(m.tool.cleanObtuseCorner(k.f, k.q, *loop), 1);
+    EXPECT_EQ(m.liveNodes(), nodes + 2);
+    EXPECT_EQ(m.liveQuads(), quadsBefore + 2);
+    EXPECT_FALSE(hasEdge(m, 2, 6));
+    EXPECT_EQ(m.check(), "");
+}
