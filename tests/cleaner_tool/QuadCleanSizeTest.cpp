@@ -368,6 +368,69 @@ TEST(QuadCleanSizePass, LongEdgeCollapsesAThinPair)
     EXPECT_EQ(m.check(), "");
 }
 
+namespace {
+
+// A quad pair on the bottom side of a plate, diagonal 2-5: R0..R3 = 1..4 on
+// the straight boundary (fixed), R4 = 5 and R5 = 6 free above them, and the
+// quad 4 7 8 5 beyond R3-R4.  Corner types along the ring 1..6 are 3 1 1 3
+// 2 3, so only the fourth sweep applies.  Mirrored (x -> -x, corner order
+// reversed) the same pair runs the other way round and takes in the mirrored
+// quad from its other side.
+PlanarMesh pairOnABoundarySide(bool mirrored)
+{
+    PlanarMesh p;
+    p.nodes = {nodeRecord(1, 0, 0),     nodeRecord(2, 1, 0),      nodeRecord(3, 2, 0),    nodeRecord(4, 3, 0),
+               nodeRecord(5, 2.2, 1),   nodeRecord(6, 0.3, 1),    nodeRecord(7, 3.6, 0.8), nodeRecord(8, 3, 1.5),
+               nodeRecord(9, 4.3, 1),   nodeRecord(10, -1, 0),    nodeRecord(11, 4, 0),   nodeRecord(12, 5, 0),
+               nodeRecord(13, 5, 1),    nodeRecord(14, 5, 2),     nodeRecord(15, 3.8, 2), nodeRecord(16, 3, 2),
+               nodeRecord(17, 0.3, 2),  nodeRecord(18, -1, 2),    nodeRecord(19, -1, 1)};
+    for (auto& n : p.nodes) {
+        if (n.id <= 4 || n.id >= 10)
+            n.tag = qorhost::kPlanarBoundaryTag;
+        if (mirrored)
+            n.u = -n.u;
+    }
+    p.elements = {quadRecord(2, 3, 4, 5),    quadRecord(5, 6, 1, 2),    quadRecord(4, 7, 8, 5),
+                  quadRecord(4, 11, 9, 7),   quadRecord(11, 12, 13, 9), quadRecord(9, 13, 14, 15),
+                  quadRecord(7, 9, 15, 8),   quadRecord(8, 15, 16, 5),  quadRecord(6, 5, 16, 17),
+                  quadRecord(10, 1, 6, 19),  quadRecord(19, 6, 17, 18)};
+    if (mirrored)
+        for (auto& e : p.elements)
+            std::swap(e.nodes[1], e.nodes[3]);
+    return p;
+}
+
+}  // namespace
+
+// A long diagonal on a boundary side: the neighbour beyond the free side
+// is taken in, by absorbNextQuad in one orientation and absorbPreviousQuad
+// in the other; both give the same three quads.
+TEST(QuadCleanSizePass, LongEdgeOnABoundarySideAbsorbsANeighbour)
+{
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        Loaded m(pairOnABoundarySide(mirrored));
+        ASSERT_EQ(m.check(), "");
+        fmuEdge* e = m.node(2)->findEdgeTo(m.node(5));
+        ASSERT_NE(e, nullptr);
+        auto expected = quadSet(m.mesh);
+        std::vector<std::vector<int>> gone = {{2, 3, 4, 5}, {5, 6, 1, 2}, {4, 7, 8, 5}};
+        std::vector<std::vector<int>> made = {{1, 2, 5, 6}, {2, 3, 8, 5}, {3, 4, 7, 8}};
+        for (auto* list : {&gone, &made})
+            for (auto& q : *list) {
+                if (mirrored)
+                    std::swap(q[1], q[3]);
+                std::rotate(q.begin(), std::min_element(q.begin(), q.end()), q.end());
+            }
+        for (auto& q : gone)
+            expected.erase(q);
+        expected.insert(made.begin(), made.end());
+        EXPECT_EQ(m.tool.splitLongEdge(e, e->node1, e->node2), 1);
+        EXPECT_EQ(quadSet(m.mesh), expected);
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
 // A triangle in the walk around a merged node: nothing is deleted.
 TEST(QuadCleanSizeTemplates, CollapseRefusesATriangleInItsWalk)
 {
