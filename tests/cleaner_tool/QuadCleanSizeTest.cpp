@@ -550,18 +550,18 @@ std::vector<std::pair<int, std::pair<double, double>>> loopPositions(Loaded& m)
 // changed.
 TEST(QuadCleanSizePlate, PassKeepsTheMeshConsistent)
 {
-    enum Mode { Plain, Jittered, Sized };
-    for (Mode mode : {Plain, Jittered, Sized}) {
+    enum Mode { Plain, Jittered, Sized, Tiny, Huge };
+    for (Mode mode : {Plain, Jittered, Sized, Tiny, Huge}) {
         SCOPED_TRACE(mode);
         PlanarMesh plate;
         ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
-        if (mode == Jittered)
+        if (mode == Jittered || mode == Tiny || mode == Huge)
             qorhost::jitterInteriorNodes(plate.nodes, plate.elements, 0.45, 11);
-        if (mode == Sized)
-            for (auto& n : plate.nodes) {
-                n.u *= 0.1;
-                n.v *= 0.1;
-            }
+        const double scale = mode == Sized ? 0.1 : (mode == Tiny ? 1e-4 : (mode == Huge ? 1e4 : 1.0));
+        for (auto& n : plate.nodes) {
+            n.u *= scale;
+            n.v *= scale;
+        }
         Loaded m(std::move(plate));
         ASSERT_EQ(m.check(), "");
         if (mode == Jittered) {
@@ -612,7 +612,42 @@ TEST(QuadCleanSizePlate, PassKeepsTheMeshConsistent)
                     ++shortAfter;
             EXPECT_LT(shortAfter, shortEdges);
         }
-        std::printf("mode %d: result %d, quads %u, short %d, long %d\n", static_cast<int>(mode), result,
-                    m.liveQuads(), shortEdges, longEdges);
     }
+}
+
+namespace {
+
+double gLeftSize = 0.3;
+// Coarse on the left half of the scaled plate, very fine on the right.
+double halvesSize(double u, double, double, double) { return u < 0.5 ? gLeftSize : 0.004; }
+
+}  // namespace
+
+// Many jitters of the scaled plate, each through two passes under a size
+// function that collapses on one half and re-connects on the other: every
+// result is 0 or 1 and the mesh stays consistent.
+TEST(QuadCleanSizePlate, RepeatedPassesOnJitteredPlates)
+{
+    for (uint32_t seed = 1; seed <= 8; ++seed)
+        for (double left : {0.2, 0.6}) {
+            SCOPED_TRACE(std::to_string(seed) + " " + std::to_string(left));
+            PlanarMesh plate;
+            ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+            qorhost::jitterInteriorNodes(plate.nodes, plate.elements, 0.3, seed);
+            for (auto& n : plate.nodes) {
+                n.u *= 0.1;
+                n.v *= 0.1;
+            }
+            Loaded m(std::move(plate));
+            m.tool.prepareSizeSamples();
+            gLeftSize = left;
+            m.tool.sizeCallback = halvesSize;
+            const auto loops = loopPositions(m);
+            for (int pass = 0; pass < 2; ++pass) {
+                const int r = m.tool.sizeClean();
+                ASSERT_TRUE(r == 0 || r == 1) << r;
+                ASSERT_EQ(m.check(), "");
+            }
+            EXPECT_EQ(loopPositions(m), loops);
+        }
 }
