@@ -234,8 +234,10 @@ TEST(QuadCleanShapeFold, BowTieIsLeftToTheLargeCorners)
     EXPECT_EQ(m.tool.fixFoldedQuad(e, m.node(6), m.node(7), m.node(11), m.node(10)), 0);
     EXPECT_EQ(m.liveQuads(), 9u);
     // Its corner at 6 has sides N-O and K-P crossing: the large-corner
-    // treatment turns to the boundary pass's side rotation.
-    EXPECT_EQ(codeOf([&] { m.tool.fixLargeAngle(e, m.node(6)); }), 3);
+    // treatment rotates the side (the boundary pass's corner rotation).
+    EXPECT_EQ(m.tool.fixLargeAngle(e, m.node(6)), 1);
+    EXPECT_EQ(foldedQuads(m), 0);
+    EXPECT_EQ(m.liveQuads(), 9u);
     EXPECT_EQ(m.check(), "");
 }
 
@@ -244,20 +246,93 @@ TEST(QuadCleanShapeFold, BowTieIsLeftToTheLargeCorners)
 // leaves fewer folded quads.
 TEST(QuadCleanShapeFold, FoldedQuadsAreRepaired)
 {
-    PlanarMesh grid = qorhost::planarQuadGrid(4);
-    moveGridNode(grid, 4, 2, 2, 2.3, 0.8);
-    ShapeMesh m(std::move(grid));
-    const int before = foldedQuads(m);
-    ASSERT_GT(before, 0);
-    int r = -7;
-    const int code = codeOf([&] { r = m.tool.shapeClean(); });
-    if (code == 0) {
-        EXPECT_EQ(r, 1);
-        EXPECT_LT(foldedQuads(m), before);
-    } else {
-        EXPECT_EQ(code, 3);
+    // Node 7 = (1, 1) pulled past the far corner of cell (1, 1): the cell
+    // turns clockwise without crossing sides; its corner 7 goes.
+    auto folded = [] {
+        PlanarMesh grid = qorhost::planarQuadGrid(4);
+        moveGridNode(grid, 4, 1, 1, 2.5, 2.5);
+        return grid;
+    };
+    {
+        ShapeMesh m(folded());
+        elmQClass* e = quadOf(m, {7, 8, 13, 12});
+        ASSERT_NE(e, nullptr);
+        const double sum = interiorAngleSum(m.tool.normal, e);
+        EXPECT_NEAR(sum, 6 * M_PI, 1e-9);
+        EXPECT_EQ(m.tool.fixFoldedQuad(e, m.node(7), m.node(8), m.node(13), m.node(12)), 1);
+        EXPECT_EQ(m.node(7), nullptr);
+        EXPECT_EQ(m.liveQuads(), 15u);
+        EXPECT_EQ(m.check(), "");
     }
+    {
+        // Every corner fixed (and not frozen): left unchanged.
+        ShapeMesh m(folded());
+        elmQClass* e = quadOf(m, {7, 8, 13, 12});
+        for (int id : {7, 8, 13, 12})
+            m.node(id)->isFixed = 1;
+        EXPECT_EQ(m.tool.fixFoldedQuad(e, m.node(7), m.node(8), m.node(13), m.node(12)), 0);
+        EXPECT_EQ(m.liveQuads(), 16u);
+        // Frozen: it may go again.
+        m.node(7)->isPinned = 1;
+        EXPECT_EQ(m.tool.fixFoldedQuad(e, m.node(7), m.node(8), m.node(13), m.node(12)), 1);
+        EXPECT_EQ(m.check(), "");
+    }
+    {
+        ShapeMesh m(folded());
+        const int before = foldedQuads(m);
+        EXPECT_EQ(m.tool.shapeClean(), 1);
+        EXPECT_LT(foldedQuads(m), before);
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
+// Equal effective valences at both ends: the edge's first node keeps an
+// edge to the new centre node, the second loses its edge to the first.
+TEST(QuadCleanShapeFold, PairSplitAtAnEdge)
+{
+    ShapeMesh m(qorhost::planarQuadGrid(4));
+    fmuEdge* edge = edgeOf(m, 8, 13);
+    ASSERT_NE(edge, nullptr);
+    nodClass* a = edge->node1;
+    nodClass* b = edge->node2;
+    const unsigned bEdges = b->edgeCount();
+    EXPECT_EQ(m.tool.splitEdgePair(edge), 1);
+    EXPECT_EQ(m.liveQuads(), 17u);
+    EXPECT_EQ(a->findEdgeTo(b), nullptr);
+    EXPECT_EQ(b->edgeCount(), bEdges - 1);
+    bool toNew = false;
+    for (fmuEdge* e : a->edges)
+        toNew = toNew || e->otherNode(a)->id >= ShapeMesh::kFirstNew;
+    EXPECT_TRUE(toNew);
     EXPECT_EQ(m.check(), "");
+    EXPECT_EQ(m.tool.splitEdgePair(edgeOf(m, 1, 2)), 0);  // boundary edge
+}
+
+// E degenerate at N and P (O pulled almost onto K): O goes, its polygon
+// fanned from K; with K and O both fixed nothing happens.
+TEST(QuadCleanShapeFold, OppositeNodeOfADegenerateQuadGoes)
+{
+    auto degenerate = [] {
+        PlanarMesh grid = qorhost::planarQuadGrid(4);
+        moveGridNode(grid, 4, 2, 2, 1.1, 1.1);
+        return grid;
+    };
+    {
+        ShapeMesh m(degenerate());
+        elmQClass* e = quadOf(m, {7, 8, 13, 12});
+        EXPECT_EQ(m.tool.removeOppositeNode(e, m.node(7), m.node(8), m.node(13), m.node(12)), 1);
+        EXPECT_EQ(m.node(13), nullptr);
+        EXPECT_EQ(m.liveQuads(), 15u);
+        EXPECT_EQ(m.check(), "");
+    }
+    {
+        ShapeMesh m(degenerate());
+        elmQClass* e = quadOf(m, {7, 8, 13, 12});
+        m.node(7)->isFixed = 1;
+        m.node(13)->isFixed = 1;
+        EXPECT_EQ(m.tool.removeOppositeNode(e, m.node(7), m.node(8), m.node(13), m.node(12)), 0);
+        EXPECT_EQ(m.liveQuads(), 16u);
+    }
 }
 
 // ------------------------------------------------- four-valent opposite node
