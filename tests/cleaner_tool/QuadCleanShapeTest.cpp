@@ -584,6 +584,57 @@ TEST(QuadCleanShapeOpposite, DissolvingAbsorbsAFreeThreeValentSideNode)
     }
 }
 
+// The large-corner treatment on a regular patch (N, O and P of four edges,
+// O free) goes to the four-valent opposite node edit: the patch is split.
+TEST(QuadCleanShapeOpposite, LargeCornerOnARegularPatch)
+{
+    ShapeMesh m(qorhost::planarQuadGrid(G));
+    elmQClass* e = quadOf(m, {K, N, O, P});
+    EXPECT_EQ(m.tool.fixLargeAngle(e, m.node(K)), 1);
+    EXPECT_EQ(m.liveQuads(), 38u);
+    EXPECT_TRUE(hasQuad(m, {K, N, 0, O}));
+    EXPECT_EQ(m.check(), "");
+}
+
+// Three quads around O: O goes and the hexagon is re-split in two.
+TEST(QuadCleanShapeOpposite, ThreeValentOppositeNodeGoes)
+{
+    PlanarMesh p;
+    const double c = std::sqrt(3.0) / 2;
+    p.nodes = {nodeRecord(1, -c, -0.5), nodeRecord(2, 0, -1), nodeRecord(3, c, -0.5), nodeRecord(4, c, 0.5),
+               nodeRecord(5, 0, 1),     nodeRecord(6, -c, 0.5), nodeRecord(7, 0, 0)};
+    p.elements = {quadRecord(1, 2, 7, 6), quadRecord(7, 2, 3, 4), quadRecord(6, 7, 4, 5)};
+    ShapeMesh m(std::move(p));
+    elmQClass* e = quadOf(m, {1, 2, 7, 6});
+    EXPECT_EQ(m.tool.removeThreeValentOpposite(e, m.node(1), m.node(2), m.node(7), m.node(6)), 1);
+    EXPECT_EQ(m.liveQuads(), 2u);
+    EXPECT_EQ(m.node(7), nullptr);
+    EXPECT_TRUE(hasQuad(m, {1, 2, 3, 4}));
+    EXPECT_TRUE(hasQuad(m, {4, 5, 6, 1}));
+    EXPECT_EQ(m.check(), "");
+}
+
+// A free five-valent node z across the corner's previous side: the pair
+// beyond edge K-P is split into three and z loses its edge to P.
+TEST(QuadCleanShapeOpposite, DiagonalReliefOfAFiveValentNode)
+{
+    PlanarMesh grid = qorhost::planarQuadGrid(G);
+    splitCells(grid, {gid(5, 5), gid(5, 6), gid(4, 6), gid(4, 5), gid(4, 4), gid(5, 4)}, 4.5, 5.0);
+    ShapeMesh m(std::move(grid));
+    const int k = gid(3, 3), n = gid(3, 2), p = gid(4, 3), z = gid(4, 4);
+    ASSERT_EQ(m.tool.effectiveValence(m.node(z)), 5);
+    elmQClass* e = quadOf(m, {k, n, gid(4, 2), p});
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(m.tool.relievePrevDiagonal(e, m.node(k), m.node(p)), 1);
+    EXPECT_EQ(m.liveQuads(), 38u);
+    EXPECT_EQ(m.node(z)->findEdgeTo(m.node(p)), nullptr);
+    EXPECT_EQ(m.node(z)->edgeCount(), 4u);
+    EXPECT_EQ(m.check(), "");
+    // Across the next side there is no five-valent node: nothing.
+    elmQClass* f = quadOf(m, {gid(1, 1), gid(2, 1), gid(2, 2), gid(1, 2)});
+    EXPECT_EQ(m.tool.relieveNextDiagonal(f, m.node(gid(1, 1)), m.node(gid(2, 1))), 0);
+}
+
 // ------------------------------------------------------------ boundary corner
 
 
