@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -488,6 +489,9 @@ TEST(QuadCleanBoundaryPass, AnswerThreeStepsTheScanBack)
 {
     Loaded m(twoOutwardRotations());
     ASSERT_EQ(m.check(), "");
+    // Local smoothing after the first rotation would move 10 away from the
+    // bottom side; locked, it stays.
+    m.node(10)->isLocked = 1;
     EXPECT_EQ(m.tool.boundaryClean(), 1);
     EXPECT_TRUE(hasEdge(m, 12, 17));  // first rotation, at node 4
     EXPECT_TRUE(hasEdge(m, 11, 16));  // second, at node 3 on the re-scan
@@ -551,4 +555,103 @@ TEST(QuadCleanBoundaryPass, RealMesh)
         EXPECT_EQ(chainPositions(m), before) << jitter;
         EXPECT_GT(m.liveQuads(), 300u);
     }
+}
+
+namespace {
+
+// Boundary node F = 2 with P = 1 a reflex corner (the loop turns down at P),
+// N = 3 and l = 6 free with four edges, m = 5 with three: around O = 4 and m
+// the quads Q (2 3 4 1), h (1 4 5 6), Q3 (4 3 7 8), Q4 (5 4 8 9) and
+// Q5 (6 5 9 10).  Mirrored (x negated, quads reversed) N and P swap roles.
+PlanarMesh cornerPatch(bool mirrored)
+{
+    PlanarMesh p;
+    const double s = mirrored ? -1.0 : 1.0;
+    const std::vector<std::tuple<int, double, double>> nodes = {
+        {1, 0, 0},  {2, 1, 0},  {3, 1, 1},   {4, 0, 1},   {5, -1, 1},  {6, -1, 0},  {7, 1, 2},  {8, 0, 2},
+        {9, -1, 2}, {10, -2, 1}, {11, -1, -1}, {12, -2, 0}, {13, 0, -1}, {14, 2, 1}, {15, 2, 0}, {16, 2, 2}};
+    for (auto [id, x, y] : nodes)
+        p.nodes.push_back(qorhost::nodeRecord(id, s * x, y));
+    const std::vector<std::vector<int>> quads = {{2, 3, 4, 1},  {1, 4, 5, 6},   {4, 3, 7, 8},
+                                                 {5, 4, 8, 9},  {6, 5, 9, 10},  {1, 6, 11, 13},
+                                                 {6, 10, 12, 11}, {3, 2, 15, 14}, {3, 14, 16, 7}};
+    for (const auto& q : quads)
+        p.elements.push_back(mirrored ? qorhost::quadRecord(q[3], q[2], q[1], q[0])
+                                      : qorhost::quadRecord(q[0], q[1], q[2], q[3]));
+    return p;
+}
+
+}  // namespace
+
+// The special rebuild of a corner split: Q, h and the three quads round O and
+// m become three quads, O and m go.
+TEST(QuadCleanCorner, CornerSplitRebuildsAroundAThreeEdgeNode)
+{
+    for (bool mirrored : {false, true}) {
+        Loaded m(cornerPatch(mirrored));
+        ASSERT_EQ(m.check(), "");
+        Corner c = cornerAt(m, 2);
+        ASSERT_EQ(c.o, m.node(4));
+        int r;
+        if (!mirrored) {
+            ASSERT_EQ(c.p, m.node(1));
+            r = m.tool.splitCornerAtPrevious(c.q, c.f, c.n, c.o, c.p);
+        } else {
+            ASSERT_EQ(c.n, m.node(1));
+            r = m.tool.splitCornerAtNext(c.q, c.f, c.n, c.o, c.p);
+        }
+        EXPECT_EQ(r, 1) << mirrored;
+        EXPECT_EQ(m.liveQuads(), 7u) << mirrored;
+        EXPECT_EQ(m.node(4), nullptr) << mirrored;
+        EXPECT_EQ(m.node(5), nullptr) << mirrored;
+        std::vector<std::vector<int>> made = {{2, 3, 7, 8}, {2, 8, 9, 1}, {1, 9, 10, 6}};
+        for (auto q : made) {
+            if (mirrored)
+                q = {q[3], q[2], q[1], q[0]};
+            EXPECT_TRUE(hasQuad(m, q)) << mirrored << " " << q[0] << q[1] << q[2] << q[3];
+        }
+        EXPECT_EQ(m.check(), "") << mirrored;
+    }
+    // Q5 as two triangles: an outer quad is missing, so the split answers 0
+    // before changing anything.
+    PlanarMesh t = cornerPatch(false);
+    t.elements.erase(t.elements.begin() + 4);
+    planarElementRecord t1, t2;
+    t1.nodeCount = t2.nodeCount = 3;
+    t1.nodes[0] = 6;
+    t1.nodes[1] = 5;
+    t1.nodes[2] = 9;
+    t2.nodes[0] = 6;
+    t2.nodes[1] = 9;
+    t2.nodes[2] = 10;
+    t.elements.push_back(t1);
+    t.elements.push_back(t2);
+    Loaded m(std::move(t));
+    Corner c = cornerAt(m, 2);
+    EXPECT_EQ(m.tool.splitCornerAtPrevious(c.q, c.f, c.n, c.o, c.p), 0);
+    EXPECT_NE(m.node(4), nullptr);
+    EXPECT_EQ(m.check(), "");
+}
+
+// A 5 x 5 grid with the centre cell removed: the hole's loop has four nodes,
+// each with a fan of three quads that passes the angle checks (14 and 9
+// moved), yet loops under eight nodes are never changed by propagation.
+TEST(QuadCleanPropagation, LoopsUnderEightNodesAreLeftAlone)
+{
+    PlanarMesh g = bentGrid(5, {{14, {0.7, 2.3}}, {9, {1.4, 1.0}}});
+    std::vector<planarElementRecord> kept;
+    for (const auto& e : g.elements)
+        if (!(e.nodes[0] == 15 && e.nodes[1] == 16))
+            kept.push_back(e);
+    g.elements = kept;
+    Loaded m(std::move(g));
+    ASSERT_EQ(m.check(), "");
+    fmuChain* hole = nullptr;
+    unsigned saved = 0;
+    ASSERT_TRUE(m.tool.findBoundaryLoop(m.node(21), &hole, &saved));
+    ASSERT_EQ(hole->count(), 4u);
+    const unsigned edges = m.mesh.edges.count();
+    EXPECT_EQ(m.tool.propagateAlongLoop(*hole), 0);
+    EXPECT_EQ(m.mesh.edges.count(), edges);
+    EXPECT_EQ(m.check(), "");
 }
