@@ -771,6 +771,32 @@ TEST(QuadCleanShapeCorner, RefusalsChangeNothing)
     }
 }
 
+// Both side angles of E above 190 degrees (an inverted cell with K fixed):
+// the boundary-corner edit does nothing.  A corner whose opposite node is a
+// boundary corner with both sides of E there on the boundary is never changed
+// by the large-corner treatment.
+TEST(QuadCleanShapeCorner, AngleAndBoundaryRefusals)
+{
+    {
+        PlanarMesh grid = qorhost::planarQuadGrid(4);
+        moveGridNode(grid, 4, 1, 1, 2.5, 2.5);
+        ShapeMesh m(std::move(grid));
+        m.node(7)->isFixed = 1;
+        const fmuVector& nz = m.tool.normal;
+        ASSERT_GT(fmuAngle(nz, fmuVector(m.node(8), m.node(13)), fmuVector(m.node(8), m.node(7))), 3.3161256);
+        ASSERT_GT(fmuAngle(nz, fmuVector(m.node(12), m.node(7)), fmuVector(m.node(12), m.node(13))), 3.3161256);
+        EXPECT_EQ(cornerAt(m, 7, 8, 13, 12), 0);
+        EXPECT_EQ(m.liveQuads(), 16u);
+    }
+    {
+        ShapeMesh m(qorhost::planarQuadGrid(2));
+        elmQClass* e = quadOf(m, {5, 4, 1, 2});
+        EXPECT_EQ(m.tool.fixLargeAngle(e, m.node(5)), 0);
+        EXPECT_EQ(m.liveQuads(), 4u);
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
 // ------------------------------------------------------------- real mesh
 
 
