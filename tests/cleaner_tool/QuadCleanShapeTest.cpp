@@ -861,3 +861,62 @@ TEST(QuadCleanShapePlate, ShapePassOnThePlate)
 }
 
 }  // namespace shapetest
+
+namespace shapetest {
+
+// More jitters of the plate, also scaled down and up: every run stays
+// consistent with the loop nodes in place and leaves fewer folded quads; a
+// second pass keeps it consistent.
+TEST(QuadCleanShapePlate, JitteredAndScaledPlates)
+{
+    struct Case {
+        uint32_t seed;
+        double fraction, scale;
+    };
+    for (const Case c : {Case{3, 0.9, 1.0}, Case{5, 0.7, 1.0}, Case{13, 0.9, 1e-4}, Case{17, 0.9, 1e4}}) {
+        SCOPED_TRACE(c.seed);
+        PlanarMesh plate;
+        ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+        qorhost::jitterInteriorNodes(plate.nodes, plate.elements, c.fraction, c.seed);
+        for (planarNodeRecord& n : plate.nodes) {
+            n.u *= c.scale;
+            n.v *= c.scale;
+        }
+        ShapeMesh m(std::move(plate));
+        const LoopPositions loops = loopPositions(m);
+        const int before = foldedQuads(m);
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(m.tool.shapeClean(), 1);
+        EXPECT_LT(foldedQuads(m), before);
+        EXPECT_EQ(m.check(), "");
+        EXPECT_GE(m.tool.shapeClean(), 0);
+        EXPECT_EQ(m.check(), "");
+        expectUnmoved(loops);
+    }
+}
+
+}  // namespace shapetest
+
+namespace shapetest {
+
+// Next side with a three-valent free P and a free b1 of four edges: the pair
+// E, G1 is re-split from P instead of split into three.
+TEST(QuadCleanShapeCorner, NextSideResplitFromAThreeValentP)
+{
+    PlanarMesh grid = qorhost::planarQuadGrid(G);
+    moveGridNode(grid, G, 3, 4, 3.3, 4.0);  // g2: no pinch
+    moveGridNode(grid, G, 4, 2, 4.0, 2.4);  // b1: pair angle at N below 160
+    // P = (2, 3) loses its edge to (1, 3).
+    splitCells(grid, {gid(1, 3), gid(1, 2), gid(2, 2), gid(2, 3), gid(2, 4), gid(1, 4)}, 1.5, 3.0);
+    ShapeMesh m(std::move(grid));
+    const int b1 = gid(4, 2), g1 = gid(4, 3);
+    m.node(K)->isFixed = 1;
+    ASSERT_EQ(m.tool.effectiveValence(m.node(P)), 3);
+    EXPECT_EQ(cornerAt(m, K, N, O, P), 1);
+    EXPECT_EQ(m.liveQuads(), 37u);
+    EXPECT_TRUE(hasQuad(m, {P, K, N, b1}));
+    EXPECT_TRUE(hasQuad(m, {b1, g1, O, P}));
+    EXPECT_EQ(m.check(), "");
+}
+
+}  // namespace shapetest
