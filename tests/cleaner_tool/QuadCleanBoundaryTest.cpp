@@ -515,6 +515,42 @@ TEST(QuadCleanBoundaryPass, MissingLoopEdgeStops)
 
 namespace {
 
+// Splits up to `count` pairs of quads, each pair a quad on the boundary and
+// its neighbour across an interior side, into three quads: the boundary
+// nodes around them get irregular fans.
+int splitPairsAtTheBoundary(Loaded& m, int count)
+{
+    int splits = 0;
+    for (unsigned i = 0; i < m.mesh.quads.count() && splits < count; i += 7) {
+        elmQClass* q = m.mesh.quads.get(i);
+        if (!q)
+            continue;
+        bool onBoundary = false;
+        fmuEdge* shared = nullptr;
+        for (fmuEdge* e : q->edges) {
+            onBoundary = onBoundary || e->isBoundary;
+            if (!shared && !e->isBoundary && e->otherQuad(q))
+                shared = e;
+        }
+        if (!onBoundary || !shared)
+            continue;
+        elmQClass* o = shared->otherQuad(q);
+        nodClass* a = q->nextNode(shared->node1) == shared->node2 ? shared->node2 : shared->node1;
+        nodClass* b = shared->otherNode(a);
+        fmuNodeList ring, nodes;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        for (nodClass* n : {a, q->nextNode(a), q->oppositeNode(a), b, o->nextNode(b), o->oppositeNode(b)})
+            ring.append(n);
+        edges.append(shared);
+        quads.append(q);
+        quads.append(o);
+        if (m.tool.splitIntoThreeQuads(nodes, edges, quads, ring) == 1)
+            ++splits;
+    }
+    return splits;
+}
+
 std::vector<std::pair<double, double>> chainPositions(Loaded& m)
 {
     std::vector<std::pair<double, double>> p;
@@ -526,35 +562,44 @@ std::vector<std::pair<double, double>> chainPositions(Loaded& m)
 
 }  // namespace
 
-// The plate with a hole, as read and jittered: the pass keeps the mesh
-// consistent and every loop node where it was.
+// The plate with a hole, as read, jittered, and with irregular fans along
+// its boundary: the pass keeps the mesh consistent and every loop node where
+// it was (local smoothing moves free nodes only).
 TEST(QuadCleanBoundaryPass, RealMesh)
 {
+    int changed = 0;
     for (double jitter : {0.0, 0.3, 0.45}) {
-        PlanarMesh plate;
-        ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
-        if (jitter > 0)
-            qorhost::jitterInteriorNodes(plate.nodes, plate.elements, jitter, 11);
-        Loaded m(std::move(plate));
-        ASSERT_EQ(m.check(), "");
-        const auto before = chainPositions(m);
-        for (int pass = 0; pass < 3; ++pass) {
-            int r = -1;
-            try {
-                r = m.tool.boundaryClean();
-            } catch (int code) {
-                // A too distorted re-split near the boundary stops cleaning
-                // before it changes anything.
-                EXPECT_EQ(code, 6401);
+        for (int splits : {0, 30}) {
+            PlanarMesh plate;
+            ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+            if (jitter > 0)
+                qorhost::jitterInteriorNodes(plate.nodes, plate.elements, jitter, 11);
+            Loaded m(std::move(plate));
+            ASSERT_EQ(m.check(), "");
+            if (splits)
+                ASSERT_GT(splitPairsAtTheBoundary(m, splits), 10);
+            ASSERT_EQ(m.check(), "");
+            const auto before = chainPositions(m);
+            for (int pass = 0; pass < 4; ++pass) {
+                int r = -1;
+                try {
+                    r = m.tool.boundaryClean();
+                } catch (int code) {
+                    // A too distorted re-split near the boundary stops
+                    // cleaning before it changes anything.
+                    EXPECT_EQ(code, 6401);
+                }
+                EXPECT_TRUE(r == 0 || r == 1 || r == -1) << jitter << " pass " << pass << " result " << r;
+                ASSERT_EQ(m.check(), "") << jitter << " " << splits << " pass " << pass;
+                changed += r == 1 ? 1 : 0;
+                if (r != 1)
+                    break;
             }
-            EXPECT_TRUE(r == 0 || r == 1 || r == -1) << jitter << " pass " << pass << " result " << r;
-            ASSERT_EQ(m.check(), "") << jitter << " pass " << pass;
-            if (r != 1)
-                break;
+            EXPECT_EQ(chainPositions(m), before) << jitter;
+            EXPECT_GT(m.liveQuads(), 300u);
         }
-        EXPECT_EQ(chainPositions(m), before) << jitter;
-        EXPECT_GT(m.liveQuads(), 300u);
     }
+    EXPECT_GT(changed, 0);
 }
 
 namespace {
@@ -653,5 +698,59 @@ TEST(QuadCleanPropagation, LoopsUnderEightNodesAreLeftAlone)
     const unsigned edges = m.mesh.edges.count();
     EXPECT_EQ(m.tool.propagateAlongLoop(*hole), 0);
     EXPECT_EQ(m.mesh.edges.count(), edges);
+    EXPECT_EQ(m.check(), "");
+}
+
+// Corner insertion whose trial quads are too distorted (node 7 pulled up to
+// (1.5, 1.9): the quad F P1 s1 s2 would have a Jacobian ratio near 0.01):
+// nothing changes, but the corner's nodes are still queued.
+TEST(QuadCleanCorner, InsertCornerQuadsRefusesDistortedQuadsButQueues)
+{
+    Loaded m(bentGrid(3, {{7, {1.5, 1.9}}}));
+    fmuChain* loop = nullptr;
+    unsigned saved = 0;
+    ASSERT_TRUE(m.tool.findBoundaryLoop(m.node(1), &loop, &saved));
+    fmuNodeList ring;
+    fmuEdgeList edges;
+    fmuQuadList quads;
+    ASSERT_EQ(m.tool.collectChainNodeFan(*loop, ring, edges, quads), 1);
+    const unsigned made = m.mesh.edges.count();
+    EXPECT_EQ(m.tool.insertCornerQuads(m.node(1), ring, edges, quads), 0);
+    EXPECT_EQ(m.mesh.edges.count(), made);
+    EXPECT_EQ(m.liveQuads(), 9u);
+    EXPECT_TRUE(m.tool.quadCleanNodeQueue.contains(m.node(6)));
+    EXPECT_TRUE(m.tool.quadCleanNodeQueue.contains(m.node(10)));  // a neighbour of s1
+    EXPECT_EQ(m.check(), "");
+}
+
+// An obtuse corner whose opposite node O has five edges gets the corner
+// insertion (O = 6 gains its fifth edge from a three-quad split beside it).
+TEST(QuadCleanObtuseCorner, OppositeNodeOfFiveEdgesGetsTheInsertion)
+{
+    Loaded m(bentGrid(3, {}));
+    {
+        fmuNodeList ring, nodes;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        for (int id : {6, 7, 8, 12, 11, 10})
+            ring.append(m.node(id));
+        edges.append(m.node(7)->findEdgeTo(m.node(11)));
+        for (elmQClass* q : m.mesh.quads)
+            if (q && (q->nextNode(m.node(6)) == m.node(7) || q->nextNode(m.node(7)) == m.node(8)))
+                quads.append(q);
+        ASSERT_EQ(quads.count(), 2u);
+        ASSERT_EQ(m.tool.splitIntoThreeQuads(nodes, edges, quads, ring), 1);
+    }
+    ASSERT_EQ(m.tool.effectiveValence(m.node(6)), 5);
+    fmuChain* loop = nullptr;
+    unsigned saved = 0;
+    ASSERT_TRUE(m.tool.findBoundaryLoop(m.node(1), &loop, &saved));
+    Corner k = cornerAt(m, 1);
+    const unsigned nodes = m.liveNodes();
+    const unsigned quadsBefore = m.liveQuads();
+    EXPECT_EQ(m.tool.cleanObtuseCorner(k.f, k.q, *loop), 1);
+    EXPECT_EQ(m.liveNodes(), nodes + 2);
+    EXPECT_EQ(m.liveQuads(), quadsBefore + 2);
+    EXPECT_FALSE(hasEdge(m, 2, 6));
     EXPECT_EQ(m.check(), "");
 }

@@ -387,3 +387,43 @@ TEST(QuadCleanFanTable, OutwardRotationReportsThree)
     EXPECT_EQ(tri.tool.rotateOuterEdge(tri.node(3), fan.ring, fan.quads, 0), 0);
     EXPECT_EQ(tri.check(), "");
 }
+
+// Which rule of the table acts on the half-disc fan of four quads (ring
+// valences 4 3 4 3 4 3 4 3 4, all of R1 .. R7 free) for a given t.
+TEST(QuadCleanFanTable, RuleChosenByValence)
+{
+    struct Case {
+        const char* what;
+        int t;
+        double spread;  // degrees covered by the ring
+        int result;
+        int goneA, goneB;  // an edge the rule removes (0: none)
+        int madeA, madeB;  // an edge it makes
+    };
+    const Case cases[] = {
+        {"t 4: V3 = 3 matches neither outward rotation", 4, 180, 0, 0, 0, 0, 0},
+        {"t 5, fan edges 45 degrees apart: nothing", 5, 180, 0, 0, 0, 0, 0},
+        {"t 5, 36 degrees: narrow first pair turned (shift 0)", 5, 144, 1, 1, R(2), R(0), R(3)},
+        {"t 6: V1 = 3 turns the first pair (shift 1)", 6, 180, 1, 1, R(2), R(1), R(4)},
+        {"t 7: no rotation pattern, the valence reduction", 7, 180, 1, 1, R(4), R(2), R(7)},
+        {"t 9: the valence reduction", 9, 180, 1, 1, R(6), R(3), R(6)},
+    };
+    for (const Case& c : cases) {
+        std::map<int, double> angles;
+        for (int i = 0; i <= 8; ++i)
+            angles[i] = c.spread * i / 8;
+        Loaded m(halfDiscFan(4, angles));
+        Fan fan;
+        collect(m, 1, fan);
+        ASSERT_EQ(fan.k, 4) << c.what;
+        const unsigned before = madeEdges(m);
+        EXPECT_EQ(m.tool.cleanBoundaryFan(m.node(1), c.t, fan.ring, fan.edges, fan.quads), c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(madeEdges(m), before) << c.what;
+        } else {
+            EXPECT_FALSE(edgeBetween(m, c.goneA, c.goneB)) << c.what;
+            EXPECT_TRUE(edgeBetween(m, c.madeA, c.madeB)) << c.what;
+        }
+        EXPECT_EQ(m.check(), "") << c.what;
+    }
+}
