@@ -75,7 +75,7 @@ bool hasQuad(Loaded& m, std::vector<int> ids)
     return false;
 }
 
-bool hasEdge(Loaded& m, int a, int b) { return m.node(a)->findEdgeTo(m.node(b)) != nullptr; }
+using qorhost::hasEdge;
 
 // Positions of all nodes by id.
 std::map<int, std::pair<double, double>> positions(Loaded& m)

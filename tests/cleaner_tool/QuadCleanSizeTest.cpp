@@ -67,7 +67,7 @@ std::vector<int> quadIds(std::initializer_list<int> ids)
     return v;
 }
 
-bool hasEdge(Loaded& m, int a, int b) { return m.node(a) && m.node(b) && m.node(a)->findEdgeTo(m.node(b)); }
+using qorhost::hasEdge;
 
 // A 4 x 4 grid whose cells (1,1) and (2,1) are replaced by three quads
 // around the node 26 at (2, 1 + lift): 26 has three edges, to 8 (2,1),

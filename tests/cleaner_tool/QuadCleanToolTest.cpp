@@ -441,16 +441,20 @@ PlanarMesh nestedValenceTwo()
 
 TEST(QuadCleanToolValenceTwo, FreeNodeAndItsNeighbourGo)
 {
-    for (bool throughList : {false, true}) {
-        SCOPED_TRACE(throughList);
+    // 0: the node alone; 1: through a list; 2: through a list that also
+    // names the neighbour the first clean-up removes with it.
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
         Loaded m(nestedValenceTwo());
         nodClass* n = m.node(6);
         ASSERT_EQ(m.tool.effectiveValence(n), 2);
         int result;
-        if (throughList) {
+        if (mode > 0) {
             fmuNodeList list;
             list.append(m.node(1));  // boundary: skipped
             list.append(n);
+            if (mode == 2)
+                list.append(m.node(5));
             result = m.tool.removeValenceTwoNodes(list);
         } else {
             result = m.tool.removeValenceTwoNode(n);

@@ -87,6 +87,12 @@ struct CleanerFixture {
     std::string check() { return qorhost::checkCleanerMesh(mesh, loops.count(), loops.data()); }
 };
 
+// Whether the nodes with the two ids are joined by an edge.
+inline bool hasEdge(CleanerFixture& m, int a, int b)
+{
+    return m.node(a) && m.node(b) && m.node(a)->findEdgeTo(m.node(b)) != nullptr;
+}
+
 }  // namespace qorhost
 
 #endif

@@ -182,6 +182,10 @@ int QuadCleanTool::deleteNode(nodClass* node)
         quadCleanNodeQueue.at(static_cast<unsigned>(slot)) = nullptr;
     }
     node->queueSlot = -1;
+    for (nodClass** watch = m_watched; watch; watch = nullptr)
+        for (unsigned i = 0; i < 6; ++i)
+            if (watch[i] == node)
+                watch[i] = nullptr;
     fmuCleanMesh::destroyNode(node);
     return 1;
 }
@@ -501,19 +505,35 @@ int QuadCleanTool::swapQuadPairDiagonal(nodClass* node, fmuNodeList& ring, fmuEd
 
 int QuadCleanTool::removeValenceTwoNodes(fmuNodeList& list)
 {
+    // Removing one node may remove a later entry with it (a neighbour left
+    // at valence 2): deleteNode clears watched entries as it destroys them.
+    nodClass* entry[6] = {};
+    for (unsigned i = 0; i < 6; ++i) {
+        entry[i] = list.get(i);
+        if (!entry[i])
+            break;
+    }
+    nodClass** const outerWatch = m_watched;
+    m_watched = entry;
     int result = 0;
     for (unsigned i = 0; i < 6; ++i) {
-        nodClass* n = list.get(i);
-        if (!n)
+        nodClass* n = entry[i];
+        if (!n) {
+            if (i < list.count() && list.get(i))
+                continue;  // destroyed by an earlier clean-up
             break;
+        }
         if (n->isOnChain || effectiveValence(n) != 2)
             continue;
         const int r = removeValenceTwoNode(n);
-        if (r == 2 || r == 6401)
+        if (r == 2 || r == 6401) {
+            m_watched = outerWatch;
             return r;
+        }
         if (r == 1)
             result = 1;
     }
+    m_watched = outerWatch;
     return result;
 }
 

@@ -140,6 +140,10 @@ private:
     // 0, or 2 at the first edge or node still in use.
     int deleteListed(fmuNodeList& nodes, fmuEdgeList& edges, fmuQuadList& quads);
     void smoothRing(const fmuNodeList& ring, unsigned count);
+
+    // Entries of the valence-2 clean-up in progress, cleared as deleteNode
+    // destroys them.
+    nodClass** m_watched = nullptr;
 };
 
 // Process-wide switch of the new valence cleaning (cleared for good once the
