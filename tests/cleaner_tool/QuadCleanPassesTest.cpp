@@ -17,12 +17,12 @@ namespace {
 
 using qorhost::PlanarMesh;
 
-PlanarMesh platePlanar(double scale, double jitter)
+PlanarMesh platePlanar(double scale, double jitter, uint32_t seed = 11)
 {
     PlanarMesh plate;
     EXPECT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
     if (jitter > 0.0)
-        qorhost::jitterInteriorNodes(plate.nodes, plate.elements, jitter, 11);
+        qorhost::jitterInteriorNodes(plate.nodes, plate.elements, jitter, seed);
     for (planarNodeRecord& n : plate.nodes) {
         n.u *= scale;
         n.v *= scale;
@@ -198,4 +198,34 @@ TEST(CleaningCyclesSized, SizeMapDrivesTheSizePass)
     EXPECT_EQ(m.check(), "");
     EXPECT_NE(m.liveQuads(), quads0);
     EXPECT_NEAR(signedArea(m.mesh), area0, 1e-9 * area0);
+}
+
+// Heavily tangled plates, many seeds: every cycle leaves a consistent mesh
+// over the same area, whatever the passes find.
+TEST(CleaningCyclesTangled, ManySeeds)
+{
+    qorRunState::setFaceQuadShape(0);
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        qorhost::CleanerFixture m(platePlanar(1.0, 0.9, seed));
+        const double area0 = signedArea(m.mesh);
+        const LoopPositions loops(m.mesh);
+        m.tool.prepareSizeSamples();
+        try {
+            for (int cycle = 0; cycle < 3; ++cycle) {
+                for (int pass = 0; pass < 3; ++pass) {
+                    const int r = pass == 0 ? m.tool.sizeClean()
+                                            : (pass == 1 ? m.tool.boundaryClean() : m.tool.shapeClean());
+                    ASSERT_TRUE(r == 0 || r == 1) << "pass " << pass << " cycle " << cycle << ": " << r;
+                    ASSERT_EQ(m.check(), "") << "pass " << pass << " cycle " << cycle;
+                }
+                m.tool.smoothNodes(m.mesh.nodes);
+            }
+        } catch (int code) {
+            EXPECT_EQ(code, 6401);
+        }
+        EXPECT_EQ(m.check(), "");
+        EXPECT_EQ(loops.moved(m.mesh), "");
+        EXPECT_NEAR(signedArea(m.mesh), area0, 1e-9 * area0);
+    }
 }
