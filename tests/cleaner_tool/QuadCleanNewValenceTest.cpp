@@ -299,6 +299,9 @@ TEST(QuadCleanNewValence, RefusesWithoutChangingAnything)
         const char* name;
         std::function<int(Loaded&)> run;
         int result;
+        // r1 pulled in to 0.76 (the corners at r0 and r2 stay above 120
+        // degrees): the new (r0, r1, r2, M) would be of quality 0.025.
+        double r1Radius = 1.0;
     };
     auto lists = [](Loaded& m, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads) {
         EXPECT_EQ(m.tool.collectQuadFan(centre(m), ring, edges, quads), 6);
@@ -395,22 +398,19 @@ TEST(QuadCleanNewValence, RefusesWithoutChangingAnything)
              return m.tool.splitSixValentPair(quads, edges, ring);
          },
          0},
-        {"poor new quadrilateral",
-         [&](Loaded& m) {
-             // r1 pulled in (the corners at r0 and r2 stay above 120
-             // degrees): (r0, r1, r2, M) would be of quality 0.025.
-             ringNode(m, 1)->x = 0.76 * std::cos(30 * kDegree);
-             ringNode(m, 1)->y = 0.76 * std::sin(30 * kDegree);
-             return relieveCentre(m);
-         },
-         6401},
+        {"poor new quadrilateral", [&](Loaded& m) { return relieveCentre(m); }, 6401, 0.76},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SwitchSetting on(1);
-        Loaded m(flower());
+        PlanarMesh mesh = flower();
+        mesh.nodes[1].u = c.r1Radius * std::cos(30 * kDegree);
+        mesh.nodes[1].v = c.r1Radius * std::sin(30 * kDegree);
+        Loaded m(std::move(mesh));
         const int before = m.mesh.lastNodeId;
         EXPECT_EQ(c.run(m), c.result);
+        centre(m)->isFixed = 0;
+        centre(m)->isOnChain = 0;
         expectUnchangedFlower(m);
         EXPECT_EQ(madeNode(m, before), nullptr);
     }
@@ -418,12 +418,13 @@ TEST(QuadCleanNewValence, RefusesWithoutChangingAnything)
 
 // A slit from the boundary at r2 to the centre: the centre is a loop tip
 // (fixed) and its edge to r2 a boundary edge with quads on both sides.  The
-// pass leaves it; with the tip's fixed flag cleared the chosen pair's shared
-// edge is that boundary edge, and the edit still refuses.
+// pass leaves it; with the tip's fixed flag cleared, the pair (r0, r4) of
+// reflex corners (3 each) is chosen, whose shared edge is that boundary
+// edge, and the edit still refuses.
 TEST(QuadCleanNewValence, KeepsASlitTipAndTheSlitEdge)
 {
     SwitchSetting on(1);
-    PlanarMesh mesh = flower();
+    PlanarMesh mesh = flower({0.5, 1, 0.5, 1, 1, 1});
     PlanarLoops loops;
     std::vector<int> ids;
     std::vector<double> u, v;
