@@ -550,16 +550,22 @@ TEST(QuadCleanNewValence, SplitOfQualityExactlyTheThresholdIsMade)
 }
 
 // The driver: a first smoothing, then cycles of the pass each followed by a
-// smoothing, the next cycle only after a change.  The flower changes in the
-// first cycle, not in the second: two cycles, result 1, one question per
-// cycle and one display update; no node is left marked or queued.
+// smoothing, the next cycle only after a change.  The centre starts where the
+// split's quad (F, r0, M, r4) would fold; the first smoothing brings it back
+// between its neighbours, the split is made in the first cycle, nothing in
+// the second: two cycles, result 1, one question per cycle and one display
+// update.  The smoothing after the pass moves the new node between its
+// neighbours.  No node is left marked or queued.
 TEST(QuadCleanNewValence, DriverRunsCyclesWhileThePassChanges)
 {
     SwitchSetting on(1);
     HostInstalled installed;
     installed.host.debug.cleanerDisplay = true;
     installed.host.debug.debugLevel = 2;
-    Loaded m(flower());
+    PlanarMesh mesh = flower();
+    mesh.nodes[12].u = 0.3;
+    mesh.nodes[12].v = 0.5;
+    Loaded m(std::move(mesh));
     installed.host.debug.clearCalls();
     EXPECT_EQ(m.tool.newValenceClean(m.mesh, fmuVector(0, 0, 1)), 1);
     EXPECT_EQ(installed.asked("Doing New Valence Cleaning Now"), 2);
@@ -570,6 +576,20 @@ TEST(QuadCleanNewValence, DriverRunsCyclesWhileThePassChanges)
     EXPECT_EQ(m.tool.normal.z, 1.0);
     EXPECT_EQ(m.liveQuads(), 7u);
     EXPECT_EQ(centre(m)->edgeCount(), 5u);
+    nodClass* mid = madeNode(m, 13);
+    ASSERT_NE(mid, nullptr);
+    EXPECT_TRUE(hasQuad(m.mesh, mid, ringNode(m, 2), ringNode(m, 3), ringNode(m, 4)));
+    auto expectAtCentroid = [&](nodClass* n, std::vector<int> around) {
+        double x = 0, y = 0;
+        for (int k : around) {
+            x += ringNode(m, k)->x;
+            y += ringNode(m, k)->y;
+        }
+        EXPECT_NEAR(n->x, x / around.size(), 1e-9) << n->id;
+        EXPECT_NEAR(n->y, y / around.size(), 1e-9) << n->id;
+    };
+    expectAtCentroid(mid, {0, 2, 4});
+    expectAtCentroid(centre(m), {0, 4, 6, 8, 10});
     EXPECT_EQ(m.tool.quadCleanNodeQueue.count(), 0u);
     for (nodClass* n : m.mesh.nodes) {
         if (!n)
@@ -578,6 +598,28 @@ TEST(QuadCleanNewValence, DriverRunsCyclesWhileThePassChanges)
         EXPECT_EQ(n->queueSlot, -1) << n->id;
         EXPECT_EQ(n->isQueued, 0) << n->id;
     }
+    EXPECT_EQ(m.check(), "");
+}
+
+// One pass on the flower: the new node, queued by the split behind the
+// centre's second visit, is past the pass's limit (one node at the start, a
+// limit of one slot) and is not visited; it leaves the queue unmarked when
+// the pass ends.
+TEST(QuadCleanNewValence, PassLeavesNoNodeMarked)
+{
+    SwitchSetting on(1);
+    Loaded m(flower());
+    EXPECT_EQ(m.tool.cleanSixValentNodes(), 1);
+    EXPECT_EQ(m.tool.quadCleanNodeQueue.count(), 0u);
+    int listed = 0;
+    for (nodClass* n : m.mesh.nodes) {
+        if (!n)
+            continue;
+        ++listed;
+        EXPECT_EQ(n->isMarked, 0) << n->id;
+        EXPECT_EQ(n->queueSlot, -1) << n->id;
+    }
+    EXPECT_EQ(listed, 2);
     EXPECT_EQ(m.check(), "");
 }
 
