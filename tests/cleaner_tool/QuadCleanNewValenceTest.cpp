@@ -44,13 +44,13 @@ struct SwitchSetting {
 // form the boundary, F is the only interior node.  Every even ring node has
 // three edges and, at radius 1, an effective valence of 4 (150 degrees);
 // pushed out to 1.4 its corner is sharp (5), pulled in to 0.5 reflex (3).
-PlanarMesh flower(const std::vector<double>& evenRadius = {1, 1, 1, 1, 1, 1})
+PlanarMesh flower(const std::vector<double>& evenRadius = {1, 1, 1, 1, 1, 1}, double scale = 1.0)
 {
     PlanarMesh mesh;
     for (int k = 0; k < 12; ++k) {
         const double radius = k % 2 == 0 ? evenRadius[static_cast<size_t>(k / 2)] : 1.0;
-        mesh.nodes.push_back(nodeRecord(k + 1, radius * std::cos(30 * k * kDegree),
-                                        radius * std::sin(30 * k * kDegree)));
+        mesh.nodes.push_back(nodeRecord(k + 1, scale * radius * std::cos(30 * k * kDegree),
+                                        scale * radius * std::sin(30 * k * kDegree)));
     }
     mesh.nodes.push_back(nodeRecord(13, 0.0, 0.0));
     for (int i = 0; i < 6; ++i)
@@ -210,44 +210,54 @@ using namespace nvtest;
 
 // The centre of the flower, all neighbours of effective valence 4: the first
 // pair (r0, r4) is used.  The two quads between them become three around a
-// new node at the midpoint of F-r2; F loses an edge, r0 and r4 gain one.
+// new node at the midpoint of F-r2; F loses an edge, r0 and r4 gain one.  The
+// same at scales 1e-4 and 1e4, and through the driver.
 TEST(QuadCleanNewValence, RelievesASixEdgeNodeOfAClosedRing)
 {
     SwitchSetting on(1);
-    Loaded m(flower());
-    ASSERT_EQ(m.check(), "");
-    nodClass* f = centre(m);
-    {
-        fmuNodeList ring;
-        fmuEdgeList edges;
-        fmuQuadList quads;
-        ASSERT_EQ(m.tool.collectQuadFan(f, ring, edges, quads), 6);
-        ASSERT_EQ(ring.get(0), ringNode(m, 0));
-    }
-    EXPECT_EQ(relieveCentre(m), 1);
-    EXPECT_EQ(m.liveQuads(), 7u);
-    nodClass* mid = madeNode(m, 13);
-    ASSERT_NE(mid, nullptr);
-    EXPECT_EQ(mid->edgeCount(), 3u);
-    EXPECT_EQ(f->edgeCount(), 5u);
-    EXPECT_EQ(f->findEdgeTo(ringNode(m, 2)), nullptr);
-    EXPECT_EQ(ringNode(m, 0)->edgeCount(), 4u);
-    EXPECT_EQ(ringNode(m, 4)->edgeCount(), 4u);
-    EXPECT_EQ(ringNode(m, 2)->edgeCount(), 3u);
-    EXPECT_TRUE(hasQuad(m.mesh, f, ringNode(m, 0), mid, ringNode(m, 4)));
-    EXPECT_TRUE(hasQuad(m.mesh, ringNode(m, 0), ringNode(m, 1), ringNode(m, 2), mid));
-    EXPECT_TRUE(hasQuad(m.mesh, mid, ringNode(m, 2), ringNode(m, 3), ringNode(m, 4)));
-    for (const elmQClass* q : m.mesh.quads) {
-        if (!q)
-            continue;
-        double x[4], y[4];
-        for (int i = 0; i < 4; ++i) {
-            x[i] = q->nodes[i]->x;
-            y[i] = q->nodes[i]->y;
+    for (double scale : {1.0, 1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        Loaded m(flower({1, 1, 1, 1, 1, 1}, scale));
+        ASSERT_EQ(m.check(), "");
+        nodClass* f = centre(m);
+        {
+            fmuNodeList ring;
+            fmuEdgeList edges;
+            fmuQuadList quads;
+            ASSERT_EQ(m.tool.collectQuadFan(f, ring, edges, quads), 6);
+            ASSERT_EQ(ring.get(0), ringNode(m, 0));
         }
-        EXPECT_GT(QuadCleanTool::quadJacobianRatio(x, y), 0.07);
+        EXPECT_EQ(relieveCentre(m), 1);
+        EXPECT_EQ(m.liveQuads(), 7u);
+        nodClass* mid = madeNode(m, 13);
+        ASSERT_NE(mid, nullptr);
+        EXPECT_EQ(mid->edgeCount(), 3u);
+        EXPECT_EQ(f->edgeCount(), 5u);
+        EXPECT_EQ(f->findEdgeTo(ringNode(m, 2)), nullptr);
+        EXPECT_EQ(ringNode(m, 0)->edgeCount(), 4u);
+        EXPECT_EQ(ringNode(m, 4)->edgeCount(), 4u);
+        EXPECT_EQ(ringNode(m, 2)->edgeCount(), 3u);
+        EXPECT_TRUE(hasQuad(m.mesh, f, ringNode(m, 0), mid, ringNode(m, 4)));
+        EXPECT_TRUE(hasQuad(m.mesh, ringNode(m, 0), ringNode(m, 1), ringNode(m, 2), mid));
+        EXPECT_TRUE(hasQuad(m.mesh, mid, ringNode(m, 2), ringNode(m, 3), ringNode(m, 4)));
+        for (const elmQClass* q : m.mesh.quads) {
+            if (!q)
+                continue;
+            double x[4], y[4];
+            for (int i = 0; i < 4; ++i) {
+                x[i] = q->nodes[i]->x;
+                y[i] = q->nodes[i]->y;
+            }
+            EXPECT_GT(QuadCleanTool::quadJacobianRatio(x, y), 0.07);
+        }
+        EXPECT_EQ(m.check(), "");
+
+        Loaded d(flower({1, 1, 1, 1, 1, 1}, scale));
+        EXPECT_EQ(d.tool.newValenceClean(d.mesh, fmuVector(0, 0, 1)), 1);
+        EXPECT_EQ(d.liveQuads(), 7u);
+        EXPECT_EQ(centre(d)->edgeCount(), 5u);
+        EXPECT_EQ(d.check(), "");
     }
-    EXPECT_EQ(m.check(), "");
 }
 
 // The pair: the first of the pairs two places apart whose neighbours both
@@ -399,6 +409,7 @@ TEST(QuadCleanNewValence, RefusesWithoutChangingAnything)
          },
          0},
         {"poor new quadrilateral", [&](Loaded& m) { return relieveCentre(m); }, 6401, 0.76},
+        {"not-a-number corner", [&](Loaded& m) { return relieveCentre(m); }, 6401, std::nan("")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
