@@ -204,9 +204,8 @@ int mergeQuadDiagonals(PlanarMesh& mesh, int count)
     return static_cast<int>(removed.size());
 }
 
-}  // namespace nvtest
-
-using namespace nvtest;
+// The tests stay inside the namespace: the folder's sources are compiled
+// together, and a using-directive would clash with helpers of other sources.
 
 // The centre of the flower, all neighbours of effective valence 4: the first
 // pair (r0, r4) is used.  The two quads between them become three around a
@@ -718,3 +717,5 @@ TEST(QuadCleanNewValence, PlateWithMergedDiagonals)
         EXPECT_EQ(folded, 0);
     }
 }
+
+}  // namespace nvtest
