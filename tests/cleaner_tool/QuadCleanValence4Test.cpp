@@ -530,6 +530,54 @@ TEST(QuadCleanValence4, PreconditionFailuresChangeNothing)
     }
 }
 
+// A generated fan made directly in a cleaner mesh, without boundary loops,
+// so that quads may be added in any arrangement.
+struct DirectFan {
+    fmuCleanMesh mesh;
+    QuadCleanTool tool;
+    std::vector<std::pair<int, nodClass*>> byId;
+
+    // Outer quads (not the fan's) holding both ring nodes of a listed pair
+    // are left out.
+    explicit DirectFan(const PlanarMesh& p, const std::vector<std::pair<int, int>>& leaveOut = {})
+    {
+        tool.mesh = &mesh;
+        tool.normal = fmuVector(0, 0, 1);
+        tool.showSteps = 0;
+        for (const planarNodeRecord& n : p.nodes)
+            byId.emplace_back(n.id, mesh.makeNode(n.u, n.v, 0.0, true));
+        for (size_t i = 0; i < p.elements.size(); ++i) {
+            const planarElementRecord& e = p.elements[i];
+            auto holds = [&](int k) {
+                for (int c = 0; c < e.nodeCount; ++c)
+                    if (e.nodes[c] == 2 + k)
+                        return true;
+                return false;
+            };
+            bool skip = false;
+            for (const auto& [k, l] : leaveOut)
+                skip = skip || (i >= 4 && holds(k) && holds(l));
+            if (!skip)
+                mesh.makeQuad(node(e.nodes[0]), node(e.nodes[1]), node(e.nodes[2]), node(e.nodes[3]));
+        }
+    }
+    nodClass* node(int id) const
+    {
+        for (const auto& [i, n] : byId)
+            if (i == id)
+                return n;
+        return nullptr;
+    }
+    nodClass* at(int k) const { return node(k == kCentre ? 1 : 2 + k); }
+    unsigned liveQuads() const
+    {
+        unsigned c = 0;
+        for (const elmQClass* q : mesh.quads)
+            c += q ? 1 : 0;
+        return c;
+    }
+};
+
 struct PlateCounts {
     int irregular = 0;  // interior nodes of three or five edges
     int fourEdge = 0;
@@ -595,6 +643,39 @@ TEST(QuadCleanValence4, PlateStaysConsistent)
                     jitter, ids.size(), changed, refusedSplits, before.irregular, after.irregular);
         EXPECT_GT(changed, 0);
     }
+}
+
+// A new quad side that already has an element outside the region (here an
+// edge a0-b2 held by a quad over the fan's far side) would end up with three: the
+// template refuses before changing anything.  Without that check template 9
+// (mode 1, whose new quads meet along a0-b2) breaks the mesh.
+TEST(QuadCleanValence4, NewSideAlreadyUsedOutsideIsRefused)
+{
+    // The outer quads on b3-a0, b2-a3 and a3-b3 give way to one quad
+    // (a0, b2, a3, b3) beyond the fan: a0 and b2 gain one edge each.
+    DirectFan d(valenceFan(spec({3, 3, 5, 4, 4, 2, 5, 4})), {{B3, A0}, {B2, A3}, {A3, B3}});
+    d.mesh.makeQuad(d.at(A0), d.at(B2), d.at(A3), d.at(B3));
+    fmuNodeList ring;
+    fmuEdgeList edges;
+    fmuQuadList quads;
+    ASSERT_EQ(d.tool.collectQuadFan(d.at(kCentre), ring, edges, quads), 4);
+    ASSERT_EQ(ring.get(0), d.at(A0));
+    const std::array<int, 8> wanted = {4, 3, 5, 4, 4, 3, 5, 4};
+    for (unsigned k = 0; k < 8; ++k)
+        ASSERT_EQ(d.tool.effectiveValence(ring.get(k)), wanted[k]);
+    const unsigned count = d.liveQuads();
+    EXPECT_EQ(d.tool.cleanValence4Node(d.at(kCentre), ring, edges, quads), 0);
+    EXPECT_EQ(d.liveQuads(), count);
+    EXPECT_EQ(qorhost::checkCleanerMesh(d.mesh), "");
+
+    // The same fan without the outside quad: template 9 applies.
+    DirectFan plain(valenceFan(spec({4, 3, 5, 4, 4, 3, 4, 4})));
+    fmuNodeList r2;
+    fmuEdgeList e2;
+    fmuQuadList q2;
+    ASSERT_EQ(plain.tool.collectQuadFan(plain.at(kCentre), r2, e2, q2), 4);
+    EXPECT_EQ(plain.tool.cleanValence4Node(plain.at(kCentre), r2, e2, q2), 1);
+    EXPECT_EQ(qorhost::checkCleanerMesh(plain.mesh), "");
 }
 
 }  // namespace valence4_test
