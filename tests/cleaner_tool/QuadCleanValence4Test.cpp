@@ -596,51 +596,82 @@ PlateCounts countPlate(Loaded& m)
     return c;
 }
 
-// On the stored plate with a hole, plain and jittered: the handler on every
-// interior node of four edges (ids taken beforehand, removed nodes skipped)
-// keeps the mesh consistent and the loop nodes in place, and the number of
-// interior nodes with three or five edges does not grow.
+// On the stored plate with a hole, plain, jittered, and with every tenth
+// quad split into two triangles: the handler on every interior node of four
+// edges (ids taken beforehand, removed nodes skipped), in sweeps until a
+// sweep changes nothing, keeps the mesh consistent and the loop nodes in
+// place (the check compares them with the loop records), and the number of
+// interior nodes with three or five edges does not grow.  Templates next to
+// a triangle find no quadrilateral there and refuse.
 TEST(QuadCleanValence4, PlateStaysConsistent)
 {
-    for (double jitter : {0.0, 0.15}) {
-        SCOPED_TRACE(jitter);
+    struct Variant {
+        double jitter;
+        bool triangles;
+    };
+    for (const Variant v : {Variant{0.0, false}, Variant{0.15, false}, Variant{0.0, true}}) {
+        SCOPED_TRACE(v.jitter);
+        SCOPED_TRACE(v.triangles);
         PlanarMesh plate;
         ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
-        if (jitter > 0)
-            qorhost::jitterInteriorNodes(plate.nodes, plate.elements, jitter, 11);
+        if (v.jitter > 0)
+            qorhost::jitterInteriorNodes(plate.nodes, plate.elements, v.jitter, 11);
+        if (v.triangles) {
+            const size_t count = plate.elements.size();
+            for (size_t i = 0; i < count; i += 10) {
+                planarElementRecord& q = plate.elements[i];
+                planarElementRecord t = q;
+                t.nodeCount = 3;
+                t.nodes[1] = q.nodes[2];
+                t.nodes[2] = q.nodes[3];
+                t.id = static_cast<int>(count + i + 1);
+                q.nodeCount = 3;
+                plate.elements.push_back(t);
+            }
+        }
         Loaded m(std::move(plate));
         m.tool.showSteps = 1;  // as the cleaner runs it: new corners smoothed
         ASSERT_EQ(m.check(), "");
         const PlateCounts before = countPlate(m);
-        std::vector<int> ids;
-        for (nodClass* n : m.mesh.nodes)
-            if (n && !n->isOnChain && n->edgeCount() == 4)
-                ids.push_back(n->id);
-        int changed = 0, refusedSplits = 0;
-        for (int id : ids) {
-            nodClass* n = m.node(id);
-            if (!n || n->edgeCount() != 4)
-                continue;
-            fmuNodeList ring;
-            fmuEdgeList edges;
-            fmuQuadList quads;
-            if (m.tool.collectQuadFan(n, ring, edges, quads) != 4)
-                continue;
-            int result = 0;
-            try {
-                result = m.tool.cleanValence4Node(n, ring, edges, quads);
-            } catch (int code) {
-                EXPECT_EQ(code, 6401);
-                ++refusedSplits;
+        int changed = 0, refusedSplits = 0, sweeps = 0, visited = 0;
+        for (int sweepChanges = 1; sweepChanges > 0 && sweeps < 5; ++sweeps) {
+            sweepChanges = 0;
+            std::vector<int> ids;
+            for (nodClass* n : m.mesh.nodes)
+                if (n && !n->isOnChain && n->edgeCount() == 4)
+                    ids.push_back(n->id);
+            for (int id : ids) {
+                nodClass* n = m.node(id);
+                if (!n || n->edgeCount() != 4)
+                    continue;
+                fmuNodeList ring;
+                fmuEdgeList edges;
+                fmuQuadList quads;
+                if (m.tool.collectQuadFan(n, ring, edges, quads) != 4)
+                    continue;
+                ++visited;
+                int result = 0;
+                try {
+                    result = m.tool.cleanValence4Node(n, ring, edges, quads);
+                } catch (int code) {
+                    EXPECT_EQ(code, 6401);
+                    ++refusedSplits;
+                }
+                ASSERT_TRUE(result == 0 || result == 1) << "node " << id << " gave " << result;
+                sweepChanges += result;
+                if (result == 1) {
+                    ASSERT_EQ(m.check(), "") << "after node " << id;
+                }
             }
-            ASSERT_TRUE(result == 0 || result == 1) << "node " << id << " gave " << result;
-            changed += result;
-            ASSERT_EQ(m.check(), "") << "after node " << id;
+            ASSERT_EQ(m.check(), "") << "after sweep " << sweeps;
+            changed += sweepChanges;
         }
         const PlateCounts after = countPlate(m);
         EXPECT_LE(after.irregular, before.irregular);
-        std::printf("jitter %.2f: %zu four-edge nodes, %d changed, %d re-splits refused, irregular %d -> %d\n",
-                    jitter, ids.size(), changed, refusedSplits, before.irregular, after.irregular);
+        std::printf("jitter %.2f, triangles %d: %d fans visited in %d sweeps, %d changed, %d re-splits refused, "
+                    "irregular %d -> %d\n",
+                    v.jitter, v.triangles ? 1 : 0, visited, sweeps, changed, refusedSplits, before.irregular,
+                    after.irregular);
         EXPECT_GT(changed, 0);
     }
 }
