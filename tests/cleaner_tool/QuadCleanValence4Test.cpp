@@ -596,8 +596,8 @@ PlateCounts countPlate(Loaded& m)
     return c;
 }
 
-// On the stored plate with a hole, plain, jittered, and with every tenth
-// quad split into two triangles: the handler on every interior node of four
+// On the stored plate with a hole, plain, jittered, with every tenth quad
+// split into two triangles, and scaled by 1e-4 and 1e4: the handler on every interior node of four
 // edges (ids taken beforehand, removed nodes skipped), in sweeps until a
 // sweep changes nothing, keeps the mesh consistent and the loop nodes in
 // place (the check compares them with the loop records), and the number of
@@ -608,12 +608,19 @@ TEST(QuadCleanValence4, PlateStaysConsistent)
     struct Variant {
         double jitter;
         bool triangles;
+        double scale;
     };
-    for (const Variant v : {Variant{0.0, false}, Variant{0.15, false}, Variant{0.0, true}}) {
+    for (const Variant v : {Variant{0.0, false, 1.0}, Variant{0.15, false, 1.0}, Variant{0.0, true, 1.0},
+                            Variant{0.0, false, 1e-4}, Variant{0.0, false, 1e4}}) {
         SCOPED_TRACE(v.jitter);
         SCOPED_TRACE(v.triangles);
+        SCOPED_TRACE(v.scale);
         PlanarMesh plate;
         ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+        for (planarNodeRecord& n : plate.nodes) {
+            n.u *= v.scale;
+            n.v *= v.scale;
+        }
         if (v.jitter > 0)
             qorhost::jitterInteriorNodes(plate.nodes, plate.elements, v.jitter, 11);
         if (v.triangles) {
@@ -668,9 +675,9 @@ TEST(QuadCleanValence4, PlateStaysConsistent)
         }
         const PlateCounts after = countPlate(m);
         EXPECT_LE(after.irregular, before.irregular);
-        std::printf("jitter %.2f, triangles %d: %d fans visited in %d sweeps, %d changed, %d re-splits refused, "
-                    "irregular %d -> %d\n",
-                    v.jitter, v.triangles ? 1 : 0, visited, sweeps, changed, refusedSplits, before.irregular,
+        std::printf("jitter %.2f, triangles %d, scale %g: %d fans visited in %d sweeps, %d changed, %d re-splits "
+                    "refused, irregular %d -> %d\n",
+                    v.jitter, v.triangles ? 1 : 0, v.scale, visited, sweeps, changed, refusedSplits, before.irregular,
                     after.irregular);
         EXPECT_GT(changed, 0);
     }
