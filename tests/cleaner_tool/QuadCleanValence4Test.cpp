@@ -71,11 +71,18 @@ PlanarMesh valenceFan(const FanSpec& spec)
     };
     const double R = 3.0, step = 10.0 * kPi / 180;
     std::vector<int> ends[8], fillers[8];
+    // Start at a ring node with spokes, after another one when there is one;
+    // otherwise the first spoke made is shared again by the last node.
     int k0 = 0;
     while (k0 < 8 && !(spokes[k0] > 0 && spokes[(k0 + 7) % 8] > 0))
         ++k0;
+    if (k0 == 8) {
+        k0 = 0;
+        while (k0 < 8 && spokes[k0] == 0)
+            ++k0;
+    }
     EXPECT_LT(k0, 8);
-    int shared = 0;
+    int shared = 0, wrapFirst = 0;
     for (int n = 0; n < 8; ++n) {
         const int k = (k0 + n) % 8;
         const int s = spokes[k];
@@ -86,6 +93,10 @@ PlanarMesh valenceFan(const FanSpec& spec)
             if (j == 0 && shared) {
                 id = shared;
                 shared = 0;
+            } else if (j == 0 && n == 0 && spokes[(k + 7) % 8] == 0) {
+                id = wrapFirst = outer(t - kPi / 4, R);
+            } else if (j == s - 1 && nextBare && wrapFirst && (k + 2) % 8 == k0) {
+                id = wrapFirst;
             } else if (j == s - 1 && nextBare) {
                 id = outer(t + kPi / 4, R);
             } else {
@@ -480,6 +491,26 @@ TEST(QuadCleanValence4, FixedThreeEdgeNodeIsNeverRemoved)
         EXPECT_EQ(f.m.liveQuads(), quads);
         EXPECT_EQ(f.m.check(), "");
     }
+}
+
+// Three-edge runs on both sides (a0 b0 a1 and a2 b2 a3): with a0 fixed, row
+// 1 is blocked in the first rotation only and applies in the third, where
+// a2, b2, a3 go and a0 stays.
+TEST(QuadCleanValence4, FixedNodeBlocksOnlyItsOwnRotation)
+{
+    FanRun f(spec({3, 3, 3, 4, 3, 3, 3, 4}));
+    nodClass* a0 = f.at(A0);
+    a0->isFixed = 1;
+    const unsigned quads = f.m.liveQuads();
+    EXPECT_EQ(f.run(), 1);
+    EXPECT_EQ(f.m.liveQuads(), quads - 3);
+    EXPECT_EQ(f.at(A0), a0);
+    for (int k : {B0, A1})
+        EXPECT_NE(f.at(k), nullptr);
+    for (int k : {A2, B2, A3})
+        EXPECT_EQ(f.at(k), nullptr);
+    EXPECT_EQ(f.centre->edgeCount(), 3u);
+    EXPECT_EQ(f.m.check(), "");
 }
 
 // Refusals before any change: a boundary edge where template 3 removes an
