@@ -39,7 +39,7 @@ constexpr double kGuard = 2.7925268;
 // the quad of its two neighbours, whose spokes then end in one loop node.
 // Consecutive spokes of one ring node are joined through a loop node
 // between them (a "filler", two edges).
-struct FanSpec {
+struct FanShape {
     std::array<int, 8> valence{};
     std::array<double, 8> radius{};  // 0: the default distance from the centre
     std::array<double, 8> spokeRadius{};  // 0: spoke ends on the loop's circle
@@ -47,14 +47,14 @@ struct FanSpec {
     int splitAroundZero = -1;        // ring position whose outer quad is two triangles
 };
 
-PlanarMesh valenceFan(const FanSpec& spec)
+PlanarMesh valenceFan(const FanShape& shape)
 {
     PlanarMesh p;
     p.nodes.push_back(nodeRecord(1, 0, 0));
     int spokes[8];
     for (int k = 0; k < 8; ++k) {
-        spokes[k] = spec.valence[k] - (k % 2 == 0 ? 3 : 2);
-        double r = spec.radius[k];
+        spokes[k] = shape.valence[k] - (k % 2 == 0 ? 3 : 2);
+        double r = shape.radius[k];
         if (r == 0)
             r = k % 2 == 1 ? std::sqrt(2.0) : (spokes[k] == 0 ? 0.85 : 1.0);
         const double t = k * kPi / 4;
@@ -100,13 +100,13 @@ PlanarMesh valenceFan(const FanSpec& spec)
             } else if (j == s - 1 && nextBare) {
                 id = outer(t + kPi / 4, R);
             } else {
-                id = outer(t + (j - (s - 1) / 2.0) * step, spec.spokeRadius[k] > 0 ? spec.spokeRadius[k] : R);
+                id = outer(t + (j - (s - 1) / 2.0) * step, shape.spokeRadius[k] > 0 ? shape.spokeRadius[k] : R);
             }
             if (j == s - 1 && nextBare)
                 shared = id;
             if (j > 0) {
                 const double mid = (2 * t + (j - 0.5 - (s - 1) / 2.0) * 2 * step) / 2;
-                fillers[k].push_back(outer(mid, k == spec.spikeFillersOf ? 4.2 : R));
+                fillers[k].push_back(outer(mid, k == shape.spikeFillersOf ? 4.2 : R));
             }
             ends[k].push_back(id);
         }
@@ -123,7 +123,7 @@ PlanarMesh valenceFan(const FanSpec& spec)
         }
         const int k2 = (k + 2) % 8;
         EXPECT_EQ(ends[k].back(), ends[k2].front());
-        if (k1 == spec.splitAroundZero) {
+        if (k1 == shape.splitAroundZero) {
             planarElementRecord t1, t2;
             t1.nodeCount = t2.nodeCount = 3;
             const int a[3] = {2 + k, ends[k].back(), 2 + k2}, b[3] = {2 + k2, 2 + k1, 2 + k};
@@ -151,14 +151,14 @@ struct FanRun {
     fmuEdgeList edges;
     fmuQuadList quads;
 
-    explicit FanRun(const FanSpec& spec) : m(valenceFan(spec))
+    explicit FanRun(const FanShape& shape) : m(valenceFan(shape))
     {
         centre = m.node(1);
         EXPECT_EQ(m.tool.collectQuadFan(centre, ring, edges, quads), 4);
         EXPECT_EQ(ring.get(0), m.node(2));
-        if (spec.splitAroundZero < 0) {
+        if (shape.splitAroundZero < 0) {
             for (unsigned k = 0; k < 8; ++k)
-                EXPECT_EQ(m.tool.effectiveValence(ring.get(k)), spec.valence[k]) << "ring position " << k;
+                EXPECT_EQ(m.tool.effectiveValence(ring.get(k)), shape.valence[k]) << "ring position " << k;
         }
         EXPECT_EQ(m.check(), "");
     }
@@ -172,9 +172,9 @@ struct FanRun {
     }
 };
 
-FanSpec spec(std::array<int, 8> valence)
+FanShape shape(std::array<int, 8> valence)
 {
-    FanSpec s;
+    FanShape s;
     s.valence = valence;
     return s;
 }
@@ -235,7 +235,7 @@ std::set<int> liveNodeIds(Loaded& m)
 // rotations, nothing changed, the fan lists back at their first rotation.
 TEST(QuadCleanValence4, RegularRingMatchesNoRow)
 {
-    FanRun f(spec({4, 4, 4, 4, 4, 4, 4, 4}));
+    FanRun f(shape({4, 4, 4, 4, 4, 4, 4, 4}));
     const unsigned quads = f.m.liveQuads(), edges = f.m.liveEdges();
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(f.m.liveQuads(), quads);
@@ -253,7 +253,7 @@ TEST(QuadCleanValence4, RowOneRemovesThreeThreeEdgeNodesWhateverTheCentre)
 {
     for (int centreFixed : {0, 1}) {
         SCOPED_TRACE(centreFixed);
-        FanRun f(spec({3, 3, 3, 4, 4, 4, 4, 4}));
+        FanRun f(shape({3, 3, 3, 4, 4, 4, 4, 4}));
         f.centre->isFixed = static_cast<unsigned char>(centreFixed);
         const unsigned quads = f.m.liveQuads();
         EXPECT_EQ(f.run(), 1);
@@ -272,7 +272,7 @@ TEST(QuadCleanValence4, RowOneRemovesThreeThreeEdgeNodesWhateverTheCentre)
 // rotation, row 1 in the second (it removes a1, b1, a2).
 TEST(QuadCleanValence4, RowOneInTheSecondRotation)
 {
-    FanRun f(spec({4, 4, 3, 3, 3, 4, 4, 4}));
+    FanRun f(shape({4, 4, 3, 3, 3, 4, 4, 4}));
     const unsigned quads = f.m.liveQuads();
     EXPECT_EQ(f.run(), 1);
     EXPECT_EQ(f.m.liveQuads(), quads - 3);
@@ -290,7 +290,7 @@ TEST(QuadCleanValence4, RowOneInTheSecondRotation)
 // around a new node halfway between the centre and a1.
 TEST(QuadCleanValence4, RowSixteenSplitsTheFirstQuadPairIntoThree)
 {
-    FanRun f(spec({4, 3, 5, 3, 4, 4, 4, 4}));
+    FanRun f(shape({4, 3, 5, 3, 4, 4, 4, 4}));
     const unsigned quads = f.m.liveQuads(), nodes = f.m.liveNodes();
     const std::set<int> before = liveNodeIds(f.m);
     EXPECT_EQ(f.run(), 1);
@@ -320,7 +320,7 @@ TEST(QuadCleanValence4, TemplatesRemeshTheirRegion)
 {
     struct Case {
         const char* name;
-        FanSpec fan;
+        FanShape fan;
         std::vector<int> removed;  // ring positions (kCentre: the centre)
         int quadChange;
         std::vector<std::pair<int, int>> newEdges;
@@ -328,36 +328,36 @@ TEST(QuadCleanValence4, TemplatesRemeshTheirRegion)
     // Template 14 needs loop nodes of effective valence 4 or 5 where the
     // loop would give 3: fillers that stick out (sharp corners count two
     // more) and spokes that end far out.
-    FanSpec fourteenAfterFour = spec({3, 4, 4, 3, 4, 4, 4, 4});
+    FanShape fourteenAfterFour = shape({3, 4, 4, 3, 4, 4, 4, 4});
     fourteenAfterFour.spikeFillersOf = B0;
     fourteenAfterFour.spokeRadius[A2] = 6.0;
-    FanSpec fourteenAfterEight = spec({4, 3, 4, 4, 3, 4, 4, 4});
+    FanShape fourteenAfterEight = shape({4, 3, 4, 4, 3, 4, 4, 4});
     fourteenAfterEight.spikeFillersOf = B1;
     fourteenAfterEight.spokeRadius[A0] = 6.0;
     const std::vector<Case> cases = {
-        {"template 2", spec({3, 5, 4, 3, 4, 4, 4, 4}), {kCentre, A0}, -2, {{A1, B3}, {A3, B1}}},
-        {"template 3", spec({3, 4, 4, 3, 5, 4, 4, 5}), {kCentre, A0}, -2, {{A3, B0}, {A3, B1}}},
-        {"template 4 (4, 5, 4)", spec({3, 4, 4, 3, 4, 4, 5, 4}), {kCentre, A0, A1, B1}, -4, {{B3, A2}, {A2, B0}}},
-        {"template 4 (4, 4, 5)", spec({3, 4, 4, 3, 4, 4, 4, 5}), {kCentre, A0, A1, B1}, -4, {{A3, B0}, {A2, B0}}},
-        {"template 4 (5, 4, 5)", spec({3, 4, 4, 3, 4, 5, 4, 5}), {kCentre, A0, A1, B0}, -4, {{A3, B1}}},
-        {"template 4 (5, 4, 4)", spec({3, 4, 4, 3, 4, 5, 4, 4}), {kCentre, A0, A1, B0, B1, A2}, -6, {}},
-        {"template 5", spec({3, 5, 4, 5, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A1, B3}, {A1, B2}}},
-        {"template 6", spec({4, 3, 4, 5, 3, 4, 4, 4}), {kCentre, A2}, -2, {{B0, A3}, {A1, B2}}},
-        {"template 7", spec({5, 3, 4, 4, 3, 5, 4, 4}), {kCentre, A2}, -2, {{A3, B0}, {A3, B1}}},
-        {"template 8 (4, 5, 4)", spec({4, 3, 4, 4, 3, 4, 5, 4}), {kCentre, A1, A2, B0}, -4, {{A0, B2}, {A0, B1}}},
-        {"template 8 (5, 4, 4)", spec({4, 3, 4, 4, 3, 5, 4, 4}), {kCentre, A1, A2, B0}, -4, {{A3, B1}, {A0, B1}}},
-        {"template 8 (5, 4, 5)", spec({4, 3, 4, 4, 3, 5, 4, 5}), {kCentre, A1, A2, B1}, -4, {{A3, B0}}},
+        {"template 2", shape({3, 5, 4, 3, 4, 4, 4, 4}), {kCentre, A0}, -2, {{A1, B3}, {A3, B1}}},
+        {"template 3", shape({3, 4, 4, 3, 5, 4, 4, 5}), {kCentre, A0}, -2, {{A3, B0}, {A3, B1}}},
+        {"template 4 (4, 5, 4)", shape({3, 4, 4, 3, 4, 4, 5, 4}), {kCentre, A0, A1, B1}, -4, {{B3, A2}, {A2, B0}}},
+        {"template 4 (4, 4, 5)", shape({3, 4, 4, 3, 4, 4, 4, 5}), {kCentre, A0, A1, B1}, -4, {{A3, B0}, {A2, B0}}},
+        {"template 4 (5, 4, 5)", shape({3, 4, 4, 3, 4, 5, 4, 5}), {kCentre, A0, A1, B0}, -4, {{A3, B1}}},
+        {"template 4 (5, 4, 4)", shape({3, 4, 4, 3, 4, 5, 4, 4}), {kCentre, A0, A1, B0, B1, A2}, -6, {}},
+        {"template 5", shape({3, 5, 4, 5, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A1, B3}, {A1, B2}}},
+        {"template 6", shape({4, 3, 4, 5, 3, 4, 4, 4}), {kCentre, A2}, -2, {{B0, A3}, {A1, B2}}},
+        {"template 7", shape({5, 3, 4, 4, 3, 5, 4, 4}), {kCentre, A2}, -2, {{A3, B0}, {A3, B1}}},
+        {"template 8 (4, 5, 4)", shape({4, 3, 4, 4, 3, 4, 5, 4}), {kCentre, A1, A2, B0}, -4, {{A0, B2}, {A0, B1}}},
+        {"template 8 (5, 4, 4)", shape({4, 3, 4, 4, 3, 5, 4, 4}), {kCentre, A1, A2, B0}, -4, {{A3, B1}, {A0, B1}}},
+        {"template 8 (5, 4, 5)", shape({4, 3, 4, 4, 3, 5, 4, 5}), {kCentre, A1, A2, B1}, -4, {{A3, B0}}},
         {"template 14 from template 4", fourteenAfterFour, {kCentre, A0, B0, A1, B1, A2}, -6, {}},
-        {"template 8 (4, 4, 5)", spec({4, 3, 4, 4, 3, 4, 4, 5}), {kCentre, A0, B0, A1, B1, A2}, -6, {}},
+        {"template 8 (4, 4, 5)", shape({4, 3, 4, 4, 3, 4, 4, 5}), {kCentre, A0, B0, A1, B1, A2}, -6, {}},
         {"template 14 from template 8", fourteenAfterEight, {kCentre, A0, B0, A1, B1, A2}, -6, {}},
-        {"template 9 mode 1", spec({4, 3, 5, 4, 4, 3, 4, 4}), {kCentre}, -1, {{A0, B2}, {B0, A2}}},
-        {"template 9 mode 2", spec({5, 3, 4, 4, 4, 3, 4, 4}), {kCentre}, -1, {{A3, B0}, {A1, B2}}},
-        {"template 10 mode 1", spec({3, 5, 4, 4, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A1, B3}, {B1, A3}}},
-        {"template 10 mode 2", spec({3, 4, 4, 5, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A3, B0}, {A1, B2}}},
-        {"template 12", spec({3, 4, 5, 4, 3, 5, 4, 4}), {kCentre, A2}, -2, {{A0, B1}, {B1, A3}}},
-        {"template 13", spec({3, 4, 4, 5, 3, 4, 5, 4}), {kCentre, A2}, -2, {{A1, B2}, {A0, B2}}},
-        {"row 14 swap", spec({3, 4, 5, 3, 4, 4, 4, 4}), {}, 0, {{A0, B1}}},
-        {"row 15 swap", spec({4, 3, 5, 4, 3, 4, 4, 4}), {}, 0, {{B0, A2}}},
+        {"template 9 mode 1", shape({4, 3, 5, 4, 4, 3, 4, 4}), {kCentre}, -1, {{A0, B2}, {B0, A2}}},
+        {"template 9 mode 2", shape({5, 3, 4, 4, 4, 3, 4, 4}), {kCentre}, -1, {{A3, B0}, {A1, B2}}},
+        {"template 10 mode 1", shape({3, 5, 4, 4, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A1, B3}, {B1, A3}}},
+        {"template 10 mode 2", shape({3, 4, 4, 5, 3, 4, 4, 4}), {kCentre, A0, A2}, -3, {{A3, B0}, {A1, B2}}},
+        {"template 12", shape({3, 4, 5, 4, 3, 5, 4, 4}), {kCentre, A2}, -2, {{A0, B1}, {B1, A3}}},
+        {"template 13", shape({3, 4, 4, 5, 3, 4, 5, 4}), {kCentre, A2}, -2, {{A1, B2}, {A0, B2}}},
+        {"row 14 swap", shape({3, 4, 5, 3, 4, 4, 4, 4}), {}, 0, {{A0, B1}}},
+        {"row 15 swap", shape({4, 3, 5, 4, 3, 4, 4, 4}), {}, 0, {{B0, A2}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,7 +384,7 @@ TEST(QuadCleanValence4, TemplatesRemeshTheirRegion)
 // corners stay below 160 degrees).
 TEST(QuadCleanValence4, TemplateElevenKeepsTheCentre)
 {
-    FanSpec s = spec({3, 4, 5, 4, 3, 4, 4, 4});
+    FanShape s = shape({3, 4, 5, 4, 3, 4, 4, 4});
     s.radius[A1] = s.radius[A3] = 1.3;
     FanRun f(s);
     const unsigned quads = f.m.liveQuads();
@@ -409,16 +409,16 @@ TEST(QuadCleanValence4, ExactlyOneHundredSixtyDegrees)
     const double below = kGuard - 1e-3;
     struct Case {
         const char* name;
-        FanSpec spec;
+        FanShape shape;
         int x, n, p;  // corner x of a new quad, next n, previous p
         bool moveP;
         std::vector<int> fixed;
         double angle;
         int result;
     };
-    FanSpec nine = spec({4, 3, 5, 4, 4, 3, 4, 4});
-    FanSpec twelve = spec({3, 4, 5, 4, 3, 5, 4, 4});
-    FanSpec eleven = spec({3, 4, 5, 4, 3, 4, 4, 4});
+    FanShape nine = shape({4, 3, 5, 4, 4, 3, 4, 4});
+    FanShape twelve = shape({3, 4, 5, 4, 3, 5, 4, 4});
+    FanShape eleven = shape({3, 4, 5, 4, 3, 4, 4, 4});
     eleven.radius[A1] = eleven.radius[A3] = 1.3;
     const std::vector<Case> cases = {
         {"template 9 at 160", nine, A1, B1, B0, true, {A1, B1, B0}, kGuard, 0},
@@ -431,7 +431,7 @@ TEST(QuadCleanValence4, ExactlyOneHundredSixtyDegrees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FanRun f(c.spec);
+        FanRun f(c.shape);
         nodClass* x = f.at(c.x);
         nodClass* n = f.at(c.n);
         nodClass* p = nullptr;
@@ -461,7 +461,7 @@ TEST(QuadCleanValence4, ExactlyOneHundredSixtyDegrees)
 // 0 and nothing changed.
 TEST(QuadCleanValence4, TemplateFourRefusesFourFiveFive)
 {
-    FanRun f(spec({3, 4, 4, 3, 4, 4, 5, 5}));
+    FanRun f(shape({3, 4, 4, 3, 4, 4, 5, 5}));
     const unsigned quads = f.m.liveQuads(), edges = f.m.liveEdges();
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(f.m.liveQuads(), quads);
@@ -482,7 +482,7 @@ TEST(QuadCleanValence4, FixedThreeEdgeNodeIsNeverRemoved)
                           Case{{3, 3, 3, 4, 4, 4, 4, 4}, A1}, Case{{3, 4, 4, 3, 5, 4, 4, 5}, A0},
                           Case{{3, 4, 4, 3, 5, 4, 4, 5}, kCentre}}) {
         SCOPED_TRACE(c.fixed);
-        FanRun f(spec(c.valence));
+        FanRun f(shape(c.valence));
         nodClass* n = f.at(c.fixed);
         n->isFixed = 1;
         const unsigned quads = f.m.liveQuads();
@@ -498,7 +498,7 @@ TEST(QuadCleanValence4, FixedThreeEdgeNodeIsNeverRemoved)
 // a2, b2, a3 go and a0 stays.
 TEST(QuadCleanValence4, FixedNodeBlocksOnlyItsOwnRotation)
 {
-    FanRun f(spec({3, 3, 3, 4, 3, 3, 3, 4}));
+    FanRun f(shape({3, 3, 3, 4, 3, 3, 3, 4}));
     nodClass* a0 = f.at(A0);
     a0->isFixed = 1;
     const unsigned quads = f.m.liveQuads();
@@ -520,7 +520,7 @@ TEST(QuadCleanValence4, FixedNodeBlocksOnlyItsOwnRotation)
 TEST(QuadCleanValence4, PreconditionFailuresChangeNothing)
 {
     {
-        FanRun f(spec({3, 4, 4, 3, 5, 4, 4, 5}));
+        FanRun f(shape({3, 4, 4, 3, 5, 4, 4, 5}));
         f.at(A0)->findEdgeTo(f.at(B0))->isBoundary = 1;
         const unsigned quads = f.m.liveQuads();
         EXPECT_EQ(f.run(), 0);
@@ -531,7 +531,7 @@ TEST(QuadCleanValence4, PreconditionFailuresChangeNothing)
     {
         // F = (b3, x, b0, a0) split into (b3, x, b0) and (b0, a0, b3): b0
         // and b3 gain an edge, giving (3, 5, 4, 3, 5, 4, 4, 6).
-        FanSpec s = spec({3, 4, 4, 3, 5, 4, 4, 5});
+        FanShape s = shape({3, 4, 4, 3, 5, 4, 4, 5});
         s.splitAroundZero = A0;
         FanRun f(s);
         const std::array<int, 8> actual = {3, 5, 4, 3, 5, 4, 4, 6};
@@ -543,13 +543,13 @@ TEST(QuadCleanValence4, PreconditionFailuresChangeNothing)
         EXPECT_EQ(f.m.liveEdges(), edges);
         EXPECT_EQ(f.m.check(), "");
 
-        FanRun control(spec(actual));
+        FanRun control(shape(actual));
         EXPECT_EQ(control.run(), 1);
         EXPECT_EQ(control.at(A0), nullptr);
         EXPECT_EQ(control.m.check(), "");
     }
     {
-        FanRun f(spec({3, 3, 3, 4, 4, 4, 4, 4}));
+        FanRun f(shape({3, 3, 3, 4, 4, 4, 4, 4}));
         fmuNodeList ring;
         for (unsigned k = 0; k < 7; ++k)
             ring.append(f.ring.get(k));
@@ -722,7 +722,7 @@ TEST(QuadCleanValence4, NewSideAlreadyUsedOutsideIsRefused)
 {
     // The outer quads on b3-a0, b2-a3 and a3-b3 give way to one quad
     // (a0, b2, a3, b3) beyond the fan: a0 and b2 gain one edge each.
-    DirectFan d(valenceFan(spec({3, 3, 5, 4, 4, 2, 5, 4})), {{B3, A0}, {B2, A3}, {A3, B3}});
+    DirectFan d(valenceFan(shape({3, 3, 5, 4, 4, 2, 5, 4})), {{B3, A0}, {B2, A3}, {A3, B3}});
     d.mesh.makeQuad(d.at(A0), d.at(B2), d.at(A3), d.at(B3));
     fmuNodeList ring;
     fmuEdgeList edges;
@@ -738,7 +738,7 @@ TEST(QuadCleanValence4, NewSideAlreadyUsedOutsideIsRefused)
     EXPECT_EQ(qorhost::checkCleanerMesh(d.mesh), "");
 
     // The same fan without the outside quad: template 9 applies.
-    DirectFan plain(valenceFan(spec({4, 3, 5, 4, 4, 3, 4, 4})));
+    DirectFan plain(valenceFan(shape({4, 3, 5, 4, 4, 3, 4, 4})));
     fmuNodeList r2;
     fmuEdgeList e2;
     fmuQuadList q2;
