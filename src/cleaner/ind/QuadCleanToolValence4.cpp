@@ -943,15 +943,18 @@ struct Row {
 
 enum Action { T1 = 1, T2, T3, T4, T5, T6, T7, T8, T9M1, T9M2, T10M1, T10M2, T11, SWAP0, SWAP1, SPLIT3, T12, T13 };
 
+// a0, b0, a1, b1, a2: the nodes templates 4, 8 and 14 may remove.
+constexpr unsigned kChainA0A2 = bit(kA0) | bit(kB0) | bit(kA1) | bit(kB1) | bit(kA2);
+
 constexpr Row kRows[18] = {
     {{EQ3, EQ3, EQ3, GE4, ANY, ANY, ANY, GE4}, bit(kA0) | bit(kB0) | bit(kA1), -1, -1, T1},
     {{EQ3, GE5, EQ4, EQ3, GE4, ANY, ANY, ANY}, bit(kA0) | bit(kB1) | kCentre, -1, -1, T2},
     {{EQ3, EQ4, EQ4, EQ3, GE5, EQ4, EQ4, GE5}, bit(kA0) | bit(kA1) | bit(kB1) | kCentre, -1, -1, T3},
-    {{EQ3, EQ4, EQ4, EQ3, EQ4, ANY, ANY, ANY}, bit(kA0) | bit(kB0) | bit(kA1) | bit(kB1) | bit(kA2) | kCentre, -1, -1, T4},
+    {{EQ3, EQ4, EQ4, EQ3, EQ4, ANY, ANY, ANY}, kChainA0A2 | kCentre, -1, -1, T4},
     {{EQ3, GE5, EQ4, GE5, EQ3, ANY, GE4, ANY}, bit(kA0) | bit(kA2) | bit(kA3) | kCentre, -1, -1, T5},
     {{GE4, EQ3, EQ4, GE5, EQ3, ANY, ANY, ANY}, bit(kB0) | bit(kA2) | kCentre, -1, -1, T6},
     {{GE5, EQ3, EQ4, EQ4, EQ3, GE5, EQ4, EQ4}, bit(kB0) | bit(kA1) | bit(kA2) | kCentre, -1, -1, T7},
-    {{EQ4, EQ3, EQ4, EQ4, EQ3, ANY, ANY, ANY}, bit(kA0) | bit(kB0) | bit(kA1) | bit(kB1) | bit(kA2) | kCentre, -1, -1, T8},
+    {{EQ4, EQ3, EQ4, EQ4, EQ3, ANY, ANY, ANY}, kChainA0A2 | kCentre, -1, -1, T8},
     {{EQ4, EQ3, ANY, EQ4, EQ4, EQ3, ANY, EQ4}, kCentre, kA1, kA3, T9M1},
     {{ANY, EQ3, EQ4, EQ4, ANY, EQ3, EQ4, EQ4}, kCentre, kA0, kA2, T9M2},
     {{EQ3, ANY, EQ4, EQ4, EQ3, ANY, EQ4, EQ4}, bit(kA0) | bit(kA2) | kCentre, kB0, kB2, T10M1},
