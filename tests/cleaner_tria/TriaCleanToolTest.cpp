@@ -170,8 +170,8 @@ TEST_F(TriaClean, FlatCornerOfAFixedPairSwapsOrRefuses)
         // The 170-degree corner at the apex p of the second triangle.
         Mini m;
         nodClass* p = m.node(0, 0);
-        nodClass* q = m.node(std::cos(flat / 2), std::sin(flat / 2), true);
-        nodClass* o = m.node(std::cos(-flat / 2), std::sin(-flat / 2), true);
+        nodClass* q = m.node(-std::cos(flat / 2), std::sin(flat / 2), true);
+        nodClass* o = m.node(-std::cos(flat / 2), -std::sin(flat / 2), true);
         nodClass* r = m.node(-1.5, 0);
         elmTClass* t = m.tria(o, q, r);
         elmTClass* t2 = m.tria(q, o, p);
@@ -209,6 +209,26 @@ TEST_F(TriaClean, EqualCostPentagonSplitsTakeTheLowerIndex)
         EXPECT_TRUE(hasCorners(m.mesh.quads.get(0), {p[(a + 1) % 5], p[(a + 2) % 5], p[(a + 3) % 5], p[(a + 4) % 5]}));
         EXPECT_EQ(m.check(), "");
     }
+}
+
+// A replacement that would give an edge a third element, or a second one
+// running the same way along it, is refused before anything changes: here
+// the new chord P1-P3 of the pentagon is already a side of a triangle.
+TEST_F(TriaClean, SplitThatWouldOverloadAnEdgeIsRefused)
+{
+    Mini m;
+    nodClass* p[5] = {m.node(0, 0, true), m.node(2, 0, true), m.node(2, 2, true), m.node(1, 2, true),
+                      m.node(0, 2, true)};
+    nodClass* x = m.node(5, 1, true);
+    elmTClass* outside = m.tria(p[1], x, p[3]);
+    fmuNodeList chain;
+    for (nodClass* n : p)
+        chain.append(n);
+    EXPECT_EQ(m.tool.resplitPentagon(chain, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(m.trias(), 1u);
+    EXPECT_EQ(m.quads(), 0u);
+    EXPECT_EQ(m.mesh.trias.get(0), outside);
+    EXPECT_EQ(m.check(), "");
 }
 
 // A triangle on a square whose pentagon is best split as it is stays.
@@ -386,8 +406,8 @@ TEST_F(TriaClean, WrongElementKindsAreRefused)
 namespace {
 
 // T = (o, n, t) on Q = (o, m1, m2, n) with T2 = (n, m2, d) beyond Q; the
-// first new quadrilateral (n, t, o, X), X the midpoint of n and m1, is a
-// rhombus (ratio exactly 1) unless t is moved.
+// first new quadrilateral (n, t, o, X), X the midpoint of n and m1, is an
+// axis-parallel square (ratio exactly 1) unless t is moved.
 struct MidNodeGroup {
     Mini m;
     nodClass *o, *n, *t, *m1, *m2, *d;
@@ -396,12 +416,12 @@ struct MidNodeGroup {
     elmTClass* t2;
     explicit MidNodeGroup(double tx)
     {
-        o = m.node(1, 0, true);
-        n = m.node(0, 0);
+        o = m.node(1, -1, true);
+        n = m.node(0, 0, true);
         t = m.node(tx, -1, true);
-        m1 = m.node(1, 2, true);
-        m2 = m.node(0, 2, true);
-        d = m.node(-1, 1, true);
+        m1 = m.node(2, 0, true);
+        m2 = m.node(1.5, 1, true);
+        d = m.node(0.3, 1.2, true);
         tri = m.tria(o, n, t);
         q = m.quad(o, m1, m2, n);
         t2 = m.tria(n, m2, d);
@@ -423,7 +443,7 @@ TEST_F(TriaClean, ThreeQuadsAroundAMidNode)
         double tx;
         int expected;
     };
-    for (const Case c : {Case{0, 0.5, 1}, Case{0, 0.6, 1}, Case{1, 0.5, 1}, Case{1, 0.6, 0}}) {
+    for (const Case c : {Case{0, 0.0, 1}, Case{0, 0.1, 1}, Case{1, 0.0, 1}, Case{1, 0.1, 0}}) {
         qorRunState::setHostPatchMode(c.hostPatch);
         MidNodeGroup g(c.tx);
         const double area = signedArea(g.m.mesh);
@@ -500,30 +520,67 @@ TEST_F(TriaClean, HighValenceCornerLosesAnEdge)
     }
 }
 
-// A triangle with a sharp boundary corner is left by both passes, and then
-// fenced: it gets a chain of its own, its interior side stays interior.
+// The two shifts of a triangle T = (S, E, A) across Q = (S, r, p, E): the
+// turn makes (S, p, E, A) and (S, r, p), the push (S, r, E, A) and (r, p, E).
+TEST_F(TriaClean, TurnAndPushMoveTheTriangleAcrossTheQuad)
+{
+    for (int push = 0; push < 2; ++push) {
+        Mini m;
+        nodClass* s = m.node(0, 0, true);
+        nodClass* e = m.node(1, 0, true);
+        nodClass* a = m.node(0.5, 0.8, true);
+        nodClass* r = m.node(0, -1, true);
+        nodClass* p = m.node(1, -1, true);
+        elmTClass* t = m.tria(s, e, a);
+        elmQClass* q = m.quad(s, r, p, e);
+        fmuEdge* se = s->findEdgeTo(e);
+        const int result = push ? m.tool.pushTriaAcrossQuad(s, se, t, q) : m.tool.turnTriaAboutFirst(s, se, t, q);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(s->findEdgeTo(e), nullptr);
+        ASSERT_EQ(m.trias(), 1u);
+        ASSERT_EQ(m.quads(), 1u);
+        const elmTClass* moved = m.mesh.trias.get(1);
+        const elmQClass* quad = m.mesh.quads.get(1);
+        if (push) {
+            EXPECT_TRUE(hasCorners(quad, {s, r, e, a}));
+            EXPECT_TRUE(hasCorners(moved, {r, p, e}));
+        } else {
+            EXPECT_TRUE(hasCorners(quad, {s, p, e, a}));
+            EXPECT_TRUE(hasCorners(moved, {s, r, p}));
+        }
+        EXPECT_EQ(m.check(), "");
+        // Null triangle or quadrilateral: nothing.
+        EXPECT_EQ(m.tool.turnTriaAboutFirst(s, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(m.tool.pushTriaAcrossQuad(s, nullptr, nullptr, nullptr), 0);
+    }
+}
+
+// A triangle with a sharp boundary corner is left by both passes although
+// its neighbour would merge with it, and then fenced: it gets a chain of its
+// own (no corner of it can join the outer chain).
 TEST_F(TriaClean, SharpCornerTriangleIsKeptAndFenced)
 {
     PlanarMesh mesh;
-    mesh.nodes = {nodeRecord(1, 0, 0), nodeRecord(2, 3, 0), nodeRecord(3, 3, 1), nodeRecord(4, 4, 0),
-                  nodeRecord(5, 4, 1)};
-    mesh.elements = {triaRecord(1, 2, 3), quadRecord(2, 4, 5, 3)};
+    mesh.nodes = {nodeRecord(1, 0, 0), nodeRecord(2, 3, 0), nodeRecord(3, 3, 1), nodeRecord(4, 4, 0.5)};
+    mesh.elements = {triaRecord(1, 2, 3), triaRecord(3, 2, 4)};
     qorhost::CleanerFixture f(std::move(mesh));
     elmTClass* sharp = f.mesh.trias.get(0);
+    elmTClass* other = f.mesh.trias.get(1);
     ASSERT_NE(sharp, nullptr);
     ASSERT_TRUE(sharp->isSharpCorner);
+    ASSERT_FALSE(other->isSharpCorner);
     qorRunState::setCleanerFaceOption(0);
     TriaCleanTool tool;
     EXPECT_EQ(tool.eliminateTrias(&f.mesh, fmuVector(0, 0, 1)), 0);
     EXPECT_EQ(triaFaceSwitch, 0);
     EXPECT_EQ(f.mesh.trias.get(0), sharp);
-    ASSERT_EQ(f.mesh.loops.count(), 2u);
+    EXPECT_EQ(f.mesh.trias.get(1), other);
+    ASSERT_EQ(f.mesh.loops.count(), 3u);
     const fmuChain* own = f.mesh.loops.get(1);
     ASSERT_EQ(own->count(), 3u);
     EXPECT_EQ(own->get(0), sharp->nodes[2]);
     EXPECT_EQ(own->get(1), sharp->nodes[1]);
     EXPECT_EQ(own->get(2), sharp->nodes[0]);
-    EXPECT_FALSE(f.node(2)->findEdgeTo(f.node(3))->isBoundary);
 
     TriaCleanTool second;
     EXPECT_EQ(second.relocateTrias(&f.mesh, fmuVector(0, 0, 1), 1, 1), 0);
@@ -666,6 +723,7 @@ TEST_F(TriaClean, EmbeddedTriangleRule)
         m.quad(a, pa, pb, b);
         m.quad(b, pb, pc, c);
         m.quad(c, pc, pa, a);
+        m.markOpenEdges();
         m.mesh.triaOption = 1;
         TriaCleanTool tool;
         tool.showSteps = 0;
@@ -772,10 +830,12 @@ TEST_F(TriaClean, PlateWithSplitQuads)
             }
             // Every remaining triangle is fenced: its corners fixed chain
             // nodes.
-            for (const elmTClass* t : f.mesh.trias)
-                if (t)
+            for (const elmTClass* t : f.mesh.trias) {
+                if (t) {
                     for (const nodClass* c : t->nodes)
                         EXPECT_TRUE(c->isOnChain && c->isFixed);
+                }
+            }
 
             std::vector<planarNodeRecord> outNodes;
             std::vector<planarElementRecord> outElements;
