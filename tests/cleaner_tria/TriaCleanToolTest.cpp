@@ -555,6 +555,41 @@ TEST_F(TriaClean, TurnAndPushMoveTheTriangleAcrossTheQuad)
     }
 }
 
+// separateTria on T = (S, E, A) beside Q = (S, r, p, E), E with five edges
+// (a fan of quadrilaterals on its far side): T turns about S across Q.  With
+// two of Q's corners on chains Q is never used; T moves elsewhere.
+TEST_F(TriaClean, SeparateTriaAvoidsQuadsOnChains)
+{
+    for (int chained = 0; chained < 2; ++chained) {
+        Mini m;
+        nodClass* s = m.node(0, 0, true);
+        nodClass* e = m.node(1, 0);
+        nodClass* a = m.node(0.5, 0.8, true);
+        nodClass* r = m.node(0, -1, true);
+        nodClass* p = m.node(1, -1, true);
+        nodClass* z[5] = {m.node(2, -1, true), m.node(2, 0, true), m.node(2.5, 0.8, true), m.node(1.8, 1.2, true),
+                          m.node(1.2, 1.8, true)};
+        elmTClass* t = m.tria(s, e, a);
+        elmQClass* q = m.quad(s, r, p, e);
+        m.quad(e, p, z[0], z[1]);
+        m.quad(e, z[1], z[2], z[3]);
+        m.quad(e, z[3], z[4], a);
+        ASSERT_EQ(e->edgeCount(), 5u);
+        r->isOnChain = chained ? 1 : 0;
+        p->isOnChain = chained ? 1 : 0;
+        EXPECT_EQ(m.tool.separateTria(t), 1) << chained;
+        EXPECT_EQ(m.mesh.trias.get(0), nullptr);
+        if (chained) {
+            EXPECT_EQ(m.mesh.quads.get(0), q);
+            EXPECT_NE(s->findEdgeTo(e), nullptr);
+        } else {
+            EXPECT_EQ(m.mesh.quads.get(0), nullptr);
+            EXPECT_NE(s->findEdgeTo(p), nullptr);
+        }
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
 // A triangle with a sharp boundary corner is left by both passes although
 // its neighbour would merge with it, and then fenced: it gets a chain of its
 // own (no corner of it can join the outer chain).
