@@ -250,6 +250,88 @@ TEST_F(TriaClean, PentagonAlreadyBestSplitIsLeft)
     EXPECT_EQ(m.mesh.quads.get(0), q);
 }
 
+// A flat triangle on a square: the pentagon is re-split with the triangle
+// at o (the cheapest split; the split at n costs the same and comes later).
+TEST_F(TriaClean, PentagonIsResplit)
+{
+    Mini m;
+    nodClass* o = m.node(0, 0, true);
+    nodClass* m1 = m.node(0, -1, true);
+    nodClass* m2 = m.node(1, -1, true);
+    nodClass* n = m.node(1, 0, true);
+    nodClass* t = m.node(0.5, 0.1, true);
+    elmTClass* tri = m.tria(o, n, t);
+    elmQClass* q = m.quad(o, m1, m2, n);
+    fmuNodeList chain;
+    for (nodClass* x : {o, m1, m2, n, t})
+        chain.append(x);
+    EXPECT_EQ(m.tool.resplitPentagon(chain, tri, q, o->findEdgeTo(n)), 1);
+    ASSERT_EQ(m.trias(), 1u);
+    ASSERT_EQ(m.quads(), 1u);
+    EXPECT_TRUE(hasCorners(m.mesh.trias.get(1), {t, o, m1}));
+    EXPECT_TRUE(hasCorners(m.mesh.quads.get(1), {m1, m2, n, t}));
+    EXPECT_EQ(o->findEdgeTo(n), nullptr);
+    EXPECT_EQ(m.check(), "");
+}
+
+// n surrounded by T = (o, n, t), Q = (o, m1, m2, n), T2 = (n, m2, d) and
+// B = (t, n, d, w): n goes and its hexagon gets two quadrilaterals.
+TEST_F(TriaClean, FourElementNodeIsRemoved)
+{
+    Mini m;
+    nodClass* n = m.node(0, 0);
+    nodClass* o = m.node(0, -1, true);
+    nodClass* m1 = m.node(1, -1, true);
+    nodClass* m2 = m.node(1, 0, true);
+    nodClass* d = m.node(0, 1, true);
+    nodClass* w = m.node(-1, 1, true);
+    nodClass* t = m.node(-1, 0, true);
+    elmTClass* tri = m.tria(o, n, t);
+    elmQClass* q = m.quad(o, m1, m2, n);
+    m.tria(n, m2, d);
+    m.quad(t, n, d, w);
+    m.markOpenEdges();
+    const double area = signedArea(m.mesh);
+    EXPECT_EQ(m.tool.clearTriaBesideQuad(tri, q, o->findEdgeTo(n), o), 1);
+    EXPECT_EQ(m.trias(), 0u);
+    EXPECT_EQ(m.quads(), 2u);
+    EXPECT_EQ(live(m.mesh.nodes), 6u);
+    EXPECT_NEAR(signedArea(m.mesh), area, 1e-12);
+    EXPECT_EQ(m.check(), "");
+}
+
+// T = (o, n, t), Q = (o, m1, m2, n), F = (n, m2, w, d) and the triangle
+// E = (n, d, r), closed round n by the quadrilateral (n, r, s, t): four
+// quadrilaterals around the midpoint of n and m2 replace T, Q, F and E.
+TEST_F(TriaClean, FourQuadsAroundAMidNode)
+{
+    Mini m;
+    nodClass* n = m.node(0, 0);
+    nodClass* o = m.node(0, -1, true);
+    nodClass* m1 = m.node(1, -1, true);
+    nodClass* m2 = m.node(1, 0, true);
+    nodClass* w = m.node(1, 1, true);
+    nodClass* d = m.node(0, 1, true);
+    nodClass* r = m.node(-1, 0.6, true);
+    nodClass* s = m.node(-1.5, 0.1, true);
+    nodClass* t = m.node(-1, -0.4, true);
+    elmTClass* tri = m.tria(o, n, t);
+    elmQClass* q = m.quad(o, m1, m2, n);
+    m.quad(n, m2, w, d);
+    m.tria(n, d, r);
+    m.quad(n, r, s, t);
+    m.markOpenEdges();
+    const double area = signedArea(m.mesh);
+    EXPECT_EQ(m.tool.clearTriaBesideQuad(tri, q, o->findEdgeTo(n), o), 1);
+    EXPECT_EQ(m.trias(), 0u);
+    EXPECT_EQ(m.quads(), 5u);
+    EXPECT_EQ(live(m.mesh.nodes), 10u);
+    EXPECT_EQ(n->findEdgeTo(m2), nullptr);
+    EXPECT_EQ(n->findEdgeTo(d), nullptr);
+    EXPECT_NEAR(signedArea(m.mesh), area, 1e-12);
+    EXPECT_EQ(m.check(), "");
+}
+
 namespace {
 
 // T = (o, n, t) on Q = (o, m1, m2, n), with the triangle T3 = (m2, m1, b)
