@@ -3,6 +3,12 @@
 // triangles that are left.
 #include "TriaCleanTool.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "qorCleanerSwitches.h"
 #include "qorDebugWrappers.h"
 #include "qorRunState.h"
@@ -416,6 +422,52 @@ void TriaCleanTool::keepListed(nodClass* node)
     mesh->appendNode(node);
 }
 
+// Chains that may hold a triangle corner (a superset: a chain is listed
+// when the node is put into it and never unlisted), and every live chain's
+// serial number, increasing in list order (chains are only appended to or
+// removed from the list).  A corner's occurrences are then found by scanning
+// only its live chains, in list order.
+struct TriaCleanTool::ChainIndex {
+    std::unordered_map<const nodClass*, std::vector<fmuChain*>> chainsOf;
+    std::unordered_map<const fmuChain*, uint64_t> serial;
+    uint64_t nextSerial = 0;
+
+    void note(const nodClass* node, fmuChain* chain)
+    {
+        const auto it = chainsOf.find(node);
+        if (it == chainsOf.end())
+            return;
+        std::vector<fmuChain*>& chains = it->second;
+        if (chains.empty() || chains.back() != chain)
+            chains.push_back(chain);
+    }
+    void add(fmuChain* chain)
+    {
+        serial[chain] = nextSerial++;
+        for (const nodClass* node : *chain)
+            note(node, chain);
+    }
+    void drop(const fmuChain* chain) { serial.erase(chain); }
+    // The node's live chains in list order, duplicates removed.
+    void chainsHolding(const nodClass* node, std::vector<std::pair<uint64_t, fmuChain*>>& out)
+    {
+        out.clear();
+        const auto it = chainsOf.find(node);
+        if (it == chainsOf.end())
+            return;
+        for (fmuChain* chain : it->second) {
+            const auto s = serial.find(chain);
+            if (s != serial.end())
+                out.emplace_back(s->second, chain);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        it->second.clear();
+        for (const auto& entry : out)
+            it->second.push_back(entry.second);
+    }
+};
+
 void TriaCleanTool::chainRemainingTrias()
 {
     if (!mesh)
@@ -428,6 +480,19 @@ void TriaCleanTool::chainRemainingTrias()
     Occurrence occ[kMaxOccurrences];
 
     const unsigned count = mesh->trias.count();
+    ChainIndex index;
+    for (unsigned i = 0; i < count; ++i)
+        if (const elmTClass* t = mesh->trias.get(i))
+            for (const nodClass* c : t->nodes)
+                if (c)
+                    index.chainsOf.try_emplace(c);
+    if (index.chainsOf.empty())
+        return;
+    for (fmuChain* chain : mesh->loops)
+        if (chain)
+            index.add(chain);
+    std::vector<std::pair<uint64_t, fmuChain*>> holding;
+
     for (unsigned i = 0; i < count; ++i) {
         elmTClass* t = mesh->trias.get(i);
         if (!t)
@@ -440,15 +505,16 @@ void TriaCleanTool::chainRemainingTrias()
             if (c)
                 own->append(c);
         mesh->loops.append(own);
+        index.add(own);
 
         for (nodClass* z : {u, v, w}) {
             if (!z)
                 continue;
             if (z->isOnChain) {
                 int found = 0;
-                for (fmuChain* chain : mesh->loops) {
-                    if (!chain)
-                        continue;
+                index.chainsHolding(z, holding);
+                for (const auto& entry : holding) {
+                    fmuChain* chain = entry.second;
                     for (unsigned p = 0; p < chain->count() && found < kMaxOccurrences; ++p)
                         if (chain->get(p) == z)
                             occ[found++] = {chain, p};
@@ -461,7 +527,8 @@ void TriaCleanTool::chainRemainingTrias()
                         for (int b = a + 1; b < found && !joined; ++b)
                             if (canJoinCorners(*occ[a].chain, static_cast<int>(occ[a].position), *occ[b].chain,
                                                static_cast<int>(occ[b].position))) {
-                                joinOccurrences(occ[a].chain, occ[a].position, occ[b].chain, occ[b].position);
+                                joinOccurrences(index, occ[a].chain, occ[a].position, occ[b].chain,
+                                                occ[b].position);
                                 joined = true;
                             }
                     if (!joined)
@@ -489,7 +556,7 @@ void TriaCleanTool::chainRemainingTrias()
     }
 }
 
-void TriaCleanTool::joinOccurrences(fmuChain* p, unsigned pp, fmuChain* r, unsigned rp)
+void TriaCleanTool::joinOccurrences(ChainIndex& index, fmuChain* p, unsigned pp, fmuChain* r, unsigned rp)
 {
     fmuChain joined;
     if (p == r) {
@@ -510,6 +577,7 @@ void TriaCleanTool::joinOccurrences(fmuChain* p, unsigned pp, fmuChain* r, unsig
             keepListed(n);
         if (part->count() >= 3) {
             mesh->loops.append(part);
+            index.add(part);
         } else {
             for (nodClass* n : *part)
                 keepListed(n);
@@ -519,6 +587,7 @@ void TriaCleanTool::joinOccurrences(fmuChain* p, unsigned pp, fmuChain* r, unsig
             for (nodClass* n : *p)
                 keepListed(n);
             mesh->loops.remove(p);
+            index.drop(p);
             delete p;
         }
         return;
@@ -533,7 +602,10 @@ void TriaCleanTool::joinOccurrences(fmuChain* p, unsigned pp, fmuChain* r, unsig
         joined.append(p->get(i));
     p->assign(joined);
     p->setCursor(0);
+    for (unsigned k = 0; k < rn; ++k)
+        index.note(r->get(k), p);
     mesh->loops.remove(r);
+    index.drop(r);
     delete r;
 }
 

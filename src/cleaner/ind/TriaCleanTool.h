@@ -119,8 +119,11 @@ private:
     bool shiftAllowed(elmQClass* q, nodClass* s, nodClass* e, bool turn) const;
     nodClass* makeMidNode(const nodClass* a, const nodClass* b);
     void removeMidNode(nodClass* x);
+    // Which chains may hold a triangle corner, and the chains' list order,
+    // so fencing looks only at the chains that can hold a corner.
+    struct ChainIndex;
     // Joins two occurrences of a node in the chains.
-    void joinOccurrences(fmuChain* p, unsigned pp, fmuChain* r, unsigned rp);
+    void joinOccurrences(ChainIndex& index, fmuChain* p, unsigned pp, fmuChain* r, unsigned rp);
     // removeChainSpikes, the nodes it takes out appended to *removed.
     void removeChainSpikes(fmuChain& chain, fmuNodeList* removed);
     // Keeps a node taken off a chain in the node list, so it is still written.
