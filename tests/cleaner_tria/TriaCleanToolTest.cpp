@@ -886,7 +886,7 @@ namespace {
 // its interior jittered, optionally mirrored (a clockwise mesh).
 struct SplitPlate {
     PlanarMesh plate;
-    explicit SplitPlate(bool mirrored)
+    explicit SplitPlate(bool mirrored, double scale = 1.0)
     {
         EXPECT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
         std::vector<planarElementRecord> elements;
@@ -901,13 +901,36 @@ struct SplitPlate {
         }
         plate.elements = elements;
         qorhost::jitterInteriorNodes(plate.nodes, plate.elements, 0.15, 11);
-        if (mirrored)
-            for (planarNodeRecord& n : plate.nodes)
-                n.u = -n.u;
+        for (planarNodeRecord& n : plate.nodes) {
+            n.u *= mirrored ? -scale : scale;
+            n.v *= scale;
+        }
     }
 };
 
 }  // namespace
+
+// The plate at 1e-4 and 1e4 of its size: both passes leave it consistent.
+TEST_F(TriaClean, PlateAtOtherScales)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        qorCleanerResetSwitches();
+        SplitPlate split(false, scale);
+        qorhost::CleanerFixture f(std::move(split.plate));
+        fmuVector normal;
+        ASSERT_EQ(findMeshOrientation(f.mesh, normal), 0);
+        const unsigned trias = live(f.mesh.trias);
+        const double area = signedArea(f.mesh);
+        TriaCleanTool first;
+        first.eliminateTrias(&f.mesh, normal);
+        TriaCleanTool second;
+        second.relocateTrias(&f.mesh, normal, 1, 1);
+        EXPECT_LE(live(f.mesh.trias), trias);
+        EXPECT_NEAR(signedArea(f.mesh), area, 1e-9 * std::fabs(area));
+        EXPECT_EQ(f.check(), "");
+    }
+}
 
 // Both passes on the plate: consistent, loop nodes where they were, the
 // area covered unchanged, fewer triangles after elimination, none of the
