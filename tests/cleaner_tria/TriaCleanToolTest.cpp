@@ -932,6 +932,32 @@ TEST_F(TriaClean, PlateAtOtherScales)
     }
 }
 
+// Interior positions that lie (not a number, huge): the passes still leave a
+// consistent mesh.
+TEST_F(TriaClean, PlateWithLyingPositions)
+{
+    for (double lie : {std::numeric_limits<double>::quiet_NaN(), 1e300, -std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(lie);
+        qorCleanerResetSwitches();
+        SplitPlate split(false);
+        qorhost::CleanerFixture f(std::move(split.plate));
+        int lied = 0;
+        for (nodClass* n : f.mesh.nodes)
+            if (n && lied < 5 && n->id % 7 == 0) {
+                n->x = lie;
+                ++lied;
+            }
+        ASSERT_EQ(lied, 5);
+        const unsigned trias = live(f.mesh.trias);
+        TriaCleanTool first;
+        first.eliminateTrias(&f.mesh, fmuVector(0, 0, 1));
+        TriaCleanTool second;
+        second.relocateTrias(&f.mesh, fmuVector(0, 0, 1), 1, 1);
+        EXPECT_LE(live(f.mesh.trias), trias);
+        EXPECT_EQ(f.check(), "");
+    }
+}
+
 // Both passes on the plate: consistent, loop nodes where they were, the
 // area covered unchanged, fewer triangles after elimination, none of the
 // remaining triangles outside a chain after the relocation's fencing.
