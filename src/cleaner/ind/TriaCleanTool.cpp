@@ -101,14 +101,14 @@ void TriaCleanTool::removeMidNode(nodClass* x)
 
 // ------------------------------------------------------- checked replacement
 
-void TriaCleanTool::Edit::add(nodClass* a, nodClass* b, nodClass* c, nodClass* d)
+void TriaCleanTool::Edit::add(nodClass* a, nodClass* b, nodClass* c, nodClass* d, int size)
 {
     nodClass** corners = make[makeCount];
     corners[0] = a;
     corners[1] = b;
     corners[2] = c;
     corners[3] = d;
-    makeSize[makeCount++] = d ? 4 : 3;
+    makeSize[makeCount++] = size;
 }
 
 bool TriaCleanTool::canApply(const Edit& edit) const

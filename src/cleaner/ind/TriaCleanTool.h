@@ -86,7 +86,10 @@ private:
         int makeCount = 0;
         void remove(elmBase* e) { drop[dropCount++] = e; }
         void remove(fmuEdge* e) { dropEdges[dropEdgeCount++] = e; }
-        void add(nodClass* a, nodClass* b, nodClass* c, nodClass* d = nullptr);
+        // A triangle, or a quadrilateral (a null corner is kept and refused).
+        void add(nodClass* a, nodClass* b, nodClass* c) { add(a, b, c, nullptr, 3); }
+        void add(nodClass* a, nodClass* b, nodClass* c, nodClass* d) { add(a, b, c, d, 4); }
+        void add(nodClass* a, nodClass* b, nodClass* c, nodClass* d, int size);
     };
     // Whether the edit keeps the mesh consistent: what it removes is there
     // and used by nothing else afterwards, every new element has distinct
