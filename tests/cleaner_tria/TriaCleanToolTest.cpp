@@ -768,6 +768,31 @@ TEST_F(TriaClean, FreeTriangleBecomesItsOwnChain)
         EXPECT_TRUE(e->isBoundary);
 }
 
+// Two remaining triangles sharing an edge: no join at its ends (a direction
+// of one chain equals one of the other), so each keeps a chain of its own;
+// the second one's free corner is marked all the same.
+TEST_F(TriaClean, TrianglesSharingAnEdgeKeepTheirOwnChains)
+{
+    Mini m;
+    nodClass* a = m.node(0, 0);
+    nodClass* b = m.node(1, 0);
+    nodClass* c = m.node(0, 1);
+    nodClass* d = m.node(1, 1);
+    m.tria(a, b, c);
+    m.tria(c, b, d);
+    m.tool.chainRemainingTrias();
+    ASSERT_EQ(m.mesh.loops.count(), 2u);
+    EXPECT_EQ(m.mesh.loops.get(0)->count(), 3u);
+    const fmuChain* second = m.mesh.loops.get(1);
+    ASSERT_EQ(second->count(), 3u);
+    EXPECT_EQ(second->get(0), d);
+    EXPECT_EQ(second->get(1), b);
+    EXPECT_EQ(second->get(2), c);
+    EXPECT_TRUE(d->isOnChain && d->isFixed && d->isInsertedOnChain);
+    EXPECT_EQ(live(m.mesh.nodes), 0u);
+    EXPECT_EQ(m.check(), "");
+}
+
 TEST_F(TriaClean, RemoveChainSpikes)
 {
     struct Case {
