@@ -16,6 +16,7 @@
 #include "TriaCleanTool.h"
 #include "fmucwrap.h"
 #include "qorCleanerSwitches.h"
+#include "qorDriverFrames.h"
 #include "qorRunState.h"
 
 namespace {
@@ -840,6 +841,15 @@ TEST_F(TriaClean, SwitchesLatchForOneOperation)
 
     driverFaceSwitch = 0;
     qorCleanerResetSwitches();
+    EXPECT_EQ(triaFaceSwitch, 1);
+    EXPECT_EQ(hostPatchSeen, 0);
+    EXPECT_EQ(driverFaceSwitch, 1);
+
+    // Every meshing operation's frame starts with the reset.
+    triaFaceSwitch = 0;
+    hostPatchSeen = 1;
+    driverFaceSwitch = 0;
+    qorFrameReset();
     EXPECT_EQ(triaFaceSwitch, 1);
     EXPECT_EQ(hostPatchSeen, 0);
     EXPECT_EQ(driverFaceSwitch, 1);

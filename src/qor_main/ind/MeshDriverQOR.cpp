@@ -11,6 +11,7 @@
 #include "CMeshPatchProxy.h"
 #include "CaeUtils_Timer.h"
 #include "SM_alloc.h"
+#include "qorCleanerSwitches.h"
 #include "qorDriverFrames.h"
 #include "qorDebugWrappers.h"
 #include "qorDriverSingletons.h"
@@ -177,6 +178,7 @@ int qorCodeOfCurrentException(unsigned frameCatch, bool* wasError)
 void qorFrameReset()
 {
     qorLogReset();
+    qorCleanerResetSwitches();
 }
 
 void qorFrameReportTimers()
