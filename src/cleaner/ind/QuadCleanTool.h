@@ -130,6 +130,29 @@ public:
     int relieveSixValentNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
     int splitSixValentPair(fmuQuadList& quads, fmuEdgeList& edges, fmuNodeList& ring);
 
+    // Three-valent interior nodes.
+    int cleanThreeValentNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int dissolveThreeValentNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int collapseThreeValentTriple(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int removeThreeValentChain(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int removeThreeValentPair(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads, int mode);
+
+    // Nodes with five and with six or more edges.
+    int cleanValence5Node(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int cleanHighValenceNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int splitThreeFanQuads(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int splitFanPairAroundLast(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int splitFanPairAroundFirst(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int extendFanPairAtLast(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int extendFanPairAtFirst(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int insertFanNode(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads);
+    int reshapeThreeFanQuads(nodClass* node, fmuNodeList& ring, fmuEdgeList& edges, fmuQuadList& quads, const int* valences, const int* fixedFlags);
+    double elementJacobianRatio(elmQClass* quad);
+
+    // The valence pass over the node queue, and the driver of the passes.
+    int valenceClean();
+    int runPasses(fmuCleanMesh& cleanMesh, const fmuVector& orientation);
+
     fmuNodeList quadCleanNodeQueue;
     fmuQuadList quadCleanQuadList;
     std::vector<double> sampleX, sampleY, sampleZ, sampleLength;
