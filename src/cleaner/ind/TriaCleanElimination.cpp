@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "TriaCleanGeometry.h"
 #include "TriaCleanTool.h"
 #include "qorRunState.h"
 #include "qorShellMetrics.h"
@@ -13,35 +14,13 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kFlatCorner = 2.7925268;  // 160 degrees
-constexpr double kTiny = 0x1p-23;
+using triaclean::kTiny;
 
 bool fixed(const nodClass* n) { return n && n->isFixed; }
 
-double ratio(const nodClass* a, const nodClass* b, const nodClass* c, const nodClass* d)
-{
-    const double x[4] = {a->x, b->x, c->x, d->x};
-    const double y[4] = {a->y, b->y, c->y, d->y};
-    return QuadCleanTool::quadJacobianRatio(x, y);
-}
-
-// Twice the signed area of a triangle in the plane.
-double doubleArea(const nodClass* a, const nodClass* b, const nodClass* c)
-{
-    return (b->x - a->x) * (c->y - a->y) - (c->x - a->x) * (b->y - a->y);
-}
-
-// A new triangle keeps the orientation of the element it replaces and is
-// no sliver.
-bool keepsOrientation(const nodClass* a, const nodClass* b, const nodClass* c, const elmBase* old)
-{
-    nodClass* corners[4] = {};
-    old->getNodes(corners);
-    if (!corners[0] || !corners[1] || !corners[2])
-        return false;
-    const double s = doubleArea(a, b, c);
-    const double r = doubleArea(corners[0], corners[1], corners[2]);
-    return !(std::fabs(s) < kTiny) && !(r / s < kTiny);
-}
+using triaclean::doubleArea;
+using triaclean::keepsOrientation;
+using triaclean::ratio;
 
 }  // namespace
 

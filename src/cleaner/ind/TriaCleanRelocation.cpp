@@ -3,34 +3,16 @@
 // edges or away from other triangles.
 #include <cmath>
 
+#include "TriaCleanGeometry.h"
 #include "TriaCleanTool.h"
 
 namespace {
 
-constexpr double kTiny = 0x1p-23;
+using triaclean::kTiny;
 
-double ratio(const nodClass* a, const nodClass* b, const nodClass* c, const nodClass* d)
-{
-    const double x[4] = {a->x, b->x, c->x, d->x};
-    const double y[4] = {a->y, b->y, c->y, d->y};
-    return QuadCleanTool::quadJacobianRatio(x, y);
-}
-
-double doubleArea(const nodClass* a, const nodClass* b, const nodClass* c)
-{
-    return (b->x - a->x) * (c->y - a->y) - (c->x - a->x) * (b->y - a->y);
-}
-
-bool keepsOrientation(const nodClass* a, const nodClass* b, const nodClass* c, const elmBase* old)
-{
-    nodClass* corners[4] = {};
-    old->getNodes(corners);
-    if (!corners[0] || !corners[1] || !corners[2])
-        return false;
-    const double s = doubleArea(a, b, c);
-    const double r = doubleArea(corners[0], corners[1], corners[2]);
-    return !(std::fabs(s) < kTiny) && !(r / s < kTiny);
-}
+using triaclean::doubleArea;
+using triaclean::keepsOrientation;
+using triaclean::ratio;
 
 // The element across the edge from a to b seen from the element, when it
 // is a quadrilateral.
