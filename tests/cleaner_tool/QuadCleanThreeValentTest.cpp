@@ -164,9 +164,10 @@ struct FanRun {
         node = m.node(1);
         EXPECT_EQ(m.tool.collectQuadFan(node, ring, edges, quads), 3);
         EXPECT_EQ(ring.get(0), m.node(2));
-        if (shape)
+        if (shape) {
             for (unsigned k = 0; k < 6; ++k)
                 EXPECT_EQ(m.tool.effectiveValence(ring.get(k)), shape->valence[k]) << "ring position " << k;
+        }
         EXPECT_EQ(m.check(), "");
     }
     explicit FanRun(const FanShape& shape) : FanRun(threeFan(shape), &shape) {}
@@ -196,9 +197,9 @@ std::set<int> liveNodeIds(Loaded& m)
     return ids;
 }
 
-// Each edit where the dispatcher picks it in the first rotation: the result,
-// the ring nodes it removes, the change in the number of quads, and edges
-// only the new quads can have made.
+// Each edit where the dispatcher picks it in the first rotation, at scales 1,
+// 1e-4 and 1e4: the result, the ring nodes it removes, the change in the
+// number of quads, and edges only the new quads can have made.
 TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
 {
     struct Case {
@@ -217,9 +218,16 @@ TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
         {"triple, direct split", shape({3, 3, 4, 4, 4, 4}), {kNode, 0, 1}, -3, {{2, 5}}},
         {"triple, R0 kept", keepR0, {kNode, 1}, -2, {{0, 2}, {0, 4}}},
     };
+    for (double scale : {1.0, 1e-4, 1e4})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FanRun f(c.fan);
+        SCOPED_TRACE(scale);
+        PlanarMesh p = threeFan(c.fan);
+        for (planarNodeRecord& n : p.nodes) {
+            n.u *= scale;
+            n.v *= scale;
+        }
+        FanRun f(std::move(p), &c.fan);
         const unsigned quads = f.m.liveQuads();
         const std::set<int> removed(c.removed.begin(), c.removed.end());
         EXPECT_EQ(f.run(), 1);
@@ -457,6 +465,12 @@ TEST(QuadCleanThreeValent, PlateStaysConsistent)
             if (m.tool.collectQuadFan(n, ring, edges, quads) != 3 || ring.count() != 6)
                 continue;
             ++visited;
+            if (getenv("THREE_DEBUG")) {
+                std::printf("node %d:", id);
+                for (unsigned k = 0; k < 6; ++k)
+                    std::printf(" %d%s", m.tool.effectiveValence(ring.get(k)), ring.get(k)->isFixed ? "f" : "");
+                std::printf("\n");
+            }
             int result = 0;
             try {
                 result = m.tool.cleanThreeValentNode(n, ring, edges, quads);
