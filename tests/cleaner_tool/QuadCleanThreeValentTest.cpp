@@ -215,6 +215,8 @@ TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
         {"node alone", shape({4, 3, 4, 4, 4, 4}), {kNode}, -1, {{1, 4}}},
         {"pair mode 1", shape({3, 5, 4, 4, 4, 4}), {kNode, 0}, -2, {{2, 5}}},
         {"pair mode 2", shape({3, 4, 4, 4, 4, 5}), {kNode, 0}, -2, {{1, 4}}},
+        {"pair mode 3", shape({3, 4, 5, 4, 4, 4}), {kNode, 0}, -2, {}},
+        {"pair mode 3, five edges at R4", shape({3, 4, 4, 4, 5, 4}), {kNode, 0}, -2, {}},
         {"triple, direct split", shape({3, 3, 4, 4, 4, 4}), {kNode, 0, 1}, -3, {{2, 5}}},
         {"triple, R0 kept", keepR0, {kNode, 1}, -2, {{0, 2}, {0, 4}}},
     };
@@ -465,12 +467,6 @@ TEST(QuadCleanThreeValent, PlateStaysConsistent)
             if (m.tool.collectQuadFan(n, ring, edges, quads) != 3 || ring.count() != 6)
                 continue;
             ++visited;
-            if (getenv("THREE_DEBUG")) {
-                std::printf("node %d:", id);
-                for (unsigned k = 0; k < 6; ++k)
-                    std::printf(" %d%s", m.tool.effectiveValence(ring.get(k)), ring.get(k)->isFixed ? "f" : "");
-                std::printf("\n");
-            }
             int result = 0;
             try {
                 result = m.tool.cleanThreeValentNode(n, ring, edges, quads);
