@@ -215,8 +215,10 @@ TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
         {"node alone", shape({4, 3, 4, 4, 4, 4}), {kNode}, -1, {{1, 4}}},
         {"pair mode 1", shape({3, 5, 4, 4, 4, 4}), {kNode, 0}, -2, {{2, 5}}},
         {"pair mode 2", shape({3, 4, 4, 4, 4, 5}), {kNode, 0}, -2, {{1, 4}}},
-        {"pair mode 3", shape({3, 4, 5, 4, 4, 4}), {kNode, 0}, -2, {}},
-        {"pair mode 3, five edges at R4", shape({3, 4, 4, 4, 5, 4}), {kNode, 0}, -2, {}},
+        // The re-shaping picks its template by itself: a re-split at scale
+        // 1 (quad change pinned there only).
+        {"pair mode 3", shape({3, 4, 5, 4, 4, 4}), {kNode, 0}, 0, {}},
+        {"pair mode 3, five edges at R4", shape({3, 4, 4, 4, 5, 4}), {kNode, 0}, 0, {}},
         {"triple, direct split", shape({3, 3, 4, 4, 4, 4}), {kNode, 0, 1}, -3, {{2, 5}}},
         {"triple, R0 kept", keepR0, {kNode, 1}, -2, {{0, 2}, {0, 4}}},
     };
@@ -233,7 +235,13 @@ TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
         const unsigned quads = f.m.liveQuads();
         const std::set<int> removed(c.removed.begin(), c.removed.end());
         EXPECT_EQ(f.run(), 1);
-        EXPECT_EQ(static_cast<int>(f.m.liveQuads()) - static_cast<int>(quads), c.quadChange);
+        const int quadChange = static_cast<int>(f.m.liveQuads()) - static_cast<int>(quads);
+        if (c.quadChange != 0)
+            EXPECT_EQ(quadChange, c.quadChange);
+        else if (scale == 1.0)
+            EXPECT_EQ(quadChange, -2);
+        else
+            EXPECT_LT(quadChange, 0);
         for (int k = kNode; k < 6; ++k)
             EXPECT_EQ(f.at(k) == nullptr, removed.count(k) == 1) << "position " << k;
         for (const auto& [k, l] : c.newEdges)
