@@ -416,28 +416,32 @@ PlateCounts countPlate(Loaded& m)
 }
 
 // On the stored plate with a hole, plain, jittered, with every tenth quad
-// split into two triangles, and scaled by 1e-4 and 1e4: the dispatcher on
+// split into two triangles, scaled by 1e-4 and 1e4, and squeezed to a fifth
+// across (plain and jittered): the dispatcher on
 // every interior node of three edges (ids taken beforehand, removed nodes
 // skipped) with its closed fan keeps the mesh consistent and the loop nodes
 // in place (the check compares them with the loop records), and the number
-// of interior nodes with three edges does not grow.
+// of interior nodes with three edges does not grow (unsqueezed).
 TEST(QuadCleanThreeValent, PlateStaysConsistent)
 {
     struct Variant {
         double jitter;
         bool triangles;
         double scale;
+        double squeezeV = 1.0;
     };
     for (const Variant& v : {Variant{0.0, false, 1.0}, Variant{0.15, false, 1.0}, Variant{0.15, true, 1.0},
-                             Variant{0.0, false, 1e-4}, Variant{0.0, false, 1e4}}) {
+                             Variant{0.0, false, 1e-4}, Variant{0.0, false, 1e4}, Variant{0.0, false, 1.0, 0.2},
+                             Variant{0.15, false, 1.0, 0.2}}) {
         SCOPED_TRACE(v.jitter);
         SCOPED_TRACE(v.triangles);
         SCOPED_TRACE(v.scale);
+        SCOPED_TRACE(v.squeezeV);
         PlanarMesh plate;
         ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
         for (planarNodeRecord& n : plate.nodes) {
             n.u *= v.scale;
-            n.v *= v.scale;
+            n.v *= v.scale * v.squeezeV;
         }
         if (v.jitter > 0)
             qorhost::jitterInteriorNodes(plate.nodes, plate.elements, v.jitter, 11);
@@ -490,10 +494,18 @@ TEST(QuadCleanThreeValent, PlateStaysConsistent)
         }
         ASSERT_EQ(m.check(), "");
         const PlateCounts after = countPlate(m);
-        EXPECT_LE(after.threeEdge, before.threeEdge);
-        std::printf("jitter %.2f, triangles %d, scale %g: %d fans visited, %d changed, %d re-splits refused, "
+        if (v.squeezeV == 1.0) {
+            EXPECT_LE(after.threeEdge, before.threeEdge);
+        } else {
+            // Squeezed across, the four-edge rings pass the chain's node
+            // ratio; a chain that stops after one step leaves its R0 and R3
+            // with three edges where the node had them (and R4 with five).
+            EXPECT_GT(changed, 0);
+            EXPECT_LE(after.threeEdge, before.threeEdge + changed);
+        }
+        std::printf("jitter %.2f, triangles %d, scale %g, v by %g: %d fans visited, %d changed, %d re-splits refused, "
                     "three-edge %d -> %d, irregular %d -> %d\n",
-                    v.jitter, v.triangles ? 1 : 0, v.scale, visited, changed, refused, before.threeEdge,
+                    v.jitter, v.triangles ? 1 : 0, v.scale, v.squeezeV, visited, changed, refused, before.threeEdge,
                     after.threeEdge, before.irregular, after.irregular);
         EXPECT_GT(visited, 0);
     }
