@@ -461,6 +461,7 @@ TEST(QuadCleanThreeValent, PlateStaysConsistent)
         Loaded m(std::move(plate));
         ASSERT_EQ(m.check(), "");
         const PlateCounts before = countPlate(m);
+        const unsigned nodesBefore = m.liveNodes();
         std::vector<int> ids;
         for (nodClass* n : m.mesh.nodes)
             if (n && !n->isOnChain && n->edgeCount() == 3)
@@ -500,13 +501,15 @@ TEST(QuadCleanThreeValent, PlateStaysConsistent)
             // Squeezed across, the four-edge rings pass the chain's node
             // ratio; a chain that stops after one step leaves its R0 and R3
             // with three edges where the node had them (and R4 with five).
+            // Chains of several steps: each step removes two nodes.
             EXPECT_GT(changed, 0);
+            EXPECT_GT(nodesBefore - m.liveNodes(), 2u * static_cast<unsigned>(changed));
             EXPECT_LE(after.threeEdge, before.threeEdge + changed);
         }
         std::printf("jitter %.2f, triangles %d, scale %g, v by %g: %d fans visited, %d changed, %d re-splits refused, "
-                    "three-edge %d -> %d, irregular %d -> %d\n",
+                    "three-edge %d -> %d, irregular %d -> %d, nodes %u -> %u\n",
                     v.jitter, v.triangles ? 1 : 0, v.scale, v.squeezeV, visited, changed, refused, before.threeEdge,
-                    after.threeEdge, before.irregular, after.irregular);
+                    after.threeEdge, before.irregular, after.irregular, nodesBefore, m.liveNodes());
         EXPECT_GT(visited, 0);
     }
 }
