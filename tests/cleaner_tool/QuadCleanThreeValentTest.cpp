@@ -188,15 +188,6 @@ FanShape shape(std::array<int, 6> valence)
     return s;
 }
 
-std::set<int> liveNodeIds(Loaded& m)
-{
-    std::set<int> ids;
-    for (nodClass* n : m.mesh.nodes)
-        if (n)
-            ids.insert(n->id);
-    return ids;
-}
-
 // Each edit where the dispatcher picks it in the first rotation, at scales 1,
 // 1e-4 and 1e4: the result, the ring nodes it removes, the change in the
 // number of quads, and edges only the new quads can have made.
