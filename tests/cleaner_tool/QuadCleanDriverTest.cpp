@@ -532,3 +532,25 @@ TEST(QuadCleanDriver, PlateThroughTheDriver)
 }
 
 }  // namespace drvtest
+
+namespace drvtest {
+
+// One valence pass over the plate with a hole changes it and leaves it
+// consistent, the queue empty and no node marked or with a queue slot, so
+// later queueing still takes every node.
+TEST(QuadCleanDriver, PlateValencePassLeavesNoNodeMarked)
+{
+    PlanarMesh plate;
+    ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+    Loaded m(std::move(plate));
+    EXPECT_EQ(m.tool.valenceClean(), 1);
+    EXPECT_EQ(m.tool.quadCleanNodeQueue.count(), 0u);
+    int marked = 0;
+    for (nodClass* n : m.mesh.nodes)
+        if (n && (n->isMarked || n->queueSlot != -1))
+            ++marked;
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(m.check(), "");
+}
+
+}  // namespace drvtest
