@@ -749,4 +749,174 @@ TEST(QuadCleanHighValence, ElementJacobianRatio)
     EXPECT_GT(f.m.tool.elementJacobianRatio(q), 0.1);
 }
 
+// ---------------------------------------------------------------------------
+// Real mesh.
+
+// Merges the diagonal a-c of up to `wanted` interior quads whose four
+// corners are interior nodes of four edges and share no node with another
+// merged quad: a moves to the middle of the diagonal and takes c's place,
+// giving a node of six edges and two of three.
+int mergeDiagonals(PlanarMesh& p, int wanted)
+{
+    std::map<int, std::set<int>> nbr;
+    std::set<int> boundary;
+    for (const auto& [a, b] : qorhost::planarMeshEdges(p.elements)) {
+        nbr[a].insert(b);
+        nbr[b].insert(a);
+    }
+    {
+        std::map<std::pair<int, int>, int> sides;
+        for (const planarElementRecord& e : p.elements)
+            for (int k = 0; k < e.nodeCount; ++k) {
+                const int a = e.nodes[k], b = e.nodes[(k + 1) % e.nodeCount];
+                ++sides[{std::min(a, b), std::max(a, b)}];
+            }
+        for (const auto& [side, uses] : sides)
+            if (uses == 1) {
+                boundary.insert(side.first);
+                boundary.insert(side.second);
+            }
+    }
+    std::set<int> used;
+    int merged = 0;
+    const size_t count = p.elements.size();
+    for (size_t i = 0; i < count && merged < wanted; i += 17) {
+        const planarElementRecord q = p.elements[i];
+        if (q.nodeCount != 4)
+            continue;
+        bool fits = true;
+        for (int k = 0; k < 4; ++k) {
+            const int n = q.nodes[k];
+            fits = fits && !boundary.count(n) && nbr[n].size() == 4 && !used.count(n);
+            for (int m : nbr[n])
+                fits = fits && !used.count(m);
+        }
+        if (!fits)
+            continue;
+        const int a = q.nodes[0], c = q.nodes[2];
+        for (int k = 0; k < 4; ++k)
+            used.insert(q.nodes[k]);
+        p.elements.erase(p.elements.begin() + static_cast<long>(i));
+        for (planarElementRecord& e : p.elements)
+            for (int k = 0; k < e.nodeCount; ++k)
+                if (e.nodes[k] == c)
+                    e.nodes[k] = a;
+        planarNodeRecord *na = nullptr, *nc = nullptr;
+        for (planarNodeRecord& n : p.nodes) {
+            if (n.id == a)
+                na = &n;
+            if (n.id == c)
+                nc = &n;
+        }
+        na->u = (na->u + nc->u) / 2;
+        na->v = (na->v + nc->v) / 2;
+        const int cId = c;
+        p.nodes.erase(std::find_if(p.nodes.begin(), p.nodes.end(), [&](const planarNodeRecord& n) {
+            return n.id == cId;
+        }));
+        ++merged;
+    }
+    return merged;
+}
+
+struct Counts {
+    int irregular = 0;  // interior nodes whose edge count is not 4
+    int deviation = 0;  // sum over interior nodes of |edge count - 4|
+    int five = 0, sixPlus = 0;
+};
+
+Counts countInterior(Loaded& m)
+{
+    Counts c;
+    for (nodClass* n : m.mesh.nodes) {
+        if (!n || n->isOnChain)
+            continue;
+        const int k = static_cast<int>(n->edgeCount());
+        c.irregular += k != 4 ? 1 : 0;
+        c.deviation += k > 4 ? k - 4 : 4 - k;
+        c.five += k == 5 ? 1 : 0;
+        c.sixPlus += k >= 6 ? 1 : 0;
+    }
+    return c;
+}
+
+// The stored plate with a hole, with a few nodes of six edges made by
+// merging quad diagonals, plain, jittered and scaled by 1e-4 and 1e4: the
+// handlers on every interior node of five or more edges (ids taken
+// beforehand, removed nodes skipped), in sweeps until one changes nothing,
+// keep the mesh consistent and the loop nodes in place, and leave no more
+// irregular interior nodes than before.
+TEST(QuadCleanValence5Plate, HandlersKeepThePlateConsistent)
+{
+    struct Variant {
+        double jitter;
+        double scale;
+    };
+    for (const Variant var : {Variant{0.0, 1.0}, Variant{0.15, 1.0}, Variant{0.0, 1e-4}, Variant{0.0, 1e4},
+                              Variant{0.15, 1e-4}}) {
+        SCOPED_TRACE(var.jitter);
+        SCOPED_TRACE(var.scale);
+        PlanarMesh plate;
+        ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+        for (planarNodeRecord& n : plate.nodes) {
+            n.u *= var.scale;
+            n.v *= var.scale;
+        }
+        ASSERT_EQ(mergeDiagonals(plate, 4), 4);
+        if (var.jitter > 0)
+            qorhost::jitterInteriorNodes(plate.nodes, plate.elements, var.jitter, 7);
+        Loaded m(std::move(plate));
+        m.tool.showSteps = 1;  // as the cleaner runs it: new corners smoothed
+        m.tool.prepareSizeSamples();
+        ASSERT_EQ(m.check(), "");
+        const Counts before = countInterior(m);
+        ASSERT_GT(before.five, 0);
+        ASSERT_GE(before.sixPlus, 4);
+        int changed = 0, refused = 0, sweeps = 0, visited = 0;
+        for (int sweepChanges = 1; sweepChanges > 0 && sweeps < 6; ++sweeps) {
+            sweepChanges = 0;
+            std::vector<int> ids;
+            for (nodClass* n : m.mesh.nodes)
+                if (n && !n->isOnChain && n->edgeCount() >= 5)
+                    ids.push_back(n->id);
+            for (int id : ids) {
+                nodClass* n = m.node(id);
+                if (!n || n->edgeCount() < 5)
+                    continue;
+                fmuNodeList ring;
+                fmuEdgeList edges;
+                fmuQuadList quads;
+                const int v = m.tool.collectQuadFan(n, ring, edges, quads);
+                if (v < 5)
+                    continue;
+                ++visited;
+                int result = 0;
+                try {
+                    result = v == 5 ? m.tool.cleanValence5Node(n, ring, edges, quads)
+                                    : m.tool.cleanHighValenceNode(n, ring, edges, quads);
+                } catch (int code) {
+                    EXPECT_EQ(code, 6401);
+                    ++refused;
+                }
+                ASSERT_TRUE(result == 0 || result == 1) << "node " << id << " gave " << result;
+                sweepChanges += result;
+                if (result == 1) {
+                    ASSERT_EQ(m.check(), "") << "after node " << id;
+                    ASSERT_EQ(orientationFault(m.mesh), "") << "after node " << id;
+                }
+            }
+            changed += sweepChanges;
+        }
+        ASSERT_EQ(m.check(), "");
+        const Counts after = countInterior(m);
+        std::printf("jitter %.2f, scale %g: %d fans visited in %d sweeps, %d changed, %d re-splits refused; "
+                    "irregular %d -> %d, deviation %d -> %d, five %d -> %d, six+ %d -> %d\n",
+                    var.jitter, var.scale, visited, sweeps, changed, refused, before.irregular, after.irregular,
+                    before.deviation, after.deviation, before.five, after.five, before.sixPlus, after.sixPlus);
+        EXPECT_GT(changed, 0);
+        EXPECT_LE(after.irregular, before.irregular);
+        EXPECT_LT(after.sixPlus, before.sixPlus);
+    }
+}
+
 }  // namespace val5test
