@@ -749,6 +749,72 @@ TEST(QuadCleanHighValence, ElementJacobianRatio)
     EXPECT_GT(f.m.tool.elementJacobianRatio(q), 0.1);
 }
 
+// Before changing anything the templates refuse lists that are not the
+// fan they claim (the ring one entry off), a triangle where a quad is
+// expected, and a boundary edge they would delete.
+TEST(QuadCleanValence5, TemplatesRefuseBeforeChanging)
+{
+    {
+        FanRun f(shape({3, 4, 4, 4, 4, 3, 4, 4, 4, 4}));
+        const unsigned quads = f.m.liveQuads(), edges = f.m.liveEdges();
+        f.ring.setCursor(1);
+        EXPECT_EQ(f.m.tool.splitThreeFanQuads(f.centre, f.ring, f.edges, f.quads), 0);
+        EXPECT_EQ(f.m.tool.insertFanNode(f.centre, f.ring, f.edges, f.quads), 0);
+        f.ring.setCursor(0);
+        f.edges.setCursor(1);
+        EXPECT_EQ(f.m.tool.splitThreeFanQuads(f.centre, f.ring, f.edges, f.quads), 0);
+        f.edges.setCursor(0);
+        f.centre->findEdgeTo(f.at(4))->isBoundary = 1;
+        EXPECT_EQ(f.run(), 0);
+        f.centre->findEdgeTo(f.at(4))->isBoundary = 0;
+        EXPECT_EQ(f.m.liveQuads(), quads);
+        EXPECT_EQ(f.m.liveEdges(), edges);
+        EXPECT_EQ(f.check(), "");
+        EXPECT_EQ(f.run(), 1);  // the same fan, as collected, is split
+        EXPECT_EQ(f.check(), "");
+    }
+    {
+        // Extension at the last with the quad beyond R3-R4 split into two
+        // triangles (R4 then has six edges).
+        PlanarMesh p = fanMesh(shape({3, 4, 4, 4, 5, 4, 4, 4, 4, 4}));
+        for (size_t i = 5; i < p.elements.size(); ++i) {
+            planarElementRecord& e = p.elements[i];
+            int r3 = -1, r4 = -1;
+            for (int k = 0; k < 4; ++k) {
+                r3 = e.nodes[k] == 5 ? k : r3;
+                r4 = e.nodes[k] == 6 ? k : r4;
+            }
+            if (r3 < 0 || r4 < 0)
+                continue;
+            // Along the diagonal from R4: (n1, n2, n3) and (n1, n3, n0).
+            const planarElementRecord q = e;
+            planarElementRecord t = q;
+            t.nodeCount = 3;
+            t.nodes[0] = q.nodes[1];
+            t.nodes[1] = q.nodes[3];
+            t.nodes[2] = q.nodes[0];
+            t.id = 1000;
+            e.nodeCount = 3;
+            e.nodes[0] = q.nodes[1];
+            e.nodes[1] = q.nodes[2];
+            e.nodes[2] = q.nodes[3];
+            p.elements.push_back(t);
+            break;
+        }
+        Loaded m(std::move(p));
+        fmuNodeList ring;
+        fmuEdgeList edges;
+        fmuQuadList quads;
+        ASSERT_EQ(m.tool.collectQuadFan(m.node(1), ring, edges, quads), 5);
+        ASSERT_EQ(m.tool.effectiveValence(m.node(6)), 6);
+        const unsigned count = m.liveQuads();
+        EXPECT_EQ(m.tool.extendFanPairAtLast(m.node(1), ring, edges, quads), 0);
+        EXPECT_EQ(m.tool.cleanValence5Node(m.node(1), ring, edges, quads), 0);
+        EXPECT_EQ(m.liveQuads(), count);
+        EXPECT_EQ(m.check(), "");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Real mesh.
 
