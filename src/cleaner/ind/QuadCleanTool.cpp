@@ -174,8 +174,10 @@ int QuadCleanTool::deleteNode(nodClass* node)
     if (node->edgeCount() > 0)
         return 2;
     mesh->clearNodeSlot(node);
+    // Every way into the queue records the slot, so a node without one is
+    // not queued: no scan of the queue per deleted node.
     int slot = node->queueSlot;
-    if (slot < 0 || quadCleanNodeQueue.get(static_cast<unsigned>(slot)) != node)
+    if (slot >= 0 && quadCleanNodeQueue.get(static_cast<unsigned>(slot)) != node)
         slot = quadCleanNodeQueue.indexOf(node);
     if (slot >= 0) {
         quadCleanNodeQueue.setCursor(static_cast<unsigned>(slot));

@@ -82,8 +82,10 @@ bool fmuCleanMesh::clearNodeSlot(nodClass* node)
 {
     if (!node)
         return false;
+    // placeNode records the slot of every listed node: one without a slot
+    // is not listed, and is not searched for.
     int slot = node->nodeSlot;
-    if (slot < 0 || nodes.get(static_cast<unsigned>(slot)) != node)
+    if (slot >= 0 && nodes.get(static_cast<unsigned>(slot)) != node)
         slot = nodes.indexOf(node);
     if (slot < 0)
         return false;
