@@ -20,7 +20,7 @@ namespace entryplate {
 
 // Whether the quadrilateral cleaning driver is in this build; without it a
 // run that reaches the driver answers 3 and hands back nothing.
-constexpr bool kQuadDriverBuilt = false;
+constexpr bool kQuadDriverBuilt = true;
 
 using qorhost::PlanarLoops;
 using qorhost::PlanarMesh;
@@ -168,8 +168,9 @@ protected:
         EXPECT_TRUE(out.nodes.empty());
         EXPECT_TRUE(out.elements.empty());
         EXPECT_FALSE(m_host.errorHandler.warnings.empty());
-        if (!m_host.errorHandler.warnings.empty())
+        if (!m_host.errorHandler.warnings.empty()) {
             EXPECT_EQ(m_host.errorHandler.warnings.back().code, 112);
+        }
         return false;
     }
 
