@@ -43,6 +43,11 @@ void* allocate(std::size_t size)
 }
 }  // namespace
 
+// Under the address sanitizer, objects made by its own allocator before
+// these took over (or in the runtime) may be freed through them: both ends
+// are malloc and free underneath, so the mismatch report is switched off.
+extern "C" const char* __asan_default_options() { return "alloc_dealloc_mismatch=0"; }
+
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
 void operator delete(void* p) noexcept { std::free(p); }
