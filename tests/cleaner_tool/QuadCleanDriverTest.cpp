@@ -554,3 +554,47 @@ TEST(QuadCleanDriver, PlateValencePassLeavesNoNodeMarked)
 }
 
 }  // namespace drvtest
+
+namespace drvtest {
+
+// A pass whose walk is cut by the limit: the plate with only its irregular
+// interior nodes listed (the regular ones are reached through the edits'
+// queueing only), so the handlers queue more than half as many nodes as
+// the pass starts with.  The nodes queued past the cut are left unmarked
+// and without a queue slot, and the mesh stays consistent.
+TEST(QuadCleanDriver, PassCutByTheLimitLeavesNoNodeMarked)
+{
+    PlanarMesh plate;
+    ASSERT_TRUE(qorhost::readMsh2(std::string(QOR_TEST_DATA_DIR) + "/plate_circular_hole.msh", plate));
+    Loaded m(std::move(plate));
+    std::vector<nodClass*> listed;
+    for (nodClass* n : m.mesh.nodes)
+        if (n)
+            listed.push_back(n);
+    m.mesh.nodes.clear();
+    for (nodClass* n : listed) {
+        if (n->edgeCount() != 4)
+            m.mesh.appendNode(n);
+        else
+            n->nodeSlot = -1;
+    }
+    const unsigned first = m.mesh.nodes.count();
+    ASSERT_EQ(first, 40u);
+    EXPECT_EQ(m.tool.valenceClean(), 1);
+    EXPECT_EQ(m.tool.quadCleanNodeQueue.count(), 0u);
+    // Every live node again in the node list, as the mesh had them.
+    for (fmuEdge* e : m.mesh.edges) {
+        if (!e)
+            continue;
+        for (nodClass* n : {e->node1, e->node2}) {
+            EXPECT_EQ(n->isMarked, 0) << n->id;
+            EXPECT_EQ(n->queueSlot, -1) << n->id;
+            const bool inList = n->nodeSlot >= 0 && m.mesh.nodes.get(static_cast<unsigned>(n->nodeSlot)) == n;
+            if (!n->isOnChain && !inList)
+                m.mesh.appendNode(n);
+        }
+    }
+    EXPECT_EQ(m.check(), "");
+}
+
+}  // namespace drvtest

@@ -388,6 +388,29 @@ TEST(QuadCleanThreeValent, MirrorStepAnswersZeroWhenALookupFails)
     EXPECT_EQ(f.m.check(), "");
 }
 
+// The pair's mode 1 makes (R5, x, R1, R2): its corner at R1 is about 161
+// degrees here, refused when x (a loop node), R1 and R2 are all fixed; the
+// mode then leaves the lists as they were.  With R2 free it goes ahead.
+TEST(QuadCleanThreeValent, PairModeOneGuardsTheCornerAtR1)
+{
+    for (bool r2Fixed : {true, false}) {
+        SCOPED_TRACE(r2Fixed);
+        FanRun f(shape({3, 5, 4, 4, 4, 4}));
+        f.at(1)->isFixed = 1;
+        f.at(2)->isFixed = r2Fixed ? 1 : 0;
+        const unsigned quads = f.m.liveQuads();
+        const int r = f.m.tool.removeThreeValentPair(f.node, f.ring, f.edges, f.quads, 1);
+        EXPECT_EQ(r, r2Fixed ? 0 : 1);
+        EXPECT_EQ(f.m.liveQuads(), r2Fixed ? quads : quads - 2);
+        if (r2Fixed) {
+            EXPECT_EQ(f.ring.get(0), f.at(0));
+            EXPECT_EQ(f.edges.count(), 3u);
+            EXPECT_EQ(f.quads.count(), 3u);
+        }
+        EXPECT_EQ(f.m.check(), "");
+    }
+}
+
 struct PlateCounts {
     int threeEdge = 0;  // interior nodes of three edges
     int irregular = 0;  // interior nodes of three or five edges
