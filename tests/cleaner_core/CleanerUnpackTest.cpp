@@ -226,7 +226,7 @@ TEST(CleanerUnpack, ElementsResolveInteriorAndLoopIds)
 {
     PlanarLoops loops;
     loops.add({1, 2, 3, 4}, {0, 2, 2, 0}, {0, 0, 2, 2});
-    // Node 9 given twice: the first wins.
+    // Node 9 given twice: the first wins, the second is dropped.
     const std::vector<planarNodeRecord> nodes = {nodeRecord(9, 1, 1), nodeRecord(9, 5, 5)};
     std::vector<planarElementRecord> elements = {elementRecord({1, 2, 9}), elementRecord({2, 3, 9}),
                                                  elementRecord({3, 4, 1, 9})};
@@ -250,11 +250,13 @@ TEST(CleanerUnpack, ElementsResolveInteriorAndLoopIds)
         std::vector<planarElementRecord> outElements;
         int written = 0;
         ASSERT_EQ(packCleanerMesh(mesh, outNodes, outElements, &written), 0);
-        ASSERT_EQ(outNodes.size(), 4u);
+        // The second node 9 was dropped: no stray node under a new id.
+        ASSERT_EQ(outNodes.size(), 3u);
         EXPECT_EQ(outNodes[1].id, 41);
+        EXPECT_EQ(outNodes[1].u, 1.0);
         EXPECT_EQ(outNodes[2].id, 42);
-        EXPECT_EQ(outNodes[3].id, 43);
-        EXPECT_EQ(outNodes[3].u, 1.0);
+        EXPECT_EQ(outNodes[2].u, 1.0);
+        EXPECT_EQ(outNodes[2].v, 0.0);
         ASSERT_EQ(written, 3);
         EXPECT_EQ(outElements[0].nodeCount, 4);
         EXPECT_EQ(outElements[1].nodeCount, 3);

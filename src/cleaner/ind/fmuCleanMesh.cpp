@@ -1,6 +1,7 @@
 #include "fmuCleanMesh.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 nodClass* fmuCleanMesh::makeNode(double x, double y, double z, bool owned)
@@ -109,20 +110,57 @@ void fmuCleanMesh::releaseAll()
 
     // A node can sit in the node list, a chain and a chain copy: each goes once.
     std::vector<nodClass*> all;
-    all.reserve(nodes.count());
-    for (nodClass* node : nodes)
-        if (node)
-            all.push_back(node);
-    for (fmuList<fmuChain>* chains : {&loops, &loopCopies})
-        for (fmuChain* chain : *chains)
-            if (chain)
-                for (nodClass* node : *chain)
-                    if (node)
-                        all.push_back(node);
-    std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    for (nodClass* node : all)
-        destroyNode(node);
+    bool gathered = true;
+    try {
+        all.reserve(nodes.count());
+        for (nodClass* node : nodes)
+            if (node)
+                all.push_back(node);
+        for (fmuList<fmuChain>* chains : {&loops, &loopCopies})
+            for (fmuChain* chain : *chains)
+                if (chain)
+                    for (nodClass* node : *chain)
+                        if (node)
+                            all.push_back(node);
+    } catch (const std::bad_alloc&) {
+        gathered = false;
+    }
+    if (gathered) {
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        for (nodClass* node : all)
+            destroyNode(node);
+    } else {
+        // Out of memory (release runs from the destructor, too): mark each
+        // node's first listing through its queue slot, which nothing reads
+        // any more, and null every later listing, then destroy what is left.
+        auto eachListing = [this](auto&& visit) {
+            for (unsigned i = 0; i < nodes.count(); ++i)
+                visit(nodes.at(i));
+            for (fmuList<fmuChain>* chains : {&loops, &loopCopies})
+                for (fmuChain* chain : *chains)
+                    if (chain)
+                        for (unsigned i = 0; i < chain->count(); ++i)
+                            visit(chain->at(i));
+        };
+        eachListing([](nodClass*& node) {
+            if (node)
+                node->queueSlot = -2;
+        });
+        eachListing([](nodClass*& node) {
+            if (!node)
+                return;
+            if (node->queueSlot == -2)
+                node->queueSlot = -3;
+            else
+                node = nullptr;
+        });
+        eachListing([](nodClass*& node) {
+            destroyNode(node);
+            node = nullptr;
+        });
+    }
+    all = std::vector<nodClass*>();
     nodes.release();
     for (fmuList<fmuChain>* chains : {&loops, &loopCopies}) {
         for (fmuChain* chain : *chains)

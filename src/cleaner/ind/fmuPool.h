@@ -54,6 +54,9 @@ private:
             return slot;
         }
         if (m_used == kBlock || m_blocks.empty()) {
+            // Room in the block list first, so a failed allocation loses nothing.
+            if (m_blocks.size() == m_blocks.capacity())
+                m_blocks.reserve(2 * m_blocks.size() + 1);
             m_blocks.push_back(static_cast<Slot*>(::operator new(kBlock * sizeof(Slot))));
             m_used = 0;
         }

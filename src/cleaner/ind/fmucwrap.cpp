@@ -3,9 +3,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "MeshRequest2D.h"
+#include "QuadCleanTool.h"
+#include "TriaCleanTool.h"
+#include "qorErrorReport.h"
+#include "qorRunState.h"
+#include "qor_error.h"
+
+int wrapperFaceSwitch = 1;
+int wrapperHostPatchSeen = 0;
+
+void fmucwrapResetSwitches()
+{
+    wrapperFaceSwitch = 1;
+    wrapperHostPatchSeen = 0;
+}
 
 namespace {
 
@@ -158,12 +173,19 @@ int unpackCleanerMesh(fmuCleanMesh& mesh, int loopCount, const LoopRecord2D* loo
     mesh.nodes.reserve(static_cast<unsigned>(nodes.size()));
     int largest = 0;
     for (size_t i = 0; i < nodes.size(); ++i) {
+        const int id = nodes[i].id;
+        if (i == 0 || id > largest)
+            largest = id;
+        if (byId.find(id)) {
+            // No element can reach a second node of the same id: packing it
+            // would only add a stray node under a new id.  Its slot stays empty.
+            mesh.nodes.at(static_cast<unsigned>(i)) = nullptr;
+            continue;
+        }
         nodClass* node = mesh.makeNode(nodes[i].u, nodes[i].v, 0.0, false);
-        node->id = nodes[i].id;
+        node->id = id;
         mesh.placeNode(static_cast<unsigned>(i), node);
-        byId.insert(node->id, node);
-        if (i == 0 || node->id > largest)
-            largest = node->id;
+        byId.insert(id, node);
     }
     mesh.lastNodeId = largest;
 
@@ -318,4 +340,93 @@ int packCleanerMesh(fmuCleanMesh& mesh, std::vector<planarNodeRecord>& outNodes,
     if (elementCount)
         *elementCount = written;
     return 0;
+}
+
+namespace {
+
+// What a run does after unpacking; 2 when a cleaning driver found the
+// topology inconsistent (the run is abandoned), else the result of writing.
+int cleanAndWrite(fmuCleanMesh& mesh, int loopCount, const LoopRecord2D* loops, SizeCallback sizeFunction,
+                  std::vector<planarNodeRecord>& outNodes, std::vector<planarElementRecord>& outElements,
+                  int* elementCount)
+{
+    fmuVector normal;
+    std::unique_ptr<QuadCleanTool> quadTool;
+    if (findMeshOrientation(mesh, normal) == 0) {
+        int result = 0;
+        if (mesh.trias.count() > 0) {
+            result = TriaCleanTool().eliminateTrias(&mesh, normal);
+            if ((wrapperFaceSwitch != 0 || wrapperHostPatchSeen != 0) && mesh.trias.count() > 0)
+                result = TriaCleanTool().relocateTrias(&mesh, normal, wrapperFaceSwitch, wrapperHostPatchSeen);
+        }
+        quadTool = std::make_unique<QuadCleanTool>();
+        if (result <= 1) {
+            quadTool->sizeCallback = sizeFunction;
+            result = quadTool->runPasses(mesh, normal);
+            if (result == 2)
+                return 2;
+        }
+        if (wrapperFaceSwitch == 1 && result <= 1) {
+            quadTool->sizeCallback = sizeFunction;
+            if (quadTool->newValenceClean(mesh, normal) == 2)
+                return 2;
+        }
+        // 6401 from a driver ends cleaning; the mesh is written as it is.
+    }
+    writeLoopNodes(loopCount, loops, outNodes);
+    return packCleanerMesh(mesh, outNodes, outElements, elementCount);
+}
+
+}  // namespace
+
+int fmucwrap(int faceId, int loopCount, const LoopRecord2D* loops, bool option, SizeCallback sizeFunction,
+             const std::vector<planarNodeRecord>& nodes, const std::vector<planarElementRecord>& elements,
+             std::vector<planarNodeRecord>& outNodes, std::vector<planarElementRecord>& outElements,
+             int* elementCount)
+{
+    if (qorRunState::getCleanerFaceOption() != 1)
+        wrapperFaceSwitch = 0;
+    if (qorRunState::isHostPatchMode())
+        wrapperHostPatchSeen = 1;
+    if (elementCount)
+        *elementCount = 0;
+    const size_t nodesBefore = outNodes.size();
+    const size_t elementsBefore = outElements.size();
+    int result = 0;
+    try {
+        // Released (every object once) when it goes out of scope, on every path.
+        std::unique_ptr<fmuCleanMesh> mesh = std::make_unique<fmuCleanMesh>();
+        mesh->faceId = faceId;
+        mesh->triaOption = option ? 1 : 0;
+        if (unpackCleanerMesh(*mesh, loopCount < 0 ? 0 : loopCount, loops, nodes, elements) != 0) {
+            REPORT_WARNING("cleaner/fmucwrap", 111, 0, 0);
+            return -1;
+        }
+        result = cleanAndWrite(*mesh, loopCount < 0 ? 0 : loopCount, loops, sizeFunction, outNodes, outElements,
+                               elementCount);
+        if (result == 2) {
+            // Cleaning gave up on an inconsistent mesh: the caller gets its
+            // own mesh back.
+            outNodes.resize(nodesBefore);
+            outElements.resize(elementsBefore);
+            writeLoopNodes(loopCount < 0 ? 0 : loopCount, loops, outNodes);
+            outNodes.insert(outNodes.end(), nodes.begin(), nodes.end());
+            outElements.insert(outElements.end(), elements.begin(), elements.end());
+            if (elementCount)
+                *elementCount = static_cast<int>(elements.size());
+            result = 0;
+        }
+    } catch (...) {
+        result = qorCodeOfCurrentException();
+        if (result == 0)
+            result = QOR_GENERAL_FAILED;
+    }
+    if (result != 0) {
+        // A failed run leaves the outputs as they were given.
+        outNodes.resize(nodesBefore);
+        outElements.resize(elementsBefore);
+        if (elementCount)
+            *elementCount = 0;
+    }
+    return result;
 }

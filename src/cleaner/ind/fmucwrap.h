@@ -5,14 +5,40 @@
 #include <vector>
 
 #include "PlanarRecords.h"
+#include "PointDistribution.h"
 #include "fmuCleanMesh.h"
 #include "fmuVector.h"
 
 struct LoopRecord2D;
 class fmuNodeIdMap;
 
+// The wrapper's switches, latched during one meshing operation:
+// wrapperFaceSwitch (initially 1) drops to 0 for good once a run sees a
+// cleaner face option other than 1 and gates new valence cleaning;
+// wrapperHostPatchSeen (initially 0) rises to 1 once a run sees host patch
+// mode.  Both go to the triangle cleaner's relocation pass.
+extern int wrapperFaceSwitch;
+extern int wrapperHostPatchSeen;
+
+// Puts both switches back to their initial values; run with the cleaner's
+// other switch resets at the start of every meshing operation.
+void fmucwrapResetSwitches();
+
+// One cleaning run: unpacks the records into a cleaner mesh, cleans its
+// triangles and quadrilaterals and appends the result to the output lists
+// (elementCount receives the number of element records written).  0 on
+// success, also when cleaning gave up and the input was handed back
+// unchanged; -1 for input that cannot be unpacked (outputs untouched); 1
+// when writing failed; 28 when memory ran out.  Other failures come back as
+// their codes; no exception leaves it.
+int fmucwrap(int faceId, int loopCount, const LoopRecord2D* loops, bool option, SizeCallback sizeFunction,
+             const std::vector<planarNodeRecord>& nodes, const std::vector<planarElementRecord>& elements,
+             std::vector<planarNodeRecord>& outNodes, std::vector<planarElementRecord>& outElements,
+             int* elementCount);
+
 // Copies the interior nodes, the loops (as boundary chains) and the elements
-// into an empty mesh.  0, or -1 when an element names an unknown node id
+// into an empty mesh (an interior node whose id was given before is
+// dropped).  0, or -1 when an element names an unknown node id
 // ("Problem unpacking element with node %d" on standard output).
 int unpackCleanerMesh(fmuCleanMesh& mesh, int loopCount, const LoopRecord2D* loops,
                       const std::vector<planarNodeRecord>& nodes, const std::vector<planarElementRecord>& elements);
