@@ -849,10 +849,14 @@ TEST_F(TriaClean, SwitchesLatchForOneOperation)
     triaFaceSwitch = 0;
     hostPatchSeen = 1;
     driverFaceSwitch = 0;
+    wrapperFaceSwitch = 0;
+    wrapperHostPatchSeen = 1;
     qorFrameReset();
     EXPECT_EQ(triaFaceSwitch, 1);
     EXPECT_EQ(hostPatchSeen, 0);
     EXPECT_EQ(driverFaceSwitch, 1);
+    EXPECT_EQ(wrapperFaceSwitch, 1);
+    EXPECT_EQ(wrapperHostPatchSeen, 0);
 }
 
 // The embedded-triangle rule: a triangle with three quadrilateral

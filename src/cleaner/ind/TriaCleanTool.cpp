@@ -3,6 +3,8 @@
 // triangles that are left.
 #include "TriaCleanTool.h"
 
+#include "fmucwrap.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
@@ -21,6 +23,7 @@ void qorCleanerResetSwitches()
     triaFaceSwitch = 1;
     hostPatchSeen = 0;
     driverFaceSwitch = 1;
+    fmucwrapResetSwitches();
 }
 
 TriaCleanTool::TriaCleanTool()
