@@ -323,4 +323,30 @@ TEST_F(CleanerEntry, EveryAllocationFailureIsReportedAndReleased)
     }
 }
 
+// A loop that no element uses makes the boundary pass report inconsistent
+// topology: the run gives up and writes the loop records, then the input
+// nodes and elements as they came, and answers 0.
+TEST_F(CleanerEntry, GivingUpWritesTheInputBack)
+{
+    PlanarLoops loops;
+    squareLoop(loops);
+    loops.add({30, 31, 32}, {5.0, 6.0, 5.0}, {5.0, 5.0, 6.0});
+    const std::vector<planarNodeRecord> nodes = {nodeRecord(10, 1.3, 0.8)};
+    std::vector<planarElementRecord> elements = {quadRecord(1, 2, 10, 4), triaRecord(2, 3, 10),
+                                                 triaRecord(3, 4, 10)};
+    elements[0].id = 21;
+    elements[1].id = 22;
+    elements[2].id = 23;
+    Output out;
+    ASSERT_EQ(clean(loops, nodes, elements, out), 0);
+    const std::vector<int> ids = {1, 2, 3, 4, 30, 31, 32};
+    ASSERT_EQ(out.nodes.size(), ids.size() + nodes.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(out.nodes[i].id, ids[i]) << i;
+    EXPECT_TRUE(sameNode(out.nodes.back(), nodes[0]));
+    ASSERT_EQ(out.elements.size(), elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        EXPECT_TRUE(sameElement(out.elements[i], elements[i])) << i;
+}
+
 }  // namespace entrytest
