@@ -134,11 +134,15 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
         return false;
     if ((elementCount > 0 && !elements) || (movedCount > 0 && !moved) || (nodeCount > 0 && !uv))
         return false;
-    const double wProximity = weights[SmootherPrinciple::Proximity];
+    const double wSides = weights[SmootherPrinciple::Sides];
     const double wUniformity = weights[SmootherPrinciple::Uniformity];
     const double wShape = weights[SmootherPrinciple::Shape];
-    for (double w : {wProximity, wUniformity, wShape})
+    const double wRightAngle = weights[SmootherPrinciple::RightAngle];
+    for (double w : {wSides, wUniformity, wShape, wRightAngle})
         if (!std::isfinite(w) || w < 0.0)
+            return false;
+    for (uint64_t k = 0; k < 2 * nodeCount; ++k)
+        if (!std::isfinite(uv[k]))
             return false;
     const uint64_t indexCount = elementCount * static_cast<uint64_t>(nodesPerElement);
     for (uint64_t i = 0; i < indexCount; ++i)
@@ -163,13 +167,16 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
 
     // The triangles; a quadrilateral as its four corner triangles at half
     // weight, so that each of its corners is tested for a turn.
+    // Quadrilaterals are also kept whole for the sides and right-angle terms.
     std::vector<Triangle> triangles;
+    std::vector<const uint64_t*> quads;
     triangles.reserve(static_cast<size_t>(elementCount) * (nodesPerElement == 4 ? 4 : 1));
     for (uint64_t e = 0; e < elementCount; ++e) {
         const uint64_t* n = elements + e * static_cast<uint64_t>(nodesPerElement);
         if (nodesPerElement == 3 || n[3] == n[2]) {
             triangles.push_back({{n[0], n[1], n[2]}, 1.0});
         } else {
+            quads.push_back(n);
             for (int k = 0; k < 4; ++k)
                 triangles.push_back({{n[k], n[(k + 1) % 4], n[(k + 2) % 4]}, 0.5});
         }
@@ -214,9 +221,38 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
             }
         }
     }
-    if (wProximity > 0.0)
-        for (size_t k = 0; k < unknowns; ++k)
-            assembler.addDiagonal(static_cast<int64_t>(k), wProximity);
+    // Springs on element sides: a triangle's three sides (a triangle stands
+    // alone, its corner triangle has weight 1), a quadrilateral's four.
+    auto addSide = [&](uint64_t a, uint64_t b) {
+        if (unknownOf[a] < 0 && unknownOf[b] < 0)
+            return;
+        const uint64_t side[2] = {a, b};
+        const Mat2 mats[2] = {kIdentity, kMinusIdentity};
+        assembler.addTerm(side, mats, 2, wSides);
+    };
+    if (wSides > 0.0) {
+        for (const Triangle& t : triangles)
+            if (t.weight == 1.0)
+                for (int k = 0; k < 3; ++k)
+                    addSide(t.node[k], t.node[(k + 1) % 3]);
+        for (const uint64_t* q : quads)
+            for (int k = 0; k < 4; ++k)
+                addSide(q[k], q[(k + 1) % 4]);
+    }
+    if (wRightAngle > 0.0) {
+        // Corner i of a quadrilateral with next node j and previous node l:
+        // (x_l - x_i) - Q (x_j - x_i), Q the quarter turn of the orientation.
+        const Mat2 quarterLessIdentity{-1.0, -orientation, orientation, -1.0};
+        const Mat2 minusQuarter{0.0, orientation, -orientation, 0.0};
+        for (const uint64_t* q : quads)
+            for (int k = 0; k < 4; ++k) {
+                const uint64_t corner[3] = {q[k], q[(k + 1) % 4], q[(k + 3) % 4]};
+                if (unknownOf[corner[0]] < 0 && unknownOf[corner[1]] < 0 && unknownOf[corner[2]] < 0)
+                    continue;
+                const Mat2 mats[3] = {quarterLessIdentity, minusQuarter, kIdentity};
+                assembler.addTerm(corner, mats, 3, wRightAngle);
+            }
+    }
 
     const auto n = static_cast<Eigen::Index>(unknowns);
     Eigen::SparseMatrix<double> system(n, n);
@@ -234,19 +270,11 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
         if (!(pivots[k] > kPivotTolerance * largest))
             return false;
 
-    // The rounds: the proximity term pulls toward the previous round.
-    Eigen::VectorXd current(n);
-    for (size_t k = 0; k < m; ++k) {
-        current[static_cast<Eigen::Index>(2 * k)] = uv[2 * movedNodes[k]];
-        current[static_cast<Eigen::Index>(2 * k + 1)] = uv[2 * movedNodes[k] + 1];
-    }
-    const int roundCount = wProximity > 0.0 ? std::max(rounds, 1) : 1;
-    for (int r = 0; r < roundCount; ++r) {
-        const Eigen::VectorXd rhs = assembler.rhs() + wProximity * current;
-        current = solver.solve(rhs);
-        if (solver.info() != Eigen::Success)
-            return false;
-    }
+    // The energy is quadratic: one solve is its minimum, whatever the rounds.
+    (void)rounds;
+    const Eigen::VectorXd current = solver.solve(assembler.rhs());
+    if (solver.info() != Eigen::Success)
+        return false;
     for (Eigen::Index k = 0; k < n; ++k)
         if (!std::isfinite(current[k]))
             return false;

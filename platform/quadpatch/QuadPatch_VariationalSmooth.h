@@ -1,17 +1,24 @@
 // Variational smoothing of a planar mesh in its (u, v) plane.
 //
 // The listed nodes move to the minimum of a weighted quadratic energy of the
-// mesh's triangles while every other node stays where it is.  The energy
-// sums, per triangle and scaled by the principle weights:
-//   - uniformity: the squared lengths of its three edges (springs), which
-//     pulls each node toward the middle of its neighbours;
-//   - shape: for each corner, |(x_k - x_i) - R (x_j - x_i)|^2 with R the
+// mesh's elements while every other node stays where it is.  The energy
+// sums, scaled by the principle weights:
+//   0 sides: the squared lengths of the element sides (springs on the sides
+//     only, never on a quadrilateral's diagonals), which pulls each node to
+//     the mean of the nodes it shares a side with; on a regular grid of
+//     quadrilaterals the balance is the grid itself;
+//   1 uniformity: the squared lengths of the three edges of every triangle
+//     (a quadrilateral's four corner triangles at half weight, so its
+//     diagonals pull too); a node pulled across its neighbours comes back
+//     to their middle, which untangles it;
+//   2 shape: per triangle corner, |(x_k - x_i) - R (x_j - x_i)|^2 with R the
 //     rotation by 60 degrees in the mesh's orientation, zero for an
 //     equilateral triangle of the mesh's orientation and any size;
-//   - proximity (per moved node): the squared distance from its position at
-//     the start of the round, which damps each round to a partial step.
-// The normal equations form one sparse symmetric system, factorised once
-// and solved once per round.
+//   3 right angles: per quadrilateral corner, the same with R the rotation
+//     by 90 degrees, zero for a square corner of either size; triangles
+//     take no part.
+// Every term is quadratic, so the normal equations form one sparse
+// symmetric system whose single solve is the minimum.
 #ifndef QUADPATCH_VARIATIONAL_SMOOTH_H
 #define QUADPATCH_VARIATIONAL_SMOOTH_H
 
@@ -21,15 +28,16 @@
 namespace TYX::CaeQor::QuadPatch::Geom {
 
 enum class SmootherPrinciple : int {
-    Proximity = 0,
+    Sides = 0,
     Uniformity = 1,
     Shape = 2,
+    RightAngle = 3,
 };
 
 // One weight per principle; a new value has every weight 0.
 class SmootherPrincipleWeights {
 public:
-    static constexpr int kNumPrinciples = 3;
+    static constexpr int kNumPrinciples = 4;
 
     // The weight of a principle by reference; std::out_of_range for a value
     // outside the enumeration.
@@ -53,14 +61,15 @@ private:
 //   elements: nodesPerElement indices per element, each below nodeCount.
 //   moved: indices of the nodes that may move (repeats are harmless).
 //   uv: two doubles per node, read, and rewritten for the moved nodes.
-//   rounds: solves, each from the positions the previous one left (below 1
-//     counts as 1); only the proximity principle makes later rounds differ.
+//   rounds: accepted for the callers' sake; the quadratic energy reaches
+//     its minimum in one solve, so further rounds change nothing.
 //   windowA, windowB, windowMode, window: a local solve window of other
 //     engines; this one solves for all listed nodes together and ignores
 //     them.
 // True when the moved nodes hold the smoothed positions (also for an empty
 // list).  False, and uv untouched, for invalid input (a bad count or index,
-// a negative weight, a mesh of no area), a singular or failed solve, a
+// a coordinate or weight that is not finite, a negative weight, a mesh of
+// no area), a singular or failed solve, a
 // result that is not finite, or one in which a triangle at a moved node
 // would be degenerate or turned against the mesh's orientation.
 bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const uint64_t* elements,

@@ -1,5 +1,5 @@
 // The quad-patch variational smoother over flat arrays: principle weights,
-// what each principle pulls toward, the rounds of the proximity principle,
+// what each principle pulls toward, the rounds,
 // and the refusals that leave every position as it was.
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ using namespace TYX::CaeQor::QuadPatch::Geom;
 
 namespace {
 
-SmootherPrincipleWeights weightsOf(double proximity, double uniformity, double shape)
+SmootherPrincipleWeights weightsOf(double sides, double uniformity, double shape)
 {
     SmootherPrincipleWeights w;
-    w[SmootherPrinciple::Proximity] = proximity;
+    w[SmootherPrinciple::Sides] = sides;
     w[SmootherPrinciple::Uniformity] = uniformity;
     w[SmootherPrinciple::Shape] = shape;
     return w;
@@ -88,14 +88,19 @@ TEST(VariationalSmooth, PrincipleWeightsStartOffAndScale)
     w[SmootherPrinciple::Shape] = 0.25;
     EXPECT_EQ(w.GetLastIndex(), 2);
     w.Scale(4.0);
-    EXPECT_DOUBLE_EQ(w[SmootherPrinciple::Proximity], 0.0);
+    EXPECT_DOUBLE_EQ(w[SmootherPrinciple::Sides], 0.0);
     EXPECT_DOUBLE_EQ(w[SmootherPrinciple::Uniformity], 4.0);
     EXPECT_DOUBLE_EQ(w[SmootherPrinciple::Shape], 1.0);
     w[SmootherPrinciple::Shape] = 0.0;
     EXPECT_EQ(w.GetLastIndex(), 1);
     w.TurnOffAll();
     EXPECT_EQ(w.GetLastIndex(), -1);
-    EXPECT_THROW(w[static_cast<SmootherPrinciple>(3)], std::out_of_range);
+    w[SmootherPrinciple::RightAngle] = 0.01;
+    EXPECT_EQ(w.GetLastIndex(), 3);
+    w.TurnOffAll();
+    EXPECT_EQ(w.GetLastIndex(), -1);
+    EXPECT_THROW(w[static_cast<SmootherPrinciple>(4)], std::out_of_range);
+    EXPECT_THROW(w[static_cast<SmootherPrinciple>(-1)], std::out_of_range);
 }
 
 // Equal springs on a regular grid balance at the grid, for triangles, for
@@ -161,26 +166,18 @@ TEST(VariationalSmooth, ShapeCentresARegularFan)
     }
 }
 
-// With a proximity weight each round moves part of the way from where the
-// previous round ended; more rounds come closer to the springs' balance.
-TEST(VariationalSmooth, ProximityRoundsApproachTheBalanceStepByStep)
+// The energy is quadratic: the first round is its minimum and further
+// rounds leave every value as the first one did.
+TEST(VariationalSmooth, RoundsChangeNothingAfterTheFirst)
 {
-    Grid start(4, 3);
-    const double initial = start.offGrid();
-    double previous = initial;
-    for (int rounds : {1, 2, 4}) {
+    Grid first(4, 3);
+    ASSERT_TRUE(run(3, first.elements, first.interior, first.uv, weightsOf(1, 1, 0.25), 1));
+    for (int rounds : {0, 2, 5}) {
         SCOPED_TRACE(rounds);
         Grid g(4, 3);
-        ASSERT_TRUE(run(3, g.elements, g.interior, g.uv, weightsOf(1, 1, 0), rounds));
-        const double now = g.offGrid();
-        EXPECT_LT(now, previous);
-        EXPECT_GT(now, 1e-9);
-        previous = now;
+        ASSERT_TRUE(run(3, g.elements, g.interior, g.uv, weightsOf(1, 1, 0.25), rounds));
+        EXPECT_EQ(g.uv, first.uv);
     }
-    // Without proximity the rounds change nothing: the first is the balance.
-    Grid g(4, 3);
-    ASSERT_TRUE(run(3, g.elements, g.interior, g.uv, weightsOf(0, 1, 0), 5));
-    EXPECT_LT(g.offGrid(), 1e-9);
 }
 
 TEST(VariationalSmooth, EmptyListSucceedsAndMovesNothing)
