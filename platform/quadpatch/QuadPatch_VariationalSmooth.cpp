@@ -295,4 +295,164 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
     return true;
 }
 
+bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts, const uint64_t* adjacency,
+                     uint64_t movableCount, const uint64_t* movable, const uint64_t* constraintCounts,
+                     const double* constraintVectors, const double* weights, const double* factors,
+                     double* positions)
+{
+    if (dimension < 1 || dimension > 3)
+        return false;
+    if (movableCount == 0)
+        return true;
+    if (!adjacencyCounts || !movable || !factors || !positions || (constraintCounts && !constraintVectors))
+        return false;
+    const auto d = static_cast<uint64_t>(dimension);
+    uint64_t entries = 0;
+    for (uint64_t i = 0; i < nodeCount; ++i)
+        entries += adjacencyCounts[i];
+    if (entries > 0 && (!adjacency || !weights))
+        return false;
+    for (uint64_t e = 0; e < entries; ++e)
+        if (adjacency[e] >= nodeCount || !std::isfinite(weights[e]))
+            return false;
+    for (uint64_t k = 0; k < d * nodeCount; ++k)
+        if (!std::isfinite(positions[k]))
+            return false;
+
+    // Free directions of each movable node: an orthonormal basis of the
+    // complement of its constraint vectors.
+    std::vector<int64_t> slotOf(nodeCount, -1);
+    std::vector<double> basis;  // dimension doubles per unknown
+    std::vector<uint64_t> firstUnknown(movableCount + 1, 0);
+    std::vector<double> start(movableCount, 0.0);
+    uint64_t vectorAt = 0;
+    for (uint64_t k = 0; k < movableCount; ++k) {
+        const uint64_t node = movable[k];
+        if (node >= nodeCount || slotOf[node] >= 0 || !std::isfinite(factors[k]) || factors[k] < 0.0)
+            return false;
+        slotOf[node] = static_cast<int64_t>(k);
+        double span[3][3];
+        int spanned = 0;
+        auto addDirection = [&](const double* v, bool keep) {
+            double w[3] = {0, 0, 0};
+            for (uint64_t a = 0; a < d; ++a)
+                w[a] = v[a];
+            for (int s = 0; s < spanned; ++s) {
+                double dot = 0.0;
+                for (uint64_t a = 0; a < d; ++a)
+                    dot += w[a] * span[s][a];
+                for (uint64_t a = 0; a < d; ++a)
+                    w[a] -= dot * span[s][a];
+            }
+            double len = 0.0;
+            for (uint64_t a = 0; a < d; ++a)
+                len += w[a] * w[a];
+            len = std::sqrt(len);
+            if (!(len > 1e-6))
+                return;
+            for (uint64_t a = 0; a < d; ++a)
+                span[spanned][a] = w[a] / len;
+            if (keep)
+                basis.insert(basis.end(), span[spanned], span[spanned] + d);
+            ++spanned;
+        };
+        const uint64_t count = constraintCounts ? constraintCounts[k] : 0;
+        for (uint64_t c = 0; c < count; ++c, ++vectorAt) {
+            for (uint64_t a = 0; a < d; ++a)
+                if (!std::isfinite(constraintVectors[d * vectorAt + a]))
+                    return false;
+            if (spanned < dimension)
+                addDirection(constraintVectors + d * vectorAt, false);
+        }
+        for (uint64_t a = 0; a < d && spanned < dimension; ++a) {
+            const double axis[3] = {a == 0 ? 1.0 : 0.0, a == 1 ? 1.0 : 0.0, a == 2 ? 1.0 : 0.0};
+            addDirection(axis, true);
+        }
+        firstUnknown[k + 1] = basis.size() / d;
+    }
+    const uint64_t unknowns = firstUnknown[movableCount];
+    if (unknowns == 0)
+        return true;
+
+    std::vector<uint64_t> rowStart(nodeCount + 1, 0);
+    for (uint64_t i = 0; i < nodeCount; ++i)
+        rowStart[i + 1] = rowStart[i] + adjacencyCounts[i];
+
+    std::vector<Eigen::Triplet<double>> triplets;
+    Eigen::VectorXd rhs = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(unknowns));
+    auto dotBasis = [&](uint64_t u, const double* v) {
+        double s = 0.0;
+        for (uint64_t a = 0; a < d; ++a)
+            s += basis[d * u + a] * v[a];
+        return s;
+    };
+    auto dotBases = [&](uint64_t u, uint64_t v) { return dotBasis(u, &basis[d * v]); };
+    // weight |x_i - x_j|^2 with x = given + B y: the block of i against j.
+    auto addPair = [&](uint64_t i, uint64_t j, double w) {
+        double diff[3] = {0, 0, 0};
+        for (uint64_t a = 0; a < d; ++a)
+            diff[a] = positions[d * i + a] - positions[d * j + a];
+        const int64_t si = slotOf[i], sj = slotOf[j];
+        for (int side = 0; side < 2; ++side) {
+            const int64_t s = side == 0 ? si : sj;
+            const int64_t t = side == 0 ? sj : si;
+            if (s < 0)
+                continue;
+            const double sign = side == 0 ? 1.0 : -1.0;
+            for (uint64_t u = firstUnknown[s]; u < firstUnknown[s + 1]; ++u) {
+                rhs[static_cast<Eigen::Index>(u)] -= w * sign * dotBasis(u, diff);
+                for (uint64_t v = firstUnknown[s]; v < firstUnknown[s + 1]; ++v)
+                    triplets.emplace_back(u, v, w * dotBases(u, v));
+                if (t >= 0)
+                    for (uint64_t v = firstUnknown[t]; v < firstUnknown[t + 1]; ++v)
+                        triplets.emplace_back(u, v, -w * dotBases(u, v));
+            }
+        }
+    };
+    for (uint64_t i = 0; i < nodeCount; ++i)
+        for (uint64_t e = rowStart[i]; e < rowStart[i + 1]; ++e)
+            if (slotOf[i] >= 0 || slotOf[adjacency[e]] >= 0)
+                addPair(i, adjacency[e], weights[e]);
+    for (uint64_t k = 0; k < movableCount; ++k) {
+        const uint64_t node = movable[k];
+        const uint64_t n = adjacencyCounts[node];
+        if (n == 0 || factors[k] == 0.0)
+            continue;
+        double mean = 0.0;
+        for (uint64_t e = rowStart[node]; e < rowStart[node + 1]; ++e)
+            for (uint64_t a = 0; a < d; ++a) {
+                const double diff = positions[d * node + a] - positions[d * adjacency[e] + a];
+                mean += diff * diff;
+            }
+        mean /= static_cast<double>(n);
+        for (uint64_t u = firstUnknown[k]; u < firstUnknown[k + 1]; ++u)
+            triplets.emplace_back(u, u, factors[k] * mean);
+    }
+
+    const auto n = static_cast<Eigen::Index>(unknowns);
+    Eigen::SparseMatrix<double> system(n, n);
+    system.setFromTriplets(triplets.begin(), triplets.end());
+    const double largest = Eigen::VectorXd(system.diagonal()).maxCoeff();
+    if (!(largest > 0.0) || !std::isfinite(largest))
+        return false;
+    Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> solver(system);
+    if (solver.info() != Eigen::Success)
+        return false;
+    const Eigen::VectorXd pivots = solver.vectorD();
+    for (Eigen::Index k = 0; k < pivots.size(); ++k)
+        if (!(pivots[k] > kPivotTolerance * largest))
+            return false;
+    const Eigen::VectorXd y = solver.solve(rhs);
+    if (solver.info() != Eigen::Success)
+        return false;
+    for (Eigen::Index k = 0; k < n; ++k)
+        if (!std::isfinite(y[k]))
+            return false;
+    for (uint64_t k = 0; k < movableCount; ++k)
+        for (uint64_t u = firstUnknown[k]; u < firstUnknown[k + 1]; ++u)
+            for (uint64_t a = 0; a < d; ++a)
+                positions[d * movable[k] + a] += y[static_cast<Eigen::Index>(u)] * basis[d * u + a];
+    return true;
+}
+
 }  // namespace TYX::CaeQor::QuadPatch::Geom

@@ -77,6 +77,26 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
                              int rounds, const SmootherPrincipleWeights& weights, int windowA, int windowB,
                              int windowMode, const double* window);
 
+// Laplacian smoothing of the movable nodes of a graph in `dimension` (1 to 3)
+// coordinates: one sparse symmetric solve minimising
+//   sum over every row i and neighbour j of it: weight_ij |x_i - x_j|^2
+//   + sum over movable k: factor_k * m_k * |x_k - x_k,given|^2,
+// m_k the mean squared distance of node k to its neighbours as given.
+//   adjacencyCounts, adjacency, weights: compressed rows, one count per node,
+//     one neighbour index and weight per entry.
+//   movable: node indices (repeats are refused).
+//   constraintCounts (per movable node, in list order) and constraintVectors
+//     (dimension doubles each, flat): the node moves only orthogonally to its
+//     vectors; null means no constraints.
+//   factors: one per movable node, in list order, not negative.
+// True when the movable positions hold the result (also for an empty
+// list); false, every position as given, for invalid input, a non-finite
+// value, or a singular or failed solve.
+bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts, const uint64_t* adjacency,
+                     uint64_t movableCount, const uint64_t* movable, const uint64_t* constraintCounts,
+                     const double* constraintVectors, const double* weights, const double* factors,
+                     double* positions);
+
 }  // namespace TYX::CaeQor::QuadPatch::Geom
 
 #endif
