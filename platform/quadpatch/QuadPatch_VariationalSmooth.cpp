@@ -455,4 +455,93 @@ bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacenc
     return true;
 }
 
+bool LaplacianSmooth_local(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts,
+                           const uint64_t* adjacency, uint64_t movableCount, const uint64_t* movable,
+                           const uint64_t* constraintCounts, const double* constraintVectors, const double* weights,
+                           const double* factors, double* positions, int rings, int repeats, int pairs,
+                           const double* window)
+{
+    const int solves = std::max(repeats, 1);
+    if (pairs <= 0 || !window || movableCount == 0) {
+        if (solves == 1 || movableCount == 0 || dimension < 1 || dimension > 3 || !positions)
+            return LaplacianSmooth(dimension, nodeCount, adjacencyCounts, adjacency, movableCount, movable,
+                                   constraintCounts, constraintVectors, weights, factors, positions);
+        // Later solves work on a copy, so that a failure leaves the input.
+        std::vector<double> work(positions, positions + static_cast<uint64_t>(dimension) * nodeCount);
+        for (int r = 0; r < solves; ++r)
+            if (!LaplacianSmooth(dimension, nodeCount, adjacencyCounts, adjacency, movableCount, movable,
+                                 constraintCounts, constraintVectors, weights, factors, work.data()))
+                return false;
+        std::copy(work.begin(), work.end(), positions);
+        return true;
+    }
+    if (dimension < 1 || dimension > 3 || !adjacencyCounts || !movable || !positions || (pairs != 1 && pairs != 2))
+        return false;
+    const double lo = pairs == 1 ? window[0] : window[1];
+    const double hi = pairs == 1 ? window[1] : window[2];
+    if (std::isnan(lo) || std::isnan(hi))
+        return false;
+    const auto d = static_cast<uint64_t>(dimension);
+    std::vector<uint64_t> rowStart(nodeCount + 1, 0);
+    for (uint64_t i = 0; i < nodeCount; ++i)
+        rowStart[i + 1] = rowStart[i] + adjacencyCounts[i];
+    for (uint64_t e = 0; e < rowStart[nodeCount]; ++e)
+        if (!adjacency || adjacency[e] >= nodeCount)
+            return false;
+    std::vector<int64_t> slotOf(nodeCount, -1);
+    for (uint64_t k = 0; k < movableCount; ++k) {
+        if (movable[k] >= nodeCount || slotOf[movable[k]] >= 0)
+            return false;
+        slotOf[movable[k]] = static_cast<int64_t>(k);
+    }
+    // Seeds: movable nodes ending a side outside the band.
+    std::vector<char> chosen(movableCount, 0);
+    for (uint64_t k = 0; k < movableCount; ++k) {
+        const uint64_t node = movable[k];
+        for (uint64_t e = rowStart[node]; e < rowStart[node + 1] && !chosen[k]; ++e) {
+            double sq = 0.0;
+            for (uint64_t a = 0; a < d; ++a) {
+                const double diff = positions[d * node + a] - positions[d * adjacency[e] + a];
+                sq += diff * diff;
+            }
+            if (!(sq >= lo && sq <= hi))
+                chosen[k] = 1;
+        }
+    }
+    for (int ring = 0; ring < std::max(rings, 1); ++ring) {
+        std::vector<char> grown = chosen;
+        for (uint64_t k = 0; k < movableCount; ++k)
+            if (chosen[k])
+                for (uint64_t e = rowStart[movable[k]]; e < rowStart[movable[k] + 1]; ++e)
+                    if (slotOf[adjacency[e]] >= 0)
+                        grown[static_cast<size_t>(slotOf[adjacency[e]])] = 1;
+        chosen.swap(grown);
+    }
+    std::vector<uint64_t> subset, subCounts;
+    std::vector<double> subVectors, subFactors;
+    uint64_t vectorAt = 0;
+    for (uint64_t k = 0; k < movableCount; ++k) {
+        const uint64_t count = constraintCounts ? constraintCounts[k] : 0;
+        if (chosen[k]) {
+            subset.push_back(movable[k]);
+            subCounts.push_back(count);
+            subFactors.push_back(factors ? factors[k] : 0.0);
+            if (count > 0)
+                subVectors.insert(subVectors.end(), constraintVectors + d * vectorAt,
+                                  constraintVectors + d * (vectorAt + count));
+        }
+        vectorAt += count;
+    }
+    if (!factors)
+        return false;
+    std::vector<double> work(positions, positions + d * nodeCount);
+    for (int r = 0; r < solves; ++r)
+        if (!LaplacianSmooth(dimension, nodeCount, adjacencyCounts, adjacency, subset.size(), subset.data(),
+                             constraintCounts ? subCounts.data() : nullptr, subVectors.data(), weights,
+                             subFactors.data(), work.data()))
+            return false;
+    std::copy(work.begin(), work.end(), positions);
+    return true;
+}
+
 }  // namespace TYX::CaeQor::QuadPatch::Geom

@@ -97,6 +97,19 @@ bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacenc
                      const double* constraintVectors, const double* weights, const double* factors,
                      double* positions);
 
+// LaplacianSmooth restricted to a window: `window` holds `pairs` pairs of
+// squared side lengths ({lo, hi} for 1, {hard lo, lo, hi, hard hi} for 2;
+// only the inner pair {lo, hi} is used); nothing is read for pairs of 0 or
+// less or a null window, and then every movable node is solved.  Otherwise
+// the movable nodes ending a row entry whose squared length lies outside
+// [lo, hi], grown by `rings` rings of movable neighbours (at least 1), are
+// solved `repeats` times (at least once); every other node stays.
+bool LaplacianSmooth_local(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts,
+                           const uint64_t* adjacency, uint64_t movableCount, const uint64_t* movable,
+                           const uint64_t* constraintCounts, const double* constraintVectors, const double* weights,
+                           const double* factors, double* positions, int rings, int repeats, int pairs,
+                           const double* window);
+
 }  // namespace TYX::CaeQor::QuadPatch::Geom
 
 #endif

@@ -93,3 +93,36 @@ TEST(QuadPatchLaplacian, RefusalsLeaveEveryValue)
     EXPECT_FALSE(past.smooth({}, {}));
     EXPECT_EQ(past.positions, before);
 }
+
+// A chain 0..5 with nodes 1..4 movable; only the side 0-1 is outside the
+// band {lo, hi}. With one ring, nodes 1 and 2 move and 3, 4 keep their
+// bits; the two-pair window reads its inner values; no window moves all.
+TEST(QuadPatchLaplacian, LocalWindowSolvesOnlyNodesNearSidesOutsideTheBand)
+{
+    const std::vector<uint64_t> counts = {1, 2, 2, 2, 2, 1};
+    const std::vector<uint64_t> adjacency = {1, 0, 2, 1, 3, 2, 4, 3, 5, 4};
+    const std::vector<double> weights(adjacency.size(), 1.0);
+    const std::vector<double> start = {0, 0, 0, 0.2, 0.1, 0, 1.3, 0, 0, 2.4, 0.1, 0, 3.4, 0, 0, 4.5, 0, 0};
+    const uint64_t movable[4] = {1, 2, 3, 4};
+    const double factors[4] = {0, 0, 0, 0};
+    const double onePair[2] = {0.5, 2.0};
+    const double twoPairs[4] = {0.0, 0.5, 2.0, 1e300};
+    struct Case {
+        const char* name;
+        int pairs;
+        const double* window;
+        bool farMoves;
+    };
+    for (const Case& c : {Case{"one pair", 1, onePair, false}, Case{"two pairs", 2, twoPairs, false},
+                          Case{"no window", 0, onePair, true}, Case{"null window", 2, nullptr, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> p = start;
+        ASSERT_TRUE(LaplacianSmooth_local(3, 6, counts.data(), adjacency.data(), 4, movable, nullptr, nullptr,
+                                          weights.data(), factors, p.data(), 1, 1, c.pairs, c.window));
+        EXPECT_NE(p[3], start[3]);
+        EXPECT_NE(p[6], start[6]);
+        EXPECT_EQ(p[9] != start[9] || p[12] != start[12], c.farMoves);
+        EXPECT_EQ(p[0], start[0]);
+        EXPECT_EQ(p[15], start[15]);
+    }
+}
