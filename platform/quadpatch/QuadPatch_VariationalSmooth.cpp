@@ -125,10 +125,11 @@ private:
 
 }  // namespace
 
-bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const uint64_t* elements,
-                             uint64_t movedCount, const uint64_t* moved, uint64_t nodeCount, double* uv,
-                             int rounds, const SmootherPrincipleWeights& weights, int /*windowA*/,
-                             int /*windowB*/, int /*windowMode*/, const double* /*window*/)
+namespace {
+
+bool smoothListed(int nodesPerElement, uint64_t elementCount, const uint64_t* elements, uint64_t movedCount,
+                  const uint64_t* moved, uint64_t nodeCount, double* uv, int rounds,
+                  const SmootherPrincipleWeights& weights)
 {
     if (nodesPerElement != 3 && nodesPerElement != 4)
         return false;
@@ -293,6 +294,76 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
         uv[2 * movedNodes[k] + 1] = current[static_cast<Eigen::Index>(2 * k + 1)];
     }
     return true;
+}
+
+}  // namespace
+
+bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const uint64_t* elements,
+                             uint64_t movedCount, const uint64_t* moved, uint64_t nodeCount, double* uv,
+                             int rounds, const SmootherPrincipleWeights& weights, int windowA, int /*windowB*/,
+                             int windowMode, const double* window)
+{
+    if (windowMode <= 0 || !window || movedCount == 0 || (nodesPerElement != 3 && nodesPerElement != 4) ||
+        (elementCount > 0 && !elements) || !moved || !uv)
+        return smoothListed(nodesPerElement, elementCount, elements, movedCount, moved, nodeCount, uv, rounds,
+                            weights);
+    if (windowMode != 1 && windowMode != 2)
+        return false;
+    const double lo = windowMode == 1 ? window[0] : window[1];
+    const double hi = windowMode == 1 ? window[1] : window[2];
+    if (std::isnan(lo) || std::isnan(hi))
+        return false;
+    const uint64_t per = static_cast<uint64_t>(nodesPerElement);
+    for (uint64_t i = 0; i < elementCount * per; ++i)
+        if (elements[i] >= nodeCount)
+            return false;
+    std::vector<char> listed(nodeCount, 0), chosen(nodeCount, 0);
+    for (uint64_t k = 0; k < movedCount; ++k) {
+        if (moved[k] >= nodeCount)
+            return false;
+        listed[moved[k]] = 1;
+    }
+    // Every element side once per element; a repeated fourth index gives a
+    // side of no length, which is skipped.
+    auto forEachSide = [&](auto&& visit) {
+        for (uint64_t e = 0; e < elementCount; ++e) {
+            const uint64_t* n = elements + e * per;
+            const uint64_t corners = (per == 4 && n[3] != n[2]) ? 4 : 3;
+            for (uint64_t k = 0; k < corners; ++k)
+                visit(n[k], n[(k + 1) % corners]);
+        }
+    };
+    forEachSide([&](uint64_t a, uint64_t b) {
+        const double du = uv[2 * a] - uv[2 * b];
+        const double dv = uv[2 * a + 1] - uv[2 * b + 1];
+        const double sq = du * du + dv * dv;
+        if (!(sq >= lo && sq <= hi)) {
+            if (listed[a])
+                chosen[a] = 1;
+            if (listed[b])
+                chosen[b] = 1;
+        }
+    });
+    for (int ring = 0; ring < std::max(windowA, 1); ++ring) {
+        std::vector<char> grown = chosen;
+        forEachSide([&](uint64_t a, uint64_t b) {
+            if (chosen[a] && listed[b])
+                grown[b] = 1;
+            if (chosen[b] && listed[a])
+                grown[a] = 1;
+        });
+        chosen.swap(grown);
+    }
+    std::vector<uint64_t> subset;
+    for (uint64_t k = 0; k < movedCount; ++k)
+        if (chosen[moved[k]]) {
+            subset.push_back(moved[k]);
+            chosen[moved[k]] = 0;
+        }
+    // One solve is the minimum of the quadratic energy: repeating it with the
+    // same nodes changes nothing, so the repeat count is not needed here.
+    return smoothListed(nodesPerElement, elementCount, elements, subset.size(), subset.data(), nodeCount, uv,
+                        rounds, weights);
 }
 
 bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts, const uint64_t* adjacency,

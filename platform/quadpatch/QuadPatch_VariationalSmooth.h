@@ -63,9 +63,14 @@ private:
 //   uv: two doubles per node, read, and rewritten for the moved nodes.
 //   rounds: accepted for the callers' sake; the quadratic energy reaches
 //     its minimum in one solve, so further rounds change nothing.
-//   windowA, windowB, windowMode, window: a local solve window of other
-//     engines; this one solves for all listed nodes together and ignores
-//     them.
+//   windowA, windowB, windowMode, window: windowMode says how many pairs of
+//     squared side lengths the window holds ({lo, hi} for 1, {hard lo, lo,
+//     hi, hard hi} for 2; only the inner pair is used) and only that many
+//     values are read; for 0 or less or a null window every listed node is
+//     solved.  Otherwise only the listed nodes ending an element side whose
+//     squared length lies outside [lo, hi], grown by windowA rings of
+//     listed neighbours (at least 1), are solved; windowB (repeats) changes
+//     nothing, one solve being the minimum.
 // True when the moved nodes hold the smoothed positions (also for an empty
 // list).  False, and uv untouched, for invalid input (a bad count or index,
 // a coordinate or weight that is not finite, a negative weight, a mesh of

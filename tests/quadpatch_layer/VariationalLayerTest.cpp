@@ -204,3 +204,32 @@ TEST(QuadPatchLayer, EmptyListAnswersTrueUnchanged)
     EXPECT_TRUE(g.smooth({}, onlyPrinciple(SmootherPrinciple::Sides)));
     EXPECT_TRUE(sameBits(g.uv, before));
 }
+
+// With a window only the listed nodes near a side outside the band move: a
+// far node slightly off the grid keeps its bits; two values are read for
+// one pair, four for two; no window solves every listed node.
+TEST(QuadPatchLayer, LocalWindowSolvesOnlyNodesNearSidesOutsideTheBand)
+{
+    const double onePair[2] = {0.5, 2.0};
+    const double twoPairs[4] = {0.0, 0.5, 2.0, 1e300};
+    struct Case {
+        const char* name;
+        int mode;
+        const double* window;
+        bool farMoves;
+    };
+    for (const Case& c : {Case{"one pair", 1, onePair, false}, Case{"two pairs", 2, twoPairs, false},
+                          Case{"mode -1", -1, onePair, true}, Case{"null window", 2, nullptr, true}}) {
+        SCOPED_TRACE(c.name);
+        LayerGrid g(4, 4, 0.0);
+        const uint64_t near = g.index(1, 1), far = g.index(3, 3);
+        g.uv[2 * near] = g.uv[2 * near + 1] = 1.45;
+        g.uv[2 * far] += 0.05;
+        const std::vector<double> before = g.uv;
+        ASSERT_TRUE(VariationalSmooth_local(4, g.elements.size() / 4, g.elements.data(), g.interior.size(),
+                                            g.interior.data(), g.uv.size() / 2, g.uv.data(), 1,
+                                            onlyPrinciple(SmootherPrinciple::Sides), 1, 2, c.mode, c.window));
+        EXPECT_LT(std::hypot(g.uv[2 * near] - 1.0, g.uv[2 * near + 1] - 1.0), 0.3);
+        EXPECT_EQ(g.uv[2 * far] != before[2 * far], c.farMoves);
+    }
+}
