@@ -129,7 +129,7 @@ namespace {
 
 bool smoothListed(int nodesPerElement, uint64_t elementCount, const uint64_t* elements, uint64_t movedCount,
                   const uint64_t* moved, uint64_t nodeCount, double* uv, int rounds,
-                  const SmootherPrincipleWeights& weights)
+                  const SmootherPrincipleWeights& weights, bool backtrack = false)
 {
     if (nodesPerElement != 3 && nodesPerElement != 4)
         return false;
@@ -271,14 +271,55 @@ bool smoothListed(int nodesPerElement, uint64_t elementCount, const uint64_t* el
         if (!(pivots[k] > kPivotTolerance * largest))
             return false;
 
-    // The energy is quadratic: one solve is its minimum, whatever the rounds.
-    (void)rounds;
+    // The energy is quadratic: one solve is its minimum.
     const Eigen::VectorXd current = solver.solve(assembler.rhs());
     if (solver.info() != Eigen::Success)
         return false;
     for (Eigen::Index k = 0; k < n; ++k)
         if (!std::isfinite(current[k]))
             return false;
+
+    if (backtrack) {
+        // Steps toward the minimum, each halved until the number of corner
+        // triangles at moved nodes that are degenerate or turned over does
+        // not grow; a step that cannot be placed ends the run.
+        Eigen::VectorXd position(n);
+        for (size_t k = 0; k < m; ++k) {
+            position[static_cast<Eigen::Index>(2 * k)] = uv[2 * movedNodes[k]];
+            position[static_cast<Eigen::Index>(2 * k + 1)] = uv[2 * movedNodes[k] + 1];
+        }
+        auto invertedAt = [&](const Eigen::VectorXd& x) {
+            auto pt = [&](uint64_t node) -> const double* {
+                const int64_t u = unknownOf[node];
+                return u >= 0 ? x.data() + 2 * u : uv + 2 * node;
+            };
+            size_t count = 0;
+            for (const Triangle& t : triangles)
+                if (touchesMoved(t) && !(orientation * twiceArea(pt(t.node[0]), pt(t.node[1]), pt(t.node[2])) > 0.0))
+                    ++count;
+            return count;
+        };
+        for (int step = 0; step < std::max(rounds, 1); ++step) {
+            const size_t now = invertedAt(position);
+            bool placed = false;
+            for (double f = 1.0; f > 1.0 / 1024.0 && !placed; f *= 0.5) {
+                const Eigen::VectorXd trial = position + f * (current - position);
+                if (invertedAt(trial) <= now) {
+                    placed = trial != position;
+                    position = trial;
+                    if (!placed)
+                        break;
+                }
+            }
+            if (!placed)
+                break;
+        }
+        for (size_t k = 0; k < m; ++k) {
+            uv[2 * movedNodes[k]] = position[static_cast<Eigen::Index>(2 * k)];
+            uv[2 * movedNodes[k] + 1] = position[static_cast<Eigen::Index>(2 * k + 1)];
+        }
+        return true;
+    }
 
     // No triangle at a moved node may end degenerate or turned over.
     auto at = [&](uint64_t node) -> const double* {
@@ -364,6 +405,14 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
     // same nodes changes nothing, so the repeat count is not needed here.
     return smoothListed(nodesPerElement, elementCount, elements, subset.size(), subset.data(), nodeCount, uv,
                         rounds, weights);
+}
+
+bool VariationalSmooth(int nodesPerElement, uint64_t elementCount, const uint64_t* elements, uint64_t movedCount,
+                       const uint64_t* moved, uint64_t nodeCount, double* uv, int steps,
+                       const SmootherPrincipleWeights& weights)
+{
+    return smoothListed(nodesPerElement, elementCount, elements, movedCount, moved, nodeCount, uv, steps, weights,
+                        true);
 }
 
 bool LaplacianSmooth(int dimension, uint64_t nodeCount, const uint64_t* adjacencyCounts, const uint64_t* adjacency,

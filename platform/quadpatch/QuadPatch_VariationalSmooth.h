@@ -82,6 +82,15 @@ bool VariationalSmooth_local(int nodesPerElement, uint64_t elementCount, const u
                              int rounds, const SmootherPrincipleWeights& weights, int windowA, int windowB,
                              int windowMode, const double* window);
 
+// The same energy over every listed node, by Newton steps (steps below 1
+// count as 1): each step goes toward the minimum and is halved until the
+// number of degenerate or turned corner triangles at listed nodes does not
+// grow; a step that cannot be placed ends the run, which still answers
+// true.  False, uv untouched, for the invalid input listed above.
+bool VariationalSmooth(int nodesPerElement, uint64_t elementCount, const uint64_t* elements, uint64_t movedCount,
+                       const uint64_t* moved, uint64_t nodeCount, double* uv, int steps,
+                       const SmootherPrincipleWeights& weights);
+
 // Laplacian smoothing of the movable nodes of a graph in `dimension` (1 to 3)
 // coordinates: one sparse symmetric solve minimising
 //   sum over every row i and neighbour j of it: weight_ij |x_i - x_j|^2

@@ -233,3 +233,32 @@ TEST(QuadPatchLayer, LocalWindowSolvesOnlyNodesNearSidesOutsideTheBand)
         EXPECT_EQ(g.uv[2 * far] != before[2 * far], c.farMoves);
     }
 }
+
+// The Newton variant places the dart's node where the one-solve variant
+// refuses: the step is halved until no corner triangle more is turned, and
+// no corner triangle at the node ends turned over.
+TEST(QuadPatchLayer, NewtonStepsBacktrackInsteadOfRefusing)
+{
+    const std::vector<uint64_t> elements = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    std::vector<double> uv = {0, -0.2, 0, -1, 3, 2, 0, 0.2, -3, 2};
+    const uint64_t moved[1] = {0};
+    std::vector<double> refused = uv;
+    EXPECT_FALSE(VariationalSmooth_local(3, 4, elements.data(), 1, moved, 5, refused.data(), 1,
+                                         onlyPrinciple(SmootherPrinciple::Uniformity), 1, 1, 0, nullptr));
+    ASSERT_TRUE(VariationalSmooth(3, 4, elements.data(), 1, moved, 5, uv.data(), 3,
+                                  onlyPrinciple(SmootherPrinciple::Uniformity)));
+    EXPECT_GT(uv[1], -0.2);
+    for (size_t e = 0; e < elements.size(); e += 3) {
+        const double* a = &uv[2 * elements[e]];
+        const double* b = &uv[2 * elements[e + 1]];
+        const double* c = &uv[2 * elements[e + 2]];
+        EXPECT_GT((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]), 0.0) << e;
+    }
+
+    // Pulled-node patch: every interior node, no element inverted after.
+    LayerGrid g(4, 4, 0.0);
+    g.uv[2 * g.index(2, 2)] = 3.6;
+    ASSERT_TRUE(VariationalSmooth(4, g.elements.size() / 4, g.elements.data(), g.interior.size(), g.interior.data(),
+                                  g.uv.size() / 2, g.uv.data(), 2, onlyPrinciple(SmootherPrinciple::Uniformity)));
+    EXPECT_EQ(g.inverted(), 0);
+}
