@@ -232,3 +232,26 @@ TEST(MeshImprove, ThreeQuadsWithShortSpokesBecomeOneQuadAndTwoTriangles)
         expectConsistent(mesh);
     }
 }
+
+TEST(MeshImprove, MergeThatWouldFoldAnElementIsSkipped)
+{
+    // A fan of five triangles around free node 0 with a reflex ring corner
+    // at node 2: merging 0 into node 1 (the shortest side) folds (0, 2, 3);
+    // the queue goes on and merges 0 into node 2 instead.
+    qorMesh mesh(6, 5, 0);
+    const double xy[6][2] = {{0, 0}, {0.3, 0}, {0.22, 0.22}, {0, 1}, {-1, 0}, {0, -1}};
+    for (const auto& p : xy)
+        mesh.addNode(p[0], p[1]);
+    for (int i = 1; i <= 5; ++i) {
+        const int t[3] = {0, i, i == 5 ? 1 : i + 1};
+        mesh.addElement(0, t);
+    }
+    qorMeshImprove improve(&mesh, 1.0, 0.0);
+    improve.removeShortEdges();
+    EXPECT_FALSE(mesh.node(0).isValid());
+    EXPECT_EQ(mesh.node(1).elements.size(), 1u);
+    EXPECT_EQ(mesh.node(2).elements.size(), 3u);
+    const ImproveCount n = improveCount(mesh);
+    EXPECT_EQ(n.triangles, 3);
+    expectConsistent(mesh);
+}
