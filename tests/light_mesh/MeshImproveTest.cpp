@@ -182,18 +182,6 @@ TEST(MeshImprove, ThreeQuadsStayWithoutShortSideOrFaceGeometry)
     EXPECT_EQ(improveCount(mesh).nodes, 7);
 }
 
-TEST(MeshImprove, ValenceThreeRemeshingIsNotBuiltYet)
-{
-    qorMesh mesh = improveGrid();
-    qorMeshImprove improve(&mesh, 1.0, 0.0);
-    try {
-        improve.remeshValenceThreeNodes();
-        FAIL() << "expected code 3";
-    } catch (...) {
-        EXPECT_EQ(qorCodeOfCurrentException(), 3);
-    }
-}
-
 TEST(MeshImprove, ThreeQuadsWithShortSpokesBecomeOneQuadAndTwoTriangles)
 {
     // Three kites around node 6: outer corners 4 from the centre, the

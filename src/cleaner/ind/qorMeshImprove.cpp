@@ -47,8 +47,6 @@ int qorMeshImprove::removeShortEdges()
     return 0;
 }
 
-bool qorMeshImprove::remeshValenceThreeNodes() { QOR_NOT_YET_BUILT(); }
-
 void qorMeshImprove::markBoundaryNodes()
 {
     const int count = mesh->numElements();
