@@ -376,6 +376,39 @@ TEST_F(StoreBackTest, QuadResultIsImprovedOnTheLightMeshBeforeItIsStored)
     EXPECT_EQ(uv[1], 0.0);
 }
 
+TEST_F(StoreBackTest, GivenNodesComeFromTheNodeMapOnTheImprovementPath)
+{
+    IMeshFace* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
+    IMeshGeometry* geometry = geometryOf(face);
+    setMeshingMode(3);
+    targetMEL(0.5);
+    MixedResultGenerator generator = quadsWithAShortInteriorSide();
+    // The bottom row and the left middle node came with the loops.
+    generator.given = 4;
+    std::vector<INode*> given;
+    for (int i = 0; i < generator.given; ++i) {
+        INode* node = face->createNode(0.0, 0.0, 0.0);
+        node->setParametricLocation(geometry, generator.uv[2 * static_cast<size_t>(i)],
+                                    generator.uv[2 * static_cast<size_t>(i) + 1]);
+        generator.map[i] = node;
+        given.push_back(node);
+    }
+    ASSERT_EQ(mesher().store2DMesh(face, &generator, nullptr), 0);
+    // Four given nodes and the four generated ones still in use (not the
+    // middle one, merged into the given node (1, 0)).
+    EXPECT_EQ(face->queryNumNodes(), 8);
+    for (int i = 0; i < generator.given; ++i)
+        EXPECT_EQ(generator.map.at(i), given[static_cast<size_t>(i)]);
+    EXPECT_EQ(generator.map.count(4), 0u);
+    const StoredMesh stored = storedMesh(face);
+    EXPECT_EQ(static_cast<int>(stored.nodes.size()), 8);
+    for (INode* node : given)
+        EXPECT_EQ(stored.nodes.count(node), 1u);
+    EXPECT_EQ(stored.quads, 2);
+    EXPECT_EQ(stored.tris, 2);
+    EXPECT_NEAR(stored.area, 4.0, 1e-12);
+}
+
 TEST_F(StoreBackTest, ClosedImprovementStoresTheGeneratorsQuadsUnchanged)
 {
     struct Case {
