@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "IMeshGeometry.h"
 #include "INode.h"
 #include "qorErrorReport.h"
+#include "qorMesh.h"
+#include "qorMeshImprove.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -83,34 +86,77 @@ double twiceSignedArea(const double* uv, int a, int b, int c)
            (uv[2 * b + 1] - uv[2 * a + 1]) * (uv[2 * c] - uv[2 * a]);
 }
 
-// Whether the light-mesh improvement would run for a result of this many
-// elements and quads: the decisions of improveQuadMesh that come before
-// the improvement itself.
-bool wouldImproveQuadMesh(IMeshFace* face, int elementCount, int quadCount)
+bool hasSlavedEdge(IMeshFace* face)
 {
-    if (face->isFrozen() || qorOptionCache::isTargetMELQuadMeshingOn() == 0)
-        return false;
-    const int q = elementCount == 3 ? quadCount : 0;
-    IFace* geometry = face->queryGeomFace();
-    const bool seam = geometry != nullptr && geometry->hasRepeatedEdge();
-    const bool fillet = geometry != nullptr && geometry->isFillet();
-    if ((seam || fillet) && q != 3)
-        return false;
-    if (qorMeshToolFactory::getInstance() != nullptr && meshingMode() != 3)
-        return false;
-    if (qorOptionCache::getEffectiveQuadOnlyOption() != 0)
-        return false;
-    if (face->queryNumElements() > 0) {
-        const int code = face->queryMesherUsed();
-        if (code == 4 || code == 5 || code == 6 || code == 8 || code == 9)
-            return false;
-    }
     std::vector<IMeshEdge*> edges;
     face->getEdgeVector(edges);
     for (IMeshEdge* edge : edges)
         if (edge != nullptr && edge->hasMasterEdge())
-            return false;
-    return true;
+            return true;
+    return false;
+}
+
+// The minimum element length the light-mesh improvement works to: the
+// target for quad meshing when one is set, else the small-feature share of
+// the face's element size.
+double improvementMinimumLength(IMeshFace* face)
+{
+    const double target = qorOptionCache::getTargetMELForQuadMeshing();
+    if (target > 0.0)
+        return target;
+    double factor = qorOptionCache::getSmallFeatureFactor();
+    if (!(factor > 0.0))
+        factor = 0.1;
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return factor * size;
+}
+
+// Whether the light-mesh improvement runs on a mesh of this many elements
+// and quads; seam and fillet tell which of its passes do.
+struct QuadImprovementGate {
+    bool open = false;
+    bool seam = false;
+    bool fillet = false;
+    bool threeQuads = false;
+};
+
+QuadImprovementGate quadImprovementGate(IMeshFace* face, int elementCount, int quadCount)
+{
+    QuadImprovementGate gate;
+    if (face->isFrozen() || qorOptionCache::isTargetMELQuadMeshingOn() == 0)
+        return gate;
+    gate.threeQuads = elementCount == 3 && quadCount == 3;
+    IFace* geometry = face->queryGeomFace();
+    gate.seam = geometry != nullptr && geometry->hasRepeatedEdge();
+    gate.fillet = geometry != nullptr && geometry->isFillet();
+    // On seam and fillet faces only a face of three quads is looked at.
+    if ((gate.seam || gate.fillet) && !gate.threeQuads)
+        return gate;
+    if (qorMeshToolFactory::getInstance() != nullptr && meshingMode() != 3)
+        return gate;
+    if (qorOptionCache::getEffectiveQuadOnlyOption() != 0)
+        return gate;
+    if (face->queryNumElements() > 0) {
+        const int code = face->queryMesherUsed();
+        if (code == 4 || code == 5 || code == 6 || code == 8 || code == 9)
+            return gate;
+    }
+    if (hasSlavedEdge(face))
+        return gate;
+    gate.open = true;
+    return gate;
+}
+
+// The element's flag bit from its kind code.
+void setKindFlag(IElement* element, int kind)
+{
+    switch (kind) {
+    case 1: element->setFlag0(); break;
+    case 2: element->setFlag1(); break;
+    case 3: element->setFlag4(); break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -168,32 +214,88 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             geometry->reserveNodes(nodeCount - m0);
         geometry->reserveElements(elementCount);
 
-        // The light planar mesh of the improvement is not built yet: a
-        // result the improvement would run on cannot be stored.  When it
-        // would not run, the light mesh is the generator's result as it is.
+        // A quad-dominant result may first be improved on a light planar
+        // mesh whose node indices are the generator's (from 0).
         const bool pathOpen = !face->isVirtual() && !face->hasWeldRows() &&
                               !(face->isStripFace() && CUtilMeshFace::hasEdgeWithFaceRecordKind1(face));
         const bool pathTaken = pathOpen && qorOptionCache::getEffectiveQuadOnlyOption() <= 0 &&
                                qorRunState::wasQuadOnlyDowngraded() != 1 &&
                                qorRunState::classifyPatchRemeshMode(nullptr) != 3;
+        std::unique_ptr<qorMesh> light;
+        bool improved = false;
         if (pathTaken) {
             int quads = 0;
-            for (int count : cornerCounts)
+            bool representable = true;
+            for (int count : cornerCounts) {
                 quads += count == 4 ? 1 : 0;
-            if (wouldImproveQuadMesh(face, elementCount, quads))
-                QOR_NOT_YET_BUILT();
+                representable = representable && (count == 3 || count == 4);
+            }
+            // The light mesh is built only when the improvement would run on
+            // it, and only for elements it can hold; anything else is stored
+            // (and judged) as the generator made it.
+            if (representable && quadImprovementGate(face, elementCount, quads).open) {
+                light = std::make_unique<qorMesh>(nodeCount, elementCount - quads, quads);
+                for (int i = 0; i < nodeCount; ++i)
+                    light->addNode(uv[2 * static_cast<size_t>(i)], uv[2 * static_cast<size_t>(i) + 1]);
+                for (int e = 0; e < elementCount; ++e) {
+                    const int count = cornerCounts[static_cast<size_t>(e)];
+                    int indices[4] = {-1, -1, -1, -1};
+                    for (int k = 0; k < count; ++k) {
+                        indices[k] = corners[4 * static_cast<size_t>(e) + k] - 1;
+                        if (indices[k] < 0 || indices[k] >= nodeCount) {
+                            face->deleteMesh(true);
+                            return kNodeNotFound;
+                        }
+                    }
+                    const int index = light->addElement(count == 4 ? 1 : 0, indices);
+                    light->element(index).setTag(kinds[static_cast<size_t>(e)]);
+                }
+                improved = improveQuadMesh(face, light.get()) == 1;
+            }
         }
 
         // Nodes given with the loops (the first m0) are used as they are;
         // only the generated ones become new face nodes, at their (u,v).
-        for (int i = m0; i < nodeCount; ++i) {
+        // After an improvement only the light-mesh nodes that a valid
+        // element still uses are made.
+        std::vector<char> inUse;
+        if (improved) {
+            inUse.assign(static_cast<size_t>(light->numNodes()), 0);
+            for (int e = 0; e < light->numElements(); ++e) {
+                const qorElement& element = light->element(e);
+                if (!element.isValid())
+                    continue;
+                for (int k = 0; k < element.nodeCount; ++k)
+                    if (element.nodes[k] >= 0 && element.nodes[k] < light->numNodes())
+                        inUse[static_cast<size_t>(element.nodes[k])] = 1;
+            }
+        }
+        const int lastNode = improved ? light->numNodes() : nodeCount;
+        for (int i = m0; i < lastNode; ++i) {
+            double u = 0.0;
+            double v = 0.0;
+            if (improved) {
+                if (!light->node(i).isValid() || inUse[static_cast<size_t>(i)] == 0)
+                    continue;
+                light->node(i).getPosition(u, v);
+            } else {
+                u = uv[2 * static_cast<size_t>(i)];
+                v = uv[2 * static_cast<size_t>(i) + 1];
+            }
             INode* node = face->createNode(0.0, 0.0, 0.0);
             if (node == nullptr)
                 throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
-            node->setParametricLocation(geometry, uv[2 * static_cast<size_t>(i)],
-                                        uv[2 * static_cast<size_t>(i) + 1]);
-            // Keyed by its generator index, as the elements name it.
+            node->setParametricLocation(geometry, u, v);
+            // Keyed by its generator (light-mesh) index, as the elements name it.
             (*nodeMap)[i] = node;
+        }
+
+        const int candidates = improved ? light->numElements() : elementCount;
+        if (improved) {
+            int valid = 0;
+            for (int e = 0; e < candidates; ++e)
+                valid += light->element(e).isValid() ? 1 : 0;
+            geometry->reserveElements(valid);
         }
 
         const int appId = face->queryAppId();
@@ -202,11 +304,25 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
         int created = 0;
         double cornerUV[8];
         INode* cornerNodes[4];
-        for (int e = 0; e < elementCount; ++e) {
-            const int count = cornerCounts[static_cast<size_t>(e)];
+        for (int e = 0; e < candidates; ++e) {
+            int count = 0;
+            int kind = 0;
+            int keys[4] = {-1, -1, -1, -1};
+            if (improved) {
+                const qorElement& element = light->element(e);
+                if (!element.isValid())
+                    continue;
+                element.getNodes(count, keys);
+                kind = element.getTag();
+            } else {
+                count = cornerCounts[static_cast<size_t>(e)];
+                kind = kinds[static_cast<size_t>(e)];
+                for (int k = 0; k < 4; ++k)
+                    keys[k] = corners[4 * static_cast<size_t>(e) + k] - 1;
+            }
             const int used = count == 3 || count == 4 ? count : 0;
             for (int k = 0; k < used; ++k) {
-                const auto found = nodeMap->find(corners[4 * static_cast<size_t>(e) + k] - 1);
+                const auto found = nodeMap->find(keys[k]);
                 if (found == nodeMap->end() || found->second == nullptr) {
                     face->deleteMesh(true);
                     return kNodeNotFound;
@@ -219,14 +335,8 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
                 element = face->addTria(cornerNodes, true);
             else if (used == 4)
                 element = face->addQuad(cornerNodes, true);
-            if (element != nullptr) {
-                switch (kinds[static_cast<size_t>(e)]) {
-                case 1: element->setFlag0(); break;
-                case 2: element->setFlag1(); break;
-                case 3: element->setFlag4(); break;
-                default: break;
-                }
-            }
+            if (element != nullptr)
+                setKindFlag(element, kind);
             if (used == 3)
                 w = twiceSignedArea(cornerUV, 0, 1, 2);
             else if (used == 4)
@@ -334,5 +444,54 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
     }
 }
 
-int qorSurfaceFreeMesher::improveQuadMesh(IMeshFace*, qorMesh*) { QOR_NOT_YET_BUILT(); }
-bool qorSurfaceFreeMesher::improvePatchQuadMesh(IMeshFace*, qorMesh*) { QOR_NOT_YET_BUILT(); }
+int qorSurfaceFreeMesher::improveQuadMesh(IMeshFace* face, qorMesh* mesh)
+{
+    if (face == nullptr || mesh == nullptr)
+        return 0;
+    const int elementCount = mesh->numElements();
+    int quads = 0;
+    for (int e = 0; e < elementCount; ++e)
+        quads += mesh->element(e).getType() == 1 ? 1 : 0;
+    const QuadImprovementGate gate = quadImprovementGate(face, elementCount, quads);
+    if (!gate.open)
+        return 0;
+
+    qorMeshImprove improvement(mesh, improvementMinimumLength(face), 0.0);
+    improvement.setFaceId(face->queryAppId());
+    improvement.setFaceGeometry(face->getTriangleMap());
+    if (gate.threeQuads)
+        improvement.replaceThreeQuads();
+    // Sides are collapsed only on faces without seam and fillet.
+    if (!gate.seam && !gate.fillet)
+        improvement.removeShortEdges();
+    return 1;
+}
+
+bool qorSurfaceFreeMesher::improvePatchQuadMesh(IMeshFace* face, qorMesh* mesh)
+{
+    if (face == nullptr || mesh == nullptr)
+        return false;
+    if (!qorRunState::isHostPatchMode() || qorOptionCache::getEffectiveQuadOnlyOption() != 0 || face->isFrozen())
+        return false;
+    if (qorOptionCache::isTargetMELQuadMeshingOn() == 0 || qorOptionCache::isMaxElementSizeOn() == 0)
+        return false;
+    if (face->hasBlockMarkA() && face->hasBlockMarkB())
+        return false;
+    IFace* geometry = face->queryGeomFace();
+    if (geometry != nullptr && geometry->hasRepeatedEdge())
+        return false;
+    if (geometry != nullptr && geometry->isFillet() && face->queryNumLoops() == 1) {
+        const int code = face->queryMesherUsed();
+        if (code == 4 || code == 7 || code == 13)
+            return false;
+    }
+    if (qorMeshToolFactory::getInstance() != nullptr && meshingMode() != 3)
+        return false;
+    if (hasSlavedEdge(face))
+        return false;
+
+    qorMeshImprove improvement(mesh, improvementMinimumLength(face), qorOptionCache::getMaxElementSize());
+    improvement.setFaceId(face->queryAppId());
+    improvement.setFaceGeometry(face->getTriangleMap());
+    return improvement.remeshValenceThreeNodes();
+}
