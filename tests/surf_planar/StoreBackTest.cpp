@@ -599,6 +599,21 @@ std::unique_ptr<qorMesh> lightQuads()
     return mesh;
 }
 
+// Five quads around an interior node of valence three (node 0) and one of
+// valence four (node 1): the patch the valence-three remesh replaces by two
+// quads and two triangles on its eight boundary nodes.
+std::unique_ptr<qorMesh> valenceThreePatch()
+{
+    const double uv[10][2] = {{0, 0}, {0, 1}, {0, -1.2}, {1, -0.3}, {1, 1}, {1, 2}, {0, 2}, {-1, 2}, {-1, 1}, {-1, -0.3}};
+    const int quads[5][4] = {{0, 9, 2, 3}, {0, 3, 4, 1}, {0, 1, 8, 9}, {1, 4, 5, 6}, {1, 6, 7, 8}};
+    auto mesh = std::make_unique<qorMesh>(10, 0, 5);
+    for (const auto& p : uv)
+        mesh->addNode(p[0], p[1]);
+    for (const auto& q : quads)
+        mesh->addElement(1, q);
+    return mesh;
+}
+
 int validNodes(qorMesh& mesh)
 {
     int n = 0;
@@ -684,20 +699,11 @@ TEST_F(StoreBackTest, PatchQuadImprovementRunsOnlyThroughItsGates)
         c.set(host, face);
         face.geometry = factory().getMeshSurface(model.faces()[0].id, 0, 0)->queryGeomFace();
         ASSERT_NE(face.geometry, nullptr);
-        std::unique_ptr<qorMesh> mesh = lightQuads();
-        if (c.runs) {
-            // lead: becomes the real result after merge
-            try {
-                mesher().improvePatchQuadMesh(&face, mesh.get());
-                ADD_FAILURE() << c.name << ": the valence-three remesh answered";
-            } catch (const TYX::CaeQor::Error& error) {
-                EXPECT_EQ(error.queryCode(), 3) << c.name;
-            }
-        } else {
-            EXPECT_FALSE(mesher().improvePatchQuadMesh(&face, mesh.get())) << c.name;
-            EXPECT_EQ(validNodes(*mesh), 9) << c.name;
-            EXPECT_EQ(mesh->numElements(), 4) << c.name;
-        }
+        std::unique_ptr<qorMesh> mesh = valenceThreePatch();
+        // Run, the patch becomes two quads and two triangles; else nothing changes.
+        EXPECT_EQ(mesher().improvePatchQuadMesh(&face, mesh.get()), c.runs) << c.name;
+        EXPECT_EQ(validNodes(*mesh), c.runs ? 8 : 10) << c.name;
+        EXPECT_EQ(mesh->numElements(), c.runs ? 9 : 5) << c.name;
     }
     std::unique_ptr<qorMesh> mesh = lightQuads();
     GateFace face;
