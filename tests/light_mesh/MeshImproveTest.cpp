@@ -84,11 +84,18 @@ void expectConsistent(qorMesh& mesh)
 
 TEST(MeshImprove, ShortFreeSideCollapsesOnlyBelowATenthOfMel)
 {
-    struct Case { double length; bool collapses; };
-    for (const Case c : {Case{0.09, true}, Case{0.2, false}}) {
+    struct Case { double length; bool collapses; double scale; };
+    for (const Case c : {Case{0.09, true, 1.0}, Case{0.2, false, 1.0}, Case{0.09, true, 1e-4},
+                         Case{0.2, false, 1e-4}, Case{0.09, true, 1e4}}) {
+        SCOPED_TRACE(c.scale);
         qorMesh mesh = improveGrid();
         mesh.node(6).setPosition(1.0 + c.length, 1.0);  // side 5-6, both free
-        qorMeshImprove improve(&mesh, 1.0, 0.0);
+        for (int n = 0; n < mesh.numNodes(); ++n) {
+            double u, v;
+            mesh.node(n).getPosition(u, v);
+            mesh.node(n).setPosition(u * c.scale, v * c.scale);
+        }
+        qorMeshImprove improve(&mesh, c.scale, 0.0);
         EXPECT_EQ(improve.removeShortEdges(), 0);
         const ImproveCount n = improveCount(mesh);
         if (c.collapses) {

@@ -135,6 +135,10 @@ void qorMeshImprove::collapseShortEdges()
 
 bool qorMeshImprove::collapseEdge(int k, int r)
 {
+    // An element left by the merge must keep a twice-area of 0.001; below a
+    // MEL of 1 the bound shrinks with the MEL squared, so that small parts
+    // (whose every element is below 0.001) still lose their short sides.
+    const double minimumArea = 0.001 * std::min(1.0, melTarget * melTarget);
     mesh->markElementsOfNode(r, 0);
     mesh->markElementsOfNode(k, 1);
     const std::vector<int> shared = mesh->markedElementsOfNode(r);
@@ -144,7 +148,7 @@ bool qorMeshImprove::collapseEdge(int k, int r)
         int n = 0, nodes[4];
         mesh->element(e).getNodes(n, nodes);
         std::replace(nodes, nodes + n, r, k);
-        if (!(twiceSignedArea(*mesh, n, nodes) >= 0.001))
+        if (!(twiceSignedArea(*mesh, n, nodes) >= minimumArea))
             return false;
     }
 
