@@ -14,6 +14,7 @@
 #include "FreeMapContext.h"
 #include "ReferenceHost.h"
 #include "SM_alloc.h"
+#include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qor/qor.h"
 #include "qorRunState.h"
@@ -471,8 +472,9 @@ TEST(FreeMapPass, BoxFaceTwoByThree)
                 }
                 gridCells += (e < 8 && onGrid == 4);
                 // Ring cells: two corners on the grid at most.
-                if (e >= 8)
+                if (e >= 8) {
                     EXPECT_LE(onGrid, 2);
+                }
             }
             ringNodes = static_cast<int>(ring.size());
             EXPECT_EQ(gridCells, 8);
@@ -650,10 +652,11 @@ TEST(FreeMapPass, FlatThreeCornerRegionIsAFanFromTheFirstCorner)
             const std::vector<int> nodesOf = rec.element(e);
             aboutApex += std::count(nodesOf.begin(), nodesOf.end(), 2) == 1;
         }
-        if (kind == 4)
+        if (kind == 4) {
             EXPECT_EQ(aboutApex, 3);
-        else
+        } else {
             EXPECT_GE(aboutApex, 3);
+        }
     }
 }
 
@@ -856,4 +859,55 @@ TEST(FreeMapPass, ThreeDimensionalBoundaryBlendsTheThirdCoordinate)
         EXPECT_EQ(elements, kind == 4 ? 12 : 24);
         checkMesh(rec);
     }
+}
+
+TEST(FreeMapPass, MeshingModeSevenCutsStripCellsAlongTheFixedDiagonal)
+{
+    // Square strip cells have no preferred diagonal: outside mode 7 they are
+    // cut along 0-2, in mode 7 a strip along sides 2 and 4 along 1-3.
+    for (int mode : {4, 7}) {
+        if (mode == 7)
+            qorMeshToolFactory::getInstance()->setMeshingMode(7);
+        Record rec(rectangle(1, 5, 1, 5), 1, 5, 3, 100);
+        int nodes = 0, elements = 0;
+        ASSERT_EQ(freeMapRunPass(&rec.fmc, &nodes, &elements), 0);
+        ASSERT_EQ(elements, 10);
+        // Cell 0 is (b1, b2, b11, b0), ids 2, 3, 12, 1.
+        if (mode == 7) {
+            EXPECT_EQ(rec.element(0), (std::vector<int>{2, 3, 1}));
+        } else {
+            EXPECT_EQ(rec.element(0), (std::vector<int>{2, 3, 12}));
+        }
+        checkMesh(rec);
+    }
+    qorMeshToolFactory::deleteInstance();
+}
+
+TEST(FreeMapGrid, RegionStateOneRefusesCellsOfPoorJacobian)
+{
+    // One cell W, X, Y, Z whose Y is pulled back inside: a dart.
+    Region region = rectangle(1, 1, 3, 3);
+    for (int state : {0, 1}) {
+        qorRunState::setFreeMapRegionState(state);
+        Record rec(region, 3, 3, 4, 100);
+        FreeMapContext& fmc = rec.fmc;
+        freeMapAllocInts(&fmc.nodeIds, 4);
+        freeMapAllocDoubles(&fmc.nodeU, 4);
+        freeMapAllocDoubles(&fmc.nodeV, 4);
+        freeMapAllocInts(&fmc.elementNumbers, 9);
+        freeMapAllocInts(&fmc.elementNodes, 36);
+        fmc.nodeCount = 4;
+        const double uv[4][2] = {{0, 0}, {0, 1}, {1, 0}, {0.2, 0.2}};  // grid W, Z, X, Y
+        int grid[4];
+        for (int g = 0; g < 4; ++g) {
+            grid[g] = fmc.nodeIds[g] = 100 + g;
+            fmc.nodeU[g] = uv[g][0];
+            fmc.nodeV[g] = uv[g][1];
+        }
+        int count = 0;
+        EXPECT_EQ(freeMapGridElements(&fmc, grid, &count), state == 1 ? 1 : 0) << "state " << state;
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(fmc.elementCount, state == 1 ? 0 : 1);
+    }
+    qorRunState::setFreeMapRegionState(0);
 }

@@ -375,6 +375,10 @@ TEST(FreeMapRecord, SnapHardPointsOnALargeGridMatchesTheDirectSearch)
     for (int k = 0; k < 500; ++k) {
         hardIds.push_back(100000 + k);
         double u = next() * 2.4 - 0.2, v = next() * 2.4 - 0.2;
+        if (k % 7 == 0) {  // far outside the grid
+            u = next() * 2e3 - 1e3;
+            v = next() * 2e3 - 1e3;
+        }
         if (k % 50 == 0 && k > 0) {
             u = hardUV[hardUV.size() - 2];
             v = hardUV[hardUV.size() - 1];

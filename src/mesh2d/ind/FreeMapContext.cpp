@@ -109,11 +109,17 @@ bool findNearestNodes(int n, const double* nodeU, const double* nodeV, int hardC
             const int cu = cellOf(hu, minU, nu);
             const int cv = cellOf(hv, minV, nv);
             const int maxRing = std::max(nu, nv);
+            // Squared distance to the grid's rectangle: a hard point outside
+            // is farther from every node by at least that much (the nodes lie
+            // beyond its projection onto the rectangle).
+            const double ou = hu - std::clamp(hu, minU, minU + nu * cell);
+            const double ov = hv - std::clamp(hv, minV, minV + nv * cell);
+            const double outside = ou * ou + ov * ov;
             for (int r = 0; r <= maxRing; ++r) {
                 // Every cell of ring r lies at least (r - 1) cells away from
-                // the hard point (or from its projection onto the grid).
+                // the hard point's projection onto the grid.
                 const double reach = (r - 1) * cell;
-                if (r > 0 && reach > 0.0 && reach * reach > best)
+                if (r > 0 && reach > 0.0 && outside + reach * reach > best)
                     break;
                 for (int iv = cv - r; iv <= cv + r; ++iv) {
                     if (iv < 0 || iv >= nv)
