@@ -14,6 +14,7 @@
 #include "FreeMapContext.h"
 #include "ReferenceHost.h"
 #include "SM_alloc.h"
+#include "TriangleMapAdapter.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qor/qor.h"
@@ -910,4 +911,58 @@ TEST(FreeMapGrid, RegionStateOneRefusesCellsOfPoorJacobian)
         EXPECT_EQ(fmc.elementCount, state == 1 ? 0 : 1);
     }
     qorRunState::setFreeMapRegionState(0);
+}
+
+namespace {
+
+// A face over the plane sheared in space: (u, v) -> (u + 3v, v, 0).  The
+// point (failU, failV) lies off the map.
+class ShearedMap : public qorhost::TriangleMapAdapter {
+public:
+    double failU = 1e9, failV = 1e9;
+    int calls = 0;
+    int Interpolate2d(double u, double v, int type, double* values, int /*curvedType*/) override
+    {
+        ++calls;
+        EXPECT_EQ(type, 1);
+        if (u == failU && v == failV)
+            return -1;
+        values[0] = u + 3 * v;
+        values[1] = v;
+        values[2] = 0.0;
+        return 0;
+    }
+    int GetNumNodes() override { return 0; }
+    int GetNumTriangles() override { return 0; }
+    int FindNodes3d(int, const double*, int*) override { return 0; }
+    int GetNodeNormals(int, int*, const double***) override { return 1; }
+    void GetNodeIds(int, std::vector<int>&) override {}
+    void GetNodeParam(int, double*) override {}
+};
+
+}  // namespace
+
+TEST(FreeMapCellRules, CellsAreJudgedOnTheFaceThroughTheTriangleMap)
+{
+    // The unit square has no preferred diagonal in the plane; on the sheared
+    // face diagonal 0-2 is the long one of a thin parallelogram.
+    const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+    ShearedMap map;
+    EXPECT_EQ(freeMapChooseDiagonalByQuality(&map, u, v), 1);
+    EXPECT_EQ(map.calls, 4);
+    FreeMapContext fmc;
+    freeMapInitContext(0, nullptr, &fmc);
+    fmc.aspectCheck = 1;
+    fmc.triangleMap = &map;
+    qorRunState::setMaxAspectRatio(4.0);
+    EXPECT_EQ(freeMapCheckDiagonalAspect(&fmc, u, v), 1);
+    // A corner off the map: the whole cell is judged in the plane.
+    map.failU = 1;
+    map.failV = 1;
+    map.calls = 0;
+    EXPECT_EQ(freeMapChooseDiagonalByQuality(&map, u, v), 0);
+    EXPECT_EQ(map.calls, 3);  // stops at the corner that failed
+    EXPECT_EQ(freeMapCheckDiagonalAspect(&fmc, u, v), 0);
+    fmc.triangleMap = nullptr;
+    freeMapReleaseContext(&fmc);
 }
