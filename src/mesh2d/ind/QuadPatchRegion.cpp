@@ -120,6 +120,14 @@ int dimpleRingCount(int n, double r, double h, double s)
     return ringsForLevels(n, levels);
 }
 
+void quadPatchAttemptState(int* lastKey, int* lastAttempt)
+{
+    if (lastKey != nullptr)
+        *lastKey = g_lastPatchKey;
+    if (lastAttempt != nullptr)
+        *lastAttempt = g_lastPatchAttempt;
+}
+
 void deleteQuadPatchMesher(IMesher** slot)
 {
     if (slot == nullptr || *slot == nullptr)

@@ -28,6 +28,10 @@ void reportDimpleFailure(Mesh2DContext* ctx, int faceId);
 // Deletes the mesher held in the slot, if any, and empties the slot.
 void deleteQuadPatchMesher(TYX::CaeQor::QuadPatch::IMesher** slot);
 
+// The face key and attempt number the free-map patch step last passed to the
+// mesher (0 and 0 before the first call).
+void quadPatchAttemptState(int* lastKey, int* lastAttempt);
+
 // The ring count the dimple mesher asks for: n boundary nodes, r the radius
 // of the circle of the region's area, h and s the region's sizes.
 int dimpleRingCount(int n, double r, double h, double s);
