@@ -15,6 +15,9 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Rings beyond this many add nothing but points piling up at the centroid.
 constexpr int kMaxRings = 64;
+// The split of coarse triangles clips ears in time quadratic in the core's
+// points; larger cores keep to the grid.
+constexpr size_t kMaxSplitCore = 4096;
 // A core of at most this many points may be a fan around its centroid.
 constexpr int kMaxFanCore = 10;
 // Newton steps of the smoother (its energy is quadratic, so the first step
@@ -421,6 +424,8 @@ bool fillCore(PatchMesh& mesh, std::vector<uint64_t> poly, CoreFill method, doub
     // The coarse points are first those of the parity holding the sharper
     // corners, then the others.
     if (method == CoreFill::Split) {
+        if (n > kMaxSplitCore)
+            return false;
         double bend[2] = {0.0, 0.0};
         for (size_t k = 0; k < n; ++k)
             bend[k % 2] += std::fabs(kPi - interiorAngle(mesh, poly, k));

@@ -4,14 +4,15 @@
 // its boundary points in loop order.  The mesher fills it with
 // quadrilaterals, and a triangle where the point count leaves no choice:
 //  - four sides whose opposite sides have equal interval counts get a
-//    transfinite (Coons) grid between the four corners;
+//    transfinite (Coons) grid between the four corners when it is valid;
 //  - any other loop gets rings toward its centroid, scaled copies of the
-//    boundary, one per ring asked for by the side values, and a core inside
-//    the last ring.  An odd core first loses one triangle; then it becomes a
-//    grid between four of its points or, where that is not valid, three
-//    quadrilaterals per triangle of a triangulation of every second point.
-//    With the small-region flag a core of at most ten points may instead be
-//    a fan around its centroid.  Fewer rings are tried while the mesh is not
+//    boundary, one per ring asked for by the side values (at most 64), and
+//    a core inside the last ring.  An odd core first loses one triangle;
+//    then it becomes a grid between four of its points or, where that is
+//    not valid, three quadrilaterals per triangle of a triangulation of
+//    every second point (for cores of up to 4096 points).  With the
+//    small-region flag a core of at most ten points may instead be a fan
+//    around its centroid.  Fewer rings are tried while the mesh is not
 //    valid.
 // The interior points are then smoothed with the variational smoother of
 // this library and its principle weights.

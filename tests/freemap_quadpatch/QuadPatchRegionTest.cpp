@@ -458,10 +458,12 @@ TEST_F(QuadPatchRegionTest, PatchOfUnequalAndManySides)
         }
     const RegionLoop trapezoid = regionPoints(points, 1);
     const RegionLoop round = regionCircle(18, 2.0, 1);
+    const RegionLoop square = regionRectangle(2.0, 2.0, 2, 2, 1);
+    // A corner named twice makes a side of no interval; still a tiling.
     const struct {
         const RegionLoop* loop;
         std::vector<int> corners;
-    } cases[] = {{&trapezoid, {1, 6, 10, 13}}, {&round, {1, 4, 7, 10, 13, 16}}};
+    } cases[] = {{&trapezoid, {1, 6, 10, 13}}, {&round, {1, 4, 7, 10, 13, 16}}, {&square, {1, 1, 5, 7}}};
     for (const auto& c : cases) {
         PatchRecord record(*c.loop, c.corners);
         int nodes = 0;
