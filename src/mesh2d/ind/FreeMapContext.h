@@ -106,6 +106,12 @@ struct FreeMapSubContexts {
 
 // ---- The record --------------------------------------------------------
 
+// Puts a new SM_alloc array of n entries (zero-filled) into the empty slot;
+// n <= 0 leaves it empty.  An occupied slot raises the integer -2, a failed
+// allocation the general error 28.
+void freeMapAllocInts(int** slot, long long n);
+void freeMapAllocDoubles(double** slot, long long n);
+
 // Zero-fills the record, sets its defaults (dimension 2, four corners,
 // mapFlag 1, no first corner) and, for n > 0, allocates the boundary arrays
 // with room for 2n entries and copies the n ids.  0, or 1 when an
