@@ -444,6 +444,34 @@ TEST_F(QuadPatchRegionTest, PatchOfFourEqualSidesIsTheGrid)
     EXPECT_EQ(record.expectTiling(loop), 0);
 }
 
+TEST_F(QuadPatchRegionTest, PatchTurnsTheBoundaryToTheFirstCorner)
+{
+    // The loop starts two nodes after corner 0: ids, working and saved
+    // coordinates turn together, and the mesh is the same grid.
+    RegionLoop loop = regionRectangle(4.0, 4.0, 4, 4, 101);
+    RegionLoop turned;
+    for (size_t k = 0; k < loop.ids.size(); ++k) {
+        const size_t from = (k + 2) % loop.ids.size();
+        turned.ids.push_back(loop.ids[from]);
+        turned.u.push_back(loop.u[from]);
+        turned.v.push_back(loop.v[from]);
+    }
+    PatchRecord record(turned, {101, 105, 109, 113});
+    int nodes = 0;
+    int elements = 0;
+    ASSERT_TRUE(quadPatchMeshFreeMapRegion(&record.fmc, &nodes, &elements));
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(record.fmc.boundaryIds[k], 101 + k);
+        EXPECT_EQ(record.fmc.boundaryU[k], loop.u[static_cast<size_t>(k)]);
+        EXPECT_EQ(record.fmc.boundaryV[k], loop.v[static_cast<size_t>(k)]);
+        EXPECT_EQ(record.fmc.savedBoundaryU[k], loop.u[static_cast<size_t>(k)]);
+        EXPECT_EQ(record.fmc.savedBoundaryV[k], loop.v[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(nodes, 9);
+    EXPECT_EQ(elements, 16);
+    EXPECT_EQ(record.expectTiling(loop), 0);
+}
+
 TEST_F(QuadPatchRegionTest, PatchOfUnequalAndManySides)
 {
     // Sides 5, 4, 3, 4 of a trapezoid; six sides of a hexagon-like loop.
