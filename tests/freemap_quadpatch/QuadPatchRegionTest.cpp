@@ -545,6 +545,25 @@ TEST_F(QuadPatchRegionTest, PatchIntoOccupiedArraysRaisesMinusTwo)
     }
 }
 
+TEST_F(QuadPatchRegionTest, PatchOutOfMemoryPassesTheErrorOn)
+{
+    // The first record array cannot be had: 28 passes through and the
+    // mesher is released on the way (a leak check sees it otherwise).
+    const RegionLoop loop = regionRectangle(2.0, 2.0, 2, 2, 1);
+    PatchRecord record(loop, {1, 3, 5, 7});
+    int nodes = 0;
+    int elements = 0;
+    SM_test_fail_allocation_after(1);
+    try {
+        quadPatchMeshFreeMapRegion(&record.fmc, &nodes, &elements);
+        ADD_FAILURE() << "no exception";
+    } catch (qor_TeGeneralErrorType code) {
+        EXPECT_EQ(code, QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    }
+    SM_test_fail_allocation_after(0);
+    EXPECT_EQ(record.fmc.nodeIds, nullptr);
+}
+
 // A stadium-like loop: straight bottom, top and left sides of 6 intervals,
 // the right side a half circle of 6.  The grid's corner cells at the two
 // right corners turn by 165 degrees there.
