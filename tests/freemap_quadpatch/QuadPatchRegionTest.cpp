@@ -241,6 +241,7 @@ TEST_F(QuadPatchRegionTest, RingCountFromTheCircleOfEqualArea)
         {8, 1.0, 1.0, 1.0, 0},    // L = 1 drops to 0
         {12, 10.0, 1.0, std::nan(""), 0},
         {12, 10.0, -1.0, -1.0, 0},
+        {0, 10.0, 1.0, 1.0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dimpleRingCount(c.n, c.r, c.h, c.s), c.rings) << c.n << " " << c.r << " " << c.s;

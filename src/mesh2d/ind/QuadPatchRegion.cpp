@@ -113,6 +113,8 @@ int ringsForLevels(int n, int levels)
 
 int dimpleRingCount(int n, double r, double h, double s)
 {
+    if (n <= 0)
+        return 0;
     int levels = n <= 8 ? levelCount(1.1 * r / s) : levelCount(r / ((s + h) / 2.0));
     const double step = 2.0 * kPi * r / static_cast<double>(n);
     while (levels > 0 && s >= step / static_cast<double>(levels))
