@@ -247,13 +247,14 @@ TEST_F(FreeMapClassifyTest, CornerAngleThreshold)
                   (std::array<int, 4>{0, 6, 10, 16}));
     }
     // Trapezoids with base angles 36 and 30: the top angles of 144 are
-    // corners, those of 150 are not (two corners only: not handled).
+    // corners, those of 150 are not (two corners only: not handled); so on
+    // either side of 145.
     struct Case {
         double baseAngle;
         int detected;
         int answer;
     };
-    for (const Case c : {Case{36.0, 1, 1}, Case{30.0, 0, 0}}) {
+    for (const Case c : {Case{36.0, 1, 1}, Case{30.0, 0, 0}, Case{35.1, 1, 1}, Case{34.9, 0, 0}}) {
         SCOPED_TRACE(c.baseAngle);
         const double x = 1.0 / std::tan(c.baseAngle * kPiFm / 180.0);
         const FmLoop loop = fmPolygon({{0, 0}, {10, 0}, {10 - x, 1}, {x, 1}}, {2, 1, 2, 1});
@@ -338,6 +339,8 @@ TEST_F(FreeMapClassifyTest, FifthCornerDropped)
     const Case cases[] = {
         {{1, 2, 3, 2, 2}, 1, 0}, {{1, 1, 2, 2, 2}, 1, 1}, {{2, 1, 1, 2, 2}, 1, 2},
         {{2, 2, 1, 1, 2}, 1, 3}, {{1, 3, 1, 1, 2}, 1, 4}, {{1, 1, 1, 1, 1}, 0, -1},
+        // One of the two equalities only: q1 and q2, q3 and q4, q5.
+        {{1, 1, 3, 2, 2}, 0, -1}, {{3, 1, 1, 2, 2}, 0, -1}, {{1, 4, 2, 2, 2}, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gaps[0] << c.gaps[1] << c.gaps[2] << c.gaps[3] << c.gaps[4]);
@@ -649,11 +652,14 @@ TEST_F(FreeMapClassifyTest, SplitPlacesCentreAndInnerLines)
     };
     const double g44 = 2.0 / (2.0 * std::sqrt(2.0) + 2.0);
     const double g32 = 2.0 / (std::sqrt(2.0) + 2.0);
+    const double g54 = 3.0 / (2.0 * std::sqrt(2.0) + 3.0);
     const Case cases[] = {
         // h = p = 2: s1 = (-1, 2), s2 = (0, 0), s3 = (1, 2).
         {4, 4, {{0, 4 * g44}, {-0.5, 1 + 2 * g44}, {0, 2 * g44}, {0.5, 1 + 2 * g44}}},
         // h = 1, p = 2: one node on line 2 only.
         {3, 2, {{0, 4 * g32}, {0, 2 * g32}}},
+        // h = 2, p = 3: s1 = (-0.8, 2.4), s2 = (0, 0), s3 = (0.8, 2.4).
+        {5, 4, {{0, 4 * g54}, {-0.4, 1.2 + 2 * g54}, {0, 8 * g54 / 3}, {0, 4 * g54 / 3}, {0.4, 1.2 + 2 * g54}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m << " x " << c.n);
