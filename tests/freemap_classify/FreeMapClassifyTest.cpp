@@ -602,10 +602,13 @@ TEST_F(FreeMapClassifyTest, SplitRefusesWithoutWriting)
         {"base longer", 2, 6, 1, false},
         {"centre too near the apex", 142, 2, 1, false},
         {"result nodes already held", 4, 4, -2, true},
+        // Counts that do not describe the boundary (sides of 2^30 would wrap
+        // 2M + N round).
+        {"sides not the boundary's", 1 << 30, 2, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const FmLoop loop = fmApexTriangle(c.m, c.n);
+        const FmLoop loop = fmApexTriangle(c.m < 1000 ? c.m : 4, c.n);
         FmRecord rec(loop);
         rec.r.intervalsM = c.m;
         rec.r.intervalsN = c.n;

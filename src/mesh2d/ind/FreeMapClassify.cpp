@@ -257,11 +257,11 @@ int freeMapSplitTriangleRegion(FreeMapContext* fmc, const int corners[3], FreeMa
         const int m = fmc->intervalsM;
         const int nBase = fmc->intervalsN;
         const int n = fmc->boundaryCount;
-        if ((2 * m + nBase) % 2 != 0 || nBase <= 0 || 2 * m <= nBase)
+        const long long loop = 2LL * m + nBase;
+        if (loop % 2 != 0 || nBase <= 0 || 2LL * m <= nBase)
             return 1;
         // The boundary must be the three sides the counts describe.
-        if (n != 2 * m + nBase || fmc->boundaryIds == nullptr || fmc->boundaryU == nullptr ||
-            fmc->boundaryV == nullptr)
+        if (n != loop || fmc->boundaryIds == nullptr || fmc->boundaryU == nullptr || fmc->boundaryV == nullptr)
             return 1;
         const int h = nBase / 2;
         const int p = (2 * m - nBase) / 2;
