@@ -8,8 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "FreeMapContext.h"
@@ -112,17 +113,6 @@ public:
 
     FreeMapContext r;
 };
-
-// The library error code a call ends with, 0 when it returns.
-int fmErrorCode(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const TYX::CaeQor::Error& e) {
-        return e.queryCode();
-    }
-    return 0;
-}
 
 class FreeMapClassifyTest : public ::testing::Test {
 protected:
@@ -640,29 +630,44 @@ TEST_F(FreeMapClassifyTest, SplitRefusesWithoutWriting)
     const int corners[3] = {1, 142, 144};
     FreeMapContext subs[3];
     std::memset(static_cast<void*>(subs), 0, sizeof(subs));
-    // lead: real result after merge with fmcore (answer 0)
-    EXPECT_EQ(fmErrorCode([&] { freeMapSplitTriangleRegion(&rec.r, corners, subs); }), 3);
+    EXPECT_EQ(freeMapSplitTriangleRegion(&rec.r, corners, subs), 0);
     EXPECT_EQ(rec.r.nodeCount, 140);  // the centre and 139 nodes on line 2
+    for (FreeMapContext& sub : subs)
+        FmRecord::release(sub);
 }
 
 // The parent's new nodes: the centre on the segment from the middle of the
 // base to the apex, and the inner lines evenly spaced.
 TEST_F(FreeMapClassifyTest, SplitPlacesCentreAndInnerLines)
 {
+    struct Sub {
+        std::vector<int> ids;
+        std::array<int, 4> corners;
+        int m, n, next;
+    };
     struct Case {
         int m, n;
         std::vector<std::array<double, 2>> nodes;  // centre, line 1, line 2, line 3
+        std::array<Sub, 3> subs;
     };
     const double g44 = 2.0 / (2.0 * std::sqrt(2.0) + 2.0);
     const double g32 = 2.0 / (std::sqrt(2.0) + 2.0);
     const double g54 = 3.0 / (2.0 * std::sqrt(2.0) + 3.0);
     const Case cases[] = {
         // h = p = 2: s1 = (-1, 2), s2 = (0, 0), s3 = (1, 2).
-        {4, 4, {{0, 4 * g44}, {-0.5, 1 + 2 * g44}, {0, 2 * g44}, {0.5, 1 + 2 * g44}}},
+        {4, 4, {{0, 4 * g44}, {-0.5, 1 + 2 * g44}, {0, 2 * g44}, {0.5, 1 + 2 * g44}},
+         {Sub{{1, 2, 3, 101, 100, 103, 11, 12}, {1, 3, 100, 11}, 2, 2, 104},
+          Sub{{3, 4, 5, 6, 7, 102, 100, 101}, {3, 5, 7, 100}, 2, 2, 105},
+          Sub{{7, 8, 9, 10, 11, 103, 100, 102}, {7, 9, 11, 100}, 2, 2, 106}}},
         // h = 1, p = 2: one node on line 2 only.
-        {3, 2, {{0, 4 * g32}, {0, 2 * g32}}},
+        {3, 2, {{0, 4 * g32}, {0, 2 * g32}},
+         {Sub{{1, 2, 100, 8}, {1, 2, 100, 8}, 1, 1, 102}, Sub{{2, 3, 4, 5, 101, 100}, {2, 4, 5, 100}, 2, 1, 102},
+          Sub{{5, 6, 7, 8, 100, 101}, {5, 6, 8, 100}, 1, 2, 102}}},
         // h = 2, p = 3: s1 = (-0.8, 2.4), s2 = (0, 0), s3 = (0.8, 2.4).
-        {5, 4, {{0, 4 * g54}, {-0.4, 1.2 + 2 * g54}, {0, 8 * g54 / 3}, {0, 4 * g54 / 3}, {0.4, 1.2 + 2 * g54}}},
+        {5, 4, {{0, 4 * g54}, {-0.4, 1.2 + 2 * g54}, {0, 8 * g54 / 3}, {0, 4 * g54 / 3}, {0.4, 1.2 + 2 * g54}},
+         {Sub{{1, 2, 3, 101, 100, 104, 13, 14}, {1, 3, 100, 13}, 2, 2, 105},
+          Sub{{3, 4, 5, 6, 7, 8, 103, 102, 100, 101}, {3, 6, 8, 100}, 3, 2, 106},
+          Sub{{8, 9, 10, 11, 12, 13, 104, 100, 102, 103}, {8, 10, 13, 100}, 2, 3, 108}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.m << " x " << c.n);
@@ -675,9 +680,11 @@ TEST_F(FreeMapClassifyTest, SplitPlacesCentreAndInnerLines)
         const int corners[3] = {1, 1 + c.m, 1 + c.m + c.n};
         FreeMapContext subs[3];
         std::memset(static_cast<void*>(subs), 0, sizeof(subs));
-        // lead: real result after merge with fmcore (answer 0, sub-contexts
-        // (K0, s1, Cn, s3) h x h, (s1, K1, s2, Cn) p x h, (s2, K2, s3, Cn) h x p)
-        EXPECT_EQ(fmErrorCode([&] { freeMapSplitTriangleRegion(&rec.r, corners, subs); }), 3);
+        rec.r.elementKind = 3;
+        rec.r.elementSize = 0.75;
+        ITriangleMap* const map = reinterpret_cast<ITriangleMap*>(&rec);  // lent, never read here
+        rec.r.triangleMap = map;
+        EXPECT_EQ(freeMapSplitTriangleRegion(&rec.r, corners, subs), 0);
         ASSERT_EQ(rec.r.nodeCount, static_cast<int>(c.nodes.size()));
         for (int i = 0; i < rec.r.nodeCount; ++i) {
             SCOPED_TRACE(i);
@@ -686,6 +693,38 @@ TEST_F(FreeMapClassifyTest, SplitPlacesCentreAndInnerLines)
             EXPECT_NEAR(rec.r.nodeV[i], c.nodes[i][1], 1e-12);
         }
         EXPECT_EQ(rec.r.nextNodeId, 100 + rec.r.nodeCount);
+        // Sub-contexts (K0, s1, Cn, s3) h x h, (s1, K1, s2, Cn) p x h and
+        // (s2, K2, s3, Cn) h x p.
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const FreeMapContext& sub = subs[k];
+            const Sub& want = c.subs[k];
+            ASSERT_EQ(sub.boundaryCount, static_cast<int>(want.ids.size()));
+            EXPECT_EQ(std::vector<int>(sub.boundaryIds, sub.boundaryIds + sub.boundaryCount), want.ids);
+            for (int i = 0; i < sub.boundaryCount; ++i) {
+                const int id = want.ids[i];
+                const double u = id >= 100 ? rec.r.nodeU[id - 100] : loop.u[id - 1];
+                const double v = id >= 100 ? rec.r.nodeV[id - 100] : loop.v[id - 1];
+                EXPECT_EQ(sub.boundaryU[i], u);
+                EXPECT_EQ(sub.boundaryV[i], v);
+            }
+            EXPECT_EQ(fmCorners4(sub), want.corners);
+            for (int j = 0; j < 4; ++j) {
+                const int id = want.corners[j];
+                EXPECT_EQ(sub.cornerPoints[2 * j], id >= 100 ? rec.r.nodeU[id - 100] : loop.u[id - 1]);
+                EXPECT_EQ(sub.cornerPoints[2 * j + 1], id >= 100 ? rec.r.nodeV[id - 100] : loop.v[id - 1]);
+            }
+            EXPECT_EQ(sub.cornerCount, 4);
+            EXPECT_EQ(sub.intervalsM, want.m);
+            EXPECT_EQ(sub.intervalsN, want.n);
+            EXPECT_EQ(sub.nextNodeId, want.next);
+            EXPECT_EQ(sub.elementKind, 3);
+            EXPECT_EQ(sub.elementSize, 0.75);
+            EXPECT_EQ(sub.triangleMap, map);
+            EXPECT_EQ(sub.dimension, 2);
+        }
+        for (FreeMapContext& sub : subs)
+            FmRecord::release(sub);
     }
 }
 
@@ -715,9 +754,12 @@ TEST_F(FreeMapClassifyTest, SplitIsMadeAboutTheApex)
         rec.r.hardPointCount = 1;  // counted by sides only with hard points when quadrilaterals only
         rec.r.nextNodeId = 100;
         FreeMapSubContexts subs;
-        // lead: real result after merge with fmcore (answer 1, subs.count 3,
-        // sub-context 0 beginning at the apex, id 1, corners 1, 2, 100, 12)
-        EXPECT_EQ(fmErrorCode([&] { classify(rec, &subs); }), 3);
+        EXPECT_EQ(classify(rec, &subs), 1);
+        EXPECT_EQ(subs.count, 3);
+        EXPECT_EQ(subs.contexts[0].boundaryIds[0], 1);
+        EXPECT_EQ(fmCorners4(subs.contexts[0]), (std::array<int, 4>{1, 2, 100, 12}));
+        for (FreeMapContext& sub : subs.contexts)
+            FmRecord::release(sub);
         EXPECT_EQ(rec.r.firstCornerRank, c.rank);
         EXPECT_EQ(rec.r.intervalsM, 5);
         EXPECT_EQ(rec.r.intervalsN, 2);
@@ -780,9 +822,13 @@ TEST_F(FreeMapClassifyTest, MapMeshingModeTurnsTheBoundary)
     const FmLoop loop = fmRectangle(6, 4, {6, 4, 6, 4});
     FmRecord rec(loop);
     rec.setCorners({{6, 4}, {0, 4}, {0, 0}, {6, 0}});
-    // lead: real result after merge with fmcore (answer 1, boundary beginning
-    // at id 11, intervalsM 6, intervalsN 4, cornerIds 11, 17, 1, 7)
-    EXPECT_EQ(fmErrorCode([&] { classify(rec); }), 3);
+    EXPECT_EQ(classify(rec), 1);
+    EXPECT_EQ(rec.r.boundaryIds[0], 11);
+    EXPECT_EQ(rec.r.boundaryU[0], 6.0);
+    EXPECT_EQ(rec.r.boundaryV[0], 4.0);
+    EXPECT_EQ(rec.r.intervalsM, 6);
+    EXPECT_EQ(rec.r.intervalsN, 4);
+    EXPECT_EQ(fmCorners4(rec.r), (std::array<int, 4>{11, 17, 1, 7}));
 }
 
 // Odd boundary in hex-sweep mode: three corners are only kept.
@@ -797,4 +843,71 @@ TEST_F(FreeMapClassifyTest, HexSweepOddBoundaryKeepsCorners)
     EXPECT_EQ(rec.r.intervalsM, 0);
     for (int i = 0; i < loop.n(); ++i)
         EXPECT_EQ(rec.r.savedBoundaryU[i], loop.u[i]);
+}
+
+// The three sub-contexts mesh as mapped grids into one conforming mesh of
+// the region: h x h + p x h + h x p quadrilaterals, all counter-clockwise,
+// covering the triangle's area, every inner side shared by two of them, the
+// new ids one unbroken run from the parent's first id.
+TEST_F(FreeMapClassifyTest, SplitSubContextsMeshTheRegion)
+{
+    for (const std::array<int, 2> mn : {std::array<int, 2>{4, 4}, {5, 4}, {3, 2}, {5, 2}, {7, 6}}) {
+        const int m = mn[0], n = mn[1], h = n / 2, p = m - h;
+        SCOPED_TRACE(testing::Message() << m << " x " << n);
+        const FmLoop loop = fmApexTriangle(m, n);
+        FmRecord rec(loop);
+        rec.r.intervalsM = m;
+        rec.r.intervalsN = n;
+        rec.r.nextNodeId = 100;
+        rec.r.firstCornerRank = 0;
+        const int corners[3] = {1, 1 + m, 1 + m + n};
+        FreeMapContext subs[3];
+        std::memset(static_cast<void*>(subs), 0, sizeof(subs));
+        ASSERT_EQ(freeMapSplitTriangleRegion(&rec.r, corners, subs), 0);
+        std::map<int, std::array<double, 2>> at;
+        std::set<int> generated;
+        for (int i = 0; i < rec.r.nodeCount; ++i)
+            generated.insert(rec.r.nodeIds[i]);
+        int elements = 0;
+        double area = 0.0;
+        std::map<std::pair<int, int>, int> sides;
+        for (FreeMapContext& sub : subs) {
+            sub.elementKind = 4;
+            int nodes = 0, made = 0;
+            ASSERT_EQ(freeMapRunPass(&sub, &nodes, &made), 0);
+            for (int i = 0; i < sub.boundaryCount; ++i)
+                at[sub.boundaryIds[i]] = {sub.boundaryU[i], sub.boundaryV[i]};
+            for (int i = 0; i < sub.nodeCount; ++i) {
+                at[sub.nodeIds[i]] = {sub.nodeU[i], sub.nodeV[i]};
+                EXPECT_TRUE(generated.insert(sub.nodeIds[i]).second) << sub.nodeIds[i];
+            }
+            for (int e = 0; e < sub.elementCount; ++e) {
+                const int* q = sub.elementNodes + 4 * e;
+                double a = 0.0;
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ(at.count(q[k]), 1u) << q[k];
+                    const auto& P = at[q[k]];
+                    const auto& Q = at[q[(k + 1) % 4]];
+                    a += P[0] * Q[1] - Q[0] * P[1];
+                    ++sides[{std::min(q[k], q[(k + 1) % 4]), std::max(q[k], q[(k + 1) % 4])}];
+                }
+                EXPECT_GT(a, 0.0);
+                area += a / 2;
+            }
+            elements += sub.elementCount;
+        }
+        EXPECT_EQ(elements, h * h + 2 * p * h);
+        EXPECT_NEAR(area, 8.0, 1e-9);
+        int outer = 0;
+        for (const auto& side : sides) {
+            EXPECT_LE(side.second, 2);
+            outer += side.second == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(outer, 2 * m + n);
+        ASSERT_FALSE(generated.empty());
+        EXPECT_EQ(*generated.begin(), 100);
+        EXPECT_EQ(*generated.rbegin(), 100 + static_cast<int>(generated.size()) - 1);
+        for (FreeMapContext& sub : subs)
+            FmRecord::release(sub);
+    }
 }
