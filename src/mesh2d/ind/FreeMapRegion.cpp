@@ -686,7 +686,7 @@ int qor_freemapmesher(Mesh2DContext* ctx, FreeMapContext* fmc, NodeMap2D* map, i
                 int large = 0;
                 for (int e = 0; e < elementCount; ++e) {
                     const int* element = elementNodes.data() + static_cast<std::size_t>(width) * e;
-                    double p[4][3];
+                    double p[4][3] = {};
                     bool found = true;
                     for (int i = 0; i < width && found; ++i)
                         found = fetchPoint(map, element[i], p[i]);
