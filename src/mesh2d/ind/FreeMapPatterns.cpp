@@ -291,6 +291,41 @@ int freeMapUnequalSides(FreeMapContext* fmc, int* nodeCount, int* elementCount, 
     fmc->intervalsN = nn;
     const int g = (m - 1) * (nn - 1) + fmc->nextNodeId;
 
+    // The given boundary is kept as it came: a route that fails leaves the
+    // record with it (ids and coordinates in their order), so that later
+    // steps see neither extra points that are no nodes nor ids rotated
+    // against their coordinates.
+    FreeMapBoundaryArrays original;
+    struct RestoreOnFailure {
+        FreeMapContext* fmc;
+        FreeMapBoundaryArrays& original;
+        std::vector<int> ids;
+        std::vector<double> savedU;
+        std::vector<double> savedV;
+        bool done = false;
+        ~RestoreOnFailure()
+        {
+            if (done)
+                return;
+            if (original.ids != nullptr)
+                original.putBack(fmc);
+            if (fmc->boundaryCount == static_cast<int>(ids.size()) && !ids.empty()) {
+                std::copy(ids.begin(), ids.end(), fmc->boundaryIds);
+                std::copy(savedU.begin(), savedU.end(), fmc->savedBoundaryU);
+                std::copy(savedV.begin(), savedV.end(), fmc->savedBoundaryV);
+            }
+        }
+    } restore{fmc, original, {}, {}, {}};
+    if (fmc->boundaryCount > 0) {
+        try {
+            restore.ids.assign(fmc->boundaryIds, fmc->boundaryIds + fmc->boundaryCount);
+            restore.savedU.assign(fmc->savedBoundaryU, fmc->savedBoundaryU + fmc->boundaryCount);
+            restore.savedV.assign(fmc->savedBoundaryV, fmc->savedBoundaryV + fmc->boundaryCount);
+        } catch (const std::bad_alloc&) {
+            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        }
+    }
+
     freeMapRotateBoundary(fmc->boundaryCount, fmc->boundaryIds, fmc->savedBoundaryU, fmc->savedBoundaryV, nullptr,
                           &fmc->cornerIds[0]);
 
@@ -343,20 +378,6 @@ int freeMapUnequalSides(FreeMapContext* fmc, int* nodeCount, int* elementCount, 
         side = replaced;
         return 0;
     };
-
-    // The given boundary is kept aside: a route that fails leaves the record
-    // with it, so that later steps do not see extra points that are no nodes.
-    FreeMapBoundaryArrays original;
-    struct RestoreOnFailure {
-        FreeMapContext* fmc;
-        FreeMapBoundaryArrays& original;
-        bool done = false;
-        ~RestoreOnFailure()
-        {
-            if (!done && original.ids != nullptr)
-                original.putBack(fmc);
-        }
-    } restore{fmc, original};
 
     try {
         int status = 0;
