@@ -359,3 +359,20 @@ TEST_F(FreeMapTransferTest, RollbackTakesOutWhatWasStoredAfterTheMark)
     ASSERT_EQ(ctx.nodeAccess(0, &next, &tag, &nu, &nv, &size), 0);
     EXPECT_EQ(next, 4);
 }
+
+// Counts that lie: more than the record holds are not read, negative ones
+// store nothing.
+TEST_F(FreeMapTransferTest, CountsBeyondTheRecordAreNotRead)
+{
+    ctx.elementShape = 4;
+    ctx.requestedShape = 4;
+    FreeMapGrid grid(2, 2, 9);
+    FreeMapResultRecord record;
+    loadGrid(grid, record);
+    EXPECT_EQ(qor_freemapmesher(&ctx, &record.fmc, nullptr, -3, -7), 0);
+    EXPECT_EQ(ctx.nodes.size(), 8u);
+    EXPECT_TRUE(ctx.elements.empty());
+    EXPECT_EQ(qor_freemapmesher(&ctx, &record.fmc, &map, 1000, 1 << 30), 0);
+    EXPECT_EQ(ctx.nodes.size(), 9u);
+    EXPECT_EQ(ctx.elements.size(), 4u);
+}

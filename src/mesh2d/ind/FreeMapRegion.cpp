@@ -3,6 +3,7 @@
 // result into the Mesh2DContext behind its quality gate.
 #include "FreeMapContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -641,15 +642,18 @@ int freeMapCheckQuality(Mesh2DContext* ctx, int shape, int nodeCount, const int*
 int qor_freemapmesher(Mesh2DContext* ctx, FreeMapContext* fmc, NodeMap2D* map, int nodeCount, int elementCount)
 {
     NodeMap2D localMap;
+    // Counts beyond what the record holds are not read.
+    nodeCount = std::max(0, std::min(nodeCount, fmc->nodeIds != nullptr ? fmc->nodeCount : 0));
+    elementCount = std::max(0, std::min(elementCount, fmc->elementNodes != nullptr ? fmc->elementCount : 0));
     try {
         int shape = ctx->elementShape;
         // Entries per element: the result's own kind (a triangle result of
         // the unequal-side route has three ids per element on any face).
         const int width = (fmc->elementKind == 3 || fmc->elementKind == 4) ? fmc->elementKind : shape;
-        std::vector<int> ids(fmc->nodeIds, fmc->nodeIds + (nodeCount > 0 ? nodeCount : 0));
+        std::vector<int> ids(fmc->nodeIds, fmc->nodeIds + nodeCount);
         std::vector<double> nodeU(fmc->nodeU, fmc->nodeU + ids.size());
         std::vector<double> nodeV(fmc->nodeV, fmc->nodeV + ids.size());
-        const std::size_t entries = static_cast<std::size_t>(elementCount > 0 ? elementCount : 0) * width;
+        const std::size_t entries = static_cast<std::size_t>(elementCount) * width;
         std::vector<int> elementNodes(fmc->elementNodes, fmc->elementNodes + entries);
         const double maxSize = qorOptionCache::getMaxElementSize();
         const bool toTriangles = shape == 4 && ctx->requestedShape == 3;
