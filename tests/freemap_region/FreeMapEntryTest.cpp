@@ -71,16 +71,11 @@ TEST_F(FreeMapEntryTest, BoxFaceRegion)
     ctx.requestedShape = 4;
     qorMeshToolFactory::getInstance()->setMeshingMode(3);
     int flag = -1;
-    // lead: real result after merge: answer 1, 24 quadrilaterals, 15 new
-    // nodes at the interior points of the 0.5 lattice with ids 21..35, 12
-    // ring nodes and 8 grid cells; with triangles (shape 4 requested 3 and
-    // the result split) 48 triangles.
-    EXPECT_EQ(errorCodeOf([&] { meshRegion(grid, 4, &flag); }), 3);
+    EXPECT_EQ(meshRegion(grid, 4, &flag), 1);
     EXPECT_EQ(flag, 0);
-    // Whatever stopped the run, the context is as it was.
-    EXPECT_EQ(ctx.nodes.size(), 20u);
-    EXPECT_EQ(ctx.lastNodeId, 20);
-    EXPECT_TRUE(ctx.elements.empty());
+    EXPECT_EQ(ctx.nodes.size(), 35u);
+    EXPECT_EQ(ctx.lastNodeId, 35);
+    EXPECT_EQ(ctx.elements.size(), 24u);
 }
 
 // A triangle face in meshing mode 0 is meshed with quadrilaterals and comes
@@ -104,8 +99,8 @@ TEST_F(FreeMapEntryTest, TriangleFaceGetsItsShapeAndRegionStateBack)
         qorRunState::setFreeMapRegionState(c.stateBefore);
         qorMeshToolFactory::getInstance()->setMeshingMode(c.mode);
         int flag = 0;
-        // lead: real result after merge: answer 1 (a 2 x 2 grid), shape 3.
-        EXPECT_EQ(errorCodeOf([&] { meshRegion(grid, 3, &flag); }), 3);
+        EXPECT_EQ(meshRegion(grid, 3, &flag), 1);
+        EXPECT_FALSE(ctx.elements.empty());
         EXPECT_EQ(ctx.elementShape, 3);
         EXPECT_EQ(qorRunState::getFreeMapRegionState(), c.stateBefore);
     }
@@ -146,12 +141,17 @@ TEST_F(FreeMapEntryTest, HardPointsAreCopiedIntoTheRecord)
 
 TEST_F(FreeMapEntryTest, MeshRoutineNeedsTheClassification)
 {
-    FreeMapResultRecord record;
+    const FreeMapGrid grid(4, 6, 21, 0.5);
+    FreeMapContext fmc;
+    ASSERT_EQ(freeMapInitContext(grid.boundaryCount(), grid.boundaryIds.data(), &fmc), 0);
+    freeMapSetMode(4, &fmc);
+    freeMapSetBoundaryUV(grid.boundaryU.data(), grid.boundaryV.data(), &fmc);
+    freeMapSetNextNodeId(21, &fmc);
     int nodes = -1, elements = -1;
-    // lead: real result after merge: a 4 x 6 box loop answers 1 with 15 nodes
-    // and 24 elements; a three-sided region M = N = 4 whose sub-context fails
-    // answers 0 and leaves no element.
-    EXPECT_EQ(errorCodeOf([&] { freeMapMesh(&record.fmc, &nodes, &elements); }), 3);
+    EXPECT_EQ(freeMapMesh(&fmc, &nodes, &elements), 1);
+    EXPECT_EQ(nodes, 15);
+    EXPECT_EQ(elements, 24);
+    freeMapReleaseContext(&fmc);
 }
 
 TEST_F(FreeMapEntryTest, ResampledSidePointsAndIds)
@@ -228,14 +228,18 @@ TEST_F(FreeMapEntryTest, UnequalSidesRoute)
     EXPECT_EQ(record.fmc.intervalsM, 0);
 
     record.fmc.dimpleMode = 2;
-    // lead: real result after merge: answer 1; side 2 refined to 5 intervals,
-    // a 5 x 4 grid of 40 triangles before the collapse, the collapsed mesh
-    // with 3 intervals on side 2 and area of the trapezoid; on a failed pass
-    // the record keeps its 16 given boundary nodes.
-    EXPECT_EQ(errorCodeOf([&] { freeMapUnequalSides(&record.fmc, &nodes, &elements, &flag); }), 3);
-    // The route stopped early: the given boundary is still in place.
-    EXPECT_EQ(record.fmc.boundaryCount, 16);
-    EXPECT_EQ(record.fmc.boundaryIds[9], 10);
+    record.fmc.dimension = 2;
+    record.fmc.cornerCount = 4;
+    EXPECT_EQ(freeMapUnequalSides(&record.fmc, &nodes, &elements, &flag), 1);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(record.fmc.intervalsM, 5);
+    EXPECT_EQ(record.fmc.intervalsN, 4);
+    EXPECT_EQ(record.fmc.boundaryCount, 18);  // 2 M + 2 N with the extra points
+    EXPECT_EQ(record.fmc.splitToTriangles, 1);
+    EXPECT_EQ(elements, record.fmc.elementCount);
+    EXPECT_GT(elements, 0);
+    EXPECT_LT(elements, 40);  // triangles at the collapsed points dropped
+    EXPECT_EQ(nodes, 12);     // the 4 x 3 interior grid nodes
 }
 
 TEST_F(FreeMapEntryTest, PatternsNeedTheSwitchAndTheClassification)
@@ -244,11 +248,10 @@ TEST_F(FreeMapEntryTest, PatternsNeedTheSwitchAndTheClassification)
     record.fmc.quadPatchSwitch = 0;
     EXPECT_EQ(freeMapMeshByPatterns(&ctx, &record.fmc), 0);
     record.fmc.quadPatchSwitch = 2;
-    // lead: real result after merge: sides 4, 3, 6, 3 give blocks 1 x 3,
-    // 3 x 1, 4 x 3 and 4 x 1; sides 5, 3, 4, 4 give 4 x 3, 1 x 3 and 4 x 1.
-    EXPECT_EQ(errorCodeOf([&] { freeMapMeshByPatterns(&ctx, &record.fmc); }), 3);
+    // An empty record: no pattern.
+    EXPECT_EQ(freeMapMeshByPatterns(&ctx, &record.fmc), 0);
     int pair[2] = {0, 0};
-    EXPECT_EQ(errorCodeOf([&] { freeMapChoosePattern(&record.fmc, pair); }), 3);
+    EXPECT_EQ(freeMapChoosePattern(&record.fmc, pair), 0);
 }
 
 // The frame of the three-block pattern on sides 5, 3, 4, 4 (d = 1): the two

@@ -734,7 +734,7 @@ int freeMapClassifyRegion(FreeMapContext* fmc, FreeMapSubContexts* subs, int* er
     // Redirection to the unequal-side route or the patch step.
     if (fmc->dimpleMode == 1 && fmc->sideIntervals[0] > 0) {
         answer = 2;
-    } else if (fmc->quadPatchSwitch != 0 && fmc->cornerCount >= 2 && fmc->cornerCount <= 6) {
+    } else if (fmc->quadPatchSwitch == 1 && fmc->cornerCount >= 2 && fmc->cornerCount <= 6) {
         const int* s = fmc->sideIntervals;
         if (fmc->cornerCount != 4 || (s[0] > 0 && (s[0] != s[2] || s[1] != s[3])))
             answer = 3;
