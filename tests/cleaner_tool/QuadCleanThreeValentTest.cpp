@@ -30,114 +30,11 @@ const double kPi = std::acos(-1.0);
 constexpr int kNode = -1;  // the three-edge node itself, as a ring position
 
 // Three quadrilaterals around node 1 (at the origin); ring position k
-// (R0..R5) is node 2 + k, at 60 k degrees, R0, R2, R4 joined to node 1.
-// Each ring node gets as many spokes out to a surrounding boundary loop as
-// its wanted edge count needs; an even node without spokes (three edges)
-// shares the quad of its two neighbours, whose spokes then end in one loop
-// node.  Consecutive spokes of one node are joined through a loop node
-// between them.  `triangleAt` (an odd position) splits the outer quad
-// between it and the ring node before it into two triangles, the diagonal
-// ending at the odd node (counted in its wanted edges).
-struct FanShape {
-    std::array<int, 6> valence{};
-    std::array<double, 6> radius{};  // 0: the default distance from the centre
-    std::set<int> triangleAt;
-    double loopRadius = 3.0;
-};
-
-PlanarMesh threeFan(const FanShape& shape)
-{
-    PlanarMesh p;
-    p.nodes.push_back(nodeRecord(1, 0, 0));
-    int spokes[6];
-    for (int k = 0; k < 6; ++k) {
-        spokes[k] = shape.valence[k] - (k % 2 == 0 ? 3 : 2) - (shape.triangleAt.count(k) ? 1 : 0);
-        double r = shape.radius[k];
-        if (r == 0)
-            r = (k % 2 == 0 && spokes[k] == 0) ? 0.85 : 1.0;
-        const double t = k * kPi / 3;
-        p.nodes.push_back(nodeRecord(2 + k, r * std::cos(t), r * std::sin(t)));
-    }
-    for (int i = 0; i < 3; ++i)
-        p.elements.push_back(quadRecord(1, 2 + 2 * i, 3 + 2 * i, 2 + (2 * i + 2) % 6));
-    int nextId = 100;
-    const double R = shape.loopRadius, step = 10.0 * kPi / 180;
-    auto outer = [&](double t, double r) {
-        planarNodeRecord n = nodeRecord(nextId, r * std::cos(t), r * std::sin(t));
-        n.tag = qorhost::kPlanarBoundaryTag;
-        p.nodes.push_back(n);
-        return nextId++;
-    };
-    std::vector<int> ends[6], fillers[6];
-    int k0 = 0;
-    while (k0 < 6 && !(spokes[k0] > 0 && spokes[(k0 + 5) % 6] > 0))
-        ++k0;
-    if (k0 == 6) {
-        k0 = 0;
-        while (k0 < 6 && spokes[k0] == 0)
-            ++k0;
-    }
-    EXPECT_LT(k0, 6);
-    int shared = 0, wrapFirst = 0;
-    for (int n = 0; n < 6; ++n) {
-        const int k = (k0 + n) % 6;
-        const int s = spokes[k];
-        const double t = k * kPi / 3;
-        const bool nextBare = spokes[(k + 1) % 6] == 0;
-        for (int j = 0; j < s; ++j) {
-            int id;
-            if (j == 0 && shared) {
-                id = shared;
-                shared = 0;
-            } else if (j == 0 && n == 0 && spokes[(k + 5) % 6] == 0) {
-                id = wrapFirst = outer(t - kPi / 3, R);
-            } else if (j == s - 1 && nextBare && wrapFirst && (k + 2) % 6 == k0) {
-                id = wrapFirst;
-            } else if (j == s - 1 && nextBare) {
-                id = outer(t + kPi / 3, R);
-            } else {
-                id = outer(t + (j - (s - 1) / 2.0) * step, R);
-            }
-            if (j == s - 1 && nextBare)
-                shared = id;
-            if (j > 0) {
-                const double mid = (2 * t + (j - 0.5 - (s - 1) / 2.0) * 2 * step) / 2;
-                fillers[k].push_back(outer(mid, R));
-            }
-            ends[k].push_back(id);
-        }
-    }
-    for (int k = 0; k < 6; ++k) {
-        for (size_t j = 1; j < ends[k].size(); ++j)
-            p.elements.push_back(quadRecord(2 + k, ends[k][j - 1], fillers[k][j - 1], ends[k][j]));
-        if (spokes[k] == 0)
-            continue;
-        const int k1 = (k + 1) % 6;
-        if (spokes[k1] > 0) {
-            if (shape.triangleAt.count(k1)) {
-                planarElementRecord t1, t2;
-                t1.nodeCount = t2.nodeCount = 3;
-                const int a[3] = {2 + k, ends[k].back(), 2 + k1};
-                const int b[3] = {ends[k].back(), ends[k1].front(), 2 + k1};
-                for (int i = 0; i < 3; ++i) {
-                    t1.nodes[i] = a[i];
-                    t2.nodes[i] = b[i];
-                }
-                p.elements.push_back(t1);
-                p.elements.push_back(t2);
-            } else {
-                p.elements.push_back(quadRecord(2 + k, ends[k].back(), ends[k1].front(), 2 + k1));
-            }
-            continue;
-        }
-        const int k2 = (k + 2) % 6;
-        EXPECT_EQ(ends[k].back(), ends[k2].front());
-        p.elements.push_back(quadRecord(2 + k, ends[k].back(), 2 + k2, 2 + k1));
-    }
-    for (size_t i = 0; i < p.elements.size(); ++i)
-        p.elements[i].id = static_cast<int>(i) + 1;
-    return p;
-}
+// (R0..R5) is node 2 + k, at 60 k degrees, R0, R2, R4 joined to node 1, the
+// corners R1, R3, R5 at distance 1 like the edge neighbours.  The spokes,
+// loop and triangles are those of the shared fan generator.
+using FanShape = qorhost::QuadFanShape;
+using qorhost::quadFan;
 
 // Squeezes every node towards the line through the origin at `angle`
 // (perpendicular offsets scaled by `factor`).
@@ -170,7 +67,7 @@ struct FanRun {
         }
         EXPECT_EQ(m.check(), "");
     }
-    explicit FanRun(const FanShape& shape) : FanRun(threeFan(shape), &shape) {}
+    explicit FanRun(const FanShape& shape) : FanRun(quadFan(shape), &shape) {}
     nodClass* at(int k) { return k == kNode ? m.node(1) : m.node(2 + k); }
     int run() { return m.tool.cleanThreeValentNode(node, ring, edges, quads); }
     bool joined(int k, int l)
@@ -184,7 +81,8 @@ struct FanRun {
 FanShape shape(std::array<int, 6> valence)
 {
     FanShape s;
-    s.valence = valence;
+    s.valence.assign(valence.begin(), valence.end());
+    s.cornerRadius = 1.0;
     return s;
 }
 
@@ -217,7 +115,7 @@ TEST(QuadCleanThreeValent, EditsRemeshTheirRegion)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SCOPED_TRACE(scale);
-        PlanarMesh p = threeFan(c.fan);
+        PlanarMesh p = quadFan(c.fan);
         for (planarNodeRecord& n : p.nodes) {
             n.u *= scale;
             n.v *= scale;
@@ -340,7 +238,7 @@ TEST(QuadCleanThreeValent, ChainStepsRemoveTwoNodes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlanarMesh p = threeFan(shape({4, 4, 4, 4, 4, 4}));
+        PlanarMesh p = quadFan(shape({4, 4, 4, 4, 4, 4}));
         squeeze(p, 2 * kPi / 3, 0.25);
         FanRun f(std::move(p));
         for (int k : c.fixedRing)
@@ -376,7 +274,7 @@ TEST(QuadCleanThreeValent, MirrorStepAnswersZeroWhenALookupFails)
 {
     FanShape s = shape({4, 4, 4, 4, 4, 4});
     s.triangleAt = {1, 3, 5};
-    PlanarMesh p = threeFan(s);
+    PlanarMesh p = quadFan(s);
     squeeze(p, 2 * kPi / 3, 0.25);
     FanRun f(std::move(p), &s);
     const unsigned quads = f.m.liveQuads(), edges = f.m.liveEdges();

@@ -27,120 +27,16 @@ using qorhost::PlanarMesh;
 using qorhost::quadRecord;
 using Loaded = qorhost::CleanerFixture;
 
-const double kPi = std::acos(-1.0);
 // Ring positions, and the centre.
 enum : int { kCentre = -1, A0 = 0, B0, A1, B1, A2, B2, A3, B3 };
 constexpr double kGuard = 2.7925268;
 
 // A fan of four quadrilaterals around node 1 (at the origin); ring position
-// k (a0 b0 a1 b1 a2 b2 a3 b3) is node 2 + k, at 45 k degrees.  Each ring node
-// gets as many spokes out to a surrounding boundary loop as it needs for the
-// wanted edge count; a node without spokes (an a-node of three edges) shares
-// the quad of its two neighbours, whose spokes then end in one loop node.
-// Consecutive spokes of one ring node are joined through a loop node
-// between them (a "filler", two edges).
-struct FanShape {
-    std::array<int, 8> valence{};
-    std::array<double, 8> radius{};  // 0: the default distance from the centre
-    std::array<double, 8> spokeRadius{};  // 0: spoke ends on the loop's circle
-    int spikeFillersOf = -1;              // ring position whose fillers stick out
-    int splitAroundZero = -1;        // ring position whose outer quad is two triangles
-};
-
-PlanarMesh valenceFan(const FanShape& shape)
-{
-    PlanarMesh p;
-    p.nodes.push_back(nodeRecord(1, 0, 0));
-    int spokes[8];
-    for (int k = 0; k < 8; ++k) {
-        spokes[k] = shape.valence[k] - (k % 2 == 0 ? 3 : 2);
-        double r = shape.radius[k];
-        if (r == 0)
-            r = k % 2 == 1 ? std::sqrt(2.0) : (spokes[k] == 0 ? 0.85 : 1.0);
-        const double t = k * kPi / 4;
-        p.nodes.push_back(nodeRecord(2 + k, r * std::cos(t), r * std::sin(t)));
-    }
-    for (int i = 0; i < 4; ++i)
-        p.elements.push_back(quadRecord(1, 2 + 2 * i, 3 + 2 * i, 2 + (2 * i + 2) % 8));
-    int nextId = 100;
-    auto outer = [&](double t, double r) {
-        planarNodeRecord n = nodeRecord(nextId, r * std::cos(t), r * std::sin(t));
-        n.tag = qorhost::kPlanarBoundaryTag;
-        p.nodes.push_back(n);
-        return nextId++;
-    };
-    const double R = 3.0, step = 10.0 * kPi / 180;
-    std::vector<int> ends[8], fillers[8];
-    // Start at a ring node with spokes, after another one when there is one;
-    // otherwise the first spoke made is shared again by the last node.
-    int k0 = 0;
-    while (k0 < 8 && !(spokes[k0] > 0 && spokes[(k0 + 7) % 8] > 0))
-        ++k0;
-    if (k0 == 8) {
-        k0 = 0;
-        while (k0 < 8 && spokes[k0] == 0)
-            ++k0;
-    }
-    EXPECT_LT(k0, 8);
-    int shared = 0, wrapFirst = 0;
-    for (int n = 0; n < 8; ++n) {
-        const int k = (k0 + n) % 8;
-        const int s = spokes[k];
-        const double t = k * kPi / 4;
-        const bool nextBare = spokes[(k + 1) % 8] == 0;
-        for (int j = 0; j < s; ++j) {
-            int id;
-            if (j == 0 && shared) {
-                id = shared;
-                shared = 0;
-            } else if (j == 0 && n == 0 && spokes[(k + 7) % 8] == 0) {
-                id = wrapFirst = outer(t - kPi / 4, R);
-            } else if (j == s - 1 && nextBare && wrapFirst && (k + 2) % 8 == k0) {
-                id = wrapFirst;
-            } else if (j == s - 1 && nextBare) {
-                id = outer(t + kPi / 4, R);
-            } else {
-                id = outer(t + (j - (s - 1) / 2.0) * step, shape.spokeRadius[k] > 0 ? shape.spokeRadius[k] : R);
-            }
-            if (j == s - 1 && nextBare)
-                shared = id;
-            if (j > 0) {
-                const double mid = (2 * t + (j - 0.5 - (s - 1) / 2.0) * 2 * step) / 2;
-                fillers[k].push_back(outer(mid, k == shape.spikeFillersOf ? 4.2 : R));
-            }
-            ends[k].push_back(id);
-        }
-    }
-    for (int k = 0; k < 8; ++k) {
-        for (size_t j = 1; j < ends[k].size(); ++j)
-            p.elements.push_back(quadRecord(2 + k, ends[k][j - 1], fillers[k][j - 1], ends[k][j]));
-        if (spokes[k] == 0)
-            continue;
-        const int k1 = (k + 1) % 8;
-        if (spokes[k1] > 0) {
-            p.elements.push_back(quadRecord(2 + k, ends[k].back(), ends[k1].front(), 2 + k1));
-            continue;
-        }
-        const int k2 = (k + 2) % 8;
-        EXPECT_EQ(ends[k].back(), ends[k2].front());
-        if (k1 == shape.splitAroundZero) {
-            planarElementRecord t1, t2;
-            t1.nodeCount = t2.nodeCount = 3;
-            const int a[3] = {2 + k, ends[k].back(), 2 + k2}, b[3] = {2 + k2, 2 + k1, 2 + k};
-            for (int i = 0; i < 3; ++i) {
-                t1.nodes[i] = a[i];
-                t2.nodes[i] = b[i];
-            }
-            p.elements.push_back(t1);
-            p.elements.push_back(t2);
-        } else {
-            p.elements.push_back(quadRecord(2 + k, ends[k].back(), 2 + k2, 2 + k1));
-        }
-    }
-    for (size_t i = 0; i < p.elements.size(); ++i)
-        p.elements[i].id = static_cast<int>(i) + 1;
-    return p;
-}
+// k (a0 b0 a1 b1 a2 b2 a3 b3) is node 2 + k, at 45 k degrees, the b-nodes at
+// distance sqrt(2).  The spokes, loop and triangles are those of the shared
+// fan generator.
+using FanShape = qorhost::QuadFanShape;
+using qorhost::quadFan;
 
 // The fan of node 1 collected as the valence pass does, ready for the
 // handler.
@@ -151,12 +47,12 @@ struct FanRun {
     fmuEdgeList edges;
     fmuQuadList quads;
 
-    explicit FanRun(const FanShape& shape) : m(valenceFan(shape))
+    explicit FanRun(const FanShape& shape) : m(quadFan(shape))
     {
         centre = m.node(1);
         EXPECT_EQ(m.tool.collectQuadFan(centre, ring, edges, quads), 4);
         EXPECT_EQ(ring.get(0), m.node(2));
-        if (shape.splitAroundZero < 0) {
+        if (shape.splitBareAt < 0) {
             for (unsigned k = 0; k < 8; ++k)
                 EXPECT_EQ(m.tool.effectiveValence(ring.get(k)), shape.valence[k]) << "ring position " << k;
         }
@@ -175,7 +71,8 @@ struct FanRun {
 FanShape shape(std::array<int, 8> valence)
 {
     FanShape s;
-    s.valence = valence;
+    s.valence.assign(valence.begin(), valence.end());
+    s.cornerRadius = std::sqrt(2.0);
     return s;
 }
 
@@ -532,7 +429,7 @@ TEST(QuadCleanValence4, PreconditionFailuresChangeNothing)
         // F = (b3, x, b0, a0) split into (b3, x, b0) and (b0, a0, b3): b0
         // and b3 gain an edge, giving (3, 5, 4, 3, 5, 4, 4, 6).
         FanShape s = shape({3, 4, 4, 3, 5, 4, 4, 5});
-        s.splitAroundZero = A0;
+        s.splitBareAt = A0;
         FanRun f(s);
         const std::array<int, 8> actual = {3, 5, 4, 3, 5, 4, 4, 6};
         for (unsigned k = 0; k < 8; ++k)
@@ -722,7 +619,7 @@ TEST(QuadCleanValence4, NewSideAlreadyUsedOutsideIsRefused)
 {
     // The outer quads on b3-a0, b2-a3 and a3-b3 give way to one quad
     // (a0, b2, a3, b3) beyond the fan: a0 and b2 gain one edge each.
-    DirectFan d(valenceFan(shape({3, 3, 5, 4, 4, 2, 5, 4})), {{B3, A0}, {B2, A3}, {A3, B3}});
+    DirectFan d(quadFan(shape({3, 3, 5, 4, 4, 2, 5, 4})), {{B3, A0}, {B2, A3}, {A3, B3}});
     d.mesh.makeQuad(d.at(A0), d.at(B2), d.at(A3), d.at(B3));
     fmuNodeList ring;
     fmuEdgeList edges;
@@ -738,7 +635,7 @@ TEST(QuadCleanValence4, NewSideAlreadyUsedOutsideIsRefused)
     EXPECT_EQ(qorhost::checkCleanerMesh(d.mesh), "");
 
     // The same fan without the outside quad: template 9 applies.
-    DirectFan plain(valenceFan(shape({4, 3, 5, 4, 4, 3, 4, 4})));
+    DirectFan plain(quadFan(shape({4, 3, 5, 4, 4, 3, 4, 4})));
     fmuNodeList r2;
     fmuEdgeList e2;
     fmuQuadList q2;

@@ -32,128 +32,24 @@ constexpr int kCentre = -1;
 constexpr double kReflex = 3.3161256;
 
 // A fan of v quadrilaterals around node 1 at the origin; ring position k
-// (2v of them) is node 2 + k at k * 180 / v degrees, edge neighbours (even
-// k) at radius 1, the corners opposite the centre (odd k) at 1 / cos(180 /
-// v).  Each ring node gets as many spokes out to a boundary loop of radius
-// 3 as it needs for the wanted edge count; a node without spokes shares the
-// quad of its two neighbours, whose spokes then end in one loop node;
-// consecutive spokes of one node are joined through a loop node between
-// them.  With `extruded`, one more layer of quads lies outside that loop,
-// so that the nodes on it are interior nodes.
-struct FanShape {
-    std::vector<int> valence;
-    std::map<int, double> spokeRadius;  // ring position -> radius of its spoke ends
-    bool extruded = false;
-};
+// (2v of them) is node 2 + k at k * 180 / v degrees (k times the rounded
+// step), edge neighbours (even k) at radius 1, the corners opposite the
+// centre (odd k) at 1 / cos(180 / v).  Spoke ends of one ring node are 8
+// degrees apart and the loop nodes carry no boundary tag.  With `extruded`,
+// one more layer of quads lies outside that loop, so that the nodes on it
+// are interior nodes.
+using FanShape = qorhost::QuadFanShape;
+using qorhost::quadFan;
 
 FanShape shape(std::vector<int> valence, bool extruded = false)
 {
     FanShape s;
     s.valence = std::move(valence);
     s.extruded = extruded;
+    s.stepAngles = true;
+    s.spreadDegrees = 8.0;
+    s.tagLoop = false;
     return s;
-}
-
-PlanarMesh fanMesh(const FanShape& shape)
-{
-    const int n = static_cast<int>(shape.valence.size());
-    const int v = n / 2;
-    const double step = kPi / v;
-    PlanarMesh p;
-    p.nodes.push_back(nodeRecord(1, 0, 0));
-    std::vector<int> spokes(n);
-    for (int k = 0; k < n; ++k) {
-        spokes[k] = shape.valence[k] - (k % 2 == 0 ? 3 : 2);
-        EXPECT_GE(spokes[k], 0);
-        double r = k % 2 == 1 ? 1.0 / std::cos(step) : (spokes[k] == 0 ? 0.85 : 1.0);
-        p.nodes.push_back(nodeRecord(2 + k, r * std::cos(k * step), r * std::sin(k * step)));
-    }
-    for (int i = 0; i < v; ++i)
-        p.elements.push_back(quadRecord(1, 2 + 2 * i, 3 + 2 * i, 2 + (2 * i + 2) % n));
-    int nextId = 100;
-    std::vector<std::pair<double, int>> loop;  // angle, id
-    auto outer = [&](double t, double r) {
-        planarNodeRecord node = nodeRecord(nextId, r * std::cos(t), r * std::sin(t));
-        p.nodes.push_back(node);
-        loop.emplace_back(t, nextId);
-        return nextId++;
-    };
-    const double R = 3.0, fill = 8.0 * kPi / 180;
-    std::vector<std::vector<int>> ends(n), fillers(n);
-    int k0 = 0;
-    while (k0 < n && !(spokes[k0] > 0 && spokes[(k0 + n - 1) % n] > 0))
-        ++k0;
-    if (k0 == n) {
-        k0 = 0;
-        while (k0 < n && spokes[k0] == 0)
-            ++k0;
-    }
-    EXPECT_LT(k0, n);
-    int shared = 0, wrapFirst = 0;
-    for (int m = 0; m < n; ++m) {
-        const int k = (k0 + m) % n;
-        const int s = spokes[k];
-        const double t = k * step;
-        const bool nextBare = spokes[(k + 1) % n] == 0;
-        const auto radius = shape.spokeRadius.find(k);
-        const double spokeR = radius == shape.spokeRadius.end() ? R : radius->second;
-        for (int j = 0; j < s; ++j) {
-            int id;
-            if (j == 0 && shared) {
-                id = shared;
-                shared = 0;
-            } else if (j == 0 && m == 0 && spokes[(k + n - 1) % n] == 0) {
-                id = wrapFirst = outer(t - step, R);
-            } else if (j == s - 1 && nextBare && wrapFirst && (k + 2) % n == k0) {
-                id = wrapFirst;
-            } else if (j == s - 1 && nextBare) {
-                id = outer(t + step, R);
-            } else {
-                id = outer(t + (j - (s - 1) / 2.0) * fill, spokeR);
-            }
-            if (j == s - 1 && nextBare)
-                shared = id;
-            if (j > 0)
-                fillers[k].push_back(outer(t + (j - 0.5 - (s - 1) / 2.0) * fill, R));
-            ends[k].push_back(id);
-        }
-    }
-    for (int k = 0; k < n; ++k) {
-        for (size_t j = 1; j < ends[k].size(); ++j)
-            p.elements.push_back(quadRecord(2 + k, ends[k][j - 1], fillers[k][j - 1], ends[k][j]));
-        if (spokes[k] == 0)
-            continue;
-        const int k1 = (k + 1) % n;
-        if (spokes[k1] > 0) {
-            p.elements.push_back(quadRecord(2 + k, ends[k].back(), ends[k1].front(), 2 + k1));
-            continue;
-        }
-        const int k2 = (k + 2) % n;
-        EXPECT_EQ(ends[k].back(), ends[k2].front());
-        p.elements.push_back(quadRecord(2 + k, ends[k].back(), 2 + k2, 2 + k1));
-    }
-    if (shape.extruded) {
-        std::sort(loop.begin(), loop.end(), [](const auto& a, const auto& b) {
-            return std::remainder(a.first, 2 * kPi) + 2 * kPi * (std::remainder(a.first, 2 * kPi) < 0) <
-                   std::remainder(b.first, 2 * kPi) + 2 * kPi * (std::remainder(b.first, 2 * kPi) < 0);
-        });
-        std::vector<int> out;
-        for (const auto& [t, id] : loop) {
-            const planarNodeRecord* inner = nullptr;
-            for (const planarNodeRecord& r : p.nodes)
-                if (r.id == id)
-                    inner = &r;
-            const double r = std::hypot(inner->u, inner->v) + 1.5;
-            p.nodes.push_back(nodeRecord(nextId, r * std::cos(t), r * std::sin(t)));
-            out.push_back(nextId++);
-        }
-        const size_t c = loop.size();
-        for (size_t i = 0; i < c; ++i)
-            p.elements.push_back(quadRecord(loop[i].second, out[i], out[(i + 1) % c], loop[(i + 1) % c].second));
-    }
-    for (size_t i = 0; i < p.elements.size(); ++i)
-        p.elements[i].id = static_cast<int>(i) + 1;
-    return p;
 }
 
 // Every edge between two elements is run in opposite directions by them
@@ -180,7 +76,7 @@ struct FanRun {
     fmuQuadList quads;
     unsigned v = 0;
 
-    explicit FanRun(const FanShape& shape) : m(fanMesh(shape))
+    explicit FanRun(const FanShape& shape) : m(quadFan(shape))
     {
         v = static_cast<unsigned>(shape.valence.size() / 2);
         centre = m.node(1);
@@ -776,7 +672,7 @@ TEST(QuadCleanValence5, TemplatesRefuseBeforeChanging)
     {
         // Extension at the last with the quad beyond R3-R4 split into two
         // triangles (R4 then has six edges).
-        PlanarMesh p = fanMesh(shape({3, 4, 4, 4, 5, 4, 4, 4, 4, 4}));
+        PlanarMesh p = quadFan(shape({3, 4, 4, 4, 5, 4, 4, 4, 4, 4}));
         for (size_t i = 5; i < p.elements.size(); ++i) {
             planarElementRecord& e = p.elements[i];
             int r3 = -1, r4 = -1;
