@@ -163,6 +163,16 @@ void freeMapAllocInts(int** slot, long long n) { allocInto(slot, n); }
 
 void freeMapAllocDoubles(double** slot, long long n) { allocInto(slot, n); }
 
+void freeMapRegisterNode(NodeMap2D* map, int id, int tag, double u, double v)
+{
+    Node2DRecord record;  // every other field 0, the band -1
+    record.id = id;
+    record.kind = tag;
+    record.u = u;
+    record.v = v;
+    nodeMapInsert(map, record);
+}
+
 int freeMapInitContext(int n, const int* ids, FreeMapContext* fmc)
 {
     if (fmc == nullptr)
@@ -287,14 +297,8 @@ int freeMapLoadBoundaryNodes(const double* u, const double* v, int /*unused*/, N
     freeMapSetBoundaryUV(u, v, fmc);
     if (map == nullptr || fmc->boundaryIds == nullptr)
         return 0;
-    for (int i = 0; i < fmc->boundaryCount; ++i) {
-        Node2DRecord record;  // every other field 0, the band -1
-        record.id = fmc->boundaryIds[i];
-        record.kind = 7;
-        record.u = fmc->boundaryU[i];
-        record.v = fmc->boundaryV[i];
-        nodeMapInsert(map, record);
-    }
+    for (int i = 0; i < fmc->boundaryCount; ++i)
+        freeMapRegisterNode(map, fmc->boundaryIds[i], 7, fmc->boundaryU[i], fmc->boundaryV[i]);
     return 0;
 }
 

@@ -110,6 +110,8 @@ struct FreeMapSubContexts {
 // n <= 0 leaves it empty.  An occupied slot raises the integer -2, a failed
 // allocation the general error 28.
 void freeMapAllocInts(int** slot, long long n);
+// Enters a node in an id-keyed node map: id, tag, (u, v), no elements, no band.
+void freeMapRegisterNode(NodeMap2D* map, int id, int tag, double u, double v);
 void freeMapAllocDoubles(double** slot, long long n);
 
 // Zero-fills the record, sets its defaults (dimension 2, four corners,

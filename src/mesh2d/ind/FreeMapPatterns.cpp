@@ -467,17 +467,6 @@ bool fetchUV(const NodeMap2D* map, int id, double* u, double* v)
     return true;
 }
 
-void registerNode(NodeMap2D* map, int id, int tag, double u, double v)
-{
-    Node2DRecord record;
-    record.id = id;
-    record.kind = tag;
-    record.u = u;
-    record.v = v;
-    record.nElements = 0;
-    record.band = -1;
-    nodeMapInsert(map, record);
-}
 
 // 0 when every boundary node was registered.
 int registerBoundary(NodeMap2D* map, const FreeMapContext* fmc)
@@ -551,7 +540,7 @@ bool makeLine(NodeMap2D* map, FreeMapContext* fmc, int index, int from, int to, 
     for (int i = 1; i < n; ++i) {
         const int id = ++*lastId;
         const double t = static_cast<double>(i) / n;
-        registerNode(map, id, 0, pu + t * (qu - pu), pv + t * (qv - pv));
+        freeMapRegisterNode(map, id, 0, pu + t * (qu - pu), pv + t * (qv - pv));
         line.nodeIds[i] = id;
     }
     line.nodeIds[n] = to;
@@ -736,8 +725,8 @@ int freeMapFourBlockPattern(NodeMap2D* map, Mesh2DContext* ctx, FreeMapContext* 
     const int e2 = boundaryAt(fmc, sAt - k);
     if (e1 == 0 || e2 == 0)
         return 0;
-    registerNode(map, idA, 0, A[0], A[1]);
-    registerNode(map, idB, 0, B[0], B[1]);
+    freeMapRegisterNode(map, idA, 0, A[0], A[1]);
+    freeMapRegisterNode(map, idB, 0, B[0], B[1]);
     if (!makeLine(map, fmc, 0, idA, idB, a, &lastId) || !makeLine(map, fmc, 1, e1, idB, f, &lastId) ||
         !makeLine(map, fmc, 2, idA, e2, f, &lastId) || !makeLine(map, fmc, 3, p, idA, k, &lastId) ||
         !makeLine(map, fmc, 4, q, idB, k, &lastId))
@@ -838,7 +827,7 @@ void freeMapThreeBlockFrame(NodeMap2D* map, FreeMapContext* fmc)
         !fetchUV(map, t[0], &tu, &tv))
         return;
     fmc->centreNode = fmc->nextNodeId;
-    registerNode(map, fmc->centreNode, 0, gu + hu - tu, gv + hv - tv);
+    freeMapRegisterNode(map, fmc->centreNode, 0, gu + hu - tu, gv + hv - tv);
 }
 
 int freeMapThreeBlockPattern(NodeMap2D* map, Mesh2DContext* ctx, FreeMapContext* fmc)

@@ -43,27 +43,9 @@ int meshingModeOr(int fallback)
 
 // A new SM_alloc block of count entries into an empty field; a field that is
 // set already raises -2.
-template <class T>
-void allocateInto(T*& field, int count)
-{
-    if (field != nullptr)
-        throw -2;
-    const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 1) * sizeof(T);
-    field = static_cast<T*>(SM_alloc(bytes));
-    std::memset(field, 0, bytes);
-}
+void allocateInto(int*& field, int count) { freeMapAllocInts(&field, count > 0 ? count : 1); }
+void allocateInto(double*& field, int count) { freeMapAllocDoubles(&field, count > 0 ? count : 1); }
 
-void insertNode(NodeMap2D* map, int id, int tag, double u, double v)
-{
-    Node2DRecord record;
-    record.id = id;
-    record.kind = tag;
-    record.u = u;
-    record.v = v;
-    record.nElements = 0;
-    record.band = -1;
-    nodeMapInsert(map, record);
-}
 
 bool fetchPoint(const NodeMap2D* map, int id, double point[3])
 {
@@ -524,7 +506,7 @@ int freeMapCheckQuality(Mesh2DContext* ctx, int shape, int nodeCount, const int*
     }
 
     for (int k = 0; k < nodeCount; ++k)
-        insertNode(map, std::abs(nodeIds[k]), 0, u[k], v[k]);
+        freeMapRegisterNode(map, std::abs(nodeIds[k]), 0, u[k], v[k]);
 
     const int width = shape == 4 ? 4 : 3;
     const bool areaSwitch = false;  // the host offers no element-area switch
@@ -670,11 +652,11 @@ int qor_freemapmesher(Mesh2DContext* ctx, FreeMapContext* fmc, NodeMap2D* map, i
             if (map == nullptr) {
                 splitMap = &localMap;
                 for (int k = 0; k < fmc->boundaryCount; ++k)
-                    insertNode(&localMap, fmc->boundaryIds[k], kBoundaryNodeTag, fmc->boundaryU[k],
+                    freeMapRegisterNode(&localMap, fmc->boundaryIds[k], kBoundaryNodeTag, fmc->boundaryU[k],
                                fmc->boundaryV[k]);
             }
             for (std::size_t k = 0; k < ids.size(); ++k)
-                insertNode(splitMap, std::abs(ids[k]), 0, nodeU[k], nodeV[k]);
+                freeMapRegisterNode(splitMap, std::abs(ids[k]), 0, nodeU[k], nodeV[k]);
         }
 
         int diagonal[2] = {0, 0};

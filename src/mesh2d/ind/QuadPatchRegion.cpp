@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,14 @@ int g_lastPatchAttempt = 0;
 
 // A new SM_alloc array of count entries into an empty field: the integer
 // -2 when the field is already set; the allocator throws 28.
-template <class T>
-void allocateInto(T** field, uint64_t count)
+long long allocationCount(uint64_t count)
 {
-    if (*field != nullptr)
-        throw -2;
-    *field = static_cast<T*>(SM_alloc(std::max<uint64_t>(count, 1) * sizeof(T)));
+    if (count > static_cast<uint64_t>(std::numeric_limits<long long>::max()))
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    return static_cast<long long>(std::max<uint64_t>(count, 1));
 }
+void allocateInto(int** field, uint64_t count) { freeMapAllocInts(field, allocationCount(count)); }
+void allocateInto(double** field, uint64_t count) { freeMapAllocDoubles(field, allocationCount(count)); }
 
 // The corner of the quadrilateral a, b, c, d (points as (u, v) pairs) with
 // the smallest cosine between the directions to its two neighbours, when
