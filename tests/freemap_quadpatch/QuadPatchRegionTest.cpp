@@ -430,9 +430,13 @@ TEST_F(QuadPatchRegionTest, PatchOfFourEqualSidesIsTheGrid)
 {
     const RegionLoop loop = regionRectangle(4.0, 4.0, 4, 4, 101);
     PatchRecord record(loop, {101, 105, 109, 113});
+    // Asked for triangles, the result still holds four ids per element and
+    // says so, so that its reader does not take it three at a time.
+    record.fmc.elementKind = 3;
     int nodes = -1;
     int elements = -1;
     ASSERT_TRUE(quadPatchMeshFreeMapRegion(&record.fmc, &nodes, &elements));
+    EXPECT_EQ(record.fmc.elementKind, 4);
     EXPECT_EQ(nodes, 9);
     EXPECT_EQ(elements, 16);
     EXPECT_EQ(record.fmc.nodeCount, 9);

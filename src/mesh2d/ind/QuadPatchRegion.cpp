@@ -392,6 +392,9 @@ bool quadPatchMeshFreeMapRegion(FreeMapContext* fmc, int* nodeCount, int* elemen
     const uint64_t count = meshElements + static_cast<uint64_t>(splitCount);
     allocateInto(&fmc->elementNodes, 4 * count);
     allocateInto(&fmc->elementNumbers, count);
+    // Four ids per element whatever kind was asked (a triangle repeats its
+    // third): readers of the result take the record's kind as its width.
+    fmc->elementKind = 4;
     uint64_t out = 0;
     const auto store = [&](int a, int b, int c, int d) {
         int* slot = &fmc->elementNodes[4 * out];
