@@ -372,8 +372,23 @@ TEST_F(Mesh2DContextTest, LoopAnglesHandTheLoopToTheTriangulatorWhenTrianglesAre
     double len[3], cs[3], sn[3];
     int ids[3] = {1, 2, 3};
     int result = -1;
-    // The loop triangulator is not in this build: no silent success.
-    EXPECT_THROW(ctx.computeLoopAngles(&n, u, v, w, len, cs, sn, ids, &result), TYX::CaeQor::Error);
+    // A triangle loop is stored whole.
+    EXPECT_EQ(ctx.computeLoopAngles(&n, u, v, w, len, cs, sn, ids, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(ctx.elements.size(), 1u);
+    EXPECT_EQ(ctx.elements[0].nodes[0], 1);
+    EXPECT_EQ(ctx.elements[0].nodes[2], 3);
+    // A square has no corner sharp enough to cut and stays as it is.
+    int m = 4;
+    double su[4] = {0, 2, 2, 0}, sv[4] = {0, 0, 2, 2}, sw[4] = {5, 5, 5, 5};
+    double slen[4], scs[4], ssn[4];
+    int sids[4] = {1, 2, 3, 4};
+    result = -1;
+    EXPECT_EQ(ctx.computeLoopAngles(&m, su, sv, sw, slen, scs, ssn, sids, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m, 4);
+    EXPECT_EQ(ctx.elements.size(), 1u);
     n = 0;
     result = -1;
     EXPECT_EQ(ctx.computeLoopAngles(&n, u, v, w, len, cs, sn, ids, &result), 0);

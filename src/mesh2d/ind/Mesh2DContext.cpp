@@ -1,12 +1,20 @@
 #include "Mesh2DContext.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "PlanarDebugDisplay.h"
+#include "PlanarLoopHelpers.h"
+#include "PlanarLoopTools.h"
+#include "SplitLineSizing.h"
 #include "SM_alloc.h"
 #include "mutAngles.h"
+#include "mutCountDistribution.h"
+#include "sizeGeometryRoutines.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
 #include "qorRunState.h"
@@ -423,11 +431,236 @@ int Mesh2DContext::computeLoopAngles(int* n, double* u, double* v, double* w, do
     return 0;
 }
 
-int Mesh2DContext::triangulateLoop(int* /*n*/, double* /*u*/, double* /*v*/, double* /*w*/, double* /*len*/,
-                                   double* /*cosAngle*/, double* /*sinAngle*/, int* /*ids*/, int* /*convex*/)
+namespace {
+
+constexpr int kStallCode = 132;
+constexpr double kBoxStart = 3.4028234663852886e38;  // largest float
+constexpr double kNewCornerCosine = 0.866;           // new corners of 30 degrees or less
+constexpr double kDiagonalTolerance = 1e-10;
+constexpr double kEqualSizes = 1e-10;
+
+// References of the recursion progress test, written one level above the
+// threshold and shared by every context of the process.
+double g_stallReferenceArea = 0.0;
+double g_stallReferencePerimeter = 0.0;
+
+// Corner cosine and sine at b between a and c, signs as computeLoopAngles.
+void cornerAt(const double* u, const double* v, int a, int b, int c, double* cosine, double* sine)
 {
-    QOR_NOT_YET_BUILT();
+    *cosine = mutCosAngleAtVertex2D(&u[a], &v[a], &u[b], &v[b], &u[c], &v[c]);
+    *sine = mutSinAngleBetweenSegments2D(&u[a], &v[a], &u[b], &v[b], &u[c], &v[c]);
 }
+
+// The restricted size polynomial as a size callback of the point placement.
+double restrictedSize(const int* degree, const double* coefficients, const double*, const double* t)
+{
+    return evaluatePolynomial(*degree, coefficients, nullptr, *t);
+}
+
+struct SMBlockRelease {
+    void operator()(void* block) const { SM_free(block); }
+};
+using SMBlock = std::unique_ptr<double[], SMBlockRelease>;
+
+SMBlock allocDoubles(std::size_t count, bool zeroed)
+{
+    SMBlock block(static_cast<double*>(SM_alloc(count * sizeof(double))));
+    if (block == nullptr)
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    if (zeroed)
+        std::fill(block.get(), block.get() + count, 0.0);
+    return block;
+}
+
+// Raised inside the triangulation when a status says it cannot go on.
+struct LoopTriangulationStop {};
+
+// Insertion step of the loop triangulation at corner k (chord from o to nx,
+// 0-based): places a node on the chord after the fitted size field and stores
+// the two triangles; true when a node was inserted.
+bool insertChordNode(Mesh2DContext& context, int k, int o, int nx, double diagonal, double cosO, double sinO, double cosN,
+                     double sinN, int* n, double* u, double* v, double* w, double* len,
+                     double* cosAngle, double* sinAngle, int* ids, int* convex)
+{
+    const int count = *n;
+    // Both blocks are released on every way out, a thrown code included.
+    SMBlock variables = allocDoubles(static_cast<std::size_t>(std::max(2 * count + 2, 100)), false);
+    SMBlock fit = allocDoubles(kSizePolynomialCells, true);
+    int fitDegree = 0;
+    if (fitSplitSizeField(context.sizeFunction, count, u, v, w, len, nx + 1, o + 1, *convex, &fitDegree, fit.get()) != 0)
+        throw LoopTriangulationStop();
+    int degree = 0;
+    int pointCount = 0;
+    double* q = variables.get();
+    if (countSplitPointsGuarded(&context, u[o], v[o], u[nx], v[nx], diagonal, fitDegree, fit.get(), &degree, q,
+                                &pointCount) != 0)
+        throw LoopTriangulationStop();
+    const int one = 1;
+    double x = 0.0;
+    int status = 0;
+    minimizeObjective(&one, &x, restrictedSize, mutPolynomialSlope, &degree, q, nullptr, &status);
+    if (status != 0)
+        throw LoopTriangulationStop();
+    if (!(x > 0.1 && x < 0.9))
+        return false;
+    double nu = u[o] + x * (u[nx] - u[o]);
+    double nv = v[o] + x * (v[nx] - v[o]);
+    // Q is the size along the chord per unit of its parameter; the node keeps
+    // a size in plane units.
+    double size = evaluatePolynomial(degree, q, nullptr, x) * diagonal;
+    int newId = 0;
+    int tag = 0;
+    if (context.nodeAccessDefault(0, &newId, &tag, &nu, &nv, &size) != 0)
+        throw LoopTriangulationStop();
+    if (context.addTriangle(&ids[o], &ids[k], &newId) != 0 || context.addTriangle(&ids[k], &ids[nx], &newId) != 0)
+        throw LoopTriangulationStop();
+    u[k] = nu;
+    v[k] = nv;
+    w[k] = size;
+    ids[k] = newId;
+    cosAngle[k] = -1.0;
+    sinAngle[k] = 0.0;
+    len[k] = x * diagonal;
+    len[nx] = (1.0 - x) * diagonal;
+    cosAngle[o] = cosO;
+    sinAngle[o] = sinO;
+    cosAngle[nx] = cosN;
+    sinAngle[nx] = sinN;
+    return true;
+}
+
+}  // namespace
+
+int Mesh2DContext::checkRecursionStall(int* n, const double* u, const double* v, const double* sizes)
+{
+    const int level = recursionDepth;
+    const int threshold = recursionLimit;
+    if (level <= threshold)
+        return 0;
+    const int count = std::max(*n, 0);
+    const double area = signedPolygonArea2D(static_cast<unsigned>(count), u, v, 1);
+    const double perimeter = loopPerimeter2D(count, u, v);
+    const double smallest = minOfValues(count, sizes);
+    double areaChange = 0.0;
+    double perimeterChange = 0.0;
+    if (level == threshold + 1) {
+        g_stallReferenceArea = std::fabs(area);
+        g_stallReferencePerimeter = std::fabs(perimeter);
+    } else {
+        areaChange = std::fabs(std::fabs(area) - g_stallReferenceArea) / (smallest * smallest);
+        perimeterChange = std::fabs(std::fabs(perimeter) - g_stallReferencePerimeter) / smallest;
+    }
+    if (perimeter > 0.0 && smallest > 0.0 && smallest * kThinRegionFactor > std::fabs(area / perimeter))
+        return kStallCode;
+    if (level > threshold + 25 && areaChange < 1e-4 && perimeterChange < 1e-8)
+        return kStallCode;
+    if (smallest > 0.0 && smallest < 1e-4 * elementSize)
+        return kStallCode;
+    return 0;
+}
+
+int Mesh2DContext::triangulateLoop(int* n, double* u, double* v, double* w, double* len, double* cosAngle,
+                                   double* sinAngle, int* ids, int* convex)
+{
+    if (*n < 3)
+        return 0;
+    try {
+        double minU = kBoxStart, minV = kBoxStart, maxU = -kBoxStart, maxV = -kBoxStart;
+        for (int k = 0; k < *n; ++k) {
+            minU = std::min(minU, u[k]);
+            maxU = std::max(maxU, u[k]);
+            minV = std::min(minV, v[k]);
+            maxV = std::max(maxV, v[k]);
+        }
+        const double boxDiagonal = std::hypot(maxU - minU, maxV - minV);
+        // The diagonal test reads its points 1-based: copies with one leading
+        // slot, filled only for a corner that reaches the test.
+        std::vector<double> u1(static_cast<std::size_t>(*n) + 1);
+        std::vector<double> v1(static_cast<std::size_t>(*n) + 1);
+
+        bool cutting = true;
+        for (;;) {
+            bool changed = false;
+            int k = 0;  // 0-based position of the corner w
+            while (k < *n && *n != 3) {
+                const int count = *n;
+                const int o = k == 0 ? count - 1 : k - 1;
+                const int nx = k == count - 1 ? 0 : k + 1;
+                if (!(sinAngle[k] > 0.0 && cosAngle[k] >= cutCornerCosine)) {
+                    ++k;
+                    continue;
+                }
+                const int beforeO = o == 0 ? count - 1 : o - 1;
+                const int afterN = nx == count - 1 ? 0 : nx + 1;
+                double cosO, sinO, cosN, sinN;
+                cornerAt(u, v, beforeO, o, nx, &cosO, &sinO);
+                cornerAt(u, v, o, nx, afterN, &cosN, &sinN);
+                if ((cosO >= kNewCornerCosine && sinO >= 0.0) || (cosN >= kNewCornerCosine && sinN >= 0.0)) {
+                    ++k;
+                    continue;
+                }
+                std::copy(u, u + count, u1.begin() + 1);
+                std::copy(v, v + count, v1.begin() + 1);
+                int status = 0;
+                if (isInteriorLoopDiagonal(o + 1, nx + 1, count, u1.data(), v1.data(), boxDiagonal, &status,
+                                           kDiagonalTolerance, 1) != 1 ||
+                    isVertexNearSegment(o, nx, count, ids, u, v, kThinRegionFactor)) {
+                    ++k;
+                    continue;
+                }
+                const double diagonal = std::hypot(u[nx] - u[o], v[nx] - v[o]);
+                const double factor = std::fabs(w[nx] - w[o]) <= kEqualSizes ? 1.1 : 1.0;
+                if (w[o] + w[nx] >= factor * diagonal) {
+                    if (addTriangle(&ids[k], &ids[nx], &ids[o]) != 0)
+                        throw LoopTriangulationStop();
+                    cosAngle[o] = cosO;
+                    sinAngle[o] = sinO;
+                    cosAngle[nx] = cosN;
+                    sinAngle[nx] = sinN;
+                    len[nx] = diagonal;
+                    const auto removeAt = [k, count](auto* a) { std::copy(a + k + 1, a + count, a + k); };
+                    removeAt(u);
+                    removeAt(v);
+                    removeAt(w);
+                    removeAt(len);
+                    removeAt(cosAngle);
+                    removeAt(sinAngle);
+                    removeAt(ids);
+                    --*n;
+                    cutting = true;
+                    changed = true;
+                    continue;  // the same position now holds the former successor
+                }
+                if (!cutting && insertChordNode(*this, k, o, nx, diagonal, cosO, sinO, cosN, sinN, n, u, v, w, len,
+                                                cosAngle, sinAngle, ids, convex)) {
+                    cutting = true;
+                    changed = true;
+                }
+                ++k;
+            }
+            if (cutting) {
+                if (!changed)
+                    cutting = false;
+                continue;
+            }
+            if (changed)
+                continue;
+            if (*n == 3) {
+                if (addTriangle(&ids[0], &ids[1], &ids[2]) != 0)
+                    throw LoopTriangulationStop();
+                *n = 0;
+            }
+            break;
+        }
+    } catch (const LoopTriangulationStop&) {
+    } catch (const qor_TeGeneralErrorType& code) {
+        if (code != QOR_GENERAL_NOT_ENOUGH_MEMORY)
+            throw;
+    } catch (const std::bad_alloc&) {
+    }
+    return 0;
+}
+
 
 void Mesh2DContext::copyMeshOut(std::vector<Mesh2DNode>& nodeList, std::vector<Mesh2DElement>& elementList) const
 {

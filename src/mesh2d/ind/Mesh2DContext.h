@@ -154,9 +154,20 @@ struct Mesh2DContext {
     // allowed; answers 0.
     int computeLoopAngles(int* n, double* u, double* v, double* w, double* len, double* cosAngle,
                           double* sinAngle, int* ids, int* result);
-    // Cuts corner triangles off the loop in place (the loop triangulator).
+    // Cuts corner triangles off the loop of *n points (arrays 0-based) in
+    // place: sharp corners (sine > 0, cosine at least cutCornerCosine) whose
+    // chord is an interior diagonal and short enough for the end sizes are
+    // cut off; when no corner can be cut, a node is inserted on a chord.
+    // The arrays and *n end as the loop that remains (*n = 0 when all of it
+    // was triangulated).  A failed status or allocation inside ends the work
+    // with the state reached; answers 0.
     int triangulateLoop(int* n, double* u, double* v, double* w, double* len, double* cosAngle, double* sinAngle,
                         int* ids, int* convex);
+    // Progress test of the recursive decomposition: 132 when the loop of *n
+    // points is too thin for its smallest size, or, deep enough in the
+    // recursion, stopped changing or has sizes far below the element size;
+    // else 0.  Never 132 at or below recursionLimit.
+    int checkRecursionStall(int* n, const double* u, const double* v, const double* sizes);
     void copyMeshOut(std::vector<Mesh2DNode>& nodeList, std::vector<Mesh2DElement>& elementList) const;
     // Appends nodes and elements to dest's (its nodeIndex untouched) and
     // copies the face's parameters and counters.
