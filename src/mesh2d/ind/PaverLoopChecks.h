@@ -2,7 +2,22 @@
 #ifndef QOR_PAVER_LOOP_CHECKS_H
 #define QOR_PAVER_LOOP_CHECKS_H
 
+#include <vector>
+
+#include "Mesh2DRecords.h"
+
 struct Mesh2DContext;
+
+// Appends to destination a copy of every element of source whose id is not 0
+// (deleted elements are left out).
+void copyLiveElements(const std::vector<MeshElement2D>& source, std::vector<MeshElement2D>& destination);
+
+// Smooths the paved nodes over the element copy with the planar smoothing
+// step (mover 5, no face) and replaces the node list by the smoothed nodes;
+// the smoothed elements go to smoothedElements.  The copy is emptied and
+// released.  When the smoothing fails the node list is kept.  Answers 1.
+int smoothPavedNodes(std::vector<MeshNode2D>& nodes, std::vector<MeshElement2D>& elementCopy,
+                     std::vector<MeshElement2D>& smoothedElements);
 
 // Whether the loop of n points (arrays 0-based) leaves room for meshing
 // towards the context's target element size: false only for a convex loop
