@@ -276,6 +276,17 @@ TEST_F(LoopToolsTest, TriangulationCutsDownToTheLastTriangle)
     expectTriangle(1, 1, 2, 3);
 }
 
+TEST_F(LoopToolsTest, TriangulationDoesNotCutWhenANewCornerWouldBeSharp)
+{
+    // The 11-degree corner at (6, 0) would leave a corner of about 28
+    // degrees at (0, 0); no other corner is sharp.  Sizes would allow a cut.
+    Loop loop({0, 6, 1, 0.5}, {0, 0, 1, 1.6}, {5, 5, 5, 5});
+    EXPECT_EQ(triangulate(loop), 0);
+    EXPECT_EQ(loop.n, 4);
+    EXPECT_EQ(loop.u, (std::vector<double>{0, 6, 1, 0.5}));
+    EXPECT_TRUE(ctx.elements.empty());
+}
+
 TEST_F(LoopToolsTest, TriangulationInsertsOnlyAfterNothingCouldBeCut)
 {
     // Sum 1.0 of equal sizes is short of 1.1 x the diagonal: not cut, so the
