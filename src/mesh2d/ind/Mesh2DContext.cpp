@@ -478,8 +478,8 @@ struct LoopTriangulationStop {};
 // Insertion step of the loop triangulation at corner k (chord from o to nx,
 // 0-based): places a node on the chord after the fitted size field and stores
 // the two triangles; true when a node was inserted.
-bool insertChordNode(Mesh2DContext& context, int k, int o, int nx, double diagonal, double cosO, double sinO, double cosN,
-                     double sinN, int* n, double* u, double* v, double* w, double* len,
+bool insertChordNode(Mesh2DContext& context, int k, int o, int nx, double diagonal, double cosO, double sinO,
+                     double cosN, double sinN, int* n, double* u, double* v, double* w, double* len,
                      double* cosAngle, double* sinAngle, int* ids, int* convex)
 {
     const int count = *n;
@@ -487,7 +487,8 @@ bool insertChordNode(Mesh2DContext& context, int k, int o, int nx, double diagon
     SMBlock variables = allocDoubles(static_cast<std::size_t>(std::max(2 * count + 2, 100)), false);
     SMBlock fit = allocDoubles(kSizePolynomialCells, true);
     int fitDegree = 0;
-    if (fitSplitSizeField(context.sizeFunction, count, u, v, w, len, nx + 1, o + 1, *convex, &fitDegree, fit.get()) != 0)
+    if (fitSplitSizeField(context.sizeFunction, count, u, v, w, len, nx + 1, o + 1, *convex, &fitDegree,
+                          fit.get()) != 0)
         throw LoopTriangulationStop();
     int degree = 0;
     int pointCount = 0;
