@@ -168,6 +168,34 @@ struct Mesh2DContext {
     // recursion, stopped changing or has sizes far below the element size;
     // else 0.  Never 132 at or below recursionLimit.
     int checkRecursionStall(int* n, const double* u, const double* v, const double* sizes);
+    // Closing templates of the quadrilateral decomposition (region arrays
+    // 1-based: point k at element k).  Five points: a triangle and a
+    // quadrilateral cut where the corners come out best; 0 or the stall
+    // code.  Six points: two quadrilaterals over the best diagonal or a fixed
+    // pattern with new interior nodes; 0, 1 when a store fails, or the stall
+    // or chord-test code.
+    int meshFivePointRegion(const double* u, const double* v, const double* size, const double* cosAngle,
+                            const double* sinAngle, const int* nodeId);
+    int meshSixPointRegion(const double* u, const double* v, const double* size, const double* cosAngle,
+                           const double* sinAngle, const int* nodeId);
+    // Fills a region of *n points (1-based) shaped as four corners with one
+    // long side, starting at point *start, with two rows of quadrilaterals
+    // towards its apex; node sizes from the size polynomial (*degree, grid).
+    // 1 when *n is odd, else 0.
+    int meshTaperedStrip(int* n, int* pattern, int* start, const double* u, const double* v, const int* nodeId,
+                         int* degree, const double* grid);
+    // 1 when a stored element has four nodes, else 0.
+    int hasQuadElement() const;
+    // Whether a neighbour of contour vertex k (0-based, n vertices) is the
+    // end of a split line already recorded in pairs, close to vertex k.
+    bool hasNearbySplitEnd(int n, const int* ids, int k, const double* x, const double* y, int pairCount,
+                           const int* pairs) const;
+    // One level of the contour split by visibility on this context: records
+    // split lines as id pairs and recurses on the pieces.  Arrays 1-based
+    // (vertex k at element k); *error carries the outcome (0 or a code).
+    int mutSplitContourBasedOnVisibility(int* n, double* x, double* y, double* values, double* lengths,
+                                         double* cosines, double* sines, int* ids, int cornerFallback,
+                                         int* pairCount, int* pairs, int* error);
     void copyMeshOut(std::vector<Mesh2DNode>& nodeList, std::vector<Mesh2DElement>& elementList) const;
     // Appends nodes and elements to dest's (its nodeIndex untouched) and
     // copies the face's parameters and counters.

@@ -23,4 +23,39 @@ int fitSplitSizeField(SizeCallback sizeFunction, int n, const double* u, const d
 int countSplitPointsGuarded(Mesh2DContext* context, double uA, double vA, double uB, double vB, double L, int e,
                             const double* grid, int* d, double* g, int* count);
 
+// Weighted least-squares fit of a polynomial in (u, v) of total degree at
+// most maxDegree (8 at most) to N size samples, raised degree by degree
+// until every sample is within the relative tolerance.  Writes the degree
+// and the grid (cell k * 9 + m the coefficient of u^m v^k); *result 0 or an
+// error code (-101 on numerical breakdown).
+void fitPolynomialSizeField(int N, const double* su, const double* sv, const double* ss, int maxDegree,
+                            double tolerance, int* degree, double* grid, int* result);
+
+// Value of the size polynomial (degree d, grid) at (u, v).
+double evalPolynomialSizeField(int d, double u, double v, const double* grid);
+
+// C(*n, *k) for 0 <= k <= n <= 8 from the context's cached Pascal triangle.
+int binomialCoefficient(Mesh2DContext* context, const int* n, const int* k);
+
+// Interior point count of the split line (six doubles uA vA wA uB vB wB,
+// length *L) under the size polynomial (*e, grid), with the line's size
+// polynomial in t (degree *d, coefficients g, capacity 9).  0, or 1 when the
+// count failed.
+int qor_GetInfoPtsOnSplitLine(const double* line, Mesh2DContext* context, const int* e, const double* grid,
+                              const double* L, int* d, double* g, int* count);
+
+// The unguarded count (always 0).
+int countSplitPoints(Mesh2DContext* context, double uA, double vA, double uB, double vB, double L, int e,
+                     const double* grid, int* d, double* g, int* count);
+
+// Places *count parameters t[0..count-1] rising in (0, 1) so that the
+// intervals follow the line size (degree *d, coefficients g).  0, or 1 when
+// the placement fails or the count is negative.
+int distributeSplitPoints(const int* d, const double* g, double* t, const int* count);
+
+// Least-squares polynomial of degree min(floor(sqrt(n)), 5) to the slopes of
+// the samples (x rising, 0-based arrays; y is rewritten); coefficients[0..5].
+// 0 or an error code.
+int fitSlopePolynomial(int* n, double* x, double* y, int* degree, double* coefficients);
+
 #endif

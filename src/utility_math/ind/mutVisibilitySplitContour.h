@@ -16,4 +16,15 @@ int mutVisibilitySplitContour(int n, const int* ids, const double* x, const doub
                               double maxAngle, double weight, int elementKind, int faceId, double elementSize,
                               int unusedId, int cornerFallback, int* pairCount, int* pairs);
 
+struct Mesh2DContext;
+
+// Fallback of the visibility split: cuts the contour (n vertices, 0-based
+// arrays of ids, x, y, values and incoming edge lengths) at its widest
+// corner towards the cheapest visible partner, records the line as a pair
+// and treats both pieces the same way until they are close to convex.
+// 0 when done or when no corner qualifies; 1 on any failure (pairs recorded
+// before it stay).
+int mutSplitContourAtCorners(Mesh2DContext* context, int n, const int* ids, const double* x, const double* y,
+                             const double* values, const double* lengths, int* pairCount, int* pairs);
+
 #endif
