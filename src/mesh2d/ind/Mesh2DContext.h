@@ -64,7 +64,7 @@ struct Mesh2DContext {
     int32_t lastElementId = 0;
     int32_t lastNodeId = 0;
     int32_t elementCount = 0;
-    int32_t binomialRows = 0;
+    int32_t binomialRows = -1;  // highest Pascal row cached
     int32_t binomialCache[81] = {};
     int32_t freeMapResult[11] = {};
     int32_t recursionCalls = 0;
