@@ -263,3 +263,70 @@ TEST(QuadSubMesher, StallBeyondTheRecursionLimitBecomesTheOutCode)
     EXPECT_EQ(context.recursionDepth, 5);
     EXPECT_TRUE(context.elements.empty());
 }
+
+TEST(TaperedStrip, EightPointStripGetsFourNodesAndSevenQuadrilaterals)
+{
+    for (double scale : {1.0, 1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::pair<double, double>> points = kStripPoints;
+        for (auto& p : points)
+            p = {p.first * scale, p.second * scale};
+        QuadTestRegion region(points, {scale});
+        Mesh2DContext context;
+        region.load(context, 0);
+        int error = -1;
+        int left = -1;
+        EXPECT_EQ(runQuadStep(context, region, 1, &error, &left), 0);
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(left, 0);
+        const QuadMeshSummary mesh = summarizeMesh(context);
+        EXPECT_EQ(mesh.quads, 7);
+        EXPECT_EQ(mesh.triangles, 0);
+        EXPECT_EQ(mesh.newNodes, 4);
+        expectConformingMesh(context, region, true);
+        // Constant size: the new nodes carry it.
+        for (const Mesh2DNode& node : context.nodes)
+            if (node.id > context.baseNodeId) {
+                EXPECT_NEAR(node.size, scale, 1e-9 * scale);
+            }
+    }
+}
+
+TEST(TaperedStrip, LongerStripStartingElsewhere)
+{
+    // Twelve points: long side of nine segments from point 4 on.
+    std::vector<std::pair<double, double>> points = {{7, 0}, {8, 0}, {9, 0}, {9, 2}, {0, 2}, {0, 0}, {1, 0},
+                                                     {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
+    QuadTestRegion region(points, {1.0});
+    int pattern = 0, start = 0;
+    classifyCornerPattern(&region.n, &pattern, &start, region.cosAngle.data(), region.sinAngle.data());
+    ASSERT_EQ(pattern, 1);
+    ASSERT_EQ(start, 6);
+    Mesh2DContext context;
+    region.load(context, 0);
+    int degree = 0;
+    double grid[81] = {1.0};
+    EXPECT_EQ(context.meshTaperedStrip(&region.n, &pattern, &start, region.u.data(), region.v.data(),
+                                       region.nodeId.data(), &degree, grid),
+              0);
+    const QuadMeshSummary mesh = summarizeMesh(context);
+    EXPECT_EQ(mesh.quads, 13);
+    EXPECT_EQ(mesh.newNodes, 8);
+    expectConformingMesh(context, region, true);
+}
+
+TEST(TaperedStrip, StripLeftOpenIsReported)
+{
+    // Sizes that cannot place the rows: the strip stores nothing and the
+    // step reports the region as not meshed.
+    for (double size : {-1.0, 0.0, std::nan("")}) {
+        SCOPED_TRACE(size);
+        QuadTestRegion region(kStripPoints, {size});
+        Mesh2DContext context;
+        region.load(context, 0);
+        int error = 0;
+        EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
+        EXPECT_EQ(error, 1);
+        EXPECT_TRUE(context.elements.empty());
+    }
+}

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kSplitLinesFailed = 63;
-constexpr int kSplitEndOutside = 13027;
+constexpr int kSplitEndOutside = 13027;  // also: too many points on the line
 constexpr int kSizeSamples = 9;
 
 // Keeps the recursion depth balanced on every way out of a call.
@@ -278,6 +278,12 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
     }
     if (triangles == 0 && (k + m) % 2 != 0)
         ++k;
+    // Sizes far below the region's spacing would ask for more line points
+    // than the region can take; the driver's limit for its own line applies.
+    if (k > std::max(2 * count + 2, 100) - 2) {
+        *error = kSplitEndOutside;
+        return 0;
+    }
 
     std::vector<double> t(static_cast<std::size_t>(k) + 2, 0.0);
     std::vector<double> tSize(static_cast<std::size_t>(k) + 2, 0.0);
