@@ -202,3 +202,29 @@ TEST(QuadDecomposition, SizeMapRunMeshesAllQuadrilateral)
     ASSERT_EQ(error, 0);
     expectConformingMesh(context, region, true);
 }
+
+TEST(QuadDecomposition, FreeMapMeshesTheRegionOnceQuadrilateralsExist)
+{
+    // A rectangle of 6 x 4 segments with a quadrilateral already stored (of
+    // other nodes) and the free-map kernel allowed: the kernel meshes it.
+    const QuadTestRegion region =
+        regionWithSegmentSizes(subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4}));
+    Mesh2DContext context;
+    region.load(context, 0);
+    context.freeMapAllowed = 1;
+    const int a = 101, b = 102, c = 103, d = 104;
+    context.addQuad(&a, &b, &c, &d, 0);
+    QuadTestRegion r = region;
+    int n = r.n;
+    int error = -1;
+    EXPECT_EQ(qor_mgquam(&context, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                         r.sinAngle.data(), r.nodeId.data(), 1, &error),
+              0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(context.regionResult, 6);
+    EXPECT_EQ(context.freeMapActive, 0);
+    EXPECT_EQ(context.recursionCalls, 1);
+    context.elements.erase(context.elements.begin());
+    expectConformingMesh(context, region, true);
+}
