@@ -181,7 +181,8 @@ struct Mesh2DContext {
     // Fills a region of *n points (1-based) shaped as four corners with one
     // long side, starting at point *start, with two rows of quadrilaterals
     // towards its apex; node sizes from the size polynomial (*degree, grid).
-    // 1 when *n is odd, else 0.
+    // 1 when *n is odd or the strip could not be closed (nodes made so far
+    // stay), else 0.
     int meshTaperedStrip(int* n, int* pattern, int* start, const double* u, const double* v, const int* nodeId,
                          int* degree, const double* grid);
     // 1 when a stored element has four nodes, else 0.
