@@ -380,7 +380,15 @@ TEST_F(ContourSplit, LyingContoursEndWithinBounds)
     const SplitResult r4 = splitContour(clockwise, 0.5);
     expectSoundPairs(clockwise, r4);
 
-    const Contour empty;
+    // A point repeated after a corner is closed, not split: no line.
+    Contour twice;
+    for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+             {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 3}, {0, 2}, {0, 1}})
+        twice.add(px, py);
+    const SplitResult r5 = splitContour(twice, 1.0);
+    EXPECT_EQ(r5.result, 0);
+    EXPECT_EQ(r5.count, 0);
+
     int count = -1;
     EXPECT_EQ(mutVisibilitySplitContour(0, nullptr, nullptr, nullptr, 30.0, 150.0, 5.0, 4, kFaceId, 0.5, 0, 0, &count,
                                         nullptr),
@@ -484,6 +492,38 @@ TEST_F(ContourLevel, DepthLimitIsThreeHundredLevels)
         }
     }
     EXPECT_TRUE(host.errorHandler.warnings.empty());
+}
+
+// A point repeated right after a corner looks like a slightly reflex point
+// between two sharp corners: the level closes it with one new node and two
+// quadrilaterals instead of a split line.  The new node takes the id after
+// the largest input id, the contour loses two points, no line is recorded.
+TEST_F(ContourLevel, RepeatedPointAfterACornerIsClosedWithQuadrilaterals)
+{
+    Contour c;
+    for (const auto& [px, py] : std::vector<std::pair<double, double>>{
+             {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 3}, {0, 2}, {0, 1}})
+        c.add(px, py);
+    for (int& id : c.ids)
+        id += 100;
+    load(c);
+    ctx.loadBoundaryNodes(c.n(), c.ids.data(), c.x.data(), c.y.data(), values.data() + 1);
+    ctx.baseNodeId = 113;
+    ctx.lastNodeId = 113;
+    int count = 0;
+    std::vector<int> pairs(64, -7);
+    int error = -1;
+    runLevel(&count, pairs.data(), &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(n, 11);
+    ASSERT_EQ(ctx.elements.size(), 2u);
+    for (const Mesh2DElement& e : ctx.elements) {
+        EXPECT_EQ(e.nodeCount, 4);
+        EXPECT_EQ(e.nodes[0], 114);
+    }
+    EXPECT_EQ(ctx.lastNodeId, 114);
+    EXPECT_EQ(std::count(ids.begin() + 1, ids.begin() + 1 + n, 114), 1);
 }
 
 // An empty contour returns at once without touching the error output.
