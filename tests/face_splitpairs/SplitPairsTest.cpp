@@ -1,7 +1,7 @@
 // Corner and contour split pairs of a face: which faces the corner search
-// leaves alone, that it always leaves the face without its mesh, and that
-// the contour pairs change nothing when they cannot run; the split-partner
-// test of two vertices.
+// leaves alone, that it always leaves the face without its mesh, that the
+// contour pairs change nothing when they cannot run and link the vertices of
+// the split lines when they can; the split-partner test of two vertices.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,6 +116,39 @@ TEST_F(SplitPairs, ContourPairsWithoutRoomOutputNothing)
     IMeshVertex* listed = nullptr;
     face->getSplitEdges(&listed);
     EXPECT_EQ(listed, corners.front());
+}
+
+// With its edges meshed (a node inside each side) the L-plate's contour has
+// 12 nodes: the split by visibility gives the one line from the reflex
+// corner (1, 1) to the node in the middle of the left side, (0, 1).  The
+// corner is output and the two vertices become split partners.
+TEST_F(SplitPairs, ContourPairsOfTheLPlateAfterEdgeMeshing)
+{
+    IMeshFace* face = loadedFace(ReferenceGeometry::lShapedPlate());
+    ASSERT_NE(face, nullptr);
+    vertexNodes(face);
+    meshEdges(face);
+    for (IMeshEdge* edge : edgesOfFace(face))
+        edge->setIntervalMark(2);
+    ASSERT_EQ(face->queryNumBoundaryNodes(), 12);
+    std::vector<IMeshVertex*> out(13, nullptr);
+    int count = -1;
+    ASSERT_EQ(CUtilMeshFace::createContourSplitPairs(face, &count, out.data()), 0);
+    ASSERT_EQ(count, 1);
+    ASSERT_NE(out[0], nullptr);
+    EXPECT_EQ(out[1], nullptr);
+    double p[3] = {0.0, 0.0, 0.0};
+    out[0]->queryCoordinates(p);
+    EXPECT_NEAR(p[0], 1.0, 1e-9);
+    EXPECT_NEAR(p[1], 1.0, 1e-9);
+    ASSERT_EQ(out[0]->queryNumPartnerVertices(), 1);
+    IMeshVertex* partner = nullptr;
+    out[0]->getPartnerVertices(&partner);
+    ASSERT_NE(partner, nullptr);
+    partner->queryCoordinates(p);
+    EXPECT_NEAR(p[0], 0.0, 1e-9);
+    EXPECT_NEAR(p[1], 1.0, 1e-9);
+    EXPECT_TRUE(isEdgeOnFace(partner, out[0]));
 }
 
 // Two vertices are split partners when either lists the other; the linked
