@@ -233,11 +233,10 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
     }
     // A line point without a usable size would mesh the sub-regions with no
     // size to follow: the region fails instead.
-    for (int i = 0; i < count; ++i)
-        if (!(pointSize[static_cast<std::size_t>(i)] > 0.0)) {
-            *error = QOR_GENERAL_FAILED;
-            return;
-        }
+    if (splitPointSizesUnusable(count, pointSize.data()) != 0) {
+        *error = QOR_GENERAL_FAILED;
+        return;
+    }
 
     // Line nodes P_1..P_count from P(b) towards P(a), shared by both halves.
     std::vector<int> pointId(static_cast<std::size_t>(count) + 1, 0);

@@ -389,3 +389,11 @@ int evaluateSplitTargets(Mesh2DContext* context, const int* jIn, const int* nIn,
     }
     return 0;
 }
+
+int splitPointSizesUnusable(int count, const double* sizes)
+{
+    for (int i = 0; i < count; ++i)
+        if (!(sizes[i] > 0.0))
+            return 1;
+    return 0;
+}

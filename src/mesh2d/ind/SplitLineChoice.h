@@ -58,4 +58,8 @@ int chooseSplitLine(Mesh2DContext* context, const double* u, const double* v, co
                     const double* segLength, const double* cosAngle, const double* sinAngle, const int* nodeId,
                     SplitSearch& search, SplitStep* step, int* origin, SplitChoice* choice);
 
+// 1 when one of the count sizes of the line points is not positive (NaN
+// included): such a line gives the sub-regions no size to follow.
+int splitPointSizesUnusable(int count, const double* sizes);
+
 #endif
