@@ -1,0 +1,236 @@
+// Five- and six-point closing templates: which elements and how many new
+// nodes each region gets, and that they mesh the region exactly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "ClosingTemplates.h"
+#include "DecompositionMesher.h"
+#include "Mesh2DContext.h"
+#include "PointDistribution.h"
+#include "QuadRegionFixture.h"
+
+namespace {
+
+std::vector<std::pair<double, double>> regularPolygon(int n, double radius, double phase = 0.0)
+{
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < n; ++k) {
+        const double a = phase + 2.0 * M_PI * k / n;
+        points.emplace_back(radius * std::cos(a), radius * std::sin(a));
+    }
+    return points;
+}
+
+struct SixPointCase {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+    double size;
+    int allowTriangles;
+    int answer;
+    int triangles;
+    int quads;
+    int newNodes;
+};
+
+}  // namespace
+
+TEST(SixPointTemplate, TableOfRegions)
+{
+    const std::vector<SixPointCase> cases = {
+        // Diagonals of 2 against sizes of 1.5: the best diagonal splits it.
+        {"regular hexagon, sizes above its diagonals", regularPolygon(6, 1.0), 1.5, 0, 0, 0, 2, 0},
+        // Diagonals far longer than the sizes, every other point a corner.
+        {"regular hexagon, long diagonals", regularPolygon(6, 1.0), 0.3, 0, 0, 0, 3, 1},
+        {"quadrilateral with two straight points, triangles allowed",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}},
+         1.0,
+         1,
+         0,
+         2,
+         1,
+         0},
+        {"quadrilateral with two straight points, quadrilaterals only",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}},
+         1.0,
+         0,
+         0,
+         0,
+         4,
+         2},
+        {"triangle with three straight points",
+         {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 2}},
+         0.5,
+         0,
+         0,
+         0,
+         5,
+         3},
+        // Straight points at 2 and 5 only: the shortest diagonal (2, 5).
+        {"rectangle with two side midpoints", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}}, 0.1, 0, 0, 0, 2, 0},
+        // As above but every diagonal is longer than 1e6: nothing to split.
+        {"huge rectangle with two side midpoints",
+         {{0, 0}, {1e7, 0}, {2e7, 0}, {2e7, 1e7}, {1e7, 1e7}, {0, 1e7}},
+         0.1,
+         0,
+         1,
+         0,
+         0,
+         0},
+    };
+    for (const SixPointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuadTestRegion region(c.points, {c.size});
+        Mesh2DContext context;
+        region.load(context, c.allowTriangles);
+        EXPECT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                             region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
+                  c.answer);
+        const QuadMeshSummary mesh = summarizeMesh(context);
+        EXPECT_EQ(mesh.triangles, c.triangles);
+        EXPECT_EQ(mesh.quads, c.quads);
+        EXPECT_EQ(mesh.newNodes, c.newNodes);
+        if (c.answer == 0)
+            expectConformingMesh(context, region, c.allowTriangles == 0);
+    }
+}
+
+TEST(SixPointTemplate, CentreNodeCarriesTheMeanSize)
+{
+    QuadTestRegion region(regularPolygon(6, 1.0), {0.2, 0.4, 0.2, 0.4, 0.2, 0.4});
+    Mesh2DContext context;
+    region.load(context, 0);
+    ASSERT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(), region.cosAngle.data(),
+                                         region.sinAngle.data(), region.nodeId.data()),
+              0);
+    ASSERT_EQ(context.nodes.size(), 7u);
+    const Mesh2DNode& centre = context.nodes.back();
+    EXPECT_EQ(centre.id, 7);
+    EXPECT_NEAR(centre.u, 0.0, 1e-12);
+    EXPECT_NEAR(centre.v, 0.0, 1e-12);
+    // k = 1 qualifies first: the centre of points 2, 4, 6 (sizes 0.4).
+    EXPECT_NEAR(centre.size, 0.4, 1e-12);
+}
+
+TEST(SixPointTemplate, ScaledRegionsKeepTheirPattern)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        std::vector<std::pair<double, double>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 2}};
+        for (auto& p : points)
+            p = {p.first * scale, p.second * scale};
+        QuadTestRegion region(points, {0.5 * scale});
+        Mesh2DContext context;
+        region.load(context, 0);
+        EXPECT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                             region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
+                  0);
+        const QuadMeshSummary mesh = summarizeMesh(context);
+        EXPECT_EQ(mesh.quads, 5);
+        EXPECT_EQ(mesh.newNodes, 3);
+        expectConformingMesh(context, region, true);
+    }
+}
+
+TEST(FivePointTemplate, ConvexPentagonIsCutAtTheCheapestCorner)
+{
+    QuadTestRegion region(regularPolygon(5, 1.0, 0.3), {1.0});
+    Mesh2DContext context;
+    region.load(context, 1);
+    // No straight point: the cut a of lowest cost (a later a wins a tie).
+    int best = 0;
+    double bestCost = 0.0;
+    for (int a = 1; a <= 5; ++a) {
+        const double cost = fivePointCutCost(a, region.u.data(), region.v.data(), region.cosAngle.data(),
+                                             region.sinAngle.data());
+        if (best == 0 || cost <= bestCost) {
+            best = a;
+            bestCost = cost;
+        }
+    }
+    EXPECT_EQ(context.meshFivePointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                          region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
+              0);
+    ASSERT_EQ(context.elements.size(), 2u);
+    EXPECT_EQ(context.elements[0].nodeCount, 3);
+    EXPECT_EQ(context.elements[0].nodes[0], best);
+    EXPECT_EQ(context.elements[1].nodeCount, 4);
+    expectConformingMesh(context, region, false);
+}
+
+TEST(FivePointTemplate, StraightPointIsCutOffWithItsNeighbour)
+{
+    // A square with a straight point in its bottom side.
+    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, {1.0});
+    Mesh2DContext context;
+    region.load(context, 1);
+    ASSERT_EQ(context.meshFivePointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                          region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
+              0);
+    ASSERT_EQ(context.elements.size(), 2u);
+    const Mesh2DElement& triangle = context.elements[0];
+    ASSERT_EQ(triangle.nodeCount, 3);
+    // The triangle holds the straight point 2 with both its neighbours.
+    std::set<int> nodes(triangle.nodes, triangle.nodes + 3);
+    EXPECT_TRUE(nodes.count(2) == 1);
+    expectConformingMesh(context, region, false);
+}
+
+TEST(FivePointTemplate, ObtuseTriangleCornerPaysScaledWorstPenalty)
+{
+    // Cutting at a = 1 leaves the triangle (P1, P2, P3) whose corner at P2 is
+    // obtuse (about 127 degrees).
+    QuadTestRegion region({{0, 0}, {2, 1.5}, {4, 0}, {4, 4}, {0, 4}}, {1.0});
+    const int tri = 3;
+    const int quad = 4;
+    auto pen = [](int type, double c) { return cornerAnglePenalty(&type, &c); };
+    auto cosAt = [&](int a, int b, int c) {
+        return mutCosAngleAtVertex2D(&region.u[a], &region.v[a], &region.u[b], &region.v[b], &region.u[c],
+                                     &region.v[c]);
+    };
+    const double cB = region.cosAngle[2];
+    ASSERT_LT(cB, 0.0);
+    const double cA = cosAt(2, 1, 3);
+    const double cC = cosAt(1, 3, 2);
+    const double sinCut =
+        mutSinAngleBetweenSegments2D(&region.u[3], &region.v[3], &region.u[1], &region.v[1], &region.u[2], &region.v[2]);
+    const double rest = region.cosAngle[1] * cA + region.sinAngle[1] * sinCut;
+    const double expected = pen(tri, cA) + pen(tri, 1.0) * std::fabs(cB) + pen(tri, cC) + pen(quad, rest) +
+                            pen(quad, cosAt(1, 3, 4)) + pen(quad, region.cosAngle[4]) + pen(quad, region.cosAngle[5]);
+    EXPECT_NEAR(fivePointCutCost(1, region.u.data(), region.v.data(), region.cosAngle.data(), region.sinAngle.data()),
+                expected, 1e-9 * std::fabs(expected));
+}
+
+TEST(FivePointTemplate, NoCutInsideAnswersOneAndStoresNothing)
+{
+    // Five collinear points: every chord midpoint lies on the boundary.
+    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
+    Mesh2DContext context;
+    region.load(context, 1);
+    EXPECT_EQ(context.meshFivePointRegion(region.u.data(), region.v.data(), region.size.data(),
+                                          region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
+              1);
+    EXPECT_TRUE(context.elements.empty());
+}
+
+TEST(ClosingTemplates, StallCheckRunsBeyondTheRecursionLimit)
+{
+    // A sliver far thinner than its sizes: the stall test answers 132.
+    QuadTestRegion five({{0, 0}, {1, 0}, {2, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
+    Mesh2DContext context;
+    five.load(context, 1);
+    context.recursionLimit = 2;
+    context.recursionDepth = 4;
+    EXPECT_EQ(context.meshFivePointRegion(five.u.data(), five.v.data(), five.size.data(), five.cosAngle.data(),
+                                          five.sinAngle.data(), five.nodeId.data()),
+              132);
+    QuadTestRegion six({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
+    six.load(context, 0);
+    context.recursionLimit = 2;
+    context.recursionDepth = 4;
+    EXPECT_EQ(context.meshSixPointRegion(six.u.data(), six.v.data(), six.size.data(), six.cosAngle.data(),
+                                         six.sinAngle.data(), six.nodeId.data()),
+              132);
+    EXPECT_TRUE(context.elements.empty());
+}
