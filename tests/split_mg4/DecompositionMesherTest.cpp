@@ -152,4 +152,113 @@ TEST_F(DecompositionMesherTest, ShortTriangleLineBetweenEqualSizesGetsOnePoint)
     }
 }
 
+TEST_F(DecompositionMesherTest, ConvexFourPointsGoStraightToTheQuadMesher)
+{
+    SplitRegion r({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
+    loadRegion(r, 4);
+    ctx.freeMapAllowed = 1;
+    int error = -1;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(ctx.elements.size(), 1u);
+    EXPECT_EQ(ctx.elements[0].nodeCount, 4);
+    EXPECT_EQ(ctx.regionResult, 0);  // no free-map step without a quadrilateral
+    EXPECT_TRUE(newNodes().empty());
+    const MeshSummary m = checkMesh({1, 2, 3, 4});
+    EXPECT_NEAR(m.area, 1.0, 1e-12);
+}
+
+TEST_F(DecompositionMesherTest, FreeMapRegionSetsRegionResultSix)
+{
+    // A 4 x 4 square at unit spacing on a face that already has a
+    // quadrilateral: the free-map kernel meshes it, no split line is made.
+    std::vector<double> u, v;
+    polygonWithSpacing({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 1.0, u, v);
+    SplitRegion r(u, v, {1.0});
+    std::vector<int> ring(r.ids.begin() + 1, r.ids.begin() + 1 + r.n);
+    ctx.elementShape = 4;
+    ctx.setupFace(1, 0.0, 0.0, 0.0, 0);
+    ctx.freeMapAllowed = 1;
+    loadRegion(r, 4);
+    ctx.freeMapAllowed = 1;
+    // An unrelated quadrilateral stored earlier on the face.
+    const int q[4] = {101, 102, 103, 104};
+    ctx.elements.push_back(Mesh2DElement{1, 4, {q[0], q[1], q[2], q[3]}, -1, 0});
+    int error = -1;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(ctx.regionResult, 6);
+    EXPECT_EQ(ctx.recursionDepth, 0);
+    EXPECT_EQ(ctx.recursionCalls, 1);
+    ctx.elements.erase(ctx.elements.begin());
+    EXPECT_FALSE(ctx.elements.empty());
+    const MeshSummary m = checkMesh(ring, false);  // the kernel's nodes carry no size
+    EXPECT_NEAR(m.area, 16.0, 1e-9);
+}
+
+double sizeOneThird(double, double, double, double) { return 1.0 / 3.0; }
+
+TEST_F(DecompositionMesherTest, QuadrilateralSplitEvensTheSideWithAnExtraLinePoint)
+{
+    // L-shaped region (0,0) (1,0) (2,0) (2,0.5) (2,1) (1,1) (1,2) (0,2) (0,1):
+    // the line from the reflex corner (1,1) down to (1,0) has five points on
+    // its side 2..6 and a size of 1/3 counts 2 line points: a third makes
+    // the side even.
+    SplitRegion r({0.0, 1.0, 2.0, 2.0, 2.0, 1.0, 1.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 2.0, 2.0, 1.0},
+                  {1.0 / 3.0});
+    loadRegion(r, 4);
+    ctx.sizeMapOn = 1;
+    ctx.sizeFunction = sizeOneThird;
+    int error = -1;
+    mesh(r, &error);
+    std::vector<double> onLine;
+    for (const Mesh2DNode* p : newNodes())
+        if (std::fabs(p->u - 1.0) < 1e-12 && p->v > 0.0 && p->v < 1.0)
+            onLine.push_back(p->v);
+    EXPECT_EQ(onLine.size(), 3u);
+}
+
+TEST_F(DecompositionMesherTest, PaverPassNotBuiltAnswersThree)
+{
+    // With the paver's sub-region pass switched on, a quadrilateral region
+    // of more than 12 points goes to it first: not built yet, code 3 is
+    // caught and left in the slot.
+    SplitRegion r = lPlate(0.5, 0.5);
+    loadRegion(r, 4);
+    qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
+    ASSERT_EQ(qorPaveParams::isPassEnabled(3), 1);
+    int error = -1;
+    EXPECT_EQ(mesh(r, &error), 3);
+    EXPECT_EQ(error, 3);
+    EXPECT_TRUE(ctx.elements.empty());
+    EXPECT_EQ(ctx.recursionDepth, 0);
+}
+
+TEST_F(DecompositionMesherTest, SlenderRegionSwitchesThePaverPassOff)
+{
+    // A 20 x 0.1 strip: 16 A / P^2 = 0.0198 < 0.025.
+    std::vector<double> u, v;
+    polygonWithSpacing({{0, 0}, {20, 0}, {20, 0.1}, {0, 0.1}}, 0.5, u, v);
+    SplitRegion r(u, v, {0.5});
+    loadRegion(r, 4);
+    qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
+    ctx.recursionDepth = 1;
+    int pair[2] = {0, 400};
+    const int n = r.n;
+    EXPECT_EQ(paveRegionPrePass(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
+                                r.sn.data(), r.ids.data(), pair),
+              0);
+    EXPECT_EQ(qorPaveParams::isPassEnabled(3), 0);
+    EXPECT_EQ(r.n, n);
+    EXPECT_EQ(pair[0], 0);
+    // Deeper levels never switch it off; small or triangle regions skip it.
+    qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
+    ctx.recursionDepth = 2;
+    SplitRegion small({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
+    EXPECT_EQ(paveRegionPrePass(&ctx, &small.n, small.u.data(), small.v.data(), small.size.data(), small.seg.data(),
+                                small.cs.data(), small.sn.data(), small.ids.data(), pair),
+              0);
+    EXPECT_EQ(qorPaveParams::isPassEnabled(3), 1);
+}
+
 }  // namespace

@@ -158,7 +158,7 @@ protected:
     // order): every element positive, each boundary segment in exactly one
     // element, every other edge in exactly two, new node ids above
     // baseNodeId, and sizes of new nodes positive.
-    MeshSummary checkMesh(const std::vector<int>& boundaryIds)
+    MeshSummary checkMesh(const std::vector<int>& boundaryIds, bool checkSizes = true)
     {
         MeshSummary s;
         std::map<std::pair<int, int>, int> edgeUse;
@@ -194,7 +194,8 @@ protected:
         for (const Mesh2DNode& p : ctx.nodes) {
             if (p.tag == 0) {
                 EXPECT_GT(p.id, ctx.baseNodeId);
-                EXPECT_GT(p.size, 0.0) << "node " << p.id;
+                if (checkSizes)
+                    EXPECT_GT(p.size, 0.0) << "node " << p.id;
             }
         }
         s.edges = static_cast<int>(edgeUse.size());
