@@ -1,8 +1,442 @@
+// Choice of the split line of a closed planar region: every admissible pair
+// of boundary points is scored by the corners the line would make, by how
+// well its length matches the element sizes at its ends, by how much longer
+// it is than the region's narrowest opposite distance and by how unbalanced
+// the halves would be.  The region arrays are then rotated so that the line
+// runs from point 1 to point m over the longer side.
 #include "DecompositionMesher.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "Mesh2DContext.h"
+#include "PlanarLoopHelpers.h"
+#include "PointDistribution.h"
+#include "SM_alloc.h"
+#include "qorErrorReport.h"
 #include "qor_error.h"
 
-int qor_split(Mesh2DContext*, int*, double*, double*, double*, double*, double*, double*, int*, int*)
+namespace {
+
+constexpr int kSplitFailed = 63;
+constexpr int kNoSize = 1;
+constexpr double kEps52 = 2.220446049250313e-16;  // 2^-52
+constexpr double kEps23 = 1.1920928955078125e-07; // 2^-23
+constexpr double kNoScore = 1e10;
+constexpr int kShortListCapacity = 10;
+constexpr const char* kModule = "mesh2d/qor_split";
+
+struct SplitCandidate {
+    int first = 0;
+    int last = 0;
+    int count = 0;
+    double excess = 0.0;
+    double anglePenalty = 0.0;
+    double deviation = 0.0;
+    double score = 0.0;
+};
+
+struct SMRelease {
+    void operator()(void* block) const { SM_free(block); }
+};
+
+// Work copies of the seven region arrays (1-based, n + 1 entries each).
+struct RegionCopy {
+    std::unique_ptr<double[], SMRelease> reals;
+    std::unique_ptr<int[], SMRelease> ids;
+    double* column(int k, int n) const { return reals.get() + static_cast<std::size_t>(k) * (n + 1); }
+};
+
+double distance2(const double* u, const double* v, int a, int b)
 {
-    QOR_NOT_YET_BUILT();
+    const double du = u[a] - u[b], dv = v[a] - v[b];
+    return du * du + dv * dv;
+}
+
+// Cosine of the angle at P between the segment of length side (to Q) and
+// the chord of length chord (to R), from the third side |QR|.
+double cosineByLaw(double side, double chord, double opposite2)
+{
+    const double c = (side * side + chord * chord - opposite2) / (2.0 * side * chord);
+    return std::clamp(c, -1.0, 1.0);
+}
+
+class SplitSearch {
+public:
+    SplitSearch(Mesh2DContext* context, int n, const double* u, const double* v, const double* size,
+                const double* segLength, const int* nodeId)
+        : m_context(context), m_n(n), m_u(u), m_v(v), m_size(size), m_segLength(segLength), m_nodeId(nodeId)
+    {
+    }
+
+    // Shortest and longest distance between opposite points.  63 when the
+    // shortest vanishes.
+    int measureOpposites()
+    {
+        const int n = m_n;
+        const int h = n / 2;
+        int o = h + 1;
+        for (int step = 0; step < 4 && m_nodeId[1] == m_nodeId[o]; ++step)
+            o = o < n ? o + 1 : 1;
+        double dmin2 = distance2(m_u, m_v, 1, o);
+        double dmax2 = 0.0;
+        for (int offsets = 0; offsets < 2 && o < offsetLimit(); ++offsets) {
+            const int lastFirst = 2 * o - 2 == n ? o - 1 : n;
+            for (int j = 1; j <= lastFirst; ++j) {
+                int k = j + o - 1;
+                if (k > n)
+                    k -= n;
+                if (m_nodeId[j] == m_nodeId[k])
+                    continue;
+                const double d2 = distance2(m_u, m_v, j, k);
+                if (d2 < kEps52)
+                    continue;
+                dmin2 = std::min(dmin2, d2);
+                dmax2 = std::max(dmax2, d2);
+            }
+            o += 2 * o == n + 1 ? 2 : 1;
+        }
+        m_dmin = std::sqrt(dmin2);
+        m_dmax = std::sqrt(dmax2);
+        if (!(m_dmin >= kEps52))
+            return kSplitFailed;
+        return 0;
+    }
+
+    // Scores the pairs, one or two passes.  0, 63 for a zero-length segment
+    // at a candidate's end, or a chord-test code.
+    int search(bool convex)
+    {
+        m_convex = convex;
+        const double acceptThreshold = m_context->acceptThreshold;
+        double accept = acceptThreshold;
+        for (int pass = 1; pass <= 2; ++pass) {
+            m_bestScore = kNoScore;
+            m_listScore = kNoScore;
+            m_smallestAngle = kNoScore;
+            const int code = runPass(accept);
+            if (code != 0)
+                return code;
+            if (m_convex || m_listCount > 0 || m_resolved)
+                break;
+            const int s1 = std::abs(m_bestFirst - m_bestLast);
+            const int s2 = m_n - s1;
+            if (m_bestFirst == 0 || s1 == 0 || s2 == 0)
+                break;
+            const int ratio = std::max(s1, s2) / std::min(s1, s2);
+            if (ratio <= 100)
+                break;
+            accept = acceptThreshold + m_smallestAngle;
+        }
+        if (m_listCount > 0 && !m_resolved)
+            resolveShortList();
+        return 0;
+    }
+
+    int bestFirst() const { return m_bestFirst; }
+    double longestOpposite() const { return m_dmax; }
+    int bestLast() const { return m_bestLast; }
+
+private:
+    int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
+
+    int runPass(double accept)
+    {
+        const int n = m_n;
+        int processed = 0;
+        for (int o = n / 2 + 1; o < offsetLimit() && !m_resolved;) {
+            if (processed >= 3 && m_bestScore <= m_context->acceptRatio)
+                break;
+            const int lastFirst = 2 * o - 2 == n ? o - 1 : n;
+            for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
+                int l = f + o - 1;
+                if (l > n)
+                    l -= n;
+                const int code = scorePair(f, l, accept);
+                if (code != 0)
+                    return code;
+            }
+            ++processed;
+            o += 2 * o == n + 1 ? 2 : 1;
+        }
+        return 0;
+    }
+
+    int scorePair(int f, int l, double accept)
+    {
+        const int n = m_n;
+        const Mesh2DContext& c = *m_context;
+        const double chord2 = distance2(m_u, m_v, f, l);
+        const double chord = std::sqrt(chord2);
+        if (!(chord >= kEps52))
+            return 0;
+        const double t[2] = {0.0, 1.0};
+        const double s[2] = {m_size[f], m_size[l]};
+        double real = 0.0;
+        int k = countGradedIntervals(2, t, s, chord, &real);
+        if (!(std::fabs(real) >= kEps52))
+            return 0;
+        const int k0 = k;
+        const int separation = std::abs(f - l);
+        if (c.elementShape != 3 && c.allowTriangles == 0 && (separation + k + 1) % 2 != 0) {
+            if (real > k + 1 || k - 1 < 0) {
+                ++k;
+                real += 1.0;
+            } else {
+                --k;
+                real -= 1.0;
+            }
+        }
+        if (c.elementShape == 3 && k == 1) {
+            const double factor = std::fabs(m_size[f] - m_size[l]) <= 1e-10 ? 1.1 : 1.0;
+            if (m_size[f] + m_size[l] < factor * chord) {
+                k = 2;
+                real += 1.0;
+            }
+        }
+        const double deviation = std::fabs(1.0 - (k + 1) / real) * c.intervalWeight;
+
+        const int fPrev = f > 1 ? f - 1 : n, fNext = f < n ? f + 1 : 1;
+        const int lPrev = l > 1 ? l - 1 : n, lNext = l < n ? l + 1 : 1;
+        const double inF = m_segLength[f], outF = m_segLength[fNext];
+        const double inL = m_segLength[l], outL = m_segLength[lNext];
+        if (inF == 0.0 || outF == 0.0 || inL == 0.0 || outL == 0.0) {
+            REPORT_FATAL_ERROR(kModule, kSplitFailed, c.faceId, 1);
+            return kSplitFailed;
+        }
+        const int shape = c.elementShape;
+        const double cosines[4] = {
+            cosineByLaw(inF, chord, distance2(m_u, m_v, fPrev, l)),
+            cosineByLaw(outF, chord, distance2(m_u, m_v, fNext, l)),
+            cosineByLaw(inL, chord, distance2(m_u, m_v, lPrev, f)),
+            cosineByLaw(outL, chord, distance2(m_u, m_v, lNext, f)),
+        };
+        double angle = 0.0;
+        for (double cosine : cosines)
+            angle += cornerAnglePenalty(&shape, &cosine);
+        const double excess = std::fabs(chord - m_dmin) / m_dmin;
+        const double jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
+        const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
+        double score = angle * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
+        const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+        if (c.recursionDepth > 200 || balance > 0.6)
+            score += balance * weight;
+
+        // A score that is not a number never wins.
+        if (!(score <= m_bestScore))
+            return 0;
+        const bool good = score <= accept || (angle <= accept && excess <= 2.0);
+        if (!m_convex) {
+            int status = 0;
+            const int admissible = loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
+            if (status != 0)
+                return status;
+            if (admissible != 1)
+                return 0;
+            if (good) {
+                if (score < m_listScore) {
+                    SplitCandidate& entry = m_list[m_listCount++];
+                    entry.first = f;
+                    entry.last = l;
+                    entry.count = k;
+                    entry.excess = excess;
+                    entry.anglePenalty = angle;
+                    entry.deviation = deviation;
+                    entry.score = score;
+                    m_listScore = score;
+                }
+            } else if (chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1, 100.0 * kEps23)) {
+                return 0;
+            }
+        }
+        m_bestScore = score;
+        m_smallestAngle = std::min(m_smallestAngle, angle);
+        m_bestFirst = f;
+        m_bestLast = l;
+        if (m_listCount == kShortListCapacity)
+            resolveShortList();
+        return 0;
+    }
+
+    // The entry with the smallest length excess; ties go to the smaller
+    // imbalance, then to the later entry.
+    void resolveShortList()
+    {
+        const int n = m_n;
+        int winner = 0;
+        for (int i = 1; i < m_listCount; ++i) {
+            const SplitCandidate& a = m_list[i];
+            const SplitCandidate& w = m_list[winner];
+            const int ia = std::abs(2 * std::abs(a.first - a.last) - n);
+            const int iw = std::abs(2 * std::abs(w.first - w.last) - n);
+            if (a.excess < w.excess || (a.excess == w.excess && ia <= iw))
+                winner = i;
+        }
+        m_bestFirst = m_list[winner].first;
+        m_bestLast = m_list[winner].last;
+        m_bestScore = m_list[winner].score;
+        m_resolved = true;
+    }
+
+    Mesh2DContext* m_context;
+    int m_n;
+    const double* m_u;
+    const double* m_v;
+    const double* m_size;
+    const double* m_segLength;
+    const int* m_nodeId;
+    double m_dmin = 0.0;
+    double m_dmax = 0.0;
+    bool m_convex = false;
+    double m_bestScore = kNoScore;
+    double m_listScore = kNoScore;
+    double m_smallestAngle = kNoScore;
+    int m_bestFirst = 0;
+    int m_bestLast = 0;
+    SplitCandidate m_list[kShortListCapacity];
+    int m_listCount = 0;
+    bool m_resolved = false;
+};
+
+// The last position other than p that holds the node of p, or 0.
+int otherPosition(int p, int n, const int* nodeId)
+{
+    int found = 0;
+    for (int i = 1; i <= n; ++i)
+        if (i != p && nodeId[i] == nodeId[p])
+            found = i;
+    return found;
+}
+
+// Where a chosen end is a pinch point (its node met twice on the loop), the
+// chord may have to leave from the node's other position.  0 or a
+// chord-test code.
+int adjustPinchedEnds(int* f, int* l, int n, const double* u, const double* v, const int* nodeId, double scale)
+{
+    const int tF = otherPosition(*f, n, nodeId);
+    const int tL = otherPosition(*l, n, nodeId);
+    if (tF == 0 && tL == 0)
+        return 0;
+    int status = 0;
+    auto accepted = [&](int a, int b) {
+        return loopSegmentsIntersect(a, b, n, u, v, scale, &status, kEps23, 1) == 1;
+    };
+    if (accepted(*f, *l) || status != 0)
+        return status;
+    if (tF != 0) {
+        if (accepted(tF, *l)) {
+            *f = tF;
+        } else if (status == 0 && tL != 0) {
+            if (accepted(tF, tL)) {
+                *f = tF;
+                *l = tL;
+            } else if (status == 0 && accepted(*f, tL)) {
+                *l = tL;
+            }
+        }
+    } else if (accepted(*f, tL)) {
+        *l = tL;
+    }
+    return status;
+}
+
+int selectSplit(Mesh2DContext* context, int n, double* u, double* v, double* size, double* segLength,
+                double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd)
+{
+    const int faceId = context->faceId;
+    if (n < 4) {
+        REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
+        return kSplitFailed;
+    }
+    const std::size_t count = static_cast<std::size_t>(n) + 1;
+    RegionCopy copy;
+    copy.reals.reset(static_cast<double*>(SM_alloc(6 * count * sizeof(double))));
+    copy.ids.reset(static_cast<int*>(SM_alloc(count * sizeof(int))));
+
+    SplitSearch search(context, n, u, v, size, segLength, nodeId);
+    if (search.measureOpposites() != 0) {
+        REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
+        return kSplitFailed;
+    }
+
+    // Sizes that are not positive (or not numbers) take the nearest
+    // positive size before them.
+    for (int i = 1; i <= n; ++i) {
+        if (size[i] > 0.0 && std::isfinite(size[i]))
+            continue;
+        int j = i;
+        do {
+            j = j > 1 ? j - 1 : n;
+        } while (j != i && !(size[j] > 0.0 && std::isfinite(size[j])));
+        if (j == i)
+            return kNoSize;
+        size[i] = size[j];
+    }
+
+    bool convex = true;
+    for (int i = 1; i <= n; ++i)
+        if (!(sinAngle[i] >= 0.001))
+            convex = false;
+
+    int code = search.search(convex);
+    if (code != 0)
+        return code;
+    int f = search.bestFirst();
+    int l = search.bestLast();
+    if (f == 0 || l == 0) {
+        REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
+        return kSplitFailed;
+    }
+    // The chord tests' length scale is the longest opposite distance.
+    code = adjustPinchedEnds(&f, &l, n, u, v, nodeId, search.longestOpposite());
+    if (code != 0)
+        return code;
+
+    const int j = std::abs(l - f);
+    int start, m;
+    if (j > n - j) {
+        start = std::min(f, l);
+        m = j + 1;
+    } else {
+        start = std::max(f, l);
+        m = n - j + 1;
+    }
+    if (m < 1 || m > n || m == 2 || m == n) {
+        REPORT_FATAL_ERROR(kModule, kSplitFailed, faceId, 1);
+        return kSplitFailed;
+    }
+    if (start != 1) {
+        double* reals[6] = {u, v, size, segLength, cosAngle, sinAngle};
+        for (int a = 0; a < 6; ++a)
+            std::copy(reals[a] + 1, reals[a] + n + 1, copy.column(a, n) + 1);
+        std::copy(nodeId + 1, nodeId + n + 1, copy.ids.get() + 1);
+        for (int i = 1; i <= n; ++i) {
+            int from = start + i - 1;
+            if (from > n)
+                from -= n;
+            for (int a = 0; a < 6; ++a)
+                reals[a][i] = copy.column(a, n)[from];
+            nodeId[i] = copy.ids[from];
+        }
+    }
+    *secondEnd = m;
+    return 0;
+}
+
+}  // namespace
+
+int qor_split(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
+              double* cosAngle, double* sinAngle, int* nodeId, int* secondEnd)
+{
+    *secondEnd = -1;
+    try {
+        return selectSplit(context, *n, u, v, size, segLength, cosAngle, sinAngle, nodeId, secondEnd);
+    } catch (const qor_TeGeneralErrorType& code) {
+        return static_cast<int>(code);
+    } catch (const std::bad_alloc&) {
+        return 28;
+    }
 }

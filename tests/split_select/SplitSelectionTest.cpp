@@ -1,0 +1,460 @@
+// Choice of the split line of a planar region (qor_split): the candidates,
+// the failures and their reports, the size repair, the chord validation of
+// non-convex regions and the rotation that hands the line on as points 1
+// and m.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "DecompositionMesher.h"
+#include "Mesh2DContext.h"
+#include "MeshGeometryTestBase.h"
+#include "SM_alloc.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
+
+namespace {
+
+constexpr int kFaceId = 417;
+
+class SplitSelectionTest : public ReferenceHostTestBase {
+protected:
+    void SetUp() override
+    {
+        ReferenceHostTestBase::SetUp();
+        initMesh2DContext(&ctx);
+        useShape(3);
+    }
+    void TearDown() override
+    {
+        SM_test_fail_allocation_after(0);
+        ctx.clearMesh();
+        freeMesh2DContext(&ctx);
+        ReferenceHostTestBase::TearDown();
+    }
+    void useShape(int shape)
+    {
+        ctx.elementShape = shape;
+        ctx.setupFace(0, 0.0, 0.0, 0.0, 0);
+        ctx.faceId = kFaceId;
+        ctx.elementSize = 1.0;
+    }
+    int split(SplitRegion& r, int* m)
+    {
+        return qor_split(&ctx, &r.n, r.U(), r.V(), r.S(), r.L(), r.C(), r.Sn(), r.I(), m);
+    }
+    int fatalReports(int code) const
+    {
+        int count = 0;
+        for (const auto& report : host.errorHandler.fatalErrors) {
+            if (report.code == code) {
+                EXPECT_EQ(report.entityKind, 1);
+                EXPECT_EQ(report.entityId, kFaceId);
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    Mesh2DContext ctx;
+};
+
+// Position of id in the region, 0 when absent.
+int positionOf(const SplitRegion& r, int id)
+{
+    for (int i = 1; i <= r.n; ++i)
+        if (r.nodeId[i] == id)
+            return i;
+    return 0;
+}
+
+// The result is the input rotated to start at some position: every array
+// moved together, the cyclic order kept.
+void expectRotationOf(const SplitRegion& before, const SplitRegion& after)
+{
+    ASSERT_EQ(before.n, after.n);
+    const int n = before.n;
+    int start = 0;
+    for (int s = 1; s <= n && start == 0; ++s) {
+        bool same = true;
+        for (int i = 1; i <= n && same; ++i)
+            same = after.nodeId[i] == before.nodeId[(s + i - 2) % n + 1];
+        if (same)
+            start = s;
+    }
+    ASSERT_GT(start, 0) << "not a rotation of the input";
+    for (int i = 1; i <= n; ++i) {
+        int from = start + i - 1;
+        if (from > n)
+            from -= n;
+        EXPECT_EQ(after.nodeId[i], before.nodeId[from]) << "position " << i;
+        EXPECT_EQ(after.u[i], before.u[from]);
+        EXPECT_EQ(after.v[i], before.v[from]);
+        EXPECT_EQ(after.segLength[i], before.segLength[from]);
+        EXPECT_EQ(after.cosAngle[i], before.cosAngle[from]);
+        EXPECT_EQ(after.sinAngle[i], before.sinAngle[from]);
+        EXPECT_EQ(after.size[i], before.size[from]);
+    }
+}
+
+// Two equilateral triangles on the side from (0, 0) to (1, 0): corners of
+// 120 degrees at its ends, 60 at the apexes.  first: which corner is point 1.
+SplitRegion rhombus(int first)
+{
+    const double h = std::sqrt(3.0) / 2.0;
+    const double cu[4] = {0.0, 0.5, 1.0, 0.5}, cv[4] = {0.0, -h, 0.0, h};
+    std::vector<double> pu, pv;
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        const int k = (first + i) % 4;
+        pu.push_back(cu[k]);
+        pv.push_back(cv[k]);
+        ids.push_back(k + 1);
+    }
+    return SplitRegion(pu, pv, {1.0}, 1, ids);
+}
+
+SplitRegion regularPolygon(int n, double radius, double size)
+{
+    std::vector<double> pu, pv;
+    const double pi = std::acos(-1.0);
+    for (int i = 0; i < n; ++i) {
+        pu.push_back(radius * std::cos(2.0 * pi * i / n));
+        pv.push_back(radius * std::sin(2.0 * pi * i / n));
+    }
+    return SplitRegion(pu, pv, {size});
+}
+
+SplitRegion lShape(double h)
+{
+    return qorhost::subdividedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, h, h);
+}
+
+TEST_F(SplitSelectionTest, FourPointTriangleRegionTakesTheBetterOfItsTwoDiagonals)
+{
+    // The diagonal between the 120-degree corners (nodes 1 and 3) leaves two
+    // equilateral triangles; with either corner as point 1 it is found, so
+    // both candidates (1, 3) and (2, 4) are scored.
+    for (int first = 0; first < 4; ++first) {
+        SCOPED_TRACE("first corner " + std::to_string(first + 1));
+        SplitRegion r = rhombus(first);
+        const SplitRegion before = r;
+        int m = 0;
+        ASSERT_EQ(split(r, &m), 0);
+        EXPECT_EQ(m, 3);
+        EXPECT_EQ(std::min(r.nodeId[1], r.nodeId[3]), 1);
+        EXPECT_EQ(std::max(r.nodeId[1], r.nodeId[3]), 3);
+        expectRotationOf(before, r);
+    }
+    // A square: both diagonals score the same; the later one, (2, 4), wins
+    // and the arrays start at its larger end.
+    SplitRegion square({0, 1, 1, 0}, {0, 0, 1, 1}, {1.0});
+    int m = 0;
+    ASSERT_EQ(split(square, &m), 0);
+    EXPECT_EQ(m, 3);
+    EXPECT_EQ(square.nodeId[1], 4);
+    EXPECT_EQ(square.nodeId[3], 2);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
+TEST_F(SplitSelectionTest, FourPointQuadrilateralRegionHasNoSplitAndReports63)
+{
+    useShape(4);
+    SplitRegion r = rhombus(0);
+    const SplitRegion before = r;
+    int m = 0;
+    EXPECT_EQ(split(r, &m), 63);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(fatalReports(63), 1);
+    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(r.nodeId, before.nodeId);
+    EXPECT_EQ(r.u, before.u);
+}
+
+TEST_F(SplitSelectionTest, RegionWithoutAPositiveSizeFailsWithOneAndNoReport)
+{
+    struct Case {
+        const char* name;
+        double size;
+    } cases[] = {{"zero", 0.0}, {"negative", -1.0}, {"NaN", std::numeric_limits<double>::quiet_NaN()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitRegion r = regularPolygon(6, 1.0, c.size);
+        const SplitRegion before = r;
+        int m = 0;
+        EXPECT_EQ(split(r, &m), 1);
+        EXPECT_EQ(m, -1);
+        EXPECT_EQ(r.nodeId, before.nodeId);
+    }
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
+TEST_F(SplitSelectionTest, SizesNotPositiveTakeTheNearestPositiveSizeBeforeThem)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    SplitRegion r = regularPolygon(8, 1.0, 1.0);
+    // By node id: 1 wraps back to node 8; 3, 4 and 5 take node 2's size.
+    const double sizes[8] = {0.0, 0.6, -2.0, nan, inf, 0.7, 0.8, 0.9};
+    for (int i = 1; i <= 8; ++i)
+        r.size[i] = sizes[i - 1];
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    const double expected[8] = {0.9, 0.6, 0.6, 0.6, 0.6, 0.7, 0.8, 0.9};
+    for (int id = 1; id <= 8; ++id)
+        EXPECT_EQ(r.size[positionOf(r, id)], expected[id - 1]) << "node " << id;
+}
+
+struct RegionCase {
+    std::string name;
+    SplitRegion region;
+};
+
+std::vector<RegionCase> successRegions()
+{
+    std::vector<RegionCase> cases;
+    cases.push_back({"hexagon", regularPolygon(6, 1.0, 1.0)});
+    cases.push_back({"heptagon", regularPolygon(7, 1.0, 0.8)});
+    cases.push_back({"rectangle 4 x 2", qorhost::subdividedPolygon({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, 0.5, 0.5)});
+    cases.push_back({"L shape", lShape(0.25)});
+    cases.push_back({"U shape", qorhost::subdividedPolygon(
+                                    {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 0.5, 0.5)});
+    cases.push_back({"slit notch", qorhost::subdividedPolygon({{0, 0}, {4, 0}, {4, 2}, {2.1, 2}, {2.1, 0.5},
+                                                               {1.9, 0.5}, {1.9, 2}, {0, 2}},
+                                                              0.5, 0.5)});
+    cases.push_back({"sliver 10 x 0.01", qorhost::subdividedPolygon({{0, 0}, {10, 0}, {10, 0.01}, {0, 0.01}}, 1.0,
+                                                                     0.5)});
+    // Sizes that vary around the loop.
+    SplitRegion graded = qorhost::subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, 0.5, 0.5);
+    for (int i = 1; i <= graded.n; ++i)
+        graded.size[i] = 0.2 + 0.2 * graded.u[i];
+    cases.push_back({"graded rectangle", graded});
+    return cases;
+}
+
+TEST_F(SplitSelectionTest, SplitRunsFromPointOneToPointMOverTheLongerSideAndStaysInside)
+{
+    for (int shape : {3, 4}) {
+        for (int allow : {0, 1}) {
+            useShape(shape);
+            ctx.allowTriangles = allow;
+            for (RegionCase& c : successRegions()) {
+                SCOPED_TRACE(c.name + ", shape " + std::to_string(shape) + ", triangles " + std::to_string(allow));
+                SplitRegion r = c.region;
+                const SplitRegion before = r;
+                int m = 0;
+                ASSERT_EQ(split(r, &m), 0);
+                const int n = r.n;
+                EXPECT_GE(m, 3);
+                EXPECT_LE(m, n - 1);
+                EXPECT_GE(m - 1, n - m + 1) << "points 1..m are the longer side";
+                EXPECT_NE(r.nodeId[1], r.nodeId[m]);
+                expectRotationOf(before, r);
+                EXPECT_TRUE(qorhost::splitChordInside(r, 1, m))
+                    << "chord from node " << r.nodeId[1] << " to node " << r.nodeId[m];
+            }
+        }
+    }
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
+TEST_F(SplitSelectionTest, BalancedChordOfAnEvenRegion)
+{
+    // Regular hexagon: the three diameters meet every side at 60 degrees
+    // and tie; the last tested, from node 3 to node 6, wins and the arrays
+    // start at its larger end with m = n / 2 + 1.
+    SplitRegion r = regularPolygon(6, 1.0, 1.0);
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    EXPECT_EQ(m, 4);
+    EXPECT_EQ(r.nodeId[1], 6);
+    EXPECT_EQ(r.nodeId[4], 3);
+}
+
+TEST_F(SplitSelectionTest, ZeroLengthSideAtACandidateEndReports63)
+{
+    // Nodes 2 and 3 coincide.
+    SplitRegion r({0, 1, 1, 2, 2, 0}, {0, 0, 0, 0, 1, 1}, {1.0});
+    const SplitRegion before = r;
+    int m = 0;
+    EXPECT_EQ(split(r, &m), 63);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(fatalReports(63), 1);
+    EXPECT_EQ(r.nodeId, before.nodeId);
+}
+
+TEST_F(SplitSelectionTest, CoincidentOppositePointsReport63)
+{
+    // Every opposite pair at one point (all points at the origin).
+    SplitRegion r({0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1.0});
+    int m = 0;
+    EXPECT_EQ(split(r, &m), 63);
+    EXPECT_EQ(fatalReports(63), 1);
+}
+
+TEST_F(SplitSelectionTest, RegionOfFewerThanFourPointsReports63)
+{
+    SplitRegion r({0, 1, 0}, {0, 0, 1}, {1.0});
+    int m = 0;
+    EXPECT_EQ(split(r, &m), 63);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(fatalReports(63), 1);
+}
+
+TEST_F(SplitSelectionTest, ExhaustedWorkArraysGive28)
+{
+    SplitRegion r = regularPolygon(6, 1.0, 1.0);
+    const SplitRegion before = r;
+    int m = 0;
+    SM_test_fail_allocation_after(1);
+    EXPECT_EQ(split(r, &m), 28);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(r.nodeId, before.nodeId);
+    SM_test_fail_allocation_after(0);
+    EXPECT_EQ(split(r, &m), 0);
+}
+
+TEST_F(SplitSelectionTest, SameChoiceAtEveryScale)
+{
+    // Regions without symmetry, so that no two candidates tie exactly (a
+    // tie goes to the later pair and may flip with rounding).
+    SplitRegion lGraded = qorhost::subdividedPolygon({{0, 0}, {2.3, 0}, {2.3, 0.9}, {0.8, 0.9}, {0.8, 1.7}, {0, 1.7}},
+                                                     0.25, 0.25);
+    for (int i = 1; i <= lGraded.n; ++i)
+        lGraded.size[i] = 0.2 + 0.05 * lGraded.u[i] + 0.03 * lGraded.v[i];
+    const std::vector<RegionCase> cases = {
+        {"L", lGraded},
+        {"notch", qorhost::subdividedPolygon({{0, 0}, {4.2, 0}, {4.2, 2}, {2.3, 2.1}, {2.25, 0.6}, {2.0, 0.5},
+                                              {1.9, 2.05}, {0, 1.95}},
+                                             0.5, 0.45)},
+    };
+    for (const RegionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplitRegion reference = c.region;
+        int mReference = 0;
+        ASSERT_EQ(split(reference, &mReference), 0);
+        for (double scale : {1e-4, 1e4}) {
+            SCOPED_TRACE(scale);
+            SplitRegion r = c.region;
+            r.scale(scale);
+            int m = 0;
+            ASSERT_EQ(split(r, &m), 0);
+            EXPECT_EQ(m, mReference);
+            EXPECT_EQ(r.nodeId, reference.nodeId);
+        }
+    }
+}
+
+// Sine values that call a non-convex region convex: the chords are then
+// taken without the chord tests.
+TEST_F(SplitSelectionTest, OnlyANonConvexRegionHasItsChordsValidated)
+{
+    // A U: the slot from (1, 3) down to (1, 1) and (2, 1) up to (2, 3).
+    const SplitRegion u({0, 3, 3, 2, 2, 1, 1, 0}, {0, 0, 3, 3, 1, 1, 3, 3}, {1.0});
+    ASSERT_LT(u.sinAngle[5], 0.0);
+    ASSERT_LT(u.sinAngle[6], 0.0);
+
+    SplitRegion honest = u;
+    int m = 0;
+    ASSERT_EQ(split(honest, &m), 0);
+    EXPECT_TRUE(qorhost::splitChordInside(honest, 1, m));
+
+    // Told it is convex, the region takes its best-scoring chord, which
+    // runs across the slot, outside the region.
+    SplitRegion lying = u;
+    for (int i = 1; i <= lying.n; ++i)
+        lying.sinAngle[i] = std::fabs(lying.sinAngle[i]) + 0.01;
+    ASSERT_EQ(split(lying, &m), 0);
+    EXPECT_FALSE(qorhost::splitChordInside(lying, 1, m));
+    EXPECT_EQ(std::min(lying.nodeId[1], lying.nodeId[m]), 4);
+    EXPECT_EQ(std::max(lying.nodeId[1], lying.nodeId[m]), 7);
+}
+
+// A strip 0.5 wide with a pointed end on either side and a slight dent on
+// top; its cheapest split cuts one tip off (2 segments against n - 2).
+SplitRegion tippedStrip(int length)
+{
+    const double pi = std::acos(-1.0);
+    const double wL = 0.5, wR = 0.52;
+    std::vector<double> pu, pv;
+    for (int i = 0; i <= length; ++i) {
+        pu.push_back(i);
+        pv.push_back(0.0);
+    }
+    pu.push_back(length + 0.5 * wR * std::tan(60.0 * pi / 180.0));
+    pv.push_back(0.5 * wR);
+    for (int i = length; i >= 0; --i) {
+        pu.push_back(i);
+        pv.push_back(wL + (wR - wL) * i / length - (i == length / 2 ? 0.02 : 0.0));
+    }
+    pu.push_back(-0.5 * wL * std::tan(63.0 * pi / 180.0));
+    pv.push_back(0.5 * wL);
+    return SplitRegion(pu, pv, {0.5});
+}
+
+TEST_F(SplitSelectionTest, LopsidedBestSplitOfANonConvexRegionGetsASecondPass)
+{
+    // The right tip (node length + 2) has the better corners, the left one
+    // (node 2 length + 4) the chord closer to the strip's width.  The first
+    // pass accepts nothing and keeps the right tip.  When that leaves more
+    // than 100 times as many segments on one side as on the other, a second
+    // pass with the accept score raised by the best corner penalty takes
+    // both tips and prefers the one of smaller length excess.
+    struct Case {
+        int length;
+        int n;
+        int cutNode;  // the tip cut off
+    } cases[] = {{100, 204, 204}, {99, 202, 101}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        SplitRegion r = tippedStrip(c.length);
+        ASSERT_EQ(r.n, c.n);
+        int m = 0;
+        ASSERT_EQ(split(r, &m), 0);
+        EXPECT_EQ(m, r.n - 1);
+        // Points 1..m are the long side: the tip is the one point left out.
+        const int left = r.nodeId[r.n];
+        EXPECT_EQ(left, c.cutNode);
+    }
+}
+
+TEST_F(SplitSelectionTest, PinchPointRegionSplitsInsideWithDistinctEnds)
+{
+    // Two unit squares touching at node 3, met twice on the loop.
+    SplitRegion r({0, 1, 1, 2, 2, 1, 1, 0}, {0, 0, 1, 1, 2, 2, 1, 1}, {0.5}, 1, {1, 2, 3, 4, 5, 6, 3, 8});
+    const SplitRegion before = r;
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    EXPECT_GE(m, 3);
+    EXPECT_LE(m, r.n - 1);
+    EXPECT_NE(r.nodeId[1], r.nodeId[m]);
+    expectRotationOf(before, r);
+    EXPECT_TRUE(qorhost::splitChordInside(r, 1, m)) << r.nodeId[1] << " - " << r.nodeId[m];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplitSelectionTest, PointWithoutCoordinatesIsNeverAnEnd)
+{
+    // A point whose u is not a number scores no chord (nor do its
+    // neighbours, whose sides have no length); the split runs between
+    // the other points.
+    SplitRegion r = regularPolygon(8, 1.0, 0.8);
+    // The last point: its pairs are the last scored of every offset.
+    r.u[8] = std::numeric_limits<double>::quiet_NaN();
+    r.computeCorners();
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    EXPECT_GE(m, 3);
+    EXPECT_LE(m, r.n - 1);
+    for (int end : {r.nodeId[1], r.nodeId[m]})
+        EXPECT_TRUE(end != 7 && end != 8 && end != 1) << end;
+}
+
+}  // namespace
