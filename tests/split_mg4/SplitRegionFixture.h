@@ -176,21 +176,26 @@ protected:
                 ++edgeUse[{std::min(p, q), std::max(p, q)}];
             }
         }
-        std::set<std::pair<int, int>> boundary;
+        // A segment the loop walks twice (a bridge of a joined loop) is an
+        // inner edge of the mesh.
+        std::map<std::pair<int, int>, int> boundary;
         for (std::size_t k = 0; k < boundaryIds.size(); ++k) {
             const int p = boundaryIds[k];
             const int q = boundaryIds[(k + 1) % boundaryIds.size()];
-            boundary.insert({std::min(p, q), std::max(p, q)});
+            ++boundary[{std::min(p, q), std::max(p, q)}];
+        }
+        for (const auto& [edge, walks] : boundary) {
+            auto it = edgeUse.find(edge);
+            EXPECT_TRUE(it != edgeUse.end()) << "boundary segment " << edge.first << "-" << edge.second
+                                             << " is in no element";
+            if (walks == 1)
+                ++s.boundaryEdges;
         }
         for (const auto& [edge, uses] : edgeUse) {
-            if (boundary.count(edge) != 0) {
-                EXPECT_EQ(uses, 1) << "boundary edge " << edge.first << "-" << edge.second;
-                ++s.boundaryEdges;
-            } else {
-                EXPECT_EQ(uses, 2) << "inner edge " << edge.first << "-" << edge.second;
-            }
+            auto it = boundary.find(edge);
+            const int expected = (it != boundary.end() && it->second == 1) ? 1 : 2;
+            EXPECT_EQ(uses, expected) << "edge " << edge.first << "-" << edge.second;
         }
-        EXPECT_EQ(s.boundaryEdges, static_cast<int>(boundary.size()));
         for (const Mesh2DNode& p : ctx.nodes) {
             if (p.tag == 0) {
                 EXPECT_GT(p.id, ctx.baseNodeId);
