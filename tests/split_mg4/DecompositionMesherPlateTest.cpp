@@ -159,4 +159,55 @@ protected:
 
 TEST_F(HolePlateTest, Quadrilaterals) { run(4); }
 
+class AttackRegionTest : public DecompositionPlateTest {
+protected:
+    // Meshes the region; a region given up must say so in the slot, a
+    // region meshed must be meshed right.
+    void meshOrFail(SplitRegion& r, int shape, double area, const char* name)
+    {
+        SCOPED_TRACE(name);
+        const std::vector<int> ring = ringOf(r);
+        loadRegion(r, shape, 0, r.size[1]);
+        int error = -1;
+        const int result = meshPlate(r, &error);
+        EXPECT_EQ(ctx.recursionDepth, 0);
+        if (result != 0)
+            EXPECT_EQ(error, result);
+        if (error == 0) {
+            const MeshSummary m = checkMesh(ring);
+            EXPECT_NEAR(m.area, area, 1e-9 * std::max(1.0, area));
+        }
+    }
+};
+
+TEST_F(AttackRegionTest, SlitIntoASquareMeshesAroundIt)
+{
+    // 4 x 4 square with a crack from (2, 0) up to (2, 2): both lips carry
+    // their own nodes, the tip is a cusp.
+    SplitRegion r({0, 1, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0},
+                  {0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1}, {1.0});
+    meshOrFail(r, 4, 16.0, "slit");
+    EXPECT_EQ(ctx.elements.size(), 16u);
+}
+
+TEST_F(AttackRegionTest, SliversAndShortEdges)
+{
+    {
+        // A 10 x 0.01 strip at unit spacing along its length.
+        std::vector<double> u, v;
+        polygonWithSpacing({{0, 0}, {10, 0}, {10, 0.01}, {0, 0.01}}, 1.0, u, v);
+        SplitRegion r(u, v, {1.0});
+        meshOrFail(r, 4, 0.1, "strip");
+        EXPECT_EQ(ctx.elements.size(), 10u);
+    }
+    {
+        // An L-plate with one boundary point nudged 1e-9 off its side.
+        ctx.clearMesh();
+        SplitRegion r = lPlate(1.0);
+        r.v[2] += 1e-9;
+        meshOrFail(r, 4, r.area(), "nudged");
+        EXPECT_FALSE(ctx.elements.empty());
+    }
+}
+
 }  // namespace
