@@ -290,17 +290,23 @@ TEST_F(LoopToolsTest, TriangulationDoesNotCutWhenANewCornerWouldBeSharp)
 TEST_F(LoopToolsTest, TriangulationInsertsOnlyAfterNothingCouldBeCut)
 {
     // Sum 1.0 of equal sizes is short of 1.1 x the diagonal: not cut, so the
-    // insertion sweep fits the size field, which this build does not have.
+    // insertion sweep puts a node of the same size half way along the
+    // diagonal, in place of the spike; nothing is left to cut after it.
     Loop loop = spikedSquare(0.5, 0.5);
-    int code = 0;
-    try {
-        triangulate(loop);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    }
-    EXPECT_EQ(code, 3);
+    EXPECT_EQ(triangulate(loop), 0);
+    ASSERT_EQ(ctx.nodes.size(), 1u);
+    const Mesh2DNode& node = ctx.nodes[0];
+    EXPECT_NEAR(node.u, 0.0, 1e-12);
+    EXPECT_NEAR(node.v, 0.5, 1e-3);
+    EXPECT_NEAR(node.size, 0.5, 1e-12);
     EXPECT_EQ(loop.n, 5);
-    EXPECT_TRUE(ctx.elements.empty());
+    EXPECT_EQ(loop.ids, (std::vector<int>{21, 22, 23, 24, node.id}));
+    EXPECT_EQ(loop.w[4], node.size);
+    EXPECT_EQ(loop.cs[4], -1.0);
+    EXPECT_EQ(loop.sn[4], 0.0);
+    ASSERT_EQ(ctx.elements.size(), 2u);
+    expectTriangle(0, 24, 25, node.id);  // (O, w, new)
+    expectTriangle(1, 25, 21, node.id);  // (w, N, new)
 }
 
 TEST_F(LoopToolsTest, TriangulationEndsQuietlyWhenAnInsertionCannotAllocate)
