@@ -159,6 +159,19 @@ protected:
 
 TEST_F(HolePlateTest, Quadrilaterals) { run(4); }
 
+TEST_F(LPlateTest, Triangles)
+{
+    const PlateCase cases[] = {
+        {"triangles", 3, 1.0},
+        {"triangles at 1e-4", 3, 1e-4},
+        {"triangles at 1e4", 3, 1e4},
+    };
+    for (const PlateCase& c : cases)
+        run(c);
+}
+
+TEST_F(HolePlateTest, Triangles) { run(3); }
+
 class AttackRegionTest : public DecompositionPlateTest {
 protected:
     // Meshes the region; a region given up must say so in the slot, a
@@ -173,6 +186,8 @@ protected:
         EXPECT_EQ(ctx.recursionDepth, 0);
         if (result != 0)
             EXPECT_EQ(error, result);
+        // Every attack region here can be meshed.
+        EXPECT_EQ(error, 0);
         if (error == 0) {
             const MeshSummary m = checkMesh(ring);
             EXPECT_NEAR(m.area, area, 1e-9 * std::max(1.0, area));
@@ -188,6 +203,11 @@ TEST_F(AttackRegionTest, SlitIntoASquareMeshesAroundIt)
                   {0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1}, {1.0});
     meshOrFail(r, 4, 16.0, "slit");
     EXPECT_EQ(ctx.elements.size(), 16u);
+    ctx.clearMesh();
+    SplitRegion t({0, 1, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0},
+                  {0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1}, {1.0});
+    meshOrFail(t, 3, 16.0, "slit as triangles");
+    EXPECT_FALSE(ctx.elements.empty());
 }
 
 TEST_F(AttackRegionTest, SliversAndShortEdges)
@@ -199,6 +219,9 @@ TEST_F(AttackRegionTest, SliversAndShortEdges)
         SplitRegion r(u, v, {1.0});
         meshOrFail(r, 4, 0.1, "strip");
         EXPECT_EQ(ctx.elements.size(), 10u);
+        ctx.clearMesh();
+        SplitRegion t(u, v, {1.0});
+        meshOrFail(t, 3, 0.1, "strip as triangles");
     }
     {
         // An L-plate with one boundary point nudged 1e-9 off its side.

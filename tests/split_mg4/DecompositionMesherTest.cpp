@@ -137,8 +137,14 @@ TEST_F(DecompositionMesherTest, ShortTriangleLineBetweenEqualSizesGetsOnePoint)
         loadRegion(r, 3);
         ctx.sizeMapOn = 1;
         ctx.sizeFunction = sizeOnePointSix;
+        const std::vector<int> ring(r.ids.begin() + 1, r.ids.begin() + 6);
+        const double area = r.area();
         int error = -1;
-        mesh(r, &error);
+        EXPECT_EQ(mesh(r, &error), 0) << c.name;
+        EXPECT_EQ(error, 0) << c.name;
+        const MeshSummary m = checkMesh(ring);
+        EXPECT_NEAR(m.area, area, 1e-12) << c.name;
+        EXPECT_EQ(m.quads, 0);
         int onLine = 0;
         for (const Mesh2DNode* p : newNodes()) {
             const bool left = std::fabs(p->u - 0.475) < 1e-9 && std::fabs(p->v - 0.5 * h) < 1e-9;
