@@ -110,6 +110,22 @@ protected:
         EXPECT_GT(faces, 0);
         EXPECT_EQ(m.vertices - m.edges + faces, 1);
         EXPECT_EQ(ctx.recursionDepth, 0);
+        // The mesh follows the asked size 0.5: node sizes and edge lengths.
+        double edgeSum = 0.0;
+        int edgeCount = 0;
+        for (const Mesh2DElement& e : ctx.elements)
+            for (int k = 0; k < e.nodeCount; ++k) {
+                const Mesh2DNode& p = node(e.nodes[k]);
+                const Mesh2DNode& q = node(e.nodes[(k + 1) % e.nodeCount]);
+                edgeSum += std::hypot(p.u - q.u, p.v - q.v);
+                ++edgeCount;
+            }
+        const double meanEdge = edgeSum / std::max(edgeCount, 1) / c.scale;
+        EXPECT_GT(meanEdge, 0.35);
+        EXPECT_LT(meanEdge, 0.75);
+        for (const Mesh2DNode& p : ctx.nodes)
+            if (p.tag == 0)
+                EXPECT_NEAR(p.size / c.scale, 0.5, 0.05) << p.id;
         // New nodes numbered from baseNodeId + 1 without gaps.
         std::vector<int> fresh;
         for (const Mesh2DNode& p : ctx.nodes)
