@@ -249,4 +249,20 @@ TEST_F(AttackRegionTest, SliversAndShortEdges)
     }
 }
 
+TEST_F(AttackRegionTest, FineLPlateMeshes)
+{
+    for (int shape : {4, 3}) {
+        ctx.clearMesh();
+        std::vector<double> u, v;
+        polygonWithSpacing({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.05, u, v);
+        SplitRegion r(u, v, {0.05});
+        meshOrFail(r, shape, 3.0, shape == 4 ? "fine quadrilaterals" : "fine triangles");
+        // 160 boundary points: quadrilaterals fill the grid of 0.05 cells.
+        if (shape == 4)
+            EXPECT_EQ(ctx.elements.size(), 1200u);
+        else
+            EXPECT_GT(ctx.elements.size(), 2000u);
+    }
+}
+
 }  // namespace
