@@ -55,7 +55,7 @@ struct SplitRegion {
     }
 };
 
-// The closed polyline through the corners with every side cut into pieces
+// The closed polyline through the corners with every side cut into segments
 // of about `spacing` (at least one).
 inline void polygonWithSpacing(const std::vector<std::pair<double, double>>& corners, double spacing,
                                std::vector<double>& u, std::vector<double>& v)
@@ -67,9 +67,9 @@ inline void polygonWithSpacing(const std::vector<std::pair<double, double>>& cor
         const auto& p = corners[i];
         const auto& q = corners[(i + 1) % c];
         const double length = std::hypot(q.first - p.first, q.second - p.second);
-        const int pieces = std::max(1, static_cast<int>(std::lround(length / spacing)));
-        for (int k = 0; k < pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
+        const int segments = std::max(1, static_cast<int>(std::lround(length / spacing)));
+        for (int k = 0; k < segments; ++k) {
+            const double t = static_cast<double>(k) / segments;
             u.push_back(p.first + t * (q.first - p.first));
             v.push_back(p.second + t * (q.second - p.second));
         }
