@@ -308,4 +308,43 @@ TEST_F(SplitTargetTest, LShapedRegionSplitsFromItsReflexCorner)
     }
 }
 
+TEST_F(SplitTargetTest, ManyHolesAcceptOnlyBalancedLinesFromDeepPoints)
+{
+    // L-shaped regions with an arm of length 6 or 10: the line from the
+    // reflex corner down to (1, 0) spans 22 of 32 points (balanced) or 38 of
+    // 48 (not: |2 x 38 - 48| / 48 >= 0.5).  With more than 50 holes on the
+    // face only balanced lines from deep points are taken in the first
+    // pass, and the refused corner is not tried again.
+    struct BalanceCase {
+        double arm;
+        int loops;
+        SplitStep step;
+        int origin;
+        int target;
+    };
+    const BalanceCase cases[] = {
+        {6.0, 0, SplitStep::Line, 25, 3},  {6.0, 60, SplitStep::Line, 25, 3},
+        {10.0, 0, SplitStep::Line, 41, 3}, {10.0, 60, SplitStep::PassEnd, 0, -1},
+    };
+    for (const BalanceCase& c : cases) {
+        std::vector<double> u, v;
+        polygonWithSpacing({{0, 0}, {c.arm, 0}, {c.arm, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, u, v);
+        SplitRegion r(u, v, {0.5});
+        loadRegion(r, 4);
+        ctx.innerLoopCount = c.loops;
+        SplitSearch search;
+        initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+        SplitStep step = SplitStep::CornerPair;
+        int j = -1;
+        SplitChoice choice;
+        EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
+                                  r.sn.data(), r.ids.data(), search, &step, &j, &choice),
+                  0);
+        EXPECT_EQ(step, c.step) << c.arm << " " << c.loops;
+        EXPECT_EQ(j, c.origin) << c.arm << " " << c.loops;
+        if (c.target > 0)
+            EXPECT_EQ(choice.target, c.target) << c.arm << " " << c.loops;
+    }
+}
+
 }  // namespace
