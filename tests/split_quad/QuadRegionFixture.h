@@ -69,6 +69,7 @@ struct QuadTestRegion {
     {
         context = Mesh2DContext();
         context.elementShape = 4;
+        context.requestedShape = 4;
         context.setupFace(0, 0.0, 0.0, 0.0, 0);
         context.allowTriangles = allowTriangles;
         std::vector<int> ids(nodeId.begin() + 1, nodeId.end());

@@ -211,10 +211,18 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         }
     }
     if (context.hasQuadElement() == 1) {
-        context.freeMapActive = 1;
-        const int meshed = freeMapMeshRegion(&context, *n, nodeId + 1, u + 1, v + 1, size[1], 4,
-                                             context.lastNodeId + 1, error);
-        context.freeMapActive = 0;
+        // The flag is cleared again also when the kernel raises.
+        struct FreeMapActive {
+            Mesh2DContext& context;
+            explicit FreeMapActive(Mesh2DContext& c) : context(c) { context.freeMapActive = 1; }
+            ~FreeMapActive() { context.freeMapActive = 0; }
+        };
+        int meshed = 0;
+        {
+            const FreeMapActive active(context);
+            meshed = freeMapMeshRegion(&context, *n, nodeId + 1, u + 1, v + 1, size[1], 4, context.lastNodeId + 1,
+                                       error);
+        }
         if (meshed != 0 && *error == 0) {
             context.regionResult = 6;
             *n = 0;
@@ -505,6 +513,7 @@ int Mesh2DContext::meshTaperedStrip(int* n, int* pattern, int* start, const doub
         if (countSplitPointsGuarded(this, u[from], v[from], apexU, apexV, length, *degree, grid, &profileDegree,
                                     profile, &points) != 0)
             return 1;
+        rows[row].reserve(static_cast<std::size_t>(q));
         std::vector<double> f(static_cast<std::size_t>(q), 0.0);
         int status = 0;
         minimizeObjective(&q, f.data(), polynomialSize, mutPolynomialSlope, &profileDegree, profile, nullptr, &status);
