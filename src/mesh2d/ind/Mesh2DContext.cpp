@@ -506,9 +506,9 @@ bool insertChordNode(Mesh2DContext& context, int k, int o, int nx, double diagon
         return false;
     double nu = u[o] + x * (u[nx] - u[o]);
     double nv = v[o] + x * (v[nx] - v[o]);
-    // Q is the size along the chord per unit of its parameter; the node keeps
-    // a size in plane units.
-    double size = evaluatePolynomial(degree, q, nullptr, x) * diagonal;
+    // The restricted polynomial comes back scaled to element sizes along the
+    // chord: its value at x is the new node's size.
+    double size = evaluatePolynomial(degree, q, nullptr, x);
     int newId = 0;
     int tag = 0;
     if (context.nodeAccessDefault(0, &newId, &tag, &nu, &nv, &size) != 0)
