@@ -176,6 +176,23 @@ TEST_F(CornerPairClosureTest, SevenPointRegionKeepsItsOtherPoints)
     }
 }
 
+TEST_F(CornerPairClosureTest, SizePolynomialGivesTheNewNodeItsSize)
+{
+    // Size 0.25 + 0.5 u + 0.125 v (cells: u^a v^b at a + 9 b).
+    SplitRegion r = pentagon(0.2, 1.0, 3.0);
+    double grid[81] = {};
+    grid[0] = 0.25;
+    grid[1] = 0.5;
+    grid[9] = 0.125;
+    const int a = 2, b = 4, degree = 1;
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
+                              r.sn.data(), r.ids.data(), &degree, grid),
+              0);
+    const double expected = 0.25 + 0.5 * r.u[2] + 0.125 * r.v[2];
+    EXPECT_NEAR(r.size[2], expected, 1e-12);
+    EXPECT_NEAR(node(r.ids[2]).size, expected, 1e-12);
+}
+
 TEST_F(CornerPairClosureTest, RegionTooSmallOrIndicesApartIsRefused)
 {
     SplitRegion r({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});

@@ -55,7 +55,7 @@ struct SplitRegion {
     }
 };
 
-// The closed polyline through the corners with every side cut into pieces
+// The closed polyline through the corners with every side cut into segments
 // of about `spacing` (at least one).
 inline void polygonWithSpacing(const std::vector<std::pair<double, double>>& corners, double spacing,
                                std::vector<double>& u, std::vector<double>& v)
@@ -67,9 +67,9 @@ inline void polygonWithSpacing(const std::vector<std::pair<double, double>>& cor
         const auto& p = corners[i];
         const auto& q = corners[(i + 1) % c];
         const double length = std::hypot(q.first - p.first, q.second - p.second);
-        const int pieces = std::max(1, static_cast<int>(std::lround(length / spacing)));
-        for (int k = 0; k < pieces; ++k) {
-            const double t = static_cast<double>(k) / pieces;
+        const int segments = std::max(1, static_cast<int>(std::lround(length / spacing)));
+        for (int k = 0; k < segments; ++k) {
+            const double t = static_cast<double>(k) / segments;
             u.push_back(p.first + t * (q.first - p.first));
             v.push_back(p.second + t * (q.second - p.second));
         }
@@ -158,7 +158,7 @@ protected:
     // order): every element positive, each boundary segment in exactly one
     // element, every other edge in exactly two, new node ids above
     // baseNodeId, and sizes of new nodes positive.
-    MeshSummary checkMesh(const std::vector<int>& boundaryIds)
+    MeshSummary checkMesh(const std::vector<int>& boundaryIds, bool checkSizes = true)
     {
         MeshSummary s;
         std::map<std::pair<int, int>, int> edgeUse;
@@ -176,25 +176,31 @@ protected:
                 ++edgeUse[{std::min(p, q), std::max(p, q)}];
             }
         }
-        std::set<std::pair<int, int>> boundary;
+        // A segment the loop walks twice (a bridge of a joined loop) is an
+        // inner edge of the mesh.
+        std::map<std::pair<int, int>, int> boundary;
         for (std::size_t k = 0; k < boundaryIds.size(); ++k) {
             const int p = boundaryIds[k];
             const int q = boundaryIds[(k + 1) % boundaryIds.size()];
-            boundary.insert({std::min(p, q), std::max(p, q)});
+            ++boundary[{std::min(p, q), std::max(p, q)}];
+        }
+        for (const auto& [edge, walks] : boundary) {
+            auto it = edgeUse.find(edge);
+            EXPECT_TRUE(it != edgeUse.end()) << "boundary segment " << edge.first << "-" << edge.second
+                                             << " is in no element";
+            if (walks == 1)
+                ++s.boundaryEdges;
         }
         for (const auto& [edge, uses] : edgeUse) {
-            if (boundary.count(edge) != 0) {
-                EXPECT_EQ(uses, 1) << "boundary edge " << edge.first << "-" << edge.second;
-                ++s.boundaryEdges;
-            } else {
-                EXPECT_EQ(uses, 2) << "inner edge " << edge.first << "-" << edge.second;
-            }
+            auto it = boundary.find(edge);
+            const int expected = (it != boundary.end() && it->second == 1) ? 1 : 2;
+            EXPECT_EQ(uses, expected) << "edge " << edge.first << "-" << edge.second;
         }
-        EXPECT_EQ(s.boundaryEdges, static_cast<int>(boundary.size()));
         for (const Mesh2DNode& p : ctx.nodes) {
             if (p.tag == 0) {
                 EXPECT_GT(p.id, ctx.baseNodeId);
-                EXPECT_GT(p.size, 0.0) << "node " << p.id;
+                if (checkSizes)
+                    EXPECT_GT(p.size, 0.0) << "node " << p.id;
             }
         }
         s.edges = static_cast<int>(edgeUse.size());

@@ -1,8 +1,398 @@
+// One recursion step of the triangle decomposition: the loop triangulator
+// cuts triangles off the region's corners; what remains is split along the
+// line qor_split chooses, the line gets interior nodes spaced after the
+// element sizes, and both halves are meshed by recursive calls.  A remaining
+// four-point region is closed by two triangles on the chosen diagonal.
 #include "DecompositionMesher.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "Mesh2DContext.h"
+#include "PlanarDebugDisplay.h"
+#include "PlanarLoopTools.h"
+#include "PointDistribution.h"
+#include "SM_alloc.h"
+#include "SplitLineSizing.h"
+#include "mutAngles.h"
+#include "qorErrorReport.h"
 #include "qor_error.h"
 
-int qor_mgtria(Mesh2DContext*, int*, double*, double*, double*, double*, double*, double*, int*, int*)
+namespace {
+
+constexpr const char* kModule = "mesh2d/qor_mgtria";
+constexpr int kGradingNotFound = 23;
+constexpr int kSplitFailed = 63;
+constexpr int kSampleIntervals = 9;
+
+struct SMRelease {
+    void operator()(void* block) const { SM_free(block); }
+};
+
+template <class T>
+std::unique_ptr<T[], SMRelease> allocBlock(std::size_t count)
 {
-    QOR_NOT_YET_BUILT();
+    return std::unique_ptr<T[], SMRelease>(static_cast<T*>(SM_alloc(count * sizeof(T))));
+}
+
+// The seven region arrays of one sub-region, 1-based.
+struct SubRegion {
+    int n = 0;
+    std::unique_ptr<double[], SMRelease> reals;
+    std::unique_ptr<int[], SMRelease> ids;
+    double* u = nullptr;
+    double* v = nullptr;
+    double* size = nullptr;
+    double* segLength = nullptr;
+    double* cosAngle = nullptr;
+    double* sinAngle = nullptr;
+
+    explicit SubRegion(int count) : n(count)
+    {
+        const std::size_t stride = static_cast<std::size_t>(count) + 1;
+        reals = allocBlock<double>(6 * stride);
+        ids = allocBlock<int>(stride);
+        std::fill(reals.get(), reals.get() + 6 * stride, 0.0);
+        std::fill(ids.get(), ids.get() + stride, 0);
+        u = reals.get();
+        v = u + stride;
+        size = v + stride;
+        segLength = size + stride;
+        cosAngle = segLength + stride;
+        sinAngle = cosAngle + stride;
+    }
+
+    // Copies point `from` of the parent region to position `to`.
+    void take(int to, int from, const double* pu, const double* pv, const double* ps, const double* pl,
+              const double* pc, const double* pn, const int* pid)
+    {
+        u[to] = pu[from];
+        v[to] = pv[from];
+        size[to] = ps[from];
+        segLength[to] = pl[from];
+        cosAngle[to] = pc[from];
+        sinAngle[to] = pn[from];
+        ids[to] = pid[from];
+    }
+
+    // New corner at position p between its two neighbours in this region.
+    void corner(int p)
+    {
+        const int a = p > 1 ? p - 1 : n, c = p < n ? p + 1 : 1;
+        cosAngle[p] = mutCosAngleAtVertex2D(&u[a], &v[a], &u[p], &v[p], &u[c], &v[c]);
+        sinAngle[p] = mutSinAngleBetweenSegments2D(&u[a], &v[a], &u[p], &v[p], &u[c], &v[c]);
+    }
+};
+
+// The interior nodes of the split line: parameters and node data.
+struct LinePoints {
+    int count = 0;
+    double length = 0.0;
+    std::unique_ptr<double[], SMRelease> t;      // t[0..count-1]
+    std::unique_ptr<double[], SMRelease> u, v, size;
+    std::unique_ptr<int[], SMRelease> ids;
+};
+
+// Restores the nesting level on every way out.
+struct DepthGuard {
+    Mesh2DContext* context;
+    ~DepthGuard() { --context->recursionDepth; }
+};
+
+// Counts and places the interior points of the line from point 1 to point m
+// and creates their nodes.  Answers 0, or the node store's code (the call
+// then ends with it); raises 23 or 63.
+int placeLinePoints(Mesh2DContext* context, int n, int m, const double* u, const double* v, const double* size,
+                    const double* segLength, const double* cosAngle, LinePoints& line)
+{
+    Mesh2DContext& c = *context;
+    // Size polynomial of the region around the line.
+    const std::size_t gridCount = static_cast<std::size_t>(std::max(2 * n + 2, 100));
+    auto grid = allocBlock<double>(gridCount);
+    std::fill(grid.get(), grid.get() + kSizePolynomialCells, 0.0);
+    int degree = -1;
+    if (c.sizeMapOn == 0 &&
+        fitSplitSizeField(c.sizeFunction, n, u + 1, v + 1, size + 1, segLength + 1, 1, m, 1, &degree, grid.get()) !=
+            0) {
+        REPORT_FATAL_ERROR(kModule, kGradingNotFound, c.faceId, 1);
+        throw kGradingNotFound;
+    }
+
+    const double record[6] = {u[1], v[1], 0.0, u[m], v[m], 0.0};
+    double length = std::hypot(u[m] - u[1], v[m] - v[1]);
+    int k = 0;
+    // Size along the line without a size map: polynomial in t.
+    int lineDegree = 0;
+    double lineCoefficients[kSizePolynomialCells] = {};
+    // With a size map: samples of the size along the line.
+    const int sampleIntervals = kSampleIntervals;
+    const int samples = sampleIntervals + 2;
+    double sampleT[kSampleIntervals + 2] = {};
+    double sampleS[kSampleIntervals + 2] = {};
+    if (c.sizeMapOn != 0) {
+        const double ends[2] = {size[1], size[m]};
+        if (sampleSizesOnLine(c.sizeFunction, record, ends, &length, &c.elementSize, &sampleIntervals, sampleT,
+                              sampleS, &k) != 0)
+            throw kSplitFailed;
+    } else {
+        if (qor_GetInfoPtsOnSplitLine(record, context, &degree, grid.get(), &length, &lineDegree,
+                                      lineCoefficients, &k) != 0)
+            throw kSplitFailed;
+        if (k == 0 && std::fabs(size[1] - size[m]) <= 1e-10 && 1.1 * length > size[1] + size[m])
+            k = 1;
+    }
+    // A line between a sharp corner and a wide one gets no interior point.
+    if ((cosAngle[1] >= 0.95 && cosAngle[m] <= 0.5) || (cosAngle[m] >= 0.95 && cosAngle[1] <= 0.5))
+        k = 0;
+    if (k < 0)
+        throw kSplitFailed;
+
+    line.count = k;
+    line.length = length;
+    const std::size_t slots = static_cast<std::size_t>(k) + 1;
+    line.t = allocBlock<double>(slots);
+    line.u = allocBlock<double>(slots);
+    line.v = allocBlock<double>(slots);
+    line.size = allocBlock<double>(slots);
+    line.ids = allocBlock<int>(slots);
+    if (k == 0)
+        return 0;
+    if (c.sizeMapOn != 0) {
+        if (gradePointsOnLine(c.sizeFunction, &k, &samples, record, &c.elementSize, sampleT, sampleS, line.t.get(),
+                              line.size.get()) != 0)
+            throw kSplitFailed;
+    } else {
+        if (distributeSplitPoints(&lineDegree, lineCoefficients, line.t.get(), &k) != 0)
+            throw kSplitFailed;
+        for (int j = 0; j < k; ++j)
+            line.size[j] = evaluatePolynomial(lineDegree, lineCoefficients, nullptr, line.t[j]);
+    }
+    for (int j = 0; j < k; ++j) {
+        line.u[j] = u[1] + line.t[j] * (u[m] - u[1]);
+        line.v[j] = v[1] + line.t[j] * (v[m] - v[1]);
+        int id = 0;
+        int tag = 0;
+        const int code = c.nodeAccessDefault(0, &id, &tag, &line.u[j], &line.v[j], &line.size[j]);
+        if (code != 0)
+            return code;
+        line.ids[j] = id;
+    }
+    return 0;
+}
+
+int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const double* v, const double* size,
+                     const double* segLength, const double* cosAngle, const double* sinAngle, const int* nodeId,
+                     int first, int second, int* error);
+
+// Positions first < second of a node the loop meets twice (a pinch point)
+// such that either loop between them has at least three points.
+bool findPinchPoint(int n, const int* nodeId, int* first, int* second)
+{
+    std::vector<std::pair<int, int>> byId;
+    byId.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        byId.emplace_back(nodeId[i], i);
+    std::sort(byId.begin(), byId.end());
+    for (std::size_t k = 1; k < byId.size(); ++k) {
+        if (byId[k].first != byId[k - 1].first)
+            continue;
+        const int a = byId[k - 1].second, b = byId[k].second;
+        if (b - a >= 3 && n - (b - a) >= 3) {
+            *first = a;
+            *second = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
+                       double* cosAngle, double* sinAngle, int* nodeId, int* error)
+{
+    Mesh2DContext& c = *context;
+    displayMeshContours2D(*n, nodeId + 1, u + 1, v + 1, nullptr, nullptr);
+
+    const int before = *n;
+    int convex = 1;
+    int code = c.triangulateLoop(n, u + 1, v + 1, size + 1, segLength + 1, cosAngle + 1, sinAngle + 1, nodeId + 1,
+                                 &convex);
+    *error = code;
+    if (code != 0)
+        return code;
+    if (*n == 0)
+        return 0;
+    if (*n != before)
+        displayMeshContours2D(*n, nodeId + 1, u + 1, v + 1, nullptr, nullptr);
+
+    // A region that touches itself at a node is two regions joined there:
+    // no split line can separate them, so each is meshed on its own.
+    int pinchA = 0, pinchB = 0;
+    if (findPinchPoint(*n, nodeId, &pinchA, &pinchB))
+        return meshPinchedLobes(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, pinchA, pinchB, error);
+
+    int m = 0;
+    code = qor_split(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, &m);
+    if (code != 0) {
+        *error = code;
+        return code;
+    }
+    if (m < 0) {
+        *error = 1;
+        return 1;
+    }
+    if (*n == 4) {
+        // m is 3: the diagonal from point 1 to point 3.
+        auto at = [](int i) { return (i - 1) % 4 + 1; };
+        if (c.addTriangle(&nodeId[at(m + 2)], &nodeId[m], &nodeId[at(m + 1)]) != 0 ||
+            c.addTriangle(&nodeId[at(m + 2)], &nodeId[at(m + 3)], &nodeId[m]) != 0) {
+            *error = 1;
+            return 1;
+        }
+        *error = 0;
+        return 0;
+    }
+    if (c.recursionDepth > c.recursionLimit) {
+        code = c.checkRecursionStall(n, u + 1, v + 1, size + 1);
+        if (code != 0) {
+            *error = code;
+            return code;
+        }
+    }
+
+    const int count = *n;
+    int n1 = 0;
+    std::unique_ptr<SubRegion> first, second;
+    {
+        LinePoints line;
+        code = placeLinePoints(context, count, m, u, v, size, segLength, cosAngle, line);
+        if (code != 0) {
+            *error = code;
+            return code;
+        }
+        const int k = line.count;
+        const double L = line.length;
+        auto tAt = [&](int j) { return j <= 0 ? 0.0 : (j > k ? 1.0 : line.t[j - 1]); };
+
+        // Region 1: P_1, I_1..I_k, P_m, ..., P_n.
+        n1 = k + count - m + 2;
+        first = std::make_unique<SubRegion>(n1);
+        SubRegion& r1 = *first;
+        r1.take(1, 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+        for (int j = 1; j <= k; ++j) {
+            const int p = 1 + j;
+            r1.u[p] = line.u[j - 1];
+            r1.v[p] = line.v[j - 1];
+            r1.size[p] = line.size[j - 1];
+            r1.ids[p] = line.ids[j - 1];
+            r1.segLength[p] = (tAt(j) - tAt(j - 1)) * L;
+            r1.cosAngle[p] = -1.0;
+            r1.sinAngle[p] = 0.0;
+        }
+        for (int i = m; i <= count; ++i)
+            r1.take(k + 2 + i - m, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+        r1.segLength[k + 2] = (1.0 - tAt(k)) * L;
+        r1.corner(1);
+        r1.corner(k + 2);
+
+        // Region 2: P_1, ..., P_m, I_k..I_1.
+        const int n2 = k + m;
+        second = std::make_unique<SubRegion>(n2);
+        SubRegion& r2 = *second;
+        for (int i = 1; i <= m; ++i)
+            r2.take(i, i, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+        for (int j = k; j >= 1; --j) {
+            const int p = m + 1 + k - j;
+            r2.u[p] = line.u[j - 1];
+            r2.v[p] = line.v[j - 1];
+            r2.size[p] = line.size[j - 1];
+            r2.ids[p] = line.ids[j - 1];
+            r2.segLength[p] = (tAt(j + 1) - tAt(j)) * L;
+            r2.cosAngle[p] = -1.0;
+            r2.sinAngle[p] = 0.0;
+        }
+        r2.segLength[1] = tAt(1) * L;
+        r2.corner(1);
+        r2.corner(m);
+        *n = n2;
+    }
+
+    SubRegion& r1 = *first;
+    const int result = qor_mgtria(context, &n1, r1.u, r1.v, r1.size, r1.segLength, r1.cosAngle, r1.sinAngle,
+                                  r1.ids.get(), error);
+    first.reset();
+    if (*error != 0)
+        return result;
+    SubRegion& r2 = *second;
+    return qor_mgtria(context, n, r2.u, r2.v, r2.size, r2.segLength, r2.cosAngle, r2.sinAngle, r2.ids.get(), error);
+}
+
+// An error raised inside the call: out code 1 and a report of the code.
+int failWithReport(Mesh2DContext* context, int code, int* error)
+{
+    *error = 1;
+    REPORT_FATAL_ERROR(kModule, code, context->faceId, 1);
+    return code;
+}
+
+// Meshes the loops P_first..P_second-1 and P_second..P_n, P_1..P_first-1
+// of a region pinched at one node (the node starts both loops).
+int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const double* v, const double* size,
+                     const double* segLength, const double* cosAngle, const double* sinAngle, const int* nodeId,
+                     int first, int second, int* error)
+{
+    const int count = *n;
+    const int na = second - first;
+    int nb = count - na;
+    auto a = std::make_unique<SubRegion>(na);
+    for (int i = 1; i <= na; ++i)
+        a->take(i, first + i - 1, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+    auto b = std::make_unique<SubRegion>(nb);
+    for (int i = 1; i <= nb; ++i) {
+        int from = second + i - 1;
+        if (from > count)
+            from -= count;
+        b->take(i, from, u, v, size, segLength, cosAngle, sinAngle, nodeId);
+    }
+    for (SubRegion* r : {a.get(), b.get()}) {
+        r->segLength[1] = std::hypot(r->u[1] - r->u[r->n], r->v[1] - r->v[r->n]);
+        r->corner(1);
+    }
+    *n = nb;
+    int lobe = na;
+    const int result = qor_mgtria(context, &lobe, a->u, a->v, a->size, a->segLength, a->cosAngle, a->sinAngle,
+                                  a->ids.get(), error);
+    a.reset();
+    if (*error != 0)
+        return result;
+    return qor_mgtria(context, n, b->u, b->v, b->size, b->segLength, b->cosAngle, b->sinAngle, b->ids.get(), error);
+}
+
+}  // namespace
+
+int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
+               double* cosAngle, double* sinAngle, int* nodeId, int* error)
+{
+    ++context->recursionCalls;
+    ++context->recursionDepth;
+    DepthGuard depth{context};
+    *error = 0;
+    try {
+        return meshTriangleRegion(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, error);
+    } catch (const std::bad_alloc& e) {
+        std::printf("Error: qor_mgtria ...\n");
+        std::printf("... catch(bad_alloc&) ...\n");
+        std::printf("... exception: %s\n", e.what());
+        *error = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        REPORT_FATAL_ERROR(kModule, QOR_GENERAL_NOT_ENOUGH_MEMORY, context->faceId, 1);
+        return QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    } catch (int code) {
+        return failWithReport(context, code, error);
+    } catch (qor_TeGeneralErrorType code) {
+        return failWithReport(context, static_cast<int>(code), error);
+    }
 }
