@@ -243,7 +243,7 @@ TEST(QuadSubMesher, PaverRowsAreNotBuiltYet)
     context.paverFirst = 1;
     int error = 0;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 3);
-    EXPECT_EQ(error, 1);
+    EXPECT_EQ(error, 3);
     EXPECT_EQ(context.recursionDepth, 0);
     qorPaveParams::clear();
 }

@@ -421,7 +421,9 @@ int qor_mgquam(Mesh2DContext* context, int* n, double* u, double* v, double* siz
         return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (...) {
         const int code = qorCodeOfCurrentException();
-        *error = 1;
+        // A step not in this build (3) or an abort (27) keeps its own code so
+        // the host learns why; any other raised code fails the region with 1.
+        *error = (code == QOR_GENERAL_NOT_IMPLEMENTED || code == QOR_GENERAL_PROCESS_ABORTED) ? code : 1;
         return code;
     }
 }
