@@ -11,6 +11,7 @@
 #include "PlanarDebugDisplay.h"
 #include "PlanarLoopTools.h"
 #include "PointDistribution.h"
+#include "RegionArrays.h"
 #include "SM_alloc.h"
 #include "SplitLineChoice.h"
 #include "SplitLineSizing.h"
@@ -41,25 +42,6 @@ constexpr double kEqualSizes = 1e-10;
     REPORT_FATAL_ERROR(kModule, code, context->faceId, 1);
     throw code;
 }
-
-// Seven region arrays of one sub-region (1-based).
-struct RegionArrays {
-    std::vector<double> u, v, size, segLength, cosAngle, sinAngle;
-    std::vector<int> nodeId;
-    int capacity = 0;
-
-    explicit RegionArrays(int entries) : capacity(entries)
-    {
-        const std::size_t cap = static_cast<std::size_t>(entries) + 1;
-        u.assign(cap, 0.0);
-        v.assign(cap, 0.0);
-        size.assign(cap, 0.0);
-        segLength.assign(cap, 0.0);
-        cosAngle.assign(cap, 0.0);
-        sinAngle.assign(cap, 0.0);
-        nodeId.assign(cap, 0);
-    }
-};
 
 struct RegionSource {
     const double* u;
@@ -353,30 +335,6 @@ int meshRegion(Mesh2DContext* context, int* n, double* u, double* v, double* siz
     return result;
 }
 
-// Owns the SM_alloc copies handed to the paver's region pass.
-struct PaverCopies {
-    int* ids = nullptr;
-    double* u = nullptr;
-    double* v = nullptr;
-    double* sizes = nullptr;
-    double* lengths = nullptr;
-    double* cosines = nullptr;
-    double* sines = nullptr;
-    PaverCopies() = default;
-    PaverCopies(const PaverCopies&) = delete;
-    PaverCopies& operator=(const PaverCopies&) = delete;
-    ~PaverCopies()
-    {
-        SM_free(ids);
-        SM_free(u);
-        SM_free(v);
-        SM_free(sizes);
-        SM_free(lengths);
-        SM_free(cosines);
-        SM_free(sines);
-    }
-};
-
 }  // namespace
 
 int qor_mg4(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
@@ -401,27 +359,8 @@ int paveRegionPrePass(Mesh2DContext* context, int* n, double* u, double* v, doub
         if (context->elementShape != 4 || count <= 12)
             return 0;
 
-        const std::size_t room = 2 * static_cast<std::size_t>(count);
-        PaverCopies copies;
-        copies.ids = static_cast<int*>(SM_alloc(room * sizeof(int)));
-        copies.u = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        copies.v = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        copies.sizes = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        copies.lengths = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        copies.cosines = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        copies.sines = static_cast<double*>(SM_alloc(room * sizeof(double)));
-        if (copies.ids == nullptr || copies.u == nullptr || copies.v == nullptr || copies.sizes == nullptr ||
-            copies.lengths == nullptr || copies.cosines == nullptr || copies.sines == nullptr)
-            return QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        for (int k = 0; k < count; ++k) {
-            copies.ids[k] = nodeId[k + 1];
-            copies.u[k] = u[k + 1];
-            copies.v[k] = v[k + 1];
-            copies.sizes[k] = size[k + 1];
-            copies.lengths[k] = segLength[k + 1];
-            copies.cosines[k] = cosAngle[k + 1];
-            copies.sines[k] = sinAngle[k + 1];
-        }
+        SubRegionLoopArrays copies;
+        copies.load(count, 2 * count, nodeId, u, v, size, segLength, cosAngle, sinAngle);
         int paved = 0;
         int remaining = count;
         const int result = paveSubRegionLoop(context, &remaining, &copies.ids, &copies.u, &copies.v, &copies.sizes,
@@ -431,15 +370,7 @@ int paveRegionPrePass(Mesh2DContext* context, int* n, double* u, double* v, doub
         // The loop left by the pass replaces the region when it fits the
         // region's arrays.
         if (result == 0 && paved > 0 && remaining >= 0 && remaining <= pair[1]) {
-            for (int k = 0; k < remaining; ++k) {
-                nodeId[k + 1] = copies.ids[k];
-                u[k + 1] = copies.u[k];
-                v[k + 1] = copies.v[k];
-                size[k + 1] = copies.sizes[k];
-                segLength[k + 1] = copies.lengths[k];
-                cosAngle[k + 1] = copies.cosines[k];
-                sinAngle[k + 1] = copies.sines[k];
-            }
+            copies.store(remaining, nodeId, u, v, size, segLength, cosAngle, sinAngle);
             *n = remaining;
         }
         return result;

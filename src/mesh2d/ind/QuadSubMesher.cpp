@@ -11,6 +11,7 @@
 #include "PlanarDebugDisplay.h"
 #include "PlanarLoopTools.h"
 #include "PointDistribution.h"
+#include "RegionArrays.h"
 #include "SM_alloc.h"
 #include "SplitLineSizing.h"
 #include "SubRegionPaving.h"
@@ -32,60 +33,6 @@ struct DepthGuard {
     ~DepthGuard() { --context.recursionDepth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-// One region in the 1-based region arrays, owned.
-struct RegionArrays {
-    std::vector<double> u, v, size, segLength, cosAngle, sinAngle;
-    std::vector<int> nodeId;
-
-    explicit RegionArrays(int count)
-    {
-        const auto slots = static_cast<std::size_t>(count) + 1;
-        u.assign(slots, 0.0);
-        v.assign(slots, 0.0);
-        size.assign(slots, 0.0);
-        segLength.assign(slots, 0.0);
-        cosAngle.assign(slots, 0.0);
-        sinAngle.assign(slots, 0.0);
-        nodeId.assign(slots, 0);
-    }
-};
-
-// The paver's loop arrays (SM_alloc, 0-based, replaced by the paver when the
-// front grows), released on every path.
-struct PaverLoopArrays {
-    int* ids = nullptr;
-    double* u = nullptr;
-    double* v = nullptr;
-    double* sizes = nullptr;
-    double* lengths = nullptr;
-    double* cosines = nullptr;
-    double* sines = nullptr;
-
-    PaverLoopArrays() = default;
-    PaverLoopArrays(const PaverLoopArrays&) = delete;
-    PaverLoopArrays& operator=(const PaverLoopArrays&) = delete;
-    ~PaverLoopArrays()
-    {
-        SM_free(ids);
-        SM_free(u);
-        SM_free(v);
-        SM_free(sizes);
-        SM_free(lengths);
-        SM_free(cosines);
-        SM_free(sines);
-    }
-
-    template <class T>
-    static T* copyOf(const T* from, int n)
-    {
-        T* block = static_cast<T*>(SM_alloc(sizeof(T) * static_cast<std::size_t>(std::max(n, 1))));
-        if (block == nullptr)
-            throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        std::copy(from, from + n, block);
-        return block;
-    }
 };
 
 // The point-placement callbacks over a polynomial in the line parameter.
@@ -111,14 +58,8 @@ void paveRows(Mesh2DContext& context, int* n, double*& u, double*& v, double*& s
     const int passes = qorPaveParams::getPassIterations(3);
     if (passes < 1)
         return;
-    PaverLoopArrays loop;
-    loop.ids = PaverLoopArrays::copyOf(nodeId + 1, *n);
-    loop.u = PaverLoopArrays::copyOf(u + 1, *n);
-    loop.v = PaverLoopArrays::copyOf(v + 1, *n);
-    loop.sizes = PaverLoopArrays::copyOf(size + 1, *n);
-    loop.lengths = PaverLoopArrays::copyOf(segLength + 1, *n);
-    loop.cosines = PaverLoopArrays::copyOf(cosAngle + 1, *n);
-    loop.sines = PaverLoopArrays::copyOf(sinAngle + 1, *n);
+    SubRegionLoopArrays loop;
+    loop.load(*n, *n, nodeId, u, v, size, segLength, cosAngle, sinAngle);
     int count = *n;
     int ones = 0;
     int rows = 1;
@@ -131,13 +72,8 @@ void paveRows(Mesh2DContext& context, int* n, double*& u, double*& v, double*& s
     }
     storage = std::make_unique<RegionArrays>(count);
     RegionArrays* region = storage.get();
-    std::copy(loop.ids, loop.ids + count, region->nodeId.begin() + 1);
-    std::copy(loop.u, loop.u + count, region->u.begin() + 1);
-    std::copy(loop.v, loop.v + count, region->v.begin() + 1);
-    std::copy(loop.sizes, loop.sizes + count, region->size.begin() + 1);
-    std::copy(loop.lengths, loop.lengths + count, region->segLength.begin() + 1);
-    std::copy(loop.cosines, loop.cosines + count, region->cosAngle.begin() + 1);
-    std::copy(loop.sines, loop.sines + count, region->sinAngle.begin() + 1);
+    loop.store(count, region->nodeId.data(), region->u.data(), region->v.data(), region->size.data(),
+               region->segLength.data(), region->cosAngle.data(), region->sinAngle.data());
     *n = count;
     u = region->u.data();
     v = region->v.data();

@@ -1,0 +1,28 @@
+// Storage of one decomposition region: the seven parallel arrays u, v, size,
+// segLength, cosAngle, sinAngle and nodeId, 1-based (point k at element k,
+// element 0 unused), with room for `capacity` points.
+#ifndef QOR_REGION_ARRAYS_H
+#define QOR_REGION_ARRAYS_H
+
+#include <cstddef>
+#include <vector>
+
+struct RegionArrays {
+    std::vector<double> u, v, size, segLength, cosAngle, sinAngle;
+    std::vector<int> nodeId;
+    int capacity = 0;
+
+    explicit RegionArrays(int entries) : capacity(entries)
+    {
+        const std::size_t slots = static_cast<std::size_t>(entries > 0 ? entries : 0) + 1;
+        u.assign(slots, 0.0);
+        v.assign(slots, 0.0);
+        size.assign(slots, 0.0);
+        segLength.assign(slots, 0.0);
+        cosAngle.assign(slots, 0.0);
+        sinAngle.assign(slots, 0.0);
+        nodeId.assign(slots, 0);
+    }
+};
+
+#endif
