@@ -375,3 +375,44 @@ TEST_F(TriangleSubMesherTest, SameMeshAtEveryScale)
 }
 
 }  // namespace
+
+namespace {
+
+// Size callback of the size-map runs: 0.2 growing to 0.5 across u in [0, 3].
+double gradedSizeMap(double u, double, double, double) { return 0.2 + 0.1 * u; }
+
+TEST_F(TriangleSubMesherTest, SizeMapPlacesTheLineNodes)
+{
+    ctx.sizeMapOn = 1;
+    ctx.sizeFunction = gradedSizeMap;
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, 0.2, 0.2, kBase + 1);
+    for (int i = 1; i <= r.n; ++i)
+        r.size[i] = gradedSizeMap(r.u[i], r.v[i], 0.0, 1.0);
+    const SplitRegion before = r;
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(newNodes(), 0);
+    expectConformingMesh(ctx, before, "size-mapped rectangle");
+    // Every new node carries the size the map asks for at its place.
+    for (const Mesh2DNode& node : ctx.nodes) {
+        if (node.id > ctx.baseNodeId) {
+            EXPECT_NEAR(node.size, gradedSizeMap(node.u, node.v, 0.0, 1.0), 1e-9) << node.id;
+        }
+    }
+}
+
+TEST_F(TriangleSubMesherTest, ThinRegionBeyondTheRecursionLimitStalls)
+{
+    // Every level is beyond a limit of 0; a strip 1e-5 wide with sizes 0.5
+    // (area over perimeter 5e-6) is too thin for them.
+    ctx.recursionLimit = 0;
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {5, 0}, {5, 1e-5}, {0, 1e-5}}, 0.5, 0.5, kBase + 1);
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 132);
+    EXPECT_EQ(error, 132);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+    EXPECT_EQ(ctx.recursionDepth, 0);
+}
+
+}  // namespace
