@@ -416,3 +416,28 @@ TEST_F(TriangleSubMesherTest, ThinRegionBeyondTheRecursionLimitStalls)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TriangleSubMesherTest, TwoTrianglesMeetingAtOneNodeCloseAsTwoTriangles)
+{
+    // The bow-tie: no split line separates the lobes, and cutting either
+    // corner would leave a spike at the shared node 1003.
+    SplitRegion r({1.5, 1.5, 2.0, 2.5, 2.5, 2.0}, {2.0, 1.75, 2.0, 2.0, 2.25, 2.0}, {0.5}, kBase + 1,
+                  {1001, 1002, 1003, 1004, 1005, 1003});
+    const SplitRegion before = r;
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(newNodes(), 0);
+    ASSERT_EQ(ctx.elements.size(), 2u);
+    const auto has = [&](int a, int b, int c) {
+        return sameTriangle(ctx.elements[0], a, b, c) || sameTriangle(ctx.elements[1], a, b, c);
+    };
+    EXPECT_TRUE(has(1001, 1002, 1003));
+    EXPECT_TRUE(has(1003, 1004, 1005));
+    expectConformingMesh(ctx, before, "bow-tie", false);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
+}  // namespace
