@@ -217,6 +217,9 @@ std::vector<FullRun> fullRuns()
     for (int i = 1; i <= graded.n; ++i)
         graded.size[i] = 0.15 + 0.1 * graded.u[i];
     runs.push_back({"graded rectangle", graded});
+    // About 11000 triangles.
+    runs.push_back({"rectangle 20 x 15", qorhost::subdividedPolygon({{0, 0}, {20, 0}, {20, 15}, {0, 15}}, 0.25,
+                                                                   0.25, kBase + 1)});
     return runs;
 }
 
