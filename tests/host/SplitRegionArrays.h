@@ -120,9 +120,9 @@ inline SplitRegion subdividedPolygon(const std::vector<std::pair<double, double>
     for (std::size_t i = 0; i < k; ++i) {
         const auto a = corners[i], b = corners[(i + 1) % k];
         const double length = std::hypot(b.first - a.first, b.second - a.second);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(length / h - 1e-9)));
-        for (int j = 0; j < pieces; ++j) {
-            const double t = static_cast<double>(j) / pieces;
+        const int segments = std::max(1, static_cast<int>(std::ceil(length / h - 1e-9)));
+        for (int j = 0; j < segments; ++j) {
+            const double t = static_cast<double>(j) / segments;
             pu.push_back(a.first + t * (b.first - a.first));
             pv.push_back(a.second + t * (b.second - a.second));
         }

@@ -217,6 +217,9 @@ std::vector<FullRun> fullRuns()
     for (int i = 1; i <= graded.n; ++i)
         graded.size[i] = 0.15 + 0.1 * graded.u[i];
     runs.push_back({"graded rectangle", graded});
+    // About 11000 triangles.
+    runs.push_back({"rectangle 20 x 15", qorhost::subdividedPolygon({{0, 0}, {20, 0}, {20, 15}, {0, 15}}, 0.25,
+                                                                   0.25, kBase + 1)});
     return runs;
 }
 
@@ -372,6 +375,72 @@ TEST_F(TriangleSubMesherTest, SameMeshAtEveryScale)
             reference = ctx.elements.size();
         EXPECT_EQ(ctx.elements.size(), reference);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Size callback of the size-map runs: 0.2 growing to 0.5 across u in [0, 3].
+double gradedSizeMap(double u, double, double, double) { return 0.2 + 0.1 * u; }
+
+TEST_F(TriangleSubMesherTest, SizeMapPlacesTheLineNodes)
+{
+    ctx.sizeMapOn = 1;
+    ctx.sizeFunction = gradedSizeMap;
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, 0.2, 0.2, kBase + 1);
+    for (int i = 1; i <= r.n; ++i)
+        r.size[i] = gradedSizeMap(r.u[i], r.v[i], 0.0, 1.0);
+    const SplitRegion before = r;
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_GT(newNodes(), 0);
+    expectConformingMesh(ctx, before, "size-mapped rectangle");
+    // Every new node carries the size the map asks for at its place.
+    for (const Mesh2DNode& node : ctx.nodes) {
+        if (node.id > ctx.baseNodeId) {
+            EXPECT_NEAR(node.size, gradedSizeMap(node.u, node.v, 0.0, 1.0), 1e-9) << node.id;
+        }
+    }
+}
+
+TEST_F(TriangleSubMesherTest, ThinRegionBeyondTheRecursionLimitStalls)
+{
+    // Every level is beyond a limit of 0; a strip 1e-5 wide with sizes 0.5
+    // (area over perimeter 5e-6) is too thin for them.
+    ctx.recursionLimit = 0;
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {5, 0}, {5, 1e-5}, {0, 1e-5}}, 0.5, 0.5, kBase + 1);
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 132);
+    EXPECT_EQ(error, 132);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+    EXPECT_EQ(ctx.recursionDepth, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TriangleSubMesherTest, TwoTrianglesMeetingAtOneNodeCloseAsTwoTriangles)
+{
+    // The bow-tie: no split line separates the lobes, and cutting either
+    // corner would leave a spike at the shared node 1003.
+    SplitRegion r({1.5, 1.5, 2.0, 2.5, 2.5, 2.0}, {2.0, 1.75, 2.0, 2.0, 2.25, 2.0}, {0.5}, kBase + 1,
+                  {1001, 1002, 1003, 1004, 1005, 1003});
+    const SplitRegion before = r;
+    int error = -7;
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(newNodes(), 0);
+    ASSERT_EQ(ctx.elements.size(), 2u);
+    const auto has = [&](int a, int b, int c) {
+        return sameTriangle(ctx.elements[0], a, b, c) || sameTriangle(ctx.elements[1], a, b, c);
+    };
+    EXPECT_TRUE(has(1001, 1002, 1003));
+    EXPECT_TRUE(has(1003, 1004, 1005));
+    expectConformingMesh(ctx, before, "bow-tie", false);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
 }
 
 }  // namespace
