@@ -7,7 +7,10 @@
 
 #include "CornerPairClosure.h"
 #include "DecompositionMesher.h"
-#include "SplitRegionFixture.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
+using qorhost::SplitRegionTestBase;
 
 namespace {
 
@@ -77,13 +80,13 @@ TEST_F(CornerPairClosureTest, FivePointsCloseToThree)
     const double pj[2] = {r.u[3], r.v[3]};
     const double m[2] = {1.0, 2.0};  // midpoint of a2 and b2
     const int a = 2, b = 4, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                              r.sn.data(), r.ids.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 3);
-    EXPECT_EQ(r.ids[1], 1);
-    EXPECT_EQ(r.ids[2], 6);  // the new node follows a2
-    EXPECT_EQ(r.ids[3], 5);
+    EXPECT_EQ(r.nodeId[1], 1);
+    EXPECT_EQ(r.nodeId[2], 6);  // the new node follows a2
+    EXPECT_EQ(r.nodeId[3], 5);
     ASSERT_EQ(ctx.elements.size(), 2u);
     EXPECT_EQ(ctx.elements[0].nodeCount, 4);
     EXPECT_EQ(ctx.elements[0].nodes[0], 6);
@@ -106,9 +109,9 @@ TEST_F(CornerPairClosureTest, FivePointsCloseToThree)
     EXPECT_DOUBLE_EQ(node(6).size, 2.0);
     EXPECT_EQ(node(6).tag, 0);
     // Segment lengths of the remaining loop end at the new node and after it.
-    EXPECT_NEAR(r.seg[2], std::hypot(r.u[2] - 0.0, r.v[2] - 2.0), 1e-12);
-    EXPECT_NEAR(r.seg[3], std::hypot(2.0 - r.u[2], 2.0 - r.v[2]), 1e-12);
-    EXPECT_GE(r.sn[2], 0.0);
+    EXPECT_NEAR(r.segLength[2], std::hypot(r.u[2] - 0.0, r.v[2] - 2.0), 1e-12);
+    EXPECT_NEAR(r.segLength[3], std::hypot(2.0 - r.u[2], 2.0 - r.v[2]), 1e-12);
+    EXPECT_GE(r.sinAngle[2], 0.0);
 }
 
 TEST_F(CornerPairClosureTest, NewNodeNeverNearerThanAThirdToTheMiddlePoint)
@@ -119,8 +122,8 @@ TEST_F(CornerPairClosureTest, NewNodeNeverNearerThanAThirdToTheMiddlePoint)
         ctx.clearMesh();
         SplitRegion r = pentagon(h);
         const int a = 2, b = 4, none = -1;
-        ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(),
-                                  r.cs.data(), r.sn.data(), r.ids.data(), &none, nullptr),
+        ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                  r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
                   0)
             << h;
         const double t = (r.v[2] - h) / (2.0 - h);
@@ -135,13 +138,13 @@ TEST_F(CornerPairClosureTest, WrapsPastTheLastPoint)
     // ids: 1 b2, 2 a2, 3 a, 4 j, 5 b
     loadRegion(r, 4, 1);
     const int a = 3, b = 5, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                              r.sn.data(), r.ids.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 3);
-    EXPECT_EQ(r.ids[1], 1);
-    EXPECT_EQ(r.ids[2], 2);
-    EXPECT_EQ(r.ids[3], 6);
+    EXPECT_EQ(r.nodeId[1], 1);
+    EXPECT_EQ(r.nodeId[2], 2);
+    EXPECT_EQ(r.nodeId[3], 6);
     for (const Mesh2DElement& e : ctx.elements)
         EXPECT_GT(elementArea(e), 0.0);
 }
@@ -154,13 +157,13 @@ TEST_F(CornerPairClosureTest, SevenPointRegionKeepsItsOtherPoints)
     loadRegion(r, 4, 0);
     const double before = r.area();
     const int a = 3, b = 5, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                              r.sn.data(), r.ids.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 5);
     const std::vector<int> expectIds{1, 2, 8, 6, 7};
     for (int k = 1; k <= 5; ++k)
-        EXPECT_EQ(r.ids[k], expectIds[k - 1]);
+        EXPECT_EQ(r.nodeId[k], expectIds[k - 1]);
     double meshed = 0.0;
     for (const Mesh2DElement& e : ctx.elements) {
         EXPECT_GT(elementArea(e), 0.0);
@@ -171,8 +174,8 @@ TEST_F(CornerPairClosureTest, SevenPointRegionKeepsItsOtherPoints)
     SplitRegion check = r;
     computeAngles(check);
     for (int k : {2, 3, 4}) {
-        EXPECT_NEAR(r.cs[k], check.cs[k], 1e-9) << k;
-        EXPECT_NEAR(r.seg[k], check.seg[k], 1e-12) << k;
+        EXPECT_NEAR(r.cosAngle[k], check.cosAngle[k], 1e-9) << k;
+        EXPECT_NEAR(r.segLength[k], check.segLength[k], 1e-12) << k;
     }
 }
 
@@ -185,12 +188,12 @@ TEST_F(CornerPairClosureTest, SizePolynomialGivesTheNewNodeItsSize)
     grid[1] = 0.5;
     grid[9] = 0.125;
     const int a = 2, b = 4, degree = 1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                              r.sn.data(), r.ids.data(), &degree, grid),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), &degree, grid),
               0);
     const double expected = 0.25 + 0.5 * r.u[2] + 0.125 * r.v[2];
     EXPECT_NEAR(r.size[2], expected, 1e-12);
-    EXPECT_NEAR(node(r.ids[2]).size, expected, 1e-12);
+    EXPECT_NEAR(node(r.nodeId[2]).size, expected, 1e-12);
 }
 
 TEST_F(CornerPairClosureTest, RegionTooSmallOrIndicesApartIsRefused)
@@ -198,14 +201,14 @@ TEST_F(CornerPairClosureTest, RegionTooSmallOrIndicesApartIsRefused)
     SplitRegion r({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
     loadRegion(r, 4, 0);
     const int a = 1, b = 3, none = -1;
-    EXPECT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                              r.sn.data(), r.ids.data(), &none, nullptr),
+    EXPECT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               1);
     EXPECT_EQ(r.n, 4);
     SplitRegion p = pentagon(0.2);
     const int a2 = 1, b2 = 4;
-    EXPECT_EQ(closeCornerPair(&ctx, &p.n, &a2, &b2, p.u.data(), p.v.data(), p.size.data(), p.seg.data(),
-                              p.cs.data(), p.sn.data(), p.ids.data(), &none, nullptr),
+    EXPECT_EQ(closeCornerPair(&ctx, &p.n, &a2, &b2, p.u.data(), p.v.data(), p.size.data(), p.segLength.data(),
+                              p.cosAngle.data(), p.sinAngle.data(), p.nodeId.data(), &none, nullptr),
               1);
     EXPECT_EQ(p.n, 5);
     EXPECT_TRUE(ctx.elements.empty());

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "DecompositionMesher.h"
-#include "SplitRegionFixture.h"
+#include "SplitRegionArrays.h"
 #include "qorJoinFaceLoops.h"
+
+using qorhost::SplitRegion;
+using qorhost::SplitRegionTestBase;
 
 namespace {
 
@@ -17,44 +20,39 @@ class DecompositionPlateTest : public SplitRegionTestBase {
 protected:
     int meshPlate(SplitRegion& r, int* error)
     {
-        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(), r.sn.data(),
-                       r.ids.data(), error);
+        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
+                       r.nodeId.data(), error);
     }
     static std::vector<int> ringOf(const SplitRegion& r)
     {
-        return std::vector<int>(r.ids.begin() + 1, r.ids.begin() + 1 + r.n);
+        return std::vector<int>(r.nodeId.begin() + 1, r.nodeId.begin() + 1 + r.n);
     }
     static SplitRegion lPlate(double scale)
     {
-        std::vector<double> u, v;
-        polygonWithSpacing({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, u, v);
-        for (double& x : u)
-            x *= scale;
-        for (double& y : v)
-            y *= scale;
-        return SplitRegion(u, v, {0.5 * scale});
+        SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, 0.5);
+        r.scale(scale);
+        return r;
     }
     // Outer 10 x 10 square and the 4 x 4 hole at (3, 3), both at spacing 1,
     // joined by the loop joiner into one loop; its bridge nodes are new
     // boundary nodes.
     SplitRegion holePlate(double elementSize, int kind)
     {
-        std::vector<double> ou, ov, hu, hv;
-        polygonWithSpacing({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 1.0, ou, ov);
-        polygonWithSpacing({{3, 3}, {7, 3}, {7, 7}, {3, 7}}, 1.0, hu, hv);
+        const auto outer = qorhost::subdividedPoints({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {10, 10, 10, 10});
+        const auto hole = qorhost::subdividedPoints({{3, 3}, {7, 3}, {7, 7}, {3, 7}}, {4, 4, 4, 4});
         std::vector<int> ids;
         std::vector<double> u, v, sizes;
-        for (std::size_t k = 0; k < ou.size(); ++k) {
+        for (const auto& p : outer) {
             ids.push_back(static_cast<int>(ids.size()) + 1);
-            u.push_back(ou[k]);
-            v.push_back(ov[k]);
+            u.push_back(p.first);
+            v.push_back(p.second);
             sizes.push_back(elementSize);
         }
         const int outerEnd = static_cast<int>(ids.size());
-        for (std::size_t k = 0; k < hu.size(); ++k) {
+        for (const auto& p : hole) {
             ids.push_back(static_cast<int>(ids.size()) + 1);
-            u.push_back(hu[k]);
-            v.push_back(hv[k]);
+            u.push_back(p.first);
+            v.push_back(p.second);
             sizes.push_back(elementSize);
         }
         const int ends[2] = {outerEnd, static_cast<int>(ids.size())};
@@ -76,7 +74,7 @@ protected:
                       std::vector<double>(outV.begin(), outV.begin() + outCount),
                       std::vector<double>(outSizes.begin(), outSizes.begin() + outCount));
         for (int k = 0; k < outCount; ++k)
-            r.ids[static_cast<std::size_t>(k + 1)] = outIds[static_cast<std::size_t>(k)];
+            r.nodeId[static_cast<std::size_t>(k + 1)] = outIds[static_cast<std::size_t>(k)];
         return r;
     }
 };
@@ -100,8 +98,8 @@ protected:
         int error = -1;
         EXPECT_EQ(meshPlate(r, &error), 0);
         EXPECT_EQ(error, 0);
-        const MeshSummary m = checkMesh(ring);
-        EXPECT_NEAR(m.area, 3.0 * c.scale * c.scale, 1e-9 * c.scale * c.scale);
+        const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, ring);
+        EXPECT_NEAR(m.areaSum, 3.0 * c.scale * c.scale, 1e-9 * c.scale * c.scale);
         if (c.shape == 4)
             EXPECT_EQ(m.triangles, 0);
         else
@@ -159,8 +157,8 @@ protected:
         int error = -1;
         EXPECT_EQ(meshPlate(r, &error), 0);
         EXPECT_EQ(error, 0);
-        const MeshSummary m = checkMesh(ring);
-        EXPECT_NEAR(m.area, 84.0, 1e-9);
+        const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, ring);
+        EXPECT_NEAR(m.areaSum, 84.0, 1e-9);
         if (shape == 4)
             EXPECT_EQ(m.triangles, 0);
         else
@@ -205,8 +203,8 @@ protected:
         // Every attack region here can be meshed.
         EXPECT_EQ(error, 0);
         if (error == 0) {
-            const MeshSummary m = checkMesh(ring);
-            EXPECT_NEAR(m.area, area, 1e-9 * std::max(1.0, area));
+            const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, ring);
+            EXPECT_NEAR(m.areaSum, area, 1e-9 * std::max(1.0, area));
         }
     }
 };
@@ -230,13 +228,12 @@ TEST_F(AttackRegionTest, SliversAndShortEdges)
 {
     {
         // A 10 x 0.01 strip at unit spacing along its length.
-        std::vector<double> u, v;
-        polygonWithSpacing({{0, 0}, {10, 0}, {10, 0.01}, {0, 0.01}}, 1.0, u, v);
-        SplitRegion r(u, v, {1.0});
+        const SplitRegion strip = qorhost::subdividedPolygon({{0, 0}, {10, 0}, {10, 0.01}, {0, 0.01}}, 1.0, 1.0);
+        SplitRegion r = strip;
         meshOrFail(r, 4, 0.1, "strip");
         EXPECT_EQ(ctx.elements.size(), 10u);
         ctx.clearMesh();
-        SplitRegion t(u, v, {1.0});
+        SplitRegion t = strip;
         meshOrFail(t, 3, 0.1, "strip as triangles");
     }
     {
@@ -253,9 +250,7 @@ TEST_F(AttackRegionTest, FineLPlateMeshes)
 {
     for (int shape : {4, 3}) {
         ctx.clearMesh();
-        std::vector<double> u, v;
-        polygonWithSpacing({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.05, u, v);
-        SplitRegion r(u, v, {0.05});
+        SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.05, 0.05);
         meshOrFail(r, shape, 3.0, shape == 4 ? "fine quadrilaterals" : "fine triangles");
         // 160 boundary points: quadrilaterals fill the grid of 0.05 cells.
         if (shape == 4)

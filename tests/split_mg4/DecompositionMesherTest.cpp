@@ -8,7 +8,10 @@
 
 #include "DecompositionMesher.h"
 #include "SplitLineChoice.h"
-#include "SplitRegionFixture.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
+using qorhost::SplitRegionTestBase;
 
 namespace {
 
@@ -16,8 +19,8 @@ class DecompositionMesherTest : public SplitRegionTestBase {
 protected:
     int mesh(SplitRegion& r, int* error)
     {
-        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(), r.sn.data(),
-                       r.ids.data(), error);
+        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
+                       r.nodeId.data(), error);
     }
     std::vector<const Mesh2DNode*> newNodes() const
     {
@@ -30,13 +33,13 @@ protected:
     // An L-shaped region 2 x 2 less 1 x 1 with boundary points at spacing h.
     SplitRegion lPlate(double h, double size, double scale = 1.0)
     {
-        std::vector<double> u, v;
-        polygonWithSpacing({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, h, u, v);
-        for (double& x : u)
-            x *= scale;
-        for (double& y : v)
-            y *= scale;
-        return SplitRegion(u, v, {size});
+        SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, h, size);
+        for (int k = 1; k <= r.n; ++k) {
+            r.u[k] *= scale;
+            r.v[k] *= scale;
+        }
+        r.computeCorners();
+        return r;
     }
 };
 
@@ -44,8 +47,8 @@ TEST_F(DecompositionMesherTest, EmptyRegionLeavesTheSlot)
 {
     SplitRegion r;
     r.u.assign(1, 0.0);
-    r.v = r.size = r.seg = r.cs = r.sn = r.u;
-    r.ids.assign(1, 0);
+    r.v = r.size = r.segLength = r.cosAngle = r.sinAngle = r.u;
+    r.nodeId.assign(1, 0);
     int error = 77;
     EXPECT_EQ(mesh(r, &error), 0);
     EXPECT_EQ(error, 77);
@@ -137,13 +140,13 @@ TEST_F(DecompositionMesherTest, ShortTriangleLineBetweenEqualSizesGetsOnePoint)
         loadRegion(r, 3);
         ctx.sizeMapOn = 1;
         ctx.sizeFunction = sizeOnePointSix;
-        const std::vector<int> ring(r.ids.begin() + 1, r.ids.begin() + 6);
+        const std::vector<int> ring(r.nodeId.begin() + 1, r.nodeId.begin() + 6);
         const double area = r.area();
         int error = -1;
         EXPECT_EQ(mesh(r, &error), 0) << c.name;
         EXPECT_EQ(error, 0) << c.name;
-        const MeshSummary m = checkMesh(ring);
-        EXPECT_NEAR(m.area, area, 1e-12) << c.name;
+        const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, ring);
+        EXPECT_NEAR(m.areaSum, area, 1e-12) << c.name;
         EXPECT_EQ(m.quads, 0);
         int onLine = 0;
         for (const Mesh2DNode* p : newNodes()) {
@@ -170,18 +173,16 @@ TEST_F(DecompositionMesherTest, ConvexFourPointsGoStraightToTheQuadMesher)
     EXPECT_EQ(ctx.elements[0].nodeCount, 4);
     EXPECT_EQ(ctx.regionResult, 0);  // no free-map step without a quadrilateral
     EXPECT_TRUE(newNodes().empty());
-    const MeshSummary m = checkMesh({1, 2, 3, 4});
-    EXPECT_NEAR(m.area, 1.0, 1e-12);
+    const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, {1, 2, 3, 4});
+    EXPECT_NEAR(m.areaSum, 1.0, 1e-12);
 }
 
 TEST_F(DecompositionMesherTest, FreeMapRegionSetsRegionResultSix)
 {
     // A 4 x 4 square at unit spacing on a face that already has a
     // quadrilateral: the free-map kernel meshes it, no split line is made.
-    std::vector<double> u, v;
-    polygonWithSpacing({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 1.0, u, v);
-    SplitRegion r(u, v, {1.0});
-    std::vector<int> ring(r.ids.begin() + 1, r.ids.begin() + 1 + r.n);
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, 1.0, 1.0);
+    std::vector<int> ring(r.nodeId.begin() + 1, r.nodeId.begin() + 1 + r.n);
     ctx.elementShape = 4;
     ctx.setupFace(1, 0.0, 0.0, 0.0, 0);
     ctx.freeMapAllowed = 1;
@@ -198,8 +199,8 @@ TEST_F(DecompositionMesherTest, FreeMapRegionSetsRegionResultSix)
     EXPECT_EQ(ctx.recursionCalls, 1);
     ctx.elements.erase(ctx.elements.begin());
     EXPECT_FALSE(ctx.elements.empty());
-    const MeshSummary m = checkMesh(ring, false);  // the kernel's nodes carry no size
-    EXPECT_NEAR(m.area, 16.0, 1e-9);
+    const qorhost::SplitMeshAudit m = qorhost::expectSplitMesh(ctx, ring, false);  // the kernel's nodes carry no size
+    EXPECT_NEAR(m.areaSum, 16.0, 1e-9);
 }
 
 double sizeOneThird(double, double, double, double) { return 1.0 / 3.0; }
@@ -243,16 +244,14 @@ TEST_F(DecompositionMesherTest, PaverPassNotBuiltAnswersThree)
 TEST_F(DecompositionMesherTest, SlenderRegionSwitchesThePaverPassOff)
 {
     // A 20 x 0.1 strip: 16 A / P^2 = 0.0198 < 0.025.
-    std::vector<double> u, v;
-    polygonWithSpacing({{0, 0}, {20, 0}, {20, 0.1}, {0, 0.1}}, 0.5, u, v);
-    SplitRegion r(u, v, {0.5});
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {20, 0}, {20, 0.1}, {0, 0.1}}, 0.5, 0.5);
     loadRegion(r, 4);
     qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
     ctx.recursionDepth = 1;
     int pair[2] = {0, 400};
     const int n = r.n;
-    EXPECT_EQ(paveRegionPrePass(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                r.sn.data(), r.ids.data(), pair),
+    EXPECT_EQ(paveRegionPrePass(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                r.sinAngle.data(), r.nodeId.data(), pair),
               0);
     EXPECT_EQ(qorPaveParams::isPassEnabled(3), 0);
     EXPECT_EQ(r.n, n);
@@ -261,8 +260,8 @@ TEST_F(DecompositionMesherTest, SlenderRegionSwitchesThePaverPassOff)
     qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
     ctx.recursionDepth = 2;
     SplitRegion small({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
-    EXPECT_EQ(paveRegionPrePass(&ctx, &small.n, small.u.data(), small.v.data(), small.size.data(), small.seg.data(),
-                                small.cs.data(), small.sn.data(), small.ids.data(), pair),
+    EXPECT_EQ(paveRegionPrePass(&ctx, &small.n, small.u.data(), small.v.data(), small.size.data(), small.segLength.data(),
+                                small.cosAngle.data(), small.sinAngle.data(), small.nodeId.data(), pair),
               0);
     EXPECT_EQ(qorPaveParams::isPassEnabled(3), 1);
 }

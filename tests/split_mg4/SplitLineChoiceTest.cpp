@@ -7,7 +7,10 @@
 
 #include "DecompositionMesher.h"
 #include "SplitLineChoice.h"
-#include "SplitRegionFixture.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
+using qorhost::SplitRegionTestBase;
 
 namespace {
 
@@ -17,22 +20,22 @@ constexpr double kDegree = 3.14159265358979323846 / 180.0;
 // circle (only the corner values are read unless a sine is exactly 0).
 struct AngleRegion {
     int n = 0;
-    std::vector<double> u, v, cs, sn;
+    std::vector<double> u, v, cosAngle, sinAngle;
 
     explicit AngleRegion(const std::vector<double>& degrees)
     {
         n = static_cast<int>(degrees.size());
         u.assign(static_cast<std::size_t>(n + 1), 0.0);
         v = u;
-        cs = u;
-        sn = u;
+        cosAngle = u;
+        sinAngle = u;
         for (int k = 1; k <= n; ++k) {
             const double phi = 2.0 * 3.14159265358979323846 * k / n;
             u[k] = std::cos(phi);
             v[k] = std::sin(phi);
             const double d = degrees[static_cast<std::size_t>(k - 1)];
-            cs[k] = d == 180.0 ? -1.0 : std::cos(d * kDegree);
-            sn[k] = d == 180.0 ? 0.0 : std::sin(d * kDegree);
+            cosAngle[k] = d == 180.0 ? -1.0 : std::cos(d * kDegree);
+            sinAngle[k] = d == 180.0 ? 0.0 : std::sin(d * kDegree);
         }
     }
 };
@@ -43,9 +46,9 @@ protected:
     int origin(const AngleRegion& r, int* answer, SplitSearch* out = nullptr)
     {
         SplitSearch search;
-        initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+        initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
         int chosen = -1;
-        *answer = findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cs.data(), r.sn.data(), search, &chosen);
+        *answer = findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cosAngle.data(), r.sinAngle.data(), search, &chosen);
         if (out != nullptr)
             *out = search;
         return chosen;
@@ -89,12 +92,12 @@ TEST_F(SplitOriginTest, NoUsablePointAfterAReflexPointFailsWithOne)
     // The only reflex point was tried and marked: the next search fails.
     AngleRegion r({90, 90, 220, 90, 90, 150, 60, 50});
     SplitSearch search;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     int chosen = 0;
-    ASSERT_EQ(findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cs.data(), r.sn.data(), search, &chosen), 0);
+    ASSERT_EQ(findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cosAngle.data(), r.sinAngle.data(), search, &chosen), 0);
     ASSERT_EQ(chosen, 3);
     search.visited[3] = 1;
-    EXPECT_EQ(findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cs.data(), r.sn.data(), search, &chosen), 1);
+    EXPECT_EQ(findSplitOrigin(&ctx, r.u.data(), r.v.data(), r.cosAngle.data(), r.sinAngle.data(), search, &chosen), 1);
     EXPECT_EQ(chosen, 0);
 }
 
@@ -115,19 +118,19 @@ TEST_F(SplitOriginTest, RunOriginIsTheMiddleOfTheExtendedRun)
 {
     AngleRegion r({90, 90, 205, 208, 206, 90, 90, 40, 40, 40});
     SplitSearch search;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     bool cornerPair = true;
-    EXPECT_EQ(splitRunOrigin(&ctx, r.cs.data(), r.sn.data(), search, 4, &cornerPair), 4);
+    EXPECT_EQ(splitRunOrigin(&ctx, r.cosAngle.data(), r.sinAngle.data(), search, 4, &cornerPair), 4);
     EXPECT_FALSE(cornerPair);
     // Chosen at its first point, the run still centres on its middle; a
     // wrapped run (points 9, 10, 1) centres on point 10.
-    EXPECT_EQ(splitRunOrigin(&ctx, r.cs.data(), r.sn.data(), search, 3, &cornerPair), 4);
+    EXPECT_EQ(splitRunOrigin(&ctx, r.cosAngle.data(), r.sinAngle.data(), search, 3, &cornerPair), 4);
     AngleRegion w({206, 90, 90, 90, 90, 90, 40, 40, 205, 208});
-    initSplitSearch(&ctx, w.n, w.cs.data(), w.sn.data(), search);
-    EXPECT_EQ(splitRunOrigin(&ctx, w.cs.data(), w.sn.data(), search, 10, &cornerPair), 10);
+    initSplitSearch(&ctx, w.n, w.cosAngle.data(), w.sinAngle.data(), search);
+    EXPECT_EQ(splitRunOrigin(&ctx, w.cosAngle.data(), w.sinAngle.data(), search, 10, &cornerPair), 10);
     // A visited neighbour ends the run: 9 and 10 remain.
     search.visited[1] = 1;
-    EXPECT_EQ(splitRunOrigin(&ctx, w.cs.data(), w.sn.data(), search, 10, &cornerPair), 9);
+    EXPECT_EQ(splitRunOrigin(&ctx, w.cosAngle.data(), w.sinAngle.data(), search, 10, &cornerPair), 9);
 }
 
 TEST_F(SplitOriginTest, CornerPairRequestForAMildPointBetweenSharpCorners)
@@ -137,27 +140,27 @@ TEST_F(SplitOriginTest, CornerPairRequestForAMildPointBetweenSharpCorners)
     SplitSearch search;
     bool cornerPair = false;
     ctx.elementShape = 4;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
-    EXPECT_EQ(splitRunOrigin(&ctx, r.cs.data(), r.sn.data(), search, 4, &cornerPair), 4);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
+    EXPECT_EQ(splitRunOrigin(&ctx, r.cosAngle.data(), r.sinAngle.data(), search, 4, &cornerPair), 4);
     EXPECT_TRUE(cornerPair);
     // Triangles: never a corner pair.
     ctx.elementShape = 3;
-    EXPECT_EQ(splitRunOrigin(&ctx, r.cs.data(), r.sn.data(), search, 4, &cornerPair), 4);
+    EXPECT_EQ(splitRunOrigin(&ctx, r.cosAngle.data(), r.sinAngle.data(), search, 4, &cornerPair), 4);
     EXPECT_FALSE(cornerPair);
     // The outer neighbours bend (150 is not at most -0.866... 140 is).
     ctx.elementShape = 4;
     AngleRegion bent({90, 140, 80, 195, 80, 180, 90, 90});
-    EXPECT_EQ(splitRunOrigin(&ctx, bent.cs.data(), bent.sn.data(), search, 4, &cornerPair), 4);
+    EXPECT_EQ(splitRunOrigin(&ctx, bent.cosAngle.data(), bent.sinAngle.data(), search, 4, &cornerPair), 4);
     EXPECT_FALSE(cornerPair);
     // The whole choice answers the request (placement mode 3 keeps the point).
     ctx.pointPlacementMode = 3;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     SplitStep step = SplitStep::Line;
     int j = 0;
     SplitChoice choice;
     std::vector<double> size(r.u.size(), 1.0), seg(r.u.size(), 1.0);
     std::vector<int> ids(r.u.size(), 0);
-    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), size.data(), seg.data(), r.cs.data(), r.sn.data(),
+    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), size.data(), seg.data(), r.cosAngle.data(), r.sinAngle.data(),
                               ids.data(), search, &step, &j, &choice),
               0);
     EXPECT_EQ(step, SplitStep::CornerPair);
@@ -169,12 +172,12 @@ TEST_F(SplitOriginTest, DeepListOnFacesWithManyHoles)
     AngleRegion r({90, 90, 240, 90, 90, 210, 90, 90});
     ctx.innerLoopCount = 60;
     SplitSearch search;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     ASSERT_EQ(search.deep.size(), 1u);
     EXPECT_EQ(search.deep[0], 3);
     EXPECT_EQ(search.passCount, 2);
     ctx.innerLoopCount = 50;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     EXPECT_TRUE(search.deep.empty());
     EXPECT_EQ(search.passCount, 1);
 }
@@ -192,10 +195,10 @@ TEST_F(SplitTargetTest, ConvexRegionSeesAllButOnePoint)
     SplitRegion r(u, v, {0.7});
     loadRegion(r, 3);
     SplitSearch search;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     SplitChoice choice;
-    ASSERT_EQ(chooseSplitTarget(&ctx, 1, r.cs[1], r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                r.sn.data(), r.ids.data(), search, &choice),
+    ASSERT_EQ(chooseSplitTarget(&ctx, 1, r.cosAngle[1], r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                r.sinAngle.data(), r.nodeId.data(), search, &choice),
               0);
     EXPECT_EQ(search.m, r.n - 1);
     EXPECT_GE(choice.target, 3);
@@ -203,9 +206,9 @@ TEST_F(SplitTargetTest, ConvexRegionSeesAllButOnePoint)
     // No reflex point: the choice ends its pass and hands the region over.
     SplitStep step = SplitStep::Line;
     int j = -1;
-    initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
-    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(), r.sn.data(),
-                              r.ids.data(), search, &step, &j, &choice),
+    initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
+    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
+                              r.nodeId.data(), search, &step, &j, &choice),
               0);
     EXPECT_EQ(step, SplitStep::PassEnd);
     EXPECT_EQ(j, 0);
@@ -228,8 +231,8 @@ TEST_F(SplitTargetTest, EqualCostsLaterPositionWins)
     SplitChoice choice;
     int error = -1;
     int first = 1, last = 2;
-    ASSERT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                   r.sn.data(), &first, &last, &choice, &shortest, r.ids.data(), tl.data(), tc.data(),
+    ASSERT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl.data(), tc.data(),
                                    ts.data(), tp.data(), &error),
               0);
     EXPECT_EQ(error, 0);
@@ -240,11 +243,11 @@ TEST_F(SplitTargetTest, EqualCostsLaterPositionWins)
     // Origin-forward and origin-rest corners make up the origin's angle.
     EXPECT_NEAR(std::atan2(choice.originForwardSin, choice.originForwardCos) +
                     std::atan2(choice.originRestSin, choice.originRestCos),
-                std::atan2(r.sn[1], r.cs[1]), 1e-9);
+                std::atan2(r.sinAngle[1], r.cosAngle[1]), 1e-9);
     // The target's corners make up its angle.
     EXPECT_NEAR(std::atan2(choice.targetForwardSin, choice.targetForwardCos) +
                     std::atan2(choice.targetRestSin, choice.targetRestCos),
-                std::atan2(r.sn[4], r.cs[4]), 1e-9);
+                std::atan2(r.sinAngle[4], r.cosAngle[4]), 1e-9);
 }
 
 TEST_F(SplitTargetTest, ShortSidesAreSkippedAndZeroSegmentsFail)
@@ -262,17 +265,17 @@ TEST_F(SplitTargetTest, ShortSidesAreSkippedAndZeroSegmentsFail)
     SplitChoice choice;
     int error = -1;
     int first = 1, last = 2;
-    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                   r.sn.data(), &first, &last, &choice, &shortest, r.ids.data(), tl.data(), tc.data(),
+    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl.data(), tc.data(),
                                    ts.data(), tp.data(), &error),
               0);
     EXPECT_EQ(choice.target, 0);
     // A target whose outgoing segment has no length: error 1.
-    r.seg[5] = 0.0;
+    r.segLength[5] = 0.0;
     std::vector<int> tp4{4, 4};
     std::vector<double> tl4{std::hypot(2.0, 1.0), std::hypot(2.0, 1.0)};
-    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                   r.sn.data(), &first, &last, &choice, &shortest, r.ids.data(), tl4.data(),
+    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl4.data(),
                                    tc.data(), ts.data(), tp4.data(), &error),
               1);
     EXPECT_EQ(error, 1);
@@ -280,19 +283,17 @@ TEST_F(SplitTargetTest, ShortSidesAreSkippedAndZeroSegmentsFail)
 
 TEST_F(SplitTargetTest, LShapedRegionSplitsFromItsReflexCorner)
 {
-    std::vector<double> u, v;
-    polygonWithSpacing({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, u, v);
-    SplitRegion r(u, v, {0.5});
+    SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, 0.5);
     ASSERT_EQ(r.n, 16);
     for (int shape : {3, 4}) {
         loadRegion(r, shape);
         SplitSearch search;
-        initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+        initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
         SplitStep step = SplitStep::PassEnd;
         int j = 0;
         SplitChoice choice;
-        ASSERT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                  r.sn.data(), r.ids.data(), search, &step, &j, &choice),
+        ASSERT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                  r.sinAngle.data(), r.nodeId.data(), search, &step, &j, &choice),
                   0);
         ASSERT_EQ(step, SplitStep::Line) << shape;
         EXPECT_EQ(j, 9) << shape;  // (1, 1)
@@ -327,18 +328,16 @@ TEST_F(SplitTargetTest, ManyHolesAcceptOnlyBalancedLinesFromDeepPoints)
         {10.0, 0, SplitStep::Line, 41, 3}, {10.0, 60, SplitStep::PassEnd, 0, -1},
     };
     for (const BalanceCase& c : cases) {
-        std::vector<double> u, v;
-        polygonWithSpacing({{0, 0}, {c.arm, 0}, {c.arm, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, u, v);
-        SplitRegion r(u, v, {0.5});
+        SplitRegion r = qorhost::subdividedPolygon({{0, 0}, {c.arm, 0}, {c.arm, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.5, 0.5);
         loadRegion(r, 4);
         ctx.innerLoopCount = c.loops;
         SplitSearch search;
-        initSplitSearch(&ctx, r.n, r.cs.data(), r.sn.data(), search);
+        initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
         SplitStep step = SplitStep::CornerPair;
         int j = -1;
         SplitChoice choice;
-        EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.seg.data(), r.cs.data(),
-                                  r.sn.data(), r.ids.data(), search, &step, &j, &choice),
+        EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                                  r.sinAngle.data(), r.nodeId.data(), search, &step, &j, &choice),
                   0);
         EXPECT_EQ(step, c.step) << c.arm << " " << c.loops;
         EXPECT_EQ(j, c.origin) << c.arm << " " << c.loops;

@@ -46,12 +46,7 @@ protected:
     // failingAllocation > 0: that allocation of the call fails.
     int mesh(SplitRegion& r, int* error, long failingAllocation = 0)
     {
-        r.loadInto(ctx);
-        int largest = 0;
-        for (int i = 1; i <= r.n; ++i)
-            largest = std::max(largest, r.nodeId[i]);
-        ctx.baseNodeId = largest;
-        ctx.lastNodeId = largest;
+        qorhost::loadSplitRegion(ctx, r);
         SM_test_fail_allocation_after(failingAllocation);
         return qor_mgtria(&ctx, &r.n, r.U(), r.V(), r.S(), r.L(), r.C(), r.Sn(), r.I(), error);
     }
@@ -233,6 +228,7 @@ void expectConformingMesh(const Mesh2DContext& ctx, const SplitRegion& before, c
     const double area = before.area();
     EXPECT_GT(audit.triangles, 0);
     EXPECT_EQ(audit.otherElements, 0) << audit.describe();
+    EXPECT_EQ(audit.quads, 0) << audit.describe();
     EXPECT_EQ(audit.missingNodes, 0) << audit.describe();
     EXPECT_EQ(audit.nonPositive, 0) << audit.describe();
     EXPECT_NEAR(audit.areaSum, area, 1e-9 * area) << audit.describe();
