@@ -374,8 +374,9 @@ inline SplitMeshAudit expectSplitMesh(const Mesh2DContext& context, const std::v
     EXPECT_EQ(audit.boundaryEdgesNotOnce, 0) << audit.describe();
     EXPECT_EQ(audit.innerEdgesNotTwice, 0) << audit.describe();
     EXPECT_EQ(audit.newIdsNotAbove, 0) << audit.describe();
-    if (checkSizes)
+    if (checkSizes) {
         EXPECT_EQ(audit.interiorWithoutSize, 0) << audit.describe();
+    }
     return audit;
 }
 
@@ -387,8 +388,9 @@ inline SplitMeshAudit expectSplitMeshFills(const Mesh2DContext& context, const S
     const double expected = region.area();
     EXPECT_NEAR(audit.areaSum, expected, 1e-9 * std::fabs(expected) + 1e-300);
     EXPECT_EQ(audit.vertices - audit.edges + audit.triangles + audit.quads, 1) << audit.describe();
-    if (quadsOnly)
+    if (quadsOnly) {
         EXPECT_EQ(audit.triangles, 0) << audit.describe();
+    }
     return audit;
 }
 

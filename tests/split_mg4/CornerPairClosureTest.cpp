@@ -80,8 +80,8 @@ TEST_F(CornerPairClosureTest, FivePointsCloseToThree)
     const double pj[2] = {r.u[3], r.v[3]};
     const double m[2] = {1.0, 2.0};  // midpoint of a2 and b2
     const int a = 2, b = 4, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                              r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 3);
     EXPECT_EQ(r.nodeId[1], 1);
@@ -138,8 +138,8 @@ TEST_F(CornerPairClosureTest, WrapsPastTheLastPoint)
     // ids: 1 b2, 2 a2, 3 a, 4 j, 5 b
     loadRegion(r, 4, 1);
     const int a = 3, b = 5, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                              r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 3);
     EXPECT_EQ(r.nodeId[1], 1);
@@ -157,8 +157,8 @@ TEST_F(CornerPairClosureTest, SevenPointRegionKeepsItsOtherPoints)
     loadRegion(r, 4, 0);
     const double before = r.area();
     const int a = 3, b = 5, none = -1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                              r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               0);
     ASSERT_EQ(r.n, 5);
     const std::vector<int> expectIds{1, 2, 8, 6, 7};
@@ -188,8 +188,8 @@ TEST_F(CornerPairClosureTest, SizePolynomialGivesTheNewNodeItsSize)
     grid[1] = 0.5;
     grid[9] = 0.125;
     const int a = 2, b = 4, degree = 1;
-    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                              r.sinAngle.data(), r.nodeId.data(), &degree, grid),
+    ASSERT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                              r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &degree, grid),
               0);
     const double expected = 0.25 + 0.5 * r.u[2] + 0.125 * r.v[2];
     EXPECT_NEAR(r.size[2], expected, 1e-12);
@@ -201,8 +201,8 @@ TEST_F(CornerPairClosureTest, RegionTooSmallOrIndicesApartIsRefused)
     SplitRegion r({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
     loadRegion(r, 4, 0);
     const int a = 1, b = 3, none = -1;
-    EXPECT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                              r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
+    EXPECT_EQ(closeCornerPair(&ctx, &r.n, &a, &b, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                              r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), &none, nullptr),
               1);
     EXPECT_EQ(r.n, 4);
     SplitRegion p = pentagon(0.2);

@@ -20,8 +20,8 @@ class DecompositionPlateTest : public SplitRegionTestBase {
 protected:
     int meshPlate(SplitRegion& r, int* error)
     {
-        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
-                       r.nodeId.data(), error);
+        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                       r.sinAngle.data(), r.nodeId.data(), error);
     }
     static std::vector<int> ringOf(const SplitRegion& r)
     {

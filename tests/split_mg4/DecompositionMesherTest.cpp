@@ -19,8 +19,8 @@ class DecompositionMesherTest : public SplitRegionTestBase {
 protected:
     int mesh(SplitRegion& r, int* error)
     {
-        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
-                       r.nodeId.data(), error);
+        return qor_mg4(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                       r.sinAngle.data(), r.nodeId.data(), error);
     }
     std::vector<const Mesh2DNode*> newNodes() const
     {
@@ -250,8 +250,8 @@ TEST_F(DecompositionMesherTest, SlenderRegionSwitchesThePaverPassOff)
     ctx.recursionDepth = 1;
     int pair[2] = {0, 400};
     const int n = r.n;
-    EXPECT_EQ(paveRegionPrePass(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                                r.sinAngle.data(), r.nodeId.data(), pair),
+    EXPECT_EQ(paveRegionPrePass(&ctx, &r.n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), pair),
               0);
     EXPECT_EQ(qorPaveParams::isPassEnabled(3), 0);
     EXPECT_EQ(r.n, n);
@@ -260,8 +260,9 @@ TEST_F(DecompositionMesherTest, SlenderRegionSwitchesThePaverPassOff)
     qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
     ctx.recursionDepth = 2;
     SplitRegion small({0.0, 1.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 1.0}, {1.0});
-    EXPECT_EQ(paveRegionPrePass(&ctx, &small.n, small.u.data(), small.v.data(), small.size.data(), small.segLength.data(),
-                                small.cosAngle.data(), small.sinAngle.data(), small.nodeId.data(), pair),
+    EXPECT_EQ(paveRegionPrePass(&ctx, &small.n, small.u.data(), small.v.data(), small.size.data(),
+                                small.segLength.data(), small.cosAngle.data(), small.sinAngle.data(),
+                                small.nodeId.data(), pair),
               0);
     EXPECT_EQ(qorPaveParams::isPassEnabled(3), 1);
 }

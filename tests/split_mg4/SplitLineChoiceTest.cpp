@@ -160,8 +160,8 @@ TEST_F(SplitOriginTest, CornerPairRequestForAMildPointBetweenSharpCorners)
     SplitChoice choice;
     std::vector<double> size(r.u.size(), 1.0), seg(r.u.size(), 1.0);
     std::vector<int> ids(r.u.size(), 0);
-    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), size.data(), seg.data(), r.cosAngle.data(), r.sinAngle.data(),
-                              ids.data(), search, &step, &j, &choice),
+    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), size.data(), seg.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), ids.data(), search, &step, &j, &choice),
               0);
     EXPECT_EQ(step, SplitStep::CornerPair);
     EXPECT_EQ(j, 4);
@@ -197,8 +197,8 @@ TEST_F(SplitTargetTest, ConvexRegionSeesAllButOnePoint)
     SplitSearch search;
     initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
     SplitChoice choice;
-    ASSERT_EQ(chooseSplitTarget(&ctx, 1, r.cosAngle[1], r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                                r.sinAngle.data(), r.nodeId.data(), search, &choice),
+    ASSERT_EQ(chooseSplitTarget(&ctx, 1, r.cosAngle[1], r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                r.cosAngle.data(), r.sinAngle.data(), r.nodeId.data(), search, &choice),
               0);
     EXPECT_EQ(search.m, r.n - 1);
     EXPECT_GE(choice.target, 3);
@@ -207,8 +207,8 @@ TEST_F(SplitTargetTest, ConvexRegionSeesAllButOnePoint)
     SplitStep step = SplitStep::Line;
     int j = -1;
     initSplitSearch(&ctx, r.n, r.cosAngle.data(), r.sinAngle.data(), search);
-    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(), r.sinAngle.data(),
-                              r.nodeId.data(), search, &step, &j, &choice),
+    EXPECT_EQ(chooseSplitLine(&ctx, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
+                              r.sinAngle.data(), r.nodeId.data(), search, &step, &j, &choice),
               0);
     EXPECT_EQ(step, SplitStep::PassEnd);
     EXPECT_EQ(j, 0);
@@ -231,9 +231,9 @@ TEST_F(SplitTargetTest, EqualCostsLaterPositionWins)
     SplitChoice choice;
     int error = -1;
     int first = 1, last = 2;
-    ASSERT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl.data(), tc.data(),
-                                   ts.data(), tp.data(), &error),
+    ASSERT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                   r.cosAngle.data(), r.sinAngle.data(), &first, &last, &choice, &shortest,
+                                   r.nodeId.data(), tl.data(), tc.data(), ts.data(), tp.data(), &error),
               0);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(choice.target, 4);
@@ -265,18 +265,18 @@ TEST_F(SplitTargetTest, ShortSidesAreSkippedAndZeroSegmentsFail)
     SplitChoice choice;
     int error = -1;
     int first = 1, last = 2;
-    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl.data(), tc.data(),
-                                   ts.data(), tp.data(), &error),
+    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                   r.cosAngle.data(), r.sinAngle.data(), &first, &last, &choice, &shortest,
+                                   r.nodeId.data(), tl.data(), tc.data(), ts.data(), tp.data(), &error),
               0);
     EXPECT_EQ(choice.target, 0);
     // A target whose outgoing segment has no length: error 1.
     r.segLength[5] = 0.0;
     std::vector<int> tp4{4, 4};
     std::vector<double> tl4{std::hypot(2.0, 1.0), std::hypot(2.0, 1.0)};
-    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
-                                   r.sinAngle.data(), &first, &last, &choice, &shortest, r.nodeId.data(), tl4.data(),
-                                   tc.data(), ts.data(), tp4.data(), &error),
+    EXPECT_EQ(evaluateSplitTargets(&ctx, &j, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(),
+                                   r.cosAngle.data(), r.sinAngle.data(), &first, &last, &choice, &shortest,
+                                   r.nodeId.data(), tl4.data(), tc.data(), ts.data(), tp4.data(), &error),
               1);
     EXPECT_EQ(error, 1);
 }

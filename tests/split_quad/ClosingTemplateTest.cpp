@@ -9,7 +9,10 @@
 #include "DecompositionMesher.h"
 #include "Mesh2DContext.h"
 #include "PointDistribution.h"
-#include "QuadRegionFixture.h"
+#include "SplitRegionArrays.h"
+#include "mutAngles.h"
+
+using qorhost::SplitRegion;
 
 namespace {
 
@@ -81,26 +84,28 @@ TEST(SixPointTemplate, TableOfRegions)
     };
     for (const SixPointCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QuadTestRegion region(c.points, {c.size});
+        SplitRegion region(c.points, {c.size});
         Mesh2DContext context;
-        region.load(context, c.allowTriangles);
+        context = Mesh2DContext();
+        qorhost::loadSplitRegion(context, region, 4, c.allowTriangles);
         EXPECT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(),
                                              region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
                   c.answer);
-        const QuadMeshSummary mesh = summarizeMesh(context);
+        const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
         EXPECT_EQ(mesh.triangles, c.triangles);
         EXPECT_EQ(mesh.quads, c.quads);
         EXPECT_EQ(mesh.newNodes, c.newNodes);
         if (c.answer == 0)
-            expectConformingMesh(context, region, c.allowTriangles == 0);
+            qorhost::expectSplitMeshFills(context, region, c.allowTriangles == 0);
     }
 }
 
 TEST(SixPointTemplate, CentreNodeCarriesTheMeanSize)
 {
-    QuadTestRegion region(regularPolygon(6, 1.0), {0.2, 0.4, 0.2, 0.4, 0.2, 0.4});
+    SplitRegion region(regularPolygon(6, 1.0), {0.2, 0.4, 0.2, 0.4, 0.2, 0.4});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     ASSERT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(), region.cosAngle.data(),
                                          region.sinAngle.data(), region.nodeId.data()),
               0);
@@ -120,24 +125,26 @@ TEST(SixPointTemplate, ScaledRegionsKeepTheirPattern)
         std::vector<std::pair<double, double>> points = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 2}};
         for (auto& p : points)
             p = {p.first * scale, p.second * scale};
-        QuadTestRegion region(points, {0.5 * scale});
+        SplitRegion region(points, {0.5 * scale});
         Mesh2DContext context;
-        region.load(context, 0);
+        context = Mesh2DContext();
+        qorhost::loadSplitRegion(context, region, 4, 0);
         EXPECT_EQ(context.meshSixPointRegion(region.u.data(), region.v.data(), region.size.data(),
                                              region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
                   0);
-        const QuadMeshSummary mesh = summarizeMesh(context);
+        const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
         EXPECT_EQ(mesh.quads, 5);
         EXPECT_EQ(mesh.newNodes, 3);
-        expectConformingMesh(context, region, true);
+        qorhost::expectSplitMeshFills(context, region, true);
     }
 }
 
 TEST(FivePointTemplate, ConvexPentagonIsCutAtTheCheapestCorner)
 {
-    QuadTestRegion region(regularPolygon(5, 1.0, 0.3), {1.0});
+    SplitRegion region(regularPolygon(5, 1.0, 0.3), {1.0});
     Mesh2DContext context;
-    region.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 1);
     // No straight point: the cut a of lowest cost (a later a wins a tie).
     int best = 0;
     double bestCost = 0.0;
@@ -156,15 +163,16 @@ TEST(FivePointTemplate, ConvexPentagonIsCutAtTheCheapestCorner)
     EXPECT_EQ(context.elements[0].nodeCount, 3);
     EXPECT_EQ(context.elements[0].nodes[0], best);
     EXPECT_EQ(context.elements[1].nodeCount, 4);
-    expectConformingMesh(context, region, false);
+    qorhost::expectSplitMeshFills(context, region, false);
 }
 
 TEST(FivePointTemplate, StraightPointIsCutOffWithItsNeighbour)
 {
     // A square with a straight point in its bottom side.
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 1);
     ASSERT_EQ(context.meshFivePointRegion(region.u.data(), region.v.data(), region.size.data(),
                                           region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
               0);
@@ -174,14 +182,14 @@ TEST(FivePointTemplate, StraightPointIsCutOffWithItsNeighbour)
     // The triangle holds the straight point 2 with both its neighbours.
     std::set<int> nodes(triangle.nodes, triangle.nodes + 3);
     EXPECT_TRUE(nodes.count(2) == 1);
-    expectConformingMesh(context, region, false);
+    qorhost::expectSplitMeshFills(context, region, false);
 }
 
 TEST(FivePointTemplate, ObtuseTriangleCornerPaysScaledWorstPenalty)
 {
     // Cutting at a = 1 leaves the triangle (P1, P2, P3) whose corner at P2 is
     // obtuse (about 127 degrees).
-    QuadTestRegion region({{0, 0}, {2, 1.5}, {4, 0}, {4, 4}, {0, 4}}, {1.0});
+    SplitRegion region({{0, 0}, {2, 1.5}, {4, 0}, {4, 4}, {0, 4}}, {1.0});
     const int tri = 3;
     const int quad = 4;
     auto pen = [](int type, double c) { return cornerAnglePenalty(&type, &c); };
@@ -205,9 +213,10 @@ TEST(FivePointTemplate, ObtuseTriangleCornerPaysScaledWorstPenalty)
 TEST(FivePointTemplate, NoCutInsideAnswersOneAndStoresNothing)
 {
     // Five collinear points: every chord midpoint lies on the boundary.
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 1);
     EXPECT_EQ(context.meshFivePointRegion(region.u.data(), region.v.data(), region.size.data(),
                                           region.cosAngle.data(), region.sinAngle.data(), region.nodeId.data()),
               1);
@@ -217,16 +226,18 @@ TEST(FivePointTemplate, NoCutInsideAnswersOneAndStoresNothing)
 TEST(ClosingTemplates, StallCheckRunsBeyondTheRecursionLimit)
 {
     // A sliver far thinner than its sizes: the stall test answers 132.
-    QuadTestRegion five({{0, 0}, {1, 0}, {2, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
+    SplitRegion five({{0, 0}, {1, 0}, {2, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
     Mesh2DContext context;
-    five.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, five, 4, 1);
     context.recursionLimit = 2;
     context.recursionDepth = 4;
     EXPECT_EQ(context.meshFivePointRegion(five.u.data(), five.v.data(), five.size.data(), five.cosAngle.data(),
                                           five.sinAngle.data(), five.nodeId.data()),
               132);
-    QuadTestRegion six({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
-    six.load(context, 0);
+    SplitRegion six({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1e-9}, {0, 1e-9}}, {1.0});
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, six, 4, 0);
     context.recursionLimit = 2;
     context.recursionDepth = 4;
     EXPECT_EQ(context.meshSixPointRegion(six.u.data(), six.v.data(), six.size.data(), six.cosAngle.data(),

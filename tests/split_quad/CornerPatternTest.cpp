@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "DecompositionMesher.h"
-#include "QuadRegionFixture.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
 
 namespace {
 
@@ -83,13 +85,13 @@ TEST(CornerPattern, OddLoopAnswersOneWithBothOutputsCleared)
 TEST(CornerPattern, RealStripAndTriangleRegions)
 {
     // Eight points, long side of five segments and three single ones.
-    QuadTestRegion strip({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1}, {0, 1}}, {1.0});
+    SplitRegion strip({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {5, 1}, {0, 1}}, {1.0});
     int pattern = 0, start = 0;
     EXPECT_EQ(classifyCornerPattern(&strip.n, &pattern, &start, strip.cosAngle.data(), strip.sinAngle.data()), 0);
     EXPECT_EQ(pattern, 1);
     EXPECT_EQ(start, 1);
 
-    QuadTestRegion triangle({{2, 2}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
+    SplitRegion triangle({{2, 2}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
     EXPECT_EQ(classifyCornerPattern(&triangle.n, &pattern, &start, triangle.cosAngle.data(),
                                     triangle.sinAngle.data()),
               0);

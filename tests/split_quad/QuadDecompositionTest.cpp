@@ -10,14 +10,16 @@
 
 #include "DecompositionMesher.h"
 #include "Mesh2DContext.h"
-#include "QuadRegionFixture.h"
+#include "SplitRegionArrays.h"
+
+using qorhost::SplitRegion;
 
 namespace {
 
 // Node sizes: the mean of the two boundary segments at each point.
-QuadTestRegion regionWithSegmentSizes(const std::vector<std::pair<double, double>>& points)
+SplitRegion regionWithSegmentSizes(const std::vector<std::pair<double, double>>& points)
 {
-    QuadTestRegion region(points, {1.0});
+    SplitRegion region(points, {1.0});
     for (int k = 1; k <= region.n; ++k) {
         const int next = k == region.n ? 1 : k + 1;
         region.size[k] = 0.5 * (region.segLength[k] + region.segLength[next]);
@@ -38,10 +40,11 @@ struct DecompositionRun {
     int left = 0;
 };
 
-DecompositionRun decompose(Mesh2DContext& context, const QuadTestRegion& original, int allowTriangles)
+DecompositionRun decompose(Mesh2DContext& context, const SplitRegion& original, int allowTriangles)
 {
-    original.load(context, allowTriangles);
-    QuadTestRegion region = original;
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, original, 4, allowTriangles);
+    SplitRegion region = original;
     DecompositionRun run;
     run.error = -1;
     run.left = region.n;
@@ -74,17 +77,17 @@ TEST(QuadDecomposition, RealRegionsMeshAllQuadrilateral)
     for (const RegionCase& c : kRegions) {
         for (double scale : {1.0, 1e-4, 1e4}) {
             SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
-            const QuadTestRegion region = regionWithSegmentSizes(scaled(subdividedPolygon(c.corners, c.counts), scale));
+            const SplitRegion region = regionWithSegmentSizes(scaled(qorhost::subdividedPoints(c.corners, c.counts), scale));
             Mesh2DContext context;
             const DecompositionRun run = decompose(context, region, 0);
             EXPECT_EQ(run.answer, 0);
             ASSERT_EQ(run.error, 0);
             EXPECT_EQ(context.recursionDepth, 0);
             EXPECT_GT(context.recursionCalls, 1);
-            expectConformingMesh(context, region, true);
+            qorhost::expectSplitMeshFills(context, region, true);
             // New nodes carry sizes within the range of the boundary's.
-            const double smallest = *std::min_element(region.size.begin() + 1, region.size.end());
-            const double largest = *std::max_element(region.size.begin() + 1, region.size.end());
+            const double smallest = *std::min_element(region.size.begin() + 1, region.size.begin() + 1 + region.n);
+            const double largest = *std::max_element(region.size.begin() + 1, region.size.begin() + 1 + region.n);
             for (const Mesh2DNode& node : context.nodes)
                 if (node.id > context.baseNodeId) {
                     EXPECT_GT(node.size, 0.5 * smallest);
@@ -98,12 +101,12 @@ TEST(QuadDecomposition, RealRegionsWithTrianglesAllowedConform)
 {
     for (const RegionCase& c : kRegions) {
         SCOPED_TRACE(c.name);
-        const QuadTestRegion region = regionWithSegmentSizes(subdividedPolygon(c.corners, c.counts));
+        const SplitRegion region = regionWithSegmentSizes(qorhost::subdividedPoints(c.corners, c.counts));
         Mesh2DContext context;
         const DecompositionRun run = decompose(context, region, 1);
         EXPECT_EQ(run.answer, 0);
         ASSERT_EQ(run.error, 0);
-        expectConformingMesh(context, region, false);
+        qorhost::expectSplitMeshFills(context, region, false);
     }
 }
 
@@ -112,12 +115,12 @@ TEST(QuadDecomposition, SubRegionsKeepEvenPointCounts)
     // Odd counts along the split line are made even: no sub-region of an
     // all-quadrilateral run ever closes with a triangle, even with a line
     // whose natural count is odd.
-    const QuadTestRegion region =
-        regionWithSegmentSizes(subdividedPolygon({{0, 0}, {3.3, 0}, {3.3, 2.1}, {0, 2.1}}, {7, 3, 5, 5}));
+    const SplitRegion region =
+        regionWithSegmentSizes(qorhost::subdividedPoints({{0, 0}, {3.3, 0}, {3.3, 2.1}, {0, 2.1}}, {7, 3, 5, 5}));
     Mesh2DContext context;
     const DecompositionRun run = decompose(context, region, 0);
     ASSERT_EQ(run.error, 0);
-    expectConformingMesh(context, region, true);
+    qorhost::expectSplitMeshFills(context, region, true);
 }
 
 TEST(QuadDecomposition, LyingSizesEndWithACodeOrAConformingMesh)
@@ -126,27 +129,27 @@ TEST(QuadDecomposition, LyingSizesEndWithACodeOrAConformingMesh)
     // ends, leaves the depth balanced, and either reports a code or has
     // meshed the region correctly.
     const std::vector<std::pair<double, double>> points =
-        subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4});
+        qorhost::subdividedPoints({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4});
     for (double size : {std::nan(""), -0.5, 1e-9, 1e9, HUGE_VAL}) {
         SCOPED_TRACE(size);
-        QuadTestRegion region(points, {size});
+        SplitRegion region(points, {size});
         Mesh2DContext context;
         const DecompositionRun run = decompose(context, region, 0);
         EXPECT_EQ(context.recursionDepth, 0);
         EXPECT_LT(context.nodes.size(), 2000u);
         if (run.error == 0)
-            expectConformingMesh(context, region, true);
+            qorhost::expectSplitMeshFills(context, region, true);
     }
 }
 
 TEST(QuadDecomposition, SliverEndsWithACodeOrAConformingMesh)
 {
-    const QuadTestRegion region(subdividedPolygon({{0, 0}, {10, 0}, {10, 1e-6}, {0, 1e-6}}, {10, 1, 10, 1}), {1.0});
+    const SplitRegion region(qorhost::subdividedPoints({{0, 0}, {10, 0}, {10, 1e-6}, {0, 1e-6}}, {10, 1, 10, 1}), {1.0});
     Mesh2DContext context;
     const DecompositionRun run = decompose(context, region, 0);
     EXPECT_EQ(context.recursionDepth, 0);
     if (run.error == 0)
-        expectConformingMesh(context, region, true);
+        qorhost::expectSplitMeshFills(context, region, true);
 }
 
 namespace {
@@ -157,14 +160,15 @@ TEST(QuadDecomposition, FailedLinePlacementIsReportedAs63)
 {
     // A size map answering an infinite size: the line's points cannot be
     // placed; the region is not meshed and the out code says so.
-    const QuadTestRegion region =
-        regionWithSegmentSizes(subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4}));
+    const SplitRegion region =
+        regionWithSegmentSizes(qorhost::subdividedPoints({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4}));
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     context.sizeMapOn = 1;
     context.sizeFunction = infiniteLineSize;
     context.elementSize = 0.5;
-    QuadTestRegion r = region;
+    SplitRegion r = region;
     int n = r.n;
     int error = 0;
     EXPECT_NE(qor_mgquam(&context, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
@@ -177,44 +181,46 @@ TEST(QuadDecomposition, FailedLinePlacementIsReportedAs63)
 
 TEST(QuadDecomposition, SixPointsWithTrianglesAreSplitWithoutTheHexagonOption)
 {
-    const QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, {1.0});
+    const SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, {1.0});
     Mesh2DContext context;
     const DecompositionRun run = decompose(context, region, 1);
     ASSERT_EQ(run.error, 0);
     // Split, then both pieces closed directly.
     EXPECT_GE(context.recursionCalls, 3);
-    expectConformingMesh(context, region, false);
+    qorhost::expectSplitMeshFills(context, region, false);
 }
 
 TEST(QuadDecomposition, SizeMapRunMeshesAllQuadrilateral)
 {
-    const QuadTestRegion region = regionWithSegmentSizes(subdividedPolygon(kRegions[3].corners, kRegions[3].counts));
+    const SplitRegion region = regionWithSegmentSizes(qorhost::subdividedPoints(kRegions[3].corners, kRegions[3].counts));
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     context.sizeMapOn = 1;
     context.elementSize = 0.25;
-    QuadTestRegion r = region;
+    SplitRegion r = region;
     int n = r.n;
     int error = -1;
     EXPECT_EQ(qor_mgquam(&context, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
                          r.sinAngle.data(), r.nodeId.data(), 1, &error),
               0);
     ASSERT_EQ(error, 0);
-    expectConformingMesh(context, region, true);
+    qorhost::expectSplitMeshFills(context, region, true);
 }
 
 TEST(QuadDecomposition, FreeMapMeshesTheRegionOnceQuadrilateralsExist)
 {
     // A rectangle of 6 x 4 segments with a quadrilateral already stored (of
     // other nodes) and the free-map kernel allowed: the kernel meshes it.
-    const QuadTestRegion region =
-        regionWithSegmentSizes(subdividedPolygon({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4}));
+    const SplitRegion region =
+        regionWithSegmentSizes(qorhost::subdividedPoints({{0, 0}, {3, 0}, {3, 2}, {0, 2}}, {6, 4, 6, 4}));
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     context.freeMapAllowed = 1;
     const int a = 101, b = 102, c = 103, d = 104;
     context.addQuad(&a, &b, &c, &d, 0);
-    QuadTestRegion r = region;
+    SplitRegion r = region;
     int n = r.n;
     int error = -1;
     EXPECT_EQ(qor_mgquam(&context, &n, r.u.data(), r.v.data(), r.size.data(), r.segLength.data(), r.cosAngle.data(),
@@ -226,5 +232,5 @@ TEST(QuadDecomposition, FreeMapMeshesTheRegionOnceQuadrilateralsExist)
     EXPECT_EQ(context.freeMapActive, 0);
     EXPECT_EQ(context.recursionCalls, 1);
     context.elements.erase(context.elements.begin());
-    expectConformingMesh(context, region, true);
+    qorhost::expectSplitMeshFills(context, region, true);
 }

@@ -7,17 +7,19 @@
 
 #include "DecompositionMesher.h"
 #include "Mesh2DContext.h"
-#include "QuadRegionFixture.h"
+#include "SplitRegionArrays.h"
 #include "qorPaveParams.h"
+
+using qorhost::SplitRegion;
 
 namespace {
 
 // Runs one step on a copy of the region's arrays; *left receives the point
 // count the step leaves (0 when closed).
-int runQuadStep(Mesh2DContext& context, const QuadTestRegion& original, uint8_t checkFlag, int* error,
+int runQuadStep(Mesh2DContext& context, const SplitRegion& original, uint8_t checkFlag, int* error,
                 int* left = nullptr)
 {
-    QuadTestRegion region = original;
+    SplitRegion region = original;
     int n = region.n;
     const int answer = qor_mgquam(&context, &n, region.u.data(), region.v.data(), region.size.data(),
                                   region.segLength.data(), region.cosAngle.data(), region.sinAngle.data(),
@@ -47,58 +49,62 @@ TEST(QuadSubMesher, SmallRegionsCloseDirectly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QuadTestRegion region(c.points, {1.0});
+        SplitRegion region(c.points, {1.0});
         Mesh2DContext context;
-        region.load(context, 0);
+        context = Mesh2DContext();
+        qorhost::loadSplitRegion(context, region, 4, 0);
         int error = -5;
         int left = -1;
         EXPECT_EQ(runQuadStep(context, region, 1, &error, &left), 0);
         EXPECT_EQ(error, 0);
         EXPECT_EQ(left, 0);
-        const QuadMeshSummary mesh = summarizeMesh(context);
+        const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
         EXPECT_EQ(mesh.triangles, c.triangles);
         EXPECT_EQ(mesh.quads, c.quads);
         EXPECT_EQ(context.recursionDepth, 0);
         EXPECT_EQ(context.recursionCalls, 1);
         if (c.triangles + c.quads > 0)
-            expectConformingMesh(context, region, false);
+            qorhost::expectSplitMeshFills(context, region, false);
     }
 }
 
 TEST(QuadSubMesher, SixPointsUseTheTemplateWithoutTriangles)
 {
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 2}}, {0.5});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 2}}, {0.5});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     int error = -1;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
     EXPECT_EQ(error, 0);
-    const QuadMeshSummary mesh = summarizeMesh(context);
+    const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
     EXPECT_EQ(mesh.quads, 5);
     EXPECT_EQ(mesh.newNodes, 3);
 }
 
 TEST(QuadSubMesher, SixPointsWithTrianglesUseTheTemplateOnlyWithTheHexagonOption)
 {
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 1);
     context.hexagonOption = 1;
     int error = -1;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
     EXPECT_EQ(error, 0);
-    const QuadMeshSummary mesh = summarizeMesh(context);
+    const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
     EXPECT_EQ(mesh.triangles, 2);
     EXPECT_EQ(mesh.quads, 1);
-    expectConformingMesh(context, region, false);
+    qorhost::expectSplitMeshFills(context, region, false);
 }
 
 TEST(QuadSubMesher, TemplateFailureBecomesTheOutCode)
 {
     // Five collinear points: no cut of the five-point template qualifies.
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     int error = 0;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
     EXPECT_EQ(error, 1);
@@ -119,8 +125,8 @@ TEST(QuadSubMesher, HasQuadElement)
 TEST(AlignFourSidedRegion, RectangleTurnsToTheMiddleOfALongSide)
 {
     // 4 x 6 segments, starting at the corner (0, 0).
-    QuadTestRegion region(subdividedPolygon({{0, 0}, {4, 0}, {4, 6}, {0, 6}}, {4, 6, 4, 6}), {1.0});
-    const QuadTestRegion before = region;
+    SplitRegion region(qorhost::subdividedPoints({{0, 0}, {4, 0}, {4, 6}, {0, 6}}, {4, 6, 4, 6}), {1.0});
+    const SplitRegion before = region;
     uint8_t flag = 1;
     EXPECT_EQ(alignFourSidedRegion(&flag, &region.n, region.nodeId.data(), region.u.data(), region.v.data(),
                                    region.size.data(), region.sinAngle.data(), region.cosAngle.data(),
@@ -163,7 +169,7 @@ TEST(AlignFourSidedRegion, TableOfFlagsAndShapes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QuadTestRegion region(subdividedPolygon(c.corners, c.counts), {1.0});
+        SplitRegion region(qorhost::subdividedPoints(c.corners, c.counts), {1.0});
         uint8_t flag = c.flag;
         EXPECT_EQ(alignFourSidedRegion(&flag, &region.n, region.nodeId.data(), region.u.data(), region.v.data(),
                                        region.size.data(), region.sinAngle.data(), region.cosAngle.data(),
@@ -176,9 +182,10 @@ TEST(AlignFourSidedRegion, TableOfFlagsAndShapes)
 
 TEST(TaperedStrip, FourPointsStoreOneQuadrilateral)
 {
-    QuadTestRegion region({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     int pattern = 1, start = 3, degree = 0;
     double grid[81] = {1.0};
     EXPECT_EQ(context.meshTaperedStrip(&region.n, &pattern, &start, region.u.data(), region.v.data(),
@@ -195,9 +202,10 @@ TEST(TaperedStrip, FourPointsStoreOneQuadrilateral)
 
 TEST(TaperedStrip, OddCountAndOtherPatternsStoreNothing)
 {
-    QuadTestRegion region(kStripPoints, {1.0});
+    SplitRegion region(kStripPoints, {1.0});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     int degree = 0;
     double grid[81] = {1.0};
     int start = 1;
@@ -217,11 +225,12 @@ TEST(TaperedStrip, OddCountAndOtherPatternsStoreNothing)
 TEST(QuadSubMesher, ThinRegionBeforeThePaverRowsAnswers132)
 {
     // 14 points along a strip 1e-9 high with sizes of 1.
-    std::vector<std::pair<double, double>> points = subdividedPolygon({{0, 0}, {6, 0}, {6, 1e-9}, {0, 1e-9}},
+    std::vector<std::pair<double, double>> points = qorhost::subdividedPoints({{0, 0}, {6, 0}, {6, 1e-9}, {0, 1e-9}},
                                                                       {6, 1, 6, 1});
-    QuadTestRegion region(points, {1.0});
+    SplitRegion region(points, {1.0});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     context.paverFirst = 1;
     int error = 0;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
@@ -237,9 +246,10 @@ TEST(QuadSubMesher, PaverRowsAreNotBuiltYet)
     qorPaveParams::clear();
     qorPaveParams::set(3, 1, 2, 0, 0, 0, 0, 0);
     ASSERT_EQ(qorPaveParams::getPassIterations(3), 2);
-    QuadTestRegion region(subdividedPolygon({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 3}), {1.0});
+    SplitRegion region(qorhost::subdividedPoints({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 3}), {1.0});
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     context.paverFirst = 1;
     int error = 0;
     EXPECT_EQ(runQuadStep(context, region, 1, &error), 3);
@@ -252,9 +262,10 @@ TEST(QuadSubMesher, StallBeyondTheRecursionLimitBecomesTheOutCode)
 {
     // Eight points of an irregular octagon (no strip pattern), deep in the
     // recursion and far thinner than its sizes.
-    QuadTestRegion region({{0, 0}, {1, 0}, {2, 1e-9}, {3, 0}, {4, 0}, {4, 2e-9}, {2, 3e-9}, {0, 2e-9}}, {1.0});
+    SplitRegion region({{0, 0}, {1, 0}, {2, 1e-9}, {3, 0}, {4, 0}, {4, 2e-9}, {2, 3e-9}, {0, 2e-9}}, {1.0});
     Mesh2DContext context;
-    region.load(context, 1);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 1);
     context.recursionLimit = 3;
     context.recursionDepth = 5;
     int error = 0;
@@ -271,19 +282,20 @@ TEST(TaperedStrip, EightPointStripGetsFourNodesAndSevenQuadrilaterals)
         std::vector<std::pair<double, double>> points = kStripPoints;
         for (auto& p : points)
             p = {p.first * scale, p.second * scale};
-        QuadTestRegion region(points, {scale});
+        SplitRegion region(points, {scale});
         Mesh2DContext context;
-        region.load(context, 0);
+        context = Mesh2DContext();
+        qorhost::loadSplitRegion(context, region, 4, 0);
         int error = -1;
         int left = -1;
         EXPECT_EQ(runQuadStep(context, region, 1, &error, &left), 0);
         EXPECT_EQ(error, 0);
         EXPECT_EQ(left, 0);
-        const QuadMeshSummary mesh = summarizeMesh(context);
+        const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
         EXPECT_EQ(mesh.quads, 7);
         EXPECT_EQ(mesh.triangles, 0);
         EXPECT_EQ(mesh.newNodes, 4);
-        expectConformingMesh(context, region, true);
+        qorhost::expectSplitMeshFills(context, region, true);
         // Constant size: the new nodes carry it.
         for (const Mesh2DNode& node : context.nodes)
             if (node.id > context.baseNodeId) {
@@ -297,22 +309,23 @@ TEST(TaperedStrip, LongerStripStartingElsewhere)
     // Twelve points: long side of nine segments from point 4 on.
     std::vector<std::pair<double, double>> points = {{7, 0}, {8, 0}, {9, 0}, {9, 2}, {0, 2}, {0, 0}, {1, 0},
                                                      {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}};
-    QuadTestRegion region(points, {1.0});
+    SplitRegion region(points, {1.0});
     int pattern = 0, start = 0;
     classifyCornerPattern(&region.n, &pattern, &start, region.cosAngle.data(), region.sinAngle.data());
     ASSERT_EQ(pattern, 1);
     ASSERT_EQ(start, 6);
     Mesh2DContext context;
-    region.load(context, 0);
+    context = Mesh2DContext();
+    qorhost::loadSplitRegion(context, region, 4, 0);
     int degree = 0;
     double grid[81] = {1.0};
     EXPECT_EQ(context.meshTaperedStrip(&region.n, &pattern, &start, region.u.data(), region.v.data(),
                                        region.nodeId.data(), &degree, grid),
               0);
-    const QuadMeshSummary mesh = summarizeMesh(context);
+    const qorhost::SplitMeshAudit mesh = qorhost::auditSplitMesh(context, region);
     EXPECT_EQ(mesh.quads, 13);
     EXPECT_EQ(mesh.newNodes, 8);
-    expectConformingMesh(context, region, true);
+    qorhost::expectSplitMeshFills(context, region, true);
 }
 
 TEST(TaperedStrip, StripLeftOpenIsReported)
@@ -321,9 +334,10 @@ TEST(TaperedStrip, StripLeftOpenIsReported)
     // step reports the region as not meshed.
     for (double size : {-1.0, 0.0, std::nan("")}) {
         SCOPED_TRACE(size);
-        QuadTestRegion region(kStripPoints, {size});
+        SplitRegion region(kStripPoints, {size});
         Mesh2DContext context;
-        region.load(context, 0);
+        context = Mesh2DContext();
+        qorhost::loadSplitRegion(context, region, 4, 0);
         int error = 0;
         EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
         EXPECT_EQ(error, 1);
