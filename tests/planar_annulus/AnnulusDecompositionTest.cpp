@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -124,7 +126,7 @@ protected:
     }
 
     struct Snapshot {
-        std::vector<std::tuple<int, int, double, double, double>> nodes;
+        std::vector<std::tuple<int, int, int64_t, int64_t, int64_t>> nodes;  // coordinates by bits (NaN too)
         std::vector<std::vector<int>> elements;
         std::map<int, int> index;
         int lastNodeId, lastElementId, elementCount, rowRequestMark, shape, mapFlag;
@@ -134,7 +136,8 @@ protected:
     {
         Snapshot s;
         for (const Mesh2DNode& n : ctx.nodes)
-            s.nodes.emplace_back(n.id, n.tag, n.u, n.v, n.size);
+            s.nodes.emplace_back(n.id, n.tag, std::bit_cast<int64_t>(n.u), std::bit_cast<int64_t>(n.v),
+                                 std::bit_cast<int64_t>(n.size));
         for (const Mesh2DElement& e : ctx.elements)
             s.elements.emplace_back(e.nodes, e.nodes + e.nodeCount);
         s.index.insert(ctx.nodeIndex.begin(), ctx.nodeIndex.end());
@@ -212,13 +215,13 @@ TEST_P(AnnulusRingTest, RingIsMeshedWithQuadrilaterals)
     const double a = 4.0 * c.scale, centre = 2.0 * c.scale;
     const int n = 4 * c.perSide;
     const Loop outer = c.circular ? circle(centre, a / 2, n, false) : square(centre, a, c.perSide, false);
-    const Loop inner = c.circular ? circle(centre, a * c.holeSide / 2, n, true)
-                                  : square(centre, a * c.holeSide, c.perSide, true);
+    const Loop inner = c.circular ? circle(centre, a * c.holeSide / 2, n, false)
+                                  : square(centre, a * c.holeSide, c.perSide, false);
     load(outer, inner, a / c.perSide);
     const int before = static_cast<int>(ctx.nodes.size());
     ASSERT_EQ(annulusMeshFace(request, &ctx), 0);
     int triangles = -1;
-    expectRingMesh(signedArea(outer) + signedArea(inner), &triangles);
+    expectRingMesh(signedArea(outer) - signedArea(inner), &triangles);
     EXPECT_EQ(triangles, 0);
     EXPECT_GE(static_cast<int>(ctx.nodes.size()), before);
     EXPECT_EQ(ctx.rowRequestMark, 0);
@@ -261,7 +264,7 @@ TEST_F(AnnulusDecompositionTest, RefusedFacesLeaveTheContext)
              for (double& x : inner.u)
                  x += 10.0;
          }},
-        {"OrientationsAlike",
+        {"HoleClockwise",
          [](Loop&, Loop& inner, Mesh2DContext&) {
              std::reverse(inner.u.begin() + 1, inner.u.end());
              std::reverse(inner.v.begin() + 1, inner.v.end());
@@ -269,7 +272,7 @@ TEST_F(AnnulusDecompositionTest, RefusedFacesLeaveTheContext)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Loop outer = square(2.0, 4.0, 4, false), inner = square(2.0, 2.0, 4, true);
+        Loop outer = square(2.0, 4.0, 4, false), inner = square(2.0, 2.0, 4, false);
         Mesh2DContext probe;
         c.apply(outer, inner, probe);
         destroyMeshRequest2D(request);
@@ -294,7 +297,7 @@ TEST_F(AnnulusDecompositionTest, RefusedFacesLeaveTheContext)
 // elements are gone again.
 TEST_F(AnnulusDecompositionTest, FailedSecondRegionRestoresTheContext)
 {
-    load(square(2.0, 4.0, 4, false), square(2.0, 2.0, 4, true), 1.0);
+    load(square(2.0, 4.0, 4, false), square(2.0, 2.0, 4, false), 1.0);
     ctx.rowRequestMark = 3;
     const Snapshot before = snapshot();
     // The free-map step stops after the first region: allocations fail

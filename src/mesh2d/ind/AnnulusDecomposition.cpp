@@ -94,6 +94,45 @@ void restoreContext(Mesh2DContext* context, ContextBackup& backup)
     std::copy(backup.freeMapResult, backup.freeMapResult + 11, context->freeMapResult);
 }
 
+// Twice the signed area of the closed polygon of n points.
+double twiceArea(int n, const double* u, const double* v)
+{
+    double twice = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        twice += u[i] * v[j] - u[j] * v[i];
+    }
+    return twice;
+}
+
+// Whether the elements from position first on cover the region without
+// folds: each of positive area, together the region's area.  A mapped
+// region whose sides do not face each other folds over itself.
+bool regionCovered(const Mesh2DContext* context, std::size_t first, int n, const double* u, const double* v)
+{
+    const double expected = twiceArea(n, u, v);
+    if (!(expected > 0.0) || first >= context->elements.size())
+        return false;
+    double sum = 0.0;
+    for (std::size_t e = first; e < context->elements.size(); ++e) {
+        const Mesh2DElement& element = context->elements[e];
+        double pu[4], pv[4];
+        for (int k = 0; k < element.nodeCount; ++k) {
+            auto it = context->nodeIndex.find(element.nodes[k]);
+            if (it == context->nodeIndex.end())
+                return false;
+            const Mesh2DNode& node = context->nodes[static_cast<std::size_t>(it->second)];
+            pu[k] = node.u;
+            pv[k] = node.v;
+        }
+        const double twice = twiceArea(element.nodeCount, pu, pv);
+        if (!(twice > 0.0))
+            return false;
+        sum += twice;
+    }
+    return std::fabs(sum - expected) <= 1e-6 * expected;
+}
+
 bool finiteLoops(const MeshRequest2D* request, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -360,6 +399,10 @@ int annulusMeshFace(MeshRequest2D* request, Mesh2DContext* context)
         return 1;
     if (!finiteLoops(request, request->piLoopEnds[1]))
         return 1;
+    // Both loops run counter-clockwise, as the loop intake hands them.
+    if (!(twiceArea(outer, request->pdU, request->pdV) > 0.0) ||
+        !(twiceArea(outer, request->pdU + outer, request->pdV + outer) > 0.0))
+        return 1;
 
     ContextBackup backup;
     backup.rowRequestMark = context->rowRequestMark;
@@ -424,10 +467,13 @@ int annulusMeshFace(MeshRequest2D* request, Mesh2DContext* context)
                 context->cornerUV[i][1] = corners[r][2 * i + 1];
             }
             int errorFlag = 0;
+            const std::size_t firstElement = context->elements.size();
             const int meshed = freeMapMeshRegion(context, counts[r], regionIds[r], regionU[r], regionV[r],
                                                  regionSizes[r][0], context->elementShape, context->lastNodeId + 1,
                                                  &errorFlag);
             status = meshed == 0 || errorFlag != 0 ? 1 : 0;
+            if (status == 0 && !regionCovered(context, firstElement, counts[r], regionU[r], regionV[r]))
+                status = 1;
         }
     } catch (...) {
         // A call into a part not built yet goes on after the context is put back.
