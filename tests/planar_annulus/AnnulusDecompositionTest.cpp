@@ -293,27 +293,48 @@ TEST_F(AnnulusDecompositionTest, RefusedFacesLeaveTheContext)
     }
 }
 
-// A second region that cannot be meshed: the first region's nodes and
-// elements are gone again.
-TEST_F(AnnulusDecompositionTest, FailedSecondRegionRestoresTheContext)
+// Failures at every point of the call, the second region's meshing
+// included: an allocation fails at the n-th request; every failing call
+// leaves the context (the first region's nodes and elements gone) as it was.
+TEST_F(AnnulusDecompositionTest, FailureAnywhereRestoresTheContext)
 {
-    load(square(2.0, 4.0, 4, false), square(2.0, 2.0, 4, false), 1.0);
-    ctx.rowRequestMark = 3;
-    const Snapshot before = snapshot();
-    // The free-map step stops after the first region: allocations fail
-    // from some point inside the second region's meshing.  Find the first
-    // budget at which the call fails after elements were stored.
-    int failures = 0;
-    for (int budget = 1; budget < 4000; budget += 7) {
+    const Loop outer = square(2.0, 4.0, 4, false), inner = square(2.0, 2.0, 4, false);
+    int failures = 0, lastFailing = 0, total = 0;
+    for (int budget = 1; budget < 20000 && total == 0; ++budget) {
+        destroyMeshRequest2D(request);
+        ctx.clearMesh();
+        freeMesh2DContext(&ctx);
+        initMesh2DContext(&ctx);
+        load(outer, inner, 1.0);
+        ctx.rowRequestMark = 3;
+        const Snapshot before = snapshot();
         SM_test_fail_allocation_after(budget);
         const int code = annulusMeshFace(request, &ctx);
+        // A failure still armed was never reached: the call makes fewer requests.
+        bool armed = false;
+        for (int k = 0; k < budget && !armed; ++k) {
+            try {
+                SM_free(SM_alloc(8));
+            } catch (...) {
+                armed = true;
+            }
+        }
         SM_test_fail_allocation_after(0);
-        if (code == 0)
+        if (armed) {
+            total = budget - 1;
+            EXPECT_EQ(code, 0);
             break;
-        ++failures;
-        ASSERT_TRUE(snapshot() == before) << "budget " << budget;
+        }
+        if (code != 0) {
+            ++failures;
+            lastFailing = budget;
+            ASSERT_TRUE(snapshot() == before) << "budget " << budget;
+        }
     }
+    ASSERT_GT(total, 0);
     EXPECT_GT(failures, 0);
+    // Failures late in the call, inside the second region's meshing.
+    EXPECT_GT(lastFailing, total / 2) << "requests " << total;
 }
 
 }  // namespace

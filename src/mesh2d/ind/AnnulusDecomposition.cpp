@@ -153,6 +153,7 @@ int annulusJoinLoops(MeshRequest2D* request, Mesh2DContext* context, int* contou
     int result = 0;
     const int loopCount = 2;
     SavedLoop* loops = nullptr;
+    std::exception_ptr pending;
     try {
         const int m = annulusCapacity(request);
         if (*contourIds != nullptr || *contourU != nullptr || *contourV != nullptr || *contourSizes != nullptr ||
@@ -202,9 +203,17 @@ int annulusJoinLoops(MeshRequest2D* request, Mesh2DContext* context, int* contou
         if (status != 0 || *contourCount > m || *contourCount <= 0)
             result = 1;
     } catch (...) {
-        qorRethrowIfNotBuilt();
         int code = 0;
-        result = qorIntegerCodeOfCurrentException(code) ? code : 1;
+        if (qorIntegerCodeOfCurrentException(code)) {
+            result = code;
+        } else {
+            try {
+                qorRethrowIfNotBuilt();
+            } catch (...) {
+                pending = std::current_exception();
+            }
+            result = 1;
+        }
     }
     if (loops != nullptr) {
         for (int i = 0; i < loopCount; ++i) {
@@ -215,6 +224,8 @@ int annulusJoinLoops(MeshRequest2D* request, Mesh2DContext* context, int* contou
         }
         releaseArray(loops);
     }
+    if (pending)
+        std::rethrow_exception(pending);
     if (result > 0)
         logFaceMessage(" Face %d - Throwing error from qor_annulus - single contour \n", request->iFaceId);
     return result;
@@ -377,7 +388,6 @@ int annulusSplitContour(MeshRequest2D* request, Mesh2DContext* /*context*/, int 
             result = 0;
         } while (false);
     } catch (...) {
-        qorRethrowIfNotBuilt();
         result = 1;
     }
     if (result > 0)
