@@ -43,27 +43,6 @@ constexpr double kEqualSizes = 1e-10;
     throw code;
 }
 
-struct RegionSource {
-    const double* u;
-    const double* v;
-    const double* size;
-    const double* segLength;
-    const double* cosAngle;
-    const double* sinAngle;
-    const int* nodeId;
-};
-
-void copyPoint(RegionArrays& to, int at, const RegionSource& from, int k)
-{
-    to.u[at] = from.u[k];
-    to.v[at] = from.v[k];
-    to.size[at] = from.size[k];
-    to.segLength[at] = from.segLength[k];
-    to.cosAngle[at] = from.cosAngle[k];
-    to.sinAngle[at] = from.sinAngle[k];
-    to.nodeId[at] = from.nodeId[k];
-}
-
 void displayRegion(int n, const int* nodeId, const double* u, const double* v, int* shown)
 {
     displayMeshContours2D(n, nodeId + 1, u + 1, v + 1, nullptr, shown);
@@ -263,7 +242,7 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
 
     RegionArrays region1(doubled ? 2 * n1 : n1);
     for (int p = 1; p <= m; ++p)
-        copyPoint(region1, p, source, a + p - 1);
+        region1.copyPoint(p, source, a + p - 1);
     for (int i = 1; i <= count; ++i)
         setLinePoint(region1, m + i, i, (tAt(i) - tAt(i - 1)) * L);
     region1.segLength[1] = count > 0 ? (1.0 - tLast) * L : L;
@@ -275,9 +254,9 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
     RegionArrays region2(doubled ? 2 * n2 : n2);
     int at = 0;
     for (int p = b; p <= n; ++p)
-        copyPoint(region2, ++at, source, p);
+        region2.copyPoint(++at, source, p);
     for (int p = 1; p <= a; ++p)
-        copyPoint(region2, ++at, source, p);
+        region2.copyPoint(++at, source, p);
     for (int i = count; i >= 1; --i)
         setLinePoint(region2, ++at, i, i == count ? (1.0 - tLast) * L : (tAt(i + 1) - tAt(i)) * L);
     region2.segLength[1] = count > 0 ? tAt(1) * L : L;

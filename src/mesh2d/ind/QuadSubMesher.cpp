@@ -279,21 +279,10 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
         first.cosAngle[j] = -1.0;
         first.sinAngle[j] = 0.0;
     }
-    for (int p = m; p <= count; ++p) {
-        const int at = k + 1 + (p - m);
-        first.u[at] = u[p];
-        first.v[at] = v[p];
-        first.size[at] = size[p];
-        first.nodeId[at] = nodeId[p];
-        first.segLength[at] = segLength[p];
-        first.cosAngle[at] = cosAngle[p];
-        first.sinAngle[at] = sinAngle[p];
-    }
-    first.u[n1] = u[1];
-    first.v[n1] = v[1];
-    first.size[n1] = size[1];
-    first.nodeId[n1] = nodeId[1];
-    first.segLength[n1] = segLength[1];
+    const RegionSource source{u, v, size, segLength, cosAngle, sinAngle, nodeId};
+    for (int p = m; p <= count; ++p)
+        first.copyPoint(k + 1 + (p - m), source, p);
+    first.copyPoint(n1, source, 1);  // its corner is recomputed below
     // P_m follows the last line point; P_1 precedes the first.
     first.segLength[k + 1] = (1.0 - t[k]) * length;
     {
@@ -305,15 +294,8 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
     // Region 2: P_1 .. P_m, I_k .. I_1.
     const int n2 = k + m;
     RegionArrays second(n2);
-    for (int p = 1; p <= m; ++p) {
-        second.u[p] = u[p];
-        second.v[p] = v[p];
-        second.size[p] = size[p];
-        second.nodeId[p] = nodeId[p];
-        second.segLength[p] = segLength[p];
-        second.cosAngle[p] = cosAngle[p];
-        second.sinAngle[p] = sinAngle[p];
-    }
+    for (int p = 1; p <= m; ++p)
+        second.copyPoint(p, source, p);
     for (int j = k; j >= 1; --j) {
         const int at = m + (k - j + 1);
         second.u[at] = lineU[j];

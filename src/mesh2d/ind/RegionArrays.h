@@ -23,6 +23,30 @@ struct RegionArrays {
         sinAngle.assign(slots, 0.0);
         nodeId.assign(slots, 0);
     }
+
+    // Copies point k of a 1-based region to position at.
+    template <class Source>
+    void copyPoint(int at, const Source& from, int k)
+    {
+        u[at] = from.u[k];
+        v[at] = from.v[k];
+        size[at] = from.size[k];
+        segLength[at] = from.segLength[k];
+        cosAngle[at] = from.cosAngle[k];
+        sinAngle[at] = from.sinAngle[k];
+        nodeId[at] = from.nodeId[k];
+    }
+};
+
+// A region held elsewhere (1-based pointers), the source of copyPoint.
+struct RegionSource {
+    const double* u;
+    const double* v;
+    const double* size;
+    const double* segLength;
+    const double* cosAngle;
+    const double* sinAngle;
+    const int* nodeId;
 };
 
 #endif
