@@ -4,6 +4,7 @@
 // quadrilaterals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -193,7 +194,9 @@ TEST_F(TQMDriverTest, SelfIntersectingContourAnswers62AndLeavesItsPoints)
     const Points2 crossing{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {5, 2}, {0, 1}};
     fillDriverRequest(request, {{crossing}}, 1.0, 3);
     EXPECT_EQ(run(), 62);
-    const std::filesystem::path file = m_zDir / "self_intersect.txt";
+    // The report folder is read once per process.
+    ASSERT_NE(qorReportDirectory(), nullptr);
+    const std::filesystem::path file = std::filesystem::path(qorReportDirectory()) / "self_intersect.txt";
     ASSERT_TRUE(std::filesystem::exists(file));
     std::ifstream in(file);
     std::string line;
@@ -317,8 +320,9 @@ TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
             const double ideal = c.shape == 3 ? c.area / (std::sqrt(3.0) / 4.0 * h * h) : c.area / (h * h);
             EXPECT_GT(audit.faces, ideal / 2.0);
             EXPECT_LT(audit.faces, ideal * 2.0);
-            if (c.shape == 4)
+            if (c.shape == 4) {
                 EXPECT_GT(audit.quads, audit.faces / 2);
+            }
         }
     }
 }

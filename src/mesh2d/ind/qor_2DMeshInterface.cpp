@@ -128,6 +128,8 @@ struct DriverState {
     }
 };
 
+void applyDriverSettings(const MeshRequest2D* request, Mesh2DContext* ctx, bool tqmDriver);
+
 // Preparation shared by the drivers up to the loading of the boundary
 // nodes: context, checks, work arrays, settings and setup, per-loop
 // records.  freeMapSetup is the first argument of setupFace.  Throws the
@@ -150,8 +152,15 @@ void prepareDriverContext(MeshRequest2D* request, MeshResult2D* result, const in
         throw 1;
     }
     state.work.allocate(estimateWorkCapacity(request));
+    applyDriverSettings(request, state.context, tqmDriver);
+}
 
-    Mesh2DContext* ctx = state.context;
+// The request's face settings in the context.  setupFace resets some of them
+// (numbering, triangle flag, size function, corners), so they are handed over
+// again after it.
+void applyDriverSettings(const MeshRequest2D* request, Mesh2DContext* ctx, bool tqmDriver)
+{
+    ctx->baseNodeId = request->iNextNodeIndex - 1;
     ctx->lastNodeId = request->iNextNodeIndex - 1;
     ctx->elementShape = request->iElementShape;
     ctx->requestedShape = request->iElementShape;
@@ -188,7 +197,7 @@ void prepareDriverContext(MeshRequest2D* request, MeshResult2D* result, const in
     }
 }
 
-void setupDriverContext(MeshRequest2D* request, DriverState& state, int freeMapSetup, bool requestSetup)
+void setupDriverContext(MeshRequest2D* request, DriverState& state, int freeMapSetup, bool requestSetup, bool tqmDriver)
 {
     double a = 10.0, b = 2.0, c = 5.0;
     int d = 1;
@@ -200,6 +209,7 @@ void setupDriverContext(MeshRequest2D* request, DriverState& state, int freeMapS
         d = request->iSetupFlag;
     }
     state.context->setupFace(freeMapSetup, a, b, c, d);
+    applyDriverSettings(request, state.context, tqmDriver);
 }
 
 // The checks and records after setup, the boundary nodes loaded and the
@@ -335,7 +345,7 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
                             qorSurfaceDependencyMesher::getInstance()->hasDependencyObject();
     const int sizeControl = dependency ? 0 : qorOptionCache::getSizeControlOption();
     const bool freeMapSetup = state.attemptMapping && sizeControl != 0;
-    setupDriverContext(request, state, freeMapSetup ? 1 : 0, true);
+    setupDriverContext(request, state, freeMapSetup ? 1 : 0, true, true);
     loadDriverBoundary(request, state);
 
     if (request->iSizeFunctionMode == 1) {
