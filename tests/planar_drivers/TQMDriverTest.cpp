@@ -276,6 +276,28 @@ TEST_F(TQMDriverTest, SizeSamplesWithoutSizeFunctionReachTheUnbuiltSizeMap)
     EXPECT_EQ(result->iNodeCount, 0);
 }
 
+// The annulus decomposition is not in this build: its code 3 reaches the
+// caller after the driver released its work, and the face is not meshed.
+TEST_F(TQMDriverTest, AnnulusAttemptPassesTheNotBuiltErrorThrough)
+{
+    setMeshingMode(3);
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 2.0)}}, 2.0, 4);
+    request->iAnnulusSwitch = 1;
+    try {
+        run();
+        ADD_FAILURE() << "the annulus decomposition is not built yet";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+    EXPECT_EQ(result->iNodeCount, 0);
+    EXPECT_EQ(request->iRetryFlag, 1);
+    // Another switch value is no annulus request.
+    request->iAnnulusSwitch = 2;
+    request->iRetryFlag = 0;
+    EXPECT_EQ(run(), 0);
+    EXPECT_GT(result->iElementCount, 0);
+}
+
 struct DriverMeshCase {
     const char* name;
     std::vector<Points2> corners;
