@@ -306,6 +306,14 @@ struct DriverMeshCase {
     int meshingMode;
 };
 
+Points2 scaledPoints(const Points2& points, double scale)
+{
+    Points2 out;
+    for (const auto& p : points)
+        out.emplace_back(p.first * scale, p.second * scale);
+    return out;
+}
+
 TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
 {
     const DriverMeshCase cases[] = {
@@ -316,16 +324,21 @@ TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
         {"L quad", {kLShape}, 75.0, 4, 3},
         {"hole quad", {kSquare, kHole}, 84.0, 4, 3},
     };
-    for (const double h : {1.0, 0.5}) {
+    // Element sizes 1 and 0.5 on plates of side 10, and size 1 on the same
+    // plates at 1e-4 and 1e4.
+    const std::pair<double, double> runs[] = {{1.0, 1.0}, {0.5, 1.0}, {1.0, 1e-4}, {1.0, 1e4}};
+    for (const auto& sizing : runs) {
+        const double h = sizing.first * sizing.second;
+        const double scale = sizing.second;
         for (const DriverMeshCase& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + " h=" + std::to_string(h));
+            SCOPED_TRACE(std::string(c.name) + " h=" + std::to_string(h) + " scale=" + std::to_string(scale));
             destroyMeshRequest2D(request);
             request = createMeshRequest2D();
             freshResult();
             setMeshingMode(c.meshingMode);
             DriverFace face;
             for (const Points2& loop : c.corners)
-                face.loops.push_back(driverPolygon(loop, h));
+                face.loops.push_back(driverPolygon(scaledPoints(loop, scale), h));
             fillDriverRequest(request, face, h, c.shape);
             ASSERT_EQ(run(), 0);
             EXPECT_EQ(request->iRetryFlag, 0);
@@ -336,10 +349,11 @@ TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
             EXPECT_EQ(audit.overusedEdges, 0);
             EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount);
             EXPECT_GT(audit.minArea, 0.0);
-            EXPECT_NEAR(audit.area, c.area, 1e-9 * c.area);
+            const double area = c.area * scale * scale;
+            EXPECT_NEAR(audit.area, area, 1e-9 * area);
             const int holes = static_cast<int>(c.corners.size()) - 1;
             EXPECT_EQ(audit.vertices - audit.edges + audit.faces, 1 - holes);
-            const double ideal = c.shape == 3 ? c.area / (std::sqrt(3.0) / 4.0 * h * h) : c.area / (h * h);
+            const double ideal = c.shape == 3 ? area / (std::sqrt(3.0) / 4.0 * h * h) : area / (h * h);
             EXPECT_GT(audit.faces, ideal / 2.0);
             EXPECT_LT(audit.faces, ideal * 2.0);
             if (c.shape == 4) {
