@@ -298,6 +298,32 @@ TEST_F(TQMDriverTest, AnnulusAttemptPassesTheNotBuiltErrorThrough)
     EXPECT_GT(result->iElementCount, 0);
 }
 
+// With mapping attempted and size control on, a one-loop face of a surface
+// is meshed by the free-map kernel: result kind 4 (8 or 9 by the kernel's
+// report), quadrilaterals kept, the face filled.
+TEST_F(TQMDriverTest, FreeMapMeshesAOneLoopSurfaceFace)
+{
+    host.meshOptions.on_queryAttemptMapping = [] { return true; };
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    qorOptionCache::resetAll();
+    setMeshingMode(5);
+    fillDriverRequest(request, {{driverPolygon(kSquare, 1.0)}}, 1.0, 4);
+    request->iSurfaceFlag = 1;
+    ASSERT_EQ(run(), 0);
+    const int kind = result->iResultKind;
+    EXPECT_TRUE(kind == 4 || kind == 8 || kind == 9) << kind;
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_NEAR(audit.area, 100.0, 1e-9);
+    EXPECT_EQ(audit.quads, audit.faces);
+    if (kind == 9) {
+        EXPECT_EQ(request->iSmoothingSwitch, 1);
+        EXPECT_EQ(result->pzLoops[0].iNodeCount, request->iBoundaryNodeCount);
+    }
+}
+
 struct DriverMeshCase {
     const char* name;
     std::vector<Points2> corners;
