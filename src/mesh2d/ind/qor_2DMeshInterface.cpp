@@ -609,7 +609,8 @@ int qor_meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, int* status)
         prepareDriverContext(request, result, status, state, true);
         meshLoopsTQM(request, result, state);
     } catch (int value) {
-        code = value;
+        // A thrown code is a failure, even a thrown 0.
+        code = value != 0 ? value : 1;
     } catch (qor_TeGeneralErrorType value) {
         // Exhausted memory inside the meshers: a failure, never a success.
         code = static_cast<int>(value) != 0 ? static_cast<int>(value) : 1;
