@@ -53,6 +53,22 @@ protected:
         }
     }
 
+    // Runs Generate on a generator that holds no loops: the paving driver is
+    // not built (code 3 thrown), the triangle-quad driver refuses the request
+    // (one loop expected, none entered) with code 1.
+    static void expectEmptyRequestOutcome(I2DLinMeshGen& generator, bool bTQMDriver, const char* what)
+    {
+        if (!bTQMDriver) {
+            expectNotBuilt(generator, what);
+            return;
+        }
+        try {
+            EXPECT_EQ(generator.Generate(), 1) << what;
+        } catch (const TYX::CaeQor::Error& zError) {
+            ADD_FAILURE() << what << ": threw code " << zError.queryCode();
+        }
+    }
+
     qorhost::ReferenceHost m_zHost;
     TYX::CaeQor::MeshGeomSupportServices m_zServices;
 };
@@ -109,8 +125,10 @@ TEST_F(PlanarFactoryTest, ToolFactoryHandsOutTheFactorysGenerator)
     EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.size() == 1u);
 }
 
-// Every pipeline runs into its driver, which is not built: the code-3 failure
-// leaves the generator with the pipeline kind set and the result kind 3.
+// Every pipeline runs into its driver with no loops: the paving driver is not
+// built (code 3), the triangle-quad driver refuses the empty request (code 1);
+// either failure leaves the generator with the pipeline kind set and the
+// result kind 3.
 TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
 {
     const struct {
@@ -124,7 +142,7 @@ TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
         pzBase->getResult()->iResultKind = 9;
         pzGenerator->setSmoothingSwitch(1);
         pzGenerator->setCleaningSwitch(1);
-        expectNotBuilt(*pzGenerator, "pipeline");
+        expectEmptyRequestOutcome(*pzGenerator, zCase.iCode != 1, "pipeline");
         EXPECT_EQ(pzBase->getRequest()->iPipelineKind, zCase.iPipelineKind) << zCase.iCode;
         EXPECT_EQ(pzGenerator->queryResultKind(), 3) << zCase.iCode;
         int iCount = -1;
@@ -166,7 +184,10 @@ TEST_F(PlanarFactoryTest, PipelineRoutingToTheDrivers)
             pzGenerator->useTQMDriver(1);
         if (zCase.zMark)
             zCase.zMark(pzBase->getRequest());
-        expectNotBuilt(*pzGenerator, zCase.psCase);
+        // The triangle-quad driver runs where the paving pipeline leaves the
+        // cleaning on (and in the triangle-quad pipeline with its own driver).
+        const bool bReachesTQM = zCase.iCleaningAfter == 1 || (zCase.iCode == 0 && zCase.bTQMDriver);
+        expectEmptyRequestOutcome(*pzGenerator, bReachesTQM, zCase.psCase);
         EXPECT_EQ(pzGenerator->queryCleaningSwitch(), zCase.iCleaningAfter) << zCase.psCase;
         EXPECT_EQ(pzBase->getRequest()->iPipelineKind, zCase.iCode == 1 ? 2 : 1) << zCase.psCase;
     }
@@ -180,12 +201,12 @@ TEST_F(PlanarFactoryTest, ConverterKeepsTheRequestedShape)
         C2DTriaQuadConverter zConverter;
         double dSize = 0.5;
         ASSERT_EQ(zConverter.setElementShape(iShape, &dSize), 0);
-        expectNotBuilt(zConverter, "converter");
+        expectEmptyRequestOutcome(zConverter, true, "converter");
         EXPECT_EQ(zConverter.getRequest()->iElementShape, iShape);
         EXPECT_EQ(zConverter.getRequest()->iPipelineKind, 5);
         // An earlier run asking for quadrilaterals does not change the next.
         ASSERT_EQ(zConverter.setElementShape(3, &dSize), 0);
-        expectNotBuilt(zConverter, "converter, second run");
+        expectEmptyRequestOutcome(zConverter, true, "converter, second run");
         EXPECT_EQ(zConverter.getRequest()->iElementShape, 3);
     }
 }

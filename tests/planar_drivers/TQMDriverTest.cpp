@@ -1,0 +1,392 @@
+// The triangle-quad planar driver on requests filled as the generators fill
+// them: refused requests and contours, its failure reports and retry flag,
+// the work capacity, and real meshes of plates as triangles and
+// quadrilaterals.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../host/ReportCaptureTestBase.h"
+#include "../host/SplitRegionArrays.h"
+#include "MeshRequest2D.h"
+#include "SM_alloc.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
+#include "qor_2DMeshInterface.h"
+#include "qor_error.h"
+
+namespace {
+
+using Points2 = std::vector<std::pair<double, double>>;
+
+// Loops of a face: outer first, each counter-clockwise.
+struct DriverFace {
+    std::vector<Points2> loops;
+};
+
+template <class T>
+T* driverArray(const std::vector<T>& values)
+{
+    auto* block = static_cast<T*>(SM_alloc(values.size() * sizeof(T)));
+    std::memcpy(block, values.data(), values.size() * sizeof(T));
+    return block;
+}
+
+// Polygon with sides subdivided at about h.
+Points2 driverPolygon(const Points2& corners, double h)
+{
+    std::vector<int> counts;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const auto a = corners[i], b = corners[(i + 1) % corners.size()];
+        const double length = std::hypot(b.first - a.first, b.second - a.second);
+        counts.push_back(std::max(1, static_cast<int>(std::lround(length / h))));
+    }
+    return qorhost::subdividedPoints(corners, counts);
+}
+
+// Fills the request as loop intake does: node ids 1..N in loop order.
+void fillDriverRequest(MeshRequest2D* request, const DriverFace& face, double h, int shape)
+{
+    std::vector<int> ends, flags, ids;
+    std::vector<double> u, v, sizes;
+    for (const Points2& loop : face.loops) {
+        for (const auto& p : loop) {
+            ids.push_back(static_cast<int>(ids.size()) + 1);
+            u.push_back(p.first);
+            v.push_back(p.second);
+            sizes.push_back(h);
+        }
+        ends.push_back(static_cast<int>(ids.size()));
+        flags.push_back(0);
+    }
+    const int n = static_cast<int>(ids.size());
+    request->iBoundaryNodeCount = n;
+    request->iFaceId = 7;
+    request->iInnerLoopCount = static_cast<int>(face.loops.size()) - 1;
+    request->iLoopsEntered = static_cast<int>(face.loops.size());
+    request->piLoopEnds = driverArray(ends);
+    request->piLoopFlags = driverArray(flags);
+    request->piNodeIds = driverArray(ids);
+    request->pdU = driverArray(u);
+    request->pdV = driverArray(v);
+    request->pdSizes = driverArray(sizes);
+    request->iArrayCapacity = n;
+    request->iNextNodeIndex = n + 1;
+    request->iElementShape = shape;
+    request->dElementSize = h;
+}
+
+struct DriverMeshAudit {
+    double area = 0.0;
+    double minArea = 1e300;
+    int vertices = 0, edges = 0, faces = 0;
+    int boundaryEdges = 0, overusedEdges = 0, missingNodes = 0, quads = 0;
+};
+
+DriverMeshAudit auditDriverMesh(const MeshResult2D* result)
+{
+    DriverMeshAudit audit;
+    std::map<int, std::pair<double, double>> at;
+    for (int k = 0; k < result->iNodeCount; ++k)
+        at[result->pzNodes[k].id] = {result->pzNodes[k].u, result->pzNodes[k].v};
+    std::map<std::pair<int, int>, int> edgeUse;
+    std::map<int, int> used;
+    for (int e = 0; e < result->iElementCount; ++e) {
+        const MeshElement2D& element = result->pzElements[e];
+        const int m = element.nodeCount;
+        audit.quads += m == 4 ? 1 : 0;
+        double twice = 0.0;
+        for (int i = 0; i < m; ++i) {
+            const int a = element.nodes[i], b = element.nodes[(i + 1) % m];
+            if (at.count(a) == 0 || at.count(b) == 0) {
+                ++audit.missingNodes;
+                continue;
+            }
+            used[a] = 1;
+            twice += at[a].first * at[b].second - at[b].first * at[a].second;
+            ++edgeUse[{std::min(a, b), std::max(a, b)}];
+        }
+        audit.area += 0.5 * twice;
+        audit.minArea = std::min(audit.minArea, 0.5 * twice);
+    }
+    for (const auto& entry : edgeUse) {
+        audit.boundaryEdges += entry.second == 1 ? 1 : 0;
+        audit.overusedEdges += entry.second > 2 ? 1 : 0;
+    }
+    audit.vertices = static_cast<int>(used.size());
+    audit.edges = static_cast<int>(edgeUse.size());
+    audit.faces = result->iElementCount;
+    return audit;
+}
+
+class TQMDriverTest : public ReportCaptureTestBase {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        request = createMeshRequest2D();
+        result = createMeshResult2D();
+    }
+    void TearDown() override
+    {
+        destroyMeshRequest2D(request);
+        destroyMeshResult2D(result);
+        ReportCaptureTestBase::TearDown();
+    }
+    int run() { return qor_meshLoopsTQM(request, result, &status); }
+    void freshResult()
+    {
+        destroyMeshResult2D(result);
+        result = createMeshResult2D();
+    }
+
+    MeshRequest2D* request = nullptr;
+    MeshResult2D* result = nullptr;
+    int status = 0;
+};
+
+const Points2 kSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const Points2 kLShape{{0, 0}, {10, 0}, {10, 5}, {5, 5}, {5, 10}, {0, 10}};
+const Points2 kHole{{3, 3}, {7, 3}, {7, 7}, {3, 7}};
+
+TEST_F(TQMDriverTest, LoopsEnteredDifferingFromTheExpectedCountAreRefusedAndReported)
+{
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 2.0)}}, 2.0, 3);
+    request->iInnerLoopCount = 2;  // three loops expected, two entered
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run(), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(" Expected 3 Loops \n Entered data for only 2 Loops. \n"), std::string::npos) << out;
+    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 1);
+    EXPECT_NE(channel1().find("mesh2d/qor_2DMeshInterface"), std::string::npos);
+    EXPECT_EQ(result->iNodeCount, 0);
+}
+
+TEST_F(TQMDriverTest, MissingRecordsAndTwoBoundaryNodesAnswerOne)
+{
+    EXPECT_EQ(qor_meshLoopsTQM(nullptr, result, &status), 1);
+    EXPECT_EQ(qor_meshLoopsTQM(request, nullptr, &status), 1);
+    EXPECT_EQ(qor_meshLoopsTQM(request, result, nullptr), 1);
+    fillDriverRequest(request, {{{{0, 0}, {1, 0}}}}, 1.0, 3);
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(result->iNodeCount, 0);
+}
+
+TEST_F(TQMDriverTest, CoincidentConsecutivePointsAnswer72)
+{
+    fillDriverRequest(request, {{{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}}}, 0.5, 3);
+    EXPECT_EQ(run(), 72);
+    EXPECT_EQ(result->iNodeCount, 0);
+}
+
+TEST_F(TQMDriverTest, SelfIntersectingContourAnswers62AndLeavesItsPoints)
+{
+    // The contour runs back across itself at v = 2.
+    const Points2 crossing{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {5, 2}, {0, 1}};
+    fillDriverRequest(request, {{crossing}}, 1.0, 3);
+    EXPECT_EQ(run(), 62);
+    // The report folder is read once per process.
+    ASSERT_NE(qorReportDirectory(), nullptr);
+    const std::filesystem::path file = std::filesystem::path(qorReportDirectory()) / "self_intersect.txt";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line))
+        ++lines;
+    EXPECT_EQ(lines, static_cast<int>(crossing.size()));
+}
+
+TEST_F(TQMDriverTest, MappedMeshRequiredAnswers68WithoutRetry)
+{
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0)}}, 2.0, 4);
+    request->iMappedMeshRequired = 1;
+    EXPECT_EQ(run(), 68);
+    EXPECT_EQ(request->iRetryFlag, 0);
+    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u);
+
+    host.meshOptions.on_queryFeatureAbstraction = [] { return 1; };
+    qorOptionCache::resetAll();
+    freshResult();
+    EXPECT_EQ(run(), 68);
+    EXPECT_EQ(request->iRetryFlag, 0);
+    EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u);  // no second report
+}
+
+TEST_F(TQMDriverTest, QuadFaceFailingTwiceSetsThenClearsTheRetryFlag)
+{
+    fillDriverRequest(request, {{{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}}}, 0.5, 4);
+    EXPECT_EQ(run(), 72);
+    EXPECT_EQ(request->iRetryFlag, 1);
+    freshResult();
+    EXPECT_EQ(run(), 72);
+    EXPECT_EQ(request->iRetryFlag, 0);
+}
+
+TEST_F(TQMDriverTest, WorkCapacityCountsLoopsNodesAndCircularPoints)
+{
+    request->iInnerLoopCount = 1;
+    request->iBoundaryNodeCount = 100;
+    EXPECT_EQ(estimateWorkCapacity(request), 2020);
+    PointRecord point;
+    point.dSize = 1.0;
+    point.dRadius = 10.0;
+    request->zPointMap[1] = point;
+    EXPECT_EQ(estimateWorkCapacity(request), 2146);
+    const std::pair<double, double> ignored[] = {{1e-10, 10.0}, {1.0, 1e-10}, {0.0, 10.0}, {1.0, -5.0},
+                                                 {std::nan(""), 10.0}};
+    for (const auto& hr : ignored) {
+        PointRecord other;
+        other.dSize = hr.first;
+        other.dRadius = hr.second;
+        request->zPointMap[2] = other;
+        EXPECT_EQ(estimateWorkCapacity(request), 2146) << hr.first << " " << hr.second;
+    }
+    // A huge radius adds at most a million.
+    PointRecord huge;
+    huge.dSize = 1e-9;
+    huge.dRadius = 1e9;
+    request->zPointMap[2] = huge;
+    EXPECT_EQ(estimateWorkCapacity(request), 2146 + 1000000);
+}
+
+TEST_F(TQMDriverTest, SizeSamplesWithoutSizeFunctionReachTheUnbuiltSizeMap)
+{
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0)}}, 2.0, 3);
+    request->pzSizeSamples = new SizeSampleSet();
+    request->pzSizeSamples->iCount = 1;
+    request->pzSizeSamples->pdU = driverArray(std::vector<double>{5.0});
+    request->pzSizeSamples->pdV = driverArray(std::vector<double>{5.0});
+    request->pzSizeSamples->pdValues = driverArray(std::vector<double>{1.0});
+    try {
+        run();
+        ADD_FAILURE() << "the size map is not built yet";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+    EXPECT_EQ(result->iNodeCount, 0);
+}
+
+// The annulus decomposition is not in this build: its code 3 reaches the
+// caller after the driver released its work, and the face is not meshed.
+TEST_F(TQMDriverTest, AnnulusAttemptPassesTheNotBuiltErrorThrough)
+{
+    setMeshingMode(3);
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 2.0)}}, 2.0, 4);
+    request->iAnnulusSwitch = 1;
+    try {
+        run();
+        ADD_FAILURE() << "the annulus decomposition is not built yet";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+    EXPECT_EQ(result->iNodeCount, 0);
+    EXPECT_EQ(request->iRetryFlag, 1);
+    // Another switch value is no annulus request.
+    request->iAnnulusSwitch = 2;
+    request->iRetryFlag = 0;
+    EXPECT_EQ(run(), 0);
+    EXPECT_GT(result->iElementCount, 0);
+}
+
+// With mapping attempted and size control on, a one-loop face of a surface
+// is meshed by the free-map kernel: result kind 4 (8 or 9 by the kernel's
+// report), quadrilaterals kept, the face filled.
+TEST_F(TQMDriverTest, FreeMapMeshesAOneLoopSurfaceFace)
+{
+    host.meshOptions.on_queryAttemptMapping = [] { return true; };
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    qorOptionCache::resetAll();
+    setMeshingMode(5);
+    fillDriverRequest(request, {{driverPolygon(kSquare, 1.0)}}, 1.0, 4);
+    request->iSurfaceFlag = 1;
+    ASSERT_EQ(run(), 0);
+    const int kind = result->iResultKind;
+    EXPECT_TRUE(kind == 4 || kind == 8 || kind == 9) << kind;
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_NEAR(audit.area, 100.0, 1e-9);
+    EXPECT_EQ(audit.quads, audit.faces);
+    if (kind == 9) {
+        EXPECT_EQ(request->iSmoothingSwitch, 1);
+        EXPECT_EQ(result->pzLoops[0].iNodeCount, request->iBoundaryNodeCount);
+    }
+}
+
+struct DriverMeshCase {
+    const char* name;
+    std::vector<Points2> corners;
+    double area;
+    int shape;
+    int meshingMode;
+};
+
+Points2 scaledPoints(const Points2& points, double scale)
+{
+    Points2 out;
+    for (const auto& p : points)
+        out.emplace_back(p.first * scale, p.second * scale);
+    return out;
+}
+
+TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
+{
+    const DriverMeshCase cases[] = {
+        {"square tria", {kSquare}, 100.0, 3, 4},
+        {"L tria", {kLShape}, 75.0, 3, 4},
+        {"hole tria", {kSquare, kHole}, 84.0, 3, 4},
+        {"square quad", {kSquare}, 100.0, 4, 3},
+        {"L quad", {kLShape}, 75.0, 4, 3},
+        {"hole quad", {kSquare, kHole}, 84.0, 4, 3},
+    };
+    // Element sizes 1 and 0.5 on plates of side 10, and size 1 on the same
+    // plates at 1e-4 and 1e4.
+    const std::pair<double, double> runs[] = {{1.0, 1.0}, {0.5, 1.0}, {1.0, 1e-4}, {1.0, 1e4}};
+    for (const auto& sizing : runs) {
+        const double h = sizing.first * sizing.second;
+        const double scale = sizing.second;
+        for (const DriverMeshCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " h=" + std::to_string(h) + " scale=" + std::to_string(scale));
+            destroyMeshRequest2D(request);
+            request = createMeshRequest2D();
+            freshResult();
+            setMeshingMode(c.meshingMode);
+            DriverFace face;
+            for (const Points2& loop : c.corners)
+                face.loops.push_back(driverPolygon(scaledPoints(loop, scale), h));
+            fillDriverRequest(request, face, h, c.shape);
+            ASSERT_EQ(run(), 0);
+            EXPECT_EQ(request->iRetryFlag, 0);
+            EXPECT_EQ(result->iBoundaryNodeCount, request->iBoundaryNodeCount);
+            EXPECT_EQ(result->iLoopCount, static_cast<int>(c.corners.size()));
+            const DriverMeshAudit audit = auditDriverMesh(result);
+            EXPECT_EQ(audit.missingNodes, 0);
+            EXPECT_EQ(audit.overusedEdges, 0);
+            EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount);
+            EXPECT_GT(audit.minArea, 0.0);
+            const double area = c.area * scale * scale;
+            EXPECT_NEAR(audit.area, area, 1e-9 * area);
+            const int holes = static_cast<int>(c.corners.size()) - 1;
+            EXPECT_EQ(audit.vertices - audit.edges + audit.faces, 1 - holes);
+            const double ideal = c.shape == 3 ? area / (std::sqrt(3.0) / 4.0 * h * h) : area / (h * h);
+            EXPECT_GT(audit.faces, ideal / 2.0);
+            EXPECT_LT(audit.faces, ideal * 2.0);
+            if (c.shape == 4) {
+                EXPECT_GT(audit.quads, audit.faces / 2);
+            }
+        }
+    }
+}
+
+}  // namespace
