@@ -278,23 +278,35 @@ TEST_F(TQMDriverTest, SizeSamplesWithoutSizeFunctionReachTheUnbuiltSizeMap)
 
 // The annulus decomposition is not in this build: its code 3 reaches the
 // caller after the driver released its work, and the face is not meshed.
-TEST_F(TQMDriverTest, AnnulusAttemptPassesTheNotBuiltErrorThrough)
+TEST_F(TQMDriverTest, AnnulusSuccessGivesKindFourWithCleaningOff)
 {
+    // The annulus's regions are free-map meshed: mapping attempted with size
+    // control on allows it in the context.
+    host.meshOptions.on_queryAttemptMapping = [] { return true; };
+    host.meshOptions.on_querySizeControlOption = [] { return 1; };
+    qorOptionCache::resetAll();
     setMeshingMode(3);
-    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 2.0)}}, 2.0, 4);
+    // A ring whose hole has as many nodes as the outer loop, mapping allowed.
+    fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 0.8)}}, 2.0, 4);
+    request->iMapMeshFlag = 1;
     request->iAnnulusSwitch = 1;
-    try {
-        run();
-        ADD_FAILURE() << "the annulus decomposition is not built yet";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
-    EXPECT_EQ(result->iNodeCount, 0);
-    EXPECT_EQ(request->iRetryFlag, 1);
-    // Another switch value is no annulus request.
+    request->iCleaningSwitch = 1;
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(result->iResultKind, 4) << channel1();
+    EXPECT_EQ(request->iCleaningSwitch, 0);
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_EQ(audit.quads, audit.faces);
+    // Another switch value is no annulus request: the face is decomposed and
+    // cleaning stays on.
     request->iAnnulusSwitch = 2;
-    request->iRetryFlag = 0;
+    request->iCleaningSwitch = 1;
+    freshResult();
     EXPECT_EQ(run(), 0);
+    EXPECT_NE(result->iResultKind, 4);
+    EXPECT_EQ(request->iCleaningSwitch, 1);
     EXPECT_GT(result->iElementCount, 0);
 }
 

@@ -1,0 +1,126 @@
+// Preparation, result collection and failure handling shared by the two
+// planar meshing drivers.
+#ifndef QOR_PLANAR_DRIVER_COMMON_H
+#define QOR_PLANAR_DRIVER_COMMON_H
+
+#include <new>
+#include <vector>
+
+#include "Mesh2DContext.h"
+#include "MeshRequest2D.h"
+#include "SM_alloc.h"
+#include "qor_error.h"
+
+namespace planar_driver {
+
+template <class T>
+T* allocZeroed(int n)
+{
+    if (n <= 0)
+        return nullptr;
+    auto* block = static_cast<T*>(SM_alloc(static_cast<size_t>(n) * sizeof(T)));
+    if (block == nullptr)
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    for (int k = 0; k < n; ++k)
+        new (block + k) T();
+    return block;
+}
+
+void releaseLoopRecord(LoopRecord2D& record);
+
+// Contour work arrays of one driver call; the contour arrays are 1-based for
+// the decomposition mesher (entry 0 unused), the others 0-based.
+struct DriverWorkArrays {
+    int capacity = 0;
+    std::vector<int> ids;
+    std::vector<double> u, v, sizes, segLength, cosAngle, sinAngle;
+    std::vector<int> extraIds;
+    std::vector<double> extraU, extraV, extraSizes;
+    std::vector<int> positions;
+
+    void allocate(int n)
+    {
+        capacity = n;
+        const size_t m = static_cast<size_t>(n) + 1;
+        ids.assign(m, 0);
+        u.assign(m, 0.0);
+        v.assign(m, 0.0);
+        sizes.assign(m, 0.0);
+        segLength.assign(m, 0.0);
+        cosAngle.assign(m, 0.0);
+        sinAngle.assign(m, 0.0);
+        extraIds.assign(m, 0);
+        extraU.assign(m, 0.0);
+        extraV.assign(m, 0.0);
+        extraSizes.assign(m, 0.0);
+        positions.assign(m, 0);
+    }
+};
+
+// Everything one driver call owns; released on every path.
+struct DriverState {
+    Mesh2DContext* context = nullptr;
+    int meshingMode = 4;
+    bool attemptMapping = false;
+    int loopCount = 0;
+    LoopRecord2D* loops = nullptr;  // per-loop working records
+    DriverWorkArrays work;
+    bool singleNodeLoops = false;
+
+    ~DriverState() { release(); }
+    void release();
+};
+
+// The factory's meshing mode (4 without a factory) and the progress task.
+int currentMeshingMode();
+int currentProgressTask();
+
+// Preparation shared by the drivers up to setup: context, checks, work
+// arrays and settings.  Throws the integer code of a refused request.
+void prepareDriverContext(MeshRequest2D* request, MeshResult2D* result, const int* status, DriverState& state,
+                          bool tqmDriver);
+
+// The request's face settings in the context.  setupFace resets some of them
+// (numbering, triangle flag, size function, corners), so they are handed over
+// again after it.
+void applyDriverSettings(const MeshRequest2D* request, Mesh2DContext* ctx, bool tqmDriver);
+
+// setupFace with (freeMapSetup, 10, 2, 5.0, 1), or the request's setup
+// values when requestSetup and it holds any; then the settings again.
+void setupDriverContext(MeshRequest2D* request, DriverState& state, int freeMapSetup, bool requestSetup,
+                        bool tqmDriver);
+
+// The checks and records after setup, the boundary nodes loaded and the
+// single-node-loop test.
+void loadDriverBoundary(MeshRequest2D* request, DriverState& state);
+
+// Dimple and annulus attempts: the result kind when one meshed the face,
+// else 0.
+int tryDimpleAndAnnulus(MeshRequest2D* request, DriverState& state, bool tqmDriver);
+
+// "self_intersect.txt" in the report directory, one line per point.
+void writeSelfIntersectFile(int n, const double* u, const double* v);
+
+// The context's mesh into the result record.
+void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind);
+
+// Free-map success: result kind, smoothing switch and the saved outer loop.
+int freeMapResultKind(MeshRequest2D* request, DriverState& state);
+
+// Fatal report of a non-zero code (68 unreported under feature abstraction).
+void reportDriverFailure(const MeshRequest2D* request, int code);
+
+// Retry flag after a call: 1 after a first failure of a quadrilateral face.
+void updateRetryFlag(MeshRequest2D* request, int code);
+
+// One driver call: the common preparation, then body; everything released
+// on every path.  Integer codes answer after the release, exhausted memory
+// answers 28, the library's abort and not-built errors pass through, any
+// other exception answers 1; the retry flag is updated and a failure
+// reported.
+using DriverBody = void (*)(MeshRequest2D* request, MeshResult2D* result, DriverState& state);
+int runDriverCall(MeshRequest2D* request, MeshResult2D* result, int* status, bool tqmDriver, DriverBody body);
+
+}  // namespace planar_driver
+
+#endif
