@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -127,6 +128,12 @@ DriverMeshAudit auditDriverMesh(const MeshResult2D* result)
     return audit;
 }
 
+std::string readTextFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class TQMDriverTest : public ReportCaptureTestBase {
 protected:
     void SetUp() override
@@ -186,6 +193,11 @@ TEST_F(TQMDriverTest, CoincidentConsecutivePointsAnswer72)
     fillDriverRequest(request, {{{{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}}}, 0.5, 3);
     EXPECT_EQ(run(), 72);
     EXPECT_EQ(result->iNodeCount, 0);
+    // The contour's points go to a universal file named after the face.
+    ASSERT_NE(qorReportDirectory(), nullptr);
+    const std::string unv =
+        readTextFile(std::filesystem::path(qorReportDirectory()) / "debug_coincident_loop_nodes_F7.unv");
+    EXPECT_NE(unv.find("2411"), std::string::npos) << unv;
 }
 
 TEST_F(TQMDriverTest, SelfIntersectingContourAnswers62AndLeavesItsPoints)
@@ -204,6 +216,11 @@ TEST_F(TQMDriverTest, SelfIntersectingContourAnswers62AndLeavesItsPoints)
     while (std::getline(in, line))
         ++lines;
     EXPECT_EQ(lines, static_cast<int>(crossing.size()));
+    // And the contour as a closed polyline with its node ids.
+    const std::string unv =
+        readTextFile(std::filesystem::path(qorReportDirectory()) / "debug_contour_self_intersect_F7.unv");
+    EXPECT_NE(unv.find("2411"), std::string::npos) << unv;
+    EXPECT_NE(unv.find("2412"), std::string::npos) << unv;
 }
 
 TEST_F(TQMDriverTest, MappedMeshRequiredAnswers68WithoutRetry)

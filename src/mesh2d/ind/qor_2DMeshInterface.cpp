@@ -1,10 +1,12 @@
 #include "qor_2DMeshInterface.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "CQorUnvWrite.h"
 #include "CSizeMap.h"
 #include "DecompositionMesher.h"
 #include "FreeMapContext.h"
@@ -17,6 +19,7 @@
 #include "mutSegmentCrossings.h"
 #include "qorJoinFaceLoops.h"
 #include "qorOptionCache.h"
+#include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qor_error.h"
@@ -24,6 +27,21 @@
 using namespace planar_driver;
 
 namespace {
+
+// A debug universal file of the contour in the report directory: its points
+// as nodes joined in order, closed or open.  Nothing without a report
+// directory.
+void writeContourUnv(const char* format, int faceId, int n, const int* ids, const double* u, const double* v,
+                     bool closed)
+{
+    const char* directory = qorReportDirectory();
+    if (directory == nullptr || directory[0] == '\0' || n <= 0)
+        return;
+    char name[96];
+    std::snprintf(name, sizeof(name), format, faceId);
+    CQorUnvWrite writer(name, true);
+    writer.writePolyline(n, ids, u, v, nullptr, closed ? 1 : 0);
+}
 
 // The body of the triangle-quad driver after the common preparation; throws
 // the integer code of a failure.
@@ -143,10 +161,15 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
     if (angles != 0)
         throw 1;
 
-    if (hasCoincidentPoints2D(n, w.u.data() + 1, w.v.data() + 1) != 0)
+    if (hasCoincidentPoints2D(n, w.u.data() + 1, w.v.data() + 1) != 0) {
+        writeContourUnv("debug_coincident_loop_nodes_F%d.unv", request->iFaceId, n, w.ids.data() + 1,
+                        w.u.data() + 1, w.v.data() + 1, false);
         throw 72;
+    }
     if (n >= 3 && mutPolygonSelfIntersects(n, w.ids.data() + 1, w.u.data() + 1, w.v.data() + 1)) {
         writeSelfIntersectFile(n, w.u.data() + 1, w.v.data() + 1);
+        writeContourUnv("debug_contour_self_intersect_F%d.unv", request->iFaceId, n, w.ids.data() + 1,
+                        w.u.data() + 1, w.v.data() + 1, true);
         throw 62;
     }
     if (n > 0) {
