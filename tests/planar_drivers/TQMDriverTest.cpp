@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -419,3 +420,59 @@ TEST_F(TQMDriverTest, MeshesPlatesAsTrianglesAndQuadrilaterals)
 }
 
 }  // namespace
+
+// Requests whose values lie: the driver answers a failure code, writes no
+// mesh and keeps running.
+TEST_F(TQMDriverTest, LyingRequestsFailWithoutAMesh)
+{
+    const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        void (*spoil)(MeshRequest2D* r, double nan, double inf);
+    };
+    const Case cases[] = {
+        {"NaN coordinate", [](MeshRequest2D* r, double nan, double) { r->pdU[3] = nan; }},
+        {"infinite coordinate", [](MeshRequest2D* r, double, double inf) { r->pdV[5] = inf; }},
+        {"negative inner loop count", [](MeshRequest2D* r, double, double) { r->iInnerLoopCount = -1, r->iLoopsEntered = 0; }},
+        {"loop end beyond the nodes", [](MeshRequest2D* r, double, double) { r->piLoopEnds[0] = r->iBoundaryNodeCount + 5; }},
+        {"negative boundary count", [](MeshRequest2D* r, double, double) { r->iBoundaryNodeCount = -4; }},
+    };
+    for (const Case& c : cases) {
+        for (const int shape : {3, 4}) {
+            destroyMeshRequest2D(request);
+            request = createMeshRequest2D();
+            freshResult();
+            fillDriverRequest(request, {{driverPolygon(kSquare, 2.0)}}, 2.0, shape);
+            c.spoil(request, nan, inf);
+            EXPECT_NE(run(), 0) << c.name << " shape " << shape;
+            EXPECT_EQ(result->iElementCount, 0) << c.name;
+        }
+    }
+}
+
+// Sizes that lie (zero, negative, NaN) or ask for far more elements than the
+// face can hold are refused or meshed validly, never a folded mesh.
+TEST_F(TQMDriverTest, LyingSizesGiveAValidMeshOrAFailure)
+{
+    const double values[] = {0.0, -1.0, std::nan(""), 1e-9};
+    for (const double size : values) {
+        for (const int shape : {3, 4}) {
+            destroyMeshRequest2D(request);
+            request = createMeshRequest2D();
+            freshResult();
+            fillDriverRequest(request, {{driverPolygon(kSquare, 2.0)}}, 2.0, shape);
+            request->dElementSize = size;
+            for (int k = 0; k < request->iBoundaryNodeCount; ++k)
+                request->pdSizes[k] = size;
+            const int code = run();
+            if (code != 0)
+                continue;
+            const DriverMeshAudit audit = auditDriverMesh(result);
+            EXPECT_EQ(audit.overusedEdges, 0) << size;
+            EXPECT_GT(audit.minArea, 0.0) << size;
+            EXPECT_NEAR(audit.area, 100.0, 1e-9) << size;
+            EXPECT_LT(result->iElementCount, 1000) << size;
+        }
+    }
+}
