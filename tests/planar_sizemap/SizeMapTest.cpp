@@ -436,8 +436,107 @@ TEST_F(SizeMapDriverTest, FailedBuildKeepsTheElementSize)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(meshSquare(2.0, {5.0}, {5.0}, {nan}, 0), plain);
     EXPECT_EQ(meshSquare(2.0, {5.0, 6.0}, {5.0, 6.0}, {-1.0, 0.5}, 1), plain);
+    // Samples the background mesh cannot take: outside the face, twice at one point.
+    EXPECT_EQ(meshSquare(2.0, {5.0, 15.0}, {5.0, 5.0}, {0.4, 0.4}, 0), plain);
+    EXPECT_EQ(meshSquare(2.0, {5.0, 5.0}, {5.0, 5.0}, {0.4, 0.4}, 0), plain);
     EXPECT_EQ(queryCurrentSizeMap(), &previous);
     EXPECT_EQ(previous.calls, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Both ways of building at scales 1e-4, 1 and 1e4: the samples' values at
+// the samples, the element size (or the node sizes) on the boundary, the
+// face's area covered.
+TEST_F(SizeMapTest, BothBuildsWorkAtEveryScale)
+{
+    for (const double scale : {1e-4, 1.0, 1e4}) {
+        const std::vector<double> u{2 * scale, 7 * scale, 4 * scale, 8 * scale};
+        const std::vector<double> v{3 * scale, 2 * scale, 8 * scale, 7 * scale};
+        const std::vector<double> values{0.2 * scale, 0.3 * scale, 0.4 * scale, 0.5 * scale};
+        SizeSampleSet samples;
+        samples.iCount = 4;
+        testing::internal::CaptureStdout();
+        CSizeMap standalone(nullptr, &samples, u.data(), v.data(), values.data(), scale);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(standalone.buildResult(), 0) << scale;
+        EXPECT_EQ(standalone.nodeCount(), 8) << scale;
+        EXPECT_GT(triangleAreas(standalone).second, 0.0) << scale;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(standalone.get2DGrading(u[k], v[k], 0, 0), values[k], 1e-9 * scale) << scale;
+
+        MeshRequest2D* request = createMeshRequest2D();
+        const double h = 2.0 * scale;
+        Points2 square{{0, 0}, {10 * scale, 0}, {10 * scale, 10 * scale}, {0, 10 * scale}};
+        fillRequest(request, {subdivided(square, h)}, h, 3);
+        setSamples(request, u, v, values, 0);
+        testing::internal::CaptureStdout();
+        CSizeMap owned(request, request->pzSizeSamples, u.data(), v.data(), values.data(), h);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(owned.buildResult(), 0) << scale;
+        EXPECT_EQ(owned.nodeCount(), request->iBoundaryNodeCount + 4) << scale;
+        EXPECT_NEAR(triangleAreas(owned).first, 100.0 * scale * scale, 1e-9 * scale * scale) << scale;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(owned.get2DGrading(u[k], v[k], 0, 0), values[k], 1e-9 * scale) << scale;
+        EXPECT_NEAR(owned.get2DGrading(0.0, 0.0, 0, 0), h, 1e-9 * scale) << scale;
+        destroyMeshRequest2D(request);
+    }
+}
+
+// Many samples: one node each, every value where it was given.
+TEST_F(SizeMapTest, ManySamplesAreAllNodesOfTheMap)
+{
+    std::vector<double> u, v, values;
+    for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+            u.push_back(i + 0.37 * ((i * 7 + j * 3) % 5) / 5.0);
+            v.push_back(j + 0.41 * ((i * 3 + j * 11) % 7) / 7.0);
+            values.push_back(0.1 + 0.01 * ((i + 2 * j) % 13));
+        }
+    }
+    SizeSampleSet samples;
+    samples.iCount = static_cast<int>(u.size());
+    testing::internal::CaptureStdout();
+    CSizeMap map(nullptr, &samples, u.data(), v.data(), values.data(), 1.0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(map.buildResult(), 0);
+    const int n = static_cast<int>(u.size());
+    EXPECT_EQ(map.nodeCount(), n + 4);
+    EXPECT_EQ(map.triangleCount(), 2 * (n + 4) - 4 - 2);
+    EXPECT_GT(triangleAreas(map).second, 0.0);
+    for (int k = 0; k < n; ++k)
+        EXPECT_NEAR(map.get2DGrading(u[k], v[k], 0, 0), values[k], 1e-9) << k;
+}
+
+// Samples outside the request's face, on its boundary or at one point twice
+// cannot be nodes of a mesh of the face: the build fails, and the map
+// answers -1 everywhere.
+TEST_F(SizeMapTest, SamplesOutsideTheFaceOrRepeatedBuildNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> u, v;
+    };
+    const std::vector<Case> cases = {
+        {"outside the face", {5.0, 15.0}, {5.0, 5.0}},
+        {"on the boundary", {5.0, 10.0}, {5.0, 5.0}},
+        {"twice at one point", {5.0, 5.0}, {5.0, 5.0}},
+    };
+    for (const Case& c : cases) {
+        MeshRequest2D* request = createMeshRequest2D();
+        fillRequest(request, {subdivided({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2.0)}, 2.0, 3);
+        setSamples(request, c.u, c.v, {0.5, 0.5}, 0);
+        testing::internal::CaptureStdout();
+        CSizeMap map(request, request->pzSizeSamples, c.u.data(), c.v.data(), request->pzSizeSamples->pdValues, 2.0);
+        const double inside = map.get2DGrading(3.0, 3.0, 0, 0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(map.buildResult(), 0) << c.what << out;
+        EXPECT_EQ(map.triangleCount(), 0) << c.what;
+        EXPECT_EQ(inside, -1.0) << c.what;
+        destroyMeshRequest2D(request);
+    }
 }
 
 }  // namespace
