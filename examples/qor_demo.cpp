@@ -476,15 +476,17 @@ int main(int argc, char** argv)
     }
 
     {
-        // The reference host's own answers: element shape 3, mesher option
-        // -1, no option flags.
+        // The triangle-quad mesher: element shape 3, 2-D mesher option 0, no
+        // option flags.  (A host that answers -1 for the 2-D mesher option
+        // names no mesher: its faces fail with 1.)
         qorhost::ReferenceMeshOptions options;
         options.defaultFaceSize = size;
+        options.mesherOption = 0;
         Session session(plate, options);
-        std::printf("\n3. The face on the host's default route (no mesher option, no option flags)\n");
-        const int code = meshPlateFace(plate, face, "libqor: plate with a hole, default route", folder,
-                                       "plate_with_hole_default", ok);
-        ok = expected(code) && ok;
+        std::printf("\n3. The face, triangle-quad mesher (2-D mesher option 0, no option flags)\n");
+        const int code = meshPlateFace(plate, face, "libqor: plate with a hole, triangle-quad mesher", folder,
+                                       "plate_with_hole_tqm", ok);
+        ok = code == 0 && ok;
     }
 
     {
