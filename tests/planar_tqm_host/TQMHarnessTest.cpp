@@ -174,3 +174,48 @@ TEST_F(TQMHarnessTest, TakesClockwiseHolesAsWalked)
 }
 
 }  // namespace
+
+namespace {
+
+// The C faces program's plate with a circular hole (10 x 10, hole of radius
+// 2 in the middle) at element sizes down to a sixteenth: the hole's edge
+// mesh has 32 to 201 nodes.  The mesh covers the polygon of the edge nodes.
+TEST_F(TQMHarnessTest, MeshesThePlateWithACircularHoleDownToASixteenthOfItsSize)
+{
+    for (const double h : {1.0, 0.25, 0.0625})
+        for (const TQMShape& s : {kTQMTriangles, kTQMQuadrilaterals}) {
+            const std::string label = "circular hole h " + std::to_string(h) + " " + s.name;
+            restart();
+            use(qorhost::ReferenceGeometry::plateWithCircularHole());
+            const int faceId = model.faces().front().id;
+            qorhost::setFaceEdgeSize(attributes, model, faceId, h);
+            ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
+            ASSERT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, h, face));
+            double area = qorhost::signedLoopArea(face.loops[0]);
+            for (size_t k = 1; k < face.loops.size(); ++k)
+                area -= qorhost::signedLoopArea(face.loops[k]);
+            setMeshingMode(s.meshingMode);
+            I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(kTQMGenerator);
+            ASSERT_NE(generator, nullptr);
+            PlanarFace taken;
+            ASSERT_EQ(qorhost::handInPlanarFace(*generator, face, h, s.shape, &taken), 0) << label;
+            face = std::move(taken);
+            const int code = generator->Generate();
+            EXPECT_EQ(code, 0) << label;
+            if (code != 0)
+                continue;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label;
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, area), "") << label;
+            const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(mesh, area, h);
+            EXPECT_GT(figures.countRatio, 0.5) << label;
+            EXPECT_LT(figures.countRatio, 2.0) << label;
+            EXPECT_GE(figures.meanEdgeOverSize, 0.5) << label;
+            EXPECT_LE(figures.meanEdgeOverSize, 2.0) << label;
+            std::printf("%-40s %5d elements (%5d quads), count/target %.2f, mean edge/h %.2f, min angle %.1f deg\n",
+                        label.c_str(), mesh.elementCount, figures.quadrilaterals, figures.countRatio,
+                        figures.meanEdgeOverSize, qorhost::smallestCornerAngle(mesh));
+        }
+}
+
+}  // namespace
