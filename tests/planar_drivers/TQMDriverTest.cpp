@@ -17,6 +17,7 @@
 #include "../host/ReportCaptureTestBase.h"
 #include "../host/SplitRegionArrays.h"
 #include "MeshRequest2D.h"
+#include "PointDistribution.h"
 #include "SM_alloc.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
@@ -259,21 +260,29 @@ TEST_F(TQMDriverTest, WorkCapacityCountsLoopsNodesAndCircularPoints)
     EXPECT_EQ(estimateWorkCapacity(request), 2146 + 1000000);
 }
 
-TEST_F(TQMDriverTest, SizeSamplesWithoutSizeFunctionReachTheUnbuiltSizeMap)
+TEST_F(TQMDriverTest, SizeSamplesWithoutSizeFunctionMeshWithTheirSizeMap)
 {
     fillDriverRequest(request, {{driverPolygon(kSquare, 2.0)}}, 2.0, 3);
+    ASSERT_EQ(run(), 0);
+    const int plain = result->iElementCount;
+    freshResult();
     request->pzSizeSamples = new SizeSampleSet();
     request->pzSizeSamples->iCount = 1;
     request->pzSizeSamples->pdU = driverArray(std::vector<double>{5.0});
     request->pzSizeSamples->pdV = driverArray(std::vector<double>{5.0});
-    request->pzSizeSamples->pdValues = driverArray(std::vector<double>{1.0});
-    try {
-        run();
-        ADD_FAILURE() << "the size map is not built yet";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
-    EXPECT_EQ(result->iNodeCount, 0);
+    request->pzSizeSamples->pdValues = driverArray(std::vector<double>{0.5});
+    testing::internal::CaptureStdout();
+    const int code = run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find(" nPoin = 21 \n"), std::string::npos) << out;
+    // Finer round the sample, the face filled, no map left current.
+    EXPECT_GT(result->iElementCount, 2 * plain);
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_NEAR(audit.area, 100.0, 1e-9);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_EQ(queryCurrentSizeMap(), nullptr);
 }
 
 // The annulus decomposition is not in this build: its code 3 reaches the

@@ -25,6 +25,52 @@ using namespace planar_driver;
 
 namespace {
 
+// The size map the driver builds from the request's size samples: current
+// while the driver meshes, deleted when the driver leaves by any path, and
+// the map current before the call is current again.
+class SizeMapScope {
+public:
+    SizeMapScope() = default;
+    SizeMapScope(const SizeMapScope&) = delete;
+    SizeMapScope& operator=(const SizeMapScope&) = delete;
+    ~SizeMapScope()
+    {
+        if (m_map == nullptr)
+            return;
+        setCurrentSizeMap(m_previous);
+        delete m_map;
+    }
+
+    // Builds the map and makes it current; false when the build failed (the
+    // map is then neither kept nor installed).  Abort and not-built errors
+    // pass through.
+    bool build(MeshRequest2D* owner, SizeSampleSet* samples, double elementSize)
+    {
+        CSizeMap* map = nullptr;
+        try {
+            map = new CSizeMap(owner, samples, samples->pdU, samples->pdV, samples->pdValues, elementSize);
+        } catch (const TYX::CaeQor::Error& error) {
+            if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED)
+                throw;
+            return false;
+        } catch (...) {
+            return false;
+        }
+        if (map->buildResult() != 0 || map->triangleCount() == 0) {
+            delete map;
+            return false;
+        }
+        m_previous = queryCurrentSizeMap();
+        m_map = map;
+        setCurrentSizeMap(map);
+        return true;
+    }
+
+private:
+    CSizeMap* m_map = nullptr;
+    ISizeMap* m_previous = nullptr;
+};
+
 // The body of the triangle-quad driver after the common preparation; throws
 // the integer code of a failure.
 void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& state)
@@ -37,16 +83,15 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
     setupDriverContext(request, state, freeMapSetup ? 1 : 0, true, true);
     loadDriverBoundary(request, state);
 
+    SizeMapScope sizeMapScope;
     if (request->iSizeFunctionMode == 1) {
         ctx->sizeMapOn = 1;
     } else if (request->pfSizeFunction == nullptr && request->pzSizeSamples != nullptr &&
                request->pzSizeSamples->iCount > 0) {
         SizeSampleSet* samples = request->pzSizeSamples;
         MeshRequest2D* owner = samples->iStandalone == 1 ? nullptr : request;
-        CSizeMap* map = new CSizeMap(owner, samples, samples->pdU, samples->pdV, samples->pdValues,
-                                     request->dElementSize);
-        setCurrentSizeMap(map);
-        ctx->sizeFunction = currentSizeMapGrading;
+        if (sizeMapScope.build(owner, samples, request->dElementSize))
+            ctx->sizeFunction = currentSizeMapGrading;
     }
 
     if (request->iMapKind == 5)
