@@ -2,7 +2,7 @@
  * flat interface with the element shape and 2-D mesher option given on the
  * command line (option flags 0), at each model's element size h divided by
  * the divisor given:
- *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor>
+ *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>]
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or quadrilaterals with triangles (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -12,7 +12,9 @@
  * element size is honoured inside the face: the element count lies within a
  * factor of 2 of area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are
  * the majority) and the mean element edge within [0.5, 2] h.  One line of
- * figures per model.  Exits 0 when every check holds. */
+ * figures per model.  With a code other than 0 given, each model's run must
+ * answer that code instead (a route that still stops at an unbuilt step).
+ * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
 #include <stdio.h>
@@ -111,7 +113,7 @@ static double smallestCorner(const double* const* p, int n)
     return smallest;
 }
 
-static void checkModel(const struct Model* m, int shape, int option, double divisor)
+static void checkModel(const struct Model* m, int shape, int option, double divisor, int expected)
 {
     struct QorhostCTables t;
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
@@ -131,8 +133,16 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
             t.blOptions, NULL, NULL, NULL);
     code = qorMeshFaces(1, &faceId);
-    if (code != 0) {
-        fail(m->name, "qorMeshFaces", code, 0);
+    if (expected != 0 || code != 0) {
+        if (code != expected)
+            fail(m->name, "qorMeshFaces", code, expected);
+        else
+            printf("%-22s h %.4f: answers %d\n", m->name, h, code);
+        if (expected != 0) {
+            qorEnd();
+            qorhostCRelease();
+            return;
+        }
         checkNoFatalReports(m->name, "during the failed run", 0);
         qorEnd();
         qorhostCRelease();
@@ -308,20 +318,22 @@ int main(int argc, char** argv)
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
     };
     size_t i;
-    int shape, option;
+    int shape, option, expected = 0;
     double divisor;
-    if (argc != 4) {
-        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor>\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>]\n", argv[0]);
         return 2;
     }
     shape = atoi(argv[1]);
     option = atoi(argv[2]);
     divisor = atof(argv[3]);
+    if (argc == 5)
+        expected = atoi(argv[4]);
     if ((shape != 3 && shape != 4) || !(divisor > 0.0)) {
         fprintf(stderr, "element shape 3 or 4 and a positive divisor\n");
         return 2;
     }
     for (i = 0; i < sizeof models / sizeof models[0]; ++i)
-        checkModel(&models[i], shape, option, divisor);
+        checkModel(&models[i], shape, option, divisor, expected);
     return failures == 0 ? 0 : 1;
 }
