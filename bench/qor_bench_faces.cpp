@@ -249,8 +249,10 @@ int main()
             std::map<int, int> optionZeroCounts;
             const Figures optionZero = runOurs(model, size, optionZeroCounts, 1, 0, 0);
             print("ours", optionZero);
-            if (optionZero.ok)
-                std::printf(" | count/target %.2f", optionZero.triangles / (m.area / (std::sqrt(3.0) / 4.0 * size * size)));
+            if (optionZero.ok) {
+                const double target = m.area / (std::sqrt(3.0) / 4.0 * size * size);
+                std::printf(" | count/target %.2f", optionZero.triangles / target);
+            }
             std::printf("\n");
             std::fflush(stdout);
         }
