@@ -12,6 +12,11 @@
 // time is its own 2-D wall time (generate(2) after the curves are meshed),
 // on one thread.  One line per face and size:
 //   <face> size <h> | ours <T> tris <s> s <r> tri/s min <a> deg | gmsh ... | ratio <ours/gmsh in tri/s>
+// and beside it the same face and size with the 2-D mesher option 0 (the
+// sampler and the free mesher's triangle-quad generator, option flags 0),
+// with its element count over the count the area takes at that size,
+// area / (sqrt(3)/4 h^2):
+//   <face> size <h> option 0 | ours <T> tris <s> s <r> tri/s min <a> deg | count/target <c>
 // Then the same faces and sizes with second-order elements (every face and
 // edge answering order 2), one line each:
 //   <face> size <h> order 2 | ours <T> tris <s> s ... | mid-nodes <m> s (<p>% of the run)
@@ -44,6 +49,7 @@ struct Model {
     const char* name;
     ReferenceGeometry (*make)();
     double size;
+    double area;
 };
 
 struct Figures {
@@ -66,15 +72,16 @@ double smallestAngle(const double* a, const double* b, const double* c)
 }
 
 // Our run; the edge node counts of the face's edges are kept for Gmsh.
-Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts, int order = 1)
+Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts, int order = 1,
+                int mesherOption = 5, int optionFlags = 0x2)
 {
     Figures f;
     qorhost::ReferenceHost host;
     model.install(host);
     qorhost::ReferenceMeshOptions options;
     options.elementShape = 3;
-    options.mesherOption = 5;
-    options.optionFlags = 0x2;
+    options.mesherOption = mesherOption;
+    options.optionFlags = optionFlags;
     options.defaultFaceSize = size;
     options.faceElementOrder = order;
     options.install(host);
@@ -217,10 +224,10 @@ int main()
     gmsh::option::setNumber("General.NumThreads", 1);
 
     const Model models[] = {
-        {"PlateWithSquareHole", &ReferenceGeometry::squarePlateWithSquareHole, 1.0},
-        {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 1.0},
-        {"LPlate", &ReferenceGeometry::lShapedPlate, 0.25},
-        {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 0.2},
+        {"PlateWithSquareHole", &ReferenceGeometry::squarePlateWithSquareHole, 1.0, 84.0},
+        {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 1.0, 100.0 - 4.0 * kPi},
+        {"LPlate", &ReferenceGeometry::lShapedPlate, 0.25, 3.0},
+        {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 0.2, 0.75 * kPi},
     };
     for (const double factor : {1.0, 0.25, 0.0625})
         for (const Model& m : models) {
@@ -236,6 +243,15 @@ int main()
                 if (theirs.ok)
                     std::printf(" | ratio %.2f", (ours.triangles / std::max(ours.seconds, 1e-9)) /
                                                      (theirs.triangles / std::max(theirs.seconds, 1e-9)));
+            }
+            std::printf("\n");
+            std::printf("%-22s size %.5f option 0", m.name, size);
+            std::map<int, int> optionZeroCounts;
+            const Figures optionZero = runOurs(model, size, optionZeroCounts, 1, 0, 0);
+            print("ours", optionZero);
+            if (optionZero.ok) {
+                const double target = m.area / (std::sqrt(3.0) / 4.0 * size * size);
+                std::printf(" | count/target %.2f", optionZero.triangles / target);
             }
             std::printf("\n");
             std::fflush(stdout);

@@ -168,13 +168,34 @@ inline bool planarLoopsOf(CMeshGeomFactory& factory, const ReferenceGeometry& mo
     return true;
 }
 
-// Hands the face to the generator in intake order (face id, triangles of
-// the size, inner loop count, outer loop, holes) on copies of the loops
-// (intake may turn arrays in place).  Answers the first non-zero code.
-inline int handInPlanarFace(I2DLinMeshGen& generator, const PlanarFace& face, double size)
+// True when the loop's (u, v) are those of `original` turned behind the
+// first node.
+inline bool turnedBehindFirst(const PlanarLoop& loop, const PlanarLoop& original)
 {
+    const size_t n = original.u.size();
+    if (n < 3 || loop.u.size() != n || loop.v.size() != n || loop.u[0] != original.u[0] ||
+        loop.v[0] != original.v[0])
+        return false;
+    for (size_t i = 1; i < n; ++i)
+        if (loop.u[i] != original.u[n - i] || loop.v[i] != original.v[n - i])
+            return false;
+    return true;
+}
+
+// Hands the face to the generator in intake order (face id, element shape
+// (3 triangles, 4 quadrilaterals) of the size, inner loop count, outer loop,
+// holes) on copies of the loops (intake may turn arrays in place).  When
+// `asTaken` is given it receives the loops as intake left them: (u, v) and
+// sizes as turned, and the nodes turned with them where a loop's (u, v)
+// were turned behind its first node, which is how the intake indices then
+// count.  Answers the first non-zero code.
+inline int handInPlanarFace(I2DLinMeshGen& generator, const PlanarFace& face, double size, int shape = 3,
+                            PlanarFace* asTaken = nullptr)
+{
+    if (asTaken != nullptr)
+        *asTaken = face;
     generator.setFaceId(face.faceId);
-    int code = generator.setElementShape(3, &size);
+    int code = generator.setElementShape(shape, &size);
     if (code == 0)
         code = generator.setNumInnerLoops(face.holes());
     for (size_t k = 0; code == 0 && k < face.loops.size(); ++k) {
@@ -183,6 +204,11 @@ inline int handInPlanarFace(I2DLinMeshGen& generator, const PlanarFace& face, do
                                                loop.sizes.data())
                       : generator.addInnerLoop(loop.size(), loop.nodes.data(), loop.u.data(), loop.v.data(),
                                                loop.sizes.data());
+        if (asTaken != nullptr) {
+            if (turnedBehindFirst(loop, face.loops[k]))
+                std::reverse(loop.nodes.begin() + 1, loop.nodes.end());
+            asTaken->loops[k] = std::move(loop);
+        }
     }
     return code;
 }
@@ -400,6 +426,36 @@ inline std::string checkPlanarMesh(const PlanarFace& face, const PlanarMesh& mes
     return faults.str();
 }
 
+// Size figures of a mesh against the element size h: the element count
+// against the count a face of the area would take (area / (sqrt(3)/4 h^2)
+// for triangles, area / h^2 for quadrilaterals, by the element kind that
+// is the majority) and the mean length of the distinct element edges over h.
+struct PlanarSizeFigures {
+    double countRatio = 0.0;
+    double meanEdgeOverSize = 0.0;
+    int quadrilaterals = 0;
+};
+
+inline PlanarSizeFigures planarSizeFigures(const PlanarMesh& mesh, double area, double h)
+{
+    PlanarSizeFigures figures;
+    for (int e = 0; e < mesh.elementCount; ++e)
+        figures.quadrilaterals += mesh.corners(e) == 4 ? 1 : 0;
+    const bool quads = 2 * figures.quadrilaterals > mesh.elementCount;
+    const double ideal = quads ? area / (h * h) : area / (std::sqrt(3.0) / 4.0 * h * h);
+    figures.countRatio = mesh.elementCount / ideal;
+    std::vector<std::pair<int, int>> edges = elementEdges(mesh);
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    double length = 0.0;
+    for (const auto& [a, b] : edges) {
+        const double* p = mesh.at(a);
+        const double* q = mesh.at(b);
+        length += std::hypot(q[0] - p[0], q[1] - p[1]);
+    }
+    figures.meanEdgeOverSize = edges.empty() ? 0.0 : length / static_cast<double>(edges.size()) / h;
+    return figures;
+}
+
 // Smallest corner angle of a triangle, in degrees.
 inline double smallestAngle(const double* a, const double* b, const double* c)
 {
@@ -412,6 +468,25 @@ inline double smallestAngle(const double* a, const double* b, const double* c)
         const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
         const double angle = std::atan2(std::abs(ux * vy - uy * vx), ux * vx + uy * vy);
         smallest = std::min(smallest, angle * 180.0 / 3.14159265358979323846);
+    }
+    return smallest;
+}
+
+// Smallest corner angle over all elements (triangles and quadrilaterals),
+// in degrees: at each corner, between the sides to its two neighbours.
+inline double smallestCornerAngle(const PlanarMesh& mesh)
+{
+    double smallest = 180.0;
+    for (int e = 0; e < mesh.elementCount; ++e) {
+        const int n = mesh.corners(e);
+        for (int k = 0; k < n; ++k) {
+            const double* o = mesh.at(mesh.node(e, k));
+            const double* q = mesh.at(mesh.node(e, (k + 1) % n));
+            const double* r = mesh.at(mesh.node(e, (k + n - 1) % n));
+            const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
+            const double angle = std::atan2(std::abs(ux * vy - uy * vx), ux * vx + uy * vy);
+            smallest = std::min(smallest, angle * 180.0 / 3.14159265358979323846);
+        }
     }
     return smallest;
 }

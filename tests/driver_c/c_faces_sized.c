@@ -1,0 +1,339 @@
+/* A C host meshes the four planar faces of the C faces program through the
+ * flat interface with the element shape and 2-D mesher option given on the
+ * command line (option flags 0), at each model's element size h divided by
+ * the divisor given:
+ *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>]
+ * Each mesh is read back through the queries and checked: triangles (shape
+ * 3) or quadrilaterals with triangles (shape 4), each of positive area about
+ * +z; their areas sum to the area the boundary nodes enclose; every inner
+ * element edge joins two elements, every other is a segment of one edge
+ * mesh, each edge-mesh segment is used once and every edge-mesh node by
+ * some element; nodes - edges + elements = 1 - holes; no fatal report.  The
+ * element size is honoured inside the face: the element count lies within a
+ * factor of 2 of area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are
+ * the majority) and the mean element edge within [0.5, 2] h.  One line of
+ * figures per model.  With a code other than 0 given, each model's run must
+ * answer that code instead (a route that still stops at an unbuilt step).
+ * Exits 0 when every check holds. */
+#include <float.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ReferenceHostC.h"
+#include "qor/qor.h"
+
+static int failures = 0;
+
+static void fail(const char* model, const char* what, double got, double expected)
+{
+    fprintf(stderr, "%s: %s: got %.12g, expected %.12g\n", model, what, got, expected);
+    ++failures;
+}
+
+struct Model {
+    const char* name;
+    double size;
+    double area;
+    int arcs;
+    int holes;
+};
+
+static int checkNoFatalReports(const char* model, const char* when, int from)
+{
+    int i, code = 0, kind = 0, id = 0;
+    const int n = qorhostCNumFatalReports();
+    for (i = from; i < n; ++i) {
+        qorhostCFatalReport(i, &code, &kind, &id);
+        fprintf(stderr, "%s: fatal report %d on entity kind %d id %d %s\n", model, code, kind, id, when);
+        ++failures;
+    }
+    return n;
+}
+
+/* Undirected segments (a < b) with a use count, sorted for lookup. */
+struct Segment {
+    int a, b, uses;
+};
+
+static int compareSegments(const void* x, const void* y)
+{
+    const struct Segment* s = (const struct Segment*)x;
+    const struct Segment* t = (const struct Segment*)y;
+    if (s->a != t->a)
+        return s->a < t->a ? -1 : 1;
+    if (s->b != t->b)
+        return s->b < t->b ? -1 : 1;
+    return 0;
+}
+
+static struct Segment segmentOf(int a, int b)
+{
+    struct Segment s;
+    s.a = a < b ? a : b;
+    s.b = a < b ? b : a;
+    s.uses = 1;
+    return s;
+}
+
+static int mergeSegments(struct Segment* s, int n)
+{
+    int out = 0, i;
+    qsort(s, (size_t)n, sizeof *s, compareSegments);
+    for (i = 0; i < n; ++i) {
+        if (out > 0 && compareSegments(&s[out - 1], &s[i]) == 0)
+            s[out - 1].uses += s[i].uses;
+        else
+            s[out++] = s[i];
+    }
+    return out;
+}
+
+static int findUses(const struct Segment* s, int n, struct Segment key)
+{
+    const struct Segment* hit = (const struct Segment*)bsearch(&key, s, (size_t)n, sizeof *s, compareSegments);
+    return hit ? hit->uses : 0;
+}
+
+/* Smallest corner angle of the polygon a[0..n-1] in the xy plane, degrees. */
+static double smallestCorner(const double* const* p, int n)
+{
+    double smallest = 180.0;
+    int k;
+    for (k = 0; k < n; ++k) {
+        const double* o = p[k];
+        const double* q = p[(k + 1) % n];
+        const double* r = p[(k + n - 1) % n];
+        const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
+        const double angle = atan2(fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
+        if (angle < smallest)
+            smallest = angle;
+    }
+    return smallest;
+}
+
+static void checkModel(const struct Model* m, int shape, int option, double divisor, int expected)
+{
+    struct QorhostCTables t;
+    int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
+    int *elementIds, *nodeCounts, *connectivity, *nodeIds;
+    double *xyz, *uv, *at, areaSum = 0.0, enclosed = 0.0, edgeLength = 0.0, smallest = 180.0;
+    char *boundary, *used;
+    struct Segment *edgeSegments = NULL, *elementEdges;
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity;
+    const double h = m->size / divisor;
+
+    faceId = qorhostCInstallModel(m->name, shape, option, 0, h, &t);
+    if (faceId < 0) {
+        fail(m->name, "install", faceId, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(1, &faceId);
+    if (expected != 0 || code != 0) {
+        if (code != expected)
+            fail(m->name, "qorMeshFaces", code, expected);
+        else
+            printf("%-22s h %.4f: answers %d\n", m->name, h, code);
+        if (expected != 0) {
+            qorEnd();
+            qorhostCRelease();
+            return;
+        }
+        checkNoFatalReports(m->name, "during the failed run", 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    reports = checkNoFatalReports(m->name, "during the run", 0);
+
+    /* Face nodes, boundary ones included, by id. */
+    numNodes = qorQueryNumFaceNodes(faceId);
+    nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int));
+    xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double));
+    uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
+    got = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
+    for (k = 0; k < got; ++k)
+        if (abs(nodeIds[k]) > maxId)
+            maxId = abs(nodeIds[k]);
+    capacity = maxId + 1;
+    at = (double*)calloc(3 * (size_t)capacity, sizeof(double));
+    boundary = (char*)calloc((size_t)capacity, 1);
+    used = (char*)calloc((size_t)capacity, 1);
+    for (k = 0; k < got; ++k) {
+        memcpy(at + 3 * abs(nodeIds[k]), xyz + 3 * k, 3 * sizeof(double));
+        if (!isfinite(xyz[3 * k]) || !isfinite(xyz[3 * k + 1]) || !isfinite(xyz[3 * k + 2]))
+            fail(m->name, "coordinates of a face node", xyz[3 * k], 0.0);
+    }
+
+    /* Elements of the shape, positive area about +z. */
+    numElements = qorQueryNumFaceElements(faceId);
+    elementIds = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    nodeCounts = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    connectivity = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
+    elementEdges = (struct Segment*)calloc(4 * ((size_t)numElements + 1), sizeof(struct Segment));
+    if (numElements <= 0)
+        fail(m->name, "element count", numElements, 1);
+    got = qorQueryFaceElements(faceId, elementIds, nodeCounts, connectivity);
+    if (got != numElements)
+        fail(m->name, "elements written", got, numElements);
+    for (e = 0; e < numElements; ++e) {
+        int c[4];
+        const double* p[4];
+        const int n = nodeCounts[e];
+        double twice = 0.0;
+        if (n != 3 && !(n == 4 && shape == 4)) {
+            fail(m->name, "element node count", n, shape);
+            continue;
+        }
+        quads += n == 4;
+        for (k = 0; k < n; ++k) {
+            c[k] = abs(connectivity[8 * e + k]);
+            if (c[k] >= capacity) {
+                fail(m->name, "element node not on the face", c[k], 0);
+                c[k] = 0;
+            }
+            used[c[k]] = 1;
+            p[k] = at + 3 * c[k];
+        }
+        for (k = 0; k < n; ++k)
+            twice += p[k][0] * p[(k + 1) % n][1] - p[(k + 1) % n][0] * p[k][1];
+        if (!(twice > 0.0))
+            fail(m->name, "twice the element area", twice, 1.0);
+        areaSum += 0.5 * twice;
+        {
+            const double corner = smallestCorner(p, n);
+            if (corner < smallest)
+                smallest = corner;
+        }
+        for (k = 0; k < n; ++k)
+            elementEdges[numElementEdges++] = segmentOf(c[k], c[(k + 1) % n]);
+    }
+    numElementEdges = mergeSegments(elementEdges, numElementEdges);
+
+    /* Edge meshes of the loops, walked by sense: segments, boundary nodes
+     * and the area their polygons enclose. */
+    numLoops = qorhostCNumFaceLoops();
+    for (loop = 0; loop < numLoops; ++loop) {
+        int edges[64], senses[64], n = qorhostCFaceLoopEdges(loop, edges, senses, 64), i;
+        for (i = 0; i < n; ++i) {
+            int count = qorQueryNumEdgeNodes(edges[i]), j;
+            int* ids = (int*)calloc((size_t)count + 1, sizeof(int));
+            int* extra = (int*)calloc((size_t)count + 1, sizeof(int));
+            double* p = (double*)calloc(3 * ((size_t)count + 1), sizeof(double));
+            count = qorQueryEdgeNodes(edges[i], ids, p, extra);
+            edgeSegments = (struct Segment*)realloc(edgeSegments,
+                                                    ((size_t)numEdgeSegments + (size_t)count + 1) * sizeof *edgeSegments);
+            for (j = 0; j + 1 < count; ++j) {
+                const int a = senses[i] > 0 ? j : count - 1 - j;
+                const int b = senses[i] > 0 ? j + 1 : count - 2 - j;
+                edgeSegments[numEdgeSegments++] = segmentOf(abs(ids[a]), abs(ids[b]));
+                enclosed += 0.5 * (p[3 * a] * p[3 * b + 1] - p[3 * b] * p[3 * a + 1]);
+            }
+            for (j = 0; j < count; ++j) {
+                if (abs(ids[j]) < capacity)
+                    boundary[abs(ids[j])] = 1;
+                if (abs(ids[j]) >= capacity || !used[abs(ids[j])])
+                    fail(m->name, "edge-mesh node used by no element", abs(ids[j]), edges[i]);
+            }
+            free(ids);
+            free(extra);
+            free(p);
+        }
+    }
+    k = numEdgeSegments;
+    numEdgeSegments = mergeSegments(edgeSegments, numEdgeSegments);
+    if (numEdgeSegments != k)
+        fail(m->name, "edge-mesh segments used twice", k - numEdgeSegments, 0);
+
+    /* Areas. */
+    if (fabs(areaSum - enclosed) > 1e-9 * enclosed)
+        fail(m->name, "area of the elements", areaSum, enclosed);
+    if (fabs(enclosed - m->area) > (m->arcs ? 0.02 : 1e-9) * m->area)
+        fail(m->name, "enclosed area", enclosed, m->area);
+
+    /* Element edges against the edge meshes; their mean length. */
+    for (k = 0; k < numElementEdges; ++k) {
+        const double* a = at + 3 * elementEdges[k].a;
+        const double* b = at + 3 * elementEdges[k].b;
+        edgeLength += sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                           (b[2] - a[2]) * (b[2] - a[2]));
+        if (elementEdges[k].uses > 2)
+            fail(m->name, "elements on one element edge", elementEdges[k].uses, 2);
+        if (elementEdges[k].uses == 1 && findUses(edgeSegments, numEdgeSegments, elementEdges[k]) != 1)
+            fail(m->name, "open element edge off the edge meshes", elementEdges[k].a, elementEdges[k].b);
+    }
+    for (k = 0; k < numEdgeSegments; ++k)
+        if (findUses(elementEdges, numElementEdges, edgeSegments[k]) != 1)
+            fail(m->name, "elements on an edge-mesh segment", findUses(elementEdges, numElementEdges, edgeSegments[k]),
+                 1);
+
+    /* Euler count. */
+    for (k = 0; k < capacity; ++k)
+        usedNodes += used[k];
+    if (usedNodes - numElementEdges + numElements != 1 - m->holes)
+        fail(m->name, "nodes - edges + elements", usedNodes - numElementEdges + numElements, 1 - m->holes);
+
+    /* The element size inside the face. */
+    {
+        const int quadMesh = 2 * quads > numElements;
+        const double target = quadMesh ? enclosed / (h * h) : enclosed / (sqrt(3.0) / 4.0 * h * h);
+        const double ratio = numElements / target;
+        const double meanEdge = numElementEdges > 0 ? edgeLength / numElementEdges / h : 0.0;
+        if (!(ratio > 0.5 && ratio < 2.0))
+            fail(m->name, "element count / target count", ratio, 1.0);
+        if (!(meanEdge >= 0.5 && meanEdge <= 2.0))
+            fail(m->name, "mean element edge / h", meanEdge, 1.0);
+        printf("%-22s h %.4f: %d elements (%d quads), target %.0f, count/target %.2f, mean edge/h %.2f, "
+               "min angle %.1f deg\n",
+               m->name, h, numElements, quads, target, ratio, meanEdge, smallest);
+    }
+    checkNoFatalReports(m->name, "from the queries", reports);
+
+    free(nodeIds);
+    free(xyz);
+    free(uv);
+    free(at);
+    free(boundary);
+    free(used);
+    free(elementIds);
+    free(nodeCounts);
+    free(connectivity);
+    free(elementEdges);
+    free(edgeSegments);
+    qorEnd();
+    qorhostCRelease();
+}
+
+int main(int argc, char** argv)
+{
+    const double pi = 3.14159265358979323846;
+    const struct Model models[] = {
+        {"PlateWithSquareHole", 1.0, 84.0, 0, 1},
+        {"PlateWithCircularHole", 1.0, 100.0 - 4.0 * pi, 1, 1},
+        {"LPlate", 0.25, 3.0, 0, 0},
+        {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
+    };
+    size_t i;
+    int shape, option, expected = 0;
+    double divisor;
+    if (argc != 4 && argc != 5) {
+        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>]\n", argv[0]);
+        return 2;
+    }
+    shape = atoi(argv[1]);
+    option = atoi(argv[2]);
+    divisor = atof(argv[3]);
+    if (argc == 5)
+        expected = atoi(argv[4]);
+    if ((shape != 3 && shape != 4) || !(divisor > 0.0)) {
+        fprintf(stderr, "element shape 3 or 4 and a positive divisor\n");
+        return 2;
+    }
+    for (i = 0; i < sizeof models / sizeof models[0]; ++i)
+        checkModel(&models[i], shape, option, divisor, expected);
+    return failures == 0 ? 0 : 1;
+}
