@@ -189,9 +189,23 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
                      const double* segLength, const double* cosAngle, const double* sinAngle, const int* nodeId,
                      int first, int second, int* error);
 
+// Twice the signed area of the count points of a 1-based loop of n points
+// from position from on, wrapping past n.
+double twiceLobeArea(const double* u, const double* v, int n, int from, int count)
+{
+    double a = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const int p = (from + i - 1) % n + 1, q = (from + (i + 1) % count - 1) % n + 1;
+        a += u[p] * v[q] - u[q] * v[p];
+    }
+    return a;
+}
+
 // Positions first < second of a node the loop meets twice (a pinch point)
-// such that either loop between them has at least three points.
-bool findPinchPoint(int n, const int* nodeId, int* first, int* second)
+// such that either loop between them has at least three points and encloses
+// area counter-clockwise.  A hole hanging at one node off the region is no
+// pinch: its loop runs clockwise and belongs to the region around it.
+bool findPinchPoint(int n, const int* nodeId, const double* u, const double* v, int* first, int* second)
 {
     std::vector<std::pair<int, int>> byId;
     byId.reserve(static_cast<std::size_t>(n));
@@ -202,7 +216,8 @@ bool findPinchPoint(int n, const int* nodeId, int* first, int* second)
         if (byId[k].first != byId[k - 1].first)
             continue;
         const int a = byId[k - 1].second, b = byId[k].second;
-        if (b - a >= 3 && n - (b - a) >= 3) {
+        if (b - a >= 3 && n - (b - a) >= 3 && twiceLobeArea(u, v, n, a, b - a) > 0.0 &&
+            twiceLobeArea(u, v, n, b, n - (b - a)) > 0.0) {
             *first = a;
             *second = b;
             return true;
@@ -232,7 +247,7 @@ int meshTriangleRegion(Mesh2DContext* context, int* n, double* u, double* v, dou
     // A region that touches itself at a node is two regions joined there:
     // no split line can separate them, so each is meshed on its own.
     int pinchA = 0, pinchB = 0;
-    if (findPinchPoint(*n, nodeId, &pinchA, &pinchB))
+    if (findPinchPoint(*n, nodeId, u, v, &pinchA, &pinchB))
         return meshPinchedLobes(context, n, u, v, size, segLength, cosAngle, sinAngle, nodeId, pinchA, pinchB, error);
 
     int m = 0;
