@@ -75,8 +75,9 @@ TEST_F(PlanarPipelineDriverTest, HoleRowRecordSendsTheTriangleQuadGeneratorToThe
             }
             EXPECT_EQ(request->iPipelineKind, 1);
             EXPECT_EQ(qorPaveParams::getSwitch(), holeRows ? 1 : 0);
-            if (holeRows && marked)
+            if (holeRows && marked) {
                 EXPECT_EQ(generator.getResult()->iResultKind, 3);
+            }
         }
     }
 }
