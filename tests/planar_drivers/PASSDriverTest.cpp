@@ -472,4 +472,48 @@ TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)
     EXPECT_EQ(request->iArrayCapacity, n);
 }
 
+// An allocation failing anywhere in the call is never a success: the driver
+// answers 28 (or the code of the step that met it) with its work released, or
+// the call meshed the face whole.
+TEST_F(PASSDriverTest, AllocationFailureAnywhereIsNeverASuccess)
+{
+    int total = 0, memoryAnswers = 0;
+    for (int budget = 1; budget < 20000 && total == 0; ++budget) {
+        freshRecords();
+        qorPaveParams::clear();
+        fillSkippedPaverFace({{driverPolygon(kPassSquare, 2.5)}}, 2.5, 3);
+        SM_test_fail_allocation_after(budget);
+        int code = -100;
+        try {
+            code = run();
+        } catch (...) {
+            ADD_FAILURE() << "budget " << budget << " threw";
+        }
+        // A failure still armed was never reached: the call made fewer requests.
+        bool armed = false;
+        for (int k = 0; k < budget && !armed; ++k) {
+            try {
+                SM_free(SM_alloc(8));
+            } catch (...) {
+                armed = true;
+            }
+        }
+        SM_test_fail_allocation_after(0);
+        if (armed) {
+            total = budget - 1;
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        memoryAnswers += code == 28 ? 1 : 0;
+        if (code == 0) {
+            const DriverMeshAudit audit = auditDriverMesh(result);
+            EXPECT_EQ(audit.overusedEdges, 0) << "budget " << budget;
+            EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount) << "budget " << budget;
+            EXPECT_NEAR(audit.area, 100.0, 1e-9) << "budget " << budget;
+        }
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_GT(memoryAnswers, 0);
+}
+
 }  // namespace
