@@ -516,4 +516,31 @@ TEST_F(PASSDriverTest, AllocationFailureAnywhereIsNeverASuccess)
     EXPECT_GT(memoryAnswers, 0);
 }
 
+// In host patch mode a one-loop quadrilateral map-mesh face whose free-map
+// attempt failed falls back with the host-patch pave-parameter sets (seventh
+// value of the second and third pass set, the third pass back on with 50
+// iterations after the host-patch choice had turned it off) before paving.
+TEST_F(PASSDriverTest, HostPatchFallbackAfterAFailedFreeMapAttempt)
+{
+    host.meshOptions.on_queryAttemptMapping = [] { return true; };
+    qorOptionCache::resetAll();
+    const Points2 crossing{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}, {5, 2}, {0, 1}};
+    for (const int patch : {1, 0}) {
+        SCOPED_TRACE(patch);
+        freshRecords();
+        qorPaveParams::clear();
+        qorRunState::setHostPatchMode(patch);
+        fillDriverRequest(request, {{crossing}}, 1.0, 4);
+        request->iSurfaceFlag = 1;
+        request->iMapMeshFlag = 1;
+        expectNotBuilt("host patch fallback");
+        EXPECT_EQ(request->iSmoothingSwitch, 1);
+        EXPECT_EQ(qorPaveParams::getValueG(2), patch);
+        EXPECT_EQ(qorPaveParams::isPassEnabled(3), 1);
+        EXPECT_EQ(qorPaveParams::getPassIterations(3), 50);
+        EXPECT_EQ(qorPaveParams::getValueG(3), patch);
+    }
+    qorRunState::setHostPatchMode(0);
+}
+
 }  // namespace
