@@ -19,6 +19,7 @@
 #include "PlanarDriverCommon.h"
 #include "PlanarLoopTools.h"
 #include "PlanarWorkArrays.h"
+#include "SM_alloc.h"
 #include "mutSegmentCrossings.h"
 #include "pass_paveloop.h"
 #include "qorDebugWrappers.h"
@@ -142,6 +143,25 @@ void appendDecomposition(Mesh2DContext* res, const std::vector<Mesh2DNode>& inte
     }
     appendElementsRenumbered(res->elements, elements, highest, m, frontIds.data());
 }
+
+// The per-loop arrays the loop joiner allocated: freed unless taken over
+// (a join that fails for memory leaves some of them filled).
+struct SavedLoopsGuard {
+    std::vector<SavedLoop> loops;
+
+    explicit SavedLoopsGuard(int n) : loops(static_cast<size_t>(n)) {}
+    ~SavedLoopsGuard()
+    {
+        for (SavedLoop& loop : loops) {
+            SM_free(loop.nodeIds);
+            SM_free(loop.nodeU);
+            SM_free(loop.nodeV);
+            SM_free(loop.nodeSizes);
+        }
+    }
+    SavedLoopsGuard(const SavedLoopsGuard&) = delete;
+    SavedLoopsGuard& operator=(const SavedLoopsGuard&) = delete;
+};
 
 // The interior nodes and elements of a context.
 void interiorMesh(const Mesh2DContext* ctx, std::vector<Mesh2DNode>& interior, std::vector<Mesh2DElement>& elements)
@@ -305,7 +325,8 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
     // Join the loops into one contour (arrays from entry 1).
     DriverWorkArrays& w = state.work;
     const int capacity = w.capacity;
-    std::vector<SavedLoop> saved(static_cast<size_t>(loopCount));
+    SavedLoopsGuard savedGuard(loopCount);
+    std::vector<SavedLoop>& saved = savedGuard.loops;
     JoinRequest join;
     join.elementSize = request->dElementSize;
     join.elementKind = shape;
@@ -327,6 +348,7 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
         record.pdU = saved[static_cast<size_t>(k)].nodeU;
         record.pdV = saved[static_cast<size_t>(k)].nodeV;
         record.pdSizes = saved[static_cast<size_t>(k)].nodeSizes;
+        saved[static_cast<size_t>(k)] = SavedLoop();
     }
     if (joinAnswer != 0 || joinStatus != 0 || n > capacity || n < 3 || extraCount > capacity)
         throw 1;
