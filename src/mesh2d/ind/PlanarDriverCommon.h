@@ -9,6 +9,7 @@
 #include "Mesh2DContext.h"
 #include "MeshRequest2D.h"
 #include "SM_alloc.h"
+#include "qorJoinFaceLoops.h"
 #include "qor_error.h"
 
 namespace planar_driver {
@@ -55,6 +56,25 @@ struct DriverWorkArrays {
         extraSizes.assign(m, 0.0);
         positions.assign(m, 0);
     }
+};
+
+// The per-loop arrays the loop joiner allocated: freed unless taken over
+// (a join that fails for memory leaves some of them filled).
+struct SavedLoopsGuard {
+    std::vector<SavedLoop> loops;
+
+    explicit SavedLoopsGuard(int n) : loops(static_cast<size_t>(n)) {}
+    ~SavedLoopsGuard()
+    {
+        for (SavedLoop& loop : loops) {
+            SM_free(loop.nodeIds);
+            SM_free(loop.nodeU);
+            SM_free(loop.nodeV);
+            SM_free(loop.nodeSizes);
+        }
+    }
+    SavedLoopsGuard(const SavedLoopsGuard&) = delete;
+    SavedLoopsGuard& operator=(const SavedLoopsGuard&) = delete;
 };
 
 // Everything one driver call owns; released on every path.

@@ -144,25 +144,6 @@ void appendDecomposition(Mesh2DContext* res, const std::vector<Mesh2DNode>& inte
     appendElementsRenumbered(res->elements, elements, highest, m, frontIds.data());
 }
 
-// The per-loop arrays the loop joiner allocated: freed unless taken over
-// (a join that fails for memory leaves some of them filled).
-struct SavedLoopsGuard {
-    std::vector<SavedLoop> loops;
-
-    explicit SavedLoopsGuard(int n) : loops(static_cast<size_t>(n)) {}
-    ~SavedLoopsGuard()
-    {
-        for (SavedLoop& loop : loops) {
-            SM_free(loop.nodeIds);
-            SM_free(loop.nodeU);
-            SM_free(loop.nodeV);
-            SM_free(loop.nodeSizes);
-        }
-    }
-    SavedLoopsGuard(const SavedLoopsGuard&) = delete;
-    SavedLoopsGuard& operator=(const SavedLoopsGuard&) = delete;
-};
-
 // The interior nodes and elements of a context.
 void interiorMesh(const Mesh2DContext* ctx, std::vector<Mesh2DNode>& interior, std::vector<Mesh2DElement>& elements)
 {
