@@ -333,14 +333,17 @@ TEST_F(PASSDriverTest, QuadFaceFailingTwiceSetsThenClearsTheRetryFlag)
 }
 
 // With the paving pass off the loops are decomposed in the paving context;
-// with cleaning on, the cleaned mesh is the result, once.
+// with cleaning on (quadrilaterals), the cleaned mesh is the result, once.
 TEST_F(PASSDriverTest, PassOffGivesTheMeshOnceWithAndWithoutCleaning)
 {
-    for (int cleaning : {0, 1}) {
-        SCOPED_TRACE(cleaning);
+    const std::pair<int, int> runs[] = {{4, 0}, {4, 1}, {3, 0}, {3, 1}};
+    for (const auto& shapeCleaning : runs) {
+        const int shape = shapeCleaning.first;
+        const int cleaning = shapeCleaning.second;
+        SCOPED_TRACE(std::to_string(shape) + " cleaning " + std::to_string(cleaning));
         freshRecords();
-        quadPassOff();
-        fillDriverRequest(request, {{driverPolygon(kPassSquare, 1.0), driverPolygon(kPassHole, 1.0)}}, 1.0, 4);
+        quadPassOff();  // the default sets have the triangle pass off
+        fillDriverRequest(request, {{driverPolygon(kPassSquare, 1.0), driverPolygon(kPassHole, 1.0)}}, 1.0, shape);
         request->iCleaningSwitch = cleaning;
         ASSERT_EQ(run(), 0);
         EXPECT_EQ(result->iResultKind, 3);
@@ -352,7 +355,9 @@ TEST_F(PASSDriverTest, PassOffGivesTheMeshOnceWithAndWithoutCleaning)
         EXPECT_NEAR(audit.area, 84.0, 1e-9 * 84.0);
         EXPECT_EQ(audit.vertices - audit.edges + audit.faces, 0);
         EXPECT_EQ(audit.vertices, result->iNodeCount);
-        EXPECT_GT(audit.quads, audit.faces / 2);
+        if (shape == 4) {
+            EXPECT_GT(audit.quads, audit.faces / 2);
+        }
     }
 }
 
