@@ -1,7 +1,7 @@
 // The planar generator factory and the generate-clean-smooth pipelines of the
-// paving, triangle-quad and tria-quad converter generators.  The planar
-// meshing drivers are not in this build: every pipeline must fail with the
-// not-built code 3 at its driver and never answer success.
+// paving, triangle-quad and tria-quad converter generators on requests that
+// hold no loops: every pipeline must fail at its driver and never answer
+// success.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -53,15 +53,10 @@ protected:
         }
     }
 
-    // Runs Generate on a generator that holds no loops: the paving driver is
-    // not built (code 3 thrown), the triangle-quad driver refuses the request
-    // (one loop expected, none entered) with code 1.
-    static void expectEmptyRequestOutcome(I2DLinMeshGen& generator, bool bTQMDriver, const char* what)
+    // Runs Generate on a generator that holds no loops: either driver refuses
+    // the request (one loop expected, none entered) with code 1.
+    static void expectEmptyRequestRefused(I2DLinMeshGen& generator, const char* what)
     {
-        if (!bTQMDriver) {
-            expectNotBuilt(generator, what);
-            return;
-        }
         try {
             EXPECT_EQ(generator.Generate(), 1) << what;
         } catch (const TYX::CaeQor::Error& zError) {
@@ -125,10 +120,9 @@ TEST_F(PlanarFactoryTest, ToolFactoryHandsOutTheFactorysGenerator)
     EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.size() == 1u);
 }
 
-// Every pipeline runs into its driver with no loops: the paving driver is not
-// built (code 3), the triangle-quad driver refuses the empty request (code 1);
-// either failure leaves the generator with the pipeline kind set and the
-// result kind 3.
+// Every pipeline runs into its driver with no loops: the driver refuses the
+// empty request (code 1), which leaves the generator with the pipeline kind
+// set and the result kind 3.
 TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
 {
     const struct {
@@ -142,7 +136,7 @@ TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
         pzBase->getResult()->iResultKind = 9;
         pzGenerator->setSmoothingSwitch(1);
         pzGenerator->setCleaningSwitch(1);
-        expectEmptyRequestOutcome(*pzGenerator, zCase.iCode != 1, "pipeline");
+        expectEmptyRequestRefused(*pzGenerator, "pipeline");
         EXPECT_EQ(pzBase->getRequest()->iPipelineKind, zCase.iPipelineKind) << zCase.iCode;
         EXPECT_EQ(pzGenerator->queryResultKind(), 3) << zCase.iCode;
         int iCount = -1;
@@ -184,10 +178,7 @@ TEST_F(PlanarFactoryTest, PipelineRoutingToTheDrivers)
             pzGenerator->useTQMDriver(1);
         if (zCase.zMark)
             zCase.zMark(pzBase->getRequest());
-        // The triangle-quad driver runs where the paving pipeline leaves the
-        // cleaning on (and in the triangle-quad pipeline with its own driver).
-        const bool bReachesTQM = zCase.iCleaningAfter == 1 || (zCase.iCode == 0 && zCase.bTQMDriver);
-        expectEmptyRequestOutcome(*pzGenerator, bReachesTQM, zCase.psCase);
+        expectEmptyRequestRefused(*pzGenerator, zCase.psCase);
         EXPECT_EQ(pzGenerator->queryCleaningSwitch(), zCase.iCleaningAfter) << zCase.psCase;
         EXPECT_EQ(pzBase->getRequest()->iPipelineKind, zCase.iCode == 1 ? 2 : 1) << zCase.psCase;
     }
@@ -201,12 +192,12 @@ TEST_F(PlanarFactoryTest, ConverterKeepsTheRequestedShape)
         C2DTriaQuadConverter zConverter;
         double dSize = 0.5;
         ASSERT_EQ(zConverter.setElementShape(iShape, &dSize), 0);
-        expectEmptyRequestOutcome(zConverter, true, "converter");
+        expectEmptyRequestRefused(zConverter, "converter");
         EXPECT_EQ(zConverter.getRequest()->iElementShape, iShape);
         EXPECT_EQ(zConverter.getRequest()->iPipelineKind, 5);
         // An earlier run asking for quadrilaterals does not change the next.
         ASSERT_EQ(zConverter.setElementShape(3, &dSize), 0);
-        expectEmptyRequestOutcome(zConverter, true, "converter, second run");
+        expectEmptyRequestRefused(zConverter, "converter, second run");
         EXPECT_EQ(zConverter.getRequest()->iElementShape, 3);
     }
 }

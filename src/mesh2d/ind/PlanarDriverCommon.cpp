@@ -214,10 +214,11 @@ void writeSelfIntersectFile(int n, const double* u, const double* v)
     std::fclose(file);
 }
 
-// The context's mesh into the result record.
-void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind)
+// The mesh of source (the state's context when null) into the result record.
+void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind,
+                         const Mesh2DContext* source)
 {
-    Mesh2DContext* ctx = state.context;
+    const Mesh2DContext* ctx = source != nullptr ? source : state.context;
     if (result->pzNodes != nullptr || result->pzElements != nullptr)
         throw -2;
     const int nodeCount = static_cast<int>(ctx->nodes.size());
@@ -269,12 +270,14 @@ int freeMapResultKind(MeshRequest2D* request, DriverState& state)
     return kind;
 }
 
-void reportDriverFailure(const MeshRequest2D* request, int code)
+void reportDriverFailure(const MeshRequest2D* request, int code, bool tqmDriver)
 {
-    if (code == 0 || (code == 68 && qorOptionCache::getFeatureAbstraction() != 0))
+    if (code == 0 || (!tqmDriver && code < 0) || (code == 68 && qorOptionCache::getFeatureAbstraction() != 0))
         return;
     const int faceId = request != nullptr ? request->iFaceId : 0;
     REPORT_FATAL_ERROR(kDriverModule, code, faceId, 1);
+    if (!tqmDriver)
+        return;
     char text[64];
     std::snprintf(text, sizeof(text), "Failed to 2D mesh Face=%d\n", faceId);
     qorDebugPrintText(text);
@@ -349,7 +352,7 @@ int runDriverCall(MeshRequest2D* request, MeshResult2D* result, int* status, boo
     state.release();
     resetDebugDisplayPrompts();
     updateRetryFlag(request, code);
-    reportDriverFailure(request, code);
+    reportDriverFailure(request, code, tqmDriver);
     return code;
 }
 

@@ -9,6 +9,7 @@
 #include "Mesh2DContext.h"
 #include "MeshRequest2D.h"
 #include "SM_alloc.h"
+#include "qorJoinFaceLoops.h"
 #include "qor_error.h"
 
 namespace planar_driver {
@@ -57,6 +58,25 @@ struct DriverWorkArrays {
     }
 };
 
+// The per-loop arrays the loop joiner allocated: freed unless taken over
+// (a join that fails for memory leaves some of them filled).
+struct SavedLoopsGuard {
+    std::vector<SavedLoop> loops;
+
+    explicit SavedLoopsGuard(int n) : loops(static_cast<size_t>(n)) {}
+    ~SavedLoopsGuard()
+    {
+        for (SavedLoop& loop : loops) {
+            SM_free(loop.nodeIds);
+            SM_free(loop.nodeU);
+            SM_free(loop.nodeV);
+            SM_free(loop.nodeSizes);
+        }
+    }
+    SavedLoopsGuard(const SavedLoopsGuard&) = delete;
+    SavedLoopsGuard& operator=(const SavedLoopsGuard&) = delete;
+};
+
 // Everything one driver call owns; released on every path.
 struct DriverState {
     Mesh2DContext* context = nullptr;
@@ -101,14 +121,17 @@ int tryDimpleAndAnnulus(MeshRequest2D* request, DriverState& state, bool tqmDriv
 // "self_intersect.txt" in the report directory, one line per point.
 void writeSelfIntersectFile(int n, const double* u, const double* v);
 
-// The context's mesh into the result record.
-void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind);
+// The mesh of source (the state's context when null) into the result record.
+void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverState& state, int resultKind,
+                         const Mesh2DContext* source = nullptr);
 
 // Free-map success: result kind, smoothing switch and the saved outer loop.
 int freeMapResultKind(MeshRequest2D* request, DriverState& state);
 
-// Fatal report of a non-zero code (68 unreported under feature abstraction).
-void reportDriverFailure(const MeshRequest2D* request, int code);
+// Fatal report of a failure (68 unreported under feature abstraction): the
+// triangle-quad driver reports every non-zero code and prints the face, the
+// paving driver reports positive codes only.
+void reportDriverFailure(const MeshRequest2D* request, int code, bool tqmDriver = true);
 
 // Retry flag after a call: 1 after a first failure of a quadrilateral face.
 void updateRetryFlag(MeshRequest2D* request, int code);

@@ -31,6 +31,14 @@ void copyWeldRowBandsToResult(const MeshRequest2D* request, MeshResult2D* result
 // while copying.
 int copyLoopRecords(int n, LoopRecord2D* destination, const LoopRecord2D* source);
 
+// The two-loop template hook: when the face asks for a template (meshing mode
+// 3, final pass, template switch, pattern mode or second template flag), the
+// box shaper's template for the request's template type meshes the ring
+// between the two loops into the context.  1 when it did, else 0 (a template
+// that fails leaves the face to the decomposition).
+int applyLoopTemplate(MeshRequest2D* request, Mesh2DContext* context, int loopCount, const int* loopEnds,
+                      const int* nodeIds, const double* u, const double* v, const double* sizes);
+
 // The context's node and element records, in order, into caller-sized arrays.
 void copyContextNodesOut(const Mesh2DContext* context, Mesh2DNode* nodes);
 void copyContextElementsOut(const Mesh2DContext* context, Mesh2DElement* elements);
