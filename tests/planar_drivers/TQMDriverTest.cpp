@@ -385,3 +385,49 @@ TEST_F(TQMDriverTest, LyingSizesGiveAValidMeshOrAFailure)
         }
     }
 }
+
+// An allocation failing anywhere in a call on a face with a hole (the loops
+// are joined, then decomposed) answers 28 or gives a whole mesh, never a
+// false success, and leaves nothing allocated behind (checked under the
+// leak-checking build).
+TEST_F(TQMDriverTest, AllocationFailureAnywhereIsNeverASuccess)
+{
+    int total = 0, memoryAnswers = 0;
+    for (int budget = 1; budget < 20000 && total == 0; ++budget) {
+        destroyMeshRequest2D(request);
+        request = createMeshRequest2D();
+        freshResult();
+        fillDriverRequest(request, {{driverPolygon(kSquare, 2.0), driverPolygon(kHole, 2.0)}}, 2.0, 3);
+        SM_test_fail_allocation_after(budget);
+        int code = -100;
+        try {
+            code = run();
+        } catch (...) {
+            ADD_FAILURE() << "budget " << budget << " threw";
+        }
+        // A failure still armed was never reached: the call made fewer requests.
+        bool armed = false;
+        for (int k = 0; k < budget && !armed; ++k) {
+            try {
+                SM_free(SM_alloc(8));
+            } catch (...) {
+                armed = true;
+            }
+        }
+        SM_test_fail_allocation_after(0);
+        if (armed) {
+            total = budget - 1;
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        memoryAnswers += code == 28 ? 1 : 0;
+        if (code == 0) {
+            const DriverMeshAudit audit = auditDriverMesh(result);
+            EXPECT_EQ(audit.overusedEdges, 0) << "budget " << budget;
+            EXPECT_EQ(audit.boundaryEdges, request->iBoundaryNodeCount) << "budget " << budget;
+            EXPECT_NEAR(audit.area, 84.0, 1e-9) << "budget " << budget;
+        }
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_GT(memoryAnswers, 0);
+}

@@ -156,7 +156,10 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
     // Join the loops into one contour (arrays from entry 1).
     DriverWorkArrays& w = state.work;
     const int capacity = w.capacity;
-    std::vector<SavedLoop> saved(static_cast<size_t>(state.loopCount));
+    // The joiner's per-loop copies are freed if anything fails before they
+    // move into the loop records.
+    SavedLoopsGuard savedGuard(state.loopCount);
+    std::vector<SavedLoop>& saved = savedGuard.loops;
     JoinRequest join;
     join.elementSize = request->dElementSize;
     join.elementKind = request->iElementShape;
@@ -178,6 +181,7 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
         record.pdU = saved[static_cast<size_t>(k)].nodeU;
         record.pdV = saved[static_cast<size_t>(k)].nodeV;
         record.pdSizes = saved[static_cast<size_t>(k)].nodeSizes;
+        saved[static_cast<size_t>(k)] = SavedLoop();
     }
     if (joinAnswer != 0 || joinStatus != 0)
         throw 58;
