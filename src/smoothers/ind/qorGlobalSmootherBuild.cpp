@@ -116,7 +116,7 @@ bool qorGlobalSmoother::build(int count, IMeshFace* const* faces)
 {
     if (count < 0 || (count > 0 && faces == nullptr))
         return false;
-    qorMeshFaceSet excluded, incomplete, freeFaces;
+    GlobalSmoothFaceSet excluded, incomplete, freeFaces;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
         if (face == nullptr)
@@ -129,7 +129,7 @@ bool qorGlobalSmoother::build(int count, IMeshFace* const* faces)
             freeFaces.insert(face);
     }
 
-    qorMeshEdgeSet freeEdges;
+    GlobalSmoothEdgeSet freeEdges;
     std::vector<IMeshEdge*> loopEdges;
     std::vector<int> senses;
     std::vector<IMeshFace*> edgeFaces;
@@ -180,8 +180,8 @@ bool qorGlobalSmoother::hasIncompleteElementData(IMeshFace* face)
     return false;
 }
 
-bool qorGlobalSmoother::collectFixedEdges(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges,
-                                          qorMeshEdgeSet& fixedEdges)
+bool qorGlobalSmoother::collectFixedEdges(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges,
+                                          GlobalSmoothEdgeSet& fixedEdges)
 {
     std::vector<IMeshEdge*> loopEdges;
     std::vector<int> senses;
@@ -200,8 +200,8 @@ bool qorGlobalSmoother::collectFixedEdges(const qorMeshFaceSet& freeFaces, const
     return true;
 }
 
-bool qorGlobalSmoother::collectFixedFaces(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges,
-                                          qorMeshFaceSet& fixedMeshFaces)
+bool qorGlobalSmoother::collectFixedFaces(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges,
+                                          GlobalSmoothFaceSet& fixedMeshFaces)
 {
     std::vector<IMeshFace*> edgeFaces;
     for (IMeshEdge* edge : freeEdges) {
@@ -286,18 +286,18 @@ bool qorGlobalSmoother::pairSeamNodes(const std::vector<IMeshFace*>& faces,
     return true;
 }
 
-bool qorGlobalSmoother::buildGlobalMesh(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges)
+bool qorGlobalSmoother::buildGlobalMesh(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges)
 {
     const qorGlobalSmoothFaceSettings defaults;
-    qorMeshEdgeSet fixedEdges;
-    qorMeshFaceSet fixedMeshFaces;
+    GlobalSmoothEdgeSet fixedEdges;
+    GlobalSmoothFaceSet fixedMeshFaces;
     if (!collectFixedEdges(freeFaces, freeEdges, fixedEdges) ||
         !collectFixedFaces(freeFaces, freeEdges, fixedMeshFaces) || !CFeWorkSpace::hasInstance())
         return false;
     CFeWorkSpace* database = CFeWorkSpace::getInstance();
 
     std::vector<IMeshFace*> faceList;
-    for (const qorMeshFaceSet* set : {&freeFaces, static_cast<const qorMeshFaceSet*>(&fixedMeshFaces)})
+    for (const GlobalSmoothFaceSet* set : {&freeFaces, static_cast<const GlobalSmoothFaceSet*>(&fixedMeshFaces)})
         for (IMeshFace* face : *set)
             if (database->findMeshFace(face->queryId()) == face)
                 faceList.push_back(face);
