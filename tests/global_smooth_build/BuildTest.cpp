@@ -59,6 +59,7 @@ public:
     int queryAppId() const override { return m_appId; }
     bool hasSlaveEdge() override { return m_master; }
     bool hasMasterEdge() override { return !m_master; }
+    void queryVertices(IMeshVertex** pair) override { pair[0] = pair[1] = nullptr; }
     int queryNumChainNodes() override { return static_cast<int>(m_nodes.size()); }
     int getNodes(INode** out) override
     {
@@ -362,4 +363,48 @@ TEST_F(GlobalSmoothBuild, IncompleteElementDataAndFixedEdgeCollection)
     ASSERT_TRUE(s.collectFixedFaces(freeFaces, fixedEdges, fixedFaces));
     EXPECT_EQ(fixedFaces.size(), 4u);
     EXPECT_EQ(fixedFaces.count(faces[0]), 0u);
+}
+
+TEST_F(GlobalSmoothBuild, OnTheCylinderSideEverySlaveSeamNodeMapsToTheMasterAtItsPlace)
+{
+    start(qorhost::ReferenceGeometry::cylinderSide(), 0.5);
+    meshEdgesOf(faces);
+    IMeshEdge* master = nullptr;
+    IMeshEdge* slave = nullptr;
+    std::vector<IMeshEdge*> edges;
+    faces[0]->getEdgeVector(edges);
+    for (IMeshEdge* e : edges) {
+        if (e->hasSlaveEdge())
+            master = e;
+        else if (e->hasMasterEdge())
+            slave = e;
+    }
+    ASSERT_NE(master, nullptr);
+    ASSERT_NE(slave, nullptr);
+    std::unordered_map<int, std::vector<int>> masterToSlaves;
+    std::unordered_map<int, int> slaveToMaster;
+    ASSERT_TRUE(qorGlobalSmoother::pairSeamNodes({faces[0]}, masterToSlaves, slaveToMaster));
+    const std::vector<INode*> slaves = nodesOf(slave);
+    const std::vector<INode*> masters = nodesOf(master);
+    ASSERT_GE(slaves.size(), 2u);
+    std::set<int> masterIds;
+    for (INode* n : masters)
+        masterIds.insert(n->queryId());
+    for (INode* s : slaves) {
+        SCOPED_TRACE(s->queryId());
+        ASSERT_EQ(slaveToMaster.count(s->queryId()), 1u);
+        const int m = slaveToMaster.at(s->queryId());
+        EXPECT_NE(m, s->queryId());
+        EXPECT_EQ(masterIds.count(m), 1u);
+        INode* masterNode = CFeWorkSpace::getInstance()->findNode(m);
+        ASSERT_NE(masterNode, nullptr);
+        const auto a = xyzOf(s), b = xyzOf(masterNode);
+        EXPECT_NEAR(std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]), 0.0, 1e-9);
+        const std::vector<int>& list = masterToSlaves.at(m);
+        EXPECT_NE(std::find(list.begin(), list.end(), s->queryId()), list.end());
+    }
+    // The seam's end nodes are shared by both edges and stand for themselves.
+    EXPECT_EQ(slaveToMaster.at(masters.front()->queryId()), masters.front()->queryId());
+    EXPECT_EQ(slaveToMaster.at(masters.back()->queryId()), masters.back()->queryId());
+    EXPECT_EQ(slaveToMaster.size(), masters.size());
 }

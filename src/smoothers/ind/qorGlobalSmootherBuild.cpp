@@ -49,12 +49,24 @@ void edgesOfLoop(IMeshLoop* loop, std::vector<IMeshEdge*>& edges, std::vector<in
 }
 
 // The edge's nodes in edge order, end nodes included (corner nodes only on
-// a quadratic mesh).
+// a quadratic mesh).  A seam slave edge lists only its own (clone) nodes;
+// its end nodes are those of its vertices, which it shares with its master,
+// and are added here so that both edges of a seam list the same places.
 std::vector<INode*> nodesOfEdge(IMeshEdge* edge)
 {
     std::vector<INode*> nodes(static_cast<std::size_t>(std::max(edge->queryNumChainNodes(), 0)), nullptr);
     if (!nodes.empty())
         nodes.resize(static_cast<std::size_t>(std::max(edge->getNodes(nodes.data()), 0)));
+    if (nodes.empty() || !edge->hasMasterEdge() || edge->hasSlaveEdge())
+        return nodes;
+    IMeshVertex* ends[2] = {nullptr, nullptr};
+    edge->queryVertices(ends);
+    INode* first = ends[0] != nullptr ? ends[0]->queryNode() : nullptr;
+    INode* last = ends[1] != nullptr ? ends[1]->queryNode() : nullptr;
+    if (first != nullptr && nodes.front() != first)
+        nodes.insert(nodes.begin(), first);
+    if (last != nullptr && nodes.back() != last)
+        nodes.push_back(last);
     return nodes;
 }
 
