@@ -12,12 +12,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "CFeWorkSpace.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
+#include "IElementEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
@@ -45,6 +47,9 @@ struct GlobalSmoothRun {
     bool relaxShortEdges = false;
     double targetSize = 0.0;
     bool localMode = false;
+    // Called after the passes and before the final test, for tests that
+    // stand in for a pass leaving a bad result.
+    std::function<void(qorGlobalSmoother&)> afterPasses;
 
     // One default record per face in both passes, every interior node moving.
     static GlobalSmoothRun forFaces(std::size_t count)
@@ -308,6 +313,27 @@ protected:
         }
     }
 
+    // A mid-node at the middle of each element edge of the element (3-D and
+    // (u, v) on the face); the element becomes second order.
+    static void raiseToSecondOrder(IElement* element, IMeshFace* face)
+    {
+        IElementEdge* edges[4] = {};
+        const int n = element->queryElementEdges(edges);
+        for (int e = 0; e < n; ++e) {
+            if (edges[e] == nullptr || edges[e]->queryNumNodes() >= 3)
+                continue;
+            INode* ends[2] = {};
+            edges[e]->getEndNodes(ends);
+            const auto a = xyzOf(ends[0]), b = xyzOf(ends[1]);
+            const auto ua = uvOf(ends[0], face), ub = uvOf(ends[1], face);
+            INode* m = face->createNode((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2);
+            m->setParametricLocation(geometryOf(face), (ua[0] + ub[0]) / 2, (ua[1] + ub[1]) / 2);
+            edges[e]->setMidNode(m);
+        }
+        element->raiseOrderFromMidNodes();
+        EXPECT_EQ(element->queryOrder(), 2);
+    }
+
     // The calling sequence of a global smoothing run, as the surface-mesh
     // post-processing and the mapped meshing run it.
     int runGlobalSmoothing(const std::vector<IMeshFace*>& list, const GlobalSmoothRun& run)
@@ -346,10 +372,13 @@ protected:
         }
         if (!ok)
             return 1;
+        if (run.afterPasses)
+            run.afterPasses(*smoother);
         if (!smoother->areFreeFacesValid())
             return 2;
-        smoother->writeBack();
-        return 0;
+        // A write-back that finds an entity missing writes nothing: the
+        // database is as before, as after any other failure.
+        return smoother->writeBack() ? 0 : 1;
     }
 
     qorhost::ReferenceHost host;

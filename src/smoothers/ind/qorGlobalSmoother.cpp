@@ -45,8 +45,11 @@ bool qorGlobalSmoother::collectAdjacentFaces(const std::vector<int>& edgeIds, st
 
 void qorGlobalSmoother::resetConvergence(const std::vector<int>& edgeIds, const std::vector<int>& faceIds)
 {
+    // Ids without a record have nothing to reset.
     for (int edgeId : edgeIds)
-        m_edges.at(edgeId).converged = false;
+        if (auto edge = m_edges.find(edgeId); edge != m_edges.end())
+            edge->second.converged = false;
     for (int faceId : faceIds)
-        m_faces.at(faceId).converged = false;
+        if (auto face = m_faces.find(faceId); face != m_faces.end())
+            face->second.converged = false;
 }
