@@ -11,9 +11,9 @@ using TYX::CaeQor::QuadPatch::Geom::SmootherPrinciple;
 
 qorGlobalSmoothFaceSettings::qorGlobalSmoothFaceSettings() { weights[SmootherPrinciple::Sides] = 1.0; }
 
-bool qorMeshFaceIdLess::operator()(IMeshFace* a, IMeshFace* b) const { return a->queryId() < b->queryId(); }
+bool GlobalSmoothFaceIdLess::operator()(IMeshFace* a, IMeshFace* b) const { return a->queryId() < b->queryId(); }
 
-bool qorMeshEdgeIdLess::operator()(IMeshEdge* a, IMeshEdge* b) const { return a->queryId() < b->queryId(); }
+bool GlobalSmoothEdgeIdLess::operator()(IMeshEdge* a, IMeshEdge* b) const { return a->queryId() < b->queryId(); }
 
 void GlobalMesh::updateAdjacencyStart()
 {

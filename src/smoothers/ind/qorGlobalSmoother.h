@@ -149,14 +149,14 @@ struct EdgeMesh {
 };
 
 // Faces and edges ordered by their id, each held once.
-struct qorMeshFaceIdLess {
+struct GlobalSmoothFaceIdLess {
     bool operator()(IMeshFace* a, IMeshFace* b) const;
 };
-struct qorMeshEdgeIdLess {
+struct GlobalSmoothEdgeIdLess {
     bool operator()(IMeshEdge* a, IMeshEdge* b) const;
 };
-using qorMeshFaceSet = std::set<IMeshFace*, qorMeshFaceIdLess>;
-using qorMeshEdgeSet = std::set<IMeshEdge*, qorMeshEdgeIdLess>;
+using GlobalSmoothFaceSet = std::set<IMeshFace*, GlobalSmoothFaceIdLess>;
+using GlobalSmoothEdgeSet = std::set<IMeshEdge*, GlobalSmoothEdgeIdLess>;
 
 class qorGlobalSmoother {
 public:
@@ -202,11 +202,11 @@ public:
     static bool isNodePinned(int nodeId);
 
     // Global mesh construction.
-    bool buildGlobalMesh(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges);
-    bool collectFixedEdges(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges,
-                           qorMeshEdgeSet& fixedEdges);
-    bool collectFixedFaces(const qorMeshFaceSet& freeFaces, const qorMeshEdgeSet& freeEdges,
-                           qorMeshFaceSet& fixedMeshFaces);
+    bool buildGlobalMesh(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges);
+    bool collectFixedEdges(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges,
+                           GlobalSmoothEdgeSet& fixedEdges);
+    bool collectFixedFaces(const GlobalSmoothFaceSet& freeFaces, const GlobalSmoothEdgeSet& freeEdges,
+                           GlobalSmoothFaceSet& fixedMeshFaces);
     // Pairs the nodes of seam master and slave edges of each face loop.
     static bool pairSeamNodes(const std::vector<IMeshFace*>& faces,
                               std::unordered_map<int, std::vector<int>>& masterToSlaves,
