@@ -408,3 +408,39 @@ TEST_F(GlobalSmoothBuild, OnTheCylinderSideEverySlaveSeamNodeMapsToTheMasterAtIt
     EXPECT_EQ(slaveToMaster.at(masters.back()->queryId()), masters.back()->queryId());
     EXPECT_EQ(slaveToMaster.size(), masters.size());
 }
+
+TEST_F(GlobalSmoothBuild, IdsWithoutARecordAnswerFalseAndThrowNothing)
+{
+    const std::vector<FaceGrid> grids = meshedBox(1.0);
+    qorGlobalSmoother s;
+    IMeshFace* free = faces[0];
+    ASSERT_TRUE(s.build(1, &free));
+    std::vector<int> faceIds = {12345};
+    EXPECT_FALSE(s.collectAdjacentFaces({987654}, faceIds));
+    EXPECT_NO_THROW(s.resetConvergence({987654}, {987654}));
+    EXPECT_FALSE(s.isParameterMeshConsistent(987654));
+    EXPECT_FALSE(s.isSurfaceMeshUntangled(987654));
+    // Known edges give their faces once each, ascending.
+    std::vector<int> edgeIds;
+    for (const auto& [id, edge] : s.edgeRecords())
+        edgeIds.push_back(id);
+    ASSERT_TRUE(s.collectAdjacentFaces(edgeIds, faceIds));
+    std::vector<int> expected;
+    for (const auto& [id, face] : s.faceRecords())
+        expected.push_back(id);
+    EXPECT_EQ(faceIds, expected);
+    // Resetting clears the converged flags of the records named.
+    for (auto& [id, face] : s.faceRecords())
+        face.converged = true;
+    for (auto& [id, edge] : s.edgeRecords())
+        edge.converged = true;
+    s.resetConvergence({edgeIds.front()}, {free->queryId()});
+    EXPECT_FALSE(s.edgeRecords().at(edgeIds.front()).converged);
+    EXPECT_TRUE(s.edgeRecords().at(edgeIds.back()).converged);
+    EXPECT_FALSE(s.faceRecords().at(free->queryId()).converged);
+    s.resetAllConvergence();
+    for (const auto& [id, edge] : s.edgeRecords())
+        EXPECT_FALSE(edge.converged) << id;
+    for (const auto& [id, face] : s.faceRecords())
+        EXPECT_FALSE(face.converged) << id;
+}
