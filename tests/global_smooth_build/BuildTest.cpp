@@ -444,3 +444,25 @@ TEST_F(GlobalSmoothBuild, IdsWithoutARecordAnswerFalseAndThrowNothing)
     for (const auto& [id, face] : s.faceRecords())
         EXPECT_FALSE(face.converged) << id;
 }
+
+TEST_F(GlobalSmoothBuild, AnElementTurnedOverInTheDatabaseFixesItsFace)
+{
+    const std::vector<FaceGrid> grids = meshedBox(0.5);
+    IMeshFace* free = faces[0];
+    // One quadrilateral in the middle of the first face listed the other way
+    // round: turned over in the face's (u, v) plane among good ones.
+    IElement* turned = grids[0].elements[grids[0].elements.size() / 2];
+    std::vector<INode*> corners = turned->queryKeyNodeVector();
+    ASSERT_EQ(corners.size(), 4u);
+    std::swap(corners[1], corners[3]);
+    ASSERT_EQ(turned->setNodes(4, corners.data()), 0);
+    qorGlobalSmoother s;
+    ASSERT_TRUE(s.build(1, &free));
+    EXPECT_FALSE(s.faceRecords().at(free->queryId()).isFree);
+    for (int edgeId : edgeIdsOf(free))
+        EXPECT_FALSE(s.edgeRecords().at(edgeId).isFree) << edgeId;
+    // The whole run then has no free face: nothing moves, result 0.
+    const auto before = snapshot(grids);
+    EXPECT_EQ(runGlobalSmoothing({free}, GlobalSmoothRun::forFaces(1)), 0);
+    EXPECT_EQ(snapshot(grids), before);
+}
