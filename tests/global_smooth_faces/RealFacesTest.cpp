@@ -261,3 +261,55 @@ TEST_F(GlobalSmoothRealFaces, MidNodesAreReplacedOnlyForQuadraticMeshes)
         }
     }
 }
+
+// The same two faces on a box scaled far from 1: the run succeeds and the
+// quality improves just as at scale 1.
+class GlobalSmoothRealFacesAtScale : public GlobalSmoothFixture {};
+
+TEST_F(GlobalSmoothRealFacesAtScale, TinyAndHugeBoxesAreSmoothedAlike)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        restart(qorhost::ReferenceGeometry::boxVolume().scaled(scale), 0.25 * scale);
+        meshEdgesOf(faces);
+        std::vector<FaceGrid> grids;
+        for (IMeshFace* face : faces)
+            grids.push_back(fillGrid(face));
+        IMeshFace* a = faces[0];
+        std::size_t bi = 1;
+        while (bi < faces.size() && sharedEdge(a, faces[bi]) == nullptr)
+            ++bi;
+        ASSERT_LT(bi, faces.size());
+        IMeshFace* b = faces[bi];
+        jitterInterior(grids[0], 0.35);
+        jitterInterior(grids[bi], 0.35);
+        slideEdgeNodes(sharedEdge(a, b), {a, b}, 0.3);
+        auto minAngle = [&]() {
+            double m = 180.0;
+            for (std::size_t i : {std::size_t{0}, bi}) {
+                const FaceGrid& g = grids[i];
+                for (int j = 0; j < g.ny; ++j)
+                    for (int k = 0; k < g.nx; ++k) {
+                        const Vec3 p[4] = {xyzOf(g.at(k, j)), xyzOf(g.at(k + 1, j)), xyzOf(g.at(k + 1, j + 1)),
+                                           xyzOf(g.at(k, j + 1))};
+                        for (int c = 0; c < 4; ++c) {
+                            const Vec3 u = subtract(p[(c + 1) % 4], p[c]), v = subtract(p[(c + 3) % 4], p[c]);
+                            m = std::min(m, std::acos(std::clamp(dot(u, v) / (norm(u) * norm(v)), -1.0, 1.0)) *
+                                                180.0 / M_PI);
+                        }
+                    }
+            }
+            return m;
+        };
+        const double before = minAngle();
+        const Vec3 corner = xyzOf(grids[0].at(0, 0));
+        EXPECT_EQ(runGlobalSmoothing({a, b}, GlobalSmoothRun::forFaces(2)), 0);
+        EXPECT_EQ(xyzOf(grids[0].at(0, 0)), corner);
+        EXPECT_GT(minAngle(), before + 20.0);
+        // Interior nodes stay on their face's plane.
+        const Vec3 n = cross(subtract(xyzOf(grids[0].at(1, 0)), corner), subtract(xyzOf(grids[0].at(0, 1)), corner));
+        for (int j = 1; j < grids[0].ny; ++j)
+            for (int k = 1; k < grids[0].nx; ++k)
+                EXPECT_NEAR(dot(subtract(xyzOf(grids[0].at(k, j)), corner), n) / (norm(n) * scale), 0.0, 1e-9);
+    }
+}
