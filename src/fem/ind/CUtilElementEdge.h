@@ -150,6 +150,9 @@ bool isNodeOnFreeElementEdge(INode* node);
 bool isNodeOnFreeMeshEdge(INode* node);
 // True when the node lies on a mesh vertex whose two host values are set.
 bool isNodeOnVertexWithHostValues(INode* node);
+// True when the node carries its face flag and its owner face, or a real
+// face of its owner edge, reports the face flag.
+bool isNodeOnFlaggedFace(INode* node);
 // True for a soft point on a face (or a mesh edge of a face) that has a
 // loop with a coded edge.
 bool isSoftPointOnLoopWithCodedEdge(INode* node);

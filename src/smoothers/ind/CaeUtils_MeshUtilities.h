@@ -18,6 +18,7 @@ namespace CaeUtils {
 
 using MeshElement = std::array<uint64_t, 4>;
 using MeshPoint = std::array<double, 3>;
+using MeshUV = std::array<double, 2>;
 
 inline int elementCornerCount(const MeshElement& e) { return e[2] == e[3] ? 3 : 4; }
 
@@ -64,6 +65,19 @@ bool buildNodeOneRing(uint64_t node, const std::vector<uint64_t>& nodeElements,
 // consecutive slots; false, nothing written, without nodes or elements.
 bool meshCentroidAndMeanEdgeLength(const std::vector<MeshPoint>& nodes, const std::vector<MeshElement>& elements,
                                    MeshPoint& centroid, double& meanLength);
+
+// Planar validity.  cross(a, b, c) is twice the signed area of a, b, c.
+// A triangle is invalid when tolerance > cross(p0, p1, p2); a quadrilateral
+// when both of its diagonal splits, (p0 p1 p2, p2 p3 p0) and
+// (p1 p2 p3, p3 p0 p1), hold a triangle with tolerance > cross.
+bool isElementInvalidInPlane(const MeshElement& element, const std::vector<MeshUV>& points, double tolerance);
+// Invalid elements among the subset's element indices, or among all
+// elements when the subset is empty.
+uint64_t countInvalidElements(const std::vector<MeshElement>& elements, const std::vector<uint64_t>& subset,
+                              const std::vector<MeshUV>& points, double tolerance);
+// True when the one-ring of some node, projected into the node's tangent
+// plane (angle-weighted normal of the ring), holds an invalid element.
+bool hasTangentPlaneInversion(const std::vector<MeshElement>& elements, const std::vector<MeshPoint>& nodePositions);
 
 }  // namespace CaeUtils
 
