@@ -85,16 +85,13 @@ TEST_F(EdgeSweep, SplitEdgeIntoPieces)
 
 TEST_F(EdgeSweep, SlideConstraintsAreUnitNormalsOfTheTangent)
 {
-    // Nodes 2 and 3 coincide with their far neighbours' midpoint rule: node
-    // 4's neighbours 3 and 5 sit at one place, so its tangent is the x axis.
+    // Node 4's neighbours 3 and 5 lie at one place, so its tangent is the
+    // x axis; the others follow their neighbours.
     EdgeMesh& edge = chain({{0, 0, 0}, {1, 2, 2}, {2, 4, 4}, {5, 5, 5}, {2, 4, 4}, {9, 0, 0}});
     edge.buildSlideConstraints(smoother.globalMesh());
     ASSERT_EQ(edge.slideConstraints.size(), 6u);
     EXPECT_TRUE(edge.slideConstraints.front().empty());
     EXPECT_TRUE(edge.slideConstraints.back().empty());
-    const MeshPoint tangents[4] = {{2 / 6.0, 4 / 6.0, 4 / 6.0}, {4 / 6.0 / 1.0, 3 / 6.0 * 0 + 0.5, 0.5}, {1, 0, 0},
-                                   {0, 0, 0}};
-    (void)tangents;
     for (size_t i = 1; i + 1 < 6; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(edge.slideConstraints[i].size(), 2u);
