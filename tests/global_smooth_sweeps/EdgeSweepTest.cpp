@@ -265,4 +265,36 @@ TEST_F(EdgeSweep, ShortEdgeRelaxationLeavesAPieceThatStaysShort)
     EXPECT_EQ(smoother.globalMesh().positions, before);
 }
 
+
+TEST_F(EdgeSweep, LargeSweepsRunInBatchesOfAtMost9999Nodes)
+{
+    // Edge 1 (nodes 1..n, all fixed) and edge 2 (nodes n..2n-1, interior
+    // free).  Edge 2's projection fails for want of a database edge, so an
+    // edge that shares its batch is never marked converged.
+    for (int n : {6001, 4000}) {
+        for (bool local : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << (local ? " local" : ""));
+            qorGlobalSmoother fresh;
+            fresh.setLocalMode(local);
+            std::vector<MeshPoint> points;
+            for (int k = 0; k < 2 * n - 1; ++k) points.push_back({double(k), 0.0, 0.0});
+            sweep_meshes::fillChain(fresh, points);
+            std::vector<int> first, second;
+            for (int k = 1; k <= n; ++k) first.push_back(k);
+            for (int k = n; k <= 2 * n - 1; ++k) second.push_back(k);
+            fresh.globalMesh().fixedNodeIds.insert(first.begin(), first.end());
+            fresh.globalMesh().fixedNodeIds.insert(2 * n - 1);
+            sweep_meshes::addEdge(fresh, 1, first);
+            sweep_meshes::addEdge(fresh, 2, second);
+            const double powers[2] = {1.0, 1.0};
+            fresh.computeLaplacianWeights(powers);
+            EXPECT_FALSE(fresh.smoothEdgeNodes({1, 2}));
+            // 2n nodes above 9999 outside local mode: edge 1 is a batch of
+            // its own, solved and converged before edge 2 fails.
+            EXPECT_EQ(fresh.edgeRecords().at(1).converged, !local && 2 * n > 9999);
+            EXPECT_FALSE(fresh.edgeRecords().at(2).converged);
+        }
+    }
+}
+
 }  // namespace edge_sweep_test
