@@ -85,16 +85,13 @@ TEST_F(EdgeSweep, SplitEdgeIntoPieces)
 
 TEST_F(EdgeSweep, SlideConstraintsAreUnitNormalsOfTheTangent)
 {
-    // Nodes 2 and 3 coincide with their far neighbours' midpoint rule: node
-    // 4's neighbours 3 and 5 sit at one place, so its tangent is the x axis.
+    // Node 4's neighbours 3 and 5 lie at one place, so its tangent is the
+    // x axis; the others follow their neighbours.
     EdgeMesh& edge = chain({{0, 0, 0}, {1, 2, 2}, {2, 4, 4}, {5, 5, 5}, {2, 4, 4}, {9, 0, 0}});
     edge.buildSlideConstraints(smoother.globalMesh());
     ASSERT_EQ(edge.slideConstraints.size(), 6u);
     EXPECT_TRUE(edge.slideConstraints.front().empty());
     EXPECT_TRUE(edge.slideConstraints.back().empty());
-    const MeshPoint tangents[4] = {{2 / 6.0, 4 / 6.0, 4 / 6.0}, {4 / 6.0 / 1.0, 3 / 6.0 * 0 + 0.5, 0.5}, {1, 0, 0},
-                                   {0, 0, 0}};
-    (void)tangents;
     for (size_t i = 1; i + 1 < 6; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(edge.slideConstraints[i].size(), 2u);
@@ -266,6 +263,38 @@ TEST_F(EdgeSweep, ShortEdgeRelaxationLeavesAPieceThatStaysShort)
     EXPECT_FALSE(smoother.relaxShortEdgeList({7}, 60, relaxed));
     EXPECT_EQ(relaxed, std::vector<int>{7});
     EXPECT_EQ(smoother.globalMesh().positions, before);
+}
+
+
+TEST_F(EdgeSweep, LargeSweepsRunInBatchesOfAtMost9999Nodes)
+{
+    // Edge 1 (nodes 1..n, all fixed) and edge 2 (nodes n..2n-1, interior
+    // free).  Edge 2's projection fails for want of a database edge, so an
+    // edge that shares its batch is never marked converged.
+    for (int n : {6001, 4000}) {
+        for (bool local : {false, true}) {
+            SCOPED_TRACE(testing::Message() << n << (local ? " local" : ""));
+            qorGlobalSmoother fresh;
+            fresh.setLocalMode(local);
+            std::vector<MeshPoint> points;
+            for (int k = 0; k < 2 * n - 1; ++k) points.push_back({double(k), 0.0, 0.0});
+            sweep_meshes::fillChain(fresh, points);
+            std::vector<int> first, second;
+            for (int k = 1; k <= n; ++k) first.push_back(k);
+            for (int k = n; k <= 2 * n - 1; ++k) second.push_back(k);
+            fresh.globalMesh().fixedNodeIds.insert(first.begin(), first.end());
+            fresh.globalMesh().fixedNodeIds.insert(2 * n - 1);
+            sweep_meshes::addEdge(fresh, 1, first);
+            sweep_meshes::addEdge(fresh, 2, second);
+            const double powers[2] = {1.0, 1.0};
+            fresh.computeLaplacianWeights(powers);
+            EXPECT_FALSE(fresh.smoothEdgeNodes({1, 2}));
+            // 2n nodes above 9999 outside local mode: edge 1 is a batch of
+            // its own, solved and converged before edge 2 fails.
+            EXPECT_EQ(fresh.edgeRecords().at(1).converged, !local && 2 * n > 9999);
+            EXPECT_FALSE(fresh.edgeRecords().at(2).converged);
+        }
+    }
 }
 
 }  // namespace edge_sweep_test

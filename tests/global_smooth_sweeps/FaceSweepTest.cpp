@@ -9,6 +9,7 @@
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "SweepMeshes.h"
+#include "TriangleMapAdapter.h"
 #include "qorGlobalSmoother.h"
 
 namespace face_sweep_test {
@@ -242,6 +243,53 @@ TEST_F(FaceSweep, PassesOverFixedEdgesSmoothTheFace)
     ASSERT_TRUE(grid.smoother.runSmoothingPasses(3));
     EXPECT_LT(grid.offGrid(), 1e-6);
     EXPECT_TRUE(grid.face().converged);
+}
+
+
+// A map that cannot place any (u, v).
+struct RefusingMap : qorhost::TriangleMapAdapter {
+    int Interpolate2d(double, double, int, double*, int) override { return -1; }
+    int GetNumNodes() override { return 0; }
+    int GetNumTriangles() override { return 0; }
+    int FindNodes3d(int, const double*, int*) override { return 0; }
+    int GetNodeNormals(int, int*, const double***) override { return 0; }
+    void GetNodeIds(int, std::vector<int>&) override {}
+    void GetNodeParam(int, double out[2]) override { out[0] = out[1] = 0.0; }
+};
+struct UnmappableFace : sweep_meshes::FlatFace {
+    using FlatFace::FlatFace;
+    ITriangleMap* getLoadedTriangleMap() override { return &map; }
+    RefusingMap map;
+};
+
+TEST_F(FaceSweep, FailedEvaluationStopsTheSweep)
+{
+    JitteredGrid grid;
+    // The face filed under id 1 cannot evaluate (u, v).
+    auto* face = new UnmappableFace(1);
+    CFeWorkSpace::getInstance()->addMeshFace(face);
+    qorGlobalSmoothFaceSettings settings;
+    settings.ringCount = -1;
+    grid.smoother.setFaceSettings(1, settings);
+    const std::vector<CaeUtils::MeshPoint> positions = grid.mesh().positions;
+    EXPECT_FALSE(grid.smoother.smoothFaces({1}));
+    EXPECT_EQ(grid.mesh().positions, positions);
+}
+
+TEST_F(FaceSweep, UntangleFirstRepairsAFoldedFace)
+{
+    JitteredGrid grid;
+    sweep_meshes::fileGrid(grid, false);
+    // Node (2, 2) pulled over node (3, 2) folds the quads between them.
+    grid.face().uv[grid.id(2, 2) - 1] = {3.4, 2.1};
+    ASSERT_FALSE(grid.smoother.isParameterMeshConsistent(1));
+    qorGlobalSmoothFaceSettings settings;
+    settings.ringCount = -1;
+    settings.untangleFirst = true;
+    grid.smoother.setFaceSettings(1, settings);
+    ASSERT_TRUE(grid.smoother.smoothFaces({1}));
+    EXPECT_TRUE(grid.smoother.isParameterMeshConsistent(1));
+    EXPECT_LT(grid.offGrid(), 1e-6);
 }
 
 }  // namespace face_sweep_test
