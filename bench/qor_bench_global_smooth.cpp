@@ -15,6 +15,7 @@
 
 #include "CMeshGeomFactory.h"
 #include "CUtilMeshFace.h"
+#include "FaceLoopSides.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -63,23 +64,11 @@ struct Grid {
     INode*& at(int i, int j) { return nodes[static_cast<std::size_t>(j * (nx + 1) + i)]; }
 };
 
-// The face's four sides in loop order, each a node chain.
+// The face's four sides in loop order, each a node chain; opposite sides
+// alike.
 bool loopSides(IMeshFace* face, std::vector<std::vector<INode*>>& sides)
 {
-    IMeshLoop* loops[2] = {};
-    if (face->queryNumLoops() != 1 || face->getLoops(loops) != 1)
-        return false;
-    const int n = loops[0]->queryNumEdges();
-    std::vector<IMeshEdge*> edges(static_cast<std::size_t>(n));
-    std::vector<int> senses(static_cast<std::size_t>(n));
-    loops[0]->getEdgesAndSenses(edges.data(), senses.data());
-    for (int k = 0; k < n; ++k) {
-        std::vector<INode*> chain(static_cast<std::size_t>(edges[k]->queryNumChainNodes()));
-        chain.resize(static_cast<std::size_t>(edges[k]->getNodes(chain.data())));
-        if (senses[k] < 0)
-            std::reverse(chain.begin(), chain.end());
-        sides.push_back(chain);
-    }
+    sides = qorhost::faceLoopSides(face);
     return sides.size() == 4 && sides[0].size() == sides[2].size() && sides[1].size() == sides[3].size();
 }
 

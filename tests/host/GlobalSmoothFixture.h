@@ -27,6 +27,7 @@
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "CMeshGeomFactory.h"
+#include "FaceLoopSides.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshAttributes.h"
@@ -159,25 +160,7 @@ protected:
     }
 
     // The loop's edge node chains walked in loop order.
-    static std::vector<std::vector<INode*>> loopSides(IMeshFace* face)
-    {
-        std::vector<std::vector<INode*>> sides;
-        IMeshLoop* loops[4] = {};
-        if (face->queryNumLoops() != 1 || face->getLoops(loops) != 1)
-            return sides;
-        const int n = loops[0]->queryNumEdges();
-        std::vector<IMeshEdge*> edges(static_cast<std::size_t>(n));
-        std::vector<int> senses(static_cast<std::size_t>(n));
-        loops[0]->getEdgesAndSenses(edges.data(), senses.data());
-        for (int k = 0; k < n; ++k) {
-            std::vector<INode*> chain(static_cast<std::size_t>(edges[k]->queryNumChainNodes()));
-            chain.resize(static_cast<std::size_t>(edges[k]->getNodes(chain.data())));
-            if (senses[k] < 0)
-                std::reverse(chain.begin(), chain.end());
-            sides.push_back(chain);
-        }
-        return sides;
-    }
+    static std::vector<std::vector<INode*>> loopSides(IMeshFace* face) { return qorhost::faceLoopSides(face); }
 
     // Fills a four-sided face whose opposite sides have equal node counts
     // with a grid of quadrilaterals: interior nodes by transfinite
