@@ -60,3 +60,14 @@ CPassContourloop::~CPassContourloop()
     m_nNodes = 0;
     m_nTag = 0;
 }
+
+void* CPassContourloop::clear()
+{
+    m_NodeIds.clear();
+    m_U.clear();
+    m_V.clear();
+    m_W.clear();
+    m_nNodes = 0;
+    m_nTag = 1;
+    return nullptr;
+}

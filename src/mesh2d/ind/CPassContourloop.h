@@ -30,6 +30,8 @@ public:
     // entries, the others keep their content.
     virtual void set(int32_t n, int32_t tag, const int32_t* ids, const double* u, const double* v, const double* w);
     virtual ~CPassContourloop();
+    // Empties the four arrays, m_nNodes 0, m_nTag 1; answers null.
+    void* clear();
 
     int32_t m_nNodes = 0;
     int32_t m_nTag = 0;

@@ -22,4 +22,14 @@ struct PaveRowBand {
     std::vector<MeshNode2D>* pzFrontNodes = nullptr; // the band's current front, owned
 };
 
+// How the row bands of one group lie on one loop of the face.
+struct RowBandLoopLink {
+    int32_t iLinkMode = 0;       // 0 no band, 1 bands on the loop, 2 the chains cover the whole loop
+    int32_t iBandCount = 0;
+    int32_t iEndMode = 0;        // of the first linked band with a positive end mode
+    int32_t iMarkingSwitch = 0;  // of the last linked band
+    std::vector<int32_t> bandPositions;          // within the group
+    std::vector<int32_t> chainEnds;              // first and last chain node per linked band
+};
+
 #endif
