@@ -1,0 +1,175 @@
+// Closure check of a paved row: unmatched element edges are cracks; cycles
+// of three or four crack edges are filled, others are reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PassRowsFixtures.h"
+#include "ReportCaptureTestBase.h"
+#include "pass_cracks.h"
+
+using namespace passrows;
+
+namespace {
+
+// A band of four quadrilaterals between the old front 1(0,0) 2(3,0) 3(3,3)
+// 4(0,3) and the new loop 5(1,1) 6(2,1) 7(2,2) 8(1,2).
+struct CrackRing {
+    std::unique_ptr<CPassLoopPaverObj> paver;
+    std::unique_ptr<CPassContourloop> loop;
+    std::vector<MeshNode2D> nodes;
+    std::vector<MeshElement2D> elements;
+
+    CrackRing()
+    {
+        paver = paverOver({1, 2, 3, 4}, {0, 3, 3, 0}, {0, 0, 3, 3});
+        paver->m_iFaceId = 17;
+        const int32_t ids[4] = {5, 6, 7, 8};
+        const double u[4] = {1, 2, 2, 1}, v[4] = {1, 1, 2, 2}, w[4] = {1, 1, 1, 1};
+        loop = std::make_unique<CPassContourloop>(4, 1, ids, u, v, w);
+        nodes = {node(1, 0, 0), node(2, 3, 0), node(3, 3, 3), node(4, 0, 3),
+                 node(5, 1, 1), node(6, 2, 1), node(7, 2, 2), node(8, 1, 2)};
+        elements = {element(1, {1, 2, 6, 5}), element(2, {2, 3, 7, 6}), element(3, {3, 4, 8, 7}),
+                    element(4, {4, 1, 5, 8})};
+    }
+
+    int repair() { return repairPavedRowCracks(paver.get(), loop.get(), nodes, elements); }
+};
+
+std::vector<int32_t> sortedCorners(const MeshElement2D& element)
+{
+    std::vector<int32_t> corners(element.nodes, element.nodes + element.nodeCount);
+    std::sort(corners.begin(), corners.end());
+    return corners;
+}
+
+class CrackRepairTest : public ReportCaptureTest<ReferenceHostTestBase> {
+protected:
+    static bool hasBanner(const std::string& text)
+    {
+        return text.find("---- P a v e r  --- C r a c k --- I n f o -------\n"
+                         "Paved mesh on Face Id 17 has cracks. \n"
+                         "The cracks were not repaired. \n"
+                         "-------------------------------------------------\n") != std::string::npos;
+    }
+};
+
+TEST_F(CrackRepairTest, ClosedRowAnswersZero)
+{
+    CrackRing ring;
+    EXPECT_EQ(ring.repair(), 0);
+    EXPECT_EQ(ring.elements.size(), 4u);
+    // A front and loop that carry no element are no cracks.
+    ring.elements.clear();
+    EXPECT_EQ(ring.repair(), 0);
+    EXPECT_TRUE(ring.elements.empty());
+    EXPECT_FALSE(hasBanner(channel1()));
+}
+
+TEST_F(CrackRepairTest, OneTriangleGapIsFilledCounterClockwise)
+{
+    CrackRing ring;
+    // The first quad split along 1-6; the triangle (1, 2, 6) is missing.
+    ring.elements[0] = element(1, {1, 6, 5});
+    EXPECT_EQ(ring.repair(), 0);
+    ASSERT_EQ(ring.elements.size(), 5u);
+    const MeshElement2D& fill = ring.elements[4];
+    EXPECT_EQ(fill.id, 5);
+    EXPECT_EQ(fill.nodeCount, 3);
+    EXPECT_EQ(fill.kind, 0);
+    EXPECT_EQ(sortedCorners(fill), (std::vector<int32_t>{1, 2, 6}));
+    EXPECT_GT(signedArea(ring.nodes, fill), 0.0);
+    EXPECT_FALSE(hasBanner(channel1()));
+}
+
+TEST_F(CrackRepairTest, FourEdgeGapIsFilledByAQuadrilateral)
+{
+    CrackRing ring;
+    ring.elements.erase(ring.elements.begin() + 2);  // quad (3, 4, 8, 7)
+    EXPECT_EQ(ring.repair(), 0);
+    ASSERT_EQ(ring.elements.size(), 4u);
+    const MeshElement2D& fill = ring.elements[3];
+    EXPECT_EQ(fill.id, 4);
+    EXPECT_EQ(fill.nodeCount, 4);
+    EXPECT_EQ(fill.kind, 0);
+    EXPECT_EQ(sortedCorners(fill), (std::vector<int32_t>{3, 4, 7, 8}));
+    EXPECT_GT(signedArea(ring.nodes, fill), 0.0);
+}
+
+TEST_F(CrackRepairTest, FiveNodeElementFailsBeforeAnyFilling)
+{
+    CrackRing ring;
+    ring.elements[0] = element(1, {1, 6, 5});
+    ring.elements[2].nodeCount = 5;
+    EXPECT_EQ(ring.repair(), 1);
+    EXPECT_EQ(ring.elements.size(), 4u);
+    EXPECT_FALSE(hasBanner(channel1()));
+}
+
+TEST_F(CrackRepairTest, GapOfMoreThanFourEdgesStaysAndIsReported)
+{
+    CrackRing ring;
+    // Two neighbouring quads missing: a six-edge gap that no walk of three or
+    // four edges closes.
+    ring.elements.erase(ring.elements.begin(), ring.elements.begin() + 2);
+    EXPECT_EQ(ring.repair(), 1);
+    EXPECT_EQ(ring.elements.size(), 2u);
+    EXPECT_TRUE(hasBanner(channel1()));
+}
+
+TEST_F(CrackRepairTest, FillNodeOutsideFrontAndLoopAnswersTwo)
+{
+    CrackRing ring;
+    // The first quad fanned around an inner node 9; its triangle (1, 2, 9)
+    // is missing, and 9 lies on neither the front nor the loop.
+    ring.nodes.push_back(node(9, 1.5, 0.5, 0, 1.0, 0));
+    ring.elements[0] = element(1, {2, 6, 9});
+    ring.elements.push_back(element(5, {6, 5, 9}));
+    ring.elements.push_back(element(6, {5, 1, 9}));
+    EXPECT_EQ(ring.repair(), 2);
+    EXPECT_FALSE(hasBanner(channel1()));
+}
+
+TEST_F(CrackRepairTest, CrackJoiningANodeToItselfEndsTheRepair)
+{
+    CrackRing ring;
+    ring.elements.push_back(element(5, {1, 1, 2}));
+    EXPECT_EQ(ring.repair(), 0);
+    EXPECT_EQ(ring.elements.size(), 5u);
+    EXPECT_FALSE(hasBanner(channel1()));
+}
+
+TEST(CrackCycleTest, WalksCloseTrianglesAndQuadrilaterals)
+{
+    int32_t cycle[4];
+    {
+        const int32_t list[] = {1, 2, 2, 3, 3, 1};
+        EXPECT_EQ(findCrackCycle(1, 2, 3, list, cycle), 0);
+        EXPECT_EQ(std::vector<int32_t>(cycle, cycle + 4), (std::vector<int32_t>{1, 2, 3, -1}));
+    }
+    {
+        const int32_t list[] = {1, 2, 3, 4, 2, 3, 4, 1};
+        EXPECT_EQ(findCrackCycle(1, 2, 4, list, cycle), 0);
+        EXPECT_EQ(std::vector<int32_t>(cycle, cycle + 4), (std::vector<int32_t>{1, 2, 3, 4}));
+    }
+    {
+        // Struck-out entries and entries with a 0 end are passed over.
+        const int32_t list[] = {1, 2, 2, 0, -1, -1, 2, 3, 3, 1};
+        EXPECT_EQ(findCrackCycle(1, 2, 5, list, cycle), 0);
+        EXPECT_EQ(std::vector<int32_t>(cycle, cycle + 4), (std::vector<int32_t>{1, 2, 3, -1}));
+    }
+    {
+        // A five-edge cycle and an open chain close nothing.
+        const int32_t pentagon[] = {1, 2, 2, 3, 3, 4, 4, 5, 5, 1};
+        EXPECT_EQ(findCrackCycle(1, 2, 5, pentagon, cycle), 0);
+        EXPECT_EQ(std::vector<int32_t>(cycle, cycle + 4), (std::vector<int32_t>{-1, -1, -1, -1}));
+        const int32_t chain[] = {1, 2, 2, 3};
+        EXPECT_EQ(findCrackCycle(1, 2, 2, chain, cycle), 0);
+        EXPECT_EQ(std::vector<int32_t>(cycle, cycle + 4), (std::vector<int32_t>{-1, -1, -1, -1}));
+    }
+}
+
+}  // namespace
