@@ -48,30 +48,38 @@ std::vector<int32_t> sortedCorners(const MeshElement2D& element)
 
 class CrackRepairTest : public ReportCaptureTest<ReferenceHostTestBase> {
 protected:
-    static bool hasBanner(const std::string& text)
+    // Crack banners for face 17 on channel 1 so far.
+    int banners()
     {
-        return text.find("---- P a v e r  --- C r a c k --- I n f o -------\n"
-                         "Paved mesh on Face Id 17 has cracks. \n"
-                         "The cracks were not repaired. \n"
-                         "-------------------------------------------------\n") != std::string::npos;
+        const std::string text = channel1();
+        const std::string banner = "---- P a v e r  --- C r a c k --- I n f o -------\n"
+                                   "Paved mesh on Face Id 17 has cracks. \n"
+                                   "The cracks were not repaired. \n"
+                                   "-------------------------------------------------\n";
+        int count = 0;
+        for (size_t at = text.find(banner); at != std::string::npos; at = text.find(banner, at + 1))
+            ++count;
+        return count;
     }
 };
 
 TEST_F(CrackRepairTest, ClosedRowAnswersZero)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     EXPECT_EQ(ring.repair(), 0);
     EXPECT_EQ(ring.elements.size(), 4u);
     // A front and loop that carry no element are no cracks.
     ring.elements.clear();
     EXPECT_EQ(ring.repair(), 0);
     EXPECT_TRUE(ring.elements.empty());
-    EXPECT_FALSE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, OneTriangleGapIsFilledCounterClockwise)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     // The first quad split along 1-6; the triangle (1, 2, 6) is missing.
     ring.elements[0] = element(1, {1, 6, 5});
     EXPECT_EQ(ring.repair(), 0);
@@ -82,12 +90,13 @@ TEST_F(CrackRepairTest, OneTriangleGapIsFilledCounterClockwise)
     EXPECT_EQ(fill.kind, 0);
     EXPECT_EQ(sortedCorners(fill), (std::vector<int32_t>{1, 2, 6}));
     EXPECT_GT(signedArea(ring.nodes, fill), 0.0);
-    EXPECT_FALSE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, FourEdgeGapIsFilledByAQuadrilateral)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     ring.elements.erase(ring.elements.begin() + 2);  // quad (3, 4, 8, 7)
     EXPECT_EQ(ring.repair(), 0);
     ASSERT_EQ(ring.elements.size(), 4u);
@@ -97,32 +106,36 @@ TEST_F(CrackRepairTest, FourEdgeGapIsFilledByAQuadrilateral)
     EXPECT_EQ(fill.kind, 0);
     EXPECT_EQ(sortedCorners(fill), (std::vector<int32_t>{3, 4, 7, 8}));
     EXPECT_GT(signedArea(ring.nodes, fill), 0.0);
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, FiveNodeElementFailsBeforeAnyFilling)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     ring.elements[0] = element(1, {1, 6, 5});
     ring.elements[2].nodeCount = 5;
     EXPECT_EQ(ring.repair(), 1);
     EXPECT_EQ(ring.elements.size(), 4u);
-    EXPECT_FALSE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, GapOfMoreThanFourEdgesStaysAndIsReported)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     // Two neighbouring quads missing: a six-edge gap that no walk of three or
     // four edges closes.
     ring.elements.erase(ring.elements.begin(), ring.elements.begin() + 2);
     EXPECT_EQ(ring.repair(), 1);
     EXPECT_EQ(ring.elements.size(), 2u);
-    EXPECT_TRUE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore + 1);
 }
 
 TEST_F(CrackRepairTest, FillNodeOutsideFrontAndLoopAnswersTwo)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     // The first quad fanned around an inner node 9; its triangle (1, 2, 9)
     // is missing, and 9 lies on neither the front nor the loop.
     ring.nodes.push_back(node(9, 1.5, 0.5, 0, 1.0, 0));
@@ -130,16 +143,17 @@ TEST_F(CrackRepairTest, FillNodeOutsideFrontAndLoopAnswersTwo)
     ring.elements.push_back(element(5, {6, 5, 9}));
     ring.elements.push_back(element(6, {5, 1, 9}));
     EXPECT_EQ(ring.repair(), 2);
-    EXPECT_FALSE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, CrackJoiningANodeToItselfEndsTheRepair)
 {
     CrackRing ring;
+    const int bannersBefore = banners();
     ring.elements.push_back(element(5, {1, 1, 2}));
     EXPECT_EQ(ring.repair(), 0);
     EXPECT_EQ(ring.elements.size(), 5u);
-    EXPECT_FALSE(hasBanner(channel1()));
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST(CrackCycleTest, WalksCloseTrianglesAndQuadrilaterals)
