@@ -23,17 +23,27 @@ struct CrackRing {
     std::vector<MeshNode2D> nodes;
     std::vector<MeshElement2D> elements;
 
-    CrackRing()
+    // s scales the ring; mirror flips it about the v axis, which turns the
+    // ring clockwise (and every crack cycle the other way round).
+    explicit CrackRing(double s = 1.0, bool mirror = false)
     {
-        paver = paverOver({1, 2, 3, 4}, {0, 3, 3, 0}, {0, 0, 3, 3});
+        paver = paverOver({1, 2, 3, 4}, {0, 3 * s, 3 * s, 0}, {0, 0, 3 * s, 3 * s});
         paver->m_iFaceId = 17;
         const int32_t ids[4] = {5, 6, 7, 8};
-        const double u[4] = {1, 2, 2, 1}, v[4] = {1, 1, 2, 2}, w[4] = {1, 1, 1, 1};
+        const double u[4] = {s, 2 * s, 2 * s, s}, v[4] = {s, s, 2 * s, 2 * s}, w[4] = {s, s, s, s};
         loop = std::make_unique<CPassContourloop>(4, 1, ids, u, v, w);
-        nodes = {node(1, 0, 0), node(2, 3, 0), node(3, 3, 3), node(4, 0, 3),
-                 node(5, 1, 1), node(6, 2, 1), node(7, 2, 2), node(8, 1, 2)};
+        nodes = {node(1, 0, 0, 0, s), node(2, 3 * s, 0, 0, s), node(3, 3 * s, 3 * s, 0, s), node(4, 0, 3 * s, 0, s),
+                 node(5, s, s, 0, s), node(6, 2 * s, s, 0, s), node(7, 2 * s, 2 * s, 0, s), node(8, s, 2 * s, 0, s)};
         elements = {element(1, {1, 2, 6, 5}), element(2, {2, 3, 7, 6}), element(3, {3, 4, 8, 7}),
                     element(4, {4, 1, 5, 8})};
+        if (mirror) {
+            for (MeshNode2D& n : nodes)
+                n.u = -n.u;
+            for (int j = 0; j < 4; ++j) {
+                paver->m_U[j] = -paver->m_U[j];
+                loop->m_U[j] = -loop->m_U[j];
+            }
+        }
     }
 
     int repair() { return repairPavedRowCracks(paver.get(), loop.get(), nodes, elements); }
@@ -48,6 +58,13 @@ std::vector<int32_t> sortedCorners(const MeshElement2D& element)
 
 class CrackRepairTest : public ReportCaptureTest<ReferenceHostTestBase> {
 protected:
+    void SetUp() override
+    {
+        ReportCaptureTest<ReferenceHostTestBase>::SetUp();
+        // The first open of a run starts the channel's file afresh.
+        qorLogOpen(1);
+    }
+
     // Crack banners for face 17 on channel 1 so far.
     int banners()
     {
@@ -91,6 +108,49 @@ TEST_F(CrackRepairTest, OneTriangleGapIsFilledCounterClockwise)
     EXPECT_EQ(sortedCorners(fill), (std::vector<int32_t>{1, 2, 6}));
     EXPECT_GT(signedArea(ring.nodes, fill), 0.0);
     EXPECT_EQ(banners(), bannersBefore);
+}
+
+TEST_F(CrackRepairTest, FillsAreCounterClockwiseAtEveryScale)
+{
+    for (double scale : {1e-4, 1.0, 1e4})
+        for (bool mirror : {false, true}) {
+        SCOPED_TRACE(testing::Message() << scale << " " << mirror);
+        {
+            CrackRing ring(scale, mirror);
+            ring.elements[0] = element(1, {1, 6, 5});
+            EXPECT_EQ(ring.repair(), 0);
+            ASSERT_EQ(ring.elements.size(), 5u);
+            EXPECT_EQ(sortedCorners(ring.elements[4]), (std::vector<int32_t>{1, 2, 6}));
+            EXPECT_GT(signedArea(ring.nodes, ring.elements[4]), 0.0);
+        }
+        {
+            CrackRing ring(scale, mirror);
+            ring.elements.erase(ring.elements.begin() + 2);
+            EXPECT_EQ(ring.repair(), 0);
+            ASSERT_EQ(ring.elements.size(), 4u);
+            EXPECT_GT(signedArea(ring.nodes, ring.elements[3]), 0.0);
+        }
+    }
+}
+
+TEST_F(CrackRepairTest, CountsBeyondTheListsAreCutToWhatTheyHold)
+{
+    CrackRing ring;
+    const int bannersBefore = banners();
+    // A front count beyond the node list takes the whole list as front (a
+    // wrong front, so cracks); a loop count beyond its arrays their length.
+    ring.paver->m_nNodes = 1000;
+    ring.loop->m_nNodes = 1000;
+    const int lying = ring.repair();
+    EXPECT_TRUE(lying == 0 || lying == 1) << lying;
+    ring.elements.resize(4);
+    ring.paver->m_nNodes = -5;
+    ring.loop->m_nNodes = -5;
+    // Without front and loop the band's outer and inner edges are cracks;
+    // they close four-edge cycles whose nodes are in neither map: 2.
+    EXPECT_EQ(ring.repair(), 2);
+    EXPECT_EQ(ring.elements.size(), 4u);
+    EXPECT_GE(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, FourEdgeGapIsFilledByAQuadrilateral)

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "NodeMap2D.h"
-#include "mutPolygonOrientation.h"
 #include "pass_loopobj.h"
 #include "qorEdgeMultimap.h"
 #include "qorReportChannels.h"
+#include "sizeGeometryRoutines.h"
 
 namespace {
 
@@ -260,7 +260,9 @@ int repairPavedRowCracks(CPassLoopPaverObj* paver, CPassContourloop* loop, std::
             u[k] = record.u;
             v[k] = record.v;
         }
-        if (!mutIsPolygonCCW(count, u, v))
+        // Oriented by the sign of its area: a fixed area threshold would take
+        // every fill of a small part as degenerate and keep it clockwise.
+        if (signedPolygonArea2D(static_cast<unsigned>(count), u, v, 1) < 0.0)
             std::reverse(cycle, cycle + count);
         MeshElement2D fill;
         fill.id = static_cast<int32_t>(elements.size()) + 1;
