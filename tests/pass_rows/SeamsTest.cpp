@@ -24,7 +24,7 @@ struct SpikeRow {
     std::vector<MeshElement2D> elements;
     std::unique_ptr<CPassContourloop> loop;
 
-    SpikeRow(double angle, double dP, double dN, bool reversed = false)
+    SpikeRow(double angle, double dP, double dN, bool reversed = false, double scale = 1.0)
     {
         const double h = angle / 2.0 * kPi / 180.0;
         const double P[2] = {dP * std::cos(h), dP * std::sin(h)};
@@ -37,6 +37,11 @@ struct SpikeRow {
                  node(11, 5.0, 0.5)};
         elements = {element(1, {8, 7, 2, 1}), element(2, {7, 11, 3, 2}), element(3, {8, 4, 5, 9}),
                     element(4, {9, 5, 6, 10})};
+        for (MeshNode2D& n : nodes) {
+            n.u *= scale;
+            n.v *= scale;
+            n.size *= scale;
+        }
         std::vector<int32_t> ids = {7, 8, 9, 10, 11};
         if (reversed)
             std::reverse(ids.begin(), ids.end());
@@ -138,6 +143,24 @@ TEST(SeamTest, SpikeIsSeamedAndTheRowRenumbered)
             EXPECT_EQ(row.elements[e].kind, 0);
             EXPECT_EQ(std::vector<int32_t>(row.elements[e].nodes, row.elements[e].nodes + 4), corners[e]);
         }
+    }
+}
+
+TEST(SeamTest, SeamsDoNotDependOnTheScale)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        SpikeRow row(20.0, 1.0, 2.0, false, scale);
+        const double mid = (row.nodes[6].u + row.nodes[8].u) / 2.0;
+        int status = -1;
+        EXPECT_EQ(seamNarrowLoopAngles(row.nodes, row.elements, row.loop.get(), &status), 1);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(row.nodes.size(), 10u);
+        EXPECT_NEAR(row.nodes[6].u, mid, 1e-12 * scale);
+        EXPECT_EQ(row.loop->m_nNodes, 3);
+        SpikeRow uneven(20.0, 3.0, 1.0, false, scale);
+        EXPECT_EQ(seamNarrowLoopAngles(uneven.nodes, uneven.elements, uneven.loop.get(), &status), 0);
+        EXPECT_EQ(uneven.loop->m_nNodes, 5);
     }
 }
 
