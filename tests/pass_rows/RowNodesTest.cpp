@@ -127,6 +127,19 @@ TEST_F(RowNodesTest, SharpCornerAnswersSixAndPlacesNothing)
     EXPECT_EQ(positions[0], -999.0);
 }
 
+TEST_F(RowNodesTest, PointsThatAreNotNumbersPlaceNothing)
+{
+    const double nan = std::nan("");
+    const double bad[2] = {nan, 0.0};
+    const double sizes[3] = {1.0, 1.0, 1.0};
+    positions[0] = -999.0;
+    EXPECT_EQ(placeRowNodes(paver.get(), 6, P, Q, bad, sizes, &mean, 0, 2.0, 0, spans, &count, positions, &wide,
+                            &collapse),
+              6);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(positions[0], -999.0);
+}
+
 TEST_F(RowNodesTest, SharpCornerOfClassOneIsPlacedAsSixtyFiveDegrees)
 {
     EXPECT_EQ(classify(50.0), 1);
