@@ -164,6 +164,62 @@ TEST(SeamTest, SeamsDoNotDependOnTheScale)
     }
 }
 
+TEST(SeamTest, LoopOfManySpikesIsSeamedInOnePass)
+{
+    // A comb: spikes A_i (3i, 0), T_i (3i + 1, 10), B_i (3i + 2, 0), closed by
+    // two nodes below; no elements.  Every spike is seamed.
+    const int spikes = 20000;
+    std::vector<MeshNode2D> nodes;
+    std::vector<int32_t> ids;
+    std::vector<double> u, v, w;
+    auto add = [&](double x, double y) {
+        const int32_t id = static_cast<int32_t>(nodes.size()) + 1;
+        nodes.push_back(node(id, x, y));
+        ids.push_back(id);
+        u.push_back(x);
+        v.push_back(y);
+        w.push_back(1.0);
+    };
+    for (int i = 0; i < spikes; ++i) {
+        add(3.0 * i, 0.0);
+        add(3.0 * i + 1.0, 10.0);
+        add(3.0 * i + 2.0, 0.0);
+    }
+    add(3.0 * spikes, -10.0);
+    add(-1.0, -10.0);
+    CPassContourloop loop(static_cast<int32_t>(ids.size()), 1, ids.data(), u.data(), v.data(), w.data());
+    std::vector<MeshElement2D> elements;
+    int status = -1;
+    EXPECT_EQ(seamNarrowLoopAngles(nodes, elements, &loop, &status), 1);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(loop.m_nNodes, spikes + 2);
+    ASSERT_EQ(nodes.size(), static_cast<size_t>(2 * spikes + 2));
+    // The merged node of spike i sits between A_i and B_i; the loop runs
+    // through them in order.
+    for (int i = 0; i < spikes; i += 997) {
+        const MeshNode2D& merged = nodes[loop.m_NodeIds[i] - 1];
+        EXPECT_DOUBLE_EQ(merged.u, 3.0 * i + 1.0);
+        EXPECT_DOUBLE_EQ(loop.m_U[i], 3.0 * i + 1.0);
+    }
+}
+
+TEST(SeamTest, SpikeAtTheEndOfTheLoopIsSeamedAcrossItsStart)
+{
+    SpikeRow row(20.0, 1.0, 2.0);
+    // Loop 9 10 11 7 8: the spike 8 is the last position, its next node the first.
+    CPassContourloop& loop = *row.loop;
+    std::rotate(loop.m_NodeIds.begin(), loop.m_NodeIds.begin() + 2, loop.m_NodeIds.begin() + 5);
+    std::rotate(loop.m_U.begin(), loop.m_U.begin() + 2, loop.m_U.begin() + 5);
+    std::rotate(loop.m_V.begin(), loop.m_V.begin() + 2, loop.m_V.begin() + 5);
+    ASSERT_EQ(loop.m_NodeIds[4], 8);
+    int status = -1;
+    EXPECT_EQ(seamNarrowLoopAngles(row.nodes, row.elements, &loop, &status), 1);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(loop.m_nNodes, 3);
+    EXPECT_EQ(std::vector<int32_t>(loop.m_NodeIds.begin(), loop.m_NodeIds.begin() + 3), (std::vector<int32_t>{9, 10, 7}));
+    EXPECT_EQ(loop.m_U[2], row.nodes[6].u);
+}
+
 TEST(SeamTest, UnevenLegsAreNotSeamed)
 {
     SpikeRow row(20.0, 3.0, 1.0);

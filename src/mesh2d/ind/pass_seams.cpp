@@ -24,6 +24,75 @@ int loopLength(const CPassContourloop* loop)
 
 double distance(const double a[2], const double b[2]) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
+// The spike test of the loop node at position with the given neighbour
+// positions.
+bool seamCandidateBetween(const CPassContourloop* loop, const NodeMap2D* nodeMap, int before, int position, int after)
+{
+    Node2DRecord record;
+    if (nodeMapFind(nodeMap, loop->m_NodeIds[position], &record) != 0)
+        return false;
+    const double P[2] = {loop->m_U[before], loop->m_V[before]};
+    const double Q[2] = {loop->m_U[position], loop->m_V[position]};
+    const double N[2] = {loop->m_U[after], loop->m_V[after]};
+    double bisector[2] = {0.0, 0.0};
+    const double t = mutAngleAndBisector2D(P, Q, N, bisector);
+    if (!(t <= 25.0 || std::fabs(360.0 - t) <= 25.0))
+        return false;
+    const double toPrevious = distance(Q, P);
+    const double toNext = distance(Q, N);
+    if (toPrevious <= 1e-6 || toNext <= 1e-6)
+        return false;
+    const double ratio = toPrevious / toNext;
+    return ratio >= 0.25 && ratio <= 2.5;
+}
+
+// The loop while spikes are closed: its positions stay where they are and
+// are linked in a ring, dropped positions unlinked; compacted at the end, so
+// closing many spikes costs no shifting of the arrays per seam.
+class SeamRing {
+public:
+    explicit SeamRing(int n) : m_prev(n), m_next(n), m_alive(n)
+    {
+        for (int j = 0; j < n; ++j) {
+            m_prev[j] = (j + n - 1) % n;
+            m_next[j] = (j + 1) % n;
+        }
+    }
+    int alive() const { return m_alive; }
+    int head() const { return m_head; }
+    int prev(int j) const { return m_prev[j]; }
+    int next(int j) const { return m_next[j]; }
+    // The last live position in index order.
+    int tail() const { return m_prev[m_head]; }
+
+    void drop(int j)
+    {
+        m_next[m_prev[j]] = m_next[j];
+        m_prev[m_next[j]] = m_prev[j];
+        if (j == m_head)
+            m_head = m_next[j];
+        --m_alive;
+    }
+
+    // Writes the live positions, in index order, to the front of the arrays.
+    void compact(CPassContourloop* loop) const
+    {
+        int at = m_head;
+        for (int k = 0; k < m_alive; ++k, at = m_next[at]) {
+            loop->m_NodeIds[k] = loop->m_NodeIds[at];
+            loop->m_U[k] = loop->m_U[at];
+            loop->m_V[k] = loop->m_V[at];
+            loop->m_W[k] = loop->m_W[at];
+        }
+        loop->m_nNodes = m_alive;
+    }
+
+private:
+    std::vector<int32_t> m_prev, m_next;
+    int m_alive;
+    int m_head = 0;
+};
+
 // Drops two distinct positions from the loop's arrays; the others keep their
 // cyclic order.
 void dropLoopPositions(CPassContourloop* loop, int first, int second)
@@ -70,24 +139,7 @@ bool isSeamCandidate(const CPassContourloop* loop, const NodeMap2D* nodeMap, int
     const int n = loopLength(loop);
     if (n < 3 || position < 0 || position >= n)
         return false;
-    Node2DRecord record;
-    if (nodeMapFind(nodeMap, loop->m_NodeIds[position], &record) != 0)
-        return false;
-    const int before = (position + n - 1) % n;
-    const int after = (position + 1) % n;
-    const double P[2] = {loop->m_U[before], loop->m_V[before]};
-    const double Q[2] = {loop->m_U[position], loop->m_V[position]};
-    const double N[2] = {loop->m_U[after], loop->m_V[after]};
-    double bisector[2] = {0.0, 0.0};
-    const double t = mutAngleAndBisector2D(P, Q, N, bisector);
-    if (!(t <= 25.0 || std::fabs(360.0 - t) <= 25.0))
-        return false;
-    const double toPrevious = distance(Q, P);
-    const double toNext = distance(Q, N);
-    if (toPrevious <= 1e-6 || toNext <= 1e-6)
-        return false;
-    const double ratio = toPrevious / toNext;
-    return ratio >= 0.25 && ratio <= 2.5;
+    return seamCandidateBetween(loop, nodeMap, (position + n - 1) % n, position, (position + 1) % n);
 }
 
 int replaceElementNode(int kept, int removed, int elementId, NodeMap2D* nodeMap, ElementMap2D* elementMap)
@@ -344,22 +396,26 @@ int seamNarrowLoopAngles(std::vector<MeshNode2D>& nodes, std::vector<MeshElement
 
     int result = 0;
     int finalStatus = 0;
-    // Positions before the last seam less two keep their neighbours, so the
-    // search for the next spike resumes there (unless the seam wrapped round
-    // the start of the loop).
-    int resume = 0;
-    while (true) {
-        const int n = loopLength(loop);
-        if (n < 5)
-            break;
+    // Positions before the last seam keep their neighbours, so the search for
+    // the next spike resumes just before it (from the start when the seam
+    // touched either end of the loop): the first candidate is the same as
+    // from position 0.
+    SeamRing ring(length);
+    int resume = ring.head();
+    while (ring.alive() >= 5) {
         int j = -1;
-        for (int k = resume; k < n && j < 0; ++k)
-            if (isSeamCandidate(loop, &nodeMap, k))
+        for (int k = resume;; k = ring.next(k)) {
+            if (seamCandidateBetween(loop, &nodeMap, ring.prev(k), k, ring.next(k))) {
                 j = k;
+                break;
+            }
+            if (k == ring.tail())
+                break;
+        }
         if (j < 0)
             break;
-        const int previous = (j + n - 1) % n;
-        const int next = (j + 1) % n;
+        const int previous = ring.prev(j);
+        const int next = ring.next(j);
         const int before = loop->m_NodeIds[previous];
         const int after = loop->m_NodeIds[next];
         const int kept = std::min(before, after);
@@ -376,10 +432,15 @@ int seamNarrowLoopAngles(std::vector<MeshNode2D>& nodes, std::vector<MeshElement
         }
         result = 1;
         const int gone = removed == after ? next : previous;
-        dropLoopPositions(loop, j, gone);
-        const bool wrapped = j == 0 || j == n - 1 || gone == 0 || gone == n - 1;
-        resume = wrapped ? 0 : std::max(0, std::min(j, gone) - 1);
+        const int first = gone == previous ? previous : j;
+        const int second = gone == previous ? j : next;
+        const bool wrapped = first == ring.head() || second == ring.tail() || second < first;
+        const int outside = ring.prev(first);
+        ring.drop(j);
+        ring.drop(gone);
+        resume = wrapped || outside > first ? ring.head() : outside;
     }
+    ring.compact(loop);
     if (result) {
         const int code = rebuildMeshFromMaps(&nodeMap, &elementMap, loop, firstNewOrdinal, firstLoopId, nodes, elements);
         if (code != 0 && finalStatus == 0)
