@@ -272,7 +272,14 @@ void removeSeamedLoopNodes(CPassContourloop* loop, int spikeNode, int removedNod
 int renumberNodesFromMap(NodeMap2D* nodeMap, ElementMap2D* elementMap, CPassContourloop* loop, int firstNewOrdinal,
                          int firstLoopId, std::vector<MeshNode2D>& nodes)
 {
+    // Loop positions by their id before renumbering (a node may occur more
+    // than once), so each renumbered node finds its positions directly.
     const int n = loopLength(loop);
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    positions.reserve(n);
+    for (int j = 0; j < n; ++j)
+        positions.emplace_back(loop->m_NodeIds[j], j);
+    std::sort(positions.begin(), positions.end());
     int ordinal = 0;
     for (const auto& entry : *nodeMap) {
         const Node2DRecord& record = entry.second;
@@ -303,9 +310,9 @@ int renumberNodesFromMap(NodeMap2D* nodeMap, ElementMap2D* elementMap, CPassCont
                     elementMapInsert(elementMap, element);
                 }
             }
-            for (int j = 0; j < n; ++j)
-                if (loop->m_NodeIds[j] == id)
-                    loop->m_NodeIds[j] = target;
+            for (auto it = std::lower_bound(positions.begin(), positions.end(), std::make_pair(id, -1));
+                 it != positions.end() && it->first == id; ++it)
+                loop->m_NodeIds[it->second] = target;
             id = target;
         }
         MeshNode2D node;
