@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,56 @@ TEST_F(CrackRepairTest, CountsBeyondTheListsAreCutToWhatTheyHold)
     EXPECT_EQ(ring.repair(), 2);
     EXPECT_EQ(ring.elements.size(), 4u);
     EXPECT_GE(banners(), bannersBefore);
+}
+
+TEST_F(CrackRepairTest, LongRowWithManyGapsIsFilled)
+{
+    // A ring of n quadrilaterals between circles of radius 2 (old front,
+    // nodes 1..n) and 1 (new loop, nodes n+1..2n); every tenth is missing.
+    const int n = 20000;
+    std::vector<int32_t> frontIds, loopIds;
+    std::vector<double> fu, fv, lu, lv, lw;
+    std::vector<MeshNode2D> nodes;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * kPi * i / n;
+        frontIds.push_back(i + 1);
+        fu.push_back(2.0 * std::cos(a));
+        fv.push_back(2.0 * std::sin(a));
+        nodes.push_back(node(i + 1, fu.back(), fv.back()));
+    }
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * kPi * i / n;
+        loopIds.push_back(n + i + 1);
+        lu.push_back(std::cos(a));
+        lv.push_back(std::sin(a));
+        lw.push_back(1.0);
+        nodes.push_back(node(n + i + 1, lu.back(), lv.back()));
+    }
+    auto paver = paverOver(frontIds, fu, fv);
+    CPassContourloop loop(n, 1, loopIds.data(), lu.data(), lv.data(), lw.data());
+    std::vector<MeshElement2D> elements;
+    for (int i = 0; i < n; ++i) {
+        if (i % 10 == 3)
+            continue;
+        const int j = (i + 1) % n;
+        elements.push_back(element(static_cast<int32_t>(elements.size()) + 1, {i + 1, j + 1, n + j + 1, n + i + 1}));
+    }
+    const int bannersBefore = banners();
+    EXPECT_EQ(repairPavedRowCracks(paver.get(), &loop, nodes, elements), 0);
+    ASSERT_EQ(elements.size(), static_cast<size_t>(n));
+    // Node i lies at list position i - 1.
+    for (size_t e = n - n / 10; e < elements.size(); ++e) {
+        const MeshElement2D& fill = elements[e];
+        ASSERT_EQ(fill.nodeCount, 4);
+        double area = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            const MeshNode2D& a = nodes[fill.nodes[k] - 1];
+            const MeshNode2D& b = nodes[fill.nodes[(k + 1) % 4] - 1];
+            area += a.u * b.v - b.u * a.v;
+        }
+        EXPECT_GT(area, 0.0);
+    }
+    EXPECT_EQ(banners(), bannersBefore);
 }
 
 TEST_F(CrackRepairTest, FourEdgeGapIsFilledByAQuadrilateral)
