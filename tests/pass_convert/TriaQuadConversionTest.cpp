@@ -370,3 +370,23 @@ TEST(TriaQuadConversion, MemoryRunningOutLeavesTheListsAsTheyWere)
 }
 
 }  // namespace
+
+namespace {
+
+// Quadrilaterals in the input stay as they are and are no partner.
+TEST(TriaQuadConversion, QuadrilateralsInTheInputStay)
+{
+    std::vector<MeshNode2D> nodes = {convNode(1, 0, 0), convNode(2, 1, 0), convNode(3, 2, 0),
+                                     convNode(4, 0, 1), convNode(5, 1, 1), convNode(6, 2, 1)};
+    MeshElement2D quad = convTria(1, 1, 2, 5);
+    quad.nodeCount = 4;
+    quad.nodes[3] = 4;
+    std::vector<MeshElement2D> elements = {quad, convTria(2, 2, 3, 6), convTria(3, 2, 6, 5)};
+    ASSERT_EQ(convertTrianglesToQuads2D(nodes, elements), 1);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(cornersOf(elements[0]), (std::vector<int>{1, 2, 5, 4}));
+    EXPECT_EQ(cornersOf(elements[1]), (std::vector<int>{6, 5, 2, 3}));
+    EXPECT_EQ(convcheck::checkPairing(nodes, elements), "");
+}
+
+}  // namespace
