@@ -177,3 +177,37 @@ TEST(PatchBoundaryEdges, AGridPatchWithAHoleAtEveryScale)
 }
 
 }  // namespace
+
+namespace {
+
+// Memory running out at any allocation answers 1 and leaves no pairs.
+TEST(PatchBoundaryEdges, MemoryRunningOutAnswersOneWithoutPairs)
+{
+    PatchInput patch;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            patch.node(j * 4 + i + 1, i, j);
+    int element = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            patch.element(++element, {j * 4 + i + 1, j * 4 + i + 2, j * 4 + i + 6, j * 4 + i + 5});
+    int failures = 0;
+    for (long failing = 1; failing < 100000; ++failing) {
+        PatchRecord record;
+        SM_test_fail_allocation_after(failing);
+        const int result = patch.run(record.data);
+        SM_test_fail_allocation_after(0);
+        if (result == 0) {
+            EXPECT_EQ(record.data.iNumEdges, 12);
+            EXPECT_EQ(record.data.iSecond, 1);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(record.data.piNodePairs, nullptr) << failing;
+        EXPECT_EQ(record.data.iNumEdges, 0) << failing;
+    }
+    EXPECT_GT(failures, 10);
+}
+
+}  // namespace

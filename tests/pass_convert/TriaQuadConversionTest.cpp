@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConversionChecks.h"
+#include "SM_alloc.h"
 #include "TriaQuadConversion2D.h"
 
 namespace {
@@ -329,6 +330,63 @@ TEST(TriaQuadConversion, AdjacencyAndNeighbourHelpers)
     std::vector<MeshElement2D> repeated = {convTria(1, 1, 2, 1)};
     AdjacencyEdgeMap degenerate;
     EXPECT_EQ(buildAdjacencyFromElements(repeated, &degenerate), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Memory running out at any allocation of the working maps propagates the
+// general error 28 and leaves the caller's lists as they were.
+TEST(TriaQuadConversion, MemoryRunningOutLeavesTheListsAsTheyWere)
+{
+    int failures = 0;
+    for (long failing = 1; failing < 100000; ++failing) {
+        std::vector<MeshNode2D> nodes;
+        std::vector<MeshElement2D> elements;
+        jitteredGrid(4, 1.0, nodes, elements);
+        const auto beforeNodes = nodes;
+        const auto beforeElements = elements;
+        int result = -1;
+        bool threw = false;
+        SM_test_fail_allocation_after(failing);
+        try {
+            result = convertTrianglesToQuads2D(nodes, elements);
+        } catch (qor_TeGeneralErrorType code) {
+            threw = true;
+            EXPECT_EQ(code, QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        }
+        SM_test_fail_allocation_after(0);
+        if (!threw) {
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(convcheck::checkConversion(beforeNodes, beforeElements, nodes, elements), "");
+            break;
+        }
+        ++failures;
+        EXPECT_TRUE(sameNodes(nodes, beforeNodes)) << failing;
+        EXPECT_TRUE(sameElements(elements, beforeElements)) << failing;
+    }
+    EXPECT_GT(failures, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Quadrilaterals in the input stay as they are and are no partner.
+TEST(TriaQuadConversion, QuadrilateralsInTheInputStay)
+{
+    std::vector<MeshNode2D> nodes = {convNode(1, 0, 0), convNode(2, 1, 0), convNode(3, 2, 0),
+                                     convNode(4, 0, 1), convNode(5, 1, 1), convNode(6, 2, 1)};
+    MeshElement2D quad = convTria(1, 1, 2, 5);
+    quad.nodeCount = 4;
+    quad.nodes[3] = 4;
+    std::vector<MeshElement2D> elements = {quad, convTria(2, 2, 3, 6), convTria(3, 2, 6, 5)};
+    ASSERT_EQ(convertTrianglesToQuads2D(nodes, elements), 1);
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(cornersOf(elements[0]), (std::vector<int>{1, 2, 5, 4}));
+    EXPECT_EQ(cornersOf(elements[1]), (std::vector<int>{6, 5, 2, 3}));
+    EXPECT_EQ(convcheck::checkPairing(nodes, elements), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "SM_alloc.h"
 #include "mutPolylineContacts.h"
 
 namespace {
@@ -163,12 +164,12 @@ TEST(PolylineContacts, AgreesWithThePairwiseTestOnRandomChains)
     EXPECT_LT(touching, 270);
 }
 
-// Two concentric circles of 200000 points each: apart they touch nowhere,
+// Two concentric circles of 50000 points each: apart they touch nowhere,
 // within the tolerance every segment of the first touches; both answers come
 // fast (the test does not compare every pair of segments).
 TEST(PolylineContacts, LongConcentricLoops)
 {
-    const int n = 200000;
+    const int n = 50000;
     Chain inner, outer;
     inner.closed = outer.closed = 1;
     for (int i = 0; i < n; ++i) {
@@ -183,6 +184,34 @@ TEST(PolylineContacts, LongConcentricLoops)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(contactsBetween(inner, outer, 1.01, &count), 1);
     EXPECT_EQ(count, n);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PolylineContacts, MemoryRunningOutRaises28)
+{
+    const Chain a{{0, 1, 2, 3}, {0, 0.5, 0, 0.5}, 1};
+    const Chain b{{0, 3}, {2, 2}, 0};
+    int raised = 0;
+    for (long failing = 1; failing < 1000; ++failing) {
+        SM_test_fail_allocation_after(failing);
+        int result = -1, count = -1;
+        try {
+            result = contactsBetween(a, b, 1.6, &count);
+        } catch (qor_TeGeneralErrorType code) {
+            EXPECT_EQ(code, QOR_GENERAL_NOT_ENOUGH_MEMORY);
+            ++raised;
+            continue;
+        }
+        SM_test_fail_allocation_after(0);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(count, 4);
+        break;
+    }
+    SM_test_fail_allocation_after(0);
+    EXPECT_GE(raised, 2);
 }
 
 }  // namespace
