@@ -270,6 +270,44 @@ int freeMapResultKind(MeshRequest2D* request, DriverState& state)
     return kind;
 }
 
+bool joinDriverLoops(MeshRequest2D* request, DriverState& state, int elementKind, int lastNodeId, int* n,
+                     int* extraCount)
+{
+    DriverWorkArrays& w = state.work;
+    const int capacity = w.capacity;
+    // The joiner's per-loop copies are freed if anything fails before they
+    // move into the loop records.
+    SavedLoopsGuard savedGuard(state.loopCount);
+    std::vector<SavedLoop>& saved = savedGuard.loops;
+    JoinRequest join;
+    join.elementSize = request->dElementSize;
+    join.elementKind = elementKind;
+    join.lineLoopStart = state.loopCount;
+    int maxNodeId = lastNodeId;
+    int positionCount = 0, joinStatus = 0;
+    *n = 0;
+    *extraCount = 0;
+    const int joinAnswer =
+        joinFaceLoops(&join, state.loopCount, request->piLoopEnds, request->piNodeIds, request->pdU, request->pdV,
+                      nullptr, request->pdSizes, &maxNodeId, capacity, n, w.ids.data() + 1, w.u.data() + 1,
+                      w.v.data() + 1, w.sizes.data() + 1, capacity, extraCount, w.extraIds.data(), capacity,
+                      &positionCount, w.positions.data(), w.extraU.data(), w.extraV.data(), w.extraSizes.data(),
+                      saved.data(), &joinStatus);
+    for (int k = 0; k < state.loopCount; ++k) {
+        LoopRecord2D& record = state.loops[k];
+        SavedLoop& from = saved[static_cast<size_t>(k)];
+        releaseLoopRecord(record);
+        record.iNodeCount = from.count;
+        record.iFlag = request->piLoopFlags != nullptr ? request->piLoopFlags[k] : 0;
+        record.piIds = from.nodeIds;
+        record.pdU = from.nodeU;
+        record.pdV = from.nodeV;
+        record.pdSizes = from.nodeSizes;
+        from = SavedLoop();
+    }
+    return joinAnswer == 0 && joinStatus == 0;
+}
+
 void reportDriverFailure(const MeshRequest2D* request, int code, bool tqmDriver)
 {
     if (code == 0 || (!tqmDriver && code < 0) || (code == 68 && qorOptionCache::getFeatureAbstraction() != 0))

@@ -128,6 +128,12 @@ void collectDriverResult(MeshRequest2D* request, MeshResult2D* result, DriverSta
 // Free-map success: result kind, smoothing switch and the saved outer loop.
 int freeMapResultKind(MeshRequest2D* request, DriverState& state);
 
+// Joins the request's loops into one contour in the work arrays (from
+// entry 1) and moves the joiner's per-loop copies into the loop records.
+// False when the joiner failed.
+bool joinDriverLoops(MeshRequest2D* request, DriverState& state, int elementKind, int lastNodeId, int* n,
+                     int* extraCount);
+
 // Fatal report of a failure (68 unreported under feature abstraction): the
 // triangle-quad driver reports every non-zero code and prints the face, the
 // paving driver reports positive codes only.

@@ -156,34 +156,8 @@ void meshLoopsTQM(MeshRequest2D* request, MeshResult2D* result, DriverState& sta
     // Join the loops into one contour (arrays from entry 1).
     DriverWorkArrays& w = state.work;
     const int capacity = w.capacity;
-    // The joiner's per-loop copies are freed if anything fails before they
-    // move into the loop records.
-    SavedLoopsGuard savedGuard(state.loopCount);
-    std::vector<SavedLoop>& saved = savedGuard.loops;
-    JoinRequest join;
-    join.elementSize = request->dElementSize;
-    join.elementKind = request->iElementShape;
-    join.lineLoopStart = state.loopCount;
-    int maxNodeId = ctx->lastNodeId;
-    int n = 0, extraCount = 0, positionCount = 0, joinStatus = 0;
-    const int joinAnswer =
-        joinFaceLoops(&join, state.loopCount, request->piLoopEnds, request->piNodeIds, request->pdU, request->pdV,
-                      nullptr, request->pdSizes, &maxNodeId, capacity, &n, w.ids.data() + 1, w.u.data() + 1,
-                      w.v.data() + 1, w.sizes.data() + 1, capacity, &extraCount, w.extraIds.data(), capacity,
-                      &positionCount, w.positions.data(), w.extraU.data(), w.extraV.data(), w.extraSizes.data(),
-                      saved.data(), &joinStatus);
-    for (int k = 0; k < state.loopCount; ++k) {
-        LoopRecord2D& record = state.loops[k];
-        releaseLoopRecord(record);
-        record.iNodeCount = saved[static_cast<size_t>(k)].count;
-        record.iFlag = request->piLoopFlags != nullptr ? request->piLoopFlags[k] : 0;
-        record.piIds = saved[static_cast<size_t>(k)].nodeIds;
-        record.pdU = saved[static_cast<size_t>(k)].nodeU;
-        record.pdV = saved[static_cast<size_t>(k)].nodeV;
-        record.pdSizes = saved[static_cast<size_t>(k)].nodeSizes;
-        saved[static_cast<size_t>(k)] = SavedLoop();
-    }
-    if (joinAnswer != 0 || joinStatus != 0)
+    int n = 0, extraCount = 0;
+    if (!joinDriverLoops(request, state, request->iElementShape, ctx->lastNodeId, &n, &extraCount))
         throw 58;
     if (n > capacity || n < 3 || extraCount > capacity)
         throw 1;

@@ -306,32 +306,9 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
     // Join the loops into one contour (arrays from entry 1).
     DriverWorkArrays& w = state.work;
     const int capacity = w.capacity;
-    SavedLoopsGuard savedGuard(loopCount);
-    std::vector<SavedLoop>& saved = savedGuard.loops;
-    JoinRequest join;
-    join.elementSize = request->dElementSize;
-    join.elementKind = shape;
-    join.lineLoopStart = loopCount;
-    int maxNodeId = work->lastNodeId;
-    int n = 0, extraCount = 0, positionCount = 0, joinStatus = 0;
-    const int joinAnswer =
-        joinFaceLoops(&join, loopCount, request->piLoopEnds, request->piNodeIds, request->pdU, request->pdV,
-                      nullptr, request->pdSizes, &maxNodeId, capacity, &n, w.ids.data() + 1, w.u.data() + 1,
-                      w.v.data() + 1, w.sizes.data() + 1, capacity, &extraCount, w.extraIds.data(), capacity,
-                      &positionCount, w.positions.data(), w.extraU.data(), w.extraV.data(), w.extraSizes.data(),
-                      saved.data(), &joinStatus);
-    for (int k = 0; k < loopCount; ++k) {
-        LoopRecord2D& record = state.loops[k];
-        releaseLoopRecord(record);
-        record.iNodeCount = saved[static_cast<size_t>(k)].count;
-        record.iFlag = request->piLoopFlags != nullptr ? request->piLoopFlags[k] : 0;
-        record.piIds = saved[static_cast<size_t>(k)].nodeIds;
-        record.pdU = saved[static_cast<size_t>(k)].nodeU;
-        record.pdV = saved[static_cast<size_t>(k)].nodeV;
-        record.pdSizes = saved[static_cast<size_t>(k)].nodeSizes;
-        saved[static_cast<size_t>(k)] = SavedLoop();
-    }
-    if (joinAnswer != 0 || joinStatus != 0 || n > capacity || n < 3 || extraCount > capacity)
+    int n = 0, extraCount = 0;
+    if (!joinDriverLoops(request, state, shape, work->lastNodeId, &n, &extraCount) || n > capacity || n < 3 ||
+        extraCount > capacity)
         throw 1;
     if (extraCount > 0) {
         int addStatus = 0;
