@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../host/AllocationFailureProbe.h"
 #include "AnnulusDecomposition.h"
 #include "MeshRequest2D.h"
 #include "SM_alloc.h"
@@ -310,16 +311,8 @@ TEST_F(AnnulusDecompositionTest, FailureAnywhereRestoresTheContext)
         const Snapshot before = snapshot();
         SM_test_fail_allocation_after(budget);
         const int code = annulusMeshFace(request, &ctx);
-        // A failure still armed was never reached: the call makes fewer requests.
-        bool armed = false;
-        for (int k = 0; k < budget && !armed; ++k) {
-            try {
-                SM_free(SM_alloc(8));
-            } catch (...) {
-                armed = true;
-            }
-        }
-        SM_test_fail_allocation_after(0);
+        // A failure still armed was never reached: the call made fewer requests.
+        const bool armed = qorhost::allocationFailureStillArmed(budget);
         if (armed) {
             total = budget - 1;
             EXPECT_EQ(code, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/AllocationFailureProbe.h"
 #include "../host/ReportCaptureTestBase.h"
 #include "DriverRequestFixture.h"
 #include "Mesh2DContext.h"
@@ -495,15 +496,7 @@ TEST_F(PASSDriverTest, AllocationFailureAnywhereIsNeverASuccess)
             ADD_FAILURE() << "budget " << budget << " threw";
         }
         // A failure still armed was never reached: the call made fewer requests.
-        bool armed = false;
-        for (int k = 0; k < budget && !armed; ++k) {
-            try {
-                SM_free(SM_alloc(8));
-            } catch (...) {
-                armed = true;
-            }
-        }
-        SM_test_fail_allocation_after(0);
+        const bool armed = qorhost::allocationFailureStillArmed(budget);
         if (armed) {
             total = budget - 1;
             EXPECT_EQ(code, 0);
