@@ -65,6 +65,8 @@ public:
     int queryLoopTag() override { QOR_NOT_YET_BUILT(); }
     void setClocked(int /*state*/) override { QOR_NOT_YET_BUILT(); }
     int queryClockedState() override { QOR_NOT_YET_BUILT(); }
+    void setCountMatched() override { QOR_NOT_YET_BUILT(); }
+    bool isCountMatched() override { QOR_NOT_YET_BUILT(); }
     void clearPointCluster() override { QOR_NOT_YET_BUILT(); }
     int queryNumClusterPoints() override { QOR_NOT_YET_BUILT(); }
     int queryClusterPoint(int /*id*/, int* /*vertexId*/, int* /*edgeId*/, double* /*uv*/, double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }

@@ -9,4 +9,4 @@ int qorSmartBoundarySeeder::discretizeFaceBoundary(IMeshFace* /*face*/, bool /*f
     QOR_NOT_YET_BUILT();
 }
 
-int qorSmartBoundarySeeder::mergeSubEdgesOfFaces(int /*count*/, IMeshFace* const* /*faces*/) { QOR_NOT_YET_BUILT(); }
+int qorSmartBoundarySeeder::discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) { QOR_NOT_YET_BUILT(); }

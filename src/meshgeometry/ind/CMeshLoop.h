@@ -84,6 +84,8 @@ public:
     int queryLoopTag() override { return m_iTag; }
     void setClocked(int state) override { m_iClockedState = state; }
     int queryClockedState() override { return m_iClockedState; }
+    void setCountMatched() override { m_bCountMatched = 1; }
+    bool isCountMatched() override { return m_bCountMatched != 0; }
 
     IMeshFace* queryFace() override;
 
@@ -153,6 +155,7 @@ private:
     unsigned char m_bCircular = 0;
     int m_iTag = 0;
     int m_iClockedState = 0;
+    unsigned char m_bCountMatched = 0;
     double m_dHostValue = 0.0;
     unsigned char m_bHostValueSet = 0;
     IMeshLoopFamily* m_pzFamily = nullptr;

@@ -161,8 +161,36 @@ bool CUtilMeshFace::hasFrozenEdgeWithoutMaster(IMeshFace* face)
 // are not built yet.
 bool CUtilMeshFace::hasQualifyingSlitLoop(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
 
-// The loops' hole-control test is not in the loop interface yet.
-bool CUtilMeshFace::getMappedHoleLoops(IMeshFace* /*face*/, int* /*count*/, int* /*indices*/) { QOR_NOT_YET_BUILT(); }
+bool CUtilMeshFace::getMappedHoleLoops(IMeshFace* face, int* count, int* indices)
+{
+    if (count != nullptr)
+        *count = 0;
+    if (face == nullptr)
+        return false;
+    try {
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+        int found = 0;
+        for (size_t i = 0; i < loops.size(); ++i) {
+            IMeshLoop* loop = loops[i];
+            if (loop == nullptr || loop->isOuterLoop())
+                continue;
+            if (!loop->hasEdgeWithHostIntervals() || !loop->hasHostFlaggedEdgeA())
+                continue;
+            if (count == nullptr)
+                return true;
+            if (indices != nullptr)
+                indices[found] = static_cast<int>(i);
+            ++found;
+        }
+        if (count != nullptr)
+            *count = found;
+        return found > 0;
+    } catch (...) {
+        if (count != nullptr)
+            *count = 0;
+        return false;
+    }
+}
 
 bool CUtilMeshFace::hasMappedHoleLoop(IMeshFace* face)
 {

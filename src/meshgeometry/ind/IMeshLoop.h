@@ -122,6 +122,10 @@ public:
     // the loop's single closed edge.
     virtual void setClocked(int /*state*/) = 0;
     virtual int queryClockedState() = 0;
+    // Count-matched mark: set once boundary seeding gave the loop the
+    // interval count of the other loop of its face.
+    virtual void setCountMatched() = 0;
+    virtual bool isCountMatched() = 0;
 
     // Point cluster.
     virtual void clearPointCluster() = 0;
