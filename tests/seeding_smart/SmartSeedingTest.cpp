@@ -1,0 +1,341 @@
+// Smart boundary seeding of face sets: the driver's passes outside and
+// inside surface meshing, the interval-count matching of two-loop faces,
+// the interval count of circular faces, boundary discretisation and the
+// boundary nodes of a face.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "LoadedFaceTestBase.h"
+#include "ReferenceMappedHoles.h"
+#include "qorMeshToolFactory.h"
+#include "qorRunState.h"
+#include "qorSmartBoundarySeeder.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+constexpr double kTwoPiSeeding = 6.283185307179586;
+constexpr int kSurfaceMode = 3;
+
+// A disc about the origin whose facet polygon of `segments` sides has the
+// area of the circle of the given radius; one closed edge.
+ReferenceGeometry seedingDisc(double radius, int segments)
+{
+    const double step = kTwoPiSeeding / segments;
+    const double r = radius * std::sqrt(step / std::sin(step)) * (1.0 + 1e-9);
+    ReferenceGeometry g;
+    const int v = g.addVertex(r, 0, 0);
+    const int circle = g.addArc(v, v, {0, 0, 0}, {0, 0, 1}, kTwoPiSeeding, segments);
+    g.addPlanarFace({{{circle, 1}}});
+    return g;
+}
+
+class SmartSeeding : public LoadedFaceTestBase {
+protected:
+    static std::vector<IMeshLoop*> loopsOfFace(IMeshFace* face)
+    {
+        std::vector<IMeshLoop*> loops(static_cast<size_t>(face->queryNumLoops()), nullptr);
+        loops.resize(static_cast<size_t>(face->getLoops(loops.data())));
+        return loops;
+    }
+    static IMeshLoop* outerLoop(IMeshFace* face)
+    {
+        for (IMeshLoop* loop : loopsOfFace(face))
+            if (loop->isOuterLoop())
+                return loop;
+        return nullptr;
+    }
+    // The face's outer loop marked as meshing marks it.
+    static void markOuterLoop(IMeshFace* face)
+    {
+        if (outerLoop(face) == nullptr)
+            face->setOuterLoopByArea();
+    }
+    static IMeshLoop* innerLoop(IMeshFace* face)
+    {
+        for (IMeshLoop* loop : loopsOfFace(face))
+            if (!loop->isOuterLoop())
+                return loop;
+        return nullptr;
+    }
+    // Counts over the loop's edges; 0 leaves the loop without counts.
+    static void giveIntervals(IMeshLoop* loop, int n)
+    {
+        if (n > 0)
+            loop->distributeIntervals(1, 0, &n);
+    }
+
+    // Face and element sizes the host gives every face.
+    void setFaceSizes(double elementSize, double targetSize)
+    {
+        host.meshFace.on_queryElementSize = [elementSize](int, double* size) {
+            if (size != nullptr)
+                *size = elementSize;
+            return 0;
+        };
+        host.meshFace.on_queryMinElementSize = [targetSize](int) { return targetSize; };
+    }
+
+    // The 10 x 10 plate with its 4 x 4 square hole, marked for block data;
+    // the hole's edges count-controlled by the host when asked.
+    IMeshFace* markedPlate(bool controlledHole, bool controlledOuter = false)
+    {
+        ReferenceGeometry g = ReferenceGeometry::squarePlateWithSquareHole();
+        const ReferenceGeometry::Face& f = g.faces()[0];
+        std::set<int> controlled;
+        for (size_t l = 0; l < f.loops.size(); ++l)
+            if ((l == 1 && controlledHole) || (l == 0 && controlledOuter))
+                controlled.insert(f.loops[l].edges.begin(), f.loops[l].edges.end());
+        g.withholdParameters = true;
+        use(std::move(g));
+        if (!controlled.empty()) {
+            qorhost::MappedHoleControl control;
+            control.count = 4;
+            installMappedHoleControl(host, controlled, control);
+        }
+        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        if (face != nullptr) {
+            face->load();
+            markOuterLoop(face);
+            face->setMultiblockState(1, 0);
+        }
+        return face;
+    }
+};
+
+// Outside surface meshing every pass answers 0 and leaves the state alone.
+TEST_F(SmartSeeding, OutsideSurfaceMeshingEveryPassDoesNothing)
+{
+    IMeshFace* face = markedPlate(false);
+    ASSERT_NE(face, nullptr);
+    giveIntervals(outerLoop(face), 8);
+    giveIntervals(innerLoop(face), 12);
+    IMeshFace* faces[] = {face};
+    for (int mode : {0, 4, 5}) {
+        setMeshingMode(mode);
+        for (int pass : {-1, 0, 1, 4, 5, 6, 7}) {
+            qorRunState::setBoundarySeedingState(0);
+            EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(pass, 1, faces), 0) << mode << " " << pass;
+            EXPECT_FALSE(qorRunState::isBoundarySeedingRunning());
+            EXPECT_FALSE(qorRunState::isBoundarySeedingComplete());
+        }
+    }
+    EXPECT_EQ(outerLoop(face)->queryNumIntervals(), 8);
+    // Without a tool factory, likewise.
+    qorMeshToolFactory::deleteInstance();
+    EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(6, 1, faces), 0);
+}
+
+// Pass 6 on a face set without mapped holes runs only the count matching:
+// the multiblock face's outer loop takes the inner loop's count, and the
+// seeding is complete; a second pass 6 does nothing more, pass 4 runs again.
+TEST_F(SmartSeeding, PassSixWithoutMappedHolesOnlyMatchesCounts)
+{
+    IMeshFace* face = markedPlate(false);
+    ASSERT_NE(face, nullptr);
+    ASSERT_FALSE(face->hasMappedHoles());
+    setMeshingMode(kSurfaceMode);
+    giveIntervals(outerLoop(face), 8);
+    giveIntervals(innerLoop(face), 12);
+    IMeshFace* faces[] = {face};
+    EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(6, 1, faces), 0);
+    EXPECT_TRUE(qorRunState::isBoundarySeedingComplete());
+    EXPECT_EQ(outerLoop(face)->queryNumIntervals(), 12);
+    EXPECT_TRUE(outerLoop(face)->isCountMatched());
+    EXPECT_FALSE(innerLoop(face)->isCountMatched());
+    // No boundary was meshed by the pass.
+    for (IMeshEdge* edge : edgesOfFace(face))
+        EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+
+    giveIntervals(outerLoop(face), 8);
+    EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(6, 1, faces), 0);
+    EXPECT_EQ(outerLoop(face)->queryNumIntervals(), 8);
+    EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(4, 1, faces), 0);
+    EXPECT_EQ(outerLoop(face)->queryNumIntervals(), 8);
+}
+
+// The count matching alone: which loop takes which count, and when nothing
+// changes.
+TEST_F(SmartSeeding, CountMatchingChoosesTheLoopAndItsLimits)
+{
+    struct Case {
+        const char* name;
+        bool controlledHole, controlledOuter;
+        int outer, inner;
+        double faceSize, maxSize;
+        bool marked;
+        int expectOuter, expectInner;
+    };
+    const Case cases[] = {
+        {"inner gives its count", false, false, 8, 12, 0.0, 0.0, true, 12, 12},
+        {"controlled hole of 16", true, false, 8, 16, 1.0, 0.0, true, 16, 16},
+        {"both controlled", true, true, 8, 16, 0.0, 0.0, true, 8, 16},
+        {"controlled outer gives its count", false, true, 16, 8, 0.0, 0.0, true, 16, 16},
+        {"outer without count takes it", false, false, 0, 12, 0.0, 0.0, true, 12, 12},
+        {"no counts at all", false, false, 0, 0, 0.0, 0.0, true, 0, 0},
+        {"face size above the new spacing", false, false, 8, 16, 3.0, 0.0, true, 8, 16},
+        {"spacing above the maximum size", false, false, 8, 12, 0.0, 3.0, true, 8, 12},
+        {"not marked for block data", false, false, 8, 12, 0.0, 0.0, false, 8, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        setFaceSizes(1.0, c.faceSize);
+        host.meshOptions.on_queryMaxElementSize = [&c] { return c.maxSize; };
+        IMeshFace* face = markedPlate(c.controlledHole, c.controlledOuter);
+        ASSERT_NE(face, nullptr);
+        if (!c.marked)
+            face->setMultiblockState(0, 0);
+        giveIntervals(outerLoop(face), c.outer);
+        giveIntervals(innerLoop(face), c.inner);
+        IMeshFace* faces[] = {nullptr, face};
+        EXPECT_EQ(qorSmartBoundarySeeder::matchTwoLoopIntervalCounts(2, faces), 0);
+        EXPECT_EQ(outerLoop(face)->queryNumIntervals(), c.expectOuter);
+        EXPECT_EQ(innerLoop(face)->queryNumIntervals(), c.expectInner);
+    }
+}
+
+// The reference plate in a surface meshing run: marked for multiblock, hole
+// count-controlled at 16 intervals, outer loop at 8, no maximum size: pass 6
+// gives the outer loop 16 intervals (40 / 16 is not below the face size 1).
+TEST_F(SmartSeeding, ReferencePlateWithControlledHoleGetsMatchingOuterCount)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = markedPlate(true);
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(face->hasMappedHoles());
+    setMeshingMode(kSurfaceMode);
+    giveIntervals(outerLoop(face), 8);
+    giveIntervals(innerLoop(face), 16);
+    IMeshFace* faces[] = {face};
+    // The hole carries no hole flag: no ring work, only the matching.
+    EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(6, 1, faces), 0);
+    EXPECT_EQ(outerLoop(face)->queryNumIntervals(), 16);
+    EXPECT_EQ(innerLoop(face)->queryNumIntervals(), 16);
+}
+
+// Circular faces of radius 10 and 1 with face and element size 1 get 57 and
+// 5 intervals, by either name of the operation.
+TEST_F(SmartSeeding, CircularFacesGetTheirCountFromTheEquivalentRadius)
+{
+    struct Case {
+        double radius;
+        int expected;
+        bool byRoundFaceName;
+    };
+    for (const Case& c : {Case{10.0, 57, false}, Case{1.0, 5, false}, Case{10.0, 57, true}, Case{1.0, 5, true}}) {
+        SCOPED_TRACE(c.radius);
+        restart();
+        setFaceSizes(1.0, 1.0);
+        IMeshFace* face = loadedFace(seedingDisc(c.radius, 200));
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->queryNumLoops(), 1);
+        if (c.byRoundFaceName)
+            qorSmartBoundarySeeder::setRoundFaceLoopIntervals(face);
+        else
+            EXPECT_EQ(qorSmartBoundarySeeder::seedCircularFace(face), 0);
+        EXPECT_EQ(loopsOfFace(face)[0]->queryNumIntervals(), c.expected);
+    }
+}
+
+// A face without a triangle map or with two loops keeps its counts.
+TEST_F(SmartSeeding, CircularCountLeavesOtherFacesAlone)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* plain = faceOf(ReferenceGeometry::unitSquare());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(qorSmartBoundarySeeder::seedCircularFace(plain), 0);
+    EXPECT_EQ(loopsOfFace(plain)[0]->queryNumIntervals(), 0);
+    EXPECT_EQ(qorSmartBoundarySeeder::seedCircularFace(nullptr), 0);
+    restart();
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* ring = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(ring, nullptr);
+    markOuterLoop(ring);
+    EXPECT_EQ(qorSmartBoundarySeeder::seedCircularFace(ring), 0);
+    EXPECT_EQ(outerLoop(ring)->queryNumIntervals(), 0);
+}
+
+// The boundary of a loaded plate is meshed and its loops do not cross: 0,
+// every edge meshed; a second call finds nothing to do.
+TEST_F(SmartSeeding, DiscretisationMeshesEveryEdgeOnce)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeFaceBoundary(face, true, 1), 0);
+    std::vector<int> counts;
+    for (IMeshEdge* edge : edgesOfFace(face)) {
+        EXPECT_TRUE(edge->isFrozenDataLoaded());
+        counts.push_back(edge->queryNumOwnNodes());
+        EXPECT_GT(counts.back(), 0);
+    }
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeBoundary(face, 0), 0);
+    size_t k = 0;
+    for (IMeshEdge* edge : edgesOfFace(face))
+        EXPECT_EQ(edge->queryNumOwnNodes(), counts[k++]);
+    // A face set: the same answer, and without force a face without
+    // mapped holes is not touched.
+    IMeshFace* faces[] = {face};
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeFaceBoundaries(1, faces), 0);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeBoundary(nullptr, 1), 0);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeFaceBoundary(nullptr, true, 1), 0);
+}
+
+// A projection status other than 0 or -1 asks for no check: one meshing, 0.
+TEST_F(SmartSeeding, DiscretisationWithoutProjectionCheck)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(ReferenceGeometry::lShapedPlate());
+    ASSERT_NE(face, nullptr);
+    face->setMeshState(5);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeBoundary(face, 0), 0);
+    for (IMeshEdge* edge : edgesOfFace(face))
+        EXPECT_TRUE(edge->isFrozenDataLoaded());
+    EXPECT_EQ(face->queryMeshState(), 5);
+}
+
+// Boundary nodes of a meshed plate: the loop nodes in order with their
+// (u,v); each vertex entity finds its node, an entity twice finds it once,
+// edges keep -1.
+TEST_F(SmartSeeding, BoundaryNodesGiveTheVertexPositions)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(qorSmartBoundarySeeder::discretizeFaceBoundary(face, true, 1), 0);
+    std::vector<IMeshGeometry*> entities;
+    const std::vector<IMeshVertex*> vertices = verticesOf(face);
+    ASSERT_EQ(vertices.size(), 8u);
+    for (IMeshVertex* vertex : vertices)
+        entities.push_back(dynamic_cast<IMeshGeometry*>(vertex));
+    entities.push_back(dynamic_cast<IMeshGeometry*>(vertices[0]));
+    for (IMeshEdge* edge : edgesOfFace(face))
+        entities.push_back(dynamic_cast<IMeshGeometry*>(edge));
+    std::vector<int> positions(entities.size(), 7);
+    std::vector<INode*> nodes;
+    std::vector<double> uv;
+    ASSERT_EQ(qorSmartBoundarySeeder::collectBoundaryNodes(face, nodes, uv, static_cast<int>(entities.size()),
+                                                           entities.data(), positions.data()),
+              0);
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(uv.size(), 2 * nodes.size());
+    for (size_t k = 0; k < vertices.size(); ++k) {
+        ASSERT_GE(positions[k], 0);
+        EXPECT_EQ(nodes[static_cast<size_t>(positions[k])], vertices[k]->queryNode());
+        const double* p = &uv[2 * static_cast<size_t>(positions[k])];
+        EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+    }
+    for (size_t k = vertices.size(); k < entities.size(); ++k)
+        EXPECT_EQ(positions[k], -1) << k;
+}
+
+}  // namespace
