@@ -17,9 +17,6 @@ using qorhost::ReferenceGeometry;
 
 namespace {
 
-// Calls that reach a part of the library not built yet answer its code.
-constexpr int kNotBuilt = 3;
-
 class SplitPairs : public LoadedFaceTestBase {
 protected:
     // A node inside every edge of the face, as edge meshing leaves them.
@@ -70,11 +67,18 @@ TEST_F(SplitPairs, CornerSearchLeavesAFaceWithoutTriangleMapAlone)
     expectCornerSearch(faceOf(ReferenceGeometry::unitSquare()), 0);
 }
 
-// A single-loop face needs the boundary discretisation first, which is not
-// built yet: its code comes back, and the mesh goes all the same.
-TEST_F(SplitPairs, CornerSearchOfASingleLoopFaceAnswersTheDiscretisation)
+// A single-loop face is discretised first and then searched: the L-plate's
+// inner corner gives one split pair.
+TEST_F(SplitPairs, CornerSearchOfASingleLoopFaceGoesPastTheDiscretisation)
 {
-    expectCornerSearch(loadedFace(ReferenceGeometry::lShapedPlate()), kNotBuilt);
+    IMeshFace* face = loadedFace(ReferenceGeometry::lShapedPlate());
+    ASSERT_NE(face, nullptr);
+    meshEdges(face);
+    std::vector<IMeshVertex*> out = outputFor(face);
+    int count = -1;
+    EXPECT_EQ(CUtilMeshFace::createCornerSplitPairs(face, &count, out.data()), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_NE(out.front(), nullptr);
 }
 
 TEST_F(SplitPairs, CornerSearchRefusesMissingArguments)
