@@ -147,15 +147,15 @@ TEST_F(FilletAnalysisTest, APoorlyFlattenedFilletIsNotAnalysed)
 
 TEST_F(FilletAnalysisTest, AnEligibleFilletNeedsTheSampler)
 {
-    // The sampler's final stage is not in this build: an eligible fillet
-    // answers its code and is not analysed; its sample mesh is undone (the
-    // face back at scale 1.0).
+    // The strip's boundary is discretised and sampled; the fillet is not
+    // taken (0, no medial object) and its sample mesh is undone (the face
+    // back at scale 1.0).
     AMeshSurface* face = strip();
     ASSERT_NE(face, nullptr);
     face->setSizeScale(0.5);
     const std::vector<int> before = edgeCountRequests(face);
 
-    EXPECT_EQ(CUtilMeshFace::analyseFaceWithMedialObject(face), 3);
+    EXPECT_EQ(CUtilMeshFace::analyseFaceWithMedialObject(face), 0);
     EXPECT_LT(face->queryFilletMeshKind(), 0);
     EXPECT_DOUBLE_EQ(face->querySizeScale(), 1.0);
     EXPECT_EQ(edgeCountRequests(face), before);
