@@ -4,6 +4,7 @@
 // boundary nodes of a face.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ReferenceMappedHoles.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
+#include "qorFaceLoopPointClusters.h"
 #include "qorSmartBoundarySeeder.h"
 
 using qorhost::ReferenceGeometry;
@@ -336,6 +338,95 @@ TEST_F(SmartSeeding, BoundaryNodesGiveTheVertexPositions)
     }
     for (size_t k = vertices.size(); k < entities.size(); ++k)
         EXPECT_EQ(positions[k], -1) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// A 10 x 10 plate with square holes of side 2 about the given centres
+// (their edges walked clockwise, as holes run).
+ReferenceGeometry plateWithSquareHoles(const std::vector<std::array<double, 2>>& centres)
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(10, 0, 0), c = g.addVertex(10, 10, 0),
+              d = g.addVertex(0, 10, 0);
+    std::vector<ReferenceGeometry::LoopSpec> loops = {
+        {{g.addLine(a, b, 10), 1}, {g.addLine(b, c, 10), 1}, {g.addLine(c, d, 10), 1}, {g.addLine(d, a, 10), 1}}};
+    for (const auto& m : centres) {
+        const int p = g.addVertex(m[0] - 1, m[1] - 1, 0), q = g.addVertex(m[0] - 1, m[1] + 1, 0),
+                  r = g.addVertex(m[0] + 1, m[1] + 1, 0), s = g.addVertex(m[0] + 1, m[1] - 1, 0);
+        loops.push_back({{g.addLine(p, q, 4), 1}, {g.addLine(q, r, 4), 1}, {g.addLine(r, s, 4), 1},
+                         {g.addLine(s, p, 4), 1}});
+    }
+    g.addPlanarFace(loops);
+    return g;
+}
+
+// A centred round hole of a square plate: the diagonals through the four
+// outer corners cross the hole four times, at 45 degrees to the sides, all
+// on the hole's one edge.
+TEST_F(SmartSeeding, IdealStartVerticesOfARingFaceLieOnTheDiagonals)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(ReferenceGeometry::plateWithCircularHole());
+    ASSERT_NE(face, nullptr);
+    markOuterLoop(face);
+    IMeshLoop* outer = outerLoop(face);
+    IMeshLoop* hole = innerLoop(face);
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(hole, nullptr);
+    int count = -1;
+    int ids[4] = {0, 0, 0, 0};
+    std::vector<double> points;
+    qorSmartBoundarySeeder::findIdealStartVertices(face, outer, hole, &count, ids, points);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(points.size(), 12u);
+    std::vector<IMeshEdge*> holeEdges = edgesOf(hole);
+    ASSERT_EQ(holeEdges.size(), 1u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(ids[k], holeEdges[0]->queryAppId());
+        const double dx = points[3 * static_cast<size_t>(k)] - 5.0;
+        const double dy = points[3 * static_cast<size_t>(k) + 1] - 5.0;
+        EXPECT_NEAR(std::fabs(dx), std::fabs(dy), 0.05) << k;
+        EXPECT_NEAR(std::hypot(dx, dy), 2.0, 0.05) << k;
+    }
+}
+
+// A face of three loops gets one location, on the hole node seen from the
+// hole's centre along the stored direction turned by 45 degrees; without a
+// stored direction nothing.
+TEST_F(SmartSeeding, IdealStartVertexOfAFaceOfThreeLoopsFollowsTheDirection)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(plateWithSquareHoles({{3, 5}, {7, 5}}));
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(face->queryNumLoops(), 3);
+    markOuterLoop(face);
+    IMeshLoop* hole = loopsOfFace(face)[1]->isOuterLoop() ? loopsOfFace(face)[2] : loopsOfFace(face)[1];
+    int count = -1;
+    int ids[4] = {0, 0, 0, 0};
+    std::vector<double> points;
+    qorSmartBoundarySeeder::findIdealStartVertices(face, outerLoop(face), hole, &count, ids, points);
+    EXPECT_EQ(count, 0);
+    EXPECT_TRUE(points.empty());
+
+    ASSERT_EQ(buildFaceLoopPointClusters(face, 0.25), 0);
+    const double direction[3] = {1.0, 0.0, 0.0};
+    face->setFaceAxis(0.0, direction, 0, false);
+    qorSmartBoundarySeeder::findIdealStartVertices(face, outerLoop(face), hole, &count, ids, points);
+    ASSERT_EQ(count, 1);
+    ASSERT_GE(points.size(), 3u);
+    EXPECT_GE(ids[0], 1);
+    // The node lies on the diagonal of the square hole: a corner.
+    EXPECT_NEAR(std::fabs(points[1] - 5.0), 1.0, 1e-6);
+    EXPECT_TRUE(std::fabs(std::fabs(points[0] - 3.0) - 1.0) < 1e-6 || std::fabs(std::fabs(points[0] - 7.0) - 1.0) < 1e-6);
+    std::vector<IMeshEdge*> holeEdges = edgesOf(hole);
+    bool onHole = false;
+    for (IMeshEdge* edge : holeEdges)
+        onHole = onHole || edge->queryAppId() == ids[0];
+    EXPECT_TRUE(onHole);
+    clearFaceLoopPointClusters(face);
 }
 
 }  // namespace
