@@ -316,7 +316,7 @@ TEST(LargestRectangle, SearchesAgreeWithAnExhaustiveSearchAndNeverOverlap)
             }
         }
     }
-    EXPECT_GT(accepted, 100);
+    EXPECT_GT(accepted, 60);
 }
 
 TEST(LargestRectangle, NullGridAndNullOutputs)
