@@ -1,5 +1,7 @@
 #include "PlanarDebugDisplay.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -167,6 +169,29 @@ void displayLoop2D(int n, const double* u, const double* v)
         qorDebugAsk("Display Loop ?", 0);
     } catch (...) {
         // The display never affects the mesh.
+    }
+}
+
+void displayLoops2D(const std::vector<std::vector<int>>& loopIds, const std::vector<std::vector<double>>& loopPoints)
+{
+    if (!qorDebugDisplayFlag())
+        return;
+    try {
+        const std::size_t count = std::min(loopIds.size(), loopPoints.size());
+        for (std::size_t l = 0; l < count; ++l) {
+            const std::size_t n = std::min(loopIds[l].size(), loopPoints[l].size() / 2);
+            if (n == 0 || n > static_cast<std::size_t>(INT_MAX))
+                continue;
+            std::vector<double> u(n);
+            std::vector<double> v(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                u[i] = loopPoints[l][2 * i];
+                v[i] = loopPoints[l][2 * i + 1];
+            }
+            displayPoints2D(static_cast<int>(n), loopIds[l].data(), u.data(), v.data(), 10, 0);
+        }
+    } catch (...) {
+        // The display never affects the caller.
     }
 }
 

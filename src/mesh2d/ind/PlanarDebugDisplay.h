@@ -34,6 +34,11 @@ void displayMeshContours2D(int n, const int* ids, const double* u, const double*
 // Without points nothing is asked or drawn.
 void displayPoints2D(int n, const int* ids, const double* u, const double* v, int colour, int forced);
 
+// Shows each loop's points through displayPoints2D in colour 10, labelled
+// with the loop's ids: loopIds holds each loop's ids, loopPoints the parallel
+// lists of (u, v) pairs; a loop shows as many points as it has both.
+void displayLoops2D(const std::vector<std::vector<int>>& loopIds, const std::vector<std::vector<double>>& loopPoints);
+
 // Shows an element of the context when it is stored, after asking "Display
 // element generation?": yes shows it and asks again for the next one, no
 // shows none until the prompts are reset, another answer shows it and every
