@@ -163,4 +163,9 @@ private:
     bool m_bIsOrphanMesh = false;
 };
 
+// Writes the face's lines and the summary of its medial object (or that it
+// has none) to report channel 1; nothing without a report directory or a
+// geometry face.
+void reportMedialObject(IMeshFace* face);
+
 #endif
