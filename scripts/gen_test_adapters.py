@@ -23,6 +23,7 @@ HEADERS = {name: os.path.join('src', 'meshgeometry', 'ind', name + '.h') for nam
     'IMeshLoop', 'IMeshVertex', 'IMeshNodeLoopFamily', 'IMeshNodeLoop']}
 HEADERS['ISpaceStrategy'] = os.path.join('src', 'mesh2d', 'ind', 'ISpaceStrategy.h')
 HEADERS['ITriangleMap'] = os.path.join('src', 'SizeControl', 'ind', 'ITriangleMap.h')
+HEADERS['IFace'] = os.path.join('src', 'geometry', 'ind', 'IFace.h')
 
 # Interface -> operations every double defines itself.
 KEEP_PURE = {
