@@ -16,48 +16,48 @@ public:
     int queryAppId() const override { QOR_NOT_YET_BUILT(); }
     int queryUserId() override { QOR_NOT_YET_BUILT(); }
     bool isRepairFace() override { QOR_NOT_YET_BUILT(); }
-    void setOrphanPatchId(int id) override { QOR_NOT_YET_BUILT(); }
+    void setOrphanPatchId(int /*id*/) override { QOR_NOT_YET_BUILT(); }
     int queryOrphanPatchId() override { QOR_NOT_YET_BUILT(); }
     int isCylindrical() override { QOR_NOT_YET_BUILT(); }
     bool isPeriodic() override { QOR_NOT_YET_BUILT(); }
     bool isFillet() override { QOR_NOT_YET_BUILT(); }
     bool hasRepeatedEdge() override { QOR_NOT_YET_BUILT(); }
-    bool checkRepeatedEdges(int count, const int* edgeIds) override { QOR_NOT_YET_BUILT(); }
+    bool checkRepeatedEdges(int /*count*/, const int* /*edgeIds*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumLoopFamilies() override { QOR_NOT_YET_BUILT(); }
-    int queryLoopFamilies(ILoopFamily** families) override { QOR_NOT_YET_BUILT(); }
+    int queryLoopFamilies(ILoopFamily** /*families*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumLoops() override { QOR_NOT_YET_BUILT(); }
-    int queryLoops(ILoop** loops) override { QOR_NOT_YET_BUILT(); }
+    int queryLoops(ILoop** /*loops*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumEdges() override { QOR_NOT_YET_BUILT(); }
-    int queryEdges(IEdge** edges) override { QOR_NOT_YET_BUILT(); }
-    bool addEdge(IEdge* edge) override { QOR_NOT_YET_BUILT(); }
-    void addLoopFamily(ILoopFamily* family) override { QOR_NOT_YET_BUILT(); }
-    void addVolume(IVolume* volume) override { QOR_NOT_YET_BUILT(); }
+    int queryEdges(IEdge** /*edges*/) override { QOR_NOT_YET_BUILT(); }
+    bool addEdge(IEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
+    void addLoopFamily(ILoopFamily* /*family*/) override { QOR_NOT_YET_BUILT(); }
+    void addVolume(IVolume* /*volume*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumVolumes() override { QOR_NOT_YET_BUILT(); }
-    int queryVolumes(IVolume** volumes) override { QOR_NOT_YET_BUILT(); }
+    int queryVolumes(IVolume** /*volumes*/) override { QOR_NOT_YET_BUILT(); }
     int querySurfaceType() override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData1(void* a, void* b) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData2(void* a, void* b) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData3(void* a, void* b) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData1(void* /*a*/, void* /*b*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData2(void* /*a*/, void* /*b*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData3(void* /*a*/, void* /*b*/) override { QOR_NOT_YET_BUILT(); }
     void* queryHostFaceData4() override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData5(void* a) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData6(int a, void* b, void* c) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData7(int a, void* b, void* c) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData8(int a, void* b, void* c, void* d) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData5(void* /*a*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData6(int /*a*/, void* /*b*/, void* /*c*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData7(int /*a*/, void* /*b*/, void* /*c*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData8(int /*a*/, void* /*b*/, void* /*c*/, void* /*d*/) override { QOR_NOT_YET_BUILT(); }
     bool hasFacetParameters() override { QOR_NOT_YET_BUILT(); }
     bool hasFacets() override { QOR_NOT_YET_BUILT(); }
     int queryNumFacetNodes() override { QOR_NOT_YET_BUILT(); }
-    int queryFacetNodes(int* ids, double* xyz, double* uv, double* vectors) override { QOR_NOT_YET_BUILT(); }
+    int queryFacetNodes(int* /*ids*/, double* /*xyz*/, double* /*uv*/, double* /*vectors*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumFacets() override { QOR_NOT_YET_BUILT(); }
-    int queryFacets(int* facets) override { QOR_NOT_YET_BUILT(); }
-    int queryFacetMesh(int* facets, int* cornerNormalLabels, int* normalCount, double* normals, int option) override { QOR_NOT_YET_BUILT(); }
-    int queryFacetNodeCurvatures(int* ids, double* valuesA, double* valuesB, double* curvature1, double* curvature2, double* direction1, double* direction2) override { QOR_NOT_YET_BUILT(); }
-    int queryHostFaceData9(int a, void* b) override { QOR_NOT_YET_BUILT(); }
+    int queryFacets(int* /*facets*/) override { QOR_NOT_YET_BUILT(); }
+    int queryFacetMesh(int* /*facets*/, int* /*cornerNormalLabels*/, int* /*normalCount*/, double* /*normals*/, int /*option*/) override { QOR_NOT_YET_BUILT(); }
+    int queryFacetNodeCurvatures(int* /*ids*/, double* /*valuesA*/, double* /*valuesB*/, double* /*curvature1*/, double* /*curvature2*/, double* /*direction1*/, double* /*direction2*/) override { QOR_NOT_YET_BUILT(); }
+    int queryHostFaceData9(int /*a*/, void* /*b*/) override { QOR_NOT_YET_BUILT(); }
     double queryAbstractionTolerance() override { QOR_NOT_YET_BUILT(); }
     double queryArea() override { QOR_NOT_YET_BUILT(); }
-    void setFacets(int nodeCount, const int* nodeIds, const double* xyz, int facetCount, const int* facets) override { QOR_NOT_YET_BUILT(); }
-    void setCylindrical(int value) override { QOR_NOT_YET_BUILT(); }
+    void setFacets(int /*nodeCount*/, const int* /*nodeIds*/, const double* /*xyz*/, int /*facetCount*/, const int* /*facets*/) override { QOR_NOT_YET_BUILT(); }
+    void setCylindrical(int /*value*/) override { QOR_NOT_YET_BUILT(); }
     int queryFaceKind() override { QOR_NOT_YET_BUILT(); }
-    void setRepairFlag(int value) override { QOR_NOT_YET_BUILT(); }
+    void setRepairFlag(int /*value*/) override { QOR_NOT_YET_BUILT(); }
     int queryRepairFlag() override { QOR_NOT_YET_BUILT(); }
     bool querySurfaceFlag() override { QOR_NOT_YET_BUILT(); }
     bool queryHostFaceFlag() override { QOR_NOT_YET_BUILT(); }

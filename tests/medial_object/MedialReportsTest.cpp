@@ -19,7 +19,7 @@ const std::string kFaceEquals = "===============================================
 int occurrences(const std::string& text, const std::string& part)
 {
     int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++n;
     return n;
 }
@@ -79,8 +79,9 @@ TEST_F(MedialReports, AnObjectWithoutVerticesWritesNoSummary)
     const std::string text = channel1();
     EXPECT_EQ(text.find("No Medial Objects"), std::string::npos);
     EXPECT_EQ(text.find("MEDIAL"), std::string::npos);
-    // The face report's two equals lines, then the dump's two.
-    EXPECT_EQ(occurrences(text, kFaceEquals), 4);
+    // The face report's two equals lines, then the dump's two (whole lines:
+    // the channel's banner has longer ones).
+    EXPECT_EQ(occurrences(text, "\n" + kFaceEquals), 4);
     EXPECT_NE(text.find("Face Abstraction Tolerance = 1e-05 \n" + kFaceEquals + kFaceEquals + kFaceEquals),
               std::string::npos)
         << text;
