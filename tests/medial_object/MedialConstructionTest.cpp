@@ -76,8 +76,9 @@ TEST_F(MedialConstruction, ElementSizeAgainstTheFaceTolerance)
         double tolerance = -99.0;
         EXPECT_EQ(constructOn(face, false, &tolerance), c.code);
         EXPECT_EQ(face.sizeQueries, 1);
-        if (c.code == 0)
+        if (c.code == 0) {
             EXPECT_NEAR(tolerance, c.tolerance, 1e-12 * std::fabs(c.tolerance));
+        }
     }
 }
 
