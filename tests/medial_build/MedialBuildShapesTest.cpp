@@ -171,7 +171,7 @@ TEST(MedialBuildShapes, JunctionWithThreeSpikesGivesThreeJunctionToCornerEdges)
     }
 }
 
-class MedialBuildFold : public ReportCaptureTest<::testing::Test> {};
+class MedialBuildFold : public ReportCaptureTestBase {};
 
 TEST_F(MedialBuildFold, FoldedJunctionEdgeIsReportedAndTheBuildSucceeds)
 {
@@ -182,10 +182,7 @@ TEST_F(MedialBuildFold, FoldedJunctionEdgeIsReportedAndTheBuildSucceeds)
     EXPECT_EQ(2, countOfKind(axis.vertices, 0));
     EXPECT_EQ(4, countOfKind(axis.vertices, 1));
     for (const MedialVertexRecord& vertex : axis.vertices)
-        if (vertex.m_nType == 0) {
-            ASSERT_EQ(1u, vertex.m_zJJEdgeIds.size());
-            ASSERT_EQ(1u, vertex.m_zJJEdgeEndsHere.size());
-        }
+        EXPECT_EQ(vertex.m_nType == 0 ? 1u : 0u, vertex.m_zJJEdgeIds.size());
     const std::string report = channel1();
     const std::string line = "Face Id 7 has fold on medial edge \n";
     const size_t at = report.find(line);
@@ -218,6 +215,36 @@ TEST_F(MedialBuildFold, StraightJunctionEdgeIsNoFold)
     EXPECT_EQ(std::string::npos, channel1().find("has fold"));
 }
 
+TEST(MedialBuildShapes, PrunedJunctionVerticesFlagWhereTheirJunctionEdgeEnds)
+{
+    auto map = medialshapes::foldedBar().map();
+    AMedialObject medial(map.get(), 1e-5);
+    ASSERT_EQ(0, medial.compute2DMedialObject());
+    medial.setPruned(true);
+    MedialEdgeList edges;
+    MedialVertexList vertices;
+    ASSERT_EQ(1, medial.getMedialEdges(edges));
+    ASSERT_EQ(2, medial.getMedialVertices(vertices));
+    const MedialEdgeRecord& edge = edges[0];
+    EXPECT_EQ(0, edge.m_nType);
+    ASSERT_EQ(7, edge.queryNumPoints());
+    // From the left junction, forward, back and forward along the bar.
+    const double us[7] = {-0.375, 1.0, 0.5, 2.5, 8.0 * 0.3333, 3.5, 4.375};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(us[i], edge.m_pdUV[2 * i], 1e-12) << i;
+    int ends = 0;
+    for (const MedialVertexRecord& vertex : vertices) {
+        EXPECT_EQ(0, vertex.m_nType);
+        ASSERT_EQ((std::vector<int32_t>{edge.m_nId}), vertex.m_zJJEdgeIds);
+        ASSERT_EQ(1u, vertex.m_zJJEdgeEndsHere.size());
+        ends += vertex.m_zJJEdgeEndsHere[0];
+        // The edge starts at the left junction (triangle 0) and ends at the
+        // right one (triangle 8).
+        EXPECT_EQ(vertex.m_nId == 8 ? 1 : 0, vertex.m_zJJEdgeEndsHere[0]) << vertex.m_nId;
+    }
+    EXPECT_EQ(1, ends);
+}
+
 TEST(MedialBuildShapes, CoincidentChainOfTwoAndAHalfTolerancesGivesTwoSegments)
 {
     // Tolerance 2 on a 1 x 6 strip: every interior edge joins coincident
@@ -248,16 +275,22 @@ TEST(MedialBuildShapes, FlatTriangleAgainstTheBoundaryTakesItsCentroid)
     ASSERT_EQ(1u, axis.segments.size());
     const MedialEdgeRecord& segment = axis.segments[0];
     ASSERT_NE(nullptr, segment.m_pdUV);
-    // Segment end 0 is the flat triangle: centroid with factor 0.3333,
-    // radius half its smallest height.
-    EXPECT_DOUBLE_EQ(7.0 * 0.3333, segment.m_pdUV[0]);
-    EXPECT_DOUBLE_EQ(1.0 * 0.3333, segment.m_pdUV[1]);
     ASSERT_EQ(2u, segment.m_zPointValues.size());
-    EXPECT_NEAR(0.5, segment.m_zPointValues[0], 1e-12);
+    // The trapezoid's two triangles share their circumcircle: the upper one
+    // keeps the circumcentre (2, -1), the flat one takes its centroid with
+    // the factor 0.3333 and half its smallest height as radius.
+    const int flat = segment.m_pdUV[1] > 0.0 ? 0 : 1;
+    EXPECT_DOUBLE_EQ(7.0 * 0.3333, segment.m_pdUV[2 * flat]);
+    EXPECT_DOUBLE_EQ(1.0 * 0.3333, segment.m_pdUV[2 * flat + 1]);
+    EXPECT_NEAR(0.5, segment.m_zPointValues[static_cast<size_t>(flat)], 1e-12);
+    EXPECT_NEAR(2.0, segment.m_pdUV[2 * (1 - flat)], 1e-12);
+    EXPECT_NEAR(-1.0, segment.m_pdUV[2 * (1 - flat) + 1], 1e-12);
+    EXPECT_NEAR(std::sqrt(5.0), segment.m_zPointValues[static_cast<size_t>(1 - flat)], 1e-12);
     ASSERT_EQ(1u, axis.edges.size());
     EXPECT_EQ(2, axis.edges[0].m_nType);
-    const double widths[2] = {axis.edges[0].m_zPointValues[0], axis.edges[0].m_zPointValues[1]};
-    EXPECT_TRUE(std::fabs(widths[0] - 1.0) < 1e-12 || std::fabs(widths[1] - 1.0) < 1e-12);
+    // Widths: the flat triangle's height, the other's circumdiameter.
+    const double w0 = axis.edges[0].m_zPointValues[0], w1 = axis.edges[0].m_zPointValues[1];
+    EXPECT_NEAR(1.0 + 2.0 * std::sqrt(5.0), w0 + w1, 1e-12);
 }
 
 TEST(MedialBuildShapes, EarAtAnObtuseCornerIsFlagged)
