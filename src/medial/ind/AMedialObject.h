@@ -63,6 +63,9 @@ public:
     double queryPointTolerance() const { return m_dPointTolerance; }
 
 private:
+    // Drives the build's stages on hand-made tables in the tests.
+    friend class AMedialObjectStageProbe;
+
     // Chains of coincident medial points cut into segment-long pieces.
     int collapseCoincidentChains(IntListMap& segmentNeighbours, IntListMap& coincidentNeighbours,
                                  std::vector<int>& segments, IntListMap& plainCoincident, IntListMap& repCoincident,
