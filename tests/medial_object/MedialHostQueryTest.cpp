@@ -82,21 +82,16 @@ TEST_F(MedialHostQueries, TheLPlatesObjectAnswersTheEdgeAndVertexQueries)
     // Released with the face's meshing aids: the host finds no object.
     face->deleteMeshingAids();
     EXPECT_EQ(face->queryMedialObject(), nullptr);
-    EXPECT_EQ(results().queryMedialEdgeData(hostId, ids.data(), lengths.data(), counts.data()), 1);
+    EXPECT_EQ(results().queryMedialVertexData(hostId, vertexIds.data(), edgeCounts.data(), kinds.data(), widths.data()),
+              1);
 }
 
 TEST_F(MedialHostQueries, AFlatCornerIsReportedAsKindThree)
 {
     AMeshSurface* face = loadedFace(qorhost::ReferenceGeometry::unitSquare());
     ASSERT_NE(face, nullptr);
-    // A 1-wide strip with blunt ends of 136 degrees: both corners are flat.
-    std::vector<std::array<double, 2>> points{{0.0, 0.5}};
-    for (int i = 0; i <= 8; ++i)
-        points.push_back({0.2 + i, 0.0});
-    points.push_back({8.4, 0.5});
-    for (int i = 8; i >= 0; --i)
-        points.push_back({0.2 + i, 1.0});
-    std::unique_ptr<TriMapFacade> map(medialtest::facadeOfLoops({points}));
+    // A strip whose ends are flat corners.
+    std::unique_ptr<TriMapFacade> map(medialtest::stripFacade(6, true));
     ASSERT_NE(map, nullptr);
     auto* medial = new AMedialObject(map.get(), 1e-5);
     face->setMedialObject(medial);

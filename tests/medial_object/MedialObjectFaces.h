@@ -112,6 +112,43 @@ inline std::vector<std::array<double, 2>> loopThrough(const std::vector<std::arr
     return out;
 }
 
+// A 1-wide strip of the given length with nodes at unit spacing on its
+// long sides, each unit square cut by a diagonal.  With blunt ends, a node
+// 0.2 beyond the middle of each short side makes an ear whose boundary
+// corner measures about 136 degrees.
+inline TriMapFacade* stripFacade(int length, bool bluntEnds)
+{
+    std::vector<std::array<double, 2>> points;
+    for (int i = 0; i <= length; ++i)
+        points.push_back({static_cast<double>(i), 0.0});
+    for (int i = 0; i <= length; ++i)
+        points.push_back({static_cast<double>(i), 1.0});
+    const int top = length + 1;
+    std::vector<std::array<int, 3>> triangles;
+    for (int k = 0; k < length; ++k) {
+        triangles.push_back({k, k + 1, top + k + 1});
+        triangles.push_back({k, top + k + 1, top + k});
+    }
+    if (bluntEnds) {
+        const int left = static_cast<int>(points.size());
+        points.push_back({-0.2, 0.5});
+        points.push_back({length + 0.2, 0.5});
+        triangles.push_back({left, 0, top});
+        triangles.push_back({length, left + 1, top + length});
+    }
+    return facadeOf(points, triangles);
+}
+
+// A triangle with a long spike on each side: one junction, three corners.
+inline TriMapFacade* spikedTriangle()
+{
+    const double h = std::sqrt(3.0);
+    const std::vector<std::array<double, 2>> points{
+        {0.0, 0.0}, {2.0, 0.0}, {1.0, h}, {1.0, -3.0}, {1.0 + 3.0 * h * 0.5 + 0.5, 0.5 * h + 1.5},
+        {1.0 - 3.0 * h * 0.5 - 0.5, 0.5 * h + 1.5}};
+    return facadeOf(points, {{0, 1, 2}, {0, 3, 1}, {1, 4, 2}, {2, 5, 0}});
+}
+
 // A geometry face with a given abstraction tolerance and marks.
 struct GeomFace : qorhost::FaceAdapter {
     double queryAbstractionTolerance() override { return tolerance; }

@@ -20,22 +20,8 @@ namespace {
 
 using Points = std::vector<std::array<double, 2>>;
 
-// The 1 x 4 strip with nodes at unit spacing on its long sides, each unit
-// square cut by a diagonal (no interior node).
-TriMapFacade* unitStrip()
-{
-    Points points;
-    for (int i = 0; i <= 4; ++i)
-        points.push_back({static_cast<double>(i), 0.0});
-    for (int i = 0; i <= 4; ++i)
-        points.push_back({static_cast<double>(i), 1.0});
-    std::vector<std::array<int, 3>> triangles;
-    for (int k = 0; k < 4; ++k) {
-        triangles.push_back({k, k + 1, 5 + k + 1});
-        triangles.push_back({k, 5 + k + 1, 5 + k});
-    }
-    return medialtest::facadeOf(points, triangles);
-}
+// The 1 x 4 strip with nodes at unit spacing on its long sides.
+TriMapFacade* unitStrip() { return medialtest::stripFacade(4, false); }
 
 // Two concentric regular 16-gons (radii 1 and 2, nodes at the same angles).
 TriMapFacade* ring16()
@@ -55,25 +41,6 @@ TriMapFacade* hShape()
 {
     return medialtest::facadeOfLoops({medialtest::loopThrough(
         {{0, 0}, {1, 0}, {1, 2}, {4, 2}, {4, 0}, {5, 0}, {5, 5}, {4, 5}, {4, 3}, {1, 3}, {1, 5}, {0, 5}}, 0.25)});
-}
-
-// A 1-wide bar under a crossbar: one junction, three branches.
-TriMapFacade* tShape()
-{
-    return medialtest::facadeOfLoops(
-        {medialtest::loopThrough({{2, 0}, {3, 0}, {3, 4}, {5, 4}, {5, 5}, {0, 5}, {0, 4}, {2, 4}}, 0.25)});
-}
-
-// A 1-wide strip whose ends are blunt points (136 degrees at each end).
-TriMapFacade* bluntStrip()
-{
-    Points points{{0.0, 0.5}};
-    for (int i = 0; i <= 8; ++i)
-        points.push_back({0.2 + i, 0.0});
-    points.push_back({8.4, 0.5});
-    for (int i = 8; i >= 0; --i)
-        points.push_back({0.2 + i, 1.0});
-    return medialtest::facadeOfLoops({points});
 }
 
 struct Built {
@@ -301,7 +268,7 @@ TEST(MedialViews, PruningKeepsTheJunctionToJunctionEdgesAndTheirJunctions)
 
 TEST(MedialViews, PruningAJunctionWithCornerBranchesOnlyKeepsEverything)
 {
-    Built b = build(tShape());
+    Built b = build(medialtest::spikedTriangle());
     ASSERT_NE(b.map, nullptr);
     ASSERT_EQ(b.answer, 0);
     AMedialObject& medial = *b.medial;
@@ -322,7 +289,7 @@ TEST(MedialViews, PruningAJunctionWithCornerBranchesOnlyKeepsEverything)
 
 TEST(MedialViews, ABluntStripGetsOneCutNearEachEnd)
 {
-    Built b = build(bluntStrip());
+    Built b = build(medialtest::stripFacade(8, true));
     ASSERT_NE(b.map, nullptr);
     ASSERT_EQ(b.answer, 0);
     AMedialObject& medial = *b.medial;
@@ -344,7 +311,7 @@ TEST(MedialViews, ABluntStripGetsOneCutNearEachEnd)
 
     // Protected points at both ends keep the cuts away from them.
     std::map<int, std::vector<int>> guarded;
-    const std::map<int, std::vector<double>> ends{{1, {0.0, 0.5}}, {2, {8.4, 0.5}}};
+    const std::map<int, std::vector<double>> ends{{1, {-0.2, 0.5}}, {2, {8.2, 0.5}}};
     EXPECT_EQ(medial.computeStripCuts(guarded, ends, 100.0), 1);
     EXPECT_TRUE(guarded.empty());
 }
