@@ -313,6 +313,29 @@ TEST(MedialBuildShapes, EarAtAnObtuseCornerIsFlagged)
     }
 }
 
+TEST(MedialBuildShapes, ToleranceOfZeroOrBelowKeepsEveryDistinctPoint)
+{
+    // Orphan objects keep such tolerances: zero-length segments join the
+    // triangles that share a circumcentre, and the strip's axis stays.
+    for (double tolerance : {0.0, -1.0}) {
+        const BuiltAxis axis = buildAxis(medialshapes::strip(4), tolerance);
+        ASSERT_EQ(0, axis.result) << tolerance;
+        ASSERT_EQ(1u, axis.edges.size()) << tolerance;
+        EXPECT_EQ(2, axis.edges[0].m_nType) << tolerance;
+        EXPECT_NEAR(3.0, axis.edges[0].m_dLength, 1e-12) << tolerance;
+    }
+    // A tolerance that is no number joins nothing.
+    EXPECT_EQ(1, buildAxis(medialshapes::strip(4), std::nan("")).result);
+}
+
+TEST(MedialBuildShapes, MapWithoutTrianglesFails)
+{
+    Triangulation unknownNode = medialshapes::strip(2);
+    unknownNode.triangles[4] = 99;
+    EXPECT_EQ(1, buildAxis(unknownNode, 1e-5).result);
+    EXPECT_EQ(1, buildAxis(Triangulation(), 1e-5).result);
+}
+
 TEST(MedialBuildShapes, NonFiniteNodesDoNotBreakTheBuild)
 {
     Triangulation shape = medialshapes::strip(4);
