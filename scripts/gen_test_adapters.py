@@ -23,6 +23,7 @@ HEADERS = {name: os.path.join('src', 'meshgeometry', 'ind', name + '.h') for nam
     'IMeshLoop', 'IMeshVertex', 'IMeshNodeLoopFamily', 'IMeshNodeLoop']}
 HEADERS['ISpaceStrategy'] = os.path.join('src', 'mesh2d', 'ind', 'ISpaceStrategy.h')
 HEADERS['ITriangleMap'] = os.path.join('src', 'SizeControl', 'ind', 'ITriangleMap.h')
+HEADERS['IFace'] = os.path.join('src', 'geometry', 'ind', 'IFace.h')
 
 # Interface -> operations every double defines itself.
 KEEP_PURE = {
@@ -178,6 +179,45 @@ def operations(text, cls):
     return out
 
 
+def unnamed(sig):
+    """The signature with its parameter names commented out (for a body that
+    does not read them)."""
+    open_at = sig.index('(')
+    depth = 0
+    for i in range(open_at, len(sig)):
+        if sig[i] == '(':
+            depth += 1
+        elif sig[i] == ')':
+            depth -= 1
+            if depth == 0:
+                close_at = i
+                break
+    params = sig[open_at + 1:close_at]
+    if not params.strip():
+        return sig
+    parts, depth, cur = [], 0, ''
+    for c in params:
+        if c in '(<[':
+            depth += 1
+        elif c in ')>]':
+            depth -= 1
+        if c == ',' and depth == 0:
+            parts.append(cur)
+            cur = ''
+        else:
+            cur += c
+    parts.append(cur)
+    out = []
+    for part in parts:
+        m = re.match(r'^(.*?[\s*&])(\w+)(\s*(?:\[[^\]]*\])?\s*(?:=.*)?)$', part.strip())
+        if m and m.group(1).strip() and m.group(2) not in ('int', 'double', 'bool', 'char', 'void', 'long',
+                                                            'unsigned', 'short', 'float', 'const'):
+            out.append(f'{m.group(1)}/*{m.group(2)}*/{m.group(3)}')
+        else:
+            out.append(part.strip())
+    return sig[:open_at + 1] + ', '.join(out) + sig[close_at:]
+
+
 def adapter(cls):
     name = cls[1:] + 'Adapter'
     text = open(os.path.join(ROOT, HEADERS[cls])).read()
@@ -200,7 +240,10 @@ def adapter(cls):
     for op, sig in ops:
         if op in keep:
             continue
-        body = bodies.get(op, '{ QOR_NOT_YET_BUILT(); }')
+        body = bodies.get(op)
+        if body is None:
+            body = '{ QOR_NOT_YET_BUILT(); }'
+            sig = unnamed(sig)
         lines.append(f'    {sig} override {body}')
     if cls in MEMBERS:
         lines += ['', 'protected:'] + ['    ' + m for m in MEMBERS[cls]]

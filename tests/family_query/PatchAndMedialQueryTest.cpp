@@ -141,6 +141,25 @@ struct FixedMedialObject : IMedialObject {
     int compute2DMedialObject() override { return 0; }
     void setPruned(bool) override {}
     bool isPruned() override { return false; }
+    int copyMedialEdges(MedialEdgeRecord*) override { return 0; }
+    int copyMedialVertices(MedialVertexRecord*) override { return 0; }
+    int queryNumMedialSegments() override { return 0; }
+    int getMedialSegments(MedialEdgeList&) override { return 0; }
+    int copyMedialSegments(MedialEdgeRecord*) override { return 0; }
+    int queryNumReserved() override { return 0; }
+    int computeJunctionCuts(std::map<int, std::vector<int>>&, const std::set<int>&) override { return 0; }
+    int copyReservedPairs(int (*)[2]) override { return 0; }
+    int computeStripCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&,
+                         double) override
+    {
+        return 0;
+    }
+    int computeLoopCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&, double,
+                        int) override
+    {
+        return 0;
+    }
+    void dumpMedialObject() override {}
     int queryNumMedialEdges() override { return static_cast<int>(edges.size()); }
     int getMedialEdges(MedialEdgeList& out) override
     {

@@ -215,3 +215,24 @@ int qorDebugShowElements3DNumbered(int entityId, int& nextLabel, ITriangleMap* m
     nextLabel += static_cast<int>(a.ids.size());
     return answer;
 }
+
+void qorDebugShowMedialCurves(int kind, int& label, const MedialEdgeList& records)
+{
+    if (kind != 2 && kind != 3)
+        return;
+    auto* debug = qorServices::getDebugSupport();
+    std::vector<int> labels;
+    for (const MedialEdgeRecord& record : records) {
+        const int n = record.queryNumPoints();
+        if (n <= 0)
+            continue;
+        labels.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            labels[static_cast<size_t>(i)] = label + 1 + i;
+        label += n;
+        if (kind == 2 && record.m_pdUV != nullptr)
+            qorDebugDrawPolyline(-1, -1, n, labels.data(), record.m_pdUV, 0);
+        else if (kind == 3 && record.m_pdXYZ != nullptr && debug != nullptr)
+            debug->displayNodes3D(-1, -1, n, labels.data(), record.m_pdXYZ);
+    }
+}

@@ -3,6 +3,8 @@
 #ifndef QOR_DEBUG_DISPLAY_H
 #define QOR_DEBUG_DISPLAY_H
 
+#include "MedialRecords.h"
+
 class IMeshFace;
 
 // Shows the face's mesh in model space under the base face's host id, after
@@ -42,5 +44,13 @@ int qorDebugShowElements3D(int entityId, ITriangleMap* map);
 // from nextLabel on (node index i gets nextLabel + i); afterwards nextLabel
 // has grown by the node count, unless nothing was drawn.
 int qorDebugShowElements3DNumbered(int entityId, int& nextLabel, ITriangleMap* map);
+
+// Medial curves: each record's points get the next labels after label,
+// continuing across records.  Kind 2 draws the plane points of each record
+// as a polyline (only at a non-zero debug level), kind 3 its model points
+// (whenever a debug interface exists); a record without the points asked
+// for takes its labels and is not drawn.  Afterwards label holds the last
+// label used.
+void qorDebugShowMedialCurves(int kind, int& label, const MedialEdgeList& records);
 
 #endif

@@ -13,6 +13,8 @@
 #include "qorMeshFaceAdjacency.h"
 #include "qor_error.h"
 #include "qorReportChannels.h"
+#include "AMedialObject.h"
+#include "TimerFactory.h"
 
 void qorPrintSoftPointReport(int faceCount, IMeshFace* const* faces, int flag)
 {
@@ -82,4 +84,22 @@ void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& dia
         std::fprintf(file, "%d, %d,\n", first, second);
     std::fputs("};\n", file);
     std::fclose(file);
+}
+
+void qorPrintMedialObjectSummary(int faceCount, IMeshFace* const* faces)
+{
+    const char* equals = "=======================================================================\n";
+    qorLogOpen(1);
+    qorLogWrite(1, equals);
+    qorLogWrite(1, "          MEDIAL     OBJECT     INFORMATION    SUMMARY                 \n");
+    qorLogWrite(1, "=======================================================================\n\n");
+    char line[64];
+    std::snprintf(line, sizeof line, "Number of faces = %d\n", faceCount);
+    qorLogWrite(1, line);
+    if (faces != nullptr)
+        for (int i = 0; i < faceCount; ++i)
+            reportMedialObject(faces[i]);
+    qorLogWrite(1, equals);
+    qorPrintPerformanceSummary();
+    qorLogClose(1);
 }

@@ -23,6 +23,11 @@ void qorPrintSoftPointReport(int faceCount, IMeshFace* const* faces, int flag);
 // (truncated); nothing without a report directory.
 void qorDumpShellToSolidPyramidInput(const std::vector<std::pair<int, int>>& diagonalEdgePairs);
 
+// The medial-object summary on report channel 1: a banner, the face count,
+// each face's medial report (reportMedialObject) and the performance
+// summary.
+void qorPrintMedialObjectSummary(int faceCount, IMeshFace* const* faces);
+
 // The surface-mesh run report over the faces (null entries skipped);
 // answers 0.
 int qorPrintSurfaceMeshReport(int faceCount, IMeshFace* const* faces);

@@ -1,6 +1,7 @@
 // Face meshing object: node, element, loop, edge and owned-entity lists,
 // meshing aids and map sides.
 #include "AMeshSurface.h"
+#include "IMedialObject.h"
 
 #include <algorithm>
 
@@ -226,6 +227,10 @@ void AMeshSurface::deleteMeshingAids()
     deleteSpaceStrategy();
     delete m_pzAuxObject;
     m_pzAuxObject = nullptr;
+    // A face re-meshed after its aids were released builds a fresh medial
+    // object.
+    delete m_pzMedialObject;
+    m_pzMedialObject = nullptr;
 }
 
 INode* AMeshSurface::createHardlineNode(int id, const double* point)

@@ -2,6 +2,7 @@
 // the base face, node and element creation through the base face, and the
 // own node, element, loop-family and edge lists.
 #include "CMeshVirtualFace.h"
+#include "IMedialObject.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ CMeshVirtualFace::~CMeshVirtualFace()
     delete m_pzSizeMap;
     delete m_pzTriMap;
     delete m_pzSpaceStrategy;
+    delete m_pzMedialObject;
 }
 
 // ---------------------------------------------------------------- helpers

@@ -504,6 +504,7 @@ private:
     SizeMap* m_pzSizeMap = nullptr;
     ITriangleMap* m_pzTriMap = nullptr;
     ISpaceStrategy* m_pzSpaceStrategy = nullptr;
+    IMedialObject* m_pzMedialObject = nullptr;
     int m_iMeshingMethod = 2;
     int m_iSamplingMark = -99;
     int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
@@ -610,7 +611,10 @@ public:
     int queryNumChildFaces() override { return 0; }
     int getChildFaces(IMeshFace** /*out*/) override { return 0; }
     bool isPeriodic() override { return false; }
-    IMedialObject* queryMedialObject() override { return nullptr; }
+    IMedialObject* queryMedialObject() override { return m_pzMedialObject; }
+    // Stores the block's medial object; the face owns it and deletes a
+    // replaced one.
+    void setMedialObject(IMedialObject* medial) override;
     bool hasSeamCut() override { return (queryAttributeFlags() & 0x200) != 0; }
     void requestRetry() override {
         if (m_iPlanarRetryMark == 0)
@@ -658,7 +662,6 @@ public:
     bool hasFlaggedLoopEdge() override { QOR_NOT_YET_BUILT(); }
     bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
     int meshRepairFace() override { QOR_NOT_YET_BUILT(); }
-    void setMedialObject(IMedialObject* /*medial*/) override { QOR_NOT_YET_BUILT(); }
     GroundTruthVectors* getGroundTruthVectors() override { QOR_NOT_YET_BUILT(); }
     void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CMeshVirtualFace.h"
+#include "IMedialObject.h"
 #include "CUtilMeshFace.h"
 #include "FreeMeshStrategyChooser.h"
 #include "IMeshEdge.h"
@@ -271,6 +272,17 @@ void CMeshVirtualFace::deleteMeshingAids()
     delete m_pzTriMap;
     m_pzTriMap = nullptr;
     deleteSpaceStrategy();
+    delete m_pzMedialObject;
+    m_pzMedialObject = nullptr;
+}
+
+void CMeshVirtualFace::setMedialObject(IMedialObject* medial)
+{
+    if (medial == m_pzMedialObject)
+        return;
+    IMedialObject* old = m_pzMedialObject;
+    m_pzMedialObject = medial;
+    delete old;
 }
 
 // The strategy is the base face's; a base face without one gets one from
