@@ -1,6 +1,7 @@
 #include "mutPolylineNear.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -24,7 +25,12 @@ using Box = bg::model::box<Point>;
 using Entry = std::pair<Box, int>;
 using SegmentTree = bgi::rtree<Entry, bgi::quadratic<16>>;
 
-bool finitePoint(double u, double v) { return std::isfinite(u) && std::isfinite(v); }
+// A point that is not a number, infinite or at the largest double (what a
+// node that could not be placed on the face is given) is no point here.
+bool finitePoint(double u, double v)
+{
+    return std::isfinite(u) && std::isfinite(v) && std::fabs(u) < DBL_MAX && std::fabs(v) < DBL_MAX;
+}
 
 double orientation(const double* a, const double* b, const double* c)
 {

@@ -17,7 +17,8 @@
 // Answers 1 when some segment was recorded, 0 when none (also when the
 // polylines' boxes widened by the distance do not overlap), -2 when pairs
 // is not empty on entry.  mode is reserved (callers pass 1).  Points with a
-// coordinate that is not finite are never near and never inside.  Memory
+// coordinate that is not finite or is the largest double (an unplaced
+// node) are never near and never inside.  Memory
 // exhaustion raises the general error 28.  Cost n log m plus the pairs of
 // segments whose widened boxes overlap.
 int mutFindPolylineSegmentsNear(int n, const double* u1, const double* v1, int mode, int m, const double* u2,
