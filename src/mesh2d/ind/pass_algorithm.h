@@ -117,6 +117,10 @@ private:
     // Appends one entry to the contour loop, growing its arrays when the
     // caller sized them too small.
     void appendToContour(int32_t id, double u, double v, double size);
+    // The bodies of pass_SetLoop (longForm false) and pass_SetLongLoop.
+    int paveWholeLoop(CPassLoopPaverObj* paver, PaveElementList* elements, PaveNodeList* nodes, bool longForm);
+    // The body of pass_PaveLoopParts.
+    int pavePartRows(CPassLoopPaverObj* paver, PaveElementList* elements, PaveNodeList* nodes);
 };
 
 #endif
