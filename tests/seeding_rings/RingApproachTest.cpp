@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "IMeshVertex.h"
 #include "INode.h"
 #include "RingFaceFixture.h"
 #include "qorNodeLocation.h"
@@ -253,4 +254,66 @@ TEST_F(RingFaceTest, StartVertexMovesOnlyWhenFree)
     qorSmartBoundarySeeder::rotateLoopStartVertex(outer, 0.1);
     EXPECT_EQ(outer->queryClockedState(), 0);
     qorSmartBoundarySeeder::rotateLoopStartVertex(nullptr, 0.1);
+}
+
+// Turning towards the face's stored direction: a 16-node ring whose nearest
+// segment direction is 9 degrees off the stored x axis turns the hole by
+// 0.025 (0.975: the hole's edge runs against its loop); the stored direction
+// is cleared afterwards.  Without a stored direction nothing turns.
+TEST_F(RingFaceTest, ClocksTheHoleToTheStoredFaceDirection)
+{
+    IMeshFace* face = ringFace(20, 20, 10, 10, 3, 16, 1.0);
+    ASSERT_NE(face, nullptr);
+    IMeshLoop* hole = holeLoop(face);
+    hole->setCountMatched();
+    const int h = faceLoopIndex(face, hole);
+    std::vector<double> u, v;
+    for (int k = 0; k < 16; ++k) {
+        const double a = (22.5 * k - 2.25) * kApproachPi / 180.0;
+        u.push_back(10.0 + 4.0 * std::cos(a));
+        v.push_back(10.0 + 4.0 * std::sin(a));
+    }
+    IMeshVertex* vertex = hole->queryFirstEdge()->queryStartVertex();
+
+    qorSmartBoundarySeeder::clockHoleToFaceDirection(face, h, 16, u, v, 1.0 / 16.0);
+    EXPECT_EQ(vertex->queryValue(), 0.0) << "no stored direction";
+
+    const double x[3] = {1.0, 0.0, 0.0};
+    face->setFaceAxis(0.0, x, 1, false);
+    qorSmartBoundarySeeder::clockHoleToFaceDirection(face, h, 16, u, v, 1.0 / 16.0);
+    EXPECT_NEAR(vertex->queryValue(), 0.975, 1e-9);
+    EXPECT_EQ(hole->queryClockedState(), 1);
+    int code = 0;
+    EXPECT_EQ(face->queryFaceAxis(nullptr, nullptr, &code, false), 1);
+    EXPECT_EQ(code, -1);
+
+    // A bad hole index or too short a ring turns nothing but still clears.
+    face->setFaceAxis(0.0, x, 1, false);
+    qorSmartBoundarySeeder::clockHoleToFaceDirection(face, 9, 16, u, v, 1.0 / 16.0);
+    qorSmartBoundarySeeder::clockHoleToFaceDirection(face, h, 16, {}, {}, 1.0 / 16.0);
+    EXPECT_EQ(face->queryFaceAxis(nullptr, nullptr, &code, false), 1);
+}
+
+// The face direction: computed from the corners of the face when none is
+// stored (a square plate has one), left as it is when one is stored.
+TEST_F(RingFaceTest, ComputesTheFaceDirectionOnlyWhenNoneIsStored)
+{
+    IMeshFace* face = ringFace(20, 10, 10, 5, 2, 16, 1.0);
+    ASSERT_NE(face, nullptr);
+    int code = -1;
+    ASSERT_EQ(face->queryFaceAxis(nullptr, nullptr, &code, false), 1);
+    qorSmartBoundarySeeder::computeLoopStartVertexOffset(face);
+    double angle = -1.0;
+    double direction[3] = {0.0, 0.0, 0.0};
+    EXPECT_EQ(face->queryFaceAxis(&angle, direction, &code, false), 0);
+    EXPECT_NE(code, -1);
+    EXPECT_NEAR(std::hypot(direction[0], direction[1]), 1.0, 1e-6);
+
+    const double y[3] = {0.0, 1.0, 0.0};
+    face->setFaceAxis(90.0, y, 7, false);
+    qorSmartBoundarySeeder::computeLoopStartVertexOffset(face);
+    EXPECT_EQ(face->queryFaceAxis(&angle, direction, &code, false), 0);
+    EXPECT_EQ(code, 7);
+    EXPECT_EQ(angle, 90.0);
+    qorSmartBoundarySeeder::computeLoopStartVertexOffset(nullptr);
 }
