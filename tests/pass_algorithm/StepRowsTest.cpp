@@ -1,0 +1,306 @@
+// Whole rows through the fronts and the blender: the row around a square,
+// an L-shaped loop with a reflex corner, the long-loop rule, a row that
+// stops before any element, and the part row that ends at a slit tip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "PassAlgorithmFixtures.h"
+#include "pass_algorithm.h"
+#include "pass_frontblender.h"
+#include "pass_loopfront.h"
+
+using namespace passalgo;
+
+namespace {
+
+struct RowRun {
+    std::unique_ptr<CPassLoopPaverObj> paver;
+    std::vector<MeshNode2D> nodes;
+    std::vector<MeshElement2D> elements;
+    std::unique_ptr<CPassContourloop> contour;
+    int n = 0;
+    int32_t firstNewId = 0;
+    int result = -1;
+
+    RowRun(const LoopPoints& loop, double size, int32_t nextId)
+        : paver(makePaver(loop, size, nextId)), n(static_cast<int>(loop.ids.size())), firstNewId(nextId)
+    {
+        nodes = loopNodeList(*paver);
+        contour = callerContour(n);
+    }
+
+    int run(algorithm& step)
+    {
+        step.setContourLoop(contour.get());
+        result = step.pass_SetLoop(paver.get(), &elements, &nodes);
+        return result;
+    }
+};
+
+// New nodes sit behind the loop's nodes and carry the ids the paver handed
+// out, densely.
+void expectDenseNewNodes(const RowRun& row, const algorithm& step)
+{
+    const int made = static_cast<int>(row.nodes.size()) - row.n;
+    EXPECT_EQ(made, step.getNewNodeCount());
+    std::vector<int32_t> ids;
+    for (int k = row.n; k < static_cast<int>(row.nodes.size()); ++k)
+        ids.push_back(row.nodes[k].id);
+    std::sort(ids.begin(), ids.end());
+    for (int k = 0; k < made; ++k)
+        EXPECT_EQ(row.firstNewId + k, ids[k]);
+    EXPECT_EQ(row.firstNewId + made, row.paver->m_iNextNodeId);
+}
+
+void expectPositiveElements(const RowRun& row)
+{
+    for (const MeshElement2D& element : row.elements) {
+        EXPECT_TRUE(element.nodeCount == 3 || element.nodeCount == 4);
+        EXPECT_GT(elementArea(row.nodes, element), 0.0) << "element " << element.id;
+    }
+}
+
+double totalArea(const RowRun& row)
+{
+    double sum = 0.0;
+    for (const MeshElement2D& element : row.elements)
+        sum += elementArea(row.nodes, element);
+    return sum;
+}
+
+}  // namespace
+
+// One row around a counter-clockwise rectangle of uniform node size h: side
+// fronts between side fronts place their node h along the inward normal, the
+// row is a ring of quadrilaterals over the inner rectangle, ids stay dense
+// and the next loop runs counter-clockwise.
+TEST(StepRows, RowAroundRectangleIsOneRingOfQuadrilaterals)
+{
+    struct Case {
+        int a, b;
+        double h, u0, v0;
+    };
+    const Case cases[] = {{4, 4, 1.0, 0.0, 0.0}, {5, 3, 1e-4, 0.3, -0.2}, {6, 4, 1e4, -5e4, 2e4}};
+    for (const Case& c : cases) {
+        const LoopPoints loop = rectangleLoop(c.a, c.b, c.h, 1, c.u0, c.v0);
+        RowRun row(loop, c.h, 1000);
+        algorithm step;
+        ASSERT_EQ(0, row.run(step)) << c.a << "x" << c.b;
+
+        expectDenseNewNodes(row, step);
+        expectPositiveElements(row);
+        const double tol = 1e-9 * c.h;
+        // Side fronts with side neighbours: their new node h inward.
+        for (int i = 0; i < row.n; ++i) {
+            const int prev = (i + row.n - 1) % row.n, next = (i + 1) % row.n;
+            const double du = loop.u[next] - loop.u[prev], dv = loop.v[next] - loop.v[prev];
+            const bool straight = std::fabs(du * (loop.v[i] - loop.v[prev]) - dv * (loop.u[i] - loop.u[prev])) <
+                                  tol * c.h;
+            auto isCorner = [&](int k) {
+                const int p = (k + row.n - 1) % row.n, q = (k + 1) % row.n;
+                const double cross = (loop.u[k] - loop.u[p]) * (loop.v[q] - loop.v[k]) -
+                                     (loop.v[k] - loop.v[p]) * (loop.u[q] - loop.u[k]);
+                return std::fabs(cross) > tol * c.h;
+            };
+            if (!straight || isCorner(prev) || isCorner(next))
+                continue;
+            const double len = std::hypot(du, dv);
+            const double target[2] = {loop.u[i] - dv / len * c.h, loop.v[i] + du / len * c.h};
+            bool found = false;
+            for (int k = row.n; k < static_cast<int>(row.nodes.size()); ++k)
+                found = found || (std::fabs(row.nodes[k].u - target[0]) < tol &&
+                                  std::fabs(row.nodes[k].v - target[1]) < tol);
+            EXPECT_TRUE(found) << "no new node inward of loop node " << loop.ids[i];
+        }
+        // A ring: as many quadrilaterals as the inner rectangle leaves, and
+        // together they cover the band between the rectangles.
+        EXPECT_EQ(static_cast<size_t>(row.n - 4), row.elements.size());
+        const double band = (c.a * c.b - (c.a - 2) * (c.b - 2)) * c.h * c.h;
+        EXPECT_NEAR(band, totalArea(row), 1e-9 * band);
+        EXPECT_EQ(row.n - 8, step.getNewNodeCount());
+        // Next loop: the new nodes, counter-clockwise, on the inner rectangle.
+        ASSERT_EQ(row.n - 8, row.contour->m_nNodes);
+        EXPECT_GT(contourArea(*row.contour), 0.0);
+        EXPECT_NEAR((c.a - 2) * (c.b - 2) * c.h * c.h, contourArea(*row.contour), 1e-9 * c.h * c.h * c.a * c.b);
+        std::set<int32_t> distinct(row.contour->m_NodeIds.begin(),
+                                   row.contour->m_NodeIds.begin() + row.contour->m_nNodes);
+        EXPECT_EQ(static_cast<size_t>(row.contour->m_nNodes), distinct.size());
+        for (int32_t id : distinct)
+            EXPECT_GE(id, row.firstNewId);
+    }
+}
+
+// An L-shaped loop: the reflex corner makes a corner front with three new
+// nodes; the row keeps positive elements, dense ids and a counter-clockwise
+// next loop.
+TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
+{
+    // (0,0) (4,0) (4,2) (2,2) (2,4) (0,4), nodes 1 apart.
+    LoopPoints loop;
+    auto run = [&](double u0, double v0, double u1, double v1, int steps) {
+        for (int k = 0; k < steps; ++k) {
+            loop.ids.push_back(static_cast<int32_t>(loop.ids.size()) + 1);
+            loop.u.push_back(u0 + (u1 - u0) * k / steps);
+            loop.v.push_back(v0 + (v1 - v0) * k / steps);
+        }
+    };
+    run(0, 0, 4, 0, 4);
+    run(4, 0, 4, 2, 2);
+    run(4, 2, 2, 2, 2);
+    run(2, 2, 2, 4, 2);
+    run(2, 4, 0, 4, 2);
+    run(0, 4, 0, 0, 4);
+    RowRun row(loop, 1.0, 500);
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_FALSE(row.elements.empty());
+    EXPECT_GT(contourArea(*row.contour), 0.0);
+    // Elements and next loop fill the loop: band + inner area = loop area.
+    EXPECT_NEAR(12.0, totalArea(row) + contourArea(*row.contour), 1e-9);
+}
+
+namespace {
+
+// A 21-node loop: a 5 x 5 rectangle of 20 nodes with one more node halfway
+// along its first bottom edge.
+LoopPoints twentyOneNodes()
+{
+    LoopPoints base = rectangleLoop(5, 5, 1.0);
+    LoopPoints loop;
+    for (size_t k = 0; k < base.ids.size(); ++k) {
+        loop.u.push_back(base.u[k]);
+        loop.v.push_back(base.v[k]);
+        if (k == 0) {
+            loop.u.push_back(0.5);
+            loop.v.push_back(0.0);
+        }
+    }
+    for (size_t k = 0; k < loop.u.size(); ++k)
+        loop.ids.push_back(static_cast<int32_t>(k) + 1);
+    return loop;
+}
+
+}  // namespace
+
+TEST(StepRows, LongLoopRuleStopsAtTheFirstEndFrontAfterTheFirst)
+{
+    const LoopPoints loop = twentyOneNodes();
+    ASSERT_EQ(21u, loop.ids.size());
+    RowRun row(loop, 1.0, 100);
+    row.paver->m_iSplitLongLoops = 1;
+    row.paver->m_iSeamLoop = 1;
+    row.paver->m_iLoopStatus = 9;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_FALSE(row.elements.empty());
+    // Not seamed.
+    EXPECT_EQ(9, row.paver->m_iLoopStatus);
+    // The first front (corner 0, an end) joins at its previous node (index
+    // 20); the next end front is the corner at index 6, which joins at index
+    // 7.  The next loop: the new nodes, then old nodes 7..20, turned to begin
+    // at node 8 (index 7).
+    const std::vector<int32_t> ids = contourIds(*row.contour);
+    ASSERT_EQ(static_cast<size_t>(step.getNewNodeCount() + 14), ids.size());
+    EXPECT_EQ(8, ids[0]);
+    for (int32_t id = 8; id <= 21; ++id)
+        EXPECT_EQ(1, std::count(ids.begin(), ids.end(), id)) << id;
+    for (int32_t id = 1; id <= 7; ++id)
+        EXPECT_EQ(0, std::count(ids.begin(), ids.end(), id)) << id;
+    for (int k = 0; k < 14; ++k)
+        EXPECT_EQ(8 + k, ids[k]);
+    EXPECT_GT(contourArea(*row.contour), 0.0);
+}
+
+TEST(StepRows, LoopOfTwentyNodesNeverStopsEarly)
+{
+    RowRun row(rectangleLoop(5, 5, 1.0), 1.0, 100);
+    row.paver->m_iSplitLongLoops = 1;
+    row.paver->m_iSeamLoop = 1;
+    row.paver->m_iLoopStatus = 9;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    EXPECT_EQ(16u, row.elements.size());
+    EXPECT_EQ(12, row.contour->m_nNodes);
+    // Seaming ran (and found nothing to seam).
+    EXPECT_EQ(0, row.paver->m_iLoopStatus);
+}
+
+namespace {
+
+// A step whose fronts make no elements.
+class NoElementStep : public algorithm {
+public:
+    int pass_CreateElement(loop_front_blender*, loop_front*, PaveElementList*, PaveNodeList*) override
+    {
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(StepRows, RowStoppingEarlyBeforeAnyElementFails)
+{
+    RowRun row(twentyOneNodes(), 1.0, 100);
+    row.paver->m_iSplitLongLoops = 1;
+    NoElementStep step;
+    EXPECT_EQ(1, row.run(step));
+    EXPECT_TRUE(row.elements.empty());
+    // The same loop without the long-loop rule walks every front.
+    RowRun full(twentyOneNodes(), 1.0, 100);
+    NoElementStep fullStep;
+    full.run(fullStep);
+    EXPECT_GT(full.nodes.size(), row.nodes.size());
+}
+
+namespace {
+
+// A part-row step that records the fronts it blends and makes nothing.
+class RecordingPartStep : public algorithm {
+public:
+    std::vector<int32_t> blended;
+    int pass_BlendLoopFront(loop_front_blender*, loop_front* front, PaveElementList*, PaveNodeList*) override
+    {
+        MeshNode2D own;
+        front->getNodeRecords(nullptr, &own, nullptr);
+        blended.push_back(own.id);
+        return 0;
+    }
+    int pass_CreateElement(loop_front_blender*, loop_front*, PaveElementList*, PaveNodeList*) override
+    {
+        return 0;
+    }
+};
+
+}  // namespace
+
+// A square with a slit running in from the top: in part mode 3 the front at
+// the slit tip (whose neighbours are one node) ends the row.
+TEST(StepRows, PartModeThreeEndsTheRowAtASlitTip)
+{
+    const LoopPoints loop{{1, 2, 3, 4, 5, 4, 6}, {0, 4, 4, 2, 2, 2, 0}, {0, 0, 4, 4, 2, 4, 4}};
+    struct Case {
+        int partMode;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {{3, {1, 2, 3, 4, 5}}, {0, {1, 2, 3, 4, 5, 4, 6}}};
+    for (const Case& c : cases) {
+        auto paver = makePaver(loop, 1.0, 100);
+        paver->m_iBandEndMode = c.partMode;
+        std::vector<MeshNode2D> nodes = loopNodeList(*paver, 1);
+        std::vector<MeshElement2D> elements;
+        auto contour = callerContour(paver->m_nNodes);
+        RecordingPartStep step;
+        step.setContourLoop(contour.get());
+        step.pass_PaveLoopParts(paver.get(), &elements, &nodes);
+        EXPECT_EQ(c.expected, step.blended) << "part mode " << c.partMode;
+    }
+}
