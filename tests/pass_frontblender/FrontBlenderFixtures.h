@@ -173,7 +173,9 @@ inline int placeFront(loop_front* front, CPassLoopPaverObj* paver, int counter, 
     return nodeClass;
 }
 
-inline RowRun runRow(CPassLoopPaverObj* paver)
+// usePave: the front classifies and places itself (loop_front::pave) instead
+// of the bare row node placement.
+inline RowRun runRow(CPassLoopPaverObj* paver, bool usePave = false)
 {
     RowRun run;
     run.paver = paver;
@@ -189,7 +191,10 @@ inline RowRun runRow(CPassLoopPaverObj* paver)
             run.failedFront = i;
             break;
         }
-        placeFront(front, paver, blender->m_iRunningCounter, spans);
+        if (usePave)
+            front->pave(blender->m_iRunningCounter, spans.data(), &run.nodes);
+        else
+            placeFront(front, paver, blender->m_iRunningCounter, spans);
         int answer = blendByClass(*blender, front, &run.nodes, &run.elements);
         if (answer == 0)
             answer = createByClass(*blender, front, &run.nodes, &run.elements);

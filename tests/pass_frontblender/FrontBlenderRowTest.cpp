@@ -40,6 +40,21 @@ void expectSoundRow(const RowRun& run, int n, int firstNewId, int expectedNewNod
     }
 }
 
+// An L-shaped loop: its reflex corner is a corner front with three new
+// nodes and two quadrilaterals.
+std::vector<LoopPoint> lShape(int start)
+{
+    std::vector<LoopPoint> points;
+    for (int k = 0; k < 4; ++k) points.push_back({double(k), 0.0});
+    for (int k = 0; k < 2; ++k) points.push_back({4.0, double(k)});
+    for (int k = 0; k < 2; ++k) points.push_back({4.0 - k, 2.0});
+    for (int k = 0; k < 2; ++k) points.push_back({2.0, 2.0 + k});
+    for (int k = 0; k < 2; ++k) points.push_back({2.0 - k, 4.0});
+    for (int k = 0; k < 4; ++k) points.push_back({0.0, 4.0 - k});
+    std::rotate(points.begin(), points.begin() + start, points.end());
+    return points;
+}
+
 class FrontBlenderSquareRow : public ::testing::TestWithParam<int> {};
 
 TEST_P(FrontBlenderSquareRow, SixteenNodeSquareGivesTwelveQuadsInwardOneSize)
@@ -64,6 +79,20 @@ TEST_P(FrontBlenderSquareRow, SixteenNodeSquareGivesTwelveQuadsInwardOneSize)
 
 INSTANTIATE_TEST_SUITE_P(EveryStartNode, FrontBlenderSquareRow, ::testing::Range(0, 16));
 
+TEST(FrontBlenderRows, FrontsPlacedByTheirOwnPave)
+{
+    for (int start : {0, 1, 2, 3}) {
+        SCOPED_TRACE(start);
+        auto paver = makePaver(squareLoop(4, 1.0, start), 1.0);
+        const RowRun run = runRow(paver.get(), true);
+        expectSoundRow(run, 16, 17, 8, 12);
+    }
+    auto paver = makePaver(lShape(8), 0.5);
+    const RowRun run = runRow(paver.get(), true);
+    ASSERT_EQ(run.result, 0) << "failed at front " << run.failedFront;
+    expectSoundRow(run, 16, 17, static_cast<int>(run.nodes.size()) - 16, static_cast<int>(run.elements.size()));
+}
+
 TEST(FrontBlenderRows, LongSquareLoopAtTinyAndHugeScale)
 {
     for (double h : {1.0e-4, 1.0, 1.0e4}) {
@@ -73,21 +102,6 @@ TEST(FrontBlenderRows, LongSquareLoopAtTinyAndHugeScale)
         // 24 nodes: the next loop has 16, the row 20 quadrilaterals.
         expectSoundRow(run, 24, 125, 16, 20);
     }
-}
-
-// An L-shaped loop: its reflex corner is a corner front with three new
-// nodes and two quadrilaterals.
-std::vector<LoopPoint> lShape(int start)
-{
-    std::vector<LoopPoint> points;
-    for (int k = 0; k < 4; ++k) points.push_back({double(k), 0.0});
-    for (int k = 0; k < 2; ++k) points.push_back({4.0, double(k)});
-    for (int k = 0; k < 2; ++k) points.push_back({4.0 - k, 2.0});
-    for (int k = 0; k < 2; ++k) points.push_back({2.0, 2.0 + k});
-    for (int k = 0; k < 2; ++k) points.push_back({2.0 - k, 4.0});
-    for (int k = 0; k < 4; ++k) points.push_back({0.0, 4.0 - k});
-    std::rotate(points.begin(), points.begin() + start, points.end());
-    return points;
 }
 
 class FrontBlenderReflexRow : public ::testing::TestWithParam<int> {};
@@ -119,5 +133,54 @@ TEST_P(FrontBlenderReflexRow, ReflexCornerRowIsSound)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStartNode, FrontBlenderReflexRow, ::testing::Range(0, 16));
+
+}  // namespace
+
+namespace {
+
+// A 6 x 6 square with a slit from (3, 0) up to (3, 2): the slit's nodes are
+// passed twice under the same ids, its tip is a reversal.
+struct SlitLoop {
+    std::vector<LoopPoint> points;
+    std::vector<int32_t> ids;
+};
+
+SlitLoop slitSquare()
+{
+    SlitLoop loop;
+    int next = 1;
+    auto add = [&](double u, double v, int id = 0) {
+        loop.points.push_back({u, v});
+        loop.ids.push_back(id ? id : next++);
+    };
+    for (int k = 0; k <= 3; ++k) add(k, 0.0);  // ids 1-4, 4 at the slit base
+    add(3.0, 1.0);                             // 5
+    add(3.0, 2.0);                             // 6, the tip
+    add(3.0, 1.0, 5);
+    add(3.0, 0.0, 4);
+    for (int k = 4; k <= 6; ++k) add(k, 0.0);
+    for (int k = 1; k <= 6; ++k) add(6.0, k);
+    for (int k = 5; k >= 0; --k) add(k, 6.0);
+    for (int k = 5; k >= 1; --k) add(0.0, k);
+    return loop;
+}
+
+TEST(FrontBlenderRows, SlitLoopRowIsSound)
+{
+    const SlitLoop loop = slitSquare();
+    auto paver = makePaver(loop.points, 1.0);
+    const int n = paver->m_nNodes;
+    for (int i = 0; i < n; ++i)
+        paver->m_NodeIds[i] = loop.ids[i];
+    paver->m_iNextNodeId = 100;
+    const RowRun run = runRow(paver.get());
+    ASSERT_EQ(run.result, 0) << "failed at front " << run.failedFront;
+    int reversals = 0;
+    for (int c : run.classes)
+        reversals += c == 5 ? 1 : 0;
+    EXPECT_EQ(reversals, 1);
+    const int added = static_cast<int>(run.nodes.size()) - n;
+    expectSoundRow(run, n, 100, added, static_cast<int>(run.elements.size()));
+}
 
 }  // namespace

@@ -194,6 +194,45 @@ TEST_F(FrontBlenderSteps, ReversalAfterEndSkipsSlotZero)
     EXPECT_EQ(front->getRowLink1(), 20);
 }
 
+TEST_F(FrontBlenderSteps, PartReversalNumbersOneSlotAtEachEndOfItsPart)
+{
+    struct Case {
+        int position;
+        bool ends;
+        int slot;  // the one slot numbered
+        int skip0, skip1, skip2;
+    };
+    const Case cases[] = {{0, false, 4, 1, 1, 1}, {3, true, 0, 0, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        nodes = loopNodes(*paver);
+        blender.m_iLastNodeId = 20;
+        blender.m_iRowNode = 20;
+        paver->m_iNextNodeId = 21;
+        loop_front* front = makeFront(5, 5, 3, 3, 5);
+        front->setPartFront();
+        front->setPartPosition(c.position);
+        front->setNodeTag(9);
+        if (c.ends)
+            front->setPartEnd();
+        ASSERT_EQ(blender.blendReversal(front, &nodes, &elements), 0);
+        ASSERT_EQ(nodes.size(), 17u);
+        EXPECT_EQ(nodes[16].id, 21);
+        EXPECT_DOUBLE_EQ(nodes[16].u, front->m_NewNodes[c.slot].u);
+        EXPECT_EQ(nodes[16].tag, 6);
+        EXPECT_EQ(nodes[16].aux0, 1);
+        EXPECT_EQ(nodes[16].aux1, 9);
+        EXPECT_EQ(front->getSkipElement0(), c.skip0);
+        EXPECT_EQ(front->getSkipElement1(), c.skip1);
+        EXPECT_EQ(front->getSkipElement2(), c.skip2);
+        EXPECT_EQ(front->getRowLink2(), 21);
+        EXPECT_EQ(front->getRowLink4(), 21);
+    }
+    // A reversal that is no part front is refused by the part form.
+    loop_front* plain = makeFront(6, 5, 3, 3, 5);
+    EXPECT_EQ(blender.blendPartReversal(plain, &nodes, &elements), 1);
+}
+
 TEST_F(FrontBlenderSteps, EndClosingAfterEndsNeedsFiveElements)
 {
     for (size_t listed : {0u, 4u, 5u}) {
