@@ -89,6 +89,8 @@ TEST(StepRows, RowAroundRectangleIsOneRingOfQuadrilaterals)
     for (const Case& c : cases) {
         const LoopPoints loop = rectangleLoop(c.a, c.b, c.h, 1, c.u0, c.v0);
         RowRun row(loop, c.h, 1000);
+        row.paver->m_iSmoothRow = 0;
+        row.paver->m_iSeamLoop = 0;
         algorithm step;
         ASSERT_EQ(0, row.run(step)) << c.a << "x" << c.b;
 
@@ -140,7 +142,7 @@ TEST(StepRows, RowAroundRectangleIsOneRingOfQuadrilaterals)
 // next loop.
 TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
 {
-    // (0,0) (4,0) (4,2) (2,2) (2,4) (0,4), nodes 1 apart.
+    // (0,0) (6,0) (6,3) (3,3) (3,6) (0,6), nodes 1 apart.
     LoopPoints loop;
     auto run = [&](double u0, double v0, double u1, double v1, int steps) {
         for (int k = 0; k < steps; ++k) {
@@ -149,12 +151,12 @@ TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
             loop.v.push_back(v0 + (v1 - v0) * k / steps);
         }
     };
-    run(0, 0, 4, 0, 4);
-    run(4, 0, 4, 2, 2);
-    run(4, 2, 2, 2, 2);
-    run(2, 2, 2, 4, 2);
-    run(2, 4, 0, 4, 2);
-    run(0, 4, 0, 0, 4);
+    run(0, 0, 6, 0, 6);
+    run(6, 0, 6, 3, 3);
+    run(6, 3, 3, 3, 3);
+    run(3, 3, 3, 6, 3);
+    run(3, 6, 0, 6, 3);
+    run(0, 6, 0, 0, 6);
     RowRun row(loop, 1.0, 500);
     algorithm step;
     ASSERT_EQ(0, row.run(step));
@@ -163,27 +165,29 @@ TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
     EXPECT_FALSE(row.elements.empty());
     EXPECT_GT(contourArea(*row.contour), 0.0);
     // Elements and next loop fill the loop: band + inner area = loop area.
-    EXPECT_NEAR(12.0, totalArea(row) + contourArea(*row.contour), 1e-9);
+    EXPECT_NEAR(27.0, totalArea(row) + contourArea(*row.contour), 1e-9);
 }
 
 namespace {
 
-// A 21-node loop: a 5 x 5 rectangle of 20 nodes with one more node halfway
-// along its first bottom edge.
+// A 21-node loop: a 5 x 5 square with nodes 1 apart on three sides and six
+// nodes on its left side (corners at indices 0, 5, 10 and 15).
 LoopPoints twentyOneNodes()
 {
-    LoopPoints base = rectangleLoop(5, 5, 1.0);
     LoopPoints loop;
-    for (size_t k = 0; k < base.ids.size(); ++k) {
-        loop.u.push_back(base.u[k]);
-        loop.v.push_back(base.v[k]);
-        if (k == 0) {
-            loop.u.push_back(0.5);
-            loop.v.push_back(0.0);
-        }
-    }
-    for (size_t k = 0; k < loop.u.size(); ++k)
-        loop.ids.push_back(static_cast<int32_t>(k) + 1);
+    auto add = [&](double u, double v) {
+        loop.ids.push_back(static_cast<int32_t>(loop.ids.size()) + 1);
+        loop.u.push_back(u);
+        loop.v.push_back(v);
+    };
+    for (int k = 0; k < 5; ++k)
+        add(k, 0.0);
+    for (int k = 0; k < 5; ++k)
+        add(5.0, k);
+    for (int k = 0; k < 5; ++k)
+        add(5.0 - k, 5.0);
+    for (int k = 0; k < 6; ++k)
+        add(0.0, 5.0 - k * 5.0 / 6.0);
     return loop;
 }
 
@@ -205,18 +209,20 @@ TEST(StepRows, LongLoopRuleStopsAtTheFirstEndFrontAfterTheFirst)
     // Not seamed.
     EXPECT_EQ(9, row.paver->m_iLoopStatus);
     // The first front (corner 0, an end) joins at its previous node (index
-    // 20); the next end front is the corner at index 6, which joins at index
-    // 7.  The next loop: the new nodes, then old nodes 7..20, turned to begin
-    // at node 8 (index 7).
+    // 20); the next end front is the corner at index 5, which joins at index
+    // 6.  The next loop: the new nodes, then old nodes 6..20, turned to begin
+    // at node 7 (index 6).
     const std::vector<int32_t> ids = contourIds(*row.contour);
-    ASSERT_EQ(static_cast<size_t>(step.getNewNodeCount() + 14), ids.size());
-    EXPECT_EQ(8, ids[0]);
-    for (int32_t id = 8; id <= 21; ++id)
-        EXPECT_EQ(1, std::count(ids.begin(), ids.end(), id)) << id;
-    for (int32_t id = 1; id <= 7; ++id)
+    ASSERT_EQ(static_cast<size_t>(step.getNewNodeCount() + 15), ids.size());
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ(7 + k, ids[k]);
+    for (int32_t id = 1; id <= 6; ++id)
         EXPECT_EQ(0, std::count(ids.begin(), ids.end(), id)) << id;
-    for (int k = 0; k < 14; ++k)
-        EXPECT_EQ(8 + k, ids[k]);
+    for (int k = 15; k < static_cast<int>(ids.size()); ++k)
+        EXPECT_GE(ids[k], 100);
+    // Only the bottom side was paved: the two corner ends and the three
+    // sides between them (the side right after the first corner makes none).
+    EXPECT_EQ(5u, row.elements.size());
     EXPECT_GT(contourArea(*row.contour), 0.0);
 }
 
