@@ -310,3 +310,74 @@ TEST(StepRows, PartModeThreeEndsTheRowAtASlitTip)
         EXPECT_EQ(c.expected, step.blended) << "part mode " << c.partMode;
     }
 }
+
+// A 4 x 4 square with a slit running in from its right side to (2, 2): one
+// row fills both halves (height 2 each); the next loop has collapsed onto
+// the slit's row of new nodes.
+TEST(StepRows, RowAroundSlitFillsBothSidesOfIt)
+{
+    const LoopPoints loop{{1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+                          {0, 1, 2, 3, 4, 4, 4, 3, 2, 3, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0},
+                          {0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1}};
+    RowRun row(loop, 1.0, 100);
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_EQ(16u, row.elements.size());
+    EXPECT_NEAR(16.0, totalArea(row), 1e-9);
+    EXPECT_NEAR(0.0, contourArea(*row.contour), 1e-9);
+    EXPECT_EQ(step.getNewNodeCount(), row.contour->m_nNodes);
+}
+
+// A part row over the bottom run of a 6 x 3 rectangle (roles 1 there, 0
+// elsewhere): part fronts make marked quadrilaterals over the run, their new
+// nodes carry role 1 and the fronts' tags, the run's end nodes are listed
+// with role 2, and the next loop is the run's new front from end to end.
+TEST(StepRows, PartRowPavesOnlyTheRunOfPaveableNodes)
+{
+    auto paver = makePaver(rectangleLoop(6, 3, 1.0), 1.0, 100);
+    std::vector<MeshNode2D> nodes = loopNodeList(*paver, 0);
+    for (int k = 0; k <= 6; ++k)
+        nodes[k].aux0 = 1;
+    std::vector<MeshElement2D> elements;
+    auto contour = callerContour(paver->m_nNodes);
+    algorithm step;
+    step.setContourLoop(contour.get());
+    ASSERT_EQ(0, step.pass_PaveLoopParts(paver.get(), &elements, &nodes));
+
+    ASSERT_EQ(6u, elements.size());
+    double area = 0.0;
+    for (const MeshElement2D& quad : elements) {
+        EXPECT_EQ(4, quad.nodeCount);
+        EXPECT_EQ(1, quad.kind);
+        EXPECT_EQ(0, quad.reserved);
+        EXPECT_GT(elementArea(nodes, quad), 0.0);
+        area += elementArea(nodes, quad);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(findListNode(nodes, quad.nodes[k])->v, 1.0 + 1e-12);
+    }
+    EXPECT_NEAR(6.0, area, 1e-9);
+    // New nodes 100..104 at (1..5, 1), with the tags of their fronts' nodes.
+    const int32_t tags[] = {0, 2, 3, 4, 5};
+    for (int k = 0; k < 5; ++k) {
+        const MeshNode2D* made = findListNode(nodes, 100 + k);
+        ASSERT_NE(nullptr, made);
+        EXPECT_NEAR(1.0 + k, made->u, 1e-12);
+        EXPECT_NEAR(1.0, made->v, 1e-12);
+        EXPECT_EQ(1, made->aux0);
+        EXPECT_EQ(tags[k], made->aux1);
+    }
+    EXPECT_EQ(105, paver->m_iNextNodeId);
+    // End nodes of the run: the first front's previous node and the last
+    // front's next node, listed again with role 2.
+    int endRecords = 0;
+    for (size_t k = 18; k < nodes.size(); ++k)
+        if (nodes[k].aux0 == 2) {
+            ++endRecords;
+            EXPECT_TRUE(nodes[k].id == 18 || nodes[k].id == 8) << nodes[k].id;
+        }
+    EXPECT_EQ(2, endRecords);
+    EXPECT_EQ(static_cast<int>(nodes.size()) - 18, step.getNewNodeCount());
+    EXPECT_EQ((std::vector<int32_t>{18, 100, 101, 102, 103, 104, 8}), contourIds(*contour));
+}
