@@ -381,3 +381,32 @@ TEST(StepRows, PartRowPavesOnlyTheRunOfPaveableNodes)
     EXPECT_EQ(static_cast<int>(nodes.size()) - 18, step.getNewNodeCount());
     EXPECT_EQ((std::vector<int32_t>{18, 100, 101, 102, 103, 104, 8}), contourIds(*contour));
 }
+
+TEST(StepRows, SmoothedRowKeepsItsElementsAndIds)
+{
+    RowRun plain(rectangleLoop(5, 4, 1.0), 1.0, 300);
+    algorithm plainStep;
+    ASSERT_EQ(0, plain.run(plainStep));
+    RowRun row(rectangleLoop(5, 4, 1.0), 1.0, 300);
+    row.paver->m_iSmoothRow = 1;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    EXPECT_EQ(plain.elements.size(), row.elements.size());
+    EXPECT_EQ(plain.nodes.size(), row.nodes.size());
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_NEAR(20.0, totalArea(row) + contourArea(*row.contour), 1e-9);
+}
+
+// In crack-check mode 2 a row that stopped early is checked for cracks; the
+// row of the long-loop rule has none.
+TEST(StepRows, StoppedRowPassesTheCrackCheck)
+{
+    RowRun row(twentyOneNodes(), 1.0, 100);
+    row.paver->m_iSplitLongLoops = 1;
+    row.paver->m_iCrackCheck = 2;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    EXPECT_EQ(5u, row.elements.size());
+    expectPositiveElements(row);
+}
