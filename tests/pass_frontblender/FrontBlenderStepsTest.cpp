@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -394,6 +395,9 @@ TEST_F(FrontBlenderSteps, FindNodeRecordFromListThenLoop)
     EXPECT_EQ(blender.findNodeRecord(3, &record, paver.get(), &nodes), 0);
     EXPECT_EQ(record.id, 3);
     EXPECT_DOUBLE_EQ(record.u, 2.0);
+    double w = -1.0;
+    std::memcpy(&w, &record.work, sizeof w);
+    EXPECT_DOUBLE_EQ(w, record.v);  // the spare field carries v
     // Absent from the list, found on the loop.
     PaveNodeList partial(nodes.begin(), nodes.begin() + 2);
     ASSERT_EQ(blender.findNodeRecord(7, &record, paver.get(), &partial), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -1086,8 +1087,11 @@ int loop_front_blender::findNodeRecord(int id, MeshNode2D* out, CPassLoopPaverOb
         return 1;
     for (const MeshNode2D& record : *nodes) {
         if (record.id == id) {
-            if (out)
+            if (out) {
                 *out = record;
+                // The spare field carries v, as the front's own look-up gives it.
+                std::memcpy(&out->work, &record.v, sizeof out->work);
+            }
             return 0;
         }
     }
