@@ -221,9 +221,19 @@ TEST(StepBasics, PartRowOverUnpaveableNodesMakesNoFront)
         std::vector<MeshNode2D> nodes = loopNodeList(*paver, role);
         std::vector<MeshElement2D> elements;
         auto contour = callerContour(paver->m_nNodes);
-        algorithm step;
+        // Counts the fronts that reach the blend step.
+        struct CountingStep : algorithm {
+            int blends = 0;
+            int pass_BlendLoopFront(loop_front_blender* blender, loop_front* front, PaveElementList* list,
+                                    PaveNodeList* records) override
+            {
+                ++blends;
+                return algorithm::pass_BlendLoopFront(blender, front, list, records);
+            }
+        } step;
         step.setContourLoop(contour.get());
         EXPECT_EQ(0, step.pass_PaveLoopParts(paver.get(), &elements, &nodes)) << role;
+        EXPECT_EQ(0, step.blends);
         EXPECT_EQ(8u, nodes.size());
         EXPECT_TRUE(elements.empty());
         EXPECT_EQ(0, step.getNewNodeCount());

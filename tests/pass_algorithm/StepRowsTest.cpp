@@ -89,6 +89,8 @@ TEST(StepRows, RowAroundRectangleIsOneRingOfQuadrilaterals)
     for (const Case& c : cases) {
         const LoopPoints loop = rectangleLoop(c.a, c.b, c.h, 1, c.u0, c.v0);
         RowRun row(loop, c.h, 1000);
+        row.paver->m_iSmoothRow = 0;
+        row.paver->m_iSeamLoop = 0;
         algorithm step;
         ASSERT_EQ(0, row.run(step)) << c.a << "x" << c.b;
 
@@ -140,7 +142,7 @@ TEST(StepRows, RowAroundRectangleIsOneRingOfQuadrilaterals)
 // next loop.
 TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
 {
-    // (0,0) (4,0) (4,2) (2,2) (2,4) (0,4), nodes 1 apart.
+    // (0,0) (6,0) (6,3) (3,3) (3,6) (0,6), nodes 1 apart.
     LoopPoints loop;
     auto run = [&](double u0, double v0, double u1, double v1, int steps) {
         for (int k = 0; k < steps; ++k) {
@@ -149,12 +151,12 @@ TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
             loop.v.push_back(v0 + (v1 - v0) * k / steps);
         }
     };
-    run(0, 0, 4, 0, 4);
-    run(4, 0, 4, 2, 2);
-    run(4, 2, 2, 2, 2);
-    run(2, 2, 2, 4, 2);
-    run(2, 4, 0, 4, 2);
-    run(0, 4, 0, 0, 4);
+    run(0, 0, 6, 0, 6);
+    run(6, 0, 6, 3, 3);
+    run(6, 3, 3, 3, 3);
+    run(3, 3, 3, 6, 3);
+    run(3, 6, 0, 6, 3);
+    run(0, 6, 0, 0, 6);
     RowRun row(loop, 1.0, 500);
     algorithm step;
     ASSERT_EQ(0, row.run(step));
@@ -163,27 +165,29 @@ TEST(StepRows, RowAroundReflexCornerKeepsElementsPositive)
     EXPECT_FALSE(row.elements.empty());
     EXPECT_GT(contourArea(*row.contour), 0.0);
     // Elements and next loop fill the loop: band + inner area = loop area.
-    EXPECT_NEAR(12.0, totalArea(row) + contourArea(*row.contour), 1e-9);
+    EXPECT_NEAR(27.0, totalArea(row) + contourArea(*row.contour), 1e-9);
 }
 
 namespace {
 
-// A 21-node loop: a 5 x 5 rectangle of 20 nodes with one more node halfway
-// along its first bottom edge.
+// A 21-node loop: a 5 x 5 square with nodes 1 apart on three sides and six
+// nodes on its left side (corners at indices 0, 5, 10 and 15).
 LoopPoints twentyOneNodes()
 {
-    LoopPoints base = rectangleLoop(5, 5, 1.0);
     LoopPoints loop;
-    for (size_t k = 0; k < base.ids.size(); ++k) {
-        loop.u.push_back(base.u[k]);
-        loop.v.push_back(base.v[k]);
-        if (k == 0) {
-            loop.u.push_back(0.5);
-            loop.v.push_back(0.0);
-        }
-    }
-    for (size_t k = 0; k < loop.u.size(); ++k)
-        loop.ids.push_back(static_cast<int32_t>(k) + 1);
+    auto add = [&](double u, double v) {
+        loop.ids.push_back(static_cast<int32_t>(loop.ids.size()) + 1);
+        loop.u.push_back(u);
+        loop.v.push_back(v);
+    };
+    for (int k = 0; k < 5; ++k)
+        add(k, 0.0);
+    for (int k = 0; k < 5; ++k)
+        add(5.0, k);
+    for (int k = 0; k < 5; ++k)
+        add(5.0 - k, 5.0);
+    for (int k = 0; k < 6; ++k)
+        add(0.0, 5.0 - k * 5.0 / 6.0);
     return loop;
 }
 
@@ -205,18 +209,20 @@ TEST(StepRows, LongLoopRuleStopsAtTheFirstEndFrontAfterTheFirst)
     // Not seamed.
     EXPECT_EQ(9, row.paver->m_iLoopStatus);
     // The first front (corner 0, an end) joins at its previous node (index
-    // 20); the next end front is the corner at index 6, which joins at index
-    // 7.  The next loop: the new nodes, then old nodes 7..20, turned to begin
-    // at node 8 (index 7).
+    // 20); the next end front is the corner at index 5, which joins at index
+    // 6.  The next loop: the new nodes, then old nodes 6..20, turned to begin
+    // at node 7 (index 6).
     const std::vector<int32_t> ids = contourIds(*row.contour);
-    ASSERT_EQ(static_cast<size_t>(step.getNewNodeCount() + 14), ids.size());
-    EXPECT_EQ(8, ids[0]);
-    for (int32_t id = 8; id <= 21; ++id)
-        EXPECT_EQ(1, std::count(ids.begin(), ids.end(), id)) << id;
-    for (int32_t id = 1; id <= 7; ++id)
+    ASSERT_EQ(static_cast<size_t>(step.getNewNodeCount() + 15), ids.size());
+    for (int k = 0; k < 15; ++k)
+        EXPECT_EQ(7 + k, ids[k]);
+    for (int32_t id = 1; id <= 6; ++id)
         EXPECT_EQ(0, std::count(ids.begin(), ids.end(), id)) << id;
-    for (int k = 0; k < 14; ++k)
-        EXPECT_EQ(8 + k, ids[k]);
+    for (int k = 15; k < static_cast<int>(ids.size()); ++k)
+        EXPECT_GE(ids[k], 100);
+    // Only the bottom side was paved: the two corner ends and the three
+    // sides between them (the side right after the first corner makes none).
+    EXPECT_EQ(5u, row.elements.size());
     EXPECT_GT(contourArea(*row.contour), 0.0);
 }
 
@@ -303,4 +309,104 @@ TEST(StepRows, PartModeThreeEndsTheRowAtASlitTip)
         step.pass_PaveLoopParts(paver.get(), &elements, &nodes);
         EXPECT_EQ(c.expected, step.blended) << "part mode " << c.partMode;
     }
+}
+
+// A 4 x 4 square with a slit running in from its right side to (2, 2): one
+// row fills both halves (height 2 each); the next loop has collapsed onto
+// the slit's row of new nodes.
+TEST(StepRows, RowAroundSlitFillsBothSidesOfIt)
+{
+    const LoopPoints loop{{1, 2, 3, 4, 5, 6, 7, 8, 9, 8, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18},
+                          {0, 1, 2, 3, 4, 4, 4, 3, 2, 3, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0},
+                          {0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 3, 4, 4, 4, 4, 4, 3, 2, 1}};
+    RowRun row(loop, 1.0, 100);
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_EQ(16u, row.elements.size());
+    EXPECT_NEAR(16.0, totalArea(row), 1e-9);
+    EXPECT_NEAR(0.0, contourArea(*row.contour), 1e-9);
+    EXPECT_EQ(step.getNewNodeCount(), row.contour->m_nNodes);
+}
+
+// A part row over the bottom run of a 6 x 3 rectangle (roles 1 there, 0
+// elsewhere): part fronts make marked quadrilaterals over the run, their new
+// nodes carry role 1 and the fronts' tags, the run's end nodes are listed
+// with role 2, and the next loop is the run's new front from end to end.
+TEST(StepRows, PartRowPavesOnlyTheRunOfPaveableNodes)
+{
+    auto paver = makePaver(rectangleLoop(6, 3, 1.0), 1.0, 100);
+    std::vector<MeshNode2D> nodes = loopNodeList(*paver, 0);
+    for (int k = 0; k <= 6; ++k)
+        nodes[k].aux0 = 1;
+    std::vector<MeshElement2D> elements;
+    auto contour = callerContour(paver->m_nNodes);
+    algorithm step;
+    step.setContourLoop(contour.get());
+    ASSERT_EQ(0, step.pass_PaveLoopParts(paver.get(), &elements, &nodes));
+
+    ASSERT_EQ(6u, elements.size());
+    double area = 0.0;
+    for (const MeshElement2D& quad : elements) {
+        EXPECT_EQ(4, quad.nodeCount);
+        EXPECT_EQ(1, quad.kind);
+        EXPECT_EQ(0, quad.reserved);
+        EXPECT_GT(elementArea(nodes, quad), 0.0);
+        area += elementArea(nodes, quad);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(findListNode(nodes, quad.nodes[k])->v, 1.0 + 1e-12);
+    }
+    EXPECT_NEAR(6.0, area, 1e-9);
+    // New nodes 100..104 at (1..5, 1), with the tags of their fronts' nodes.
+    const int32_t tags[] = {0, 2, 3, 4, 5};
+    for (int k = 0; k < 5; ++k) {
+        const MeshNode2D* made = findListNode(nodes, 100 + k);
+        ASSERT_NE(nullptr, made);
+        EXPECT_NEAR(1.0 + k, made->u, 1e-12);
+        EXPECT_NEAR(1.0, made->v, 1e-12);
+        EXPECT_EQ(1, made->aux0);
+        EXPECT_EQ(tags[k], made->aux1);
+    }
+    EXPECT_EQ(105, paver->m_iNextNodeId);
+    // End nodes of the run: the first front's previous node and the last
+    // front's next node, listed again with role 2.
+    int endRecords = 0;
+    for (size_t k = 18; k < nodes.size(); ++k)
+        if (nodes[k].aux0 == 2) {
+            ++endRecords;
+            EXPECT_TRUE(nodes[k].id == 18 || nodes[k].id == 8) << nodes[k].id;
+        }
+    EXPECT_EQ(2, endRecords);
+    EXPECT_EQ(static_cast<int>(nodes.size()) - 18, step.getNewNodeCount());
+    EXPECT_EQ((std::vector<int32_t>{18, 100, 101, 102, 103, 104, 8}), contourIds(*contour));
+}
+
+TEST(StepRows, SmoothedRowKeepsItsElementsAndIds)
+{
+    RowRun plain(rectangleLoop(5, 4, 1.0), 1.0, 300);
+    algorithm plainStep;
+    ASSERT_EQ(0, plain.run(plainStep));
+    RowRun row(rectangleLoop(5, 4, 1.0), 1.0, 300);
+    row.paver->m_iSmoothRow = 1;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    EXPECT_EQ(plain.elements.size(), row.elements.size());
+    EXPECT_EQ(plain.nodes.size(), row.nodes.size());
+    expectDenseNewNodes(row, step);
+    expectPositiveElements(row);
+    EXPECT_NEAR(20.0, totalArea(row) + contourArea(*row.contour), 1e-9);
+}
+
+// In crack-check mode 2 a row that stopped early is checked for cracks; the
+// row of the long-loop rule has none.
+TEST(StepRows, StoppedRowPassesTheCrackCheck)
+{
+    RowRun row(twentyOneNodes(), 1.0, 100);
+    row.paver->m_iSplitLongLoops = 1;
+    row.paver->m_iCrackCheck = 2;
+    algorithm step;
+    ASSERT_EQ(0, row.run(step));
+    EXPECT_EQ(5u, row.elements.size());
+    expectPositiveElements(row);
 }
