@@ -131,23 +131,32 @@ TEST_F(RingFaceTest, GapSizingGuards)
 
 // Ring imprint: the second ring of a hole (radius 3, rings of height 1)
 // passes 0.5 from the right side, which gets soft points; the other sides
-// are too far and get none.
+// are too far and get none.  A third ring would leave the face: it cannot
+// be placed on the surface, which ends the hole with the map's code, after
+// the soft points of the rings before.
 TEST_F(RingFaceTest, ImprintsRingsAsSoftPointsOnTheNeighbour)
 {
-    IMeshFace* face = ringFace(15.5, 20, 10, 10, 3, 24, 1.0);
-    ASSERT_NE(face, nullptr);
-    controlHole(face, 3, 3.0);
-    EXPECT_EQ(qorSmartBoundarySeeder::imprintMappedHoleRings(face), 0);
-    EXPECT_GT(outerSide(face, 1)->queryNumSoftPoints(), 0);
-    for (int side : {0, 2, 3})
-        EXPECT_EQ(outerSide(face, side)->queryNumSoftPoints(), 0) << side;
+    for (int rings : {2, 3}) {
+        SCOPED_TRACE(rings);
+        restart();
+        IMeshFace* face = ringFace(15.5, 20, 10, 10, 3, 24, 1.0);
+        ASSERT_NE(face, nullptr);
+        controlHole(face, rings, rings * 1.0);
+        const int result = qorSmartBoundarySeeder::imprintMappedHoleRings(face);
+        if (rings == 2)
+            EXPECT_EQ(result, 0);
+        else
+            EXPECT_NE(result, 0);
+        EXPECT_GT(outerSide(face, 1)->queryNumSoftPoints(), 0);
+        for (int side : {0, 2, 3})
+            EXPECT_EQ(outerSide(face, side)->queryNumSoftPoints(), 0) << side;
+    }
 }
 
 // Clocking: a hole of 16 segments (radius 3, ring height 1) whose ring
 // segment at the node nearest to the right side meets that side at 9
 // degrees turns by 9 / 360 = 0.025, here 0.975 as the hole's edge runs
-// against its loop; the turn is logged and the loop marked clocked.  At 30
-// degrees (beyond one ring spacing, 1/16) nothing turns.
+// against its loop; the turn is logged and the loop marked clocked.
 class RingClockingTest : public ReportCaptureTest<RingFaceTest> {
 protected:
     // A plate whose right side passes `gap` to the right of the ring node
@@ -193,10 +202,20 @@ TEST_F(RingClockingTest, TurnsTheHoleToTheNearestNeighbour)
         << log;
 }
 
+// The nearest neighbour is the tip of a notch in the right side, 0.5 from
+// the ring node at angle 0; both notch edges meet the ring segment there at
+// 30 degrees: 30 / 360 is more than one ring spacing (1/16), nothing turns.
 TEST_F(RingClockingTest, LeavesATurnOfMoreThanOneRingSpacing)
 {
-    IMeshFace* face = clockingFace(30.0, 0.5);
+    const double tip[2] = {14.5, 10.0};
+    const double up = 71.25 * kPavingPi / 180.0, down = -48.75 * kPavingPi / 180.0;
+    const std::array<double, 2> upper = {tip[0] + 5.0 * std::cos(up), tip[1] + 5.0 * std::sin(up)};
+    const std::array<double, 2> lower = {tip[0] + 5.0 * std::cos(down), tip[1] + 5.0 * std::sin(down)};
+    host.meshFace.on_queryMinElementSize = [](int) { return 1.0; };
+    IMeshFace* face = faceOf(qorhost::plateWithCircularHole(
+        {{0, 0}, {20, 0}, lower, {tip[0], tip[1]}, upper, {20, 20}, {0, 20}}, 8, 10, 10, 3, 16));
     ASSERT_NE(face, nullptr);
+    qorhost::placeBoundaryNodes(face, model);
     controlHole(face, 3, 3.0);
     IMeshLoop* hole = holeLoop(face);
     EXPECT_EQ(qorSmartBoundarySeeder::clockMappedHoles(face), 0);
