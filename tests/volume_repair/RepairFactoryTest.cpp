@@ -152,12 +152,16 @@ TEST_F(RepairFactoryTest, RegisteredFaceIsFiledInBothRegistries)
     EXPECT_EQ(CAppWorkSpace::getInstance()->findMeshFace(face->queryAppId()), face);
 }
 
-// A face meshes itself alone through the surface mesher, which is not part
-// of this build.
+// A face meshes itself alone through the general surface mesher, which
+// answers with its own code.
 TEST_F(RepairFactoryTest, FaceMeshingItselfReachesTheSurfaceMesher)
 {
     make(ReferenceGeometry::boxVolume());
-    EXPECT_EQ(thrownCode([&] { faceAt(0)->meshRepairFace(); }), 3);
+    IMeshFace* face = faceAt(0);
+    int code = -1;
+    EXPECT_EQ(thrownCode([&] { code = face->meshRepairFace(); }), 0);
+    EXPECT_NE(code, 3);
+    EXPECT_NE(code, -1);
 }
 
 }  // namespace
