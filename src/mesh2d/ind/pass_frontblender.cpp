@@ -22,6 +22,23 @@ bool isEndClass(int nodeClass)
     return nodeClass >= 0 && nodeClass <= 2;
 }
 
+// Row links 2 to 5 of a reversal front numbered up to lastNodeId: after an
+// end front its first slot was skipped, so the links start at lastNodeId and
+// the row goes on from the row node.
+template <typename Id>
+void setFiveSlotRowLinks(loop_front* front, bool afterEnd, Id rowNode, Id& lastNodeId)
+{
+    const Id first = afterEnd ? lastNodeId : lastNodeId + 1;
+    front->setRowLink2(first);
+    front->setRowLink3(first + 1);
+    front->setRowLink4(first + 2);
+    front->setRowLink5(first + 3);
+    if (afterEnd) {
+        lastNodeId = rowNode;
+        front->setRowLink1(rowNode);
+    }
+}
+
 int loopCount(const CPassLoopPaverObj* paver)
 {
     if (!paver || paver->m_nNodes <= 0)
@@ -592,20 +609,7 @@ int loop_front_blender::blendReversal(loop_front* front, PaveNodeList* nodes, Pa
         if (frontIndex == 0 && i == 0)
             front->setRowLink0(m_iLastNodeId);
     }
-    const int lastId = m_iLastNodeId;
-    if (isEndClass(previousClass)) {
-        front->setRowLink2(lastId);
-        front->setRowLink3(lastId + 1);
-        front->setRowLink4(lastId + 2);
-        front->setRowLink5(lastId + 3);
-        m_iLastNodeId = m_iRowNode;
-        front->setRowLink1(m_iRowNode);
-    } else {
-        front->setRowLink2(lastId + 1);
-        front->setRowLink3(lastId + 2);
-        front->setRowLink4(lastId + 3);
-        front->setRowLink5(lastId + 4);
-    }
+    setFiveSlotRowLinks(front, isEndClass(previousClass), m_iRowNode, m_iLastNodeId);
     return 0;
 }
 
@@ -678,20 +682,7 @@ int loop_front_blender::blendPartReversal(loop_front* front, PaveNodeList* nodes
         if (frontIndex == 0 && i == 0)
             front->setRowLink0(m_iLastNodeId);
     }
-    const int lastId = m_iLastNodeId;
-    if (isEndClass(previousClass)) {
-        front->setRowLink2(lastId);
-        front->setRowLink3(lastId + 1);
-        front->setRowLink4(lastId + 2);
-        front->setRowLink5(lastId + 3);
-        m_iLastNodeId = m_iRowNode;
-        front->setRowLink1(m_iRowNode);
-    } else {
-        front->setRowLink2(lastId + 1);
-        front->setRowLink3(lastId + 2);
-        front->setRowLink4(lastId + 3);
-        front->setRowLink5(lastId + 4);
-    }
+    setFiveSlotRowLinks(front, isEndClass(previousClass), m_iRowNode, m_iLastNodeId);
     if (firstOfPart) {
         front->setRowLink2(m_iLastNodeId);
         front->setRowLink3(m_iLastNodeId);
