@@ -9,6 +9,9 @@
 #include <set>
 #include <vector>
 
+#include "CFeWorkSpace.h"
+#include "CUtilMeshEdge.h"
+#include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -427,6 +430,67 @@ TEST_F(SmartSeeding, IdealStartVertexOfAFaceOfThreeLoopsFollowsTheDirection)
         onHole = onHole || edge->queryAppId() == ids[0];
     EXPECT_TRUE(onHole);
     clearFaceLoopPointClusters(face);
+}
+
+}  // namespace
+
+namespace {
+
+// A convex single-loop face of 8 intervals and loop length 100: at face size
+// 7.5 the loop holds at least 12 elements and gets 12; at size 10 it keeps 8.
+TEST_F(SmartSeeding, ConvexSingleLoopFaceGetsTwelveIntervalsWhenLongEnough)
+{
+    struct Case {
+        double faceSize;
+        int expected;
+    };
+    for (const Case& c : {Case{7.5, 12}, Case{10.0, 8}}) {
+        SCOPED_TRACE(c.faceSize);
+        restart();
+        setFaceSizes(1.0, c.faceSize);
+        host.meshFace.on_queryElementType = [](int) { return 4; };
+        host.meshOptions.on_queryMesherOption = [] { return 1; };
+        IMeshFace* face = loadedFace(seedingDisc(100.0 / kTwoPiSeeding, 200));
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->queryNumLoops(), 1);
+        IMeshLoop* loop = loopsOfFace(face)[0];
+        giveIntervals(loop, 8);
+        ASSERT_EQ(loop->queryNumIntervals(), 8);
+        ASSERT_NEAR(loop->queryLength(), 100.0, 0.5);
+        double centre[2] = {0.0, 0.0};
+        double radius = 0.0;
+        // The face is one the circle test accepts.
+        ASSERT_TRUE(CUtilMeshFace::detectCircularLoop(face, centre, &radius));
+        giveIntervals(loop, 8);
+        IMeshFace* faces[] = {face};
+        EXPECT_EQ(qorSmartBoundarySeeder::seedSingleLoopConvexFaces(1, faces), 0);
+        EXPECT_EQ(loop->queryNumIntervals(), c.expected);
+    }
+}
+
+// An edge split by two soft points whose only face is in the set is whole
+// again after the merge.
+TEST_F(SmartSeeding, SplitEdgeOfFacesInTheSetIsWholeAgain)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = loadedFace(ReferenceGeometry::unitSquare());
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(CFeWorkSpace::getInstance(), nullptr);
+    IMeshEdge* edge = edgesOfFace(face)[0];
+    for (const double t : {0.3, 0.6}) {
+        double at[3] = {0.0, 0.0, 0.0};
+        ASSERT_EQ(edge->queryPointAtParameter(t, at), 0);
+        const int id = CFeWorkSpace::getInstance()->queryNextSoftPointId();
+        ASSERT_NE(edge->createSoftPointOnEdge(id, 6, t, at, nullptr, 0.1), nullptr);
+    }
+    CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+    ASSERT_EQ(edge->queryNumSubEdges(), 3);
+    IMeshFace* faces[] = {face};
+    EXPECT_EQ(qorSmartBoundarySeeder::mergeSubEdgesOfFaces(1, faces), 0);
+    EXPECT_EQ(edge->queryNumSubEdges(), 1);
+    // Nothing left to merge: still 0, still whole.
+    EXPECT_EQ(qorSmartBoundarySeeder::mergeSubEdgesOfFaces(1, faces), 0);
+    EXPECT_EQ(edge->queryNumSubEdges(), 1);
 }
 
 }  // namespace
