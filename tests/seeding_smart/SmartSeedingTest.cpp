@@ -4,6 +4,7 @@
 // boundary nodes of a face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -17,6 +18,8 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "LoadedFaceTestBase.h"
+#include "ReferenceGeometry.h"
+#include "TriMapFacade.h"
 #include "ReferenceMappedHoles.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
@@ -491,6 +494,99 @@ TEST_F(SmartSeeding, SplitEdgeOfFacesInTheSetIsWholeAgain)
     // Nothing left to merge: still 0, still whole.
     EXPECT_EQ(qorSmartBoundarySeeder::mergeSubEdgesOfFaces(1, faces), 0);
     EXPECT_EQ(edge->queryNumSubEdges(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The reference plate with its square hole, whose facet map puts the hole's
+// nodes 5 further in u: in the parameter plane the hole loop crosses the
+// outer loop whatever the edge sizes.
+class SmartSeedingCrossing : public SmartSeeding {
+protected:
+    IMeshFace* crossingFace()
+    {
+        ReferenceGeometry g = ReferenceGeometry::squarePlateWithSquareHole();
+        use(g);
+        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        if (face == nullptr)
+            return nullptr;
+        qorhost::FaceArrays a = qorhost::arraysOf(g.faces()[0]);
+        for (size_t k = 0; 3 * k + 1 < a.xyz.size() && 2 * k < a.uv.size(); ++k) {
+            const double x = a.xyz[3 * k], y = a.xyz[3 * k + 1];
+            if (x > 2.9 && x < 7.1 && y > 2.9 && y < 7.1)
+                a.uv[2 * k] += 5.0;
+        }
+        std::vector<int> labels(a.tris.size());
+        for (size_t k = 0; k < labels.size(); ++k)
+            labels[k] = static_cast<int>(std::find(a.ids.begin(), a.ids.end(), a.tris[k]) - a.ids.begin());
+        std::vector<double> normals;
+        for (const auto& n : g.faces()[0].normals)
+            normals.insert(normals.end(), n.begin(), n.end());
+        ITriangleMap* map = new TriMapFacade(g.faces()[0].id, a.numNodes(), a.ids.data(), a.xyz.data(), a.uv.data(),
+                                             a.numTriangles(), a.tris.data(), labels.data(),
+                                             static_cast<int>(g.faces()[0].normals.size()), normals.data());
+        face->setLoadedTriangleMap(map);
+        face->setTriangleMap(map);
+        return face;
+    }
+};
+
+// Loops crossing at every attempt: after the last attempt the face is
+// marked (status 1), every edge has its first element size back and is
+// meshed once more;
+// the answer is 0.
+TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
+{
+    // One meshing without the check gives each edge's first size.
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* reference = crossingFace();
+    ASSERT_NE(reference, nullptr);
+    reference->setMeshState(5);
+    ASSERT_EQ(qorSmartBoundarySeeder::discretizeBoundary(reference, 0), 0);
+    std::vector<double> firstSizes;
+    for (IMeshEdge* edge : edgesOfFace(reference))
+        firstSizes.push_back(edge->queryElementSize());
+    ASSERT_TRUE(CUtilMeshFace::checkLoopsSelfIntersection(reference, 1));
+
+    restart();
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = crossingFace();
+    ASSERT_NE(face, nullptr);
+    // Not loaded yet: the status asks for the check.
+    ASSERT_EQ(face->queryMeshState(), -1);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeBoundary(face, 1), 0);
+    EXPECT_EQ(face->queryMeshState(), 1);
+    const std::vector<IMeshEdge*> edges = edgesOfFace(face);
+    ASSERT_EQ(edges.size(), firstSizes.size());
+    for (size_t k = 0; k < edges.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(edges[k]->isFrozenDataLoaded());
+        EXPECT_GT(edges[k]->queryNumOwnNodes(), 0);
+        EXPECT_NEAR(edges[k]->queryElementSize(), firstSizes[k], 1e-9 * firstSizes[k]);
+    }
+}
+
+// Without retries the first crossing fails with 1; the face-level call
+// answers 98 and leaves the boundary without a mesh.
+TEST_F(SmartSeedingCrossing, LoopsCrossingWithoutRetriesFail)
+{
+    setFaceSizes(1.0, 1.0);
+    IMeshFace* face = crossingFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeBoundary(face, 0), 1);
+    EXPECT_EQ(face->queryMeshState(), -1);
+
+    restart();
+    setFaceSizes(1.0, 1.0);
+    face = crossingFace();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(qorSmartBoundarySeeder::discretizeFaceBoundary(face, true, 0), 98);
+    for (IMeshEdge* edge : edgesOfFace(face)) {
+        EXPECT_FALSE(edge->isFrozenDataLoaded());
+        EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+    }
 }
 
 }  // namespace
