@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -21,8 +22,11 @@
 #include "ReferenceGeometry.h"
 #include "TriMapFacade.h"
 #include "ReferenceMappedHoles.h"
+#include "ReportCaptureTestBase.h"
 #include "qorMeshToolFactory.h"
 #include "qorRunState.h"
+#include "qorSurfaceGeneralMesher.h"
+#include "qor_error.h"
 #include "qorFaceLoopPointClusters.h"
 #include "qorSmartBoundarySeeder.h"
 
@@ -535,8 +539,7 @@ protected:
 
 // Loops crossing at every attempt: after the last attempt the face is
 // marked (status 1), every edge has its first element size back and is
-// meshed once more;
-// the answer is 0.
+// meshed once more; the answer is 0.
 TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
 {
     // One meshing without the check gives each edge's first size.
@@ -586,6 +589,93 @@ TEST_F(SmartSeedingCrossing, LoopsCrossingWithoutRetriesFail)
     for (IMeshEdge* edge : edgesOfFace(face)) {
         EXPECT_FALSE(edge->isFrozenDataLoaded());
         EXPECT_EQ(edge->queryNumOwnNodes(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The error code of what call throws; -1 when it returns.
+template <class Call>
+int seedingThrownCode(Call call)
+{
+    try {
+        call();
+    } catch (const TYX::CaeQor::Error& error) {
+        return error.queryCode();
+    }
+    return -1;
+}
+
+// Runs whose report channel 1 is read back; channels opened by earlier
+// tests of the program are closed first.  The report folder is read once per
+// process, so these run in a process of their own (as ctest runs them).
+class SmartSeedingRun : public ReportCaptureTest<SmartSeeding> {
+protected:
+    void SetUp() override
+    {
+        qorLogReset();
+        ReportCaptureTest<SmartSeeding>::SetUp();
+    }
+};
+
+// The reference plates in a surface meshing run, and in mode 0 with the
+// attempt-mapping option: the seeding passes of the general mesher answer 0
+// and the request goes on past them to the planar meshing.
+TEST_F(SmartSeedingRun, SeedingPassesOfTheGeneralMesherLetReferencePlatesGoOn)
+{
+    struct Case {
+        const char* name;
+        ReferenceGeometry (*plate)();
+        int mode;
+        bool attemptMapping;
+    };
+    const Case cases[] = {
+        {"square hole, mode 3", &ReferenceGeometry::squarePlateWithSquareHole, kSurfaceMode, false},
+        {"L-plate, mode 3", &ReferenceGeometry::lShapedPlate, kSurfaceMode, false},
+        {"round hole, mode 3", &ReferenceGeometry::plateWithCircularHole, kSurfaceMode, false},
+        {"square hole, mode 0 with mapping", &ReferenceGeometry::squarePlateWithSquareHole, 0, true},
+        {"L-plate, mode 0 with mapping", &ReferenceGeometry::lShapedPlate, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The passes alone.
+        restart();
+        setFaceSizes(1.0, 1.0);
+        const bool mapping = c.attemptMapping;
+        host.meshOptions.on_queryAttemptMapping = [mapping] { return mapping; };
+        setMeshingMode(c.mode);
+        IMeshFace* face = loadedFace(c.plate());
+        ASSERT_NE(face, nullptr);
+        IMeshFace* faces[] = {face};
+        qorRunState::setBoundarySeedingState(0);
+        if (c.mode == kSurfaceMode) {
+            EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(5, 1, faces), 0);
+            EXPECT_EQ(qorSmartBoundarySeeder::seedSingleLoopConvexFaces(1, faces), 0);
+        }
+        EXPECT_EQ(qorSmartBoundarySeeder::seedFaceBoundaries(6, 1, faces), 0);
+
+        // The whole request.
+        restart();
+        setFaceSizes(1.0, 1.0);
+        host.meshOptions.on_queryAttemptMapping = [mapping] { return mapping; };
+        setMeshingMode(c.mode);
+        qorRunState::setSmartBoundarySeeding(1);
+        qorRunState::setBoundarySeedingState(0);
+        face = faceOf(c.plate());
+        ASSERT_NE(face, nullptr);
+        faces[0] = face;
+        const int code = seedingThrownCode([&] { (void)qorSurfaceGeneralMesher::getInstance()->mesh(1, faces); });
+        EXPECT_EQ(code, -1);
+        // Outside surface meshing the passes leave the state alone.
+        EXPECT_EQ(qorRunState::isBoundarySeedingComplete(), c.mode == kSurfaceMode);
+        EXPECT_FALSE(qorRunState::isBoundarySeedingRunning());
+        // The run reached the planar meshing of its free faces.
+        const std::string report = channel1();
+        const size_t start = report.rfind(" qorSurfaceGeneralMesher::mesh - start");
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_NE(report.find(" qorSurfaceGeneralMesher::mesh - End Free Faces Group", start), std::string::npos);
     }
 }
 
