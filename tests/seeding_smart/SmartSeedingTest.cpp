@@ -569,6 +569,14 @@ TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
         EXPECT_GT(edges[k]->queryNumOwnNodes(), 0);
         EXPECT_NEAR(edges[k]->queryElementSize(), firstSizes[k], 1e-9 * firstSizes[k]);
     }
+    // Nine shrinks by 0.8 between the ten attempts, no more: the edge ends
+    // keep the smallest size the attempts reached.
+    const double smallest = *std::min_element(firstSizes.begin(), firstSizes.end()) * std::pow(0.8, 9);
+    for (IMeshVertex* vertex : verticesOf(face)) {
+        double size = 0.0;
+        vertex->querySize(&size);
+        EXPECT_NEAR(size, smallest, 1e-9);
+    }
 }
 
 // Without retries the first crossing fails with 1; the face-level call
