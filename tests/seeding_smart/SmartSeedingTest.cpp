@@ -538,8 +538,8 @@ protected:
 };
 
 // Loops crossing at every attempt: after the last attempt the face is
-// marked (status 1), every edge has its first element size back and is
-// meshed once more; the answer is 0.
+// marked (status 1), every edge and edge end has its first size back and is
+// meshed once more as at first; the answer is 0.
 TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
 {
     // One meshing without the check gives each edge's first size.
@@ -549,8 +549,11 @@ TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
     reference->setMeshState(5);
     ASSERT_EQ(qorSmartBoundarySeeder::discretizeBoundary(reference, 0), 0);
     std::vector<double> firstSizes;
-    for (IMeshEdge* edge : edgesOfFace(reference))
+    std::vector<int> firstCounts;
+    for (IMeshEdge* edge : edgesOfFace(reference)) {
         firstSizes.push_back(edge->queryElementSize());
+        firstCounts.push_back(edge->queryNumOwnNodes());
+    }
     ASSERT_TRUE(CUtilMeshFace::checkLoopsSelfIntersection(reference, 1));
 
     restart();
@@ -568,14 +571,9 @@ TEST_F(SmartSeedingCrossing, LoopsCrossingAtEveryAttemptGetTheirFirstSizesBack)
         EXPECT_TRUE(edges[k]->isFrozenDataLoaded());
         EXPECT_GT(edges[k]->queryNumOwnNodes(), 0);
         EXPECT_NEAR(edges[k]->queryElementSize(), firstSizes[k], 1e-9 * firstSizes[k]);
-    }
-    // Nine shrinks by 0.8 between the ten attempts, no more: the edge ends
-    // keep the smallest size the attempts reached.
-    const double smallest = *std::min_element(firstSizes.begin(), firstSizes.end()) * std::pow(0.8, 9);
-    for (IMeshVertex* vertex : verticesOf(face)) {
-        double size = 0.0;
-        vertex->querySize(&size);
-        EXPECT_NEAR(size, smallest, 1e-9);
+        // The last meshing is the first one again, not one at the shrunk
+        // end sizes.
+        EXPECT_EQ(edges[k]->queryNumOwnNodes(), firstCounts[k]);
     }
 }
 

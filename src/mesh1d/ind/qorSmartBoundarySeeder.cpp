@@ -3,6 +3,7 @@
 // while the projected loops cross.
 #include "qorSmartBoundarySeeder.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
+#include "INode.h"
 #include "TimerFactory.h"
 #include "qorCurveFreeMesher.h"
 #include "qorDebugWrappers.h"
@@ -97,6 +100,14 @@ int qorSmartBoundarySeeder::discretizeBoundary(IMeshFace* face, int allowRetry)
         if (edges.empty())
             throw kNoMemory;
         std::vector<double> firstSizes(edges.size(), 0.0);
+        // Sizes of the edge end vertices (and their nodes) before the first
+        // shrink: shrinking lowers them too, so they come back with the edge
+        // sizes when the attempts run out.
+        struct EndSizes {
+            double vertex = 0.0;
+            double node = 0.0;
+        };
+        std::unordered_map<IMeshVertex*, EndSizes> firstEndSizes;
 
         // Masters of matched edges first, so that their slaves copy a mesh.
         size_t front = 0;
@@ -139,8 +150,18 @@ int qorSmartBoundarySeeder::discretizeBoundary(IMeshFace* face, int allowRetry)
                     if (edge == nullptr)
                         continue;
                     const double size = edge->queryElementSize();
-                    if (attempt == 1)
+                    if (attempt == 1) {
                         firstSizes[i] = size;
+                        for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()}) {
+                            if (vertex == nullptr || firstEndSizes.count(vertex) != 0)
+                                continue;
+                            EndSizes saved;
+                            vertex->querySize(&saved.vertex);
+                            if (INode* node = vertex->queryNode())
+                                saved.node = node->queryFirstSize();
+                            firstEndSizes.emplace(vertex, saved);
+                        }
+                    }
                     if (edge->isFrozen())
                         continue;
                     edge->deleteNodes(true);
@@ -155,6 +176,11 @@ int qorSmartBoundarySeeder::discretizeBoundary(IMeshFace* face, int allowRetry)
             // Still crossing after the last attempt: the face is marked and
             // its edges get their first sizes back.
             face->setMeshState(1);
+            for (auto& [vertex, saved] : firstEndSizes) {
+                vertex->setSize(&saved.vertex);
+                if (INode* node = vertex->queryNode(); node != nullptr && saved.node > 0.0)
+                    node->setFirstSize(saved.node);
+            }
             for (size_t i = 0; i < edges.size(); ++i) {
                 IMeshEdge* edge = edges[i];
                 if (edge == nullptr || edge->isFrozen())
