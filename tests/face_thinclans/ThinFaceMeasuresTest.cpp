@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "NullMedialObject.h"
 #include "CUtilMeshFace.h"
 #include "IMedialObject.h"
 #include "LoadedFaceTestBase.h"
@@ -299,35 +300,9 @@ TEST(ThinFaceThickness, AFailedMeasurementRestoresTheFace)
 
 namespace {
 
-struct CountedMedialObject : IMedialObject {
+struct CountedMedialObject : NullMedialObject {
     explicit CountedMedialObject(int* deleted) : deletions(deleted) {}
     ~CountedMedialObject() override { ++*deletions; }
-    int compute2DMedialObject() override { return 0; }
-    int queryNumMedialEdges() override { return 0; }
-    int getMedialEdges(MedialEdgeList&) override { return 0; }
-    int queryNumMedialVertices() override { return 0; }
-    int getMedialVertices(MedialVertexList&) override { return 0; }
-    void setPruned(bool) override {}
-    bool isPruned() override { return false; }
-    int copyMedialEdges(MedialEdgeRecord*) override { return 0; }
-    int copyMedialVertices(MedialVertexRecord*) override { return 0; }
-    int queryNumMedialSegments() override { return 0; }
-    int getMedialSegments(MedialEdgeList&) override { return 0; }
-    int copyMedialSegments(MedialEdgeRecord*) override { return 0; }
-    int queryNumReserved() override { return 0; }
-    int computeJunctionCuts(std::map<int, std::vector<int>>&, const std::set<int>&) override { return 0; }
-    int copyReservedPairs(int (*)[2]) override { return 0; }
-    int computeStripCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&,
-                         double) override
-    {
-        return 0;
-    }
-    int computeLoopCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&, double,
-                        int) override
-    {
-        return 0;
-    }
-    void dumpMedialObject() override {}
     int* deletions;
 };
 

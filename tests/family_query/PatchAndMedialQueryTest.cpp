@@ -10,6 +10,7 @@
 #include "IElement.h"
 #include "IFace.h"
 #include "IMedialObject.h"
+#include "NullMedialObject.h"
 #include "INode.h"
 #include "qor/qor_fem.h"
 #include "MeshFaceAdapter.h"
@@ -137,29 +138,7 @@ TEST_F(LocalPatchQuery, LocalPatchFacesGiveTheirElementsInPatchOrder)
 }
 
 // A medial object that hands out fixed records.
-struct FixedMedialObject : IMedialObject {
-    int compute2DMedialObject() override { return 0; }
-    void setPruned(bool) override {}
-    bool isPruned() override { return false; }
-    int copyMedialEdges(MedialEdgeRecord*) override { return 0; }
-    int copyMedialVertices(MedialVertexRecord*) override { return 0; }
-    int queryNumMedialSegments() override { return 0; }
-    int getMedialSegments(MedialEdgeList&) override { return 0; }
-    int copyMedialSegments(MedialEdgeRecord*) override { return 0; }
-    int queryNumReserved() override { return 0; }
-    int computeJunctionCuts(std::map<int, std::vector<int>>&, const std::set<int>&) override { return 0; }
-    int copyReservedPairs(int (*)[2]) override { return 0; }
-    int computeStripCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&,
-                         double) override
-    {
-        return 0;
-    }
-    int computeLoopCuts(std::map<int, std::vector<int>>&, const std::map<int, std::vector<double>>&, double,
-                        int) override
-    {
-        return 0;
-    }
-    void dumpMedialObject() override {}
+struct FixedMedialObject : NullMedialObject {
     int queryNumMedialEdges() override { return static_cast<int>(edges.size()); }
     int getMedialEdges(MedialEdgeList& out) override
     {
