@@ -10,6 +10,7 @@
 
 #include "qorElementIdSets.h"
 
+struct qorGlobalSmoothFaceSettings;
 class IElement;
 class IElementEdge;
 class IMeshFace;
@@ -91,8 +92,43 @@ using MinAngleHighWaterMarkMap = std::map<IMeshFace*, MinAngleHighWaterMark>;
 // statistics of the faces.  Answers the quality check of the last face.
 int improveTrisMeshEntry(int count, IMeshFace** faces);
 int improveTrisMesh(int count, IMeshFace** faces);
-// Quad-dominant surface-mesh post-processing of the faces (meshing mode 3).
+// Quad-dominant surface-mesh post-processing of the faces just meshed: the
+// global smoothing stage, optimisation smoothing and five improvement cycles
+// (splits, swaps, seaming, length fixes, angle optimisation, warp
+// correction, tris-to-quad), then the irregularity summary and the node
+// movement measure.  Nothing happens when the host's debug support refuses
+// the passes or during orphan-patch remeshing.  Pass results are not read;
+// the not-built error and the abort pass on.  Answers 0.
 int postProcessSurfaceMesh(int count, IMeshFace** faces);
+// The shorter chain over the faces of a remeshed patch (orphan-patch
+// remeshing in meshing mode 9 only, else 0): three cycles, then the node
+// movement measure, the irregularity summary, the quality report and the
+// debug mesh "RemeshedOEPAfterPostprocessing<n>.unv" (n from 1001).
+// Answers the quality check of the last face (0 when not run).
+int postProcessRemeshedPatch(int count, IMeshFace** faces);
+// The chain over a face rebuilt from an orphan element patch: five cycles
+// without global or optimisation smoothing.  Answers 0.
+int postProcessQualityCorrectionPatch(int count, IMeshFace** faces);
+
+// Per-face settings of a global smoothing run.
+using GlobalSmoothFaceOptions = qorGlobalSmoothFaceSettings;
+// The two per-face presets of the post-processing's global smoothing stage;
+// qualityCorrectionCount is the host's quality-correction count.
+GlobalSmoothFaceOptions firstStageGlobalSmoothOptions(int qualityCorrectionCount);
+GlobalSmoothFaceOptions secondStageGlobalSmoothOptions(int qualityCorrectionCount);
+// Global smoothing of the faces together: firstPasses passes with the first
+// options (one record per face, in face order), then secondPasses with the
+// second; with lengthStage, short-segment relaxation towards targetLength
+// and one variational pass over the faces next to the relaxed edges.
+// weightExponents: Laplacian weight powers (open-boundary nodes, others);
+// edgeTargetLength: the edge passes work towards the target length.
+// Answers 0 when smoothed and written back, 2 when the final (u, v) check
+// refused the write-back, 1 on any failure (the mesh is then unchanged);
+// the not-built error and the abort pass on.
+int globalSmoothFaces(int count, IMeshFace** faces, double tolerance, int firstPasses,
+                      const std::vector<GlobalSmoothFaceOptions>& first, int secondPasses,
+                      const std::vector<GlobalSmoothFaceOptions>& second, const double weightExponents[2],
+                      bool lengthStage, double targetLength, bool edgeTargetLength);
 // The faces to improve, in input order: not dependency faces or their
 // sources, not status 0x200, not meshing method 5, 7 or 9, flattening value
 // above 0.1.
