@@ -47,6 +47,9 @@ public:
     // test may throw from it.  Its answer, when the pass is seaming and a
     // change flag was given, is written into the flag.
     std::function<int(const PostProcessPassCall&)> onCall;
+    // Called when the call returns (after the forwarded pass), with the
+    // call's record and the pass's answer.
+    std::function<void(const PostProcessPassCall&, int)> afterCall;
 
     // The calls as "name(args)" texts.
     std::vector<std::string> texts() const
@@ -75,6 +78,7 @@ public:
             note("recordInitialNodeStates", "", n, f);
             if (forward)
                 real.recordInitialNodeStates(n, f);
+            finish(0);
         };
         t.globalSmoothFaces = [this, &real](int n, IMeshFace** f, double tol, int p1,
                                             const std::vector<GlobalSmoothFaceOptions>& o1, int p2,
@@ -85,7 +89,7 @@ public:
                                fmt("%g %d %d %g %g %d %g %d", tol, p1, p2, w[0], w[1], lengthStage ? 1 : 0, length,
                                    edges ? 1 : 0),
                                n, f);
-            return forward ? real.globalSmoothFaces(n, f, tol, p1, o1, p2, o2, w, lengthStage, length, edges) : r;
+            return finish(forward ? real.globalSmoothFaces(n, f, tol, p1, o1, p2, o2, w, lengthStage, length, edges) : r);
         };
         t.optimisationSmoother = [this, &real](int n, IMeshFace** f, bool all, bool slide,
                                                const OptSmooth::TargetMetrics& request) {
@@ -95,12 +99,13 @@ public:
                     flags += (flags.size() > 1 ? "," : "") + std::to_string(k);
             flags += "}";
             const int r = note("optimisationSmoother", fmt("%d %d %d ", n, all ? 1 : 0, slide ? 1 : 0) + flags, n, f);
-            return forward ? real.optimisationSmoother(n, f, all, slide, request) : r;
+            return finish(forward ? real.optimisationSmoother(n, f, all, slide, request) : r);
         };
         t.reportSoftPoints = [this, &real](int n, IMeshFace* const* f, int mode) {
             note("reportSoftPoints", fmt("%d", mode), n, const_cast<IMeshFace**>(f));
             if (forward)
                 real.reportSoftPoints(n, f, mode);
+            finish(0);
         };
         t.fixMinElementLength = facePass("fixMinElementLength", real.fixMinElementLength);
         t.fixMaxElementLength = facePass("fixMaxElementLength", real.fixMaxElementLength);
@@ -114,46 +119,54 @@ public:
                                    changed != nullptr ? "flag" : "null"),
                                n, f);
             if (forward)
-                return real.seamMesh(n, f, length, angle, maxAngle, aspect, mode, changed);
+                return finish(real.seamMesh(n, f, length, angle, maxAngle, aspect, mode, changed));
             if (changed != nullptr)
                 *changed = r;
-            return 0;
+            return finish(0);
         };
         t.skewDistortionSmooth = [this, &real](int n, IMeshFace** f, double limit, bool skew) {
             const int r = note("skewDistortionSmooth", fmt("%g %d", limit, skew ? 1 : 0), n, f);
-            return forward ? real.skewDistortionSmooth(n, f, limit, skew) : r;
+            return finish(forward ? real.skewDistortionSmooth(n, f, limit, skew) : r);
         };
         t.edgeSwapToFixMinTriAngle = [this, &real](int n, IMeshFace** f, bool warp, bool small, bool large) {
             const int r = note("edgeSwapToFixMinTriAngle", fmt("%d %d %d", warp ? 1 : 0, small ? 1 : 0, large ? 1 : 0),
                                n, f);
-            return forward ? real.edgeSwapToFixMinTriAngle(n, f, warp, small, large) : r;
+            return finish(forward ? real.edgeSwapToFixMinTriAngle(n, f, warp, small, large) : r);
         };
         t.splitQuadsFailingAngleLimits = [this, &real](int n, IMeshFace** f, bool floor) {
             const int r = note("splitQuadsFailingAngleLimits", fmt("%d", floor ? 1 : 0), n, f);
-            return forward ? real.splitQuadsFailingAngleLimits(n, f, floor) : r;
+            return finish(forward ? real.splitQuadsFailingAngleLimits(n, f, floor) : r);
         };
         t.optimiseAnglesTowardsTargets = [this, &real](int n, const AngleTargetList& targets, IMeshFace** f) {
             const int r = note("optimiseAnglesTowardsTargets",
                                fmt("%g %g %g %g", targets[0], targets[1], targets[2], targets[3]), n, f);
-            return forward ? real.optimiseAnglesTowardsTargets(n, targets, f) : r;
+            return finish(forward ? real.optimiseAnglesTowardsTargets(n, targets, f) : r);
         };
         t.combineTrisToQuads = [this, &real](int n, IMeshFace** f, bool warp) {
             const int r = note("combineTrisToQuads", fmt("%d", warp ? 1 : 0), n, f);
-            return forward ? real.combineTrisToQuads(n, f, warp) : r;
+            return finish(forward ? real.combineTrisToQuads(n, f, warp) : r);
         };
         t.reportMeshIrregularity = [this, &real](int n, IMeshFace** f) {
             note("reportMeshIrregularity", "", n, f);
             if (forward)
                 real.reportMeshIrregularity(n, f);
+            finish(0);
         };
         t.recordNodeMovements = [this, &real](int n, IMeshFace** f, double threshold) {
             const int r = note("recordNodeMovements", fmt("%g", threshold), n, f);
-            return forward ? real.recordNodeMovements(n, f, threshold) : r;
+            return finish(forward ? real.recordNodeMovements(n, f, threshold) : r);
         };
         return t;
     }
 
 private:
+    int finish(int result)
+    {
+        if (afterCall)
+            afterCall(calls.back(), result);
+        return result;
+    }
+
     template <typename... A>
     static std::string fmt(const char* format, A... args)
     {
@@ -183,7 +196,7 @@ private:
     {
         return [this, name, &real](int n, IMeshFace** f) {
             const int r = note(name, "", n, f);
-            return forward ? real(n, f) : r;
+            return finish(forward ? real(n, f) : r);
         };
     }
 };
