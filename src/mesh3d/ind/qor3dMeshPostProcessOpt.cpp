@@ -378,7 +378,9 @@ CornerAngleRange hostAngleRange(bool (*minGetter)(double*), bool (*maxGetter)(do
     return {low * kOptDegToRad, high * kOptDegToRad};
 }
 
-int runOptimisationMetrics(OptimisationInput& input, const OptSmooth::TargetMetrics& request)
+}  // namespace
+
+bool optimiseGatheredInput(OptimisationInput& input, const OptSmooth::TargetMetrics& request)
 {
     const bool targetLengthOn = qorOptionCache::isTargetMELQuadMeshingOn() == 1;
     const bool maxSizeOn = qorOptionCache::isMaxElementSizeOn() == 1;
@@ -494,19 +496,8 @@ int runOptimisationMetrics(OptimisationInput& input, const OptSmooth::TargetMetr
         if (metric == 2)
             constraints.push_back(target);
     }
-    if (!improved)
-        return 0;
-    CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
-    for (std::size_t i = 0; i < input.nodeIds.size(); ++i) {
-        if (input.fixedIds.count(input.nodeIds[i]) != 0)
-            continue;
-        if (INode* node = workspace->findNode(input.nodeIds[i]))
-            node->setCoordinates(input.positions[i].data());
-    }
-    return 0;
+    return improved;
 }
-
-}  // namespace
 
 int OptimisationSmootherWrapper(int count, IMeshFace** faces, bool allElements, bool boundarySliding,
                                 const OptSmooth::TargetMetrics& request)
@@ -526,7 +517,18 @@ int OptimisationSmootherWrapper(int count, IMeshFace** faces, bool allElements, 
             return 1;
         if (input.positions.empty() || input.elements.empty())
             return 0;
-        return runOptimisationMetrics(input, request);
+        if (!optimiseGatheredInput(input, request))
+            return 0;
+        // Fixed nodes are never written: faces across the boundary keep
+        // their outer nodes.
+        CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
+        for (std::size_t i = 0; i < input.nodeIds.size(); ++i) {
+            if (input.fixedIds.count(input.nodeIds[i]) != 0)
+                continue;
+            if (INode* node = workspace->findNode(input.nodeIds[i]))
+                node->setCoordinates(input.positions[i].data());
+        }
+        return 0;
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
         return 1;

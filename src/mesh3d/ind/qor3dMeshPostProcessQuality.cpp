@@ -162,24 +162,6 @@ private:
     int m_iSavedFreeEdge = 0;
 };
 
-// Warp-correction node kind: later tests win.
-int warpNodeKind(INode* node)
-{
-    int kind = 0;
-    if (node->isOnGeometryBelowDimension(2))
-        kind = 7;
-    if (IMeshGeometry* geometry = node->queryGeometry()) {
-        const int dimension = geometry->queryDimension();
-        if (dimension == 0)
-            kind = 2;
-        else if (dimension == 1)
-            kind = 1;
-    }
-    if (!isNodeMovable(node, 1))
-        kind = 12;
-    return kind;
-}
-
 }  // namespace
 
 void recordInitialNodeStates(int count, IMeshFace** faces)
@@ -294,11 +276,7 @@ int optimiseAnglesTowardsTargets(int, const AngleTargetList& targets, IMeshFace*
         const bool minQuadOn = qorOptionCache::getMinQuadAngleThreshold(&limits.minQuadAngle);
         const bool maxTriOn = qorOptionCache::getMaxTriAngleThreshold(&limits.maxTriangleAngle);
         const bool minTriOn = qorOptionCache::getMinTriAngleThreshold(&limits.minTriangleAngle);
-        // Never stricter than the targets.
-        limits.maxQuadAngle = std::max(limits.maxQuadAngle, targets[0]);
-        limits.minQuadAngle = std::min(limits.minQuadAngle, targets[1]);
-        limits.maxTriangleAngle = std::max(limits.maxTriangleAngle, targets[2]);
-        limits.minTriangleAngle = std::min(limits.minTriangleAngle, targets[3]);
+        widenAngleLimitsToTargets(limits, targets);
         if (!maxQuadOn || !minQuadOn || !maxTriOn || !minTriOn)
             return 0;
         qorOptionCache::getSkewAngleLimit(limits.minTriangleAngle);
@@ -307,6 +285,14 @@ int optimiseAnglesTowardsTargets(int, const AngleTargetList& targets, IMeshFace*
         qorRethrowIfNotBuiltOrAborted();
         return 1;
     }
+}
+
+void widenAngleLimitsToTargets(AngleQualityLimits& limits, const AngleTargetList& targets)
+{
+    limits.maxQuadAngle = std::max(limits.maxQuadAngle, targets[0]);
+    limits.minQuadAngle = std::min(limits.minQuadAngle, targets[1]);
+    limits.maxTriangleAngle = std::max(limits.maxTriangleAngle, targets[2]);
+    limits.minTriangleAngle = std::min(limits.minTriangleAngle, targets[3]);
 }
 
 int fixMinElementLength(int count, IMeshFace** faces)
@@ -373,6 +359,23 @@ int fixMaxElementLength(int count, IMeshFace** faces)
     }
 }
 
+int warpCorrectionNodeKind(INode* node)
+{
+    int kind = 0;
+    if (node->isOnGeometryBelowDimension(2))
+        kind = 7;
+    if (IMeshGeometry* geometry = node->queryGeometry()) {
+        const int dimension = geometry->queryDimension();
+        if (dimension == 0)
+            kind = 2;
+        else if (dimension == 1)
+            kind = 1;
+    }
+    if (!isNodeMovable(node, 1))
+        kind = 12;
+    return kind;
+}
+
 int correctWarp(int count, IMeshFace** faces)
 {
     try {
@@ -418,7 +421,7 @@ int correctWarp(int count, IMeshFace** faces)
         for (INode* node : nodes) {
             SmoothNodeRecord record;
             record.id = node->queryId();
-            record.kind = warpNodeKind(node);
+            record.kind = warpCorrectionNodeKind(node);
             node->queryCoordinates(record.x, record.y, record.z);
             nodeRecords.push_back(record);
         }
