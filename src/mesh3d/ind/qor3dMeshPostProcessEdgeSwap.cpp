@@ -54,16 +54,16 @@ double sideLength(const double* corners, int count, int i)
     return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
 }
 
-struct AngleLimits {
+struct SwapAngleLimits {
     double maxQuad = 150.0;
     double minQuad = 30.0;
     double maxTri = 140.0;
     double minTri = 20.0;
 };
 
-AngleLimits readAngleLimits()
+SwapAngleLimits readAngleLimits()
 {
-    AngleLimits limits;
+    SwapAngleLimits limits;
     double value = 0.0;
     if (qorOptionCache::getMaxQuadAngleThreshold(&value))
         limits.maxQuad = value;
@@ -94,7 +94,7 @@ void writeSwapReport(int swaps)
 // buffers reused from triangle to triangle.
 class TriangleQuadSwapper {
 public:
-    TriangleQuadSwapper(CFeWorkSpace& workSpace, const AngleLimits& limits, bool warpTest, bool smallTest,
+    TriangleQuadSwapper(CFeWorkSpace& workSpace, const SwapAngleLimits& limits, bool warpTest, bool smallTest,
                         bool largeTest)
         : m_zWorkSpace(workSpace), m_zLimits(limits), m_bWarpTest(warpTest), m_bSmallTest(smallTest),
           m_bLargeTest(largeTest)
@@ -195,8 +195,10 @@ private:
         return replace(face, triangle, best->ids);
     }
 
-    // The quad's corners in its own order with the apex between the two
-    // corners of the shared side.
+    // The pentagon of the pair: the quad's corners in the quad's own order
+    // with the apex between the two corners of the shared side, read from
+    // the apex on.  The original pair is then the split at positions 4, 0, 1,
+    // and the four split entries are the four other ways to split it.
     static bool buildPentagon(IElement* quad, IElementEdge* side, INode* apex, INode** pentagon)
     {
         INode* q[4] = {};
@@ -204,21 +206,20 @@ private:
             return false;
         INode* ends[2] = {};
         side->getEndNodes(ends);
-        int k = 0;
-        bool inserted = false;
         for (int i = 0; i < 4; ++i) {
             INode* here = q[i];
             INode* next = q[(i + 1) % 4];
-            if (!here)
-                return false;
-            pentagon[k++] = here;
-            const bool shared = (here == ends[0] && next == ends[1]) || (here == ends[1] && next == ends[0]);
-            if (shared && !inserted) {
-                pentagon[k++] = apex;
-                inserted = true;
+            if ((here == ends[0] && next == ends[1]) || (here == ends[1] && next == ends[0])) {
+                pentagon[0] = apex;
+                for (int k = 1; k <= 4; ++k)
+                    pentagon[k] = q[(i + k) % 4];
+                for (int k = 0; k < 5; ++k)
+                    if (!pentagon[k])
+                        return false;
+                return true;
             }
         }
-        return inserted && k == 5;
+        return false;
     }
 
     void scorePentagon(INode* const* pentagon, int quadId)
@@ -370,7 +371,7 @@ private:
     }
 
     CFeWorkSpace& m_zWorkSpace;
-    const AngleLimits m_zLimits;
+    const SwapAngleLimits m_zLimits;
     const bool m_bWarpTest;
     const bool m_bSmallTest;
     const bool m_bLargeTest;
@@ -391,7 +392,7 @@ namespace qor3dMeshPostProcess {
 int edgeSwapToFixMinTriAngle(int count, IMeshFace** faces, bool warpTest, bool smallElementTest,
                              bool largeElementTest)
 {
-    const AngleLimits limits = readAngleLimits();
+    const SwapAngleLimits limits = readAngleLimits();
     if (qorOptionCache::isTargetMELQuadMeshingOn() != 1 || qorOptionCache::getElementOrder() != 1 ||
         !qorOptionCache::isQualityCorrectionOn())
         return 0;

@@ -377,6 +377,77 @@ int combineTrisToQuads(int count, IMeshFace** faces, bool warpTest)
     return status;
 }
 
+void collectSkewSmoothRecords(int count, IMeshFace** faces, std::vector<SmoothNodeRecord>& nodeRecords,
+                              std::vector<SmoothElementRecord>& elementRecords, std::vector<INode*>& nodes,
+                              double* size)
+{
+    nodeRecords.clear();
+    elementRecords.clear();
+    nodes.clear();
+    std::vector<SmoothNodeEntry> entries;
+    std::vector<IElement*> elements;
+    std::vector<IElement*> faceElements;
+    INode* members[27] = {};
+    double sizeSum = 0.0;
+    int sized = 0;
+    int order = 0;
+    for (int f = 0; f < count && faces; ++f) {
+        IMeshFace* face = faces[f];
+        if (!face || face->isFrozen())
+            continue;
+        const bool mesher4 = face->queryMesherUsed() == 4;
+        double size = 0.0;
+        face->queryElementSize(&size);
+        sizeSum += size;
+        ++sized;
+        face->getElementVector(faceElements);
+        for (IElement* element : faceElements) {
+            if (!element)
+                continue;
+            elements.push_back(element);
+            const int n = std::min(element->queryNumNodes(), 27);
+            const int got = std::min(element->queryNodes(members), n);
+            for (int k = 0; k < got; ++k)
+                if (members[k])
+                    entries.push_back({members[k]->queryId(), order++, members[k], mesher4});
+        }
+    }
+    // Each node once, in id order, marked by the first face that brought it.
+    std::sort(entries.begin(), entries.end(), [](const SmoothNodeEntry& a, const SmoothNodeEntry& b) {
+        return a.id != b.id ? a.id < b.id : a.order < b.order;
+    });
+    entries.erase(std::unique(entries.begin(), entries.end(),
+                              [](const SmoothNodeEntry& a, const SmoothNodeEntry& b) { return a.id == b.id; }),
+                  entries.end());
+    std::sort(elements.begin(), elements.end(),
+              [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); });
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+
+    nodeRecords.reserve(entries.size());
+    nodes.reserve(entries.size());
+    for (const SmoothNodeEntry& entry : entries) {
+        SmoothNodeRecord record;
+        record.id = entry.id;
+        record.kind = nodeKind(entry.node, entry.mesher4);
+        entry.node->queryCoordinates(record.x, record.y, record.z);
+        nodeRecords.push_back(record);
+        nodes.push_back(entry.node);
+    }
+    elementRecords.reserve(elements.size());
+    for (IElement* element : elements) {
+        SmoothElementRecord record;
+        record.id = element->queryId();
+        const int n = std::min(element->queryNumNodes(), 4);
+        const int got = std::min(element->queryKeyNodes(members), n);
+        for (int k = 0; k < got; ++k)
+            record.nodes[k] = members[k] ? members[k]->queryId() : 0;
+        record.count = got;
+        elementRecords.push_back(record);
+    }
+    if (size)
+        *size = sized > 0 ? 0.2 * sizeSum / sized : 0.0;
+}
+
 int skewDistortionSmoothFaces(int count, IMeshFace** faces, double angleLimit, bool skewMode)
 {
     if (!qorOptionCache::isQualityChecksOn() || !qorOptionCache::isQualityCorrectionOn())
@@ -404,68 +475,8 @@ int skewDistortionSmoothFaces(int count, IMeshFace** faces, double angleLimit, b
     std::vector<SmoothElementRecord> elementRecords;
     std::vector<INode*> byId;
     try {
-        std::vector<SmoothNodeEntry> entries;
-        std::vector<IElement*> elements;
-        std::vector<IElement*> faceElements;
-        INode* nodes[27] = {};
-        double sizeSum = 0.0;
-        int sized = 0;
-        int order = 0;
-        for (int f = 0; f < count && faces; ++f) {
-            IMeshFace* face = faces[f];
-            if (!face || face->isFrozen())
-                continue;
-            const bool mesher4 = face->queryMesherUsed() == 4;
-            double size = 0.0;
-            face->queryElementSize(&size);
-            sizeSum += size;
-            ++sized;
-            face->getElementVector(faceElements);
-            for (IElement* element : faceElements) {
-                if (!element)
-                    continue;
-                elements.push_back(element);
-                const int n = std::min(element->queryNumNodes(), 27);
-                const int got = std::min(element->queryNodes(nodes), n);
-                for (int k = 0; k < got; ++k)
-                    if (nodes[k])
-                        entries.push_back({nodes[k]->queryId(), order++, nodes[k], mesher4});
-            }
-        }
-        // Each node once, in id order, marked by the first face that brought it.
-        std::sort(entries.begin(), entries.end(), [](const SmoothNodeEntry& a, const SmoothNodeEntry& b) {
-            return a.id != b.id ? a.id < b.id : a.order < b.order;
-        });
-        entries.erase(std::unique(entries.begin(), entries.end(),
-                                  [](const SmoothNodeEntry& a, const SmoothNodeEntry& b) { return a.id == b.id; }),
-                      entries.end());
-        std::sort(elements.begin(), elements.end(),
-                  [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); });
-        elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
-
-        nodeRecords.reserve(entries.size());
-        byId.reserve(entries.size());
-        for (const SmoothNodeEntry& entry : entries) {
-            SmoothNodeRecord record;
-            record.id = entry.id;
-            record.kind = nodeKind(entry.node, entry.mesher4);
-            entry.node->queryCoordinates(record.x, record.y, record.z);
-            nodeRecords.push_back(record);
-            byId.push_back(entry.node);
-        }
-        elementRecords.reserve(elements.size());
-        for (IElement* element : elements) {
-            SmoothElementRecord record;
-            record.id = element->queryId();
-            record.count = 3;
-            const int n = std::min(element->queryNumNodes(), 4);
-            const int got = std::min(element->queryKeyNodes(nodes), n);
-            for (int k = 0; k < got; ++k)
-                record.nodes[k] = nodes[k] ? nodes[k]->queryId() : 0;
-            record.count = got;
-            elementRecords.push_back(record);
-        }
-        const double size = sized > 0 ? 0.2 * sizeSum / sized : 0.0;
+        double size = 0.0;
+        collectSkewSmoothRecords(count, faces, nodeRecords, elementRecords, byId, &size);
         std::vector<SmoothNodeRecord> nodesOut;
         std::vector<SmoothElementRecord> elementsOut;
         const int result = skewDistortionSmooth(angleLimit, size, kSkewSmoothIterations, nodeRecords,
