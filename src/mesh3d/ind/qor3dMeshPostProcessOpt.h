@@ -68,6 +68,11 @@ int OptimisationSmootherWrapper(int count, IMeshFace** faces, bool allElements, 
 bool gatherOptimisationInput(int count, IMeshFace** faces, bool allElements, bool boundarySliding,
                              OptimisationInput& input);
 
+// The metric runs over gathered input (the wrapper's work between gathering
+// and write-back): positions change in place; answers true when a run was
+// kept.  Reads the host's options as the wrapper does.
+bool optimiseGatheredInput(OptimisationInput& input, const OptSmooth::TargetMetrics& request);
+
 // Evaluators handed to the optimisation smoother.  Each answers 0, or 1
 // when the element cannot be evaluated.  The length evaluators measure with
 // `measure` (an element length function of qorElementLengthMeasures.h).

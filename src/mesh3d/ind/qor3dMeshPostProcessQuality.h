@@ -9,7 +9,10 @@
 
 #include <array>
 
+#include "qorAngleOptimizer.h"
+
 class IMeshFace;
+class INode;
 
 namespace qor3dMeshPostProcess {
 
@@ -32,12 +35,19 @@ int splitQuadsFailingAngleLimits(int count, IMeshFace** faces, bool floorSwitch)
 int optimiseAngles(int count, IMeshFace** faces);
 // The same with each limit widened to its target (never stricter).
 int optimiseAnglesTowardsTargets(int count, const AngleTargetList& targets, IMeshFace** faces);
+// Widens each angle limit to its target (a larger maximum, a smaller
+// minimum), so the limits are never stricter than the targets.
+void widenAngleLimitsToTargets(AngleQualityLimits& limits, const AngleTargetList& targets);
 // Slides and then moves nodes of elements below the minimum element length.
 int fixMinElementLength(int count, IMeshFace** faces);
 // Slides nodes of elements above the maximum element size.
 int fixMaxElementLength(int count, IMeshFace** faces);
 // Lowers the warp of the faces' quadrilaterals.
 int correctWarp(int count, IMeshFace** faces);
+// The node kind the warp correction hands over (later tests win): 7 on
+// geometry below dimension 2, 2 on a vertex, 1 on an edge, 12 when the node
+// may not move, else 0.
+int warpCorrectionNodeKind(INode* node);
 
 }  // namespace qor3dMeshPostProcess
 

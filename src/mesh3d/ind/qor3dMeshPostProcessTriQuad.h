@@ -10,8 +10,10 @@
 
 #include "qorElementIdSets.h"
 #include "qorIdTables.h"
+#include "qorWarpSmoothing.h"
 
 class IMeshFace;
+class INode;
 
 namespace qor3dMeshPostProcess {
 
@@ -30,6 +32,15 @@ int combineTrisToQuads(int count, IMeshFace** faces, bool warpTest);
 // 3, 9 and 10 or when the smoother or the record building fails, otherwise
 // the smoother's result.
 int skewDistortionSmoothFaces(int count, IMeshFace** faces, double angleLimit, bool skewMode);
+// The smoother's records of the faces (frozen faces skipped): one per
+// distinct node in id order (kind 0 free, 7 on an edge or vertex, 10 on a
+// free element edge, 11 brought first by a face of mesher 4, 12 not
+// movable; later tests win), `nodes` in the same order, and one per
+// distinct element in id order; `size` receives 0.2 times the mean element
+// size of the faces (0 without faces).
+void collectSkewSmoothRecords(int count, IMeshFace** faces, std::vector<SmoothNodeRecord>& nodeRecords,
+                              std::vector<SmoothElementRecord>& elementRecords, std::vector<INode*>& nodes,
+                              double* size);
 
 // Replaces a triangle whose smallest corner angle is below the minimum
 // triangle angle and a neighbouring quadrilateral of the same face by the

@@ -1,17 +1,267 @@
 // Node movement off geometry and the irregularity counts of a surface mesh.
+// Each call gathers the faces' elements and their distinct nodes once, in
+// ascending id order, so a node is visited once however many elements
+// share it.
 #include "qorSurfaceMesherAdaptorIrregularity.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "CUtilElementEdge.h"
+#include "IElement.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshGeometry.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "ITriangleMap.h"
+#include "qorMeshToolFactory.h"
+#include "qorProgressMonitor.h"
+#include "qorQualityStatistics.h"
 #include "qor_error.h"
+
+namespace {
+
+constexpr int kMovementTimer = 62;
+constexpr double kSquaredZero = 2.220446049250313e-16;
+
+// The faces' elements and the distinct nodes of those elements, both in
+// ascending id order.  skipFrozen leaves out frozen faces.
+void gatherElementsAndNodes(int count, IMeshFace** faces, bool skipFrozen, std::vector<IElement*>& elements,
+                            std::vector<INode*>& nodes)
+{
+    elements.clear();
+    nodes.clear();
+    if (count < 1 || faces == nullptr)
+        return;
+    std::vector<IElement*> faceElements;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || (skipFrozen && face->isFrozen()) || face->queryNumElements() < 1)
+            continue;
+        face->getElementVector(faceElements);
+        for (IElement* element : faceElements)
+            if (element != nullptr)
+                elements.push_back(element);
+    }
+    const auto byElementId = [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); };
+    std::sort(elements.begin(), elements.end(), byElementId);
+    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+
+    INode* corners[27];
+    for (IElement* element : elements) {
+        const int n = std::min(element->queryNumNodes(), 27);
+        const int got = std::clamp(element->queryNodes(corners), 0, n);
+        for (int k = 0; k < got; ++k)
+            if (corners[k] != nullptr)
+                nodes.push_back(corners[k]);
+    }
+    const auto byNodeId = [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); };
+    std::sort(nodes.begin(), nodes.end(), byNodeId);
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+}
+
+// The elements around the node into around (reused between calls).
+void elementsAround(const INode* node, std::vector<IElement*>& around)
+{
+    const int n = node->queryNumElements();
+    around.resize(static_cast<size_t>(std::max(n, 0)));
+    if (n <= 0)
+        return;
+    const int got = std::clamp(node->queryElements(around.data()), 0, n);
+    around.resize(static_cast<size_t>(got));
+    around.erase(std::remove(around.begin(), around.end(), nullptr), around.end());
+}
+
+double distance3(const double* a, const double* b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// What one measurement found; written to the statistics record at the end.
+struct MovementTally {
+    int moved = 0;
+    double maxMoved = 0.0;
+    int vertices = 0, edges = 0, faces = 0;
+    double maxVertex = 0.0, maxEdge = 0.0, maxFace = 0.0;
+};
+
+// Counts one node whose position moved by `moved` from its recorded one.
+void measureNode(INode* node, const CNodeMovementState* state, double moved, double threshold, MovementTally& tally)
+{
+    double p[3];
+    node->queryCoordinates(p);
+    IMeshGeometry* geometry = node->queryGeometry();
+    double distance = 0.0;
+    int kind = -1, ownerId = 0;
+    if (auto* vertex = dynamic_cast<IMeshVertex*>(geometry)) {
+        double q[3];
+        vertex->queryCoordinates(q);
+        distance = distance3(p, q);
+        if (distance > kSquaredZero && distance > threshold) {
+            ++tally.vertices;
+            tally.maxVertex = std::max(tally.maxVertex, distance);
+        }
+        kind = 4;
+        ownerId = vertex->queryAppId();
+    } else if (auto* edge = dynamic_cast<IMeshEdge*>(geometry)) {
+        double closest[3] = {0.0, 0.0, 0.0}, t = 0.0, d = 0.0;
+        // The edge's projection answers the number of tessellation points
+        // it used; none means it found no foot point.
+        const bool projected = edge->projectPointOnEdge(p, closest, &t, &d, true) > 0;
+        const double off = projected ? distance3(p, closest) : moved;
+        const double tested = projected ? off : 0.0;
+        if (tested > kSquaredZero && tested > threshold) {
+            ++tally.edges;
+            tally.maxEdge = std::max(tally.maxEdge, tested);
+        }
+        distance = std::min(moved, off);
+        kind = 3;
+        ownerId = edge->queryAppId();
+    } else if (auto* face = dynamic_cast<IMeshFace*>(geometry)) {
+        ITriangleMap* map = face->getTriangleMap();
+        double foot[3] = {0.0, 0.0, 0.0};
+        if (map != nullptr && map->ProjectPointsClosest(1, p, foot, nullptr, nullptr) == 0)
+            distance = distance3(p, foot);
+        if (distance > kSquaredZero && distance > threshold) {
+            ++tally.faces;
+            tally.maxFace = std::max(tally.maxFace, distance);
+        }
+        kind = 1;
+        ownerId = face->queryAppId();
+    } else {
+        return;
+    }
+    if (state->m_iOwnerKind == kind && state->m_iOwnerId == ownerId) {
+        tally.maxMoved = std::max(tally.maxMoved, distance);
+        if (distance > threshold)
+            ++tally.moved;
+    }
+}
+
+}  // namespace
 
 namespace qorSurfaceMesherAdaptor {
 
-int measureNodeMovementOffGeometry(int, IMeshFace**, double) { QOR_NOT_YET_BUILT(); }
-
-int countTrivalentNodesAndBoundaryTrias(int, IMeshFace**, std::set<int>*, int*, std::set<int>*)
+int measureNodeMovementOffGeometry(int count, IMeshFace** faces, double threshold)
 {
-    QOR_NOT_YET_BUILT();
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->startTimer(kMovementTimer);
+    int result = 0;
+    try {
+        std::vector<IElement*> elements;
+        std::vector<INode*> nodes;
+        gatherElementsAndNodes(count, faces, true, elements, nodes);
+        MovementTally tally;
+        for (INode* node : nodes) {
+            const CNodeMovementState* state = tools != nullptr ? tools->findNodeMovementState(node->queryId()) : nullptr;
+            if (state == nullptr)
+                continue;
+            double p[3];
+            node->queryCoordinates(p);
+            const double moved = distance3(p, state->m_adPosition);
+            if (!(moved > threshold / 10.0))
+                continue;
+            measureNode(node, state, moved, threshold, tally);
+        }
+        // Every completed measurement writes the record, also when no node
+        // moved, so a later report never shows an earlier run's values.
+        qorNodeMovementSummary& summary = qorQualityStatsNodeMovement();
+        summary.iMovedOffGeometry = tally.moved;
+        summary.dMaxOffGeometry = tally.maxMoved;
+        summary.iMovedOffVertices = tally.vertices;
+        summary.dMaxOffVertices = tally.maxVertex;
+        summary.iMovedOffEdges = tally.edges;
+        summary.dMaxOffEdges = tally.maxEdge;
+        summary.iMovedOffFaces = tally.faces;
+        summary.dMaxOffFaces = tally.maxFace;
+        summary.dPercentMovedOffGeometry =
+            nodes.empty() ? 0.0 : static_cast<double>(tally.moved) / static_cast<double>(nodes.size()) * 100.0;
+    } catch (...) {
+        if (monitor != nullptr)
+            monitor->stopTimer(kMovementTimer);
+        qorRethrowIfNotBuiltOrAborted();
+        return 1;
+    }
+    if (monitor != nullptr)
+        monitor->stopTimer(kMovementTimer);
+    return result;
 }
 
-int countNonIsolatedTrias(int, IMeshFace**, std::vector<IElement*>*) { QOR_NOT_YET_BUILT(); }
+int countTrivalentNodesAndBoundaryTrias(int count, IMeshFace** faces, std::set<int>* trivalentQuadNodes,
+                                        int* boundaryTrias, std::set<int>* boundaryNodes)
+{
+    if (boundaryTrias != nullptr)
+        *boundaryTrias = 0;
+    try {
+        std::vector<IElement*> elements;
+        std::vector<INode*> nodes;
+        gatherElementsAndNodes(count, faces, false, elements, nodes);
+        std::vector<IElement*> around;
+        std::vector<int> boundary;
+        int trivalent = 0;
+        for (INode* node : nodes) {
+            elementsAround(node, around);
+            if (isNodeOnFreeElementEdge(node)) {
+                for (const IElement* element : around)
+                    if (element->queryNeutralType() == 1)
+                        boundary.push_back(element->queryId());
+                if (boundaryNodes != nullptr)
+                    boundaryNodes->insert(node->queryId());
+                continue;
+            }
+            if (around.size() != 3)
+                continue;
+            ++trivalent;
+            const bool allQuads = std::all_of(around.begin(), around.end(),
+                                              [](const IElement* e) { return e->queryNeutralType() == 2; });
+            if (allQuads && trivalentQuadNodes != nullptr)
+                trivalentQuadNodes->insert(node->queryId());
+        }
+        std::sort(boundary.begin(), boundary.end());
+        const auto distinct = std::unique(boundary.begin(), boundary.end()) - boundary.begin();
+        if (boundaryTrias != nullptr)
+            *boundaryTrias = static_cast<int>(distinct);
+        return trivalent;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        if (boundaryTrias != nullptr)
+            *boundaryTrias = 0;
+        return 0;
+    }
+}
+
+int countNonIsolatedTrias(int count, IMeshFace** faces, std::vector<IElement*>* trias)
+{
+    try {
+        std::vector<IElement*> elements;
+        std::vector<INode*> nodes;
+        gatherElementsAndNodes(count, faces, false, elements, nodes);
+        std::vector<IElement*> around;
+        std::vector<IElement*> found;
+        for (INode* node : nodes) {
+            elementsAround(node, around);
+            const auto triangles =
+                std::count_if(around.begin(), around.end(), [](const IElement* e) { return e->queryNeutralType() == 1; });
+            if (triangles < 2)
+                continue;
+            for (IElement* element : around)
+                if (element->queryNeutralType() == 1)
+                    found.push_back(element);
+        }
+        std::sort(found.begin(), found.end(), [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); });
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        if (trias != nullptr)
+            *trias = found;
+        return static_cast<int>(found.size());
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        if (trias != nullptr)
+            trias->clear();
+        return 0;
+    }
+}
 
 }  // namespace qorSurfaceMesherAdaptor
