@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "IElement.h"
@@ -208,6 +210,41 @@ TEST_F(JitteredPlate, PostProcessingLowersAngleFailures)
     expectValidParameterMesh(sense);
     for (const auto& [node, at] : vertices)
         EXPECT_EQ(xyzOf(node), at) << "vertex node " << node->queryId();
+}
+
+// With element order 2 in the options, the passes for linear meshes that
+// move nodes do nothing: no global stage, and the angle optimisers, the
+// element-length fixes and the warp correction answer 0 with every node
+// where it was.
+TEST_F(JitteredPlate, QuadraticOrderLeavesTheNodeMovingPassesIdle)
+{
+    host.meshOptions.on_queryElementOrder = [] { return 2; };
+    std::map<INode*, std::array<double, 3>> before;
+    qorhost::PostProcessPassRecorder recorder;
+    recorder.forward = true;
+    recorder.onCall = [&](const qorhost::PostProcessPassCall&) {
+        before.clear();
+        for (const auto& [at, node] : lattice.nodes)
+            before[node] = xyzOf(node);
+        return 0;
+    };
+    const std::set<std::string> idle = {"optimiseAngles", "optimiseAnglesTowardsTargets", "fixMinElementLength",
+                                        "fixMaxElementLength", "correctWarp"};
+    int idleCalls = 0;
+    recorder.afterCall = [&](const qorhost::PostProcessPassCall& call, int result) {
+        if (idle.count(call.name) == 0)
+            return;
+        ++idleCalls;
+        EXPECT_EQ(result, 0) << call.text();
+        for (const auto& [node, at] : before)
+            EXPECT_EQ(xyzOf(node), at) << call.text() << " node " << node->queryId();
+    };
+    const PP::SurfacePostProcessPasses table = recorder.table();
+    EXPECT_EQ(PP::postProcessSurfaceMesh(1, faces.data(), table), 0);
+    EXPECT_TRUE(recorder.callsOf("globalSmoothFaces").empty());
+    // Once each per cycle (the minimum-length fix and the warp correction
+    // in cycle 0, and no change from seaming).
+    EXPECT_EQ(idleCalls, 5 + 5 + 1 + 5 + 1);
 }
 
 }  // namespace
