@@ -14,6 +14,7 @@
 #include "GlobalSmoothFixture.h"
 #include "IElement.h"
 #include "INode.h"
+#include "qorShellMetrics.h"
 
 // The host's quality options (an empty threshold is off).
 struct PostQualityOptions {
@@ -28,6 +29,12 @@ struct PostQualityOptions {
     double maxSize = -1.0;
     int lengthMeasure = 0;
     int quadOnly = 0;
+    int featureAbstraction = 0;
+    // The host measures warp as the warp ratio of a quadrilateral (else its
+    // element quality query writes nothing).
+    bool hostWarpRatio = false;
+    // Element type every face answers (4: quadrilaterals, as the grids).
+    int faceElementType = 4;
 
     void install(qorhost::ReferenceHost& host) const
     {
@@ -61,6 +68,18 @@ struct PostQualityOptions {
         o.on_queryMaxElementSize = [size] { return size; };
         o.on_queryElementSizeMeasure = [measure] { return measure; };
         o.on_queryQuadOnlyOption = [quads] { return quads; };
+        const int abstraction = featureAbstraction;
+        o.on_queryFeatureAbstraction = [abstraction] { return abstraction; };
+        const int type = faceElementType;
+        host.meshFace.on_queryElementType = [type](int) { return type; };
+        if (hostWarpRatio)
+            host.element.on_queryElementQuality = [](const double* corners, double* warp, double*, double*, double*,
+                                                     bool) {
+                double w = 0.0;
+                if (quadWarpRatio(5, corners, &w) == 0)
+                    *warp = w;
+                return true;
+            };
     }
 };
 
