@@ -400,3 +400,38 @@ TEST_F(OptWrapperFaces, TaperRunsAreKeptOnlyWhenTheViolatingCountFalls)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace qor3dMeshPostProcess;
+
+class OptWrapperErrors : public PostQualityFixture {};
+
+TEST_F(OptWrapperErrors, FailuresAnswerOneButAbortAndNotBuiltTravelOn)
+{
+    for (int code : {5, 28, 3, 27}) {
+        SCOPED_TRACE(code);
+        quality = PostQualityOptions();
+        quality.minQuadAngle = 60.0;
+        quality.maxQuadAngle = 120.0;
+        std::vector<FaceGrid> grids = freshMeshedBox(0.5);
+        jitterInterior(grids[0], 0.6);
+        // The failure strikes while the runs read their options.
+        host.meshOptions.on_queryTargetMELQuadMeshing = [code]() -> int { throw TYX::CaeQor::Error(code); };
+        OptSmooth::TargetMetrics request;
+        request.enabled[3] = true;
+        IMeshFace* list[1] = {faces[0]};
+        if (code == 3 || code == 27) {
+            try {
+                OptimisationSmootherWrapper(1, list, true, true, request);
+                ADD_FAILURE() << "no error";
+            } catch (const TYX::CaeQor::Error& e) {
+                EXPECT_EQ(code, e.queryCode());
+            }
+        } else {
+            EXPECT_EQ(1, OptimisationSmootherWrapper(1, list, true, true, request));
+        }
+    }
+}
+
+}  // namespace

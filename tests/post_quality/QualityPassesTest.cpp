@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "CFeWorkSpace.h"
 #include "IMeshGeometry.h"
@@ -434,6 +436,63 @@ TEST_F(QualityPasses, WarpCorrectionFlattensAWarpedQuad)
     // Vertex nodes stay.
     for (INode* corner : {g.at(0, 0), g.at(g.nx, 0), g.at(0, g.ny), g.at(g.nx, g.ny)})
         EXPECT_LT(distance(before.at(corner), xyzOf(corner)), 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace qor3dMeshPostProcess;
+
+// A host whose quality-correction answer throws the library's error with
+// `code` once the mesh is built.
+class QualityPassErrors : public PostQualityFixture {};
+
+TEST_F(QualityPassErrors, FailuresBecomeResultsButAbortAndNotBuiltTravelOn)
+{
+    using Pass = std::function<int(std::vector<IMeshFace*>&)>;
+    struct PassCase {
+        const char* name;
+        Pass run;
+        int resultOnFailure;
+    };
+    const PassCase passes[] = {
+        {"angles", [](std::vector<IMeshFace*>& f) { return optimiseAngles(static_cast<int>(f.size()), f.data()); }, 1},
+        {"angles towards targets",
+         [](std::vector<IMeshFace*>& f) {
+             return optimiseAnglesTowardsTargets(static_cast<int>(f.size()), kDefaultAngleTargets, f.data());
+         },
+         1},
+        {"minimum length", [](std::vector<IMeshFace*>& f) { return fixMinElementLength(static_cast<int>(f.size()), f.data()); }, 1},
+        {"maximum length", [](std::vector<IMeshFace*>& f) { return fixMaxElementLength(static_cast<int>(f.size()), f.data()); }, 1},
+        {"warp", [](std::vector<IMeshFace*>& f) { return correctWarp(static_cast<int>(f.size()), f.data()); }, 1},
+    };
+    for (const PassCase& p : passes)
+        for (int code : {5, 3, 27}) {
+            SCOPED_TRACE(std::string(p.name) + " " + std::to_string(code));
+            quality = PostQualityOptions();
+            quality.maxQuadAngle = 120.0;
+            quality.minQuadAngle = 60.0;
+            quality.maxTriAngle = 140.0;
+            quality.minTriAngle = 20.0;
+            quality.warp = 0.1;
+            quality.targetMelOn = 1;
+            quality.targetMel = 0.4;
+            quality.maxSizeOn = 1;
+            quality.maxSize = 0.55;
+            std::vector<FaceGrid> grids = freshMeshedBox(0.5);
+            host.meshOptions.on_queryQualityCorrection = [code]() -> bool { throw TYX::CaeQor::Error(code); };
+            if (code == 5) {
+                EXPECT_EQ(p.resultOnFailure, p.run(faces));
+            } else {
+                try {
+                    p.run(faces);
+                    ADD_FAILURE() << "no error";
+                } catch (const TYX::CaeQor::Error& e) {
+                    EXPECT_EQ(code, e.queryCode());
+                }
+            }
+        }
 }
 
 }  // namespace
