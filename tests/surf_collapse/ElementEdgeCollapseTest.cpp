@@ -163,6 +163,18 @@ TEST_F(ElementEdgeCollapseTest, FaceNodeMergesIntoTheCornerAndNeighboursAreRebui
     EXPECT_EQ(node(V0)->queryNumElements(), 2);
 }
 
+TEST_F(ElementEdgeCollapseTest, VirtualVertexOnTheRemovedNodeGoesWithIt)
+{
+    buildFan();
+    const int cId = node(C)->queryId();
+    IMeshVertex* vertex = factory().createMeshVirtualVertex(node(C));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(CFeWorkSpace::getInstance()->findMeshVertex(-cId), vertex);
+    EXPECT_EQ(collapse(tria(0)->queryId(), edgeId(V0, C), 0, 0).result, 0);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVertex(-cId), nullptr);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(cId), nullptr);
+}
+
 TEST_F(ElementEdgeCollapseTest, EdgeLongerThanTheFaceSizeStays)
 {
     setFaceSize(0.1);
