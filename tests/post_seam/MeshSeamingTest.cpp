@@ -175,13 +175,15 @@ TEST_F(MeshSeamingTest, BadAngleTriangleLosesItsShortestEdge)
 
 TEST_F(MeshSeamingTest, ElementsNearHostMarkedFacesOrCloneLinkedNodesStay)
 {
-    for (int variant = 0; variant < 2; ++variant) {
+    for (int variant = 0; variant < 3; ++variant) {
         SCOPED_TRACE(variant);
         restart();
         configure();
         ASSERT_TRUE(buildShellMesh(kTriangleCorners, kFanPoints, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {}));
         if (variant == 0) {
             meshFace()->setHostType14Neighbour(1);
+        } else if (variant == 1) {
+            meshFace()->setDimple();
         } else {
             // Node 3 gets a clone partner.
             INode* clone = CFemFactory::getInstance()->createNodeAtPoint(node(3)->queryCoordinates().data());

@@ -197,13 +197,14 @@ bool findSeamCandidate(IElement* element, const SeamScanSettings& s, SeamCandida
 }
 
 // Whether the element may take part in seaming: no clone-linked node, and
-// not on a host-marked face or next to one.
+// not on a face of host shape 14 (a dimple face, or one the host marks so)
+// or next to one.
 bool isSeamable(IElement* element)
 {
     if (qor3dMeshPostProcess::elementHasCloneLinkedNode(element))
         return false;
     if (auto* face = dynamic_cast<IMeshFace*>(element->queryOwner()))
-        if (face->hasHostMarker() || face->hasNeighbourMarker())
+        if (face->isDimple() || face->hasHostMarker() || face->hasNeighbourMarker())
             return false;
     return true;
 }
