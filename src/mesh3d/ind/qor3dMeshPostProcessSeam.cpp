@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -126,7 +127,8 @@ bool findSeamCandidate(IElement* element, const SeamScanSettings& s, SeamCandida
     IElementEdge* shortest = nullptr;
     const double x = s.length;
     if (s.measureOption == 0) {
-        double shortestLength = 1e10;
+        // Any edge is shorter than no edge, however large the model.
+        double shortestLength = std::numeric_limits<double>::infinity();
         for (int k = 0; k < q; ++k) {
             const double sq = squaredLength(edges[k]);
             if (x * x > sq) {
