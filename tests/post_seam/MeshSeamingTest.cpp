@@ -155,14 +155,27 @@ TEST_F(MeshSeamingTest, ShortEdgesCollapseOnlyWithTargetLengthMeshing)
 TEST_F(MeshSeamingTest, BadAngleTriangleLosesItsShortestEdge)
 {
     // Fan (0,1,3), (1,2,3), (2,0,3): the two corner triangles at node 3
-    // have angles near 4 degrees; the shortest edge 0-3 goes.
-    ASSERT_TRUE(buildShellMesh(kTriangleCorners, kFanPoints, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {}));
-    const int centre = node(3)->queryId();
+    // have angles near 4 degrees; the shortest edge 0-3 goes, at any scale.
     int changed = 0;
-    EXPECT_EQ(seam(0.0, 1, false, &changed), 0);
-    EXPECT_EQ(changed, 1);
-    EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(centre), nullptr);
-    EXPECT_EQ(meshFace()->queryNumElements(), 1);
+    for (const double scale : {1e-4, 1.0, 1e4, 1e6}) {
+        SCOPED_TRACE(scale);
+        restart();
+        configure();
+        host.meshFace.on_queryElementSize = [scale](int, double* out) {
+            *out = scale;
+            return 0;
+        };
+        std::vector<std::array<double, 2>> corners = kTriangleCorners, points = kFanPoints;
+        for (auto* list : {&corners, &points})
+            for (auto& p : *list)
+                p = {p[0] * scale, p[1] * scale};
+        ASSERT_TRUE(buildShellMesh(corners, points, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}, {}));
+        const int centre = node(3)->queryId();
+        EXPECT_EQ(seam(0.0, 1, false, &changed), 0);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(centre), nullptr);
+        EXPECT_EQ(meshFace()->queryNumElements(), 1);
+    }
 
     // The angle test off: nothing to do.
     restart();
