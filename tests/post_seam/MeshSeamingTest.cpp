@@ -146,8 +146,9 @@ TEST_F(MeshSeamingTest, ShortEdgesCollapseOnlyWithTargetLengthMeshing)
         EXPECT_EQ(meshFace()->queryNumElements(), target ? 8 : 9);
         const std::string text = channel1();
         EXPECT_EQ(contains(text, kSeamBlock), target);
-        if (target)
+        if (target) {
             EXPECT_TRUE(contains(text, "Number of element edges collapsed during mesh seaming  =5 \n")) << text;
+        }
         EXPECT_FALSE(qorRunState::isMeshSeamingActive());
     }
 }
