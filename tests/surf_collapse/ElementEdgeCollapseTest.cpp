@@ -150,9 +150,15 @@ TEST_F(ElementEdgeCollapseTest, NodesOfTwoFacesAreNeverMerged)
 
 TEST_F(ElementEdgeCollapseTest, FaceNodeMergesIntoTheCornerAndNeighboursAreRebuilt)
 {
+    // The same edge given twice is collapsed once.
+    for (const bool twice : {false, true}) {
+    SCOPED_TRACE(twice);
+    restart();
+    setFaceSize(1.0);
     buildFan();
     const int cId = node(C)->queryId();
-    const Outcome o = collapse(tria(0)->queryId(), edgeId(V0, C), 0, 0);
+    const int edge = edgeId(V0, C);
+    const Outcome o = collapse(tria(0)->queryId(), edge, twice ? edge : 0, 0);
     EXPECT_EQ(o.result, 0);
     EXPECT_EQ(o.refused, 0);
     // (V1, V2, C) and (V2, V3, C) are rebuilt on V0; (V3, V0, C) degenerates.
@@ -161,6 +167,19 @@ TEST_F(ElementEdgeCollapseTest, FaceNodeMergesIntoTheCornerAndNeighboursAreRebui
     EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(cId), nullptr);
     EXPECT_NE(meshFace()->queryMeshFaceStatus() & 32u, 0u);
     EXPECT_EQ(node(V0)->queryNumElements(), 2);
+    }
+}
+
+TEST_F(ElementEdgeCollapseTest, VirtualVertexOnTheRemovedNodeGoesWithIt)
+{
+    buildFan();
+    const int cId = node(C)->queryId();
+    IMeshVertex* vertex = factory().createMeshVirtualVertex(node(C));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_EQ(CFeWorkSpace::getInstance()->findMeshVertex(-cId), vertex);
+    EXPECT_EQ(collapse(tria(0)->queryId(), edgeId(V0, C), 0, 0).result, 0);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findMeshVertex(-cId), nullptr);
+    EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(cId), nullptr);
 }
 
 TEST_F(ElementEdgeCollapseTest, EdgeLongerThanTheFaceSizeStays)
@@ -192,6 +211,40 @@ TEST_F(ElementEdgeCollapseTest, PreCheckRefusesOverLongNeighbours)
         EXPECT_EQ(o.result, c.result);
         EXPECT_EQ(o.refused, c.refused);
         EXPECT_EQ(meshFace()->queryNumElements(), c.elements);
+    }
+}
+
+TEST_F(ElementEdgeCollapseTest, ModeTwoToleratesSmallAndPoorNeighboursButNotLongOnes)
+{
+    // Quadrilaterals over x = 0, 1, 1.05 and y = 0, 1, 2 (node (i, j) is
+    // 3 j + i).  Merging the inner node (1, 1) into (1, 0) turns the thin
+    // lower right cell into a triangle below a twentieth of the current
+    // cell's area and the thin upper right cell into a poor quadrilateral
+    // with a side of length 2.  Mode 2 limits quadrilateral sides to 1.5 S.
+    struct Case {
+        int mode;
+        double faceSize;
+        int refused;
+        bool collapsed;
+    };
+    const Case cases[] = {{0, 2.0, 0, true}, {1, 2.0, 1, false}, {2, 2.0, 0, true}, {2, 1.0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " size " << c.faceSize);
+        restart();
+        setFaceSize(c.faceSize);
+        std::vector<std::array<double, 2>> points;
+        for (int j = 0; j < 3; ++j)
+            for (double x : {0.0, 1.0, 1.05})
+                points.push_back({x, double(j)});
+        ASSERT_TRUE(buildShellMesh({{0, 0}, {1.05, 0}, {1.05, 2}, {0, 2}}, points, {},
+                                   {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}}));
+        const int inner = node(4)->queryId();
+        const Outcome o = collapse(quads[0]->queryId(), edgeId(1, 4), 0, c.mode);
+        EXPECT_EQ(o.result, 0);
+        EXPECT_EQ(o.refused, c.refused);
+        EXPECT_EQ(o.rebuilt, c.collapsed ? 3 : 0);
+        EXPECT_EQ(CFeWorkSpace::getInstance()->findNode(inner) == nullptr, c.collapsed);
+        EXPECT_EQ(countOfKind(meshFace(), 1), c.collapsed ? 2 : 0);
     }
 }
 

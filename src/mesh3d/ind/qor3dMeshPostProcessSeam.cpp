@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -126,7 +127,8 @@ bool findSeamCandidate(IElement* element, const SeamScanSettings& s, SeamCandida
     IElementEdge* shortest = nullptr;
     const double x = s.length;
     if (s.measureOption == 0) {
-        double shortestLength = 1e10;
+        // Any edge is shorter than no edge, however large the model.
+        double shortestLength = std::numeric_limits<double>::infinity();
         for (int k = 0; k < q; ++k) {
             const double sq = squaredLength(edges[k]);
             if (x * x > sq) {
@@ -197,13 +199,14 @@ bool findSeamCandidate(IElement* element, const SeamScanSettings& s, SeamCandida
 }
 
 // Whether the element may take part in seaming: no clone-linked node, and
-// not on a host-marked face or next to one.
+// not on a face of host shape 14 (a dimple face, or one the host marks so)
+// or next to one.
 bool isSeamable(IElement* element)
 {
     if (qor3dMeshPostProcess::elementHasCloneLinkedNode(element))
         return false;
     if (auto* face = dynamic_cast<IMeshFace*>(element->queryOwner()))
-        if (face->hasHostMarker() || face->hasNeighbourMarker())
+        if (face->isDimple() || face->hasHostMarker() || face->hasNeighbourMarker())
             return false;
     return true;
 }

@@ -628,8 +628,19 @@ int releaseCollapsedNode(INode* node)
             slave->setMasterScarNode(nullptr);
         node->setSlaveScarNode(nullptr);
     }
-    // A node the database keeps (a vertex's node outside seaming, a node
-    // under a virtual vertex) stays where it is, without elements.
+    if (node->release() == 0) {
+        delete node;
+        return 0;
+    }
+    // A virtual vertex registered on the node holds it: the vertex goes
+    // when no edge uses it, then the node.  A node the database still keeps
+    // (a vertex's node outside seaming) stays where it is, without elements.
+    CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
+    IMeshVertex* vertex = workspace->findMeshVertex(-node->queryId());
+    if (vertex == nullptr || !vertex->isVirtual() || vertex->queryNumEdges() > 0 || vertex->queryNumAttachedEdges() > 0)
+        return 0;
+    workspace->removeMeshVertex(vertex->queryId());
+    delete vertex;
     if (node->release() == 0)
         delete node;
     return 0;
