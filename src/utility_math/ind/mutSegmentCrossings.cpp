@@ -10,6 +10,7 @@
 #include "SM_alloc.h"
 #include "mutAngles.h"
 #include "qorDebugWrappers.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -483,3 +484,5 @@ bool mutPolygonHasRepeats2D(int n, const int* ids, const double* x, const double
     }
     return false;
 }
+
+int mutLoopSelfCrosses2D(int, const double*, const double*, double, double) { QOR_NOT_YET_BUILT(); }
