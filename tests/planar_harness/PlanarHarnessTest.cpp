@@ -5,6 +5,7 @@
 // characteristic, intake indices, node map).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +231,115 @@ TEST_F(PlanarHarnessTest, EveryGeneratorTypeTakesTheLoopsAndFailsOrMeshesSoundly
         EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
             << "kind " << kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The paving generator in meshing mode 3: rows paved along the loops, the
+// region inside them decomposed, cleaned and smoothed.  Quadrilateral faces
+// come out mostly quadrilaterals, triangle faces all triangles; every mesh
+// passes the harness's checks.
+TEST_F(PlanarHarnessTest, PavingGeneratorMeshesEachPlateWithQuadrilateralsAndWithTriangles)
+{
+    for (const int shape : {4, 3})
+        for (const PlateCase& c : kPlates) {
+            loadPlate(c);
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(1);
+            ASSERT_NE(generator, nullptr);
+            ASSERT_EQ(qorhost::handInPlanarFace(*generator, face, c.spacing, shape), 0) << label(c);
+            int code = 0;
+            try {
+                code = generator->Generate();
+            } catch (const TYX::CaeQor::Error& e) {
+                code = e.queryCode();
+            }
+            ASSERT_EQ(code, 0) << label(c) << " shape " << shape;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label(c);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
+                << label(c) << " shape " << shape;
+            const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(
+                mesh, qorhost::referencePlateData(c.plate).area, c.spacing);
+            if (shape == 4)
+                EXPECT_GT(2 * figures.quadrilaterals, mesh.elementCount) << label(c);
+            else
+                EXPECT_EQ(figures.quadrilaterals, 0) << label(c);
+            EXPECT_GT(mesh.nodeCount, face.nodeCount()) << label(c) << " shape " << shape;
+        }
+}
+
+}  // namespace
+
+#include "PavedFaceLoops.h"
+
+namespace {
+
+// The loops of a loaded plate as the paving driver takes them.
+std::vector<qorhost::PlaneLoop> planeLoopsOf(const PlanarFace& face)
+{
+    std::vector<qorhost::PlaneLoop> loops;
+    for (const qorhost::PlanarLoop& loop : face.loops) {
+        qorhost::PlaneLoop plane;
+        for (int i = 0; i < loop.size(); ++i)
+            plane.push_back({loop.u[static_cast<size_t>(i)], loop.v[static_cast<size_t>(i)]});
+        loops.push_back(std::move(plane));
+    }
+    return loops;
+}
+
+// One pass of the paving driver over each plate: a row of elements along
+// the outer loop and one around each hole.  Every segment of every loop is
+// a side of exactly one element, no element is turned over, the fronts go
+// back counter-clockwise, and the elements fill exactly the strips between
+// the loops and their fronts.
+TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoop)
+{
+    for (const int shape : {4, 3})
+        for (const PlateCase& c : kPlates) {
+            loadPlate(c);
+            const std::vector<qorhost::PlaneLoop> loops = planeLoopsOf(face);
+            qorhost::PavedFaceLoops paved(loops, c.spacing, shape);
+            const std::string name = label(c) + " shape " + std::to_string(shape);
+            int code = 0;
+            try {
+                code = paved.pave(1);
+            } catch (const TYX::CaeQor::Error& e) {
+                code = e.queryCode();
+            }
+            ASSERT_EQ(code, 0) << name;
+            ASSERT_EQ(paved.loopCount(), static_cast<int>(loops.size())) << name;
+
+            std::map<std::pair<int, int>, int> sides;
+            for (const Mesh2DElement& e : paved.context.elements)
+                for (int k = 0; k < e.nodeCount; ++k) {
+                    const int a = e.nodes[k], b = e.nodes[(k + 1) % e.nodeCount];
+                    ++sides[{std::min(a, b), std::max(a, b)}];
+                }
+            double strips = 0.0;
+            int first = 1;
+            for (size_t k = 0; k < loops.size(); ++k) {
+                const int n = static_cast<int>(loops[k].size());
+                for (int i = 0; i < n; ++i) {
+                    const int a = first + i, b = first + (i + 1) % n;
+                    const int uses = sides[std::make_pair(std::min(a, b), std::max(a, b))];
+                    EXPECT_EQ(uses, 1)
+                        << name << " loop " << k << " segment " << a << "-" << b;
+                }
+                first += n;
+                const qorhost::PlaneLoop front = paved.front(static_cast<int>(k));
+                EXPECT_GT(qorhost::signedArea(front), 0.0) << name << " loop " << k;
+                EXPECT_NE(paved.frontIds(static_cast<int>(k)), std::vector<int>()) << name << " loop " << k;
+                const double between = qorhost::signedArea(loops[k]) - qorhost::signedArea(front);
+                strips += k == 0 ? between : -between;
+            }
+            int turned = -1;
+            EXPECT_NEAR(paved.elementArea(&turned), strips, 1e-9 * std::abs(strips) + 1e-12) << name;
+            EXPECT_EQ(turned, 0) << name;
+            EXPECT_GT(strips, 0.0) << name;
+        }
 }
 
 }  // namespace
