@@ -5,6 +5,7 @@
 // characteristic, intake indices, node map).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -340,6 +341,73 @@ TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoop)
             EXPECT_EQ(turned, 0) << name;
             EXPECT_GT(strips, 0.0) << name;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A planar mesh from node positions and elements (three or four 1-based
+// node indices each).
+PlanarMesh handMadeMesh(const std::vector<std::array<double, 2>>& points, const std::vector<std::vector<int>>& elements)
+{
+    PlanarMesh mesh;
+    mesh.nodeCount = static_cast<int>(points.size());
+    for (const auto& p : points) {
+        mesh.uv.push_back(p[0]);
+        mesh.uv.push_back(p[1]);
+    }
+    for (const std::vector<int>& e : elements) {
+        mesh.nodeCounts.push_back(static_cast<int>(e.size()));
+        mesh.marks.push_back(0);
+        for (size_t k = 0; k < 4; ++k)
+            mesh.nodes.push_back(k < e.size() ? e[k] : -1);
+    }
+    mesh.elementCount = static_cast<int>(elements.size());
+    return mesh;
+}
+
+// The quadrilateral figures of the benches count what they say: a 2 x 2
+// grid is regular; three quadrilaterals around an interior node make it
+// trivalent (and of valence 3); two triangles that share a node are both
+// non-isolated, a triangle only among quadrilaterals is not; a triangle
+// counts once on the boundary however many of its nodes lie there.
+TEST(QuadMeshFiguresTest, CountsIrregularNodesAndTriangles)
+{
+    const std::vector<std::array<double, 2>> grid = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1},
+                                                     {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const qorhost::QuadMeshFigures regular =
+        qorhost::quadMeshFigures(handMadeMesh(grid, {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}}));
+    EXPECT_DOUBLE_EQ(regular.quadShare, 1.0);
+    EXPECT_NEAR(regular.smallestQuadAngle, 90.0, 1e-9);
+    EXPECT_NEAR(regular.largestQuadAngle, 90.0, 1e-9);
+    EXPECT_EQ(regular.irregularInteriorNodes, 0);
+    EXPECT_EQ(regular.trivalentInteriorNodes, 0);
+
+    // A hexagon around node 7 cut into three quadrilaterals.
+    const std::vector<std::array<double, 2>> hexagon = {{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0},
+                                                        {-1, -1.7}, {1, -1.7}, {0, 0}};
+    const qorhost::QuadMeshFigures three =
+        qorhost::quadMeshFigures(handMadeMesh(hexagon, {{7, 1, 2, 3}, {7, 3, 4, 5}, {7, 5, 6, 1}}));
+    EXPECT_EQ(three.trivalentInteriorNodes, 1);
+    EXPECT_EQ(three.irregularInteriorNodes, 1);
+    EXPECT_GT(three.largestQuadAngle, 90.0);
+
+    // Grid with its lower left cell split into two triangles (they share
+    // nodes 1 and 5) and a reflex quadrilateral corner nowhere.
+    const qorhost::QuadMeshFigures mixed = qorhost::quadMeshFigures(
+        handMadeMesh(grid, {{1, 2, 5}, {1, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}}));
+    EXPECT_DOUBLE_EQ(mixed.quadShare, 3.0 / 5.0);
+    EXPECT_EQ(mixed.nonIsolatedTriangles, 2);
+    EXPECT_EQ(mixed.boundaryTriangles, 2);
+    EXPECT_EQ(mixed.irregularInteriorNodes, 1);  // node 5 has five edges
+
+    // A triangle among quadrilaterals only is isolated.
+    const std::vector<std::array<double, 2>> fan = {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}, {1, 3}};
+    const qorhost::QuadMeshFigures lone =
+        qorhost::quadMeshFigures(handMadeMesh(fan, {{1, 2, 3}, {2, 5, 6, 3}, {1, 3, 6, 4}}));
+    EXPECT_EQ(lone.nonIsolatedTriangles, 0);
+    EXPECT_EQ(lone.boundaryTriangles, 1);
 }
 
 }  // namespace
