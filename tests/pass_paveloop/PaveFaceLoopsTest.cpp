@@ -45,7 +45,9 @@ TEST_F(PaveFaceLoopsTest, AnchorPointPatchModeReturnsAtOnceLeavingEverything)
     PavedFaceLoops face(plateWithHole(true), 0.5, 4);
     const std::vector<double> u = face.u;
     const std::vector<int> ids = face.ids;
+    qorRunState::setLoopJoinerActive();
     EXPECT_EQ(face.pave(3), 0);
+    EXPECT_FALSE(qorRunState::isLoopJoinerActive());
     EXPECT_EQ(face.u, u);
     EXPECT_EQ(face.ids, ids);
     EXPECT_EQ(face.ends, (std::vector<int>{80, 112}));
@@ -142,7 +144,11 @@ TEST_F(PaveFaceLoopsTest, FrontsGoBackCounterClockwiseWithTheirFirstNodeFirst)
         std::vector<PlaneLoop> loops = {squareLoop(0, 0, 10, 20, true), squareLoop(3, 3, 4, 8, holeClockwise),
                                         {{8.5, 8.5}}};
         PavedFaceLoops face(loops, 0.5, 4);
+        face.context.loopJoinerFlag = 1;
+        qorRunState::setLoopJoinerActive();
         ASSERT_EQ(face.pave(4), 0);
+        EXPECT_FALSE(qorRunState::isLoopJoinerActive());
+        EXPECT_EQ(face.context.loopJoinerFlag, 0);
         EXPECT_EQ(face.ends, (std::vector<int>{80, 112, 113}));
         for (int k = 0; k < 2; ++k) {
             const PlaneLoop front = face.front(k);

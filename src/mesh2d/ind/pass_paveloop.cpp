@@ -655,17 +655,24 @@ int paveFaceLoops(Mesh2DContext* context, HoleRowRecord* holeRows, PaveRowBand* 
     if (context == nullptr || loopCount < 1 || loopEnds == nullptr || nodeIds == nullptr || u == nullptr ||
         v == nullptr || sizes == nullptr)
         return 1;
+    // The run's loop-joiner switch is for this call only, however it ends.
     const int patchMode = qorRunState::classifyPatchRemeshMode(nullptr);
-    if (patchMode == 3)
+    if (patchMode == 3) {
+        qorRunState::clearLoopJoinerActive();
         return 0;
+    }
     if (loopCount == 2 && context->holeRowsOnly != 0 &&
-        !(holeRows != nullptr && holeRows[1].iFlag == 1 && holeRows[1].iRowsAsked >= 1))
+        !(holeRows != nullptr && holeRows[1].iFlag == 1 && holeRows[1].iRowsAsked >= 1)) {
+        qorRunState::clearLoopJoinerActive();
         return 0;
+    }
     // The loops must lie within the caller's arrays, one after the other.
     int previous = 0;
     for (int k = 0; k < loopCount; ++k) {
-        if (loopEnds[k] < previous || loopEnds[k] > capacity)
+        if (loopEnds[k] < previous || loopEnds[k] > capacity) {
+            qorRunState::clearLoopJoinerActive();
             return 1;
+        }
         previous = loopEnds[k];
     }
 
