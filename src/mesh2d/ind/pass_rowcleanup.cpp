@@ -503,8 +503,10 @@ int rebuildFrontFromElements(Mesh2DContext* /*context*/, CPassLoopPaverObj* pave
         for (int k = 0; k < m; ++k)
             edgeMapAddEdgeElement(edges, element.nodes[k], element.nodes[(k + 1) % m], element.id);
     }
-    for (int i = 0; i + 1 < oldCount; ++i)
-        edgeMapAddEdgeElement(edges, paver->m_NodeIds[i], paver->m_NodeIds[i + 1], -1);
+    // Every side of the old front, its closing side too: a closing side left
+    // unmarked would look like a free element side and draw a detour along it.
+    for (int i = 0; i < oldCount && oldCount > 1; ++i)
+        edgeMapAddEdgeElement(edges, paver->m_NodeIds[i], paver->m_NodeIds[(i + 1) % oldCount], -1);
 
     DenseNodeIndex index;
     for (int i = 0; i < oldCount; ++i)
