@@ -373,10 +373,15 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
 {
     if (context == nullptr || paver == nullptr || rows == nullptr || frontCount == nullptr)
         return 1;
-    PaveLoopCopy saved;
-    copyLoop(paver, saved);
     const int asked = *rows;
     *rows = 0;
+    PaveLoopCopy saved;
+    try {
+        copyLoop(paver, saved);
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        return qorCodeOfCurrentException();
+    }
     std::vector<MeshElement2D> elements;
     std::vector<MeshNode2D> nodes;
     NodeMap2D nodeMap;
@@ -440,8 +445,6 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
             const int accepted = frontLength(front);
             if (accepted > capacity)
                 return finish(1);
-            ++rowsDone;
-            *rows = rowsDone;
             copyLoop(paver, previous);
             paver->setLoopNodes(accepted, front.m_NodeIds.data(), front.m_U.data(), front.m_V.data(),
                                 front.m_W.data());
@@ -459,17 +462,15 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
             } catch (...) {
                 rollbackMesh2DContext(*context, mark);
                 installLoop(paver, previous);
-                --rowsDone;
-                *rows = rowsDone;
                 throw;
             }
             if (code != 0) {
                 rollbackMesh2DContext(*context, mark);
                 installLoop(paver, previous);
-                --rowsDone;
-                *rows = rowsDone;
                 return finish(code);
             }
+            ++rowsDone;
+            *rows = rowsDone;
             triangulateFrontCorners(context, paver);
             if (context->regionResult == 10)
                 displayContextMesh2D(context);
