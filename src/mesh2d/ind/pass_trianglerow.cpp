@@ -276,9 +276,11 @@ int rowCloseGap(CPassLoopPaverObj* paver, PaveNodeList* nodes, PaveElementList* 
         }
         relaxGapNode(paver, nodes, elements, maps, corners, kinds);
         // A gap triangle still turned the wrong way would be an inverted
-        // element in the mesh: the row fails instead.
-        if (!(rowTriangleCross(nodes, paver, corners) > 0.0))
+        // element in the mesh: it is taken out and the row fails.
+        if (!(rowTriangleCross(nodes, paver, corners) > 0.0)) {
+            elements->pop_back();
             return 1;
+        }
     }
     return answer;
 }
@@ -587,8 +589,9 @@ bool isTriangleFlat(double tolerance, const PaveNodeList* nodes, const MeshEleme
         t = 0.01 * (du * du + dv * dv);
     }
     const double cross = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    // Not-a-number coordinates count as flat.
-    return !(cross >= t);
+    // Zero area counts as flat even when the first edge has no length (the
+    // tolerance is 0 then), and so do not-a-number coordinates.
+    return !(cross >= t && cross > 0.0);
 }
 
 int closeGapTriangle(CPassLoopPaverObj* paver, PaveNodeList* nodes, PaveElementList* elements)
