@@ -381,6 +381,54 @@ TEST(MergeWithIncomingApexTest, ThinTriangleBetweenTheApexesMergesThem)
     }
 }
 
+TEST(MergeWithIncomingApexTest, BeforeTheLastCornerTheApexMeetsTheFirstCornersApexHalfway)
+{
+    struct Case {
+        int firstClass;
+        LoopPoint firstApex;
+        bool present;
+        bool merged;
+    };
+    const Case cases[] = {{2, {1.0, 0.9}, true, true},
+                          {3, {1.0, 0.9}, true, true},
+                          {2, {1.5, 0.866}, true, false},
+                          {3, {1.0, 0.9}, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstClass);
+        PaverPtr paver = makePaver(straightStartLoop(), 1.0, 102);
+        PaveNodeList nodes = loopNodeList(paver.get());
+        appendNewNode(paver.get(), nodes, 100, c.firstApex.u, c.firstApex.v, 2.0);
+        PaveCornerRecord F, P, A = cornerAtAngle(180.0), D;
+        A.nodeClass = 3;
+        A.newNodeCount = 1;
+        A.newNodes[1] = nodeItem(101, 0.5, 0.866, 1.0);
+        D.nodeClass = 3;
+        D.isLast = 1;
+        P.newNodes[1] = nodeItem(99, -0.5, 0.866);
+        F.nodeClass = c.firstClass;
+        F.node = nodeItem(4, 2.0, 0.0);
+        if (c.present)
+            F.newNodes[c.firstClass == 2 ? 1 : 0] = nodeItem(100, c.firstApex.u, c.firstApex.v, 2.0);
+        EXPECT_EQ(0, mergeWithIncomingApex(paver.get(), &F, &P, &A, &D, &nodes));
+        if (c.merged) {
+            const double mu = 0.5 * (c.firstApex.u + 0.5), mv = 0.5 * (c.firstApex.v + 0.866);
+            EXPECT_EQ(100, A.newNodes[1].id);
+            EXPECT_DOUBLE_EQ(mu, A.newNodes[1].u);
+            EXPECT_DOUBLE_EQ(mv, A.newNodes[1].v);
+            EXPECT_DOUBLE_EQ(1.5, A.newNodes[1].size);
+            EXPECT_DOUBLE_EQ(mu, nodes[6].u);
+            EXPECT_DOUBLE_EQ(mv, nodes[6].v);
+            EXPECT_DOUBLE_EQ(1.5, nodes[6].size);
+            EXPECT_EQ(0, A.newNodeCount);
+            EXPECT_EQ(101, paver->m_iNextNodeId);
+        } else {
+            EXPECT_EQ(101, A.newNodes[1].id);
+            EXPECT_DOUBLE_EQ(c.firstApex.u, nodes[6].u);
+            EXPECT_EQ(102, paver->m_iNextNodeId);
+        }
+    }
+}
+
 // ---- finishing the previous corner -------------------------------------------------
 
 TEST(FinishPreviousCornerTest, SharpPreviousCornerIsCutOff)
