@@ -57,6 +57,8 @@ TEST(CloseRowEndTest, AnswersByTheClassesOfTheLastAndFirstCorners)
             // Planned with a missing third node: its emission fails the row.
             EXPECT_EQ(1, A.triangleState);
             expectTriangleIds(A.triangle, 100, 2, 0);
+            EXPECT_EQ(1, emitCornerTriangles(&A, &nodes, &elements, 1, paver.get()));
+            EXPECT_TRUE(elements.empty());
         }
     }
 }
