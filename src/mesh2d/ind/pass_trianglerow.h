@@ -93,12 +93,14 @@ int createPointRingTriangles(int count, CPassLoopPaverObj* paver, PaveNodeList* 
                              PaveElementList* elements);
 // Appends the corner's planned triangle and fan; 0, or 1 after emptying the
 // element list.  With duplicateCheck set, a first fan triangle repeating one
-// of the last two elements is left out.
+// of the last two elements is left out.  A paver, when given, finds the
+// nodes through its node index.
 int emitCornerTriangles(PaveCornerRecord* record, PaveNodeList* nodes, PaveElementList* elements,
-                        int duplicateCheck);
+                        int duplicateCheck, CPassLoopPaverObj* paver = nullptr);
 // True when the triangle is inverted or flatter than the tolerance (at or
 // below 2^-23: 1% of its first edge squared); false when a node is unknown.
-bool isTriangleFlat(double tolerance, const PaveNodeList* nodes, const MeshElement2D& element);
+bool isTriangleFlat(double tolerance, const PaveNodeList* nodes, const MeshElement2D& element,
+                    CPassLoopPaverObj* paver = nullptr);
 // Closes the triangular gap a row may leave next to its first corner.
 int closeGapTriangle(CPassLoopPaverObj* paver, PaveNodeList* nodes, PaveElementList* elements);
 // Moves the most connected new node of the gap triangle to the mean of its
