@@ -28,6 +28,7 @@
 #include "ReferenceShapeFaces.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
+#include "qor_error.h"
 
 namespace qorhost {
 
@@ -209,6 +210,38 @@ inline int handInPlanarFace(I2DLinMeshGen& generator, const PlanarFace& face, do
                 std::reverse(loop.nodes.begin() + 1, loop.nodes.end());
             asTaken->loops[k] = std::move(loop);
         }
+    }
+    return code;
+}
+
+// Generates the face as a surface mesher does: a fresh generator of the
+// kind from the mesh tool factory takes the loops; when Generate fails and
+// the generator asks for a retry, the face goes once more to a fresh
+// generator with the retry flag set.  Answers the last code (a library
+// error thrown by its code); `used` receives the last generator (the
+// factory's, valid until the next get2DMesher).
+inline int generatePlanarFace(int kind, const PlanarFace& face, double size, int shape, I2DLinMeshGen** used)
+{
+    int code = 1;
+    bool retry = false;
+    for (int round = 0; round < 2; ++round) {
+        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(kind);
+        *used = generator;
+        if (generator == nullptr)
+            return 1;
+        code = handInPlanarFace(*generator, face, size, shape);
+        if (code != 0)
+            return code;
+        if (retry)
+            generator->setRetryFlag();
+        try {
+            code = generator->Generate();
+        } catch (const TYX::CaeQor::Error& error) {
+            code = error.queryCode();
+        }
+        if (code == 0 || retry || generator->isRetryFlagSet() == 0)
+            return code;
+        retry = true;
     }
     return code;
 }

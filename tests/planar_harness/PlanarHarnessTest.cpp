@@ -248,16 +248,9 @@ TEST_F(PlanarHarnessTest, PavingGeneratorMeshesEachPlateWithQuadrilateralsAndWit
         for (const PlateCase& c : kPlates) {
             loadPlate(c);
             qorMeshToolFactory::getInstance()->setMeshingMode(3);
-            I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(1);
-            ASSERT_NE(generator, nullptr);
-            ASSERT_EQ(qorhost::handInPlanarFace(*generator, face, c.spacing, shape), 0) << label(c);
-            int code = 0;
-            try {
-                code = generator->Generate();
-            } catch (const TYX::CaeQor::Error& e) {
-                code = e.queryCode();
-            }
-            ASSERT_EQ(code, 0) << label(c) << " shape " << shape;
+            I2DLinMeshGen* generator = nullptr;
+            ASSERT_EQ(qorhost::generatePlanarFace(1, face, c.spacing, shape, &generator), 0)
+                << label(c) << " shape " << shape;
             PlanarMesh mesh;
             ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label(c);
             EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
@@ -292,14 +285,20 @@ std::vector<qorhost::PlaneLoop> planeLoopsOf(const PlanarFace& face)
 }
 
 // One pass of the paving driver over each plate: a row of elements along
-// the outer loop and one around each hole.  Every segment of every loop is
-// a side of exactly one element, no element is turned over, the fronts go
-// back counter-clockwise, and the elements fill exactly the strips between
-// the loops and their fronts.
-TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoop)
+// the outer loop and one around each hole, where the rows have room.  Every
+// segment of a paved loop is a side of exactly one element; a loop whose
+// row would run into another loop's keeps its front and no element touches
+// it (the 2 x 2 hole of the two-hole plate at spacings 1 and 0.5, whose
+// rows would meet the 3 x 2 hole's at their near corners; at 0.25 all
+// rows fit).  No element is turned over, the fronts go back counter-
+// clockwise, and the elements fill exactly the strips between the loops
+// and their fronts.
+TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoopWithRoom)
 {
+    std::vector<PlateCase> plates = kPlates;
+    plates.push_back({ReferencePlate::TwoHoles, 0.25, {160, 32, 40}});
     for (const int shape : {4, 3})
-        for (const PlateCase& c : kPlates) {
+        for (const PlateCase& c : plates) {
             loadPlate(c);
             const std::vector<qorhost::PlaneLoop> loops = planeLoopsOf(face);
             qorhost::PavedFaceLoops paved(loops, c.spacing, shape);
@@ -317,25 +316,37 @@ TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoop)
             for (const Mesh2DElement& e : paved.context.elements)
                 for (int k = 0; k < e.nodeCount; ++k) {
                     const int a = e.nodes[k], b = e.nodes[(k + 1) % e.nodeCount];
-                    ++sides[{std::min(a, b), std::max(a, b)}];
+                    ++sides[std::make_pair(std::min(a, b), std::max(a, b))];
                 }
+            const bool tight = c.plate == ReferencePlate::TwoHoles && c.spacing > 0.3;
             double strips = 0.0;
-            int first = 1;
+            int first = 1, paved_loops = 0;
             for (size_t k = 0; k < loops.size(); ++k) {
                 const int n = static_cast<int>(loops[k].size());
+                std::vector<int> original(static_cast<size_t>(n));
+                int used = 0, once = 0;
                 for (int i = 0; i < n; ++i) {
+                    original[static_cast<size_t>(i)] = first + i;
                     const int a = first + i, b = first + (i + 1) % n;
-                    const int uses = sides[std::make_pair(std::min(a, b), std::max(a, b))];
-                    EXPECT_EQ(uses, 1)
-                        << name << " loop " << k << " segment " << a << "-" << b;
+                    const auto it = sides.find(std::make_pair(std::min(a, b), std::max(a, b)));
+                    const int uses = it == sides.end() ? 0 : it->second;
+                    used += uses > 0 ? 1 : 0;
+                    once += uses == 1 ? 1 : 0;
                 }
                 first += n;
+                const bool rowPaved = once == n;
+                EXPECT_TRUE(rowPaved || used == 0) << name << " loop " << k << ": " << once << " of " << n
+                                                   << " segments in one element, " << used << " in some";
+                EXPECT_TRUE(rowPaved || tight) << name << " loop " << k << " has no row";
                 const qorhost::PlaneLoop front = paved.front(static_cast<int>(k));
                 EXPECT_GT(qorhost::signedArea(front), 0.0) << name << " loop " << k;
-                EXPECT_NE(paved.frontIds(static_cast<int>(k)), std::vector<int>()) << name << " loop " << k;
+                if (!rowPaved)
+                    EXPECT_EQ(paved.frontIds(static_cast<int>(k)), original) << name << " loop " << k;
+                paved_loops += rowPaved ? 1 : 0;
                 const double between = qorhost::signedArea(loops[k]) - qorhost::signedArea(front);
                 strips += k == 0 ? between : -between;
             }
+            EXPECT_GE(paved_loops, 1) << name;
             int turned = -1;
             EXPECT_NEAR(paved.elementArea(&turned), strips, 1e-9 * std::abs(strips) + 1e-12) << name;
             EXPECT_EQ(turned, 0) << name;
