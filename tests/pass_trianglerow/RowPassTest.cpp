@@ -167,6 +167,52 @@ TEST(PaveTriangleRow, RowsCoverTheStripBetweenTheLoopAndTheNextLoop)
     }
 }
 
+TEST(PaveTriangleRow, SuccessiveRowsEachFillTheirStrip)
+{
+    // Each row's next loop becomes the paver's loop for the following row,
+    // as the row driver installs it.
+    const std::vector<std::pair<const char*, std::vector<Pt>>> cases = {
+        {"circle of 60", circle(60, 10.0)},
+        {"rectangle 20 x 12", rectangle(20, 12)},
+        {"hole of 20, clockwise", circle(20, 3.0, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        auto paver = trirow::paverOver(c.second, {1.0});
+        paver->m_iPaveMode = 3;
+        int nextId = 1000;
+        double area = polygonArea(c.second);
+        for (int row = 0; row < 5; ++row) {
+            SCOPED_TRACE(row);
+            paver->m_iDone = 0;
+            paver->m_iNextNodeId = nextId;
+            paver->m_NodeIndex.clear();
+            PaveNodeList nodes;
+            PaveElementList elements;
+            CPassContourloop next;
+            int count = 0;
+            trirow::registerLoop(*paver, nodes);
+            ASSERT_EQ(0, paveTriangleRow(paver.get(), &count, &elements, &nodes, &next));
+            ASSERT_GE(next.m_nNodes, 3);
+            double sum = 0.0;
+            for (const MeshElement2D& e : elements) {
+                const double a = trirow::doubleArea(nodes, e);
+                ASSERT_GT(a, 0.0) << "element " << e.id;
+                sum += a / 2.0;
+            }
+            const double nextArea = trirow::loopArea(next);
+            // Inward from an outer loop the area shrinks, outward from a hole
+            // the (clockwise) area grows.
+            EXPECT_LT(nextArea, area);
+            EXPECT_NEAR(std::abs(area - nextArea), sum, 1e-9 * std::abs(area));
+            area = nextArea;
+            nextId = paver->m_iNextNodeId;
+            paver->setLoopNodes(next.m_nNodes, next.m_NodeIds.data(), next.m_U.data(), next.m_V.data(),
+                                next.m_W.data());
+        }
+    }
+}
+
 TEST(PaveTriangleRow, NextLoopSizesKeepTheFirstNodeSizeForFullHeightAndBandRows)
 {
     struct SizeCase {
