@@ -102,9 +102,9 @@ TEST(CornerCutTest, FortyDegreesIsCutThenTheCornerNodeLeavesTheLoop)
     EXPECT_EQ(cut.nodes[1], 3);
     EXPECT_EQ(cut.nodes[2], 4);
     EXPECT_EQ(cut.kind, 1);
-    // Q's record took the place of N (P is new).
+    // Q's record took the place of N (P is new); N is now third on the loop.
     EXPECT_EQ(loop.nodes[2].id, 4);
-    EXPECT_EQ(loop.nodes[2].u, loop.paver->m_U[3]);
+    EXPECT_EQ(loop.nodes[2].u, loop.paver->m_U[2]);
     EXPECT_EQ(loop.nodes[2].aux0, -1);
 }
 
