@@ -13,10 +13,13 @@
 // on one thread.  One line per face and size:
 //   <face> size <h> | ours <T> tris <s> s <r> tri/s min <a> deg | gmsh ... | ratio <ours/gmsh in tri/s>
 // and beside it the same face and size with the 2-D mesher option 0 (the
-// sampler and the free mesher's triangle-quad generator, option flags 0),
-// with its element count over the count the area takes at that size,
-// area / (sqrt(3)/4 h^2):
+// sampler and the free mesher's triangle-quad generator, option flags 0)
+// and with the option 1 (triangle rows paved along the loops, the rest
+// decomposed, option flags 0), each with its element count over the count
+// the area takes at that size, area / (sqrt(3)/4 h^2), option 1 also with
+// its rate over Gmsh's:
 //   <face> size <h> option 0 | ours <T> tris <s> s <r> tri/s min <a> deg | count/target <c>
+//   <face> size <h> option 1 | ours ... | count/target <c> | ratio <ours/gmsh in tri/s>
 // Then the same faces and sizes with second-order elements (every face and
 // edge answering order 2), one line each:
 //   <face> size <h> order 2 | ours <T> tris <s> s ... | mid-nodes <m> s (<p>% of the run)
@@ -237,8 +240,9 @@ int main()
             std::map<int, int> edgeNodeCounts;
             const Figures ours = runOurs(model, size, edgeNodeCounts);
             print("ours", ours);
+            Figures theirs;
             if (ours.ok) {
-                const Figures theirs = runGmsh(model, size, edgeNodeCounts);
+                theirs = runGmsh(model, size, edgeNodeCounts);
                 print("gmsh", theirs);
                 if (theirs.ok)
                     std::printf(" | ratio %.2f", (ours.triangles / std::max(ours.seconds, 1e-9)) /
@@ -252,6 +256,18 @@ int main()
             if (optionZero.ok) {
                 const double target = m.area / (std::sqrt(3.0) / 4.0 * size * size);
                 std::printf(" | count/target %.2f", optionZero.triangles / target);
+            }
+            std::printf("\n");
+            std::printf("%-22s size %.5f option 1", m.name, size);
+            std::map<int, int> optionOneCounts;
+            const Figures optionOne = runOurs(model, size, optionOneCounts, 1, 1, 0);
+            print("ours", optionOne);
+            if (optionOne.ok) {
+                const double target = m.area / (std::sqrt(3.0) / 4.0 * size * size);
+                std::printf(" | count/target %.2f", optionOne.triangles / target);
+                if (theirs.ok)
+                    std::printf(" | ratio %.2f", (optionOne.triangles / std::max(optionOne.seconds, 1e-9)) /
+                                                     (theirs.triangles / std::max(theirs.seconds, 1e-9)));
             }
             std::printf("\n");
             std::fflush(stdout);

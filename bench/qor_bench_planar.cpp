@@ -21,6 +21,21 @@
 //   <face> <target> spacing <h> boundary <n> | ours <T> tris <s> s <r> tri/s
 //   min <a> deg irregular <k> | gmsh ... | ratio <ours/gmsh in tri/s>
 // where irregular counts the interior nodes whose valence is not 6.
+// Then quadrilaterals on the same plates at about 10 k and 100 k elements
+// (spacing sqrt(area / target)): the paving generator (type 1, element
+// shape 4, meshing mode 3: rows paved along the loops, the rest decomposed,
+// cleaned and smoothed) and the tria-to-quad converter (type 6, shape 4)
+// against Gmsh's Frontal-Delaunay with recombination (Mesh.Algorithm 6,
+// Mesh.RecombineAll 1) on the same boundary nodes, timed as above (Gmsh's
+// generate(2) includes its recombination).  One line per face and size:
+//   <face> <target> quads spacing <h> | pave <E> elems <s> s <r> el/s quads <q>%
+//   angles <min>..<max> deg irregular <k> trivalent <t> non-isolated <i>
+//   boundary tris <b> | convert ... | gmsh ... | ratios pave <x> convert <y>
+// where irregular counts the interior nodes whose valence is not 4, the
+// next three are the mesh irregularity counts (interior nodes with three
+// elements, triangles sharing a node with another triangle, triangles
+// touching the boundary) and the ratios are elements per second over
+// Gmsh's.
 // Nothing is asserted; a failed run prints its code and goes on.
 #include <gmsh.h>
 
@@ -41,6 +56,7 @@
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qorServices.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -206,6 +222,124 @@ void print(const char* who, const Figures& f)
                 f.triangles / std::max(f.seconds, 1e-9), f.shape.smallestAngle, f.shape.irregularInteriorNodes);
 }
 
+struct QuadFigures {
+    bool ok = false;
+    long elements = 0;
+    double seconds = 0.0;
+    qorhost::QuadMeshFigures shape;
+};
+
+// Our quadrilateral run with generator type `kind` (fastest of three).
+QuadFigures runOursQuads(const qorhost::PlanarFace& face, double spacing, int kind)
+{
+    QuadFigures f;
+    qorhost::PlanarMesh mesh;
+    f.seconds = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        qorMeshToolFactory::getInstance()->setMeshingMode(3);
+        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(kind);
+        if (generator == nullptr)
+            return f;
+        int code = qorhost::handInPlanarFace(*generator, face, spacing, 4);
+        if (code == 0) {
+            const Clock::time_point start = Clock::now();
+            try {
+                code = generator->Generate();
+            } catch (const TYX::CaeQor::Error& e) {
+                code = e.queryCode();
+            }
+            f.seconds = std::min(f.seconds, since(start));
+        }
+        if (code == 0)
+            code = qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh);
+        if (code != 0) {
+            std::printf("  type %d failed with %d", kind, code);
+            return f;
+        }
+    }
+    f.shape = qorhost::quadMeshFigures(mesh);
+    f.elements = mesh.elementCount;
+    f.ok = mesh.elementCount > 0;
+    return f;
+}
+
+// Gmsh's Frontal-Delaunay with recombination on the same boundary nodes.
+QuadFigures runGmshQuads(const qorhost::PlanarFace& face, double spacing)
+{
+    QuadFigures f;
+    gmsh::model::add("plate");
+    std::vector<int> wires;
+    int next = 1;
+    for (const qorhost::PlanarLoop& loop : face.loops) {
+        const int first = next;
+        const int n = loop.size();
+        for (int i = 0; i < n; ++i)
+            gmsh::model::geo::addPoint(loop.u[static_cast<size_t>(i)], loop.v[static_cast<size_t>(i)], 0.0, spacing,
+                                       first + i);
+        std::vector<int> lines;
+        for (int i = 0; i < n; ++i) {
+            lines.push_back(gmsh::model::geo::addLine(first + i, first + (i + 1) % n, first + i));
+            gmsh::model::geo::mesh::setTransfiniteCurve(first + i, 2);
+        }
+        wires.push_back(gmsh::model::geo::addCurveLoop(lines));
+        next += n;
+    }
+    const int surface = gmsh::model::geo::addPlaneSurface(wires);
+    gmsh::model::geo::synchronize();
+    gmsh::model::mesh::generate(1);
+    const Clock::time_point start = Clock::now();
+    gmsh::model::mesh::generate(2);
+    f.seconds = since(start);
+
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+    qorhost::PlanarMesh mesh;
+    std::unordered_map<std::size_t, int> index;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        index.emplace(tags[i], static_cast<int>(i) + 1);
+        mesh.uv.push_back(coords[3 * i]);
+        mesh.uv.push_back(coords[3 * i + 1]);
+    }
+    mesh.nodeCount = static_cast<int>(tags.size());
+    for (const int type : {2, 3}) {
+        std::vector<std::size_t> elementTags, nodeTags;
+        gmsh::model::mesh::getElementsByType(type, elementTags, nodeTags, surface);
+        const size_t corners = type == 2 ? 3 : 4;
+        for (size_t e = 0; e < elementTags.size(); ++e) {
+            mesh.nodeCounts.push_back(static_cast<int>(corners));
+            mesh.marks.push_back(0);
+            for (size_t k = 0; k < 4; ++k)
+                mesh.nodes.push_back(k < corners ? index[nodeTags[corners * e + k]] : -1);
+        }
+    }
+    mesh.elementCount = static_cast<int>(mesh.nodeCounts.size());
+    f.shape = qorhost::quadMeshFigures(mesh);
+    f.elements = mesh.elementCount;
+    gmsh::model::remove();
+    f.ok = f.elements > 0;
+    return f;
+}
+
+void printQuads(const char* who, const QuadFigures& f)
+{
+    if (!f.ok) {
+        std::printf(" | %s failed", who);
+        return;
+    }
+    const qorhost::QuadMeshFigures& s = f.shape;
+    std::printf(" | %s %ld elems %.3f s %.0f el/s quads %.1f%% angles %.1f..%.1f deg irregular %d trivalent %d "
+                "non-isolated %d boundary tris %d",
+                who, f.elements, f.seconds, f.elements / std::max(f.seconds, 1e-9), 100.0 * s.quadShare,
+                s.smallestQuadAngle, s.largestQuadAngle, s.irregularInteriorNodes, s.trivalentInteriorNodes,
+                s.nonIsolatedTriangles, s.boundaryTriangles);
+}
+
+double rateRatio(const QuadFigures& ours, const QuadFigures& theirs)
+{
+    return (ours.elements / std::max(ours.seconds, 1e-9)) / (theirs.elements / std::max(theirs.seconds, 1e-9));
+}
+
 }  // namespace
 
 int main()
@@ -236,6 +370,31 @@ int main()
             if (ours.ok && theirs.ok)
                 std::printf(" | ratio %.2f", (ours.triangles / std::max(ours.seconds, 1e-9)) /
                                                  (theirs.triangles / std::max(theirs.seconds, 1e-9)));
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    gmsh::option::setNumber("Mesh.RecombineAll", 1);
+    for (const double target : {1e4, 1e5})
+        for (const qorhost::ReferencePlate plate : plates) {
+            const qorhost::ReferencePlateData data = qorhost::referencePlateData(plate);
+            // A uniform mesh of quadrilaterals of side h has about area / h^2 elements.
+            const double spacing = std::sqrt(data.area / target);
+            PlateRun run(plate, spacing);
+            std::printf("%-10s %8.0f quads spacing %.5f boundary %d", data.name, target, spacing,
+                        run.face.nodeCount());
+            if (!run.ready) {
+                std::printf("\n");
+                continue;
+            }
+            const QuadFigures pave = runOursQuads(run.face, spacing, 1);
+            const QuadFigures convert = runOursQuads(run.face, spacing, 6);
+            const QuadFigures theirs = runGmshQuads(run.face, spacing);
+            printQuads("pave", pave);
+            printQuads("convert", convert);
+            printQuads("gmsh", theirs);
+            if (theirs.ok)
+                std::printf(" | ratios pave %.2f convert %.2f", pave.ok ? rateRatio(pave, theirs) : 0.0,
+                            convert.ok ? rateRatio(convert, theirs) : 0.0);
             std::printf("\n");
             std::fflush(stdout);
         }

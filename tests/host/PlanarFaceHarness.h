@@ -28,6 +28,7 @@
 #include "ReferenceShapeFaces.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
+#include "qor_error.h"
 
 namespace qorhost {
 
@@ -209,6 +210,38 @@ inline int handInPlanarFace(I2DLinMeshGen& generator, const PlanarFace& face, do
                 std::reverse(loop.nodes.begin() + 1, loop.nodes.end());
             asTaken->loops[k] = std::move(loop);
         }
+    }
+    return code;
+}
+
+// Generates the face as a surface mesher does: a fresh generator of the
+// kind from the mesh tool factory takes the loops; when Generate fails and
+// the generator asks for a retry, the face goes once more to a fresh
+// generator with the retry flag set.  Answers the last code (a library
+// error thrown by its code); `used` receives the last generator (the
+// factory's, valid until the next get2DMesher).
+inline int generatePlanarFace(int kind, const PlanarFace& face, double size, int shape, I2DLinMeshGen** used)
+{
+    int code = 1;
+    bool retry = false;
+    for (int round = 0; round < 2; ++round) {
+        I2DLinMeshGen* generator = qorMeshToolFactory::getInstance()->get2DMesher(kind);
+        *used = generator;
+        if (generator == nullptr)
+            return 1;
+        code = handInPlanarFace(*generator, face, size, shape);
+        if (code != 0)
+            return code;
+        if (retry)
+            generator->setRetryFlag();
+        try {
+            code = generator->Generate();
+        } catch (const TYX::CaeQor::Error& error) {
+            code = error.queryCode();
+        }
+        if (code == 0 || retry || generator->isRetryFlagSet() == 0)
+            return code;
+        retry = true;
     }
     return code;
 }
@@ -453,6 +486,93 @@ inline PlanarSizeFigures planarSizeFigures(const PlanarMesh& mesh, double area, 
         length += std::hypot(q[0] - p[0], q[1] - p[1]);
     }
     figures.meanEdgeOverSize = edges.empty() ? 0.0 : length / static_cast<double>(edges.size()) / h;
+    return figures;
+}
+
+// Figures of a mesh of quadrilaterals and triangles for comparisons: the
+// share of quadrilaterals, their smallest and largest corner angles (a
+// reflex corner counts above 180), the interior nodes (on no free element
+// edge) whose valence is not 4, and the irregularity counts: interior nodes
+// with exactly three elements around them, triangles that share a node with
+// another triangle, and triangles with a node on a free element edge.
+struct QuadMeshFigures {
+    double quadShare = 0.0;
+    double smallestQuadAngle = 360.0;
+    double largestQuadAngle = 0.0;
+    int irregularInteriorNodes = 0;
+    int trivalentInteriorNodes = 0;
+    int nonIsolatedTriangles = 0;
+    int boundaryTriangles = 0;
+};
+
+inline QuadMeshFigures quadMeshFigures(const PlanarMesh& mesh)
+{
+    QuadMeshFigures figures;
+    const size_t nodes = static_cast<size_t>(mesh.nodeCount) + 1;
+    std::vector<std::pair<int, int>> edges = elementEdges(mesh);
+    std::vector<char> onFreeEdge(nodes, 0);
+    std::vector<int> valence(nodes, 0), around(nodes, 0), trianglesAround(nodes, 0);
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i;
+        while (j < edges.size() && edges[j] == edges[i])
+            ++j;
+        const auto [a, b] = edges[i];
+        if (a >= 1 && b >= 1 && a <= mesh.nodeCount && b <= mesh.nodeCount) {
+            ++valence[static_cast<size_t>(a)];
+            ++valence[static_cast<size_t>(b)];
+            if (j - i == 1)
+                onFreeEdge[static_cast<size_t>(a)] = onFreeEdge[static_cast<size_t>(b)] = 1;
+        }
+        i = j;
+    }
+    int quads = 0;
+    for (int e = 0; e < mesh.elementCount; ++e) {
+        const int n = mesh.corners(e);
+        for (int k = 0; k < n; ++k) {
+            const int id = mesh.node(e, k);
+            if (id < 1 || id > mesh.nodeCount)
+                continue;
+            ++around[static_cast<size_t>(id)];
+            if (n == 3)
+                ++trianglesAround[static_cast<size_t>(id)];
+        }
+        if (n != 4)
+            continue;
+        ++quads;
+        for (int k = 0; k < 4; ++k) {
+            const double* o = mesh.at(mesh.node(e, k));
+            const double* q = mesh.at(mesh.node(e, (k + 1) % 4));
+            const double* r = mesh.at(mesh.node(e, (k + 3) % 4));
+            const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
+            double angle = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
+            if (angle < 0.0)
+                angle += 360.0;
+            figures.smallestQuadAngle = std::min(figures.smallestQuadAngle, angle);
+            figures.largestQuadAngle = std::max(figures.largestQuadAngle, angle);
+        }
+    }
+    figures.quadShare = mesh.elementCount > 0 ? static_cast<double>(quads) / mesh.elementCount : 0.0;
+    for (int id = 1; id <= mesh.nodeCount; ++id) {
+        const size_t i = static_cast<size_t>(id);
+        if (onFreeEdge[i] || around[i] == 0)
+            continue;
+        figures.irregularInteriorNodes += valence[i] != 4 ? 1 : 0;
+        figures.trivalentInteriorNodes += around[i] == 3 ? 1 : 0;
+    }
+    for (int e = 0; e < mesh.elementCount; ++e) {
+        if (mesh.corners(e) != 3)
+            continue;
+        bool shares = false, boundary = false;
+        for (int k = 0; k < 3; ++k) {
+            const int id = mesh.node(e, k);
+            if (id < 1 || id > mesh.nodeCount)
+                continue;
+            shares = shares || trianglesAround[static_cast<size_t>(id)] >= 2;
+            boundary = boundary || onFreeEdge[static_cast<size_t>(id)] != 0;
+        }
+        figures.nonIsolatedTriangles += shares ? 1 : 0;
+        figures.boundaryTriangles += boundary ? 1 : 0;
+    }
     return figures;
 }
 

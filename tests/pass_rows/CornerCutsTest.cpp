@@ -89,14 +89,11 @@ TEST(CornerCutTest, EightyDegreesIsNeverCut)
 TEST(CornerCutTest, FortyDegreesIsCutThenTheCornerNodeLeavesTheLoop)
 {
     CutLoop loop(40.0);
-    // The cut corner's node leaves the loop through the row clean-up step,
-    // which is not in this build: the call ends with code 3 after the cut.
-    try {
-        cutSharpRowCorners(loop.paver.get(), loop.elements, loop.nodes);
-        ADD_FAILURE() << "expected code 3";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
+    EXPECT_EQ(cutSharpRowCorners(loop.paver.get(), loop.elements, loop.nodes), 0);
+    // The cut corner's node Q (3) left the loop; the others keep their order.
+    ASSERT_EQ(loop.paver->m_nNodes, 4);
+    const std::vector<int32_t> left(loop.paver->m_NodeIds.begin(), loop.paver->m_NodeIds.begin() + 4);
+    EXPECT_EQ(left, (std::vector<int32_t>{1, 2, 4, 5}));
     ASSERT_EQ(loop.elements.size(), 2u);
     const MeshElement2D& cut = loop.elements[1];
     EXPECT_EQ(cut.id, 2);
@@ -105,9 +102,9 @@ TEST(CornerCutTest, FortyDegreesIsCutThenTheCornerNodeLeavesTheLoop)
     EXPECT_EQ(cut.nodes[1], 3);
     EXPECT_EQ(cut.nodes[2], 4);
     EXPECT_EQ(cut.kind, 1);
-    // Q's record took the place of N (P is new).
+    // Q's record took the place of N (P is new); N is now third on the loop.
     EXPECT_EQ(loop.nodes[2].id, 4);
-    EXPECT_EQ(loop.nodes[2].u, loop.paver->m_U[3]);
+    EXPECT_EQ(loop.nodes[2].u, loop.paver->m_U[2]);
     EXPECT_EQ(loop.nodes[2].aux0, -1);
 }
 

@@ -17,6 +17,7 @@
 #include "qorOptionCache.h"
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
+#include "PlanarWorkArrays.h"
 #include "qorRunState.h"
 #include "qor_2DMeshInterface.h"
 #include "qor_error.h"
@@ -51,6 +52,25 @@ protected:
         }
         EXPECT_EQ(result->iNodeCount, 0) << what;
         EXPECT_EQ(result->pzNodes, nullptr) << what;
+    }
+    // Runs the call for the settings it leaves behind: the face is meshed
+    // or ends at a step not built yet (the not-built error), nothing else.
+    void runForSettings(const std::string& what)
+    {
+        try {
+            EXPECT_EQ(run(), 0) << what;
+        } catch (const TYX::CaeQor::Error& error) {
+            EXPECT_EQ(error.queryCode(), 3) << what;
+        }
+    }
+    // The request's node arrays with room for ten more than its n nodes.
+    void roomForTenMore(int n)
+    {
+        ASSERT_EQ(growRealArray(&request->pdU, n, n + 10), 0);
+        ASSERT_EQ(growRealArray(&request->pdV, n, n + 10), 0);
+        ASSERT_EQ(growRealArray(&request->pdSizes, n, n + 10), 0);
+        ASSERT_EQ(growIntArray(&request->piNodeIds, n, n + 10), 0);
+        request->iArrayCapacity = n + 10;
     }
     void freshRecords()
     {
@@ -134,10 +154,12 @@ TEST_F(PASSDriverTest, MissingRecordsAndTwoBoundaryNodesAnswerOne)
     EXPECT_EQ(host.errorHandler.fatalErrors.size(), reportsBefore);
 }
 
-// Every face that is paved reaches the paver, which is not built: its error
-// reaches the caller after the driver released its work, the result stays
-// empty and the loop-joiner run state is cleared again.
-TEST_F(PASSDriverTest, PavedFacesReachTheUnbuiltPaver)
+// Every face that is paved gets its rows and comes back meshed, except
+// where a quadrilateral face's decomposition reaches the sub-region paving
+// of the region inside the rows, which is not built: that face answers 3
+// (reported) with an empty result and asks for a retry.  The loop-joiner
+// run state is cleared again either way.
+TEST_F(PASSDriverTest, PavedFacesComeBackMeshedOrStopAtTheUnbuiltSubRegionPaving)
 {
     const struct {
         const char* name;
@@ -145,9 +167,12 @@ TEST_F(PASSDriverTest, PavedFacesReachTheUnbuiltPaver)
         int loops;
         int meshingMode;
         bool loopJoiner;
+        int code;
     } cases[] = {
-        {"square quads", 4, 1, 4, false}, {"square triangles", 3, 1, 4, false},
-        {"ring quads", 4, 2, 3, false},   {"ring triangles, loop joiner", 3, 2, 3, true},
+        {"square quads", 4, 1, 4, false, 0},
+        {"square triangles", 3, 1, 4, false, 0},
+        {"ring quads", 4, 2, 3, false, 3},
+        {"ring triangles, loop joiner", 3, 2, 3, true, 0},
     };
     for (const auto& c : cases) {
         freshRecords();
@@ -158,9 +183,24 @@ TEST_F(PASSDriverTest, PavedFacesReachTheUnbuiltPaver)
             face.loops.push_back(driverPolygon(kPassHole, 1.0));
         fillDriverRequest(request, face, 2.0, c.shape);
         request->byLoopJoinerSwitch = c.loopJoiner ? 1 : 0;
-        expectNotBuilt(c.name);
+        const size_t reportsBefore = host.errorHandler.fatalErrors.size();
+        int code = -1;
+        try {
+            code = run();
+        } catch (const TYX::CaeQor::Error& error) {
+            code = 1000 + error.queryCode();
+        }
+        EXPECT_EQ(code, c.code) << c.name;
         EXPECT_FALSE(qorRunState::isLoopJoinerActive()) << c.name;
-        EXPECT_EQ(host.errorHandler.fatalErrors.size(), 0u) << c.name;
+        if (c.code == 0) {
+            EXPECT_GT(result->iElementCount, 0) << c.name;
+            EXPECT_GT(result->iNodeCount, request->iBoundaryNodeCount) << c.name;
+            EXPECT_EQ(host.errorHandler.fatalErrors.size(), reportsBefore) << c.name;
+        } else {
+            EXPECT_EQ(result->iNodeCount, 0) << c.name;
+            EXPECT_EQ(result->pzNodes, nullptr) << c.name;
+            EXPECT_EQ(request->iRetryFlag, 1) << c.name;
+        }
     }
 }
 
@@ -201,7 +241,7 @@ TEST_F(PASSDriverTest, PavingParametersFollowShapeAndSwitches)
         request->iPipelineKind = c.pipelineKind;
         request->iCountedPointMark = c.countedPoint;
         request->byLoopJoinerSwitch = static_cast<uint8_t>(c.loopJoiner);
-        expectNotBuilt(c.name);
+        runForSettings(c.name);
         for (int kind = 1; kind <= 3; ++kind) {
             EXPECT_EQ(qorPaveParams::isPassEnabled(kind), c.expect.enabled[kind - 1]) << c.name << " kind " << kind;
             EXPECT_EQ(qorPaveParams::getPassIterations(kind), c.expect.iterations[kind - 1])
@@ -461,9 +501,14 @@ TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)
     fillDriverRequest(request, {{loop}}, 2.0, 4);
     const int n = request->iBoundaryNodeCount;
     request->iSizedRowBandCount = 1;
+    request->pzSizedRowBands = allocatePaveRowBands(1);
+    request->iSizedRowBandsCreated = 1;
+    roomForTenMore(n);
     expectNotBuilt("sized row band");
+    // The bands double the arrays, more than the paving's own room (twice
+    // the nodes and eight per loop and pass, two passes).
     EXPECT_GE(request->iArrayCapacity, n + 11);
-    EXPECT_EQ(request->iArrayCapacity, 2 * n);
+    EXPECT_EQ(request->iArrayCapacity, 2 * (n + 10));
     for (int k = 0; k < n; ++k) {
         EXPECT_EQ(request->pdU[k], loop[static_cast<size_t>(k)].first);
         EXPECT_EQ(request->pdV[k], loop[static_cast<size_t>(k)].second);
@@ -474,8 +519,11 @@ TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)
     qorProgressMonitor::getInstance()->setCurrentTask(5);
     fillDriverRequest(request, {{loop}}, 2.0, 4);
     request->iSizedRowBandCount = 1;
+    request->pzSizedRowBands = allocatePaveRowBands(1);
+    request->iSizedRowBandsCreated = 1;
+    roomForTenMore(n);
     expectNotBuilt("sized row band, sample pass");
-    EXPECT_EQ(request->iArrayCapacity, n);
+    EXPECT_EQ(request->iArrayCapacity, 2 * n + 16);  // the paving's own room only
 }
 
 // An allocation failing anywhere in the call is never a success: the driver
@@ -531,7 +579,10 @@ TEST_F(PASSDriverTest, HostPatchFallbackAfterAFailedFreeMapAttempt)
         fillDriverRequest(request, {{crossing}}, 1.0, 4);
         request->iSurfaceFlag = 1;
         request->iMapMeshFlag = 1;
-        expectNotBuilt("host patch fallback");
+        // The loop crosses itself: after the paving the contour left is
+        // refused before its decomposition.
+        EXPECT_EQ(run(), 62);
+        EXPECT_EQ(result->iNodeCount, 0);
         EXPECT_EQ(request->iSmoothingSwitch, 1);
         EXPECT_EQ(qorPaveParams::getValueG(2), patch);
         EXPECT_EQ(qorPaveParams::isPassEnabled(3), 1);

@@ -5,6 +5,8 @@
 // characteristic, intake indices, node map).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +232,193 @@ TEST_F(PlanarHarnessTest, EveryGeneratorTypeTakesTheLoopsAndFailsOrMeshesSoundly
         EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
             << "kind " << kind;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The paving generator in meshing mode 3: rows paved along the loops, the
+// region inside them decomposed, cleaned and smoothed.  Quadrilateral faces
+// come out mostly quadrilaterals, triangle faces all triangles; every mesh
+// passes the harness's checks.
+TEST_F(PlanarHarnessTest, PavingGeneratorMeshesEachPlateWithQuadrilateralsAndWithTriangles)
+{
+    for (const int shape : {4, 3})
+        for (const PlateCase& c : kPlates) {
+            loadPlate(c);
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            I2DLinMeshGen* generator = nullptr;
+            ASSERT_EQ(qorhost::generatePlanarFace(1, face, c.spacing, shape, &generator), 0)
+                << label(c) << " shape " << shape;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << label(c);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(c.plate).area), "")
+                << label(c) << " shape " << shape;
+            const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(
+                mesh, qorhost::referencePlateData(c.plate).area, c.spacing);
+            if (shape == 4)
+                EXPECT_GT(2 * figures.quadrilaterals, mesh.elementCount) << label(c);
+            else
+                EXPECT_EQ(figures.quadrilaterals, 0) << label(c);
+            EXPECT_GT(mesh.nodeCount, face.nodeCount()) << label(c) << " shape " << shape;
+        }
+}
+
+}  // namespace
+
+#include "PavedFaceLoops.h"
+
+namespace {
+
+// The loops of a loaded plate as the paving driver takes them.
+std::vector<qorhost::PlaneLoop> planeLoopsOf(const PlanarFace& face)
+{
+    std::vector<qorhost::PlaneLoop> loops;
+    for (const qorhost::PlanarLoop& loop : face.loops) {
+        qorhost::PlaneLoop plane;
+        for (int i = 0; i < loop.size(); ++i)
+            plane.push_back({loop.u[static_cast<size_t>(i)], loop.v[static_cast<size_t>(i)]});
+        loops.push_back(std::move(plane));
+    }
+    return loops;
+}
+
+// One pass of the paving driver over each plate: a row of elements along
+// the outer loop and one around each hole, where the rows have room.  Every
+// segment of a paved loop is a side of exactly one element; a loop whose
+// row would run into another loop's keeps its front and no element touches
+// it (the 2 x 2 hole of the two-hole plate at spacings 1 and 0.5, whose
+// rows would meet the 3 x 2 hole's at their near corners; at 0.25 all
+// rows fit).  No element is turned over, the fronts go back counter-
+// clockwise, and the elements fill exactly the strips between the loops
+// and their fronts.
+TEST_F(PlanarHarnessTest, OnePavingPassLeavesARowAlongEveryLoopWithRoom)
+{
+    std::vector<PlateCase> plates = kPlates;
+    plates.push_back({ReferencePlate::TwoHoles, 0.25, {160, 32, 40}});
+    for (const int shape : {4, 3})
+        for (const PlateCase& c : plates) {
+            loadPlate(c);
+            const std::vector<qorhost::PlaneLoop> loops = planeLoopsOf(face);
+            qorhost::PavedFaceLoops paved(loops, c.spacing, shape);
+            const std::string name = label(c) + " shape " + std::to_string(shape);
+            int code = 0;
+            try {
+                code = paved.pave(1);
+            } catch (const TYX::CaeQor::Error& e) {
+                code = e.queryCode();
+            }
+            ASSERT_EQ(code, 0) << name;
+            ASSERT_EQ(paved.loopCount(), static_cast<int>(loops.size())) << name;
+
+            std::map<std::pair<int, int>, int> sides;
+            for (const Mesh2DElement& e : paved.context.elements)
+                for (int k = 0; k < e.nodeCount; ++k) {
+                    const int a = e.nodes[k], b = e.nodes[(k + 1) % e.nodeCount];
+                    ++sides[std::make_pair(std::min(a, b), std::max(a, b))];
+                }
+            const bool tight = c.plate == ReferencePlate::TwoHoles && c.spacing > 0.3;
+            double strips = 0.0;
+            int first = 1, paved_loops = 0;
+            for (size_t k = 0; k < loops.size(); ++k) {
+                const int n = static_cast<int>(loops[k].size());
+                std::vector<int> original(static_cast<size_t>(n));
+                int used = 0, once = 0;
+                for (int i = 0; i < n; ++i) {
+                    original[static_cast<size_t>(i)] = first + i;
+                    const int a = first + i, b = first + (i + 1) % n;
+                    const auto it = sides.find(std::make_pair(std::min(a, b), std::max(a, b)));
+                    const int uses = it == sides.end() ? 0 : it->second;
+                    used += uses > 0 ? 1 : 0;
+                    once += uses == 1 ? 1 : 0;
+                }
+                first += n;
+                const bool rowPaved = once == n;
+                EXPECT_TRUE(rowPaved || used == 0) << name << " loop " << k << ": " << once << " of " << n
+                                                   << " segments in one element, " << used << " in some";
+                EXPECT_TRUE(rowPaved || tight) << name << " loop " << k << " has no row";
+                const qorhost::PlaneLoop front = paved.front(static_cast<int>(k));
+                EXPECT_GT(qorhost::signedArea(front), 0.0) << name << " loop " << k;
+                if (!rowPaved)
+                    EXPECT_EQ(paved.frontIds(static_cast<int>(k)), original) << name << " loop " << k;
+                paved_loops += rowPaved ? 1 : 0;
+                const double between = qorhost::signedArea(loops[k]) - qorhost::signedArea(front);
+                strips += k == 0 ? between : -between;
+            }
+            EXPECT_GE(paved_loops, 1) << name;
+            int turned = -1;
+            EXPECT_NEAR(paved.elementArea(&turned), strips, 1e-9 * std::abs(strips) + 1e-12) << name;
+            EXPECT_EQ(turned, 0) << name;
+            EXPECT_GT(strips, 0.0) << name;
+        }
+}
+
+}  // namespace
+
+namespace {
+
+// A planar mesh from node positions and elements (three or four 1-based
+// node indices each).
+PlanarMesh handMadeMesh(const std::vector<std::array<double, 2>>& points, const std::vector<std::vector<int>>& elements)
+{
+    PlanarMesh mesh;
+    mesh.nodeCount = static_cast<int>(points.size());
+    for (const auto& p : points) {
+        mesh.uv.push_back(p[0]);
+        mesh.uv.push_back(p[1]);
+    }
+    for (const std::vector<int>& e : elements) {
+        mesh.nodeCounts.push_back(static_cast<int>(e.size()));
+        mesh.marks.push_back(0);
+        for (size_t k = 0; k < 4; ++k)
+            mesh.nodes.push_back(k < e.size() ? e[k] : -1);
+    }
+    mesh.elementCount = static_cast<int>(elements.size());
+    return mesh;
+}
+
+// The quadrilateral figures of the benches count what they say: a 2 x 2
+// grid is regular; three quadrilaterals around an interior node make it
+// trivalent (and of valence 3); two triangles that share a node are both
+// non-isolated, a triangle only among quadrilaterals is not; a triangle
+// counts once on the boundary however many of its nodes lie there.
+TEST(QuadMeshFiguresTest, CountsIrregularNodesAndTriangles)
+{
+    const std::vector<std::array<double, 2>> grid = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1},
+                                                     {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const qorhost::QuadMeshFigures regular =
+        qorhost::quadMeshFigures(handMadeMesh(grid, {{1, 2, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}}));
+    EXPECT_DOUBLE_EQ(regular.quadShare, 1.0);
+    EXPECT_NEAR(regular.smallestQuadAngle, 90.0, 1e-9);
+    EXPECT_NEAR(regular.largestQuadAngle, 90.0, 1e-9);
+    EXPECT_EQ(regular.irregularInteriorNodes, 0);
+    EXPECT_EQ(regular.trivalentInteriorNodes, 0);
+
+    // A hexagon around node 7 cut into three quadrilaterals.
+    const std::vector<std::array<double, 2>> hexagon = {{2, 0}, {1, 1.7}, {-1, 1.7}, {-2, 0},
+                                                        {-1, -1.7}, {1, -1.7}, {0, 0}};
+    const qorhost::QuadMeshFigures three =
+        qorhost::quadMeshFigures(handMadeMesh(hexagon, {{7, 1, 2, 3}, {7, 3, 4, 5}, {7, 5, 6, 1}}));
+    EXPECT_EQ(three.trivalentInteriorNodes, 1);
+    EXPECT_EQ(three.irregularInteriorNodes, 1);
+    EXPECT_GT(three.largestQuadAngle, 90.0);
+
+    // Grid with its lower left cell split into two triangles (they share
+    // nodes 1 and 5) and a reflex quadrilateral corner nowhere.
+    const qorhost::QuadMeshFigures mixed = qorhost::quadMeshFigures(
+        handMadeMesh(grid, {{1, 2, 5}, {1, 5, 4}, {2, 3, 6, 5}, {4, 5, 8, 7}, {5, 6, 9, 8}}));
+    EXPECT_DOUBLE_EQ(mixed.quadShare, 3.0 / 5.0);
+    EXPECT_EQ(mixed.nonIsolatedTriangles, 2);
+    EXPECT_EQ(mixed.boundaryTriangles, 2);
+    EXPECT_EQ(mixed.irregularInteriorNodes, 1);  // node 5 has five edges
+
+    // A triangle among quadrilaterals only is isolated.
+    const std::vector<std::array<double, 2>> fan = {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}, {1, 3}};
+    const qorhost::QuadMeshFigures lone =
+        qorhost::quadMeshFigures(handMadeMesh(fan, {{1, 2, 3}, {2, 5, 6, 3}, {1, 3, 6, 4}}));
+    EXPECT_EQ(lone.nonIsolatedTriangles, 0);
+    EXPECT_EQ(lone.boundaryTriangles, 1);
 }
 
 }  // namespace

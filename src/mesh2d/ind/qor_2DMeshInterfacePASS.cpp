@@ -94,6 +94,28 @@ void growArraysForRowBands(MeshRequest2D* request)
     request->iArrayCapacity = capacity;
 }
 
+// Paved fronts may hold more nodes than the loops (rows around holes grow):
+// room in the request's node arrays for twice the loops' nodes and eight
+// more per loop and pass, at most the driver's work capacity.
+void growArraysForPaving(MeshRequest2D* request, int loopCount, int passes, int workCapacity)
+{
+    if (loopCount < 1 || request->piLoopEnds == nullptr || request->pdU == nullptr || request->pdV == nullptr ||
+        request->pdSizes == nullptr || request->piNodeIds == nullptr)
+        return;
+    const long long n = request->piLoopEnds[loopCount - 1];
+    const long long wanted =
+        std::min<long long>(2 * n + 8LL * loopCount * std::max(passes, 1), std::max(workCapacity, 0));
+    if (n <= 0 || wanted <= request->iArrayCapacity)
+        return;
+    const int kept = static_cast<int>(std::min<long long>(n, request->iArrayCapacity));
+    const int capacity = static_cast<int>(wanted);
+    if (growRealArray(&request->pdU, kept, capacity) != 0 || growRealArray(&request->pdV, kept, capacity) != 0 ||
+        growRealArray(&request->pdSizes, kept, capacity) != 0 ||
+        growIntArray(&request->piNodeIds, kept, capacity) != 0)
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    request->iArrayCapacity = capacity;
+}
+
 // The pave-parameter sets for the face, by element shape.
 void choosePavingParameters(const MeshRequest2D* request, const Mesh2DContext* res, int meshingMode, bool hostPatch)
 {
@@ -253,9 +275,11 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
             else
                 iterations = 1;
         }
+        growArraysForPaving(request, loopCount, iterations, state.work.capacity);
         if (paveFaceLoops(pave, request->pzHoleRowRecords, request->pzWeldRowBands, request->pzSizedRowBands,
                           loopCount, iterations, request->piLoopEnds, request->piNodeIds, request->piLoopFlags,
-                          request->zPointMap, request->pdU, request->pdV, request->pdSizes) != 0)
+                          request->zPointMap, request->pdU, request->pdV, request->pdSizes,
+                          request->iArrayCapacity) != 0)
             throw 60;
     }
 

@@ -483,3 +483,99 @@ bool mutPolygonHasRepeats2D(int n, const int* ids, const double* x, const double
     }
     return false;
 }
+
+namespace {
+
+// Twice the signed area of (a, b, c).
+double loopCrossOrient(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+double loopPointSegmentDistance(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double l2 = dx * dx + dy * dy;
+    double t = 0.0;
+    if (l2 > 0.0)
+        t = std::clamp(((px - ax) * dx + (py - ay) * dy) / l2, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// Distance between the segments a-b and c-d, 0 when they cross or touch.
+double loopSegmentDistance(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    const double o1 = loopCrossOrient(ax, ay, bx, by, cx, cy);
+    const double o2 = loopCrossOrient(ax, ay, bx, by, dx, dy);
+    const double o3 = loopCrossOrient(cx, cy, dx, dy, ax, ay);
+    const double o4 = loopCrossOrient(cx, cy, dx, dy, bx, by);
+    if (((o1 > 0.0 && o2 < 0.0) || (o1 < 0.0 && o2 > 0.0)) && ((o3 > 0.0 && o4 < 0.0) || (o3 < 0.0 && o4 > 0.0)))
+        return 0.0;
+    return std::min(std::min(loopPointSegmentDistance(ax, ay, cx, cy, dx, dy),
+                             loopPointSegmentDistance(bx, by, cx, cy, dx, dy)),
+                    std::min(loopPointSegmentDistance(cx, cy, ax, ay, bx, by),
+                             loopPointSegmentDistance(dx, dy, ax, ay, bx, by)));
+}
+
+}  // namespace
+
+int mutLoopSelfCrosses2D(int n, const double* x, const double* y, double tolerance, double angleLimit)
+{
+    if (n <= 0 || x == nullptr || y == nullptr)
+        return 0;
+    const double t = tolerance > 0.0 ? tolerance : 0.0;
+    const double half = t / 2.0;
+    if (n > 3) {
+        // Edge boxes widened by t / 2, swept in order of their least x: only
+        // edges whose boxes overlap are measured against each other.
+        std::vector<double, TYX::Memory::SMAlloc<double>> boxes(4 * static_cast<size_t>(n));
+        std::vector<int, TYX::Memory::SMAlloc<int>> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int j = i + 1 == n ? 0 : i + 1;
+            boxes[4 * i] = std::min(x[i], x[j]) - half;
+            boxes[4 * i + 1] = std::max(x[i], x[j]) + half;
+            boxes[4 * i + 2] = std::min(y[i], y[j]) - half;
+            boxes[4 * i + 3] = std::max(y[i], y[j]) + half;
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&boxes](int a, int b) { return boxes[4 * a] < boxes[4 * b]; });
+        for (int s = 0; s < n; ++s) {
+            const int i = order[s];
+            const double* A = &boxes[4 * i];
+            for (int r = s + 1; r < n; ++r) {
+                const int k = order[r];
+                const double* B = &boxes[4 * k];
+                if (B[0] > A[1])
+                    break;
+                if (B[2] > A[3] || B[3] < A[2])
+                    continue;
+                const int gap = std::abs(i - k);
+                if (gap == 1 || gap == n - 1)
+                    continue;
+                const int i1 = i + 1 == n ? 0 : i + 1;
+                const int k1 = k + 1 == n ? 0 : k + 1;
+                if (loopSegmentDistance(x[i], y[i], x[i1], y[i1], x[k], y[k], x[k1], y[k1]) <= t)
+                    return 1;
+            }
+        }
+    }
+    if (mutPolygonSelfIntersects(n, nullptr, x, y))
+        return 1;
+    if (angleLimit > kEps23) {
+        for (int i = 0; i < n; ++i) {
+            const int p = i == 0 ? n - 1 : i - 1;
+            const int q = i + 1 == n ? 0 : i + 1;
+            const double P1[2] = {x[p], y[p]};
+            const double P0[2] = {x[i], y[i]};
+            const double P2[2] = {x[q], y[q]};
+            double bisector[2] = {0.0, 0.0};
+            double angle = mutAngleAndBisector2D(P1, P0, P2, bisector);
+            if (angle <= kEps23)
+                angle = 180.0;
+            if (angle < angleLimit)
+                return 1;
+        }
+    }
+    return 0;
+}

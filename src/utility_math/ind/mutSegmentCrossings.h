@@ -31,6 +31,12 @@ bool mutEdgeCrossesPolygonFrom1(int i0, int i1, int m, const int* ids, const dou
 // request after every edge and throws code 27 when it is set.
 bool mutPolygonSelfIntersects(int n, const int* ids, const double* x, const double* y);
 
+// Non-zero when two non-adjacent edges of the closed polyline whose boxes,
+// widened by tolerance / 2, overlap cross or come within tolerance of each
+// other, when mutPolygonSelfIntersects holds, or (angleLimit above 2^-23)
+// when a vertex angle is below angleLimit degrees; else 0.
+int mutLoopSelfCrosses2D(int n, const double* x, const double* y, double tolerance, double angleLimit);
+
 // Whether chain A or chain B intersects itself, or the open chains cross.
 bool mutChainsIntersect2D(int nA, const int* idsA, const double* xA, const double* yA, int nB, const int* idsB,
                           const double* xB, const double* yB);
