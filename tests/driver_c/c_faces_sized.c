@@ -4,7 +4,7 @@
  * the divisor given:
  *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>]
  * Each mesh is read back through the queries and checked: triangles (shape
- * 3) or quadrilaterals with triangles (shape 4), each of positive area about
+ * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
  * element edge joins two elements, every other is a segment of one edge
  * mesh, each edge-mesh segment is used once and every edge-mesh node by
@@ -283,6 +283,10 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
         const double target = quadMesh ? enclosed / (h * h) : enclosed / (sqrt(3.0) / 4.0 * h * h);
         const double ratio = numElements / target;
         const double meanEdge = numElementEdges > 0 ? edgeLength / numElementEdges / h : 0.0;
+        /* Quadrilateral faces are meshed with quadrilaterals, the odd
+         * triangle aside. */
+        if (shape == 4 && !quadMesh)
+            fail(m->name, "quadrilaterals in a shape-4 mesh", quads, numElements);
         if (!(ratio > 0.5 && ratio < 2.0))
             fail(m->name, "element count / target count", ratio, 1.0);
         if (!(meanEdge >= 0.5 && meanEdge <= 2.0))

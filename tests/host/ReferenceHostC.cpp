@@ -46,6 +46,7 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
     g_installed->model.install(g_installed->host);
     qorhost::ReferenceMeshOptions& options = g_installed->options;
     options.elementShape = elementShape;
+    options.faceElementType = elementShape;
     options.mesherOption = mesherOption;
     options.optionFlags = optionFlags;
     options.defaultFaceSize = faceSize;

@@ -33,8 +33,8 @@ struct QorhostCTables {
 
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
  * "QuarterAnnulus", and the volumes "Box" (2 x 3 x 4, six faces) and
- * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape, 2-D mesher
- * option, option flags and face element size given, fills the tables and
+ * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape (the
+ * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
                          struct QorhostCTables* tables);
