@@ -162,6 +162,19 @@ private:
     int m_iSavedFreeEdge = 0;
 };
 
+// Reads the host's warp, Jacobian-ratio and four angle thresholds into
+// limits; true when all four angle thresholds are switched on.
+bool readAngleLimits(AngleQualityLimits& limits)
+{
+    qorOptionCache::getWarpThreshold(&limits.warpLimit);
+    qorOptionCache::getJacobianRatioThreshold(&limits.jacobianRatioLimit);
+    const bool maxQuadOn = qorOptionCache::getMaxQuadAngleThreshold(&limits.maxQuadAngle);
+    const bool minQuadOn = qorOptionCache::getMinQuadAngleThreshold(&limits.minQuadAngle);
+    const bool maxTriOn = qorOptionCache::getMaxTriAngleThreshold(&limits.maxTriangleAngle);
+    const bool minTriOn = qorOptionCache::getMinTriAngleThreshold(&limits.minTriangleAngle);
+    return maxQuadOn && minQuadOn && maxTriOn && minTriOn;
+}
+
 }  // namespace
 
 void recordInitialNodeStates(int count, IMeshFace** faces)
@@ -248,14 +261,9 @@ int optimiseAngles(int, IMeshFace**)
         if (!angleOptimisationEnabled())
             return 0;
         AngleQualityLimits limits;
-        qorOptionCache::getWarpThreshold(&limits.warpLimit);
-        qorOptionCache::getJacobianRatioThreshold(&limits.jacobianRatioLimit);
-        const bool maxQuadOn = qorOptionCache::getMaxQuadAngleThreshold(&limits.maxQuadAngle);
-        const bool minQuadOn = qorOptionCache::getMinQuadAngleThreshold(&limits.minQuadAngle);
-        const bool maxTriOn = qorOptionCache::getMaxTriAngleThreshold(&limits.maxTriangleAngle);
-        const bool minTriOn = qorOptionCache::getMinTriAngleThreshold(&limits.minTriangleAngle);
+        const bool allOn = readAngleLimits(limits);
         qorOptionCache::getSkewAngleLimit(limits.minTriangleAngle);
-        if (!maxQuadOn || !minQuadOn || !maxTriOn || !minTriOn)
+        if (!allOn)
             return 0;
         return runAngleOptimizer(limits);
     } catch (...) {
@@ -270,14 +278,9 @@ int optimiseAnglesTowardsTargets(int, const AngleTargetList& targets, IMeshFace*
         if (!angleOptimisationEnabled())
             return 0;
         AngleQualityLimits limits;
-        qorOptionCache::getWarpThreshold(&limits.warpLimit);
-        qorOptionCache::getJacobianRatioThreshold(&limits.jacobianRatioLimit);
-        const bool maxQuadOn = qorOptionCache::getMaxQuadAngleThreshold(&limits.maxQuadAngle);
-        const bool minQuadOn = qorOptionCache::getMinQuadAngleThreshold(&limits.minQuadAngle);
-        const bool maxTriOn = qorOptionCache::getMaxTriAngleThreshold(&limits.maxTriangleAngle);
-        const bool minTriOn = qorOptionCache::getMinTriAngleThreshold(&limits.minTriangleAngle);
+        const bool allOn = readAngleLimits(limits);
         widenAngleLimitsToTargets(limits, targets);
-        if (!maxQuadOn || !minQuadOn || !maxTriOn || !minTriOn)
+        if (!allOn)
             return 0;
         qorOptionCache::getSkewAngleLimit(limits.minTriangleAngle);
         return runAngleOptimizer(limits);
