@@ -220,12 +220,7 @@ struct Chain {
         } else {
             movementUpdate.set();
         }
-        const bool floor = cycle >= 1;
-        passes.splitBadQuads(count, faces);
-        passes.edgeSwapToFixMinTriAngle(count, faces, true, false, true);
-        passes.splitQuadsFailingAngleLimits(count, faces, floor);
-        passes.optimiseAngles(count, faces);
-        passes.skewDistortionSmooth(count, faces, 0.45, true);
+        angleRepairPasses(cycle);
         if (length > kLengthFloor) {
             int changed = 0;
             const int mode = (cycle == 0 || cycle == 4) ? 1 : 2;
@@ -243,6 +238,18 @@ struct Chain {
         return length;
     }
 
+    // The angle repairs every cycle of both chains runs: bad-quad splits,
+    // edge swaps, splits of quads failing the angle limits (the one-degree
+    // floor from the second cycle on), angle optimisation, skew smoothing.
+    void angleRepairPasses(int cycle)
+    {
+        passes.splitBadQuads(count, faces);
+        passes.edgeSwapToFixMinTriAngle(count, faces, true, false, true);
+        passes.splitQuadsFailingAngleLimits(count, faces, cycle >= 1);
+        passes.optimiseAngles(count, faces);
+        passes.skewDistortionSmooth(count, faces, 0.45, true);
+    }
+
     // One cycle of the remeshed-patch chain.
     double remeshedPatchCycle(int cycle)
     {
@@ -253,12 +260,7 @@ struct Chain {
         } else {
             movementUpdate.set();
         }
-        const bool floor = cycle >= 1;
-        passes.splitBadQuads(count, faces);
-        passes.edgeSwapToFixMinTriAngle(count, faces, true, false, true);
-        passes.splitQuadsFailingAngleLimits(count, faces, floor);
-        passes.optimiseAngles(count, faces);
-        passes.skewDistortionSmooth(count, faces, 0.45, true);
+        angleRepairPasses(cycle);
         if (length > kLengthFloor) {
             int changed = 0;
             passes.seamMesh(count, faces, length, 0, 0, false, cycle == 1 ? 2 : 1, &changed);
