@@ -422,3 +422,44 @@ TEST(QuadMeshFiguresTest, CountsIrregularNodesAndTriangles)
 }
 
 }  // namespace
+
+namespace {
+
+// The paving generator on the square-hole plate scaled by 1e-4 and 1e4 (the
+// loops' (u, v) and sizes scaled, nodes and order unchanged): the mesh
+// passes the same checks at every scale and keeps the element count and
+// the quadrilateral share it has at scale 1.
+TEST_F(PlanarHarnessTest, PavingGeneratorMeshesThePlateAlikeAtEveryScale)
+{
+    for (const int shape : {4, 3}) {
+        int unitCount = 0;
+        for (const double scale : {1.0, 1e-4, 1e4}) {
+            loadPlate(kPlates[1]);
+            for (qorhost::PlanarLoop& loop : face.loops) {
+                for (double& u : loop.u)
+                    u *= scale;
+                for (double& v : loop.v)
+                    v *= scale;
+                for (double& s : loop.sizes)
+                    s *= scale;
+            }
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            I2DLinMeshGen* generator = nullptr;
+            ASSERT_EQ(qorhost::generatePlanarFace(1, face, kPlates[1].spacing * scale, shape, &generator), 0)
+                << "scale " << scale << " shape " << shape;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+            const double area = qorhost::referencePlateData(kPlates[1].plate).area * scale * scale;
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, area), "") << "scale " << scale << " shape " << shape;
+            const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(mesh, area, scale);
+            if (shape == 4)
+                EXPECT_GT(2 * figures.quadrilaterals, mesh.elementCount) << "scale " << scale;
+            if (scale == 1.0)
+                unitCount = mesh.elementCount;
+            else
+                EXPECT_EQ(mesh.elementCount, unitCount) << "scale " << scale << " shape " << shape;
+        }
+    }
+}
+
+}  // namespace
