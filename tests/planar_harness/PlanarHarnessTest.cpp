@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -460,6 +461,51 @@ TEST_F(PlanarHarnessTest, PavingGeneratorMeshesThePlateAlikeAtEveryScale)
                 EXPECT_EQ(mesh.elementCount, unitCount) << "scale " << scale << " shape " << shape;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Loops that lie never crash the paving generator: a node at NaN is refused
+// with a code; a size NaN, zero, negative or huge still gives a mesh that
+// passes the harness's checks.
+TEST_F(PlanarHarnessTest, PavingGeneratorRefusesOrMeshesSoundlyOnLyingLoops)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Lie {
+        const char* what;
+        int loop, node;
+        bool atU;
+        double value;
+    };
+    const Lie lies[] = {{"outer u NaN", 0, 3, true, nan},   {"hole u NaN", 1, 2, true, nan},
+                        {"outer size NaN", 0, 5, false, nan}, {"outer size 0", 0, 5, false, 0.0},
+                        {"hole size -1", 1, 0, false, -1.0}, {"outer size 1e300", 0, 7, false, 1e300}};
+    for (const int shape : {4, 3})
+        for (const Lie& lie : lies) {
+            loadPlate(kPlates[1]);
+            qorhost::PlanarLoop& loop = face.loops[static_cast<size_t>(lie.loop)];
+            (lie.atU ? loop.u : loop.sizes)[static_cast<size_t>(lie.node)] = lie.value;
+            qorMeshToolFactory::getInstance()->setMeshingMode(3);
+            I2DLinMeshGen* generator = nullptr;
+            int code = 0;
+            try {
+                code = qorhost::generatePlanarFace(1, face, kPlates[1].spacing, shape, &generator);
+            } catch (const TYX::CaeQor::Error& error) {
+                code = error.queryCode();
+            }
+            // A node off the plane (NaN) is refused; a lying size is not.
+            if (lie.atU) {
+                EXPECT_TRUE(code != 0 && code != 3) << lie.what << " shape " << shape << ": " << code;
+                continue;
+            }
+            ASSERT_EQ(code, 0) << lie.what << " shape " << shape;
+            PlanarMesh mesh;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << lie.what;
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, qorhost::referencePlateData(kPlates[1].plate).area), "")
+                << lie.what << " shape " << shape;
+        }
 }
 
 }  // namespace
