@@ -24,6 +24,7 @@
 #include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qorSurfaceMesherAdaptorCollapse.h"
 #include "qorSurfaceMesherAdaptorIrregularity.h"
 #include "qor_error.h"
@@ -268,35 +269,6 @@ void deleteEmptyFaceMeshes(int count, IMeshFace** faces)
 
 bool isOrphanSearchMode(int mode) { return mode == 0 || mode == 3 || mode == 6 || mode == 7; }
 
-bool isUsedByShellElement(const INode* node, std::vector<IElement*>& elements)
-{
-    const int n = node->queryNumElements();
-    if (n <= 0)
-        return false;
-    elements.assign(static_cast<size_t>(n), nullptr);
-    const int got = std::clamp(node->queryElements(elements.data()), 0, n);
-    for (int i = 0; i < got; ++i) {
-        const IElement* element = elements[static_cast<size_t>(i)];
-        if (element != nullptr && (element->queryNeutralType() == 1 || element->queryNeutralType() == 2))
-            return true;
-    }
-    return false;
-}
-
-// Cuts the node's clone link on both sides.
-void dissolveCloneLink(INode* node)
-{
-    if (INode* master = node->queryMasterScarNode()) {
-        if (master->querySlaveScarNode() == node)
-            master->setSlaveScarNode(nullptr);
-        node->setMasterScarNode(nullptr);
-    } else if (INode* slave = node->querySlaveScarNode()) {
-        if (slave->queryMasterScarNode() == node)
-            slave->setMasterScarNode(nullptr);
-        node->setSlaveScarNode(nullptr);
-    }
-}
-
 bool triggersOrphanSearch(int count, IMeshFace** faces)
 {
     for (int i = 0; i < count; ++i) {
@@ -451,29 +423,7 @@ void removeOrphanNodes(int count, IMeshFace** faces)
             qorLogWrite(1, text);
             qorDebugWriteProgressText(text);
         }
-        std::vector<INode*> nodes;
-        std::vector<IElement*> elements;
-        for (int i = 0; i < count; ++i) {
-            IMeshFace* face = faces[i];
-            if (face == nullptr)
-                continue;
-            const int n = face->queryNumAllNodes();
-            if (n < 1)
-                continue;
-            nodes.assign(static_cast<size_t>(n), nullptr);
-            const int got = std::clamp(face->getAllNodes(nodes.data()), 0, n);
-            for (int k = 0; k < got; ++k) {
-                INode* node = nodes[static_cast<size_t>(k)];
-                if (node == nullptr || isUsedByShellElement(node, elements))
-                    continue;
-                IMeshGeometry* owner = node->queryGeometry();
-                if (owner == nullptr)
-                    continue;
-                dissolveCloneLink(node);
-                node->detachFromGeometry(owner);
-                ++removed;
-            }
-        }
+        removed = qorSurfaceMesherAdaptor::detachOrphanNodes(count, faces, true);
     } catch (...) {
         try {
             qorRethrowIfNotBuiltOrAborted();

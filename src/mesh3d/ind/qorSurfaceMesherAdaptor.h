@@ -214,6 +214,10 @@ namespace qorSurfaceMesherAdaptor {
 
 // After a run with failed faces or faces that leave stray nodes behind:
 // detaches the nodes of the faces that no triangle or quadrilateral uses.
+// Detaches from their geometry the nodes of the faces that no triangle or
+// quadrilateral holds any more (cutting their scar-node links first when
+// asked); answers their number.
+int detachOrphanNodes(int count, IMeshFace** faces, bool dissolveCloneLinks);
 void removeOrphanNodes(int count, IMeshFace** faces);
 // Sends the host the summary of the request: the failed faces, and the
 // faces with clocked mapped holes, imprinted boxes and dimple meshes.

@@ -70,8 +70,26 @@ bool triggersSearch(IMeshFace* face, int mode, bool hostPatch, int multiblock, i
     return mode == 3 && CUtilMeshFace::isImprintCandidate(face) && flaggedLoopFaces >= 1;
 }
 
-// Detaches the unused nodes of the faces from their geometry; their number.
-int detachOrphanNodes(int count, IMeshFace** faces)
+
+// Cuts the node's scar-node link on both sides.
+void dissolveCloneLink(INode* node)
+{
+    if (INode* master = node->queryMasterScarNode()) {
+        if (master->querySlaveScarNode() == node)
+            master->setSlaveScarNode(nullptr);
+        node->setMasterScarNode(nullptr);
+    } else if (INode* slave = node->querySlaveScarNode()) {
+        if (slave->queryMasterScarNode() == node)
+            slave->setMasterScarNode(nullptr);
+        node->setSlaveScarNode(nullptr);
+    }
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int detachOrphanNodes(int count, IMeshFace** faces, bool dissolveCloneLinks)
 {
     int removed = 0;
     std::vector<INode*> nodes;
@@ -92,16 +110,14 @@ int detachOrphanNodes(int count, IMeshFace** faces)
             IMeshGeometry* owner = node->queryGeometry();
             if (owner == nullptr)
                 continue;
+            if (dissolveCloneLinks)
+                dissolveCloneLink(node);
             node->detachFromGeometry(owner);
             ++removed;
         }
     }
     return removed;
 }
-
-}  // namespace
-
-namespace qorSurfaceMesherAdaptor {
 
 void removeOrphanNodes(int count, IMeshFace** faces)
 {
@@ -128,7 +144,7 @@ void removeOrphanNodes(int count, IMeshFace** faces)
         const char* text = "Searching for orphan nodes in qorSurfaceMesherAdaptor::removeOrphanNodes ...\n";
         qorLogWrite(1, text);
         qorDebugWriteProgressText(text);
-        removed = detachOrphanNodes(count, faces);
+        removed = detachOrphanNodes(count, faces, false);
     } catch (...) {
         // The search is best effort; only a part not built yet and a
         // host's abort request go on, after the channel is closed.
