@@ -38,7 +38,11 @@ void nodeVector(const JoinLoop* loop, int from, int to, double* out)
 // cell beyond its edge.
 int cellIndex(double x, double origin, double cell, int cells)
 {
-    return static_cast<int>(std::clamp(std::ceil((x - origin) / cell), -1.0, static_cast<double>(cells) + 1.0));
+    const double at = std::ceil((x - origin) / cell);
+    // A coordinate that is not a number lies in no cell of the grid.
+    if (std::isnan(at))
+        return -1;
+    return static_cast<int>(std::clamp(at, -1.0, static_cast<double>(cells) + 1.0));
 }
 
 // The outer nodes grouped by cell: positions ascending within each cell.
