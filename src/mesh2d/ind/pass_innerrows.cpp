@@ -9,6 +9,9 @@
 
 namespace {
 
+// The room of a row's front grows with the passes up to this many.
+constexpr int kMostRoomPasses = 10;
+
 struct InnerPaverDeleter {
     void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
 };
@@ -33,7 +36,7 @@ int paveInnerLoopRows(Mesh2DContext* context, int passCount, int* requestFlags, 
             if (requestFlags[d] != 1 || pass >= rowCounts[d] || doneFlags[d] == 1)
                 continue;
             LoopRecord2D& loop = loops[d];
-            front.reserve(static_cast<long long>(passCount) * std::max(8, loop.iNodeCount) * 10);
+            front.reserve(static_cast<long long>(std::min(passCount, kMostRoomPasses)) * std::max(8, loop.iNodeCount) * 10);
             InnerPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
             if (!paver) {
                 doneFlags[d] = 1;

@@ -19,6 +19,8 @@ namespace {
 constexpr double kPointRowEps = 1.0 / 8388608.0;  // 2^-23
 // Room of one row's front: never more than this many nodes.
 constexpr long long kMostFrontRoom = 1LL << 22;
+// The room of a row's front grows with the rows asked up to this many.
+constexpr int kMostRoomRows = 10;
 constexpr int kBoundaryKind = 7;
 
 struct PointPaverDeleter {
@@ -174,7 +176,7 @@ int pavePointLoopRows(Mesh2DContext* context, PointRecordMap* points, int* count
                 if (countedFlags[k] != 1 || doneFlags[k] == 1 || rowCounts[k] <= row)
                     continue;
                 LoopRecord2D& loop = loops[d];
-                front.reserve(static_cast<long long>(most) * std::max(8, loop.iNodeCount) * 10);
+                front.reserve(static_cast<long long>(std::min(most, kMostRoomRows)) * std::max(8, loop.iNodeCount) * 10);
 
                 unsigned char record[kPointEntityRecordSize] = {};
                 if (readPointRowRecord(points, pointIds[k], record) != 0)
