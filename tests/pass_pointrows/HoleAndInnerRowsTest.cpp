@@ -3,12 +3,15 @@
 // the first paves nothing, the fronts replacing the working records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "MeshGeometryTestBase.h"
 #include "PaverWorkingLoops.h"
 #include "pass_holerows.h"
 #include "pass_innerrows.h"
+#include "pass_pointrows.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -160,6 +163,49 @@ TEST_F(HoleAndInnerRowsTest, InnerLoopsThatCannotBePavedStopThePasses)
     // The hole that asks nothing keeps its loop and boundary kind.
     EXPECT_EQ(face.loops[2].iNodeCount, 16);
     EXPECT_EQ(face.kindOf(face.loops[2].piIds[0]), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Any allocation failing on the way: each step ends with 0 or 28 (thrown
+// or answered) and every working record still holds a whole loop.
+TEST_F(HoleAndInnerRowsTest, AllocationFailuresLeaveWholeLoops)
+{
+    enum Step { Holes, Inner, Points };
+    for (const Step step : {Holes, Inner, Points}) {
+        for (long k = 1; k <= 150; ++k) {
+            PaverWorkingLoops face({squareLoop(0, 0, 40, 40), squareLoop(16, 16, 8, 8), {{6.0, 6.0}}}, 1.0, 4);
+            std::vector<HoleRowRecord> holes(3);
+            holes[1].iFlag = 1;
+            holes[1].iRowsAsked = 2;
+            face.addPointRequest(2, 2, 6, {1.0, 1.0}, 0.0);
+            face.flags = {0, 0, 1};
+            face.rowCounts = {0, 0, 2};
+            int code = 0;
+            SM_test_fail_allocation_after(k);
+            try {
+                if (step == Holes)
+                    code = holeRows(face, holes);
+                else if (step == Inner)
+                    code = innerRows(face, 2);
+                else
+                    code = pavePointLoopRows(&face.context, &face.points, face.flags.data(), face.done.data(),
+                                             face.rowCounts.data(), face.loopCount(), face.loops.data());
+            } catch (...) {
+                code = qorCodeOfCurrentException();
+            }
+            SM_test_fail_allocation_after(0);
+            EXPECT_TRUE(code == 0 || code == 28) << step << " " << k << ": " << code;
+            for (const LoopRecord2D& r : face.loops) {
+                ASSERT_GE(r.iNodeCount, 1) << step << " " << k;
+                ASSERT_TRUE(r.piIds != nullptr && r.pdU != nullptr && r.pdV != nullptr && r.pdSizes != nullptr);
+                for (int i = 0; i < r.iNodeCount; ++i)
+                    ASSERT_TRUE(std::isfinite(r.pdU[i]) && std::isfinite(r.pdV[i])) << step << " " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -59,10 +59,8 @@ void configureSubRegionPaver(Mesh2DContext& c, CPassLoopPaverObj* paver, int ask
     }
 }
 
-// Releases the seven arrays and takes new ones for count entries; the
-// references are null while none are held.
-void reallocateLoopArrays(int count, int** ids, double** u, double** v, double** sizes, double** lengths,
-                          double** cosines, double** sines)
+void releaseLoopArrays(int** ids, double** u, double** v, double** sizes, double** lengths, double** cosines,
+                       double** sines)
 {
     SM_free(*ids);
     *ids = nullptr;
@@ -70,9 +68,22 @@ void reallocateLoopArrays(int count, int** ids, double** u, double** v, double**
         SM_free(*array);
         *array = nullptr;
     }
-    *ids = allocateEntries<int>(count);
-    for (double** array : {u, v, sizes, lengths, cosines, sines})
-        *array = allocateEntries<double>(count);
+}
+
+// Releases the seven arrays and takes new ones for count entries.  When an
+// allocation fails every array is released again (all references null).
+void reallocateLoopArrays(int count, int** ids, double** u, double** v, double** sizes, double** lengths,
+                          double** cosines, double** sines)
+{
+    releaseLoopArrays(ids, u, v, sizes, lengths, cosines, sines);
+    try {
+        *ids = allocateEntries<int>(count);
+        for (double** array : {u, v, sizes, lengths, cosines, sines})
+            *array = allocateEntries<double>(count);
+    } catch (...) {
+        releaseLoopArrays(ids, u, v, sizes, lengths, cosines, sines);
+        throw;
+    }
 }
 
 }  // namespace
@@ -112,6 +123,8 @@ int paveSubRegionRows(Mesh2DContext* context, int* n, int** ids, double** u, dou
             try {
                 reallocateLoopArrays(frontCount, ids, u, v, sizes, lengths, cosines, sines);
             } catch (...) {
+                // No arrays are held now: the loop is empty.
+                *n = 0;
                 qorRethrowIfNotBuiltOrAborted();
                 return 1;
             }
