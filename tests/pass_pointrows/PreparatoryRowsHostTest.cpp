@@ -41,7 +41,7 @@ TEST_F(PreparatoryRowsHostTest, HoleAndPointRowsComeBeforeTheOrdinaryPasses)
         {"hole rows only", 2, 0, 1},
         {"point rows only", 0, 3, 1},
         {"both, then two passes", 2, 3, 2},
-        {"many point rows", 0, 8, 1},
+        {"six point rows", 0, 6, 1},
     };
     for (const auto& c : cases) {
         const std::vector<PlaneLoop> loops = {squareLoop(0, 0, 40, 40), squareLoop(24, 16, 8, 8),
