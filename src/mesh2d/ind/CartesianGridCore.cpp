@@ -318,7 +318,17 @@ int cartesianGridCore(MeshRequest2D* request, int* stripLoopCount, int loopCount
         // 4. The grid over the turned contour.
         std::vector<MeshNode2D> gridNodes;
         std::vector<MeshElement2D> gridElements;
-        if (layCartesianGrid(h, contourCount, contourU, contourV, gridElements, gridNodes) != 1)
+        int laid = 0;
+        try {
+            laid = layCartesianGrid(h, contourCount, contourU, contourV, gridElements, gridNodes);
+        } catch (...) {
+            // A grid too large for memory is a grid that cannot be laid.
+            qorRethrowIfNotBuiltOrAborted();
+            if (qorCodeOfCurrentException() == QOR_GENERAL_NOT_ENOUGH_MEMORY)
+                return kGridCoreFailure;
+            throw;
+        }
+        if (laid != 1)
             return 1;
         displayMesh2D(gridElements, gridNodes);
 
