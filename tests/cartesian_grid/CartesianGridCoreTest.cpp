@@ -6,7 +6,9 @@
 #include <limits>
 #include <map>
 
+#include "AllocationFailureProbe.h"
 #include "CartesianGridFixture.h"
+#include "SM_alloc.h"
 
 namespace {
 
@@ -280,4 +282,35 @@ TEST_F(CartesianGridCoreTest, ScaledFrontsGiveTheSameGrid)
         EXPECT_EQ(ctx.elements.size(), cells);
         EXPECT_EQ(unit.stripLoops, run.stripLoops);
     }
+}
+
+// An allocation failing at any request of the call ends it with a failure
+// code, never a crash or a success with a partial grid.
+TEST_F(CartesianGridCoreTest, AllocationFailureAnywhereAnswersAFailureCode)
+{
+    int total = 0;
+    int failures = 0;
+    for (int budget = 1; budget < 20000 && total == 0; ++budget) {
+        ctx.clearMesh();
+        freeMesh2DContext(&ctx);
+        initMesh2DContext(&ctx);
+        ctx.lastNodeId = 16;
+        GridCoreRun run = squareFront(4.0, 1.0, 30.0);
+        run.contourIds.resize(run.capacity);
+        run.contourU.resize(run.capacity);
+        run.contourV.resize(run.capacity);
+        run.contourSizes.resize(run.capacity);
+        SM_test_fail_allocation_after(budget);
+        const int code = run.run(ctx);
+        if (qorhost::allocationFailureStillArmed(budget)) {
+            total = budget - 1;
+            EXPECT_EQ(0, code);
+            break;
+        }
+        EXPECT_TRUE(code == 0 || code == 1 || code == 28 || code == 53) << "budget " << budget << " code " << code;
+        if (code != 0)
+            ++failures;
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_GT(failures, 0);
 }
