@@ -221,6 +221,7 @@ TEST_F(CartesianGridCoreTest, FailuresAnswerTheirCodes)
         int capacity;
         double side;
         int expected;
+        bool nanPoint = false;
     };
     const Case cases[] = {
         {"no grid direction", 1.0, -1, 400, 10.0, 1},
@@ -229,6 +230,7 @@ TEST_F(CartesianGridCoreTest, FailuresAnswerTheirCodes)
         {"cell size not a number", nan, 1, 400, 10.0, 53},
         {"no cell size", 0.0, 1, 400, 10.0, 53},
         {"front narrower than the offsets: no cell left", 5.0, 1, 400, 1.5, 1},
+        {"a contour point not a number", 1.0, 1, 400, 10.0, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,6 +241,10 @@ TEST_F(CartesianGridCoreTest, FailuresAnswerTheirCodes)
         run.addLoop(square);
         for (int k = 0; k < square.count(); ++k)
             run.addContourPoint(square, k);
+        if (c.nanPoint) {
+            run.u[3] = nan;
+            run.contourU[3] = nan;
+        }
         run.request.iGridDirectionId = c.directionId;
         run.capacity = c.capacity;
         EXPECT_EQ(c.expected, run.run(ctx));

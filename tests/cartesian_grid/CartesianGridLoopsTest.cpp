@@ -231,6 +231,21 @@ TEST(CartesianGridLoops, FreeEdgesAreThoseOfOneCell)
 
 class CartesianGridStoreTest : public GridContextTestBase {};
 
+TEST_F(CartesianGridStoreTest, CellOnAnUnknownNodeIsRefusedBeforeAnythingChanges)
+{
+    ctx.lastNodeId = 40;
+    CellGrid grid(2, 1, 1.0);
+    grid.elements[1].nodes[2] = 99;
+    const std::vector<MeshNode2D> before = grid.nodes;
+    int start = 41;
+    EXPECT_EQ(1, storeGridInContext(&start, &ctx, grid.nodes, grid.elements));
+    EXPECT_EQ(41, start);
+    EXPECT_TRUE(ctx.nodes.empty());
+    EXPECT_EQ(99, grid.elements[1].nodes[2]);
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(before[k].id, grid.nodes[k].id);
+}
+
 TEST_F(CartesianGridStoreTest, GridNodesTakeIdsFromTheStartIdAndCellsFollow)
 {
     struct Case {
