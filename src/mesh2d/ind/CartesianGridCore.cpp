@@ -273,7 +273,6 @@ int cartesianGridCore(MeshRequest2D* request, int* stripLoopCount, int loopCount
                       int contourCount, int* contourIds, double* contourU, double* contourV, double* contourSizes,
                       Mesh2DContext* gridContext)
 {
-    (void)nodeIds;
     (void)sizes;
     try {
         if (request == nullptr || stripLoopCount == nullptr || gridContext == nullptr || loopEnds == nullptr ||
