@@ -143,8 +143,37 @@ TEST(CartesianGridLoops, PruningFailsOnBrokenInput)
     CellGrid plain(2, 2, 1.0);
     EXPECT_EQ(1, generator.pruneCells(0, 0, &far.record, plain.nodes, plain.elements, 0.4));
     EXPECT_EQ(4u, plain.elements.size());
-    // The distance test needs the closest-point search on polygon 0.
-    EXPECT_THROW(generator.pruneCells(1, 1, &far.record, plain.nodes, plain.elements, 0.4), TYX::CaeQor::Error);
+}
+
+TEST(CartesianGridLoops, DistanceTestDropsCornerCellsNearPolygonZero)
+{
+    // The 3 x 3 block [0, 3]^2 in a square 0.6 away: no free edge crosses it
+    // at tolerance 0.4, but the block's corners lie within 1.75 x 0.4 of it.
+    const PrunePolygon near(rectangleLoop(-0.6, -0.6, 4.2, 4.2, 0.5, 1));
+    const PrunePolygon far(rectangleLoop(-50.0, -50.0, 100.0, 100.0, 10.0, 1));
+    struct Case {
+        const char* what;
+        int distanceTest;
+        const PrunePolygon* polygon;
+        size_t kept;
+    };
+    const Case cases[] = {{"no distance test: the block stays", 0, &near, 9},
+                          {"polygon far away: the block stays", 1, &far, 9},
+                          {"corner nodes near the polygon: only the centre cell is left", 1, &near, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CellGrid grid(5, 5, 1.0);
+        grid.keepCells(blockOfNine());
+        C2DCartesianMeshGen generator;
+        EXPECT_EQ(0, generator.pruneCells(c.distanceTest, 1, &c.polygon->record, grid.nodes, grid.elements, 0.4));
+        EXPECT_EQ(c.kept, grid.elements.size());
+        if (c.kept == 1)
+            EXPECT_EQ(cellAt(1, 1), grid.elements.front().id);
+        else
+            EXPECT_EQ(std::count_if(grid.elements.begin(), grid.elements.end(),
+                                    [](const MeshElement2D& cell) { return cell.id == cellAt(0, 0); }),
+                      1);
+    }
 }
 
 TEST(CartesianGridLoops, TracedLoopsAreCounterClockwiseWhateverTheCellOrientation)

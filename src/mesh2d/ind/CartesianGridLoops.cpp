@@ -8,6 +8,7 @@
 #include "NodeMap2D.h"
 #include "PlanarDriverCommon.h"
 #include "mutPolygonOrientation.h"
+#include "mutLoopCornerTests.h"
 #include "mutPolylineContacts.h"
 #include "qor_error.h"
 
@@ -123,10 +124,31 @@ int C2DCartesianMeshGen::pruneCells(int distanceTest, int polygonCount, const Lo
         if (polygonCount < 1 || polygons == nullptr)
             return 1;
         const LoopRecord2D& outer = polygons[0];
-        if (distanceTest != 0)
-            QOR_NOT_YET_BUILT();  // the closest-point test on polygon 0 is not in this build
-
         GridEdgeMaps maps;
+        // With the distance test, polygon 0 as a closed 3-D chain (w = 0) for
+        // the closest-point query of the corner nodes E and D.
+        std::vector<double> outerPoints;
+        if (distanceTest != 0 && outer.iNodeCount > 0 && outer.pdU != nullptr && outer.pdV != nullptr) {
+            outerPoints.resize(3 * static_cast<size_t>(outer.iNodeCount));
+            for (int i = 0; i < outer.iNodeCount; ++i) {
+                outerPoints[3 * i] = outer.pdU[i];
+                outerPoints[3 * i + 1] = outer.pdV[i];
+                outerPoints[3 * i + 2] = 0.0;
+            }
+        }
+        const auto closeToOuter = [&](int node) {
+            if (outerPoints.empty() || node == 0)
+                return false;
+            const auto found = maps.nodes.find(node);
+            if (found == maps.nodes.end())
+                return false;
+            const double p[3] = {found->second.u, found->second.v, 0.0};
+            double foot[3] = {0.0, 0.0, 0.0};
+            double distance = 1e10;
+            mutClosestPointOnPolygon3D(p, outer.iNodeCount, outerPoints.data(), foot, &distance);
+            return distance < 1.75 * tolerance;
+        };
+
         std::vector<int> scratch;
         std::vector<MeshElement2D> kept;
         kept.reserve(elements.size());
@@ -162,6 +184,8 @@ int C2DCartesianMeshGen::pruneCells(int distanceTest, int polygonCount, const Lo
                     if (e != 0 && neighbourCount(maps.free, e, scratch) == 4)
                         drop = true;
                     else if (d != 0 && neighbourCount(maps.free, d, scratch) == 4)
+                        drop = true;
+                    else if (closeToOuter(e) || closeToOuter(d))
                         drop = true;
                 }
                 if (drop) {
