@@ -57,8 +57,10 @@ int explicitRowCount(const PointRecord& record)
 }
 
 // The per-loop working records: SM_alloc arrays with their room.  A
-// preparatory step may replace a record's arrays; their room is then taken
-// to be the record's node count.
+// preparatory step may replace a record's arrays (freeing the ones it
+// replaced); their room is then taken to be the record's node count.  After
+// every step the records whose arrays were replaced are forgotten as owned,
+// so that a later array at a freed address is not taken for the old room.
 class WorkingLoops {
 public:
     ~WorkingLoops() { release(); }
@@ -86,6 +88,15 @@ public:
             std::memmove(r.pdSizes, sizes, static_cast<size_t>(count) * sizeof(double));
         }
         r.iNodeCount = count;
+    }
+
+    void forgetReplaced()
+    {
+        for (size_t k = 0; k < records_.size(); ++k)
+            if (records_[k].piIds != owner_[k]) {
+                owner_[k] = nullptr;
+                room_[k] = 0;
+            }
     }
 
     void release()
@@ -607,6 +618,7 @@ int paveLoops(PaveRun& run)
     if (anyCounted && c.elementShape == 4) {
         const int result = pavePointLoopRows(&c, run.points, run.countedPoint.data(), run.done.data(),
                                              run.rowCounts.data(), n, run.loops.data());
+        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
@@ -615,12 +627,14 @@ int paveLoops(PaveRun& run)
         const int result = runInQuadMode(run, [&] {
             return paveWeldRowBands(&c, run.weldRowBands, run.done.data(), n, run.loops.data(), run.links.data());
         });
+        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
     if (run.holeRows != nullptr) {
         const int result = runInQuadMode(
             run, [&] { return holeRowStep(&c, run.holeRows, run.done.data(), n, run.loops.data()); });
+        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
         if (c.holeRowsOnly != 0)
@@ -629,6 +643,7 @@ int paveLoops(PaveRun& run)
     if (anySized) {
         const int result = paveInnerLoopRows(&c, rowsForRoom, run.sizedPoint.data(), run.done.data(),
                                              run.rowCounts.data(), n, run.loops.data());
+        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
@@ -636,6 +651,7 @@ int paveLoops(PaveRun& run)
         const int result = runInQuadMode(run, [&] {
             return paveSizedRowBands(&c, run.sizedRowBands, run.done.data(), n, run.loops.data());
         });
+        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
