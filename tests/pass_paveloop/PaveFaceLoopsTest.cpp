@@ -87,8 +87,9 @@ TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
     }
 }
 
-// Each preparatory step runs only when the face asks for it; the steps are
-// not built yet and answer 3, so a plain face must never reach them.  The
+// Each preparatory step runs only when the face asks for it; the steps not
+// built yet answer 3, so a plain face must never reach them (the row-band
+// steps are built: asked with no band they pave nothing and answer 0).  The
 // pave switch stops the call after the steps.
 TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
 {
@@ -101,9 +102,9 @@ TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
     } cases[] = {
         {"plain face", Nothing, 0},
         {"hole-row records", HoleRecords, 3},
-        {"weld rows", WeldRows, 3},
+        {"weld rows", WeldRows, 0},
         {"weld rows while skipped", WeldRowsSkipped, 0},
-        {"sized row bands", SizedRows, 3},
+        {"sized row bands", SizedRows, 0},
         {"point sized by radius", SizedPoint, 3},
         {"point with a row count", CountedPoint, 3},
         {"point with a row count, triangles", CountedPointTriangles, 0},

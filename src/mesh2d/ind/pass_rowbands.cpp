@@ -28,6 +28,8 @@ constexpr int kSmallestWeldLoop = 7;
 // Rows wanted of a sized band are kept below this.
 constexpr double kMostBandRows = 1 << 20;
 constexpr int kLoopJoinerMesherCode = 12;
+// Grouping compares every pair of bands; more bands than this form one group.
+constexpr int kMostGroupedBands = 2048;
 
 struct BandPaverDeleter {
     void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
@@ -334,18 +336,40 @@ void groupRowBands(int n, const PaveRowBand* bands, int* groupCount, std::vector
         if (groupCount != nullptr)
             *groupCount = 1;
     };
-    if (n == 1) {
+    // The pair table is n by n: beyond this many bands they stay together.
+    if (n == 1 || n > kMostGroupedBands) {
         oneGroup();
         return;
     }
     try {
+        // Each chain's node ids sorted once, so a pair is one merge walk.
+        std::vector<std::vector<int32_t>> sorted(static_cast<size_t>(n));
+        for (int b = 0; b < n; ++b) {
+            std::vector<int32_t>& ids = sorted[static_cast<size_t>(b)];
+            if (bands[b].piChain != nullptr && bands[b].iChainLength > 0)
+                ids.assign(bands[b].piChain, bands[b].piChain + bands[b].iChainLength);
+            ids.erase(std::remove(ids.begin(), ids.end(), 0), ids.end());
+            std::sort(ids.begin(), ids.end());
+        }
+        auto share = [](const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+            auto i = a.begin();
+            auto j = b.begin();
+            while (i != a.end() && j != b.end()) {
+                if (*i == *j)
+                    return true;
+                if (*i < *j)
+                    ++i;
+                else
+                    ++j;
+            }
+            return false;
+        };
         const size_t size = static_cast<size_t>(n);
         std::vector<int> table(size * size, -1);
         auto cell = [&](int a, int b) -> int& { return table[static_cast<size_t>(a) * size + static_cast<size_t>(b)]; };
         for (int a = 0; a < n; ++a)
             for (int b = a + 1; b < n; ++b)
-                if (countSharedNodes(bands[a].iChainLength, bands[a].piChain, bands[b].iChainLength,
-                                     bands[b].piChain) > 0)
+                if (share(sorted[static_cast<size_t>(a)], sorted[static_cast<size_t>(b)]))
                     cell(a, b) = 1;
         for (int a = 0; a < n; ++a)
             for (int b = a + 1; b < n; ++b) {
@@ -384,6 +408,8 @@ void groupRowBands(int n, const PaveRowBand* bands, int* groupCount, std::vector
             *groupCount = static_cast<int>(groupSizes.size());
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
+        groupSizes.clear();
+        members.clear();
         oneGroup();
     }
 }
@@ -416,13 +442,21 @@ void linkRowBandsToLoops(int loopCount, const LoopRecord2D* loops, int groupSize
         link = RowBandLoopLink();
         link.iLoopIndex = d;
         const LoopRecord2D& loop = loops[d];
+        if (loop.piIds == nullptr || loop.iNodeCount <= 0 || linkedCount >= groupSize)
+            continue;
+        const std::unordered_set<int32_t> loopIds(loop.piIds, loop.piIds + loop.iNodeCount);
+        auto sharesTwo = [&loopIds](const PaveRowBand& band) {
+            int shared = 0;
+            for (int i = 0; band.piChain != nullptr && i < band.iChainLength && shared < 2; ++i)
+                if (band.piChain[i] != 0 && loopIds.count(band.piChain[i]) != 0)
+                    ++shared;
+            return shared >= 2;
+        };
         int coverage = -1;  // whether the group covers the loop, asked once
         for (int round = 0; round < loop.iNodeCount && linkedCount < groupSize; ++round) {
             int chosen = -1;
             for (int b = 0; b < groupSize && chosen < 0; ++b)
-                if (linked[static_cast<size_t>(b)] == 0 &&
-                    countSharedNodes(groupBands[b].iChainLength, groupBands[b].piChain, loop.iNodeCount,
-                                     loop.piIds) >= 2)
+                if (linked[static_cast<size_t>(b)] == 0 && sharesTwo(groupBands[b]))
                     chosen = b;
             if (chosen < 0)
                 break;
