@@ -10,6 +10,7 @@
 #include "MeshGeometryTestBase.h"
 #include "PavedFaceLoops.h"
 #include "pass_rowbands.h"
+#include "qorRunState.h"
 #include "qor_error.h"
 
 namespace {
@@ -229,6 +230,115 @@ TEST_F(RowBandPavingTest, DisjointBandsArePavedGroupByGroup)
     // Two rows of 1 inside the outer square, one row of 1 around the hole.
     EXPECT_NEAR(area, (40.0 * 40.0 - 36.0 * 36.0) + (10.0 * 10.0 - 8.0 * 8.0), 1e-6);
     EXPECT_NEAR(qorhost::signedArea(face.front(1)), 100.0, 1e-9);
+}
+
+// Odd band requests pave soundly or not at all: a width that is no finite
+// number asks no row; a size that is no positive number gives one row of
+// the band width; no node of the context ever lies at a non-finite point.
+TEST_F(RowBandPavingTest, OddSizedBandRequestsNeverStoreBrokenNodes)
+{
+    struct Case {
+        double width, size;
+        size_t elements;
+    };
+    const std::vector<Case> cases = {
+        {NAN, 4.0, 0},  {INFINITY, 4.0, 0}, {-8.0, 4.0, 0}, {1e300, 4.0, 0},
+        {8.0, NAN, 10}, {8.0, -4.0, 10},    {8.0, 1e-300, 10},
+    };
+    for (const Case& c : cases) {
+        PavedFaceLoops face({squareLoop(0, 0, 40, 10)}, 4.0, 4);
+        std::vector<int32_t> chain = idRange(1, 11);
+        PaveRowBand band;
+        band.dElementSize = c.size;
+        band.dBandWidth = c.width;
+        band.iChainLength = 11;
+        band.piChain = chain.data();
+        face.context.sizedRowBandCount = 1;
+        EXPECT_EQ(paveCode(face, 0, nullptr, &band), 0) << c.width << " / " << c.size;
+        EXPECT_EQ(face.context.elements.size(), c.elements) << c.width << " / " << c.size;
+        for (const Mesh2DNode& node : face.context.nodes)
+            ASSERT_TRUE(std::isfinite(node.u) && std::isfinite(node.v)) << c.width << " / " << c.size;
+        int turned = -1;
+        face.elementArea(&turned);
+        EXPECT_EQ(turned, 0);
+    }
+}
+
+// Weld bands whose chains miss the loops, or run over ids unknown to the
+// face, link to nothing; a chain listing ids twice still covers its loop;
+// a width that is no finite number asks no row.
+TEST_F(RowBandPavingTest, WeldChainsOffTheLoopsOrTwiceOver)
+{
+    struct Case {
+        const char* what;
+        std::vector<int32_t> chain;
+        double width;
+        int done;
+        size_t elements;
+    };
+    std::vector<int32_t> twice = idRange(1, 160);
+    twice.insert(twice.end(), twice.begin(), twice.begin() + 20);
+    const std::vector<Case> cases = {
+        {"unknown ids", idRange(1000, 1100), 1.0, 0, 0},
+        {"one loop node", {5, 1000, 1001}, 1.0, 0, 0},
+        {"ids twice", twice, 1.0, 1, 156},
+        {"width not a number", idRange(1, 160), NAN, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PavedFaceLoops face({squareLoop(0, 0, 40, 40)}, 1.0, 4);
+        WeldRows weld(1);
+        weld.set(0, c.chain, 1);
+        weld.bands[0].dBandWidth = c.width;
+        face.context.weldRowBandCount = 1;
+        EXPECT_EQ(paveCode(face, 0, weld.bands, nullptr), 0) << c.what;
+        EXPECT_EQ(weld.bands[0].iRowsDone, c.done) << c.what;
+        EXPECT_EQ(face.context.elements.size(), c.elements) << c.what;
+    }
+}
+
+// The same weld rows at scales 1e-4 and 1e4: the same mesh, scaled.
+TEST_F(RowBandPavingTest, WeldRowsAreAlikeAtEveryScale)
+{
+    for (double scale : {1e-4, 1.0, 1e4}) {
+        PavedFaceLoops face({squareLoop(0, 0, 40 * scale, 40)}, scale, 4);
+        WeldRows weld(1);
+        weld.set(0, idRange(1, 160), 2);
+        weld.bands[0].dBandWidth = 2.0 * scale;
+        face.context.weldRowBandCount = 1;
+        EXPECT_EQ(paveCode(face, 0, weld.bands, nullptr), 0) << scale;
+        EXPECT_EQ(weld.bands[0].iRowsDone, 2) << scale;
+        EXPECT_EQ(face.context.elements.size(), 304u) << scale;
+        int turned = -1;
+        EXPECT_NEAR(face.elementArea(&turned), 304.0 * scale * scale, 1e-9 * scale * scale) << scale;
+        EXPECT_EQ(turned, 0);
+    }
+}
+
+// With the loop joiner active, weld rows set the mesher code 12; the
+// context's joiner flag makes their rows unmarked.
+TEST_F(RowBandPavingTest, LoopJoinerWeldRowsSetTheMesherCode)
+{
+    struct Case {
+        bool joiner;
+        int flag;
+        int regionResult;
+        int marked;
+    };
+    for (const Case& c : std::vector<Case>{{false, 0, 0, 156}, {true, 0, 12, 156}, {true, 1, 12, 0}}) {
+        PavedFaceLoops face({squareLoop(0, 0, 40, 40)}, 1.0, 4);
+        WeldRows weld(1);
+        weld.set(0, idRange(1, 160), 1);
+        face.context.weldRowBandCount = 1;
+        face.context.loopJoinerFlag = c.flag;
+        if (c.joiner)
+            qorRunState::setLoopJoinerActive();
+        EXPECT_EQ(paveCode(face, 0, weld.bands, nullptr), 0);
+        EXPECT_EQ(weld.bands[0].iRowsDone, 1);
+        EXPECT_EQ(face.context.elements.size(), 156u);
+        EXPECT_EQ(face.context.regionResult, c.regionResult);
+        EXPECT_EQ(countMarked(face, 1), c.marked);
+        EXPECT_FALSE(qorRunState::isLoopJoinerActive());
+    }
 }
 
 }  // namespace

@@ -284,9 +284,14 @@ int paveBandsAlongLoops(Mesh2DContext* context, PaveRowBand* bands, int bandCoun
             const int size = groupSizes[static_cast<size_t>(g)];
             // The group's bands side by side (sharing chains and front
             // lists); their row counts go back to the caller's records.
+            // A band whose width is no finite number would give its rows
+            // no finite height: it asks no row.
             group.clear();
-            for (int i = 0; i < size; ++i)
+            for (int i = 0; i < size; ++i) {
                 group.push_back(bands[members[first + static_cast<size_t>(i)]]);
+                if (!std::isfinite(group.back().dBandWidth))
+                    group.back().iRowsWanted = 0;
+            }
             paveBandGroup(*context, group.data(), size, doneFlags, loopCount, loops, links, weld, writer);
             for (int i = 0; i < size; ++i)
                 bands[members[first + static_cast<size_t>(i)]].iRowsDone = group[static_cast<size_t>(i)].iRowsDone;
