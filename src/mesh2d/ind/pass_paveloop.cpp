@@ -57,10 +57,8 @@ int explicitRowCount(const PointRecord& record)
 }
 
 // The per-loop working records: SM_alloc arrays with their room.  A
-// preparatory step may replace a record's arrays (freeing the ones it
-// replaced); their room is then taken to be the record's node count.  After
-// every step the records whose arrays were replaced are forgotten as owned,
-// so that a later array at a freed address is not taken for the old room.
+// preparatory step may replace a record's arrays; their room is then taken
+// to be the record's node count.
 class WorkingLoops {
 public:
     ~WorkingLoops() { release(); }
@@ -90,14 +88,10 @@ public:
         r.iNodeCount = count;
     }
 
-    void forgetReplaced()
-    {
-        for (size_t k = 0; k < records_.size(); ++k)
-            if (records_[k].piIds != owner_[k]) {
-                owner_[k] = nullptr;
-                room_[k] = 0;
-            }
-    }
+    // From now on the room of every loop is its node count: a step that
+    // gives a loop new arrays may get them at the address of arrays it
+    // released, which must not pass for the room recorded here.
+    void forgetRoom() { std::fill(owner_.begin(), owner_.end(), nullptr); }
 
     void release()
     {
@@ -615,10 +609,12 @@ int paveLoops(PaveRun& run)
     }
 
     // Preparatory steps, each only when the face asks for it.
+    if (anyCounted || anySized || run.weldRowBands != nullptr || run.holeRows != nullptr ||
+        run.sizedRowBands != nullptr)
+        run.loops.forgetRoom();
     if (anyCounted && c.elementShape == 4) {
         const int result = pavePointLoopRows(&c, run.points, run.countedPoint.data(), run.done.data(),
                                              run.rowCounts.data(), n, run.loops.data());
-        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
@@ -627,14 +623,12 @@ int paveLoops(PaveRun& run)
         const int result = runInQuadMode(run, [&] {
             return paveWeldRowBands(&c, run.weldRowBands, run.done.data(), n, run.loops.data(), run.links.data());
         });
-        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
     if (run.holeRows != nullptr) {
         const int result = runInQuadMode(
             run, [&] { return holeRowStep(&c, run.holeRows, run.done.data(), n, run.loops.data()); });
-        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
         if (c.holeRowsOnly != 0)
@@ -643,7 +637,6 @@ int paveLoops(PaveRun& run)
     if (anySized) {
         const int result = paveInnerLoopRows(&c, rowsForRoom, run.sizedPoint.data(), run.done.data(),
                                              run.rowCounts.data(), n, run.loops.data());
-        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
@@ -651,7 +644,6 @@ int paveLoops(PaveRun& run)
         const int result = runInQuadMode(run, [&] {
             return paveSizedRowBands(&c, run.sizedRowBands, run.done.data(), n, run.loops.data());
         });
-        run.loops.forgetReplaced();
         if (result != 0)
             return finishRun(run, result);
     }
