@@ -94,6 +94,7 @@ int C2DCartesianMeshGen::Generate()
         code = QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (const TYX::CaeQor::Error& error) {
         if (passesThrough(error)) {
+            discardResult(result);
             qorRunState::setSkipMultiblock(pipelineKind != 2 ? 1 : 0);
             throw;
         }

@@ -207,6 +207,16 @@ int cartesianFreeMapKind(MeshRequest2D* request, const Mesh2DContext* grid, Loop
     return kind;
 }
 
+// The end of every attempt: display answers restored, label offsets 0, and
+// the retry flag set exactly after a first failure of a quadrilateral face.
+void finishAttempt(MeshRequest2D* request, int code)
+{
+    resetDebugDisplayPrompts();
+    setDisplayLabelOffsets(0, 0);
+    if (request != nullptr)
+        request->iRetryFlag = (code != 0 && request->iElementShape == 4 && request->iRetryFlag != 1) ? 1 : 0;
+}
+
 // Entries a work array may hold: beyond this the attempt cannot be had.
 constexpr long long kMaxWorkEntries = INT_MAX / 2;
 
@@ -319,6 +329,10 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
         for (Mesh2DContext* ctx : {pave, grid, strip, res})
             applyCartesianFaceData(request, ctx, ctx == strip ? CartesianRole::Strip : CartesianRole::Grid);
         pave->loadBoundaryNodes(boundaryCount, request->piNodeIds, request->pdU, request->pdV, request->pdSizes);
+        // The annulus and free-map attempts mesh into the grid context and
+        // look the loops' nodes up there; its mesh then goes to the result
+        // whole, so it holds the boundary nodes as well.
+        grid->loadBoundaryNodes(boundaryCount, request->piNodeIds, request->pdU, request->pdV, request->pdSizes);
 
         // 2 to 5. Annulus and free-map attempts.
         const bool decomposeFirst = (meshingMode == 0 || meshingMode == 3) && !attemptMapping;
@@ -344,9 +358,6 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
             }
         }
         if (kind != 0) {
-            // The face's boundary nodes (the paving context holds nothing
-            // else yet) and the mesh made in the grid context.
-            pave->copyMeshOut(res->nodes, res->elements);
             grid->copyMeshOut(res->nodes, res->elements);
         } else {
             // 6. Paved rows.
@@ -535,14 +546,12 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
     } catch (const std::bad_alloc&) {
         code = QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (const TYX::CaeQor::Error& error) {
+        code = 1;
         if (error.queryCode() == QOR_GENERAL_NOT_IMPLEMENTED || error.queryCode() == QOR_GENERAL_PROCESS_ABORTED) {
-            resetDebugDisplayPrompts();
-            setDisplayLabelOffsets(0, 0);
-            if (request != nullptr)
-                request->iRetryFlag = 0;
+            // Not built and aborted reach the caller, after the attempt's end.
+            finishAttempt(request, code);
             throw;
         }
-        code = 1;
         reported = false;
     } catch (...) {
         code = 1;
@@ -552,9 +561,6 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
     // 12. End of the attempt, success and failure alike.
     if (code > 0 && reported)
         REPORT_FATAL_ERROR(kCartesianModule, code, request != nullptr ? request->iFaceId : 0, 1, nullptr);
-    resetDebugDisplayPrompts();
-    setDisplayLabelOffsets(0, 0);
-    if (request != nullptr)
-        request->iRetryFlag = (code != 0 && request->iElementShape == 4 && request->iRetryFlag != 1) ? 1 : 0;
+    finishAttempt(request, code);
     return code;
 }
