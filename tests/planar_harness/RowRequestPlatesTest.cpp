@@ -1,0 +1,105 @@
+// The planar-face harness driving the paving generator (2-D mesher type 1)
+// with row requests, as a surface mesher hands them in: a hole-row record
+// asking rows around the square hole and a sized row band along the outer
+// loop's bottom side are paved before the ordinary passes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "A2DMeshGeneration.h"
+#include "MeshGeometryTestBase.h"
+#include "MeshRequest2D.h"
+#include "PlanarFaceHarness.h"
+#include "qor_error.h"
+
+namespace {
+
+using qorhost::PlanarFace;
+using qorhost::PlanarMesh;
+using qorhost::ReferencePlate;
+
+class RowRequestPlatesTest : public MeshGeometryTestBase {
+protected:
+    void loadHolePlate(double spacing)
+    {
+        restart();
+        use(qorhost::referencePlate(ReferencePlate::SquareHole));
+        const int faceId = model.faces().front().id;
+        qorhost::setFaceEdgeSize(attributes, model, faceId, spacing);
+        ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
+        std::string why;
+        ASSERT_TRUE(qorhost::planarLoopsOf(factory(), model, faceId, spacing, face, &why)) << why;
+        qorMeshToolFactory::getInstance()->setMeshingMode(3);
+    }
+
+    // The outer loop's intake indices along its bottom side (v = 0), in
+    // loop order.
+    std::vector<int> bottomChain() const
+    {
+        std::vector<int> chain;
+        const qorhost::PlanarLoop& outer = face.loops.front();
+        for (int i = 0; i < outer.size(); ++i)
+            if (std::abs(outer.v[static_cast<size_t>(i)]) < 1e-9)
+                chain.push_back(i + 1);
+        return chain;
+    }
+
+    // The paving generator handed the face with the requests; a face the
+    // generator asks to retry goes once more to a fresh one, with the retry
+    // flag, as a surface mesher does.  Answers the last code.
+    int generateWithRows(double spacing, int shape, int holeRows, double bandWidth)
+    {
+        int code = 1;
+        for (int round = 0; round < 2; ++round) {
+            generator = qorMeshToolFactory::getInstance()->get2DMesher(1);
+            if (generator == nullptr)
+                return -100;
+            if ((code = qorhost::handInPlanarFace(*generator, face, spacing, shape)) != 0)
+                return code;
+            generator->createHoleRowRecords(2);
+            generator->setHoleRowRecord(1, holeRows, 0.0, 0.0, 0, 0);
+            const std::vector<int> chain = bottomChain();
+            generator->createSizedRowBands(1);
+            generator->setSizedRowBandCount(1);
+            generator->setSizedRowBand(0, face.faceId, 0, 0, spacing, bandWidth, static_cast<int>(chain.size()),
+                                       chain.data());
+            if (round == 1)
+                generator->setRetryFlag();
+            try {
+                code = generator->Generate();
+            } catch (const TYX::CaeQor::Error& error) {
+                code = error.queryCode();
+            }
+            if (code == 0 || round == 1 || generator->isRetryFlagSet() == 0)
+                return code;
+        }
+        return code;
+    }
+
+    PlanarFace face;
+    I2DLinMeshGen* generator = nullptr;
+};
+
+// Two rows around the hole and a band two elements wide along the bottom
+// side, quadrilaterals and triangles: the rows asked are done and the mesh
+// passes every check of the harness.
+TEST_F(RowRequestPlatesTest, HoleRowsAndASizedBandArePavedBeforeTheMainPasses)
+{
+    for (const int shape : {4, 3}) {
+        loadHolePlate(1.0);
+        ASSERT_EQ(generateWithRows(1.0, shape, 2, 2.0), 0) << "shape " << shape;
+        int asked[2] = {0, 0}, done[2] = {0, 0};
+        ASSERT_EQ(generator->queryHoleRowCounts(asked, done), 2);
+        EXPECT_EQ(asked[1], 2) << "shape " << shape;
+        EXPECT_EQ(done[1], 2) << "shape " << shape;
+        auto* base = dynamic_cast<A2DMeshGeneration*>(generator);
+        ASSERT_NE(base, nullptr);
+        EXPECT_GE(base->getRequest()->pzSizedRowBands[0].iRowsDone, 1) << "shape " << shape;
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, 84.0), "") << "shape " << shape;
+    }
+}
+
+}  // namespace
