@@ -222,25 +222,26 @@ struct ZoneCase {
     bool hole;
     int shape;
     double angle;
+    double h;
 };
 
 // Faces meshed in three zones: result kind 10, the boundary nodes and the
 // paved rows first (the paved-row elements keep their row marks, grid and
 // strip elements follow with mark -1 and continuing indices), every node
 // read back by position, the face covered conformingly.  A triangle face
-// is covered as well, by triangles only.
+// is covered as well, by triangles only (its row triangles carry no mark).
 TEST_F(CartesianGeneratorTest, ThreeZoneFacesHaveKindTenWithThePavedRowsFirst)
 {
-    const ZoneCase cases[] = {{"quads", false, 4, 0.0},
-                              {"quads at 30 degrees", false, 4, 30.0},
-                              {"quads around a hole", true, 4, 0.0},
-                              {"triangles", false, 3, 0.0}};
+    const ZoneCase cases[] = {{"quads", false, 4, 0.0, 1.0},
+                              {"quads at 30 degrees", false, 4, 30.0, 1.0},
+                              {"quads around a hole", true, 4, 0.0, 0.5},
+                              {"triangles", false, 3, 0.0, 1.0}};
     for (const ZoneCase& c : cases) {
         fresh();
-        DriverFace face{{driverPolygon(kCartSquare, 1.0)}};
+        DriverFace face{{driverPolygon(kCartSquare, c.h)}};
         if (c.hole)
-            face.loops.push_back(driverPolygon(kCartHole, 1.0));
-        fill(face, 1.0, c.shape, c.angle);
+            face.loops.push_back(driverPolygon(kCartHole, c.h));
+        fill(face, c.h, c.shape, c.angle);
         ASSERT_EQ(generate(), 0) << c.what;
         EXPECT_EQ(result()->iResultKind, 10) << c.what;
         EXPECT_EQ(result()->iLoopCount, c.hole ? 2 : 1) << c.what;
@@ -252,7 +253,12 @@ TEST_F(CartesianGeneratorTest, ThreeZoneFacesHaveKindTenWithThePavedRowsFirst)
             EXPECT_EQ(result()->pzNodes[k].u, request()->pdU[k]) << c.what;
             EXPECT_EQ(result()->pzNodes[k].v, request()->pdV[k]) << c.what;
         }
-        // Paved-row elements, then grid and strip elements.
+        if (c.shape == 3) {
+            EXPECT_EQ(auditDriverMesh(result()).quads, 0) << c.what;
+            continue;
+        }
+        // Paved-row elements (their row marks 0 to 3), then grid and strip
+        // elements.
         int rows = 0;
         while (rows < result()->iElementCount && result()->pzElements[rows].kind >= 0)
             ++rows;
@@ -276,10 +282,7 @@ TEST_F(CartesianGeneratorTest, ThreeZoneFacesHaveKindTenWithThePavedRowsFirst)
         for (int id = n + 1; id <= highestRowNode; ++id)
             EXPECT_EQ(rowNodes.count(id), 1u) << c.what << " node " << id;
         EXPECT_GT(result()->iNodeCount, highestRowNode) << c.what;
-        if (c.shape == 3)
-            EXPECT_EQ(auditDriverMesh(result()).quads, 0) << c.what;
-        else
-            EXPECT_GT(2 * auditDriverMesh(result()).quads, result()->iElementCount) << c.what;
+        EXPECT_GT(2 * auditDriverMesh(result()).quads, result()->iElementCount) << c.what;
     }
 }
 

@@ -67,39 +67,79 @@ protected:
     I2DLinMeshGen* generator = nullptr;
 };
 
-// Every reference plate, quadrilaterals and triangles, with the grid along
-// the axes and turned by 30 degrees: result kind 10 and a mesh that passes
-// every check of the harness (conformity, areas, Euler characteristic,
-// intake indices, node map).
+// Every reference plate with quadrilaterals, the grid along the axes and
+// turned by 30 degrees, and the square with triangles (the triangle rows
+// fill the plates with holes before a grid cell has room): result kind 10
+// and a mesh that passes every check of the harness (conformity, areas,
+// Euler characteristic, intake indices, node map).
 TEST_F(CartesianPlatesTest, EachPlateIsMeshedInThreeZones)
 {
-    const CartesianPlate plates[] = {{ReferencePlate::Square, 1.0},
-                                     {ReferencePlate::SquareHole, 1.0},
-                                     {ReferencePlate::TwoHoles, 1.0},
-                                     {ReferencePlate::SquareHole, 0.5}};
     const struct {
+        CartesianPlate plate;
         int shape;
         double angle;
-    } settings[] = {{4, 0.0}, {4, 30.0}, {3, 0.0}};
-    for (const CartesianPlate& c : plates)
-        for (const auto& s : settings) {
-            const std::string what = cartesianLabel(c, s.shape, s.angle);
-            loadCartesianPlate(c);
-            ASSERT_EQ(generateCartesian(c.spacing, s.shape, s.angle), 0) << what;
-            EXPECT_EQ(generator->queryResultKind(), 10) << what;
-            PlanarMesh mesh;
-            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << what;
-            const double area = qorhost::referencePlateData(c.plate).area;
-            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, area), "") << what;
-            const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(mesh, area, c.spacing);
-            if (s.shape == 4)
-                EXPECT_GT(2 * figures.quadrilaterals, mesh.elementCount) << what;
-            else
-                EXPECT_EQ(figures.quadrilaterals, 0) << what;
-            // Elements of about the spacing: the grid is laid at it.
-            EXPECT_GT(figures.meanEdgeOverSize, 0.5) << what;
-            EXPECT_LT(figures.meanEdgeOverSize, 1.5) << what;
+    } cases[] = {{{ReferencePlate::Square, 1.0}, 4, 0.0},      {{ReferencePlate::Square, 1.0}, 4, 30.0},
+                 {{ReferencePlate::Square, 1.0}, 3, 0.0},      {{ReferencePlate::Square, 0.5}, 4, 0.0},
+                 {{ReferencePlate::SquareHole, 0.5}, 4, 0.0},  {{ReferencePlate::SquareHole, 0.5}, 4, 30.0},
+                 {{ReferencePlate::TwoHoles, 1.0}, 4, 0.0},    {{ReferencePlate::TwoHoles, 1.0}, 4, 30.0},
+                 {{ReferencePlate::TwoHoles, 0.5}, 4, 0.0}};
+    for (const auto& c : cases) {
+        const std::string what = cartesianLabel(c.plate, c.shape, c.angle);
+        loadCartesianPlate(c.plate);
+        const int code = generateCartesian(c.plate.spacing, c.shape, c.angle);
+        EXPECT_EQ(code, 0) << what;
+        if (code != 0)
+            continue;
+        EXPECT_EQ(generator->queryResultKind(), 10) << what;
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0) << what;
+        const double area = qorhost::referencePlateData(c.plate.plate).area;
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, area), "") << what;
+        const qorhost::PlanarSizeFigures figures = qorhost::planarSizeFigures(mesh, area, c.plate.spacing);
+        if (c.shape == 4)
+            EXPECT_GT(2 * figures.quadrilaterals, mesh.elementCount) << what;
+        else
+            EXPECT_EQ(figures.quadrilaterals, 0) << what;
+        // Elements of about the spacing: the grid is laid at it.
+        EXPECT_GT(figures.meanEdgeOverSize, 0.5) << what;
+        EXPECT_LT(figures.meanEdgeOverSize, 1.5) << what;
+    }
+}
+
+// The plate with the square hole at spacing 1: the rows paved along both
+// loops leave a ring too narrow for one cell, so the grid zone fails the
+// face (53); with auxiliary pattern switch 1 the paving pipeline meshes it.
+TEST_F(CartesianPlatesTest, ARingTooNarrowForACellFailsOrFallsBackOnPaving)
+{
+    for (const bool fallback : {false, true}) {
+        loadCartesianPlate({ReferencePlate::SquareHole, 1.0});
+        generator = qorMeshToolFactory::getInstance()->get2DMesher(4);
+        ASSERT_NE(generator, nullptr);
+        ASSERT_EQ(qorhost::handInPlanarFace(*generator, face, 1.0, 4), 0);
+        const double point[3] = {0.0, 0.0, 0.0};
+        generator->setGridDirection(0.0, point, 1);
+        if (fallback)
+            generator->setPatternSwitch1();
+        int code = 0;
+        try {
+            code = generator->Generate();
+        } catch (const TYX::CaeQor::Error& error) {
+            code = error.queryCode();
         }
+        if (!fallback) {
+            EXPECT_EQ(code, 53);
+            int count = -1;
+            EXPECT_EQ(generator->queryMeshCount(0, &count), 0);
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(qorRunState::isSkipMultiblock(), 1);
+            continue;
+        }
+        ASSERT_EQ(code, 0);
+        PlanarMesh mesh;
+        ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, 84.0), "");
+        EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
+    }
 }
 
 // The plate with the square hole at scales 1e-4 and 1e4 (loops and sizes
@@ -108,7 +148,7 @@ TEST_F(CartesianPlatesTest, TheHolePlateIsMeshedAlikeAtEveryScale)
 {
     int unitCount = 0;
     for (const double scale : {1.0, 1e-4, 1e4}) {
-        loadCartesianPlate({ReferencePlate::SquareHole, 1.0});
+        loadCartesianPlate({ReferencePlate::SquareHole, 0.5});
         for (qorhost::PlanarLoop& loop : face.loops) {
             for (double& u : loop.u)
                 u *= scale;
@@ -117,7 +157,7 @@ TEST_F(CartesianPlatesTest, TheHolePlateIsMeshedAlikeAtEveryScale)
             for (double& size : loop.sizes)
                 size *= scale;
         }
-        ASSERT_EQ(generateCartesian(scale, 4, 0.0), 0) << scale;
+        ASSERT_EQ(generateCartesian(0.5 * scale, 4, 0.0), 0) << scale;
         EXPECT_EQ(generator->queryResultKind(), 10) << scale;
         PlanarMesh mesh;
         ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
