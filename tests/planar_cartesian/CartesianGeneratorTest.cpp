@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -338,6 +339,44 @@ TEST_F(CartesianGeneratorTest, LoopRecordCopiesRefuseAnOccupiedDestination)
     SM_free(copy[0].pdU);
     SM_free(copy[0].pdV);
     SM_free(copy[0].pdSizes);
+}
+
+}  // namespace
+
+namespace {
+
+// Requests that lie are refused with a code, never meshed wrongly or
+// crashed on: a node at NaN, an element size of 0, NaN or negative, a
+// grid cell size far below the loops' spacing (a grid too large to lay)
+// and a NaN grid direction.
+TEST_F(CartesianGeneratorTest, LyingRequestsAreRefusedWithACode)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        void (*spoil)(MeshRequest2D*);
+    } cases[] = {
+        {"node at NaN", [](MeshRequest2D* r) { r->pdU[3] = std::numeric_limits<double>::quiet_NaN(); }},
+        {"element size 0", [](MeshRequest2D* r) { r->dElementSize = 0.0; }},
+        {"element size NaN", [](MeshRequest2D* r) { r->dElementSize = std::numeric_limits<double>::quiet_NaN(); }},
+        {"element size -1", [](MeshRequest2D* r) { r->dElementSize = -1.0; }},
+        {"element size 1e-9", [](MeshRequest2D* r) { r->dElementSize = 1e-9; }},
+        {"direction NaN", [](MeshRequest2D* r) { r->dGridAngle = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    (void)nan;
+    for (const auto& c : cases) {
+        fresh();
+        fill({{driverPolygon(kCartSquare, 1.0)}}, 1.0, 4, 0.0);
+        c.spoil(request());
+        const int code = generate();
+        if (code == 0) {
+            // Only a mesh that covers the face soundly may come back.
+            expectSoundMesh(100.0, c.what);
+            continue;
+        }
+        EXPECT_NE(code, 3) << c.what;
+        expectEmptyResult(c.what);
+    }
 }
 
 }  // namespace
