@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../host/AllocationFailureProbe.h"
 #include "../host/ReportCaptureTestBase.h"
 #include "../planar_drivers/DriverRequestFixture.h"
 #include "C2DCartesianMeshGen.h"
@@ -377,6 +378,45 @@ TEST_F(CartesianGeneratorTest, LyingRequestsAreRefusedWithACode)
         EXPECT_NE(code, 3) << c.what;
         expectEmptyResult(c.what);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Memory running out at any allocation of a three-zone attempt is never a
+// success: the answer is a code (28 among them) with an empty result, or 0
+// with a sound mesh when the failure hit something the attempt can do
+// without.
+TEST_F(CartesianGeneratorTest, AllocationFailureAnywhereIsNeverASuccess)
+{
+    int total = 0, memoryAnswers = 0;
+    for (int budget = 1; budget < 50000 && total == 0; ++budget) {
+        fresh();
+        qorPaveParams::clear();
+        qorRunState::setSkipMultiblock(0);
+        fill({{driverPolygon(kCartSquare, 2.0)}}, 2.0, 4, 0.0);
+        SM_test_fail_allocation_after(budget);
+        int code = -100;
+        try {
+            code = generator->Generate();
+        } catch (...) {
+            ADD_FAILURE() << "budget " << budget << " threw";
+        }
+        const bool armed = qorhost::allocationFailureStillArmed(budget);
+        if (armed) {
+            total = budget - 1;
+            EXPECT_EQ(code, 0);
+            break;
+        }
+        memoryAnswers += code == 28 ? 1 : 0;
+        if (code == 0)
+            expectSoundMesh(100.0, "budget " + std::to_string(budget));
+        else
+            expectEmptyResult("budget " + std::to_string(budget));
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_GT(memoryAnswers, 0);
 }
 
 }  // namespace

@@ -72,8 +72,13 @@ int C2DCartesianMeshGen::Generate()
         } else {
             if (request != nullptr)
                 request->iPipelineKind = 3;
+            const int nextNodeIndex = request != nullptr ? request->iNextNodeIndex : 0;
             code = meshFace(request, result, status);
             if (code != 0) {
+                // The grid nodes of a failed attempt do not exist: new nodes
+                // number from where they did before it.
+                if (request != nullptr)
+                    request->iNextNodeIndex = nextNodeIndex;
                 bool meshed = false;
                 if (request != nullptr && request->abyPatternSwitches[0] != 0) {
                     discardResult(result);
