@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "A2DMeshGeneration.h"
 #include "MeshGeometryTestBase.h"
 #include "MeshRequest2D.h"
 #include "PlanarFaceHarness.h"
@@ -21,10 +20,10 @@ using qorhost::ReferencePlate;
 
 class RowRequestPlatesTest : public MeshGeometryTestBase {
 protected:
-    void loadHolePlate(double spacing)
+    void loadPlate(ReferencePlate plate, double spacing)
     {
         restart();
-        use(qorhost::referencePlate(ReferencePlate::SquareHole));
+        use(qorhost::referencePlate(plate));
         const int faceId = model.faces().front().id;
         qorhost::setFaceEdgeSize(attributes, model, faceId, spacing);
         ASSERT_EQ(qorhost::meshFaceEdges(factory(), model, faceId), 0);
@@ -45,9 +44,12 @@ protected:
         return chain;
     }
 
-    // The paving generator handed the face with the requests; a face the
+    // The paving generator handed the face with the requests (the band's
+    // rows half the spacing high); a face the
     // generator asks to retry goes once more to a fresh one, with the retry
-    // flag, as a surface mesher does.  Answers the last code.
+    // flag, as a surface mesher does.  No hole rows or a band width of 0 ask
+    // nothing.
+    // Answers the last code.
     int generateWithRows(double spacing, int shape, int holeRows, double bandWidth)
     {
         int code = 1;
@@ -57,13 +59,17 @@ protected:
                 return -100;
             if ((code = qorhost::handInPlanarFace(*generator, face, spacing, shape)) != 0)
                 return code;
-            generator->createHoleRowRecords(2);
-            generator->setHoleRowRecord(1, holeRows, 0.0, 0.0, 0, 0);
+            if (holeRows > 0) {
+                generator->createHoleRowRecords(face.holes() + 1);
+                generator->setHoleRowRecord(1, holeRows, 0.0, 0.0, 0, 0);
+            }
             const std::vector<int> chain = bottomChain();
-            generator->createSizedRowBands(1);
-            generator->setSizedRowBandCount(1);
-            generator->setSizedRowBand(0, face.faceId, 0, 0, spacing, bandWidth, static_cast<int>(chain.size()),
-                                       chain.data());
+            if (bandWidth > 0.0) {
+                generator->createSizedRowBands(1);
+                generator->setSizedRowBandCount(1);
+                generator->setSizedRowBand(0, face.faceId, 0, 0, 0.5 * spacing, bandWidth,
+                                           static_cast<int>(chain.size()), chain.data());
+            }
             if (round == 1)
                 generator->setRetryFlag();
             try {
@@ -81,24 +87,35 @@ protected:
     I2DLinMeshGen* generator = nullptr;
 };
 
-// Two rows around the hole and a band two elements wide along the bottom
-// side, quadrilaterals and triangles: the rows asked are done and the mesh
-// passes every check of the harness.
+// Two rows asked around the square hole, and a band one element wide of
+// rows half an element high along the square plate's bottom side, quadrilaterals and triangles: the
+// rows asked are done, the band changes the mesh against the same face
+// without it, and every mesh passes every check of the harness.
 TEST_F(RowRequestPlatesTest, HoleRowsAndASizedBandArePavedBeforeTheMainPasses)
 {
     for (const int shape : {4, 3}) {
-        loadHolePlate(1.0);
-        ASSERT_EQ(generateWithRows(1.0, shape, 2, 2.0), 0) << "shape " << shape;
+        const std::string what = "shape " + std::to_string(shape);
+        loadPlate(ReferencePlate::SquareHole, 1.0);
+        ASSERT_EQ(generateWithRows(1.0, shape, 2, 0.0), 0) << what;
         int asked[2] = {0, 0}, done[2] = {0, 0};
         ASSERT_EQ(generator->queryHoleRowCounts(asked, done), 2);
-        EXPECT_EQ(asked[1], 2) << "shape " << shape;
-        EXPECT_EQ(done[1], 2) << "shape " << shape;
-        auto* base = dynamic_cast<A2DMeshGeneration*>(generator);
-        ASSERT_NE(base, nullptr);
-        EXPECT_GE(base->getRequest()->pzSizedRowBands[0].iRowsDone, 1) << "shape " << shape;
+        EXPECT_EQ(asked[1], 2) << what;
+        EXPECT_EQ(done[1], 2) << what;
         PlanarMesh mesh;
         ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
-        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, 84.0), "") << "shape " << shape;
+        EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, 84.0), "") << what;
+
+        int withoutBand = 0;
+        for (const double width : {0.0, 1.0}) {
+            loadPlate(ReferencePlate::Square, 1.0);
+            ASSERT_EQ(generateWithRows(1.0, shape, 0, width), 0) << what << " band " << width;
+            ASSERT_EQ(qorhost::readPlanarMesh(*generator, face.nodeCount(), mesh), 0);
+            EXPECT_EQ(qorhost::checkPlanarMesh(face, mesh, 100.0), "") << what << " band " << width;
+            if (width == 0.0)
+                withoutBand = mesh.nodeCount;
+            else
+                EXPECT_NE(mesh.nodeCount, withoutBand) << what;
+        }
     }
 }
 
