@@ -202,15 +202,20 @@ int storeGridInContext(int* startId, Mesh2DContext* gridContext, std::vector<Mes
 
         std::map<int, int> renumbered;
         int next = *startId;
-        for (MeshNode2D& node : nodes) {
-            renumbered.emplace(node.id, next);
+        for (const MeshNode2D& node : nodes)
+            renumbered.emplace(node.id, next++);
+        // A cell on a node that is not in the list cannot be stored; nothing
+        // is renumbered then.
+        for (const MeshElement2D& element : elements)
+            for (int k = 0; k < element.nodeCount && k < 4; ++k)
+                if (renumbered.find(element.nodes[k]) == renumbered.end())
+                    return 1;
+        next = *startId;
+        for (MeshNode2D& node : nodes)
             node.id = next++;
-        }
         for (MeshElement2D& element : elements)
-            for (int k = 0; k < element.nodeCount && k < 4; ++k) {
-                const auto found = renumbered.find(element.nodes[k]);
-                element.nodes[k] = found != renumbered.end() ? found->second : 0;
-            }
+            for (int k = 0; k < element.nodeCount && k < 4; ++k)
+                element.nodes[k] = renumbered.find(element.nodes[k])->second;
 
         for (const MeshNode2D& node : nodes) {
             int id = 0;
@@ -268,7 +273,6 @@ int cartesianGridCore(MeshRequest2D* request, int* stripLoopCount, int loopCount
                       int contourCount, int* contourIds, double* contourU, double* contourV, double* contourSizes,
                       Mesh2DContext* gridContext)
 {
-    (void)nodeIds;
     (void)sizes;
     try {
         if (request == nullptr || stripLoopCount == nullptr || gridContext == nullptr || loopEnds == nullptr ||
@@ -276,6 +280,11 @@ int cartesianGridCore(MeshRequest2D* request, int* stripLoopCount, int loopCount
             return 1;
         const double h = request->dElementSize;
         const size_t n = static_cast<size_t>(contourCount);
+        // A point that is not a finite number has no place in or out of a
+        // region.
+        for (size_t k = 0; k < n; ++k)
+            if (!std::isfinite(contourU[k]) || !std::isfinite(contourV[k]))
+                return 1;
 
         // 1. The polygon list: one record holding a copy of the contour.
         std::vector<int> polygonIds(contourIds, contourIds + n);
@@ -318,7 +327,17 @@ int cartesianGridCore(MeshRequest2D* request, int* stripLoopCount, int loopCount
         // 4. The grid over the turned contour.
         std::vector<MeshNode2D> gridNodes;
         std::vector<MeshElement2D> gridElements;
-        if (layCartesianGrid(h, contourCount, contourU, contourV, gridElements, gridNodes) != 1)
+        int laid = 0;
+        try {
+            laid = layCartesianGrid(h, contourCount, contourU, contourV, gridElements, gridNodes);
+        } catch (...) {
+            // A grid too large for memory is a grid that cannot be laid.
+            qorRethrowIfNotBuiltOrAborted();
+            if (qorCodeOfCurrentException() == QOR_GENERAL_NOT_ENOUGH_MEMORY)
+                return kGridCoreFailure;
+            throw;
+        }
+        if (laid != 1)
             return 1;
         displayMesh2D(gridElements, gridNodes);
 

@@ -119,7 +119,6 @@ int C2DCartesianMeshGen::pruneCells(int distanceTest, int polygonCount, const Lo
                                     std::vector<MeshNode2D>& nodes, std::vector<MeshElement2D>& elements,
                                     double tolerance)
 {
-    (void)distanceTest;
     try {
         if (polygonCount < 1 || polygons == nullptr)
             return 1;
