@@ -56,7 +56,8 @@ TEST_F(PaveFaceLoopsTest, AnchorPointPatchModeReturnsAtOnceLeavingEverything)
 }
 
 // Two loops with the hole-rows-only flag pave nothing unless the hole's
-// record asks for rows; one that does reaches the hole-row step.
+// record asks for rows; one that does gets its rows around the hole and
+// nothing else.
 TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
 {
     const struct {
@@ -70,7 +71,7 @@ TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
         {"flag 0", true, 0, 2, 0},
         {"flag 2", true, 2, 2, 0},
         {"no rows asked", true, 1, 0, 0},
-        {"rows asked", true, 1, 2, 3},
+        {"rows asked", true, 1, 2, 0},
     };
     for (const auto& c : cases) {
         PavedFaceLoops face(plateWithHole(), 0.5, 4);
@@ -80,16 +81,24 @@ TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
         holes[1].iRowsAsked = c.rows;
         const std::vector<double> v = face.v;
         EXPECT_EQ(driverCode([&] { return face.pave(2, c.records ? holes.data() : nullptr); }), c.code) << c.name;
-        if (c.code == 0) {
+        if (c.rows == 0 || c.flag != 1 || !c.records) {
             EXPECT_EQ(face.v, v) << c.name;
             EXPECT_TRUE(face.context.elements.empty()) << c.name;
+        } else {
+            // Two rows around the hole; the outer loop is left as it came.
+            EXPECT_EQ(holes[1].iRowsDone, 2) << c.name;
+            EXPECT_FALSE(face.context.elements.empty()) << c.name;
+            EXPECT_EQ(face.front(0), plateWithHole()[0]) << c.name;
+            int turned = -1;
+            face.elementArea(&turned);
+            EXPECT_EQ(turned, 0) << c.name;
         }
     }
 }
 
-// Each preparatory step runs only when the face asks for it; the steps are
-// not built yet and answer 3, so a plain face must never reach them.  The
-// pave switch stops the call after the steps.
+// Each preparatory step runs only when the face asks for it; a step not
+// built yet answers 3, so a plain face must never reach it.  The pave
+// switch stops the call after the steps, so only the steps' rows are made.
 TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
 {
     enum Ask { Nothing, HoleRecords, WeldRows, WeldRowsSkipped, SizedRows, SizedPoint, CountedPoint,
@@ -100,12 +109,12 @@ TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
         int code;
     } cases[] = {
         {"plain face", Nothing, 0},
-        {"hole-row records", HoleRecords, 3},
+        {"hole-row records", HoleRecords, 0},
         {"weld rows", WeldRows, 3},
         {"weld rows while skipped", WeldRowsSkipped, 0},
         {"sized row bands", SizedRows, 3},
-        {"point sized by radius", SizedPoint, 3},
-        {"point with a row count", CountedPoint, 3},
+        {"point sized by radius", SizedPoint, 0},
+        {"point with a row count", CountedPoint, 0},
         {"point with a row count, triangles", CountedPointTriangles, 0},
         {"point without record", PointWithoutRecord, 0},
     };
@@ -129,8 +138,10 @@ TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
         PaveRowBand* weldArg = c.ask == WeldRows || c.ask == WeldRowsSkipped ? bands.data() : nullptr;
         PaveRowBand* sizedArg = c.ask == SizedRows ? bands.data() : nullptr;
         EXPECT_EQ(driverCode([&] { return face.pave(2, holeArg, weldArg, sizedArg); }), c.code) << c.name;
+        // The counted point's record names no ring node count: no ring.
+        const bool pointRows = c.ask == SizedPoint;
         if (c.code == 0)
-            EXPECT_TRUE(face.context.elements.empty()) << c.name;
+            EXPECT_EQ(face.context.elements.empty(), !pointRows) << c.name;
         qorPaveParams::setSwitch(0);
     }
 }

@@ -225,19 +225,21 @@ TEST_F(DecompositionMesherTest, QuadrilateralSplitEvensTheSideWithAnExtraLinePoi
     EXPECT_EQ(onLine.size(), 3u);
 }
 
-TEST_F(DecompositionMesherTest, PaverPassNotBuiltAnswersThree)
+TEST_F(DecompositionMesherTest, PaverPassPavesTheRegionBeforeItIsSplit)
 {
     // With the paver's sub-region pass switched on, a quadrilateral region
-    // of more than 12 points goes to it first: not built yet, code 3 is
-    // caught and left in the slot.
-    SplitRegion r = lPlate(0.5, 0.5);
+    // of more than 12 points gets its rows first; the rest is decomposed and
+    // the whole L-plate ends meshed.
+    SplitRegion r = lPlate(0.25, 0.25);
+    const SplitRegion boundary = r;
     loadRegion(r, 4);
     qorPaveParams::set(3, 1, 0, 0, 0, 0, 0, 0);
     ASSERT_EQ(qorPaveParams::isPassEnabled(3), 1);
     int error = -1;
-    EXPECT_EQ(mesh(r, &error), 3);
-    EXPECT_EQ(error, 3);
-    EXPECT_TRUE(ctx.elements.empty());
+    EXPECT_EQ(mesh(r, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(ctx.elements.empty());
+    qorhost::expectSplitMeshFills(ctx, boundary, false);
     EXPECT_EQ(ctx.recursionDepth, 0);
 }
 

@@ -239,21 +239,24 @@ TEST(QuadSubMesher, ThinRegionBeforeThePaverRowsAnswers132)
     EXPECT_EQ(context.recursionDepth, 0);
 }
 
-TEST(QuadSubMesher, PaverRowsAreNotBuiltYet)
+TEST(QuadSubMesher, PaverRowsComeBeforeTheDecomposition)
 {
-    // The paver's sub-region rows are reached only with the paver pass on
-    // and more than 12 points; they are not in this build (code 3).
+    // With the paver pass on, a region of more than 12 points gets the
+    // paver's rows first and the loop they leave is decomposed.
     qorPaveParams::clear();
     qorPaveParams::set(3, 1, 2, 0, 0, 0, 0, 0);
     ASSERT_EQ(qorPaveParams::getPassIterations(3), 2);
     SplitRegion region(qorhost::subdividedPoints({{0, 0}, {4, 0}, {4, 3}, {0, 3}}, {4, 3, 4, 3}), {1.0});
+    const SplitRegion boundary = region;
     Mesh2DContext context;
     context = Mesh2DContext();
     qorhost::loadSplitRegion(context, region, 4, 0);
     context.paverFirst = 1;
     int error = 0;
-    EXPECT_EQ(runQuadStep(context, region, 1, &error), 3);
-    EXPECT_EQ(error, 3);
+    EXPECT_EQ(runQuadStep(context, region, 1, &error), 0);
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(context.elements.empty());
+    qorhost::expectSplitMeshFills(context, boundary, false);
     EXPECT_EQ(context.recursionDepth, 0);
     qorPaveParams::clear();
 }

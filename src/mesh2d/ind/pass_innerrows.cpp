@@ -1,5 +1,77 @@
 #include "pass_innerrows.h"
 
-#include "qor_error.h"
+#include <algorithm>
+#include <memory>
 
-int paveInnerLoopRows(Mesh2DContext*, int, int*, int*, int*, int, LoopRecord2D*) { QOR_NOT_YET_BUILT(); }
+#include "Mesh2DContext.h"
+#include "pass_loopobj.h"
+#include "pass_pointrows.h"
+
+namespace {
+
+// The room of a row's front grows with the passes up to this many.
+constexpr int kMostRoomPasses = 10;
+
+struct InnerPaverDeleter {
+    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
+};
+using InnerPaverHandle = std::unique_ptr<CPassLoopPaverObj, InnerPaverDeleter>;
+
+}  // namespace
+
+int paveInnerLoopRows(Mesh2DContext* context, int passCount, int* requestFlags, int* doneFlags, int* rowCounts,
+                      int loopCount, LoopRecord2D* loops)
+{
+    if (context == nullptr || requestFlags == nullptr || doneFlags == nullptr || rowCounts == nullptr ||
+        loops == nullptr || loopCount < 2)
+        return 0;
+    Mesh2DContext& c = *context;
+    PaveRowFront front;
+    bool pavedInFirstPass = false;
+    for (int pass = 0; pass < passCount; ++pass) {
+        if (pass == 1 && !pavedInFirstPass)
+            break;
+        const bool lastPass = pass == passCount - 1;
+        for (int d = loopCount - 1; d >= 1; --d) {
+            if (requestFlags[d] != 1 || pass >= rowCounts[d] || doneFlags[d] == 1)
+                continue;
+            LoopRecord2D& loop = loops[d];
+            front.reserve(static_cast<long long>(std::min(passCount, kMostRoomPasses)) * std::max(8, loop.iNodeCount) * 10);
+            InnerPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+            if (!paver) {
+                doneFlags[d] = 1;
+                continue;
+            }
+            paver->setFaceId(c.faceId);
+            if (loadWorkingLoops(paver.get(), loopCount, d, loops) != 0) {
+                doneFlags[d] = 1;
+                continue;
+            }
+            paver->setRowState(pass, 1, 0);
+            paver->setPaveMode(c.elementShape);
+            paver->setSmoothRow(0);
+            if (c.sizeFunction != nullptr)
+                paver->setSizeFunction(c.sizeFunction);
+            paver->setSeamLoop(0);
+            if (c.targetSize > 0.0)
+                paver->setSpacingLimit(c.targetSize);
+            paver->setInnerRowBand(1);
+            paver->setSkipLoopCheck(1);
+
+            int paved = 0;
+            const int code = paveOneRow(&c, paver.get(), front, &paved);
+            if (code != 0 || paved == 0) {
+                // The loop is finished where it stands: its nodes are free.
+                doneFlags[d] = 1;
+                releaseLoopNodeKinds(&c, loop);
+                continue;
+            }
+            replaceLoopRecord(loop, front);
+            pavedInFirstPass = pavedInFirstPass || pass == 0;
+            // A loop's last row frees its front for the later steps.
+            if (lastPass || pass == rowCounts[d] - 1)
+                releaseLoopNodeKinds(&c, loop);
+        }
+    }
+    return 0;
+}

@@ -88,6 +88,11 @@ public:
         r.iNodeCount = count;
     }
 
+    // From now on the room of every loop is its node count: a step that
+    // gives a loop new arrays may get them at the address of arrays it
+    // released, which must not pass for the room recorded here.
+    void forgetRoom() { std::fill(owner_.begin(), owner_.end(), nullptr); }
+
     void release()
     {
         for (LoopRecord2D& r : records_) {
@@ -604,6 +609,9 @@ int paveLoops(PaveRun& run)
     }
 
     // Preparatory steps, each only when the face asks for it.
+    if (anyCounted || anySized || run.weldRowBands != nullptr || run.holeRows != nullptr ||
+        run.sizedRowBands != nullptr)
+        run.loops.forgetRoom();
     if (anyCounted && c.elementShape == 4) {
         const int result = pavePointLoopRows(&c, run.points, run.countedPoint.data(), run.done.data(),
                                              run.rowCounts.data(), n, run.loops.data());
