@@ -96,9 +96,9 @@ TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
     }
 }
 
-// Each preparatory step runs only when the face asks for it; a step not
-// built yet answers 3, so a plain face must never reach it.  The pave
-// switch stops the call after the steps, so only the steps' rows are made.
+// Each preparatory step runs only when the face asks for it, and every
+// step is built: asked, each answers 0.  The pave switch stops the call
+// after the steps, so only the steps' rows are made.
 TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
 {
     enum Ask { Nothing, HoleRecords, WeldRows, WeldRowsSkipped, SizedRows, SizedPoint, CountedPoint,
@@ -110,9 +110,9 @@ TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
     } cases[] = {
         {"plain face", Nothing, 0},
         {"hole-row records", HoleRecords, 0},
-        {"weld rows", WeldRows, 3},
+        {"weld rows", WeldRows, 0},
         {"weld rows while skipped", WeldRowsSkipped, 0},
-        {"sized row bands", SizedRows, 3},
+        {"sized row bands", SizedRows, 0},
         {"point sized by radius", SizedPoint, 0},
         {"point with a row count", CountedPoint, 0},
         {"point with a row count, triangles", CountedPointTriangles, 0},

@@ -24,6 +24,7 @@ struct PaveRowBand {
 
 // How the row bands of one group lie on one loop of the face.
 struct RowBandLoopLink {
+    int32_t iLoopIndex = 0;      // position of the loop
     int32_t iLinkMode = 0;       // 0 no band, 1 bands on the loop, 2 the chains cover the whole loop
     int32_t iBandCount = 0;
     int32_t iEndMode = 0;        // of the first linked band with a positive end mode

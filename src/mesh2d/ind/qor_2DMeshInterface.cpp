@@ -1,5 +1,6 @@
 #include "qor_2DMeshInterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -239,7 +240,10 @@ void copyWeldRowBandsToResult(const MeshRequest2D* request, MeshResult2D* result
         releasePaveRowBands(result->pzWeldRowBands, result->iWeldRowBandCount);
     result->pzWeldRowBands = nullptr;
     result->iWeldRowBandCount = 0;
-    const int n = request->iWeldRowBandCount;
+    // No more bands than the request holds records for.
+    const int n = std::min(request->iWeldRowBandCount, request->iWeldRowBandsCreated);
+    if (n <= 0)
+        return;
     PaveRowBand* bands = allocatePaveRowBands(n);
     try {
         for (int k = 0; k < n; ++k) {

@@ -64,12 +64,14 @@ void applyPassSettings(const MeshRequest2D* request, Mesh2DContext* ctx, PassRol
         ctx->innerLoopCount = request->iInnerLoopCount;
     ctx->loopJoinerFlag = role == PassRole::Decomposition ? 0 : request->byLoopJoinerSwitch;
     if (role != PassRole::Decomposition) {
+        // The band counts a host set may exceed the records it created: the
+        // paver reads no more bands than there are.
         if (request->iWeldRowBandCount > 0) {
             ctx->weldRowSkipValue = request->iWeldRowSkipValue;
-            ctx->weldRowBandCount = request->iWeldRowBandCount;
+            ctx->weldRowBandCount = std::min(request->iWeldRowBandCount, request->iWeldRowBandsCreated);
         }
         if (request->iSizedRowBandCount > 0)
-            ctx->sizedRowBandCount = request->iSizedRowBandCount;
+            ctx->sizedRowBandCount = std::min(request->iSizedRowBandCount, request->iSizedRowBandsCreated);
     }
 }
 
