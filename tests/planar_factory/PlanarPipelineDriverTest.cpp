@@ -36,10 +36,10 @@ protected:
 
 // A hole-row record (a row request) sends the triangle-quad generator to the
 // paving pipeline and its driver: the paving driver chooses the pave-parameter
-// sets of a row request in the triangle-quad pipeline (switch 1), and paves,
-// which is not built yet, or, for a marked one-loop surface face, decomposes
-// without paving (result kind 3).  Without the record the triangle-quad
-// driver meshes both faces.
+// sets of a row request in the triangle-quad pipeline (switch 1), and paves
+// the face, or, for a marked one-loop surface face, decomposes it without
+// paving (result kind 3).  Without the record the triangle-quad driver
+// meshes both faces.
 TEST_F(PlanarPipelineDriverTest, HoleRowRecordSendsTheTriangleQuadGeneratorToThePavingDriver)
 {
     for (const bool holeRows : {false, true}) {
@@ -59,20 +59,11 @@ TEST_F(PlanarPipelineDriverTest, HoleRowRecordSendsTheTriangleQuadGeneratorToThe
                 generator.setHoleRowRecord(0, 2, 0.5, 0.5, 0, 0);
                 ASSERT_EQ(request->iRowRequestMark, 1);
             }
-            if (holeRows && !marked) {
-                try {
-                    generator.Generate();
-                    ADD_FAILURE() << "the paver is not built yet";
-                } catch (const TYX::CaeQor::Error& error) {
-                    EXPECT_EQ(error.queryCode(), 3);
-                }
-            } else {
-                ASSERT_EQ(generator.Generate(), 0);
-                EXPECT_GT(generator.getResult()->iElementCount, 0);
-                const DriverMeshAudit audit = auditDriverMesh(generator.getResult());
-                EXPECT_EQ(audit.overusedEdges, 0);
-                EXPECT_NEAR(audit.area, 100.0, 1e-9);
-            }
+            ASSERT_EQ(generator.Generate(), 0);
+            EXPECT_GT(generator.getResult()->iElementCount, 0);
+            const DriverMeshAudit audit = auditDriverMesh(generator.getResult());
+            EXPECT_EQ(audit.overusedEdges, 0);
+            EXPECT_NEAR(audit.area, 100.0, 1e-9);
             EXPECT_EQ(request->iPipelineKind, 1);
             EXPECT_EQ(qorPaveParams::getSwitch(), holeRows ? 1 : 0);
             if (holeRows && marked) {
