@@ -154,12 +154,10 @@ TEST_F(PASSDriverTest, MissingRecordsAndTwoBoundaryNodesAnswerOne)
     EXPECT_EQ(host.errorHandler.fatalErrors.size(), reportsBefore);
 }
 
-// Every face that is paved gets its rows and comes back meshed, except
-// where a quadrilateral face's decomposition reaches the sub-region paving
-// of the region inside the rows, which is not built: that face answers 3
-// (reported) with an empty result and asks for a retry.  The loop-joiner
-// run state is cleared again either way.
-TEST_F(PASSDriverTest, PavedFacesComeBackMeshedOrStopAtTheUnbuiltSubRegionPaving)
+// Every face that is paved gets its rows and comes back meshed, also where
+// a quadrilateral face's decomposition paves rows along the region inside
+// the rows first.  The loop-joiner run state is cleared again either way.
+TEST_F(PASSDriverTest, PavedFacesComeBackMeshed)
 {
     const struct {
         const char* name;
@@ -171,7 +169,7 @@ TEST_F(PASSDriverTest, PavedFacesComeBackMeshedOrStopAtTheUnbuiltSubRegionPaving
     } cases[] = {
         {"square quads", 4, 1, 4, false, 0},
         {"square triangles", 3, 1, 4, false, 0},
-        {"ring quads", 4, 2, 3, false, 3},
+        {"ring quads", 4, 2, 3, false, 0},
         {"ring triangles, loop joiner", 3, 2, 3, true, 0},
     };
     for (const auto& c : cases) {
@@ -252,10 +250,9 @@ TEST_F(PASSDriverTest, PavingParametersFollowShapeAndSwitches)
 }
 
 // A marked one-loop face in surface meshing skips the paver: its loop is
-// decomposed, and the result context holds the boundary and the
-// decomposition's nodes and elements.  For quadrilaterals the decomposition
-// first tries the sub-region paving, which is not built yet: that first call
-// answers 3 and asks for a retry, which turns that pass off and meshes.
+// decomposed (for quadrilaterals after rows paved along it by the
+// sub-region paving), and the result context holds the boundary and the
+// decomposition's nodes and elements.
 TEST_F(PASSDriverTest, FacesWithoutPavingAreDecomposed)
 {
     const struct {
@@ -278,12 +275,6 @@ TEST_F(PASSDriverTest, FacesWithoutPavingAreDecomposed)
             freshRecords();
             qorPaveParams::clear();
             fillSkippedPaverFace({{driverPolygon(scaledPassPoints(c.corners, scale), h)}}, h, c.shape);
-            if (c.shape == 4) {
-                EXPECT_EQ(run(), 3);
-                EXPECT_EQ(result->iNodeCount, 0);
-                ASSERT_EQ(request->iRetryFlag, 1);
-                freshResult();
-            }
             ASSERT_EQ(run(), 0);
             EXPECT_EQ(result->iResultKind, 3);
             EXPECT_EQ(request->iRetryFlag, 0);

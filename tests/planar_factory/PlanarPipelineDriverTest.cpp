@@ -36,10 +36,9 @@ protected:
 
 // A hole-row record (a row request) sends the triangle-quad generator to the
 // paving pipeline and its driver: the paving driver chooses the pave-parameter
-// sets of a row request in the triangle-quad pipeline (switch 1), and paves
-// the face, or, for a marked one-loop surface face, decomposes it without
-// paving (result kind 3).  Without the record the triangle-quad driver
-// meshes both faces.
+// sets of a row request in the triangle-quad pipeline (switch 1), and paves,
+// or, for a marked one-loop surface face, decomposes without paving (result
+// kind 3).  Without the record the triangle-quad driver meshes both faces.
 TEST_F(PlanarPipelineDriverTest, HoleRowRecordSendsTheTriangleQuadGeneratorToThePavingDriver)
 {
     for (const bool holeRows : {false, true}) {
