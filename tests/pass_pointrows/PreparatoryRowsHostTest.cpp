@@ -56,23 +56,27 @@ TEST_F(PreparatoryRowsHostTest, HoleAndPointRowsComeBeforeTheOrdinaryPasses)
             askPointRows(face, 2, c.pointRows, 6);
         ASSERT_EQ(face.pave(c.passes, c.holeRows > 0 ? holes.data() : nullptr), 0) << c.name;
         EXPECT_EQ(holes[1].iRowsDone, c.holeRows) << c.name;
-        if (c.pointRows > 0)
+        if (c.pointRows > 0) {
             EXPECT_EQ(readPointRowRequest(face.points.rbegin()->second.abyEntityRecord).iRowsDone, c.pointRows)
                 << c.name;
+        }
         int turned = -1;
         face.elementArea(&turned);
         EXPECT_EQ(turned, 0) << c.name;
         ASSERT_EQ(face.ends.size(), 3u);
         for (int k = 0; k < 3; ++k) {
             const PlaneLoop front = face.front(k);
-            if (front.size() > 1)
+            if (front.size() > 1) {
                 EXPECT_GT(qorhost::signedArea(front), 0.0) << c.name << " loop " << k;
+            }
         }
         // The point's loop is its last ring; the hole's lies rows further out.
-        if (c.pointRows > 0)
+        if (c.pointRows > 0) {
             EXPECT_EQ(face.front(2).size(), 6u) << c.name;
-        if (c.holeRows > 0)
+        }
+        if (c.holeRows > 0) {
             EXPECT_GT(face.front(1).size(), loops[1].size()) << c.name;
+        }
         // The ordinary passes paved the outer loop inward.
         EXPECT_LT(face.front(0).size(), loops[0].size()) << c.name;
     }
