@@ -495,15 +495,19 @@ TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)
     request->pzSizedRowBands = allocatePaveRowBands(1);
     request->iSizedRowBandsCreated = 1;
     roomForTenMore(n);
-    expectNotBuilt("sized row band");
+    // The band record asks no row (no chain): the face is meshed.
+    ASSERT_EQ(run(), 0);
     // The bands double the arrays, more than the paving's own room (twice
     // the nodes and eight per loop and pass, two passes).
     EXPECT_GE(request->iArrayCapacity, n + 11);
     EXPECT_EQ(request->iArrayCapacity, 2 * (n + 10));
+    // The grown arrays kept the loop: its nodes come back as the mesh's
+    // boundary nodes, in order.
+    ASSERT_GE(result->iNodeCount, n);
     for (int k = 0; k < n; ++k) {
-        EXPECT_EQ(request->pdU[k], loop[static_cast<size_t>(k)].first);
-        EXPECT_EQ(request->pdV[k], loop[static_cast<size_t>(k)].second);
-        EXPECT_EQ(request->piNodeIds[k], k + 1);
+        EXPECT_EQ(result->pzNodes[k].u, loop[static_cast<size_t>(k)].first);
+        EXPECT_EQ(result->pzNodes[k].v, loop[static_cast<size_t>(k)].second);
+        EXPECT_EQ(result->pzNodes[k].id, k + 1);
     }
     // Outside the final pass nothing grows.
     freshRecords();
@@ -513,7 +517,7 @@ TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)
     request->pzSizedRowBands = allocatePaveRowBands(1);
     request->iSizedRowBandsCreated = 1;
     roomForTenMore(n);
-    expectNotBuilt("sized row band, sample pass");
+    EXPECT_EQ(run(), 0);
     EXPECT_EQ(request->iArrayCapacity, 2 * n + 16);  // the paving's own room only
 }
 
