@@ -96,9 +96,9 @@ TEST_F(PaveFaceLoopsTest, HoleRowsOnlyFacePavesOnlyWhenTheHoleAsksForRows)
     }
 }
 
-// Each preparatory step runs only when the face asks for it and answers 0
-// for a face it can pave.  The pave switch stops the call after the steps,
-// so only the steps' rows are made.
+// Each preparatory step runs only when the face asks for it, and every
+// step is built: asked, each answers 0.  The pave switch stops the call
+// after the steps, so only the steps' rows are made.
 TEST_F(PaveFaceLoopsTest, PreparatoryStepsRunOnlyWhenTheFaceAsksForThem)
 {
     enum Ask { Nothing, HoleRecords, WeldRows, WeldRowsSkipped, SizedRows, SizedPoint, CountedPoint,

@@ -42,17 +42,6 @@ protected:
         qorServices::clear();
     }
 
-    // Runs Generate, which must stop with the not-built code 3.
-    static void expectNotBuilt(I2DLinMeshGen& generator, const char* what)
-    {
-        try {
-            const int iCode = generator.Generate();
-            ADD_FAILURE() << what << ": answered " << iCode << " instead of the not-built error";
-        } catch (const TYX::CaeQor::Error& zError) {
-            EXPECT_EQ(zError.queryCode(), 3) << what;
-        }
-    }
-
     // Runs Generate on a generator that holds no loops: either driver refuses
     // the request (one loop expected, none entered) with code 1.
     static void expectEmptyRequestRefused(I2DLinMeshGen& generator, const char* what)
@@ -120,15 +109,15 @@ TEST_F(PlanarFactoryTest, ToolFactoryHandsOutTheFactorysGenerator)
     EXPECT_TRUE(m_zHost.errorHandler.fatalErrors.size() == 1u);
 }
 
-// Every pipeline runs into its driver with no loops: the driver refuses the
-// empty request (code 1), which leaves the generator with the pipeline kind
-// set and the result kind 3.
+// Every pipeline runs into its driver (the Cartesian generator into its own
+// attempt) with no loops: the empty request is refused (code 1), which
+// leaves the generator with the pipeline kind set and the result kind 3.
 TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
 {
     const struct {
         int iCode;
         int iPipelineKind;
-    } azCases[] = {{0, 1}, {1, 2}, {3, 1}, {6, 5}};
+    } azCases[] = {{0, 1}, {1, 2}, {3, 1}, {6, 5}, {4, 3}};
     for (const auto& zCase : azCases) {
         std::unique_ptr<I2DLinMeshGen> pzGenerator(create2DMeshGenerator(zCase.iCode));
         auto* pzBase = dynamic_cast<A2DMeshGeneration*>(pzGenerator.get());
@@ -143,9 +132,6 @@ TEST_F(PlanarFactoryTest, PipelinesFailAtTheirDriverWithCodeThree)
         EXPECT_EQ(pzGenerator->queryMeshCount(1, &iCount), 0);
         EXPECT_EQ(iCount, 0) << zCase.iCode;
     }
-    // The Cartesian generator is not in this build either.
-    std::unique_ptr<I2DLinMeshGen> pzCartesian(create2DMeshGenerator(4));
-    expectNotBuilt(*pzCartesian, "Cartesian generator");
 }
 
 // The paving pipeline runs the triangle-quad driver, with cleaning switched

@@ -76,9 +76,12 @@ int smoothPavedNodes(std::vector<MeshNode2D>& nodes, std::vector<MeshElement2D>&
     std::vector<MeshNode2D> smoothedNodes;
     const int status = qor_vssmooth::qor_vsSmooth(nullptr, nullptr, options, limits, 0.0, nodes, elementCopy,
                                                   smoothedNodes, smoothedElements);
-    // A failed smoothing hands back no usable nodes: the paved ones stay.
+    // A failed smoothing hands back no usable nodes or elements: the paved
+    // ones stay.
     if (status == 0)
         nodes.swap(smoothedNodes);
+    else
+        smoothedElements.swap(elementCopy);
     std::vector<MeshElement2D>().swap(elementCopy);
     return 1;
 }

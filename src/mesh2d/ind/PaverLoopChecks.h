@@ -15,7 +15,8 @@ void copyLiveElements(const std::vector<MeshElement2D>& source, std::vector<Mesh
 // Smooths the paved nodes over the element copy with the planar smoothing
 // step (mover 5, no face) and replaces the node list by the smoothed nodes;
 // the smoothed elements go to smoothedElements.  The copy is emptied and
-// released.  When the smoothing fails the node list is kept.  Answers 1.
+// released.  When the smoothing fails the node list is kept and the copy
+// becomes the smoothed elements (a row never loses its elements).  Answers 1.
 int smoothPavedNodes(std::vector<MeshNode2D>& nodes, std::vector<MeshElement2D>& elementCopy,
                      std::vector<MeshElement2D>& smoothedElements);
 
