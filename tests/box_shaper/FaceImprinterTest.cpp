@@ -94,6 +94,14 @@ TEST(FaceImprinterPass, AcceptanceExceptionsAndGaps)
     }
     {
         ScriptedImprinter imprinter;
+        imprinter.accepted = {1, 3};
+        imprinter.acceptanceThrowId = 1;
+        imprinter.acceptanceThrow = -1;
+        EXPECT_EQ(imprinter.imprintFaces(3, faces), 1) << "an exception that is no integer";
+        EXPECT_EQ(imprinter.log.created, 0);
+    }
+    {
+        ScriptedImprinter imprinter;
         imprinter.accepted = {1, 2, 3};
         imprinter.failingId = 2;
         imprinter.failure = Outcome::ThrowNotBuilt;
@@ -234,6 +242,11 @@ TEST(ImprintShaperBase, ProjectionWithoutPointsOrSurface)
     face.surface = &raising;
     face.counted = 2;
     EXPECT_EQ(shaper.projectFacePoints(&face, uv), 12);
+    struct RaisingOther : ScriptedProjection {
+        int ProjectPointTo2D(const double*, double*, int) override { throw std::string("no integer"); }
+    } raisingOther;
+    face.surface = &raisingOther;
+    EXPECT_EQ(shaper.projectFacePoints(&face, uv), 1);
 }
 
 // Face acceptance on a plate whose hole carries a mapped-hole control (an

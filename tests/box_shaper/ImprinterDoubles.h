@@ -66,12 +66,15 @@ public:
     int failingId = -1;
     Outcome failure = Outcome::Answer;
     int acceptanceThrowId = -1;
-    int acceptanceThrow = 0;
+    int acceptanceThrow = 0;  // negative: an exception that is no integer
 
     bool acceptsFace(IMeshFace* face) override
     {
-        if (face->queryAppId() == acceptanceThrowId)
+        if (face->queryAppId() == acceptanceThrowId) {
+            if (acceptanceThrow < 0)
+                throw std::string("not an integer");
             throw acceptanceThrow;
+        }
         return accepted.count(face->queryAppId()) > 0;
     }
     AImprintShaper* createShaper(IMeshFace* face) override

@@ -34,7 +34,8 @@ int AFaceImprinter::runPass(int count, IMeshFace** faces, bool secondMode)
             shaper.reset(createShaper(face));
         } catch (...) {
             qorRethrowIfNotBuiltOrAborted();
-            return qorCodeOfCurrentException();
+            int code = 1;
+            return qorIntegerCodeOfCurrentException(code) ? code : 1;
         }
         if (!shaper)
             continue;

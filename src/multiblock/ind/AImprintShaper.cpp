@@ -93,7 +93,8 @@ int AImprintShaper::projectFacePoints(IMeshFace* face, std::vector<double>& uv, 
         return result;
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
-        return qorCodeOfCurrentException();
+        int code = 1;
+        return qorIntegerCodeOfCurrentException(code) ? code : 1;
     }
 }
 
