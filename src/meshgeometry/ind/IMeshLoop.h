@@ -4,6 +4,7 @@
 #ifndef IMESHLOOP_H
 #define IMESHLOOP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "qor_error.h"
@@ -12,6 +13,7 @@ namespace TYX::CaeUtils {
 class BoundingBox;
 }
 
+class CBoxCorner;
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoopFamily;
@@ -20,14 +22,44 @@ class INode;
 class ISoftPoint;
 class ISuperMeshEdge;
 
-// The host's edge-control record of a mesh edge: the control kind (0 none),
-// a count value and two flags.  The caller clears it before the first ask.
+// The host's edge-control record of a mesh edge, one layout with the
+// mapped-hole definition below (the host writes that layout): the control
+// kind (0 none), a count value (the width switch of a mapped hole), the two
+// explicit box distances, a host value and two flags (the first is the
+// transfinite option of a mapped hole).  The caller clears it before the
+// first ask.
 struct QOR_TzEdgeControlRecord {
     int iKind;
     int iCount;
+    double dBoxOffset;
+    double dSecondDistance;
+    int iHostValue;
     unsigned char byFirstFlag;
     unsigned char bySecondFlag;
+    unsigned char abyHostData[26];
 };
+
+// The host's mapped-hole definition of a hole, as the host's edge-control
+// question writes it (the caller zeroes it first).
+struct MappedHoleControl {
+    int controlKind;       // 0 none; 4 transfinite template; else template 21
+    int useWidth;          // 0: the washer width is left out of the box offset
+    double boxOffset;      // explicit box offset from the hole
+    double secondDistance; // with boxOffset, both positive: explicit offset and side counts
+    int hostValue;         // not read by the library
+    unsigned char transfiniteOption;
+    unsigned char secondFlag;
+    unsigned char abyHostData[26];
+};
+
+static_assert(sizeof(QOR_TzEdgeControlRecord) == sizeof(MappedHoleControl) && sizeof(MappedHoleControl) == 56,
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, dBoxOffset) == offsetof(MappedHoleControl, boxOffset),
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, byFirstFlag) == offsetof(MappedHoleControl, transfiniteOption),
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, bySecondFlag) == offsetof(MappedHoleControl, secondFlag),
+              "one host layout");
 
 class IMeshLoop {
 public:
@@ -145,8 +177,11 @@ public:
     virtual int appendHoleBoxId(int /*id*/) = 0;
     virtual int getHoleBoxIds(std::vector<int>& /*ids*/) = 0;
     virtual void clearHoleBoxIds() = 0;
-    virtual void setHoleBoxLinks(void* const* /*links*/) = 0;
-    virtual int getHoleBoxLinks(void** /*links*/) = 0;
+    // The four corner records of the box (null where a corner was not
+    // moved).  The box record owns the records handed to it: a record it
+    // replaces, clears or drops with itself is deleted.
+    virtual void setHoleBoxLinks(CBoxCorner* const* /*links*/) = 0;
+    virtual int getHoleBoxLinks(CBoxCorner** /*links*/) = 0;
     virtual void* clearHoleBoxLinks() = 0;
 
     // The loop's own element size (at most 2^-23: unset).
@@ -159,6 +194,10 @@ public:
     // in order, until one answers true with a kind other than 0; answers the
     // host's last answer (false when no edge was asked).
     virtual bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* /*record*/) = 0;
+    // Asks the loop's edges with a mapped-hole control (host count above 0)
+    // in order for the host's mapped-hole definition, until one answers true
+    // with a kind other than 0; answers the host's last answer.
+    virtual bool getMappedHoleControl(MappedHoleControl* /*record*/) = 0;
 
     // Loop points by point mode (0 tessellation, 1 mesh nodes, other: point cluster) and the cluster.
     virtual int getLoopPoints(int /*mode*/, std::vector<int>* /*ids*/, std::vector<double>* /*uv*/,
