@@ -447,10 +447,14 @@ TEST_F(PASSDriverTest, FreeMapMeshesAOneLoopSurfaceFace)
 }
 
 // The template hook: only a final-pass surface face with the template switch
-// asks; only two-loop faces get a template, and the templates are not built.
+// asks; only two-loop faces whose template type and point counts name a
+// template get one, and its ring goes into the context.
 TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
 {
-    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), driverPolygon(kPassHole, 1.0)}}, 2.0, 4);
+    // A 10 x 10 box of 16 points around a 4 x 4 hole of 8: the type-0
+    // template of 16 and 8 points; the hole split at 1 gives 16 points.
+    const Points2 box = driverPolygon(kPassSquare, 2.5);
+    fillDriverRequest(request, {{box, driverPolygon(kPassHole, 1.0)}}, 2.5, 4);
     Mesh2DContext context;
     initMesh2DContext(&context);
     auto hook = [&](int loops) {
@@ -459,6 +463,7 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     };
     request->byTemplateSwitch = 1;
     request->iPatternMode = 1;
+    request->aiTemplateSelection[4] = 0;
     setMeshingMode(3);
     EXPECT_EQ(hook(2), 0) << "not the final pass";
     qorProgressMonitor::getInstance()->setCurrentTask(6);
@@ -469,20 +474,40 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     EXPECT_EQ(hook(2), 0) << "neither pattern mode nor second template flag";
     request->byTemplateFlag2 = 1;
     EXPECT_EQ(hook(1), 0) << "one loop gets no template";
-    try {
-        hook(2);
-        ADD_FAILURE() << "the templates are not built yet";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
+    EXPECT_EQ(hook(2), 0) << "no template for 16 and 16 points";
     EXPECT_TRUE(context.nodes.empty());
     EXPECT_TRUE(context.elements.empty());
     freeMesh2DContext(&context);
 
-    // Through the driver: a two-loop template face whose pass is off reaches
-    // the unbuilt template; a one-loop face goes on to the decomposition.
+    // With the hole of 8 points the template meshes the ring: 12
+    // quadrilaterals on the boundary nodes, no new node.
+    freshRecords();
+    fillDriverRequest(request, {{box, driverPolygon(kPassHole, 2.0)}}, 2.5, 4);
+    request->byTemplateSwitch = 1;
+    request->byTemplateFlag2 = 1;
+    request->aiTemplateSelection[4] = 0;
     quadPassOff();
-    expectNotBuilt("two-loop template face");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(result->iElementCount, 12);
+    EXPECT_EQ(result->iNodeCount, 24);
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_EQ(audit.quads, 12);
+    EXPECT_EQ(audit.boundaryEdges, 24);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_NEAR(audit.area, 100.0 - 16.0, 1e-9);
+
+    // A two-loop face without a template goes on to the decomposition; so
+    // does a one-loop face.
+    freshRecords();
+    quadPassOff();
+    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), driverPolygon(kPassHole, 1.0)}}, 2.0, 4);
+    request->byTemplateSwitch = 1;
+    request->iPatternMode = 1;
+    EXPECT_EQ(run(), 0);
+    const DriverMeshAudit decomposed = auditDriverMesh(result);
+    EXPECT_EQ(decomposed.overusedEdges, 0);
+    EXPECT_NEAR(decomposed.area, 100.0 - 16.0, 1e-9);
     freshRecords();
     quadPassOff();
     fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0)}}, 2.0, 4);
