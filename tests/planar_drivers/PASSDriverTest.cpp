@@ -497,6 +497,34 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     EXPECT_GT(audit.minArea, 0.0);
     EXPECT_NEAR(audit.area, 100.0 - 16.0, 1e-9);
 
+    // The layered template (type 22), two layers, on a box of 20 points
+    // around a round hole of 20: the paver's default pass lays one row of 20
+    // around the hole, the template meshes the ring left with 40
+    // quadrilaterals and 20 new nodes, numbered on by the context.
+    freshRecords();
+    Points2 round;
+    for (int k = 0; k < 20; ++k) {
+        const double a = (9.0 + 18.0 * k) * std::acos(-1.0) / 180.0;
+        round.push_back({5.0 + 2.0 * std::cos(a), 5.0 + 2.0 * std::sin(a)});
+    }
+    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), round}}, 2.0, 4);
+    request->byTemplateSwitch = 1;
+    request->byTemplateFlag2 = 1;
+    request->aiTemplateSelection[4] = 22;
+    request->aiTemplateSelection[5] = 2;
+    qorPaveParams::clear();
+    qorPaveParams::setDefaults();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(result->iElementCount, 20 + 40);
+    EXPECT_EQ(result->iNodeCount, 40 + 20 + 20);
+    const DriverMeshAudit layered = auditDriverMesh(result);
+    EXPECT_EQ(layered.quads, 60);
+    EXPECT_EQ(layered.missingNodes, 0);
+    EXPECT_EQ(layered.boundaryEdges, 40);
+    EXPECT_EQ(layered.overusedEdges, 0);
+    EXPECT_GT(layered.minArea, 0.0);
+    EXPECT_NEAR(layered.area, 100.0 - 10.0 * 4.0 * std::sin(std::acos(-1.0) / 10.0), 1e-9);
+
     // A two-loop face without a template goes on to the decomposition; so
     // does a one-loop face.
     freshRecords();
