@@ -3,6 +3,7 @@
 // first-side, count and quality failures.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,16 +64,16 @@ const std::vector<FixedCase>& fixedCases()
     return cases;
 }
 
-// The box of the case (h = 1) and its hole.
-TemplateRing fixedRing(const FixedCase& c)
+// The box of the case (h = scale) and its hole.
+TemplateRing fixedRing(const FixedCase& c, double scale = 1.0)
 {
     TemplateRing ring;
-    ring.outer = rectangleLoop(c.sides, 1.0, 0.0, 0.0, 1);
+    ring.outer = rectangleLoop(c.sides, scale, 0.0, 0.0, 1);
     if (c.cornerQuads) {
         const int innerSides[4] = {c.sides[0] - 2, c.sides[1] - 2, c.sides[2] - 2, c.sides[3] - 2};
-        ring.inner = rectangleLoop(innerSides, 1.0, 1.0, 1.0, 101);
+        ring.inner = rectangleLoop(innerSides, scale, scale, scale, 101);
     } else {
-        ring.inner = scaledLoop(ring.outer, 0.5 * c.sides[0], 0.5 * c.sides[1], 0.5, 101);
+        ring.inner = scaledLoop(ring.outer, 0.5 * c.sides[0] * scale, 0.5 * c.sides[1] * scale, 0.5, 101);
     }
     return ring;
 }
@@ -139,33 +140,36 @@ TEST(BoxFixedTemplates, KeepTheirOwnParameterBlock)
 // in two, every loop point used, the ring's area covered.
 TEST(BoxFixedTemplates, EachMeshesItsBoxIntoOneRing)
 {
-    for (const FixedCase& c : fixedCases()) {
-        TemplateRing ring = fixedRing(c);
-        ASSERT_EQ(ring.outer.count(), c.outer) << c.name;
-        ASSERT_EQ(ring.inner.count(), c.inner) << c.name;
-        std::unique_ptr<AMeshTemplate> made = factoryTemplate(c.typeAsked, 2, c.outer, c.inner);
-        ASSERT_NE(made, nullptr) << c.name;
-        made->setMarkOutput(1);
-        ASSERT_EQ(ring.build(*made), 0) << c.name;
-        const bool withNodes = c.typeAsked == 18;
-        const size_t quads = withNodes ? 24u : static_cast<size_t>((c.outer + c.inner) / 2);
-        EXPECT_EQ(ring.elements.size(), quads) << c.name;
-        EXPECT_EQ(ring.nodes.size(), withNodes ? 4u : 0u) << c.name;
-        const RingAudit audit = auditRing(ring);
-        EXPECT_EQ(audit.missingNodes, 0) << c.name;
-        EXPECT_EQ(audit.nonPositive, 0) << c.name;
-        EXPECT_EQ(audit.edgesOverused, 0) << c.name;
-        EXPECT_EQ(audit.openInteriorEdges, 0) << c.name;
-        EXPECT_EQ(audit.boundaryEdgesOnce, c.outer + c.inner) << c.name;
-        EXPECT_EQ(audit.innerEdgesUsed, c.inner) << c.name;
-        EXPECT_EQ(audit.usedNodes.size(), static_cast<size_t>(c.outer + c.inner + (withNodes ? 4 : 0))) << c.name;
-        EXPECT_NEAR(audit.area, loopArea(ring.outer) - loopArea(ring.inner), 1e-9) << c.name;
-        for (size_t k = 0; k < ring.elements.size(); ++k) {
-            EXPECT_EQ(ring.elements[k].id, static_cast<int>(k) + 1) << c.name;
-            EXPECT_EQ(ring.elements[k].nodeCount, 4) << c.name;
-            EXPECT_EQ(ring.elements[k].kind, -1) << c.name << ": fixed templates tag -1 also when marking";
+    for (const double scale : {1.0, 1e-4, 1e4})
+        for (const FixedCase& c : fixedCases()) {
+            const std::string name = std::string(c.name) + " at scale " + std::to_string(scale);
+            TemplateRing ring = fixedRing(c, scale);
+            ASSERT_EQ(ring.outer.count(), c.outer) << name;
+            ASSERT_EQ(ring.inner.count(), c.inner) << name;
+            std::unique_ptr<AMeshTemplate> made = factoryTemplate(c.typeAsked, 2, c.outer, c.inner);
+            ASSERT_NE(made, nullptr) << name;
+            made->setMarkOutput(1);
+            ASSERT_EQ(ring.build(*made), 0) << name;
+            const bool withNodes = c.typeAsked == 18;
+            const size_t quads = withNodes ? 24u : static_cast<size_t>((c.outer + c.inner) / 2);
+            EXPECT_EQ(ring.elements.size(), quads) << name;
+            EXPECT_EQ(ring.nodes.size(), withNodes ? 4u : 0u) << name;
+            const RingAudit audit = auditRing(ring);
+            EXPECT_EQ(audit.missingNodes, 0) << name;
+            EXPECT_EQ(audit.nonPositive, 0) << name;
+            EXPECT_EQ(audit.edgesOverused, 0) << name;
+            EXPECT_EQ(audit.openInteriorEdges, 0) << name;
+            EXPECT_EQ(audit.boundaryEdgesOnce, c.outer + c.inner) << name;
+            EXPECT_EQ(audit.innerEdgesUsed, c.inner) << name;
+            EXPECT_EQ(audit.usedNodes.size(), static_cast<size_t>(c.outer + c.inner + (withNodes ? 4 : 0))) << name;
+            const double area = loopArea(ring.outer) - loopArea(ring.inner);
+            EXPECT_NEAR(audit.area, area, 1e-9 * area) << name;
+            for (size_t k = 0; k < ring.elements.size(); ++k) {
+                EXPECT_EQ(ring.elements[k].id, static_cast<int>(k) + 1) << name;
+                EXPECT_EQ(ring.elements[k].nodeCount, 4) << name;
+                EXPECT_EQ(ring.elements[k].kind, -1) << name << ": fixed templates tag -1 also when marking";
+            }
         }
-    }
 }
 
 // The 16 + 8 ring of the type-7 template: the corner quadrilaterals on the
@@ -212,7 +216,8 @@ TEST(BoxFixedTemplates, RefuseOtherFirstSidesCountsAndFoldedRings)
         const char* what;
         int typeAsked;
         int outerSides[4];
-        int innerKind;  // 0 concentric box of sides - 2, 1 circle, 2 box pushed through the outer side
+        int innerKind;  // 0 concentric box of sides - 2, 1 circle, 2 box pushed through the outer side,
+                        // 3 concentric box with a point at NaN
         int innerCount;
     };
     const std::vector<Case> cases = {
@@ -224,6 +229,7 @@ TEST(BoxFixedTemplates, RefuseOtherFirstSidesCountsAndFoldedRings)
         {"CBoxMT82112 on 20 and 12 points", 7, {5, 5, 5, 5}, 0, 12},
         {"CBoxMT20H113 on 16 and 8 points", 18, {4, 4, 4, 4}, 0, 8},
         {"CBoxMT82112 with the hole through the box side", 7, {4, 4, 4, 4}, 2, 8},
+        {"CBoxMT82112 with a hole point at NaN", 7, {4, 4, 4, 4}, 3, 8},
     };
     for (const Case& c : cases) {
         TemplateRing ring;
@@ -235,6 +241,8 @@ TEST(BoxFixedTemplates, RefuseOtherFirstSidesCountsAndFoldedRings)
             const int innerSides[4] = {c.outerSides[0] - 2, c.outerSides[1] - 2, c.outerSides[2] - 2,
                                        c.outerSides[3] - 2};
             ring.inner = rectangleLoop(innerSides, 1.0, c.innerKind == 2 ? 2.6 : 1.0, 1.0, 101);
+            if (c.innerKind == 3)
+                ring.inner.v[3] = std::numeric_limits<double>::quiet_NaN();
         }
         AMeshTemplate* made = nullptr;
         switch (c.typeAsked) {

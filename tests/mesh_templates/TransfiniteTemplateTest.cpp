@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,27 +184,36 @@ TEST(BoxTransfiniteTemplate, OddCountSplitsAtTheThirdCorner)
     EXPECT_EQ(ring.nodes.size(), 2u + 9u + 10u);
 }
 
-TEST(BoxTransfiniteTemplate, RefusesUnequalShortAndLayerlessRings)
+TEST(BoxTransfiniteTemplate, RefusesUnequalShortLayerlessAndBrokenRings)
 {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* what;
         int outerSides[4];
         int innerCount;
         int layers;
+        int nanAt;  // outer point set to NaN, or -1
     };
     const std::vector<Case> cases = {
-        {"20 and 18 points", {5, 5, 5, 5}, 18, 3},
-        {"4 and 4 points", {1, 1, 1, 1}, 4, 3},
-        {"no layer", {5, 5, 5, 5}, 20, 0},
-        {"negative layers", {5, 5, 5, 5}, 20, -2},
+        {"20 and 18 points", {5, 5, 5, 5}, 18, 3, -1},
+        {"4 and 4 points", {1, 1, 1, 1}, 4, 3, -1},
+        {"no layer", {5, 5, 5, 5}, 20, 0, -1},
+        {"negative layers", {5, 5, 5, 5}, 20, -2, -1},
+        {"layers past the id range", {5, 5, 5, 5}, 20, std::numeric_limits<int>::max() / 4, -1},
+        {"a side point at NaN", {5, 5, 5, 5}, 20, 2, 3},
+        {"a corner at NaN", {5, 5, 5, 5}, 20, 2, 5},
     };
     for (const Case& c : cases) {
         TemplateRing ring;
         ring.outer = rectangleLoop(c.outerSides, 2.0, 0.0, 0.0, 1);
+        if (c.nanAt >= 0)
+            ring.outer.u[static_cast<size_t>(c.nanAt)] = nan;
         const double centre = c.outerSides[0];
         ring.inner = circleLoop(c.innerCount, centre, centre, 0.4 * centre, 9.0, 1.0, 101);
         CBoxMTTransfinite layered;
         EXPECT_EQ(buildLayers(ring, layered, c.layers), 1) << c.what;
+        if (c.nanAt >= 0)
+            continue;  // refused once meshing met the point
         EXPECT_TRUE(ring.nodes.empty()) << c.what;
         EXPECT_TRUE(ring.elements.empty()) << c.what;
     }

@@ -179,6 +179,12 @@ int CBoxMTTransfinite::buildMesh(std::vector<PlanarNodeRecord>& nodes, std::vect
         // One layer is the least the region boundaries can hold.
         if (layers < 1)
             throw 1;
+        // The ring's elements and new node ids must stay within int: about
+        // N elements and N + 2 new nodes per layer.
+        const long long perLayer = static_cast<long long>(n) + 2;
+        if (static_cast<long long>(n) * layers > std::numeric_limits<int>::max() ||
+            static_cast<long long>(queryMaxNodeId()) + perLayer * layers > std::numeric_limits<int>::max())
+            throw 1;
         const bool marked = queryMarkOutput() != 0;
         int nextId = queryMaxNodeId() + 1;
 
