@@ -438,10 +438,14 @@ TEST_F(PASSDriverTest, FreeMapMeshesAOneLoopSurfaceFace)
 }
 
 // The template hook: only a final-pass surface face with the template switch
-// asks; only two-loop faces get a template, and the templates are not built.
+// asks; only two-loop faces whose template type and point counts name a
+// template get one, and its ring goes into the context.
 TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
 {
-    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), driverPolygon(kPassHole, 1.0)}}, 2.0, 4);
+    // A 10 x 10 box of 16 points around a 4 x 4 hole of 8: the type-0
+    // template of 16 and 8 points; the hole split at 1 gives 16 points.
+    const Points2 box = driverPolygon(kPassSquare, 2.5);
+    fillDriverRequest(request, {{box, driverPolygon(kPassHole, 1.0)}}, 2.5, 4);
     Mesh2DContext context;
     initMesh2DContext(&context);
     auto hook = [&](int loops) {
@@ -450,6 +454,7 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     };
     request->byTemplateSwitch = 1;
     request->iPatternMode = 1;
+    request->aiTemplateSelection[4] = 0;
     setMeshingMode(3);
     EXPECT_EQ(hook(2), 0) << "not the final pass";
     qorProgressMonitor::getInstance()->setCurrentTask(6);
@@ -460,20 +465,68 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     EXPECT_EQ(hook(2), 0) << "neither pattern mode nor second template flag";
     request->byTemplateFlag2 = 1;
     EXPECT_EQ(hook(1), 0) << "one loop gets no template";
-    try {
-        hook(2);
-        ADD_FAILURE() << "the templates are not built yet";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
+    EXPECT_EQ(hook(2), 0) << "no template for 16 and 16 points";
     EXPECT_TRUE(context.nodes.empty());
     EXPECT_TRUE(context.elements.empty());
     freeMesh2DContext(&context);
 
-    // Through the driver: a two-loop template face whose pass is off reaches
-    // the unbuilt template; a one-loop face goes on to the decomposition.
+    // With the hole of 8 points the template meshes the ring: 12
+    // quadrilaterals on the boundary nodes, no new node.
+    freshRecords();
+    fillDriverRequest(request, {{box, driverPolygon(kPassHole, 2.0)}}, 2.5, 4);
+    request->byTemplateSwitch = 1;
+    request->byTemplateFlag2 = 1;
+    request->aiTemplateSelection[4] = 0;
     quadPassOff();
-    expectNotBuilt("two-loop template face");
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(result->iElementCount, 12);
+    EXPECT_EQ(result->iNodeCount, 24);
+    const DriverMeshAudit audit = auditDriverMesh(result);
+    EXPECT_EQ(audit.quads, 12);
+    EXPECT_EQ(audit.boundaryEdges, 24);
+    EXPECT_EQ(audit.overusedEdges, 0);
+    EXPECT_GT(audit.minArea, 0.0);
+    EXPECT_NEAR(audit.area, 100.0 - 16.0, 1e-9);
+
+    // The layered template (type 22), two layers, on a box of 20 points
+    // around a round hole of 20: the paver's default pass lays one row of 20
+    // around the hole, the template meshes the ring left with 40
+    // quadrilaterals and 20 new nodes, numbered on by the context.
+    freshRecords();
+    Points2 round;
+    for (int k = 0; k < 20; ++k) {
+        const double a = (9.0 + 18.0 * k) * std::acos(-1.0) / 180.0;
+        round.push_back({5.0 + 2.0 * std::cos(a), 5.0 + 2.0 * std::sin(a)});
+    }
+    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), round}}, 2.0, 4);
+    request->byTemplateSwitch = 1;
+    request->byTemplateFlag2 = 1;
+    request->aiTemplateSelection[4] = 22;
+    request->aiTemplateSelection[5] = 2;
+    qorPaveParams::clear();
+    qorPaveParams::setDefaults();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(result->iElementCount, 20 + 40);
+    EXPECT_EQ(result->iNodeCount, 40 + 20 + 20);
+    const DriverMeshAudit layered = auditDriverMesh(result);
+    EXPECT_EQ(layered.quads, 60);
+    EXPECT_EQ(layered.missingNodes, 0);
+    EXPECT_EQ(layered.boundaryEdges, 40);
+    EXPECT_EQ(layered.overusedEdges, 0);
+    EXPECT_GT(layered.minArea, 0.0);
+    EXPECT_NEAR(layered.area, 100.0 - 10.0 * 4.0 * std::sin(std::acos(-1.0) / 10.0), 1e-9);
+
+    // A two-loop face without a template goes on to the decomposition; so
+    // does a one-loop face.
+    freshRecords();
+    quadPassOff();
+    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), driverPolygon(kPassHole, 1.0)}}, 2.0, 4);
+    request->byTemplateSwitch = 1;
+    request->iPatternMode = 1;
+    EXPECT_EQ(run(), 0);
+    const DriverMeshAudit decomposed = auditDriverMesh(result);
+    EXPECT_EQ(decomposed.overusedEdges, 0);
+    EXPECT_NEAR(decomposed.area, 100.0 - 16.0, 1e-9);
     freshRecords();
     quadPassOff();
     fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0)}}, 2.0, 4);

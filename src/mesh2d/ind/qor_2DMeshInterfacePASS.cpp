@@ -460,9 +460,9 @@ int applyLoopTemplate(MeshRequest2D* request, Mesh2DContext* context, int loopCo
             return 0;
         meshTemplate->setParameters(request->aiTemplateSelection);
         if (request->byTemplateFlag1 == 1)
-            meshTemplate->setFirstFlag(1);
+            meshTemplate->setMarkOutput(1);
         if (request->byTemplateFlag2 == 1)
-            meshTemplate->setSecondFlag(1);
+            meshTemplate->setTemplateRequested(1);
         const int outerCount = loopEnds[0];
         const int total = loopEnds[loopCount - 1];
         size_t reserve = 30;
@@ -479,8 +479,8 @@ int applyLoopTemplate(MeshRequest2D* request, Mesh2DContext* context, int loopCo
         displayPoints2D(inner.m_nNodes, inner.m_NodeIds.data(), inner.m_U.data(), inner.m_V.data(), 0, 0);
         CPassContourloop* loops[2] = {&outer, &inner};
         meshTemplate->setLoops(2, loops);
-        meshTemplate->setLastNodeId(context->lastNodeId);
-        const int generated = meshTemplate->generate(nodes, elements);
+        meshTemplate->setMaxNodeId(context->lastNodeId);
+        const int generated = meshTemplate->buildMesh(nodes, elements);
         if (generated != 0)
             throw generated;
         qorDebugUpdateDisplay();
