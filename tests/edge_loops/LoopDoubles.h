@@ -193,7 +193,7 @@ struct Loop : qorhost::MeshLoopAdapter {
         ++clears;
         cluster.clear();
     }
-    int getHoleBoxLinks(void** links) override
+    int getHoleBoxLinks(CBoxCorner** links) override
     {
         std::copy(boxSides.begin(), boxSides.end(), links);
         return 0;
@@ -216,7 +216,7 @@ struct Loop : qorhost::MeshLoopAdapter {
     int builds = 0;
     int clears = 0;
     double buildSize = 0.0;
-    std::array<void*, 4> boxSides{nullptr, nullptr, nullptr, nullptr};
+    std::array<CBoxCorner*, 4> boxSides{nullptr, nullptr, nullptr, nullptr};
 };
 
 struct Face : qorhost::MeshFaceAdapter {

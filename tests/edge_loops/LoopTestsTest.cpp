@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "CBoxCorner.h"
 #include "LoopDoubles.h"
 #include "qorLoopTests.h"
 
@@ -155,10 +156,11 @@ TEST(LoopEdgeQuestions, RepeatedTagsBoxSidesUnmatchedChainsAndVirtualEdges)
     da.tag = 1;  // the last edge stands before the first
     EXPECT_TRUE(loopHasRepeatedEdge(&loop));
 
-    qorBoxSideRecord empty{0, 0}, counted{0, 2};
-    loop.boxSides = {&empty, nullptr, nullptr, nullptr};
+    CBoxCorner unnamed, atVertex;
+    atVertex.m_nVertexId = 2;
+    loop.boxSides = {&unnamed, nullptr, nullptr, nullptr};
     EXPECT_FALSE(loopHasBoxSideCounts(&loop));
-    loop.boxSides[3] = &counted;
+    loop.boxSides[3] = &atVertex;
     EXPECT_TRUE(loopHasBoxSideCounts(&loop));
 
     // All four unmatched: one chain walked from the end of edge 1.

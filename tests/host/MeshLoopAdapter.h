@@ -80,13 +80,14 @@ public:
     int appendHoleBoxId(int /*id*/) override { QOR_NOT_YET_BUILT(); }
     int getHoleBoxIds(std::vector<int>& /*ids*/) override { QOR_NOT_YET_BUILT(); }
     void clearHoleBoxIds() override { QOR_NOT_YET_BUILT(); }
-    void setHoleBoxLinks(void* const* /*links*/) override { QOR_NOT_YET_BUILT(); }
-    int getHoleBoxLinks(void** /*links*/) override { QOR_NOT_YET_BUILT(); }
+    void setHoleBoxLinks(CBoxCorner* const* /*links*/) override { QOR_NOT_YET_BUILT(); }
+    int getHoleBoxLinks(CBoxCorner** /*links*/) override { QOR_NOT_YET_BUILT(); }
     void* clearHoleBoxLinks() override { QOR_NOT_YET_BUILT(); }
     void setElementSize(double /*size*/) override { QOR_NOT_YET_BUILT(); }
     double queryElementSize() override { QOR_NOT_YET_BUILT(); }
     bool isDegenerate(int /*mode*/) override { QOR_NOT_YET_BUILT(); }
     bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* /*record*/) override { QOR_NOT_YET_BUILT(); }
+    bool getMappedHoleControl(MappedHoleControl* /*record*/) override { QOR_NOT_YET_BUILT(); }
     int getLoopPoints(int /*mode*/, std::vector<int>* /*ids*/, std::vector<double>* /*uv*/, std::vector<double>* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
     int getClusterPoints(int* /*ids*/, int* /*vertexIds*/, int* /*edgeIds*/, double* /*uv*/, double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
     int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) override { QOR_NOT_YET_BUILT(); }

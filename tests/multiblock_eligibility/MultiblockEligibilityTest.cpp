@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "CBoxCorner.h"
 #include "CFeWorkSpace.h"
 #include <utility>
 #include <vector>
@@ -178,14 +179,18 @@ protected:
         return face;
     }
 
-    // Gives the loop a box whose sides name the given host edge ids.
-    static void linkBoxSides(IMeshLoop* loop, std::vector<qorBoxSideRecord>& sides)
+    // Gives the loop a box whose corner records name the given (edge id,
+    // vertex id) pairs; the loop's box record takes them over.
+    static void linkBoxSides(IMeshLoop* loop, const std::vector<std::pair<int, int>>& sides)
     {
         double corners[8] = {3, 3, 7, 3, 7, 7, 3, 7};
         loop->setHoleBox(corners, 4, 2);
-        void* links[4] = {nullptr, nullptr, nullptr, nullptr};
-        for (size_t i = 0; i < sides.size() && i < 4; ++i)
-            links[i] = &sides[i];
+        CBoxCorner* links[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (size_t i = 0; i < sides.size() && i < 4; ++i) {
+            links[i] = new CBoxCorner();
+            links[i]->m_nEdgeId = sides[i].first;
+            links[i]->m_nVertexId = sides[i].second;
+        }
         loop->setHoleBoxLinks(links);
     }
 
@@ -213,8 +218,8 @@ TEST_F(BoxImprintCleanUpTest, RemovesKind4SoftPointsOfNamedEdgesOnly)
     const int other = outer[1]->queryAppId();
     ASSERT_EQ(outer[0]->queryNumSoftPoints(), 3);
 
-    std::vector<qorBoxSideRecord> first{{named, 0}, {0, 5}, {-3, 0}};
-    std::vector<qorBoxSideRecord> second{{named, 0}};
+    const std::vector<std::pair<int, int>> first{{named, 0}, {0, 5}, {-3, 0}};
+    const std::vector<std::pair<int, int>> second{{named, 0}};
     linkBoxSides(loops[0], first);
     linkBoxSides(loops[1], second);
 
@@ -234,7 +239,7 @@ TEST_F(BoxImprintCleanUpTest, FaceWithoutEdgeCountsIsSkipped)
     ASSERT_NE(face, nullptr);
     std::vector<IMeshLoop*> loops = loopsOf(face);
     const int named = edgesOf(loops[0])[0]->queryAppId();
-    std::vector<qorBoxSideRecord> sides{{named, 0}};
+    const std::vector<std::pair<int, int>> sides{{named, 0}};
     linkBoxSides(loops[0], sides);
     IMeshFace* faces[] = {face};
     const int before = CFeWorkSpace::getInstance()->querySoftPointCount();

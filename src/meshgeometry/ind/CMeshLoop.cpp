@@ -1,5 +1,7 @@
 #include "CMeshLoop.h"
 
+#include "CBoxCorner.h"
+
 #include <algorithm>
 
 #include "CMeshGeomFactory.h"
@@ -547,16 +549,45 @@ void CMeshLoop::clearHoleBoxIds()
         m_pzHoleBox->zIds.clear();
 }
 
-void CMeshLoop::setHoleBoxLinks(void* const* links)
+CMeshLoop::HoleBox::~HoleBox()
 {
-    if (!m_pzHoleBox)
-        return;
     for (int i = 0; i < 4; ++i)
-        if (links[i])
-            m_pzHoleBox->apLinks[i] = links[i];
+        dropLink(i);
 }
 
-int CMeshLoop::getHoleBoxLinks(void** links)
+void CMeshLoop::HoleBox::dropLink(int i)
+{
+    CBoxCorner* record = apLinks[i];
+    if (record == nullptr)
+        return;
+    for (CBoxCorner*& link : apLinks)
+        if (link == record)
+            link = nullptr;
+    record->m_pzLink = nullptr;
+    delete record;
+}
+
+// Slots given null keep their record; a record replaced by another one is
+// deleted.  Without a box record nothing is taken over.
+void CMeshLoop::setHoleBoxLinks(CBoxCorner* const* links)
+{
+    if (!m_pzHoleBox || links == nullptr)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        if (links[i] == nullptr || links[i] == m_pzHoleBox->apLinks[i])
+            continue;
+        bool heldElsewhere = false;
+        for (int k = 0; k < 4; ++k)
+            heldElsewhere = heldElsewhere || (k != i && m_pzHoleBox->apLinks[k] == m_pzHoleBox->apLinks[i]);
+        if (heldElsewhere)
+            m_pzHoleBox->apLinks[i] = nullptr;
+        else
+            m_pzHoleBox->dropLink(i);
+        m_pzHoleBox->apLinks[i] = links[i];
+    }
+}
+
+int CMeshLoop::getHoleBoxLinks(CBoxCorner** links)
 {
     if (!m_pzHoleBox)
         return 1;
@@ -569,8 +600,8 @@ void* CMeshLoop::clearHoleBoxLinks()
 {
     if (!m_pzHoleBox)
         return nullptr;
-    for (void*& link : m_pzHoleBox->apLinks)
-        link = nullptr;
+    for (int i = 0; i < 4; ++i)
+        m_pzHoleBox->dropLink(i);
     return m_pzHoleBox;
 }
 
@@ -587,6 +618,21 @@ bool CMeshLoop::queryEdgeControlRecord(QOR_TzEdgeControlRecord* record)
         // its first int being the control kind.
         answer = edge->queryHostEdgeFlagWithValue(reinterpret_cast<int*>(record));
         if (answer && record->iKind != 0)
+            break;
+    }
+    return answer;
+}
+
+bool CMeshLoop::getMappedHoleControl(MappedHoleControl* record)
+{
+    bool answer = false;
+    if (record == nullptr)
+        return false;
+    for (IMeshEdge* edge : m_zEdges) {
+        if (edge == nullptr || edge->queryHostIntervals() <= 0)
+            continue;
+        answer = edge->queryHostEdgeFlagWithValue(reinterpret_cast<int*>(record));
+        if (answer && record->controlKind != 0)
             break;
     }
     return answer;

@@ -98,8 +98,8 @@ public:
     int appendHoleBoxId(int id) override;
     int getHoleBoxIds(std::vector<int>& ids) override;
     void clearHoleBoxIds() override;
-    void setHoleBoxLinks(void* const* links) override;
-    int getHoleBoxLinks(void** links) override;
+    void setHoleBoxLinks(CBoxCorner* const* links) override;
+    int getHoleBoxLinks(CBoxCorner** links) override;
     void* clearHoleBoxLinks() override;
 
     void setElementSize(double size) override { m_dElementSize = size; }
@@ -115,6 +115,7 @@ public:
     TYX::CaeUtils::BoundingBox* queryParameterBox(int mode) override;
     bool isDegenerate(int mode) override;
     bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* record) override;
+    bool getMappedHoleControl(MappedHoleControl* record) override;
     int findEdgesNearPoint(int mode, const double* point, double maxDistance, double* points, double* params,
                            double* distances, IMeshEdge** edges) override;
 
@@ -135,12 +136,18 @@ public:
 
 private:
     struct HoleBox {
-        virtual ~HoleBox() = default;
+        HoleBox() = default;
+        HoleBox(const HoleBox&) = delete;
+        HoleBox& operator=(const HoleBox&) = delete;
+        virtual ~HoleBox();
+        // Deletes the corner record of slot i (once, also when it stands in
+        // another slot) and empties every slot that held it.
+        void dropLink(int i);
         double adCorners[4][2] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
         int iValue = -1;
         std::vector<int> zIds;
         int aiPair[2] = {0, 0};
-        void* apLinks[4] = {nullptr, nullptr, nullptr, nullptr};
+        CBoxCorner* apLinks[4] = {nullptr, nullptr, nullptr, nullptr};
     };
 
     void rebuild(int count, IMeshEdge* const* edges, const int* senses);

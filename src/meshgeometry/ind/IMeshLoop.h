@@ -12,6 +12,7 @@ namespace TYX::CaeUtils {
 class BoundingBox;
 }
 
+class CBoxCorner;
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoopFamily;
@@ -27,6 +28,19 @@ struct QOR_TzEdgeControlRecord {
     int iCount;
     unsigned char byFirstFlag;
     unsigned char bySecondFlag;
+};
+
+// The host's mapped-hole definition of a hole, written by the host's
+// edge-control question in this layout (the caller zeroes it first).
+struct MappedHoleControl {
+    int controlKind;       // 0 none; 4 transfinite template; else template 21
+    int useWidth;          // 0: the washer width is left out of the box offset
+    double boxOffset;      // explicit box offset from the hole
+    double secondDistance; // with boxOffset both positive: explicit offsets and counts
+    int hostValue;         // not read by the library
+    unsigned char transfiniteOption;
+    unsigned char secondFlag;
+    unsigned char abyHostData[26];
 };
 
 class IMeshLoop {
@@ -145,8 +159,11 @@ public:
     virtual int appendHoleBoxId(int /*id*/) = 0;
     virtual int getHoleBoxIds(std::vector<int>& /*ids*/) = 0;
     virtual void clearHoleBoxIds() = 0;
-    virtual void setHoleBoxLinks(void* const* /*links*/) = 0;
-    virtual int getHoleBoxLinks(void** /*links*/) = 0;
+    // The four corner records of the box (null where a corner was not
+    // moved).  The box record owns the records handed to it: a record it
+    // replaces, clears or drops with itself is deleted.
+    virtual void setHoleBoxLinks(CBoxCorner* const* /*links*/) = 0;
+    virtual int getHoleBoxLinks(CBoxCorner** /*links*/) = 0;
     virtual void* clearHoleBoxLinks() = 0;
 
     // The loop's own element size (at most 2^-23: unset).
@@ -159,6 +176,10 @@ public:
     // in order, until one answers true with a kind other than 0; answers the
     // host's last answer (false when no edge was asked).
     virtual bool queryEdgeControlRecord(QOR_TzEdgeControlRecord* /*record*/) = 0;
+    // Asks the loop's edges with a mapped-hole control (host count above 0)
+    // in order for the host's mapped-hole definition, until one answers true
+    // with a kind other than 0; answers the host's last answer.
+    virtual bool getMappedHoleControl(MappedHoleControl* /*record*/) = 0;
 
     // Loop points by point mode (0 tessellation, 1 mesh nodes, other: point cluster) and the cluster.
     virtual int getLoopPoints(int /*mode*/, std::vector<int>* /*ids*/, std::vector<double>* /*uv*/,

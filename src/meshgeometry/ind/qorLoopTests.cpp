@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "CBoxCorner.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
@@ -151,13 +152,11 @@ bool loopHasBoxSideCounts(IMeshLoop* loop)
 {
     if (loop == nullptr)
         return false;
-    void* sides[4] = {nullptr, nullptr, nullptr, nullptr};
-    loop->getHoleBoxLinks(sides);
-    for (void* side : sides) {
-        const auto* record = static_cast<const qorBoxSideRecord*>(side);
-        if (record != nullptr && (record->iFirstCount > 0 || record->iSecondCount > 0))
+    CBoxCorner* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    loop->getHoleBoxLinks(corners);
+    for (const CBoxCorner* corner : corners)
+        if (corner != nullptr && (corner->m_nEdgeId > 0 || corner->m_nVertexId > 0))
             return true;
-    }
     return false;
 }
 

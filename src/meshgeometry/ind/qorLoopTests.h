@@ -14,12 +14,6 @@ class IMeshFace;
 class IMeshLoop;
 class IMeshVertex;
 
-// A side record linked to a loop's box-with-hole record: two counts.
-struct qorBoxSideRecord {
-    int iFirstCount;
-    int iSecondCount;
-};
-
 // The loop of largest (u, v) area of its tessellation points; the first of
 // equal loops wins.  index and area (optional) receive the winner's; -1 and
 // -1 for an empty list.
@@ -27,7 +21,7 @@ IMeshLoop* findLargestLoop2D(const std::vector<IMeshLoop*>& loops, int* index, d
 // On a virtual face: true when the loop's pieces run from vertex a directly
 // to vertex b; false when they run from b to a, or otherwise.
 bool isVertexPairInLoopOrder(IMeshFace* face, IMeshLoop* loop, IMeshVertex* a, IMeshVertex* b);
-// Some side record of the loop's box-with-hole record has a positive count.
+// Some corner record of the loop's box names a boundary edge or vertex.
 bool loopHasBoxSideCounts(IMeshLoop* loop);
 // The faces of the loop's edges other than the face, by id, appended to out
 // after clearing it; their number (0 after a failure inside).

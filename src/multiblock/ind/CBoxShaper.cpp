@@ -2,11 +2,20 @@
 
 #include "qor_error.h"
 
-AMeshTemplate* CBoxShaper::createTemplate(int /*templateType*/, int loopCount, const int* /*loopEnds*/,
-                                          const int* /*nodeIds*/, const double* /*u*/, const double* /*v*/,
-                                          const double* /*sizes*/)
+CBoxShaper::~CBoxShaper() = default;
+
+int CBoxShaper::shapeFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+int CBoxShaper::shapeAndDecomposeFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+int CBoxShaper::decomposeFace(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+void CBoxShaper::reserved17() {}
+
+int CBoxShaper::reserved18() { return 1; }
+
+int CBoxShaper::nextDebugLabel()
 {
-    if (loopCount != 2)
-        return nullptr;
-    QOR_NOT_YET_BUILT();
+    static int s_iLabel = 0;
+    return ++s_iLabel;
 }

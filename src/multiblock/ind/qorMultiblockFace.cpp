@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CAppWorkSpace.h"
+#include "CBoxCorner.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
@@ -66,14 +67,12 @@ int removeBoxImprintSoftPoints(int faceCount, IMeshFace** faces)
             if (face == nullptr || !face->hasFlaggedLoopEdge() || !CUtilMeshFace::isImprintCandidate(face))
                 continue;
             for (IMeshLoop* loop : qorFaceLists::withoutNulls(qorFaceLists::loops(face))) {
-                void* sides[4] = {nullptr, nullptr, nullptr, nullptr};
-                loop->getHoleBoxLinks(sides);
-                for (void* side : sides) {
-                    // A side record starts with the host edge id it is anchored on.
-                    const auto* record = static_cast<const qorBoxSideRecord*>(side);
-                    if (record != nullptr && record->iFirstCount > 0)
-                        edgeIds.insert(record->iFirstCount);
-                }
+                CBoxCorner* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+                loop->getHoleBoxLinks(corners);
+                // A moved box corner names the boundary edge it lies on.
+                for (const CBoxCorner* corner : corners)
+                    if (corner != nullptr && corner->m_nEdgeId > 0)
+                        edgeIds.insert(corner->m_nEdgeId);
             }
         }
         CAppWorkSpace* workspace = CAppWorkSpace::getInstance();

@@ -1,0 +1,3 @@
+#include "CBoxCorner.h"
+
+CBoxCorner::~CBoxCorner() { m_pzLink = nullptr; }
