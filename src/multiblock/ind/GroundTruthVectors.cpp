@@ -23,3 +23,13 @@ GroundTruthCell* GroundTruthVectors::findQuadContainingPoint(const double*)
 {
     QOR_NOT_YET_BUILT();
 }
+
+void GroundTruthVectors::queryCellCornerValences(const GroundTruthCell&, std::vector<int>&)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int GroundTruthVectors::interpolateAtPoint(const GroundTruthCell*, const double*, double*, double*)
+{
+    QOR_NOT_YET_BUILT();
+}
