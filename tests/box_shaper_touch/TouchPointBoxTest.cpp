@@ -2,6 +2,7 @@
 // the faces that get no box, and the four-sided loop of a stored box.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "BoxShaperFixture.h"
@@ -13,9 +14,9 @@ class TouchPointBoxes : public BoxShaperTest {
 protected:
     // A plate ready for touch-point boxes: a ground-truth record on the face
     // and a meshing mode in which boxes are not turned.
-    IMeshFace* touchPlate(double side, const std::vector<qorhost::CircularHole>& holes = {})
+    IMeshFace* touchPlate(double side, const std::vector<qorhost::CircularHole>& holes = {}, double size = 1.0)
     {
-        IMeshFace* face = plate(side, holes);
+        IMeshFace* face = plate(side, holes, size);
         if (face != nullptr)
             face->setGroundTruthVectors(new GroundTruthVectors());
         setMeshingMode(0);
@@ -25,23 +26,44 @@ protected:
 
 TEST_F(TouchPointBoxes, OneTouchPointGrowsWhileClearOfTheOuterLoop)
 {
-    // Centred on the plate: half side scale / 2 after pass scale, kept while
-    // the gap to the outer loop stays above 1.75 sizes.
+    // Centred on the plate: half side scale / 2 sizes after pass scale, kept
+    // while the gap to the outer loop stays above 1.75 sizes; alike at every
+    // scale of the model.
     struct Case {
-        double side;
-        double half;
+        double side;  // in sizes
+        double half;  // in sizes
     };
-    for (const Case c : {Case{20.0, 5.0}, Case{12.0, 4.0}, Case{6.0, 1.0}}) {
-        restart();
-        IMeshFace* face = touchPlate(c.side);
-        ASSERT_NE(face, nullptr);
-        addTouchPoint(face, 7, c.side / 2, c.side / 2);
-        EXPECT_EQ(shaper.fitTouchPointBoxes(face), 0) << "side " << c.side;
-        expectBoxNear(touchBox(face, 7), square(c.side / 2, c.side / 2, c.half), 1e-9, "centred box");
-        // The clusters built for the step are gone again.
-        for (IMeshLoop* loop : loopsOf(face))
-            EXPECT_EQ(loop->queryNumClusterPoints(), 0);
+    for (const double scale : {1e-4, 1.0, 1e4}) {
+        for (const Case c : {Case{20.0, 5.0}, Case{12.0, 4.0}, Case{6.0, 1.0}}) {
+            restart();
+            const double side = c.side * scale;
+            IMeshFace* face = touchPlate(side, {}, scale);
+            ASSERT_NE(face, nullptr);
+            addTouchPoint(face, 7, side / 2, side / 2);
+            EXPECT_EQ(shaper.fitTouchPointBoxes(face), 0) << "side " << side;
+            expectBoxNear(touchBox(face, 7), square(side / 2, side / 2, c.half * scale), 1e-9 * scale,
+                          "centred box");
+            // The clusters built for the step are gone again.
+            for (IMeshLoop* loop : loopsOf(face))
+                EXPECT_EQ(loop->queryNumClusterPoints(), 0);
+        }
     }
+}
+
+TEST_F(TouchPointBoxes, UnusableTouchPointsGetNoBoxAndSpareTheOthers)
+{
+    // A centre that is not a number makes no box; ids of 0 or below are
+    // never given one.
+    IMeshFace* face = touchPlate(40.0);
+    ASSERT_NE(face, nullptr);
+    addTouchPoint(face, 2, std::nan(""), 20.0);
+    addTouchPoint(face, 0, 30.0, 30.0);
+    addTouchPoint(face, -4, 10.0, 30.0);
+    addTouchPoint(face, 5, 10.0, 10.0);
+    ASSERT_EQ(shaper.fitTouchPointBoxes(face), 0);
+    for (const int id : {2, 0, -4})
+        expectBoxNear(touchBox(face, id), Box8{}, 0.0, "no box");
+    expectBoxNear(touchBox(face, 5), square(10.0, 10.0, 5.0), 1e-9, "usable touch point");
 }
 
 TEST_F(TouchPointBoxes, NeighbouringBoxesStopAtTheirLastClearPass)
