@@ -103,7 +103,7 @@ int CBoxShaper::findBoxConflicts(IMeshFace* face, int* matrix, double clearance)
 
 bool CBoxShaper::hasBoxConflicts(IMeshFace* face)
 {
-    const int inner = std::max(0, face->queryNumLoops() - 1);
+    const int inner = std::max(0, static_cast<int>(qorFaceLists::loops(face).size()) - 1);
     std::vector<int> matrix(static_cast<size_t>(inner) * static_cast<size_t>(inner), 0);
     if (findBoxConflicts(face, matrix.data(), 0.0) != 0)
         return true;
@@ -182,10 +182,7 @@ int CBoxShaper::shrinkConflictingBoxes(IMeshFace* face)
 
 int CBoxShaper::checkVirtualFaceEdges(IMeshFace* face)
 {
-    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(0, face->queryNumEdges())), nullptr);
-    if (!edges.empty())
-        edges.resize(static_cast<size_t>(std::max(0, face->getEdges(edges.data()))));
-    for (IMeshEdge* edge : edges)
+    for (IMeshEdge* edge : qorFaceLists::edges(face))
         if (edge != nullptr && getVirtualFacesOfParentOnEdge(face, edge, nullptr) != 2)
             return 1;
     return 0;
