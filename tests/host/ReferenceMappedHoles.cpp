@@ -18,13 +18,33 @@ void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, c
     edge.on_queryHostEdgeFlagWithValue = [edges, control](int id, int* value) {
         if (!edges.count(id) || value == nullptr)
             return false;
-        value[0] = control.kind;
-        value[1] = control.countValue;
-        auto* flags = reinterpret_cast<unsigned char*>(value + 2);
-        flags[0] = control.firstFlag;
-        flags[1] = control.secondFlag;
+        writeEdgeControlRecord(value, control);
         return true;
     };
+}
+
+// The edge-control record as the host interface lays it out (56 bytes).
+struct EdgeControlRecordLayout {
+    int kind;
+    int widthSwitch;
+    double boxOffset;
+    double secondDistance;
+    int hostValue;
+    unsigned char transfiniteOption;
+    unsigned char secondFlag;
+    unsigned char hostData[26];
+};
+static_assert(sizeof(EdgeControlRecordLayout) == 56, "the host interface's record");
+
+void writeEdgeControlRecord(int* value, const MappedHoleControl& control)
+{
+    auto* record = reinterpret_cast<EdgeControlRecordLayout*>(value);
+    record->kind = control.kind;
+    record->widthSwitch = control.countValue;
+    record->boxOffset = control.boxOffset;
+    record->secondDistance = control.secondDistance;
+    record->transfiniteOption = control.firstFlag;
+    record->secondFlag = control.secondFlag;
 }
 
 Corners2 regularPolygonCorners(double cx, double cy, double r, int n)

@@ -17,11 +17,16 @@ struct MappedHoleControl {
     int count = 1;        // control count (positive: the edge is controlled)
     double width = 0.0;   // ring width (the edge value)
     double size = 0.0;    // control element size
-    int kind = 4;         // control record: kind, count value and flags
-    int countValue = 0;
-    unsigned char firstFlag = 1;
+    int kind = 4;         // control record: kind, count value (width switch),
+    int countValue = 0;   // the two explicit box distances and the flags
+    double boxOffset = 0.0;
+    double secondDistance = 0.0;
+    unsigned char firstFlag = 1;  // transfinite option
     unsigned char secondFlag = 0;
 };
+
+// Writes the control record in the host's one edge-control layout.
+void writeEdgeControlRecord(int* value, const MappedHoleControl& control);
 
 // Makes the host's mesh-edge support answer the control for the edges
 // (host ids) and its defaults for every other edge.  Set after the model
