@@ -1,7 +1,8 @@
 // Point-location record of a face over its (u,v) plane: a small planar mesh
 // whose cells carry the id of the element each was built from (and, for the
 // block decomposition, preferred mesh directions).  Only creation and the
-// scale are in this build; building, locating and releasing fail with code 3.
+// scale, and its release, are in this build; building, locating and
+// interpolating fail with code 3.
 #ifndef GROUND_TRUTH_VECTORS_H
 #define GROUND_TRUTH_VECTORS_H
 
@@ -45,7 +46,7 @@ public:
     GroundTruthVectors() = default;
     GroundTruthVectors(const GroundTruthVectors&) = delete;
     GroundTruthVectors& operator=(const GroundTruthVectors&) = delete;
-    ~GroundTruthVectors() = default;
+    ~GroundTruthVectors() { release(); }
 
     // Frees every node and cell record and empties the containers.
     void release();
@@ -55,6 +56,11 @@ public:
     void computeCellBoundingBoxes();
     // The first cell that contains the point (outline included), or null.
     GroundTruthCell* findQuadContainingPoint(const double uv[2]);
+    // Appends the valences of the cell's corner nodes (4 for a regular node).
+    void queryCellCornerValences(const GroundTruthCell& cell, std::vector<int>& out);
+    // The directions interpolated at a point of the cell: the cross pair and
+    // the primary pair (first direction, second direction), each optional; 0.
+    int interpolateAtPoint(const GroundTruthCell* cell, const double uv[2], double* crossOut, double* primaryOut);
 
     double queryScale() const { return m_dScale; }
     void setScale(double scale) { m_dScale = scale; }
