@@ -18,6 +18,7 @@
 #include "qorLoopTests.h"
 #include "qorMappedHoleContour.h"
 #include "qorBoxLoopAroundHole.h"
+#include "qorBoxShaperFace.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qor_error.h"
@@ -216,6 +217,7 @@ int CBoxShaper::computeHoleBox(IMeshFace* face, IMeshLoop* hole, const int* type
         double turned[8];
         rotateBox(face, square, turned, nullptr, true);
         std::copy(turned, turned + 8, corners);
+        qorBoxShaperFace::displayBox(corners, 3);
         return 0;
     } catch (...) {
         return holeFailureCode();
@@ -380,7 +382,7 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
     if (face == nullptr)
         return 0;
     if (!((qorRunState::isBoxImprintingActive() == 0 || !CUtilMeshFace::hasShaperCount(face)) &&
-          face->hasMappedHoles() && !face->isShapedBlock()))
+          face->hasMappedHoles() && !qorBoxShaperFace::isImprinted(face)))
         return 0;
     int result = 0;
     try {
@@ -391,12 +393,8 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, numLoops)));
         const double size = faceSizeOf(face);
         double a = face->queryMinElementSize();
-        if (!loops.empty() && loops[0] != nullptr && loops[0]->queryNumClusterPoints() <= 0) {
-            const int rc = buildFaceLoopPointClusters(face, size / 10.0);
-            if (rc != 0)
-                throw rc;
-        }
-
+        // Built when missing; cleared below in every case.
+        qorBoxShaperFace::ClusterScope clusters(face, size);
         // The face's host points in the parameter plane; points whose
         // projection failed are left out.
         std::vector<double> hostUV;
@@ -410,29 +408,10 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             pointsV.push_back(hostUV[2 * i + 1]);
         }
 
-        IMeshLoop* outer = nullptr;
-        for (IMeshLoop* loop : loops)
-            if (loop != nullptr && loop->isOuterLoop()) {
-                outer = loop;
-                break;
-            }
-        if (outer == nullptr) {
-            outer = findLargestLoop2D(loops, nullptr, nullptr);
-            if (outer != nullptr)
-                outer->setOuterLoop(1);
-        }
+        IMeshLoop* outer = qorBoxShaperFace::findOrFlagOuterLoop(loops);
         std::vector<double> outerU, outerV;
-        if (outer != nullptr) {
-            const int n = outer->queryNumClusterPoints();
-            if (n > 0) {
-                std::vector<double> uv(2 * static_cast<size_t>(n), 0.0);
-                outer->getClusterPoints(nullptr, nullptr, nullptr, uv.data(), nullptr);
-                for (int i = 0; i < n; ++i) {
-                    outerU.push_back(uv[2 * static_cast<size_t>(i)]);
-                    outerV.push_back(uv[2 * static_cast<size_t>(i) + 1]);
-                }
-            }
-        }
+        if (outer != nullptr)
+            qorBoxShaperFace::clusterPoints(outer, outerU, outerV);
 
         for (size_t pos = 0; pos < loops.size(); ++pos) {
             IMeshLoop* hole = loops[pos];
@@ -473,6 +452,7 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             if (covers)
                 continue;
             const bool countsValid = type != 0;
+            qorBoxShaperFace::displayBox(corners, 4);
             bool holeFlag = false;
             hole->queryLoopHostValue(&holeFlag);
             const double m = holeBoxClearance(hole, size, &a);
