@@ -1,5 +1,6 @@
 #include "qorMultiblockDecomposition.h"
 
+#include "qorMultiblockFace.h"
 #include "qorRunState.h"
 #include "qor_error.h"
 
@@ -13,6 +14,27 @@ int prepareHostPatchFaces(int, IMeshFace**)
     QOR_NOT_YET_BUILT();
 }
 
-void collectFacesForDecomposition(int, IMeshFace**) { QOR_NOT_YET_BUILT(); }
+void collectFacesForDecomposition(int faceCount, IMeshFace** faces)
+{
+    if (faceCount < 1 || faces == nullptr)
+        return;
+    (void)removeBoxImprintSoftPoints(faceCount, faces);
+}
 
 int computeFaceGroundTruth(IMeshFace*, double) { QOR_NOT_YET_BUILT(); }
+
+int boxShaperShapeFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+int boxShaperShapeFlaggedFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+int boxShaperAnalyseFace(IMeshFace*, IMeshLoop*, int*, int*) { QOR_NOT_YET_BUILT(); }
+
+int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
+
+int createGridTouchPoints(IMeshFace*) { QOR_NOT_YET_BUILT(); }
+
+void* createDecompositionVertex(IMeshFace*, int, const double*) { QOR_NOT_YET_BUILT(); }
+
+IMeshEdge* createVirtualEdgeBetween(IMeshFace*, void*, void*, int) { QOR_NOT_YET_BUILT(); }
+
+IMeshLoop* createLoopFromEdges(IMeshFace*, int, IMeshEdge* const*) { QOR_NOT_YET_BUILT(); }

@@ -1,9 +1,12 @@
-// Entries of the multiblock decomposition that the surface meshers call with
-// a face list.  Results are 0 or an error code.
+// Entries of the multiblock decomposition that the surface meshers and the
+// block shapers call.  Results are 0 or an error code.
 #ifndef QOR_MULTIBLOCK_DECOMPOSITION_H
 #define QOR_MULTIBLOCK_DECOMPOSITION_H
 
+class CBoxShaper;
+class IMeshEdge;
 class IMeshFace;
+class IMeshLoop;
 
 // Decomposes the faces into four-sided blocks.  Types: 1 full decomposition
 // with shape pre-passes and boundary seeding, 2 after the analytic-cylinder
@@ -11,9 +14,26 @@ class IMeshFace;
 int qorMultiblockDecomposeFaces(unsigned type, int faceCount, IMeshFace** faces);
 // Host-patch preparation of the faces (acts only in host patch mode).
 int prepareHostPatchFaces(int faceCount, IMeshFace** faces);
-// Gathers the faces for a later decomposition.
+// Gathers the faces after box imprinting for a later decomposition: the
+// imprint soft points left on the edges under moved box corners go.
 void collectFacesForDecomposition(int faceCount, IMeshFace** faces);
 // Ground-truth directions of one face, stored on the face.
 int computeFaceGroundTruth(IMeshFace* face, double spacing);
+
+// Box decomposition of a face along the boxes the shaper recorded: faces
+// without touch points, and faces with touch points.
+int boxShaperShapeFace(CBoxShaper* shaper, IMeshFace* face);
+int boxShaperShapeFlaggedFace(CBoxShaper* shaper, IMeshFace* face);
+// The two side counts of a box-with-hole face around the loop.
+int boxShaperAnalyseFace(IMeshFace* face, IMeshLoop* loop, int* countA, int* countB);
+// Multiblock decomposition of one virtual face; 1 when the face is not virtual.
+int decomposeVirtualFace(IMeshFace* face, int* code);
+// One touch point per interior rectangle of the face's background grid.
+int createGridTouchPoints(IMeshFace* face);
+// Pieces of the decomposition: a virtual vertex (kind 2: at a (u, v)
+// point), a virtual edge between two entities, a loop of n edges.
+void* createDecompositionVertex(IMeshFace* face, int kind, const double* data);
+IMeshEdge* createVirtualEdgeBetween(IMeshFace* face, void* first, void* second, int flag);
+IMeshLoop* createLoopFromEdges(IMeshFace* face, int count, IMeshEdge* const* edges);
 
 #endif
