@@ -17,7 +17,7 @@
 #include "qorFaceLoopPointClusters.h"
 #include "qorLoopTests.h"
 #include "qorMappedHoleContour.h"
-#include "qorBoxLoopAroundHole.h"
+#include "qorMultiblockDecomposition.h"
 #include "qorBoxShaperFace.h"
 #include "qorOptionCache.h"
 #include "qorRunState.h"

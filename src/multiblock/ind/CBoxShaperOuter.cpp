@@ -30,8 +30,7 @@ ITriangleMap* outerEvaluationSurface(IMeshFace* face)
 {
     if (face == nullptr)
         return nullptr;
-    ITriangleMap* map = face->getLoadedTriangleMap();
-    return map != nullptr ? map : face->getTriangleMap();
+    return face->getTriangleMap();
 }
 
 // A (u, v) point on the face lifted onto the boundary entity named by the

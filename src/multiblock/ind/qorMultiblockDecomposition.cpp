@@ -33,8 +33,4 @@ int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
 
 int createGridTouchPoints(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-void* createDecompositionVertex(IMeshFace*, int, const double*) { QOR_NOT_YET_BUILT(); }
-
 IMeshEdge* createVirtualEdgeBetween(IMeshFace*, void*, void*, int) { QOR_NOT_YET_BUILT(); }
-
-IMeshLoop* createLoopFromEdges(IMeshFace*, int, IMeshEdge* const*) { QOR_NOT_YET_BUILT(); }

@@ -30,10 +30,8 @@ int boxShaperAnalyseFace(IMeshFace* face, IMeshLoop* loop, int* countA, int* cou
 int decomposeVirtualFace(IMeshFace* face, int* code);
 // One touch point per interior rectangle of the face's background grid.
 int createGridTouchPoints(IMeshFace* face);
-// Pieces of the decomposition: a virtual vertex (kind 2: at a (u, v)
-// point), a virtual edge between two entities, a loop of n edges.
-void* createDecompositionVertex(IMeshFace* face, int kind, const double* data);
+// A virtual edge of the decomposition between two entities (the
+// vertices and loops are in qorDecompositionEntities.h).
 IMeshEdge* createVirtualEdgeBetween(IMeshFace* face, void* first, void* second, int flag);
-IMeshLoop* createLoopFromEdges(IMeshFace* face, int count, IMeshEdge* const* edges);
 
 #endif
