@@ -34,6 +34,9 @@ struct BoxHoleSpec {
     unsigned char transfiniteOption = 0;
     double faceSize = 1.0;
     double scale = 1.0;       // scales every length above
+    // Boxes turn to the face's directions only in surface meshing (mode 3);
+    // the hole tests keep them parallel to the parameter axes.
+    int meshingMode = 1;
 };
 
 class BoxHoleTest : public MapCornerFaceTestBase {
@@ -77,6 +80,7 @@ protected:
             return true;
         };
         face->setElementSize(spec.faceSize * s);
+        setMeshingMode(spec.meshingMode);
         return face;
     }
 
