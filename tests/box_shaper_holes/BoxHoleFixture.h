@@ -6,7 +6,6 @@
 #define BOX_HOLE_FIXTURE_H
 
 #include <array>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -62,23 +61,19 @@ protected:
         // The element length that gives the hole its element count (the
         // 0.2 keeps the rounding clear of the facet polygon's shortfall).
         const double length = 2.0 * kPi * spec.radius * s / (spec.elements + 0.2);
-        auto& edge = host.meshEdge;
-        edge.on_queryIntervals = [holeEdge, spec](int id) { return id == holeEdge ? spec.layers : 0; };
-        edge.on_queryEdgeValue = [holeEdge, spec, s](int id) { return id == holeEdge ? spec.washer * s : 0.0; };
-        edge.on_querySize = [holeEdge, length](int id) { return id == holeEdge ? length : 0.0; };
-        edge.on_queryHostEdgeFlag = [holeEdge, spec](int id) { return id == holeEdge && spec.hostFlag; };
-        edge.on_queryHostEdgeFlagWithValue = [holeEdge, spec, s](int id, int* value) {
-            if (id != holeEdge || value == nullptr || !spec.hasDefinition)
-                return false;
-            MappedHoleControl record{};
-            record.controlKind = spec.kind;
-            record.useWidth = spec.useWidth;
-            record.boxOffset = spec.boxOffset * s;
-            record.secondDistance = spec.secondDistance * s;
-            record.transfiniteOption = spec.transfiniteOption;
-            std::memcpy(value, &record, sizeof record);
-            return true;
-        };
+        qorhost::MappedHoleControl control;
+        control.count = spec.layers;
+        control.width = spec.washer * s;
+        control.size = length;
+        qorhost::MappedHoleDefinition definition;
+        definition.present = spec.hasDefinition;
+        definition.kind = spec.kind;
+        definition.useWidth = spec.useWidth;
+        definition.boxOffset = spec.boxOffset * s;
+        definition.secondDistance = spec.secondDistance * s;
+        definition.transfiniteOption = spec.transfiniteOption;
+        definition.flag = spec.hostFlag;
+        qorhost::installMappedHoleDefinition(host, {holeEdge}, control, definition);
         face->setElementSize(spec.faceSize * s);
         setMeshingMode(spec.meshingMode);
         return face;

@@ -1,11 +1,24 @@
 #include "ReferenceMappedHoles.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qorhost {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+
+// The mapped-hole definition as the host hands it to the library.
+struct HostMappedHoleRecord {
+    int controlKind;
+    int useWidth;
+    double boxOffset;
+    double secondDistance;
+    int hostValue;
+    unsigned char transfiniteOption;
+    unsigned char secondFlag;
+    unsigned char hostData[26];
+};
 }
 
 void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control)
@@ -23,6 +36,26 @@ void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, c
         auto* flags = reinterpret_cast<unsigned char*>(value + 2);
         flags[0] = control.firstFlag;
         flags[1] = control.secondFlag;
+        return true;
+    };
+}
+
+void installMappedHoleDefinition(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control,
+                                 const MappedHoleDefinition& definition)
+{
+    installMappedHoleControl(host, edges, control);
+    auto& edge = host.meshEdge;
+    edge.on_queryHostEdgeFlag = [edges, definition](int id) { return edges.count(id) != 0 && definition.flag; };
+    edge.on_queryHostEdgeFlagWithValue = [edges, definition](int id, int* value) {
+        if (!edges.count(id) || value == nullptr || !definition.present)
+            return false;
+        HostMappedHoleRecord record{};
+        record.controlKind = definition.kind;
+        record.useWidth = definition.useWidth;
+        record.boxOffset = definition.boxOffset;
+        record.secondDistance = definition.secondDistance;
+        record.transfiniteOption = definition.transfiniteOption;
+        std::memcpy(value, &record, sizeof record);
         return true;
     };
 }

@@ -28,6 +28,24 @@ struct MappedHoleControl {
 // and its attributes are installed.
 void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control);
 
+// The host's mapped-hole definition of a hole as the box shaper reads it.
+struct MappedHoleDefinition {
+    bool present = true;        // false: the host has no definition for the edges
+    int kind = 0;               // 0 none (template by element count), 4 transfinite, else type 21
+    int useWidth = 1;           // 0: the washer is left out of the box offset
+    double boxOffset = 0.0;
+    double secondDistance = 0.0;
+    unsigned char transfiniteOption = 0;
+    bool flag = false;          // the mapped-hole flag of the edges
+};
+
+// As installMappedHoleControl for the count, washer width and element
+// length; the definition record is written in the library's mapped-hole
+// layout (kind, width switch, box offset, second distance, host value,
+// transfinite option, ...) and the edges answer the mapped-hole flag.
+void installMappedHoleDefinition(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control,
+                                 const MappedHoleDefinition& definition);
+
 // The n corners of a regular polygon about (cx, cy) with circumradius r,
 // counter-clockwise from angle 0.
 Corners2 regularPolygonCorners(double cx, double cy, double r, int n);
