@@ -58,6 +58,25 @@ int holeFailureCode()
     return code == QOR_GENERAL_NOT_IMPLEMENTED ? code : 1;
 }
 
+// The corner records of one clipping until the hole's box record takes
+// them over; those not handed over are deleted, also after an exception.
+struct HoleCornerRecords {
+    CBoxCorner* records[4] = {nullptr, nullptr, nullptr, nullptr};
+    HoleCornerRecords() = default;
+    HoleCornerRecords(const HoleCornerRecords&) = delete;
+    HoleCornerRecords& operator=(const HoleCornerRecords&) = delete;
+    ~HoleCornerRecords()
+    {
+        for (CBoxCorner* record : records)
+            delete record;
+    }
+    void handOver()
+    {
+        for (CBoxCorner*& record : records)
+            record = nullptr;
+    }
+};
+
 double cornerDistance(const double* corners, int a, int b)
 {
     return std::hypot(corners[2 * b] - corners[2 * a], corners[2 * b + 1] - corners[2 * a + 1]);
@@ -459,12 +478,11 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
 
             int counts[4], flags[4], ids[8];
             double points[16], xyz[12];
-            CBoxCorner* records[4] = {nullptr, nullptr, nullptr, nullptr};
+            HoleCornerRecords clipped;
             int code = 0;
             const int w2 = clipBoxToOuterLoop(face, hole, outer, bu, bv, static_cast<int>(outerU.size()),
                                               outerU.data(), outerV.data(), m, counts, flags, points, xyz, ids,
-                                              records, &code);
-            bool handedOver = false;
+                                              clipped.records, &code);
             if (code != 0) {
                 // no record
             } else if ((transfinite && w2 == 2) || (w2 != 0 && w2 != 2)) {
@@ -477,17 +495,12 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             } else {
                 hole->setHoleBox(corners, static_cast<int>(loops.size()), static_cast<int>(pos));
                 if (w2 == 2) {
-                    hole->setHoleBoxLinks(records);
-                    handedOver = true;
+                    hole->setHoleBoxLinks(clipped.records);
+                    clipped.handOver();
                 }
                 if (countsValid || transfinite)
                     hole->setHoleBoxPair(first, second);
             }
-            if (!handedOver)
-                for (CBoxCorner*& record : records) {
-                    delete record;
-                    record = nullptr;
-                }
         }
     } catch (...) {
         result = qorCodeOfCurrentException();
