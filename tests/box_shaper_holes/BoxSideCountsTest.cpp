@@ -5,6 +5,8 @@
 
 #include "BoxHoleFixture.h"
 #include "CBoxCorner.h"
+#include "IMeshEdge.h"
+#include "IMeshVertex.h"
 #include "qorRunState.h"
 
 namespace {
@@ -142,5 +144,47 @@ TEST_F(BoxHoleTest, ReferencePlateHoleGetsOneBox)
         EXPECT_NEAR(corners[2] - corners[0], corners[5] - corners[3], 1e-2 * scale);
         EXPECT_NEAR(0.5 * (corners[0] + corners[2]), 6.0 * scale, 1e-2 * scale);
         EXPECT_NEAR(0.5 * (corners[3] + corners[5]), 6.0 * scale, 1e-2 * scale);
+    }
+}
+
+// An odd element count spread over the four sides by where the box corners
+// meet the hole's boundary nodes, taken in the box's direction of travel:
+// 13 nodes on the circle, corners at 225, 315, 45 and 135 degrees.
+TEST_F(BoxHoleTest, OddSideCountsFollowTheHoleNodes)
+{
+    BoxHoleSpec spec;
+    spec.elements = 13;
+    IMeshFace* face = holeFace(spec);
+    ASSERT_NE(face, nullptr);
+    const int holeEdge = model.faces()[0].loops[1].edges.front();
+    IMeshEdge* edge = factory().getMeshEdge(holeEdge);
+    ASSERT_NE(edge, nullptr);
+    const double p0[3] = {7.0, 5.0, 0.0};
+    ASSERT_NE(edge->queryFirstVertex(1), nullptr);
+    ASSERT_NE(edge->queryFirstVertex(1)->createNode(p0), nullptr);
+    for (int k = 1; k < 13; ++k) {
+        const double a = 2.0 * kPi * k / 13.0;
+        const double p[3] = {5.0 + 2.0 * std::cos(a), 5.0 + 2.0 * std::sin(a), 0.0};
+        ASSERT_NE(edge->createNodeOnEdge(p), nullptr);
+    }
+    const double box[8] = {2.5, 2.5, 7.5, 2.5, 7.5, 7.5, 2.5, 7.5};
+    const double clockwise[8] = {2.5, 2.5, 2.5, 7.5, 7.5, 7.5, 7.5, 2.5};
+    struct Case {
+        const char* name;
+        const double* corners;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"counter-clockwise box", box, {3, 4, 3, 3}},
+        {"clockwise box", clockwise, {3, 3, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> out(4, -5);
+        ASSERT_EQ(shaper.computeOddBoxSideCounts(face, holeOf(face), c.corners, out.data()), 0);
+        EXPECT_EQ(out, c.expected);
+        std::vector<int> viaCounts(4, -5);
+        ASSERT_EQ(shaper.computeBoxSideCounts(face, holeOf(face), c.corners, viaCounts.data(), 13, 13), 0);
+        EXPECT_EQ(viaCounts, c.expected);
     }
 }
