@@ -2,6 +2,7 @@
 // answers of operations that only other face classes give a meaning.
 #include "AMeshSurface.h"
 
+#include "GroundTruthVectors.h"
 #include "IFace.h"
 #include "IMedialObject.h"
 #include "IMeshLoopFamily.h"
@@ -40,6 +41,8 @@ AMeshSurface::~AMeshSurface()
     delete m_pzPatchObject;
     delete m_pzMedialObject;
     m_pzMedialObject = nullptr;
+    delete m_pzGroundTruth;
+    m_pzGroundTruth = nullptr;
 
     delete m_pzSizeControl;
     delete m_pzSizeMap;

@@ -656,6 +656,10 @@ public:
     void setFeatureSizes(const double* widths) override;
     // The medial object the face owns (null until one is handed over).
     IMedialObject* queryMedialObject() override { return m_pzMedialObject; }
+    // The ground-truth record (null when none): the setter only stores the
+    // pointer; the face deletes the record it holds when it is destroyed.
+    GroundTruthVectors* getGroundTruthVectors() override { return m_pzGroundTruth; }
+    void setGroundTruthVectors(GroundTruthVectors* record) override { m_pzGroundTruth = record; }
     void setMedialObject(IMedialObject* medial) override;
     // The general surface mesher over this face alone.
     int meshRepairFace() override;
@@ -837,6 +841,7 @@ protected:
     int m_bRemeshSuppressed = 0;
     double m_adMedialWidths[3] = {0.0, 0.0, 0.0};
     IMedialObject* m_pzMedialObject = nullptr;
+    GroundTruthVectors* m_pzGroundTruth = nullptr;
     MeshFaceShapeRecord m_zShapeRecord;
     TYX::CaeUtils::Timer m_zLoadTimer;
 
@@ -952,8 +957,6 @@ public:
 
     // Not built yet: each answers code 3.
     bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
-    GroundTruthVectors* getGroundTruthVectors() override { QOR_NOT_YET_BUILT(); }
-    void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
 
 private:
     int m_iPlanarRetryMark = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CMeshSurface.h"
+#include "GroundTruthVectors.h"
 #include "IElement.h"
 #include "IHardPoint.h"
 #include "IMeshEdge.h"
@@ -66,6 +67,7 @@ CMeshVirtualFace::~CMeshVirtualFace()
     delete m_pzTriMap;
     delete m_pzSpaceStrategy;
     delete m_pzMedialObject;
+    delete m_pzGroundTruth;
 }
 
 // ---------------------------------------------------------------- helpers

@@ -505,6 +505,7 @@ private:
     ITriangleMap* m_pzTriMap = nullptr;
     ISpaceStrategy* m_pzSpaceStrategy = nullptr;
     IMedialObject* m_pzMedialObject = nullptr;
+    GroundTruthVectors* m_pzGroundTruth = nullptr;
     int m_iMeshingMethod = 2;
     int m_iSamplingMark = -99;
     int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
@@ -612,6 +613,9 @@ public:
     int getChildFaces(IMeshFace** /*out*/) override { return 0; }
     bool isPeriodic() override { return false; }
     IMedialObject* queryMedialObject() override { return m_pzMedialObject; }
+    // The ground-truth record, kept as on an ordinary face.
+    GroundTruthVectors* getGroundTruthVectors() override { return m_pzGroundTruth; }
+    void setGroundTruthVectors(GroundTruthVectors* record) override { m_pzGroundTruth = record; }
     // Stores the block's medial object; the face owns it and deletes a
     // replaced one.
     void setMedialObject(IMedialObject* medial) override;
@@ -662,8 +666,6 @@ public:
     bool hasFlaggedLoopEdge() override { QOR_NOT_YET_BUILT(); }
     bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
     int meshRepairFace() override { QOR_NOT_YET_BUILT(); }
-    GroundTruthVectors* getGroundTruthVectors() override { QOR_NOT_YET_BUILT(); }
-    void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
 
 private:
     int m_iPlanarRetryMark = 0;

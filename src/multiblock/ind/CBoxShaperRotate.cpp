@@ -40,24 +40,6 @@ double angleToFirstSide(const double* corners, const double* direction)
     return mutAngleAndBisector2D(tip, corners, corners + 2, bisector);
 }
 
-// Folds an angle of 0 to 360 degrees onto [0, 45].
-double foldAngle(double o)
-{
-    if (o >= 315.0)
-        return 360.0 - o;
-    if (o >= 270.0)
-        return o - 270.0;
-    if (o >= 225.0)
-        return 270.0 - o;
-    if (o >= 180.0)
-        return o - 180.0;
-    if (o >= 90.0)
-        return 180.0 - o;
-    if (o >= 45.0)
-        return 90.0 - o;
-    return o;
-}
-
 // The cell of the record under the point when it is a regular one, else null.
 GroundTruthCell* regularCellAt(CBoxShaper& shaper, GroundTruthVectors* record, const double point[2])
 {
@@ -191,7 +173,7 @@ bool CBoxShaper::computeBoxAngleFromGroundTruth(IMeshFace* face, GroundTruthVect
 
     if (std::hypot(corners[2] - corners[0], corners[3] - corners[1]) <= kEps)
         return false;
-    double o = foldAngle(angleToFirstSide(corners, v1));
+    double o = qorBoxShaperFace::foldSideAngle(angleToFirstSide(corners, v1));
     double signedAngle = o;
     if (chooseRotationSign(&signedAngle, corners, v1) == 0)
         o = signedAngle;

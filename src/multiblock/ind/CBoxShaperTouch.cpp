@@ -67,8 +67,8 @@ void showLoopPoints(const std::vector<IMeshLoop*>& loops)
 
 int CBoxShaper::fitTouchPointBoxes(IMeshFace* face)
 {
-    if (!CUtilMeshFace::hasShaperCount(face) || qorBoxShaperFace::isImprinted(face) ||
-        face->getGroundTruthVectors() == nullptr)
+    if (face->getGroundTruthVectors() == nullptr || !CUtilMeshFace::hasShaperCount(face) ||
+        qorBoxShaperFace::isImprinted(face))
         return 0;
     int result = 0;
     try {

@@ -1,8 +1,8 @@
 // Point-location record of a face over its (u,v) plane: a small planar mesh
 // whose cells carry the id of the element each was built from (and, for the
 // block decomposition, preferred mesh directions).  Only creation and the
-// scale are in this build; building, locating, interpolating and releasing
-// fail with code 3.
+// scale, and its release, are in this build; building, locating and
+// interpolating fail with code 3.
 #ifndef GROUND_TRUTH_VECTORS_H
 #define GROUND_TRUTH_VECTORS_H
 
@@ -46,7 +46,7 @@ public:
     GroundTruthVectors() = default;
     GroundTruthVectors(const GroundTruthVectors&) = delete;
     GroundTruthVectors& operator=(const GroundTruthVectors&) = delete;
-    ~GroundTruthVectors() = default;
+    ~GroundTruthVectors() { release(); }
 
     // Frees every node and cell record and empties the containers.
     void release();

@@ -14,6 +14,23 @@
 
 namespace qorBoxShaperFace {
 
+double foldSideAngle(double o)
+{
+    if (o >= 315.0)
+        return 360.0 - o;
+    if (o >= 270.0)
+        return o - 270.0;
+    if (o >= 225.0)
+        return 270.0 - o;
+    if (o >= 180.0)
+        return o - 180.0;
+    if (o >= 90.0)
+        return 180.0 - o;
+    if (o >= 45.0)
+        return 90.0 - o;
+    return o;
+}
+
 bool isImprinted(IMeshFace* face) { return face->isBlockDecomposed(); }
 
 bool hasPresetAxis(IMeshFace* face)

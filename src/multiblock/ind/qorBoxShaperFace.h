@@ -16,6 +16,11 @@ namespace qorBoxShaperFace {
 // Lengths at or below this count as zero.
 constexpr double kEps = 1.0 / 8388608.0;
 
+// An angle between a box side and a direction (0 to 360 degrees) folded onto
+// the smallest turn that aligns the side with the direction or its normal,
+// 0 to 45 degrees.
+double foldSideAngle(double degrees);
+
 // The face was cut into sub-faces by a shaper (its block-decomposed mark).
 bool isImprinted(IMeshFace* face);
 // The face holds a preset direction record.
