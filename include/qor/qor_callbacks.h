@@ -136,6 +136,11 @@ typedef struct QOR_TzMeshEdgeSupportTable {
     double (*queryEdgeValue)(int edgeId); /* 24 */
     double (*querySize)(int edgeId); /* 25 */
     bool (*queryHostEdgeFlag)(int edgeId); /* 26 */
+    /* The edge's edge-control record, written at value in this layout:
+       int kind (0 none; 4 transfinite mapped hole), int width switch,
+       double box offset, double second distance, int host value,
+       unsigned char transfinite option, unsigned char second flag, then 26
+       bytes the library does not read (56 bytes in all). */
     bool (*queryHostEdgeFlagWithValue)(int edgeId, int* value); /* 27 */
     bool (*queryFlagA)(int edgeId); /* 28 */
     bool (*queryFlagB)(int edgeId); /* 29 */

@@ -148,6 +148,10 @@ class QOR_API IMeshEdgeSupport {
     virtual double queryEdgeValue(int edgeId) = 0;
     virtual double querySize(int edgeId) = 0;
     virtual bool queryHostEdgeFlag(int edgeId) = 0;
+    // The edge's edge-control record, written at value (56 bytes): int
+    // kind, int width switch, double box offset, double second distance,
+    // int host value, byte transfinite option, byte second flag, 26 bytes
+    // not read by the library.
     virtual bool queryHostEdgeFlagWithValue(int edgeId, int* value) = 0;
     virtual bool queryFlagA(int edgeId) = 0;
     virtual bool queryFlagB(int edgeId) = 0;

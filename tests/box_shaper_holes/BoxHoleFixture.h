@@ -65,15 +65,17 @@ protected:
         control.count = spec.layers;
         control.width = spec.washer * s;
         control.size = length;
-        qorhost::MappedHoleDefinition definition;
-        definition.present = spec.hasDefinition;
-        definition.kind = spec.kind;
-        definition.useWidth = spec.useWidth;
-        definition.boxOffset = spec.boxOffset * s;
-        definition.secondDistance = spec.secondDistance * s;
-        definition.transfiniteOption = spec.transfiniteOption;
-        definition.flag = spec.hostFlag;
-        qorhost::installMappedHoleDefinition(host, {holeEdge}, control, definition);
+        control.kind = spec.kind;
+        control.countValue = spec.useWidth;  // the width switch
+        control.boxOffset = spec.boxOffset * s;
+        control.secondDistance = spec.secondDistance * s;
+        control.firstFlag = spec.transfiniteOption;
+        qorhost::installMappedHoleControl(host, {holeEdge}, control);
+        // The host's answers the control record cannot carry: no record at
+        // all, and the edges' mapped-hole flag.
+        if (!spec.hasDefinition)
+            host.meshEdge.on_queryHostEdgeFlagWithValue = [](int, int*) { return false; };
+        host.meshEdge.on_queryHostEdgeFlag = [holeEdge, spec](int id) { return id == holeEdge && spec.hostFlag; };
         face->setElementSize(spec.faceSize * s);
         setMeshingMode(spec.meshingMode);
         return face;

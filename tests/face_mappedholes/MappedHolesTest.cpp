@@ -14,7 +14,7 @@
 #include "qorRunState.h"
 
 using qorhost::Corners2;
-using HostHoleControl = qorhost::MappedHoleControl;
+using HostControl = qorhost::MappedHoleControl;
 using qorhost::ReferenceGeometry;
 
 namespace {
@@ -31,9 +31,9 @@ ReferenceGeometry plate(const Corners2& outer, const Corners2& hole)
 }
 
 // A control whose element size makes a hole of the length carry g elements.
-HostHoleControl controlFor(double holeLength, int g, int countValue = 0)
+HostControl controlFor(double holeLength, int g, int countValue = 0)
 {
-    HostHoleControl control;
+    HostControl control;
     control.size = holeLength / (g + 0.2);
     control.width = 0.2;
     control.countValue = countValue;
@@ -144,7 +144,7 @@ TEST_F(MappedHoleTest, FacesThatDoNotQualifyAreLeftAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
-        HostHoleControl control = controlFor(kOctagonLength, c.g, 3);
+        HostControl control = controlFor(kOctagonLength, c.g, 3);
         control.kind = c.controlKind;
         control.firstFlag = c.firstFlag;
         IMeshFace* face = controlledFace(plate(kBox4x2, kOctagonHole), control, {}, c.boxKind);
@@ -358,7 +358,7 @@ TEST_F(MappedHoleTest, HardPointNearCircularHole)
 {
     IMeshFace* face = faceOf(qorhost::plateWithCircularHole({{0, 0}, {30, 0}, {30, 30}, {0, 30}}, 2, 15, 15, 5, 64));
     ASSERT_NE(face, nullptr);
-    HostHoleControl control;
+    HostControl control;
     control.width = 2.0;
     const auto& holeEdges = model.faces()[0].loops[1].edges;
     qorhost::installMappedHoleControl(host, std::set<int>(holeEdges.begin(), holeEdges.end()), control);
@@ -402,7 +402,7 @@ TEST_F(MappedHoleTest, HardPointNearPolygonalHole)
 {
     IMeshFace* face = faceOf(plate({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{4, 4}, {6, 4}, {6, 6}, {4, 6}}));
     ASSERT_NE(face, nullptr);
-    HostHoleControl control;
+    HostControl control;
     control.width = 2.0;
     const auto& holeEdges = model.faces()[0].loops[1].edges;
     qorhost::installMappedHoleControl(host, std::set<int>(holeEdges.begin(), holeEdges.end()), control);

@@ -55,9 +55,10 @@ protected:
         box->setShaperFlag(parentMark);
         seam->addFace(box);
         host.meshEdge.on_queryHostEdgeFlagWithValue = [control](int, int* value) {
-            value[0] = control.kind;
-            value[1] = 0;
-            reinterpret_cast<unsigned char*>(value + 2)[1] = control.secondFlag;
+            auto* record = reinterpret_cast<QOR_TzEdgeControlRecord*>(value);
+            record->iKind = control.kind;
+            record->iCount = 0;
+            record->bySecondFlag = control.secondFlag;
             return true;
         };
         for (IMeshLoop* loop : loops)

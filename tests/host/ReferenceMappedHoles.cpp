@@ -1,24 +1,11 @@
 #include "ReferenceMappedHoles.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace qorhost {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
-
-// The mapped-hole definition as the host hands it to the library.
-struct HostMappedHoleRecord {
-    int controlKind;
-    int useWidth;
-    double boxOffset;
-    double secondDistance;
-    int hostValue;
-    unsigned char transfiniteOption;
-    unsigned char secondFlag;
-    unsigned char hostData[26];
-};
 }
 
 void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control)
@@ -31,33 +18,33 @@ void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, c
     edge.on_queryHostEdgeFlagWithValue = [edges, control](int id, int* value) {
         if (!edges.count(id) || value == nullptr)
             return false;
-        value[0] = control.kind;
-        value[1] = control.countValue;
-        auto* flags = reinterpret_cast<unsigned char*>(value + 2);
-        flags[0] = control.firstFlag;
-        flags[1] = control.secondFlag;
+        writeEdgeControlRecord(value, control);
         return true;
     };
 }
 
-void installMappedHoleDefinition(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control,
-                                 const MappedHoleDefinition& definition)
+// The edge-control record as the host interface lays it out (56 bytes).
+struct EdgeControlRecordLayout {
+    int kind;
+    int widthSwitch;
+    double boxOffset;
+    double secondDistance;
+    int hostValue;
+    unsigned char transfiniteOption;
+    unsigned char secondFlag;
+    unsigned char hostData[26];
+};
+static_assert(sizeof(EdgeControlRecordLayout) == 56, "the host interface's record");
+
+void writeEdgeControlRecord(int* value, const MappedHoleControl& control)
 {
-    installMappedHoleControl(host, edges, control);
-    auto& edge = host.meshEdge;
-    edge.on_queryHostEdgeFlag = [edges, definition](int id) { return edges.count(id) != 0 && definition.flag; };
-    edge.on_queryHostEdgeFlagWithValue = [edges, definition](int id, int* value) {
-        if (!edges.count(id) || value == nullptr || !definition.present)
-            return false;
-        HostMappedHoleRecord record{};
-        record.controlKind = definition.kind;
-        record.useWidth = definition.useWidth;
-        record.boxOffset = definition.boxOffset;
-        record.secondDistance = definition.secondDistance;
-        record.transfiniteOption = definition.transfiniteOption;
-        std::memcpy(value, &record, sizeof record);
-        return true;
-    };
+    auto* record = reinterpret_cast<EdgeControlRecordLayout*>(value);
+    record->kind = control.kind;
+    record->widthSwitch = control.countValue;
+    record->boxOffset = control.boxOffset;
+    record->secondDistance = control.secondDistance;
+    record->transfiniteOption = control.firstFlag;
+    record->secondFlag = control.secondFlag;
 }
 
 Corners2 regularPolygonCorners(double cx, double cy, double r, int n)

@@ -17,34 +17,21 @@ struct MappedHoleControl {
     int count = 1;        // control count (positive: the edge is controlled)
     double width = 0.0;   // ring width (the edge value)
     double size = 0.0;    // control element size
-    int kind = 4;         // control record: kind, count value and flags
-    int countValue = 0;
-    unsigned char firstFlag = 1;
+    int kind = 4;         // control record: kind, count value (width switch),
+    int countValue = 0;   // the two explicit box distances and the flags
+    double boxOffset = 0.0;
+    double secondDistance = 0.0;
+    unsigned char firstFlag = 1;  // transfinite option
     unsigned char secondFlag = 0;
 };
+
+// Writes the control record in the host's one edge-control layout.
+void writeEdgeControlRecord(int* value, const MappedHoleControl& control);
 
 // Makes the host's mesh-edge support answer the control for the edges
 // (host ids) and its defaults for every other edge.  Set after the model
 // and its attributes are installed.
 void installMappedHoleControl(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control);
-
-// The host's mapped-hole definition of a hole as the box shaper reads it.
-struct MappedHoleDefinition {
-    bool present = true;        // false: the host has no definition for the edges
-    int kind = 0;               // 0 none (template by element count), 4 transfinite, else type 21
-    int useWidth = 1;           // 0: the washer is left out of the box offset
-    double boxOffset = 0.0;
-    double secondDistance = 0.0;
-    unsigned char transfiniteOption = 0;
-    bool flag = false;          // the mapped-hole flag of the edges
-};
-
-// As installMappedHoleControl for the count, washer width and element
-// length; the definition record is written in the library's mapped-hole
-// layout (kind, width switch, box offset, second distance, host value,
-// transfinite option, ...) and the edges answer the mapped-hole flag.
-void installMappedHoleDefinition(ReferenceHost& host, const std::set<int>& edges, const MappedHoleControl& control,
-                                 const MappedHoleDefinition& definition);
 
 // The n corners of a regular polygon about (cx, cy) with circumradius r,
 // counter-clockwise from angle 0.

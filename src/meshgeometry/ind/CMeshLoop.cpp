@@ -393,11 +393,22 @@ bool CMeshLoop::hasHostFlaggedEdgeA()
     return false;
 }
 
+// The host writes a whole edge-control record: it is asked into one, and
+// the caller gets its first int (the control kind).
 bool CMeshLoop::hasHostFlaggedEdgeB(int* value)
 {
-    for (IMeshEdge* edge : m_zEdges)
-        if (edge->queryHostIntervals() > 0 && edge->queryHostEdgeFlagWithValue(value))
+    for (IMeshEdge* edge : m_zEdges) {
+        if (edge->queryHostIntervals() <= 0)
+            continue;
+        QOR_TzEdgeControlRecord record{};
+        if (value != nullptr)
+            record.iKind = *value;
+        if (edge->queryHostEdgeFlagWithValue(reinterpret_cast<int*>(&record))) {
+            if (value != nullptr)
+                *value = record.iKind;
             return true;
+        }
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 #ifndef IMESHLOOP_H
 #define IMESHLOOP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "qor_error.h"
@@ -21,27 +22,44 @@ class INode;
 class ISoftPoint;
 class ISuperMeshEdge;
 
-// The host's edge-control record of a mesh edge: the control kind (0 none),
-// a count value and two flags.  The caller clears it before the first ask.
+// The host's edge-control record of a mesh edge, one layout with the
+// mapped-hole definition below (the host writes that layout): the control
+// kind (0 none), a count value (the width switch of a mapped hole), the two
+// explicit box distances, a host value and two flags (the first is the
+// transfinite option of a mapped hole).  The caller clears it before the
+// first ask.
 struct QOR_TzEdgeControlRecord {
     int iKind;
     int iCount;
+    double dBoxOffset;
+    double dSecondDistance;
+    int iHostValue;
     unsigned char byFirstFlag;
     unsigned char bySecondFlag;
+    unsigned char abyHostData[26];
 };
 
-// The host's mapped-hole definition of a hole, written by the host's
-// edge-control question in this layout (the caller zeroes it first).
+// The host's mapped-hole definition of a hole, as the host's edge-control
+// question writes it (the caller zeroes it first).
 struct MappedHoleControl {
     int controlKind;       // 0 none; 4 transfinite template; else template 21
     int useWidth;          // 0: the washer width is left out of the box offset
     double boxOffset;      // explicit box offset from the hole
-    double secondDistance; // with boxOffset both positive: explicit offsets and counts
+    double secondDistance; // with boxOffset, both positive: explicit offset and side counts
     int hostValue;         // not read by the library
     unsigned char transfiniteOption;
     unsigned char secondFlag;
     unsigned char abyHostData[26];
 };
+
+static_assert(sizeof(QOR_TzEdgeControlRecord) == sizeof(MappedHoleControl) && sizeof(MappedHoleControl) == 56,
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, dBoxOffset) == offsetof(MappedHoleControl, boxOffset),
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, byFirstFlag) == offsetof(MappedHoleControl, transfiniteOption),
+              "one host layout");
+static_assert(offsetof(QOR_TzEdgeControlRecord, bySecondFlag) == offsetof(MappedHoleControl, secondFlag),
+              "one host layout");
 
 class IMeshLoop {
 public:
