@@ -58,6 +58,25 @@ int holeFailureCode()
     return code == QOR_GENERAL_NOT_IMPLEMENTED ? code : 1;
 }
 
+// The corner records of one clipping until the hole's box record takes
+// them over; those not handed over are deleted, also after an exception.
+struct HoleCornerRecords {
+    CBoxCorner* records[4] = {nullptr, nullptr, nullptr, nullptr};
+    HoleCornerRecords() = default;
+    HoleCornerRecords(const HoleCornerRecords&) = delete;
+    HoleCornerRecords& operator=(const HoleCornerRecords&) = delete;
+    ~HoleCornerRecords()
+    {
+        for (CBoxCorner* record : records)
+            delete record;
+    }
+    void handOver()
+    {
+        for (CBoxCorner*& record : records)
+            record = nullptr;
+    }
+};
+
 double cornerDistance(const double* corners, int a, int b)
 {
     return std::hypot(corners[2 * b] - corners[2 * a], corners[2 * b + 1] - corners[2 * a + 1]);
@@ -217,6 +236,7 @@ int CBoxShaper::computeHoleBox(IMeshFace* face, IMeshLoop* hole, const int* type
         double turned[8];
         rotateBox(face, square, turned, nullptr, true);
         std::copy(turned, turned + 8, corners);
+        qorBoxShaperFace::displayBox(corners, 3);
         return 0;
     } catch (...) {
         return holeFailureCode();
@@ -381,7 +401,7 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
     if (face == nullptr)
         return 0;
     if (!((qorRunState::isBoxImprintingActive() == 0 || !CUtilMeshFace::hasShaperCount(face)) &&
-          face->hasMappedHoles() && !face->isShapedBlock()))
+          face->hasMappedHoles() && !qorBoxShaperFace::isImprinted(face)))
         return 0;
     int result = 0;
     try {
@@ -392,12 +412,8 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, numLoops)));
         const double size = faceSizeOf(face);
         double a = face->queryMinElementSize();
-        if (!loops.empty() && loops[0] != nullptr && loops[0]->queryNumClusterPoints() <= 0) {
-            const int rc = buildFaceLoopPointClusters(face, size / 10.0);
-            if (rc != 0)
-                throw rc;
-        }
-
+        // Built when missing; cleared below in every case.
+        qorBoxShaperFace::ClusterScope clusters(face, size);
         // The face's host points in the parameter plane; points whose
         // projection failed are left out.
         std::vector<double> hostUV;
@@ -411,29 +427,10 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             pointsV.push_back(hostUV[2 * i + 1]);
         }
 
-        IMeshLoop* outer = nullptr;
-        for (IMeshLoop* loop : loops)
-            if (loop != nullptr && loop->isOuterLoop()) {
-                outer = loop;
-                break;
-            }
-        if (outer == nullptr) {
-            outer = findLargestLoop2D(loops, nullptr, nullptr);
-            if (outer != nullptr)
-                outer->setOuterLoop(1);
-        }
+        IMeshLoop* outer = qorBoxShaperFace::findOrFlagOuterLoop(loops);
         std::vector<double> outerU, outerV;
-        if (outer != nullptr) {
-            const int n = outer->queryNumClusterPoints();
-            if (n > 0) {
-                std::vector<double> uv(2 * static_cast<size_t>(n), 0.0);
-                outer->getClusterPoints(nullptr, nullptr, nullptr, uv.data(), nullptr);
-                for (int i = 0; i < n; ++i) {
-                    outerU.push_back(uv[2 * static_cast<size_t>(i)]);
-                    outerV.push_back(uv[2 * static_cast<size_t>(i) + 1]);
-                }
-            }
-        }
+        if (outer != nullptr)
+            qorBoxShaperFace::clusterPoints(outer, outerU, outerV);
 
         for (size_t pos = 0; pos < loops.size(); ++pos) {
             IMeshLoop* hole = loops[pos];
@@ -474,18 +471,18 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             if (covers)
                 continue;
             const bool countsValid = type != 0;
+            qorBoxShaperFace::displayBox(corners, 4);
             bool holeFlag = false;
             hole->queryLoopHostValue(&holeFlag);
             const double m = holeBoxClearance(hole, size, &a);
 
             int counts[4], flags[4], ids[8];
             double points[16], xyz[12];
-            CBoxCorner* records[4] = {nullptr, nullptr, nullptr, nullptr};
+            HoleCornerRecords clipped;
             int code = 0;
             const int w2 = clipBoxToOuterLoop(face, hole, outer, bu, bv, static_cast<int>(outerU.size()),
                                               outerU.data(), outerV.data(), m, counts, flags, points, xyz, ids,
-                                              records, &code);
-            bool handedOver = false;
+                                              clipped.records, &code);
             if (code != 0) {
                 // no record
             } else if ((transfinite && w2 == 2) || (w2 != 0 && w2 != 2)) {
@@ -498,17 +495,12 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             } else {
                 hole->setHoleBox(corners, static_cast<int>(loops.size()), static_cast<int>(pos));
                 if (w2 == 2) {
-                    hole->setHoleBoxLinks(records);
-                    handedOver = true;
+                    hole->setHoleBoxLinks(clipped.records);
+                    clipped.handOver();
                 }
                 if (countsValid || transfinite)
                     hole->setHoleBoxPair(first, second);
             }
-            if (!handedOver)
-                for (CBoxCorner*& record : records) {
-                    delete record;
-                    record = nullptr;
-                }
         }
     } catch (...) {
         result = qorCodeOfCurrentException();

@@ -15,6 +15,7 @@
 #include "mutPolygonOrientation.h"
 #include "qorFaceLoopPointClusters.h"
 #include "qorBoxHoleClearance.h"
+#include "qorBoxShaperFace.h"
 #include "qorLoopTests.h"
 #include "qorOptionCache.h"
 #include "qor_error.h"
@@ -86,15 +87,6 @@ bool crossingEntityOf(IMeshLoop* outer, const std::vector<int>& clusterIds, int 
     else
         *entity = e2 > 0 ? e2 : -v1;
     return true;
-}
-
-// The first loop of the face flagged outer, else null.
-IMeshLoop* firstOuterLoop(const std::vector<IMeshLoop*>& loops)
-{
-    for (IMeshLoop* loop : loops)
-        if (loop != nullptr && loop->isOuterLoop())
-            return loop;
-    return nullptr;
 }
 
 }  // namespace
@@ -342,6 +334,12 @@ int CBoxShaper::buildClippedCorners(IMeshFace* face, IMeshLoop* hole, IMeshLoop*
             else
                 throw 1;
         }
+        double box[8];
+        for (int k = 0; k < 4; ++k) {
+            box[2 * k] = cu[k];
+            box[2 * k + 1] = cv[k];
+        }
+        qorBoxShaperFace::displayBox(box, 5);
         return 0;
     } catch (...) {
         dropRecords();
@@ -417,54 +415,40 @@ int CBoxShaper::dropInsideBoxCorners(IMeshFace* face)
 {
     if (face == nullptr)
         return 0;
-    const int numLoops = face->queryNumLoops();
-    if (numLoops <= 0)
-        return 0;
-    std::vector<IMeshLoop*> loops(static_cast<size_t>(numLoops), nullptr);
-    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, numLoops)));
-    double size = 0.0;
-    face->queryElementSize(&size);
-    double a = face->queryMinElementSize();
-    IMeshLoop* outer = firstOuterLoop(loops);
-    if (outer == nullptr || loops.empty())
-        return 0;
-    // The loops' point clusters for the duration of the call when there are none.
-    const bool built = loops[0]->queryNumClusterPoints() <= 0;
-    if (built && buildFaceLoopPointClusters(face, size / 10.0) != 0) {
-        clearFaceLoopPointClusters(face);
-        return 0;
-    }
     try {
-        const int n = outer->queryNumClusterPoints();
-        if (n > 0) {
-            std::vector<double> uv(2 * static_cast<size_t>(n), 0.0);
-            outer->getClusterPoints(nullptr, nullptr, nullptr, uv.data(), nullptr);
-            std::vector<double> ou(static_cast<size_t>(n)), ov(static_cast<size_t>(n));
-            for (size_t i = 0; i < ou.size(); ++i) {
-                ou[i] = uv[2 * i];
-                ov[i] = uv[2 * i + 1];
-            }
-            for (IMeshLoop* loop : loops) {
-                if (loop == nullptr || loop == outer)
-                    continue;
-                double corners[8];
-                if (loop->getHoleBoxCorners(corners) != 0 || !loopHasBoxSideCounts(loop))
-                    continue;
-                const double m = holeBoxClearance(loop, size, &a);
-                const double cu[4] = {corners[0], corners[2], corners[4], corners[6]};
-                const double cv[4] = {corners[1], corners[3], corners[5], corners[7]};
-                int counts[4], flags[4], pairs[16];
-                double points[16];
-                if (intersectBoxSidesWithLoop(face, loop, cu, cv, 0, n, ou.data(), ov.data(), m, counts, flags,
-                                              points, pairs) == 0 &&
-                    counts[0] + counts[1] + counts[2] + counts[3] < 1)
-                    loop->clearHoleBoxLinks();
-            }
+        const int numLoops = face->queryNumLoops();
+        std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(numLoops, 0)), nullptr);
+        if (numLoops > 0)
+            loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, numLoops)));
+        double size = 0.0;
+        face->queryElementSize(&size);
+        double a = face->queryMinElementSize();
+        IMeshLoop* outer = qorBoxShaperFace::findOuterLoop(loops);
+        if (outer == nullptr)
+            return 0;
+        qorBoxShaperFace::ClusterScope clusters(face, size);
+        std::vector<double> ou, ov;
+        const int n = qorBoxShaperFace::clusterPoints(outer, ou, ov);
+        if (n <= 0)
+            return 0;
+        for (IMeshLoop* loop : loops) {
+            if (loop == nullptr || loop == outer)
+                continue;
+            double corners[8];
+            if (loop->getHoleBoxCorners(corners) != 0 || !loopHasBoxSideCounts(loop))
+                continue;
+            const double m = holeBoxClearance(loop, size, &a);
+            const double cu[4] = {corners[0], corners[2], corners[4], corners[6]};
+            const double cv[4] = {corners[1], corners[3], corners[5], corners[7]};
+            int counts[4], flags[4], pairs[16];
+            double points[16];
+            if (intersectBoxSidesWithLoop(face, loop, cu, cv, 0, n, ou.data(), ov.data(), m, counts, flags, points,
+                                          pairs) == 0 &&
+                counts[0] + counts[1] + counts[2] + counts[3] < 1)
+                loop->clearHoleBoxLinks();
         }
     } catch (...) {
-        // Nothing is dropped after a failure: the records stay as they were.
+        // The records stay as they were after a failure.
     }
-    if (built)
-        clearFaceLoopPointClusters(face);
     return 0;
 }
