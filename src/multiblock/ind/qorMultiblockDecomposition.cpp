@@ -33,4 +33,3 @@ int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
 
 int createGridTouchPoints(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-IMeshEdge* createVirtualEdgeBetween(IMeshFace*, void*, void*, int) { QOR_NOT_YET_BUILT(); }

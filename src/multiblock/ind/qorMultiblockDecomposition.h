@@ -30,8 +30,7 @@ int boxShaperAnalyseFace(IMeshFace* face, IMeshLoop* loop, int* countA, int* cou
 int decomposeVirtualFace(IMeshFace* face, int* code);
 // One touch point per interior rectangle of the face's background grid.
 int createGridTouchPoints(IMeshFace* face);
-// A virtual edge of the decomposition between two entities (the
-// vertices and loops are in qorDecompositionEntities.h).
-IMeshEdge* createVirtualEdgeBetween(IMeshFace* face, void* first, void* second, int flag);
+// The decomposition's vertices, virtual edges and loops are made by
+// qorDecompositionEntities.h.
 
 #endif
