@@ -516,6 +516,26 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     EXPECT_GT(layered.minArea, 0.0);
     EXPECT_NEAR(layered.area, 100.0 - 10.0 * 4.0 * std::sin(std::acos(-1.0) / 10.0), 1e-9);
 
+    // The same ring with the paver's pass off: the template meets the loops
+    // themselves, and its new nodes are numbered after every loop node.
+    freshRecords();
+    fillDriverRequest(request, {{driverPolygon(kPassSquare, 2.0), round}}, 2.0, 4);
+    request->byTemplateSwitch = 1;
+    request->byTemplateFlag2 = 1;
+    request->aiTemplateSelection[4] = 22;
+    request->aiTemplateSelection[5] = 2;
+    quadPassOff();
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(result->iElementCount, 40);
+    EXPECT_EQ(result->iNodeCount, 20 + 20 + 20);
+    const DriverMeshAudit withoutPass = auditDriverMesh(result);
+    EXPECT_EQ(withoutPass.quads, 40);
+    EXPECT_EQ(withoutPass.missingNodes, 0);
+    EXPECT_EQ(withoutPass.boundaryEdges, 40);
+    EXPECT_EQ(withoutPass.overusedEdges, 0);
+    EXPECT_GT(withoutPass.minArea, 0.0);
+    EXPECT_NEAR(withoutPass.area, 100.0 - 10.0 * 4.0 * std::sin(std::acos(-1.0) / 10.0), 1e-9);
+
     // A two-loop face without a template goes on to the decomposition; so
     // does a one-loop face.
     freshRecords();

@@ -316,15 +316,29 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
     }
     Mesh2DContext* work = passEnabled ? decomp : pave;
 
+    // Without the pass the decomposition context was never set up: the
+    // template then meets the loops by position (1 to m, as the paved front
+    // is numbered) and numbers its new nodes from m + 1, so that the
+    // renumbering below maps them after every node of the result.
+    std::vector<int> loopPositions;
+    const int* templateIds = request->piNodeIds;
+    if (!passEnabled && request->byTemplateSwitch != 0) {
+        loopPositions.resize(static_cast<size_t>(m));
+        for (int k = 0; k < m; ++k)
+            loopPositions[k] = k + 1;
+        templateIds = loopPositions.data();
+        decomp->baseNodeId = m;
+        decomp->lastNodeId = m;
+    }
     if (request->byTemplateSwitch != 0 &&
-        applyLoopTemplate(request, decomp, loopCount, request->piLoopEnds, request->piNodeIds, request->pdU,
+        applyLoopTemplate(request, decomp, loopCount, request->piLoopEnds, templateIds, request->pdU,
                           request->pdV, request->pdSizes) == 1) {
         std::vector<Mesh2DNode> interior;
         std::vector<Mesh2DElement> elements;
         interiorMesh(decomp, interior, elements);
-        appendDecomposition(res, interior, elements, m, frontIds);
         if (!passEnabled)
             pave->copyMeshOut(res->nodes, res->elements);
+        appendDecomposition(res, interior, elements, m, frontIds);
         finish(kind);
         return;
     }
