@@ -23,11 +23,6 @@ constexpr int kSubRegionParams = 3;
 constexpr double kLongSplitLine = 8.0;
 constexpr double kSplitShareOfPerimeter = 0.2;
 
-struct SubRegionPaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using SubRegionPaverHandle = std::unique_ptr<CPassLoopPaverObj, SubRegionPaverDeleter>;
-
 template <class T>
 T* allocateEntries(int n)
 {
@@ -107,7 +102,7 @@ int paveSubRegionRows(Mesh2DContext* context, int* n, int** ids, double** u, dou
         const int room = count > (1 << 26) ? (1 << 26) * 10 : 10 * count;
         std::vector<int> frontIds(static_cast<std::size_t>(room));
         std::vector<double> frontU(frontIds.size()), frontV(frontIds.size()), frontSizes(frontIds.size());
-        SubRegionPaverHandle paver(createLoopPaver(count, *ids, *u, *v, *sizes));
+        LoopPaverHandle paver(createLoopPaver(count, *ids, *u, *v, *sizes));
         if (!paver)
             return 1;
         configureSubRegionPaver(c, paver.get(), asked);

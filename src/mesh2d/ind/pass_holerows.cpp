@@ -18,11 +18,6 @@ namespace {
 constexpr int kMostConvexityTested = 12;
 constexpr double kMildCornerTolerance = 30.0;
 
-struct HolePaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using HolePaverHandle = std::unique_ptr<CPassLoopPaverObj, HolePaverDeleter>;
-
 bool hasMildCorners(const LoopRecord2D& loop)
 {
     const int n = loop.iNodeCount;
@@ -62,7 +57,7 @@ int holeRowStep(Mesh2DContext* context, HoleRowRecord* holeRows, int* doneFlags,
                 continue;
             LoopRecord2D& loop = loops[e];
             front.reserve(10LL * std::max(loop.iNodeCount, 1));
-            HolePaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+            LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
             if (!paver) {
                 doneFlags[e] = 1;
                 continue;

@@ -12,11 +12,6 @@ namespace {
 // The room of a row's front grows with the passes up to this many.
 constexpr int kMostRoomPasses = 10;
 
-struct InnerPaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using InnerPaverHandle = std::unique_ptr<CPassLoopPaverObj, InnerPaverDeleter>;
-
 }  // namespace
 
 int paveInnerLoopRows(Mesh2DContext* context, int passCount, int* requestFlags, int* doneFlags, int* rowCounts,
@@ -37,7 +32,7 @@ int paveInnerLoopRows(Mesh2DContext* context, int passCount, int* requestFlags, 
                 continue;
             LoopRecord2D& loop = loops[d];
             front.reserve(static_cast<long long>(std::min(passCount, kMostRoomPasses)) * std::max(8, loop.iNodeCount) * 10);
-            InnerPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+            LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
             if (!paver) {
                 doneFlags[d] = 1;
                 continue;

@@ -11,6 +11,7 @@
 #define QOR_PASS_LOOPOBJ_H
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -152,6 +153,12 @@ CPassLoopPaverObj* createLoopPaver(int n, const int32_t* ids, const double* u, c
                                    const double* sizes);
 // Deletes the paver (null is fine); answers 0.
 int deleteLoopPaver(CPassLoopPaverObj* paver);
+
+// Owns a paver made by createLoopPaver.
+struct LoopPaverDeleter {
+    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
+};
+using LoopPaverHandle = std::unique_ptr<CPassLoopPaverObj, LoopPaverDeleter>;
 
 // True when some id occurs more than once; a one-node list answers true.
 bool hasRepeatedNode(int n, const int32_t* ids);

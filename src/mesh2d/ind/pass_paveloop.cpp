@@ -162,11 +162,6 @@ private:
     std::vector<int32_t*> owner_;
 };
 
-struct PaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using PaverHandle = std::unique_ptr<CPassLoopPaverObj, PaverDeleter>;
-
 // Everything one paving call works with.
 struct PaveRun {
     Mesh2DContext* context = nullptr;
@@ -508,7 +503,7 @@ void runPasses(PaveRun& run)
                 smoothRow = quad && p == 0 && c.surfaceFlag != 0 ? 0 : qorPaveParams::getValueF(2);
 
             LoopRecord2D& r = run.loops[d];
-            PaverHandle paver(createLoopPaver(r.iNodeCount, r.piIds, r.pdU, r.pdV, r.pdSizes));
+            LoopPaverHandle paver(createLoopPaver(r.iNodeCount, r.piIds, r.pdU, r.pdV, r.pdSizes));
             if (!paver) {
                 run.done[k] = 1;
                 continue;

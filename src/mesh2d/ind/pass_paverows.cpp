@@ -59,11 +59,6 @@ int frontLength(const CPassContourloop& front)
     return std::max(0, std::min(front.m_nNodes, static_cast<int>(held)));
 }
 
-bool hasContourLoops(const CPassLoopPaverObj* paver)
-{
-    return paver->m_nFaceLoops > 0 && !paver->m_ContourLoops.empty();
-}
-
 // Tolerance M of the collision and untangling tests: a quarter of the own
 // loop's node size (one node) or mean node span.
 double ownLoopQuarterSpan(const CPassLoopPaverObj* paver)
@@ -497,4 +492,9 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
         }
         return finish(code);
     }
+}
+
+bool hasContourLoops(const CPassLoopPaverObj* paver)
+{
+    return paver->m_nFaceLoops > 0 && !paver->m_ContourLoops.empty();
 }

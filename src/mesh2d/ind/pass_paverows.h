@@ -75,4 +75,7 @@ void registerFrontNodes(CPassLoopPaverObj* paver, int rowIndex, PaveRowBand* ban
 // leave the loop.
 void triangulateFrontCorners(Mesh2DContext* context, CPassLoopPaverObj* paver);
 
+// True when the paver holds the face's loops beside its own.
+bool hasContourLoops(const CPassLoopPaverObj* paver);
+
 #endif

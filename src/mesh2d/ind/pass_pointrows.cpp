@@ -23,11 +23,6 @@ constexpr long long kMostFrontRoom = 1LL << 22;
 constexpr int kMostRoomRows = 10;
 constexpr int kBoundaryKind = 7;
 
-struct PointPaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using PointPaverHandle = std::unique_ptr<CPassLoopPaverObj, PointPaverDeleter>;
-
 // The context's element kind as it came, however the call ends.
 struct ElementKindGuard {
     Mesh2DContext& context;
@@ -194,7 +189,7 @@ int pavePointLoopRows(Mesh2DContext* context, PointRecordMap* points, int* count
                 if (size > kPointRowEps)
                     std::fill(loop.pdSizes, loop.pdSizes + loop.iNodeCount, size);
 
-                PointPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV,
+                LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV,
                                                        loop.pdSizes));
                 if (!paver) {
                     doneFlags[k] = 1;

@@ -50,11 +50,6 @@ void copyPaverLoop(const CPassLoopPaverObj* paver, PaveLoopCopy& copy)
     copy.sizes.assign(paver->m_W.begin(), paver->m_W.begin() + n);
 }
 
-bool holdsFaceLoops(const CPassLoopPaverObj* paver)
-{
-    return paver->m_nFaceLoops > 0 && !paver->m_ContourLoops.empty();
-}
-
 // A quarter of the mean node span of the paver's own loop as the face holds it.
 double ownContourQuarterSpan(const CPassLoopPaverObj* paver)
 {
@@ -246,7 +241,7 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
                     break;
                 }
             }
-            if (holdsFaceLoops(paver)) {
+            if (hasContourLoops(paver)) {
                 const double tolerance = ownContourQuarterSpan(paver);
                 const int mode = paver->m_iInnerRowBand == 1 ? 3 : 0;
                 m = nextLoopLength(next);
@@ -264,7 +259,7 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
             copyPaverLoop(paver, previous);
             paver->setLoopNodes(m, next.m_NodeIds.data(), next.m_U.data(), next.m_V.data(), next.m_W.data());
             int kind = 0;
-            if (paver->m_iBandLinkMode != 0 || (holdsFaceLoops(paver) && paver->m_iInnerLoop != 0))
+            if (paver->m_iBandLinkMode != 0 || (hasContourLoops(paver) && paver->m_iInnerLoop != 0))
                 kind = kBandFrontNodeKind;
             if (paver->m_iPaveMode == 4 && (paver->m_iInnerRowBand == 1 || paver->m_iJoinerMode == 1))
                 kind = 0;

@@ -31,11 +31,6 @@ constexpr int kLoopJoinerMesherCode = 12;
 // Grouping compares every pair of bands; more bands than this form one group.
 constexpr int kMostGroupedBands = 2048;
 
-struct BandPaverDeleter {
-    void operator()(CPassLoopPaverObj* paver) const { deleteLoopPaver(paver); }
-};
-using BandPaver = std::unique_ptr<CPassLoopPaverObj, BandPaverDeleter>;
-
 // Writes fronts into the caller's loop records.  A front that does not fit
 // the record's present node count goes into new SM_alloc arrays.  Arrays the
 // writer made and replaced again are freed at once; the arrays a record came
@@ -215,7 +210,7 @@ void paveBandGroup(Mesh2DContext& context, PaveRowBand* groupBands, int groupSiz
             if (weld && record.iNodeCount < kSmallestWeldLoop)
                 continue;
             tookPart = true;
-            BandPaver paver(createLoopPaver(record.iNodeCount, record.piIds, record.pdU, record.pdV, record.pdSizes));
+            LoopPaverHandle paver(createLoopPaver(record.iNodeCount, record.piIds, record.pdU, record.pdV, record.pdSizes));
             if (!paver) {
                 doneFlags[d] = 1;
                 continue;
