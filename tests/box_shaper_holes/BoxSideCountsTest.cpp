@@ -188,3 +188,47 @@ TEST_F(BoxHoleTest, OddSideCountsFollowTheHoleNodes)
         EXPECT_EQ(viaCounts, c.expected);
     }
 }
+
+// Mapped-hole controls that lie (sizes and washers that are not numbers,
+// negative or huge, layer counts below one or huge): the fitting answers a
+// code and any box it records has finite corners, and side counts only when
+// both are positive (a box without a template records none).
+TEST_F(BoxHoleTest, LyingControlsGiveNoBrokenBox)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int layers;
+        double washer;
+        double length;
+    };
+    const Case cases[] = {{2, nan, kPi / 6.0}, {2, -1.0, kPi / 6.0}, {2, 1e300, kPi / 6.0}, {0, 0.5, kPi / 6.0},
+                          {-3, 0.5, kPi / 6.0}, {1 << 30, 0.5, kPi / 6.0}, {2, 0.5, nan}, {2, 0.5, 0.0},
+                          {2, 0.5, -1.0}, {2, 0.5, 1e300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.layers << " " << c.washer << " " << c.length);
+        restart();
+        BoxHoleSpec spec;
+        spec.outer = {{0, 0}, {12, 0}, {12, 12}, {0, 12}};
+        spec.cx = spec.cy = 6.0;
+        spec.radius = 2.0;
+        spec.layers = c.layers;
+        spec.washer = c.washer;
+        spec.faceSize = 1.0;
+        IMeshFace* face = holeFace(spec);
+        ASSERT_NE(face, nullptr);
+        IMeshLoop* hole = holeOf(face);
+        host.meshEdge.on_querySize = [length = c.length, id = model.faces()[0].loops[1].edges.front()](int edge) {
+            return edge == id ? length : 0.0;
+        };
+        const int answer = shaper.fitHoleBoxes(face);
+        EXPECT_TRUE(answer == 0 || answer == 1) << answer;
+        double corners[8];
+        if (hole->getHoleBoxCorners(corners) == 0) {
+            for (double x : corners)
+                EXPECT_TRUE(std::isfinite(x));
+            int first = 0, second = 0;
+            hole->getHoleBoxPair(&first, &second);
+            EXPECT_TRUE((first > 0 && second > 0) || (first == 0 && second == 0)) << first << " " << second;
+        }
+    }
+}
