@@ -264,16 +264,30 @@ TEST_F(HoleBoxTest, BoxesCrossingTheOuterLoop)
     }
 }
 
-// A transfinite hole whose host asks to skip faces of kinds 9 and 11 needs
-// the face's kind code, which this build does not have yet.
-TEST_F(HoleBoxTest, TransfiniteOptionNeedsTheFaceKind)
+// A transfinite hole whose control asks for it is left unboxed on a face
+// classified as a box with a circular (9) or polygonal (11) hole; without
+// the option the kind does not matter.
+TEST_F(HoleBoxTest, TransfiniteOptionSkipsBoxWithHoleFaces)
 {
-    BoxHoleSpec spec;
-    spec.elements = 12;
-    spec.kind = 4;
-    spec.transfiniteOption = 1;
-    IMeshFace* face = holeFace(spec);
-    ASSERT_NE(face, nullptr);
-    EXPECT_EQ(3, shaper.fitHoleBoxes(face));
-    EXPECT_EQ(holeOf(face)->queryNumClusterPoints(), 0);
+    struct Case {
+        unsigned char option;
+        int faceKind;
+        bool boxed;
+    };
+    const Case cases[] = {{1, 0, true}, {1, 9, false}, {1, 11, false}, {0, 9, true}, {0, 11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << int(c.option) << ", face kind " << c.faceKind);
+        restart();
+        BoxHoleSpec spec;
+        spec.elements = 12;
+        spec.kind = 4;
+        spec.transfiniteOption = c.option;
+        IMeshFace* face = holeFace(spec);
+        ASSERT_NE(face, nullptr);
+        face->setBoxWithHoleKind(c.faceKind);
+        EXPECT_EQ(0, shaper.fitHoleBoxes(face));
+        double corners[8];
+        EXPECT_EQ(boxOf(holeOf(face), corners) == 0, c.boxed);
+        EXPECT_EQ(holeOf(face)->queryNumClusterPoints(), 0);
+    }
 }

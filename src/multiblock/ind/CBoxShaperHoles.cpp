@@ -7,7 +7,6 @@
 #include "CBoxCorner.h"
 #include "CPassContourloop.h"
 #include "CUtilMeshFace.h"
-#include "CUtilMeshFaceKind.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -445,7 +444,7 @@ int CBoxShaper::fitHoleBoxes(IMeshFace* face)
             bool transfinite = false;
             if (control.controlKind == 4) {
                 if (control.transfiniteOption == 1) {
-                    const int kind = queryFaceKind(face);
+                    const int kind = face->queryBoxWithHoleKind();
                     if (kind == 9 || kind == 11)
                         continue;
                 }
