@@ -31,32 +31,9 @@ constexpr int kSmallestPavedLoop = 12;
 constexpr int kUnsuitableHoleWarning = 77;
 constexpr int kSurfaceEntity = 1;
 
-int heldLoopLength(const CPassLoopPaverObj* paver)
-{
-    const std::size_t held = std::min({paver->m_NodeIds.size(), paver->m_U.size(), paver->m_V.size(),
-                                       paver->m_W.size()});
-    return std::max(0, std::min(paver->m_nNodes, static_cast<int>(held)));
-}
-
-void copyLoop(const CPassLoopPaverObj* paver, PaveLoopCopy& copy)
-{
-    const int n = heldLoopLength(paver);
-    copy.count = n;
-    copy.ids.assign(paver->m_NodeIds.begin(), paver->m_NodeIds.begin() + n);
-    copy.u.assign(paver->m_U.begin(), paver->m_U.begin() + n);
-    copy.v.assign(paver->m_V.begin(), paver->m_V.begin() + n);
-    copy.sizes.assign(paver->m_W.begin(), paver->m_W.begin() + n);
-}
-
 void installLoop(CPassLoopPaverObj* paver, const PaveLoopCopy& copy)
 {
     paver->setLoopNodes(copy.count, copy.ids.data(), copy.u.data(), copy.v.data(), copy.sizes.data());
-}
-
-int frontLength(const CPassContourloop& front)
-{
-    const std::size_t held = std::min({front.m_NodeIds.size(), front.m_U.size(), front.m_V.size(), front.m_W.size()});
-    return std::max(0, std::min(front.m_nNodes, static_cast<int>(held)));
 }
 
 // Tolerance M of the collision and untangling tests: a quarter of the own
@@ -321,7 +298,7 @@ int paveLoopRowStep(Mesh2DContext* context, CPassLoopPaverObj* paver, int* newNo
         if (!paver->isDone())
             return 0;
 
-        const int m = frontLength(*front);
+        const int m = heldFrontLength(*front);
         const double* u = front->m_U.data();
         const double* v = front->m_V.data();
         double ratio = 1.0;
@@ -372,7 +349,7 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
     *rows = 0;
     PaveLoopCopy saved;
     try {
-        copyLoop(paver, saved);
+        copyPaverLoop(paver, saved);
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
         return qorCodeOfCurrentException();
@@ -405,7 +382,7 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
             const int step = paveLoopRowStep(context, paver, &newNodes, elements, nodes, &front, &goOn);
             if (step != 0 || goOn == 0)
                 return finish(step);
-            const int m = frontLength(front);
+            const int m = heldFrontLength(front);
             if (hasContourLoops(paver)) {
                 double quarter = ownLoopQuarterSpan(paver);
                 const double tolerance = collisionTolerance(context, paver, quarter);
@@ -437,10 +414,10 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
                 }
             }
             // A front that would not fit the caller's arrays is no row.
-            const int accepted = frontLength(front);
+            const int accepted = heldFrontLength(front);
             if (accepted > capacity)
                 return finish(1);
-            copyLoop(paver, previous);
+            copyPaverLoop(paver, previous);
             paver->setLoopNodes(accepted, front.m_NodeIds.data(), front.m_U.data(), front.m_V.data(),
                                 front.m_W.data());
             int kind = (hasContourLoops(paver) && paver->m_iLoopIndex != 0) ? kFrontNodeKind : 0;
@@ -497,4 +474,27 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
 bool hasContourLoops(const CPassLoopPaverObj* paver)
 {
     return paver->m_nFaceLoops > 0 && !paver->m_ContourLoops.empty();
+}
+
+int heldLoopLength(const CPassLoopPaverObj* paver)
+{
+    const std::size_t held = std::min({paver->m_NodeIds.size(), paver->m_U.size(), paver->m_V.size(),
+                                       paver->m_W.size()});
+    return std::max(0, std::min(paver->m_nNodes, static_cast<int>(held)));
+}
+
+int heldFrontLength(const CPassContourloop& front)
+{
+    const std::size_t held = std::min({front.m_NodeIds.size(), front.m_U.size(), front.m_V.size(), front.m_W.size()});
+    return std::max(0, std::min(front.m_nNodes, static_cast<int>(held)));
+}
+
+void copyPaverLoop(const CPassLoopPaverObj* paver, PaveLoopCopy& copy)
+{
+    const int n = heldLoopLength(paver);
+    copy.count = n;
+    copy.ids.assign(paver->m_NodeIds.begin(), paver->m_NodeIds.begin() + n);
+    copy.u.assign(paver->m_U.begin(), paver->m_U.begin() + n);
+    copy.v.assign(paver->m_V.begin(), paver->m_V.begin() + n);
+    copy.sizes.assign(paver->m_W.begin(), paver->m_W.begin() + n);
 }

@@ -77,5 +77,11 @@ void triangulateFrontCorners(Mesh2DContext* context, CPassLoopPaverObj* paver);
 
 // True when the paver holds the face's loops beside its own.
 bool hasContourLoops(const CPassLoopPaverObj* paver);
+// Node counts of a paver's loop and of a front, never above what their
+// arrays hold.
+int heldLoopLength(const CPassLoopPaverObj* paver);
+int heldFrontLength(const CPassContourloop& front);
+// The paver's loop into the copy.
+void copyPaverLoop(const CPassLoopPaverObj* paver, PaveLoopCopy& copy);
 
 #endif

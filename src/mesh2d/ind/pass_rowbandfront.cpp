@@ -27,29 +27,6 @@ constexpr int kBandFrontNodeKind = 7;
 constexpr int kWeldElementMark = 1;
 constexpr int kUntangledBandLoop = 2;
 
-int bandLoopLength(const CPassLoopPaverObj* paver)
-{
-    const std::size_t held = std::min({paver->m_NodeIds.size(), paver->m_U.size(), paver->m_V.size(),
-                                       paver->m_W.size()});
-    return std::max(0, std::min(paver->m_nNodes, static_cast<int>(held)));
-}
-
-int nextLoopLength(const CPassContourloop& loop)
-{
-    const std::size_t held = std::min({loop.m_NodeIds.size(), loop.m_U.size(), loop.m_V.size(), loop.m_W.size()});
-    return std::max(0, std::min(loop.m_nNodes, static_cast<int>(held)));
-}
-
-void copyPaverLoop(const CPassLoopPaverObj* paver, PaveLoopCopy& copy)
-{
-    const int n = bandLoopLength(paver);
-    copy.count = n;
-    copy.ids.assign(paver->m_NodeIds.begin(), paver->m_NodeIds.begin() + n);
-    copy.u.assign(paver->m_U.begin(), paver->m_U.begin() + n);
-    copy.v.assign(paver->m_V.begin(), paver->m_V.begin() + n);
-    copy.sizes.assign(paver->m_W.begin(), paver->m_W.begin() + n);
-}
-
 // A quarter of the mean node span of the paver's own loop as the face holds it.
 double ownContourQuarterSpan(const CPassLoopPaverObj* paver)
 {
@@ -76,7 +53,7 @@ void shrinkToBandRowHeight(const Mesh2DContext* context, const PaveRowBand* band
         return;
     const double h = first.dBandWidth / first.iRowsWanted;
     if (context->elementSize > 0.0 && h > 0.0 && context->elementSize > h)
-        std::fill(paver->m_W.begin(), paver->m_W.begin() + bandLoopLength(paver), h);
+        std::fill(paver->m_W.begin(), paver->m_W.begin() + heldLoopLength(paver), h);
 }
 
 bool bandUnfinished(const PaveRowBand& band) { return band.iRowsDone != band.iRowsWanted; }
@@ -214,7 +191,7 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
         while (true) {
             paver->setNextNodeId(context->lastNodeId + 1);
             const bool outer = paver->m_iInnerLoop == 0;
-            const int n = bandLoopLength(paver);
+            const int n = heldLoopLength(paver);
             const bool wasCCW = outer && mutIsPolygonCCW(n, paver->m_U.data(), paver->m_V.data());
             int newNodes = 0;
             if (paver->m_iPaveMode == 4)
@@ -223,13 +200,13 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
                 result = paveTriangleRow(paver, &newNodes, &elements, &nodes, &next);
             if (result != 0 || !paver->isDone())
                 break;
-            int m = nextLoopLength(next);
+            int m = heldFrontLength(next);
             if (mutLoopSelfCrosses2D(m, next.m_U.data(), next.m_V.data(), kBandFrontEps, kBandFrontAngleLimit) != 0 &&
                 untangleNewFront(context, paver, &next, 1, paver->m_iLoopIndex, elements, nodes, &nodeMap, 0.0) > 0) {
                 result = 1;
                 break;
             }
-            m = nextLoopLength(next);
+            m = heldFrontLength(next);
             if (outer && mutIsPolygonCCW(m, next.m_U.data(), next.m_V.data()) != wasCCW) {
                 result = 1;
                 break;
@@ -244,7 +221,7 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
             if (hasContourLoops(paver)) {
                 const double tolerance = ownContourQuarterSpan(paver);
                 const int mode = paver->m_iInnerRowBand == 1 ? 3 : 0;
-                m = nextLoopLength(next);
+                m = heldFrontLength(next);
                 if (frontCollidesWithLoops(paver->m_iLoopIndex, mode, m, next.m_U.data(), next.m_V.data(),
                                            paver->m_nFaceLoops, paver->m_ContourLoops, tolerance) != 0) {
                     const int untangled = untangleNewFront(context, paver, &next, 0, paver->m_iLoopIndex, elements,
@@ -255,7 +232,7 @@ int advanceRowBandFront(Mesh2DContext* context, PaveRowBand* bands, CPassLoopPav
                     }
                 }
             }
-            m = nextLoopLength(next);
+            m = heldFrontLength(next);
             copyPaverLoop(paver, previous);
             paver->setLoopNodes(m, next.m_NodeIds.data(), next.m_U.data(), next.m_V.data(), next.m_W.data());
             int kind = 0;

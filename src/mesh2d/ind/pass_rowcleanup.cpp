@@ -10,6 +10,7 @@
 #include "mutPolygonOrientation.h"
 #include "mutSegmentCrossings.h"
 #include "pass_loopobj.h"
+#include "pass_paverows.h"
 #include "pass_sizes.h"
 #include "qorEdgeMultimap.h"
 #include "qorLoopDirection.h"
@@ -52,14 +53,6 @@ void insertFrontNode(NodeMap2D& map, int32_t id, double u, double v, double w)
     nodeMapInsert(&map, record);
 }
 
-int paverLoopLength(const CPassLoopPaverObj* paver)
-{
-    const int n = paver->m_nNodes;
-    const std::size_t held = std::min({paver->m_NodeIds.size(), paver->m_U.size(), paver->m_V.size(),
-                                       paver->m_W.size()});
-    return std::max(0, std::min(n, static_cast<int>(held)));
-}
-
 int contourLength(const CPassContourloop* loop)
 {
     if (loop == nullptr)
@@ -71,7 +64,7 @@ int contourLength(const CPassContourloop* loop)
 // The nodes of the paver's loop and then of the new front.
 void buildFrontMap(const CPassLoopPaverObj* paver, const CPassContourloop* newFront, NodeMap2D& map)
 {
-    const int n = paverLoopLength(paver);
+    const int n = heldLoopLength(paver);
     for (int i = 0; i < n; ++i)
         insertFrontNode(map, paver->m_NodeIds[i], paver->m_U[i], paver->m_V[i], paver->m_W[i]);
     const int m = contourLength(newFront);
@@ -485,7 +478,7 @@ int rebuildFrontFromElements(Mesh2DContext* /*context*/, CPassLoopPaverObj* pave
 {
     if (paver == nullptr || newFront == nullptr)
         return 1;
-    const int oldCount = paverLoopLength(paver);
+    const int oldCount = heldLoopLength(paver);
     const int n = contourLength(newFront);
     if (n <= 0)
         return 1;
@@ -708,7 +701,7 @@ void removeCutCornerNodes(int count, const int32_t* ids, const int32_t* pairs, C
 {
     if (paver == nullptr || count <= 0 || ids == nullptr || pairs == nullptr)
         return;
-    const int n = paverLoopLength(paver);
+    const int n = heldLoopLength(paver);
     if (n <= 0)
         return;
     // Matches are judged on the loop as it stands, then marked together, so
