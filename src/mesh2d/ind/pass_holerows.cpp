@@ -57,24 +57,11 @@ int holeRowStep(Mesh2DContext* context, HoleRowRecord* holeRows, int* doneFlags,
                 continue;
             LoopRecord2D& loop = loops[e];
             front.reserve(10LL * std::max(loop.iNodeCount, 1));
-            LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+            LoopPaverHandle paver = startHoleLoopPaver(c, loopCount, e, loops, pass);
             if (!paver) {
                 doneFlags[e] = 1;
                 continue;
             }
-            paver->setFaceId(c.faceId);
-            if (loadWorkingLoops(paver.get(), loopCount, e, loops) != 0) {
-                doneFlags[e] = 1;
-                continue;
-            }
-            paver->setRowState(pass, 1, 0);
-            paver->setPaveMode(c.elementShape);
-            paver->setSmoothRow(0);
-            if (c.sizeFunction != nullptr)
-                paver->setSizeFunction(c.sizeFunction);
-            paver->setSeamLoop(0);
-            if (c.targetSize > 0.0)
-                paver->setSpacingLimit(c.targetSize);
             paver->setFullHeightRows(1, record.bySecondSwitch);
             paver->setSeedOption(record.iFirstSwitch);
             if (hasMildCorners(loop))

@@ -32,24 +32,11 @@ int paveInnerLoopRows(Mesh2DContext* context, int passCount, int* requestFlags, 
                 continue;
             LoopRecord2D& loop = loops[d];
             front.reserve(static_cast<long long>(std::min(passCount, kMostRoomPasses)) * std::max(8, loop.iNodeCount) * 10);
-            LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+            LoopPaverHandle paver = startHoleLoopPaver(c, loopCount, d, loops, pass);
             if (!paver) {
                 doneFlags[d] = 1;
                 continue;
             }
-            paver->setFaceId(c.faceId);
-            if (loadWorkingLoops(paver.get(), loopCount, d, loops) != 0) {
-                doneFlags[d] = 1;
-                continue;
-            }
-            paver->setRowState(pass, 1, 0);
-            paver->setPaveMode(c.elementShape);
-            paver->setSmoothRow(0);
-            if (c.sizeFunction != nullptr)
-                paver->setSizeFunction(c.sizeFunction);
-            paver->setSeamLoop(0);
-            if (c.targetSize > 0.0)
-                paver->setSpacingLimit(c.targetSize);
             paver->setInnerRowBand(1);
             paver->setSkipLoopCheck(1);
 

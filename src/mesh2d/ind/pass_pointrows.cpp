@@ -61,6 +61,27 @@ int loadWorkingLoops(CPassLoopPaverObj* paver, int loopCount, int loopIndex, con
     return paver->setFaceLoops(loopCount, loopIndex, 1, list);
 }
 
+LoopPaverHandle startHoleLoopPaver(const Mesh2DContext& context, int loopCount, int loopIndex,
+                                   LoopRecord2D* loops, int pass)
+{
+    LoopRecord2D& loop = loops[loopIndex];
+    LoopPaverHandle paver(createLoopPaver(loop.iNodeCount, loop.piIds, loop.pdU, loop.pdV, loop.pdSizes));
+    if (!paver)
+        return paver;
+    paver->setFaceId(context.faceId);
+    if (loadWorkingLoops(paver.get(), loopCount, loopIndex, loops) != 0)
+        return nullptr;
+    paver->setRowState(pass, 1, 0);
+    paver->setPaveMode(context.elementShape);
+    paver->setSmoothRow(0);
+    if (context.sizeFunction != nullptr)
+        paver->setSizeFunction(context.sizeFunction);
+    paver->setSeamLoop(0);
+    if (context.targetSize > 0.0)
+        paver->setSpacingLimit(context.targetSize);
+    return paver;
+}
+
 int paveOneRow(Mesh2DContext* context, CPassLoopPaverObj* paver, PaveRowFront& front, int* paved)
 {
     *paved = 0;

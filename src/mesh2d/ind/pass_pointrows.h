@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MeshRequest2D.h"
+#include "pass_loopobj.h"
 
 struct Mesh2DContext;
 class CPassLoopPaverObj;
@@ -35,6 +36,13 @@ struct PaveRowFront {
 // Hands the paver a contour loop of every working record (count, tag, ids,
 // u, v, sizes) as loop loopIndex, inner flag 1.  The paver's answer.
 int loadWorkingLoops(CPassLoopPaverObj* paver, int loopCount, int loopIndex, const LoopRecord2D* loops);
+
+// A paver of working loop loopIndex set up for one row of the given pass
+// around a hole: the face's loops loaded, the context's element kind, size
+// function and target size, no row smoothing, no seam loop.  Null when the
+// paver cannot be made or refuses the loops.
+LoopPaverHandle startHoleLoopPaver(const Mesh2DContext& context, int loopCount, int loopIndex,
+                                   LoopRecord2D* loops, int pass);
 
 // Paves one row around the paver's loop into the front.  0 with *paved set
 // when a row was made; else the row routine's code (*paved 0).
