@@ -5,11 +5,6 @@
 
 namespace qorSurfaceMesherAdaptor {
 
-int meshFromFacets(int, const int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int mapMeshFaces(int, int*)
 {
     QOR_NOT_YET_BUILT();
@@ -56,11 +51,6 @@ int queryFaceNarrowRegion(int, double, double, bool*, int*, int*, int*)
 }
 
 int queryFaceNarrowRegionPointData(int, int*, int*, int*, double*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-bool isFaceMapMeshable(int, double*, int, double)
 {
     QOR_NOT_YET_BUILT();
 }

@@ -1,36 +1,59 @@
 // The facade of the surface remesher: one remesh run over a mesh the host
-// already has, and the run's output.
-// Until its subsystem is part of the build, asking for the instance fails
-// with code 3 and no instance ever exists.
+// already has, and the run's output.  The facade owns the remesher driver
+// of its latest run, so the queries answer for that run until the next
+// one or the end of the facade.
 #ifndef QOR_QORSURFACEREMESHER_H
 #define QOR_QORSURFACEREMESHER_H
 
-class qorSurfaceRemesher {
+#include <memory>
+
+#include "IqorSurfaceRemesher.h"
+#include "qorVorbRemesherDriver.h"
+
+class qorSurfaceRemesher : public IqorSurfaceRemesher {
 public:
     static qorSurfaceRemesher* getInstance();
     static void deleteInstance();
 
-    virtual ~qorSurfaceRemesher() = default;
-    virtual int remeshSurfaceMesh(const double& first, const double& second, const double& third,
-                                  const double& fourth, bool flag, const double& fifth, const double& sixth,
-                                  unsigned int nodeCount, unsigned int* nodeIds, double* coordinates,
-                                  unsigned int count1, unsigned int* array1, unsigned int count2,
-                                  unsigned int* array2, unsigned int count3, unsigned int* array3,
-                                  unsigned int* array4, unsigned int* array5, unsigned int count6,
-                                  unsigned int* array6, unsigned int count7, unsigned int* array7) = 0;
-    virtual unsigned int queryNumOutputNodes() = 0;
-    virtual unsigned int queryOutputNodes(unsigned int* nodeIds, double* coordinates) = 0;
-    virtual unsigned int queryNumOutputFrozenNodes() = 0;
-    virtual unsigned int queryOutputFrozenNodeIdMap(unsigned int* map) = 0;
-    virtual unsigned int queryNumOutputMeshes() = 0;
-    virtual unsigned int queryOutputMeshes(unsigned int* meshes) = 0;
-    virtual unsigned int queryNumOutputTrisPerMesh(unsigned int* counts) = 0;
-    virtual unsigned int queryNumOutputTrisInMesh(unsigned int meshIndex) = 0;
-    virtual unsigned int queryOutputTrisInMesh(unsigned int meshIndex, unsigned int* triangles) = 0;
-    virtual unsigned int queryNumOutputTris() = 0;
-    virtual unsigned int queryOutputTris(unsigned int* triangles) = 0;
-    virtual unsigned int queryNumFailedElements() = 0;
-    virtual unsigned int queryFailedElements(unsigned int* elements) = 0;
+    ~qorSurfaceRemesher() override;
+
+    int remeshSurfaceMesh(const double& elementSize, const double& sizeOption, const double& pointsAroundCircle,
+                          const double& minimumSizeRatio, bool circleOptionsSet, const double& circleOption11,
+                          const double& circleOption16, unsigned int nodeCount, unsigned int* nodeIds,
+                          double* coordinates, unsigned int triangleCount, unsigned int* triangles,
+                          unsigned int quadCount, unsigned int* quads, unsigned int meshCount, unsigned int* meshIds,
+                          unsigned int* trianglesPerMesh, unsigned int* quadsPerMesh, unsigned int featureEdgeCount,
+                          unsigned int* featureEdgeNodes, unsigned int frozenNodeCount,
+                          unsigned int* frozenNodeIds) override;
+    unsigned int queryNumOutputNodes() override;
+    unsigned int queryOutputNodes(unsigned int* nodeIds, double* coordinates) override;
+    unsigned int queryNumOutputFrozenNodes() override;
+    unsigned int queryOutputFrozenNodeIdMap(unsigned int* map) override;
+    unsigned int queryNumOutputMeshes() override;
+    unsigned int queryOutputMeshes(unsigned int* meshes) override;
+    unsigned int queryNumOutputTrisInMesh(unsigned int meshId) override;
+    unsigned int queryOutputTrisInMesh(unsigned int meshId, unsigned int* triangles) override;
+    unsigned int queryNumOutputTris() override;
+    unsigned int queryOutputTris(unsigned int* triangles) override;
+
+    // The facade's own queries (outside the interface).
+    virtual unsigned int queryNumOutputTrisPerMesh(unsigned int* counts);
+    virtual unsigned int queryNumFailedElements();
+    virtual unsigned int queryFailedElements(unsigned int* elements);
+
+    // The driver of the latest run, or null before the first.
+    const qorVorbRemesherDriver* queryDriver() const { return m_pzDriver.get(); }
+
+protected:
+    qorSurfaceRemesher() = default;
+
+private:
+    // The remesh parameter block of a run from its seven set-up values.
+    static qorRemeshParameters parametersOf(double elementSize, double sizeOption, double pointsAroundCircle,
+                                            double minimumSizeRatio, bool circleOptionsSet, double circleOption11,
+                                            double circleOption16);
+
+    std::unique_ptr<qorVorbRemesherDriver> m_pzDriver;
 };
 
 #endif
