@@ -157,7 +157,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }},
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
         {"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }},
@@ -203,9 +202,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     }
     // The edge and face entries are built: ids that name no edge mesh
     // nothing, an id that names no face answers "Face not found", and the
-    // single-edge entries answer "Edge not found".
+    // single-edge entries answer "Edge not found".  Meshing from facets
+    // passes over ids that name no face: nothing to mesh.
     const std::pair<Op, int> kEdgeOps[] = {
         {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
+        {{"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }}, 0},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},
@@ -356,7 +357,8 @@ TEST_F(DriverFrames, PartitionQueriesWithoutAPartitionerFailAtTheFlatBoundaryOnl
     EXPECT_NO_THROW(qorQueryPartitionFreeEdges(&iFirst, &iSecond));
     // The flat function answers its default.
     EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), -1);
-    EXPECT_EQ(qorQueryRemesherNumOutputNodes(), UINT_MAX);
+    // Before any remesh run the remesher has no output.
+    EXPECT_EQ(qorQueryRemesherNumOutputNodes(), 0u);
     EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
     EXPECT_EQ(qorCleanupMeshPartitioning(), 0);
 }

@@ -108,6 +108,14 @@ extern "C" int qorhostCModelFaceIds(int* faceIds, int capacity)
     return n;
 }
 
+extern "C" QOR_MeshingFromFacetsSupport* qorhostCMeshingFromFacetsSupport(int useFacetsAsMesh)
+{
+    if (!g_installed)
+        return nullptr;
+    g_installed->host.meshingFromFacets.on_queryUseFacetsAsMesh = [useFacetsAsMesh] { return useFacetsAsMesh; };
+    return &g_installed->host.meshingFromFacets;
+}
+
 extern "C" int qorhostCModelVolumeId(void)
 {
     if (!g_installed || g_installed->model.volumes().empty())

@@ -57,6 +57,10 @@ int qorhostCSetFaceSize(int faceId, double size);
 /* Gives every face, edge and volume of the installed model the element order
  * (1 linear, 2 quadratic) the host answers for it; -1 without a model. */
 int qorhostCSetElementOrder(int order);
+/* The installed model's meshing-from-facets support, to hand to qorInit:
+ * its operation 1 (the host's facets stand as the face mesh) answers
+ * useFacetsAsMesh.  Null without a model. */
+QOR_MeshingFromFacetsSupport* qorhostCMeshingFromFacetsSupport(int useFacetsAsMesh);
 /* The volume of the installed model, or -1 when it has none. */
 int qorhostCModelVolumeId(void);
 /* Releases the installed model. */

@@ -1,0 +1,156 @@
+// The surface remesher facade and the remesher driver's own object: the
+// queries before and after a run, the run's banners, the parameter block
+// and the time report.  The toolkit is not in this build: a run answers 3.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportCaptureTestBase.h"
+#include "qorSurfaceRemesher.h"
+#include "qorVorbRemesherDriver.h"
+
+namespace {
+
+constexpr unsigned int kUntouched = 0xDEADBEEFu;
+
+class SurfaceRemesherTest : public ReportCaptureTestBase {
+protected:
+    void TearDown() override
+    {
+        qorSurfaceRemesher::deleteInstance();
+        ReportCaptureTestBase::TearDown();
+    }
+
+    static qorSurfaceRemesher& facade() { return *qorSurfaceRemesher::getInstance(); }
+
+    // A run over one triangle of one mesh.
+    int runOnce()
+    {
+        const double size = 1.0, option = 1.3, circle = 18.0, ratio = 0.1, eleven = 0.0, sixteen = 0.0;
+        unsigned int ids[3] = {1, 2, 3};
+        double xyz[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+        unsigned int tri[3] = {1, 2, 3};
+        unsigned int meshIds[1] = {7};
+        unsigned int perMesh[1] = {1};
+        unsigned int quadsPerMesh[1] = {0};
+        return facade().remeshSurfaceMesh(size, option, circle, ratio, false, eleven, sixteen, 3, ids, xyz, 1, tri, 0,
+                                          nullptr, 1, meshIds, perMesh, quadsPerMesh, 0, nullptr, 0, nullptr);
+    }
+
+    // Every query answers 0 and writes nothing.
+    void expectEmptyQueries()
+    {
+        qorSurfaceRemesher& r = facade();
+        std::vector<unsigned int> ids(8, kUntouched);
+        std::vector<double> xyz(8, -7.0);
+        EXPECT_EQ(r.queryNumOutputNodes(), 0u);
+        EXPECT_EQ(r.queryOutputNodes(ids.data(), xyz.data()), 0u);
+        EXPECT_EQ(r.queryNumOutputFrozenNodes(), 0u);
+        EXPECT_EQ(r.queryOutputFrozenNodeIdMap(ids.data()), 0u);
+        EXPECT_EQ(r.queryNumOutputMeshes(), 0u);
+        EXPECT_EQ(r.queryOutputMeshes(ids.data()), 0u);
+        EXPECT_EQ(r.queryNumOutputTrisPerMesh(ids.data()), 0u);
+        EXPECT_EQ(r.queryNumOutputTrisInMesh(7), 0u);
+        EXPECT_EQ(r.queryOutputTrisInMesh(7, ids.data()), 0u);
+        EXPECT_EQ(r.queryNumOutputTris(), 0u);
+        EXPECT_EQ(r.queryOutputTris(ids.data()), 0u);
+        EXPECT_EQ(r.queryNumFailedElements(), 0u);
+        EXPECT_EQ(r.queryFailedElements(ids.data()), 0u);
+        EXPECT_EQ(ids, std::vector<unsigned int>(8, kUntouched));
+        EXPECT_EQ(xyz, std::vector<double>(8, -7.0));
+    }
+};
+
+TEST_F(SurfaceRemesherTest, QueriesBeforeAnyRunAnswerZeroAndWriteNothing)
+{
+    EXPECT_EQ(facade().queryDriver(), nullptr);
+    expectEmptyQueries();
+    EXPECT_EQ(facade().queryDriver(), nullptr);
+}
+
+TEST_F(SurfaceRemesherTest, RunReachesTheToolkitAndKeepsItsDriver)
+{
+    EXPECT_EQ(runOnce(), 3);
+    EXPECT_NE(facade().queryDriver(), nullptr);
+    expectEmptyQueries();
+    // The exception inside the run still closes with the second banner.
+    const std::string text = channel1();
+    const size_t open = text.find("         RUNNING THE REMESHER  -  PRE-EXISTING MESH        \n");
+    const size_t close = text.find("               COMPLETED THE REMESHER RUN                  \n");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_LT(open, close);
+    EXPECT_EQ(text.find("ERROR: received exception"), std::string::npos);
+
+    // A second run answers the same and the queries stay empty.
+    EXPECT_EQ(runOnce(), 3);
+    EXPECT_NE(facade().queryDriver(), nullptr);
+    expectEmptyQueries();
+}
+
+TEST_F(SurfaceRemesherTest, DeletingTheFacadeStartsAfresh)
+{
+    EXPECT_EQ(runOnce(), 3);
+    qorSurfaceRemesher::deleteInstance();
+    EXPECT_EQ(facade().queryDriver(), nullptr);
+}
+
+TEST_F(SurfaceRemesherTest, DriverCopiesTheBlockUnlessTheHostAborts)
+{
+    qorVorbRemesherDriver driver;
+    const qorRemeshParameters defaults;
+    EXPECT_EQ(driver.queryRemeshParameters().sizeOption15, defaults.sizeOption15);
+    EXPECT_EQ(driver.queryRemeshParameters().reserved, 2);
+    EXPECT_TRUE(driver.queryRemeshParameters().group12Option14);
+    EXPECT_FALSE(driver.isTimingEnabled());
+    EXPECT_EQ(driver.queryNumRemesherRuns(), 0);
+
+    qorRemeshParameters p;
+    p.elementSize = 3.0;
+    p.proximityMode = 1;
+    EXPECT_EQ(driver.setRemeshParameters(p), 0);
+    EXPECT_EQ(driver.queryRemeshParameters().elementSize, 3.0);
+    EXPECT_EQ(driver.queryRemeshParameters().proximityMode, 1);
+
+    host.debug.abortRequested = true;
+    p.elementSize = 9.0;
+    EXPECT_EQ(driver.setRemeshParameters(p), 27);
+    EXPECT_EQ(driver.queryRemeshParameters().elementSize, 3.0);
+}
+
+TEST_F(SurfaceRemesherTest, DriverToolkitStepsAreNotBuilt)
+{
+    qorVorbRemesherDriver driver;
+    EXPECT_THROW(driver.loadToolkit(), TYX::CaeQor::Error);
+    EXPECT_THROW(driver.sendTessellationToRemesher({}), TYX::CaeQor::Error);
+    EXPECT_THROW(driver.runRemesher(true), TYX::CaeQor::Error);
+    EXPECT_THROW(driver.collectOutputMesh({}), TYX::CaeQor::Error);
+    try {
+        driver.runRemesher(false);
+        ADD_FAILURE() << "no error";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+}
+
+TEST_F(SurfaceRemesherTest, TimeReportNamesEachPhase)
+{
+    qorVorbRemesherDriver driver;
+    driver.reportTimes();
+    const std::string text = channel1();
+    const char* lines[] = {"\n-------------- Reporting time per operation --------------\n",
+                           "### ###  Total time : Input mesh preparation = 0 sec\n",
+                           "### ###  Total time : Remesher execution = 0 sec\n",
+                           "### ###  Total time : Output mesh processing = 0 sec\n",
+                           "\n----------------------------------------------------------\n\n"};
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = text.find(line, at);
+        EXPECT_NE(found, std::string::npos) << line;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
+}  // namespace
