@@ -154,3 +154,38 @@ TEST_F(SurfaceRemesherTest, TimeReportNamesEachPhase)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SurfaceRemesherTables, TrianglesOfOneMeshAreFoundByItsId)
+{
+    // Meshes 5 (two triangles), 9 (none), 2 (one) and 9 again (one).
+    const std::vector<unsigned int> ids = {5, 9, 2, 9};
+    const std::vector<unsigned int> perMesh = {2, 0, 1, 1};
+    const std::vector<unsigned int> table = {1, 2, 3, 2, 3, 4, 7, 8, 9, 10, 11, 12};
+    struct Case {
+        unsigned int id;
+        unsigned int count;
+        std::vector<unsigned int> copied;
+    };
+    const Case cases[] = {
+        {5, 2, {1, 2, 3, 2, 3, 4}},
+        {2, 1, {7, 8, 9}},
+        {9, 0, {}},  // the first mesh with the id
+        {4, 0, {}},  // no such mesh
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned int> out(6, kUntouched);
+        EXPECT_EQ(qorSurfaceRemesher::copyTrianglesOfMesh(ids, perMesh, table, c.id, out.data()), c.count) << c.id;
+        std::vector<unsigned int> expected = c.copied;
+        expected.resize(6, kUntouched);
+        EXPECT_EQ(out, expected) << c.id;
+    }
+    // A count the table does not hold copies nothing; a null output is fine.
+    std::vector<unsigned int> out(3, kUntouched);
+    EXPECT_EQ(qorSurfaceRemesher::copyTrianglesOfMesh({1}, {5}, table, 1, out.data()), 5u);
+    EXPECT_EQ(out, std::vector<unsigned int>(3, kUntouched));
+    EXPECT_EQ(qorSurfaceRemesher::copyTrianglesOfMesh(ids, perMesh, table, 2, nullptr), 1u);
+}
+
+}  // namespace

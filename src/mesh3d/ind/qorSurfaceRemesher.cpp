@@ -144,21 +144,27 @@ unsigned int qorSurfaceRemesher::queryOutputTrisInMesh(unsigned int meshId, unsi
 {
     if (!m_pzDriver)
         return 0;
-    const std::vector<unsigned int>& ids = m_pzDriver->outputMeshIds();
-    const std::vector<unsigned int>& perMesh = m_pzDriver->outputTrianglesPerMesh();
-    const std::vector<unsigned int>& table = m_pzDriver->outputTriangles();
-    const size_t meshes = std::min(ids.size(), perMesh.size());
+    return copyTrianglesOfMesh(m_pzDriver->outputMeshIds(), m_pzDriver->outputTrianglesPerMesh(),
+                               m_pzDriver->outputTriangles(), meshId, triangles);
+}
+
+unsigned int qorSurfaceRemesher::copyTrianglesOfMesh(const std::vector<unsigned int>& meshIds,
+                                                     const std::vector<unsigned int>& trianglesPerMesh,
+                                                     const std::vector<unsigned int>& table, unsigned int meshId,
+                                                     unsigned int* triangles)
+{
+    const size_t meshes = std::min(meshIds.size(), trianglesPerMesh.size());
     size_t first = 0;
     for (size_t i = 0; i < meshes; ++i) {
-        if (ids[i] == meshId) {
-            const size_t n = perMesh[i];
+        const size_t n = trianglesPerMesh[i];
+        if (meshIds[i] == meshId) {
             // Only triangles the table holds are copied.
             if (triangles != nullptr && 3 * (first + n) <= table.size())
                 std::copy(table.begin() + static_cast<std::ptrdiff_t>(3 * first),
                           table.begin() + static_cast<std::ptrdiff_t>(3 * (first + n)), triangles);
-            return perMesh[i];
+            return trianglesPerMesh[i];
         }
-        first += perMesh[i];
+        first += n;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #define QOR_QORSURFACEREMESHER_H
 
 #include <memory>
+#include <vector>
 
 #include "IqorSurfaceRemesher.h"
 #include "qorVorbRemesherDriver.h"
@@ -43,6 +44,15 @@ public:
 
     // The driver of the latest run, or null before the first.
     const qorVorbRemesherDriver* queryDriver() const { return m_pzDriver.get(); }
+
+    // Of output tables (mesh ids, triangles per mesh in the same order, three
+    // node ids per triangle, mesh after mesh): copies the triangles of the
+    // first mesh with meshId into triangles (when given and the table holds
+    // them) and answers their count; 0 when no mesh has the id.
+    static unsigned int copyTrianglesOfMesh(const std::vector<unsigned int>& meshIds,
+                                            const std::vector<unsigned int>& trianglesPerMesh,
+                                            const std::vector<unsigned int>& table, unsigned int meshId,
+                                            unsigned int* triangles);
 
 protected:
     qorSurfaceRemesher() = default;
