@@ -126,7 +126,7 @@ TEST_F(FromFacetsMesherTest, RaisedOrderMarksTheFacesForTheOrderStep)
     host.meshingFromFacets.on_queryRaiseElementOrder = [] { return true; };
 
     const int code = mesher().meshFacesFromFacets({face});
-    EXPECT_TRUE(code == 0 || code == 1) << code;
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(face->queryFrozenReuse(), 1);
     int s[3] = {-1, -1, -1};
     double v[3] = {-1.0, -1.0, -1.0};
