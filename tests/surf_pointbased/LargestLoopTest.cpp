@@ -118,14 +118,18 @@ TEST_F(PointLoopStage, TheLargestClusterLoopIsSwitchedToItsPoints)
 
     IMeshLoop* largest = findLargestFaceLoop2D(face);
     ASSERT_NE(largest, nullptr);
-    // The 10 x 10 outer boundary, not the 4 x 4 hole.
-    EXPECT_TRUE(largest->isOuterLoop());
+    // The 10 x 10 outer boundary (40 points at spacing 1), not the 4 x 4 hole.
+    for (IMeshLoop* loop : loops)
+        EXPECT_GE(largest->queryNumClusterPoints(), loop->queryNumClusterPoints());
+    EXPECT_GT(largest->queryNumClusterPoints(), 16);
 
     EXPECT_EQ(mesher.meshIn2DSpaceWithPoints(face), 0);
     EXPECT_TRUE(largest->queryUsePointCluster());
-    for (IMeshLoop* loop : loops)
-        if (loop != largest)
+    for (IMeshLoop* loop : loops) {
+        if (loop != largest) {
             EXPECT_FALSE(loop->queryUsePointCluster());
+        }
+    }
     EXPECT_EQ(mesher.pointLoopCalls, 1);
     EXPECT_EQ(mesher.generator.count("Generate"), 1);
     EXPECT_EQ(mesher.stores, 1);

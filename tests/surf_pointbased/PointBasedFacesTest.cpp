@@ -126,6 +126,7 @@ TEST_F(PointBasedFaces, AVirtualFaceKeepsTheDelaunayMapAndItsClusters)
     IMeshFace* block = virtualCopyOf(base);
     ASSERT_NE(block, nullptr);
     ASSERT_TRUE(block->isVirtual());
+    block->setElementSize(0.25);
 
     int code = -1;
     MedialAxisGenerationParameters request = pointbased::medialRequest(0.25);
@@ -156,13 +157,14 @@ TEST_F(PointBasedFaces, WithoutASpacingTheFaceGivesOne)
     EXPECT_EQ(mesher.computeElementSize(face), mean);
     EXPECT_EQ(elementSizeOf(face), mean);
 
-    // A spacing of NaN asks for one the same way.
+    // A spacing of NaN asks for one the same way (from the size set now).
+    const double next = CUtilMeshFace::meanBoundarySegmentLength(face);
     int code = -1;
     MedialAxisGenerationParameters request = pointbased::medialRequest(std::numeric_limits<double>::quiet_NaN());
     std::unique_ptr<IMedialObject> medial(mesher.buildMedialObject(face, request, &code, true));
     EXPECT_EQ(code, 0);
     EXPECT_NE(medial, nullptr);
-    EXPECT_EQ(elementSizeOf(face), mean);
+    EXPECT_EQ(elementSizeOf(face), next);
 }
 
 TEST_F(PointBasedFaces, ANarrowFaceIsCappedByAQuarterOfTheShortestEdge)
