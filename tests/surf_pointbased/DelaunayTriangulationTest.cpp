@@ -184,3 +184,17 @@ TEST_F(DelaunayOfLoops, ALaterFailureInstallsNoEarlierMap)
     // The map of the first face is not offered for the second one.
     EXPECT_EQ(mesher.queryTriangleMap(), nullptr);
 }
+
+TEST_F(DelaunayOfLoops, WithTheDebugDisplayOnTheMapIsWrittenUnderTheFaceId)
+{
+    host.debug.debugDisplay = true;
+    PointFace face({squareOf(4, 1)});
+    ASSERT_EQ(mesher.triangulateFace(&face, pointbased::medialRequest()), 0);
+    keep(mesher.queryTriangleMap());
+    bool written = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_zDir)) {
+        const std::string name = entry.path().filename().string();
+        written = written || name.find("_Delaunay2D_for_MO_70") != std::string::npos;
+    }
+    EXPECT_TRUE(written);
+}

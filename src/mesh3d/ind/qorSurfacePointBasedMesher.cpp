@@ -123,10 +123,11 @@ IMedialObject* qorSurfacePointBasedMesher::buildMedialObject(IMeshFace* face,
             return nullptr;
         }
 
-        // The previous map is taken off the face first, so that installing
-        // the new map does not release it: a real face gets it back below.
+        // A previous map that the installation would release (any but the
+        // face's loaded map) is taken off the face first: a real face gets
+        // it back below.
         if (m_pzTriangleMap != nullptr && m_pzTriangleMap != face->getTriangleMap()) {
-            if (!isVirtual && m_pzPreviousMap != nullptr)
+            if (!isVirtual && m_pzPreviousMap != nullptr && m_pzPreviousMap != face->getLoadedTriangleMap())
                 face->detachTriangleMap();
             face->setTriangleMap(m_pzTriangleMap);
             installed = true;
