@@ -50,6 +50,31 @@ typedef struct QOR_TzLocalMappedHoleData {
     double dSize;
 } QOR_TzLocalMappedHoleData;
 
+/* A medial-object request for faces.  The first field is the point spacing
+ * (the target element size of the faces; at most 1.19e-7 asks the library to
+ * compute one from each face).  The medial object gets the prune switch; with
+ * the exact-tolerance switch it works without a point tolerance.  A face may
+ * be projected onto the plane through the origin with the given normal, or
+ * its parameter plane turned about the axis through the images of the two
+ * slant points (never both).  With the loop-smoothing switch the boundary
+ * loops are cleaned and smoothed before they are triangulated; a maximum fit
+ * length above 2.2e-16 caps the smoothing window length. */
+struct MedialAxisGenerationParameters {
+    double dPointSpacing;
+    unsigned char bPruned;
+    unsigned char bExactTolerance;
+    bool bProject;
+    double adProjectionNormal[3];
+    bool bSlant;
+    double adSlantPoint1[3];
+    double adSlantPoint2[3];
+    double dSlantAngle;
+    double dFactor;
+    double dTolerance;
+    bool bSmoothLoops;
+    double dMaxFitLength;
+};
+
 /* One section of an edge to be meshed by sections.  The host owns the two
  * node arrays; the library only reads them. */
 typedef struct QOR_TzEdgeSection {

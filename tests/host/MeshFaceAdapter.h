@@ -80,6 +80,7 @@ public:
     void setTriangleMap(ITriangleMap* /*map*/) override { QOR_NOT_YET_BUILT(); }
     ITriangleMap* getLoadedTriangleMap() override { QOR_NOT_YET_BUILT(); }
     void setLoadedTriangleMap(ITriangleMap* /*map*/) override { QOR_NOT_YET_BUILT(); }
+    ITriangleMap* detachTriangleMap() override { QOR_NOT_YET_BUILT(); }
     MeshFaceAttachment* getAuxObject() override { QOR_NOT_YET_BUILT(); }
     void setAuxObject(MeshFaceAttachment* /*object*/) override { QOR_NOT_YET_BUILT(); }
     SurfaceSizeControl* getSizeControl() override { QOR_NOT_YET_BUILT(); }
@@ -480,6 +481,7 @@ public:
     int meshRepairFace() override { QOR_NOT_YET_BUILT(); }
     IMedialObject* queryMedialObject() override { return nullptr; }
     void setMedialObject(IMedialObject* /*medial*/) override { QOR_NOT_YET_BUILT(); }
+    IMedialObject* detachMedialObject() override { QOR_NOT_YET_BUILT(); }
     GroundTruthVectors* getGroundTruthVectors() override { QOR_NOT_YET_BUILT(); }
     void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
     void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/) override { QOR_NOT_YET_BUILT(); }

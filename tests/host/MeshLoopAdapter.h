@@ -92,6 +92,7 @@ public:
     int getClusterPoints(int* /*ids*/, int* /*vertexIds*/, int* /*edgeIds*/, double* /*uv*/, double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
     int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) override { QOR_NOT_YET_BUILT(); }
     void usePointCluster(bool /*use*/) override { QOR_NOT_YET_BUILT(); }
+    bool queryUsePointCluster() override { QOR_NOT_YET_BUILT(); }
     void updateNodeSizes() override { QOR_NOT_YET_BUILT(); }
 };
 

@@ -20,6 +20,10 @@ public:
     int discretizeBoundary(IMeshFace* face) override;
     int discretizeFaceBoundaries(int count, IMeshFace** faces) override;
     int generateMedialAxis(int count, IMeshFace** faces) override;
+    // The medial road with its prune switch (handed to each medial object)
+    // and medial parameter (handed to each medial object's construction);
+    // the interface operation runs it with both off.
+    int generateMedialAxis(int count, IMeshFace** faces, bool prune, bool medialParameter);
     int modifyBoundaryDiscretizationForParity(int count, IMeshFace** faces) override;
 
     // Base operations the sampler replaces.

@@ -126,4 +126,3 @@ int qorSurfaceSampler::synchronizeVerticesGradingBarrier(int count, IMeshFace** 
     return 0;
 }
 
-int qorSurfaceSampler::generateMedialAxis(int, IMeshFace**) { QOR_NOT_YET_BUILT(); }

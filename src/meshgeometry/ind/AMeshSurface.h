@@ -159,6 +159,8 @@ public:
     void setTriangleMap(ITriangleMap* map) override;
     ITriangleMap* getLoadedTriangleMap() override;
     void setLoadedTriangleMap(ITriangleMap* map) override;
+    // Detaching the current map and the medial object without releasing them.
+    ITriangleMap* detachTriangleMap() override;
     MeshFaceAttachment* getAuxObject() override;
     void setAuxObject(MeshFaceAttachment* object) override;
     SurfaceSizeControl* getSizeControl() override;
@@ -661,6 +663,7 @@ public:
     GroundTruthVectors* getGroundTruthVectors() override { return m_pzGroundTruth; }
     void setGroundTruthVectors(GroundTruthVectors* record) override { m_pzGroundTruth = record; }
     void setMedialObject(IMedialObject* medial) override;
+    IMedialObject* detachMedialObject() override;
     // The general surface mesher over this face alone.
     int meshRepairFace() override;
 

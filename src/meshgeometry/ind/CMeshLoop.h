@@ -125,6 +125,9 @@ public:
     int queryNumClusterPoints() override;
     int getClusterPoints(int* ids, int* vertexIds, int* edgeIds, double* uv, double* xyz) override;
     int queryClusterPoint(int id, int* vertexId, int* edgeId, double* uv, double* xyz) override;
+    // Switch: the loop's point cluster is what it hands to a planar generator.
+    void usePointCluster(bool use) override { m_bUsePointCluster = use ? 1 : 0; }
+    bool queryUsePointCluster() override { return m_bUsePointCluster != 0; }
 
     // Takes ownership of an edge of the loop that no database holds.
     void adoptEdge(IMeshEdge* edge);
@@ -182,13 +185,10 @@ private:
         double adXYZ[3] = {0.0, 0.0, 0.0};
     };
     CPointCluster* m_pzPointCluster = nullptr;
+    unsigned char m_bUsePointCluster = 0;
     std::map<int, ClusterRecord> m_zClusterRecords;
     TYX::CaeUtils::BoundingBox* m_pzTessellationBox = nullptr;
     TYX::CaeUtils::BoundingBox* m_pzNodeBox = nullptr;
-
-public:
-    // Not built yet: each answers code 3.
-    void usePointCluster(bool /*use*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

@@ -86,6 +86,8 @@ public:
     void setTriangleMap(ITriangleMap* /*map*/) override;
     ITriangleMap* getLoadedTriangleMap() override;
     void setLoadedTriangleMap(ITriangleMap* /*map*/) override;
+    // Detaching the current map and the medial object without releasing them.
+    ITriangleMap* detachTriangleMap() override;
     MeshFaceAttachment* getAuxObject() override;
     void setAuxObject(MeshFaceAttachment* /*object*/) override;
     SurfaceSizeControl* getSizeControl() override;
@@ -619,6 +621,7 @@ public:
     // Stores the block's medial object; the face owns it and deletes a
     // replaced one.
     void setMedialObject(IMedialObject* medial) override;
+    IMedialObject* detachMedialObject() override;
     bool hasSeamCut() override { return (queryAttributeFlags() & 0x200) != 0; }
     void requestRetry() override {
         if (m_iPlanarRetryMark == 0)

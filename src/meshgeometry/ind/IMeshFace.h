@@ -127,6 +127,10 @@ public:
     virtual void setTriangleMap(ITriangleMap* /*map*/) = 0;
     virtual ITriangleMap* getLoadedTriangleMap() = 0;
     virtual void setLoadedTriangleMap(ITriangleMap* /*map*/) = 0;
+    // Hands the current triangle map to the caller without releasing it and
+    // leaves the face without one (a virtual face then falls back to its
+    // base face's map); the face's loaded map stays the face's own.
+    virtual ITriangleMap* detachTriangleMap() = 0;
     virtual MeshFaceAttachment* getAuxObject() = 0;
     virtual void setAuxObject(MeshFaceAttachment* /*object*/) = 0;
     virtual SurfaceSizeControl* getSizeControl() = 0;
@@ -601,6 +605,9 @@ public:
     // Hands the face a medial object: the face owns it from then on and
     // deletes it when it is replaced by another one and with the face.
     virtual void setMedialObject(IMedialObject* /*medial*/) = 0;
+    // Takes the medial object back from the face without deleting it: the
+    // caller owns it from then on.
+    virtual IMedialObject* detachMedialObject() = 0;
     // The face's ground-truth record (point location over its (u,v) plane);
     // the setter only stores the pointer.
     virtual GroundTruthVectors* getGroundTruthVectors() = 0;

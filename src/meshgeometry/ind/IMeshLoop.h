@@ -206,6 +206,8 @@ public:
     virtual int buildPointCluster(IMeshFace* /*face*/, double /*size*/, int /*startId*/) = 0;
     // B2: whether the loop hands its point cluster to a planar generator.
     virtual void usePointCluster(bool /*use*/) = 0;
+    // The switch usePointCluster set (off for a new loop).
+    virtual bool queryUsePointCluster() = 0;
 
     // ---- B1: surface-mesher base ----
     // Recomputes the sizes the loop keeps for its nodes after edge sizes

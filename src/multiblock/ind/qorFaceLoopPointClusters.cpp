@@ -1,12 +1,14 @@
 #include "qorFaceLoopPointClusters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "qorDebugWrappers.h"
 #include "qorFaceEntityLists.h"
+#include "sizeGeometryRoutines.h"
 #include "qor_error.h"
 
 namespace {
@@ -67,4 +69,35 @@ int countFaceLoopPointClusterNodes(IMeshFace* face)
     return total;
 }
 
-IMeshLoop* findLargestFaceLoop2D(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+IMeshLoop* findLargestFaceLoop2D(IMeshFace* face)
+{
+    if (face == nullptr)
+        return nullptr;
+    IMeshLoop* best = nullptr;
+    double largest = 0.0;
+    std::vector<double> uv;
+    std::vector<double> u;
+    std::vector<double> v;
+    for (IMeshLoop* loop : qorFaceLists::loops(face)) {
+        const int n = loop != nullptr ? loop->queryNumClusterPoints() : 0;
+        if (n <= 0)
+            continue;
+        const size_t count = static_cast<size_t>(n);
+        uv.assign(2 * count, 0.0);
+        if (loop->getClusterPoints(nullptr, nullptr, nullptr, uv.data(), nullptr) != 0)
+            continue;
+        u.resize(count);
+        v.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            u[k] = uv[2 * k];
+            v[k] = uv[2 * k + 1];
+        }
+        // Ties keep the earlier loop.
+        const double area = std::fabs(signedPolygonArea2D(static_cast<unsigned>(n), u.data(), v.data(), 1));
+        if (area > largest) {
+            best = loop;
+            largest = area;
+        }
+    }
+    return best;
+}
