@@ -4,6 +4,7 @@
 // factory until the host reads them.  The face keeps no mesh afterwards.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CFeWorkSpace.h"
 #include "CMeshGeomFactory.h"
@@ -58,6 +59,9 @@ void finishNarrowRegionQuery(qorMeshToolFactory* tools, IMeshFace* face, int sha
         face->deleteMesh(true);
         IMeshFace* list[1] = {face};
         qorSurfaceMesherAdaptor::removeOrphanNodes(1, list);
+        // The working space was made over maps the meshing has since
+        // released: the face's next meshing makes its own.
+        face->deleteSpaceStrategy();
     }
     qorDebugTimerStop(g_pzNarrowTimer);
     qorRunState::setBoundarySeedingState(0);
@@ -132,6 +136,10 @@ int queryFaceNarrowRegion(int faceId, double elementSize, double width, bool* fo
                 REPORT_WARNING(kNarrowText, kBadInput, faceId, 1);
                 result = kBadInput;
             } else {
+                // The face's working plane, as the face request prepares
+                // it before its faces are meshed.
+                std::vector<IMeshFace*> flattened(1, face);
+                CUtilMeshFace::qorFlattening(flattened);
                 meshCode = mesh(1, list, false);
                 result = face->queryMeshState();
                 if (result != 0) {
