@@ -177,6 +177,24 @@ TEST_F(HardPointsOnSidesTest, TwoPointsGiveTwoNodesOnEverySideInPointOrder)
     }
 }
 
+// Two points on one grid line: the side across it takes the first node and
+// refuses the second at the same place.
+TEST_F(HardPointsOnSidesTest, PointsOnOneGridLineShareTheirSideNode)
+{
+    IMeshFace* face = sidedFace(kRectangle, {{1.0, 0.5, 0.0}, {1.0, 1.5, 0.0}});
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(placeHardPointsOnFaceSides(face), 0);
+    const auto fractions = sideFractions();
+    ASSERT_EQ(fractions[0].size(), 1u);
+    ASSERT_EQ(fractions[2].size(), 1u);
+    EXPECT_NEAR(fractions[0][0], 0.25, 1e-9);
+    EXPECT_NEAR(fractions[2][0], 0.75, 1e-9);
+    ASSERT_EQ(fractions[1].size(), 2u);
+    ASSERT_EQ(fractions[3].size(), 2u);
+    EXPECT_NEAR(fractions[1][0], 0.25, 1e-9);
+    EXPECT_NEAR(fractions[1][1], 0.75, 1e-9);
+}
+
 // A point that cannot be located (not a number) is passed over; the others
 // are still placed.
 TEST_F(HardPointsOnSidesTest, PointThatCannotBeLocatedIsPassedOver)
