@@ -278,7 +278,8 @@ TEST_F(FaceNarrowRegionQuery, RequestsThatCannotBeAnswered)
 TEST_F(FaceNarrowRegionQuery, StripAtOtherScales)
 {
     for (const double scale : {1e-4, 1e4}) {
-        FlatRun run(ReferenceGeometry::planarPolygon({{0, 0}, {10 * scale, 0}, {10 * scale, 0.2 * scale}, {0, 0.2 * scale}}, 4));
+        FlatRun run(ReferenceGeometry::planarPolygon(
+            {{0, 0}, {10 * scale, 0}, {10 * scale, 0.2 * scale}, {0, 0.2 * scale}}, 4));
         ASSERT_EQ(run.init(), 0);
         const int faceId = run.faceIds().front();
         const Answer wide = query(faceId, scale, 0.5 * scale);
