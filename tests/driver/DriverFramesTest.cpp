@@ -339,10 +339,11 @@ TEST_F(DriverFrames, FaceNarrowRegionClearsItsOutputsFirst)
     bool bFound = true;
     int iCount = 5;
     int iData = 5;
-    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegion(1, 0.1, 0.2, &bFound, &iCount, nullptr, nullptr), 3);
+    // The host has no face 1; a read without its arrays answers 1.
+    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegion(1, 0.1, 0.2, &bFound, &iCount, nullptr, nullptr), 1);
     EXPECT_FALSE(bFound);
     EXPECT_EQ(iCount, 0);
-    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegionPointData(1, &iData, nullptr, nullptr, nullptr), 3);
+    EXPECT_EQ(m_pzDriver->queryFaceNarrowRegionPointData(1, &iData, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(iData, 0);
 }
 

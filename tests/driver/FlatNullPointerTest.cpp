@@ -127,7 +127,7 @@ const NullRow kRows[] = {
     {"qorQueryFaceNodes", [] { return double(qorQueryFaceNodes(1, nullptr, nullptr, nullptr)); }, 0, 0},
     {"qorQueryEdgeNodes", [] { return double(qorQueryEdgeNodes(1, nullptr, nullptr, nullptr)); }, 0, 0},
     {"qorQueryVolumeElements", [] { return double(qorQueryVolumeElements(1, nullptr, nullptr, nullptr)); }, 0, 0},
-    {"qorQueryFaceNarrowRegion", [] { return double(qorQueryFaceNarrowRegion(1, 0.1, 0.2, nullptr, nullptr, nullptr, nullptr)); }, 3, -1},
+    {"qorQueryFaceNarrowRegion", [] { return double(qorQueryFaceNarrowRegion(1, 0.1, 0.2, nullptr, nullptr, nullptr, nullptr)); }, 1, -1},
     {"qorGetNextNode", [] { return double(qorGetNextNode(nullptr, nullptr, nullptr)); }, 1, 1},
     {"qorGetNextElement", [] { return double(qorGetNextElement(nullptr, nullptr, nullptr)); }, 1, 1},
     {"qorMeshEdgeDensity", [] { return double(qorMeshEdgeDensity(1, nullptr)); }, 18, -1},

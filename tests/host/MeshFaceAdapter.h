@@ -104,6 +104,7 @@ public:
     double ComputeAreaVolume(double* /*area*/, double* /*sums*/) override { QOR_NOT_YET_BUILT(); }
     int processCircularLoops() override { QOR_NOT_YET_BUILT(); }
     int queryHydraulicDiameter(double* /*diameter*/) override { QOR_NOT_YET_BUILT(); }
+    void setNarrowRegionWidth(double /*width*/) override { QOR_NOT_YET_BUILT(); }
     bool hasNonConvexBoundary() override { QOR_NOT_YET_BUILT(); }
     int deletePatchElements(bool /*flag*/) override { QOR_NOT_YET_BUILT(); }
     void addNode(INode* /*node*/) override { QOR_NOT_YET_BUILT(); }

@@ -6,6 +6,7 @@
 class IMeshEdge;
 class IMeshFace;
 class INode;
+class ISuperMeshEdge;
 
 // Lengthens the boundary segments of the faces' edges that are not longer
 // than the edge's minimum element length by sliding an end node along the
@@ -27,5 +28,18 @@ int repairShortEdgeSegment(IMeshEdge* edge, int segment);
 // 0 or 1 mark the edge's ends.  0.
 int slideEdgeNode(IMeshEdge* edge, INode* before, INode* moving, INode* after, double pb, double pm, double pa,
                   double threshold);
+
+// Makes the grid lines of a four-sided face pass through its interior hard
+// points: each point is located in the face's (u, v) unit square and a soft
+// point is added on sides 0 and 2 at u and 1 - u, on sides 1 and 3 at v and
+// 1 - v.  Faces with a seam edge or without hard points are left alone.  0,
+// an integer code raised inside, or 1 for any other failure.
+int placeHardPointsOnFaceSides(IMeshFace* face);
+// (u, v) of a 3-D point in the unit square of a four-sided face by inverse
+// transfinite mapping in the face's parameter plane (sides are the face's
+// four sides in loop order).  0 with (u, v); 1 when the point cannot be
+// located; a non-zero answer of the face's triangle map unchanged.
+int mapPointToFourSidedFace(IMeshFace* face, ISuperMeshEdge* const* sides, const double* point, double* u,
+                            double* v);
 
 #endif

@@ -45,16 +45,6 @@ int generateMedialObjectFromOrphanDelaunayMesh(const char*)
     QOR_NOT_YET_BUILT();
 }
 
-int queryFaceNarrowRegion(int, double, double, bool*, int*, int*, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int queryFaceNarrowRegionPointData(int, int*, int*, int*, double*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int computeFaceAxis(int, double*, double*, bool*)
 {
     QOR_NOT_YET_BUILT();

@@ -190,6 +190,9 @@ public:
     // The circle test of processCircularLoops without interval counts.
     void markCircularLoops();
     int queryHydraulicDiameter(double* diameter) override;
+    // Width of the last narrow-region query (0 before any).
+    void setNarrowRegionWidth(double width) override { m_dNarrowRegionWidth = width; }
+    double queryNarrowRegionWidth() const { return m_dNarrowRegionWidth; }
     bool hasNonConvexBoundary() override;
     int deletePatchElements(bool flag) override;
     void addNode(INode* node) override;
@@ -768,6 +771,7 @@ protected:
     unsigned char m_bSmartSizeTriggered = 0;
     int m_nClonedVertices = -1;
     double m_dHydraulicDiameter = -1.0;
+    double m_dNarrowRegionWidth = 0.0;
     int m_iAuxId = -1;
     int m_iSourceTargetState = 0;
     double m_dArea = -1.0;

@@ -111,6 +111,7 @@ public:
     double ComputeAreaVolume(double* /*area*/, double* /*sums*/) override;
     int processCircularLoops() override;
     int queryHydraulicDiameter(double* /*diameter*/) override;
+    void setNarrowRegionWidth(double width) override { m_dNarrowRegionWidth = width; }
     bool hasNonConvexBoundary() override;
     int deletePatchElements(bool /*flag*/) override;
     void addNode(INode* /*node*/) override;
@@ -550,6 +551,7 @@ private:
     int m_iFacetQuality = 123;
     double m_dElementSize = 0.0;
     double m_dSizeScale = 1.0;
+    double m_dNarrowRegionWidth = 0.0;
     int m_i2DMesherType = 7;
     int m_iFrozenElementType = 3;
     int m_iFrozenState = -1;

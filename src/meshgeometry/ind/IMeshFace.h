@@ -160,6 +160,8 @@ public:
     virtual double ComputeAreaVolume(double* /*area*/, double* /*sums*/) = 0;
     virtual int processCircularLoops() = 0;
     virtual int queryHydraulicDiameter(double* /*diameter*/) = 0;
+    // Narrowest width a narrow-region query of the face looks for.
+    virtual void setNarrowRegionWidth(double /*width*/) = 0;
     virtual bool hasNonConvexBoundary() = 0;
     virtual int deletePatchElements(bool /*flag*/) = 0;
     virtual void addNode(INode* /*node*/) = 0;

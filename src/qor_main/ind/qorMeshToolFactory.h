@@ -76,10 +76,12 @@ public:
     void clearNodeMovementStates();
 
     // Cached narrow-region data of one face, filled and read by the face
-    // narrow-region queries.
+    // narrow-region queries: per numbered point its partner (first point of
+    // each pair to the second), the label of the edge it lies on and its
+    // position.
     int m_iNarrowRegionFaceId = 0;
-    std::set<int> m_zNarrowRegionFirstIds;
-    std::set<int> m_zNarrowRegionSecondIds;
+    std::map<int, int> m_zNarrowRegionPartners;
+    std::map<int, int> m_zNarrowRegionLabels;
     std::map<int, std::array<double, 3>> m_zNarrowRegionPoints;
 
 private:
