@@ -21,6 +21,7 @@
 #include "qorOptionCache.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -171,6 +172,30 @@ TEST_F(RemeshFailedFaces, NeighbourWithoutTriangleMapKeepsItsMesh)
     EXPECT_EQ(unloaded->queryMeshState(), 0);
     for (int wall : {kWallY3, kWallX0, kWallX2})
         expectFreed(wall, 0.9);
+}
+
+TEST_F(RemeshFailedFaces, NodeLoopNeighbourWithoutTriangleMapIsFreed)
+{
+    start(qorhost::ReferenceGeometry::boxVolume(), 1.0);
+    std::vector<int> ids = {kBottom, kTop, kWallY3, kWallX0, kWallX2};
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+    IMeshFace* unloaded = CMeshGeomFactory::getInstance()->getMeshSurface(kWallY0, 0, 0);
+    ASSERT_NE(unloaded, nullptr);
+    unloaded->setMeshState(0);
+    unloaded->setMeshingMethod(5);
+    IMeshFace* bottom = face(kBottom);
+    bottom->setMeshState(1);
+    double threshold = 0.8;
+    int code = -1;
+    try {
+        code = retry({bottom}, &threshold);
+    } catch (const TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+    }
+    // Meshed from its node loops, it is freed with the walls; meshing it
+    // again from its node loops reaches a part not built yet.
+    EXPECT_DOUBLE_EQ(unloaded->querySizeScale(), 0.9);
+    EXPECT_EQ(code, 3);
 }
 
 // A second volume over the bottom and the wall y = 0 (402); the box (401)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "CAppWorkSpace.h"
@@ -39,6 +40,7 @@ constexpr const char* kRemeshText = "qorSurfaceMesherAdaptor::remesh";
 constexpr int kAbortCode = 27;
 constexpr int kLinearMeshCode = 26;
 constexpr int kNoWorkspace = -3;
+constexpr int kNoMemory = 28;
 constexpr int kGeneralMesherType = 1;
 constexpr int kUnmeshedState = -2;
 constexpr int kNodeLoopMethod = 5;
@@ -507,6 +509,10 @@ int remeshFaces(int count, int* faceIds)
         if (error.queryCode() != kAbortCode)
             qorDebugTimerStop(g_pzRemeshRequestTimer);
         throw;
+    } catch (const std::bad_alloc&) {
+        // The face list could not be made: "Not enough memory", not success.
+        REPORT_FATAL_ERROR(kRemeshText, kNoMemory, 0, 1);
+        code = kNoMemory;
     } catch (...) {
     }
     qorDebugTimerStop(g_pzRemeshRequestTimer);
