@@ -159,7 +159,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     const Op kOps[] = {
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
-        {"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }},
         {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
         {"localPatchRemesh", [&] { return d->localPatchRemesh(1, aiIds, &zHole); }},
         {"mapSourceTargetMesh",
@@ -203,10 +202,12 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     // The edge and face entries are built: ids that name no edge mesh
     // nothing, an id that names no face answers "Face not found", and the
     // single-edge entries answer "Edge not found".  Meshing from facets
-    // passes over ids that name no face: nothing to mesh.
+    // passes over ids that name no face: nothing to mesh; a remesh of faces
+    // none of which is meshed does nothing.
     const std::pair<Op, int> kEdgeOps[] = {
         {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
         {{"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }}, 0},
+        {{"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }}, 0},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

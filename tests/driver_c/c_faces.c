@@ -12,6 +12,8 @@
  * coordinates, each triangle has the same area in (u, v) as in space (up
  * to the chords of the facets along arcs, which carry the (u, v) of the
  * arcs' nodes).
+ * Then the host remeshes the face (qorRemeshFaces), which answers 0, and
+ * the new mesh passes the same checks.
  * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
@@ -117,32 +119,17 @@ static double angleAt(const double* a, const double* b, const double* c)
     return acos(cosine) * 180.0 / 3.14159265358979323846;
 }
 
-static void checkModel(const struct Model* m)
+/* Reads the face's mesh back and checks it; `when` names the run, `reports`
+ * the fatal reports received before the queries.  Answers the number of
+ * reports received. */
+static int checkMesh(const struct Model* m, int faceId, const char* when, int reports)
 {
-    struct QorhostCTables t;
     struct Nodes nodes;
-    int faceId, code, numElements, numNodes, got, e, k, loop, numLoops;
+    int numElements, numNodes, got, e, k, loop, numLoops;
     int *elementIds, *nodeCounts, *connectivity, *nodeIds;
     double *xyz, *uv, areaSum = 0.0, enclosed = 0.0;
     struct Segment *edgeSegments, *elementEdges;
-    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, maxId = 0, reports = 0;
-
-    faceId = qorhostCInstallModel(m->name, 3, 5, 0x2, m->size, &t);
-    if (faceId < 0) {
-        fail(m->name, "install", faceId, 0);
-        return;
-    }
-    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
-            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
-            t.blOptions, NULL, NULL, NULL);
-    code = qorMeshFaces(1, &faceId);
-    if (code != 0) {
-        fail(m->name, "qorMeshFaces", code, 0);
-        qorEnd();
-        qorhostCRelease();
-        return;
-    }
-    reports = checkNoFatalReports(m->name, "during the run", 0);
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, maxId = 0;
 
     /* Face nodes, boundary ones included. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -290,8 +277,8 @@ static void checkModel(const struct Model* m)
         if (smallest < 20.0)
             fail(m->name, "smallest angle of an inner triangle", smallest, 20.0);
     }
-    checkNoFatalReports(m->name, "from the queries", reports);
-    printf("%s: %d triangles, %d nodes\n", m->name, numElements, usedNodes);
+    reports = checkNoFatalReports(m->name, "from the queries", reports);
+    printf("%s %s: %d triangles, %d nodes\n", m->name, when, numElements, usedNodes);
 
     free(nodeIds);
     free(xyz);
@@ -305,6 +292,39 @@ static void checkModel(const struct Model* m)
     free(connectivity);
     free(elementEdges);
     free(edgeSegments);
+    return reports;
+}
+
+/* Meshes the model's face, checks the mesh, remeshes the face and checks
+ * the new mesh the same way. */
+static void checkModel(const struct Model* m)
+{
+    struct QorhostCTables t;
+    int faceId, code, reports;
+
+    faceId = qorhostCInstallModel(m->name, 3, 5, 0x2, m->size, &t);
+    if (faceId < 0) {
+        fail(m->name, "install", faceId, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(1, &faceId);
+    if (code != 0) {
+        fail(m->name, "qorMeshFaces", code, 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    reports = checkNoFatalReports(m->name, "during the run", 0);
+    reports = checkMesh(m, faceId, "meshed", reports);
+
+    code = qorRemeshFaces(1, &faceId);
+    if (code != 0)
+        fail(m->name, "qorRemeshFaces", code, 0);
+    else
+        checkMesh(m, faceId, "remeshed", checkNoFatalReports(m->name, "during the remesh", reports));
     qorEnd();
     qorhostCRelease();
 }

@@ -468,6 +468,11 @@ public:
     void suppressRemesh() override { QOR_NOT_YET_BUILT(); }
     void allowRemesh() override { QOR_NOT_YET_BUILT(); }
     bool isRemeshAllowed() override { QOR_NOT_YET_BUILT(); }
+    void setRemeshMark() override { QOR_NOT_YET_BUILT(); }
+    bool hasRemeshMark() override { QOR_NOT_YET_BUILT(); }
+    void clearWorkList() override { QOR_NOT_YET_BUILT(); }
+    int queryWorkListState() override { QOR_NOT_YET_BUILT(); }
+    void restoreWeldRowDefinition() override { QOR_NOT_YET_BUILT(); }
     int queryNextFacetLoopId() override { QOR_NOT_YET_BUILT(); }
     bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) override { QOR_NOT_YET_BUILT(); }
     int getMedialWidths(double* /*widths*/) override { QOR_NOT_YET_BUILT(); }

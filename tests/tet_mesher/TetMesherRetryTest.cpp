@@ -106,7 +106,9 @@ TEST_F(TetMesherTest, SuccessfulRemeshEndsWithoutASecondStore)
 }
 
 // Failing nodes inside a skin face: the face is marked for remeshing and
-// handed to the face remesher, whose shrinking pass is not in this build.
+// handed to the face remesher, which meshes it again smaller; the volume is
+// meshed again after each round (the scripted failure repeats, so all five
+// rounds run).
 TEST_F(TetMesherTest, FailingNodesOnASkinFaceReachTheFaceRemesher)
 {
     meshSkin(ReferenceGeometry::boxVolume(), 1.0);
@@ -115,15 +117,14 @@ TEST_F(TetMesherTest, FailingNodesOnASkinFaceReachTheFaceRemesher)
     const int node = interiorNodeOf(face);
     ASSERT_GT(node, 0);
     tetRunScript().runs = {ScriptedTetRun{false, 1, {node}, {}, false}};
-    int code = 0;
-    try {
-        mesher()->mesh(1, &box);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    }
-    EXPECT_EQ(code, QOR_GENERAL_NOT_IMPLEMENTED);
-    EXPECT_EQ(face->queryMeshState(), 1);
-    EXPECT_EQ(tetRunScript().calls, 1);
+    int code = -1;
+    EXPECT_NO_THROW(code = mesher()->mesh(1, &box));
+    // Every round fails again: the volume is left failed.
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(face->queryMeshState(), 0);
+    EXPECT_LT(face->querySizeScale(), 1.0);
+    EXPECT_GT(face->queryNumElements(), 0);
+    EXPECT_EQ(tetRunScript().calls, 6);
 }
 
 // Failing nodes that lie only on frozen faces: nothing may be remeshed.

@@ -15,11 +15,6 @@ int meshDependentFace(QOR_TzFaceDependency*)
     QOR_NOT_YET_BUILT();
 }
 
-int remeshFaces(int, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int adaptiveRemesh(int, int*, int)
 {
     QOR_NOT_YET_BUILT();

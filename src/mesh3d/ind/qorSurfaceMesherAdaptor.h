@@ -245,6 +245,20 @@ int mesh(int count, IMeshFace** faces, bool generateMidNodes);
 // error code.
 int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
                       double* threshold, bool* abortFlag = nullptr);
+// ---- failed-face remesh step
+// Deletes the faces' meshes, meshes them again with the general surface
+// mesher and retries what failed with two thirds of the threshold (read and
+// written); with generateMidNodes raises their element order.  0 when the
+// count is 0 or less, the code of a failure, or the quality-check answer of
+// the last face.
+int remesh(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes, double* threshold);
+// In tetrahedral meshing, resets the sub-edges of the face's split edges
+// that a still unmeshed face split into four sides uses.
+void resetSplitEdgesForRemesh(IMeshFace* face);
+// Runs the collapse of every short edge (status 1) of the faces again; 0,
+// or an integer code raised inside.
+int reprocessShortEdges(int count, IMeshFace** faces);
+// ---- end of failed-face remesh step
 // The edge pass before edge meshing: edges with host per-face data load it
 // and hand it to their faces.  0, or the code of an integer exception.
 int loadEdgeFaceData(int count, IMeshFace** faces);
@@ -263,6 +277,10 @@ std::vector<IMeshFace*> findTopoSliverFaces(int count, IMeshFace** faces);
 int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces);
 
 }  // namespace qorSurfaceMesherAdaptor
+
+// Orders faces by workspace id (the neighbour list of the failed-face
+// remeshing).
+bool compareFacesById(IMeshFace* a, IMeshFace* b);
 // ---- end of Q
 
 // ---- volume skins

@@ -1,8 +1,8 @@
 // The face meshing sequence: the driver's face request (load, prepare and
 // mesh the edges, mesh the faces with the general surface mesher, retry the
 // failed ones, post-process, check, raise the element order, clean up and
-// report), the common step that meshes a face list, the sliver scan before
-// meshing and the first selection of the failed-face remeshing.
+// report), the common step that meshes a face list and the sliver scan
+// before meshing.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -42,7 +42,6 @@
 namespace {
 
 constexpr const char* kMeshText = "mesh3d/qorSurfaceMesherAdaptor::mesh";
-constexpr const char* kRemeshText = "mesh3d/qorSurfaceMesherAdaptor";
 constexpr int kAbort = 27;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMesher = 28;
@@ -530,77 +529,6 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces)
     return code;
 }
 
-int remeshFailedFaces(IMeshVolume* volume, int count, IMeshFace** faces, bool generateMidNodes,
-                      double* threshold, bool* abortFlag)
-{
-    if (abortFlag != nullptr)
-        *abortFlag = false;
-    if (count <= 0 || faces == nullptr || threshold == nullptr)
-        return 0;
-    if (*threshold < 0.1) {
-        // Below the last threshold the meshes are kept as they are; faces
-        // with a poor element stretch are only named.
-        for (int i = 0; i < count; ++i) {
-            IMeshFace* face = faces[i];
-            if (face == nullptr || face->queryMinStretch() > 0.01 || face->queryMeshState() != 0)
-                continue;
-            char line[256];
-            std::snprintf(line, sizeof line,
-                          " %s Face ID %d  has bad element stretch but decided to keep the poor quality mesh  \n",
-                          kRemeshText, face->queryAppId());
-            qorLogWrite(1, line);
-        }
-        return 0;
-    }
-    if (qorRunState::isRemeshPrevented() == 1)
-        return 0;
-    int result = 0;
-    try {
-        qorLogMemoryDump(1, " qorSurfaceMesherAdaptor::remeshFailedFaces - start");
-        std::vector<IMeshFace*> candidates;
-        int failing = 0;
-        for (int i = 0; i < count; ++i) {
-            IMeshFace* face = faces[i];
-            if (face == nullptr || !face->isRemeshCandidate(0))
-                continue;
-            if (face->querySizeScale() > 0.1)
-                candidates.push_back(face);
-            else
-                ++failing;
-        }
-        if (candidates.empty()) {
-            if (failing > 0) {
-                char line[160];
-                std::snprintf(line, sizeof line,
-                              " qorSurfaceMesherAdaptor::remeshFailedFaces abort remesh iterations - # Remesh Faces "
-                              "Failing = %d \n",
-                              failing);
-                qorLogWrite(1, line);
-                result = 1;
-            } else {
-                *threshold *= 1.5;
-            }
-        } else {
-            // Shrinking the candidates, freeing their neighbours and meshing
-            // the groups again is not part of this build.
-            (void)volume;
-            (void)generateMidNodes;
-            QOR_NOT_YET_BUILT();
-        }
-    } catch (int thrown) {
-        result = thrown;
-        if (thrown != 0)
-            REPORT_FATAL_ERROR(kRemeshText, thrown, 0, 1);
-    } catch (const TYX::CaeQor::Error&) {
-        throw;
-    } catch (...) {
-        result = 1;
-        REPORT_FATAL_ERROR(kRemeshText, 1, 0, 1);
-    }
-    qorLogMemoryDump(1, " qorSurfaceMesherAdaptor::remeshFailedFaces - done");
-    return result;
-}
-
 void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces)
 {
     bool named = false;
@@ -617,6 +545,8 @@ void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFa
 
 int meshFaces(int requested, const int* requestedIds)
 {
+    // No request skips the decomposition because an earlier one remeshed.
+    qorRunState::setSkipMultiblock(0);
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     CMeshDataQuery::getInstance();
     std::vector<int> ids = distinctIds(requested, requestedIds);

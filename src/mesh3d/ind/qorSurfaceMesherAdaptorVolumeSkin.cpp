@@ -20,6 +20,7 @@
 #include "qorProgressMonitor.h"
 #include "qorQualityStatistics.h"
 #include "qorReportChannels.h"
+#include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor/qor_values.h"
 #include "qor_error.h"
@@ -156,6 +157,8 @@ bool retryUnflattenedFacesOfVolume(IMeshVolume* volume)
 
 int meshVolumeSkin(int count, const int* volumeIds)
 {
+    // No request skips the decomposition because an earlier one remeshed.
+    qorRunState::setSkipMultiblock(0);
     if (count < 1 || volumeIds == nullptr)
         return 1;
     qorDebugTimerStart(&g_pzSkinTimer, kSkinText);

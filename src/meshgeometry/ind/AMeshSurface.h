@@ -592,6 +592,12 @@ public:
     void suppressRemesh() override;
     void allowRemesh() override;
     bool isRemeshAllowed() override;
+    // ---- failed-face remeshing marks
+    void setRemeshMark() override;
+    bool hasRemeshMark() override;
+    void clearWorkList() override;
+    int queryWorkListState() override;
+    void restoreWeldRowDefinition() override;
 
     // Elements by index and the face's own element creation.
     virtual IElement* createElementOnFace(int id, INode* const* nodes, bool update);
@@ -846,6 +852,9 @@ protected:
     int m_iClassValue = 0;
     int m_iClassValueB = -1;
     int m_bRemeshSuppressed = 0;
+    // Failed-face remeshing: remesh mark and work-list state (0 untouched).
+    bool m_bRemeshMark = false;
+    int m_iWorkListState = 0;
     double m_adMedialWidths[3] = {0.0, 0.0, 0.0};
     IMedialObject* m_pzMedialObject = nullptr;
     GroundTruthVectors* m_pzGroundTruth = nullptr;

@@ -462,6 +462,12 @@ public:
     void suppressRemesh() override;
     void allowRemesh() override;
     bool isRemeshAllowed() override;
+    // ---- failed-face remeshing marks
+    void setRemeshMark() override;
+    bool hasRemeshMark() override;
+    void clearWorkList() override;
+    int queryWorkListState() override;
+    void restoreWeldRowDefinition() override;
     int queryNextFacetLoopId() override;
     bool addFaceLineRecord(const CFacetLineLoop& /*loop*/) override;
     int getMedialWidths(double* /*widths*/) override;
@@ -510,6 +516,8 @@ private:
     IMedialObject* m_pzMedialObject = nullptr;
     GroundTruthVectors* m_pzGroundTruth = nullptr;
     int m_iMeshingMethod = 2;
+    // Failed-face remeshing: remesh mark.
+    bool m_bRemeshMark = false;
     int m_iSamplingMark = -99;
     int m_iLoopSelfIntersection = -99;  // loop self-intersection answer, -99 not tested
     std::vector<IMeshVertex*> m_zSplitEdges;

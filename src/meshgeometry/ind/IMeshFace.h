@@ -576,6 +576,15 @@ public:
     virtual void suppressRemesh() = 0;
     virtual void allowRemesh() = 0;
     virtual bool isRemeshAllowed() = 0;
+    // ---- failed-face remeshing: the remesh mark of a face that a retry
+    // meshes again at a smaller size, the face's scratch work list (emptied
+    // for a remesh, its state then 2) and the weld-row record restored when
+    // a mesh is deleted for a remesh.
+    virtual void setRemeshMark() = 0;
+    virtual bool hasRemeshMark() = 0;
+    virtual void clearWorkList() = 0;
+    virtual int queryWorkListState() = 0;
+    virtual void restoreWeldRowDefinition() = 0;
 
     // Facet-line loops: a free loop id, and storing a loop (a loop already
     // stored under its id is kept; true when stored).

@@ -53,9 +53,8 @@ const char* qorFlatteningMethodName(int method)
                                          "Decimate Weighted Edge Method-3",
                                          "Decimate NTI Loop Based Domain",
                                          "Decimate NTI Full Solve",
-                                         "Nodeloop Maximum Area Plane",
-                                         "High Water Mark for Flattening Method"};
-    return method >= 0 && method <= 20 ? kNames[method] : "NO NAME FOR ENUM";
+                                         "Nodeloop Maximum Area Plane"};
+    return method >= 0 && method <= 19 ? kNames[method] : "NO NAME FOR ENUM";
 }
 
 void qorWriteNeighbourFaceLines(IMeshFace* face)
