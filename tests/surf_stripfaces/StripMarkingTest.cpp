@@ -15,6 +15,7 @@
 #include "ISoftPoint.h"
 #include "LoadedFaceTestBase.h"
 #include "qorStripFaces.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
 using qorhost::ReferenceGeometry;
@@ -322,4 +323,68 @@ TEST_F(StripFaces, CornerAnglesOutsideThirtyToOneHundredTwentyStopTheSeeding)
         EXPECT_EQ(nearOrigin, c.fromOrigin);
         EXPECT_EQ(nearTop, c.fromTop);
     }
+}
+
+TEST_F(StripFaces, TheSameStripAtOtherScalesIsMarkedAndSeededAlike)
+{
+    for (double scale : {1e-4, 1e4}) {
+        SCOPED_TRACE(scale);
+        restart();
+        host.meshFace.on_queryElementSize = [scale](int, double* size) {
+            *size = scale;
+            return 0;
+        };
+        StripModel m = stripBetweenTriangles(20.0, 1.0, 0.0, 10);
+        std::vector<IMeshFace*> faces = loadAll(m.geometry.scaled(scale));
+        setMeshingMode(3);
+        ASSERT_EQ(qorSurfaceMesherAdaptor::markStripFaces(3, faces.data()), 0);
+        EXPECT_TRUE(faces[0]->isStripFace());
+        EXPECT_FALSE(faces[1]->isStripFace());
+        EXPECT_FALSE(faces[2]->isStripFace());
+        EXPECT_EQ(qorSurfaceMesherAdaptor::prepareStripFaces(3, faces.data()), 0);
+        MeshFaceStripRecord record;
+        ASSERT_EQ(faces[0]->getStripRecord(&record), 1);
+        EXPECT_NEAR(record.bandWidth, scale * 10.0 / 11.0, 1e-9 * scale);
+        const std::vector<double> left = softPointDistances(edge(m.leftEnd), {0, 0, 0});
+        ASSERT_FALSE(left.empty());
+        EXPECT_NEAR(left.back(), scale * 10.0 / 11.0, 1e-6 * scale);
+    }
+}
+
+TEST_F(StripFaces, ElementSizesThatAreNoNumberQualifyNothing)
+{
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        *size = std::nan("");
+        return 0;
+    };
+    StripModel m = stripBetweenTriangles(20.0, 1.0, 0.0, 10);
+    std::vector<IMeshFace*> faces = loadAll(m.geometry);
+    setMeshingMode(3);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::markStripFaces(3, faces.data()), 0);
+    for (IMeshFace* face : faces)
+        EXPECT_FALSE(face->isStripFace());
+    // A face marked all the same gets no record.
+    faces[0]->markStripFace();
+    EXPECT_EQ(qorSurfaceMesherAdaptor::recordStripRows(faces[0]), 0);
+    MeshFaceStripRecord record;
+    EXPECT_EQ(faces[0]->getStripRecord(&record), 0);
+}
+
+TEST_F(StripFaces, TheFeatureAbstractionStepMarksStripsOnlyWhenAsked)
+{
+    StripModel m = stripBetweenTriangles(20.0, 1.0, 0.0, 10);
+    std::vector<IMeshFace*> faces = loadAll(m.geometry);
+    setMeshingMode(3);
+    host.meshOptions.on_queryFeatureAbstraction = [] { return 0; };
+    qorSurfaceMesherAdaptor::applyFeatureAbstractionIfSet(3, faces.data());
+    EXPECT_FALSE(faces[0]->isStripFace());
+
+    restart();
+    m = stripBetweenTriangles(20.0, 1.0, 0.0, 10);
+    faces = loadAll(m.geometry);
+    setMeshingMode(3);
+    host.meshOptions.on_queryFeatureAbstraction = [] { return 1; };
+    qorSurfaceMesherAdaptor::applyFeatureAbstractionIfSet(3, faces.data());
+    EXPECT_TRUE(faces[0]->isStripFace());
+    EXPECT_TRUE(edge(m.bottom)->isStripEdge());
 }

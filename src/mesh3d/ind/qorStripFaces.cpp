@@ -217,11 +217,12 @@ std::optional<int> seedCorner(ITriangleMap* map, const StripCorner& corner, doub
     if (!rowsAcrossEdge(end, rows, bandWidth))
         return std::nullopt;
     const double endLength = end->queryLength();
-    if (endLength < kZero || bandWidth < kZero || rows < 1 || endLength < bandWidth)
+    // (Written so that a value that is not a number skips the corner too.)
+    if (!(endLength >= kZero) || !(bandWidth >= kZero) || rows < 1 || !(endLength >= bandWidth))
         return std::nullopt;
     const double rowHeight = bandWidth / rows;
     const double stripLength = strip->queryLength();
-    if (stripLength < kZero)
+    if (!(stripLength >= kZero))
         return std::nullopt;
 
     // The corner angle in the parameter plane, between the points one row
@@ -461,7 +462,7 @@ int recordStripRows(IMeshFace* face)
         if (edges.empty())
             return 0;
         const double size = elementSizeOf(face);
-        if (totalLength(edges) <= 5.0 * size)
+        if (!(totalLength(edges) > 5.0 * size))
             return 0;
         for (IMeshEdge* edge : edges)
             if (edge != nullptr)
