@@ -63,9 +63,9 @@ int __wrap__ZN23qorSurfaceMesherAdaptor14meshFromFacetsEiPKi(int count, const in
     g_passedIds.assign(ids, ids + count);
     return scripted("meshFromFacets");
 }
-void __wrap__ZN23qorSurfaceMesherAdaptor23applyFeatureAbstractionEiPP9IMeshFace(int, IMeshFace**)
+int __wrap__ZN23qorSurfaceMesherAdaptor14markStripFacesEiPP9IMeshFace(int, IMeshFace**)
 {
-    scripted("applyFeatureAbstraction");
+    return scripted("markStripFaces");
 }
 int __wrap__ZN15qorElementOrder18modifyElementOrderEiPP9IMeshFace(qorElementOrder*, int count, IMeshFace** faces)
 {
@@ -403,14 +403,14 @@ TEST_F(AdaptorSupport, FeatureAbstractionGate)
         host.meshOptions.on_queryFeatureAbstraction = [&c] { return c.option; };
         setMeshingMode(c.mode);
         qorSurfaceMesherAdaptor::applyFeatureAbstractionIfSet(1, list.data());
-        EXPECT_EQ(calls("applyFeatureAbstraction"), c.expectedCalls);
+        EXPECT_EQ(calls("markStripFaces"), c.expectedCalls);
     }
     // Failures of the step are swallowed; a user abort is not.
     host.meshOptions.on_queryFeatureAbstraction = [] { return 1; };
     setMeshingMode(3);
-    g_script["applyFeatureAbstraction"].answers = {[]() -> int { throw 4; }};
+    g_script["markStripFaces"].answers = {[]() -> int { throw 4; }};
     EXPECT_NO_THROW(qorSurfaceMesherAdaptor::applyFeatureAbstractionIfSet(1, list.data()));
-    g_script["applyFeatureAbstraction"].answers = {[]() -> int { throw TYX::CaeQor::Error(27); }};
+    g_script["markStripFaces"].answers = {[]() -> int { throw TYX::CaeQor::Error(27); }};
     EXPECT_THROW(qorSurfaceMesherAdaptor::applyFeatureAbstractionIfSet(1, list.data()), TYX::CaeQor::Error);
 }
 

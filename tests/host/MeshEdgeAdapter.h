@@ -204,6 +204,10 @@ public:
     bool hasSideMark() override { QOR_NOT_YET_BUILT(); }
     bool hasFaceMark() override { QOR_NOT_YET_BUILT(); }
     void setFaceMark(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    void setStripEdge(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    bool isStripEdge() override { QOR_NOT_YET_BUILT(); }
+    void setStripRecordEdge(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    bool isStripRecordEdge() override { QOR_NOT_YET_BUILT(); }
     void setGeomAnswer() override { QOR_NOT_YET_BUILT(); }
     bool queryGeomAnswer() override { QOR_NOT_YET_BUILT(); }
     bool queryGeomEdgeG(int /*value*/) override { QOR_NOT_YET_BUILT(); }

@@ -528,6 +528,9 @@ public:
     bool isImprintKind6() override { return false; }
     bool hasCircleImprint() override { return false; }
     bool isStripFace() override { return false; }
+    void markStripFace() override { QOR_NOT_YET_BUILT(); }
+    void addStripRecord(const MeshFaceStripRecord& /*record*/) override { QOR_NOT_YET_BUILT(); }
+    int getStripRecord(MeshFaceStripRecord* /*out*/) override { QOR_NOT_YET_BUILT(); }
     bool hasConstraintRecords() override { return false; }
     bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
     int queryPreferredDirection(double* /*direction*/) override { return 1; }

@@ -136,6 +136,10 @@ public:
     bool areAllFacesMappable() override { QOR_NOT_YET_BUILT(); }
     void markCurved() override { QOR_NOT_YET_BUILT(); }
     bool isCurved() override { QOR_NOT_YET_BUILT(); }
+    void setStripEnd(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    bool isStripEnd() override { QOR_NOT_YET_BUILT(); }
+    void setStripSide(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    bool isStripSide() override { QOR_NOT_YET_BUILT(); }
     void setHasProjectedVertices(bool /*flag*/) override { QOR_NOT_YET_BUILT(); }
     bool hasProjectedVertices() override { QOR_NOT_YET_BUILT(); }
     int imprintProjectedNodes(ISuperMeshEdge* /*opposite*/) override { QOR_NOT_YET_BUILT(); }

@@ -5,8 +5,8 @@
 #define QOR_SURFACE_FREE_MESHER_FACE_VALUES_H
 
 #include "IFace.h"
+#include "IMeshFace.h"
 
-class IMeshFace;
 class IMeshLoop;
 
 namespace qorFreeMesherFaceValues {
@@ -23,11 +23,11 @@ inline int queryFreeMapStatus(IMeshFace*) { return -1; }
 inline void setFreeMapStatus(IMeshFace*, int) {}
 
 // Loop flags handed to the planar generator: no size cap, no inner-loop
-// mark; the face's outer-loop flag and strip mark are off.
+// mark; the face's outer-loop flag is off; the strip mark is the face's.
 inline int querySizeCapFlag(IMeshLoop*) { return 0; }
 inline int queryInnerFlag(IMeshLoop*) { return 0; }
 inline int queryOuterLoopFlag(IMeshFace*) { return 0; }
-inline bool isStripFace(IMeshFace*) { return false; }
+inline bool isStripFace(IMeshFace* face) { return face->isStripFace(); }
 
 }  // namespace qorFreeMesherFaceValues
 

@@ -116,8 +116,6 @@ int meshLowQualityFacesFromFacets(const std::vector<IMeshFace*>& faces);
 bool isRemeshIterationDone(int count, IMeshFace** faces);
 // Runs the feature abstraction when the host asks for it in meshing mode 3.
 void applyFeatureAbstractionIfSet(int count, IMeshFace** faces);
-// The feature-abstraction step of the faces; may throw.
-void applyFeatureAbstraction(int count, IMeshFace** faces);
 // Free-map parameters of the remesh entries.
 void setRemeshFreeMapParameters();
 

@@ -17,6 +17,7 @@
 #include "qorProgressMonitor.h"
 #include "qorQualityStatistics.h"
 #include "qorRunState.h"
+#include "qorStripFaces.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
@@ -196,7 +197,7 @@ void applyFeatureAbstractionIfSet(int count, IMeshFace** faces)
     try {
         const int mode = meshingMode();
         if (qorOptionCache::getFeatureAbstraction() != 0 && (mode == 3 || mode == -1))
-            applyFeatureAbstraction(count, faces);
+            markStripFaces(count, faces);
     } catch (const TYX::CaeQor::Error& error) {
         // A user abort still ends the run.
         if (error.queryCode() == kAbort)

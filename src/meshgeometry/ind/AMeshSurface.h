@@ -961,7 +961,11 @@ public:
     bool isImprintKind5() override { return false; }
     bool isImprintKind6() override { return false; }
     bool hasCircleImprint() override { return false; }
-    bool isStripFace() override { return false; }
+    bool isStripFace() override { return m_bStripFace; }
+    // Strip flag and strip records of a narrow strip face.
+    void markStripFace() override { m_bStripFace = true; }
+    void addStripRecord(const MeshFaceStripRecord& record) override;
+    int getStripRecord(MeshFaceStripRecord* out) override;
     bool hasConstraintRecords() override { return false; }
     bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
     int queryPreferredDirection(double* /*direction*/) override { return 1; }
@@ -976,6 +980,9 @@ public:
 
 private:
     int m_iPlanarRetryMark = 0;
+    // Narrow strip face: flag and records.
+    bool m_bStripFace = false;
+    std::vector<MeshFaceStripRecord> m_zStripRecords;
     int m_iMappedFallback = 0;
 };
 

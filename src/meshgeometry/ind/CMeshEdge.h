@@ -185,6 +185,11 @@ public:
     bool hasSideMark() override { return m_iSideMark > 0; }
     bool hasFaceMark() override { return m_iFaceMark > 0; }
     void setFaceMark(int mark) override { m_iFaceMark = mark; }
+    // Strip marks of a narrow strip face's free edges.
+    void setStripEdge(int mark) override { m_iStripEdgeMark = mark; }
+    bool isStripEdge() override { return m_iStripEdgeMark > 0; }
+    void setStripRecordEdge(int mark) override { m_iStripRecordMark = mark; }
+    bool isStripRecordEdge() override { return m_iStripRecordMark > 0; }
     void setGeomAnswer() override { m_iGeomAnswer = 1; }
     bool queryGeomAnswer() override;
     void releaseVector(std::vector<INode*>& vector) override { std::vector<INode*>().swap(vector); }
@@ -382,6 +387,9 @@ private:
     int m_iSlaveKind = -1;
     int m_iHostSizeState = -1;
     int m_iFaceMark = 0;
+    // Strip marks (see setStripEdge).
+    int m_iStripEdgeMark = 0;
+    int m_iStripRecordMark = 0;
     int m_iGeomAnswer = 0;
     int m_iAuxCount = 0;
     qorEdgeGradingPoints m_zGradingPoints;

@@ -249,6 +249,11 @@ public:
     bool hasSideMark() override { return false; }
     bool hasFaceMark() override { return false; }
     void setFaceMark(int) override {}
+    // Strip marks of a narrow strip face's free edges.
+    void setStripEdge(int mark) override { m_iStripEdgeMark = mark; }
+    bool isStripEdge() override { return m_iStripEdgeMark > 0; }
+    void setStripRecordEdge(int mark) override { m_iStripRecordMark = mark; }
+    bool isStripRecordEdge() override { return m_iStripRecordMark > 0; }
     void setGeomAnswer() override {}
     bool queryGeomAnswer() override { return false; }
     bool queryGeomEdgeG(int) override { return false; }
@@ -286,6 +291,9 @@ public:
     int detachFromBounds() override;
 
 private:
+    // Strip marks (see setStripEdge).
+    int m_iStripEdgeMark = 0;
+    int m_iStripRecordMark = 0;
     void unbindVertex(IMeshVertex* vertex);
     // Start vertex node, own nodes, end vertex node (missing ones left out).
     void buildChain(std::vector<INode*>& out);

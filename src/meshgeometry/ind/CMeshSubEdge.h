@@ -248,6 +248,11 @@ public:
     bool hasSideMark() override;
     bool hasFaceMark() override;
     void setFaceMark(int) override {}
+    // Strip marks of a narrow strip face's free edges.
+    void setStripEdge(int mark) override { m_iStripEdgeMark = mark; }
+    bool isStripEdge() override { return m_iStripEdgeMark > 0; }
+    void setStripRecordEdge(int mark) override { m_iStripRecordMark = mark; }
+    bool isStripRecordEdge() override { return m_iStripRecordMark > 0; }
     void setGeomAnswer() override;
     bool queryGeomAnswer() override;
     bool queryGeomEdgeG(int value) override;
@@ -273,6 +278,9 @@ public:
     bool queryFrozenFlag() const { return m_bFrozen != 0; }
 
 private:
+    // Strip marks (see setStripEdge).
+    int m_iStripEdgeMark = 0;
+    int m_iStripRecordMark = 0;
     // The parent; a piece without one cannot answer (code 18 thrown).
     IMeshEdge& parent() const;
     // The parent's parameter of an end vertex: its node's when that lies on

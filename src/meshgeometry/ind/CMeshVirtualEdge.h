@@ -263,6 +263,11 @@ public:
     bool hasSideMark() override { return false; }
     bool hasFaceMark() override { return false; }
     void setFaceMark(int) override {}
+    // Strip marks of a narrow strip face's free edges.
+    void setStripEdge(int mark) override { m_iStripEdgeMark = mark; }
+    bool isStripEdge() override { return m_iStripEdgeMark > 0; }
+    void setStripRecordEdge(int mark) override { m_iStripRecordMark = mark; }
+    bool isStripRecordEdge() override { return m_iStripRecordMark > 0; }
     void setGeomAnswer() override {}
     bool queryGeomAnswer() override { return false; }
     bool queryGeomEdgeG(int) override { return false; }
@@ -363,6 +368,9 @@ private:
     std::vector<ISuperMeshEdge*> m_zSuperEdges;
     std::vector<double> m_zStoredParameters;
     unsigned char m_bBoxSide = 0;
+    // Strip marks (see setStripEdge).
+    int m_iStripEdgeMark = 0;
+    int m_iStripRecordMark = 0;
 
 public:
     // Not built yet: each answers code 3.

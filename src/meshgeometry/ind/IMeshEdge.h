@@ -271,6 +271,12 @@ public:
     virtual bool hasSideMark() = 0;
     virtual bool hasFaceMark() = 0;
     virtual void setFaceMark(int /*mark*/) = 0;
+    // Strip-edge and strip-record marks of the free edges of a narrow strip
+    // face (set when positive).
+    virtual void setStripEdge(int /*mark*/) = 0;
+    virtual bool isStripEdge() = 0;
+    virtual void setStripRecordEdge(int /*mark*/) = 0;
+    virtual bool isStripRecordEdge() = 0;
     virtual void setGeomAnswer() = 0;
     virtual bool queryGeomAnswer() = 0;
     virtual bool queryGeomEdgeG(int /*value*/) = 0;

@@ -671,6 +671,11 @@ public:
     virtual bool isImprintKind6() = 0;
     virtual bool hasCircleImprint() = 0;
     virtual bool isStripFace() = 0;
+    // Strip flag setter and strip records of a narrow strip face; the
+    // record read is the first stored (1), or none (0).
+    virtual void markStripFace() = 0;
+    virtual void addStripRecord(const MeshFaceStripRecord& /*record*/) = 0;
+    virtual int getStripRecord(MeshFaceStripRecord* /*out*/) = 0;
     virtual bool hasConstraintRecords() = 0;
     // Stored seed point, preferred direction, imprint values and mapped
     // boundary; none is stored on a face yet.  The preferred direction

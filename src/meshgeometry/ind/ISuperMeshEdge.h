@@ -193,6 +193,12 @@ public:
     virtual bool areAllFacesMappable() = 0;
     virtual void markCurved() = 0;
     virtual bool isCurved() = 0;
+    // End and long-side marks of a narrow strip (or fillet) face's sides
+    // (set when positive).
+    virtual void setStripEnd(int /*mark*/) = 0;
+    virtual bool isStripEnd() = 0;
+    virtual void setStripSide(int /*mark*/) = 0;
+    virtual bool isStripSide() = 0;
     virtual void setHasProjectedVertices(bool /*flag*/) = 0;
     virtual bool hasProjectedVertices() = 0;
     virtual int imprintProjectedNodes(ISuperMeshEdge* /*opposite*/) = 0;

@@ -5,6 +5,7 @@
 #ifndef MESHFACERECORDS_H
 #define MESHFACERECORDS_H
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -43,6 +44,16 @@ struct MeshFaceEdgeRecord {
     double valuesA[2] = {0.0, 0.0};
     int ints[3] = {0, 0, 0};
     double valuesB[2] = {0.0, 0.0};
+};
+
+// The strip record of a narrow strip face: the face's host id, a present
+// flag (1 for every stored record), the band width of its rows and the
+// number of rows (1 or 2).
+struct MeshFaceStripRecord {
+    int32_t faceId = 0;
+    int32_t present = 0;
+    double bandWidth = 0.0;
+    int32_t rows = 0;
 };
 
 // An object that a caller hands over to the face; the face deletes it.
