@@ -2,10 +2,46 @@
 
 #include "qor_error.h"
 
+qorSurfaceLocalPatchMesher* qorSurfaceLocalPatchMesher::m_pzInstance = nullptr;
+
 qorSurfaceLocalPatchMesher* qorSurfaceLocalPatchMesher::getInstance()
 {
     QOR_NOT_YET_BUILT();
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceLocalPatchMesher::releaseInstance() {}
+void qorSurfaceLocalPatchMesher::releaseInstance()
+{
+    delete m_pzInstance;
+    m_pzInstance = nullptr;
+}
+
+int qorSurfaceLocalPatchMesher::remesh(int /*count*/, IMeshFace* const* /*faces*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorSurfaceLocalPatchMesher::remeshSlaveEdges()
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorSurfaceLocalPatchMesher::collectTheSplitPoints(int /*count*/, IMeshFace* const* /*faces*/,
+                                                      SplitPointSet& /*splitPoints*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorSurfaceLocalPatchMesher::resetDegenerateEdgeMeshes(int /*count*/, IMeshFace* const* /*faces*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void qorSurfaceLocalPatchMesher::setInnerLoopEdgeSizes(std::vector<IMeshFace*> /*faces*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int /*count*/, IMeshFace* const* /*faces*/)
+{
+    QOR_NOT_YET_BUILT();
+}
