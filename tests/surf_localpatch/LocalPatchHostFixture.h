@@ -143,6 +143,17 @@ protected:
         return out;
     }
 
+    // The elements with a corner within radius of (cx, cy).
+    static std::set<int> elementsTouching(const FaceMesh& mesh, double cx, double cy, double radius)
+    {
+        std::set<int> out;
+        for (const auto& [id, ids] : mesh.elements)
+            for (int node : ids)
+                if (std::hypot(mesh.nodes.at(node).x - cx, mesh.nodes.at(node).y - cy) <= radius)
+                    out.insert(id);
+        return out;
+    }
+
     void namePatch(const std::set<int>& patch)
     {
         patchElements.labels[faceId] = std::vector<int>(patch.begin(), patch.end());

@@ -110,14 +110,13 @@ TEST_F(LocalPatchHost, PatchRoundTheHoleIsReplaced)
 {
     ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
     const FaceMesh before = readFace();
-    // Every element within 3.2 of the hole's centre: a ring whose inner
-    // border is the hole's whole edge.
-    const std::set<int> patch = elementsWithin(before, 5.0, 5.0, 3.2);
-    ASSERT_GE(patch.size(), 8u);
+    // The elements at the hole: a ring whose inner border is the hole's
+    // whole edge.
+    const std::set<int> patch = elementsTouching(before, 5.0, 5.0, 2.0 + 1e-9);
+    ASSERT_GE(patch.size(), 24u);
     namePatch(patch);
 
-    // Four elements along the hole.
-    ASSERT_EQ(remesh({0, 4, 0.0}), 0);
+    ASSERT_EQ(remesh(), 0);
     expectPatchReplaced(before, readFace(), patch);
 }
 

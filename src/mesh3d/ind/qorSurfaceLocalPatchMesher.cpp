@@ -222,6 +222,12 @@ int qorSurfaceLocalPatchMesher::remesh(int count, IMeshFace* const* faces)
             for (int i = 0; i < count; ++i)
                 if (faces[i] != nullptr)
                     faces[i]->remapNodesToParameterPlane();
+            // A patch with holes: the meshers take a virtual face's outer
+            // loop first, so it must be known (the largest by area).
+            for (int i = 0; i < count; ++i)
+                for (IMeshFace* virtualFace : virtualFacesOf(faces[i]))
+                    if (virtualFace != nullptr)
+                        virtualFace->ensureOuterLoops();
             for (int i = 0; i < count; ++i)
                 if (faces[i] != nullptr)
                     faces[i]->deletePatchElements(true);
