@@ -451,6 +451,16 @@ int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int count, IMeshFace* cons
         IMeshFace** array = list.empty() ? nullptr : list.data();
         const int n = static_cast<int>(list.size());
         result = mesher->mesh(n, array);
+        // The mesher answers 0 also when a face of the list failed; a patch
+        // face left without elements is a hole, no success.
+        for (IMeshFace* virtualFace : list) {
+            if (result != 0)
+                break;
+            if (virtualFace->queryNumElements() <= 0) {
+                const int state = virtualFace->queryMeshState();
+                result = state > 0 ? state : 1;
+            }
+        }
         if (result == 0) {
             qorPrintSurfaceMeshReport(n, array);
             result = qorSurfaceMesherAdaptor::generateFaceMidNodes(n, array);
