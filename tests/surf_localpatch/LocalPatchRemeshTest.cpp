@@ -315,3 +315,29 @@ TEST_F(LocalPatchQuadratic, NewElementsAreQuadraticToo)
 }
 
 }  // namespace
+
+namespace {
+
+// A failure of the final meshing, after the old patch elements are gone,
+// is the result (here the host's abort request, raised once the library
+// has asked for the patch labels the third time: for the split points, the
+// boundary and the deletion).
+TEST_F(LocalPatchHost, FailureOfTheFinalMeshingIsTheResult)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    namePatch(elementsWithin(before, 2.0, 7.5, 1.6));
+    auto labels = host.patch.on_getPatchElements;
+    int asked = 0;
+    bool abortNow = false;
+    host.patch.on_getPatchElements = [&](int id, int* out) {
+        if (out != nullptr && ++asked == 3)
+            abortNow = true;
+        return labels(id, out);
+    };
+    host.debug.on_isAbortRequested = [&]() { return abortNow; };
+    EXPECT_EQ(remesh(), 27);
+    EXPECT_EQ(asked, 3);
+}
+
+}  // namespace
