@@ -261,7 +261,8 @@ TEST_F(DriverFrames, LocalPatchRemeshNormalisesItsCopyOfTheHoleData)
     for (const HoleCase& zCase : kCases) {
         QOR_TzLocalMappedHoleData zIn = zCase.zIn;
         qorRunState::setLocalPatchRemeshTarget({99, 99, 99.0});
-        EXPECT_EQ(m_pzDriver->localPatchRemesh(1, aiFaces, zCase.bNull ? nullptr : &zIn), 3);
+        // The host has no face 1: nothing to remesh.
+        EXPECT_EQ(m_pzDriver->localPatchRemesh(1, aiFaces, zCase.bNull ? nullptr : &zIn), 222);
         QOR_TzLocalMappedHoleData zStored = {0, 0, 0.0};
         qorRunState::getLocalPatchRemeshTarget(zStored);
         EXPECT_EQ(zStored.iFirstCount, zCase.zStored.iFirstCount);
