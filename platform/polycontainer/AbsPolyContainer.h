@@ -130,7 +130,9 @@ public:
     virtual int prepare() = 0;
     // Groups polygons that share an edge (options 16; the other bits and the
     // two reserved arguments are ignored) and chains each group's border
-    // edges into loops, a loop keeping its group on its left.  Groups and
+    // edges into loops, a loop keeping its group on its left; a border that
+    // touches itself at a node is cut there, so no loop passes a node
+    // twice (a ring whose hole touches its outside gives two loops).  Groups and
     // loops are numbered in the order of their first polygon, so a build
     // over the same polygons gives the same groups and loop ids; each loop
     // chain starts where a run starts (see getVirtualEdgeInfo).  Group

@@ -161,6 +161,10 @@ void expectLoopsCoverBorder(Patch& patch, const PolygonSet& s, bool checkWinding
         const std::vector<int> c = patch.chain(loopId);
         ASSERT_GE(c.size(), 4u);
         EXPECT_EQ(c.front(), c.back());
+        // A simple loop: no node passed twice.
+        std::vector<int> open(c.begin(), c.end() - 1);
+        std::sort(open.begin(), open.end());
+        EXPECT_EQ(open.end(), std::adjacent_find(open.begin(), open.end())) << "loop " << loopId;
         for (size_t k = 0; k + 1 < c.size(); ++k) {
             walked.insert(undirected(c[k], c[k + 1]));
             if (checkWinding) {
@@ -286,8 +290,10 @@ TEST(PatchContainer, PinchedRegionLoopsCoverTheBorderOnce)
     const PolygonSet s = gridCells(4, 4, [&cells](int i, int j) { return cells.count({i, j}) > 0; });
     Patch patch(s);
     ASSERT_EQ(1, patch.container->queryNumGroups());
+    // The border is cut at the pinch: the outside and the hole.
+    EXPECT_EQ(2, patch.group(0)->queryNumLoops());
     expectLoopsCoverBorder(patch, s);
-    // The pinch node is passed twice over all loops.
+    // The pinch node is passed once by each loop.
     const int pinch = gridNode(4, 2, 2);
     int passes = 0;
     for (int loopId : patch.loopIds())

@@ -96,6 +96,11 @@ private:
     // corner's polygon over the edge (at, from); -1 when the fan is broken.
     long long fanNext(size_t corner, int at, int from) const;
     long long unusedBorderAt(int at, const std::vector<char>& used) const;
+    struct SplitScratch {
+        std::vector<int> walked, sorted, stack, pieces;
+        std::vector<size_t> pieceFirst;
+    };
+    void splitAtRepeatedNodes(size_t begin, SplitScratch& scratch);
     size_t runOf(uint64_t key) const;
     size_t runLength(size_t run) const;
 
