@@ -138,6 +138,7 @@ struct BentCase {
     int code;
     int fatalCode;  // reported with REPORT_FATAL_ERROR, 0 for none
     int fatalKind;
+    int fatalId;
 };
 
 }  // namespace
@@ -153,11 +154,12 @@ TEST_F(PatchBoundaryFailure, UnwrappedRecordsStillBuildTheFace)
 TEST_F(PatchBoundaryFailure, FailuresAreReturnedAndTheContainerReleased)
 {
     const int edgeId = faceEdges().front()->queryId();
+    const int edgeLabel = faceEdges().front()->queryAppId();
     const std::vector<BentCase> cases = {
         {"record count negative", [](BentAccess& a) { a.sizeAnswer = [] { return -4; }; },
-         -1, 0, 0},
+         -1, 0, 0, 0},
         {"record list refused", [](BentAccess& a) { a.listAnswer = [] { return -2; }; }, -1,
-         0, 0},
+         0, 0, 0},
         {"a border segment in no record",
          [](BentAccess& a) {
              a.edit = [](std::vector<int>& records, int& count) {
@@ -166,12 +168,12 @@ TEST_F(PatchBoundaryFailure, FailuresAreReturnedAndTheContainerReleased)
                  (void)count;
              };
          },
-         219, 219, 1},
+         219, 219, 1, faceId},
         {"a run claiming an edge it does not lie on",
          [edgeId](BentAccess& a) {
              a.edit = [edgeId](std::vector<int>& records, int&) { records.front() = edgeId; };
          },
-         218, 218, 3},
+         218, 218, 3, edgeLabel},
     };
     for (const BentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,6 +192,7 @@ TEST_F(PatchBoundaryFailure, FailuresAreReturnedAndTheContainerReleased)
             ASSERT_EQ(host.errorHandler.fatalErrors.size(), reports + 1);
             EXPECT_EQ(host.errorHandler.fatalErrors.back().code, c.fatalCode);
             EXPECT_EQ(host.errorHandler.fatalErrors.back().entityKind, c.fatalKind);
+            EXPECT_EQ(host.errorHandler.fatalErrors.back().entityId, c.fatalId);
         } else {
             EXPECT_EQ(host.errorHandler.fatalErrors.size(), reports);
         }
