@@ -92,8 +92,9 @@ public:
     // true: the next buildGroups builds again (after new edges or hard nodes).
     virtual void setBuildFlag(bool build) = 0;
     // count polygons, each under its label; polygon i has nodeCounts[i] node
-    // ids (3 to 8, no id twice) taken in turn from nodeIds, in cyclic order.
-    // -1 bad arguments, -2 a polygon repeats a node; nothing is taken then.
+    // ids (3 or more, no id twice) taken in turn from nodeIds, in cyclic
+    // order.  A polygon under a label already given is left out.  -1 bad
+    // arguments, -2 a polygon repeats a node; nothing is taken then.
     virtual int addPolygons(int count, const int* labels, const int* nodeCounts, const int* nodeIds) = 0;
     // Border loop chains of the last build.  closed true: the first node is
     // repeated at the end (one more id).  Unknown loop id: -1.

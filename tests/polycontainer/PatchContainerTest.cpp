@@ -625,3 +625,19 @@ TEST(PatchContainer, AccessWithoutPatchContainersAnswersNone)
     EXPECT_EQ(nullptr, eigen.getGroup(nullptr, 0, 0));
     EXPECT_EQ(nullptr, eigen.getPolygons(nullptr));
 }
+
+TEST(PatchContainer, PolygonUnderATakenLabelIsLeftOut)
+{
+    PolygonSet s = gridCells(2, 2);
+    // The first cell again, in the same call and in a later one.
+    s.add(1000, {1, 2, 5, 4});
+    Patch patch(s);
+    EXPECT_EQ(-1, patch.polygons->queryPolygonLabel(4));
+    const PolygonSet again = gridCells(2, 2, [](int i, int j) { return i == 0 && j == 0; });
+    EXPECT_EQ(0, patch.polygons->addPolygons(1, again.labels.data(), again.counts.data(), again.ids.data()));
+    EXPECT_EQ(0, patch.buildSequence());
+    EXPECT_EQ(-1, patch.polygons->queryPolygonLabel(4));
+    ASSERT_EQ(1, patch.container->queryNumGroups());
+    EXPECT_EQ(1, patch.group(0)->queryNumLoops());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 6, 9, 8, 7, 4, 1}), patch.chain(patch.group(0)->queryLoopId(0)));
+}

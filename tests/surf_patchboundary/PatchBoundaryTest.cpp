@@ -191,3 +191,25 @@ TEST_F(PatchBoundaryPlate, NoContainerOrNoPatchBuildsNothing)
     EXPECT_EQ(face->queryNumVirtualFaces(), 0);
     EXPECT_EQ(face->queryNumVirtualEdges(), 0);
 }
+
+TEST_F(PatchBoundaryPlate, RepeatedOrUnknownLabelsChangeNothing)
+{
+    const std::set<int> chosen = elementsWithin(2.0, 7.5, 1.6);
+    ASSERT_GE(chosen.size(), 2u);
+    std::vector<int> listed(chosen.begin(), chosen.end());
+    listed.push_back(*chosen.begin());
+    listed.push_back(*chosen.rbegin());
+    listed.insert(listed.begin() + 1, 987654);
+    patch = chosen;
+    qorhost::ReferencePatchElements labels;
+    labels.labels[faceId] = listed;
+    labels.install(host);
+    // Unknown labels are the split-point step's failure; the boundary step
+    // leaves them out.
+    ASSERT_EQ(qorSurfaceLocalPatchMesher::getInstance()->buildPatchVirtualFaces(1, &face, splitPoints), 0);
+    const std::vector<IMeshFace*> faces = virtualFaces();
+    ASSERT_EQ(faces.size(), 1u);
+    const auto loops = entriesOfFace(faces[0]);
+    ASSERT_EQ(loops.size(), 1u);
+    expectLoopsFollowTheBorder(loops);
+}

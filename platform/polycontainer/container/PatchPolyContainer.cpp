@@ -48,13 +48,11 @@ int PatchPolyContainer::takePolygons(int count, const int* labels, const int* no
         m_bInputFailed = true;
         return -1;
     }
-    size_t total = 0;
     for (int i = 0; i < count; ++i) {
         if (nodeCounts[i] < 3) {
             m_bInputFailed = true;
             return -1;
         }
-        total += static_cast<size_t>(nodeCounts[i]);
     }
     // A polygon naming one node twice has no border of its own.
     std::vector<int> sorted;
@@ -67,15 +65,16 @@ int PatchPolyContainer::takePolygons(int count, const int* labels, const int* no
         }
     }
     invalidate();
-    const size_t first = m_zNodes.size();
-    m_zNodes.insert(m_zNodes.end(), nodeIds, nodeIds + total);
-    m_zPolygonOfCorner.reserve(m_zNodes.size());
-    size_t at = first;
-    for (int i = 0; i < count; ++i) {
+    // A label names one polygon: a polygon under a label already taken is
+    // left out.
+    const int* ids = nodeIds;
+    for (int i = 0; i < count; ids += nodeCounts[i], ++i) {
+        if (!m_zLabelsTaken.insert(labels[i]).second)
+            continue;
         const int p = polygonCount();
         m_zLabels.push_back(labels[i]);
-        at += static_cast<size_t>(nodeCounts[i]);
-        m_zFirstCorner.push_back(at);
+        m_zNodes.insert(m_zNodes.end(), ids, ids + nodeCounts[i]);
+        m_zFirstCorner.push_back(m_zNodes.size());
         m_zPolygonOfCorner.insert(m_zPolygonOfCorner.end(), static_cast<size_t>(nodeCounts[i]), p);
     }
     return 0;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,7 @@ private:
     // Polygons: label, corner range (m_zFirstCorner has one more entry) and
     // the node id of every corner.
     std::vector<int> m_zLabels;
+    std::unordered_set<int> m_zLabelsTaken;
     std::vector<size_t> m_zFirstCorner{0};
     std::vector<int> m_zNodes;
     std::vector<int> m_zPolygonOfCorner;
