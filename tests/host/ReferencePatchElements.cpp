@@ -21,6 +21,15 @@ void ReferencePatchElements::install(ReferenceHost& host) const
             std::copy(it->second.begin(), it->second.end(), elements);
         return static_cast<int>(it->second.size());
     };
+    const double size = patchSize;
+    const double factor = sizeFactor;
+    host.patch.on_queryPatchElementSize = [size, factor](double* outSize, double* outFactor) {
+        if (outSize != nullptr)
+            *outSize = size;
+        if (outFactor != nullptr)
+            *outFactor = factor;
+        return 0;
+    };
 }
 
 }  // namespace qorhost

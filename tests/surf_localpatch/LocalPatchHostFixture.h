@@ -36,6 +36,7 @@ struct Point {
 struct FaceMesh {
     std::map<int, Point> nodes;
     std::map<int, std::vector<int>> elements;
+    std::map<int, int> nodeCounts;  // all nodes of each element
 
     Point centroid(int element) const
     {
@@ -122,9 +123,13 @@ protected:
         std::vector<int> connectivity(8 * elementIds.size(), 0);
         const int gotElements = qorQueryFaceElements(faceId, elementIds.data(), counts.data(), connectivity.data());
         for (int e = 0; e < gotElements && e < m; ++e) {
+            // Corners only: a second-order element lists each mid-side node
+            // after the corner that starts its side.
+            const int step = counts[e] == 6 || counts[e] == 8 ? 2 : 1;
             std::vector<int>& list = mesh.elements[elementIds[e]];
-            for (int k = 0; k < counts[e] && k < 8; ++k)
+            for (int k = 0; k < counts[e] && k < 8; k += step)
                 list.push_back(std::abs(connectivity[8 * e + k]));
+            mesh.nodeCounts[elementIds[e]] = counts[e];
         }
         return mesh;
     }
@@ -140,6 +145,17 @@ protected:
             if (inside)
                 out.insert(id);
         }
+        return out;
+    }
+
+    // The elements with a corner within radius of (cx, cy).
+    static std::set<int> elementsTouching(const FaceMesh& mesh, double cx, double cy, double radius)
+    {
+        std::set<int> out;
+        for (const auto& [id, ids] : mesh.elements)
+            for (int node : ids)
+                if (std::hypot(mesh.nodes.at(node).x - cx, mesh.nodes.at(node).y - cy) <= radius)
+                    out.insert(id);
         return out;
     }
 

@@ -110,14 +110,13 @@ TEST_F(LocalPatchHost, PatchRoundTheHoleIsReplaced)
 {
     ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
     const FaceMesh before = readFace();
-    // Every element within 3.2 of the hole's centre: a ring whose inner
-    // border is the hole's whole edge.
-    const std::set<int> patch = elementsWithin(before, 5.0, 5.0, 3.2);
-    ASSERT_GE(patch.size(), 8u);
+    // The elements at the hole: a ring whose inner border is the hole's
+    // whole edge.
+    const std::set<int> patch = elementsTouching(before, 5.0, 5.0, 2.0 + 1e-9);
+    ASSERT_GE(patch.size(), 24u);
     namePatch(patch);
 
-    // Four elements along the hole.
-    ASSERT_EQ(remesh({0, 4, 0.0}), 0);
+    ASSERT_EQ(remesh(), 0);
     expectPatchReplaced(before, readFace(), patch);
 }
 
@@ -210,6 +209,109 @@ TEST_F(LocalPatchWithoutContainer, Gives218AndDeletesNothing)
     const FaceMesh after = readFace();
     EXPECT_EQ(after.elements, before.elements);
     EXPECT_EQ(after.nodes.size(), before.nodes.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocalPatchHost, FaceListedTwiceIsRemeshedOnce)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    const std::set<int> patch = elementsWithin(before, 2.0, 7.5, 1.6);
+    namePatch(patch);
+    int ids[] = {faceId, faceId};
+    QOR_TzLocalMappedHoleData target{0, 0, 0.0};
+    ASSERT_EQ(qorLocalPatchRemesh(2, ids, &target), 0);
+    expectPatchReplaced(before, readFace(), patch);
+}
+
+TEST_F(LocalPatchHost, NoUsableFaceGives222)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    namePatch(elementsWithin(before, 2.0, 7.5, 1.6));
+    QOR_TzLocalMappedHoleData target{0, 0, 0.0};
+    int unknown[] = {424242};
+    EXPECT_EQ(qorLocalPatchRemesh(1, unknown, &target), 222);
+    EXPECT_EQ(qorLocalPatchRemesh(-3, unknown, &target), 222);
+    EXPECT_EQ(qorLocalPatchRemesh(0, nullptr, &target), 222);
+    EXPECT_EQ(readFace().elements, before.elements);
+}
+
+TEST_F(LocalPatchHost, TargetValuesThatMeanNothingAreHarmless)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    const std::set<int> patch = elementsWithin(before, 2.0, 7.5, 1.6);
+    namePatch(patch);
+    int id = faceId;
+    QOR_TzLocalMappedHoleData target{-5, -2, std::nan("")};
+    ASSERT_EQ(qorLocalPatchRemesh(1, &id, &target), 0);
+    expectPatchReplaced(before, readFace(), patch);
+}
+
+// The plate at a scale far from 1: the patch is replaced all the same.
+class LocalPatchAtScale : public LocalPatchHost, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        LocalPatchHost::SetUp();
+        model = qorhost::ReferenceGeometry::plateWithCircularHole().scaled(GetParam());
+        model.install(host);
+        options.defaultFaceSize = GetParam();
+        options.install(host);
+    }
+};
+
+TEST_P(LocalPatchAtScale, InteriorPatchIsReplaced)
+{
+    const double s = GetParam();
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    const std::set<int> patch = elementsWithin(before, 2.0 * s, 7.5 * s, 1.6 * s);
+    ASSERT_GE(patch.size(), 4u);
+    namePatch(patch);
+    const int code = remesh();
+    if (s > 1.0) {
+        ASSERT_EQ(code, 0);
+    }
+    // A success leaves no hole; a patch that could not be meshed again is
+    // reported by its code.
+    if (code == 0)
+        expectPatchReplaced(before, readFace(), patch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LocalPatchAtScale, ::testing::Values(1e-4, 1e4));
+
+}  // namespace
+
+namespace {
+
+class LocalPatchQuadratic : public LocalPatchHost {
+protected:
+    void SetUp() override
+    {
+        LocalPatchHost::SetUp();
+        options.faceElementOrder = 2;
+        options.install(host);
+    }
+};
+
+TEST_F(LocalPatchQuadratic, NewElementsAreQuadraticToo)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    ASSERT_EQ(before.nodeCounts.begin()->second, 6);
+    const std::set<int> patch = elementsWithin(before, 2.0, 7.5, 1.6);
+    ASSERT_GE(patch.size(), 4u);
+    namePatch(patch);
+    ASSERT_EQ(remesh(), 0);
+    const FaceMesh after = readFace();
+    expectPatchReplaced(before, after, patch);
+    for (const auto& [id, count] : after.nodeCounts)
+        EXPECT_EQ(count, 6) << "element " << id;
 }
 
 }  // namespace

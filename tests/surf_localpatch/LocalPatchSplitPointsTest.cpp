@@ -19,11 +19,12 @@ class LocalPatchSplitPoints : public LocalPatchHost {
 protected:
     // Meshes the plate, names the patch of the elements within radius of
     // (cx, cy) and collects its split points.
-    int collect(double cx, double cy, double radius, std::set<int> extraLabels = {})
+    int collect(double cx, double cy, double radius, std::set<int> extraLabels = {}, bool touching = false)
     {
         EXPECT_EQ(qorMeshFaces(1, &faceId), 0);
         const FaceMesh mesh = readFace();
-        std::set<int> patch = elementsWithin(mesh, cx, cy, radius);
+        std::set<int> patch =
+            touching ? elementsTouching(mesh, cx, cy, radius) : elementsWithin(mesh, cx, cy, radius);
         EXPECT_FALSE(patch.empty());
         patch.insert(extraLabels.begin(), extraLabels.end());
         namePatch(patch);
@@ -76,9 +77,9 @@ TEST_F(LocalPatchSplitPoints, BorderRoundACornerSplitsOnBothSidesNotAtTheCorner)
 
 TEST_F(LocalPatchSplitPoints, BorderAlongTheWholeHoleHasNone)
 {
-    // The ring round the hole: its inner border is the hole's closed edge,
-    // through the edge's own vertex.
-    ASSERT_EQ(collect(5.0, 5.0, 3.2), 0);
+    // The ring of the elements at the hole: its inner border is the hole's
+    // closed edge, through the edge's own vertex.
+    ASSERT_EQ(collect(5.0, 5.0, 2.0 + 1e-9, {}, true), 0);
     EXPECT_TRUE(splitPoints.empty());
 }
 

@@ -222,6 +222,12 @@ int qorSurfaceLocalPatchMesher::remesh(int count, IMeshFace* const* faces)
             for (int i = 0; i < count; ++i)
                 if (faces[i] != nullptr)
                     faces[i]->remapNodesToParameterPlane();
+            // A patch with holes: the meshers take a virtual face's outer
+            // loop first, so it must be known (the largest by area).
+            for (int i = 0; i < count; ++i)
+                for (IMeshFace* virtualFace : virtualFacesOf(faces[i]))
+                    if (virtualFace != nullptr)
+                        virtualFace->ensureOuterLoops();
             for (int i = 0; i < count; ++i)
                 if (faces[i] != nullptr)
                     faces[i]->deletePatchElements(true);
@@ -445,6 +451,16 @@ int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int count, IMeshFace* cons
         IMeshFace** array = list.empty() ? nullptr : list.data();
         const int n = static_cast<int>(list.size());
         result = mesher->mesh(n, array);
+        // The mesher answers 0 also when a face of the list failed; a patch
+        // face left without elements is a hole, no success.
+        for (IMeshFace* virtualFace : list) {
+            if (result != 0)
+                break;
+            if (virtualFace->queryNumElements() <= 0) {
+                const int state = virtualFace->queryMeshState();
+                result = state > 0 ? state : 1;
+            }
+        }
         if (result == 0) {
             qorPrintSurfaceMeshReport(n, array);
             result = qorSurfaceMesherAdaptor::generateFaceMidNodes(n, array);
