@@ -92,8 +92,9 @@ public:
     // true: the next buildGroups builds again (after new edges or hard nodes).
     virtual void setBuildFlag(bool build) = 0;
     // count polygons, each under its label; polygon i has nodeCounts[i] node
-    // ids (3 to 8, no id twice) taken in turn from nodeIds, in cyclic order.
-    // -1 bad arguments, -2 a polygon repeats a node; nothing is taken then.
+    // ids (3 or more, no id twice) taken in turn from nodeIds, in cyclic
+    // order.  A polygon under a label already given is left out.  -1 bad
+    // arguments, -2 a polygon repeats a node; nothing is taken then.
     virtual int addPolygons(int count, const int* labels, const int* nodeCounts, const int* nodeIds) = 0;
     // Border loop chains of the last build.  closed true: the first node is
     // repeated at the end (one more id).  Unknown loop id: -1.
@@ -130,7 +131,9 @@ public:
     virtual int prepare() = 0;
     // Groups polygons that share an edge (options 16; the other bits and the
     // two reserved arguments are ignored) and chains each group's border
-    // edges into loops, a loop keeping its group on its left.  Groups and
+    // edges into loops, a loop keeping its group on its left; a border that
+    // touches itself at a node is cut there, so no loop passes a node
+    // twice (a ring whose hole touches its outside gives two loops).  Groups and
     // loops are numbered in the order of their first polygon, so a build
     // over the same polygons gives the same groups and loop ids; each loop
     // chain starts where a run starts (see getVirtualEdgeInfo).  Group

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <unordered_map>
 
 #include "PolyContainerSupport.h"
 
@@ -47,13 +48,11 @@ int PatchPolyContainer::takePolygons(int count, const int* labels, const int* no
         m_bInputFailed = true;
         return -1;
     }
-    size_t total = 0;
     for (int i = 0; i < count; ++i) {
         if (nodeCounts[i] < 3) {
             m_bInputFailed = true;
             return -1;
         }
-        total += static_cast<size_t>(nodeCounts[i]);
     }
     // A polygon naming one node twice has no border of its own.
     std::vector<int> sorted;
@@ -66,15 +65,16 @@ int PatchPolyContainer::takePolygons(int count, const int* labels, const int* no
         }
     }
     invalidate();
-    const size_t first = m_zNodes.size();
-    m_zNodes.insert(m_zNodes.end(), nodeIds, nodeIds + total);
-    m_zPolygonOfCorner.reserve(m_zNodes.size());
-    size_t at = first;
-    for (int i = 0; i < count; ++i) {
+    // A label names one polygon: a polygon under a label already taken is
+    // left out.
+    const int* ids = nodeIds;
+    for (int i = 0; i < count; ids += nodeCounts[i], ++i) {
+        if (!m_zLabelsTaken.insert(labels[i]).second)
+            continue;
         const int p = polygonCount();
         m_zLabels.push_back(labels[i]);
-        at += static_cast<size_t>(nodeCounts[i]);
-        m_zFirstCorner.push_back(at);
+        m_zNodes.insert(m_zNodes.end(), ids, ids + nodeCounts[i]);
+        m_zFirstCorner.push_back(m_zNodes.size());
         m_zPolygonOfCorner.insert(m_zPolygonOfCorner.end(), static_cast<size_t>(nodeCounts[i]), p);
     }
     return 0;
@@ -224,6 +224,7 @@ int PatchPolyContainer::buildLoops()
     }
     std::sort(m_zBorderAtNode.begin(), m_zBorderAtNode.end());
     std::vector<char> used(m_zSlots.size(), 0);
+    SplitScratch splitScratch;
     for (size_t g = 0; g < m_zGroups.size(); ++g) {
         Group& group = *m_zGroups[g];
         group.m_iFirstLoop = static_cast<int>(m_zLoopFirst.size() - 1);
@@ -262,13 +263,54 @@ int PatchPolyContainer::buildLoops()
                     from = at;
                     at = to;
                 }
-                m_zLoopFirst.push_back(m_zLoopNodes.size());
+                splitAtRepeatedNodes(m_zLoopFirst.back(), splitScratch);
             }
         }
         group.m_iLoopCount = static_cast<int>(m_zLoopFirst.size() - 1) - group.m_iFirstLoop;
     }
     m_bLoopsReady = true;
     return 0;
+}
+
+// A border that touches itself at a node (a pinch) is cut there into simple
+// loops: the loop from the walk's first node comes first, then the pieces
+// in the order they close.  Loops that pass no node twice stay as walked.
+void PatchPolyContainer::splitAtRepeatedNodes(size_t begin, SplitScratch& scratch)
+{
+    scratch.walked.assign(m_zLoopNodes.begin() + static_cast<std::ptrdiff_t>(begin), m_zLoopNodes.end());
+    scratch.sorted.assign(scratch.walked.begin(), scratch.walked.end());
+    std::sort(scratch.sorted.begin(), scratch.sorted.end());
+    if (std::adjacent_find(scratch.sorted.begin(), scratch.sorted.end()) == scratch.sorted.end()) {
+        m_zLoopFirst.push_back(m_zLoopNodes.size());
+        return;
+    }
+    scratch.stack.clear();
+    scratch.pieces.clear();
+    scratch.pieceFirst.assign(1, 0);
+    std::unordered_map<int, size_t> position;
+    for (int id : scratch.walked) {
+        auto it = position.find(id);
+        if (it == position.end()) {
+            position.emplace(id, scratch.stack.size());
+            scratch.stack.push_back(id);
+            continue;
+        }
+        const size_t j = it->second;
+        scratch.pieces.insert(scratch.pieces.end(), scratch.stack.begin() + static_cast<std::ptrdiff_t>(j),
+                              scratch.stack.end());
+        scratch.pieceFirst.push_back(scratch.pieces.size());
+        for (size_t k = j + 1; k < scratch.stack.size(); ++k)
+            position.erase(scratch.stack[k]);
+        scratch.stack.resize(j + 1);
+    }
+    m_zLoopNodes.resize(begin);
+    m_zLoopNodes.insert(m_zLoopNodes.end(), scratch.stack.begin(), scratch.stack.end());
+    m_zLoopFirst.push_back(m_zLoopNodes.size());
+    for (size_t k = 0; k + 1 < scratch.pieceFirst.size(); ++k) {
+        m_zLoopNodes.insert(m_zLoopNodes.end(), scratch.pieces.begin() + static_cast<std::ptrdiff_t>(scratch.pieceFirst[k]),
+                            scratch.pieces.begin() + static_cast<std::ptrdiff_t>(scratch.pieceFirst[k + 1]));
+        m_zLoopFirst.push_back(m_zLoopNodes.size());
+    }
 }
 
 int PatchPolyContainer::loopLength(int loopId) const

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,11 @@ private:
     // corner's polygon over the edge (at, from); -1 when the fan is broken.
     long long fanNext(size_t corner, int at, int from) const;
     long long unusedBorderAt(int at, const std::vector<char>& used) const;
+    struct SplitScratch {
+        std::vector<int> walked, sorted, stack, pieces;
+        std::vector<size_t> pieceFirst;
+    };
+    void splitAtRepeatedNodes(size_t begin, SplitScratch& scratch);
     size_t runOf(uint64_t key) const;
     size_t runLength(size_t run) const;
 
@@ -117,6 +123,7 @@ private:
     // Polygons: label, corner range (m_zFirstCorner has one more entry) and
     // the node id of every corner.
     std::vector<int> m_zLabels;
+    std::unordered_set<int> m_zLabelsTaken;
     std::vector<size_t> m_zFirstCorner{0};
     std::vector<int> m_zNodes;
     std::vector<int> m_zPolygonOfCorner;

@@ -339,7 +339,7 @@ void qorSurfaceLocalPatchMesher::CreateSubAndVirtualEdges(int idCount, const int
             }
             made = sense != 0 ? CUtilMeshEdge::getSubEdgeBetweenNodes(edge, nodes, sense) : nullptr;
             if (!made) {
-                REPORT_FATAL_ERROR("CreateSubAndVirtualEdges", kCodeSubAndVirtualEdges, edge->queryDisplayId(), 3);
+                REPORT_FATAL_ERROR("CreateSubAndVirtualEdges", kCodeSubAndVirtualEdges, edge->queryAppId(), 3);
                 throw kCodeSubAndVirtualEdges;
             }
         } else {
