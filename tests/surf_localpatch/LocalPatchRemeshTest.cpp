@@ -24,9 +24,6 @@ using localpatch::LocalPatchHost;
 // Checks the mesh after a remesh of the patch against the mesh before.
 void expectPatchReplaced(const FaceMesh& before, const FaceMesh& after, const std::set<int>& patch)
 {
-    // The patch elements are gone; every other element is unchanged.
-    for (int e : patch)
-        EXPECT_EQ(after.elements.count(e), 0u) << "patch element " << e;
     std::set<int> kept;
     for (const auto& [id, nodes] : before.elements)
         if (patch.count(id) == 0) {
@@ -37,6 +34,15 @@ void expectPatchReplaced(const FaceMesh& before, const FaceMesh& after, const st
     // The nodes of the kept elements, the border nodes among them, stay in
     // place.
     const std::set<int> outside = before.nodesOf(kept);
+    // The patch elements are gone: a new element may take a freed id, but
+    // only a patch triangle with every corner on the border can come back
+    // as it was.
+    for (int e : patch) {
+        if (after.elements.count(e) == 0 || after.elements.at(e) != before.elements.at(e))
+            continue;
+        for (int n : before.elements.at(e))
+            EXPECT_EQ(outside.count(n), 1u) << "patch element " << e;
+    }
     for (int n : outside) {
         ASSERT_EQ(after.nodes.count(n), 1u) << "node " << n;
         EXPECT_EQ(after.nodes.at(n).x, before.nodes.at(n).x) << "node " << n;
@@ -48,7 +54,7 @@ void expectPatchReplaced(const FaceMesh& before, const FaceMesh& after, const st
     const std::set<int> inside = before.nodesOf(patch);
     std::set<int> newElements;
     for (const auto& [id, nodes] : after.elements)
-        if (before.elements.count(id) == 0)
+        if (kept.count(id) == 0)
             newElements.insert(id);
     EXPECT_FALSE(newElements.empty());
     const std::set<int> newNodes = after.nodesOf(newElements);
@@ -312,6 +318,72 @@ TEST_F(LocalPatchQuadratic, NewElementsAreQuadraticToo)
     expectPatchReplaced(before, after, patch);
     for (const auto& [id, count] : after.nodeCounts)
         EXPECT_EQ(count, 6) << "element " << id;
+}
+
+}  // namespace
+
+namespace {
+
+// A failure of the final meshing, after the old patch elements are gone,
+// is the result (here the host's abort request, raised once the library
+// has asked for the patch labels the third time: for the split points, the
+// boundary, then on the way to the deletion).
+TEST_F(LocalPatchHost, FailureOfTheFinalMeshingIsTheResult)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    namePatch(elementsWithin(before, 2.0, 7.5, 1.6));
+    auto labels = host.patch.on_getPatchElements;
+    int asked = 0;
+    bool abortNow = false;
+    host.patch.on_getPatchElements = [&](int id, int* out) {
+        if (out != nullptr && ++asked >= 3)
+            abortNow = true;
+        return labels(id, out);
+    };
+    host.debug.on_isAbortRequested = [&]() { return abortNow; };
+    EXPECT_EQ(remesh(), 27);
+    EXPECT_GE(asked, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A host remeshes twice: a second patch away from the first, and one that
+// takes in the first one's new elements, are replaced.
+TEST_F(LocalPatchHost, SecondPatchBesideTheFirstIsReplaced)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh first = readFace();
+    namePatch(elementsWithin(first, 2.0, 7.5, 1.6));
+    ASSERT_EQ(remesh(), 0);
+
+    const FaceMesh second = readFace();
+    const std::set<int> patch2 = elementsWithin(second, 7.8, 2.2, 1.6);
+    ASSERT_GE(patch2.size(), 4u);
+    namePatch(patch2);
+    ASSERT_EQ(remesh(), 0);
+    expectPatchReplaced(second, readFace(), patch2);
+}
+
+TEST_F(LocalPatchHost, SecondPatchOverTheFirstIsReplaced)
+{
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh first = readFace();
+    const std::set<int> patch1 = elementsWithin(first, 2.0, 7.5, 1.6);
+    namePatch(patch1);
+    ASSERT_EQ(remesh(), 0);
+
+    const FaceMesh second = readFace();
+    const std::set<int> patch2 = elementsWithin(second, 2.8, 7.0, 1.7);
+    bool overlaps = false;
+    for (int e : patch2)
+        overlaps = overlaps || first.elements.count(e) == 0;
+    ASSERT_TRUE(overlaps);
+    namePatch(patch2);
+    ASSERT_EQ(remesh(), 0);
+    expectPatchReplaced(second, readFace(), patch2);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "AElement.h"
@@ -157,6 +158,35 @@ void addSplitPointsOfChain(CFeWorkSpace* db, const std::vector<int>& chain,
     }
 }
 
+// The elements of an earlier patch stand in the list of that patch's
+// virtual face as well as in the face's own: the virtual faces forget those
+// the host lists again, so that they leave with the face's own.
+void forgetPatchElementsInVirtualFaces(IMeshFace* face)
+{
+    if (!CFeWorkSpace::hasInstance())
+        return;
+    const int n = face->queryNumPatchElements();
+    if (n <= 0)
+        return;
+    std::vector<int> labels(static_cast<size_t>(n), 0);
+    labels.resize(static_cast<size_t>(std::clamp(face->getPatchElements(labels.data()), 0, n)));
+    CFeWorkSpace* db = CFeWorkSpace::getInstance();
+    std::unordered_set<IElement*> listed;
+    for (int label : labels)
+        if (IElement* element = db->findElement(label))
+            listed.insert(element);
+    std::vector<IElement*> elements;
+    for (IMeshFace* virtualFace : virtualFacesOf(face)) {
+        auto* geometry = dynamic_cast<IMeshGeometry*>(virtualFace);
+        if (geometry == nullptr)
+            continue;
+        virtualFace->getElementVector(elements);
+        for (IElement* element : elements)
+            if (listed.count(element) != 0)
+                geometry->removeElement(element);
+    }
+}
+
 // Releases a container when the scope ends, also on an exception.
 class PatchContainerGuard {
 public:
@@ -196,17 +226,16 @@ int qorSurfaceLocalPatchMesher::remesh(int count, IMeshFace* const* faces)
     try {
         if (faces == nullptr || count < 0)
             count = 0;
-        result = remeshSlaveEdges();
-        // Without a poly container no patch can be cut out: the old patch
-        // elements must stay rather than leave a hole nothing fills.
-        if (result == 0) {
-            IAbsPolyContainerAccess* access = qorQueryPolyContainerAccess();
-            IPolyContainer* probe = access != nullptr ? access->createContainer() : nullptr;
-            if (probe == nullptr)
-                result = kNoPolyContainer;
-            else
-                probe->release(1);
-        }
+        // Without a poly container no patch can be cut out: the mesh must
+        // stay as it is rather than lose the patch with nothing to fill it.
+        IAbsPolyContainerAccess* access = qorQueryPolyContainerAccess();
+        IPolyContainer* probe = access != nullptr ? access->createContainer() : nullptr;
+        if (probe == nullptr)
+            result = kNoPolyContainer;
+        else
+            probe->release(1);
+        if (result == 0)
+            result = remeshSlaveEdges();
         SplitPointSet splitPoints;
         if (result == 0)
             result = collectTheSplitPoints(count, faces, splitPoints);
@@ -228,9 +257,12 @@ int qorSurfaceLocalPatchMesher::remesh(int count, IMeshFace* const* faces)
                 for (IMeshFace* virtualFace : virtualFacesOf(faces[i]))
                     if (virtualFace != nullptr)
                         virtualFace->ensureOuterLoops();
-            for (int i = 0; i < count; ++i)
-                if (faces[i] != nullptr)
-                    faces[i]->deletePatchElements(true);
+            for (int i = 0; i < count; ++i) {
+                if (faces[i] == nullptr)
+                    continue;
+                forgetPatchElementsInVirtualFaces(faces[i]);
+                faces[i]->deletePatchElements(true);
+            }
             if (CFeWorkSpace::hasInstance())
                 CFeWorkSpace::getInstance()->removeOrphanNodes();
 
@@ -301,10 +333,19 @@ int qorSurfaceLocalPatchMesher::collectTheSplitPoints(int count, IMeshFace* cons
                 labels.resize(static_cast<size_t>(std::clamp(face->getPatchElements(labels.data()), 0, n)));
             nodeCounts.clear();
             nodeIds.clear();
+            std::vector<IElement*> elementsOfFace;
+            face->getElementVector(elementsOfFace);
+            const std::unordered_set<IElement*> own(elementsOfFace.begin(), elementsOfFace.end());
             for (int label : labels) {
                 IElement* element = db->findElement(label);
                 if (element == nullptr)
                     throw std::logic_error(" Frozen element label : " + std::to_string(label) + " not found\n");
+                // Only the face's own elements can be taken out of it (an
+                // element of an earlier patch is listed by that patch's
+                // virtual face).
+                if (own.count(element) == 0)
+                    throw std::logic_error(" Frozen element label : " + std::to_string(label) +
+                                           " not an element of its face\n");
                 // Corner nodes only: the polygons of second-order elements
                 // are those of their corners.
                 if (element->queryNumKeyNodes() > 8)
