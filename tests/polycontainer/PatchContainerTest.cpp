@@ -641,3 +641,20 @@ TEST(PatchContainer, PolygonUnderATakenLabelIsLeftOut)
     EXPECT_EQ(1, patch.group(0)->queryNumLoops());
     EXPECT_EQ((std::vector<int>{1, 2, 3, 6, 9, 8, 7, 4, 1}), patch.chain(patch.group(0)->queryLoopId(0)));
 }
+
+TEST(PatchContainer, EdgeOfThreePolygonsLeavesABorderThatCannotClose)
+{
+    // Three triangles on one edge: each end of it has three border edges,
+    // which no set of closed loops can take; the build fails and leaves
+    // no groups rather than open loops.
+    PolygonSet s;
+    s.add(1, {1, 2, 3});
+    s.add(2, {2, 1, 4});
+    s.add(3, {1, 2, 5});
+    Patch patch(s, false);
+    EXPECT_EQ(-3, patch.buildSequence());
+    EXPECT_EQ(0, patch.container->queryNumGroups());
+    EXPECT_EQ(nullptr, patch.group(0));
+    int ints = -1;
+    EXPECT_LT(patch.container->queryVirtualEdgeInfoSize(&ints), 0);
+}

@@ -52,12 +52,12 @@ class PatchBoundaryPlate : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        model = qorhost::ReferenceGeometry::plateWithCircularHole();
+        model = qorhost::ReferenceGeometry::plateWithCircularHole().scaled(scale);
         model.install(host);
         options.elementShape = 3;
         options.mesherOption = 5;
         options.optionFlags = 0x2;
-        options.defaultFaceSize = 1.0;
+        options.defaultFaceSize = scale;
         options.install(host);
         services = host.services();
         driver = CreateMeshDriver(&services);
@@ -91,9 +91,13 @@ protected:
         }
     }
 
-    // The elements whose corners all lie within radius of (cx, cy).
+    // The elements whose corners all lie within radius of (cx, cy), all
+    // three in the plate's own units (before its scale).
     std::set<int> elementsWithin(double cx, double cy, double radius) const
     {
+        cx *= scale;
+        cy *= scale;
+        radius *= scale;
         std::set<int> out;
         for (const auto& [id, ids] : elements) {
             bool inside = true;
@@ -250,6 +254,7 @@ protected:
                                               [code](const auto& r) { return r.code == code; }));
     }
 
+    double scale = 1.0;
     qorhost::ReferenceHost host;
     qorhost::ReferenceGeometry model;
     qorhost::ReferenceMeshOptions options;

@@ -58,7 +58,23 @@ TEST_F(PatchBoundaryPlate, InteriorPatchIsOneClosedVirtualEdge)
         EXPECT_NE(CFeWorkSpace::getInstance()->findElement(e), nullptr) << "element " << e;
 }
 
-TEST_F(PatchBoundaryPlate, RunAlongAFrozenSideIsASubEdgeOfIt)
+namespace {
+
+// The frozen-side and hole patches at the plate's scale.
+class PatchBoundaryAtScale : public PatchBoundaryPlate, public ::testing::WithParamInterface<double> {
+protected:
+    void SetUp() override
+    {
+        scale = GetParam();
+        PatchBoundaryPlate::SetUp();
+    }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Scales, PatchBoundaryAtScale, ::testing::Values(1.0e-4, 1.0, 1.0e4));
+
+TEST_P(PatchBoundaryAtScale, RunAlongAFrozenSideIsASubEdgeOfIt)
 {
     freezeEdges();
     IMeshEdge* bottom = bottomEdgeOf(faceEdges());
@@ -80,7 +96,7 @@ TEST_F(PatchBoundaryPlate, RunAlongAFrozenSideIsASubEdgeOfIt)
             EXPECT_EQ(entry.edge->queryParentEdge(), bottom);
             // Along the bottom from left to right, as the side runs.
             for (int id : entry.nodes)
-                EXPECT_NEAR(xy.at(id)[1], 0.0, 1e-12);
+                EXPECT_NEAR(xy.at(id)[1], 0.0, 1e-12 * scale);
             EXPECT_LT(xy.at(entry.nodes.front())[0], xy.at(entry.nodes.back())[0]);
             EXPECT_EQ(entry.sense, 1);
             // Its ends are the two split points.
@@ -94,7 +110,7 @@ TEST_F(PatchBoundaryPlate, RunAlongAFrozenSideIsASubEdgeOfIt)
     EXPECT_EQ(subEdges, 1);
 }
 
-TEST_F(PatchBoundaryPlate, RunAgainstTheHoleEdgeEntersWithSenseMinusOne)
+TEST_P(PatchBoundaryAtScale, RunAgainstTheHoleEdgeEntersWithSenseMinusOne)
 {
     freezeEdges();
     // Below the hole: the border runs along the bottom of the circle from
@@ -116,7 +132,7 @@ TEST_F(PatchBoundaryPlate, RunAgainstTheHoleEdgeEntersWithSenseMinusOne)
         EXPECT_EQ(entry.sense, -1);
         EXPECT_GT(xy.at(entry.nodes.front())[0], xy.at(entry.nodes.back())[0]);
         for (int id : entry.nodes)
-            EXPECT_NEAR(std::hypot(xy.at(id)[0] - 5.0, xy.at(id)[1] - 5.0), 2.0, 1e-9);
+            EXPECT_NEAR(std::hypot(xy.at(id)[0] - 5.0 * scale, xy.at(id)[1] - 5.0 * scale), 2.0 * scale, 1e-9 * scale);
     }
     EXPECT_EQ(onCircle, 1);
 }
