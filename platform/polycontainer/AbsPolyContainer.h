@@ -1,6 +1,7 @@
 // The poly container: an outside component that a host registers with the
 // library (qorPolyContainerAccessInit) to flatten a face's facet
-// tessellation into its parameter plane.  The library builds one container
+// tessellation into its parameter plane, and to find the border loops of
+// patches of mesh elements (patch containers, below).  The library builds one container
 // per face flattening, reads the (u, v) of every facet node back and
 // releases the container; nodes the flattening adds (a seam cut open gives
 // each seam point a copy) are read back too.
@@ -70,6 +71,100 @@ protected:
     virtual ~IAbsPolyContainer() = default;
 };
 
+// Patch containers: polygons (mesh elements over node ids) grouped into
+// edge-connected regions, each region with its border loops as closed
+// chains of node ids, and the border loops cut into runs along registered
+// node chains (a face's edges) and at hard nodes.
+//
+// The build steps (polygons: prepare, setBuildFlag, finish; container:
+// prepare, buildGroups) answer 0 or a negative code; buildGroups builds
+// whatever earlier steps left undone, so calling it alone is enough.
+class IPolyContainerPolygons {
+public:
+    // The label of polygon index (in the order polygons were added), -1
+    // for an index out of range.
+    virtual int queryPolygonLabel(int index) = 0;
+    // Checks the polygons taken so far: -1 when an earlier addPolygons failed.
+    virtual int prepare() = 0;
+    // Builds the edge adjacency of the polygons: -2 when an edge is used
+    // twice in the same direction or by three or more polygons.
+    virtual int finish() = 0;
+    // true: the next buildGroups builds again (after new edges or hard nodes).
+    virtual void setBuildFlag(bool build) = 0;
+    // count polygons, each under its label; polygon i has nodeCounts[i] node
+    // ids (3 or more, no id twice) taken in turn from nodeIds, in cyclic
+    // order.  A polygon under a label already given is left out.  -1 bad
+    // arguments, -2 a polygon repeats a node; nothing is taken then.
+    virtual int addPolygons(int count, const int* labels, const int* nodeCounts, const int* nodeIds) = 0;
+    // Border loop chains of the last build.  closed true: the first node is
+    // repeated at the end (one more id).  Unknown loop id: -1.
+    virtual int queryNumLoopNodes(int loopId, bool closed) = 0;
+    // Writes the chain into nodeIds when count is its length; answers the
+    // length written, or -1.
+    virtual int getLoopNodes(int loopId, int count, bool closed, int* nodeIds) = 0;
+
+protected:
+    virtual ~IPolyContainerPolygons() = default;
+};
+
+class IPolyContainerGroup {
+public:
+    virtual int queryNumLoops() = 0;
+    // The id of the group's loop index, -1 out of range.
+    virtual int queryLoopId(int index) = 0;
+    // The index (in the container) of the which-th polygon of the group,
+    // -1 out of range.
+    virtual int queryFirstPolygon(int which) = 0;
+    // Active and bounded by at least one border loop.
+    virtual bool isUsable() = 0;
+    // 1 activates the group (its loops enter the run records), 0 not.
+    virtual void activate(int flag) = 0;
+
+protected:
+    virtual ~IPolyContainerGroup() = default;
+};
+
+class IPolyContainer {
+public:
+    // A container is destroyed by release, never by delete.
+    virtual int queryNumGroups() = 0;
+    virtual int prepare() = 0;
+    // Groups polygons that share an edge (options 16; the other bits and the
+    // two reserved arguments are ignored) and chains each group's border
+    // edges into loops, a loop keeping its group on its left; a border that
+    // touches itself at a node is cut there, so no loop passes a node
+    // twice (a ring whose hole touches its outside gives two loops).  Groups and
+    // loops are numbered in the order of their first polygon, so a build
+    // over the same polygons gives the same groups and loop ids; each loop
+    // chain starts where a run starts (see getVirtualEdgeInfo).  Group
+    // objects stay valid until the next build or release.  -3 when a border
+    // cannot be closed into loops (no groups then).
+    virtual int buildGroups(int options, int reserved1, int reserved2) = 0;
+    // kind 1: a face edge as a chain of count node ids (-1 a missing node);
+    // a border run along it is reported under edgeId.  -1 bad arguments or
+    // kind, -2 the id is taken.
+    virtual int addEdge(int kind, int edgeId, int count, const int* nodeIds) = 0;
+    // Border runs of loop loopId along no edge are reported under newId.
+    // -1 unknown loop, -2 the id is taken.
+    virtual int addLoopEdge(int newId, int loopId) = 0;
+    // The number of run records of the active groups' loops, and in idCount
+    // the number of ints of the record list; negative when a run along no
+    // edge belongs to a loop without an id.
+    virtual int queryVirtualEdgeInfoSize(int* idCount) = 0;
+    // The record list: per run its id, its node ids in loop order, -1.  A
+    // loop is cut into runs at hard nodes and where it joins or leaves an
+    // edge or passes to another; every border segment lies in exactly one
+    // run.  Answers the record count, negative when the counts given are
+    // not those of queryVirtualEdgeInfoSize.
+    virtual int getVirtualEdgeInfo(int recordCount, int idCount, int* records) = 0;
+    // Nodes at which the runs break.
+    virtual int addHardNodes(int count, const int* nodeIds) = 0;
+    virtual void release(int flag) = 0;
+
+protected:
+    virtual ~IPolyContainer() = default;
+};
+
 class IAbsPolyContainerAccess {
 public:
     virtual ~IAbsPolyContainerAccess() = default;
@@ -80,6 +175,17 @@ public:
                                                int faceId) = 0;
     // The handle of the face's region of the container; null when none.
     virtual void* getFaceHandle(IAbsPolyContainer* container, int faceId, int flag) = 0;
+
+    // Patch containers.  A host without them keeps these answers: none.
+    // A new empty patch container, or null.
+    virtual IPolyContainer* createContainer() { return nullptr; }
+    // Group index of the container's last build (flag 0), null when none.
+    virtual IPolyContainerGroup* getGroup(IPolyContainer* /*container*/, int /*index*/, int /*flag*/)
+    {
+        return nullptr;
+    }
+    // The container's polygon side.
+    virtual IPolyContainerPolygons* getPolygons(IPolyContainer* /*container*/) { return nullptr; }
 };
 
 }  // namespace TYX::PolyContainer

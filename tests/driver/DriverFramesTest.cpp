@@ -144,7 +144,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     double adNormals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
     double(*pdXYZ)[3] = reinterpret_cast<double(*)[3]>(adXYZ);
     int aiPerLoop[1] = {4};
-    QOR_TzLocalMappedHoleData zHole = {1, 2, 0.5};
     std::vector<QOR_TzEdgeSection> zSections(1);
     const double dTolerance = 1e-5;
     unsigned auIds[4] = {1, 2, 3, 4};
@@ -160,7 +159,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
         {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
-        {"localPatchRemesh", [&] { return d->localPatchRemesh(1, aiIds, &zHole); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
@@ -263,7 +261,8 @@ TEST_F(DriverFrames, LocalPatchRemeshNormalisesItsCopyOfTheHoleData)
     for (const HoleCase& zCase : kCases) {
         QOR_TzLocalMappedHoleData zIn = zCase.zIn;
         qorRunState::setLocalPatchRemeshTarget({99, 99, 99.0});
-        EXPECT_EQ(m_pzDriver->localPatchRemesh(1, aiFaces, zCase.bNull ? nullptr : &zIn), 3);
+        // The host has no face 1: nothing to remesh.
+        EXPECT_EQ(m_pzDriver->localPatchRemesh(1, aiFaces, zCase.bNull ? nullptr : &zIn), 222);
         QOR_TzLocalMappedHoleData zStored = {0, 0, 0.0};
         qorRunState::getLocalPatchRemeshTarget(zStored);
         EXPECT_EQ(zStored.iFirstCount, zCase.zStored.iFirstCount);

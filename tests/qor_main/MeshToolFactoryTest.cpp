@@ -18,6 +18,7 @@
 #include "ReferenceHost.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
+#include "qorSurfaceLocalPatchMesher.h"
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
 #include "qorServices.h"
@@ -157,7 +158,10 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     EXPECT_EQ(f->getSurfaceDependencyMesher(nullptr), dependency);
     EXPECT_FALSE(dependency->hasDependencyObject());
     EXPECT_EQ(f->getMeshingMode(), iMode);
-    expectNotBuilt([f] { f->getLocalPatchMesher(); }, "local patch mesher");
+    // The local patch mesher is one object.
+    qorSurfaceLocalPatchMesher* localPatch = f->getLocalPatchMesher();
+    ASSERT_NE(localPatch, nullptr);
+    EXPECT_EQ(f->getLocalPatchMesher(), localPatch);
     expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
     // The planar generators are built: the factory hands one out.
     EXPECT_NE(f->get2DMesher(0), nullptr);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "EigenPolyContainer.h"
+#include "PatchPolyContainer.h"
 
 namespace TYX::PolyContainer {
 
@@ -21,6 +22,27 @@ void* EigenPolyContainerAccess::getFaceHandle(IAbsPolyContainer* container, int 
 {
     auto* own = dynamic_cast<EigenPolyContainer*>(container);
     return own && own->faceId() == faceId ? own->handle() : nullptr;
+}
+
+IPolyContainer* EigenPolyContainerAccess::createContainer()
+{
+    try {
+        return new PatchPolyContainer();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+IPolyContainerGroup* EigenPolyContainerAccess::getGroup(IPolyContainer* container, int index, int /*flag*/)
+{
+    auto* own = dynamic_cast<PatchPolyContainer*>(container);
+    return own ? own->group(index) : nullptr;
+}
+
+IPolyContainerPolygons* EigenPolyContainerAccess::getPolygons(IPolyContainer* container)
+{
+    auto* own = dynamic_cast<PatchPolyContainer*>(container);
+    return own ? own->polygons() : nullptr;
 }
 
 }  // namespace TYX::PolyContainer

@@ -381,7 +381,9 @@ int QorTriMapSizeControl::getAppCurvatureData()
         IFace* face = meshFace != nullptr ? meshFace->queryGeomFace() : nullptr;
         if (face == nullptr)
             return 0;
-        const size_t n = static_cast<size_t>(numNodes);
+        // The host writes every facet node of its face, which may be more
+        // than the map holds (the map of a patch of the face).
+        const size_t n = static_cast<size_t>(std::max(numNodes, face->queryNumFacetNodes()));
         std::vector<int> ids(n, 0);
         std::vector<double> first(n), second(n), k1(n, 0.0), k2(n, 0.0), d1(3 * n), d2(3 * n);
         int m = face->queryFacetNodeCurvatures(ids.data(), first.data(), second.data(), k1.data(), k2.data(),

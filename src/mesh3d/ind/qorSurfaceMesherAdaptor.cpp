@@ -20,11 +20,6 @@ int adaptiveRemesh(int, int*, int)
     QOR_NOT_YET_BUILT();
 }
 
-int localPatchRemesh(int, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, int*, int*, int*)
 {
     QOR_NOT_YET_BUILT();

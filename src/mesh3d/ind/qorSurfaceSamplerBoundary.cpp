@@ -238,11 +238,10 @@ int qorSurfaceSampler::discretizeBoundary(IMeshFace* face)
     const bool presetBoundary = face->queryMeshingMethod() == 5;
     if (!presetBoundary) {
         if (option == 3) {
-            for (IMeshEdge* edge : edgesOf(face)) {
-                // Marking an edge's faces for smart sizing is not built yet.
+            // An edge with a frozen mesh marks its faces for smart sizing.
+            for (IMeshEdge* edge : edgesOf(face))
                 if (edge->isFrozen())
-                    QOR_NOT_YET_BUILT();
-            }
+                    refreshFaceSizesOfEdge(edge);
         }
         if (face->querySamplingMark() != kToDo)
             return 0;
