@@ -120,12 +120,12 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
 TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
 {
     qorMeshToolFactory* f = m_pzFactory;
-    for (int iKind : {3, 6, 9}) {
+    for (int iKind : {3, 6}) {
         expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
     }
-    // The general mesher, the free mesher and the sampler are one object each
-    // until the factory releases them.
-    for (int iKind : {1, 2, 4}) {
+    // The general mesher, the free mesher, the sampler and the from-facets
+    // mesher are one object each until the factory releases them.
+    for (int iKind : {1, 2, 4, 9}) {
         IqorSurfaceMesher* mesher = f->getSurfaceMesher(iKind);
         ASSERT_NE(mesher, nullptr) << iKind;
         EXPECT_EQ(f->getSurfaceMesher(iKind), mesher) << iKind;
