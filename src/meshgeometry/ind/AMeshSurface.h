@@ -114,6 +114,8 @@ public:
     // Meshing aids and tessellation refresh.
     void resetTriangleMap() override;
     void deleteSpaceStrategy() override;
+    // Deletes a map the face releases, and the strategy made over it.
+    void releaseTriangleMap(ITriangleMap* map);
     void deleteSizeMap() override;
     void notifyTessellationChanged() override;
     bool isTessellationChanged() override;
@@ -706,6 +708,9 @@ protected:
     ITriangleMap* m_pzTriMap = nullptr;
     ITriangleMap* m_pzLoadedTriMap = nullptr;
     ISpaceStrategy* m_pzSpaceStrategy = nullptr;
+    // The face's current map when the strategy was set: the strategies work
+    // over that map, so they go when the face releases it.
+    ITriangleMap* m_pzStrategyMap = nullptr;
     int m_iMeshingMethod = 2;
     IMeshVertex* m_apCorners[4] = {nullptr, nullptr, nullptr, nullptr};
     std::vector<IMeshFace*> m_zVirtualFaces;

@@ -325,7 +325,7 @@ void AMeshSurface::resetTriangleMap()
 {
     if (m_pzTriMap != m_pzLoadedTriMap) {
         deleteSizeMap();
-        delete m_pzTriMap;
+        releaseTriangleMap(m_pzTriMap);
     }
     m_pzTriMap = m_pzLoadedTriMap;
     if (m_pzTriMap != nullptr)
@@ -337,6 +337,16 @@ void AMeshSurface::deleteSpaceStrategy()
 {
     delete m_pzSpaceStrategy;
     m_pzSpaceStrategy = nullptr;
+    m_pzStrategyMap = nullptr;
+}
+
+// A strategy made over the released map would read it after it is gone:
+// it goes with it, and the face's next meshing chooses a new one.
+void AMeshSurface::releaseTriangleMap(ITriangleMap* map)
+{
+    if (map != nullptr && map == m_pzStrategyMap)
+        deleteSpaceStrategy();
+    delete map;
 }
 
 void AMeshSurface::deleteSizeMap()
@@ -588,7 +598,7 @@ void AMeshSurface::setTriangleMap(ITriangleMap* map)
         return;
     if (m_pzTriMap != m_pzLoadedTriMap) {
         deleteSizeMap();
-        delete m_pzTriMap;
+        releaseTriangleMap(m_pzTriMap);
     }
     m_pzTriMap = map;
     if (map != nullptr)
@@ -653,8 +663,10 @@ ISpaceStrategy* AMeshSurface::getSpaceStrategy()
 
 void AMeshSurface::setSpaceStrategy(ISpaceStrategy* strategy)
 {
-    if (m_pzSpaceStrategy != strategy)
+    if (m_pzSpaceStrategy != strategy) {
         delete m_pzSpaceStrategy;
+        m_pzStrategyMap = strategy != nullptr ? m_pzTriMap : nullptr;
+    }
     m_pzSpaceStrategy = strategy;
 }
 

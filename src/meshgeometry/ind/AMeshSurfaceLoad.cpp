@@ -156,9 +156,9 @@ void AMeshSurface::adoptLoadedTriangleMap(ITriangleMap* map)
     if (m_pzTriMap != map || m_pzLoadedTriMap != map)
         deleteSizeMap();
     if (m_pzTriMap != map && m_pzTriMap != m_pzLoadedTriMap)
-        delete m_pzTriMap;
+        releaseTriangleMap(m_pzTriMap);
     if (m_pzLoadedTriMap != map)
-        delete m_pzLoadedTriMap;
+        releaseTriangleMap(m_pzLoadedTriMap);
     m_pzTriMap = map;
     m_pzLoadedTriMap = map;
     if (map != nullptr)
