@@ -60,6 +60,24 @@ inline bool qorIntegerCodeOfCurrentException(int& code)
     }
 }
 
+// Inside a catch handler: true when the exception being handled carries a
+// code (a thrown integer or general error code, the library's error, 28 for
+// exhausted memory), which code then receives; false for any other kind.
+inline bool qorKnownCodeOfCurrentException(int& code)
+{
+    try {
+        throw;
+    } catch (const ::TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+        return true;
+    } catch (const std::bad_alloc&) {
+        code = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        return true;
+    } catch (...) {
+        return qorIntegerCodeOfCurrentException(code);
+    }
+}
+
 // Inside a catch handler that answers failures itself: a call into a part of
 // the library not built yet is no answer, so its code-3 error goes on.
 inline void qorRethrowIfNotBuilt()

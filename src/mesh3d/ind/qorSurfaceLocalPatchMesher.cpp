@@ -46,23 +46,6 @@ constexpr int kSurfaceKind = 1;
 constexpr int kNoPolyContainer = 218;
 constexpr const char* kRemeshText = "qorSurfaceLocalPatchMesher::remesh";
 
-// An integer error: a thrown int, a general error code or the library's
-// error, whose code then receives its value.
-bool patchIntegerCode(int& code)
-{
-    try {
-        throw;
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-        return true;
-    } catch (const std::bad_alloc&) {
-        code = QOR_GENERAL_NOT_ENOUGH_MEMORY;
-        return true;
-    } catch (...) {
-        return qorIntegerCodeOfCurrentException(code);
-    }
-}
-
 std::vector<IMeshFace*> virtualFacesOf(IMeshFace* face)
 {
     std::vector<IMeshFace*> out;
@@ -275,7 +258,7 @@ int qorSurfaceLocalPatchMesher::remesh(int count, IMeshFace* const* faces)
         }
     } catch (...) {
         int code = 0;
-        result = patchIntegerCode(code) ? code : 1;
+        result = qorKnownCodeOfCurrentException(code) ? code : 1;
     }
     qorPrintPerformanceSummary();
     return result;
@@ -302,7 +285,7 @@ int qorSurfaceLocalPatchMesher::remeshSlaveEdges()
         return 0;
     } catch (...) {
         int code = 0;
-        return patchIntegerCode(code) ? code : 0;
+        return qorKnownCodeOfCurrentException(code) ? code : 0;
     }
 }
 
@@ -510,7 +493,7 @@ int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int count, IMeshFace* cons
         }
     } catch (...) {
         int code = 0;
-        if (!patchIntegerCode(code)) {
+        if (!qorKnownCodeOfCurrentException(code)) {
             qorRunState::clearPatchEdgeValueMap();
             throw;
         }

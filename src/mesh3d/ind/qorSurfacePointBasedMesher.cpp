@@ -44,26 +44,6 @@ constexpr int kTriangleMapError = 97;
 constexpr double kNarrowFactor = 1.2;
 constexpr double kShortEdgeShare = 0.25;
 
-// Inside a catch handler: the code of an integer-like failure (a thrown
-// code, the library's error, exhausted memory as 28); false for any other.
-bool raisedCode(int& code)
-{
-    try {
-        throw;
-    } catch (int value) {
-        code = value;
-    } catch (qor_TeGeneralErrorType value) {
-        code = static_cast<int>(value);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    } catch (const std::bad_alloc&) {
-        code = kNoMemory;
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
 double faceElementSize(IMeshFace* face)
 {
     double size = 0.0;
@@ -137,7 +117,7 @@ IMedialObject* qorSurfacePointBasedMesher::buildMedialObject(IMeshFace* face,
         try {
             made = new AMedialObject(face, parameters.bExactTolerance != 0);
         } catch (...) {
-            if (!raisedCode(result))
+            if (!qorKnownCodeOfCurrentException(result))
                 result = 1;
         }
         medial = made;
@@ -157,12 +137,12 @@ IMedialObject* qorSurfacePointBasedMesher::buildMedialObject(IMeshFace* face,
                 }
                 face->detachMedialObject();
             } catch (...) {
-                if (!raisedCode(result))
+                if (!qorKnownCodeOfCurrentException(result))
                     result = 1;
             }
         }
     } catch (...) {
-        if (!raisedCode(result))
+        if (!qorKnownCodeOfCurrentException(result))
             result = 1;
     }
 
@@ -280,7 +260,7 @@ int qorSurfacePointBasedMesher::triangulateFace(IMeshFace* face, const MedialAxi
     } catch (...) {
         int code = 0;
         // Any other failure is a failure too, never a success.
-        return raisedCode(code) ? code : 1;
+        return qorKnownCodeOfCurrentException(code) ? code : 1;
     }
     return 0;
 }
@@ -316,7 +296,7 @@ int qorSurfacePointBasedMesher::setBoundaryLoops(IMeshFace* face, I2DLinMeshGen*
         }
     } catch (...) {
         int code = 0;
-        return raisedCode(code) ? code : 1;
+        return qorKnownCodeOfCurrentException(code) ? code : 1;
     }
     return 0;
 }
@@ -383,7 +363,7 @@ int qorSurfacePointBasedMesher::buildTriangleMap(IMeshFace* face, I2DLinMeshGen*
         m_pzTriangleMap = map.release();
     } catch (...) {
         int code = 0;
-        return raisedCode(code) ? code : 1;
+        return qorKnownCodeOfCurrentException(code) ? code : 1;
     }
     return 0;
 }

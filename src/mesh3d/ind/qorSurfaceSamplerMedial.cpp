@@ -30,26 +30,6 @@ constexpr double kSmallFaceMargin = 1.2;
 constexpr double kShortEdgeQuarter = 0.25;
 constexpr int kSamplingContext = 2;
 
-// Inside a catch handler: the code of an integer-like failure (a thrown
-// code, the library's error, exhausted memory as 28); false for any other.
-bool medialRoadCode(int& code)
-{
-    try {
-        throw;
-    } catch (int value) {
-        code = value;
-    } catch (qor_TeGeneralErrorType value) {
-        code = static_cast<int>(value);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    } catch (const std::bad_alloc&) {
-        code = QOR_GENERAL_NOT_ENOUGH_MEMORY;
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
-
 // The shortest positive length among the mesh edges of the database;
 // infinity when there is none.
 double shortestMeshEdge(CFeWorkSpace* workspace)
@@ -158,7 +138,7 @@ int qorSurfaceSampler::generateMedialAxis(int count, IMeshFace** faces, bool pru
                 try {
                     medial = new AMedialObject(face, medialParameter);
                 } catch (...) {
-                    if (!medialRoadCode(result))
+                    if (!qorKnownCodeOfCurrentException(result))
                         result = -1;
                     continue;
                 }
@@ -173,7 +153,7 @@ int qorSurfaceSampler::generateMedialAxis(int count, IMeshFace** faces, bool pru
                 if (qorDebugLevel() != 0)
                     drawMedialFace(face, medial, label);
             } catch (...) {
-                if (!medialRoadCode(result))
+                if (!qorKnownCodeOfCurrentException(result))
                     result = -1;
             }
         }
@@ -182,7 +162,7 @@ int qorSurfaceSampler::generateMedialAxis(int count, IMeshFace** faces, bool pru
         if (alternate)
             qorRunState::setFreeMapAlternatePath(0);
     } catch (...) {
-        if (!medialRoadCode(result))
+        if (!qorKnownCodeOfCurrentException(result))
             result = 1;
     }
     return result;
