@@ -410,6 +410,18 @@ TEST_F(RemeshFailedFaces, EachRequestStartsWithoutSkipMultiblock)
     qorRunState::setSkipMultiblock(1);
     EXPECT_EQ(qorMeshFaces(1, ids.data()), 0);
     EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
+    // The local patch and from-facets entries start their requests alike,
+    // whatever they answer for a face without patch or facets support.
+    qorRunState::setSkipMultiblock(1);
+    QOR_TzLocalMappedHoleData hole = {0, 0, 0.0};
+    (void)qorLocalPatchRemesh(1, ids.data(), &hole);
+    EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
+    qorRunState::setSkipMultiblock(1);
+    try {
+        (void)qorSurfaceMesherAdaptor::meshFromFacets(1, ids.data());
+    } catch (const TYX::CaeQor::Error&) {
+    }
+    EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
 }
 
 // ---- flattening method names

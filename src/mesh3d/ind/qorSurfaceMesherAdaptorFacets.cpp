@@ -93,6 +93,8 @@ int meshFromFacets(int count, const int* faceIds)
     if (monitor != nullptr)
         monitor->reset();
     qorRunState::setBoundarySeedingState(0);
+    // No request skips decomposition because of an earlier one.
+    qorRunState::setSkipMultiblock(0);
     qorLogStart(1);
     qorOptionCache::writeOptionReport();
     if (monitor != nullptr) {

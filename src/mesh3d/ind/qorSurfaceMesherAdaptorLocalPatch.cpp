@@ -56,6 +56,8 @@ int localPatchRemesh(int count, int* faceIds)
         tools->setMeshingMode(kLocalPatchMeshingMode);
         monitor = tools->getProgressMonitor();
     }
+    // No request skips decomposition because of an earlier one.
+    qorRunState::setSkipMultiblock(0);
     qorOptionCache::overrideSizeControlOption(kTransitionSizeControl);
     qorOptionCache::resetBetaShockCorrectionThreshold();
     if (monitor != nullptr)
