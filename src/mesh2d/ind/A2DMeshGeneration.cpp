@@ -86,6 +86,7 @@ A2DMeshGeneration::A2DMeshGeneration(A2DMeshGeneration&& other) noexcept
       m_piStatus(std::exchange(other.m_piStatus, createStatusCell())),
       m_zStageSwitches(std::exchange(other.m_zStageSwitches, PlanarStageSwitches()))
 {
+    swapNodeLoopValues(other);
 }
 
 A2DMeshGeneration& A2DMeshGeneration::operator=(A2DMeshGeneration&& other) noexcept
@@ -94,7 +95,15 @@ A2DMeshGeneration& A2DMeshGeneration::operator=(A2DMeshGeneration&& other) noexc
     std::swap(m_pzResult, other.m_pzResult);
     std::swap(m_piStatus, other.m_piStatus);
     std::swap(m_zStageSwitches, other.m_zStageSwitches);
+    swapNodeLoopValues(other);
     return *this;
+}
+
+void A2DMeshGeneration::swapNodeLoopValues(A2DMeshGeneration& other) noexcept
+{
+    std::swap(m_iContextOption, other.m_iContextOption);
+    std::swap(m_iElementModeValue, other.m_iElementModeValue);
+    std::swap(m_iConstraintFlags, other.m_iConstraintFlags);
 }
 
 int A2DMeshGeneration::reportFailure(int code)

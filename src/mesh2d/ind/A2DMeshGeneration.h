@@ -168,6 +168,19 @@ public:
     // What the planar stage set.
     const PlanarStageSwitches& queryStageSwitches() const { return m_zStageSwitches; }
 
+    // Node-loop meshing values, kept for the generators that read them: the
+    // context option, the element mode value (3 or 4) and two constraint flags.
+    void setContextOption(int value) { m_iContextOption = value; }
+    int queryContextOption() const { return m_iContextOption; }
+    void setElementModeValue(int value) { m_iElementModeValue = value; }
+    int queryElementModeValue() const { return m_iElementModeValue; }
+    void setConstraintFlags(int first, int second)
+    {
+        m_iConstraintFlags[0] = first;
+        m_iConstraintFlags[1] = second;
+    }
+    int queryConstraintFlag(int which) const { return which == 0 || which == 1 ? m_iConstraintFlags[which] : 0; }
+
     // Appends the result's nodes and elements to the lists.
     virtual void copyMeshOut(std::vector<MeshNode2D>* nodes, std::vector<MeshElement2D>* elements);
     virtual MeshRequest2D* getRequest();
@@ -181,6 +194,11 @@ protected:
     MeshRequest2D* m_pzRequest = nullptr;
     MeshResult2D* m_pzResult = nullptr;
     int32_t* m_piStatus = nullptr;
+    // Node-loop meshing values (see setContextOption).
+    int m_iContextOption = 0;
+    int m_iElementModeValue = 0;
+    int m_iConstraintFlags[2] = {0, 0};
+    void swapNodeLoopValues(A2DMeshGeneration& other) noexcept;
     PlanarStageSwitches m_zStageSwitches;
 };
 
