@@ -117,6 +117,7 @@ public:
     bool isCurvatureDominated() override { QOR_NOT_YET_BUILT(); }
     void setCurvatureDominated() override { QOR_NOT_YET_BUILT(); }
     void refreshFaceSizes() override { QOR_NOT_YET_BUILT(); }
+    int markFacesForSmartSize() override { QOR_NOT_YET_BUILT(); }
     int queryRequestedNodeCount() override { QOR_NOT_YET_BUILT(); }
     void requestNodeCount(int* /*count*/) override { QOR_NOT_YET_BUILT(); }
     void setRequestedNodeCount(int /*count*/) override { QOR_NOT_YET_BUILT(); }

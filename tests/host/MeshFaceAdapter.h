@@ -518,6 +518,8 @@ public:
             *second = 0;
     }
     bool queryHostMeshType(int* /*type*/) override { return false; }
+    int applyMeshType(int /*argument*/) override { QOR_NOT_YET_BUILT(); }
+    void setSmartSizeMark() override { QOR_NOT_YET_BUILT(); }
     bool isShapedBlock() override { return false; }
     bool hasBlockMarkA() override { return false; }
     bool hasBlockMarkB() override { return false; }

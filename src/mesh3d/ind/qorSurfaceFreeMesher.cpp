@@ -34,6 +34,7 @@
 #include "qorSurfaceAdaptiveLocalRemesh.h"
 #include "qorSurfaceFreeMesherFaceValues.h"
 #include "qorSurfaceFreeMesherSupport.h"
+#include "qorSurfaceSampler.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
 #include "sizeGeometryRoutines.h"
@@ -200,6 +201,10 @@ int qorSurfaceFreeMesher::mesh(int count, IMeshFace** faces)
         } else {
             IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerMesherType) : nullptr;
             startProgressTimer(monitor, kSampleTimer, 10.0);
+            // The faces' mesh types take effect before they are sampled
+            // (quad-dominant meshing only; the pass answers 0).
+            if (auto* surfaceSampler = dynamic_cast<qorSurfaceSampler*>(sampler))
+                surfaceSampler->applyFaceMeshType(count, faces);
             result = sampler != nullptr ? sampler->mesh(count, faces) : 3;
             if (mode != 0 && mode != 4)
                 for (int i = 0; i < count && faces != nullptr; ++i)

@@ -241,7 +241,7 @@ int qorSurfaceSampler::discretizeBoundary(IMeshFace* face)
             // An edge with a frozen mesh marks its faces for smart sizing.
             for (IMeshEdge* edge : edgesOf(face))
                 if (edge->isFrozen())
-                    refreshFaceSizesOfEdge(edge);
+                    edge->markFacesForSmartSize();
         }
         if (face->querySamplingMark() != kToDo)
             return 0;

@@ -516,9 +516,9 @@ int qorSurfaceSampler::applyFaceMeshType(int count, IMeshFace** faces)
     const int mode = tools->getMeshingMode();
     if (mode != 3)
         return mode;
-    // The faces' mesh-type pass is not part of the face interface yet.
+    int result = 0;
     for (int i = 0; i < count && faces != nullptr; ++i)
         if (faces[i] != nullptr)
-            QOR_NOT_YET_BUILT();
-    return 0;
+            result = faces[i]->applyMeshType(0);
+    return result;
 }

@@ -1,7 +1,7 @@
 #include "qorSurfaceSampler.h"
-#include "qor_error.h"
 
-int qorSurfaceSampler::seedFaceEdges(int /*count*/, IMeshFace** /*faces*/)
+// The boundary seeding of a face list is its boundary discretisation.
+int qorSurfaceSampler::seedFaceEdges(int count, IMeshFace** faces)
 {
-    QOR_NOT_YET_BUILT();
+    return discretizeFaceBoundaries(count, faces);
 }

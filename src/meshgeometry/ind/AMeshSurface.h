@@ -957,6 +957,9 @@ public:
             *second = 0;
     }
     bool queryHostMeshType(int* /*type*/) override { return false; }
+    // Mesh-type pass and smart-size mark.
+    int applyMeshType(int argument) override;
+    void setSmartSizeMark() override { m_bSmartSizeTriggered = 1; }
     bool isShapedBlock() override { return false; }
     bool hasBlockMarkA() override { return false; }
     bool hasBlockMarkB() override { return false; }

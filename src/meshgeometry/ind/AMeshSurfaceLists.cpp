@@ -588,18 +588,18 @@ ITriangleMap* AMeshSurface::getTriangleMap()
 }
 
 // The current map is replaced; the previous one goes unless it is the
-// loaded map, and with it the size map that may have been made over it
-// (the next request makes one over the new map).  Storing the map the face
+// loaded map.  The size map made over the previous map goes in every case,
+// the loaded map's too: a later size query must read the new map (the next
+// request makes one over it), never the old one.  Storing the map the face
 // already holds changes nothing (deleting it first would leave the face
 // with a freed map).
 void AMeshSurface::setTriangleMap(ITriangleMap* map)
 {
     if (map == m_pzTriMap)
         return;
-    if (m_pzTriMap != m_pzLoadedTriMap) {
-        deleteSizeMap();
+    deleteSizeMap();
+    if (m_pzTriMap != m_pzLoadedTriMap)
         releaseTriangleMap(m_pzTriMap);
-    }
     m_pzTriMap = map;
     if (map != nullptr)
         giveElementSize(map);

@@ -108,6 +108,7 @@ public:
     // The faces of the edge that have not yet triggered a smart-size remesh
     // check whether they should.
     void refreshFaceSizes() override;
+    int markFacesForSmartSize() override;
     int queryRequestedNodeCount() override { return m_iRequestedNodeCount; }
     void requestNodeCount(int* count) override;
     void setRequestedNodeCount(int count) override { m_iRequestedNodeCount = count; }

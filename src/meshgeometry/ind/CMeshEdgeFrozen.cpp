@@ -58,16 +58,6 @@ double distance(const double* a, const double* b)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// Smallest minimum element size of the edge's faces; the largest finite
-// double for an edge without faces.  The faces' minimum size comes with the
-// face utilities.
-double minFaceElementSize(IMeshEdge* edge)
-{
-    if (edge->queryNumFaces() < 1)
-        return DBL_MAX;
-    QOR_NOT_YET_BUILT();
-}
-
 template <class... A>
 void writeChannelOne(const char* format, A... args)
 {
@@ -342,7 +332,7 @@ int CMeshEdge::loadFrozenNodes()
                                 "distribution of type boundary layer found with start/end aspect ratio = %g \n",
                                 queryDisplayId(), ratio);
             } else if (qorOptionCache::getSmallFeatureFactor() == 0.0 && n <= 2) {
-                const double floor = minFaceElementSize(this);
+                const double floor = CUtilMeshEdge::getMinFaceElementSize(this);
                 if (m_pStartVertex)
                     m_pStartVertex->proposeSize(std::max(floor, startSize));
                 if (m_pEndVertex)

@@ -150,6 +150,7 @@ public:
     bool isCurvatureDominated() override { return m_bCurvatureDominated != 0; }
     void setCurvatureDominated() override { m_bCurvatureDominated = 1; }
     void refreshFaceSizes() override;
+    int markFacesForSmartSize() override;
     int queryRequestedNodeCount() override { return 1; }
     void requestNodeCount(int*) override {}
     void setRequestedNodeCount(int) override {}

@@ -151,6 +151,7 @@ public:
     bool isCurvatureDominated() override { return false; }
     void setCurvatureDominated() override {}
     void refreshFaceSizes() override;
+    int markFacesForSmartSize() override;
     int queryRequestedNodeCount() override { return m_iRequestedNodeCount; }
     void requestNodeCount(int* count) override;
     void setRequestedNodeCount(int) override {}

@@ -209,8 +209,7 @@ void CMeshVirtualFace::setTriangleMap(ITriangleMap* map)
 {
     if (map == m_pzTriMap)
         return;
-    if (m_pzTriMap != nullptr)
-        deleteSizeMap();
+    deleteSizeMap();
     delete m_pzTriMap;
     m_pzTriMap = map;
 }

@@ -168,6 +168,9 @@ public:
     virtual bool isCurvatureDominated() = 0;
     virtual void setCurvatureDominated() = 0;
     virtual void refreshFaceSizes() = 0;
+    // Under the smart size control (option 3) every face of the edge gets
+    // the smart-size mark; the number of faces that did not carry it yet.
+    virtual int markFacesForSmartSize() = 0;
     virtual int queryRequestedNodeCount() = 0;
     virtual void requestNodeCount(int* /*count*/) = 0;
     virtual void setRequestedNodeCount(int /*count*/) = 0;

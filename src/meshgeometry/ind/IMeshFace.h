@@ -659,6 +659,12 @@ public:
     // query for them, so every face answers none (0, 0; false).
     virtual void queryHostMeshControls(int* first, int* second) = 0;
     virtual bool queryHostMeshType(int* /*type*/) = 0;
+    // Mesh-type pass and smart-size mark.  The pass gives the face, in
+    // quad-dominant meshing, the classification its host mesh type asks for
+    // (as at the face's creation); it answers 0.  The setter gives the face
+    // the smart-size mark that isSmartSizeTriggered answers.
+    virtual int applyMeshType(int /*argument*/) = 0;
+    virtual void setSmartSizeMark() = 0;
     // Marks of the block shapers, imprinting, strip-face and constraint
     // passes.  No pass of this library sets them yet: no face carries one.
     virtual bool isShapedBlock() = 0;
