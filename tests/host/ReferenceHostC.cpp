@@ -6,6 +6,7 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceHostTables.h"
+#include "ReferenceMeshAttributes.h"
 #include "ReferenceMeshOptions.h"
 
 namespace {
@@ -13,6 +14,8 @@ namespace {
 struct Installed {
     qorhost::ReferenceHost host;
     qorhost::ReferenceGeometry model;
+    // Weld rows of the model's edges, answered from the model's install on.
+    qorhost::ReferenceMeshAttributes attributes;
     qorhost::ReferenceMeshOptions options;
 };
 
@@ -39,11 +42,14 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::boxVolume;
     else if (std::strcmp(name, "Cylinder") == 0)
         make = &ReferenceGeometry::cylinderVolume;
+    else if (std::strcmp(name, "WeldRowSquare") == 0)
+        make = &ReferenceGeometry::weldRowSquare;
     if (make == nullptr || tables == nullptr)
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
     g_installed->model.install(g_installed->host);
+    g_installed->attributes.install(g_installed->host);
     qorhost::ReferenceMeshOptions& options = g_installed->options;
     options.elementShape = elementShape;
     options.faceElementType = elementShape;
@@ -129,6 +135,14 @@ extern "C" int qorhostCSetFaceSize(int faceId, double size)
         return -1;
     g_installed->options.faceSizes[faceId] = size;
     g_installed->options.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCAddWeldRow(int edgeId, int faceId, int side, int elements, double width, double reach)
+{
+    if (!g_installed || g_installed->model.face(faceId) == nullptr || g_installed->model.edge(edgeId) == nullptr)
+        return -1;
+    g_installed->attributes.addWeldRow(edgeId, faceId, side, elements, width, reach);
     return 0;
 }
 

@@ -54,6 +54,14 @@ int qorhostCModelFaceIds(int* faceIds, int capacity);
 /* Gives one face of the installed model its own element size (0 or less:
  * the face answers no size of its own); -1 for an unknown face. */
 int qorhostCSetFaceSize(int faceId, double size);
+/* The model "WeldRowSquare" (12 x 12, face 301, edges 201 to 204 from
+ * (0, 0) counter-clockwise) installs as the others do.  Puts a weld row on
+ * an edge of the installed model for one of its faces:
+ * the side (0 every use of the edge, 1 the use along it, 2 the use against
+ * it), the element count across the row, the row's width and the edge's
+ * reach; an edge may carry rows for several faces.  -1 for an unknown edge
+ * or face. */
+int qorhostCAddWeldRow(int edgeId, int faceId, int side, int elements, double width, double reach);
 /* Gives every face, edge and volume of the installed model the element order
  * (1 linear, 2 quadratic) the host answers for it; -1 without a model. */
 int qorhostCSetElementOrder(int order);

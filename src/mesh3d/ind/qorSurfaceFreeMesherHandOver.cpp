@@ -38,6 +38,7 @@
 #include "qorSurfaceFreeMesher.h"
 #include "qorSurfaceFreeMesherFaceValues.h"
 #include "qorSurfaceFreeMesherSupport.h"
+#include "qorSurfaceFreeMesherWeldRows.h"
 #include "qor_error.h"
 #include "utlMatrix.h"
 
@@ -136,13 +137,6 @@ void writeBackgroundSizes(IMeshFace* face, ITriangleMap* background, const LoopB
     (void)face;
 }
 
-// Weld rows are handed over only in final quad meshing; their records and
-// loops are not part of this build yet.
-[[noreturn]] void handOverWeldRows(IMeshFace* /*face*/, I2DLinMeshGen* /*generator*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 // The generator's node map as two maps: node id -> 1 + first index, and
 // first index (from 1) -> later index of a node held twice.
 void buildIndexMaps(I2DLinMeshGen* generator, MeshFaceIndexMap& first, MeshFaceIndexMap& repeat)
@@ -223,11 +217,14 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
         const int hardLines = face->queryNumFaceLines();
         const int loopCount = face->queryNumLoops();
 
-        if (task == 6 && mode == 3 && face->hasWeldRows())
-            handOverWeldRows(face, generator);
+        // Final quad meshing: switch A, or the weld rows as loops.
+        const bool finalQuadMeshing = task == 6 && mode == 3;
+        qorFreeMesherWeldRows weldRows;
+        if (finalQuadMeshing)
+            weldRows = prepareWeldRowHandOver(face, generator);
 
         // Every hard and soft point goes in as a loop of one node.
-        generator->setNumInnerLoops(loopCount + hardPoints + softPoints + hardLines - 1);
+        generator->setNumInnerLoops(loopCount + hardPoints + softPoints + hardLines + weldRows.count - 1);
         if (loopCount <= 0)
             throw std::bad_alloc();
         std::vector<IMeshLoop*> loops(static_cast<size_t>(loopCount), nullptr);
@@ -293,6 +290,9 @@ int qorSurfaceFreeMesher::set2DMeshLoops(IMeshFace* face, I2DLinMeshGen* generat
                                         sizeCap, values::queryInnerFlag(meshLoop));
             }
         }
+
+        if (finalQuadMeshing)
+            handOverWeldRows(face, generator, weldRows);
 
         if (hardLines > 0) {
             std::vector<int> ids;

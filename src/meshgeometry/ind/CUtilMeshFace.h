@@ -1259,6 +1259,16 @@ public:
     static bool isCoverageExempt(IMeshFace* face);
     // Whether the face carries spot welds: interior hard points.
     static bool hasSpotWelds(IMeshFace* face);
+    // Weld rows handed to a planar generator as loops.  A weld row is the
+    // node chain, vertex to vertex, of a face edge that carries weld rows;
+    // its record walks it there and back to its first node (a closed row
+    // once round).  The loop is made of a record (or, with the run state's
+    // record switch off, of a row), with (u,v) and the face's element size
+    // per node; 0, or 1 when it could not be made.
+    static int collectWeldRows(IMeshFace* face, std::vector<std::vector<INode*>>& rows);
+    static int buildWeldRowRecords(IMeshFace* face, std::vector<std::vector<INode*>>& records);
+    static int prepareWeldRowLoop(IMeshFace* face, int& count, std::vector<INode*>& nodes, std::vector<double>& u,
+                                  std::vector<double>& v, std::vector<double>& spacings);
     // Host-patch strip test of a face (not built yet).
     static bool isPatchStripCandidate(IMeshFace* face);
     // The edge-control kind of a virtual face (not built yet).
