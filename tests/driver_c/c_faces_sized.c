@@ -1,19 +1,31 @@
 /* A C host meshes the four planar faces of the C faces program through the
  * flat interface with the element shape and 2-D mesher option given on the
- * command line (option flags 0), at each model's element size h divided by
- * the divisor given:
- *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>]
+ * command line, at each model's element size h divided by the divisor given:
+ *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>] [<setting>=<value> ...]
+ * Settings: flags=<option flags> (0 when not given); quadonly=<quad-only
+ * option>; targetmel=<f> (quad meshing towards a target minimum element
+ * length f h; f 0 or less: on without a length); quality=1 (quality checks
+ * and one correction pass with the angle thresholds below, each model run
+ * twice, first with the debug support's answer that the quality passes do
+ * not run, then with the passes: the second run may not end with more
+ * elements failing the thresholds, and with fewer when the first had any;
+ * both runs start the driver over the host's own supports, since the flat
+ * debug table cannot carry that answer).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
  * element edge joins two elements, every other is a segment of one edge
  * mesh, each edge-mesh segment is used once and every edge-mesh node by
- * some element; nodes - edges + elements = 1 - holes; no fatal report.  The
- * element size is honoured inside the face: the element count lies within a
- * factor of 2 of area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are
- * the majority) and the mean element edge within [0.5, 2] h.  One line of
- * figures per model.  With a code other than 0 given, each model's run must
- * answer that code instead (a route that still stops at an unbuilt step).
+ * some element; nodes - edges + elements = 1 - holes; no fatal report.
+ * With shape 4 and the quad-only option 0 no quadrilateral has a corner
+ * Jacobian below 2^-52 or a corner angle above 179 degrees; with the
+ * quad-only option 1 every element is a quadrilateral and every loop has
+ * an even number of edge-mesh segments.  The element size is honoured
+ * inside the face: the element count lies within a factor of 2 of
+ * area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are the majority)
+ * and the mean element edge within [0.5, 2] h.  One line of figures per
+ * model.  With a code other than 0 given, each model's run must answer that
+ * code instead (a route that still stops at an unbuilt step).
  * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
@@ -25,6 +37,23 @@
 #include "qor/qor.h"
 
 static int failures = 0;
+
+/* The host settings of the run (command line). */
+struct Settings {
+    int optionFlags;
+    int quadOnly; /* -1: the host's default answer */
+    int targetMEL;
+    double targetMELFactor;
+    int quality;
+};
+
+static struct Settings settings = {0, -1, 0, 0.0, 0};
+
+/* Angle thresholds of the quality runs, degrees. */
+static const double kMinQuadAngle = 45.0;
+static const double kMaxQuadAngle = 135.0;
+static const double kMinTriAngle = 30.0;
+static const double kMaxTriAngle = 120.0;
 
 static void fail(const char* model, const char* what, double got, double expected)
 {
@@ -113,25 +142,99 @@ static double smallestCorner(const double* const* p, int n)
     return smallest;
 }
 
-static void checkModel(const struct Model* m, int shape, int option, double divisor, int expected)
+/* Largest corner angle of the polygon, degrees (reflex corners above 180). */
+static double largestCorner(const double* const* p, int n)
+{
+    double largest = 0.0;
+    int k;
+    for (k = 0; k < n; ++k) {
+        const double* o = p[k];
+        const double* q = p[(k + 1) % n];
+        const double* r = p[(k + n - 1) % n];
+        const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
+        /* Counter-clockwise polygon: the inner angle turns from the next
+         * side to the previous one. */
+        double angle = atan2(ux * vy - uy * vx, ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
+        if (angle < 0.0)
+            angle += 360.0;
+        if (angle > largest)
+            largest = angle;
+    }
+    return largest;
+}
+
+/* Smallest corner Jacobian of the quadrilateral about +z: the cross product
+ * of the two sides at each corner. */
+static double smallestCornerJacobian(const double* const* p)
+{
+    double smallest = DBL_MAX;
+    int k;
+    for (k = 0; k < 4; ++k) {
+        const double* o = p[k];
+        const double* q = p[(k + 1) % 4];
+        const double* r = p[(k + 3) % 4];
+        const double j = (q[0] - o[0]) * (r[1] - o[1]) - (q[1] - o[1]) * (r[0] - o[0]);
+        if (j < smallest)
+            smallest = j;
+    }
+    return smallest;
+}
+
+/* Whether the element fails the angle thresholds of the quality runs. */
+static int failsAngleThresholds(const double* const* p, int n)
+{
+    const double smallest = smallestCorner(p, n), largest = largestCorner(p, n);
+    if (n == 4)
+        return smallest < kMinQuadAngle || largest > kMaxQuadAngle;
+    return smallest < kMinTriAngle || largest > kMaxTriAngle;
+}
+
+/* Installs the model with the run's settings and starts the driver; the
+ * model's face id, or -1.  allowPasses < 0: the flat interface's qorInit;
+ * else the driver over the host's own supports with that answer of the
+ * debug support. */
+static int startModel(const struct Model* m, int shape, int option, double h, int allowPasses)
 {
     struct QorhostCTables t;
+    const int faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
+    if (faceId < 0)
+        return -1;
+    if (settings.quadOnly >= 0)
+        qorhostCSetQuadOnly(settings.quadOnly);
+    if (settings.targetMEL)
+        qorhostCSetTargetMELQuadMeshing(1, settings.targetMELFactor * h);
+    if (settings.quality)
+        qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
+    if (allowPasses < 0) {
+        qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+                t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+                t.blOptions, NULL, NULL, NULL);
+    } else {
+        qorhostCSetPatchQualityPasses(allowPasses);
+        if (qorhostCStartDriver() != 0)
+            return -1;
+    }
+    return faceId;
+}
+
+/* Meshes and checks one model; the number of elements failing the angle
+ * thresholds of the quality runs, or -1 when the mesh was not read. */
+static int checkModel(const struct Model* m, int shape, int option, double divisor, int expected, int allowPasses)
+{
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
     int *elementIds, *nodeCounts, *connectivity, *nodeIds;
     double *xyz, *uv, *at, areaSum = 0.0, enclosed = 0.0, edgeLength = 0.0, smallest = 180.0;
     char *boundary, *used;
     struct Segment *edgeSegments = NULL, *elementEdges;
-    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity;
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity, failing = 0;
     const double h = m->size / divisor;
 
-    faceId = qorhostCInstallModel(m->name, shape, option, 0, h, &t);
+    faceId = startModel(m, shape, option, h, allowPasses);
     if (faceId < 0) {
         fail(m->name, "install", faceId, 0);
-        return;
+        qorhostCRelease();
+        return -1;
     }
-    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
-            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
-            t.blOptions, NULL, NULL, NULL);
     code = qorMeshFaces(1, &faceId);
     if (expected != 0 || code != 0) {
         if (code != expected)
@@ -141,12 +244,12 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
         if (expected != 0) {
             qorEnd();
             qorhostCRelease();
-            return;
+            return -1;
         }
         checkNoFatalReports(m->name, "during the failed run", 0);
         qorEnd();
         qorhostCRelease();
-        return;
+        return -1;
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
 
@@ -189,6 +292,8 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             fail(m->name, "element node count", n, shape);
             continue;
         }
+        if (settings.quadOnly == 1 && n != 4)
+            fail(m->name, "element node count under quad-only", n, 4);
         quads += n == 4;
         for (k = 0; k < n; ++k) {
             c[k] = abs(connectivity[8 * e + k]);
@@ -209,6 +314,17 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             if (corner < smallest)
                 smallest = corner;
         }
+        /* Quad-dominant meshes split the quadrilaterals that are folded or
+         * flat at a corner. */
+        if (n == 4 && settings.quadOnly <= 0) {
+            const double jacobian = smallestCornerJacobian(p);
+            const double largest = largestCorner(p, n);
+            if (!(jacobian >= DBL_EPSILON))
+                fail(m->name, "smallest corner Jacobian of a quadrilateral", jacobian, DBL_EPSILON);
+            if (!(largest <= 179.0))
+                fail(m->name, "largest corner angle of a quadrilateral", largest, 179.0);
+        }
+        failing += failsAngleThresholds(p, n);
         for (k = 0; k < n; ++k)
             elementEdges[numElementEdges++] = segmentOf(c[k], c[(k + 1) % n]);
     }
@@ -219,6 +335,7 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
     numLoops = qorhostCNumFaceLoops();
     for (loop = 0; loop < numLoops; ++loop) {
         int edges[64], senses[64], n = qorhostCFaceLoopEdges(loop, edges, senses, 64), i;
+        const int loopStart = numEdgeSegments;
         for (i = 0; i < n; ++i) {
             int count = qorQueryNumEdgeNodes(edges[i]), j;
             int* ids = (int*)calloc((size_t)count + 1, sizeof(int));
@@ -243,6 +360,9 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             free(extra);
             free(p);
         }
+        /* Quadrilaterals only need an even number of sides on each loop. */
+        if (settings.quadOnly == 1 && (numEdgeSegments - loopStart) % 2 != 0)
+            fail(m->name, "odd segment count of a loop under quad-only", numEdgeSegments - loopStart, loop);
     }
     k = numEdgeSegments;
     numEdgeSegments = mergeSegments(edgeSegments, numEdgeSegments);
@@ -292,8 +412,11 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
         if (!(meanEdge >= 0.5 && meanEdge <= 2.0))
             fail(m->name, "mean element edge / h", meanEdge, 1.0);
         printf("%-22s h %.4f: %d elements (%d quads), target %.0f, count/target %.2f, mean edge/h %.2f, "
-               "min angle %.1f deg\n",
+               "min angle %.1f deg",
                m->name, h, numElements, quads, target, ratio, meanEdge, smallest);
+        if (settings.quality)
+            printf(", %d failing the angle thresholds (quality passes %s)", failing, allowPasses ? "on" : "off");
+        printf("\n");
     }
     checkNoFatalReports(m->name, "from the queries", reports);
 
@@ -310,6 +433,40 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
     free(edgeSegments);
     qorEnd();
     qorhostCRelease();
+    return failing;
+}
+
+/* Quality runs: the passes may not leave more failing elements than the
+ * run without them, and must leave fewer when that run had any. */
+static void compareQualityRuns(const struct Model* m, int shape, int option, double divisor)
+{
+    const int without = checkModel(m, shape, option, divisor, 0, 0);
+    const int with = checkModel(m, shape, option, divisor, 0, 1);
+    if (without < 0 || with < 0)
+        return;
+    if (with > without || (without > 0 && with >= without))
+        fail(m->name, "elements failing the angle thresholds after the quality passes", with, without);
+}
+
+/* Reads one setting; 0 when it is not known. */
+static int readSetting(const char* text)
+{
+    const char* value = strchr(text, '=');
+    if (value == NULL)
+        return 0;
+    ++value;
+    if (strncmp(text, "flags=", 6) == 0)
+        settings.optionFlags = atoi(value);
+    else if (strncmp(text, "quadonly=", 9) == 0)
+        settings.quadOnly = atoi(value);
+    else if (strncmp(text, "targetmel=", 10) == 0) {
+        settings.targetMEL = 1;
+        settings.targetMELFactor = atof(value);
+    } else if (strncmp(text, "quality=", 8) == 0)
+        settings.quality = atoi(value);
+    else
+        return 0;
+    return 1;
 }
 
 int main(int argc, char** argv)
@@ -322,22 +479,33 @@ int main(int argc, char** argv)
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
     };
     size_t i;
-    int shape, option, expected = 0;
+    int shape, option, expected = 0, a;
     double divisor;
-    if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>]\n", argv[0]);
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>] [<setting>=<value> ...]\n",
+                argv[0]);
         return 2;
     }
     shape = atoi(argv[1]);
     option = atoi(argv[2]);
     divisor = atof(argv[3]);
-    if (argc == 5)
-        expected = atoi(argv[4]);
+    for (a = 4; a < argc; ++a) {
+        if (strchr(argv[a], '=') == NULL && a == 4)
+            expected = atoi(argv[a]);
+        else if (!readSetting(argv[a])) {
+            fprintf(stderr, "unknown setting %s\n", argv[a]);
+            return 2;
+        }
+    }
     if ((shape != 3 && shape != 4) || !(divisor > 0.0)) {
         fprintf(stderr, "element shape 3 or 4 and a positive divisor\n");
         return 2;
     }
-    for (i = 0; i < sizeof models / sizeof models[0]; ++i)
-        checkModel(&models[i], shape, option, divisor, expected);
+    for (i = 0; i < sizeof models / sizeof models[0]; ++i) {
+        if (settings.quality && expected == 0)
+            compareQualityRuns(&models[i], shape, option, divisor);
+        else
+            checkModel(&models[i], shape, option, divisor, expected, -1);
+    }
     return failures == 0 ? 0 : 1;
 }
