@@ -4,7 +4,8 @@
  *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>] [<setting>=<value> ...]
  * Settings: flags=<option flags> (0 when not given); quadonly=<quad-only
  * option>; targetmel=<f> (quad meshing towards a target minimum element
- * length f h; f 0 or less: on without a length); quality=1 (quality checks
+ * length f h; f 0 or less: on without a length); model=<name> (that
+ * model only); quality=1 (quality checks
  * and one correction pass with the angle thresholds below, each model run
  * twice, first with the debug support's answer that the quality passes do
  * not run, then with the passes: the second run may not end with more
@@ -45,9 +46,10 @@ struct Settings {
     int targetMEL;
     double targetMELFactor;
     int quality;
+    const char* model; /* only this model when set */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -464,6 +466,8 @@ static int readSetting(const char* text)
         settings.targetMELFactor = atof(value);
     } else if (strncmp(text, "quality=", 8) == 0)
         settings.quality = atoi(value);
+    else if (strncmp(text, "model=", 6) == 0)
+        settings.model = value;
     else
         return 0;
     return 1;
@@ -502,6 +506,8 @@ int main(int argc, char** argv)
         return 2;
     }
     for (i = 0; i < sizeof models / sizeof models[0]; ++i) {
+        if (settings.model != NULL && strcmp(settings.model, models[i].name) != 0)
+            continue;
         if (settings.quality && expected == 0)
             compareQualityRuns(&models[i], shape, option, divisor);
         else
