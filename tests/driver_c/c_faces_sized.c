@@ -5,8 +5,11 @@
  * Settings: flags=<option flags> (0 when not given); quadonly=<quad-only
  * option>; targetmel=<f> (quad meshing towards a target minimum element
  * length f h; f 0 or less: on without a length); model=<name> (that
- * model only); quality=1 (quality checks
- * and one correction pass with the angle thresholds below, each model run
+ * model only); passes=<0 or 1> (the driver started over the host's own
+ * supports, the debug support answering whether the quality passes run);
+ * quality=1 (quality checks
+ * and one correction pass with the angle, warp and Jacobian-ratio
+ * thresholds below, each model run
  * twice, first with the debug support's answer that the quality passes do
  * not run, then with the passes: the second run may not end with more
  * elements failing the thresholds, and with fewer when the first had any;
@@ -19,7 +22,9 @@
  * mesh, each edge-mesh segment is used once and every edge-mesh node by
  * some element; nodes - edges + elements = 1 - holes; no fatal report.
  * With shape 4 and the quad-only option 0 no quadrilateral has a corner
- * Jacobian below 2^-52 or a corner angle above 179 degrees; with the
+ * Jacobian below 2^-52 or a corner angle above 179 degrees (not under
+ * target-MEL quad meshing, which splits no quadrilateral with a side
+ * shorter than the face's target size); with the
  * quad-only option 1 every element is a quadrilateral and every loop has
  * an even number of edge-mesh segments.  The element size is honoured
  * inside the face: the element count lies within a factor of 2 of
@@ -47,15 +52,19 @@ struct Settings {
     double targetMELFactor;
     int quality;
     const char* model; /* only this model when set */
+    int passes;        /* -1: qorInit; else the debug support's answer */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
 static const double kMaxQuadAngle = 135.0;
 static const double kMinTriAngle = 30.0;
 static const double kMaxTriAngle = 120.0;
+/* Warp (degrees) and Jacobian-ratio thresholds of the quality runs. */
+static const double kWarp = 10.0;
+static const double kJacobianRatio = 5.0;
 
 static void fail(const char* model, const char* what, double got, double expected)
 {
@@ -205,8 +214,10 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetQuadOnly(settings.quadOnly);
     if (settings.targetMEL)
         qorhostCSetTargetMELQuadMeshing(1, settings.targetMELFactor * h);
-    if (settings.quality)
+    if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
+        qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
+    }
     if (allowPasses < 0) {
         qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
                 t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
@@ -318,7 +329,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         }
         /* Quad-dominant meshes split the quadrilaterals that are folded or
          * flat at a corner. */
-        if (n == 4 && settings.quadOnly <= 0) {
+        if (n == 4 && settings.quadOnly <= 0 && !settings.targetMEL) {
             const double jacobian = smallestCornerJacobian(p);
             const double largest = largestCorner(p, n);
             if (!(jacobian >= DBL_EPSILON))
@@ -468,6 +479,8 @@ static int readSetting(const char* text)
         settings.quality = atoi(value);
     else if (strncmp(text, "model=", 6) == 0)
         settings.model = value;
+    else if (strncmp(text, "passes=", 7) == 0)
+        settings.passes = atoi(value) != 0;
     else
         return 0;
     return 1;
@@ -511,7 +524,7 @@ int main(int argc, char** argv)
         if (settings.quality && expected == 0)
             compareQualityRuns(&models[i], shape, option, divisor);
         else
-            checkModel(&models[i], shape, option, divisor, expected, -1);
+            checkModel(&models[i], shape, option, divisor, expected, settings.passes);
     }
     return failures == 0 ? 0 : 1;
 }

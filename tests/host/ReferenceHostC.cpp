@@ -184,6 +184,15 @@ extern "C" int qorhostCSetQualityChecks(int checks, int corrections, double minQ
     return 0;
 }
 
+extern "C" int qorhostCSetShapeThresholds(double warp, double jacobianRatio)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_queryWarpThreshold = thresholdAnswer(warp);
+    g_installed->host.meshOptions.on_queryJacobianRatioThreshold = thresholdAnswer(jacobianRatio);
+    return 0;
+}
+
 extern "C" int qorhostCSetTargetMELQuadMeshing(int on, double targetLength)
 {
     if (!g_installed)

@@ -67,6 +67,11 @@ int qorhostCSetQuadOnly(int quadOnly);
  * largest, triangles' smallest and largest corner angle. */
 int qorhostCSetQualityChecks(int checks, int corrections, double minQuadAngle, double maxQuadAngle,
                              double minTriAngle, double maxTriAngle);
+/* The warp (degrees) and Jacobian-ratio thresholds of the quality checks,
+ * each not given when 0 or less.  A host that turns the checks on answers
+ * them too: without an answer the checks read 0 and fail every
+ * quadrilateral. */
+int qorhostCSetShapeThresholds(double warp, double jacobianRatio);
 /* Quad meshing towards a target minimum element length on (non-zero) or
  * off, with that length (0 or less: none). */
 int qorhostCSetTargetMELQuadMeshing(int on, double targetLength);
