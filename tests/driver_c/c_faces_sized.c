@@ -25,8 +25,8 @@
  * Jacobian below 2^-52 or a corner angle above 179 degrees (not under
  * target-MEL quad meshing, which splits no quadrilateral with a side
  * shorter than the face's target size); with the
- * quad-only option 1 every element is a quadrilateral and every loop has
- * an even number of edge-mesh segments.  The element size is honoured
+ * quad-only option 1 every element is a quadrilateral and the face's loops
+ * have an even number of edge-mesh segments.  The element size is honoured
  * inside the face: the element count lies within a factor of 2 of
  * area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are the majority)
  * and the mean element edge within [0.5, 2] h.  One line of figures per
@@ -348,7 +348,6 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
     numLoops = qorhostCNumFaceLoops();
     for (loop = 0; loop < numLoops; ++loop) {
         int edges[64], senses[64], n = qorhostCFaceLoopEdges(loop, edges, senses, 64), i;
-        const int loopStart = numEdgeSegments;
         for (i = 0; i < n; ++i) {
             int count = qorQueryNumEdgeNodes(edges[i]), j;
             int* ids = (int*)calloc((size_t)count + 1, sizeof(int));
@@ -373,10 +372,10 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
             free(extra);
             free(p);
         }
-        /* Quadrilaterals only need an even number of sides on each loop. */
-        if (settings.quadOnly == 1 && (numEdgeSegments - loopStart) % 2 != 0)
-            fail(m->name, "odd segment count of a loop under quad-only", numEdgeSegments - loopStart, loop);
     }
+    /* Quadrilaterals only need an even number of boundary segments. */
+    if (settings.quadOnly == 1 && numEdgeSegments % 2 != 0)
+        fail(m->name, "odd boundary segment count under quad-only", numEdgeSegments, 0);
     k = numEdgeSegments;
     numEdgeSegments = mergeSegments(edgeSegments, numEdgeSegments);
     if (numEdgeSegments != k)

@@ -405,6 +405,8 @@ int qorSurfaceSampler::solveGlobalParity(int count, IMeshFace** faces)
             edge->deleteNodes(true);
             int target = elements[e];
             edge->raiseIntervals(&target);
+            // The face counts read the new count, as after a parity fix.
+            edge->setIntervalMark(target);
         }
         for (size_t f : rediscretise) {
             rediscretize(*this, pass[f]);
