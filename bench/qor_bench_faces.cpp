@@ -24,7 +24,15 @@
 // edge answering order 2), one line each:
 //   <face> size <h> order 2 | ours <T> tris <s> s ... | mid-nodes <m> s (<p>% of the run)
 // where the mid-node time is the order-2 run's wall time less the linear
-// run's.  Nothing is asserted; a failed run prints its code and goes on.
+// run's.  Last, quad-dominant meshes (element shape 4, quad-only option 0)
+// of the same faces and sizes with the 2-D mesher options 1 and 6, beside
+// Gmsh's recombined meshes (Mesh.RecombineAll on, Mesh.Algorithm 8, the
+// curves given our option-1 edge mesh's node counts), one line each:
+//   <face> size <h> quad | ours option 1 <n> elems <q>% quads min quad <a> deg <r> elem/s count/target <c>
+//     | ours option 6 ... | gmsh ... | ratio <ours option 1 / gmsh in elem/s>
+// where the target count is area / h^2 (the face's own size map sets the
+// element size inside the face in this mode).  Nothing is asserted; a
+// failed run prints its code and goes on.
 #include <gmsh.h>
 
 #include <algorithm>
@@ -62,6 +70,16 @@ struct Figures {
     double smallestAngle = 180.0;
 };
 
+// A quad-dominant mesh: elements, quadrilaterals, the smallest corner angle
+// of the quadrilaterals and the wall time.
+struct QuadFigures {
+    bool ok = false;
+    long elements = 0;
+    long quads = 0;
+    double seconds = 0.0;
+    double smallestQuadAngle = 180.0;
+};
+
 double angleAt(const double* a, const double* b, const double* c)
 {
     const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
@@ -72,6 +90,14 @@ double angleAt(const double* a, const double* b, const double* c)
 double smallestAngle(const double* a, const double* b, const double* c)
 {
     return std::min({angleAt(a, b, c), angleAt(b, c, a), angleAt(c, a, b)});
+}
+
+double smallestQuadAngle(const double* const p[4])
+{
+    double smallest = 180.0;
+    for (int k = 0; k < 4; ++k)
+        smallest = std::min(smallest, angleAt(p[k], p[(k + 1) % 4], p[(k + 3) % 4]));
+    return smallest;
 }
 
 // Our run; the edge node counts of the face's edges are kept for Gmsh.
@@ -133,9 +159,10 @@ Figures runOurs(const ReferenceGeometry& model, double size, std::map<int, int>&
     return f;
 }
 
-Figures runGmsh(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
+// The model's face in Gmsh's built-in kernel, each curve given the node
+// count of our edge mesh; the surface tag.
+int addGmshFace(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
 {
-    Figures f;
     gmsh::model::add("face");
     namespace geo = gmsh::model::geo;
     std::map<int, int> pointOf;  // vertex id -> gmsh point
@@ -187,6 +214,13 @@ Figures runGmsh(const ReferenceGeometry& model, double size, const std::map<int,
     }
     const int surface = geo::addPlaneSurface(wires);
     geo::synchronize();
+    return surface;
+}
+
+Figures runGmsh(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
+{
+    Figures f;
+    const int surface = addGmshFace(model, size, edgeNodeCounts);
     gmsh::model::mesh::generate(1);
     const Clock::time_point start = Clock::now();
     gmsh::model::mesh::generate(2);
@@ -206,6 +240,113 @@ Figures runGmsh(const ReferenceGeometry& model, double size, const std::map<int,
     gmsh::model::remove();
     f.ok = f.triangles > 0;
     return f;
+}
+
+// Our quad-dominant run (element shape 4, quad-only option 0, option flags
+// 0); the edge node counts are kept for Gmsh.
+QuadFigures runOursQuad(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts,
+                        int mesherOption)
+{
+    QuadFigures f;
+    qorhost::ReferenceHost host;
+    model.install(host);
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 4;
+    options.faceElementType = 4;
+    options.mesherOption = mesherOption;
+    options.optionFlags = 0;
+    options.defaultFaceSize = size;
+    options.install(host);
+    host.meshOptions.on_queryQuadOnlyOption = [] { return 0; };
+    const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+    qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch, &t.meshVolume,
+            &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions, &t.hybridMesher,
+            &t.blOptions, nullptr, nullptr, nullptr);
+    int faceId = model.faces().front().id;
+    const Clock::time_point start = Clock::now();
+    const int code = qorMeshFaces(1, &faceId);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (code != 0) {
+        std::printf(" | ours option %d failed with %d", mesherOption, code);
+        qorEnd();
+        return f;
+    }
+    const int numNodes = qorQueryNumFaceNodes(faceId);
+    std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
+    std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+    const int got = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
+    std::unordered_map<int, const double*> point;
+    for (int i = 0; i < got; ++i)
+        point[std::abs(ids[static_cast<size_t>(i)])] = &xyz[3 * static_cast<size_t>(i)];
+    const int numElements = qorQueryNumFaceElements(faceId);
+    std::vector<int> elementIds(static_cast<size_t>(numElements) + 1), counts(elementIds.size()),
+        nodes(8 * elementIds.size());
+    qorQueryFaceElements(faceId, elementIds.data(), counts.data(), nodes.data());
+    for (int e = 0; e < numElements; ++e) {
+        const int n = counts[static_cast<size_t>(e)];
+        ++f.elements;
+        if (n != 4)
+            continue;
+        ++f.quads;
+        const int* c = &nodes[8 * static_cast<size_t>(e)];
+        const double* p[4];
+        bool found = true;
+        for (int k = 0; k < 4; ++k) {
+            const auto at = point.find(std::abs(c[k]));
+            found = found && at != point.end();
+            p[k] = found ? at->second : nullptr;
+        }
+        if (found)
+            f.smallestQuadAngle = std::min(f.smallestQuadAngle, smallestQuadAngle(p));
+    }
+    for (const ReferenceGeometry::Edge& edge : model.edges())
+        edgeNodeCounts[edge.id] = qorQueryNumEdgeNodes(edge.id);
+    qorEnd();
+    f.ok = f.elements > 0;
+    return f;
+}
+
+// Gmsh's recombined mesh of the face: Frontal-Delaunay for quads with the
+// triangles recombined (Mesh.RecombineAll), timed over generate(2).
+QuadFigures runGmshRecombined(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
+{
+    QuadFigures f;
+    const int surface = addGmshFace(model, size, edgeNodeCounts);
+    gmsh::model::mesh::generate(1);
+    const Clock::time_point start = Clock::now();
+    gmsh::model::mesh::generate(2);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+    std::unordered_map<std::size_t, const double*> point;
+    for (size_t i = 0; i < tags.size(); ++i)
+        point[tags[i]] = &coords[3 * i];
+    std::vector<std::size_t> elementTags, nodeTags;
+    // Element type 2: 3-node triangles; 3: 4-node quadrangles.
+    gmsh::model::mesh::getElementsByType(2, elementTags, nodeTags, surface);
+    f.elements += static_cast<long>(elementTags.size());
+    gmsh::model::mesh::getElementsByType(3, elementTags, nodeTags, surface);
+    f.elements += static_cast<long>(elementTags.size());
+    f.quads = static_cast<long>(elementTags.size());
+    for (size_t e = 0; e < elementTags.size(); ++e) {
+        const double* p[4];
+        for (size_t k = 0; k < 4; ++k)
+            p[k] = point[nodeTags[4 * e + k]];
+        f.smallestQuadAngle = std::min(f.smallestQuadAngle, smallestQuadAngle(p));
+    }
+    gmsh::model::remove();
+    f.ok = f.elements > 0;
+    return f;
+}
+
+void printQuad(const char* who, const QuadFigures& f, double target)
+{
+    if (!f.ok)
+        return;
+    std::printf(" | %s %ld elems %.0f%% quads min quad %.2f deg %.0f elem/s count/target %.2f", who, f.elements,
+                100.0 * f.quads / std::max(f.elements, 1L), f.smallestQuadAngle,
+                f.elements / std::max(f.seconds, 1e-9), f.elements / target);
 }
 
 void print(const char* who, const Figures& f)
@@ -286,6 +427,31 @@ int main()
                 const double mid = std::max(0.0, quadratic.seconds - linear.seconds);
                 std::printf(" | mid-nodes %.3f s (%.0f%% of the run)", mid,
                             100.0 * mid / std::max(quadratic.seconds, 1e-9));
+            }
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    for (const double factor : {1.0, 0.25, 0.0625})
+        for (const Model& m : models) {
+            const ReferenceGeometry model = m.make();
+            const double size = m.size * factor;
+            const double target = m.area / (size * size);
+            std::printf("%-22s size %.5f quad", m.name, size);
+            std::map<int, int> optionOneCounts, optionSixCounts;
+            const QuadFigures optionOne = runOursQuad(model, size, optionOneCounts, 1);
+            printQuad("ours option 1", optionOne, target);
+            const QuadFigures optionSix = runOursQuad(model, size, optionSixCounts, 6);
+            printQuad("ours option 6", optionSix, target);
+            if (optionOne.ok) {
+                gmsh::option::setNumber("Mesh.RecombineAll", 1);
+                gmsh::option::setNumber("Mesh.Algorithm", 8);
+                const QuadFigures theirs = runGmshRecombined(model, size, optionOneCounts);
+                gmsh::option::setNumber("Mesh.RecombineAll", 0);
+                gmsh::option::setNumber("Mesh.Algorithm", 5);
+                printQuad("gmsh", theirs, target);
+                if (theirs.ok)
+                    std::printf(" | ratio %.2f", (optionOne.elements / std::max(optionOne.seconds, 1e-9)) /
+                                                     (theirs.elements / std::max(theirs.seconds, 1e-9)));
             }
             std::printf("\n");
             std::fflush(stdout);

@@ -1,19 +1,37 @@
 /* A C host meshes the four planar faces of the C faces program through the
  * flat interface with the element shape and 2-D mesher option given on the
- * command line (option flags 0), at each model's element size h divided by
- * the divisor given:
- *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>]
+ * command line, at each model's element size h divided by the divisor given:
+ *   qor_c_faces_sized <element shape 3 or 4> <2-D mesher option> <divisor> [<code>] [<setting>=<value> ...]
+ * Settings: flags=<option flags> (0 when not given); quadonly=<quad-only
+ * option>; targetmel=<f> (quad meshing towards a target minimum element
+ * length f h; f 0 or less: on without a length); model=<name> (that
+ * model only); passes=<0 or 1> (the driver started over the host's own
+ * supports, the debug support answering whether the quality passes run);
+ * quality=1 (quality checks
+ * and one correction pass with the angle, warp and Jacobian-ratio
+ * thresholds below, each model run
+ * twice, first with the debug support's answer that the quality passes do
+ * not run, then with the passes: the second run may not end with more
+ * elements failing the thresholds, and with fewer when the first had any;
+ * both runs start the driver over the host's own supports, since the flat
+ * debug table cannot carry that answer).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
  * element edge joins two elements, every other is a segment of one edge
  * mesh, each edge-mesh segment is used once and every edge-mesh node by
- * some element; nodes - edges + elements = 1 - holes; no fatal report.  The
- * element size is honoured inside the face: the element count lies within a
- * factor of 2 of area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are
- * the majority) and the mean element edge within [0.5, 2] h.  One line of
- * figures per model.  With a code other than 0 given, each model's run must
- * answer that code instead (a route that still stops at an unbuilt step).
+ * some element; nodes - edges + elements = 1 - holes; no fatal report.
+ * With shape 4 and the quad-only option 0 no quadrilateral has a corner
+ * Jacobian below 2^-52 or a corner angle above 179 degrees (not under
+ * target-MEL quad meshing, which splits no quadrilateral with a side
+ * shorter than the face's target size); with the
+ * quad-only option 1 every element is a quadrilateral and the face's loops
+ * have an even number of edge-mesh segments.  The element size is honoured
+ * inside the face: the element count lies within a factor of 2 of
+ * area / (sqrt(3)/4 h^2) (area / h^2 when quadrilaterals are the majority)
+ * and the mean element edge within [0.5, 2] h.  One line of figures per
+ * model.  With a code other than 0 given, each model's run must answer that
+ * code instead (a route that still stops at an unbuilt step).
  * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
@@ -25,6 +43,28 @@
 #include "qor/qor.h"
 
 static int failures = 0;
+
+/* The host settings of the run (command line). */
+struct Settings {
+    int optionFlags;
+    int quadOnly; /* -1: the host's default answer */
+    int targetMEL;
+    double targetMELFactor;
+    int quality;
+    const char* model; /* only this model when set */
+    int passes;        /* -1: qorInit; else the debug support's answer */
+};
+
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1};
+
+/* Angle thresholds of the quality runs, degrees. */
+static const double kMinQuadAngle = 45.0;
+static const double kMaxQuadAngle = 135.0;
+static const double kMinTriAngle = 30.0;
+static const double kMaxTriAngle = 120.0;
+/* Warp (degrees) and Jacobian-ratio thresholds of the quality runs. */
+static const double kWarp = 10.0;
+static const double kJacobianRatio = 5.0;
 
 static void fail(const char* model, const char* what, double got, double expected)
 {
@@ -113,25 +153,101 @@ static double smallestCorner(const double* const* p, int n)
     return smallest;
 }
 
-static void checkModel(const struct Model* m, int shape, int option, double divisor, int expected)
+/* Largest corner angle of the polygon, degrees (reflex corners above 180). */
+static double largestCorner(const double* const* p, int n)
+{
+    double largest = 0.0;
+    int k;
+    for (k = 0; k < n; ++k) {
+        const double* o = p[k];
+        const double* q = p[(k + 1) % n];
+        const double* r = p[(k + n - 1) % n];
+        const double ux = q[0] - o[0], uy = q[1] - o[1], vx = r[0] - o[0], vy = r[1] - o[1];
+        /* Counter-clockwise polygon: the inner angle turns from the next
+         * side to the previous one. */
+        double angle = atan2(ux * vy - uy * vx, ux * vx + uy * vy) * 180.0 / 3.14159265358979323846;
+        if (angle < 0.0)
+            angle += 360.0;
+        if (angle > largest)
+            largest = angle;
+    }
+    return largest;
+}
+
+/* Smallest corner Jacobian of the quadrilateral about +z: the cross product
+ * of the two sides at each corner. */
+static double smallestCornerJacobian(const double* const* p)
+{
+    double smallest = DBL_MAX;
+    int k;
+    for (k = 0; k < 4; ++k) {
+        const double* o = p[k];
+        const double* q = p[(k + 1) % 4];
+        const double* r = p[(k + 3) % 4];
+        const double j = (q[0] - o[0]) * (r[1] - o[1]) - (q[1] - o[1]) * (r[0] - o[0]);
+        if (j < smallest)
+            smallest = j;
+    }
+    return smallest;
+}
+
+/* Whether the element fails the angle thresholds of the quality runs. */
+static int failsAngleThresholds(const double* const* p, int n)
+{
+    const double smallest = smallestCorner(p, n), largest = largestCorner(p, n);
+    if (n == 4)
+        return smallest < kMinQuadAngle || largest > kMaxQuadAngle;
+    return smallest < kMinTriAngle || largest > kMaxTriAngle;
+}
+
+/* Installs the model with the run's settings and starts the driver; the
+ * model's face id, or -1.  allowPasses < 0: the flat interface's qorInit;
+ * else the driver over the host's own supports with that answer of the
+ * debug support. */
+static int startModel(const struct Model* m, int shape, int option, double h, int allowPasses)
 {
     struct QorhostCTables t;
+    const int faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
+    if (faceId < 0)
+        return -1;
+    if (settings.quadOnly >= 0)
+        qorhostCSetQuadOnly(settings.quadOnly);
+    if (settings.targetMEL)
+        qorhostCSetTargetMELQuadMeshing(1, settings.targetMELFactor * h);
+    if (settings.quality) {
+        qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
+        qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
+    }
+    if (allowPasses < 0) {
+        qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+                t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+                t.blOptions, NULL, NULL, NULL);
+    } else {
+        qorhostCSetPatchQualityPasses(allowPasses);
+        if (qorhostCStartDriver() != 0)
+            return -1;
+    }
+    return faceId;
+}
+
+/* Meshes and checks one model; the number of elements failing the angle
+ * thresholds of the quality runs, or -1 when the mesh was not read. */
+static int checkModel(const struct Model* m, int shape, int option, double divisor, int expected, int allowPasses)
+{
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
     int *elementIds, *nodeCounts, *connectivity, *nodeIds;
     double *xyz, *uv, *at, areaSum = 0.0, enclosed = 0.0, edgeLength = 0.0, smallest = 180.0;
     char *boundary, *used;
     struct Segment *edgeSegments = NULL, *elementEdges;
-    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity;
+    int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity, failing = 0;
     const double h = m->size / divisor;
 
-    faceId = qorhostCInstallModel(m->name, shape, option, 0, h, &t);
+    faceId = startModel(m, shape, option, h, allowPasses);
     if (faceId < 0) {
         fail(m->name, "install", faceId, 0);
-        return;
+        qorhostCRelease();
+        return -1;
     }
-    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
-            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
-            t.blOptions, NULL, NULL, NULL);
     code = qorMeshFaces(1, &faceId);
     if (expected != 0 || code != 0) {
         if (code != expected)
@@ -141,12 +257,12 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
         if (expected != 0) {
             qorEnd();
             qorhostCRelease();
-            return;
+            return -1;
         }
         checkNoFatalReports(m->name, "during the failed run", 0);
         qorEnd();
         qorhostCRelease();
-        return;
+        return -1;
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
 
@@ -189,6 +305,8 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             fail(m->name, "element node count", n, shape);
             continue;
         }
+        if (settings.quadOnly == 1 && n != 4)
+            fail(m->name, "element node count under quad-only", n, 4);
         quads += n == 4;
         for (k = 0; k < n; ++k) {
             c[k] = abs(connectivity[8 * e + k]);
@@ -209,6 +327,17 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             if (corner < smallest)
                 smallest = corner;
         }
+        /* Quad-dominant meshes split the quadrilaterals that are folded or
+         * flat at a corner. */
+        if (n == 4 && settings.quadOnly <= 0 && !settings.targetMEL) {
+            const double jacobian = smallestCornerJacobian(p);
+            const double largest = largestCorner(p, n);
+            if (!(jacobian >= DBL_EPSILON))
+                fail(m->name, "smallest corner Jacobian of a quadrilateral", jacobian, DBL_EPSILON);
+            if (!(largest <= 179.0))
+                fail(m->name, "largest corner angle of a quadrilateral", largest, 179.0);
+        }
+        failing += failsAngleThresholds(p, n);
         for (k = 0; k < n; ++k)
             elementEdges[numElementEdges++] = segmentOf(c[k], c[(k + 1) % n]);
     }
@@ -244,6 +373,9 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
             free(p);
         }
     }
+    /* Quadrilaterals only need an even number of boundary segments. */
+    if (settings.quadOnly == 1 && numEdgeSegments % 2 != 0)
+        fail(m->name, "odd boundary segment count under quad-only", numEdgeSegments, 0);
     k = numEdgeSegments;
     numEdgeSegments = mergeSegments(edgeSegments, numEdgeSegments);
     if (numEdgeSegments != k)
@@ -292,8 +424,11 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
         if (!(meanEdge >= 0.5 && meanEdge <= 2.0))
             fail(m->name, "mean element edge / h", meanEdge, 1.0);
         printf("%-22s h %.4f: %d elements (%d quads), target %.0f, count/target %.2f, mean edge/h %.2f, "
-               "min angle %.1f deg\n",
+               "min angle %.1f deg",
                m->name, h, numElements, quads, target, ratio, meanEdge, smallest);
+        if (settings.quality)
+            printf(", %d failing the angle thresholds (quality passes %s)", failing, allowPasses ? "on" : "off");
+        printf("\n");
     }
     checkNoFatalReports(m->name, "from the queries", reports);
 
@@ -310,6 +445,44 @@ static void checkModel(const struct Model* m, int shape, int option, double divi
     free(edgeSegments);
     qorEnd();
     qorhostCRelease();
+    return failing;
+}
+
+/* Quality runs: the passes may not leave more failing elements than the
+ * run without them, and must leave fewer when that run had any. */
+static void compareQualityRuns(const struct Model* m, int shape, int option, double divisor)
+{
+    const int without = checkModel(m, shape, option, divisor, 0, 0);
+    const int with = checkModel(m, shape, option, divisor, 0, 1);
+    if (without < 0 || with < 0)
+        return;
+    if (with > without || (without > 0 && with >= without))
+        fail(m->name, "elements failing the angle thresholds after the quality passes", with, without);
+}
+
+/* Reads one setting; 0 when it is not known. */
+static int readSetting(const char* text)
+{
+    const char* value = strchr(text, '=');
+    if (value == NULL)
+        return 0;
+    ++value;
+    if (strncmp(text, "flags=", 6) == 0)
+        settings.optionFlags = atoi(value);
+    else if (strncmp(text, "quadonly=", 9) == 0)
+        settings.quadOnly = atoi(value);
+    else if (strncmp(text, "targetmel=", 10) == 0) {
+        settings.targetMEL = 1;
+        settings.targetMELFactor = atof(value);
+    } else if (strncmp(text, "quality=", 8) == 0)
+        settings.quality = atoi(value);
+    else if (strncmp(text, "model=", 6) == 0)
+        settings.model = value;
+    else if (strncmp(text, "passes=", 7) == 0)
+        settings.passes = atoi(value) != 0;
+    else
+        return 0;
+    return 1;
 }
 
 int main(int argc, char** argv)
@@ -322,22 +495,35 @@ int main(int argc, char** argv)
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
     };
     size_t i;
-    int shape, option, expected = 0;
+    int shape, option, expected = 0, a;
     double divisor;
-    if (argc != 4 && argc != 5) {
-        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>]\n", argv[0]);
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s <element shape> <2-D mesher option> <size divisor> [<code>] [<setting>=<value> ...]\n",
+                argv[0]);
         return 2;
     }
     shape = atoi(argv[1]);
     option = atoi(argv[2]);
     divisor = atof(argv[3]);
-    if (argc == 5)
-        expected = atoi(argv[4]);
+    for (a = 4; a < argc; ++a) {
+        if (strchr(argv[a], '=') == NULL && a == 4)
+            expected = atoi(argv[a]);
+        else if (!readSetting(argv[a])) {
+            fprintf(stderr, "unknown setting %s\n", argv[a]);
+            return 2;
+        }
+    }
     if ((shape != 3 && shape != 4) || !(divisor > 0.0)) {
         fprintf(stderr, "element shape 3 or 4 and a positive divisor\n");
         return 2;
     }
-    for (i = 0; i < sizeof models / sizeof models[0]; ++i)
-        checkModel(&models[i], shape, option, divisor, expected);
+    for (i = 0; i < sizeof models / sizeof models[0]; ++i) {
+        if (settings.model != NULL && strcmp(settings.model, models[i].name) != 0)
+            continue;
+        if (settings.quality && expected == 0)
+            compareQualityRuns(&models[i], shape, option, divisor);
+        else
+            checkModel(&models[i], shape, option, divisor, expected, settings.passes);
+    }
     return failures == 0 ? 0 : 1;
 }

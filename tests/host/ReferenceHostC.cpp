@@ -1,6 +1,7 @@
 #include "ReferenceHostC.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "ReferenceGeometry.h"
@@ -8,6 +9,7 @@
 #include "ReferenceHostTables.h"
 #include "ReferenceMeshAttributes.h"
 #include "ReferenceMeshOptions.h"
+#include "qor/qor_driver.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Installed {
     // Weld rows of the model's edges, answered from the model's install on.
     qorhost::ReferenceMeshAttributes attributes;
     qorhost::ReferenceMeshOptions options;
+    // The services record of a driver started over the host's own supports.
+    TYX::CaeQor::MeshGeomSupportServices services{};
 };
 
 std::unique_ptr<Installed> g_installed;
@@ -144,6 +148,90 @@ extern "C" int qorhostCAddWeldRow(int edgeId, int faceId, int side, int elements
         return -1;
     g_installed->attributes.addWeldRow(edgeId, faceId, side, elements, width, reach);
     return 0;
+}
+
+extern "C" int qorhostCSetQuadOnly(int quadOnly)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_queryQuadOnlyOption = [quadOnly] { return quadOnly; };
+    return 0;
+}
+
+namespace {
+
+// A threshold answer: given (true, value written) when positive.
+std::function<bool(double*)> thresholdAnswer(double value)
+{
+    return [value](double* out) {
+        if (!(value > 0.0))
+            return false;
+        if (out != nullptr)
+            *out = value;
+        return true;
+    };
+}
+
+}  // namespace
+
+extern "C" int qorhostCSetQualityChecks(int checks, int corrections, double minQuadAngle, double maxQuadAngle,
+                                        double minTriAngle, double maxTriAngle)
+{
+    if (!g_installed)
+        return -1;
+    qorhost::HostMeshOptionsSupport& options = g_installed->host.meshOptions;
+    const bool on = checks != 0;
+    options.on_queryQualityChecks = [on] { return on; };
+    const bool correction = corrections > 0;
+    options.on_queryQualityCorrection = [correction] { return correction; };
+    options.on_queryQualityCorrectionCount = [corrections](int* count) {
+        if (corrections <= 0)
+            return false;
+        if (count != nullptr)
+            *count = corrections;
+        return true;
+    };
+    options.on_queryMinQuadAngleThreshold = thresholdAnswer(minQuadAngle);
+    options.on_queryMaxQuadAngleThreshold = thresholdAnswer(maxQuadAngle);
+    options.on_queryMinTriAngleThreshold = thresholdAnswer(minTriAngle);
+    options.on_queryMaxTriAngleThreshold = thresholdAnswer(maxTriAngle);
+    return 0;
+}
+
+extern "C" int qorhostCSetShapeThresholds(double warp, double jacobianRatio)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_queryWarpThreshold = thresholdAnswer(warp);
+    g_installed->host.meshOptions.on_queryJacobianRatioThreshold = thresholdAnswer(jacobianRatio);
+    return 0;
+}
+
+extern "C" int qorhostCSetTargetMELQuadMeshing(int on, double targetLength)
+{
+    if (!g_installed)
+        return -1;
+    const int answer = on != 0 ? 1 : 0;
+    const double length = targetLength > 0.0 ? targetLength : -1.0;
+    g_installed->host.meshOptions.on_queryTargetMELQuadMeshing = [answer] { return answer; };
+    g_installed->host.meshOptions.on_queryTargetMELForQuadMeshing = [length] { return length; };
+    return 0;
+}
+
+extern "C" int qorhostCSetPatchQualityPasses(int allow)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.debug.patchQualityPasses = allow != 0;
+    return 0;
+}
+
+extern "C" int qorhostCStartDriver(void)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->services = g_installed->host.services();
+    return CreateMeshDriver(&g_installed->services) != nullptr ? 0 : -1;
 }
 
 extern "C" int qorhostCSetElementOrder(int order)

@@ -65,6 +65,33 @@ int qorhostCAddWeldRow(int edgeId, int faceId, int side, int elements, double wi
 /* Gives every face, edge and volume of the installed model the element order
  * (1 linear, 2 quadratic) the host answers for it; -1 without a model. */
 int qorhostCSetElementOrder(int order);
+/* Quad meshing and quality answers of the host's mesh options (-1 without
+ * a model, else 0).  The quad-only option: 0 quad-dominant, 1 only
+ * quadrilaterals. */
+int qorhostCSetQuadOnly(int quadOnly);
+/* Quality checks on (non-zero) or off; quality correction on with the given
+ * number of correction passes (0 or less: off); the angle thresholds in
+ * degrees, each not given when 0 or less: quadrilaterals' smallest and
+ * largest, triangles' smallest and largest corner angle. */
+int qorhostCSetQualityChecks(int checks, int corrections, double minQuadAngle, double maxQuadAngle,
+                             double minTriAngle, double maxTriAngle);
+/* The warp (degrees) and Jacobian-ratio thresholds of the quality checks,
+ * each not given when 0 or less.  A host that turns the checks on answers
+ * them too: without an answer the checks read 0 and fail every
+ * quadrilateral. */
+int qorhostCSetShapeThresholds(double warp, double jacobianRatio);
+/* Quad meshing towards a target minimum element length on (non-zero) or
+ * off, with that length (0 or less: none). */
+int qorhostCSetTargetMELQuadMeshing(int on, double targetLength);
+/* The debug support's answer whether the quality passes run over the faces
+ * (non-zero: they run).  The flat interface's debug table has no entry for
+ * it (the library answers yes itself): the answer reaches the library only
+ * through a driver started with qorhostCStartDriver. */
+int qorhostCSetPatchQualityPasses(int allow);
+/* Starts the driver over the installed host's own supports (the class
+ * interface) in place of qorInit; the flat operations, qorEnd included,
+ * work on it as on one qorInit made.  -1 without a model. */
+int qorhostCStartDriver(void);
 /* The installed model's meshing-from-facets support, to hand to qorInit:
  * its operation 1 (the host's facets stand as the face mesh) answers
  * useFacetsAsMesh.  Null without a model. */

@@ -117,6 +117,33 @@ TEST_F(SamplerRulesTest, ParityCheckWalksFromAnOddFaceAndMakesItEven)
     EXPECT_EQ(face->queryNumBoundaryNodes(), 34);
 }
 
+// The sampler's own boundary discretisation, the parity walk and its
+// rediscretisation run for real: the face's edges carry no interval marks
+// beforehand, as after the boundary pass of a sampling run.
+class BoundarySampler : public qorSurfaceSampler {
+public:
+    BoundarySampler() = default;
+};
+
+TEST_F(SamplerRulesTest, OddBoundaryIsMadeEvenByARealRediscretisation)
+{
+    // Sizes on the edges, no host count controls.
+    IMeshFace* face = oddSquare(false);
+    ASSERT_NE(face, nullptr);
+    qorOptionCache::overrideQuadOnlyOption(1);
+    setMeshingMode(3);
+    BoundarySampler sampler;
+    ASSERT_EQ(sampler.discretizeFaceBoundaries(1, &face), 0);
+    ASSERT_EQ(boundarySegments(face), 33);
+    EXPECT_EQ(sampler.modifyBoundaryDiscretizationForParity(1, &face), 0);
+    // One edge took one element more and was meshed again: the edge meshes
+    // and the count the parity is read from agree and are even.
+    EXPECT_EQ(boundarySegments(face), 34);
+    EXPECT_EQ(face->queryNumBoundaryNodes(), 34);
+    for (IMeshEdge* edge : edgesOfFace(face))
+        EXPECT_EQ(edge->queryIntervalMark(), edge->queryNumNodes() - 1);
+}
+
 TEST_F(SamplerRulesTest, GradingUnderTransitionControlChangesNothing)
 {
     IMeshFace* face = oddSquare();

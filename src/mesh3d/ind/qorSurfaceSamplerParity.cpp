@@ -35,6 +35,8 @@ namespace {
 
 constexpr double kShareTolerance = 1.1920928955078125e-7;
 constexpr int kMaxChecks = 20;
+// The boundary-discretisation mark of a face still to be discretised.
+constexpr int kRediscretize = -99;
 
 // The visit marks of the running walk.  The faces' own visit mark cannot be
 // cleared through the face interface, so the walk keeps its marks here, for
@@ -50,6 +52,27 @@ int meshingMode()
 }
 
 bool isOdd(IMeshFace* face) { return (face->queryNumBoundaryNodes() & 1) != 0; }
+
+// A face's boundary count adds up its edges' interval marks; an edge the
+// boundary discretisation meshed without a mark gets the segment count of
+// its node chain, so that the count the parity is read from is that of the
+// edge meshes.  Marks already given (raised by a parity fix) stay.
+void recordIntervalMarks(int count, IMeshFace** faces)
+{
+    std::vector<IMeshEdge*> edges;
+    for (int i = 0; i < count; ++i) {
+        if (faces[i] == nullptr)
+            continue;
+        faces[i]->getEdgeVector(edges);
+        for (IMeshEdge* edge : edges) {
+            if (edge == nullptr || edge->queryIntervalMark() != 0)
+                continue;
+            const int segments = edge->queryNumChainNodes() - 1;
+            if (segments > 0)
+                edge->setIntervalMark(segments);
+        }
+    }
+}
 
 class Timer {
 public:
@@ -135,11 +158,19 @@ IMeshFace* pickFrom(const std::vector<IMeshFace*>& offered, const FaceSet& liste
     return constrainedPick != nullptr ? constrainedPick : freePick;
 }
 
+// The boundary discretisation works only on faces marked to be discretised;
+// a face whose edge a parity change cleared is marked again first.
+void rediscretize(qorSurfaceSampler& sampler, IMeshFace* face)
+{
+    face->setSamplingMark(kRediscretize);
+    sampler.discretizeBoundary(face);
+}
+
 void walk(qorSurfaceSampler& sampler, IMeshFace* first, int count, IMeshFace** faces)
 {
     for (IMeshFace* face = first; face != nullptr;) {
         CUtilMeshFace::fixBoundaryParity(face);
-        sampler.discretizeBoundary(face);
+        rediscretize(sampler, face);
         tVisited->insert(face);
         face = sampler.pickNextParityFace(face, count, faces);
     }
@@ -161,6 +192,7 @@ int qorSurfaceSampler::modifyBoundaryDiscretizationForParity(int count, IMeshFac
 
     Timer outer(23);
     Timer inner(24);
+    recordIntervalMarks(count, faces);
     std::unordered_set<IMeshFace*> visited;
     std::unordered_set<IMeshFace*>* previous = tVisited;
     tVisited = &visited;
@@ -373,9 +405,11 @@ int qorSurfaceSampler::solveGlobalParity(int count, IMeshFace** faces)
             edge->deleteNodes(true);
             int target = elements[e];
             edge->raiseIntervals(&target);
+            // The face counts read the new count, as after a parity fix.
+            edge->setIntervalMark(target);
         }
         for (size_t f : rediscretise) {
-            discretizeBoundary(pass[f]);
+            rediscretize(*this, pass[f]);
             qorDebugAbortCheckpoint();
         }
     } catch (const TYX::CaeQor::Error& error) {
