@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qor_error.h"
+
 namespace TYX::CaeUtils {
 
 FemutSpatialHashTable::FemutSpatialHashTable(const double minCorner[3], const double maxCorner[3], int cellsX,
@@ -90,6 +92,14 @@ void FemutSpatialHashTable::FindTriangles(const double boxMin[3], const double b
             }
     std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), out.end());
+}
+
+int FemutSpatialHashTable::HashAndAddPoint(const double /*point*/[3], int /*index*/) { QOR_NOT_YET_BUILT(); }
+
+void FemutSpatialHashTable::FindPoints(const double /*boxMin*/[3], const double /*boxMax*/[3],
+                                       std::vector<int>& /*out*/) const
+{
+    QOR_NOT_YET_BUILT();
 }
 
 }  // namespace TYX::CaeUtils
