@@ -123,7 +123,8 @@ bool Tesselation::IsInside(const double point[3], double tolerance) const
 
     // Parity of the crossings of a ray from the point; a ray that meets a
     // triangle at an edge, a corner or in its plane is replaced by the next.
-    std::vector<Tree::Primitive_id> zHits;
+    // One buffer per thread: the test runs once per candidate point.
+    thread_local std::vector<Tree::Primitive_id> zHits;
     bool bInside = false;
     for (const double* d : kRayDirections) {
         const Point q(point[0] + d[0], point[1] + d[1], point[2] + d[2]);

@@ -314,3 +314,29 @@ TEST_F(HardPointSeeding, UserPointsWithoutIdOutsideOrNearTheSkinAreDropped)
     qorINRIATetMesher::filterUserHardPoints(skin, none, nullptr, nullptr, nullptr);
     EXPECT_EQ(none, 0);
 }
+
+TEST_F(HardPointSeeding, SphereAndCylinderControlsSeedInsideTheirShapes)
+{
+    const Tesselation skin = hardPointBoxSkin();
+    const double start[3] = {1.0, 1.5, 0.5}, end[3] = {1.0, 1.5, 3.5};
+    const struct {
+        const char* name;
+        qorBoundingVolumeData control;
+    } cases[] = {
+        {"sphere", hardPointSphere(1.0, 1.5, 2.0, 0.9, 0.3)},
+        {"cylinder", hardPointCylinder(start, end, 0.8, 0.3)},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> xyz, sizes;
+        const int n = seed({c.control}, &skin, xyz, sizes);
+        ASSERT_GT(n, 0) << c.name;
+        const std::vector<double> none;
+        for (int i = 0; i < n; ++i) {
+            const double* p = &xyz[3 * static_cast<size_t>(i)];
+            EXPECT_TRUE(qorINRIATetMesher::isValidBoundingVolumeHardPoint(p, c.control, &skin, true, 0.24, none,
+                                                                          nullptr))
+                << c.name << " " << i;
+        }
+        EXPECT_GE(hardPointClosestPair(xyz), 0.24 - 1e-12) << c.name;
+    }
+}
