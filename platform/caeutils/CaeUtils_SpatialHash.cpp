@@ -92,4 +92,42 @@ void FemutSpatialHashTable::FindTriangles(const double boxMin[3], const double b
     out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(first), out.end()), out.end());
 }
 
+int FemutSpatialHashTable::HashAndAddPoint(const double point[3], int index)
+{
+    if (index < 0)
+        return 1;
+    int cell[3];
+    for (int a = 0; a < 3; ++a) {
+        if (!std::isfinite(point[a]) || point[a] < m_adMin[a] || point[a] > m_adMax[a])
+            return 1;
+        cell[a] = CellOf(a, point[a]);
+    }
+    if (m_aPointCells.empty())
+        m_aPointCells.resize(static_cast<size_t>(m_aiCells[0]) * static_cast<size_t>(m_aiCells[1]) *
+                             static_cast<size_t>(m_aiCells[2]));
+    m_aPointCells[cellIndex(cell[0], cell[1], cell[2])].push_back(index);
+    ++m_iNumPoints;
+    return 0;
+}
+
+void FemutSpatialHashTable::FindPoints(const double boxMin[3], const double boxMax[3], std::vector<int>& out) const
+{
+    if (m_aPointCells.empty())
+        return;
+    int lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+        // A box that is not finite or lies beside the grid meets no cell.
+        if (!(boxMax[a] >= m_adMin[a]) || !(boxMin[a] <= m_adMax[a]))
+            return;
+        lo[a] = CellOf(a, boxMin[a]);
+        hi[a] = CellOf(a, boxMax[a]);
+    }
+    for (int k = lo[2]; k <= hi[2]; ++k)
+        for (int j = lo[1]; j <= hi[1]; ++j)
+            for (int i = lo[0]; i <= hi[0]; ++i) {
+                const std::vector<int>& cell = m_aPointCells[cellIndex(i, j, k)];
+                out.insert(out.end(), cell.begin(), cell.end());
+            }
+}
+
 }  // namespace TYX::CaeUtils

@@ -34,6 +34,15 @@ public:
     // appended to out in ascending order.
     void FindTriangles(const double boxMin[3], const double boxMax[3], std::vector<int>& out) const;
 
+    // Points, kept apart from the triangles: point `index` is registered in
+    // the one cell that holds it.  0 when registered; 1 for a negative index,
+    // a coordinate that is not finite, or a point outside the grid's box.
+    int HashAndAddPoint(const double point[3], int index);
+    int GetNumPoints() const { return m_iNumPoints; }
+    // Every point registered in a cell that overlaps the box, appended to
+    // out (each once, in cell order).
+    void FindPoints(const double boxMin[3], const double boxMax[3], std::vector<int>& out) const;
+
 private:
     size_t cellIndex(int i, int j, int k) const;
 
@@ -43,6 +52,8 @@ private:
     double m_adCellSize[3];
     int m_iNumAdded = 0;
     std::vector<std::vector<int>> m_aCells;  // created on first registration
+    int m_iNumPoints = 0;
+    std::vector<std::vector<int>> m_aPointCells;  // created on the first point
 };
 
 }  // namespace TYX::CaeUtils

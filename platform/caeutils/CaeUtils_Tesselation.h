@@ -3,6 +3,7 @@
 #ifndef QOR_CAEUTILS_TESSELATION_H
 #define QOR_CAEUTILS_TESSELATION_H
 
+#include <memory>
 #include <vector>
 
 namespace TYX::CaeUtils {
@@ -18,6 +19,12 @@ public:
     // doubles and numTriangles triples of 0-based node indices.  A null array
     // or a count of 0 or below gives no nodes (or no triangles).
     Tesselation(int numNodes, const double* coordinates, int numTriangles, const int* triangles);
+
+    // A tessellation whose triangles name their corners by node id:
+    // nodeIds[i] is the id of node i (three coordinates each).  A triangle
+    // with an id not in the list is left out.
+    static Tesselation FromNodeIds(const std::vector<double>& coordinates, const std::vector<int>& triangles,
+                                   const std::vector<int>& nodeIds);
 
     int GetNumNodes() const { return static_cast<int>(m_adCoordinates.size() / 3); }
     int GetNumTriangles() const { return static_cast<int>(m_aiTriangles.size() / 3); }
@@ -35,9 +42,38 @@ public:
     double SquaredDistanceToPoint(const double point[3], double tolerance, double closest[3], int& triangle,
                                   int& location) const;
 
+    // ---- queries over a search tree of the triangles (built on first use)
+    // Whether point lies in the space the closed surface bounds; a point on
+    // the surface counts as inside, and so does one outside it within
+    // tolerance of it.  false with no triangle or a point that is not finite.
+    bool IsInside(const double point[3], double tolerance) const;
+    // Whether some point of the surface lies at distance at most distance
+    // from point.  false with no triangle, a negative distance or a point
+    // that is not finite.
+    bool IsWithinDistance(const double point[3], double distance) const;
+    // The triangles that meet the box (faces included), with the nodes
+    // they use renumbered in their original order.
+    Tesselation CreateSubset(const double boxMin[3], const double boxMax[3]) const;
+
+    // Unit normal of each triangle by the right-hand rule of its corners
+    // (3 values per triangle; zero for a triangle without area).
+    void ComputeFacetNormals(std::vector<double>& normals) const;
+    // Centroid of each triangle (3 values per triangle).
+    void ComputeFacetCentroids(std::vector<double>& centroids) const;
+    // Unit normal of each node: the area-weighted sum of the normals of its
+    // triangles (3 values per node; zero for a node no triangle with area
+    // uses).
+    void ComputeNodeNormals(std::vector<double>& normals) const;
+
 private:
+    struct SearchTree;
+    const SearchTree& searchTree() const;
+
     std::vector<double> m_adCoordinates;
     std::vector<int> m_aiTriangles;
+    // Shared by copies (the data it indexes is never changed after
+    // construction).
+    mutable std::shared_ptr<const SearchTree> m_pzTree;
 };
 
 }  // namespace TYX::CaeUtils

@@ -122,6 +122,8 @@ public:
     int getAdditionalPyramidEdges(int* /*ids*/, double* /*xyz*/, double* /*values*/) override { QOR_NOT_YET_BUILT(); }
     int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) override { QOR_NOT_YET_BUILT(); }
     bool hasBoundingVolumes() override { QOR_NOT_YET_BUILT(); }
+    int queryNumHardPoints() override { QOR_NOT_YET_BUILT(); }
+    int queryHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) override { QOR_NOT_YET_BUILT(); }
     double queryElemSizeReductionFactor() const override { return 1.0; }
     int queryElemSizeReductionCount() const override { return 0; }
     void setElementSizeReductionFactor(double /*factor*/) override { QOR_NOT_YET_BUILT(); }

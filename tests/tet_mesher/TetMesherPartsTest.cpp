@@ -1,6 +1,7 @@
 // The mesher's other entries: shell-to-solid without a converter, the
 // frozen-face check, and the hard points of a volume.
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <string>
 #include <vector>
@@ -122,7 +123,7 @@ TEST_F(TetMesherTest, FrozenFaceOpenAlongAFreeGeometricEdgeIsAccepted)
 // ---------------------------------------------------------------------------
 // Hard points
 
-TEST_F(TetMesherTest, BoundingVolumeHardPointsAreNotInTheBuild)
+TEST_F(TetMesherTest, BoundingVolumeHardPointsGoToTheRunAndTheListIsEmptiedAfter)
 {
     meshSkin(ReferenceGeometry::boxVolume(), 1.0);
     host.meshVolume.on_queryNumBoundingVolumes = [](int) { return 1; };
@@ -137,14 +138,21 @@ TEST_F(TetMesherTest, BoundingVolumeHardPointsAreNotInTheBuild)
     };
     IMeshVolume* box = volume();
     ASSERT_TRUE(box->hasBoundingVolumes());
-    int code = 0;
-    try {
-        mesher()->mesh(1, &box);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
+    ASSERT_EQ(mesher()->mesh(1, &box), 0);
+    EXPECT_EQ(tetRunScript().calls, 1);
+    // The seeded nodes carry the control's size and lie in its sphere.
+    std::vector<INode*> nodes(static_cast<size_t>(box->queryNumNodes()));
+    nodes.resize(static_cast<size_t>(box->getNodes(nodes.data())));
+    int seeded = 0;
+    for (INode* node : nodes) {
+        if (node->queryFirstSize() != 0.2)
+            continue;
+        ++seeded;
+        const auto p = node->queryCoordinates();
+        EXPECT_LE(std::hypot(p[0] - 1.0, p[1] - 1.5, p[2] - 2.0), 0.5 + 1e-9);
     }
-    EXPECT_EQ(code, QOR_GENERAL_NOT_IMPLEMENTED);
-    EXPECT_EQ(tetRunScript().calls, 0);
+    EXPECT_GT(seeded, 0);
+    EXPECT_GE(tetRunScript().lastNodeCount, seeded);
     EXPECT_TRUE(tetMesher()->queryHardPoints().empty());
 }
 

@@ -17,6 +17,10 @@ class IMeshFace;
 class IMeshVolume;
 class INode;
 class qor_InpMesh_Tria;
+namespace TYX::CaeUtils {
+class FemutSpatialHashTable;
+class Tesselation;
+}  // namespace TYX::CaeUtils
 
 class qorINRIATetMesher : public IqorTetMesher {
 public:
@@ -75,6 +79,32 @@ public:
     // Listed hard points that no element of the volume uses leave their
     // owner; the list is emptied.
     void removeUnusedHardPoints(IMeshVolume* volume);
+    // Points seeded inside bounding-volume controls and their sizes: the
+    // user points already in xyz (3 per point) and sizes (1 per point) stay
+    // first, the new points are appended with their control's size.  With a
+    // skin, points are also laid in layers under the skin and, when
+    // insideTest is on, kept inside it.  Answers the number created.
+    static int createHardPointsFromBoundingVolumes(
+        const std::vector<TYX::CaeQor::qorBoundingVolumeData>& boundingVolumes,
+        const TYX::CaeUtils::Tesselation* skin, bool insideTest, std::vector<double>& xyz,
+        std::vector<double>& sizes);
+    static int createHardPointsFromBoundingVolumes(
+        const std::list<TYX::CaeQor::qorBoundingVolumeData>& boundingVolumes,
+        const TYX::CaeUtils::Tesselation* skin, bool insideTest, std::vector<double>& xyz,
+        std::vector<double>& sizes);
+    // Drops the user points without id (id below 1) and with a positive size
+    // that lie outside the skin or within a tenth of their size of it; the
+    // others keep their order.  count is updated.
+    static void filterUserHardPoints(const TYX::CaeUtils::Tesselation& skin, int& count, int* ids,
+                                     double* coordinates, double* sizes);
+    // The acceptance test of one seeded point: inside the control's shape,
+    // inside the skin (insideTest) and not within minDistance of it, and not
+    // within minDistance of a point of xyz stored in the hash.
+    static bool isValidBoundingVolumeHardPoint(const double point[3],
+                                               const TYX::CaeQor::qorBoundingVolumeData& boundingVolume,
+                                               const TYX::CaeUtils::Tesselation* skin, bool insideTest,
+                                               double minDistance, const std::vector<double>& xyz,
+                                               const TYX::CaeUtils::FemutSpatialHashTable* hash);
 
     // ---- skin checks, failure reports and retries
     // 0 when every skin face may go to the run; 1 after a fatal report; -1

@@ -139,6 +139,9 @@ public:
     int getAdditionalPyramidEdges(int*, double*, double*) override { return 0; }
     int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& out) override;
     bool hasBoundingVolumes() override { return false; }
+    // No host operation gives a volume hard points of its own.
+    int queryNumHardPoints() override { return 0; }
+    int queryHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) override { return 0; }
 
     // ---- own operations
     // Fills the side-edge list: 0, or 1 (list unchanged) without source edges.

@@ -141,6 +141,9 @@ public:
     int getAdditionalPyramidEdges(int* ids, double* xyz, double* values) override;
     int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& out) override;
     bool hasBoundingVolumes() override;
+    // No host operation gives a volume hard points of its own.
+    int queryNumHardPoints() override { return 0; }
+    int queryHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) override { return 0; }
 
     // ---- own operations
     virtual int reservedOperationA() { return 0; }

@@ -181,6 +181,10 @@ public:
     // number.
     virtual int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& /*out*/) = 0;
     virtual bool hasBoundingVolumes() = 0;
+    // The volume's own hard points: a count, then ids, coordinates (3 per
+    // point) and sizes.  The host gives volumes none: both answer 0.
+    virtual int queryNumHardPoints() = 0;
+    virtual int queryHardPoints(int* /*ids*/, double* /*xyz*/, double* /*sizes*/) = 0;
 
     // ---- not among the mesh volume's own operations: the element-size
     // reduction applied to the volume and how often (none until a volume
