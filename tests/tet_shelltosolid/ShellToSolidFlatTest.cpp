@@ -264,6 +264,21 @@ TEST_F(ShellToSolidFlat, SixNodeShellKeepsItsMidNodes)
     const ShellResult z = run(zShell, zRequest);
     expectSolidOfShell(zShell, z, 24.0);
     expectMidNodesAtEdgeMiddles(zShell, z);
+    // New corner nodes first, then the new mid-nodes.
+    int iLastNewCorner = -1;
+    int iFirstNewMid = std::numeric_limits<int>::max();
+    for (int t = 0; t < z.tetCount; ++t)
+        for (int k = 0; k < 10; ++k) {
+            const int iLabel = z.tets[10 * static_cast<size_t>(t) + k];
+            if (iLabel < zShell.nodeCount())
+                continue;
+            if (k < 4)
+                iLastNewCorner = std::max(iLastNewCorner, iLabel);
+            else
+                iFirstNewMid = std::min(iFirstNewMid, iLabel);
+        }
+    ASSERT_GE(iLastNewCorner, zShell.nodeCount());
+    EXPECT_LT(iLastNewCorner, iFirstNewMid);
 }
 
 TEST_F(ShellToSolidFlat, SixNodeShellWithLinearOutput)

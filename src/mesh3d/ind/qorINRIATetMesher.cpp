@@ -35,6 +35,9 @@ void qorINRIATetMesher::releaseInstance()
     delete pzMesher;
 }
 
+// Out of line: the shell converter's type is complete only here.
+qorINRIATetMesher::qorINRIATetMesher() = default;
+
 // The last shell converter goes with the mesher.
 qorINRIATetMesher::~qorINRIATetMesher() = default;
 

@@ -30,7 +30,7 @@ public:
     static qorINRIATetMesher* getInstance();
     static void releaseInstance();
 
-    qorINRIATetMesher() = default;
+    qorINRIATetMesher();
     ~qorINRIATetMesher() override;
     qorINRIATetMesher(const qorINRIATetMesher&) = delete;
     qorINRIATetMesher& operator=(const qorINRIATetMesher&) = delete;

@@ -40,7 +40,8 @@ qorShellToVolume::qorShellToVolume(int id, bool quadraticInput, bool quadraticOu
     : m_iId(id),
       m_bQuadraticInput(quadraticInput),
       m_bQuadraticOutput(quadraticOutput),
-      m_pzParameters(parameters),
+      m_pzParameters(parameters != nullptr ? std::make_unique<qorTetraParameters>(*parameters)
+                                           : std::make_unique<qorTetraParameters>()),
       m_nTriangles(std::max(0, triangleCount))
 {
     // Each shape is cloned by the record's copy.

@@ -95,7 +95,9 @@ protected:
     int m_iId = 0;
     bool m_bQuadraticInput = false;
     bool m_bQuadraticOutput = false;
-    const qorTetraParameters* m_pzParameters = nullptr;
+    // The caller's run parameters, copied: the converter outlives the
+    // request that made it.
+    std::unique_ptr<qorTetraParameters> m_pzParameters;
     int m_nTriangles = 0;
     int m_nTotalNodes = 0;
     std::vector<int> m_aiQuadTriangles;
