@@ -173,11 +173,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
              return d->mesh2DLoopsImprint(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 0, nullptr, nullptr, 0, nullptr,
                                           nullptr, dTolerance);
          }},
-        {"shellToSolid",
-         [&] {
-             return d->shellToSolid(1.0, 1.0, 1.0, false, false, false, 4, adXYZ, aiIds, 1, aiIds, 0, nullptr, 0,
-                                    nullptr, nullptr, nullptr, zNoBoundingVolumes, aiIds, aiIds, aiIds, aiIds, aiIds);
-         }},
         {"remeshSurfaceMesh",
          [&] {
              return d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,
@@ -218,6 +213,14 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         EXPECT_EQ(iCode, iExpected);
     }
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
+    // Shell-to-solid is built: a triangle label beyond the nodes fails the
+    // request before any run.
+    int aiTriangle[3] = {1, 2, 4};
+    int aiShellResults[5] = {};
+    EXPECT_EQ(d->shellToSolid(1.0, 1.0, 1.0, false, false, false, 4, adXYZ, nullptr, 1, aiTriangle, 0, nullptr, 0,
+                              nullptr, nullptr, nullptr, zNoBoundingVolumes, &aiShellResults[0], &aiShellResults[1],
+                              &aiShellResults[2], &aiShellResults[3], &aiShellResults[4]),
+              1);
     // Tetrahedral meshing is built: a volume the host gives no faces is not
     // meshed ("Failed to volume mesh"), and the quality of an empty mesh is
     // evaluated with 0.

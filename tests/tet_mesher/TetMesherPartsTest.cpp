@@ -30,11 +30,6 @@ TEST_F(TetMesherTest, ShellToSolidWithoutAConverter)
     shell.pointCount = 4;
     shell.coordinates = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
     EXPECT_EQ(tet->shellToSolidFromTriangles(parameters, shell), 0);
-    // A tetrahedron's shell needs the converter, which is not in the build.
-    shell.triangleCount = 4;
-    shell.triangles = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
-    EXPECT_EQ(tet->shellToSolidFromTriangles(parameters, shell), QOR_GENERAL_NOT_IMPLEMENTED);
-
     int element[8] = {};
     int id = 0;
     double xyz[3] = {};
@@ -48,6 +43,16 @@ TEST_F(TetMesherTest, ShellToSolidWithoutAConverter)
     for (int answer : {tet->queryNumShellToSolidFailedNodes(), tet->queryNumShellToSolidFailedElements(),
                        tet->queryShellToSolidFailedNodes(element), tet->queryShellToSolidFailedElements(element)})
         EXPECT_EQ(answer, 0);
+    // A tetrahedron's shell becomes one tetrahedron over its own corners;
+    // the cleanup releases it.
+    shell.triangleCount = 4;
+    shell.triangles = {0, 2, 1, 0, 1, 3, 1, 2, 3, 0, 3, 2};
+    EXPECT_EQ(tet->shellToSolidFromTriangles(parameters, shell), 0);
+    EXPECT_EQ(tet->queryNumShellToSolidTetElements(), 1);
+    EXPECT_EQ(tet->queryShellToSolidTetElements(element), 1);
+    std::sort(element, element + 4);
+    EXPECT_EQ(std::vector<int>(element, element + 4), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(tet->queryNumShellToSolidInteriorNodes(), 0);
     tet->cleanupShellToSolid();
     EXPECT_EQ(tet->queryNumShellToSolidTetElements(), -1);
 }

@@ -12,6 +12,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 #include "qorRunState.h"
+#include "qorShellToVolume.h"
 #include "qor_error.h"
 
 namespace {
@@ -34,7 +35,10 @@ void qorINRIATetMesher::releaseInstance()
     delete pzMesher;
 }
 
-// No shell converter is ever made yet, so there is none to delete.
+// Out of line: the shell converter's type is complete only here.
+qorINRIATetMesher::qorINRIATetMesher() = default;
+
+// The last shell converter goes with the mesher.
 qorINRIATetMesher::~qorINRIATetMesher() = default;
 
 // ---------------------------------------------------------------------------
@@ -89,52 +93,3 @@ int qorINRIATetMesher::mesh(int count, IMeshVolume** volumes)
     }
     return iFirstFailure;
 }
-
-// ---------------------------------------------------------------------------
-// Shell to solid.  The converters are not part of the build yet: every
-// result query answers as without a converter, a conversion fails with 3.
-
-int qorINRIATetMesher::shellToSolidFromTriangles(const qorTetraParameters& parameters, const qorTriangleShell& shell)
-{
-    if (shell.pointCount == 0 || shell.triangleCount == 0)
-        return 0;
-    std::list<std::vector<int>> zRequiredEdges;
-    const std::list<TYX::CaeQor::qorBoundingVolumeData> zBoundingVolumes;
-    int aiResults[5] = {0, 0, 0, 0, 0};
-    return shellToSolid(nullptr, parameters, false, false, shell.pointCount, shell.coordinates.data(), nullptr,
-                        shell.triangleCount, const_cast<int*>(shell.triangles.data()), 0, nullptr, 0, nullptr,
-                        nullptr, nullptr, zRequiredEdges, zBoundingVolumes, &aiResults[0], &aiResults[1],
-                        &aiResults[2], &aiResults[3], &aiResults[4]);
-}
-
-int qorINRIATetMesher::shellToSolid(const char* /*timerName*/, const qorTetraParameters& /*parameters*/,
-                                    bool /*quadraticInput*/, bool /*quadraticOutput*/, int /*nodeCount*/,
-                                    const double* /*coordinates*/, int* /*unread*/, int /*triangleCount*/,
-                                    int* /*triangles*/, int /*diagonalCount*/, int* /*diagonals*/,
-                                    int /*hardPointCount*/, int* /*hardPointIds*/, double* /*hardPointCoordinates*/,
-                                    double* /*hardPointSizes*/, std::list<std::vector<int>>& /*requiredEdges*/,
-                                    const std::list<TYX::CaeQor::qorBoundingVolumeData>& /*boundingVolumes*/,
-                                    int* /*tetCount*/, int* /*pyramidCount*/, int* /*hexaCount*/,
-                                    int* /*componentCount*/, int* /*interiorNodeCount*/)
-{
-    return QOR_GENERAL_NOT_IMPLEMENTED;
-}
-
-int qorINRIATetMesher::queryNumShellToSolidTetElements() { return -1; }
-int qorINRIATetMesher::queryNumShellToSolidPyraElements() { return -1; }
-int qorINRIATetMesher::queryNumShellToSolidHexaElements() { return -1; }
-int qorINRIATetMesher::queryShellToSolidTetElements(int* /*elements*/) { return -1; }
-int qorINRIATetMesher::queryShellToSolidPyraElements(int* /*elements*/) { return -1; }
-int qorINRIATetMesher::queryShellToSolidHexaElements(int* /*elements*/) { return -1; }
-int qorINRIATetMesher::queryNumShellToSolidInteriorNodes() { return -1; }
-int qorINRIATetMesher::queryShellToSolidInteriorNodes(int* /*nodeIds*/, double* /*coordinates*/) { return -1; }
-int qorINRIATetMesher::queryShellToSolidTetComponents(int* /*components*/) { return -1; }
-int qorINRIATetMesher::queryShellToSolidPyraComponents(int* /*components*/) { return -1; }
-int qorINRIATetMesher::queryShellToSolidHexaComponents(int* /*components*/) { return -1; }
-int qorINRIATetMesher::queryNumShellToSolidFailedNodes() { return 0; }
-int qorINRIATetMesher::queryNumShellToSolidFailedElements() { return 0; }
-int qorINRIATetMesher::queryShellToSolidFailedNodes(int* /*nodes*/) { return 0; }
-int qorINRIATetMesher::queryShellToSolidFailedElements(int* /*elements*/) { return 0; }
-
-// Without a converter there is nothing to release.
-void qorINRIATetMesher::cleanupShellToSolid() {}

@@ -7,6 +7,7 @@
 #define QOR_QOR_I_N_R_I_A_TET_MESHER_H
 
 #include <list>
+#include <memory>
 #include <vector>
 
 #include "CUtilMeshVolume.h"
@@ -17,6 +18,7 @@ class IMeshFace;
 class IMeshVolume;
 class INode;
 class qor_InpMesh_Tria;
+class qorShellToVolume;
 namespace TYX::CaeUtils {
 class FemutSpatialHashTable;
 class Tesselation;
@@ -28,7 +30,7 @@ public:
     static qorINRIATetMesher* getInstance();
     static void releaseInstance();
 
-    qorINRIATetMesher() = default;
+    qorINRIATetMesher();
     ~qorINRIATetMesher() override;
     qorINRIATetMesher(const qorINRIATetMesher&) = delete;
     qorINRIATetMesher& operator=(const qorINRIATetMesher&) = delete;
@@ -136,6 +138,9 @@ private:
 
     bool m_bRemeshAllowed = true;
     double m_dElementSizeFactor = 1.05;
+    // The converter of the last shell-to-solid request, queried until the
+    // next request or the cleanup.
+    std::unique_ptr<qorShellToVolume> m_pzShellConverter;
     std::vector<INode*> m_zHardPoints;
 };
 

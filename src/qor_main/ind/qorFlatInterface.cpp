@@ -236,8 +236,8 @@ char* qorDecodeError(int code)
 
 void qorCleanupShellToSolid(void)
 {
-    // The shell-to-solid results are released by the queries themselves.
-    GetMeshDriver();
+    // Releases the results of the last shell-to-solid request.
+    qorForwardVoid(true, [&](MeshDriverQOR& d) { d.cleanupShellToSolid(); });
 }
 
 int qorReleaseMainMeshMemory(void)
