@@ -62,6 +62,26 @@ public:
                                I2DLinMeshGen* generator, NodeLoopNodeMap& map, int mode, double size);
     virtual int set2DMeshLoops(IMeshFace* face, int loopCount, IMeshLoop** loops, I2DLinMeshGen* generator,
                                NodeLoopNodeMap& map, int mode, double size);
+    // The size-control option set2DMeshLoops sets for the generator belongs
+    // to the request: the value found before the first override goes back
+    // when the request ends (restoreSizeControlOption, which a
+    // SizeControlScope over the request calls on every way out).
+    void overrideSizeControlOption(int value);
+    void restoreSizeControlOption();
+    class SizeControlScope {
+    public:
+        explicit SizeControlScope(qorNodeLoopMesher* mesher) : m_pzMesher(mesher) {}
+        ~SizeControlScope()
+        {
+            if (m_pzMesher)
+                m_pzMesher->restoreSizeControlOption();
+        }
+        SizeControlScope(const SizeControlScope&) = delete;
+        SizeControlScope& operator=(const SizeControlScope&) = delete;
+
+    private:
+        qorNodeLoopMesher* m_pzMesher;
+    };
     virtual int findSteepOuterLoopNodes(IMeshNodeLoopFamily* family, IMeshNodeLoop** loops, std::vector<int>& ids);
     virtual int findSteepOuterLoopNodes(IMeshFace* face, IMeshLoop** loops, std::vector<int>& ids);
     virtual bool isOuterLoopThin(IMeshNodeLoopFamily* family, IMeshNodeLoop** loops);
@@ -98,6 +118,9 @@ protected:
     // 4 quadrilateral-dominant, 3 triangles.
     int m_iElementMode = 4;
     NodeLoopNodeMap m_zNodeMap;
+    // The size-control option before this request's first override.
+    bool m_bSizeControlSaved = false;
+    int m_iSavedSizeControl = 0;
     // Node ids on crossing loop segments found by the last intersection check.
     std::vector<int> m_zIntersectionIds;
 };
