@@ -1,5 +1,6 @@
 // The loop entries of the flat interface over the reference host: loops of
 // host nodes meshed and read back through the loop-family queries.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "CFeWorkSpace.h"
+#include "IMeshNodeLoopFamily.h"
 #include "ReferenceFlatRun.h"
+#include "qorNodeLoopMesher.h"
 #include "ReferenceLoopRegions.h"
 #include "qor/qor.h"
 
@@ -219,6 +223,37 @@ TEST_F(NodeLoopEntries, ASelfIntersectingLoopAnswers62WithTheCrossingNodesIdsNeg
     EXPECT_EQ(ids, (std::vector<int>{21, 22, 23, -24, -25}));
     EXPECT_EQ(qorQueryNumLoopFamilyElements(11), 0);
 }
+
+// A square of side 1e-3 without a size gives triangles whose (u,v) areas
+// lie below the validity limit: the first run fails with "invalid 2D mesh",
+// the retry meshes it with generator type 2 in triangles.  The triangle
+// mode does not outlast the request: the next family meshes
+// quadrilateral-dominant again.
+TEST_F(NodeLoopEntries, AnInvalidPlanarMeshIsRetriedInTrianglesForThatRequestOnly)
+{
+    std::vector<int> counts = {8};
+    std::vector<int> ids = {31, 32, 33, 34, 35, 36, 37, 38};
+    const double h = 5e-4;
+    std::vector<double> tiny = {0, 0, 0, h, 0, 0, 2 * h, 0, 0, 2 * h, h, 0,
+                                2 * h, 2 * h, 0, h, 2 * h, 0, 0, 2 * h, 0, 0, h, 0};
+    EXPECT_EQ(qorMeshLoops(12, 1, counts.data(), ids.data(), tiny.data(), 0, 0.0, 3, 1), 0);
+    IMeshNodeLoopFamily* family = CFeWorkSpace::getInstance()->findMeshNodeLoopFamily(12);
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->queryGeneratorType(), 2);
+    EXPECT_FALSE(family->isFailed());
+    EXPECT_GT(qorQueryNumLoopFamilyElements(12), 0);
+    EXPECT_EQ(qorNodeLoopMesher::getInstance()->queryElementMode(), 4);
+
+    qorhost::ReferenceLoopRegion region = qorhost::squareWithSquareHole();
+    EXPECT_EQ(qorMeshLoops(13, region.numLoops(), region.loopCounts.data(), region.ids.data(), region.points.data(),
+                           1000, 1.0, 4, 1),
+              0);
+    const LoopFamilyMesh mesh = readLoopFamily(13);
+    const auto quads = std::count_if(mesh.elements.begin(), mesh.elements.end(),
+                                     [](const std::vector<int>& element) { return element.size() == 4; });
+    EXPECT_GT(quads, 0);
+}
+
 
 }  // namespace
 }  // namespace nlmesher

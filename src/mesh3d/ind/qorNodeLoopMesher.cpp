@@ -532,12 +532,14 @@ int qorNodeLoopMesher::meshFace(IMeshFace* face)
         return 0;
     try {
         const int elementType = face->queryElementType();
-        ISpaceStrategy* strategy = face->getSpaceStrategy();
-        if (!strategy) {
-            strategy = new (std::nothrow) MaxAreaPlaneStrategy(face);
-            if (!strategy)
+        if (!face->getSpaceStrategy()) {
+            auto* plane = new (std::nothrow) MaxAreaPlaneStrategy(face);
+            if (!plane)
                 throw kNotEnoughMemory;
-            face->setSpaceStrategy(strategy);
+            face->setSpaceStrategy(plane);
+            // A failed plane fit maps every point onto one: nothing to mesh.
+            if (!plane->hasPlane())
+                throw kFailedToMesh;
         }
         if (face->projectBoundaryNodes(true) != 0)
             throw kFailedToMesh;
@@ -559,6 +561,10 @@ int qorNodeLoopMesher::meshFace(IMeshFace* face)
         if (generator->Generate() != 0)
             throw kFailedToMesh;
         if (store2DMesh(face, generator, m_zNodeMap, elementType) != 0)
+            throw kFailedToStore;
+        // An element type the storage does not make (neither triangles nor
+        // quadrilaterals) leaves the face without a mesh: no success.
+        if (face->queryNumElements() <= 0)
             throw kFailedToStore;
 
         // Interior nodes go onto the face's facets along the plane normal of
