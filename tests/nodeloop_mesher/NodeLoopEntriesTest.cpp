@@ -255,5 +255,42 @@ TEST_F(NodeLoopEntries, AnInvalidPlanarMeshIsRetriedInTrianglesForThatRequestOnl
 }
 
 
+// The square with a hole at other scales, sized accordingly (the planar
+// generator's own limits refuse 1e-4 and 1e4); a loop with a coordinate
+// that is not a number is refused, not meshed.
+TEST_F(NodeLoopEntries, ScaledRegionsMeshAndAnUnreadableCoordinateFails)
+{
+    const double scales[] = {1e-3, 1e-2, 1e2, 1e3};
+    int id = 40;
+    for (double scale : scales) {
+        SCOPED_TRACE(scale);
+        qorhost::ReferenceLoopRegion region = qorhost::squareWithSquareHole();
+        for (double& c : region.points)
+            c *= scale;
+        ++id;
+        // Host node ids are unique over the requests and the nodes made.
+        for (int& nodeId : region.ids)
+            nodeId += 100000 * id;
+        EXPECT_EQ(qorMeshLoops(id, region.numLoops(), region.loopCounts.data(), region.ids.data(),
+                               region.points.data(), 0, scale, 3, 1),
+                  0);
+        const LoopFamilyMesh mesh = readLoopFamily(id);
+        double total = 0.0;
+        for (const std::vector<int>& element : mesh.elements) {
+            const std::array<double, 3> area = areaVector(mesh, element);
+            EXPECT_GT(area[2], 0.0);
+            total += area[2];
+        }
+        EXPECT_NEAR(total, region.area * scale * scale, 1e-6 * region.area * scale * scale);
+    }
+
+    qorhost::ReferenceLoopRegion region = qorhost::squareWithSquareHole();
+    region.points[3 * 5] = std::nan("");
+    EXPECT_NE(qorMeshLoops(50, region.numLoops(), region.loopCounts.data(), region.ids.data(), region.points.data(),
+                           0, 1.0, 3, 1),
+              0);
+    EXPECT_EQ(qorQueryNumLoopFamilyElements(50), 0);
+}
+
 }  // namespace
 }  // namespace nlmesher

@@ -227,6 +227,8 @@ void qorNodeLoopMesher::setElementMode(int mode)
 
 int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
 {
+    // The size-control option the loop intake sets lasts for this request.
+    const SizeControlScope sizeControl(this);
     if (!family)
         return kFailedToMesh;
     if (family->queryNumElements() > 0)
@@ -306,6 +308,8 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
 
 int qorNodeLoopMesher::mesh2d(IMeshNodeLoopFamily* family)
 {
+    // The size-control option the loop intake sets lasts for this request.
+    const SizeControlScope sizeControl(this);
     if (!family)
         return kFailedToMesh;
     if (family->queryNumElements() > 0)
@@ -526,6 +530,8 @@ int qorNodeLoopMesher::meshFaces(int count, IMeshFace** faces)
 
 int qorNodeLoopMesher::meshFace(IMeshFace* face)
 {
+    // The size-control option the loop intake sets lasts for this request.
+    const SizeControlScope sizeControl(this);
     if (!face)
         return kFailedToMesh;
     if (face->queryNumElements() > 0)
