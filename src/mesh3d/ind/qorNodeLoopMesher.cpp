@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -127,50 +129,112 @@ private:
 };
 
 // The imprint points attached to an imprint family: (u,v) pairs already
-// scaled by the family's factor.  A point that repeats an earlier one
-// within the tolerance is refused (classification 1).
+// scaled by the family's factor.  A point that is not finite, or that lies
+// within the tolerance of a point accepted before it, is refused
+// (classification 1).  Accepted points are found again through a grid of
+// cells as wide as the tolerance (an open-addressed table of cells, each
+// heading a chain of the points in it).
 class qorImprintPointSet : public INodeLoopImprint {
 public:
     qorImprintPointSet(int count, const double* uv, double scale, double tolerance)
         : m_dTolerance(std::isfinite(tolerance) && tolerance > 0.0 ? tolerance : 0.0)
     {
-        m_zPoints.reserve(2 * static_cast<size_t>(std::max(0, count)));
-        for (int i = 0; uv && i < count; ++i) {
+        const size_t n = uv ? static_cast<size_t>(std::max(0, count)) : 0;
+        m_zPoints.reserve(2 * n);
+        for (size_t i = 0; i < n; ++i) {
             m_zPoints.push_back(uv[2 * i] * scale);
             m_zPoints.push_back(uv[2 * i + 1] * scale);
         }
+        size_t slots = 16;
+        while (slots < 2 * n)
+            slots *= 2;
+        m_zCells.assign(slots, Cell());
+        m_zNext.assign(n, -1);
     }
 
     int queryNumPoints() const { return static_cast<int>(m_zPoints.size() / 2); }
     double queryU(int i) const { return m_zPoints[2 * static_cast<size_t>(i)]; }
     double queryV(int i) const { return m_zPoints[2 * static_cast<size_t>(i) + 1]; }
 
-    // 1 refused (not finite, or a repeat of an accepted point), else 0.
-    int classifyPoint(int i)
+    int classifyPoint(int i) const
     {
         const double u = queryU(i);
         const double v = queryV(i);
-        if (!std::isfinite(u) || !std::isfinite(v))
+        int64_t cu = 0;
+        int64_t cv = 0;
+        if (!cellOf(u, v, cu, cv))
             return 1;
         const double squared = m_dTolerance * m_dTolerance;
-        for (size_t k = 0; k < m_zAccepted.size(); k += 2) {
-            const double du = m_zAccepted[k] - u;
-            const double dv = m_zAccepted[k + 1] - v;
-            if (du * du + dv * dv <= squared)
-                return 1;
-        }
+        for (int64_t du = -1; du <= 1; ++du)
+            for (int64_t dv = -1; dv <= 1; ++dv) {
+                const Cell& cell = m_zCells[slotOf(cu + du, cv + dv)];
+                if (!cell.used)
+                    continue;
+                for (int k = cell.head; k >= 0; k = m_zNext[static_cast<size_t>(k)]) {
+                    const double eu = queryU(k) - u;
+                    const double ev = queryV(k) - v;
+                    if (eu * eu + ev * ev <= squared)
+                        return 1;
+                }
+            }
         return 0;
     }
+
     void markAccepted(int i)
     {
-        m_zAccepted.push_back(queryU(i));
-        m_zAccepted.push_back(queryV(i));
+        int64_t cu = 0;
+        int64_t cv = 0;
+        if (!cellOf(queryU(i), queryV(i), cu, cv))
+            return;
+        Cell& cell = m_zCells[slotOf(cu, cv)];
+        if (!cell.used) {
+            cell.used = true;
+            cell.u = cu;
+            cell.v = cv;
+        }
+        m_zNext[static_cast<size_t>(i)] = cell.head;
+        cell.head = i;
     }
 
 private:
+    struct Cell {
+        bool used = false;
+        int64_t u = 0;
+        int64_t v = 0;
+        int head = -1;
+    };
+
+    // The cell of a point; false for a point that is not finite or lies
+    // beyond the grid's range.
+    bool cellOf(double u, double v, int64_t& cu, int64_t& cv) const
+    {
+        const double width = m_dTolerance > 0.0 ? m_dTolerance : 1.0;
+        const double a = std::floor(u / width);
+        const double b = std::floor(v / width);
+        constexpr double kRange = 1.0e18;
+        if (!std::isfinite(a) || !std::isfinite(b) || std::fabs(a) > kRange || std::fabs(b) > kRange)
+            return false;
+        cu = static_cast<int64_t>(a);
+        cv = static_cast<int64_t>(b);
+        return true;
+    }
+
+    // The slot of the cell, or the free slot where it would go.  The table
+    // has at least twice as many slots as points, so a free slot exists.
+    size_t slotOf(int64_t cu, int64_t cv) const
+    {
+        const uint64_t key = static_cast<uint64_t>(cu) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(cv);
+        const size_t mask = m_zCells.size() - 1;
+        size_t slot = static_cast<size_t>((key ^ (key >> 31)) & mask);
+        while (m_zCells[slot].used && (m_zCells[slot].u != cu || m_zCells[slot].v != cv))
+            slot = (slot + 1) & mask;
+        return slot;
+    }
+
     double m_dTolerance;
     std::vector<double> m_zPoints;
-    std::vector<double> m_zAccepted;
+    std::vector<Cell> m_zCells;
+    std::vector<int> m_zNext;
 };
 
 // Each interior node of the face at the 3-D point of its (u,v) through the
@@ -455,9 +519,14 @@ int qorNodeLoopMesher::meshLoopsImprint(int entityId, int loopCount, int* points
         (void)family->chooseOuterLoop();
 
         if (!family->isMeshed() && imprintCount > 0 && imprintCoordinates) {
-            auto* points =
-                new qorImprintPointSet(imprintCount, imprintCoordinates, family->queryScaleFactor(), tolerance);
+            auto owned = std::make_unique<qorImprintPointSet>(imprintCount, imprintCoordinates,
+                                                              family->queryScaleFactor(), tolerance);
+            qorImprintPointSet* points = owned.get();
+            // The family takes the points; a family that keeps no imprint
+            // leaves them with this request.
             family->setImprint(points);
+            if (family->queryImprint() == points)
+                (void)owned.release();
             int accepted = 0;
             for (int i = 0; i < points->queryNumPoints(); ++i) {
                 if (points->classifyPoint(i) == 1)
