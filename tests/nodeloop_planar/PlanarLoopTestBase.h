@@ -154,6 +154,15 @@ inline double twiceAreaXY(IElement* element)
     return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
 }
 
+// The region with its loop node ids renumbered from first (node ids the
+// database knows already would be those nodes).
+inline qorhost::ReferenceLoopRegion withIdsFrom(qorhost::ReferenceLoopRegion region, int first)
+{
+    for (int& id : region.ids)
+        id = first++;
+    return region;
+}
+
 class PlanarLoopTest : public MeshGeometryTestBase {
 protected:
     // A plain family over the region's loops (coordinates xyz).
