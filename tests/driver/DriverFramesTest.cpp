@@ -141,14 +141,9 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
 {
     int aiIds[4] = {1, 2, 3, 4};
     double adXYZ[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
-    double adNormals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-    double(*pdXYZ)[3] = reinterpret_cast<double(*)[3]>(adXYZ);
-    int aiPerLoop[1] = {4};
     std::vector<QOR_TzEdgeSection> zSections(1);
-    const double dTolerance = 1e-5;
     unsigned auIds[4] = {1, 2, 3, 4};
     const double dOne = 1.0;
-    const std::list<qorBoundingVolumeData> zNoBoundingVolumes;
     MeshDriverQOR* d = m_pzDriver;
 
     struct Op {
@@ -165,14 +160,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"meshLoops (triples)", [&] { return d->meshLoops(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
-        {"meshLoops (flat)", [&] { return d->meshLoops(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 1, 4); }},
-        {"meshLoopsWithNormals", [&] { return d->meshLoopsWithNormals(1, 4, aiIds, pdXYZ, adNormals, 10, 0.5, 3, 1); }},
-        {"mesh2DLoopsImprint",
-         [&] {
-             return d->mesh2DLoopsImprint(1, 1, aiPerLoop, aiIds, adXYZ, 10, 0.5, 3, 0, nullptr, nullptr, 0, nullptr,
-                                          nullptr, dTolerance);
-         }},
         {"remeshSurfaceMesh",
          [&] {
              return d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,

@@ -38,6 +38,8 @@ public:
     void setGeneratorType(int /*type*/) override { QOR_NOT_YET_BUILT(); }
     int queryGeneratorType() override { QOR_NOT_YET_BUILT(); }
     bool isMeshed() override { QOR_NOT_YET_BUILT(); }
+    void setFailed(bool /*failed*/) override { QOR_NOT_YET_BUILT(); }
+    bool isFailed() override { QOR_NOT_YET_BUILT(); }
     INodeLoopImprint* queryImprint() override { QOR_NOT_YET_BUILT(); }
     void setImprint(INodeLoopImprint* /*imprint*/) override { QOR_NOT_YET_BUILT(); }
     bool isImprintValid(double /*u*/, double /*v*/, double /*tolerance*/) override { QOR_NOT_YET_BUILT(); }

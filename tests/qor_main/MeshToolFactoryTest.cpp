@@ -18,6 +18,7 @@
 #include "ReferenceHost.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
+#include "qorNodeLoopMesher.h"
 #include "qorSurfaceLocalPatchMesher.h"
 #include "qorPaveParams.h"
 #include "qorProgressMonitor.h"
@@ -162,7 +163,9 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
     qorSurfaceLocalPatchMesher* localPatch = f->getLocalPatchMesher();
     ASSERT_NE(localPatch, nullptr);
     EXPECT_EQ(f->getLocalPatchMesher(), localPatch);
-    expectNotBuilt([f] { f->getNodeLoopMesher(); }, "node-loop mesher");
+    qorNodeLoopMesher* nodeLoops = f->getNodeLoopMesher();
+    ASSERT_NE(nodeLoops, nullptr);
+    EXPECT_EQ(f->getNodeLoopMesher(), nodeLoops);
     // The planar generators are built: the factory hands one out.
     EXPECT_NE(f->get2DMesher(0), nullptr);
     // Nothing was refused as a bad kind.

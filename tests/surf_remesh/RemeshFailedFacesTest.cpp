@@ -192,10 +192,10 @@ TEST_F(RemeshFailedFaces, NodeLoopNeighbourWithoutTriangleMapIsFreed)
     } catch (const TYX::CaeQor::Error& error) {
         code = error.queryCode();
     }
-    // Meshed from its node loops, it is freed with the walls; meshing it
-    // again from its node loops reaches a part not built yet.
+    // Meshed from its node loops, it is freed with the walls and meshed
+    // again from its node loops.
     EXPECT_DOUBLE_EQ(unloaded->querySizeScale(), 0.9);
-    EXPECT_EQ(code, 3);
+    EXPECT_EQ(code, 0);
 }
 
 // A second volume over the bottom and the wall y = 0 (402); the box (401)

@@ -83,29 +83,31 @@ TEST_F(RepairAlgorithmTest, ClosedVolumeGivesZeroWithoutAFace)
     expectNothingMade(6);
 }
 
-// Every algorithm that reaches the triangulation of a hole stops there with
-// code 3, not with success and not with a repair failure.
-TEST_F(RepairAlgorithmTest, HoleTriangulationNotBuiltEndsWithCodeThree)
+// Every algorithm that reaches the triangulation of a hole has it made by
+// the node-loop mesher: no code 3 and no repair failure; the walls-only tube
+// gets its two caps, one of them its source face.
+TEST_F(RepairAlgorithmTest, HoleTriangulationIsMadeByTheNodeLoopMesher)
 {
     make(ReferenceGeometry::boxSourceAndWalls());
     volume->addSourceFace(faceAt(0));
     CMeshVolumeRepairAlgorithmIII three(volume, repairFactory);
     CMeshVolumeRepairAlgorithmIV four(volume, repairFactory);
-    EXPECT_EQ(thrownCode([&] { three.makeVolumeWatertight(); }), 3);
-    EXPECT_EQ(thrownCode([&] { four.makeVolumeWatertight(); }), 3);
+    EXPECT_EQ(thrownCode([&] { three.makeVolumeWatertight(); }), 0);
+    EXPECT_EQ(thrownCode([&] { four.makeVolumeWatertight(); }), 0);
+    EXPECT_EQ(reports(225), 0);
 
     restart();
     make(ReferenceGeometry::boxWallsOnly());
     CMeshVolumeRepairAlgorithmV five(volume, repairFactory);
-    EXPECT_EQ(thrownCode([&] { five.makeVolumeWatertight(); }), 3);
-    expectNothingMade(4);
-    EXPECT_EQ(volume->queryNumSourceFaces(), 0);
+    EXPECT_EQ(thrownCode([&] { five.makeVolumeWatertight(); }), 0);
+    expectNothingMade(6);
+    EXPECT_EQ(volume->queryNumSourceFaces(), 1);
 }
 
 // A geometry loop of registered edges gives the mesh loop of their mesh
-// edges; a face over such loops stops at the node-loop mesher with code 3
-// (never swallowed into "no face").
-TEST_F(RepairAlgorithmTest, FaceFromLoopsStopsAtTheNodeLoopMesher)
+// edges; a face over such loops is triangulated by the node-loop mesher and
+// joins the volume.
+TEST_F(RepairAlgorithmTest, FaceFromLoopsIsMadeThroughTheNodeLoopMesher)
 {
     make(ReferenceGeometry::boxSourceAndWalls());
     const std::vector<IMeshEdge*> ring = {edgeBetween({0, 0, 4}, {2, 0, 4}), edgeBetween({2, 0, 4}, {2, 3, 4}),
@@ -125,8 +127,8 @@ TEST_F(RepairAlgorithmTest, FaceFromLoopsStopsAtTheNodeLoopMesher)
     delete meshLoop;
     EXPECT_EQ(three.createMeshLoopFromGeometry(nullptr), nullptr);
 
-    EXPECT_EQ(thrownCode([&] { three.createRepairFaceFromLoops(1, &loop); }), 3);
-    expectNothingMade(5);
+    EXPECT_EQ(thrownCode([&] { three.createRepairFaceFromLoops(1, &loop); }), 0);
+    expectNothingMade(6);
 }
 
 // IV needs exactly one hole per loop of the source face: a one-loop source
@@ -272,9 +274,8 @@ TEST_F(RepairAlgorithmTest, BoxInsideBoxWithinTheTolerance)
         EXPECT_EQ(five.isBoxInsideBox(c.a.data(), c.b.data()), c.inside) << c.b[0] << " " << c.b[3];
 }
 
-// Algorithm I builds its walls through the dependency mesher, which is not
-// part of this build; a volume that is closed already is left alone after
-// that.
+// Algorithm I on planar source and target: no split walls; the run now
+// completes (its holes go through the node-loop mesher) and adds two faces.
 TEST_F(RepairAlgorithmTest, AlgorithmIAsksTheDependencyMesherForWalls)
 {
     make(ReferenceGeometry::boxSourceAndTargetOnly());
@@ -282,8 +283,8 @@ TEST_F(RepairAlgorithmTest, AlgorithmIAsksTheDependencyMesherForWalls)
     volume->addTargetFace(faceAt(1));
     CMeshVolumeRepairAlgorithmI one(volume, repairFactory);
     EXPECT_EQ(one.createSplitWallFaces(), 1);  // planar faces: no split walls
-    EXPECT_EQ(thrownCode([&] { one.makeVolumeWatertight(); }), 3);
-    expectNothingMade(2);
+    EXPECT_EQ(thrownCode([&] { one.makeVolumeWatertight(); }), 0);
+    expectNothingMade(4);
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST_F(RepairFactoryTest, FacelessVolumeRecordsOneAndAnswersZero)
 }
 
 // A closed box with source and target records 3 (base algorithm, nothing
-// to do); a tube of walls records nothing when the run stops at the
-// triangulation that is not built yet.
+// to do); a tube of walls has its two ends capped by the node-loop mesher
+// and records 5.
 TEST_F(RepairFactoryTest, RecordsTheCodeOfTheRunAlgorithm)
 {
     make(ReferenceGeometry::boxVolume());
@@ -95,8 +95,8 @@ TEST_F(RepairFactoryTest, RecordsTheCodeOfTheRunAlgorithm)
 
     restart();
     make(ReferenceGeometry::boxWallsOnly());
-    EXPECT_EQ(thrownCode([&] { repairFactory->repairVolume(); }), 3);
-    EXPECT_EQ(volume->queryRepairCode(), 0);
+    EXPECT_EQ(thrownCode([&] { EXPECT_EQ(repairFactory->repairVolume(), 0); }), 0);
+    EXPECT_EQ(volume->queryRepairCode(), 5);
     EXPECT_EQ(reports(225), 0);
 }
 

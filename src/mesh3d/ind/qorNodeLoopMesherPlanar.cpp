@@ -440,13 +440,32 @@ int storeMesh(const Owner& owner, I2DLinMeshGen* generator, NodeLoopNodeMap& map
 
         ISpaceStrategy* strategy = owner.strategy();
         const int interpolation = strategy ? qorOptionCache::getInterpolationOption() : 0;
+        // A node the projection object cannot place (a strategy that maps
+        // only the loop nodes answers non-zero) starts at the centre of the
+        // boundary nodes; the smoothing below moves it into the mesh.
+        double centre[3] = {0.0, 0.0, 0.0};
+        if (strategy) {
+            int counted = 0;
+            for (const auto& [index, boundaryNode] : map) {
+                if (index > boundaryCount || !boundaryNode)
+                    continue;
+                double p[3] = {0.0, 0.0, 0.0};
+                boundaryNode->queryCoordinates(p);
+                for (int c = 0; c < 3; ++c)
+                    centre[c] += p[c];
+                ++counted;
+            }
+            for (int c = 0; counted > 0 && c < 3; ++c)
+                centre[c] /= counted;
+        }
         std::vector<INode*> placed;
         for (int i = 0; i < newCount; ++i) {
             const double u = uv[2 * static_cast<size_t>(i)];
             const double v = uv[2 * static_cast<size_t>(i) + 1];
             double point[3] = {u, v, 0.0};
-            if (strategy)
-                strategy->mapToSpace(u, v, &point[0], &point[1], &point[2], interpolation);
+            if (strategy && (strategy->mapToSpace(u, v, &point[0], &point[1], &point[2], interpolation) != 0 ||
+                             !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])))
+                std::copy(centre, centre + 3, point);
             INode* node = owner.createNode(point);
             if (!node)
                 throw kNotEnoughMemory;

@@ -56,6 +56,9 @@ public:
     void setGeneratorType(int type) override { m_iGeneratorType = type; }
     int queryGeneratorType() override { return m_iGeneratorType; }
     bool isMeshed() override { return !m_zElements.empty(); }
+    // Failure mark of the node-loop mesher.
+    void setFailed(bool failed) override { m_bFailed = failed; }
+    bool isFailed() override { return m_bFailed; }
 
     INodeLoopImprint* queryImprint() override { return nullptr; }
     void setImprint(INodeLoopImprint*) override {}
@@ -110,6 +113,7 @@ protected:
     unsigned char m_bEnlargeOuterLoop = 0;
     ISpaceStrategy* m_pzSpaceStrategy = nullptr;
     int m_iGeneratorType = 0;
+    bool m_bFailed = false;
 };
 
 // Loops with imprint points in the plane: its outer loop is the one of the

@@ -69,6 +69,9 @@ public:
     virtual void setGeneratorType(int /*type*/) = 0;
     virtual int queryGeneratorType() = 0;
     virtual bool isMeshed() = 0;
+    // Marked by the node-loop mesher when meshing the family failed.
+    virtual void setFailed(bool /*failed*/) = 0;
+    virtual bool isFailed() = 0;
 
     // Imprint points, (u, v) pairs, and the imprint object.
     virtual INodeLoopImprint* queryImprint() = 0;
