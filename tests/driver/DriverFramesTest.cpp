@@ -144,6 +144,7 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     std::vector<QOR_TzEdgeSection> zSections(1);
     unsigned auIds[4] = {1, 2, 3, 4};
     const double dOne = 1.0;
+    const std::list<qorBoundingVolumeData> zNoBoundingVolumes;
     MeshDriverQOR* d = m_pzDriver;
 
     struct Op {
