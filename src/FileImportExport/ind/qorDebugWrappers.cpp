@@ -1,6 +1,8 @@
 #include "qorDebugWrappers.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 
 #include "qorServices.h"
 #include "qor_error.h"
@@ -118,6 +120,16 @@ int qorDebugWriteProgressText(const char* text)
     if (!debug || !text)
         return 0;
     return debug->writeProgressText(text);
+}
+
+int qorDebugWriteProgressFormat(const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return qorDebugWriteProgressText(text);
 }
 
 int qorDebugWriteProgressTextAtLevel(const char* text, int messageLevel)

@@ -30,6 +30,8 @@ int qorDebugResetDisplay();
 
 // Progress and printing; a null text is dropped.
 int qorDebugWriteProgressText(const char* text);
+// The same with printf formatting (texts up to 1023 characters).
+int qorDebugWriteProgressFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Written only for message levels up to 2 (fine-grained texts pass 3).
 int qorDebugWriteProgressTextAtLevel(const char* text, int messageLevel);
 void qorDebugReportProgress(void* first, void* second, void* third, void* fourth, void* fifth);

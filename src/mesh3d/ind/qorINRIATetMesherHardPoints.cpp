@@ -40,17 +40,6 @@ constexpr double kShapeTolerance = 1e-10;
 // control asks for more points than any run could take.
 constexpr double kMaxGridPositions = 1e9;
 
-void hardPointText(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
-void hardPointText(const char* psFormat, ...)
-{
-    char acText[1024];
-    va_list zArgs;
-    va_start(zArgs, psFormat);
-    std::vsnprintf(acText, sizeof acText, psFormat, zArgs);
-    va_end(zArgs);
-    qorDebugWriteProgressText(acText);
-}
-
 bool finitePoint(const double* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -210,7 +199,7 @@ int seedControls(const std::vector<const qorBoundingVolumeData*>& given, const T
         zBoxes[i] = controlBox(zControl);
         aiFirst[i] = D + iTotal;
         if (zControl.m_bNotInVolumes) {
-            hardPointText("Bounding volume %u is not applied to volumes interior, no hard point created\n",
+            qorDebugWriteProgressFormat("Bounding volume %u is not applied to volumes interior, no hard point created\n",
                           static_cast<unsigned>(i));
             continue;
         }
@@ -233,7 +222,7 @@ int seedControls(const std::vector<const qorBoundingVolumeData*>& given, const T
             dPositions *= aiDivisions[a] + 1.0;
         }
         if (aiDivisions[0] < 0 || aiDivisions[1] < 0 || aiDivisions[2] < 0 || dPositions > kMaxGridPositions) {
-            hardPointText("Created %d hard points for bounding volume %u\n", 0, static_cast<unsigned>(i));
+            qorDebugWriteProgressFormat("Created %d hard points for bounding volume %u\n", 0, static_cast<unsigned>(i));
             continue;
         }
         const double d = 0.8 * H;
@@ -333,13 +322,13 @@ int seedControls(const std::vector<const qorBoundingVolumeData*>& given, const T
 
         aiCreated[i] = iCreated;
         iTotal += iCreated;
-        hardPointText("Created %d hard points for bounding volume %u\n", iCreated, static_cast<unsigned>(i));
+        qorDebugWriteProgressFormat("Created %d hard points for bounding volume %u\n", iCreated, static_cast<unsigned>(i));
     }
 
     zTimer.Stop();
-    hardPointText("Created a TOTAL of %d hard points for %u bounding volumes\n", iTotal,
+    qorDebugWriteProgressFormat("Created a TOTAL of %d hard points for %u bounding volumes\n", iTotal,
                   static_cast<unsigned>(count));
-    hardPointText("### Elapsed time in hard points creation: %e seconds\n", zTimer.GetTime());
+    qorDebugWriteProgressFormat("### Elapsed time in hard points creation: %e seconds\n", zTimer.GetTime());
     return iTotal;
 }
 
@@ -482,17 +471,28 @@ void qorINRIATetMesher::filterUserHardPoints(const Tesselation& skin, int& count
     count = iKept;
 }
 
+namespace {
+
+// The controls of either container, in their order.
+template <class Controls>
+std::vector<const qorBoundingVolumeData*> controlPointers(const Controls& controls)
+{
+    std::vector<const qorBoundingVolumeData*> zControls;
+    zControls.reserve(controls.size());
+    for (const qorBoundingVolumeData& zControl : controls)
+        zControls.push_back(&zControl);
+    return zControls;
+}
+
+}  // namespace
+
 int qorINRIATetMesher::createHardPointsFromBoundingVolumes(const std::vector<qorBoundingVolumeData>& boundingVolumes,
                                                            const Tesselation* skin, bool insideTest,
                                                            std::vector<double>& xyz, std::vector<double>& sizes)
 {
     if (boundingVolumes.empty())
         return 0;
-    std::vector<const qorBoundingVolumeData*> zControls;
-    zControls.reserve(boundingVolumes.size());
-    for (const qorBoundingVolumeData& zControl : boundingVolumes)
-        zControls.push_back(&zControl);
-    return seedControls(zControls, skin, insideTest, xyz, sizes);
+    return seedControls(controlPointers(boundingVolumes), skin, insideTest, xyz, sizes);
 }
 
 int qorINRIATetMesher::createHardPointsFromBoundingVolumes(const std::list<qorBoundingVolumeData>& boundingVolumes,
@@ -501,11 +501,7 @@ int qorINRIATetMesher::createHardPointsFromBoundingVolumes(const std::list<qorBo
 {
     if (boundingVolumes.empty())
         return 0;
-    std::vector<const qorBoundingVolumeData*> zControls;
-    zControls.reserve(boundingVolumes.size());
-    for (const qorBoundingVolumeData& zControl : boundingVolumes)
-        zControls.push_back(&zControl);
-    return seedControls(zControls, skin, insideTest, xyz, sizes);
+    return seedControls(controlPointers(boundingVolumes), skin, insideTest, xyz, sizes);
 }
 
 bool qorINRIATetMesher::isValidBoundingVolumeHardPoint(const double point[3],

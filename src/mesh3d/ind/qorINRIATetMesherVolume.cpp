@@ -29,17 +29,6 @@
 
 namespace {
 
-void progressText(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
-void progressText(const char* psFormat, ...)
-{
-    char acText[1024];
-    va_list zArgs;
-    va_start(zArgs, psFormat);
-    std::vsnprintf(acText, sizeof acText, psFormat, zArgs);
-    va_end(zArgs);
-    qorDebugWriteProgressText(acText);
-}
-
 // The tetrahedral parameters of a volume: its host gradation, maximum size
 // and scale; no re-optimisation when the host re-meshes volumes with bad
 // tetrahedra itself.
@@ -113,7 +102,7 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
 
             qorDebugAbortCheckpoint();
             qorLogMemoryDump(1, "Before runDisteneTetraMesher");
-            progressText("%s\n", "runDisteneTetraMesher");
+            qorDebugWriteProgressFormat("%s\n", "runDisteneTetraMesher");
             int iRun = 0;
             try {
                 iRun = runDisteneTetraMesher(zParameters, *zRecords.skin, *zRecords.output, *zRecords.report);
@@ -160,9 +149,9 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
                     throw iStored;
                 }
                 qorLogMemoryDump(1, " After StoreTetraMeshInQor ");
-                progressText("Volume meshing complete...\n");
+                qorDebugWriteProgressFormat("Volume meshing complete...\n");
                 const int iSkinNodes = zRecords.skin != nullptr ? zRecords.skin->nodeCount : 0;
-                progressText(" %11i Tetra generated\n %11i new Nodes\n", zRecords.output->tetCount,
+                qorDebugWriteProgressFormat(" %11i Tetra generated\n %11i new Nodes\n", zRecords.output->tetCount,
                              zRecords.output->vertexCount - iSkinNodes);
                 qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance();
                 if (pzOptions != nullptr && pzOptions->isTwoElementsThroughThickness() &&
@@ -178,7 +167,7 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
         }
         return 0;
     } catch (const std::bad_alloc& zError) {
-        progressText("Error: exception thrown... %s\n", zError.what());
+        qorDebugWriteProgressFormat("Error: exception thrown... %s\n", zError.what());
         iFailure = QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (int iCode) {
         iFailure = iCode;
@@ -195,9 +184,9 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
         iFailure = 88;
     }
     if (iFailure != 0) {
-        progressText("Volume meshing failed...\n");
+        qorDebugWriteProgressFormat("Volume meshing failed...\n");
         if (iFailure == 159 || iFailure == QOR_GENERAL_NOT_ENOUGH_MEMORY)
-            progressText(" Not enough memory available ...\n");
+            qorDebugWriteProgressFormat(" Not enough memory available ...\n");
     }
     return iFailure;
 }
@@ -319,7 +308,7 @@ int qorINRIATetMesher::StoreTetraMeshInQor(IMeshVolume* volume, qor_InpMesh_Tria
         qorLogMemoryDump(1, " StoreTetraMeshInQor - 4 - End store tetras ");
         return 0;
     } catch (const std::bad_alloc& zError) {
-        progressText("Error: exception thrown... %s\n", zError.what());
+        qorDebugWriteProgressFormat("Error: exception thrown... %s\n", zError.what());
         return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (int iCode) {
         return iCode;

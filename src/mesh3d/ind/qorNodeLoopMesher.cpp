@@ -266,6 +266,16 @@ int placeInteriorNodesThroughStrategy(IMeshFace* face)
     return result;
 }
 
+// Inside a catch handler of a request: the code the exception carries (28
+// for exhausted memory), else 1; never 0.
+int failureCodeOfCurrentException()
+{
+    int code = kFailedToMesh;
+    if (!qorKnownCodeOfCurrentException(code) || code == 0)
+        code = kFailedToMesh;
+    return code;
+}
+
 }  // namespace
 
 qorNodeLoopMesher* qorNodeLoopMesher::getInstance()
@@ -351,18 +361,7 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
-        int code = kFailedToMesh;
-        if (!qorIntegerCodeOfCurrentException(code)) {
-            try {
-                throw;
-            } catch (const std::bad_alloc&) {
-                code = kNotEnoughMemory;
-            } catch (...) {
-                code = kFailedToMesh;
-            }
-        }
-        if (code == 0)
-            code = kFailedToMesh;
+        const int code = failureCodeOfCurrentException();
         dropPartMesh(family);
         family->setFailed(true);
         REPORT_FATAL_ERROR("mesh3d/qorNodeLoopMesher::mesh3d", code, 0, kNodeLoopEntityKind);
@@ -405,18 +404,9 @@ int qorNodeLoopMesher::mesh2d(IMeshNodeLoopFamily* family)
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
-        int code = kFailedToMesh;
-        if (!qorIntegerCodeOfCurrentException(code)) {
-            try {
-                throw;
-            } catch (const std::bad_alloc&) {
-                code = kNotEnoughMemory;
-            } catch (...) {
-                code = kFailedToMesh;
-            }
-        }
+        const int code = failureCodeOfCurrentException();
         dropPartMesh(family);
-        return code == 0 ? kFailedToMesh : code;
+        return code;
     }
 }
 
