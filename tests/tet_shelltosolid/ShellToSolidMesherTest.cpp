@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CaeUtils_Tesselation.h"
 #include "IMeshVolume.h"
 #include "MeshGeometryTestBase.h"
 #include "ReferenceBoxShells.h"
+#include "ReferenceVolumeControls.h"
 #include "qorHybridHexMesher.h"
 #include "qorINRIAErrorTypes.h"
 #include "qorINRIATetMesher.h"
@@ -39,19 +41,19 @@ protected:
         m_zParameters.maxSize = 1.0;
         std::vector<int> aiTriangles(shell.triangles);
         std::list<std::vector<int>> zRequiredEdges;
-        const std::list<TYX::CaeQor::qorBoundingVolumeData> zBoundingVolumes;
         try {
             return qorINRIATetMesher::getInstance()->shellToSolid(
                 nullptr, m_zParameters, shell.quadratic, quadraticOutput, shell.nodeCount(), shell.xyz.data(),
                 nullptr, shell.triangleCount(), aiTriangles.data(), static_cast<int>(diagonals.size() / 2),
                 diagonals.empty() ? nullptr : diagonals.data(), 0, nullptr, nullptr, nullptr, zRequiredEdges,
-                zBoundingVolumes, &results[0], &results[1], &results[2], &results[3], &results[4]);
+                m_zControls, &results[0], &results[1], &results[2], &results[3], &results[4]);
         } catch (const TYX::CaeQor::Error& zError) {
             return zError.queryCode();
         }
     }
 
     qorTetraParameters m_zParameters;
+    std::list<TYX::CaeQor::qorBoundingVolumeData> m_zControls;  // bounding-volume controls of the request
     int results[5] = {-7, -7, -7, -7, -7};
 };
 
@@ -118,6 +120,79 @@ TEST_F(ShellToSolidMesher, EachConverterTakesTheNextVirtualVolumeId)
     ASSERT_EQ(convert(zShell), 0);
     ASSERT_EQ(convert(zShell), 0);
     EXPECT_EQ(qorShellToVolume::queryVirtualVolumeCounter(), iBefore + 2);
+}
+
+// A box control inside the box seeds points inside it and the skin, away
+// from the skin; the run keeps each one as a vertex of the tetrahedra.
+TEST_F(ShellToSolidMesher, BoxControlSeedsInteriorNodesThatAreTetrahedronVertices)
+{
+    const ShellArrays zShell = qorhost::boxShell(2.0, 3.0, 4.0, 2);
+    const double adLo[3] = {0.5, 0.5, 1.0}, adHi[3] = {1.5, 2.5, 3.0};
+    m_zControls.push_back(qorhost::boxControl(adLo, adHi, 0.5));
+    ASSERT_EQ(convert(zShell), 0);
+    qorINRIATetMesher* pzMesher = qorINRIATetMesher::getInstance();
+    const int nNodes = zShell.nodeCount();
+    const int nInterior = pzMesher->queryNumShellToSolidInteriorNodes();
+    ASSERT_GT(nInterior, 0);
+    std::vector<int> aiIds(static_cast<size_t>(nInterior), -1);
+    std::vector<double> adXyz(3 * static_cast<size_t>(nInterior), 0.0);
+    ASSERT_EQ(pzMesher->queryShellToSolidInteriorNodes(aiIds.data(), adXyz.data()), nInterior);
+    const int nTets = pzMesher->queryNumShellToSolidTetElements();
+    ASSERT_GT(nTets, 0);
+    std::vector<int> aiTets(4 * static_cast<size_t>(nTets), -1);
+    ASSERT_EQ(pzMesher->queryShellToSolidTetElements(aiTets.data()), nTets);
+    auto at = [&](int iLabel) -> const double* {
+        if (iLabel >= 0 && iLabel < nNodes)
+            return zShell.node(iLabel);
+        const int k = iLabel - nNodes;
+        return k >= 0 && k < nInterior ? &adXyz[3 * static_cast<size_t>(k)] : nullptr;
+    };
+    std::vector<char> abVertex(static_cast<size_t>(nInterior), 0);
+    double dSum = 0.0;
+    for (int t = 0; t < nTets; ++t) {
+        const int* c = &aiTets[4 * static_cast<size_t>(t)];
+        const double* p[4];
+        for (int k = 0; k < 4; ++k) {
+            p[k] = at(c[k]);
+            ASSERT_NE(p[k], nullptr) << "tetrahedron " << t;
+            if (c[k] >= nNodes)
+                abVertex[static_cast<size_t>(c[k] - nNodes)] = 1;
+        }
+        double e[3][3];
+        for (int k = 0; k < 3; ++k)
+            for (int d = 0; d < 3; ++d)
+                e[k][d] = p[k + 1][d] - p[0][d];
+        const double dVolume = (e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+                                e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+                                e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0])) /
+                               6.0;
+        EXPECT_GT(dVolume, 0.0) << "tetrahedron " << t;
+        dSum += dVolume;
+    }
+    EXPECT_NEAR(dSum, 24.0, 24.0 * 1e-9);
+
+    // The seeds the control makes in this skin come first among the interior
+    // nodes, in their order.
+    const TYX::CaeUtils::Tesselation zSkin(zShell.xyz, zShell.triangles);
+    std::vector<double> adSeeds, adSizes;
+    const int nSeeds =
+        qorINRIATetMesher::createHardPointsFromBoundingVolumes(m_zControls, &zSkin, true, adSeeds, adSizes);
+    ASSERT_GT(nSeeds, 0);
+    ASSERT_LE(nSeeds, nInterior);
+    for (int k = 0; k < nSeeds; ++k) {
+        const double* p = &adSeeds[3 * static_cast<size_t>(k)];
+        const double* q = &adXyz[3 * static_cast<size_t>(k)];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(aiIds[static_cast<size_t>(k)], nNodes + k);
+        EXPECT_TRUE(p[0] == q[0] && p[1] == q[1] && p[2] == q[2]) << q[0] << " " << q[1] << " " << q[2];
+        for (int d = 0; d < 3; ++d) {
+            EXPECT_GE(q[d], adLo[d] - 1e-9);
+            EXPECT_LE(q[d], adHi[d] + 1e-9);
+        }
+        const double dSkin = std::min({q[0], 2.0 - q[0], q[1], 3.0 - q[1], q[2], 4.0 - q[2]});
+        EXPECT_GT(dSkin, 0.4);
+        EXPECT_TRUE(abVertex[static_cast<size_t>(k)]);
+    }
 }
 
 TEST_F(ShellToSolidMesher, BoundaryChecksOnlyMakeNoTetrahedra)

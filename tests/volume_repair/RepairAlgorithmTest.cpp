@@ -1,7 +1,6 @@
 // The hole-closing runs of the repair algorithms over the reference boxes:
 // what ends a run without a face, what fails, and the cap sorting of
-// algorithm V.  The node-loop mesher that triangulates a hole is not part of
-// this build: a run that reaches it ends with code 3.
+// algorithm V.  The node-loop mesher triangulates each hole.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -92,16 +91,28 @@ TEST_F(RepairAlgorithmTest, HoleTriangulationIsMadeByTheNodeLoopMesher)
     volume->addSourceFace(faceAt(0));
     CMeshVolumeRepairAlgorithmIII three(volume, repairFactory);
     CMeshVolumeRepairAlgorithmIV four(volume, repairFactory);
+    // The open top is one hole: III closes it with the target face, after
+    // which IV finds no free edge and adds nothing.
     EXPECT_EQ(thrownCode([&] { three.makeVolumeWatertight(); }), 0);
+    expectNothingMade(6);
+    EXPECT_NE(volume->queryTargetFace(), nullptr);
     EXPECT_EQ(thrownCode([&] { four.makeVolumeWatertight(); }), 0);
-    EXPECT_EQ(reports(225), 0);
+    expectNothingMade(6);
+    EXPECT_TRUE(volume->checkRepairEdges());
 
     restart();
     make(ReferenceGeometry::boxWallsOnly());
     CMeshVolumeRepairAlgorithmV five(volume, repairFactory);
     EXPECT_EQ(thrownCode([&] { five.makeVolumeWatertight(); }), 0);
+    // One cap over each open end: 4 walls + 2; the first cap becomes the
+    // source face, the second the target face.
     expectNothingMade(6);
     EXPECT_EQ(volume->queryNumSourceFaces(), 1);
+    IMeshFace* source = nullptr;
+    ASSERT_EQ(volume->getSourceFaces(&source), 1);
+    ASSERT_NE(volume->queryTargetFace(), nullptr);
+    EXPECT_NE(source, volume->queryTargetFace());
+    EXPECT_TRUE(volume->checkRepairEdges());
 }
 
 // A geometry loop of registered edges gives the mesh loop of their mesh
@@ -128,7 +139,7 @@ TEST_F(RepairAlgorithmTest, FaceFromLoopsIsMadeThroughTheNodeLoopMesher)
     EXPECT_EQ(three.createMeshLoopFromGeometry(nullptr), nullptr);
 
     EXPECT_EQ(thrownCode([&] { three.createRepairFaceFromLoops(1, &loop); }), 0);
-    expectNothingMade(6);
+    expectNothingMade(6);  // the source and 4 walls, and the new face over the top ring
 }
 
 // IV needs exactly one hole per loop of the source face: a one-loop source
@@ -274,8 +285,10 @@ TEST_F(RepairAlgorithmTest, BoxInsideBoxWithinTheTolerance)
         EXPECT_EQ(five.isBoxInsideBox(c.a.data(), c.b.data()), c.inside) << c.b[0] << " " << c.b[3];
 }
 
-// Algorithm I on planar source and target: no split walls; the run now
-// completes (its holes go through the node-loop mesher) and adds two faces.
+// Algorithm I on planar source and target: no split walls.  Without a
+// dependency object no wall face is built, and with no paired nodes no
+// repair edge joins source and target, so each boundary is a hole of its own
+// and gets one face over it: 2 + 2 faces, every edge then on two faces.
 TEST_F(RepairAlgorithmTest, AlgorithmIAsksTheDependencyMesherForWalls)
 {
     make(ReferenceGeometry::boxSourceAndTargetOnly());
@@ -285,6 +298,8 @@ TEST_F(RepairAlgorithmTest, AlgorithmIAsksTheDependencyMesherForWalls)
     EXPECT_EQ(one.createSplitWallFaces(), 1);  // planar faces: no split walls
     EXPECT_EQ(thrownCode([&] { one.makeVolumeWatertight(); }), 0);
     expectNothingMade(4);
+    EXPECT_EQ(volume->queryNumRepairItems(), 0);
+    EXPECT_TRUE(volume->checkRepairEdges());
 }
 
 }  // namespace

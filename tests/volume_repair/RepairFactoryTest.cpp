@@ -96,7 +96,9 @@ TEST_F(RepairFactoryTest, RecordsTheCodeOfTheRunAlgorithm)
     restart();
     make(ReferenceGeometry::boxWallsOnly());
     EXPECT_EQ(thrownCode([&] { EXPECT_EQ(repairFactory->repairVolume(), 0); }), 0);
+    // Walls without source or target run algorithm V, which records 5.
     EXPECT_EQ(volume->queryRepairCode(), 5);
+    EXPECT_EQ(volume->queryNumFaces(), 6);
     EXPECT_EQ(reports(225), 0);
 }
 
