@@ -301,6 +301,17 @@ TEST_F(QualityPasses, BadQuadSplittingRunsOnlyWithQualityChecks)
     }
 }
 
+// Quality checks on without the host's warp and Jacobian-ratio thresholds:
+// no limit is set, so the quadrilaterals of a flat grid stay whole.
+TEST_F(QualityPasses, UngivenQuadThresholdsSplitNothingValid)
+{
+    quality = PostQualityOptions();
+    quality.checks = true;
+    build(0.0);
+    EXPECT_EQ(0, splitBadQuadsOfFaces(count(), data()));
+    EXPECT_EQ(0, trianglesOf(faces[0]));
+}
+
 TEST_F(QualityPasses, MinimumLengthFixGates)
 {
     struct Case {

@@ -216,9 +216,15 @@ int splitBadQuadsOfFaces(int count, IMeshFace** faces)
     try {
         if (!qorOptionCache::isQualityChecksOn())
             return 0;
+        // A threshold the host does not give sets no limit (only invalid
+        // quadrilaterals are split for it), not a limit of 0 that every
+        // quadrilateral would fail.
+        constexpr double kNoLimit = 1e30;
         double warp = 0.0, ratio = 0.0;
-        qorOptionCache::getWarpThreshold(&warp);
-        qorOptionCache::getJacobianRatioThreshold(&ratio);
+        if (!qorOptionCache::getWarpThreshold(&warp))
+            warp = kNoLimit;
+        if (!qorOptionCache::getJacobianRatioThreshold(&ratio))
+            ratio = kNoLimit;
         for (int i = 0; i < count; ++i)
             if (faces[i] != nullptr)
                 result = CUtilMeshFace::splitBadQuads(faces[i], warp, ratio);
