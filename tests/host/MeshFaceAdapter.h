@@ -257,6 +257,8 @@ public:
     void set2DMesherType(int /*type*/) override { QOR_NOT_YET_BUILT(); }
     int query2DMesherType() override { QOR_NOT_YET_BUILT(); }
     int projectBoundaryNodes(bool /*force*/) override { QOR_NOT_YET_BUILT(); }
+    int prepareNodeLoopData() override { QOR_NOT_YET_BUILT(); }
+    int rebuildNodeLoopBoundary() override { QOR_NOT_YET_BUILT(); }
     void writeMeshedFaceReport() override { QOR_NOT_YET_BUILT(); }
     void writeMappedFaceReport() override { QOR_NOT_YET_BUILT(); }
     void setFrozenElementType(int /*type*/) override { QOR_NOT_YET_BUILT(); }

@@ -11,6 +11,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVertex.h"
+#include "MaxAreaPlaneStrategy.h"
 #include "qorCurveFreeMesher.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
@@ -40,6 +41,8 @@ constexpr int kFailedToMeshEdge = 45;
 constexpr int kSelfIntersecting = 129;
 constexpr int kMapFaceStatus = 4;
 constexpr int kNotFreeMapFace = 6;
+// The flattening record of a face given the max-area-plane strategy.
+constexpr int kMaxAreaPlaneFlattening = 19;
 
 int meshingMode()
 {
@@ -312,9 +315,8 @@ int qorSurfaceSampler::discretizeBoundary(IMeshFace* face)
                     break;
                 }
                 qorDebugWriteProgressTextAtLevel("Start boundary 3D->2D projection...\n", 3);
-                // Rebuilding a node-loop face's boundary is not built yet.
                 if (method == 5)
-                    QOR_NOT_YET_BUILT();
+                    face->rebuildNodeLoopBoundary();
                 const int collapse = checkFrozenLoopCollapse(face);
                 if (collapse > 1) {
                     face->setMeshState(1);
@@ -429,9 +431,13 @@ int qorSurfaceSampler::setMaxAreaPlaneStrategy(IMeshFace* face)
 {
     if (face == nullptr || face->queryMeshingMethod() != 5)
         return 0;
-    // The node-loop preparation of the face and the strategy's fidelity are
-    // not built yet.
-    QOR_NOT_YET_BUILT();
+    face->prepareNodeLoopData();
+    // The face owns the strategy from here; kind 19 of the flattening record
+    // marks a max-area-plane face for the smart-size rules.
+    auto* plane = new MaxAreaPlaneStrategy(face);
+    face->setSpaceStrategy(plane);
+    face->setFlatteningResult(kMaxAreaPlaneFlattening, plane->queryFidelity());
+    return 0;
 }
 
 int qorSurfaceSampler::applyAdjacentFaceEdgeSizes(int count, IMeshFace** faces)

@@ -366,6 +366,9 @@ public:
     void set2DMesherType(int type) override;
     int query2DMesherType() override;
     int projectBoundaryNodes(bool force) override;
+    // Node-loop face preparation and boundary rebuild.
+    int prepareNodeLoopData() override;
+    int rebuildNodeLoopBoundary() override;
     void writeMeshedFaceReport() override;
     void writeMappedFaceReport() override;
     // Neighbour lines of the face's report on channel 1: the number of

@@ -263,6 +263,9 @@ public:
     void set2DMesherType(int /*type*/) override;
     int query2DMesherType() override;
     int projectBoundaryNodes(bool /*force*/) override;
+    // Node-loop face preparation and boundary rebuild.
+    int prepareNodeLoopData() override;
+    int rebuildNodeLoopBoundary() override;
     void writeMeshedFaceReport() override;
     void writeMappedFaceReport() override;
     void setFrozenElementType(int /*type*/) override;

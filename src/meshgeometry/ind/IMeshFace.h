@@ -339,6 +339,11 @@ public:
     virtual void set2DMesherType(int /*type*/) = 0;
     virtual int query2DMesherType() = 0;
     virtual int projectBoundaryNodes(bool /*force*/) = 0;
+    // Node-loop faces (meshing method 5): the loops' outer flags before a
+    // plane is fitted to the outer loop, and the boundary nodes' (u,v)
+    // through the face's space strategy after the edges are meshed again.
+    virtual int prepareNodeLoopData() = 0;
+    virtual int rebuildNodeLoopBoundary() = 0;
     virtual void writeMeshedFaceReport() = 0;
     virtual void writeMappedFaceReport() = 0;
     virtual void setFrozenElementType(int /*type*/) = 0;
