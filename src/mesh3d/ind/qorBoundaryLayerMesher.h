@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "qorElementIdSets.h"
+
 class IElement;
 class IMeshFace;
 class IMeshVolume;
@@ -53,6 +55,9 @@ public:
     bool queryGlobalQuad() const { return m_bGlobalQuad; }
     // Set when an envelope split quadrilaterals into pyramid bases.
     bool queryTransitionPyramids() const { return m_bTransitionPyramids; }
+    // Adds the element edges of the volume's pyramid diagonals (quadrilaterals
+    // the envelope split) to the caller's set.
+    void GetAdditionalPyramidEdges(IMeshVolume* volume, ElementEdgeIdSet& edges);
 
     // Whether the face (by workspace id) is among the mesher's layer faces.
     bool hasFace(IMeshFace* face);

@@ -10,6 +10,11 @@ void qorBoundaryLayerMesher::GetTetMeshEnvelope(IMeshVolume* /*volume*/, std::ve
     QOR_NOT_YET_BUILT();
 }
 
+void qorBoundaryLayerMesher::GetAdditionalPyramidEdges(IMeshVolume* /*volume*/, ElementEdgeIdSet& /*edges*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 bool qorHybridHexMesher::HasEnvelopes(IMeshVolume* /*volume*/) { QOR_NOT_YET_BUILT(); }
 
 int qorHybridHexMesher::GetNumEnvelopes(IMeshVolume* /*volume*/, int /*component*/) { QOR_NOT_YET_BUILT(); }
