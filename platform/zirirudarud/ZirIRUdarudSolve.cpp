@@ -175,6 +175,9 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
                 return false;
             }
             cellSign = sign;
+            if (!assemble) {
+                continue;
+            }
             double inverse[3][3];
             invert(J, dim, det, inverse);
             for (int a = 0; a < m; ++a) {
