@@ -80,8 +80,14 @@ protected:
         ASSERT_NE(volume, nullptr);
         bottom = factory().getMeshSurface(bottomId, 0, 0);
         ASSERT_NE(bottom, nullptr);
-        for (size_t i = 0; i < kFrozenLabels.size(); ++i)
-            nodes[kFrozenLabels[i]] = bottom->createNodeWithId(kFrozenLabels[i], kFrozenPoints[i].data());
+        for (size_t i = 0; i < kFrozenLabels.size(); ++i) {
+            // On the side face y = 0 the grid stands in the xz plane.
+            std::array<double, 3> point = kFrozenPoints[i];
+            if (bottomId != model.volumes().front().faces[0])
+                point = {point[0], 0.0, point[1]};
+            if (nodes.count(kFrozenLabels[i]) == 0)
+                nodes[kFrozenLabels[i]] = bottom->createNodeWithId(kFrozenLabels[i], point.data());
+        }
         for (const auto& t : kSplitTriangles) {
             INode* corners[3] = {nodes[t[0]], nodes[t[1]], nodes[t[2]]};
             ASSERT_NE(bottom->addTria(corners, false), nullptr);
@@ -135,6 +141,7 @@ TEST_F(FrozenQuadDiagonals, DiagonalsAndDroppedMidNodesFollowTheFrozenMesh)
         SCOPED_TRACE(c.name);
         restart();
         frozen = {};
+        nodes.clear();
         if (c.isFrozen)
             frozen.faces[bottomId] = c.mesh;
         prepare(c.volumeOrder);
@@ -186,6 +193,47 @@ TEST_F(FrozenQuadDiagonals, AnEdgeWithAMidNodeKeepsIt)
     EXPECT_NE(channel1().find(" \t >>>>> # of dropped midnodes = 6  <<<<< \n"), std::string::npos);
 }
 
+// The mid-node of a frozen edge on a boundary curve whose frozen mesh is of
+// second order (shared with a quadratic neighbour) gives way to a dropped
+// mid-node where it stands.
+TEST_F(FrozenQuadDiagonals, MidNodesOnSecondOrderFrozenCurvesAreDropped)
+{
+    // The quadrilaterals on the side face y = 0 (nodes in the xz plane);
+    // the bottom face is frozen at second order (triangles only) and, being
+    // the curve's first face, gives the curve its frozen order.
+    bottomId = model.volumes().front().faces[2];
+    frozen.faces[bottomId] = linearQuads();
+    HostFrozenFaceMesh neighbour;
+    neighbour.order = 2;
+    neighbour.add({101, 103, 900, 102, 901, 902});
+    frozen.faces[model.volumes().front().faces[0]] = neighbour;
+    // Edge 201 runs from (0, 0, 0) to (2, 0, 0) between the two faces.
+    host.meshEdge.on_hasFrozenMesh = [](int id) { return id == 201; };
+    IMeshEdge* curve = factory().getMeshEdge(201);
+    ASSERT_NE(curve, nullptr);
+    const double at101[3] = {0, 0, 0}, at102[3] = {1, 0, 0}, off[3] = {0.4, 0, 0};
+    nodes[101] = curve->createNodeOnEdgeWithId(101, at101);
+    nodes[102] = curve->createNodeOnEdgeWithId(102, at102);
+    prepare(2);
+    ASSERT_EQ(curve->queryFrozenElementOrder(), 2);
+    INode* mid = curve->createNodeOnEdge(off);
+    between(101, 102)->setMidNode(mid);
+
+    ElementEdgeIdSet set;
+    EXPECT_EQ(qor3dMeshPostProcess::collectFrozenQuadDiagonalEdges(volume, set), 0);
+    EXPECT_EQ(set, diagonals());
+    INode* dropped = between(101, 102)->queryMidNode();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_TRUE(dropped->isDropMidNode());
+    EXPECT_EQ(dropped->queryCoordinates(), (std::array<double, 3>{0.4, 0, 0}));
+    // The frozen curve keeps its own node; no element edge uses it now.
+    EXPECT_EQ(mid->queryNumElementEdges(), 0);
+    std::vector<INode*> chain;
+    curve->queryNodeChain(chain);
+    EXPECT_EQ(chain, (std::vector<INode*>{nodes[101], nodes[102], mid}));
+    EXPECT_EQ(droppedCount(), 7);
+}
+
 // A face the host reports as a boundary-layer face of the volume is left to
 // the layer mesher.
 TEST_F(FrozenQuadDiagonals, BoundaryLayerFacesAreSkipped)
@@ -212,6 +260,7 @@ TEST_F(FrozenQuadDiagonals, AnUnknownFrozenElementFailsTheCall)
         SCOPED_TRACE(nodeCount);
         restart();
         frozen = {};
+        nodes.clear();
         HostFrozenFaceMesh mesh = linearQuads();
         // 8 nodes are a quadrilateral only in a second-order frozen mesh.
         mesh.add(std::vector<int>(static_cast<size_t>(nodeCount), 103));
