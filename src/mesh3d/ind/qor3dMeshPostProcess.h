@@ -13,6 +13,7 @@
 struct qorGlobalSmoothFaceSettings;
 class IElement;
 class IElementEdge;
+class IElementFace;
 class IMeshFace;
 class IMeshVolume;
 class INode;
@@ -163,6 +164,37 @@ void dropFailedElementsTouchingEdges(IMeshFace* face, const ElementEdgeIdSet& vi
 // Pyramid layers: one pyramid on each quadrilateral of the volume's skin
 // split by a diagonal edge (the set, extended by the pass).  0 or a code.
 int pyramidLayersInsertion(IMeshVolume* volume, ElementEdgeIdSet& diagonalEdges);
+// Pyramid layer steps: merge, open, tetrahedral flips around diagonal edges
+// and the diagonal edges of frozen quadrilateral face meshes.
+// Merges the two tetrahedra at the diagonal edge into one pyramid on its
+// quadrilateral: 0 merged, 1 refused (nothing changed).
+int mergeTetsIntoPyramid(IMeshVolume* volume, IElementEdge* edge);
+// Opens the quadrilateral of each remaining edge, in list order, at a new
+// node on the diagonal's mid-point (appended to newApexes); failed is set
+// when an edge could not be opened (the later ones are not tried).
+// Answers the number of edges opened.
+int openPyramids(IMeshVolume* volume, const std::vector<IElementEdge*>& remaining, std::vector<INode*>& newApexes,
+                 bool& failed);
+// Reduces the tetrahedra around every diagonal edge by face flips and
+// rebuilds the set from the element edges between the same node pairs.
+// Answers the number of edges that already had three element faces.
+int transformDiagonalEdges(IMeshVolume* volume, ElementEdgeIdSet& diagonalEdges);
+// Greedy two-to-three flips around one edge until one interior face is left
+// or no flip is good enough: 0 when the edge had three faces, else 1.
+int reduceDiagonalEdgeShell(IMeshVolume* volume, IElementEdge* edge);
+// Orders the element faces of the edge around it, from one boundary face to
+// the other; empty when the edge has exactly three faces.  0 or 1 (failed).
+int tetrahedralTransformations(IElementEdge* edge, std::vector<IElementFace*>& ring);
+// The value of flipping the interior face (the worst shape quality of the
+// three new tetrahedra, -1 or a non-positive validity when refused); slots
+// receive the three new tetrahedra, four nodes each.
+double evaluateFaceFlip(IElementEdge* edge, IElementFace* face, INode* slots[12]);
+// Replaces the two tetrahedra at the face by the three of slots: 0 or 1.
+int flipFace(IMeshVolume* volume, IElementEdge* edge, IElementFace* face, INode* slots[12]);
+// Adds the element edges of the volume's frozen face meshes that are not
+// frozen edges (the split diagonals) to the set, and gives frozen edges of a
+// quadratic volume dropped mid-nodes where needed.  0, or 1 on a failure.
+int collectFrozenQuadDiagonalEdges(IMeshVolume* volume, ElementEdgeIdSet& diagonalEdges);
 // Extra quality passes after the pyramid layers: QOR_PYRAMID_SMOOTH above 0.
 bool isPyramidSmoothEnabled();
 }  // namespace qor3dMeshPostProcess

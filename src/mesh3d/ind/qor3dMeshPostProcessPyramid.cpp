@@ -11,6 +11,13 @@ int pyramidLayersInsertion(IMeshVolume*, ElementEdgeIdSet&)
     QOR_NOT_YET_BUILT();
 }
 
+int mergeTetsIntoPyramid(IMeshVolume*, IElementEdge*) { QOR_NOT_YET_BUILT(); }
+
+int openPyramids(IMeshVolume*, const std::vector<IElementEdge*>&, std::vector<INode*>&, bool&)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 bool isPyramidSmoothEnabled() { return qorEnvPyramidSmooth() > 0; }
 
 }  // namespace qor3dMeshPostProcess
