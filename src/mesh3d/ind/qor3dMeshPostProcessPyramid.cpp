@@ -505,7 +505,7 @@ int pyramidLayersInsertion(IMeshVolume* volume, ElementEdgeIdSet& diagonalEdges)
 
         giveDiagonalElementsFaces(volume, diagonals);
         options->setElementFaceSwitchOn();
-        {
+        if (!diagonals.empty()) {
             TimerScope timer(monitor, kFlipTimer);
             transformDiagonalEdges(volume, diagonals);
         }
