@@ -138,6 +138,40 @@ TEST_F(LayersPass, PlanarQuadrilateralKeepsTheVolume)
         }
 }
 
+// A pyramid with its apex on the diagonal leaves no merge and no flip: the
+// quadrilateral is opened and the new apex smoothed into the volume, where
+// every element is sound and the volume is what it was.
+TEST_F(LayersPass, OpenedApexIsSmoothedIntoTheVolume)
+{
+    for (bool switchOn : {true, false}) {
+        SCOPED_TRACE(switchOn);
+        restart();
+        setFaceSwitch(switchOn);
+        quad();
+        splitTriangles();
+        INode* b1 = inner(1.5, 0.5, 0.5);
+        INode* s = inner(1.0, 1.0, 1.0);
+        INode* b3 = inner(0.5, 1.5, 0.5);
+        tet(d0, d1, c1, b1);
+        pyramid(d1, b1, s, b3, d0);
+        tet(d0, d1, b3, c2);
+        const double before = totalVolume();
+        const int nodesBefore = m_pzVolume->queryNumNodes();
+        EXPECT_EQ(runOnDiagonal(), 0);
+        ASSERT_EQ(m_pzVolume->queryNumNodes(), nodesBefore + 1);
+        EXPECT_EQ(tetCount(), 6);
+        EXPECT_EQ(pyramidCount(), 2);
+        EXPECT_NEAR(totalVolume(), before, 1e-12);
+        EXPECT_GT(smallestVolume(), 0.0);
+        INode* apex = pyramids().front()->queryNodeVector()[4];
+        EXPECT_GT(at(apex)[2], 0.0);
+        EXPECT_TRUE(qor3dMeshPostProcess::isNodeSolidQualityValid(apex, nullptr));
+        EXPECT_EQ(faceSwitch(), switchOn);
+        expectSummary(1, 0, 1, 8);
+        EXPECT_NE(channel1().find("laplaceSmooth (inverse distance weights) on 1  nodes"), std::string::npos);
+    }
+}
+
 // A diagonal touched by a prism is never merged and its open fails: the
 // pass answers 1, the mesh keeps its elements, the switch is restored.
 TEST_F(LayersPass, PrismOnTheDiagonalFailsThePass)

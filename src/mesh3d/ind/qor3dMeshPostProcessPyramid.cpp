@@ -425,29 +425,30 @@ int openEdge(IMeshVolume* volume, IElementEdge* edge, DiagonalShell& shell, std:
 }
 
 // Step 3 of the pass: the volume's elements with a corner pair on a
-// diagonal edge get their element faces.
+// diagonal edge get their element faces.  Every pair of corners is asked,
+// not only those of the first four: a pyramid whose lateral edge is the
+// diagonal must be seen by the open too.
 void giveDiagonalElementsFaces(IMeshVolume* volume, const ElementEdgeIdSet& diagonals)
 {
     if (diagonals.empty())
         return;
-    static constexpr int kPairs[6][2] = {{0, 1}, {1, 2}, {2, 0}, {0, 3}, {1, 3}, {2, 3}};
     std::vector<IElement*> qualifying;
     const MeshElementList* elements = volume->getElementList();
     if (!elements)
         return;
     for (IElement* element : *elements) {
-        if (!element)
+        if (!element || element->queryNumElementFaces() > 0)
             continue;
         INode* corners[8] = {};
-        if (cornersOf(element, corners) < 4)
-            continue;
-        for (const auto& pair : kPairs) {
-            IElementEdge* edge = getElementEdgeBetweenNodes(corners[pair[0]], corners[pair[1]]);
-            if (edge && diagonals.count(edge) != 0) {
-                qualifying.push_back(element);
-                break;
+        const int n = cornersOf(element, corners);
+        bool onDiagonal = false;
+        for (int i = 0; i < n && !onDiagonal; ++i)
+            for (int j = i + 1; j < n && !onDiagonal; ++j) {
+                IElementEdge* edge = getElementEdgeBetweenNodes(corners[i], corners[j]);
+                onDiagonal = edge && diagonals.count(edge) != 0;
             }
-        }
+        if (onDiagonal)
+            qualifying.push_back(element);
     }
     if (!qualifying.empty())
         qorElementOrder::CreateSolidElementsBRep(qualifying);
