@@ -172,6 +172,40 @@ TEST_F(LayersPass, OpenedApexIsSmoothedIntoTheVolume)
     }
 }
 
+// Two quadrilaterals side by side, both diagonals in the set: each gets its
+// pyramid, the tetrahedron between them stays.
+TEST_F(LayersPass, NeighbouringQuadrilateralsEachGetAPyramid)
+{
+    quad(1.0, 0.0);
+    splitTriangles();
+    INode* firstApex = inner(0.5, 0.5, 0.5);
+    tet(d0, c1, d1, firstApex);
+    tet(d0, d1, c2, firstApex);
+    INode* firstEnds[2] = {d0, d1};
+    INode* sharedLow = c1;
+    INode* sharedHigh = d1;
+    // The second quadrilateral shares the side c1-d1 of the first.
+    d0 = sharedLow;
+    c1 = skin(2, 0, 0);
+    d1 = skin(2, 1, 0);
+    c2 = sharedHigh;
+    splitTriangles();
+    INode* secondApex = inner(1.5, 0.5, 0.5);
+    tet(d0, c1, d1, secondApex);
+    tet(d0, d1, c2, secondApex);
+    tet(sharedLow, sharedHigh, firstApex, secondApex);
+    const double before = totalVolume();
+    ElementEdgeIdSet set{getElementEdgeBetweenNodes(firstEnds[0], firstEnds[1]), diagonal()};
+    ASSERT_EQ(set.size(), 2u);
+    EXPECT_EQ(run(set), 0);
+    EXPECT_EQ(pyramidCount(), 2);
+    EXPECT_EQ(tetCount(), 1);
+    EXPECT_EQ(m_pzFace->queryNumElements(), 0);
+    EXPECT_NEAR(totalVolume(), before, 1e-12);
+    EXPECT_GT(smallestVolume(), 0.0);
+    expectSummary(2, 2, 0, 3);
+}
+
 // A diagonal touched by a prism is never merged and its open fails: the
 // pass answers 1, the mesh keeps its elements, the switch is restored.
 TEST_F(LayersPass, PrismOnTheDiagonalFailsThePass)

@@ -404,7 +404,11 @@ int openEdge(IMeshVolume* volume, IElementEdge* edge, DiagonalShell& shell, std:
         return 1;
     const std::array<double, 3> p = shell.d0->queryCoordinates();
     const std::array<double, 3> q = shell.d1->queryCoordinates();
-    INode* x = volume->createNode(0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2]));
+    const double mid[3] = {0.5 * (p[0] + q[0]), 0.5 * (p[1] + q[1]), 0.5 * (p[2] + q[2])};
+    // A diagonal without a finite mid-point gets no node.
+    if (!std::isfinite(mid[0]) || !std::isfinite(mid[1]) || !std::isfinite(mid[2]))
+        return 1;
+    INode* x = volume->createNode(mid[0], mid[1], mid[2]);
     if (!x)
         return 1;
     newApexes.push_back(x);
