@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,34 @@ TEST_F(DiagonalEdgeFlips, FourFacesTakeOneFlipToThree)
     EXPECT_EQ(volume->queryNumElements(), 4);
     EXPECT_NEAR(totalVolume(), before, 1e-12);
     EXPECT_NE(joined(built.ring[0], built.ring[2]), joined(built.ring[1], built.ring[3]));
+}
+
+// The same four-face ring at other scales flips the same way; a ring node
+// without finite coordinates makes no flip.
+TEST_F(DiagonalEdgeFlips, ScaleDoesNotMatterAndNonFiniteNodesAreNotFlipped)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double scale : {1e-4, 1e4, nan}) {
+        SCOPED_TRACE(scale);
+        restart();
+        const double size = std::isnan(scale) ? 1.0 : scale;
+        std::vector<RingPoint> points;
+        for (const auto& p : kFourFaces)
+            points.push_back({size * p[0], size * p[1], 0.0});
+        DiagonalRing built = qorhost::buildDiagonalRing(volume, nullptr, {0, 0, -size}, {0, 0, size}, points);
+        if (std::isnan(scale))
+            built.ring[1]->setCoordinates(nan, 0.5, 0.0);
+        const std::vector<IElement*> elements = qorhost::elementsOfVolume(volume);
+        EXPECT_EQ(pp::reduceDiagonalEdgeShell(volume, built.edge()), 1);
+        EXPECT_EQ(built.edge()->queryNumElementFaces(), std::isnan(scale) ? 4 : 3);
+        if (std::isnan(scale)) {
+            EXPECT_EQ(qorhost::elementsOfVolume(volume), elements);
+            continue;
+        }
+        EXPECT_EQ(volume->queryNumElements(), 4);
+        for (IElement* element : qorhost::elementsOfVolume(volume))
+            EXPECT_GT(qorhost::solidVolumeOf(element), 0.0);
+    }
 }
 
 // Every candidate at 0.09 or below (or refused): nothing changes.
