@@ -210,17 +210,40 @@ TEST_F(ShellToSolidMesher, BoundaryChecksOnlyMakeNoTetrahedra)
 }
 
 // With diagonals the run's tetrahedra are built in the mesh volume with host
-// id 1 and handed to the pyramid layers, which this build does not have.
+// id 1 and handed to the pyramid layers: the split quadrilateral comes back
+// as the base of one pyramid among the tetrahedra.
 TEST_F(ShellToSolidMesher, DiagonalsReachThePyramidLayers)
 {
     const ShellArrays zShell = qorhost::boxShell(2.0, 3.0, 4.0, 1);
     // The first face's split: corners 0 and 2 of its first triangle.
     const std::vector<int> aiDiagonal = {zShell.triangles[0], zShell.triangles[2]};
-    EXPECT_EQ(3, convert(zShell, aiDiagonal));
+    EXPECT_EQ(0, convert(zShell, aiDiagonal));
     IMeshVolume* pzVolume = CAppWorkSpace::getInstance()->findMeshVolume(1);
     ASSERT_NE(pzVolume, nullptr);
-    EXPECT_GT(pzVolume->queryNumElements(), 0);
     EXPECT_GE(pzVolume->queryNumNodes(), zShell.nodeCount());
+    qorINRIATetMesher* pzMesher = qorINRIATetMesher::getInstance();
+    ASSERT_EQ(pzMesher->queryNumShellToSolidPyraElements(), 1);
+    EXPECT_GT(pzMesher->queryNumShellToSolidTetElements(), 0);
+    std::vector<int> aiPyramid(13, -1);
+    pzMesher->queryShellToSolidPyraElements(aiPyramid.data());
+    // The base is the quadrilateral of the two triangles on the diagonal.
+    std::vector<int> aiQuad;
+    for (int t = 0; t < zShell.triangleCount(); ++t) {
+        const int* p = &zShell.triangles[3 * static_cast<size_t>(t)];
+        const bool bOnDiagonal = std::count(p, p + 3, aiDiagonal[0]) == 1 && std::count(p, p + 3, aiDiagonal[1]) == 1;
+        if (bOnDiagonal)
+            aiQuad.insert(aiQuad.end(), p, p + 3);
+    }
+    std::sort(aiQuad.begin(), aiQuad.end());
+    aiQuad.erase(std::unique(aiQuad.begin(), aiQuad.end()), aiQuad.end());
+    std::vector<int> aiBase(aiPyramid.begin(), aiPyramid.begin() + 4);
+    std::sort(aiBase.begin(), aiBase.end());
+    EXPECT_EQ(aiBase, aiQuad);
+    // The diagonal's ends sit opposite each other in the base.
+    EXPECT_TRUE((aiPyramid[0] == aiDiagonal[0] && aiPyramid[2] == aiDiagonal[1]) ||
+                (aiPyramid[0] == aiDiagonal[1] && aiPyramid[2] == aiDiagonal[0]) ||
+                (aiPyramid[1] == aiDiagonal[0] && aiPyramid[3] == aiDiagonal[1]) ||
+                (aiPyramid[1] == aiDiagonal[1] && aiPyramid[3] == aiDiagonal[0]));
 }
 
 // A diagonal that is no edge of the tetrahedra fails the request.
