@@ -1,15 +1,44 @@
-// Curved second-order meshes: not part of this build yet; each answers
-// code 3.  Reached only when the host asks for curved mid-nodes.
+// Curved second-order meshes over the mesh optimiser.
 #include "qorElementOrder.h"
 
 #include "qor_error.h"
 
-int CurveSurfaceMeshGlobal(std::unordered_set<int32_t>&, IMeshFace*, std::vector<IElement*>&, int)
+void CurveSurfaceMeshGlobal(std::unordered_set<int32_t>&, IMeshFace*, std::vector<IElement*>&, int)
 {
     QOR_NOT_YET_BUILT();
 }
 
-void qorElementOrder::generateCurvedParabolicVolumeMesh(IMeshVolume*, std::vector<IElement*>&, int)
+void CurveSurfaceMeshLocalPatch(std::unordered_set<int32_t>&, IMeshFace*, std::vector<ElementIdSet>&, int, bool)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void CurveVolumeMeshGlobal(std::unordered_set<int32_t>&, IMeshVolume*, std::vector<IElement*>&, int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+void CurveVolumeMeshLocalPatch(std::unordered_set<int32_t>&, IMeshVolume*, std::vector<ElementIdSet>&, int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int toSolverCellType(int, int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+int toSolverNodeOrder(int, int, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+std::map<int, std::pair<int, int>> buildSolverMidNodeTable(int)
+{
+    QOR_NOT_YET_BUILT();
+}
+
+bool isFixedCurvingNode(const INode*)
 {
     QOR_NOT_YET_BUILT();
 }
