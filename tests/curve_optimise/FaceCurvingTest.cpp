@@ -1,0 +1,196 @@
+// Curving of second-order face meshes in the face's parameter plane: what
+// is left alone, what is held, and how the inside follows a curved boundary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "CurvingFixture.h"
+#include "IMeshEdge.h"
+
+namespace {
+
+bool onBoundary(const INode* n) { return curvingNodeDimension(n) < 2; }
+
+}  // namespace
+
+// A linear face has no element to curve: no run, nothing moves, and the
+// whole-face operation does not record it; the patch operation records it.
+TEST_F(CurvingFaceTest, ALinearFaceMovesNothing)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25, 0, 0.0, 1);
+    ASSERT_EQ(elementsOf(face).front()->queryOrder(), 1);
+    const FaceNodeSnapshot before = snapshot(face);
+    std::vector<IElement*> all;
+    CurveSurfaceMeshGlobal(curved, face, all, 0);
+    EXPECT_TRUE(curved.empty());
+    std::vector<IElement*> elements = elementsOf(face);
+    std::vector<ElementIdSet> patches(1, ElementIdSet(elements.begin(), elements.end()));
+    CurveSurfaceMeshLocalPatch(curved, face, patches, 0, false);
+    EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+    const FaceNodeSnapshot after = snapshot(face);
+    EXPECT_EQ(before.uv, after.uv);
+    EXPECT_EQ(before.xyz, after.xyz);
+    EXPECT_EQ(channel1().find("FAILED"), std::string::npos);
+}
+
+// Boundary mid-nodes at their straight positions prescribe nothing worth a
+// run: the face stays as it is and is not recorded as curved.
+TEST_F(CurvingFaceTest, StraightBoundaryMidNodesGiveNoRun)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+    ASSERT_EQ(elementsOf(face).front()->queryNumNodes(), 6);
+    const FaceNodeSnapshot before = snapshot(face);
+    std::vector<IElement*> all;
+    CurveSurfaceMeshGlobal(curved, face, all, 0);
+    EXPECT_TRUE(curved.empty());
+    const FaceNodeSnapshot after = snapshot(face);
+    EXPECT_EQ(before.uv, after.uv);
+    EXPECT_EQ(before.xyz, after.xyz);
+}
+
+// Faces that carry a frozen mesh, have a frozen boundary edge or are
+// already curved are left as they are, even with a curved boundary.
+TEST_F(CurvingFaceTest, FrozenOrAlreadyCurvedFacesAreUntouched)
+{
+    enum Kind { kCurvedBefore, kFrozenMesh, kFrozenEdge };
+    for (Kind kind : {kCurvedBefore, kFrozenMesh, kFrozenEdge}) {
+        SCOPED_TRACE(kind);
+        restart();
+        curved.clear();
+        IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+        INode* mid = boundaryMidNode(face);
+        ASSERT_NE(mid, nullptr);
+        double uv[2];
+        ASSERT_TRUE(get2dLocation(mid, face, uv));
+        setUv(mid, face, 0.9 * uv[0] + 0.05, 0.9 * uv[1] + 0.05);
+        if (kind == kCurvedBefore)
+            curved.insert(face->queryLabel());
+        if (kind == kFrozenMesh)
+            face->treatAsFrozen();
+        if (kind == kFrozenEdge) {
+            std::vector<IMeshEdge*> edges;
+            face->getEdgeVector(edges);
+            ASSERT_FALSE(edges.empty());
+            edges.front()->setFrozen();
+        }
+        const FaceNodeSnapshot before = snapshot(face);
+        std::vector<IElement*> all;
+        CurveSurfaceMeshGlobal(curved, face, all, 0);
+        std::vector<IElement*> elements = elementsOf(face);
+        std::vector<ElementIdSet> patches(1, ElementIdSet(elements.begin(), elements.end()));
+        CurveSurfaceMeshLocalPatch(curved, face, patches, 1, true);
+        EXPECT_EQ(curved.size(), kind == kCurvedBefore ? 1u : 0u);
+        const FaceNodeSnapshot after = snapshot(face);
+        EXPECT_EQ(before.uv, after.uv);
+        EXPECT_EQ(before.xyz, after.xyz);
+    }
+}
+
+// One boundary mid-node pulled into the face by a tenth of the element
+// size: the free nodes follow (the nearest one towards the pull), every
+// node on an edge or vertex keeps its (u, v) and position, the moved nodes
+// lie on the face at their new (u, v), and the face is recorded.  At every
+// scale, with either strategy, through the whole-face operation.
+TEST_F(CurvingFaceTest, ACurvedBoundaryMidNodePullsTheInsideAlong)
+{
+    struct Case {
+        double scale;
+        int strategy;
+    } cases[] = {{1.0, 0}, {1.0, 1}, {1e-4, 0}, {1e4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " strategy " << c.strategy);
+        restart();
+        curved.clear();
+        IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare().scaled(c.scale), 0.25 * c.scale);
+        INode* mid = boundaryMidNode(face);
+        ASSERT_NE(mid, nullptr);
+        double uv[2];
+        ASSERT_TRUE(get2dLocation(mid, face, uv));
+        // Towards the middle of the face's (u, v) box.
+        double lo[2] = {1e300, 1e300};
+        double hi[2] = {-1e300, -1e300};
+        for (const auto& [id, p] : snapshot(face).uv)
+            for (int i = 0; i < 2; ++i) {
+                lo[i] = std::min(lo[i], p[i]);
+                hi[i] = std::max(hi[i], p[i]);
+            }
+        const double centre[2] = {0.5 * (lo[0] + hi[0]), 0.5 * (lo[1] + hi[1])};
+        const double length = std::hypot(centre[0] - uv[0], centre[1] - uv[1]);
+        ASSERT_GT(length, 0.0);
+        const double pull = 0.025 * (hi[0] - lo[0]);
+        const double d[2] = {pull * (centre[0] - uv[0]) / length, pull * (centre[1] - uv[1]) / length};
+        setUv(mid, face, uv[0] + d[0], uv[1] + d[1]);
+
+        const FaceNodeSnapshot before = snapshot(face);
+        std::vector<IElement*> all;
+        CurveSurfaceMeshGlobal(curved, face, all, c.strategy);
+        EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+        const FaceNodeSnapshot after = snapshot(face);
+
+        EXPECT_EQ(largestUvMove(face, before, after, onBoundary), 0.0);
+        EXPECT_EQ(largestXyzMove(face, before, after, onBoundary), 0.0);
+        const double moved = largestUvMove(face, before, after, [](const INode* n) { return !onBoundary(n); });
+        EXPECT_GT(moved, 0.05 * pull);
+        EXPECT_LT(moved, 2.0 * pull);
+
+        // The free node nearest to the pulled mid-node moved with the pull.
+        INode* nearest = nullptr;
+        double best = 1e300;
+        for (INode* n : elementNodesOf(face)) {
+            if (onBoundary(n))
+                continue;
+            const auto& p = before.uv.at(n->queryId());
+            const double r = std::hypot(p[0] - uv[0], p[1] - uv[1]);
+            if (r < best) {
+                best = r;
+                nearest = n;
+            }
+        }
+        ASSERT_NE(nearest, nullptr);
+        const auto& b = before.uv.at(nearest->queryId());
+        const auto& a = after.uv.at(nearest->queryId());
+        EXPECT_GT((a[0] - b[0]) * d[0] + (a[1] - b[1]) * d[1], 0.0);
+
+        // Moved nodes sit at the face point of their new (u, v).
+        for (INode* n : elementNodesOf(face)) {
+            if (onBoundary(n) || before.uv.at(n->queryId()) == after.uv.at(n->queryId()))
+                continue;
+            const auto& p = after.uv.at(n->queryId());
+            double xyz[3];
+            ASSERT_EQ(CUtilMeshFace::mapPointFrom2D(face, p[0], p[1], xyz), 0);
+            const auto q = n->queryCoordinates();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(q[i], xyz[i], 1e-9 * c.scale);
+        }
+        EXPECT_EQ(channel1().find("FAILED"), std::string::npos);
+    }
+}
+
+// The element list names the elements to curve: only their nodes move.
+TEST_F(CurvingFaceTest, OnlyTheListedElementsTakePart)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+    IElement* owner = nullptr;
+    INode* mid = boundaryMidNode(face, &owner);
+    ASSERT_NE(mid, nullptr);
+    double uv[2];
+    ASSERT_TRUE(get2dLocation(mid, face, uv));
+    setUv(mid, face, 0.95 * uv[0] + 0.025, 0.95 * uv[1] + 0.025);
+    const FaceNodeSnapshot before = snapshot(face);
+    std::vector<IElement*> listed = {owner};
+    CurveSurfaceMeshGlobal(curved, face, listed, 0);
+    const FaceNodeSnapshot after = snapshot(face);
+    std::unordered_set<int> ownNodes;
+    for (INode* n : owner->queryNodeVector())
+        ownNodes.insert(n->queryId());
+    int movedOutside = 0;
+    for (const auto& [id, p] : before.uv)
+        if (ownNodes.count(id) == 0 && after.uv.at(id) != p)
+            ++movedOutside;
+    EXPECT_EQ(movedOutside, 0);
+    EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+}
