@@ -39,8 +39,8 @@ inline int curvingNodeDimension(const INode* n)
 
 class CurvingFaceTest : public ReportCaptureTestBase {
 protected:
-    // Meshes the first face of the model with triangles of the size and
-    // raises it to the order (2 unless given).  curvingOption: the host's mid-node
+    // Meshes the first face of the model with linear triangles of the size
+    // and raises it to the order (2 unless given) by the face pass.  curvingOption: the host's mid-node
     // curving answer; jacobianLimit > 0 switches the faces' Jacobian check
     // on with that limit.
     IMeshFace* quadraticFace(qorhost::ReferenceGeometry geometry, double size, int curvingOption = 0,
@@ -52,7 +52,7 @@ protected:
         options.mesherOption = 5;
         options.optionFlags = 0x2;
         options.defaultFaceSize = size;
-        options.faceElementOrder = order;
+        options.faceElementOrder = 1;
         options.install(host);
         host.meshOptions.on_queryMidnodeCurvingOption = [curvingOption]() { return curvingOption; };
         if (jacobianLimit > 0.0)
@@ -70,6 +70,11 @@ protected:
         EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(1, &faceId), 0);
         IMeshFace* face = factory().getMeshSurface(faceId, 0, 0);
         EXPECT_NE(face, nullptr);
+        if (face != nullptr && order > 1) {
+            face->setElementOrder(order);
+            qorElementOrder pass;
+            EXPECT_EQ(pass.modifyElementOrder(1, &face), 0);
+        }
         return face;
     }
 
