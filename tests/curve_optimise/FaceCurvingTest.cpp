@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "CUtilMeshFace.h"
+#include "AMeshGeometry.h"
+#include "CFemFactory.h"
+#include "IHardPoint.h"
 #include "CurvingFixture.h"
 #include "IMeshEdge.h"
 
@@ -193,4 +196,213 @@ TEST_F(CurvingFaceTest, OnlyTheListedElementsTakePart)
             ++movedOutside;
     EXPECT_EQ(movedOutside, 0);
     EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+}
+
+namespace {
+
+// An interior node (owned by the face) that is a corner of some element,
+// with that element.
+INode* interiorCorner(IMeshFace* face, IElement** owner, INode* avoid = nullptr)
+{
+    std::vector<IElement*> elements;
+    face->getElementVector(elements);
+    for (IElement* e : elements) {
+        const auto& n = e->queryNodeVector();
+        bool hasAvoided = false;
+        for (INode* node : n)
+            hasAvoided = hasAvoided || node == avoid;
+        if (hasAvoided)
+            continue;
+        for (size_t k = 0; k < n.size(); k += 2)
+            if (curvingNodeDimension(n[k]) == 2) {
+                *owner = e;
+                return n[k];
+            }
+    }
+    return nullptr;
+}
+
+// The element with one node replaced.
+void replaceNodeIn(IElement* element, INode* from, INode* to)
+{
+    std::vector<INode*> list(element->queryNodeVector().begin(), element->queryNodeVector().end());
+    std::replace(list.begin(), list.end(), from, to);
+    ASSERT_EQ(element->setNodes(static_cast<int>(list.size()), list.data()), 0);
+}
+
+}  // namespace
+
+// Nodes held by the curving runs: anything not owned by a face, and hard
+// points; a node owned by a face moves.
+TEST_F(CurvingFaceTest, FixedNodesAreThoseOffTheFaceAndHardPoints)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+    std::map<int, int> byDimension;
+    for (INode* n : elementNodesOf(face)) {
+        const int dimension = dimensionOf(n);
+        byDimension[dimension] += 1;
+        EXPECT_EQ(isFixedCurvingNode(n), dimension != 2) << dimension;
+    }
+    EXPECT_GT(byDimension[0], 0);
+    EXPECT_GT(byDimension[1], 0);
+    EXPECT_GT(byDimension[2], 0);
+    EXPECT_TRUE(isFixedCurvingNode(nullptr));
+    const double p[3] = {0.5, 0.5, 0.0};
+    IHardPoint* hard = face->createHardPoint(77, p);
+    ASSERT_NE(hard, nullptr);
+    INode* hardNode = dynamic_cast<INode*>(hard);
+    ASSERT_NE(hardNode, nullptr);
+    EXPECT_EQ(dimensionOf(hardNode), 2);
+    EXPECT_TRUE(isFixedCurvingNode(hardNode));
+    INode* loose = CFemFactory::getInstance()->createNodeAtPoint(p);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_TRUE(isFixedCurvingNode(loose));
+}
+
+// A dropped mid-node stands in for a missing mid-node: whether it belongs
+// to the face or to nothing, it is held where it is while a curved
+// boundary moves the rest of the face.
+TEST_F(CurvingFaceTest, ADroppedMidNodeIsHeldAndNeverMoved)
+{
+    for (bool faceOwned : {false, true}) {
+        SCOPED_TRACE(faceOwned ? "owned by the face" : "without owner");
+        restart();
+        curved.clear();
+        IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+        IElement* pulledElement = nullptr;
+        INode* pulled = boundaryMidNode(face, &pulledElement);
+        ASSERT_NE(pulled, nullptr);
+        double uv[2];
+        ASSERT_TRUE(get2dLocation(pulled, face, uv));
+        setUv(pulled, face, 0.9 * uv[0] + 0.05, 0.9 * uv[1] + 0.05);
+
+        // An interior mid-node of an element beside the pulled one becomes
+        // a dropped mid-node off its straight position.
+        IElement* target = nullptr;
+        INode* replaced = nullptr;
+        for (IElement* e : elementsOf(face)) {
+            if (e == pulledElement)
+                continue;
+            const auto& n = e->queryNodeVector();
+            for (size_t k = 1; k < n.size() && replaced == nullptr; k += 2)
+                if (dimensionOf(n[k]) == 2) {
+                    target = e;
+                    replaced = n[k];
+                }
+            if (replaced != nullptr)
+                break;
+        }
+        ASSERT_NE(replaced, nullptr);
+        const auto p = replaced->queryCoordinates();
+        INode* dropped = faceOwned ? dynamic_cast<AMeshGeometry*>(face)->createDropMidNode(p.data())
+                                   : CFemFactory::getInstance()->createDropMidNode(p.data());
+        ASSERT_NE(dropped, nullptr);
+        ASSERT_TRUE(dropped->isDropMidNode());
+        double own[2];
+        ASSERT_TRUE(get2dLocation(replaced, face, own));
+        setUv(dropped, face, own[0] + 0.01, own[1] - 0.01);
+        replaceNodeIn(target, replaced, dropped);
+
+        const FaceNodeSnapshot before = snapshot(face);
+        std::vector<IElement*> all;
+        CurveSurfaceMeshGlobal(curved, face, all, 0);
+        EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+        const FaceNodeSnapshot after = snapshot(face);
+        EXPECT_EQ(before.uv.at(dropped->queryId()), after.uv.at(dropped->queryId()));
+        EXPECT_EQ(before.xyz.at(dropped->queryId()), after.xyz.at(dropped->queryId()));
+        EXPECT_GT(largestUvMove(face, before, after, [](const INode* n) { return !onBoundary(n); }), 0.0);
+    }
+}
+
+// A node of the face without (u, v) ends either operation before any run:
+// nothing moves and the face is not recorded; the whole-face operation says
+// which node.
+TEST_F(CurvingFaceTest, ANodeWithoutUvEndsTheOperation)
+{
+    for (bool patchwise : {false, true}) {
+        SCOPED_TRACE(patchwise ? "patch by patch" : "whole face");
+        restart();
+        curved.clear();
+        IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+        INode* pulled = boundaryMidNode(face);
+        ASSERT_NE(pulled, nullptr);
+        double uv[2];
+        ASSERT_TRUE(get2dLocation(pulled, face, uv));
+        setUv(pulled, face, 0.9 * uv[0] + 0.05, 0.9 * uv[1] + 0.05);
+        IElement* owner = nullptr;
+        INode* corner = interiorCorner(face, &owner);
+        ASSERT_NE(corner, nullptr);
+        const auto p = corner->queryCoordinates();
+        INode* bare = face->createNodeAtPoint(p.data());
+        ASSERT_NE(bare, nullptr);
+        replaceNodeIn(owner, corner, bare);
+        double none[2];
+        ASSERT_FALSE(get2dLocation(bare, face, none));
+
+        const FaceNodeSnapshot before = snapshot(face);
+        if (patchwise) {
+            std::vector<IElement*> elements = elementsOf(face);
+            std::vector<ElementIdSet> patches(1, ElementIdSet(elements.begin(), elements.end()));
+            CurveSurfaceMeshLocalPatch(curved, face, patches, 0, false);
+        } else {
+            std::vector<IElement*> all;
+            CurveSurfaceMeshGlobal(curved, face, all, 0);
+        }
+        EXPECT_TRUE(curved.empty());
+        const FaceNodeSnapshot after = snapshot(face);
+        EXPECT_EQ(before.uv, after.uv);
+        EXPECT_EQ(before.xyz, after.xyz);
+        const std::string log = channel1();
+        const std::string expected = "FAILED: CurveSurfaceMeshGlobal -  node " + std::to_string(bare->queryId()) +
+                                     " (u,v) not found  Face ID : " + std::to_string(face->queryLabel()) + "\n";
+        EXPECT_EQ(log.find(expected) != std::string::npos, !patchwise) << log;
+    }
+}
+
+// Patch by patch: a patch the optimiser refuses (a node at NaN, a collapsed
+// element) is reported with its index and leaves its nodes; an empty patch
+// and a patch without second-order elements are passed over; the later
+// patches still run and the face is recorded at the end.  An empty patch
+// list records the face and moves nothing.
+TEST_F(CurvingFaceTest, AFailingPatchLeavesItsNodesAndTheNextPatchRuns)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+    std::vector<ElementIdSet> none;
+    CurveSurfaceMeshLocalPatch(curved, face, none, 0, false);
+    EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+    curved.clear();
+
+    IElement* first = nullptr;
+    INode* nan = interiorCorner(face, &first);
+    ASSERT_NE(nan, nullptr);
+    IElement* second = nullptr;
+    INode* collapsed = interiorCorner(face, &second, nan);
+    ASSERT_NE(collapsed, nullptr);
+    const auto& n = second->queryNodeVector();
+    INode* other = n[0] != collapsed ? n[0] : n[2];
+    double target[2];
+    ASSERT_TRUE(get2dLocation(other, face, target));
+    setUv(collapsed, face, target[0], target[1]);
+    setUv(nan, face, std::nan(""), 0.5);
+
+    const FaceNodeSnapshot before = snapshot(face);
+    std::vector<ElementIdSet> patches(4);
+    patches[0].insert(first);
+    patches[2].insert(second);
+    patches[3].insert(nullptr);
+    CurveSurfaceMeshLocalPatch(curved, face, patches, 1, true);
+    EXPECT_EQ(curved.count(face->queryLabel()), 1u);
+    const FaceNodeSnapshot after = snapshot(face);
+    for (const auto& [id, p] : before.uv) {
+        const auto& q = after.uv.at(id);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE((std::isnan(p[i]) && std::isnan(q[i])) || p[i] == q[i]) << id;
+    }
+    const std::string log = channel1();
+    const std::string head = "FAILED: solver->RunMeshOptimiser - CurveSurfaceMeshLocalPatch Surface ID " +
+                             std::to_string(face->queryLabel()) + " Patch ";
+    EXPECT_NE(log.find(head + "0\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find(head + "1\n"), std::string::npos);
+    EXPECT_NE(log.find(head + "2\n"), std::string::npos);
+    EXPECT_EQ(log.find(head + "3\n"), std::string::npos);
 }
