@@ -406,3 +406,31 @@ TEST_F(CurvingFaceTest, AFailingPatchLeavesItsNodesAndTheNextPatchRuns)
     EXPECT_NE(log.find(head + "2\n"), std::string::npos);
     EXPECT_EQ(log.find(head + "3\n"), std::string::npos);
 }
+
+// When every node of the run is held there is nothing to optimise: no run,
+// nothing moves, the face is not recorded.
+TEST_F(CurvingFaceTest, EveryNodeHeldGivesNoRun)
+{
+    IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::unitSquare(), 0.25);
+    INode* pulled = boundaryMidNode(face);
+    ASSERT_NE(pulled, nullptr);
+    IMeshGeometry* edge = pulled->queryGeometry();
+    double uv[2];
+    ASSERT_TRUE(get2dLocation(pulled, face, uv));
+    for (INode* n : elementNodesOf(face)) {
+        double own[2];
+        ASSERT_TRUE(get2dLocation(n, face, own));
+        if (dimensionOf(n) == 2) {
+            n->setGeometryDirect(edge);
+            setUv(n, face, own[0], own[1]);
+        }
+    }
+    setUv(pulled, face, 0.9 * uv[0] + 0.05, 0.9 * uv[1] + 0.05);
+    const FaceNodeSnapshot before = snapshot(face);
+    std::vector<IElement*> all;
+    CurveSurfaceMeshGlobal(curved, face, all, 0);
+    EXPECT_TRUE(curved.empty());
+    const FaceNodeSnapshot after = snapshot(face);
+    EXPECT_EQ(before.uv, after.uv);
+    EXPECT_EQ(before.xyz, after.xyz);
+}
