@@ -153,3 +153,60 @@ TEST(MeshOptimiserSolve, QuadraticElasticFieldIsExactForQuadraticCells)
         }
     }
 }
+
+// What the optimiser is for: a quadratic mesh whose boundary mid-nodes are
+// pulled onto a curve deeper than the first layer of cells.  Moving only the
+// boundary leaves inverted cells; moving every node by the solution gives a
+// valid mesh (checked by a run without conditions, which refuses inverted
+// cells).
+TEST(MeshOptimiserSolve, CurvedBoundaryPullsTheInteriorAlong)
+{
+    const CellKind* quad8 = nullptr;
+    for (const CellKind& kind : allCellKinds()) {
+        if (kind.cellType == 9) {
+            quad8 = &kind;
+        }
+    }
+    ASSERT_NE(nullptr, quad8);
+    const Grid grid = buildGrid(*quad8, 4, 1.0, 0.0);
+    const double pi = std::acos(-1.0);
+    // Mid-nodes of the top side sink by up to 0.35 (a layer is 0.25 high).
+    auto sink = [&](const Point& x) {
+        const bool topMid = std::fabs(x[1] - 1.0) < 1e-12 && std::fabs(std::fmod(x[0] * 4.0, 1.0) - 0.5) < 1e-9;
+        return topMid ? -0.35 * std::sin(pi * x[0]) : 0.0;
+    };
+    auto moved = [&](const std::vector<double>& displacement) {
+        Grid g = grid;
+        for (size_t v = 0; v < g.nodes.size(); ++v) {
+            g.nodes[v][0] += displacement[2 * v];
+            g.nodes[v][1] += displacement[2 * v + 1];
+        }
+        return g;
+    };
+    std::vector<double> boundaryOnly(grid.nodes.size() * 2, 0.0);
+    int sunk = 0;
+    for (size_t v = 0; v < grid.nodes.size(); ++v) {
+        boundaryOnly[2 * v + 1] = sink(grid.nodes[v]);
+        sunk += boundaryOnly[2 * v + 1] != 0.0 ? 1 : 0;
+    }
+    ASSERT_EQ(4, sunk);
+    EXPECT_FALSE(runGrid(moved(boundaryOnly), HeldFunction()).ok);
+
+    const RunResult run = runGrid(grid, [&](int node, const Point& x, double* d) {
+        if (!grid.onBoundary(node, 1.0)) {
+            return false;
+        }
+        d[0] = 0.0;
+        d[1] = sink(x);
+        return true;
+    });
+    ASSERT_TRUE(run.ok);
+    EXPECT_TRUE(runGrid(moved(run.solution), HeldFunction()).ok);
+    // The interior below the sunk side moved down.
+    for (size_t v = 0; v < grid.nodes.size(); ++v) {
+        const Point& x = grid.nodes[v];
+        if (std::fabs(x[0] - 0.5) < 1e-12 && std::fabs(x[1] - 0.75) < 1e-12) {
+            EXPECT_LT(run.solution[2 * v + 1], -0.05);
+        }
+    }
+}
