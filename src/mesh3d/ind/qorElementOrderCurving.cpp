@@ -12,8 +12,6 @@
 #include "qorElementOrder.h"
 
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <new>
 #include <unordered_map>
 #include <utility>
@@ -606,14 +604,13 @@ void CurveSurfaceMeshLocalPatch(std::unordered_set<int32_t>& curvedFaces, IMeshF
             for (IElement* element : patch) {
                 if (!taken.take(element, true))
                     continue;
-                double uv[kMaxElementNodes][2];
                 for (int k = 0; k < taken.numNodes; ++k) {
                     INode* node = taken.nodes[k];
-                    const bool located = locate(node, face, uv[k]);
                     if (run.indexOf(node) >= 0)
                         continue;
-                    if (located) {
-                        const int index = run.addNode(node, uv[k]);
+                    double uv[2];
+                    if (locate(node, face, uv)) {
+                        const int index = run.addNode(node, uv);
                         if (node->isHardPoint())
                             run.holdInPlace(index);
                         continue;
