@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CaeUtils_Timer.h"
+#include "qorElementIdSets.h"
 
 class CHshTblFix;
 class CHshTblVar;
@@ -34,10 +35,37 @@ struct qorElementEdgeTriple {
 };
 static_assert(sizeof(qorElementEdgeTriple) == 24, "hash items are three pointers");
 
-// Curves the second-order mesh of one face in its parameter plane; the face
-// joins curvedFaces.  An empty element list means all elements of the face.
-int CurveSurfaceMeshGlobal(std::unordered_set<int32_t>& curvedFaces, IMeshFace* face,
+// Curving of second-order meshes by a linear-elastic mesh optimisation:
+// boundary mid-nodes pull the free nodes towards the curved geometry.
+// strategy != 0 selects the optimiser's second solution strategy.  Failures
+// go to the log; nothing moves before its run succeeded.
+// One face in its parameter plane; the face joins curvedFaces.  An empty
+// element list means all elements of the face.
+void CurveSurfaceMeshGlobal(std::unordered_set<int32_t>& curvedFaces, IMeshFace* face,
+                            std::vector<IElement*>& elements, int strategy);
+// One face, patch by patch, nodes taken where they are.
+void CurveSurfaceMeshLocalPatch(std::unordered_set<int32_t>& curvedFaces, IMeshFace* face,
+                                std::vector<ElementIdSet>& patches, int strategy, bool keepSeamElements);
+// One volume in 3-D; only nodes owned by the volume move.  An empty element
+// list means all elements of the volume.  curvedFaces is not used.
+void CurveVolumeMeshGlobal(std::unordered_set<int32_t>& curvedFaces, IMeshVolume* volume,
                            std::vector<IElement*>& elements, int strategy);
+// One volume, patch by patch; an abort request raises code 27.
+void CurveVolumeMeshLocalPatch(std::unordered_set<int32_t>& curvedFaces, IMeshVolume* volume,
+                               std::vector<ElementIdSet>& patches, int strategy);
+
+// Tables of the curving runs.  Optimiser cell type of an element type
+// (QOR_*) and order.
+int toSolverCellType(int elementType, int order);
+// order[k] = position in the element's node list of the optimiser's node k
+// (corners first).  Answers the node count; an unknown layout keeps the
+// element's order.
+int toSolverNodeOrder(int elementType, int numNodes, int* order);
+// Optimiser position of each mid-node -> its two corner positions.
+std::map<int, std::pair<int, int>> buildSolverMidNodeTable(int elementType);
+// True when a node of a face must stay where it is: it is not owned by a
+// face, or it is a hard point.
+bool isFixedCurvingNode(const INode* node);
 
 class qorElementOrder {
 public:
