@@ -75,6 +75,12 @@ struct Lattice {
     {
         return corners[static_cast<size_t>(i + (nx + 1) * (j + (ny + 1) * k))];
     }
+    // The mid-node between two corners, or null.
+    INode* midOf(INode* a, INode* b) const
+    {
+        const auto found = mids.find(a->queryId() < b->queryId() ? std::make_pair(a, b) : std::make_pair(b, a));
+        return found != mids.end() ? found->second : nullptr;
+    }
     // The tetrahedra that use the node as a corner or mid-node.
     std::vector<IElement*> around(const INode* node) const
     {
