@@ -16,9 +16,9 @@ namespace TYX::ZirIRUdarud {
 
 namespace {
 
-// Smallest pivot of the factorisation, relative to the largest diagonal
-// entry of the matrix, below which the system counts as singular (a part of
-// the mesh free to move as a rigid body).
+// Smallest pivot of the factorisation, relative to the matrix's diagonal
+// entry of the same row, below which the system counts as singular (a part
+// of the mesh free to move as a rigid body).
 constexpr double kSingularPivotRatio = 1e-10;
 
 constexpr int kMaxCellNodes = 20;
@@ -134,7 +134,13 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
     }
 
     std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(freeCount > 0 ? cellValues : 0);
+    // Without prescribed motion (no Dirichlet node, or all held in place) the
+    // free displacements are 0: the cells are only checked, nothing is
+    // assembled or solved.
+    const bool assemble = freeCount > 0 && anyPrescribedMotion;
+    if (assemble) {
+        triplets.reserve(cellValues / 2 + cellValues / 8);
+    }
     Eigen::VectorXd rhs = Eigen::VectorXd::Zero(freeCount);
     std::vector<double> Ke(static_cast<size_t>(kMaxCellNodes * 3 * kMaxCellNodes * 3));
     double N[kMaxCellNodes];
@@ -202,7 +208,7 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
             }
         }
         meshSign = cellSign;
-        if (freeCount == 0) {
+        if (!assemble) {
             continue;
         }
         for (int a = 0; a < m; ++a) {
@@ -219,7 +225,10 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
                         const size_t slot = nodeB * udim + static_cast<size_t>(j);
                         const int column = equation[slot];
                         if (column >= 0) {
-                            triplets.emplace_back(row, column, value);
+                            // The factorisation reads the lower triangle only.
+                            if (column <= row) {
+                                triplets.emplace_back(row, column, value);
+                            }
                         } else {
                             rhs[row] -= value * u[slot];
                         }
@@ -229,9 +238,8 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
         }
     }
 
-    // Without prescribed motion (no Dirichlet node, or all held in place)
-    // the free displacements are 0; no factorisation is needed.
-    if (freeCount > 0 && anyPrescribedMotion && rhs.cwiseAbs().maxCoeff() > 0.0) {
+    // Prescribed motion that reaches no free displacement leaves them 0.
+    if (assemble && rhs.cwiseAbs().maxCoeff() > 0.0) {
         Eigen::SparseMatrix<double> K(freeCount, freeCount);
         K.setFromTriplets(triplets.begin(), triplets.end());
         triplets.clear();
@@ -240,11 +248,15 @@ bool CFESolve::RunMeshOptimiser(IMesh* meshIn, IDirichletBC* conditionsIn, Solve
         if (factor.info() != Eigen::Success) {
             return false;
         }
-        const double largest = K.diagonal().cwiseAbs().maxCoeff();
-        const auto& L = factor.matrixL().nestedExpression();
-        const double smallestPivot = L.diagonal().cwiseAbs2().minCoeff();
-        if (!(largest > 0.0) || !(smallestPivot > kSingularPivotRatio * largest)) {
-            return false;
+        // A pivot that has lost all but rounding noise of its row's own
+        // stiffness marks a singular system (Cholesky of a semi-definite
+        // matrix need not fail outright).
+        const Eigen::VectorXd diagonal = factor.permutationP() * Eigen::VectorXd(K.diagonal());
+        const Eigen::VectorXd pivots = factor.matrixL().nestedExpression().diagonal().cwiseAbs2();
+        for (Eigen::Index i = 0; i < pivots.size(); ++i) {
+            if (!(diagonal[i] > 0.0) || !(pivots[i] > kSingularPivotRatio * diagonal[i])) {
+                return false;
+            }
         }
         const Eigen::VectorXd solution = factor.solve(rhs);
         if (factor.info() != Eigen::Success || !solution.allFinite()) {

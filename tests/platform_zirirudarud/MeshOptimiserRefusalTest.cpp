@@ -133,6 +133,44 @@ TEST(MeshOptimiserRefusal, FansAreAcceptedAndTranslated)
     }
 }
 
+// Slivers and very short edges are poor but valid: a linear field on the
+// held corners still reaches the free node exactly.
+TEST(MeshOptimiserRefusal, SliversAreSolvedNotRefused)
+{
+    struct SliverCase {
+        const char* name;
+        MeshSpec spec;
+        std::array<double, 3> centre;
+    };
+    const std::vector<SliverCase> cases = {
+        {"triangle fan, centre 1e-7 from an edge", fanOfFourTriangles(), {0.5, 1e-7, 0.0}},
+        {"triangle fan, centre 1e-6 from a corner", fanOfFourTriangles(), {1e-6, 1e-6, 0.0}},
+        {"tetrahedron fan, centre 1e-6 above a face", tetraFan(), {0.3, 0.3, 1e-6}},
+        {"tetrahedron fan, centre 1e-5 from a corner", tetraFan(), {1e-5, 1e-5, 1e-5}},
+    };
+    for (const SliverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshSpec spec = c.spec;
+        spec.nodes[4].x = c.centre;
+        const int dim = spec.nodes.front().dimension;
+        // u = (0.1 + 0.02 y, -0.03 x + 0.01 z, 0.05 z)
+        auto field = [](const std::array<double, 3>& x, int i) {
+            return i == 0 ? 0.1 + 0.02 * x[1] : (i == 1 ? -0.03 * x[0] + 0.01 * x[2] : 0.05 * x[2]);
+        };
+        for (auto& condition : spec.conditions) {
+            for (int i = 0; i < 3; ++i) {
+                condition.d[static_cast<size_t>(i)] =
+                    i < dim ? field(spec.nodes[static_cast<size_t>(condition.index)].x, i) : 0.0;
+            }
+        }
+        const SpecResult r = runSpec(spec, spec.nodes.size() * static_cast<size_t>(dim));
+        ASSERT_TRUE(r.ok);
+        for (int i = 0; i < dim; ++i) {
+            EXPECT_NEAR(field(c.centre, i), r.solution[4 * static_cast<size_t>(dim) + static_cast<size_t>(i)], 1e-9);
+        }
+    }
+}
+
 // Every refused run answers false and writes no solution.
 TEST(MeshOptimiserRefusal, RefusedRunsAnswerFalseAndLeaveNoSolution)
 {
