@@ -33,7 +33,6 @@ int volumePassCodeOf(qorElementOrder& order, int count, IMeshVolume** volumes)
     }
 }
 
-constexpr int kThrew3 = 1003;
 constexpr int kThrew27 = 1027;
 
 // A second-order volume of one linear tetrahedron over nodes of its own,
@@ -413,9 +412,10 @@ TEST_F(VolumeOrderTest, AnAbortPassesOnAndKeepsTheMeshDatabase)
 
 // ---- curving and straightening ----
 
-// With curving on and failing elements the volume goes to the curving of
-// second-order meshes, which is not part of this build.
-TEST_F(VolumeOrderTest, CurvingFailingElementsIsNotBuiltYet)
+// With curving on and failing elements the volume is curved (patch by
+// patch outside hex-sweep meshing) and repaired; elements the host still
+// fails are counted again after curving.
+TEST_F(VolumeOrderTest, CurvingFailingElementsRunsTheCurvedVolumePass)
 {
     IMeshVolume* box = meshedBox(1.5);
     ASSERT_NE(box, nullptr);
@@ -426,8 +426,13 @@ TEST_F(VolumeOrderTest, CurvingFailingElementsIsNotBuiltYet)
     host.element.on_queryJacobianFailure = [](int, const double*, bool) { return true; };
     qorElementOrder order;
     order.buildElementEdgeHash(1, &box);
-    EXPECT_EQ(volumePassCodeOf(order, 1, &box), kThrew3);
-    EXPECT_NE(channel1().find("Total number of failed volume elements before curving: "), std::string::npos);
+    const std::string count = std::to_string(box->queryNumElements());
+    EXPECT_EQ(volumePassCodeOf(order, 1, &box), 0);
+    EXPECT_TRUE(order.m_bVolumeCurved);
+    const std::string text = channel1();
+    EXPECT_NE(text.find("Total number of failed volume elements before curving: " + count + "\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Total number of failed volume elements after curving: " + count + "\n"), std::string::npos);
 
     // Without failing elements curving is not reached.
     restart();
@@ -439,6 +444,7 @@ TEST_F(VolumeOrderTest, CurvingFailingElementsIsNotBuiltYet)
     qorElementOrder passing;
     passing.buildElementEdgeHash(1, &box);
     EXPECT_EQ(volumePassCodeOf(passing, 1, &box), 0);
+    EXPECT_FALSE(passing.m_bVolumeCurved);
 }
 
 // A volume that asks for the Jacobian check with placement option 0 has its

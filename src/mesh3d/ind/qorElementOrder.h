@@ -120,6 +120,31 @@ public:
     // boundaries, then repairs elements that fail after curving.  checkOff:
     // 1 when the Jacobian check is off.
     void generateCurvedParabolicVolumeMesh(IMeshVolume* volume, std::vector<IElement*>& elements, int checkOff);
+    // Patches of curving and the repair after it.
+    // Connected patches of the elements around those that fail the Jacobian
+    // check (none when none fails).
+    std::vector<ElementIdSet> buildFailedElementPatches(const std::vector<IElement*>& elements);
+    // The elements of the list with a corner node of a failed element.
+    static ElementIdSet addNodeNeighboursByScan(const ElementIdSet& failed, const std::vector<IElement*>& elements);
+    // The elements at the corner nodes of the failed ones whose ids are in
+    // elementIds (needs the nodes' element edges).
+    static ElementIdSet addNodeNeighboursByAdjacency(const ElementIdSet& failed,
+                                                     const std::unordered_set<int32_t>& elementIds);
+    // Connected parts of a region through shared element edges (shells) or
+    // element faces (solids), in the order of their lowest element id.
+    static std::vector<ElementIdSet> splitShellElementsIntoPatches(const ElementIdSet& region);
+    static std::vector<ElementIdSet> splitSolidElementsIntoPatches(const ElementIdSet& region);
+    // Moves interior nodes of elements that still fail after curving to the
+    // centroid of their neighbours; those that stay failing join
+    // m_vFailedElements.
+    void repairFailedElementsAfterCurving(const std::vector<IElement*>& elements);
+    // The elements of the set that fail the Jacobian check.
+    ElementIdSet collectFailedElements(const ElementIdSet& elements) const;
+    // The nodes of the elements that are not on boundary geometry.
+    static NodeIdSet collectInteriorNodes(const ElementIdSet& failed);
+    // The elements of the set without element faces that use one of the
+    // nodes, in id order.
+    static std::vector<IElement*> collectElementsAroundNodes(const ElementIdSet& elements, const NodeIdSet& nodes);
 
     // ---- straightening and report
 
