@@ -74,7 +74,6 @@ struct EdgeEndChange {
     bool used = false;
     std::set<int64_t> dropped;
     std::vector<int64_t> inserted;
-    size_t reach = 0;  // chain segments from this end that the change covers
 };
 
 struct FaceWork {
@@ -85,6 +84,7 @@ struct FaceWork {
     Vec3 v{};
     bool planar = true;
     bool regularBoundary = true;
+    bool unownedSegment = false;  // a boundary segment on no edge sent
     double size = 0.0;
     std::vector<NodePair> boundary;  // directed, the face on the left
     std::map<int64_t, size_t> outgoing;
@@ -226,8 +226,10 @@ int BLMMSurfaceMesher::generate()
             const auto owner = segmentOwner.find(key(seg.first, seg.second));
             const int64_t edgeId = owner != segmentOwner.end() ? owner->second : -1;
             face.segmentEdge.push_back(edgeId);
-            if (edgeId >= 0 || owner != segmentOwner.end())
+            if (owner != segmentOwner.end())
                 face.edges.insert(edgeId);
+            else
+                face.unownedSegment = true;
             const auto layer = m_zLayerEdges.find({edgeId, faceId});
             face.segmentLayer.push_back(owner != segmentOwner.end() && layer != m_zLayerEdges.end() ? &layer->second
                                                                                                     : nullptr);
@@ -241,6 +243,7 @@ int BLMMSurfaceMesher::generate()
     }
 
     // Row nodes of the layer chains and the changes of the edges they end on.
+    const std::set<int64_t> userNodes = in.allUserNodes();
     std::map<int64_t, std::array<EdgeEndChange, 2>> changes;
     for (FaceWork& face : faces) {
         for (size_t s = 0; s < face.boundary.size(); ++s) {
@@ -310,7 +313,6 @@ int BLMMSurfaceMesher::generate()
                 const std::vector<double> sums = summedHeights(layer);
                 const double last = sums.back();
                 const double stop = last + 0.5 * (sums.back() - sums[sums.size() - 2]);
-                const std::set<int64_t> userNodes = in.allUserNodes();
                 size_t k = 1;
                 double reached = 0.0;
                 int64_t previous = node;
@@ -333,7 +335,6 @@ int BLMMSurfaceMesher::generate()
                     if (k == sums.size() && (height >= stop || vertex)) {
                         if (vertex && height <= last * (1.0 + 1e-9))
                             return BLMM_LAYERS_FOLD;
-                        change.reach = step;
                         break;
                     }
                     if (vertex || userNodes.count(next) != 0)
@@ -360,8 +361,6 @@ int BLMMSurfaceMesher::generate()
         }
         const EdgeEndChange& head = change->second[0];
         const EdgeEndChange& tail = change->second[1];
-        if (head.used && tail.used && head.reach + tail.reach > c.size() - 2)
-            return BLMM_LAYERS_FOLD;
         chain.push_back(c.front());
         chain.insert(chain.end(), head.inserted.begin(), head.inserted.end());
         for (size_t i = 1; i + 1 < c.size(); ++i)
@@ -369,6 +368,11 @@ int BLMMSurfaceMesher::generate()
                 chain.push_back(c[i]);
         chain.insert(chain.end(), tail.inserted.rbegin(), tail.inserted.rend());
         chain.push_back(c.back());
+        // The rows of both ends must not pass each other: the chain goes on
+        // without turning back.
+        for (size_t i = 1; i + 1 < chain.size(); ++i)
+            if (!(dot(points[chain[i]] - points[chain[i - 1]], points[chain[i + 1]] - points[chain[i]]) > 0.0))
+                return BLMM_LAYERS_FOLD;
         newChains[entry.first] = chain;
     }
     for (FaceWork& face : faces)
@@ -377,7 +381,6 @@ int BLMMSurfaceMesher::generate()
                 face.remesh = true;
 
     // Each face's new mesh.
-    const std::set<int64_t> userNodes = in.allUserNodes();
     std::set<int64_t> edgeNodes;
     for (const auto& entry : newChains)
         edgeNodes.insert(entry.second.begin(), entry.second.end());
@@ -394,11 +397,8 @@ int BLMMSurfaceMesher::generate()
             m_zOutputFaces.push_back(std::move(output));
             continue;
         }
-        if (!face.planar || !face.regularBoundary || face.size <= 0.0)
+        if (!face.planar || !face.regularBoundary || face.unownedSegment || face.size <= 0.0)
             return BLMM_UNSUPPORTED_GEOMETRY;
-        for (int64_t edgeId : face.edges)
-            if (edgeId < 0)
-                return BLMM_UNSUPPORTED_GEOMETRY;
 
         std::map<int64_t, int> index;
         std::vector<int64_t> tags;

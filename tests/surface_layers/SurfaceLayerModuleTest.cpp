@@ -322,6 +322,63 @@ TEST_F(SurfaceLayerModuleTest, NeighbourFaceAcrossTheSideEdgeIsTriangulatedWithT
         EXPECT_EQ(corners.count(id), 1u) << id;
 }
 
+// The same rows at any scale; an interior node the host keeps (a hard
+// point) stays a corner of the new triangles.
+TEST_F(SurfaceLayerModuleTest, RowsAtAnyScaleKeepInteriorHardPoints)
+{
+    for (double scale : {1e-4, 1.0, 1e4}) {
+        ModuleSurface fresh;
+        ASSERT_TRUE(fresh.ready());
+        GridFace face{7, 4, 4, 1, 0.0, 4.0 * scale, 4.0 * scale};
+        face.build();
+        face.sendFace(fresh.operator->());
+        for (int s = 0; s < 4; ++s)
+            sendEdge(fresh.operator->(), 101 + s, face.sides[static_cast<size_t>(s)]);
+        fresh->SetBoundaryLayerEdge(101, 7, true, 2, 0.1 * scale, 2.0);
+        const int64_t kept = face.id(2, 2);
+        fresh->AddUserDefinedNode(kept);
+        ASSERT_EQ(fresh->GenerateLayers(), BLMM_GENERATED) << scale;
+        const ModuleOutput out = readOutput(fresh.operator->(), face.points);
+        ASSERT_EQ(out.faces.size(), 1u);
+        EXPECT_EQ(out.faces[0].quads2.size(), 8u) << scale;
+        expectCovers(out, out.faces[0], 16.0 * scale * scale);
+        bool corner = false;
+        for (const auto& t : out.faces[0].triangles)
+            corner = corner || t[0] == kept || t[1] == kept || t[2] == kept;
+        EXPECT_TRUE(corner) << scale;
+    }
+}
+
+// Layers on the bottom and top of a strip one element high: the rows of
+// both ends share the side edges' one segment until they would pass.
+TEST_F(SurfaceLayerModuleTest, RowsFromBothEndsOfASideEdge)
+{
+    const std::pair<double, int> cases[] = {{0.1, BLMM_GENERATED}, {0.2, BLMM_LAYERS_FOLD}};
+    for (const auto& c : cases) {
+        ModuleSurface fresh;
+        ASSERT_TRUE(fresh.ready());
+        GridFace face{7, 4, 1, 1, 0.0, 4.0, 1.0};
+        face.build();
+        face.sendFace(fresh.operator->());
+        for (int s = 0; s < 4; ++s)
+            sendEdge(fresh.operator->(), 101 + s, face.sides[static_cast<size_t>(s)]);
+        fresh->SetBoundaryLayerEdge(101, 7, true, 2, c.first, 2.0);
+        fresh->SetBoundaryLayerEdge(103, 7, true, 2, c.first, 2.0);
+        ASSERT_EQ(fresh->GenerateLayers(), c.second) << c.first;
+        if (c.second != BLMM_GENERATED)
+            continue;
+        const ModuleOutput out = readOutput(fresh.operator->(), face.points);
+        ASSERT_EQ(out.faces.size(), 1u);
+        EXPECT_EQ(out.faces[0].quads2.size(), 16u);
+        expectCovers(out, out.faces[0], 4.0);
+        const std::vector<int64_t>& right = out.edges.at(102);
+        const double expected[] = {0.0, 0.1, 0.3, 0.7, 0.9, 1.0};
+        ASSERT_EQ(right.size(), 6u);
+        for (size_t k = 0; k < right.size(); ++k)
+            EXPECT_NEAR(out.points.at(right[k])[1], expected[k], 1e-12);
+    }
+}
+
 TEST_F(SurfaceLayerModuleTest, FacesWithoutChangeComeBackAsSent)
 {
     GridFace face{7, 3, 3, 1, 0.0, 3.0, 3.0};
@@ -346,19 +403,21 @@ struct RefusalCase {
     double growth;
     double bend;
     bool nodeBeforeEntity;
+    int64_t userNode;  // sent as user-defined (kept), 0 none
     int expected;
 };
 
 TEST_F(SurfaceLayerModuleTest, RefusalsLeaveNoOutput)
 {
     const RefusalCase cases[] = {
-        {"layers thicker than the side edges", 3, 1.0, 2.0, 0.0, false, BLMM_LAYERS_FOLD},
-        {"face to change is not planar", 2, 0.1, 1.0, 0.05, false, BLMM_UNSUPPORTED_GEOMETRY},
-        {"no layer count", 0, 0.1, 1.0, 0.0, false, BLMM_BAD_INPUT},
-        {"negative layer count", -2, 0.1, 1.0, 0.0, false, BLMM_BAD_INPUT},
-        {"first height not a number", 2, std::nan(""), 1.0, 0.0, false, BLMM_BAD_INPUT},
-        {"negative growth", 2, 0.1, -1.0, 0.0, false, BLMM_BAD_INPUT},
-        {"node sent before any entity", 2, 0.1, 1.0, 0.0, true, BLMM_BAD_INPUT},
+        {"layers thicker than the side edges", 3, 1.0, 2.0, 0.0, false, 0, BLMM_LAYERS_FOLD},
+        {"a kept node of the side edge inside the layers", 2, 0.5, 1.4, 0.0, false, 10, BLMM_LAYERS_FOLD},
+        {"face to change is not planar", 2, 0.1, 1.0, 0.05, false, 0, BLMM_UNSUPPORTED_GEOMETRY},
+        {"no layer count", 0, 0.1, 1.0, 0.0, false, 0, BLMM_BAD_INPUT},
+        {"negative layer count", -2, 0.1, 1.0, 0.0, false, 0, BLMM_BAD_INPUT},
+        {"first height not a number", 2, std::nan(""), 1.0, 0.0, false, 0, BLMM_BAD_INPUT},
+        {"negative growth", 2, 0.1, -1.0, 0.0, false, 0, BLMM_BAD_INPUT},
+        {"node sent before any entity", 2, 0.1, 1.0, 0.0, true, 0, BLMM_BAD_INPUT},
     };
     for (const RefusalCase& c : cases) {
         ModuleSurface fresh;
@@ -371,6 +430,8 @@ TEST_F(SurfaceLayerModuleTest, RefusalsLeaveNoOutput)
         for (int s = 0; s < 4; ++s)
             sendEdge(fresh.operator->(), 101 + s, face.sides[static_cast<size_t>(s)]);
         fresh->SetBoundaryLayerEdge(101, 7, true, c.layers, c.first, c.growth);
+        if (c.userNode != 0)
+            fresh->AddUserDefinedNode(c.userNode);
         EXPECT_EQ(fresh->GenerateLayers(), c.expected) << c.name;
         EXPECT_EQ(fresh->GetNumNewFaces(), 0u) << c.name;
         EXPECT_EQ(fresh->GetNumNewEdges(), 0u) << c.name;
