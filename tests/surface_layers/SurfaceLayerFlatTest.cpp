@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ReferenceFlatRun.h"
@@ -199,6 +200,102 @@ TEST_F(SurfaceLayerFlatTest, LayersThatCannotBeMadeFailTheRequest)
     qorhost::installLayerEdges(run.host(), {{{hole, face}, LayerEdgeSetting{1, 4, 1.0, 2.0}}});
     ASSERT_EQ(run.init(), 0);
     EXPECT_EQ(run.run(FlatRun::Kind::Faces).code, 248);
+}
+
+// The box's faces: the bottom edge along x at y = 0 and the ids of the
+// faces by the plane they lie in.
+struct BoxLayerModel {
+    qorhost::ReferenceGeometry box = qorhost::ReferenceGeometry::boxVolume();
+    int layerEdge = 0;
+    std::map<std::string, int> faces;  // "z0", "z4", "y0", "y3", "x0", "x2"
+
+    BoxLayerModel()
+    {
+        std::map<int, qorhost::Point3> at;
+        for (const auto& v : box.vertices())
+            at[v.id] = v.p;
+        for (const auto& e : box.edges()) {
+            const auto& a = at[e.v[0]];
+            const auto& b = at[e.v[1]];
+            if (a[1] == 0 && b[1] == 0 && a[2] == 0 && b[2] == 0)
+                layerEdge = e.id;
+        }
+        const char* names[] = {"z0", "z4", "y0", "y3", "x0", "x2"};
+        for (size_t f = 0; f < box.faces().size() && f < 6; ++f)
+            faces[names[f]] = box.faces()[f].id;
+    }
+};
+
+double faceArea3d(const FlatFaceMesh& mesh, size_t* quads = nullptr)
+{
+    double sum = 0.0;
+    for (const auto& e : mesh.elements) {
+        if (quads != nullptr && e.size() == 4)
+            ++*quads;
+        const auto& p0 = mesh.points.at(e[0]);
+        for (size_t k = 1; k + 1 < e.size(); ++k) {
+            const auto& a = mesh.points.at(e[k]);
+            const auto& b = mesh.points.at(e[k + 1]);
+            const double u[3] = {a[0] - p0[0], a[1] - p0[1], a[2] - p0[2]};
+            const double v[3] = {b[0] - p0[0], b[1] - p0[1], b[2] - p0[2]};
+            const double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            sum += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        }
+    }
+    return sum;
+}
+
+bool hasNodeAt(const FlatFaceMesh& mesh, double x, double y, double z)
+{
+    for (const auto& p : mesh.points)
+        if (std::fabs(p.second[0] - x) < 1e-9 && std::fabs(p.second[1] - y) < 1e-9 && std::fabs(p.second[2] - z) < 1e-9)
+            return true;
+    return false;
+}
+
+TEST_F(SurfaceLayerFlatTest, BoxBottomEdgeLayerPutsItsRowsOnTheWallsAtItsEnds)
+{
+    BoxLayerModel model;
+    ASSERT_NE(model.layerEdge, 0);
+    FlatRun run(model.box);
+    // Heights 0.1 and 0.15.
+    qorhost::installLayerEdges(run.host(), {{{model.layerEdge, model.faces["z0"]}, LayerEdgeSetting{1, 2, 0.1, 1.5}}});
+    ASSERT_EQ(run.init(), 0);
+    ASSERT_EQ(run.run(FlatRun::Kind::Faces).code, 0);
+
+    const std::map<std::string, double> areas = {{"z0", 6}, {"z4", 6}, {"y0", 8}, {"y3", 8}, {"x0", 12}, {"x2", 12}};
+    for (const auto& entry : areas) {
+        size_t quads = 0;
+        const FlatFaceMesh mesh = readFlatFace(model.faces[entry.first]);
+        EXPECT_NEAR(faceArea3d(mesh, &quads), entry.second, 1e-9) << entry.first;
+        EXPECT_EQ(quads > 0, entry.first == "z0") << entry.first;
+    }
+    // The walls at the layer edge's ends take the row nodes on their
+    // bottom edges, at y = 0.1 and 0.25.
+    for (const auto& [name, x] : {std::pair<std::string, double>{"x0", 0.0}, {"x2", 2.0}}) {
+        const FlatFaceMesh wall = readFlatFace(model.faces[name]);
+        EXPECT_TRUE(hasNodeAt(wall, x, 0.1, 0.0)) << name;
+        EXPECT_TRUE(hasNodeAt(wall, x, 0.25, 0.0)) << name;
+    }
+}
+
+// A face meshed by an earlier request stays out of the layers of a later
+// one: the edge it shares with the layer face cannot take row nodes, so
+// the layers are refused instead of leaving that face's mesh behind.
+TEST_F(SurfaceLayerFlatTest, RowsAreNotPutOnAnEdgeOfAFaceMeshedEarlier)
+{
+    BoxLayerModel model;
+    FlatRun run(model.box);
+    qorhost::installLayerEdges(run.host(), {{{model.layerEdge, model.faces["z0"]}, LayerEdgeSetting{1, 2, 0.1, 1.5}}});
+    ASSERT_EQ(run.init(), 0);
+    int wall = model.faces["x0"];
+    ASSERT_EQ(qorMeshFaces(1, &wall), 0);
+    const FlatFaceMesh before = readFlatFace(wall);
+    int bottom = model.faces["z0"];
+    EXPECT_EQ(qorMeshFaces(1, &bottom), 248);
+    const FlatFaceMesh after = readFlatFace(wall);
+    EXPECT_EQ(after.elements, before.elements);
+    EXPECT_NEAR(faceArea3d(after), 12.0, 1e-9);
 }
 
 }  // namespace

@@ -298,7 +298,15 @@ void qorSurfaceBoundaryLayerMesher::sendFaceElements(IMeshFace* face)
 
 void qorSurfaceBoundaryLayerMesher::sendEdge(IMeshEdge* edge)
 {
-    if (edge->isFrozen())
+    // An edge is sent as frozen too when a meshed face of it stays out of
+    // the layers: new nodes on it would not be in that face's mesh.
+    bool keep = edge->isFrozen();
+    std::vector<IMeshFace*> faces;
+    edge->queryFaces(faces);
+    for (IMeshFace* face : faces)
+        if (face != nullptr && m_zParticipatingFaces.count(face->queryId()) == 0 && face->queryNumElements() > 0)
+            keep = true;
+    if (keep)
         m_pzLibrary->SetFrozen(edge->queryId());
     std::vector<INode*> chain;
     edge->queryNodeChain(chain);
