@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "BLMM_Interfaces.h"
@@ -28,7 +29,10 @@ void setOrClear(const char* name, const char* value)
         setenv(name, value, 1);
 }
 
-// A fresh folder under the test's scratch folder.
+// Fresh folders under the test's scratch folder, removed again at the end
+// of the test (each holds copies of the module).
+std::vector<fs::path> g_zScratchFolders;
+
 fs::path scratchFolder(const std::string& name)
 {
     const char* root = std::getenv("QOR_TEST_TMP");
@@ -36,6 +40,7 @@ fs::path scratchFolder(const std::string& name)
                       ("blmm_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
+    g_zScratchFolders.push_back(folder);
     return folder;
 }
 
@@ -54,7 +59,14 @@ protected:
         setOrClear("OPW_ROOTS", nullptr);
         setOrClear("VUQE_BASE_DIR", nullptr);
     }
-    void TearDown() override { qorBLMMLibrary::release(); }
+    void TearDown() override
+    {
+        qorBLMMLibrary::release();
+        std::error_code ignored;
+        for (const fs::path& folder : g_zScratchFolders)
+            fs::remove_all(folder, ignored);
+        g_zScratchFolders.clear();
+    }
 };
 
 struct SearchPathCase {
