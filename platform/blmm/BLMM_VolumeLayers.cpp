@@ -18,10 +18,11 @@ using V2 = Eigen::Vector2d;
 
 // A refused input leaves the builder with its reason.
 struct Refusal {
+    int code;
     std::string why;
 };
 
-[[noreturn]] void refuse(std::string why) { throw Refusal{std::move(why)}; }
+[[noreturn]] void refuse(int code, std::string why) { throw Refusal{code, std::move(why)}; }
 
 std::uint64_t sideKey(int a, int b)
 {
@@ -113,7 +114,7 @@ std::vector<std::array<int, 3>> triangulateLoops(const std::vector<V2>& points,
     tri_free(res.edgeMarkerList);
     tri_free(res.normalList);
     if (!ok)
-        refuse("a face without layers could not be triangulated again (its rest crosses the layers)");
+        refuse(kRemesh, "a face without layers could not be triangulated again (its rest crosses the layers)");
     return tris;
 }
 
@@ -149,9 +150,9 @@ private:
             const VolumeSkin::Node& node = m_skin.nodes[i];
             for (double c : node.xyz)
                 if (!std::isfinite(c))
-                    refuse("a node coordinate is not finite");
+                    refuse(kBadInput, "a node coordinate is not finite");
             if (!m_index.emplace(node.id, static_cast<int>(i)).second)
-                refuse("a node id was sent twice");
+                refuse(kBadInput, "a node id was sent twice");
             m_pos[i] = V3(node.xyz[0], node.xyz[1], node.xyz[2]);
         }
         V3 lo = V3::Constant(0), hi = V3::Constant(0);
@@ -170,7 +171,7 @@ private:
     {
         auto it = m_index.find(id);
         if (it == m_index.end())
-            refuse("an element or edge refers to a node that was not sent");
+            refuse(kBadInput, "an element or edge refers to a node that was not sent");
         return it->second;
     }
 
@@ -178,20 +179,20 @@ private:
     {
         const size_t ne = m_skin.elements.size();
         if (ne == 0)
-            refuse("the volume has no face elements");
+            refuse(kBadInput, "the volume has no face elements");
         m_el.resize(ne);
         m_elFace.resize(ne);
         for (size_t e = 0; e < ne; ++e) {
             const VolumeSkin::Element& el = m_skin.elements[e];
             if (el.corners != 3 && el.corners != 4)
-                refuse("a face element is neither a triangle nor a quadrilateral");
+                refuse(kBadInput, "a face element is neither a triangle nor a quadrilateral");
             m_el[e] = {-1, -1, -1, -1};
             for (int i = 0; i < el.corners; ++i)
                 m_el[e][i] = nodeOf(el.nodes[i]);
             for (int i = 0; i < el.corners; ++i)
                 for (int j = i + 1; j < el.corners; ++j)
                     if (m_el[e][i] == m_el[e][j])
-                        refuse("a face element uses one node twice");
+                        refuse(kBadInput, "a face element uses one node twice");
             auto [it, added] = m_faceIndex.emplace(el.face, static_cast<int>(m_faceTag.size()));
             if (added)
                 m_faceTag.push_back(el.face);
@@ -209,11 +210,11 @@ private:
                 else if (uses[1] < 0)
                     uses[1] = static_cast<int>(e);
                 else
-                    refuse("the skin is not a closed manifold surface (a side of three elements)");
+                    refuse(kBadInput, "the skin is not a closed manifold surface (a side of three elements)");
             }
         for (const auto& side : m_sides)
             if (side.second[1] < 0)
-                refuse("the skin is not a closed surface (a side of one element)");
+                refuse(kBadInput, "the skin is not a closed surface (a side of one element)");
         // Edge segments.
         for (const VolumeSkin::Segment& s : m_skin.segments) {
             const int a = nodeOf(s.a), b = nodeOf(s.b);
@@ -286,7 +287,7 @@ private:
                         m_flip[other] = want;
                         stack.push_back(other);
                     } else if (m_flip[other] != want) {
-                        refuse("the skin cannot be oriented");
+                        refuse(kBadInput, "the skin cannot be oriented");
                     }
                 }
             }
@@ -307,7 +308,7 @@ private:
         }
         const double total = std::abs(volumes[outer]);
         if (!(total > 1e-12 * m_scale * m_scale * m_scale))
-            refuse("the skin encloses no volume");
+            refuse(kBadInput, "the skin encloses no volume");
     }
 
     // ------------------------------------------------------------ faces
@@ -322,16 +323,16 @@ private:
                 continue;
             const LayerFaceSpec& spec = it->second;
             if (spec.layers < 1 || spec.layers > kMaxLayers)
-                refuse("a layer face asks for a layer count out of range");
+                refuse(kBadInput, "a layer face asks for a layer count out of range");
             if (!(std::isfinite(spec.first) && spec.first > 0) || !(std::isfinite(spec.growth) && spec.growth > 0))
-                refuse("a layer face asks for a first height or growth that is not positive");
+                refuse(kBadInput, "a layer face asks for a first height or growth that is not positive");
             if (m_layers && m_layers != spec.layers)
-                refuse("the layer faces of one volume ask for different layer counts");
+                refuse(kUnsupported, "the layer faces of one volume ask for different layer counts");
             m_layers = static_cast<int>(spec.layers);
             m_faceSpec[f] = &spec;
         }
         if (!m_layers)
-            refuse("the volume has no layer face");
+            refuse(kBadInput, "the volume has no layer face");
         m_heights.assign(static_cast<size_t>(nf) * (m_layers + 1), 0.0);
         for (int f = 0; f < nf; ++f) {
             if (!m_faceSpec[f])
@@ -343,7 +344,7 @@ private:
                 h *= m_faceSpec[f]->growth;
             }
             if (!std::isfinite(sum) || sum > 1e6 * (m_scale > 0 ? m_scale : 1.0))
-                refuse("the layers of a face are too thick");
+                refuse(kBadInput, "the layers of a face are too thick");
         }
         // Elements by face.
         m_faceElems.assign(nf, {});
@@ -392,7 +393,7 @@ private:
         for (int i = m_nfStart[node]; i < m_nfStart[node + 1]; ++i)
             if (m_nfFace[i] == face)
                 return static_cast<size_t>(i);
-        refuse("internal: node is not on the face");
+        refuse(kBadInput, "internal: node is not on the face");
     }
 
     struct Plane {
@@ -453,7 +454,7 @@ private:
             }
         }
         if (pl.state != 1)
-            refuse("a face without layers next to the layers is not planar");
+            refuse(kUnsupported, "a face without layers next to the layers is not planar");
         return pl;
     }
 
@@ -491,7 +492,7 @@ private:
             for (int i = m_nfStart[n]; i < m_nfStart[n + 1]; ++i)
                 (m_faceSpec[m_nfFace[i]] ? layerFaces : planeFaces).push_back(i);
             if (planeFaces.size() > 2)
-                refuse("a layer node lies on three faces without layers");
+                refuse(kUnsupported, "a layer node lies on three faces without layers");
             // Basis of the allowed offsets.
             Eigen::MatrixXd B;
             if (planeFaces.empty()) {
@@ -504,7 +505,7 @@ private:
             } else {
                 const V3 t = planeOf(m_nfFace[planeFaces[0]]).normal.cross(planeOf(m_nfFace[planeFaces[1]]).normal);
                 if (!(t.norm() > 0.05))
-                    refuse("a layer node lies on two faces without layers that meet almost flat");
+                    refuse(kUnsupported, "a layer node lies on two faces without layers that meet almost flat");
                 B = t.normalized();
             }
             N.resize(static_cast<Eigen::Index>(layerFaces.size()), 3);
@@ -512,7 +513,7 @@ private:
             for (size_t r = 0; r < layerFaces.size(); ++r) {
                 const V3 sum = m_nfNormal[layerFaces[r]];
                 if (!(sum.norm() > 0))
-                    refuse("a layer face has a degenerate element");
+                    refuse(kBadInput, "a layer face has a degenerate element");
                 N.row(static_cast<Eigen::Index>(r)) = -sum.normalized().transpose();
                 for (int k = 1; k <= L; ++k)
                     R(static_cast<Eigen::Index>(r), k - 1) = height(m_nfFace[layerFaces[r]], k);
@@ -528,10 +529,10 @@ private:
                     const double want = R(static_cast<Eigen::Index>(r), k - 1);
                     const double got = N.row(static_cast<Eigen::Index>(r)).dot(d);
                     if (!(got > 0.5 * want && got < 2.0 * want))
-                        refuse("the layers cannot keep their heights at a corner or edge (they would fold)");
+                        refuse(kFold, "the layers cannot keep their heights at a corner or edge (they would fold)");
                 }
                 if (!(d.norm() <= 4.0 * R.col(k - 1).maxCoeff()))
-                    refuse("the layers would fold at a sharp corner");
+                    refuse(kFold, "the layers would fold at a sharp corner");
                 m_copyPos[s * L + (k - 1)] = m_pos[n] + d;
                 m_copyTag[s * L + (k - 1)] = m_tags.fresh();
             }
@@ -571,7 +572,7 @@ private:
                         return seg->second;
                 }
             }
-        refuse("no edge joins two faces without layers at a layer node");
+        refuse(kUnsupported, "no edge joins two faces without layers at a layer node");
     }
 
     // ------------------------------------------------------------ strips
@@ -629,7 +630,7 @@ private:
             if (!m_changed[f])
                 continue;
             if (m_skin.frozenFaces.count(m_faceTag[f]))
-                refuse("a frozen face without layers meets the layers");
+                refuse(kUnsupported, "a frozen face without layers meets the layers");
             const Plane& pl = planeOf(f);
             std::vector<StripQuad>& strips = m_strips[f];
             for (const auto& [a, b] : boundarySides(f)) {
@@ -638,12 +639,12 @@ private:
                 const std::array<int, 2>& uses = m_sides.at(sideKey(a, b));
                 const int across = m_elFace[uses[0]] == f ? uses[1] : uses[0];
                 if (!layerFace(m_elFace[across]))
-                    refuse("a face without layers has a side between two layer nodes that no layer face holds");
+                    refuse(kUnsupported, "a face without layers has a side between two layer nodes that no layer face holds");
                 for (int k = 1; k <= m_layers; ++k)
                     strips.push_back({{a, b}, k});
             }
             if (strips.empty())
-                refuse("a face without layers meets the layers at a point only");
+                refuse(kUnsupported, "a face without layers meets the layers at a point only");
             // Quads of the strip (2-D), and the nodes they cover.
             struct Quad2 {
                 V2 c[4];
@@ -662,7 +663,7 @@ private:
                 g.c[3] = inPlane(pl, copyPos(a, q.k));
                 if (!(cross2(g.c[1] - g.c[0], g.c[2] - g.c[0]) > 0) || !(cross2(g.c[2] - g.c[0], g.c[3] - g.c[0]) > 0) ||
                     !(cross2(g.c[1] - g.c[0], g.c[3] - g.c[0]) > 0) || !(cross2(g.c[2] - g.c[1], g.c[3] - g.c[1]) > 0))
-                    refuse("a strip quadrilateral on a face without layers would fold");
+                    refuse(kFold, "a strip quadrilateral on a face without layers would fold");
                 // Nodes closer than half the last layer's height to the strip go.
                 g.reach = q.k == m_layers ? 0.5 * ((g.c[3] - g.c[0]).norm() + (g.c[2] - g.c[1]).norm()) * 0.5 : 0.0;
                 for (int d = 0; d < 2; ++d) {
@@ -711,13 +712,13 @@ private:
                 continue;
             const Tag id = m_skin.nodes[n].id;
             if (m_skin.keptNodes.count(id) && !m_skin.userNodes.count(id))
-                refuse("a node the host keeps lies inside the layers");
+                refuse(kFold, "a node the host keeps lies inside the layers");
             for (int i = m_nfStart[n]; i < m_nfStart[n + 1]; ++i) {
                 const int f = m_nfFace[i];
                 if (layerFace(f))
-                    refuse("the layers reach a node of a layer face");
+                    refuse(kFold, "the layers reach a node of a layer face");
                 if (m_skin.frozenFaces.count(m_faceTag[f]))
-                    refuse("the layers reach a frozen face");
+                    refuse(kUnsupported, "the layers reach a frozen face");
                 m_changed[f] = 1;
             }
         }
@@ -745,7 +746,7 @@ private:
                     const int nx = (i + 1) % n, pv = (i + n - 1) % n;
                     const V3 up = hi[i] - lo[i];
                     if (!(det3(lo[nx] - lo[i], lo[pv] - lo[i], up) > 0) || !(det3(hi[nx] - hi[i], hi[pv] - hi[i], up) > 0))
-                        refuse("a layer element would be inverted");
+                        refuse(kFold, "a layer element would be inverted");
                 }
                 if (n == 3) {
                     std::array<Tag, 6> w;
@@ -812,7 +813,7 @@ private:
         const bool flipped = m_flip[m_faceElems[f][0]] == 1;
         for (int e : m_faceElems[f])
             if ((m_flip[e] == 1) != flipped)
-                refuse("a face without layers is oriented both ways");
+                refuse(kUnsupported, "a face without layers is oriented both ways");
         for (const StripQuad& q : m_strips[f]) {
             const int a = q.base[0], b = q.base[1];
             skin.quads.push_back({copyTag(a, q.k - 1), copyTag(b, q.k - 1), copyTag(b, q.k), copyTag(a, q.k)});
@@ -823,7 +824,7 @@ private:
         std::unordered_set<int> onBoundary;
         for (const auto& [a, b] : boundarySides(f)) {
             if (!next.emplace(a, b).second)
-                refuse("a face without layers touches itself at a node");
+                refuse(kUnsupported, "a face without layers touches itself at a node");
             onBoundary.insert(a);
         }
         std::vector<V2> points;
@@ -848,7 +849,7 @@ private:
             int n = start;
             do {
                 if (!visited.insert(n).second)
-                    refuse("a face without layers has a broken boundary");
+                    refuse(kUnsupported, "a face without layers has a broken boundary");
                 if (!m_dropped[n]) {
                     const int p = pointFor(n, m_slot[n] >= 0 ? m_layers : 0);
                     if (loop.empty() || loop.back() != p)
@@ -856,13 +857,13 @@ private:
                 }
                 auto it = next.find(n);
                 if (it == next.end())
-                    refuse("a face without layers has an open boundary");
+                    refuse(kUnsupported, "a face without layers has an open boundary");
                 n = it->second;
             } while (n != start);
             while (loop.size() > 1 && loop.front() == loop.back())
                 loop.pop_back();
             if (loop.size() < 3)
-                refuse("the layers cover a whole boundary loop of a face without layers");
+                refuse(kFold, "the layers cover a whole boundary loop of a face without layers");
             loops.push_back(std::move(loop));
         }
         // Interior nodes that stay.
@@ -888,7 +889,7 @@ private:
                 a = -a;
             }
             if (!(a > 0))
-                refuse("a face without layers gets a degenerate triangle");
+                refuse(kRemesh, "a face without layers gets a degenerate triangle");
             area += a;
             std::array<Tag, 3> tags;
             for (int i = 0; i < 3; ++i)
@@ -901,7 +902,7 @@ private:
             envelope.triangleLinear.push_back(false);
         }
         if (!(std::abs(area - pl.area) <= 1e-6 * pl.area))
-            refuse("the strips and the rest of a face without layers do not cover it");
+            refuse(kRemesh, "the strips and the rest of a face without layers do not cover it");
     }
 
     // ------------------------------------------------------------ checks
@@ -934,7 +935,7 @@ private:
                 const V3 t = (copyPos(c[(i + 1) % n], m_layers) - copyPos(c[i], m_layers))
                                  .cross(copyPos(c[(i + n - 1) % n], m_layers) - copyPos(c[i], m_layers));
                 if (!(b.dot(t) > 0))
-                    refuse("the innermost layer would be inverted");
+                    refuse(kFold, "the innermost layer would be inverted");
             }
         }
         const auto where = positions();
@@ -954,9 +955,9 @@ private:
             layers += tet(h[0], h[1], h[3], h[4]) + tet(h[1], h[2], h[3], h[6]) + tet(h[1], h[3], h[4], h[6]) +
                       tet(h[1], h[4], h[5], h[6]) + tet(h[3], h[4], h[6], h[7]);
         if (!(inner > 1e-3 * skinVolume))
-            refuse("the layers would cross each other (nothing is left inside them)");
+            refuse(kFold, "the layers would cross each other (nothing is left inside them)");
         if (!(std::abs(inner + layers - skinVolume) <= 1e-6 * skinVolume + 0.05 * layers))
-            refuse("the layers would overlap each other");
+            refuse(kFold, "the layers would overlap each other");
     }
 
     // ------------------------------------------------------------ new nodes
@@ -1054,17 +1055,19 @@ int BuildVolumeLayers(const VolumeSkin& skin, bool quadraticLayers, TagSource& t
     out = VolumeLayers{};
     why.clear();
     const TagSource saved = tags;
+    int code = kBadInput;
     try {
         Builder(skin, quadraticLayers, tags, out).run();
         return 0;
     } catch (const Refusal& r) {
         why = r.why;
+        code = r.code;
     } catch (const std::exception& e) {
         why = e.what();
     }
     out = VolumeLayers{};
     tags = saved;
-    return 2;
+    return code;
 }
 
 }  // namespace blmm

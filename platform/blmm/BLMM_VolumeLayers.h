@@ -98,17 +98,22 @@ struct VolumeLayers {
     std::vector<Tag> changedFaces;
 };
 
+// Answers of BuildVolumeLayers: 0, or why no layers were made.
+enum : int { kLayersBuilt = 0, kBadInput = 2, kUnsupported = 3, kFold = 4, kRemesh = 5 };
+
 // Tags handed out over one layer run (all volumes): new nodes get tags from
-// 2^40 up, so they never meet a node id (ids are 32-bit); a node the host
-// deleted keeps one new tag in every volume that uses it.
+// `next` up (above every node id sent, so a tag never names a node the host
+// has); a node the host deleted keeps one new tag in every volume that uses
+// it.
 struct TagSource {
-    Tag next = Tag(1) << 40;
+    Tag next = 1;
     std::unordered_map<Tag, Tag> recreated;
     Tag fresh() { return next++; }
 };
 
-// Builds the layers of one volume.  Answers 0, or 2 with `why` set and
-// `out` emptied when the layers are refused.
+// Builds the layers of one volume.  Answers kLayersBuilt, or another code
+// with `why` set, `out` emptied and `tags` as they were when the layers are
+// refused.
 int BuildVolumeLayers(const VolumeSkin& skin, bool quadraticLayers, TagSource& tags, VolumeLayers& out,
                       std::string& why);
 
