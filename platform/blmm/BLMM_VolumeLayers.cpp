@@ -113,8 +113,10 @@ std::vector<std::array<int, 3>> triangulateLoops(const std::vector<V2>& points,
     tri_free(res.edgeList);
     tri_free(res.edgeMarkerList);
     tri_free(res.normalList);
+    if (code == TRI_ERROR_CROSSING_SEGMENTS)
+        refuse(kFold, "the rest of a face without layers crosses its strips (the layers would cross)");
     if (!ok)
-        refuse(kRemesh, "a face without layers could not be triangulated again (its rest crosses the layers)");
+        refuse(kRemesh, "a face without layers could not be triangulated again");
     return tris;
 }
 
@@ -873,6 +875,18 @@ private:
                 if (!onBoundary.count(n) && !m_dropped[n])
                     pointFor(n, 0);
             }
+        // The largest loop must still run counter-clockwise: strips from
+        // two sides that pass each other turn it round.
+        double largest = 0.0;
+        for (const std::vector<int>& loop : loops) {
+            double signedArea = 0.0;
+            for (size_t i = 0; i < loop.size(); ++i)
+                signedArea += 0.5 * cross2(points[loop[i]], points[loop[(i + 1) % loop.size()]]);
+            if (std::abs(signedArea) > std::abs(largest))
+                largest = signedArea;
+        }
+        if (!(largest > 0))
+            refuse(kFold, "the strips of a face without layers pass each other (the layers would cross)");
         const std::vector<std::array<int, 3>> tris = triangulateLoops(points, loops);
         // The strips and the rest cover the face exactly.
         double area = 0.0;
@@ -882,12 +896,8 @@ private:
             area += 0.5 * (cross2(c1 - c0, c2 - c0) + cross2(c2 - c0, c3 - c0));
         }
         for (const std::array<int, 3>& t : tris) {
-            std::array<int, 3> corner = t;
-            double a = 0.5 * cross2(points[t[1]] - points[t[0]], points[t[2]] - points[t[0]]);
-            if (a < 0) {
-                std::swap(corner[1], corner[2]);
-                a = -a;
-            }
+            const std::array<int, 3>& corner = t;
+            const double a = 0.5 * cross2(points[t[1]] - points[t[0]], points[t[2]] - points[t[0]]);
             if (!(a > 0))
                 refuse(kRemesh, "a face without layers gets a degenerate triangle");
             area += a;
