@@ -968,6 +968,8 @@ private:
             refuse(kFold, "the layers would cross each other (nothing is left inside them)");
         if (!(std::abs(inner + layers - skinVolume) <= 1e-6 * skinVolume + 0.05 * layers))
             refuse(kFold, "the layers would overlap each other");
+        if (SurfaceSelfIntersects(m_out.envelopeFaces, where))
+            refuse(kFold, "the layers would cross each other or the skin");
     }
 
     // ------------------------------------------------------------ new nodes

@@ -122,6 +122,11 @@ int BuildVolumeLayers(const VolumeSkin& skin, bool quadraticLayers, TagSource& t
 double EnclosedVolume(const std::vector<FaceMesh>& faces,
                       const std::unordered_map<Tag, std::array<double, 3>>& positions);
 
+// Whether two triangles of a face mesh list (quadrilaterals split) that
+// share no node meet; a tag missing from `positions` counts as a meeting.
+bool SurfaceSelfIntersects(const std::vector<FaceMesh>& faces,
+                           const std::unordered_map<Tag, std::array<double, 3>>& positions);
+
 }  // namespace blmm
 
 #endif

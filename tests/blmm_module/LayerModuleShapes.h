@@ -3,8 +3,11 @@
 #ifndef LAYER_MODULE_SHAPES_H
 #define LAYER_MODULE_SHAPES_H
 
+#include "cmu_triangulate.h"
+
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -153,6 +156,82 @@ inline Skin MakeCylinder(double r, double h, int around, int up, std::int64_t fi
         s.segments.push_back({6, ring[k][half], ring[k + 1][half]});
     }
     s.vertexNodes = {ring[0][0], ring[up][0], ring[0][half], ring[up][half]};
+    return s;
+}
+
+// Straight prism over a simple counter-clockwise polygon, height h: every
+// polygon side split into `split` segments, `up` intervals in height.
+// Faces: 1..k the sides (side i from corner i to corner i+1), k+1 the
+// bottom, k+2 the top (both triangulated over their boundary nodes).
+// Edges: 100+i vertical at corner i, 200+i bottom of side i, 300+i top.
+inline Skin MakePrism(const std::vector<std::array<double, 2>>& polygon, double h, int split, int up)
+{
+    Skin s;
+    const int k = static_cast<int>(polygon.size());
+    const int ringSize = k * split;
+    std::vector<std::array<double, 2>> ring;
+    for (int i = 0; i < k; ++i) {
+        const auto& a = polygon[i];
+        const auto& b = polygon[(i + 1) % k];
+        for (int j = 0; j < split; ++j) {
+            const double t = static_cast<double>(j) / split;
+            ring.push_back({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])});
+        }
+    }
+    std::vector<std::vector<std::int64_t>> id(up + 1, std::vector<std::int64_t>(ringSize));
+    std::int64_t next = 1;
+    for (int l = 0; l <= up; ++l)
+        for (int r = 0; r < ringSize; ++r) {
+            s.nodes.push_back({next, ring[r][0], ring[r][1], h * l / up});
+            id[l][r] = next++;
+        }
+    for (int i = 0; i < k; ++i) {
+        s.faces.push_back(i + 1);
+        s.vertexNodes.push_back(id[0][i * split]);
+        s.vertexNodes.push_back(id[up][i * split]);
+        for (int j = 0; j < split; ++j) {
+            const int r = i * split + j, q = (r + 1) % ringSize;
+            for (int l = 0; l < up; ++l) {
+                s.elements.push_back({i + 1, 3, {id[l][r], id[l][q], id[l + 1][q], 0}});
+                s.elements.push_back({i + 1, 3, {id[l][r], id[l + 1][q], id[l + 1][r], 0}});
+            }
+            s.segments.push_back({200 + i, id[0][r], id[0][q]});
+            s.segments.push_back({300 + i, id[up][r], id[up][q]});
+        }
+        for (int l = 0; l < up; ++l)
+            s.segments.push_back({100 + i, id[l][i * split], id[l + 1][i * split]});
+    }
+    // Caps: the ring triangulated as a polygon.
+    TriangulatorRecord in, out;
+    std::memset(&in, 0, sizeof in);
+    std::memset(&out, 0, sizeof out);
+    std::vector<double> xy;
+    std::vector<std::int64_t> segs;
+    for (int r = 0; r < ringSize; ++r) {
+        xy.push_back(ring[r][0]);
+        xy.push_back(ring[r][1]);
+        segs.push_back(r);
+        segs.push_back((r + 1) % ringSize);
+    }
+    in.pointList = xy.data();
+    in.numberOfPoints = ringSize;
+    in.segmentList = segs.data();
+    in.numberOfSegments = ringSize;
+    char switches[] = "pzQYPB";
+    if (cmu_triangulate(switches, &in, &out, nullptr) == 0) {
+        for (std::int64_t t = 0; t < out.numberOfTriangles; ++t) {
+            const std::int64_t* c = out.triangleList + 3 * t;
+            s.elements.push_back({k + 1, 3, {id[0][c[0]], id[0][c[2]], id[0][c[1]], 0}});
+            s.elements.push_back({k + 2, 3, {id[up][c[0]], id[up][c[1]], id[up][c[2]], 0}});
+        }
+    }
+    tri_free(out.pointList);
+    tri_free(out.triangleList);
+    tri_free(out.segmentList);
+    tri_free(out.pointMarkerList);
+    tri_free(out.segmentMarkerList);
+    s.faces.push_back(k + 1);
+    s.faces.push_back(k + 2);
     return s;
 }
 

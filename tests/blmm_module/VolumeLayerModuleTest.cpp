@@ -378,6 +378,106 @@ TEST(VolumeLayerModule, CylinderSidesGiveStripsOnTheDiscs)
     }
 }
 
+// A prism of a 5 x 2 base with a fin 1 wide and 2 long on it, 3 high, with
+// layers on every face: the concave edges at the fin's foot keep the layer
+// heights; layers thicker than half the fin would cross inside it while the
+// rest of the body is still thick enough for them.
+struct FinCase {
+    const char* name;
+    double first;
+    int code;
+};
+
+void PrintTo(const FinCase& c, std::ostream* os) { *os << c.name; }
+
+class FinLayers : public ::testing::TestWithParam<FinCase> {};
+
+TEST_P(FinLayers, KeepHeightsAtTheFinOrAreRefusedWhenTheyCross)
+{
+    const FinCase c = GetParam();
+    const Skin skin = layer_shapes::MakePrism({{0, 0}, {5, 0}, {5, 2}, {3, 2}, {3, 4}, {2, 4}, {2, 2}, {0, 2}}, 3.0, 2, 3);
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    m.send(9, skin, everyFace(skin, 3, c.first, 1.0));
+    ASSERT_EQ(c.code, m->GenerateLayers());
+    if (c.code != 0)
+        return;
+    const VolumeAnswer a = m.read(0, 9);
+    EXPECT_EQ(skin.elements.size() * 3, a.wedges.size());
+    expectSoundLayers(skin, a, 1e-9);
+    // Every envelope node keeps the total height from each skin face it is
+    // next to: above the base's inner top (y = 2 - H) it lies in the fin,
+    // between x = 2 + H and 3 - H and below y = 4 - H.
+    const double H = 3 * c.first;
+    for (const Face& f : a.envelope)
+        for (const auto& t : f.triangles)
+            for (std::int64_t tag : t) {
+                const Point p = pointOf(a, tag);
+                EXPECT_GE(p[2], H - 1e-9);
+                EXPECT_LE(p[2], 3 - H + 1e-9);
+                if (p[1] > 2 - H + 1e-9) {
+                    EXPECT_GE(p[0], 2 + H - 1e-9) << p[1];
+                    EXPECT_LE(p[0], 3 - H + 1e-9) << p[1];
+                    EXPECT_LE(p[1], 4 - H + 1e-9);
+                }
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FinLayers,
+                         ::testing::Values(FinCase{"thin", 0.05, 0}, FinCase{"crossing", 0.2, BLMM_LAYERS_FOLD}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A 4 x 4 x 4 box with a 3 x 3 x 3 void inside, 0.2 from the box's face
+// x = 0 and 0.5 or more from the others, layers on every face of both
+// shells: they fit when thinner than half the thinnest wall, and cross
+// inside that wall (no element turns over, the envelope still encloses a
+// positive volume) when thicker.
+struct HollowCase {
+    const char* name;
+    double first;
+    int code;
+};
+
+void PrintTo(const HollowCase& c, std::ostream* os) { *os << c.name; }
+
+class HollowBoxLayers : public ::testing::TestWithParam<HollowCase> {};
+
+TEST_P(HollowBoxLayers, FitInTheWallsOrAreRefusedWhenTheyCross)
+{
+    const HollowCase c = GetParam();
+    Skin skin = layer_shapes::MakeBox(4, 4, 4, 2, false);
+    const Skin inner = layer_shapes::MakeBox(3, 3, 3, 2, false, 1000);
+    for (const auto& n : inner.nodes)
+        skin.nodes.push_back({n.id, n.x + 0.2, n.y + 0.5, n.z + 0.5});
+    for (auto e : inner.elements) {
+        std::swap(e.nodes[1], e.nodes[2]);  // the void's faces look into it
+        e.face += 100;
+        skin.elements.push_back(e);
+    }
+    for (auto g : inner.segments) {
+        g.edge += 100;
+        skin.segments.push_back(g);
+    }
+    for (std::int64_t f : inner.faces)
+        skin.faces.push_back(f + 100);
+    skin.vertexNodes.insert(skin.vertexNodes.end(), inner.vertexNodes.begin(), inner.vertexNodes.end());
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    m.send(2, skin, everyFace(skin, 3, c.first, 1.0));
+    ASSERT_EQ(c.code, m->GenerateLayers());
+    if (c.code != 0)
+        return;
+    const VolumeAnswer a = m.read(0, 2);
+    EXPECT_EQ(skin.elements.size() * 3, a.wedges.size());
+    expectSoundLayers(skin, a, 1e-9);
+    const double H = 3 * c.first;
+    EXPECT_NEAR(std::pow(4 - 2 * H, 3) - std::pow(3 + 2 * H, 3), enclosed(a, a.envelope), 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HollowBoxLayers,
+                         ::testing::Values(HollowCase{"fitting", 0.02, 0}, HollowCase{"crossing", 0.05, BLMM_LAYERS_FOLD}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Nodes the host keeps come back under their ids and are not new; the
 // others come back under new tags on their edge or face.
 TEST(VolumeLayerModule, KeptNodesKeepTheirIdsAndOthersGetNewTags)
