@@ -487,16 +487,20 @@ private:
         m_copyTag.assign(ns * L, 0);
         m_slotKind.assign(ns, 0);
         m_slotOwner.assign(ns, 0);
-        Eigen::MatrixXd N, R;
+        // Work space reused for every node (the sizes rarely change).
+        Eigen::MatrixXd N, R, B, A, D;
+        Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod;
+        cod.setThreshold(1e-3);
+        std::vector<int> layerFaces, planeFaces;
         for (size_t s = 0; s < ns; ++s) {
             const int n = m_slotNode[s];
-            std::vector<int> layerFaces, planeFaces;
+            layerFaces.clear();
+            planeFaces.clear();
             for (int i = m_nfStart[n]; i < m_nfStart[n + 1]; ++i)
                 (m_faceSpec[m_nfFace[i]] ? layerFaces : planeFaces).push_back(i);
             if (planeFaces.size() > 2)
                 refuse(kUnsupported, "a layer node lies on three faces without layers");
             // Basis of the allowed offsets.
-            Eigen::MatrixXd B;
             if (planeFaces.empty()) {
                 B = Eigen::Matrix3d::Identity();
             } else if (planeFaces.size() == 1) {
@@ -520,11 +524,12 @@ private:
                 for (int k = 1; k <= L; ++k)
                     R(static_cast<Eigen::Index>(r), k - 1) = height(m_nfFace[layerFaces[r]], k);
             }
-            const Eigen::MatrixXd A = N * B;
-            Eigen::CompleteOrthogonalDecomposition<Eigen::MatrixXd> cod;
-            cod.setThreshold(1e-3);
+            // Least squares of least norm: rank below 1e-3 of the largest
+            // singular value counts as none, so faces meeting almost flat
+            // share one offset instead of a huge one.
+            A.noalias() = N * B;
             cod.compute(A);
-            const Eigen::MatrixXd D = B * cod.solve(R);
+            D.noalias() = B * cod.solve(R);
             for (int k = 1; k <= L; ++k) {
                 const V3 d = D.col(k - 1);
                 for (size_t r = 0; r < layerFaces.size(); ++r) {
