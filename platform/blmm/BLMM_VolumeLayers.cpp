@@ -672,7 +672,10 @@ private:
                     !(cross2(g.c[1] - g.c[0], g.c[3] - g.c[0]) > 0) || !(cross2(g.c[2] - g.c[1], g.c[3] - g.c[1]) > 0))
                     refuse(kFold, "a strip quadrilateral on a face without layers would fold");
                 // Nodes closer than half the last layer's height to the strip go.
-                g.reach = q.k == m_layers ? 0.5 * ((g.c[3] - g.c[0]).norm() + (g.c[2] - g.c[1]).norm()) * 0.5 : 0.0;
+                // (a node on a strip's border, such as an old node of an
+                // edge the strips run along, goes as well).
+                const double side = 0.5 * ((g.c[3] - g.c[0]).norm() + (g.c[2] - g.c[1]).norm());
+                g.reach = q.k == m_layers ? 0.5 * side : 1e-9 * (side + (g.c[1] - g.c[0]).norm());
                 for (int d = 0; d < 2; ++d) {
                     g.lo[d] = std::min({g.c[0][d], g.c[1][d], g.c[2][d], g.c[3][d]}) - g.reach;
                     g.hi[d] = std::max({g.c[0][d], g.c[1][d], g.c[2][d], g.c[3][d]}) + g.reach;
@@ -705,7 +708,7 @@ private:
                                 inside = false;
                             dist = std::min(dist, segmentDistance(p, g.c[s], g.c[(s + 1) % 4]));
                         }
-                        if (inside || dist < g.reach) {
+                        if (inside || dist <= g.reach) {
                             m_dropped[n] = 1;
                             break;
                         }

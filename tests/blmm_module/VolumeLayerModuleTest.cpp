@@ -341,6 +341,32 @@ TEST(VolumeLayerModule, BottomFaceAloneGivesStripsOnTheWalls)
     }
 }
 
+// Old nodes of the vertical edges inside the strips' reach go, wherever
+// they fall between the layer nodes (z = 0.06, 0.12, 0.18 with layers at
+// 0.05, 0.11, 0.182); those farther than half the last layer stay.
+TEST(VolumeLayerModule, OldEdgeNodesInsideTheStripsGo)
+{
+    const Skin skin = layer_shapes::MakeBox(2, 3, 0.48, 8, false);
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    m.send(3, skin, {{1, 3, 0.05, 1.2}});
+    ASSERT_EQ(0, m->GenerateLayers());
+    const VolumeAnswer a = m.read(0, 3);
+    expectSoundLayers(skin, a, 1e-9);
+    for (std::int64_t edge = 9; edge <= 12; ++edge) {
+        const auto it = a.edgeNodes.find(edge);
+        ASSERT_NE(it, a.edgeNodes.end()) << "edge " << edge;
+        std::vector<double> heights;
+        for (std::int64_t tag : it->second)
+            heights.push_back(pointOf(a, tag)[2]);
+        std::sort(heights.begin(), heights.end());
+        const std::vector<double> expected = {0.05, 0.11, 0.182, 0.24, 0.30, 0.36, 0.42};
+        ASSERT_EQ(expected.size(), heights.size()) << "edge " << edge;
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(expected[i], heights[i], 1e-12);
+    }
+}
+
 // Quadratic layers: no element edge is marked linear.
 TEST(VolumeLayerModule, QuadraticLayersMarkNoLinearEdges)
 {
@@ -593,11 +619,15 @@ TEST(VolumeLayerModule, TwoVolumesAnswerUnderTheirHandles)
     expectSoundLayers(second, b, 1e-9);
     std::set<std::int64_t> tagsA;
     for (const auto& [tag, p] : a.position)
-        if (tag > 1000)
+        if (!m.sent().count(tag))
             tagsA.insert(tag);
-    for (const auto& [tag, p] : b.position)
-        if (tag > 1000)
+    EXPECT_FALSE(tagsA.empty());
+    for (const auto& [tag, p] : b.position) {
+        if (!m.sent().count(tag)) {
             EXPECT_FALSE(tagsA.count(tag)) << tag;
+            EXPECT_GT(tag, 525);
+        }
+    }
     // A handle past the volumes answers nothing.
     std::uint64_t n = 99;
     m->GetNumEnvelopeFaces(2, n);
