@@ -367,6 +367,53 @@ TEST(VolumeLayerModule, OldEdgeNodesInsideTheStripsGo)
     }
 }
 
+// Other sets of layer faces on the box: two faces meeting at an edge
+// (corners with two layer faces and one face without), three faces at a
+// corner, a frozen layer face (kept with its ids), a frozen face away
+// from the layers.
+struct LayerSetCase {
+    const char* name;
+    std::vector<std::int64_t> layerFaces;
+    std::set<std::int64_t> frozen;
+};
+
+void PrintTo(const LayerSetCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxLayerSets : public ::testing::TestWithParam<LayerSetCase> {};
+
+TEST_P(BoxLayerSets, GiveSoundLayers)
+{
+    const LayerSetCase c = GetParam();
+    const Skin skin = layer_shapes::MakeBox(2, 3, 4, 4, false);
+    std::vector<LayerDef> defs;
+    for (std::int64_t f : c.layerFaces)
+        defs.push_back({f, 3, 0.05, 1.2});
+    Module m;
+    ASSERT_NE(m.get(), nullptr);
+    m.send(3, skin, defs, c.frozen);
+    ASSERT_EQ(0, m->GenerateLayers());
+    const VolumeAnswer a = m.read(0, 3);
+    EXPECT_EQ(32u * 3 * c.layerFaces.size(), a.wedges.size());
+    expectSoundLayers(skin, a, 1e-9);
+    // A frozen face comes back with its own elements and ids.
+    for (std::int64_t f : c.frozen) {
+        const Face* out = faceTagged(a.output, f);
+        ASSERT_NE(out, nullptr);
+        std::set<std::array<std::int64_t, 3>> sent, answered(out->triangles.begin(), out->triangles.end());
+        for (const auto& e : skin.elements)
+            if (e.face == f)
+                sent.insert({e.nodes[0], e.nodes[1], e.nodes[2]});
+        EXPECT_EQ(sent, answered);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BoxLayerSets,
+                         ::testing::Values(LayerSetCase{"bottomAndWall", {1, 3}, {}},
+                                           LayerSetCase{"cornerOfThree", {1, 3, 5}, {}},
+                                           LayerSetCase{"frozenLayerFace", {1}, {1}},
+                                           LayerSetCase{"frozenFaceAway", {1}, {2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Quadratic layers: no element edge is marked linear.
 TEST(VolumeLayerModule, QuadraticLayersMarkNoLinearEdges)
 {
