@@ -80,7 +80,9 @@ int BLMMVolumeMesher::GenerateLayers()
     m_zVolumes.resize(count);
     m_zOutputs.assign(count, VolumeOutput{});
     blmm::TagSource tags;
-    tags.next = std::max<int64_t>(m_zInput.largestNodeId(), 0) + 1;
+    // New tags start at 2^30 (or above the largest id sent), so they meet
+    // no node id the library has, sent or not, and stay below 2^31.
+    tags.next = std::max<int64_t>(m_zInput.largestNodeId() + 1, int64_t(1) << 30);
     bool any = false;
     // Which volumes hold each face, and which volume changed it.
     std::map<int64_t, int> holders;

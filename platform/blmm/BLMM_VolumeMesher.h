@@ -10,6 +10,9 @@
 // only mark the layer faces' elements as not linear; the module never makes
 // mid-nodes.
 //
+// New node tags run from 2^30 (or above the largest node id sent) up,
+// one counter over all volumes.
+//
 // Per volume: new face, edge and volume nodes (of the current volume), the
 // output faces (every face of the volume that is not already given by an
 // earlier volume), the envelope faces and the wedges and hexahedra.  Face

@@ -672,7 +672,7 @@ TEST(VolumeLayerModule, TwoVolumesAnswerUnderTheirHandles)
     for (const auto& [tag, p] : b.position) {
         if (!m.sent().count(tag)) {
             EXPECT_FALSE(tagsA.count(tag)) << tag;
-            EXPECT_GT(tag, 525);
+            EXPECT_GE(tag, std::int64_t(1) << 30);
         }
     }
     // A handle past the volumes answers nothing.
