@@ -218,7 +218,8 @@ TEST_F(LayerConversationTest, TheInputReachesTheLibraryAndNoLayerElementGives249
         "SetDoubleOption 7 2",   "SetBoolOption 5 0",     "GenerateLayers"};
     const auto first = std::find(script().calls.begin(), script().calls.end(), options.front());
     ASSERT_NE(first, script().calls.end());
-    EXPECT_EQ(std::vector<std::string>(first, script().calls.end()), options);
+    ASSERT_GE(script().calls.end() - first, static_cast<long>(options.size()));
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(options.size())), options);
 }
 
 // The host's options as the library gets them.
@@ -259,7 +260,8 @@ TEST_F(LayerConversationTest, TheHostsOptionsAreSentByIndex)
         EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 249);
         const auto first = std::find(script().calls.begin(), script().calls.end(), c.sent.front());
         ASSERT_NE(first, script().calls.end());
-        EXPECT_EQ(std::vector<std::string>(first, script().calls.end()), c.sent);
+        ASSERT_GE(script().calls.end() - first, static_cast<long>(c.sent.size()));
+        EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(c.sent.size())), c.sent);
     }
 }
 
@@ -275,8 +277,8 @@ TEST_F(LayerConversationTest, IntersectionsReportTheErrorFacesAndGive252)
     EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 252);
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 160);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].kind, 1);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].id, bottom->queryAppId());
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, bottom->queryAppId());
 }
 
 // Handles count the layered volumes only: three volumes over the same
@@ -394,9 +396,9 @@ TEST_F(LayerConversationTest, AFiveCornerFaceElementGives247)
     std::vector<INode*> corners = element->queryKeyNodeVector();
     INode* extra[5] = {corners[0], corners[1], corners[2], nodeAt(volume(), 2, 3, 4), nodeAt(volume(), 0, 3, 4)};
     ASSERT_EQ(element->setNodes(5, extra), 0);
-    if (element->queryNumKeyNodes() != 5)
-        GTEST_SKIP() << "a shell element keeps its corner count";
+    ASSERT_EQ(element->queryNumKeyNodes(), 5);
     EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 247);
+    element->setNodes(3, corners.data());
 }
 
 // A layer element the volume cannot make (two equal corners) fails with 251.
@@ -424,6 +426,9 @@ TEST_F(LayerConversationTest, TheEnvelopeSplitsQuadrilateralsAndListsNodesOnce)
     answers.newVolumes[0].nodes.push_back(Node{s[1], 1.5, 0.5, 1});
     answers.newVolumes[0].nodes.push_back(Node{s[2], 1.5, 1.5, 1});
     answers.newVolumes[0].nodes.push_back(Node{s[3], 0.5, 1.5, 1});
+    // With it, a-c is the shorter diagonal of (s0, s1, s2, far).
+    const std::int64_t far = kNewTag + 15;
+    answers.newVolumes[0].nodes.push_back(Node{far, 0.5, 5.0, 1});
     ASSERT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 0);
     INode* n[4];
     for (int k = 0; k < 4; ++k)
@@ -452,6 +457,7 @@ TEST_F(LayerConversationTest, TheEnvelopeSplitsQuadrilateralsAndListsNodesOnce)
     const std::vector<Case> cases = {
         {{s[0], s[1], s[2], s[3]}, {0, 1, 3, 3, 1, 2}},  // a square
         {{s[1], s[2], s[3], s[0]}, {0, 1, 3, 3, 1, 2}},
+        {{s[0], s[1], s[2], far}, {0, 1, 2, 0, 2, 3}},
     };
     for (const Case& c : cases) {
         Face quad;
@@ -465,13 +471,8 @@ TEST_F(LayerConversationTest, TheEnvelopeSplitsQuadrilateralsAndListsNodesOnce)
         EXPECT_EQ(connectivity, expected);
         EXPECT_EQ(nodes.size(), 4u);
         EXPECT_TRUE(mesher->queryTransitionPyramids());
+        EXPECT_TRUE(mesher->IsEnvelopeNode(mesher->GetNodeWithTag(c.quad[0])));
     }
-    // A stretched quadrilateral: a-c is the shorter diagonal.
-    answers.newVolumes.clear();
-    Face kite;
-    kite.tag = run.bottom;
-    kite.quads = {{run.id[0], kNewTag + 2, s[2], run.id[1]}};
-    (void)kite;
     // No element edge joins the diagonals yet: nothing is added.
     ElementEdgeIdSet edges;
     mesher->GetAdditionalPyramidEdges(volume(), edges);
@@ -515,17 +516,15 @@ TEST_F(LayerConversationTest, LinearLayersInAQuadraticVolumeGetDroppedMidNodes)
 TEST_F(LayerConversationTest, WithoutLayerOptionsTheLayerOrderIsOne)
 {
     use(ReferenceGeometry::boxVolume());
+    host.blOptions.on_queryBoundaryLayerElementOrder = [] { return 2; };
+    EXPECT_EQ(qorBoundaryLayerMesher::getInstance()->GetBoundaryLayerElementOrder(), 2);
+    qorBoundaryLayerMesher::releaseInstance();
+
     TYX::CaeQor::MeshGeomSupportServices record = host.services();
     record.pzBLOptionsSupport = nullptr;
     qorServices::set(&record);
-    qorBoundaryLayerMesher::releaseInstance();
     EXPECT_EQ(qorBoundaryLayerMesher::getInstance()->GetBoundaryLayerElementOrder(), 1);
     qorBoundaryLayerMesher::releaseInstance();
-    host.blOptions.on_queryBoundaryLayerElementOrder = [] { return 2; };
-    qorBoundaryLayerMesher::releaseInstance();
-    qorServices::set(&record);
-    record.pzBLOptionsSupport = &host.blOptions;
-    EXPECT_EQ(qorBoundaryLayerMesher::getInstance()->GetBoundaryLayerElementOrder(), 2);
 }
 
 // No library on the search path: warning 256, the flags cleared, no

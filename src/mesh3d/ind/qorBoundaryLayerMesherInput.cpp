@@ -127,8 +127,7 @@ void qorBoundaryLayerMesher::SendInputFaces(IMeshVolume* volume)
         }
 
         if (isBL) {
-            m_pzVolumeMesher->SetBoundaryLayerFace(faceId, type == 1, static_cast<std::uint64_t>(std::max(layers, 0)),
-                                                   first, other);
+            m_pzVolumeMesher->SetBoundaryLayerFace(faceId, type == 1, layers, first, other);
             m_zLayerFaceIds.insert(faceId);
             print("BLMM:    Setting face %d as a face with a BL...\n", faceId);
             print("BLMM:      (Type: %d  NumLayers: %d  FirstLayer: %f  OtherValue: %f\n", type, layers, first, other);

@@ -41,6 +41,10 @@ public:
             to[k] = from[k];
     }
 
+    void ReservedInputA() override {}
+    void ReservedInputB() override {}
+    void ReservedVolumeA() override {}
+    void ReservedVolumeB() override {}
     int GetRevision() override { return s.revision; }
     void SetCurrentEntity(std::int64_t id) override
     {
@@ -106,7 +110,7 @@ public:
         tag = node.tag, x = node.x, y = node.y, z = node.z;
     }
 
-    void SetBoundaryLayerFace(std::int64_t face, bool typeIsOne, std::uint64_t layers, double first,
+    void SetBoundaryLayerFace(std::int64_t face, bool typeIsOne, std::int64_t layers, double first,
                               double other) override
     {
         s.calls.push_back(line("SetBoundaryLayerFace", {double(face), typeIsOne ? 1.0 : 0.0, double(layers), first, other}));
@@ -123,7 +127,11 @@ public:
         tag = node.tag, x = node.x, y = node.y, z = node.z;
     }
     std::uint64_t GetNumMeshingVolumes() override { return s.meshingVolumes; }
-    void GetNumEnvelopeFaces(std::uint64_t handle, std::uint64_t& n) override { n = s.envelopes[handle].size(); }
+    void GetNumEnvelopeFaces(std::uint64_t handle, std::uint64_t& n) override
+    {
+        s.calls.push_back(line("GetNumEnvelopeFaces", {double(handle)}));
+        n = s.envelopes[handle].size();
+    }
     void GetEnvelopeFace(std::uint64_t handle, std::uint64_t i, std::int64_t& tag, std::uint64_t& faceHandle,
                          std::uint64_t& triangles, std::uint64_t& quads) override
     {
@@ -195,7 +203,7 @@ __attribute__((visibility("default"))) IBLMMVolumeMesher* GetBoundaryLayerMesher
     return new ScriptedVolumeMesher();
 }
 
-__attribute__((visibility("default"))) void* GetBoundaryLayerMesher2D() { return nullptr; }
+__attribute__((visibility("default"))) IBLMMSurfaceMesher* GetBoundaryLayerMesher2D() { return nullptr; }
 
 __attribute__((visibility("default"))) void ReleaseBoundaryLayerMesher3D(IBLMMVolumeMesher* mesher)
 {
@@ -203,5 +211,5 @@ __attribute__((visibility("default"))) void ReleaseBoundaryLayerMesher3D(IBLMMVo
     delete static_cast<ScriptedVolumeMesher*>(mesher);
 }
 
-__attribute__((visibility("default"))) void ReleaseBoundaryLayerMesher2D(void*) {}
+__attribute__((visibility("default"))) void ReleaseBoundaryLayerMesher2D(IBLMMSurfaceMesher*) {}
 }
