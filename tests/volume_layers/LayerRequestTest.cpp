@@ -1,0 +1,258 @@
+// Whole requests with boundary layers as a host makes them through the flat
+// interface: the faces meshed in triangles, then the volume, with the
+// project's layer module found through VUQE_RZA_DIR.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "CAppWorkSpace.h"
+#include "IElement.h"
+#include "IMeshVolume.h"
+#include "ReferenceFlatRun.h"
+#include "ReferenceVolumeLayers.h"
+#include "qor/qor.h"
+
+using qorhost::FaceLayerDefinition;
+using qorhost::FlatRun;
+using qorhost::ReferenceGeometry;
+using qorhost::ReferenceVolumeLayers;
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+// One volume element as the host reads it.
+struct HostElement {
+    int id = 0;
+    std::vector<int> nodes;
+};
+
+// The volume's mesh read back through the flat queries.
+struct VolumeMesh {
+    std::vector<HostElement> elements;
+    std::map<int, Point> points;
+
+    size_t countWith(size_t nodes) const
+    {
+        return static_cast<size_t>(std::count_if(elements.begin(), elements.end(),
+                                                  [&](const HostElement& e) { return e.nodes.size() == nodes; }));
+    }
+};
+
+VolumeMesh readVolume(int volumeId)
+{
+    VolumeMesh mesh;
+    const int n = qorQueryNumVolumeElements(volumeId);
+    if (n <= 0)
+        return mesh;
+    std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(20 * static_cast<size_t>(n));
+    const int got = qorQueryVolumeElements(volumeId, ids.data(), counts.data(), nodes.data());
+    std::set<int> used;
+    for (int e = 0; e < got; ++e) {
+        HostElement element;
+        element.id = ids[static_cast<size_t>(e)];
+        for (int k = 0; k < counts[static_cast<size_t>(e)] && k < 20; ++k)
+            element.nodes.push_back(nodes[static_cast<size_t>(20 * e + k)]);
+        used.insert(element.nodes.begin(), element.nodes.end());
+        mesh.elements.push_back(element);
+    }
+    std::vector<int> list(used.begin(), used.end());
+    std::vector<double> xyz(3 * list.size());
+    qorQueryNodes(static_cast<int>(list.size()), list.data(), xyz.data());
+    for (size_t k = 0; k < list.size(); ++k)
+        mesh.points[list[k]] = {xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]};
+    return mesh;
+}
+
+double tetVolume(const Point& a, const Point& b, const Point& c, const Point& d)
+{
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const double w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+            u[2] * (v[0] * w[1] - v[1] * w[0])) /
+           6.0;
+}
+
+// Signed volume: a tetrahedron (a, b, c, d) is positive with d on the side
+// (b - a) x (c - a) points to; a wedge is its three tetrahedra, a hexahedron
+// its two wedges.
+double elementVolume(const VolumeMesh& mesh, const HostElement& element)
+{
+    std::vector<Point> p;
+    for (int id : element.nodes)
+        p.push_back(mesh.points.at(id));
+    const auto wedge = [&](int a, int b, int c, int d, int e, int f) {
+        return tetVolume(p[a], p[b], p[c], p[d]) + tetVolume(p[b], p[c], p[d], p[e]) +
+               tetVolume(p[c], p[d], p[e], p[f]);
+    };
+    switch (p.size()) {
+    case 4:
+        return tetVolume(p[0], p[1], p[2], p[3]);
+    case 6:
+        return wedge(0, 1, 2, 3, 4, 5);
+    case 8:
+        return wedge(0, 1, 2, 4, 5, 6) + wedge(0, 2, 3, 4, 6, 7);
+    default:
+        return 0.0;
+    }
+}
+
+// The element's faces as sorted node lists.
+std::vector<std::vector<int>> facesOf(const HostElement& element)
+{
+    static const std::vector<std::vector<int>> tet = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 2, 3}};
+    static const std::vector<std::vector<int>> wedge = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+    static const std::vector<std::vector<int>> hexa = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    const std::vector<std::vector<int>>* table = element.nodes.size() == 4   ? &tet
+                                                 : element.nodes.size() == 6 ? &wedge
+                                                 : element.nodes.size() == 8 ? &hexa
+                                                                             : nullptr;
+    std::vector<std::vector<int>> faces;
+    if (table == nullptr)
+        return faces;
+    for (const std::vector<int>& positions : *table) {
+        std::vector<int> face;
+        for (int k : positions)
+            face.push_back(element.nodes[static_cast<size_t>(k)]);
+        std::sort(face.begin(), face.end());
+        faces.push_back(face);
+    }
+    return faces;
+}
+
+class LayerRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("OPW_ROOTS");
+        unsetenv("VUQE_BASE_DIR");
+#ifdef QOR_LAYER_MODULE_DIR
+        setenv("VUQE_RZA_DIR", QOR_LAYER_MODULE_DIR, 1);
+#endif
+    }
+    void TearDown() override { unsetenv("VUQE_RZA_DIR"); }
+
+    // Meshes the faces in triangles, then the volume; answers the volume
+    // request's code.
+    int meshFacesThenVolume(FlatRun& run, const ReferenceVolumeLayers& layers)
+    {
+        layers.install(run.host());
+        EXPECT_EQ(run.init(), 0);
+        EXPECT_EQ(run.run(FlatRun::Kind::Faces).code, 0);
+        m_iVolume = m_zModel.volumes().front().id;
+        return qorMeshVolumes(1, &m_iVolume);
+    }
+    int faceTriangles() const
+    {
+        int n = 0;
+        for (int face : m_zModel.volumes().front().faces)
+            n += qorQueryNumFaceElements(face);
+        return n;
+    }
+
+    ReferenceGeometry m_zModel;
+    int m_iVolume = 0;
+};
+
+// Layers on every face of the box: three wedges over each skin triangle,
+// tetrahedra inside, conforming, all positive and filling the box.
+TEST_F(LayerRequestTest, TheBoxWithLayersOnEveryFace)
+{
+    m_zModel = ReferenceGeometry::boxVolume();
+    FlatRun run(m_zModel);
+    ASSERT_EQ(meshFacesThenVolume(run, ReferenceVolumeLayers::boxEveryFace(m_zModel, {1, 3, 0.05, 1.2})), 0);
+    const VolumeMesh mesh = readVolume(m_iVolume);
+    const int skin = faceTriangles();
+    ASSERT_GT(skin, 0);
+    EXPECT_EQ(mesh.countWith(6), 3u * static_cast<size_t>(skin));
+    EXPECT_GT(mesh.countWith(4), 0u);
+    EXPECT_EQ(mesh.countWith(4) + mesh.countWith(6), mesh.elements.size());
+
+    double sum = 0.0;
+    int negative = 0;
+    for (const HostElement& element : mesh.elements) {
+        const double v = elementVolume(mesh, element);
+        sum += v;
+        negative += v <= 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(negative, 0);
+    EXPECT_NEAR(sum, 24.0, 1e-9);
+
+    // Conforming: every element face is shared by two elements or lies on
+    // the skin; the envelope triangles each join one wedge and one
+    // tetrahedron.
+    std::map<std::vector<int>, std::vector<size_t>> owners;
+    for (const HostElement& element : mesh.elements)
+        for (const std::vector<int>& face : facesOf(element))
+            owners[face].push_back(element.nodes.size());
+    int envelope = 0;
+    for (const auto& [face, kinds] : owners) {
+        ASSERT_LE(kinds.size(), 2u);
+        if (kinds.size() == 2 && face.size() == 3 && std::count(kinds.begin(), kinds.end(), 4u) == 1) {
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 6u), 1);
+            ++envelope;
+        }
+    }
+    EXPECT_EQ(envelope, skin);
+
+    // The layer elements carry the layer flag.
+    IMeshVolume* volume = CAppWorkSpace::getInstance()->findMeshVolume(m_iVolume);
+    ASSERT_NE(volume, nullptr);
+    int flagged = 0;
+    for (IElement* element : *volume->getElementList())
+        flagged += element->isFlag2() ? 1 : 0;
+    EXPECT_EQ(flagged, 3 * skin);
+}
+
+// Layers on the bottom face alone: the walls get a strip of three
+// quadrilaterals per bottom edge segment and stay covered.
+TEST_F(LayerRequestTest, TheBoxWithLayersOnItsBottomFace)
+{
+    m_zModel = ReferenceGeometry::boxVolume();
+    FlatRun run(m_zModel);
+    ASSERT_EQ(meshFacesThenVolume(run, ReferenceVolumeLayers::boxBottomFace(m_zModel, {1, 3, 0.05, 1.2})), 0);
+    const VolumeMesh mesh = readVolume(m_iVolume);
+    const std::vector<int>& faces = m_zModel.volumes().front().faces;
+    const int bottom = qorQueryNumFaceElements(faces[0]);
+    EXPECT_EQ(mesh.countWith(6), 3u * static_cast<size_t>(bottom));
+    double sum = 0.0;
+    for (const HostElement& element : mesh.elements) {
+        const double v = elementVolume(mesh, element);
+        EXPECT_GT(v, 0.0);
+        sum += v;
+    }
+    EXPECT_NEAR(sum, 24.0, 1e-9);
+    // The walls: x = 0 and x = 2 meet the bottom along 3-long edges, y = 0
+    // and y = 3 along 2-long ones; the bottom edges keep their segments.
+    for (size_t w = 2; w < 6; ++w) {
+        const int face = faces[w];
+        const int n = qorQueryNumFaceElements(face);
+        std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
+        qorQueryFaceElements(face, ids.data(), counts.data(), nodes.data());
+        const int quads = static_cast<int>(std::count(counts.begin(), counts.end(), 4));
+        EXPECT_GT(quads, 0) << w;
+        EXPECT_EQ(quads % 3, 0) << w;
+    }
+}
+
+// No layer module on the search path: warning, no layers, tetrahedra.
+TEST_F(LayerRequestTest, WithoutTheModuleTheBoxIsFilledWithTetrahedra)
+{
+    unsetenv("VUQE_RZA_DIR");
+    m_zModel = ReferenceGeometry::boxVolume();
+    FlatRun run(m_zModel);
+    ASSERT_EQ(meshFacesThenVolume(run, ReferenceVolumeLayers::boxEveryFace(m_zModel)), 0);
+    const VolumeMesh mesh = readVolume(m_iVolume);
+    EXPECT_GT(mesh.elements.size(), 0u);
+    EXPECT_EQ(mesh.countWith(4), mesh.elements.size());
+}
+
+}  // namespace
