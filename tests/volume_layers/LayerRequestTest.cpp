@@ -128,6 +128,35 @@ std::vector<std::vector<int>> facesOf(const HostElement& element)
     return faces;
 }
 
+// The area the face's elements cover (a quadrilateral as two triangles).
+double faceArea(int faceId)
+{
+    const int n = qorQueryNumFaceElements(faceId);
+    if (n <= 0)
+        return 0.0;
+    std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
+    const int got = qorQueryFaceElements(faceId, ids.data(), counts.data(), nodes.data());
+    double area = 0.0;
+    for (int e = 0; e < got; ++e) {
+        const int k = std::min(counts[static_cast<size_t>(e)], 4);
+        std::vector<double> xyz(3 * static_cast<size_t>(k));
+        qorQueryNodes(k, &nodes[8 * static_cast<size_t>(e)], xyz.data());
+        for (int t = 1; t + 1 < k; ++t) {
+            const double* a = &xyz[0];
+            const double* b = &xyz[3 * static_cast<size_t>(t)];
+            const double* c = &xyz[3 * static_cast<size_t>(t + 1)];
+            const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            area += 0.5 * std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        }
+    }
+    return area;
+}
+
+// The box's face areas in boxVolume's face order.
+const double kBoxFaceAreas[6] = {6.0, 6.0, 8.0, 8.0, 12.0, 12.0};
+
 class LayerRequestTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -202,6 +231,8 @@ TEST_F(LayerRequestTest, TheBoxWithLayersOnEveryFace)
         }
     }
     EXPECT_EQ(envelope, skin);
+    for (size_t f = 0; f < 6; ++f)
+        EXPECT_NEAR(faceArea(m_zModel.volumes().front().faces[f]), kBoxFaceAreas[f], 1e-9) << f;
 
     // The layer elements carry the layer flag.
     IMeshVolume* volume = CAppWorkSpace::getInstance()->findMeshVolume(m_iVolume);
@@ -230,16 +261,51 @@ TEST_F(LayerRequestTest, TheBoxWithLayersOnItsBottomFace)
         sum += v;
     }
     EXPECT_NEAR(sum, 24.0, 1e-9);
-    // The walls: x = 0 and x = 2 meet the bottom along 3-long edges, y = 0
-    // and y = 3 along 2-long ones; the bottom edges keep their segments.
-    for (size_t w = 2; w < 6; ++w) {
+    // Each wall meets the bottom along one edge (boxVolume's edges: x edges
+    // first, then y edges, each (j or i, k) with k = 0 the bottom): a strip
+    // of three quadrilaterals per segment of that edge.
+    const std::vector<std::pair<size_t, size_t>> wallEdges = {{2, 0}, {3, 2}, {4, 4}, {5, 6}};
+    for (const auto& [w, e] : wallEdges) {
         const int face = faces[w];
+        const int segments = qorQueryNumEdgeNodes(m_zModel.edges()[e].id) - 1;
+        ASSERT_GT(segments, 0) << w;
         const int n = qorQueryNumFaceElements(face);
         std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
         qorQueryFaceElements(face, ids.data(), counts.data(), nodes.data());
         const int quads = static_cast<int>(std::count(counts.begin(), counts.end(), 4));
-        EXPECT_GT(quads, 0) << w;
-        EXPECT_EQ(quads % 3, 0) << w;
+        EXPECT_EQ(quads, 3 * segments) << w;
+        EXPECT_GT(static_cast<int>(std::count(counts.begin(), counts.end(), 3)), 0) << w;
+        EXPECT_NEAR(faceArea(face), kBoxFaceAreas[w], 1e-9) << w;  // still covered
+    }
+}
+
+// Layers on the cylinder's two sides: wedges over the side triangles, the
+// discs get strips of quadrilaterals along their rims.
+TEST_F(LayerRequestTest, TheCylinderWithLayersOnItsSides)
+{
+    m_zModel = ReferenceGeometry::cylinderVolume();
+    FlatRun run(m_zModel);
+    ASSERT_EQ(meshFacesThenVolume(run, ReferenceVolumeLayers::cylinderSides(m_zModel, {1, 3, 0.05, 1.2})), 0);
+    const VolumeMesh mesh = readVolume(m_iVolume);
+    const std::vector<int>& faces = m_zModel.volumes().front().faces;
+    const int sides = qorQueryNumFaceElements(faces[0]) + qorQueryNumFaceElements(faces[1]);
+    EXPECT_EQ(mesh.countWith(6), 3u * static_cast<size_t>(sides));
+    double sum = 0.0;
+    int negative = 0;
+    for (const HostElement& element : mesh.elements) {
+        const double v = elementVolume(mesh, element);
+        negative += v <= 0.0 ? 1 : 0;
+        sum += v;
+    }
+    EXPECT_EQ(negative, 0);
+    EXPECT_NEAR(sum, 2.0 * M_PI, 0.05 * 2.0 * M_PI);  // facetted sides
+    for (size_t d : {2, 3}) {
+        const int n = qorQueryNumFaceElements(faces[d]);
+        std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
+        qorQueryFaceElements(faces[d], ids.data(), counts.data(), nodes.data());
+        const int quads = static_cast<int>(std::count(counts.begin(), counts.end(), 4));
+        EXPECT_GT(quads, 0) << d;
+        EXPECT_EQ(quads % 3, 0) << d;
     }
 }
 
