@@ -79,7 +79,8 @@ qorBoundaryLayerMesher::qorBoundaryLayerMesher() : m_pzOptions(qorServices::getB
 
 qorBoundaryLayerMesher::~qorBoundaryLayerMesher()
 {
-    if (m_pzLibrary != nullptr)
+    // The holder is released also when loading failed after making it.
+    if (m_bTookLibrary)
         qorBLMMLibrary::release();
 }
 

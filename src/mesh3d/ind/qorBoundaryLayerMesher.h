@@ -174,6 +174,7 @@ private:
     bool m_bTransitionPyramids = false;
     int m_iWarningCode = 0;
     double m_dLastPercent = 0.0;
+    bool m_bTookLibrary = false;
 };
 
 #endif

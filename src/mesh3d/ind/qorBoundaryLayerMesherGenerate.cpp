@@ -46,6 +46,7 @@ void qorBoundaryLayerMesher::LoadBLMMLibrary()
 {
     if (m_iWarningCode == 0) {
         try {
+            m_bTookLibrary = true;
             m_pzLibrary = qorBLMMLibrary::getLoaded();
             m_pzVolumeMesher = qorBLMMLibrary::getVolumeMesher();
             reportPercent(10.0);

@@ -202,14 +202,13 @@ void qorBoundaryLayerMesher::CreateFaceElements(IMeshVolume* volume)
         library->GetOutputFace(handle, k, faceTag, faceHandle, triangles, quads);
         IMeshFace* face = faceWithTag(faces, faceTag);
         const bool keep = face->isFrozen() || IsHostConstrainedFace(face);
-        int made = 0;
         for (std::uint64_t t = 0; t < triangles; ++t) {
             std::int64_t tags[3] = {0, 0, 0};
             bool linearEdges = false;
             library->GetOutputTriangle(faceHandle, t, tags, linearEdges);
             INode* nodes[3] = {GetNodeWithTag(tags[0]), GetNodeWithTag(tags[1]), GetNodeWithTag(tags[2])};
-            if (!keep && face->addTria(nodes, true) != nullptr)
-                ++made;
+            if (!keep)
+                face->addTria(nodes, true);
             if (linearEdges && transition)
                 for (int e = 0; e < 3; ++e)
                     m_zLinearEdges.insert(makePair(nodes[e], nodes[(e + 1) % 3]));
@@ -220,13 +219,13 @@ void qorBoundaryLayerMesher::CreateFaceElements(IMeshVolume* volume)
             library->GetOutputQuad(faceHandle, q, tags, linearEdges);
             INode* nodes[4] = {GetNodeWithTag(tags[0]), GetNodeWithTag(tags[1]), GetNodeWithTag(tags[2]),
                                GetNodeWithTag(tags[3])};
-            if (!keep && face->addQuad(nodes, true) != nullptr)
-                ++made;
+            if (!keep)
+                face->addQuad(nodes, true);
             if (linearEdges && transition)
                 for (int e = 0; e < 4; ++e)
                     m_zLinearEdges.insert(makePair(nodes[e], nodes[(e + 1) % 4]));
         }
-        print("BLMM:      Generated %d elems on face %d \n", made, face->queryId());
+        print("BLMM:      Generated %d elems on face %d \n", face->queryNumElements(), face->queryId());
         face->projectBoundaryNodes(true);
         face->remapNodesToParameterPlane();
     }
