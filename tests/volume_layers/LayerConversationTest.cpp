@@ -222,6 +222,42 @@ TEST_F(LayerConversationTest, TheInputReachesTheLibraryAndNoLayerElementGives249
     EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(options.size())), options);
 }
 
+// A face whose host freeze flag is set is sent as frozen when one volume
+// holds it; a face two volumes share is not.  A face without elements is
+// not sent at all.
+TEST_F(LayerConversationTest, HostFrozenFacesAndFacesWithoutElements)
+{
+    for (int volumes : {1, 2}) {
+        SCOPED_TRACE(volumes);
+        if (volumes == 2) {
+            qorBoundaryLayerMesher::releaseInstance();
+            restart();
+            script() = scriptedlayers::Script();
+        }
+        ReferenceGeometry g = ReferenceGeometry::boxVolume();
+        if (volumes == 2)
+            g.addVolume(g.volumes().front().faces);
+        const int flagged = g.volumes().front().faces[2];
+        host.meshFace.on_queryBoundaryLayerFaceFlag = [flagged](int id) { return id == flagged; };
+        ReferenceVolumeLayers layers;
+        for (const ReferenceGeometry::Volume& v : g.volumes())
+            layers.addAll(v);
+        qorBoundaryLayerMesher* mesher = prepare(g, layers);
+        IMeshFace* wall = volume()->getFaceVector()[2];
+        IMeshFace* top = volume()->getFaceVector()[1];
+        top->deleteMesh(false);
+        ASSERT_EQ(top->queryNumElements(), 0);
+        script().generateCode = 2;
+        EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 249);
+        EXPECT_EQ(script().has("SetFrozen " + std::to_string(wall->queryId())), volumes == 1);
+        const std::string topId = std::to_string(top->queryId());
+        EXPECT_EQ(script().count("AddTriangle " + topId + " "), 0);
+        EXPECT_EQ(script().count("SetBoundaryLayerFace " + topId + " "), 0);
+        EXPECT_FALSE(mesher->hasFace(top));
+        EXPECT_TRUE(mesher->hasFace(wall));
+    }
+}
+
 // The host's options as the library gets them.
 TEST_F(LayerConversationTest, TheHostsOptionsAreSentByIndex)
 {
