@@ -9,7 +9,7 @@ file(GLOB QOR_BLMM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 add_library(TESK_BLMM MODULE ${QOR_BLMM_SOURCES} ${PROJECT_SOURCE_DIR}/platform/triangulator/cmu_triangulate.cpp)
 target_include_directories(TESK_BLMM PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/platform/triangulator)
 target_compile_options(TESK_BLMM PRIVATE -Wall -Wextra)
-target_link_libraries(TESK_BLMM PRIVATE CGAL::CGAL)
+target_link_libraries(TESK_BLMM PRIVATE CGAL::CGAL Eigen3::Eigen)
 target_link_options(TESK_BLMM PRIVATE -Wl,--no-undefined -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/blmm.map)
 set_property(TARGET TESK_BLMM APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/blmm.map)
 set_target_properties(TESK_BLMM PROPERTIES
