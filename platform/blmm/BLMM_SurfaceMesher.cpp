@@ -30,10 +30,6 @@ int BLMMSurfaceMesher::GenerateLayers()
     return code;
 }
 
-int BLMMSurfaceMesher::generate()
-{
-    return BLMM_NOT_AVAILABLE;
-}
 
 void BLMMSurfaceMesher::GetOutputFace(uint64_t i, int64_t& faceTag)
 {

@@ -23,7 +23,7 @@ file(MAKE_DIRECTORY ${QOR_WORK_DIR})
 run_checked("install" ${CMAKE_COMMAND} --install ${QOR_BUILD_DIR} --prefix ${prefix})
 foreach(f ${QOR_LIBDIR}/libqor.so include/qor/qor.h include/qor/qor_export.h include/qor/qor_exception.h
           ${QOR_LIBDIR}/cmake/qor/qorConfig.cmake ${QOR_LIBDIR}/cmake/qor/qorConfigVersion.cmake
-          ${QOR_LIBDIR}/pkgconfig/qor.pc)
+          ${QOR_LIBDIR}/pkgconfig/qor.pc ybcae_extras/rza/libTESK_BLMM.so)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "installed tree lacks ${f}")
   endif()
