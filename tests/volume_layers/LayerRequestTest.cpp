@@ -70,38 +70,62 @@ VolumeMesh readVolume(int volumeId)
     return mesh;
 }
 
-double tetVolume(const Point& a, const Point& b, const Point& c, const Point& d)
-{
-    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    const double w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
-    return (u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
-            u[2] * (v[0] * w[1] - v[1] * w[0])) /
-           6.0;
-}
-
-// Signed volume: a tetrahedron (a, b, c, d) is positive with d on the side
-// (b - a) x (c - a) points to; a wedge is its three tetrahedra, a hexahedron
-// its two wedges.
+// Signed volume through the divergence theorem over the element's faces,
+// each face bilinear (a triangle is flat): exact for elements whose faces
+// match their neighbours', so the volumes of a conforming mesh sum to the
+// volume it fills.  Faces are listed outward for a positive element: a
+// tetrahedron (a, b, c, d) with d on the side (b - a) x (c - a) points to,
+// a wedge with its top (3, 4, 5) on that side of its bottom (0, 1, 2), a
+// hexahedron likewise with (4..7) over (0..3).
 double elementVolume(const VolumeMesh& mesh, const HostElement& element)
 {
+    static const std::vector<std::vector<int>> tet = {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
+    static const std::vector<std::vector<int>> wedge = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
+    static const std::vector<std::vector<int>> hexa = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                                       {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    const std::vector<std::vector<int>>* table = element.nodes.size() == 4   ? &tet
+                                                 : element.nodes.size() == 6 ? &wedge
+                                                 : element.nodes.size() == 8 ? &hexa
+                                                                             : nullptr;
+    if (table == nullptr)
+        return 0.0;
     std::vector<Point> p;
     for (int id : element.nodes)
         p.push_back(mesh.points.at(id));
-    const auto wedge = [&](int a, int b, int c, int d, int e, int f) {
-        return tetVolume(p[a], p[b], p[c], p[d]) + tetVolume(p[b], p[c], p[d], p[e]) +
-               tetVolume(p[c], p[d], p[e], p[f]);
+    const auto cross = [](const Point& u, const Point& v) {
+        return Point{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     };
-    switch (p.size()) {
-    case 4:
-        return tetVolume(p[0], p[1], p[2], p[3]);
-    case 6:
-        return wedge(0, 1, 2, 3, 4, 5);
-    case 8:
-        return wedge(0, 1, 2, 4, 5, 6) + wedge(0, 2, 3, 4, 6, 7);
-    default:
-        return 0.0;
+    double flux = 0.0;
+    for (const std::vector<int>& f : *table) {
+        if (f.size() == 3) {
+            const Point& a = p[static_cast<size_t>(f[0])];
+            const Point& b = p[static_cast<size_t>(f[1])];
+            const Point& c = p[static_cast<size_t>(f[2])];
+            const Point n = cross({b[0] - a[0], b[1] - a[1], b[2] - a[2]}, {c[0] - a[0], c[1] - a[1], c[2] - a[2]});
+            for (int k = 0; k < 3; ++k)
+                flux += (a[k] + b[k] + c[k]) / 3.0 * n[k] / 2.0;
+            continue;
+        }
+        // Two-point Gauss rule in each direction: exact for the cubic
+        // integrand of a bilinear patch.
+        const Point& a = p[static_cast<size_t>(f[0])];
+        const Point& b = p[static_cast<size_t>(f[1])];
+        const Point& c = p[static_cast<size_t>(f[2])];
+        const Point& d = p[static_cast<size_t>(f[3])];
+        const double g[2] = {0.5 - 0.5 / std::sqrt(3.0), 0.5 + 0.5 / std::sqrt(3.0)};
+        for (double u : g)
+            for (double v : g) {
+                Point x, pu, pv;
+                for (int k = 0; k < 3; ++k) {
+                    x[static_cast<size_t>(k)] = (1 - u) * (1 - v) * a[k] + u * (1 - v) * b[k] + u * v * c[k] + (1 - u) * v * d[k];
+                    pu[static_cast<size_t>(k)] = (1 - v) * (b[k] - a[k]) + v * (c[k] - d[k]);
+                    pv[static_cast<size_t>(k)] = (1 - u) * (d[k] - a[k]) + u * (c[k] - b[k]);
+                }
+                const Point n = cross(pu, pv);
+                flux += 0.25 * (x[0] * n[0] + x[1] * n[1] + x[2] * n[2]);
+            }
     }
+    return flux / 3.0;
 }
 
 // The element's faces as sorted node lists.
@@ -152,6 +176,45 @@ double faceArea(int faceId)
         }
     }
     return area;
+}
+
+// The elements of the volume's faces as sorted node lists.
+std::set<std::vector<int>> skinFacesOf(const ReferenceGeometry& model)
+{
+    std::set<std::vector<int>> skin;
+    for (int face : model.volumes().front().faces) {
+        const int n = qorQueryNumFaceElements(face);
+        if (n <= 0)
+            continue;
+        std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
+        const int got = qorQueryFaceElements(face, ids.data(), counts.data(), nodes.data());
+        for (int e = 0; e < got; ++e) {
+            std::vector<int> corners(nodes.begin() + 8 * e, nodes.begin() + 8 * e + std::min(counts[static_cast<size_t>(e)], 4));
+            std::sort(corners.begin(), corners.end());
+            skin.insert(corners);
+        }
+    }
+    return skin;
+}
+
+// The volume mesh is closed and conforming: each element face is shared by
+// two elements, or it is an element of the volume's faces, and every such
+// element bounds the mesh.  Answers the element faces with their owners'
+// node counts.
+std::map<std::vector<int>, std::vector<size_t>> checkConforming(const VolumeMesh& mesh, const ReferenceGeometry& model)
+{
+    std::map<std::vector<int>, std::vector<size_t>> owners;
+    for (const HostElement& element : mesh.elements)
+        for (const std::vector<int>& face : facesOf(element))
+            owners[face].push_back(element.nodes.size());
+    std::set<std::vector<int>> boundary;
+    for (const auto& [face, kinds] : owners) {
+        EXPECT_LE(kinds.size(), 2u);
+        if (kinds.size() == 1)
+            boundary.insert(face);
+    }
+    EXPECT_EQ(boundary, skinFacesOf(model));
+    return owners;
 }
 
 // The box's face areas in boxVolume's face order.
@@ -218,13 +281,9 @@ TEST_F(LayerRequestTest, TheBoxWithLayersOnEveryFace)
     // Conforming: every element face is shared by two elements or lies on
     // the skin; the envelope triangles each join one wedge and one
     // tetrahedron.
-    std::map<std::vector<int>, std::vector<size_t>> owners;
-    for (const HostElement& element : mesh.elements)
-        for (const std::vector<int>& face : facesOf(element))
-            owners[face].push_back(element.nodes.size());
+    const std::map<std::vector<int>, std::vector<size_t>> owners = checkConforming(mesh, m_zModel);
     int envelope = 0;
     for (const auto& [face, kinds] : owners) {
-        ASSERT_LE(kinds.size(), 2u);
         if (kinds.size() == 2 && face.size() == 3 && std::count(kinds.begin(), kinds.end(), 4u) == 1) {
             EXPECT_EQ(std::count(kinds.begin(), kinds.end(), 6u), 1);
             ++envelope;
@@ -261,6 +320,7 @@ TEST_F(LayerRequestTest, TheBoxWithLayersOnItsBottomFace)
         sum += v;
     }
     EXPECT_NEAR(sum, 24.0, 1e-9);
+    checkConforming(mesh, m_zModel);
     // Each wall meets the bottom along one edge (boxVolume's edges: x edges
     // first, then y edges, each (j or i, k) with k = 0 the bottom): a strip
     // of three quadrilaterals per segment of that edge.
@@ -298,7 +358,12 @@ TEST_F(LayerRequestTest, TheCylinderWithLayersOnItsSides)
         sum += v;
     }
     EXPECT_EQ(negative, 0);
-    EXPECT_NEAR(sum, 2.0 * M_PI, 0.05 * 2.0 * M_PI);  // facetted sides
+    // The discs' polygons times the height, up to the sides' bulge between
+    // their rows of nodes.
+    const double prism = 2.0 * faceArea(faces[2]);
+    EXPECT_NEAR(sum, prism, 0.02 * prism);
+    EXPECT_NEAR(faceArea(faces[2]), faceArea(faces[3]), 1e-9);
+    checkConforming(mesh, m_zModel);
     for (size_t d : {2, 3}) {
         const int n = qorQueryNumFaceElements(faces[d]);
         std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(8 * static_cast<size_t>(n));
@@ -319,6 +384,7 @@ TEST_F(LayerRequestTest, WithoutTheModuleTheBoxIsFilledWithTetrahedra)
     const VolumeMesh mesh = readVolume(m_iVolume);
     EXPECT_GT(mesh.elements.size(), 0u);
     EXPECT_EQ(mesh.countWith(4), mesh.elements.size());
+    checkConforming(mesh, m_zModel);
 }
 
 }  // namespace
