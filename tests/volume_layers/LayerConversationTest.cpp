@@ -305,16 +305,29 @@ TEST_F(LayerConversationTest, TheHostsOptionsAreSentByIndex)
 // it (code 160, a surface), then the request fails with 252.
 TEST_F(LayerConversationTest, IntersectionsReportTheErrorFacesAndGive252)
 {
-    ReferenceGeometry box = ReferenceGeometry::boxVolume();
-    qorBoundaryLayerMesher* mesher = prepare(box, ReferenceVolumeLayers::boxBottomFace(box));
-    IMeshFace* bottom = volume()->getFaceVector()[0];
-    script().generateCode = 1;
-    script().errorFaces = {bottom->queryId(), 987654};
-    EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 252);
-    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 160);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, bottom->queryAppId());
+    for (int volumes : {1, 2}) {
+        SCOPED_TRACE(volumes);
+        if (volumes == 2) {
+            qorBoundaryLayerMesher::releaseInstance();
+            restart();
+            script() = scriptedlayers::Script();
+            host.errorHandler.fatalErrors.clear();
+        }
+        ReferenceGeometry g = ReferenceGeometry::boxVolume();
+        if (volumes == 2)
+            g.addVolume(g.volumes().front().faces);
+        qorBoundaryLayerMesher* mesher = prepare(g, ReferenceVolumeLayers::boxBottomFace(g));
+        IMeshFace* bottom = volume()->getFaceVector()[0];
+        script().generateCode = 1;
+        script().errorFaces = {bottom->queryId(), 987654};
+        EXPECT_EQ(conversationCodeOf([&] { mesher->ModifyMeshingVolumes(); }), 252);
+        ASSERT_EQ(host.errorHandler.fatalErrors.size(), static_cast<size_t>(volumes));
+        for (const qorhost::HostErrorReport& report : host.errorHandler.fatalErrors) {
+            EXPECT_EQ(report.code, 160);
+            EXPECT_EQ(report.entityKind, 1);
+            EXPECT_EQ(report.entityId, bottom->queryAppId());
+        }
+    }
 }
 
 // Handles count the layered volumes only: three volumes over the same
