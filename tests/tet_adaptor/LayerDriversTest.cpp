@@ -2,6 +2,7 @@
 // registration of volumes with layer faces, and the node locks they hold.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -79,9 +80,9 @@ TEST_F(LayerDriversTest, AVolumeWithoutLayerFacesLeavesTheFlagsClear)
     EXPECT_EQ(layers->GetBoundaryLayerElementOrder(), 1);
 }
 
-// One face with a host boundary layer for the volume sets the flags; the
-// layers themselves are not built yet.
-TEST_F(LayerDriversTest, ALayerFaceSetsTheFlagAndTheLayersAreNotBuiltYet)
+// One face with a host boundary layer for the volume sets the flags; with
+// no layer library on the search path they are cleared again, warning 256.
+TEST_F(LayerDriversTest, ALayerFaceSetsTheFlagAndAMissingLibraryClearsIt)
 {
     const int layerFace = model.volumes().front().faces[2];
     const int volumeId = model.volumes().front().id;
@@ -97,7 +98,13 @@ TEST_F(LayerDriversTest, ALayerFaceSetsTheFlagAndTheLayersAreNotBuiltYet)
     layers->AddMeshVolume(volume);
     EXPECT_TRUE(layers->queryGlobalBoundaryLayer());
     EXPECT_TRUE(layers->HasBoundaryLayer(volume));
-    EXPECT_EQ(layerCodeOf([&] { layers->ModifyMeshingVolumes(); }), 3);
+    unsetenv("VUQE_RZA_DIR");
+    unsetenv("OPW_ROOTS");
+    unsetenv("VUQE_BASE_DIR");
+    EXPECT_EQ(layerCodeOf([&] { layers->ModifyMeshingVolumes(); }), 0);
+    EXPECT_EQ(layers->queryWarningCode(), 256);
+    EXPECT_FALSE(layers->queryGlobalBoundaryLayer());
+    EXPECT_FALSE(layers->queryGlobalQuad());
 }
 
 TEST_F(LayerDriversTest, AnUnregisteredVolumeHasNoLayerIndex)

@@ -111,15 +111,18 @@ TEST_F(TetRequestRunTest, IdsThatLieGiveCodesOfTheErrorTable)
     }
 }
 
-// Layer faces and hybrid meshing need their libraries, which are not part
-// of this build: such requests answer 3.
-TEST_F(TetRequestRunTest, ALayerFaceOrHybridMeshingIsNotBuiltYet)
+// A layer face with no layer library on the search path: the box is filled
+// without layers.  Hybrid meshing is not built yet.
+TEST_F(TetRequestRunTest, ALayerFaceWithoutLibraryMeshesWithoutLayersAndHybridMeshingIsNotBuiltYet)
 {
+    unsetenv("VUQE_RZA_DIR");
+    unsetenv("OPW_ROOTS");
+    unsetenv("VUQE_BASE_DIR");
     const int layerFace = model.volumes().front().faces[0];
     host.meshFace.on_queryBoundaryLayer = [&](int, int id, int*, int*, double*, double*) { return id == layerFace; };
-    EXPECT_EQ(request(), 3);
+    EXPECT_EQ(request(), 0);
     EXPECT_FALSE(qorBoundaryLayerMesher::hasInstance());
-    EXPECT_EQ(box()->queryNumElements(), 0);
+    EXPECT_GT(box()->queryNumElements(), 0);
 
     restart();
     use(ReferenceGeometry::boxVolume());

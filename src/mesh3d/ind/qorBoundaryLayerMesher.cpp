@@ -1,14 +1,21 @@
 #include "qorBoundaryLayerMesher.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <new>
 #include <stdexcept>
+#include <string>
 
+#include "BLMM_Interfaces.h"
 #include "IElement.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
+#include "qorBLMMLibrary.h"
+#include "qorErrorReport.h"
+#include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
 #include "qorServices.h"
 #include "qor_error.h"
@@ -17,8 +24,9 @@ namespace {
 
 qorBoundaryLayerMesher* g_pzInstance = nullptr;
 
-void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void print(const char* format, ...)
+}  // namespace
+
+void qorBoundaryLayerMesher::print(const char* format, ...)
 {
     char text[1024];
     va_list args;
@@ -28,11 +36,28 @@ void print(const char* format, ...)
     qorLogWrite(1, text);
 }
 
-}  // namespace
+void qorBoundaryLayerMesher::printSeparator()
+{
+    print("%s\n", std::string(85, '=').c_str());
+}
 
 bool qorBoundaryLayerMesher::ById::operator()(const INode* a, const INode* b) const
 {
     return a->queryId() < b->queryId();
+}
+
+bool qorBoundaryLayerMesher::PairById::operator()(const NodePair& a, const NodePair& b) const
+{
+    const int a1 = a.first->queryId();
+    const int b1 = b.first->queryId();
+    if (a1 != b1)
+        return a1 < b1;
+    return a.second->queryId() < b.second->queryId();
+}
+
+qorBoundaryLayerMesher::NodePair qorBoundaryLayerMesher::makePair(INode* a, INode* b)
+{
+    return b->queryId() < a->queryId() ? NodePair(b, a) : NodePair(a, b);
 }
 
 qorBoundaryLayerMesher* qorBoundaryLayerMesher::getInstance()
@@ -52,7 +77,12 @@ bool qorBoundaryLayerMesher::hasInstance() { return g_pzInstance != nullptr; }
 
 qorBoundaryLayerMesher::qorBoundaryLayerMesher() : m_pzOptions(qorServices::getBLOptionsSupport()) {}
 
-qorBoundaryLayerMesher::~qorBoundaryLayerMesher() = default;
+qorBoundaryLayerMesher::~qorBoundaryLayerMesher()
+{
+    // The holder is released also when loading failed after making it.
+    if (m_bTookLibrary)
+        qorBLMMLibrary::release();
+}
 
 void qorBoundaryLayerMesher::AddMeshVolume(IMeshVolume* volume)
 {
@@ -66,6 +96,8 @@ void qorBoundaryLayerMesher::AddMeshVolume(IMeshVolume* volume)
     m_zVolumesById.emplace(volume->queryId(), volume);
     m_zHasBL.push_back(hasBL);
     m_zHasQuadBL.push_back(hasQuadBL);
+    m_zHandles.push_back(0);
+    m_zLayerElements.emplace_back();
     m_bGlobalBL = m_bGlobalBL || hasBL;
     m_bGlobalQuad = m_bGlobalQuad || hasQuadBL;
     print("BLMM: AddMeshVolume -- ID %d HasBL: %d HasQuadBL: %d GlobalBL: %d GlobalQuad: %d\n", volume->queryId(),
@@ -103,20 +135,6 @@ void qorBoundaryLayerMesher::CheckVolumeBoundaryLayers(IMeshVolume* volume, bool
         if (hasBL && hasQuadBL)
             return;
     }
-}
-
-void qorBoundaryLayerMesher::ModifyMeshingVolumes()
-{
-    if (!m_bGlobalBL && !m_bGlobalQuad)
-        return;
-    // Growing the layers through the boundary-layer library is not part of
-    // this build.
-    QOR_NOT_YET_BUILT();
-}
-
-void qorBoundaryLayerMesher::AddLayersToVolumes()
-{
-    QOR_NOT_YET_BUILT();
 }
 
 int qorBoundaryLayerMesher::GetBoundaryLayerElementOrder()

@@ -6,17 +6,23 @@
 #ifndef QOR_QORBOUNDARYLAYERMESHER_H
 #define QOR_QORBOUNDARYLAYERMESHER_H
 
+#include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "qorElementIdSets.h"
 
 class IElement;
+class IElementEdge;
 class IMeshFace;
 class IMeshVolume;
 class INode;
 class qorProgressMonitor;
+// The layer library's volume object and its process-wide holder.
+class IBLMMVolumeMesher;
+class qorBLMMLibrary;
 
 namespace TYX::CaeQor {
 class IBLOptionsSupport;
@@ -48,6 +54,21 @@ public:
     void AddLayersToVolumes();
     // The host's boundary-layer element order (1 without options).
     int GetBoundaryLayerElementOrder();
+    // 256 once the layer library was found missing, else 0.
+    int queryWarningCode() const { return m_iWarningCode; }
+
+    // Conversion of the library's output: node tags (an existing node comes
+    // back under its id), new nodes and faces, layer elements, dropped
+    // mid-nodes next to linear layers in quadratic volumes.
+    void MapAllRemainingNodes();
+    void MapNodeTag(std::int64_t tag, INode* node);
+    INode* GetNodeWithTag(std::int64_t tag) const;
+    void CreateNewNodes(IMeshVolume* volume);
+    void CreateFaceElements(IMeshVolume* volume);
+    void RemoveInactiveHardPoints(IMeshVolume* volume);
+    void AddSolidElementsToVolume(IMeshVolume* volume);
+    void CreateDropMidNodes();
+    static IElementEdge* FindElementEdge(INode* a, INode* b);
 
     // Boundary-layer flag: set, and kept, once a volume handed to the mesher
     // has a face with a host boundary layer.
@@ -82,16 +103,59 @@ public:
 private:
     qorBoundaryLayerMesher();
 
+    // The library conversation before the volumes are meshed.
+    void LoadBLMMLibrary();
+    void FindBoundaryLayerFaces();
+    void SendInputEdges(IMeshVolume* volume);
+    void SendInputFaces(IMeshVolume* volume);
+    bool IsHostConstrainedFace(IMeshFace* face);
+    void RemoveNonPersistentNodes(IMeshVolume* volume);
+    void SetPersistentNodes(IMeshVolume* volume);
+    void SendOptions();
+    void reportPercent(double percent);
+    int volumeIndexOf(IMeshVolume* volume, const char* error) const;
+    // Linear layers inside a quadratic volume (they need dropped mid-nodes).
+    bool isTransitionVolume(IMeshVolume* volume);
+    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void printSeparator();
+
     struct ById {
         bool operator()(const INode* a, const INode* b) const;
     };
+    // An unordered node pair, kept with the smaller node id first.
+    using NodePair = std::pair<INode*, INode*>;
+    struct PairById {
+        bool operator()(const NodePair& a, const NodePair& b) const;
+    };
+    using NodePairSet = std::set<NodePair, PairById>;
+    static NodePair makePair(INode* a, INode* b);
+
+    qorBLMMLibrary* m_pzLibrary = nullptr;
+    IBLMMVolumeMesher* m_pzVolumeMesher = nullptr;
 
     std::vector<IMeshVolume*> m_zVolumes;
     std::map<int, IMeshVolume*> m_zVolumesById;
     std::map<IMeshVolume*, int> m_zVolumeIndex;
     std::vector<bool> m_zHasBL;
     std::vector<bool> m_zHasQuadBL;
+    // Faces shared by registered volumes; layer faces sent to the library
+    // (hasFace answers from them) and found before sending.
+    std::set<int> m_zSharedFaceIds;
     std::set<int> m_zLayerFaceIds;
+    std::set<int> m_zFoundLayerFaceIds;
+    // Per registered volume (by index) its library handle and its pyramid
+    // diagonals; the library's node tags; edges that need dropped mid-nodes;
+    // hard points kept out of the re-meshed faces.
+    std::vector<std::uint64_t> m_zHandles;
+    std::vector<NodePairSet> m_zPyramidDiagonals;
+    // A tag's node with its id when mapped (to find a node deleted since).
+    struct TaggedNode {
+        INode* node;
+        int id;
+    };
+    std::map<std::int64_t, TaggedNode> m_zNodeTags;
+    NodePairSet m_zLinearEdges;
+    std::set<INode*, ById> m_zHardPoints;
     std::set<INode*, ById> m_zEnvelopeNodes;
     // Per registered volume (by index) its layer elements; the empty list
     // answers for other volumes.
@@ -108,6 +172,9 @@ private:
     bool m_bGlobalBL = false;
     bool m_bGlobalQuad = false;
     bool m_bTransitionPyramids = false;
+    int m_iWarningCode = 0;
+    double m_dLastPercent = 0.0;
+    bool m_bTookLibrary = false;
 };
 
 #endif

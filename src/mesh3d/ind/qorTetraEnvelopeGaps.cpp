@@ -1,19 +1,7 @@
-// The envelopes of the boundary-layer and hybrid hex meshers are made by
-// their library conversations, which are not part of the build yet.
-#include "qorBoundaryLayerMesher.h"
+// The envelopes of the hybrid hex mesher are made by its library
+// conversation, which is not part of the build yet.
 #include "qorHybridHexMesher.h"
 #include "qor_error.h"
-
-void qorBoundaryLayerMesher::GetTetMeshEnvelope(IMeshVolume* /*volume*/, std::vector<INode*>& /*nodes*/,
-                                                std::vector<int>& /*triangles*/)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void qorBoundaryLayerMesher::GetAdditionalPyramidEdges(IMeshVolume* /*volume*/, ElementEdgeIdSet& /*edges*/)
-{
-    QOR_NOT_YET_BUILT();
-}
 
 bool qorHybridHexMesher::HasEnvelopes(IMeshVolume* /*volume*/) { QOR_NOT_YET_BUILT(); }
 
