@@ -10,6 +10,8 @@
 
 #include "CaeQor_QorPWNodeOrdering.h"
 #include "CurvingFixture.h"
+#include "CUtilMeshFace.h"
+#include "ReferenceLayerEdges.h"
 #include "qorElementJacobians.h"
 
 namespace {
@@ -109,5 +111,29 @@ TEST_F(PlateCurvingTest, CurvingLowersTheFailedCountAndKeepsTheBoundary)
             }
             EXPECT_NEAR(p[2], 0.0, 1e-12);
         }
+    }
+}
+
+// No element fails: the face is curved only when one of its edges carries a
+// host boundary-layer control on it.
+TEST_F(PlateCurvingTest, WithoutFailuresOnlyALayerEdgeControlCurvesTheFace)
+{
+    for (bool layerEdge : {false, true}) {
+        SCOPED_TRACE(layerEdge);
+        restart();
+        IMeshFace* face = quadraticFace(qorhost::ReferenceGeometry::plateWithCircularHole(), 3.0, 0, 0.0, 1);
+        ASSERT_NE(face, nullptr);
+        if (layerEdge) {
+            const auto [edge, faceId] = qorhost::plateHoleEdgeAndFace(model);
+            qorhost::installLayerEdges(host, {{{edge, faceId}, qorhost::LayerEdgeSetting{1, 2, 0.1, 1.2}}});
+        }
+        face->setElementOrder(2);
+        face->setMidNodeControls(1, kPlateJacobianLimit, 0, 0.0, 0, 0.0);
+        host.meshOptions.on_queryMidnodeCurvingOption = []() { return 1; };
+        host.element.on_queryJacobianFailure = [](int, const double*, bool) { return false; };
+        qorElementOrder pass;
+        ASSERT_EQ(pass.modifyElementOrder(1, &face), 0);
+        EXPECT_EQ(pass.m_bFacesCurved, layerEdge);
+        EXPECT_EQ(CUtilMeshFace::hasBoundaryLayerEdgeControl(face), layerEdge);
     }
 }

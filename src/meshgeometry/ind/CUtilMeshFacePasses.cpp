@@ -128,8 +128,22 @@ bool CUtilMeshFace::hasScarEdges(IMeshFace* face)
     return anyEdge(face, [](IMeshEdge* edge) { return edge->isNodeSharingSlave(); });
 }
 
-// The edge's boundary-layer control query is not in the edge interface yet.
-bool CUtilMeshFace::hasBoundaryLayerEdgeControl(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// Some edge carries a host boundary-layer control on this face: the edge's
+// layer settings asked with the face's host id (type, layers, first height,
+// growth).
+bool CUtilMeshFace::hasBoundaryLayerEdgeControl(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    const int faceAppId = face->queryAppId();
+    return anyEdge(face, [faceAppId](IMeshEdge* edge) {
+        int type = 0;
+        int layers = 0;
+        double first = 0.0;
+        double growth = 0.0;
+        return edge->getEdgeSettingsEx(faceAppId, &type, &layers, &first, &growth);
+    });
+}
 
 // Without a pairing record of kind 1 on the face no edge can qualify; with
 // one, the edges' pairing attributes decide, and the edge interface does not
