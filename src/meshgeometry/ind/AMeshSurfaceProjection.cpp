@@ -267,9 +267,13 @@ int placeBoundaryNodes(AMeshSurface& face)
         placeEdgeNodes(face, map, edges);
     }
 
+    // The edges' curves are read on the face's current map by their facet
+    // points; only when that is the map placed on here does it hold them.  A
+    // map made of the face's own mesh (a quadratic face keeps one for its
+    // mid-nodes) knows mesh nodes, not facet points: the placement stands.
     double score = 0.0;
     face.queryFlatteningResult(&score);
-    if (score > kReprojectScore && map->GetNumBoundaryNodes() < kMaxReprojectPoints)
+    if (score > kReprojectScore && map->GetNumBoundaryNodes() < kMaxReprojectPoints && face.getTriangleMap() == map)
         return face.projectEdgeNodesOnCurves();
     return 0;
 }
