@@ -83,7 +83,9 @@ double elementVolume(const VolumeMesh& mesh, const HostElement& element)
     static const std::vector<std::vector<int>> wedge = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
     static const std::vector<std::vector<int>> hexa = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    static const std::vector<std::vector<int>> pyramid = {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
     const std::vector<std::vector<int>>* table = element.nodes.size() == 4   ? &tet
+                                                 : element.nodes.size() == 5 ? &pyramid
                                                  : element.nodes.size() == 6 ? &wedge
                                                  : element.nodes.size() == 8 ? &hexa
                                                                              : nullptr;
@@ -135,7 +137,9 @@ std::vector<std::vector<int>> facesOf(const HostElement& element)
     static const std::vector<std::vector<int>> wedge = {{0, 1, 2}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
     static const std::vector<std::vector<int>> hexa = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                        {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    static const std::vector<std::vector<int>> pyramid = {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}};
     const std::vector<std::vector<int>>* table = element.nodes.size() == 4   ? &tet
+                                                 : element.nodes.size() == 5 ? &pyramid
                                                  : element.nodes.size() == 6 ? &wedge
                                                  : element.nodes.size() == 8 ? &hexa
                                                                              : nullptr;
@@ -388,3 +392,37 @@ TEST_F(LayerRequestTest, WithoutTheModuleTheBoxIsFilledWithTetrahedra)
 }
 
 }  // namespace
+
+// Quadrilateral skin faces with layers on every face: three hexahedra over
+// each quadrilateral, the envelope's quadrilaterals become pyramid bases
+// (the tetrahedral mesher sees them split), tetrahedra inside; conforming,
+// all positive and filling the box.
+TEST_F(LayerRequestTest, QuadrilateralSkinGetsHexahedraAndPyramids)
+{
+    m_zModel = ReferenceGeometry::boxVolume();
+    qorhost::ReferenceMeshOptions options = FlatRun::plateOptions();
+    options.elementShape = 4;
+    options.mesherOption = 0;
+    options.faceElementType = 4;
+    FlatRun run(m_zModel, options);
+    ASSERT_EQ(meshFacesThenVolume(run, ReferenceVolumeLayers::boxEveryFace(m_zModel, {1, 3, 0.05, 1.2})), 0);
+    const std::set<std::vector<int>> skinFaces = skinFacesOf(m_zModel);
+    size_t quads = 0;
+    for (const std::vector<int>& face : skinFaces)
+        quads += face.size() == 4 ? 1 : 0;
+    ASSERT_GT(quads, 0u);
+    const VolumeMesh mesh = readVolume(m_iVolume);
+    EXPECT_EQ(mesh.countWith(8), 3 * quads);
+    EXPECT_EQ(mesh.countWith(5), quads);
+    EXPECT_GT(mesh.countWith(4), 0u);
+    double sum = 0.0;
+    int nonPositive = 0;
+    for (const HostElement& element : mesh.elements) {
+        const double v = elementVolume(mesh, element);
+        sum += v;
+        nonPositive += v <= 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(nonPositive, 0);
+    EXPECT_NEAR(sum, 24.0, 1e-9);
+    checkConforming(mesh, m_zModel);
+}
