@@ -312,27 +312,40 @@ void ATriangulation::computeMedialQuadricCreaseDirections()
         return;
     const size_t nNodes = static_cast<size_t>(std::max(m_nNodes, 0));
 
-    // Triangles of each node, local to this computation.
-    std::vector<std::vector<int>> aaiNodeTris(nNodes);
+    // Triangles of each node, local to this computation: node n's
+    // triangles are aiNodeTris[aiFirst[n] .. aiFirst[n + 1] - 1].
+    std::vector<int> aiFirst(nNodes + 1, 0);
     for (int t = 0; t < m_nTris; ++t)
         for (int k = 0; k < 3; ++k) {
             const int n = m_aiTriNodes[3 * static_cast<size_t>(t) + static_cast<size_t>(k)];
             if (n >= 0 && static_cast<size_t>(n) < nNodes)
-                aaiNodeTris[static_cast<size_t>(n)].push_back(t);
+                ++aiFirst[static_cast<size_t>(n) + 1];
         }
+    for (size_t n = 0; n < nNodes; ++n)
+        aiFirst[n + 1] += aiFirst[n];
+    std::vector<int> aiNodeTris(static_cast<size_t>(aiFirst[nNodes]));
+    {
+        std::vector<int> aiFill(aiFirst.begin(), aiFirst.end() - 1);
+        for (int t = 0; t < m_nTris; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const int n = m_aiTriNodes[3 * static_cast<size_t>(t) + static_cast<size_t>(k)];
+                if (n >= 0 && static_cast<size_t>(n) < nNodes)
+                    aiNodeTris[static_cast<size_t>(aiFill[static_cast<size_t>(n)]++)] = t;
+            }
+    }
 
     const bool bDebug = m_bDebugFiles && m_bDebugCurvatureFiles;
     std::vector<CurvatureQuadricNode> azDebugNodes(bDebug ? nNodes : 0);
 
     m_adNodeCreaseDirection.assign(nNodes, {0.0, 0.0, 0.0});
     for (size_t n = 0; n < nNodes; ++n) {
-        const std::vector<int>& aiTris = aaiNodeTris[n];
-        if (aiTris.empty())
+        if (aiFirst[n] == aiFirst[n + 1])
             continue;
         Eigen::Matrix3d zQuadric = Eigen::Matrix3d::Zero();
         Eigen::Vector3d zAreaNormal = Eigen::Vector3d::Zero();
         double dTotalArea = 0.0;
-        for (const int t : aiTris) {
+        for (int i = aiFirst[n]; i < aiFirst[n + 1]; ++i) {
+            const int t = aiNodeTris[static_cast<size_t>(i)];
             const double dArea = static_cast<size_t>(t) < m_adTriAreas.size() ? m_adTriAreas[static_cast<size_t>(t)]
                                                                                : 0.0;
             const double* pdNormal = m_adTriNormals + 3 * static_cast<size_t>(t);
