@@ -214,4 +214,62 @@ TEST_F(TopologyChecksTest, EdgesBetweenMidSideNodesAreInactive)
         EXPECT_EQ(n >= 3, (p.queryNodeFlags(n) & 0x400) != 0) << n;
 }
 
+TEST_F(TopologyChecksTest, NonManifoldVerticesAreNodesOfSeveralFans)
+{
+    // Regular tetrahedron (nodes 0 to 3, faces outwards) and its mirror
+    // image through node 0 (nodes 0, 4, 5, 6).
+    FeatureSurface twoTetrahedra;
+    twoTetrahedra.addNode(1, 1, 1);
+    twoTetrahedra.addNode(1, -1, -1);
+    twoTetrahedra.addNode(-1, 1, -1);
+    twoTetrahedra.addNode(-1, -1, 1);
+    for (int n = 1; n < 4; ++n)
+        twoTetrahedra.addNode(2 - twoTetrahedra.xyz[3 * n], 2 - twoTetrahedra.xyz[3 * n + 1],
+                              2 - twoTetrahedra.xyz[3 * n + 2]);
+    const int faces[4][3] = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    for (const auto& f : faces) {
+        twoTetrahedra.addTriangle(f[0], f[1], f[2]);
+        // The point mirror keeps the faces outwards when their order is reversed.
+        auto image = [](int n) { return n == 0 ? 0 : n + 3; };
+        twoTetrahedra.addTriangle(image(f[0]), image(f[2]), image(f[1]));
+    }
+    // Two triangles touching at node 0 only.
+    FeatureSurface bowTie;
+    bowTie.addNode(0, 0, 0);
+    bowTie.addNode(1, 1, 0);
+    bowTie.addNode(1, -1, 0);
+    bowTie.addNode(-1, -1, 0);
+    bowTie.addNode(-1, 1, 0);
+    bowTie.addTriangle(0, 2, 1);
+    bowTie.addTriangle(0, 4, 3);
+    // Three triangles on one edge: the edge is non-manifold, its nodes are
+    // one fan each.
+    FeatureSurface book;
+    book.addNode(0, 0, 0);
+    book.addNode(1, 0, 0);
+    book.addNode(0.5, 1, 0);
+    book.addNode(0.5, -1, 0);
+    book.addNode(0.5, 0, 1);
+    book.addTriangle(0, 1, 2);
+    book.addTriangle(1, 0, 3);
+    book.addTriangle(0, 1, 4);
+    struct Case {
+        const char* name;
+        FeatureSurface surface;
+        int nonManifoldVertices;
+    };
+    const Case cases[] = {
+        {"two tetrahedra touching at a node", twoTetrahedra, 1},
+        {"bow tie", bowTie, 1},
+        {"three triangles on an edge", book, 0},
+        {"closed box", featureSurfaceFromHost(qorhost::ReferencePartitionSurface::box()), 0},
+        {"flat patch with a flipped triangle",
+         featureSurfaceFromHost(qorhost::ReferencePartitionSurface::flatPatchWithFlippedTriangle()), 0},
+    };
+    for (const Case& c : cases) {
+        AMeshPartitioner& p = classify(c.surface, 0.5);
+        EXPECT_EQ(c.nonManifoldVertices, p.m_nNonManifoldVertices) << c.name;
+    }
+}
+
 }  // namespace

@@ -37,6 +37,66 @@ int topologyEdgeDirection(const int* piTri, int a, int b)
     return -1;
 }
 
+int topologyFindRoot(std::vector<int>& aiParent, int i)
+{
+    while (aiParent[static_cast<size_t>(i)] != i) {
+        int& iUp = aiParent[static_cast<size_t>(i)];
+        iUp = aiParent[static_cast<size_t>(iUp)];
+        i = iUp;
+    }
+    return i;
+}
+
+// Nodes whose triangles do not form one fan: the triangle corners at a node
+// are joined across the edges at that node; more than one group of corners
+// makes the node non-manifold (two sheets touching at a point).
+int topologyCountNonManifoldVertices(const AMeshPartitioner& p)
+{
+    const size_t nCorners = 3 * static_cast<size_t>(std::max(p.m_nTris, 0));
+    std::vector<int> aiParent(nCorners);
+    for (size_t c = 0; c < nCorners; ++c)
+        aiParent[c] = static_cast<int>(c);
+    auto cornerOf = [&p](int t, int node) {
+        const int* piTri = p.m_aiTriNodes + 3 * static_cast<size_t>(t);
+        for (int k = 0; k < 3; ++k)
+            if (piTri[k] == node)
+                return 3 * t + k;
+        return -1;
+    };
+    for (int e = 0; e < p.m_nEdges; ++e) {
+        const std::vector<int>& aiTris = p.m_aaiEdgeTris[static_cast<size_t>(e)];
+        for (const int node : p.m_aaiEdgeNodes[static_cast<size_t>(e)])
+            for (size_t i = 1; i < aiTris.size(); ++i) {
+                const int a = cornerOf(aiTris[0], node);
+                const int b = cornerOf(aiTris[i], node);
+                if (a < 0 || b < 0)
+                    continue;
+                const int ra = topologyFindRoot(aiParent, a);
+                const int rb = topologyFindRoot(aiParent, b);
+                if (ra != rb)
+                    aiParent[static_cast<size_t>(rb)] = ra;
+            }
+    }
+    const size_t nNodes = static_cast<size_t>(std::max(p.m_nNodes, 0));
+    std::vector<int> aiFirstRoot(nNodes, -1);
+    std::vector<char> abCounted(nNodes, 0);
+    int nNonManifold = 0;
+    for (size_t c = 0; c < nCorners; ++c) {
+        const int node = p.m_aiTriNodes[c];
+        if (node < 0 || static_cast<size_t>(node) >= nNodes)
+            continue;
+        const int r = topologyFindRoot(aiParent, static_cast<int>(c));
+        int& iFirst = aiFirstRoot[static_cast<size_t>(node)];
+        if (iFirst < 0) {
+            iFirst = r;
+        } else if (iFirst != r && !abCounted[static_cast<size_t>(node)]) {
+            abCounted[static_cast<size_t>(node)] = 1;
+            ++nNonManifold;
+        }
+    }
+    return nNonManifold;
+}
+
 }  // namespace
 
 void AMeshPartitioner::classifyInputEdges()
@@ -69,6 +129,7 @@ void AMeshPartitioner::classifyInputEdges()
             setNodeFlags(aiEnds[1], 0x4);
         }
     }
+    m_nNonManifoldVertices = topologyCountNonManifoldVertices(*this);
     topologyLog("\t\ttotal # free edges found = %d\n", nFree);
     topologyLog("\t\ttotal # manifold edges found = %d\n", nManifold);
     topologyLog("\t\ttotal # non-manifold edges found = %d\n \n", nNonManifold);
