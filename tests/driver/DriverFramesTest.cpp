@@ -338,17 +338,17 @@ TEST_F(DriverFrames, FaceNarrowRegionClearsItsOutputsFirst)
     EXPECT_EQ(iData, 0);
 }
 
-TEST_F(DriverFrames, PartitionQueriesWithoutAPartitionerFailAtTheFlatBoundaryOnly)
+TEST_F(DriverFrames, PartitionQueriesBeforeAnyRunAnswerAnEmptyPartition)
 {
     int iFirst = 4;
     int iSecond = 4;
-    // The class interface has no handler here: the failure reaches the caller.
-    EXPECT_THROW(m_pzDriver->QueryPartitionFreeEdges(iFirst, iSecond), Error);
+    // The first query creates an empty partitioner: no edges, no faces.
+    EXPECT_NO_THROW(m_pzDriver->QueryPartitionFreeEdges(iFirst, iSecond));
     EXPECT_EQ(iFirst, 0);
-    // The flat function never lets it out.
+    EXPECT_EQ(iSecond, 0);
     EXPECT_NO_THROW(qorQueryPartitionFreeEdges(&iFirst, &iSecond));
-    // The flat function answers its default.
-    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), -1);
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 0);
+    EXPECT_EQ(qorQueryNumberOfVirtualVolumes(), 1);
     // Before any remesh run the remesher has no output.
     EXPECT_EQ(qorQueryRemesherNumOutputNodes(), 0u);
     EXPECT_EQ(qorCleanupMeshPartitioning(), 0);

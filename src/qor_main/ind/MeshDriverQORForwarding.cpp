@@ -25,7 +25,10 @@ namespace {
 
 IqorMeshPartition* partitioner()
 {
-    return AMeshPartitioner::getInstance();
+    IqorMeshPartition* pzPartitioner = AMeshPartitioner::getInstance();
+    if (pzPartitioner == nullptr)
+        throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    return pzPartitioner;
 }
 
 // Face analysis: reset, work, timing report whatever the result, scratch
@@ -107,129 +110,129 @@ void MeshDriverQOR::QueryPartitionFreeEdges(int& first, int& second)
 {
     first = 0;
     second = 0;
-    partitioner()->QueryPartitionFreeEdges(first, second);
+    partitioner()->queryPartitionFreeEdges(first, second);
 }
 
 int MeshDriverQOR::QueryNumberOfVirtualFeatureEdges()
 {
-    return partitioner()->QueryNumberOfVirtualFeatureEdges();
+    return partitioner()->queryNumberOfVirtualFeatureEdges();
 }
 
 void MeshDriverQOR::QueryVirtualFeatureEdgeNodepair(int index, int* nodes)
 {
-    partitioner()->QueryVirtualFeatureEdgeNodepair(index, nodes);
+    partitioner()->queryVirtualFeatureEdgeNodepair(index, nodes);
 }
 
 int MeshDriverQOR::QueryNumberOfVirtualVolumes()
 {
-    return partitioner()->QueryNumberOfVirtualVolumes();
+    return partitioner()->queryNumberOfVirtualVolumes();
 }
 
 int MeshDriverQOR::QueryNumberOfVirtualVolumeNodes(int group)
 {
-    return partitioner()->QueryNumberOfVirtualVolumeNodes(group);
+    return partitioner()->queryNumberOfVirtualVolumeNodes(group);
 }
 
 void MeshDriverQOR::QueryVirtualVolumeNode(int group, int nodeIndex, int& label, double* coordinates)
 {
-    partitioner()->QueryVirtualVolumeNode(group, nodeIndex, label, coordinates);
+    partitioner()->queryVirtualVolumeNode(group, nodeIndex, label, coordinates);
 }
 
 int MeshDriverQOR::QueryNumberVirtualEdges(int group)
 {
-    return partitioner()->QueryNumberVirtualEdges(group);
+    return partitioner()->queryNumberVirtualEdges(group);
 }
 
 void MeshDriverQOR::QueryVirtualEdge(int group, int edgeIndex, int& edgeId, int& nodeCount)
 {
-    partitioner()->QueryVirtualEdge(group, edgeIndex, edgeId, nodeCount);
+    partitioner()->queryVirtualEdge(group, edgeIndex, edgeId, nodeCount);
 }
 
 void MeshDriverQOR::QueryVirtualEdgeNodes(int group, int edgeIndex, int* nodes, int* labels)
 {
-    partitioner()->QueryVirtualEdgeNodes(group, edgeIndex, nodes, labels);
+    partitioner()->queryVirtualEdgeNodes(group, edgeIndex, nodes, labels);
 }
 
 int MeshDriverQOR::QueryNumberOfVirtualFaces(int group)
 {
-    return partitioner()->QueryNumberOfVirtualFaces(group);
+    return partitioner()->queryNumberOfVirtualFaces(group);
 }
 
 void MeshDriverQOR::QueryVirtualFace(int group, int faceIndex, int& faceId, int& triangleCount, int& normalCount,
                                      int& fourth, int& fifth)
 {
-    partitioner()->QueryVirtualFace(group, faceIndex, faceId, triangleCount, normalCount, fourth, fifth);
+    partitioner()->queryVirtualFace(group, faceIndex, faceId, triangleCount, normalCount, fourth, fifth);
 }
 
 void MeshDriverQOR::QueryVirtualFaceTris(int group, int faceIndex, int triangleIndex, int* nodes, int* extra)
 {
-    partitioner()->QueryVirtualFaceTris(group, faceIndex, triangleIndex, nodes, extra);
+    partitioner()->queryVirtualFaceTris(group, faceIndex, triangleIndex, nodes, extra);
 }
 
 void MeshDriverQOR::QueryVirtualFaceNormals(int group, int faceIndex, int normalIndex, double* normal)
 {
-    partitioner()->QueryVirtualFaceNormals(group, faceIndex, normalIndex, normal);
+    partitioner()->queryVirtualFaceNormals(group, faceIndex, normalIndex, normal);
 }
 
 int MeshDriverQOR::QueryVirtualFaceElementLabel(int group, int faceIndex, int index)
 {
-    return partitioner()->QueryVirtualFaceElementLabel(group, faceIndex, index);
+    return partitioner()->queryVirtualFaceElementLabel(group, faceIndex, index);
 }
 
 int MeshDriverQOR::QueryVirtualFaceInteriorNodeLabel(int group, int faceIndex, int index)
 {
-    return partitioner()->QueryVirtualFaceInteriorNodeLabel(group, faceIndex, index);
+    return partitioner()->queryVirtualFaceInteriorNodeLabel(group, faceIndex, index);
 }
 
 int MeshDriverQOR::QueryNumberOfNonZeroGenusFaces(int group)
 {
-    return partitioner()->QueryNumberOfNonZeroGenusFaces(group);
+    return partitioner()->queryNumberOfNonZeroGenusFaces(group);
 }
 
 void MeshDriverQOR::QueryNonZeroGenusFaces(int group, int* faces)
 {
-    partitioner()->QueryNonZeroGenusFaces(group, faces);
+    partitioner()->queryNonZeroGenusFaces(group, faces);
 }
 
 int MeshDriverQOR::QueryNumberOfVirtualLoops(int group, int faceIndex)
 {
-    return partitioner()->QueryNumberOfVirtualLoops(group, faceIndex);
+    return partitioner()->queryNumberOfVirtualLoops(group, faceIndex);
 }
 
 int MeshDriverQOR::QueryNumEdgesInVirtualLoop(int group, int faceIndex, int loopIndex, int& loopRow)
 {
-    return partitioner()->QueryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, loopRow);
+    return partitioner()->queryNumEdgesInVirtualLoop(group, faceIndex, loopIndex, loopRow);
 }
 
 void MeshDriverQOR::QueryVirtualEdgeUse(int group, int faceIndex, int loopIndex, int useIndex, int& edgeId,
                                         int& sense)
 {
-    partitioner()->QueryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, edgeId, sense);
+    partitioner()->queryVirtualEdgeUse(group, faceIndex, loopIndex, useIndex, edgeId, sense);
 }
 
 int MeshDriverQOR::QueryNumberOfManifoldGroups()
 {
-    return partitioner()->QueryNumberOfManifoldGroups();
+    return partitioner()->queryNumberOfManifoldGroups();
 }
 
 int MeshDriverQOR::QueryNumberOfFacesInManifoldGroup(int group)
 {
-    return partitioner()->QueryNumberOfFacesInManifoldGroup(group);
+    return partitioner()->queryNumberOfFacesInManifoldGroup(group);
 }
 
 void MeshDriverQOR::QueryManifoldGroupFaces(int group, int* faces)
 {
-    partitioner()->QueryManifoldGroupFaces(group, faces);
+    partitioner()->queryManifoldGroupFaces(group, faces);
 }
 
 int MeshDriverQOR::QueryNumberOfBadElemToReportBack()
 {
-    return partitioner()->QueryNumberOfBadElemToReportBack();
+    return partitioner()->queryNumberOfBadElemToReportBack();
 }
 
 void MeshDriverQOR::QueryBadElemToReportBack(int* elements)
 {
-    partitioner()->QueryBadElemToReportBack(elements);
+    partitioner()->queryBadElemToReportBack(elements);
 }
 
 int MeshDriverQOR::CleanupMeshPartitioning()
