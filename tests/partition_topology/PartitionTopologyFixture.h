@@ -183,8 +183,9 @@ protected:
                     std::vector<int> nodes = virtualEdgeNodes(p, edge);
                     if (sense < 0)
                         std::reverse(nodes.begin(), nodes.end());
-                    if (!ring.empty())
+                    if (!ring.empty()) {
                         EXPECT_EQ(ring.back(), nodes.front());
+                    }
                     ring.insert(ring.end(), nodes.begin() + (ring.empty() ? 0 : 1), nodes.end());
                 }
                 EXPECT_EQ(ring.front(), ring.back());
