@@ -127,3 +127,49 @@ TEST_F(PartitionTopology, ElementListsAreLabelsOrTriangles)
 }
 
 }  // namespace partitiontopology
+
+namespace partitiontopology {
+
+namespace {
+
+// The element records (type 91 triangles, 21 beams) of a universal file in
+// the report folder; -1 when the file is missing.
+int unvRecords(const std::filesystem::path& dir, const std::string& name, int type)
+{
+    const std::filesystem::path file = dir / ("qor_3D_" + name + ".unv");
+    if (!std::filesystem::exists(file))
+        return -1;
+    const std::string text = qortest::readWholeFile(file.string());
+    char key[32];
+    std::snprintf(key, sizeof(key), "%10i", type);
+    int n = 0;
+    for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+        // An element record's first line: label, then the type.
+        const size_t start = at + 1;
+        if (start + 60 < text.size() && text.compare(start + 10, 10, key) == 0 && text.find('\n', start) == start + 60)
+            ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST_F(PartitionTopology, DebugFilesHoldTheFacesEdgesAndPaint)
+{
+    AMeshPartitioner& p = load(ReferencePartitionSurface::box());
+    setFeatureEdges(p, sharpEdges(p));
+    p.m_aiTriVirtualFace.assign(static_cast<size_t>(p.m_nTris), -1);
+    int colours = 0;
+    p.stackPaintAllElements(colours);
+    ASSERT_EQ(0, buildTopology(p));
+    p.writeColoredVirtualFacesDebugFile();
+    p.writeVirtualFacesDebugFile();
+    p.writeVirtualEdgesDebugFile();
+    p.writeEdgeListsDebugFile("partitionNonManifoldEdges", {0, 1, 2}, {3});
+    EXPECT_EQ(p.m_nTris, unvRecords(m_zDir, "partitionColoredVirtualFaces", 91));
+    EXPECT_EQ(p.m_nTris, unvRecords(m_zDir, "partitionVirtualFaces", 91));
+    EXPECT_EQ(24, unvRecords(m_zDir, "partitionVirtualEdges", 21));
+    EXPECT_EQ(4, unvRecords(m_zDir, "partitionNonManifoldEdges", 21));
+}
+
+}  // namespace partitiontopology

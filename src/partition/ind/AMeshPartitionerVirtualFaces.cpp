@@ -211,9 +211,13 @@ int AMeshPartitioner::BuildVirtualFacesWithPolycontainer()
         std::vector<std::vector<int>> aaiEdgeNodes(static_cast<size_t>(std::max(m_nVirtualEdges, 0)));
         for (int e = 0; e < m_nVirtualEdges; ++e) {
             std::vector<int>& aiNodes = aaiEdgeNodes[static_cast<size_t>(e)];
-            for (const int position : m_aaiVirtualEdgeNodes[static_cast<size_t>(e)])
-                aiNodes.push_back(m_aiFeatureNodes[static_cast<size_t>(position)]);
-            if (pzContainer->addVirtualEdge(true, e, static_cast<int>(aiNodes.size()), aiNodes.data()) != 0) {
+            bool bKnown = true;
+            for (const int position : m_aaiVirtualEdgeNodes[static_cast<size_t>(e)]) {
+                bKnown = bKnown && position >= 0 && static_cast<size_t>(position) < m_aiFeatureNodes.size();
+                aiNodes.push_back(bKnown ? m_aiFeatureNodes[static_cast<size_t>(position)] : -1);
+            }
+            if (!bKnown ||
+                pzContainer->addVirtualEdge(true, e, static_cast<int>(aiNodes.size()), aiNodes.data()) != 0) {
                 facesLogf("\n BuildVirtualFacesWithPolycontainer : VE index %d failed \n", e);
                 iCode = 264;
             }
@@ -371,7 +375,9 @@ void AMeshPartitioner::stackPaintAllElements(int& colours)
                     continue;
                 m_aiTriVirtualFace[static_cast<size_t>(t)] = colours;
                 for (const int edge : m_aaiTriEdges[static_cast<size_t>(t)]) {
-                    const bool bCrossable = (m_aiEdgeFlags[static_cast<size_t>(edge)] & kFacesEdgePruned) != 0 ||
+                    const int iFlags =
+                        static_cast<size_t>(edge) < m_aiEdgeFlags.size() ? m_aiEdgeFlags[static_cast<size_t>(edge)] : 0;
+                    const bool bCrossable = (iFlags & kFacesEdgePruned) != 0 ||
                                             m_mapEdgeToFeatureEdge.find(edge) == m_mapEdgeToFeatureEdge.end();
                     const std::vector<int>& aiTris = m_aaiEdgeTris[static_cast<size_t>(edge)];
                     if (!bCrossable || aiTris.size() < 2)
@@ -532,9 +538,13 @@ void AMeshPartitioner::writeVirtualEdgesDebugFile()
     for (size_t e = 0; e < m_aaiVirtualEdgeNodes.size(); ++e) {
         const int j = static_cast<int>(e) + 1;
         const std::vector<int>& aiNodes = m_aaiVirtualEdgeNodes[e];
-        for (size_t i = 0; i + 1 < aiNodes.size(); ++i)
+        for (size_t i = 0; i + 1 < aiNodes.size(); ++i) {
+            if (aiNodes[i] < 0 || aiNodes[i + 1] < 0 || static_cast<size_t>(aiNodes[i]) >= m_aiFeatureNodes.size() ||
+                static_cast<size_t>(aiNodes[i + 1]) >= m_aiFeatureNodes.size())
+                continue;
             writePartitionBeam(*this, pzFile, ++label, m_aiFeatureNodes[static_cast<size_t>(aiNodes[i])],
                                m_aiFeatureNodes[static_cast<size_t>(aiNodes[i + 1])], j, 256 % j + 1);
+        }
     }
     CQorUnvWrite::writeDelimiter(pzFile);
 }
