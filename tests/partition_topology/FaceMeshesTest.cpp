@@ -166,10 +166,13 @@ TEST_F(PartitionTopology, DebugFilesHoldTheFacesEdgesAndPaint)
     p.writeVirtualFacesDebugFile();
     p.writeVirtualEdgesDebugFile();
     p.writeEdgeListsDebugFile("partitionNonManifoldEdges", {0, 1, 2}, {3});
+    p.writeConvexFeatureEdgesDebugFile();
     EXPECT_EQ(p.m_nTris, unvRecords(m_zDir, "partitionColoredVirtualFaces", 91));
     EXPECT_EQ(p.m_nTris, unvRecords(m_zDir, "partitionVirtualFaces", 91));
     EXPECT_EQ(24, unvRecords(m_zDir, "partitionVirtualEdges", 21));
     EXPECT_EQ(4, unvRecords(m_zDir, "partitionNonManifoldEdges", 21));
+    // The box's edges are all convex.
+    EXPECT_EQ(24, unvRecords(m_zDir, "convexFeatureEdges", 21));
 }
 
 }  // namespace partitiontopology

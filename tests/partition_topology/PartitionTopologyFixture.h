@@ -79,6 +79,35 @@ protected:
         return p;
     }
 
+    // A fresh partitioner over the surface taken through the feature passes
+    // as the run takes it: input checks, host and beam edges, strong feature
+    // edges and feature nodes.
+    AMeshPartitioner& loadThroughFeaturePasses(const ReferencePartitionSurface& surface, double cosFeature,
+                                               double featureNodeTA, const std::vector<int>& beamPairs = {},
+                                               const std::vector<int>& beamValues = {})
+    {
+        AMeshPartitioner::deleteInstance();
+        IqorMeshPartition* partition = AMeshPartitioner::getInstance();
+        const std::vector<int> tris = surface.triangleIndices();
+        partition->setInputMesh(surface.numNodes(), surface.nodeIds.data(), surface.xyz.data(), surface.numElements(),
+                                surface.elementIds.data(), tris.data());
+        partition->setBeamFeatureEdges(beamPairs, beamValues);
+        AMeshPartitioner& p = *AMeshPartitioner::queryExistingInstance();
+        EXPECT_FALSE(p.computeTriangleNormals());
+        EXPECT_EQ(0, p.computeTriangleAngles());
+        p.buildEdges();
+        p.countFreeAndNonManifoldEdges();
+        p.m_dCosFeatureDA = cosFeature;
+        p.m_dCosLowerBoundDA = 0.94;
+        p.m_dFeatureNodeTA = featureNodeTA;
+        p.classifyInputEdges();
+        p.markInactiveEdges();
+        p.markApplicationFeatureEdges();
+        p.findUnconditionallyStrongFeatureEdges();
+        p.buildFeatureNodes();
+        return p;
+    }
+
     // Registers the edges as feature edges in ascending order (feature
     // nodes in order of first appearance), as the feature-edge pass leaves
     // them.
