@@ -1,5 +1,7 @@
 #include "CaeUtils_Segment.h"
 
+#include "CaeUtils_SegmentPair.h"
+
 #include <cmath>
 
 namespace TYX::CaeUtils {
@@ -83,6 +85,16 @@ double typeSegment3::Position(const double point[3]) const
     double t, d2;
     Segment(p0, p1).ClosestPointParam(point, t, d2);
     return t;
+}
+
+double typeSegment3::Length() const
+{
+    return Segment(p0, p1).Length();
+}
+
+double typeSegment3::LineDistance(const typeSegment3& other) const
+{
+    return typeSegment3Pair(*this, other).minDist(false, false, nullptr, false);
 }
 
 namespace ElemMath::Segment {

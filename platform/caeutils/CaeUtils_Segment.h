@@ -44,6 +44,12 @@ struct typeSegment3 {
     double DistanceSquared(const double point[3]) const;
     // Fraction t in [0, 1] of the segment's point nearest to the point.
     double Position(const double point[3]) const;
+
+    // Distance between the two end points.
+    double Length() const;
+    // Smallest distance between this segment and the other one (both taken
+    // as segments, not as infinite lines).
+    double LineDistance(const typeSegment3& other) const;
 };
 
 namespace ElemMath::Segment {

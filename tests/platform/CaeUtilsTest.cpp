@@ -251,3 +251,34 @@ TEST(Segment, ElementMathDistanceAndLocation)
     EXPECT_DOUBLE_EQ(d2, 100.0);
     EXPECT_EQ(location, ElemMath::Segment::AT_FIRST_END);
 }
+
+// Length of a segment, and the distance between two segments (the facet
+// height across a crease: the segment between two triangles' far corners
+// against their common edge).
+TEST(Segment, LengthAndDistanceBetweenSegments)
+{
+    const double o[3] = {0.0, 0.0, 0.0}, x[3] = {3.0, 4.0, 0.0}, big[3] = {3e4, 0.0, 4e4};
+    EXPECT_DOUBLE_EQ(typeSegment3(o, x).Length(), 5.0);
+    EXPECT_DOUBLE_EQ(typeSegment3(o, big).Length(), 5e4);
+    EXPECT_DOUBLE_EQ(typeSegment3(x, x).Length(), 0.0);
+
+    struct Case {
+        const char* name;
+        double p[3], q[3], r[3], s[3];
+        double distance;
+    } cases[] = {
+        {"crossing skew", {0, 0, 0}, {2, 0, 0}, {1, -1, 0.25}, {1, 1, 0.25}, 0.25},
+        {"crossing in one plane", {0, 0, 0}, {2, 0, 0}, {1, -1, 0}, {1, 1, 0}, 0.0},
+        {"parallel", {0, 0, 0}, {2, 0, 0}, {0.5, 3, 0}, {1.5, 3, 0}, 3.0},
+        {"past the first's end", {0, 0, 0}, {1, 0, 0}, {4, -1, 0}, {4, 1, 0}, 3.0},
+        {"lines would meet beyond both", {0, 0, 0}, {1, 0, 0}, {3, 1, 0}, {3, 2, 0}, std::sqrt(5.0)},
+        {"zero-length other", {0, 0, 0}, {2, 0, 0}, {1, 2, 0}, {1, 2, 0}, 2.0},
+        {"scale 1e-4", {0, 0, 0}, {2e-4, 0, 0}, {1e-4, -1e-4, 3e-5}, {1e-4, 1e-4, 3e-5}, 3e-5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const typeSegment3 first(c.p, c.q), second(c.r, c.s);
+        EXPECT_NEAR(first.LineDistance(second), c.distance, 1e-12 + 1e-12 * c.distance);
+        EXPECT_NEAR(second.LineDistance(first), c.distance, 1e-12 + 1e-12 * c.distance);
+    }
+}

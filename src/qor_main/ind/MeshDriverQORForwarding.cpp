@@ -252,19 +252,7 @@ int MeshDriverQOR::partitionFaceFromMesh(int& nodeCount, int& elementCount, doub
                                nullptr, iZero, nullptr, nullptr, dDihedralCosine, dTurningAngle, bFalse, bFalse);
 }
 
-int MeshDriverQOR::runMeshPartitioning(const int&, const int&, const int*, const double*, const int*, const int*,
-                                       const int*, const int&, const int*, const int&, const int*, const int*,
-                                       const double&, const double&, const bool&, const bool&) const
-{
-    return notYetBuilt();
-}
-
 int MeshDriverQOR::remeshPartitionMesh(int&, int&, double*, int*, int*, double)
-{
-    return notYetBuilt();
-}
-
-int MeshDriverQOR::runGeodesicTest(const int&, const int&, const double*, const int*) const
 {
     return notYetBuilt();
 }
