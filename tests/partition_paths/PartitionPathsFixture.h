@@ -20,6 +20,15 @@
 #include "MeshGeometryTestBase.h"
 #include "ReportCaptureTestBase.h"
 
+// Occurrences of a text in a log.
+inline int countPathsLines(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
 class PartitionPathsTest : public ReportCaptureTest<ReferenceHostTestBase> {
 protected:
     void TearDown() override
@@ -120,13 +129,7 @@ protected:
         }
     }
 
-    static int countOf(const std::string& text, const std::string& what)
-    {
-        int n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-            ++n;
-        return n;
-    }
+    static int countOf(const std::string& text, const std::string& what) { return countPathsLines(text, what); }
 
     std::unique_ptr<AMeshPartitioner> m_pzPartitioner;
 };
