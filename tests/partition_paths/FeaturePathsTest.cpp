@@ -310,9 +310,17 @@ TEST_F(PartitionPathsTest, SmoothClosedSurfacesGetSeedLoops)
         int paths;
         int startDegree;
     };
+    auto scaled = [](qorhost::ReferencePartitionSurface s, double factor) {
+        for (double& x : s.xyz)
+            x *= factor;
+        return s;
+    };
     const Case cases[] = {
         {"sphere: one loop", qorhost::ReferencePartitionSurface::icosphere(2), 1, 2},
+        {"sphere at scale 1e-4", scaled(qorhost::ReferencePartitionSurface::icosphere(2), 1e-4), 1, 2},
+        {"sphere at scale 1e4", scaled(qorhost::ReferencePartitionSurface::icosphere(2), 1e4), 1, 2},
         {"torus: a second loop across the first", qorhost::ReferencePartitionSurface::torus(24, 12), 2, 4},
+        {"torus at scale 1e-4", scaled(qorhost::ReferencePartitionSurface::torus(24, 12), 1e-4), 2, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
