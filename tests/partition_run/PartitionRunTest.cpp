@@ -17,10 +17,10 @@ namespace {
 
 using qorhost::ReferencePartitionSurface;
 
-// How far a run over a valid surface gets in this build: its code and the
-// progress steps it reports.
-constexpr int kCodeAfterFeaturePaths = -1003;
-constexpr int kProgressStepsReached = 3;
+// A run over a valid surface without a poly container registered stops
+// before the faces: its code and the progress steps it reports.
+constexpr int kCodeWithoutContainer = 264;
+constexpr int kProgressStepsReached = 5;
 
 const char* const kRunTimingLines[] = {
     " \n\t ### Time in computeDiscreteInvariantCurvature = ",
@@ -153,7 +153,7 @@ TEST_F(PartitionRun, AValidSurfaceRunsIntoTheFeatureStages)
     EXPECT_EQ(zPartitioner.m_nNonManifoldEdges, 0);
     EXPECT_GT(zPartitioner.m_nEdges, 0);
     EXPECT_EQ(zPartitioner.m_aadTriAngles.size(), static_cast<size_t>(zPartitioner.m_nTris));
-    EXPECT_EQ(iCode, kCodeAfterFeaturePaths);
+    EXPECT_EQ(iCode, kCodeWithoutContainer);
 }
 
 
@@ -189,14 +189,14 @@ TEST_F(PartitionRun, TopologyReportAndHoles)
     const PartitionTopologyCase kCases[] = {
         {"torus", partitionRunTorus,
          {"\tThe surface is manifold\n", "\tThe surface is boundary-free (closed)\n", "\tThe surface has 1 holes\n"},
-         {"boundaries"}, 1, kCodeAfterFeaturePaths},
+         {"boundaries"}, 1, kCodeWithoutContainer},
         {"sphere", partitionRunSphere,
          {"\tThe surface is manifold\n", "\tThe surface is boundary-free (closed)\n", "\tThe surface has 0 holes\n"},
-         {"boundaries"}, 0, kCodeAfterFeaturePaths},
-        {"box", partitionRunBox, {"\tThe surface has 0 holes\n"}, {"The surface is non-manifold"}, 0, kCodeAfterFeaturePaths},
+         {"boundaries"}, 0, kCodeWithoutContainer},
+        {"box", partitionRunBox, {"\tThe surface has 0 holes\n"}, {"The surface is non-manifold"}, 0, kCodeWithoutContainer},
         {"flat patch", partitionRunFlatPatch,
          {"\tThe surface is manifold\n", "\tThe surface has boundaries:\n", "\t\ttotal # free edges is 12\n"},
-         {"holes", "boundary-free"}, -1, kCodeAfterFeaturePaths},
+         {"holes", "boundary-free"}, -1, kCodeWithoutContainer},
     };
     for (const PartitionTopologyCase& zCase : kCases) {
         SCOPED_TRACE(zCase.psName);
