@@ -236,3 +236,23 @@ TEST_F(PartitionDriverTest, EveryRequestStartsAFreshPartitioner)
 }
 
 }  // namespace
+
+namespace {
+
+// Two quadrilaterals split on the same short diagonal give four triangles
+// on one inactive edge: the run fails with 265 and the host reads the two
+// parent elements back.
+TEST_F(PartitionDriverTest, QuadsSplitOntoOneDiagonalAreReportedBack)
+{
+    ReferencePartitionSurface s = ReferencePartitionSurface::splitQuadsSharingDiagonal();
+    s.elementIds = {31, 17};
+    EXPECT_EQ(partition(s), 265);
+    ASSERT_NE(given(), nullptr);
+    EXPECT_EQ(given()->m_aiInactiveEdgePairs, (std::vector<std::pair<int, int>>{{0, 2}, {0, 2}}));
+    ASSERT_EQ(m_pzDriver->QueryNumberOfBadElemToReportBack(), 2);
+    std::vector<int> bad(2);
+    m_pzDriver->QueryBadElemToReportBack(bad.data());
+    EXPECT_EQ(bad, (std::vector<int>{17, 31}));
+}
+
+}  // namespace
