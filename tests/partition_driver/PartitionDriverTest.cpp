@@ -136,17 +136,20 @@ TEST_F(PartitionDriverTest, OtherNodeCountsAddNoTriangles)
 // ids); the frozen ids travel unchanged as the beam values.
 TEST_F(PartitionDriverTest, FeatureAndFrozenPairsAsNodeIndices)
 {
+    // A degenerate triangle stops the run at its first step (262), before
+    // any pass works on the input: it stays as it was handed over.
     ReferencePartitionSurface s = ReferencePartitionSurface::box(2.0, 3.0, 4.0, 1);
+    s.addElement({0, 1, 0});
     s.shiftIds(40, 0);
     Pairs pairs{{41, 42, 43, 41}, {44, 45}, {7}};
-    partition(s, true, pairs);
+    EXPECT_EQ(partition(s, true, pairs), 262);
     ASSERT_NE(given(), nullptr);
     EXPECT_EQ(given()->m_aiFixedFeatureEdgePairs, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_EQ(given()->m_aiBeamEdgePairs, (std::vector<int>{3, 4}));
     EXPECT_EQ(given()->m_aiBeamEdgeValues, (std::vector<int>{7}));
 
     Pairs indices{{0, 1, 2, 0}, {3, 4}, {9}};
-    partition(s, false, indices);
+    EXPECT_EQ(partition(s, false, indices), 262);
     ASSERT_NE(given(), nullptr);
     EXPECT_EQ(given()->m_aiFixedFeatureEdgePairs, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_EQ(given()->m_aiBeamEdgePairs, (std::vector<int>{3, 4}));
