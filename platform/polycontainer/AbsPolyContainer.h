@@ -165,6 +165,78 @@ protected:
     virtual ~IPolyContainer() = default;
 };
 
+// Triangle containers: a triangle surface over node ids split into groups,
+// the edge-connected regions of its triangles; once virtual edges (chains
+// of surface edges) are added, a build no longer joins triangles across
+// them, so the groups become the faces the virtual edges bound.  Every
+// group has its border loops as closed rings of node ids, each keeping the
+// group on its left (the triangles' own orientation).  The loop builder
+// reads the loops of the last build; it belongs to its container.
+class IPolyLoopBuilder {
+public:
+    virtual int initialiseLoopBuilder() = 0;
+    // true: rings are reported closed by default (the first id repeated).
+    virtual int setLoopBuilderOption(bool closedRings) = 0;
+    // Rebuilds the loops of the container's last build.
+    virtual int buildLoops() = 0;
+    // The number of ints of the loop's ring (closed: one more, the first id
+    // repeated at the end); -1 for an unknown loop.
+    virtual int queryLoopSize(int loop, bool closed) = 0;
+    // Writes the ring when size is its length; answers the ints written,
+    // or -1.
+    virtual int queryLoopNodes(int loop, int size, bool closed, int* nodes) = 0;
+
+protected:
+    virtual ~IPolyLoopBuilder() = default;
+};
+
+class IPolyContainerFace {
+public:
+    virtual int queryNumberOfLoops() = 0;
+    // The loop id (for the loop builder) of the group's index-th loop, -1
+    // out of range.
+    virtual int queryLoop(int index) = 0;
+    virtual int queryNumberOfTriangles() = 0;
+    // Marks the group as a face of the caller's; no effect on the builds.
+    virtual void markFace(bool mark) = 0;
+
+protected:
+    virtual ~IPolyContainerFace() = default;
+};
+
+class IPolyTriangleContainer {
+public:
+    // A container is destroyed by releaseContainer, never by delete.
+    virtual int queryNumberOfGroups() = 0;
+    // Builds the edge adjacency of the triangles (a build does it too).
+    virtual int prepareTopology() = 0;
+    // Groups the triangles that share an edge no virtual edge covers
+    // (groups numbered in the order of their lowest triangle) and chains
+    // their border edges into loops (the options are ignored).  Group
+    // objects stay valid until the next build or the release.
+    virtual int buildGroups(int options, int reserved1, int reserved2) = 0;
+    // The group's triangles as node-id triples in their given orientation,
+    // ascending by input order (3 ints a triangle); -1 for a group that is
+    // not one of the last build's.
+    virtual int queryGroupTriangles(IPolyContainerFace* group, int* triangles) = 0;
+    // A virtual edge under index: a chain of count node ids (closed when
+    // the last repeats the first) whose consecutive ids are surface edges.
+    // 0 taken; -1 bad arguments, an unknown node or a step that is no
+    // surface edge; -2 the index is taken.
+    virtual int addVirtualEdge(bool check, int index, int count, const int* nodes) = 0;
+    // The virtual-edge records: per virtual edge its index, its node ids in
+    // the order given, -1; the list ends with one more -1.  Answers a
+    // handle (not negative) and the number of ints in size.
+    virtual int queryVirtualEdgeInfoSize(int& size) = 0;
+    // Writes the records when handle and size are those of
+    // queryVirtualEdgeInfoSize; answers the ints written, or -1.
+    virtual int queryVirtualEdgeInfo(int handle, int size, int* records) = 0;
+    virtual void releaseContainer(bool flag) = 0;
+
+protected:
+    virtual ~IPolyTriangleContainer() = default;
+};
+
 class IAbsPolyContainerAccess {
 public:
     virtual ~IAbsPolyContainerAccess() = default;
@@ -186,6 +258,26 @@ public:
     }
     // The container's polygon side.
     virtual IPolyContainerPolygons* getPolygons(IPolyContainer* /*container*/) { return nullptr; }
+
+    // Triangle containers.  A host without them keeps these answers: none.
+    // A container of triangleCount triangles (nodesPerTriangle must be 3)
+    // over nodeCount nodes with their ids and coordinates; null when the
+    // input is refused (an unknown id, a triangle naming a node twice).
+    virtual IPolyTriangleContainer* createTriangleContainer(int /*triangleCount*/, int /*nodesPerTriangle*/,
+                                                            int /*nodeCount*/, const int* /*triangles*/,
+                                                            const int* /*nodeIds*/, const double* /*xyz*/,
+                                                            int /*flag*/)
+    {
+        return nullptr;
+    }
+    // Group index of the container's last build, null when none.
+    virtual IPolyContainerFace* queryContainerGroup(IPolyTriangleContainer* /*container*/, int /*index*/,
+                                                    int /*flag*/)
+    {
+        return nullptr;
+    }
+    // The container's loop builder (released with the container).
+    virtual IPolyLoopBuilder* createLoopBuilder(IPolyTriangleContainer* /*container*/) { return nullptr; }
 };
 
 }  // namespace TYX::PolyContainer

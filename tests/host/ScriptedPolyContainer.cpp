@@ -1,7 +1,9 @@
 #include "ScriptedPolyContainer.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "PolyContainerEigen.h"
 #include "qor/qor_exception.h"
 
 namespace qorhost {
@@ -201,7 +203,260 @@ private:
     size_t m_iCylinder = 0;
 };
 
+using TYX::PolyContainer::IPolyContainerFace;
+using TYX::PolyContainer::IPolyLoopBuilder;
+using TYX::PolyContainer::IPolyTriangleContainer;
+
+// The triangle containers answer what the Eigen one answers, changed by the
+// script; the Eigen access keeps no state, so one serves every test.
+TYX::PolyContainer::EigenPolyContainerAccess& realTriangleAccess()
+{
+    static TYX::PolyContainer::EigenPolyContainerAccess access;
+    return access;
+}
+
+class ScriptedContainerFace final : public IPolyContainerFace {
+public:
+    ScriptedContainerFace(ScriptedPolyContainerAccess& access, IPolyContainerFace* inner, int index)
+        : m_zAccess(access), m_pInner(inner), m_nIndex(index)
+    {
+    }
+    ~ScriptedContainerFace() override = default;
+    int queryNumberOfLoops() override
+    {
+        m_zAccess.record("queryNumberOfLoops");
+        return m_pInner->queryNumberOfLoops();
+    }
+    int queryLoop(int index) override
+    {
+        m_zAccess.record("queryLoop", {double(index)});
+        return m_pInner->queryLoop(index);
+    }
+    int queryNumberOfTriangles() override
+    {
+        m_zAccess.record("queryNumberOfTriangles");
+        return m_pInner->queryNumberOfTriangles();
+    }
+    void markFace(bool mark) override
+    {
+        m_zAccess.record("markFace", {double(mark)});
+        m_pInner->markFace(mark);
+    }
+
+    ScriptedPolyContainerAccess& m_zAccess;
+    IPolyContainerFace* m_pInner;
+    int m_nIndex;
+};
+
+class ScriptedLoopBuilder final : public IPolyLoopBuilder {
+public:
+    ScriptedLoopBuilder(ScriptedPolyContainerAccess& access, IPolyLoopBuilder* inner)
+        : m_zAccess(access), m_pInner(inner)
+    {
+    }
+    ~ScriptedLoopBuilder() override = default;
+    int initialiseLoopBuilder() override
+    {
+        m_zAccess.record("initialiseLoopBuilder");
+        return m_pInner->initialiseLoopBuilder();
+    }
+    int setLoopBuilderOption(bool closedRings) override
+    {
+        m_zAccess.record("setLoopBuilderOption", {double(closedRings)});
+        return m_pInner->setLoopBuilderOption(closedRings);
+    }
+    int buildLoops() override
+    {
+        m_zAccess.record("buildLoops");
+        return m_pInner->buildLoops();
+    }
+    int queryLoopSize(int loop, bool closed) override
+    {
+        m_zAccess.record("queryLoopSize", {double(loop), double(closed)});
+        std::vector<int> ring;
+        return ringOf(loop, closed, ring) ? static_cast<int>(ring.size()) : -1;
+    }
+    int queryLoopNodes(int loop, int size, bool closed, int* nodes) override
+    {
+        m_zAccess.record("queryLoopNodes", {double(loop), double(size), double(closed)});
+        std::vector<int> ring;
+        if (!ringOf(loop, closed, ring) || size != static_cast<int>(ring.size()) || !nodes)
+            return -1;
+        std::copy(ring.begin(), ring.end(), nodes);
+        return size;
+    }
+
+private:
+    bool ringOf(int loop, bool closed, std::vector<int>& ring)
+    {
+        const int n = m_pInner->queryLoopSize(loop, closed);
+        if (n < 0)
+            return false;
+        ring.assign(static_cast<size_t>(n), 0);
+        if (n > 0 && m_pInner->queryLoopNodes(loop, n, closed, ring.data()) != n)
+            return false;
+        if (m_zAccess.script.editLoopRing)
+            m_zAccess.script.editLoopRing(loop, ring);
+        return true;
+    }
+
+    ScriptedPolyContainerAccess& m_zAccess;
+    IPolyLoopBuilder* m_pInner;
+};
+
+class ScriptedTriangleContainer final : public IPolyTriangleContainer {
+public:
+    ScriptedTriangleContainer(ScriptedPolyContainerAccess& access, IPolyTriangleContainer* inner)
+        : m_zAccess(access), m_zScript(access.script), m_pInner(inner)
+    {
+    }
+
+    int queryNumberOfGroups() override
+    {
+        m_zAccess.record("queryNumberOfGroups");
+        return m_pInner->queryNumberOfGroups();
+    }
+    int prepareTopology() override
+    {
+        m_zAccess.record("prepareTopology");
+        return m_pInner->prepareTopology();
+    }
+    int buildGroups(int options, int reserved1, int reserved2) override
+    {
+        m_zAccess.record("buildGroups", {double(options), double(reserved1), double(reserved2)});
+        m_zCurrentFaces.clear();
+        return m_pInner->buildGroups(options, reserved1, reserved2);
+    }
+    int queryGroupTriangles(IPolyContainerFace* group, int* triangles) override
+    {
+        m_zAccess.record("queryGroupTriangles");
+        auto* face = dynamic_cast<ScriptedContainerFace*>(group);
+        IPolyContainerFace* inner = face ? face->m_pInner : group;
+        if (!m_zScript.editGroupTriangles || !inner || !triangles)
+            return m_pInner->queryGroupTriangles(inner, triangles);
+        std::vector<int> triples(3 * static_cast<size_t>(std::max(0, inner->queryNumberOfTriangles())));
+        const int answer = m_pInner->queryGroupTriangles(inner, triples.data());
+        if (answer == 0) {
+            m_zScript.editGroupTriangles(face ? face->m_nIndex : -1, triples);
+            triples.resize(3 * static_cast<size_t>(std::max(0, inner->queryNumberOfTriangles())));
+            std::copy(triples.begin(), triples.end(), triangles);
+        }
+        return answer;
+    }
+    int addVirtualEdge(bool check, int index, int count, const int* nodes) override
+    {
+        std::vector<double> args{double(check), double(index), double(count)};
+        for (int i = 0; i < count && nodes; ++i)
+            args.push_back(nodes[i]);
+        m_zAccess.record("addVirtualEdge", args);
+        if (m_zScript.rejectVirtualEdges.count(index))
+            return 1;
+        return m_pInner->addVirtualEdge(check, index, count, nodes);
+    }
+    int queryVirtualEdgeInfoSize(int& size) override
+    {
+        m_zAccess.record("queryVirtualEdgeInfoSize");
+        const int handle = m_pInner->queryVirtualEdgeInfoSize(size);
+        return m_zScript.virtualEdgeInfoHandle.value_or(handle);
+    }
+    int queryVirtualEdgeInfo(int handle, int size, int* records) override
+    {
+        m_zAccess.record("queryVirtualEdgeInfo", {double(handle), double(size)});
+        int realSize = 0;
+        const int realHandle = m_pInner->queryVirtualEdgeInfoSize(realSize);
+        if (handle == m_zScript.virtualEdgeInfoHandle.value_or(realHandle))
+            handle = realHandle;
+        int written = -1;
+        if (m_zScript.editVirtualEdgeInfo && size == realSize && records) {
+            std::vector<int> all(static_cast<size_t>(realSize));
+            written = m_pInner->queryVirtualEdgeInfo(handle, realSize, all.data());
+            if (written >= 0) {
+                m_zScript.editVirtualEdgeInfo(all);
+                all.resize(static_cast<size_t>(realSize));
+                std::copy(all.begin(), all.end(), records);
+            }
+        } else {
+            written = m_pInner->queryVirtualEdgeInfo(handle, size, records);
+        }
+        return written >= 0 ? written - m_zScript.virtualEdgeInfoShortBy : written;
+    }
+    void releaseContainer(bool flag) override
+    {
+        m_zAccess.record("releaseContainer", {double(flag)});
+        ++m_zAccess.released;
+        m_pInner->releaseContainer(flag);
+        delete this;
+    }
+
+    IPolyContainerFace* group(int index, int flag)
+    {
+        IPolyContainerFace* inner = realTriangleAccess().queryContainerGroup(m_pInner, index, flag);
+        if (!inner)
+            return nullptr;
+        auto& slot = m_zCurrentFaces[index];
+        if (!slot || slot->m_pInner != inner) {
+            m_zFaces.push_back(std::make_unique<ScriptedContainerFace>(m_zAccess, inner, index));
+            slot = m_zFaces.back().get();
+        }
+        return slot;
+    }
+    IPolyLoopBuilder* loopBuilder()
+    {
+        if (!m_pLoopBuilder) {
+            IPolyLoopBuilder* inner = realTriangleAccess().createLoopBuilder(m_pInner);
+            if (!inner)
+                return nullptr;
+            m_pLoopBuilder = std::make_unique<ScriptedLoopBuilder>(m_zAccess, inner);
+        }
+        return m_pLoopBuilder.get();
+    }
+
+private:
+    ~ScriptedTriangleContainer() override = default;
+
+    ScriptedPolyContainerAccess& m_zAccess;
+    const PolyContainerScript& m_zScript;
+    IPolyTriangleContainer* m_pInner;
+    // Face wrappers live until the release, so handles of older builds
+    // stay safe to pass back.
+    std::vector<std::unique_ptr<ScriptedContainerFace>> m_zFaces;
+    std::map<int, ScriptedContainerFace*> m_zCurrentFaces;
+    std::unique_ptr<ScriptedLoopBuilder> m_pLoopBuilder;
+};
+
 }  // namespace
+
+IPolyTriangleContainer* ScriptedPolyContainerAccess::createTriangleContainer(int triangleCount, int nodesPerTriangle,
+                                                                             int nodeCount, const int* triangles,
+                                                                             const int* nodeIds, const double* xyz,
+                                                                             int flag)
+{
+    record("createTriangleContainer",
+           {double(triangleCount), double(nodesPerTriangle), double(nodeCount), double(flag)});
+    if (script.noTriangleContainer)
+        return nullptr;
+    IPolyTriangleContainer* inner = realTriangleAccess().createTriangleContainer(
+        triangleCount, nodesPerTriangle, nodeCount, triangles, nodeIds, xyz, flag);
+    if (!inner)
+        return nullptr;
+    ++made;
+    return new ScriptedTriangleContainer(*this, inner);
+}
+
+IPolyContainerFace* ScriptedPolyContainerAccess::queryContainerGroup(IPolyTriangleContainer* container, int index,
+                                                                     int flag)
+{
+    record("queryContainerGroup", {double(index), double(flag)});
+    auto* own = dynamic_cast<ScriptedTriangleContainer*>(container);
+    return own ? own->group(index, flag) : nullptr;
+}
+
+IPolyLoopBuilder* ScriptedPolyContainerAccess::createLoopBuilder(IPolyTriangleContainer* container)
+{
+    record("createLoopBuilder");
+    auto* own = dynamic_cast<ScriptedTriangleContainer*>(container);
+    return own ? own->loopBuilder() : nullptr;
+}
 
 IAbsPolyContainer* ScriptedPolyContainerAccess::createContainer(int facetCount, int nodesPerFacet, int nodeCount,
                                                                 const int* facets, const int* nodeIds,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,21 @@ struct PolyContainerScript {
     int edgeSplit = 1;  // queryEdgeSplit's out
     // (u,v) of a node from its coordinates; unset: (x, y).
     std::function<std::array<double, 2>(int id, const std::array<double, 3>& xyz)> parameters;
+    // Triangle containers: answered by the Eigen triangle container unless
+    // changed here.  noTriangleContainer: createTriangleContainer answers
+    // null.  rejectVirtualEdges: addVirtualEdge answers 1 for these indices
+    // (the edge is not added).  virtualEdgeInfoHandle: the handle answered
+    // instead.  virtualEdgeInfoShortBy: queryVirtualEdgeInfo answers that
+    // many ints fewer than it wrote.  The edits change what the container
+    // answers (records, a loop's ring by loop id, a group's triples by group
+    // index) before the caller sees it.
+    bool noTriangleContainer = false;
+    std::set<int> rejectVirtualEdges;
+    std::optional<int> virtualEdgeInfoHandle;
+    int virtualEdgeInfoShortBy = 0;
+    std::function<void(std::vector<int>& records)> editVirtualEdgeInfo;
+    std::function<void(int loop, std::vector<int>& ring)> editLoopRing;
+    std::function<void(int group, std::vector<int>& triples)> editGroupTriangles;
     // The operation (by name) that throws once it is recorded: the
     // library's error with this code, or the code as a plain int.
     std::string throwAt;
@@ -74,6 +90,14 @@ public:
                                                            const int* facets, const int* nodeIds,
                                                            const double* xyz, int faceId) override;
     void* getFaceHandle(TYX::PolyContainer::IAbsPolyContainer* container, int faceId, int flag) override;
+    TYX::PolyContainer::IPolyTriangleContainer* createTriangleContainer(int triangleCount, int nodesPerTriangle,
+                                                                        int nodeCount, const int* triangles,
+                                                                        const int* nodeIds, const double* xyz,
+                                                                        int flag) override;
+    TYX::PolyContainer::IPolyContainerFace* queryContainerGroup(TYX::PolyContainer::IPolyTriangleContainer* container,
+                                                                int index, int flag) override;
+    TYX::PolyContainer::IPolyLoopBuilder* createLoopBuilder(
+        TYX::PolyContainer::IPolyTriangleContainer* container) override;
 
     // Every call, in order.  Arguments recorded:
     //   createContainer: facet count, nodes per facet, node count, face id
@@ -87,6 +111,16 @@ public:
     //   flattenCylinderToSize: element size, flag, level, tolerance, node count in, kind
     //   getNodeParameters, getNodeCoordinates: node id (and the flag)
     //   queryEdgeSplit: edge id         release: flag
+    //   createTriangleContainer: triangle count, nodes per triangle, node
+    //     count, flag             queryContainerGroup: index, flag
+    //   buildGroups: options, reserved, reserved
+    //   addVirtualEdge: check flag, index, count, then the node ids
+    //   queryVirtualEdgeInfo: handle, size     releaseContainer: flag
+    //   queryLoop: index          markFace: flag
+    //   setLoopBuilderOption: flag
+    //   queryLoopSize: loop, closed    queryLoopNodes: loop, size, closed
+    //   (a triangle container's other calls, and the loop builder's, with
+    //   no arguments)
     std::vector<ContainerCall> calls;
     int count(const std::string& op) const;
     // The recorded calls of one operation.

@@ -4,6 +4,7 @@
 
 #include "EigenPolyContainer.h"
 #include "PatchPolyContainer.h"
+#include "TrianglePolyContainer.h"
 
 namespace TYX::PolyContainer {
 
@@ -43,6 +44,31 @@ IPolyContainerPolygons* EigenPolyContainerAccess::getPolygons(IPolyContainer* co
 {
     auto* own = dynamic_cast<PatchPolyContainer*>(container);
     return own ? own->polygons() : nullptr;
+}
+
+IPolyTriangleContainer* EigenPolyContainerAccess::createTriangleContainer(int triangleCount, int nodesPerTriangle,
+                                                                         int nodeCount, const int* triangles,
+                                                                         const int* nodeIds, const double*, int)
+{
+    if (nodesPerTriangle != 3)
+        return nullptr;
+    try {
+        return new TrianglePolyContainer(triangleCount, nodeCount, triangles, nodeIds);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+IPolyContainerFace* EigenPolyContainerAccess::queryContainerGroup(IPolyTriangleContainer* container, int index, int)
+{
+    auto* own = dynamic_cast<TrianglePolyContainer*>(container);
+    return own ? own->group(index) : nullptr;
+}
+
+IPolyLoopBuilder* EigenPolyContainerAccess::createLoopBuilder(IPolyTriangleContainer* container)
+{
+    auto* own = dynamic_cast<TrianglePolyContainer*>(container);
+    return own ? own->loopBuilder() : nullptr;
 }
 
 }  // namespace TYX::PolyContainer

@@ -20,6 +20,13 @@ public:
     IPolyContainer* createContainer() override;
     IPolyContainerGroup* getGroup(IPolyContainer* container, int index, int flag) override;
     IPolyContainerPolygons* getPolygons(IPolyContainer* container) override;
+
+    // Triangle containers (TrianglePolyContainer).
+    IPolyTriangleContainer* createTriangleContainer(int triangleCount, int nodesPerTriangle, int nodeCount,
+                                                    const int* triangles, const int* nodeIds, const double* xyz,
+                                                    int flag) override;
+    IPolyContainerFace* queryContainerGroup(IPolyTriangleContainer* container, int index, int flag) override;
+    IPolyLoopBuilder* createLoopBuilder(IPolyTriangleContainer* container) override;
 };
 
 }  // namespace TYX::PolyContainer
