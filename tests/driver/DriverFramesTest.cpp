@@ -172,7 +172,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
          [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
         {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
         {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
-        {"runGeodesicTest", [&] { return d->runGeodesicTest(4, 0, adXYZ, aiIds); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -200,6 +199,9 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, iExpected);
     }
+    // The geodesic test is built: its source and target nodes (212, 220,
+    // 294) are beyond a surface of four nodes, a failure without a search.
+    EXPECT_EQ(d->runGeodesicTest(4, 0, adXYZ, aiIds), 1);
     EXPECT_FALSE(d->isFaceMapMeshable(1, adXYZ, 0, 0.1));
     // Shell-to-solid is built: a triangle label beyond the nodes fails the
     // request before any run.
