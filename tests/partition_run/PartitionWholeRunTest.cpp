@@ -3,6 +3,9 @@
 // switch, the failures without feature edges or without a container.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -259,6 +262,33 @@ TEST_F(PartitionWholeRun, AFailedFaceBuildEndsTheRunWithItsCode)
         EXPECT_TRUE(zPartitioner.m_aaiVirtualFaceNodes.empty());
         qorLogReset();
     }
+}
+
+TEST_F(PartitionWholeRun, VerboseListingAndDebugFiles)
+{
+    AMeshPartitioner& zPartitioner = load(ReferencePartitionSurface::box());
+    zPartitioner.m_bPrintVirtualFaces = true;
+    zPartitioner.m_bDebugFiles = true;
+    ASSERT_EQ(wholeRunCode(zPartitioner, 0.5, false), 0);
+    const std::string sLog = channel1();
+    EXPECT_NE(sLog.find("\n \t total # Virtual Faces found = 6 \n"), std::string::npos);
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        const std::vector<int>& aiTris = zPartitioner.m_aaiVirtualFaceTris[static_cast<size_t>(f)];
+        EXPECT_TRUE(std::is_sorted(aiTris.begin(), aiTris.end()));
+        ASSERT_FALSE(aiTris.empty());
+        const int t = aiTris[0];
+        char sLine[160];
+        std::snprintf(sLine, sizeof(sLine), "\n \t Virtual Face ID %d has elements : \n%d node label %d %d %d ", f + 1,
+                      t + 1, zPartitioner.m_aiTriNodes[3 * t] + 1, zPartitioner.m_aiTriNodes[3 * t + 1] + 1,
+                      zPartitioner.m_aiTriNodes[3 * t + 2] + 1);
+        EXPECT_NE(sLog.find(sLine), std::string::npos) << sLine;
+    }
+    // The input surface went to its debug file in the report folder.
+    bool bInputFile = false;
+    for (const auto& zEntry : std::filesystem::directory_iterator(m_zDir))
+        bInputFile = bInputFile || zEntry.path().filename().string().find("partitionerInputSurface") != std::string::npos;
+    EXPECT_TRUE(bInputFile);
 }
 
 }  // namespace
