@@ -186,6 +186,29 @@ TEST_F(BGModelTest, SharedSeamNodesGiveStatusesTwoAndFourAndNoSeamVertex)
     EXPECT_EQ(boundaryEdges, edges);
 }
 
+// The closed tessellation laid on an annulus: the seam is a radial line
+// shared by both sides, the parameter plane counter-clockwise.
+TEST_F(BGModelTest, ASharedSeamOnAnAnnulusPairsTheSameWay)
+{
+    const std::vector<int> ids = loadModel(ReferenceGeometry::cylinderSide());
+    shareSeamNodes(faces[0], true);
+    double area = 0.0;
+    faces[0]->getTriangleMap()->Compute2DArea(&area);
+    EXPECT_GT(area, 0.9 * M_PI * 8.0);
+    EXPECT_LT(area, M_PI * 8.0);
+    OpenBackgroundMesher m;
+    ASSERT_TRUE(m.loadFaces(ids));
+    const auto [first, second] = seamSidesOf(faces[0]);
+    const qorBGFaceMesh& r = m.record(ids[0]);
+    EXPECT_EQ(r.getEdgeStatus(first->queryId()), 2);
+    EXPECT_EQ(r.getEdgeStatus(second->queryId()), 4);
+    EXPECT_TRUE(r.m_seamVertices.empty());
+    // The seam runs radially from the inner to the outer circle.
+    const std::vector<qorBGUV>& uvs = r.getEdgeUVs(first->queryId());
+    EXPECT_NEAR(std::hypot(uvs.front()[0], uvs.front()[1]), 1.0, 1e-9);
+    EXPECT_NEAR(std::hypot(uvs.back()[0], uvs.back()[1]), 3.0, 1e-9);
+}
+
 // The keyed accessors raise the map's out-of-range error for a key the
 // record does not hold; the status queries answer 0.
 TEST_F(BGModelTest, AccessorsOfAnEdgeTheRecordDoesNotHoldRaiseOutOfRange)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <utility>
 #include <vector>
@@ -134,8 +135,12 @@ protected:
 
     // Re-makes the face's map with every node that repeats an earlier
     // node's point (the cut-open seam's copies) replaced by that node: the
-    // seam's nodes are then shared by both sides of the seam.
-    static void shareSeamNodes(IMeshFace* face)
+    // seam's nodes are then shared by both sides of the seam.  With
+    // `annulus` the parameter plane of a side of a cylinder about the z
+    // axis becomes the annulus (1 + z) (cos a, sin a), a the angle about
+    // the axis (turned counter-clockwise), so that the shared seam is a
+    // radial line between the two circles.
+    static void shareSeamNodes(IMeshFace* face, bool annulus = false)
     {
         MapCopy c = copyOf(face->getTriangleMap());
         std::map<std::array<double, 3>, int> firstAt;
@@ -156,6 +161,27 @@ protected:
         for (int id : c.triangles) {
             auto r = replaced.find(id);
             out.triangles.push_back(r == replaced.end() ? id : r->second);
+        }
+        if (annulus) {
+            for (size_t i = 0; i < out.ids.size(); ++i) {
+                const double* p = &out.xyz[3 * i];
+                const double a = std::atan2(p[1], p[0]), r = 1.0 + p[2];
+                out.uv[2 * i] = r * std::cos(a);
+                out.uv[2 * i + 1] = r * std::sin(a);
+            }
+            std::map<int, size_t> at;
+            for (size_t i = 0; i < out.ids.size(); ++i)
+                at[out.ids[i]] = i;
+            double twice = 0.0;
+            for (size_t t = 0; t + 2 < out.triangles.size(); t += 3) {
+                const double* a = &out.uv[2 * at[out.triangles[t]]];
+                const double* b = &out.uv[2 * at[out.triangles[t + 1]]];
+                const double* c = &out.uv[2 * at[out.triangles[t + 2]]];
+                twice += (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+            }
+            if (twice < 0.0)
+                for (size_t i = 1; i < out.uv.size(); i += 2)
+                    out.uv[i] = -out.uv[i];
         }
         replaceMap(face, out);
     }
