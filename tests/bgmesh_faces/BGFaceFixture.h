@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "IMeshFace.h"
-#include "LoadedFaceTestBase.h"
+#include "BackgroundMeshHost.h"
+#include "CFeWorkSpace.h"
 #include "qorBackgroundMesher.h"
 
 // The mesher with its containers open to the tests.
@@ -67,27 +68,22 @@ public:
     qorBGFaceMesh& record(int faceId) { return m_faceMeshes.at(faceId); }
 };
 
-class BGFaceTest : public LoadedFaceTestBase {
+class BGFaceTest : public qorhost::BackgroundMeshHostTest {
 protected:
-    // Loads every face of the model (host (u,v) kept) and answers their
-    // database ids in the model's order.
+    // Starts the library over the model, meshes its faces (so that every
+    // vertex has its node) and loads them; answers their database ids in
+    // the model's order.
     std::vector<int> loadModel(qorhost::ReferenceGeometry geometry)
     {
-        use(std::move(geometry));
-        std::vector<int> ids;
-        for (const qorhost::ReferenceGeometry::Face& f : model.faces()) {
-            IMeshFace* face = factory().getMeshSurface(f.id, 0, 0);
-            EXPECT_NE(face, nullptr);
-            if (!face)
-                continue;
-            face->load();
-            // Nodes on the vertices, as edge meshing leaves them.
-            vertexNodes(face);
-            EXPECT_NE(face->getTriangleMap(), nullptr) << "face " << f.id;
-            ids.push_back(face->queryId());
-        }
-        return ids;
+        EXPECT_EQ(start(std::move(geometry), 0.5), 0);
+        EXPECT_EQ(meshAllFaces(), 0);
+        faces = loadedFaces();
+        for (IMeshFace* f : faces)
+            EXPECT_NE(f, nullptr);
+        return workspaceIds(faces);
     }
+
+    std::vector<IMeshFace*> faces;
 };
 
 #endif
