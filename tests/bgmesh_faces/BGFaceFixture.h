@@ -10,6 +10,8 @@
 #include "IMeshFace.h"
 #include "BackgroundMeshHost.h"
 #include "CFeWorkSpace.h"
+#include "IMeshEdge.h"
+#include "IMeshVertex.h"
 #include "qorBackgroundMesher.h"
 
 // The mesher with its containers open to the tests.
@@ -70,17 +72,46 @@ public:
 
 class BGFaceTest : public qorhost::BackgroundMeshHostTest {
 protected:
-    // Starts the library over the model, meshes its faces (so that every
-    // vertex has its node) and loads them; answers their database ids in
-    // the model's order.
+    // Starts the library over the model and loads its faces, with a node
+    // on every vertex as edge meshing leaves it; answers their database ids
+    // in the model's order.
     std::vector<int> loadModel(qorhost::ReferenceGeometry geometry)
     {
         EXPECT_EQ(start(std::move(geometry), 0.5), 0);
-        EXPECT_EQ(meshAllFaces(), 0);
         faces = loadedFaces();
-        for (IMeshFace* f : faces)
+        for (IMeshFace* f : faces) {
             EXPECT_NE(f, nullptr);
+            if (!f)
+                continue;
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(f->queryNumEdges()), nullptr);
+            f->getEdges(edges.data());
+            for (IMeshEdge* e : edges) {
+                IMeshVertex* ends[2] = {nullptr, nullptr};
+                e->queryVertices(ends);
+                for (IMeshVertex* v : ends)
+                    v->createNode(nullptr);
+            }
+        }
         return workspaceIds(faces);
+    }
+
+    // Re-makes the face's map with every parameter point at (0, 0): a face
+    // of zero parametric area.
+    static void collapseParameters(IMeshFace* face)
+    {
+        MapCopy c = copyOf(face->getTriangleMap());
+        std::fill(c.uv.begin(), c.uv.end(), 0.0);
+        replaceMap(face, c);
+    }
+
+    // Loads the faces into the mesher and runs the edge stage with element
+    // size 0.5, MEL 0.05, no splitting at corners, linear node placement,
+    // and the given triangulation options.
+    static void prepare(BGFaceStageMesher& m, const std::vector<int>& ids, bool allowInteriorNodes,
+                        double minTriaAngle)
+    {
+        ASSERT_TRUE(m.loadFaces(ids));
+        ASSERT_TRUE(m.meshEdges(0.5, 0.05, 0.3, 1.2, false, -1.0, allowInteriorNodes, minTriaAngle, false));
     }
 
     std::vector<IMeshFace*> faces;
