@@ -363,3 +363,62 @@ TEST_F(BGFaceMeshing, VertexNodesAreMadeOnceAtTheVertex)
     EXPECT_FALSE(m.createVertexNode(-7));
     EXPECT_EQ(m.getNodes().size(), 1u);
 }
+
+namespace {
+
+// Two planar faces on either side of one polyline edge with three sharp
+// corners, (0,0) (1.5,0) (2,1) (2.5,0) (4,0): a 4 x 4 square above it, a
+// 4 x 2 rectangle below it that walks it backwards.
+ReferenceGeometry bgNotchedFaces()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(4, 0, 0), c = g.addVertex(4, 4, 0), d = g.addVertex(0, 4, 0),
+              e = g.addVertex(0, -2, 0), f = g.addVertex(4, -2, 0);
+    const int notch = g.addPolyline(a, b, {{1.5, 0, 0}, {2, 1, 0}, {2.5, 0, 0}});
+    const int bc = g.addLine(b, c, 4), cd = g.addLine(c, d, 4), da = g.addLine(d, a, 4);
+    const int ef = g.addLine(e, f, 4), fb = g.addLine(f, b, 2), ae = g.addLine(a, e, 2);
+    g.addPlanarFace({{{notch, 1}, {bc, 1}, {cd, 1}, {da, 1}}});
+    g.addPlanarFace({{{ef, 1}, {fb, 1}, {notch, -1}, {ae, 1}}});
+    return g;
+}
+
+}  // namespace
+
+// An edge split at its corners into sub-edges: both faces that use it get
+// its break vertex nodes between the sub-edges' nodes, walked forwards by
+// one face and backwards by the other, and are covered exactly.
+TEST_F(BGFaceMeshing, EdgeSplitAtCornersBoundsBothFaces)
+{
+    const std::vector<int> ids = loadModel(bgNotchedFaces());
+    BGFaceStageMesher m;
+    ASSERT_TRUE(m.loadFaces(ids));
+    ASSERT_TRUE(m.meshEdges(0.5, 0.05, 0.3, 1.2, true, 0.6, true, kBGTwentyDegrees, false));
+    ASSERT_EQ(m.m_edgeSubEdges.size(), 1u);
+    const int edge = m.m_edgeSubEdges.begin()->first;
+    const std::vector<int> subs = m.m_edgeSubEdges.begin()->second;
+    ASSERT_EQ(subs.size(), 4u);
+    ASSERT_TRUE(m.meshFaces());
+
+    // The chain along the edge: its vertices, the break vertices between
+    // the sub-edges, the sub-edges' nodes.
+    std::vector<int> chain;
+    ASSERT_TRUE(m.getEdgeNodeChain(edge, ids[0], chain));
+    std::vector<int> breaks;
+    for (int n : chain)
+        if (m.getNodes().at(n).kind == QOR_BG_VERTEX_NODE && m.getNodes().at(n).sourceId < 0)
+            breaks.push_back(m.getNodes().at(n).sourceId);
+    EXPECT_EQ(breaks, (std::vector<int>{-1, -2, -3}));
+
+    const double areas[2] = {15.5, 8.5};
+    for (size_t f = 0; f < ids.size(); ++f) {
+        SCOPED_TRACE(f);
+        const BGFacePlane plane = bgPlaneOf(m, ids[f]);
+        EXPECT_NEAR(plane.area, areas[f], 1e-9);
+        EXPECT_GT(plane.smallestArea, 0.0);
+        // The chain is boundary on both faces.
+        const std::set<std::pair<int, int>> open = bgOpenSides(plane);
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            EXPECT_TRUE(open.count(std::minmax(chain[i], chain[i + 1]))) << i;
+        bgExpectNodesOnTheirFace(m, ids[f], faces[f]->getTriangleMap(), 1e-9);
+    }
+}

@@ -382,17 +382,15 @@ bool qorBackgroundMesher::splitLoopAtSeams(int faceId, const std::vector<qorBGEd
         next.emplace(start, std::make_pair(end, i));
     }
     std::set<int> visited;
+    // Walks start at the smallest key not yet visited; keys below the
+    // cursor are all visited.
+    auto cursor = next.begin();
     while (visited.size() < next.size()) {
-        int first = 0;
-        bool found = false;
-        for (const auto& entry : next)
-            if (!visited.count(entry.first)) {
-                first = entry.first;
-                found = true;
-                break;
-            }
-        if (!found)
+        while (cursor != next.end() && visited.count(cursor->first))
+            ++cursor;
+        if (cursor == next.end())
             return false;
+        const int first = cursor->first;
         visited.insert(first);
         std::vector<qorBGEdgeUse> uses;
         std::vector<int> starts;
