@@ -422,3 +422,54 @@ TEST_F(BGFaceMeshing, EdgeSplitAtCornersBoundsBothFaces)
         bgExpectNodesOnTheirFace(m, ids[f], faces[f]->getTriangleMap(), 1e-9);
     }
 }
+
+// A cylinder side cut open along its seam (statuses 1 and 3): the second
+// side's nodes are copies of the first side's at the same points, the seam
+// vertices have nodes of their own, and the face's one polygon runs along
+// both sides and covers the whole unrolled side.
+TEST_F(BGFaceMeshing, CutSeamIsOnePolygonAlongBothSides)
+{
+    const std::vector<int> ids = loadModel(ReferenceGeometry::cylinderSide());
+    putCutSideFirst(faces[0]);
+    BGFaceStageMesher m;
+    prepare(m, ids, true, kBGTwentyDegrees);
+    const qorBGFaceMesh& rec = m.record(ids[0]);
+    const std::vector<int> seconds = rec.getSeamSecondSides(false);
+    ASSERT_EQ(seconds.size(), 1u);
+    int first = 0, orientation = 0;
+    ASSERT_TRUE(rec.getSeamPartner(seconds[0], first, orientation));
+    ASSERT_EQ(rec.getEdgeStatus(first), 1);
+    ASSERT_EQ(rec.getSeamVertexIds(), (std::vector<int>{-2, -1}));
+    ASSERT_TRUE(m.meshFaces());
+
+    // Copies: same points as the first side's nodes, in the same order,
+    // made for this face.
+    const std::vector<int>& own = m.m_edgeNodes.at(first);
+    const std::vector<int>& copies = m.m_edgeNodes.at(seconds[0]);
+    ASSERT_EQ(copies.size(), own.size());
+    ASSERT_FALSE(own.empty());
+    for (size_t i = 0; i < own.size(); ++i) {
+        const qorBGNode& c = m.getNodes().at(copies[i]);
+        EXPECT_EQ(c.point, m.getNodes().at(orientation > 0 ? own[i] : own[own.size() - 1 - i]).point);
+        EXPECT_EQ(c.faceId, ids[0]);
+        EXPECT_EQ(c.sourceId, first);
+    }
+    for (int v : {-2, -1})
+        EXPECT_EQ(m.getNodes().at(m.getVertexNode(v)).faceId, ids[0]);
+
+    // The two sides sit at u = 0 and u = 2 pi r on the face.
+    qorBGUV a{}, b{};
+    ASSERT_TRUE(rec.getNodeUV(own[0], a));
+    ASSERT_TRUE(rec.getNodeUV(copies[orientation > 0 ? 0 : copies.size() - 1], b));
+    const double seamGap = std::fabs(rec.getEdgeUVs(seconds[0]).front()[0] - rec.getEdgeUVs(first).front()[0]);
+    EXPECT_GT(seamGap, 6.0);
+    EXPECT_NEAR(std::fabs(a[0] - b[0]), seamGap, 1e-9);
+    EXPECT_NEAR(a[1], b[1], 1e-9);
+
+    double uvArea = 0.0;
+    faces[0]->getTriangleMap()->Compute2DArea(&uvArea);
+    const BGFacePlane plane = bgPlaneOf(m, ids[0]);
+    EXPECT_GT(plane.smallestArea, 0.0);
+    EXPECT_NEAR(plane.area, uvArea, 1e-9 * uvArea);
+    bgExpectNodesOnTheirFace(m, ids[0], faces[0]->getTriangleMap(), 1e-9);
+}
