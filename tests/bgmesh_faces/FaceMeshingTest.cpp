@@ -130,6 +130,9 @@ TEST(BGFaceSwitches, SwitchTextFollowsTheOptions)
         {"parameters twice the model's", true, 0.0, 0.5, 12.0, 6.0, "a0.500000000000YYpzB"},
         {"parameters a tenth of the model's", true, 0.0, 1.0, 1.0, 10.0, "a0.005000000000YYpzB"},
         {"negative angle", true, -0.1, 0.0, 1.0, 1.0, "YYpzB"},
+        {"sizes that are not numbers", true, std::nan(""), std::nan(""), 1.0, 1.0, "YYpzB"},
+        {"an unbounded area limit", true, 0.0, 1e200, 1.0, 1.0, "YYpzB"},
+        {"a model area of 0", true, 0.0, 0.5, 1.0, 0.0, "YYpzB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,13 +223,14 @@ TEST_F(BGFaceMeshing, WithoutInteriorNodesOnlyBoundaryNodesAreTriangulated)
 }
 
 // The plate with a circular hole: two polygons, the hole outside every
-// triangle.  With and without interior nodes, at three scales.
+// triangle.  With and without interior nodes, at three scales (the
+// library's own loading of the host's faces takes seconds from 1e3 up).
 TEST_F(BGFaceMeshing, PlateWithAHoleLeavesTheHoleEmpty)
 {
     struct Case {
         bool interior;
         double scale;
-    } cases[] = {{false, 1.0}, {true, 1.0}, {true, 1e-2}, {true, 1e2}};
+    } cases[] = {{false, 1.0}, {true, 1.0}, {true, 1e-4}, {true, 1e2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         SCOPED_TRACE(c.interior);

@@ -47,12 +47,14 @@ std::string qorBGTriangulatorSwitches(bool allowInteriorNodes, double minTriaAng
                                       double uvArea, double area)
 {
     std::string text;
-    if (allowInteriorNodes && minTriaAngle > kBGMeshingEps)
+    if (allowInteriorNodes && minTriaAngle > kBGMeshingEps && std::isfinite(minTriaAngle))
         bgAppendSwitchNumber(text, 'q', minTriaAngle * 57.29577951308232);
     if (allowInteriorNodes) {
         const double ratio = uvArea / area;
         const double areaLimit = 0.5 * elementSize * elementSize * ratio * ratio;
-        if (areaLimit > kBGMeshingEps)
+        // An unbounded limit (a huge size or area ratio) is no limit; "inf"
+        // is no number the triangulator reads.
+        if (areaLimit > kBGMeshingEps && std::isfinite(areaLimit))
             bgAppendSwitchNumber(text, 'a', areaLimit);
     }
     text += "YYpzB";

@@ -9,7 +9,8 @@
 // interior nodes are allowed and the value exceeds 2^-52 (the area limit is
 // half the squared element size scaled by the square of the face's
 // parameter-to-model area ratio), then always "YYpzB".  Angles come in
-// radians; numbers are written with 12 digits after the point.
+// radians; numbers are written with 12 digits after the point.  A value
+// that is not finite gives no switch.
 std::string qorBGTriangulatorSwitches(bool allowInteriorNodes, double minTriaAngle, double elementSize,
                                       double uvArea, double area);
 
