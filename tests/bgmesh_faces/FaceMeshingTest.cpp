@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -476,4 +477,59 @@ TEST_F(BGFaceMeshing, CutSeamIsOnePolygonAlongBothSides)
     EXPECT_GT(plane.smallestArea, 0.0);
     EXPECT_NEAR(plane.area, uvArea, 1e-9 * uvArea);
     bgExpectNodesOnTheirFace(m, ids[0], faces[0]->getTriangleMap(), 1e-9);
+}
+
+// Polygons that touch or cross in the parameter plane fail the face before
+// triangulation: the plate with a square hole, one vertex node given a
+// parameter point of the test's choosing first (the first value stays).
+TEST_F(BGFaceMeshing, PolygonsThatTouchOrCrossFailTheFace)
+{
+    // Each case moves the loop's first vertex to centre + f (corner - centre)
+    // the centre being that of the plate, (5, 5).
+    struct Case {
+        const char* name;
+        int loop;  // 0 outer, 1 hole
+        double f;
+        bool meshes;
+    } cases[] = {
+        {"untouched", 1, 1.0, true},
+        {"hole corner moved towards the outer side", 1, 1.5, true},
+        {"hole corner on the outer side", 1, 2.5, false},
+        {"hole corner beyond the outer side", 1, 3.0, false},
+        {"outer corner moved outwards", 0, 1.1, true},
+        {"outer corner across the plate", 0, -1.2, false},
+        {"outer corner onto the hole's corner", 0, 0.4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        const std::vector<int> ids = loadModel(ReferenceGeometry::squarePlateWithSquareHole());
+        BGFaceStageMesher m;
+        prepare(m, ids, true, kBGTwentyDegrees);
+        ASSERT_TRUE(m.createFaceBoundaryNodes(ids[0]));
+        std::vector<std::vector<int>> starts;
+        std::vector<std::vector<qorBGEdgeUse>> uses;
+        ASSERT_TRUE(m.getFaceLoops(ids[0], starts, uses));
+        ASSERT_EQ(starts.size(), 2u);
+        // The hole is the loop of the smaller square.
+        const qorBGFaceMesh& rec = m.record(ids[0]);
+        const qorBGUV& at0 = rec.getEdgeUVs(uses[0][0].edgeId).front();  // either end will do
+        const size_t hole = std::max(std::fabs(at0[0] - 5.0), std::fabs(at0[1] - 5.0)) < 3.0 ? 0 : 1;
+        const size_t loop = c.loop == 1 ? hole : 1 - hole;
+        const int node = m.getVertexNode(starts[loop][0]);
+        // The corner's own parameter point: where the loop's first use
+        // starts on its edge.
+        const qorBGEdgeUse& use = uses[loop][0];
+        const std::vector<qorBGUV>& along = rec.getEdgeUVs(use.edgeId);
+        const qorBGUV corner = use.sense >= 1 ? along.front() : along.back();
+        const qorBGUV moved{5.0 + c.f * (corner[0] - 5.0), 5.0 + c.f * (corner[1] - 5.0)};
+        m.record(ids[0]).setNodeUV(node, moved);
+        const size_t nodes = m.getNodes().size();
+        EXPECT_EQ(m.meshFace(ids[0]), c.meshes);
+        EXPECT_EQ(m.getFaceMeshCounts(ids[0]), c.meshes);
+        if (!c.meshes) {
+            EXPECT_EQ(m.getNodes().size(), nodes);
+            EXPECT_TRUE(m.getTriangles().empty());
+        }
+    }
 }
