@@ -484,7 +484,7 @@ TEST_F(BGFaceMeshing, CutSeamIsOnePolygonAlongBothSides)
 // parameter point of the test's choosing first (the first value stays).
 TEST_F(BGFaceMeshing, PolygonsThatTouchOrCrossFailTheFace)
 {
-    // Each case moves the loop's first vertex to centre + f (corner - centre)
+    // Each case moves the loop's first vertex to centre + f (corner - centre),
     // the centre being that of the plate, (5, 5).
     struct Case {
         const char* name;

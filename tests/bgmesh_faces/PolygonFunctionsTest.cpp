@@ -3,6 +3,7 @@
 // chain crossing tests, the outer polygon and the hole point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -178,17 +179,30 @@ TEST(BGHolePoint, CentroidOfTheLargestTriangleInsideTheHole)
     ASSERT_TRUE(findHolePoint({{0, 0}, {3, 0}, {0, 3}}, p));
     EXPECT_DOUBLE_EQ(p[0], 1.0);
     EXPECT_DOUBLE_EQ(p[1], 1.0);
-    // A quadrilateral split into a large and a small triangle: the large
-    // one's centroid, whichever diagonal the triangulation takes, is one
-    // of (0 + 4 + 4) / 3 or the like; check it against both candidates.
-    ASSERT_TRUE(findHolePoint({{0, 0}, {4, 0}, {4, 4}, {1, 1.2}}, p));
-    const qorBGUV a{(0.0 + 4 + 4) / 3, (0.0 + 0 + 4) / 3};  // diagonal (0,0)-(4,4)
-    const qorBGUV b{(0.0 + 4 + 1) / 3, (0.0 + 0 + 1.2) / 3};  // diagonal (4,0)-(1,1.2): (0,0),(4,0),(1,1.2) vs (4,0),(4,4),(1,1.2)
-    const qorBGUV b2{(4.0 + 4 + 1) / 3, (0.0 + 4 + 1.2) / 3};
-    const bool isA = std::fabs(p[0] - a[0]) < 1e-12 && std::fabs(p[1] - a[1]) < 1e-12;
-    const bool isB = (std::fabs(p[0] - b[0]) < 1e-12 && std::fabs(p[1] - b[1]) < 1e-12) ||
-                     (std::fabs(p[0] - b2[0]) < 1e-12 && std::fabs(p[1] - b2[1]) < 1e-12);
-    EXPECT_TRUE(isA || isB) << p[0] << " " << p[1];
+    // A convex quadrilateral: whichever diagonal the triangulation takes,
+    // the point is the centroid of the larger of its two triangles.
+    const Poly quad = {{0, 0}, {4, 0}, {4, 4}, {1, 1.2}};
+    ASSERT_TRUE(findHolePoint(quad, p));
+    bool matched = false;
+    for (int d = 0; d < 2; ++d) {
+        // Diagonal from corner d to corner d + 2: triangles (d, d+1, d+2)
+        // and (d+2, d+3, d).
+        const qorBGUV* t[2][3] = {{&quad[d], &quad[d + 1], &quad[d + 2]}, {&quad[d + 2], &quad[(d + 3) % 4], &quad[d]}};
+        int larger = 0;
+        double best = -1.0;
+        for (int k = 0; k < 2; ++k) {
+            const qorBGUV &a = *t[k][0], &b = *t[k][1], &c = *t[k][2];
+            const double area = std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+            if (area > best) {
+                best = area;
+                larger = k;
+            }
+        }
+        const qorBGUV centroid{((*t[larger][0])[0] + (*t[larger][1])[0] + (*t[larger][2])[0]) / 3.0,
+                               ((*t[larger][0])[1] + (*t[larger][1])[1] + (*t[larger][2])[1]) / 3.0};
+        matched = matched || (std::fabs(p[0] - centroid[0]) < 1e-12 && std::fabs(p[1] - centroid[1]) < 1e-12);
+    }
+    EXPECT_TRUE(matched) << p[0] << " " << p[1];
     // A thin L: the point lies inside the polygon, also at small and large
     // scales and for a clockwise polygon.
     for (double scale : {1.0, 1e-4, 1e4}) {
