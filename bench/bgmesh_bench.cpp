@@ -1,7 +1,6 @@
 // Background meshing speed: the reference box's six faces (area 52) loaded
 // through the flat interface and meshed by the background mesher at element
-// sizes down to about 10^5 triangles in all, and the cylinder side.  One
-// line per model and size:
+// sizes down to about 10^5 triangles in all.  One line per model and size:
 //   <model> size <h> | load <s> s edges <s> s faces <s> s gather <s> s | <n> nodes <t> tris | <r> tri/s
 // where the rate is the gathered triangle count over the time of the edge
 // and face stages.  Nothing is asserted; a failed step prints its name.
@@ -13,7 +12,9 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
 #include "PolyContainerEigen.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
@@ -51,9 +52,23 @@ void runOnce(const char* name, qorhost::ReferenceGeometry (*make)(), double size
     try {
         const Clock::time_point t0 = Clock::now();
         std::vector<int> ids;
-        for (const auto& f : model.faces())
-            if (IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(f.id, 1, 0))
-                ids.push_back(face->queryId());
+        for (const auto& f : model.faces()) {
+            IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(f.id, 1, 0);
+            if (!face)
+                continue;
+            ids.push_back(face->queryId());
+            // The vertex nodes a host's edge meshing would have made.
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(face->queryNumEdges()), nullptr);
+            face->getEdges(edges.data());
+            for (IMeshEdge* edge : edges) {
+                IMeshVertex* ends[2] = {nullptr, nullptr};
+                if (edge)
+                    edge->queryVertices(ends);
+                for (IMeshVertex* v : ends)
+                    if (v)
+                        v->createNode(nullptr);
+            }
+        }
         qorBackgroundMesher mesher;
         const bool loaded = mesher.loadFaces(ids);
         const double tLoad = secondsSince(t0);
@@ -93,7 +108,5 @@ int main()
 {
     for (double size : {0.2, 0.08, 0.04})
         runOnce("box", &qorhost::ReferenceGeometry::boxVolume, size);
-    for (double size : {0.1, 0.03})
-        runOnce("cylinder side", &qorhost::ReferenceGeometry::cylinderSide, size);
     return 0;
 }
