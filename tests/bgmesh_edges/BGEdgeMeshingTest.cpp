@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BGEdgeFixture.h"
+#include "CaeQor_BGMesh_PolylineUtilities.h"
 
 namespace {
 
@@ -425,4 +426,46 @@ TEST_F(BGEdgeMeshing, QueriesOnAnUnknownId)
     EXPECT_FALSE(outside.getPolyline(points, ids));
     const qorBGSubEdge onePoint{-51, e, 4, 4, 0, 0};
     EXPECT_FALSE(onePoint.getPolyline(points, ids));
+}
+
+TEST_F(BGEdgeMeshing, NodesWhereTheSplineCannotBeEvaluatedGoOnThePolyline)
+{
+    // A polyline that turns back sharply twice: its spline overshoots, and
+    // the arc-length inversion fails at some lengths.  No splitting.
+    const qorBGPoint p0{0.21427041292412463, -0.27802082234811287, 0.0};
+    const qorBGPoint p1{-8.931745539546857, -5.0733423400140198, 0.0};
+    const qorBGPoint p2{5.1185305462458031, 2.5499349031662644, 0.0};
+    const qorBGPoint p3{4.96051089397614, 9.7539257034215976, 0.0};
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(p0[0], p0[1], 0.0);
+    const int b = g.addVertex(p3[0], p3[1], 0.0);
+    const int zigzag = g.addPolyline(a, b, {{p1[0], p1[1], 0.0}, {p2[0], p2[1], 0.0}});
+    const int back = g.addLine(b, a, 4);
+    g.addPlanarFace({{{zigzag, 1}, {back, 1}}});
+    use(std::move(g));
+    ASSERT_NE(factory().getMeshSurface(model.faces()[0].id, 0, 0), nullptr);
+    const int e = meshEdgeId(zigzag);
+    ASSERT_NE(e, 0);
+    mesher.m_edgeIds = {e};
+    ASSERT_TRUE(mesher.meshEdges(0.02, 0.01, 0.3, 1.2, true, -1.0, true, 0.35, false));
+    ASSERT_EQ(mesher.getEdgeSplines().count(e), 1u);
+    ASSERT_TRUE(mesher.meshEdgeNodes(e));
+
+    const qorBGPolylineSpline& spline = mesher.getEdgeSplines().at(e);
+    const std::vector<qorBGPoint> polyline{p0, p1, p2, p3};
+    int onPolyline = 0;
+    for (int id : mesher.getEdgeNodes().at(e)) {
+        const qorBGNode& node = mesher.getNodes().at(id);
+        const double f = node.uv[0];
+        qorBGPoint expected{};
+        int segment = 0;
+        double t = 0.0;
+        if (!spline.evaluateAtLength(f * spline.queryLength(), expected, segment, t)) {
+            ++onPolyline;
+            ASSERT_TRUE(interpolatePolylineAtFractions(4, polyline.data(), 1, &f, &expected));
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(node.point[k], expected[k], 1e-9) << "node " << id;
+    }
+    EXPECT_GT(onPolyline, 0);
 }
