@@ -469,3 +469,68 @@ TEST_F(BGEdgeMeshing, NodesWhereTheSplineCannotBeEvaluatedGoOnThePolyline)
     }
     EXPECT_GT(onPolyline, 0);
 }
+
+TEST_F(BGEdgeMeshing, SameEdgeMeshAtEveryScale)
+{
+    // The staircase face and every length of the options scaled together:
+    // the same split, the same node counts, the same fractions.
+    std::vector<std::vector<double>> reference;
+    for (double scale : {1.0, 1e-4, 1e4}) {
+        restart();
+        mesher = BGEdgeTestMesher();
+        int hostStaircase = 0;
+        EdgeMeshingOptions o;
+        o.elementSize *= scale;
+        o.minLength *= scale;
+        ASSERT_TRUE(loadAndMeshEdges(edgeMeshingStaircase(hostStaircase).scaled(scale), o)) << scale;
+        ASSERT_EQ(mesher.getEdgeSubEdges().at(meshEdgeId(hostStaircase)), (std::vector<int>{-1, -2, -3})) << scale;
+        std::vector<std::vector<double>> fractions;
+        std::vector<int> pieces{-1, -2, -3};
+        for (int e : mesher.getEdgeIds())
+            if (mesher.getEdgeSubEdges().count(e) == 0)
+                pieces.push_back(e);
+        for (int id : pieces) {
+            ASSERT_TRUE(mesher.meshEdgeNodes(id)) << scale << " " << id;
+            std::vector<double> f;
+            for (int node : mesher.getEdgeNodes().at(id))
+                f.push_back(mesher.getNodes().at(node).uv[0]);
+            fractions.push_back(f);
+        }
+        if (reference.empty()) {
+            reference = fractions;
+            continue;
+        }
+        ASSERT_EQ(fractions.size(), reference.size());
+        for (size_t i = 0; i < fractions.size(); ++i) {
+            ASSERT_EQ(fractions[i].size(), reference[i].size()) << "scale " << scale << " piece " << i;
+            for (size_t k = 0; k < fractions[i].size(); ++k)
+                EXPECT_NEAR(fractions[i][k], reference[i][k], 1e-9) << "scale " << scale << " piece " << i;
+        }
+    }
+}
+
+TEST_F(BGEdgeMeshing, OptionsWithoutSizesGiveUpInsteadOfFloodingNodes)
+{
+    struct Case {
+        const char* name;
+        double elementSize, minLength;
+    };
+    // No size at all would ask for billions of nodes per edge; sizes that
+    // are not numbers for none.  Either way the edge stage ends, and every
+    // edge either has a bounded node list or none.
+    const Case cases[] = {{"zero sizes", 0.0, 0.0}, {"no number", std::nan(""), std::nan("")},
+                          {"zero element size", 0.0, 0.05}};
+    for (const Case& c : cases) {
+        restart();
+        mesher = BGEdgeTestMesher();
+        int hostStaircase = 0;
+        EdgeMeshingOptions o;
+        o.elementSize = c.elementSize;
+        o.minLength = c.minLength;
+        loadAndMeshEdges(edgeMeshingStaircase(hostStaircase), o);
+        for (int e : mesher.getEdgeIds()) {
+            if (mesher.meshEdgeNodes(e))
+                EXPECT_LE(mesher.getEdgeNodes().at(e).size(), 10000u) << c.name;
+        }
+    }
+}
