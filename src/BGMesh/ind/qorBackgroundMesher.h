@@ -66,6 +66,10 @@ public:
     std::pair<int, int> queryEdgeEndVertices(int edgeId) const;
     bool sampleEdgeUniform(int edgeId, int n, std::vector<qorBGPoint>& points, std::vector<double>& arcLengths,
                            std::vector<double>& fractions) const;
+    // Polyline of a (sub-)edge without a copy: mesh edges' polylines are
+    // read from the host once per mesher; a sub-edge's points lie within
+    // its parent's.
+    bool getEdgePolylineView(int edgeId, const qorBGPoint*& points, const int*& tessIds, int& count) const;
 
     // Face stage.
     bool createFaceBoundaryNodes(int faceId);
@@ -122,6 +126,8 @@ protected:
     int m_nextTriangleId = 1;
     qorBGIdMap<qorBGEdgeSizing> m_edgeSizings;
     qorBGIdMap<qorBGPolylineSpline> m_edgeSplines;
+    // Mesh edge id -> its host polyline (points, tessellation ids).
+    mutable qorBGIdMap<std::pair<std::vector<qorBGPoint>, std::vector<int>>> m_edgePolylines;
     std::vector<int> m_faceIds;
     std::vector<int> m_edgeIds;
     std::vector<int> m_vertexIds;
