@@ -280,6 +280,8 @@ TEST(BGFaceRecord, LocatePointInterpolatesExtrapolatesAndFallsBackToASoundNeighb
         {"degenerate without sound neighbour", {1, 0, 0}, 2, false, {0.0, 0.0}},
         {"no such triangle", {0, 0, 0}, 3, false, {0.0, 0.0}},
         {"negative index", {0, 0, 0}, -1, false, {0.0, 0.0}},
+        {"not a number", {std::nan(""), 0, 0}, 0, false, {0.0, 0.0}},
+        {"infinite", {0, HUGE_VAL, 0}, 0, false, {0.0, 0.0}},
     };
     for (const LocateCase& c : cases) {
         qorBGUV uv{0.0, 0.0};

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
 #include "ITriangleMap.h"
 #include "PolyContainerEigen.h"
 #include "ReferenceGeometry.h"
@@ -88,6 +90,26 @@ protected:
             faces.push_back(face && face->getTriangleMap() ? face : nullptr);
         }
         return faces;
+    }
+
+    // Gives every end vertex of the faces' edges its node (a host's edge
+    // meshing would have made them); a vertex keeps a node it has.
+    static void giveVertexNodes(const std::vector<IMeshFace*>& faces)
+    {
+        for (IMeshFace* face : faces) {
+            if (!face)
+                continue;
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(face->queryNumEdges()), nullptr);
+            face->getEdges(edges.data());
+            for (IMeshEdge* edge : edges) {
+                IMeshVertex* ends[2] = {nullptr, nullptr};
+                if (edge)
+                    edge->queryVertices(ends);
+                for (IMeshVertex* v : ends)
+                    if (v)
+                        v->createNode(nullptr);
+            }
+        }
     }
 
     // Workspace ids of faces (-1 for null entries).
@@ -183,6 +205,26 @@ protected:
                 for (size_t i = 1; i < out.uv.size(); i += 2)
                     out.uv[i] = -out.uv[i];
         }
+        replaceMap(face, out);
+    }
+
+    // Re-makes the face's map with its nodes listed in reverse order.  Of
+    // two nodes at one point (a seam cut open) the later one then comes
+    // first, and the seam's first side takes it: on the reference cylinder
+    // side, whose loop runs up the seam's first use, that puts the first
+    // side on the copies at u = 2 pi radius, consistent with the loop.
+    static void reverseNodeOrder(IMeshFace* face)
+    {
+        MapCopy c = copyOf(face->getTriangleMap());
+        MapCopy out;
+        for (size_t i = c.ids.size(); i-- > 0;) {
+            out.ids.push_back(c.ids[i]);
+            out.xyz.insert(out.xyz.end(), c.xyz.begin() + 3 * static_cast<long>(i),
+                           c.xyz.begin() + 3 * static_cast<long>(i) + 3);
+            out.uv.insert(out.uv.end(), c.uv.begin() + 2 * static_cast<long>(i),
+                          c.uv.begin() + 2 * static_cast<long>(i) + 2);
+        }
+        out.triangles = c.triangles;
         replaceMap(face, out);
     }
 

@@ -129,11 +129,20 @@ bool limitSizeGradation(int n, const double* positions, double growthRate, doubl
 
     std::vector<char> inV(static_cast<size_t>(segments), 0);
     int members = 0;
+    // Whether the current pass changed a size or the set; a pass that
+    // changed neither would repeat itself until the pass limit.
+    bool progress = false;
     auto put = [&](int i, bool on) {
         if (inV[static_cast<size_t>(i)] != static_cast<char>(on)) {
             inV[static_cast<size_t>(i)] = static_cast<char>(on);
             members += on ? 1 : -1;
+            progress = true;
         }
+    };
+    auto lower = [&](int i, double value) {
+        if (sizes[i] != value)
+            progress = true;
+        sizes[i] = value;
     };
     for (int i = 0; i < segments; ++i)
         put(i, violates(i, false));
@@ -141,6 +150,7 @@ bool limitSizeGradation(int n, const double* positions, double growthRate, doubl
     for (long pass = 0; pass < kSizingGradationPasses; ++pass) {
         if (members == 0)
             return true;
+        progress = false;
         // The smallest size at an end of a violating segment, first met on ties.
         int a = -1;
         for (int i = 0; i < segments; ++i) {
@@ -159,7 +169,7 @@ bool limitSizeGradation(int n, const double* positions, double growthRate, doubl
                 break;
             }
             if (sizes[q] >= sizes[q + 1] + beta * delta(q)) {
-                sizes[q] = sizes[q + 1] + beta * delta(q);
+                lower(q, sizes[q + 1] + beta * delta(q));
                 put(q, false);
                 if (q > 0)
                     put(q - 1, violates(q - 1, false));
@@ -175,7 +185,7 @@ bool limitSizeGradation(int n, const double* positions, double growthRate, doubl
                 break;
             }
             if (sizes[q + 1] >= sizes[q] + beta * delta(q)) {
-                sizes[q + 1] = sizes[q] + beta * delta(q);
+                lower(q + 1, sizes[q] + beta * delta(q));
                 put(q, false);
                 if (q + 1 < segments)
                     put(q + 1, violates(q + 1, true));
@@ -183,6 +193,8 @@ bool limitSizeGradation(int n, const double* positions, double growthRate, doubl
             }
             break;
         }
+        if (!progress)
+            return false;
     }
     return members == 0;
 }

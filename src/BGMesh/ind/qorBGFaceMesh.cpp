@@ -348,7 +348,8 @@ bool qorBGFaceMesh::locatePoint(const qorBGPoint& q, int triangleIndex, qorBGUV&
         }
         return true;
     };
-    if (!valid(triangleIndex))
+    // A point that is not a point has no parameter point.
+    if (!valid(triangleIndex) || !std::isfinite(q[0]) || !std::isfinite(q[1]) || !std::isfinite(q[2]))
         return false;
     if (interpolate(triangleIndex))
         return true;
