@@ -5,8 +5,6 @@
 #define BG_FACE_FIXTURE_H
 
 #include <algorithm>
-#include <array>
-#include <map>
 #include <vector>
 
 #include "IMeshFace.h"
@@ -104,37 +102,6 @@ protected:
         MapCopy c = copyOf(face->getTriangleMap());
         std::fill(c.uv.begin(), c.uv.end(), 0.0);
         replaceMap(face, c);
-    }
-
-    // Re-makes the map of a side cut open along its seam with the nodes of
-    // the cut side (of two nodes at one point, the one of larger u) listed
-    // before every other node, so that the seam's first side, which takes
-    // the first of the two nodes, lies along the cut side (u = 2 pi r),
-    // where the loop's use of it runs.
-    static void putCutSideFirst(IMeshFace* face)
-    {
-        const MapCopy c = copyOf(face->getTriangleMap());
-        std::map<std::array<double, 3>, size_t> firstAt;
-        std::vector<bool> cut(c.ids.size(), false);
-        for (size_t i = 0; i < c.ids.size(); ++i) {
-            const std::array<double, 3> p{c.xyz[3 * i], c.xyz[3 * i + 1], c.xyz[3 * i + 2]};
-            auto made = firstAt.emplace(p, i);
-            if (!made.second) {
-                const size_t j = made.first->second;
-                cut[c.uv[2 * i] > c.uv[2 * j] ? i : j] = true;
-            }
-        }
-        MapCopy out;
-        for (bool pass : {true, false})
-            for (size_t i = 0; i < c.ids.size(); ++i) {
-                if (cut[i] != pass)
-                    continue;
-                out.ids.push_back(c.ids[i]);
-                out.xyz.insert(out.xyz.end(), c.xyz.begin() + 3 * i, c.xyz.begin() + 3 * i + 3);
-                out.uv.insert(out.uv.end(), c.uv.begin() + 2 * i, c.uv.begin() + 2 * i + 2);
-            }
-        out.triangles = c.triangles;
-        replaceMap(face, out);
     }
 
     // Loads the faces into the mesher and runs the edge stage with element

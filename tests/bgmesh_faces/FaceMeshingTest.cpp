@@ -435,7 +435,9 @@ TEST_F(BGFaceMeshing, EdgeSplitAtCornersBoundsBothFaces)
 TEST_F(BGFaceMeshing, CutSeamIsOnePolygonAlongBothSides)
 {
     const std::vector<int> ids = loadModel(ReferenceGeometry::cylinderSide());
-    putCutSideFirst(faces[0]);
+    // Of the two nodes at each seam point the copy (u = 2 pi r) first: the
+    // seam's first side then lies where the loop's use of it runs.
+    reverseNodeOrder(faces[0]);
     BGFaceStageMesher m;
     prepare(m, ids, true, kBGTwentyDegrees);
     const qorBGFaceMesh& rec = m.record(ids[0]);
