@@ -149,6 +149,14 @@ public:
     // axis 1, 2 or 4: X-, Y- or Z-principal axis.
     void findSeedEdgeOnPrincipalPlane(int& edge, int& startNode, int axis);
     int findBestSurrEdgeOrthogonalToSeed(int seedEdge, int startNode, const std::vector<int>& edges);
+    // Feature-path bookkeeping: list sizing, new feature nodes, and the
+    // registration of one path edge leaving a feature node (answers the
+    // feature node the path stands on afterwards, -1 when nothing changed).
+    void sizeFeatureListsForGrowth();
+    void cutFeatureLists();
+    int addFeatureNode(int node);
+    int registerFeaturePathEdge(int edge, int featureNode, int bit);
+    void ensureAngleDefects();
 
     // Pruning
     void pruneNonPhysicalTrianglesClosedByFeatureEdges();
