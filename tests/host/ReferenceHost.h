@@ -419,6 +419,8 @@ public:
 
     // What the library handed over.
     std::vector<std::string> progressTexts;
+    // Progress records: task and percentage of each.
+    std::vector<std::pair<int, double>> progressRecords;
     std::vector<std::string> printedTexts;
     std::vector<std::string> questions;
     std::vector<int> questionModes;
@@ -459,7 +461,10 @@ public:
                 record(progressTexts, std::string(text ? text : ""));
                 return 0;)
     QOR_HOST_OP(int, reportProgress, (void* a, void* b, void* c, void* d, void* e),
-                (a, b, c, d, e), return 0;)
+                (a, b, c, d, e),
+                if (a != nullptr && e != nullptr) progressRecords.emplace_back(*static_cast<int*>(a),
+                                                                               *static_cast<double*>(e));
+                return 0;)
     QOR_HOST_OP(bool, isAbortRequested, (), (), return abortRequested;)
     QOR_HOST_OP(int, printText, (const char* text), (text),
                 record(printedTexts, std::string(text ? text : ""));
