@@ -110,8 +110,28 @@ TEST_F(HostPartition, MeshedBoxPartitionsIntoItsSixFaces)
     EXPECT_TRUE(hostSurfaceClosedAndOriented(box));
     EXPECT_NEAR(box.area(), 52.0, 1e-9);
 
-    // The passes behind the run are not all there yet.
-    EXPECT_EQ(partitionFlat(box), 3);
+    EXPECT_EQ(partitionFlat(box), 0);
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 6);
+    EXPECT_EQ(qorQueryNumberVirtualEdges(0), 12);
+    EXPECT_EQ(qorQueryNumberOfManifoldGroups(), 1);
+    std::multiset<int> triangleCounts, expected(faceElements.begin(), faceElements.end());
+    for (int f = 0; f < qorQueryNumberOfVirtualFaces(0); ++f) {
+        int id = 0, triangles = 0, normals = 0, elements = 0, interior = 0;
+        qorQueryVirtualFace(0, f, &id, &triangles, &normals, &elements, &interior);
+        EXPECT_EQ(id, f + 1);
+        triangleCounts.insert(triangles);
+    }
+    EXPECT_EQ(triangleCounts, expected);
+    ASSERT_EQ(qorQueryNumberOfFacesInManifoldGroup(0), 6);
+    std::vector<int> groupFaces(6);
+    qorQueryManifoldGroupFaces(0, groupFaces.data());
+    EXPECT_EQ(std::set<int>(groupFaces.begin(), groupFaces.end()).size(), 6u);
+
+    // A second surface partitions anew: the closed cylinder's three faces.
+    const ReferencePartitionSurface cylinder = ReferencePartitionSurface::closedCylinder(16);
+    EXPECT_EQ(partitionFlat(cylinder), 0);
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 3);
+    EXPECT_EQ(qorQueryNumberOfVirtualVolumeNodes(0), cylinder.numNodes());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "AMeshPartitioner.h"
+#include "PolyContainerEigen.h"
 #include "ReferenceHost.h"
 #include "ReferencePartitionSurfaces.h"
 #include "qor/qor.h"
@@ -27,10 +28,12 @@ protected:
         m_zServices = m_zHost.services();
         m_pzDriver = CreateMeshDriver(&m_zServices);
         ASSERT_NE(m_pzDriver, nullptr);
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&m_zContainer);
     }
     void TearDown() override
     {
         AMeshPartitioner::deleteInstance();
+        TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(nullptr);
         DestroyMeshDriver();
         qorLogReset();
         unsetenv("QOR_REPORT");
@@ -82,6 +85,7 @@ protected:
     qorhost::ReferenceHost m_zHost;
     TYX::CaeQor::MeshGeomSupportServices m_zServices{};
     TYX::CaeQor::MeshDriverQOR* m_pzDriver = nullptr;
+    TYX::PolyContainer::EigenPolyContainerAccess m_zContainer;
 };
 
 #endif

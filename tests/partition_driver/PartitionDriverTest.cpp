@@ -226,16 +226,46 @@ TEST_F(PartitionDriverTest, EveryRequestStartsAFreshPartitioner)
 {
     const ReferencePartitionSurface first = ReferencePartitionSurface::box();
     const ReferencePartitionSurface second = ReferencePartitionSurface::closedCylinder(12);
-    partition(first);
+    EXPECT_EQ(partition(first), 0);
     ASSERT_NE(given(), nullptr);
+    EXPECT_EQ(m_pzDriver->QueryNumberOfVirtualFaces(0), 6);
     given()->setEntityId(5);
-    const int code = partition(second);
-    EXPECT_NE(code, -2);
-    EXPECT_NE(code, 1);
+    EXPECT_EQ(partition(second), 0);
     ASSERT_NE(given(), nullptr);
     EXPECT_EQ(given()->queryEntityId(), -1);
     EXPECT_EQ(given()->m_nNodes, second.numNodes());
     EXPECT_EQ(givenTriangles(), second.triangleIndices());
+    EXPECT_EQ(m_pzDriver->QueryNumberOfVirtualFaces(0), 3);
+}
+
+// The reference surfaces through the driver: their virtual faces, virtual
+// edges and manifold groups.
+TEST_F(PartitionDriverTest, ReferenceSurfacesPartition)
+{
+    struct Case {
+        const char* name;
+        ReferencePartitionSurface s;
+        int faces, edges, groups;
+    } cases[] = {
+        {"box", ReferencePartitionSurface::box(), 6, 12, 1},
+        {"two boxes", ReferencePartitionSurface::twoDisjointBoxes(), 12, 24, 2},
+        {"closed cylinder", ReferencePartitionSurface::closedCylinder(16), 3, 2, 1},
+        {"sphere", ReferencePartitionSurface::icosphere(2), 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(partition(c.s), 0);
+        EXPECT_EQ(m_pzDriver->QueryNumberOfVirtualFaces(0), c.faces);
+        EXPECT_EQ(m_pzDriver->QueryNumberVirtualEdges(0), c.edges);
+        EXPECT_EQ(m_pzDriver->QueryNumberOfManifoldGroups(), c.groups);
+        int faceTriangles = 0;
+        for (int f = 0; f < m_pzDriver->QueryNumberOfVirtualFaces(0); ++f) {
+            int id = 0, triangles = 0, normals = 0, elements = 0, interior = 0;
+            m_pzDriver->QueryVirtualFace(0, f, id, triangles, normals, elements, interior);
+            faceTriangles += triangles;
+        }
+        EXPECT_EQ(faceTriangles, c.s.numElements());
+    }
 }
 
 }  // namespace
