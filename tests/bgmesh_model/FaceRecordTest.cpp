@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BGModelFixture.h"
+#include "IVertex.h"
 
 namespace {
 
@@ -131,13 +132,16 @@ TEST_F(BGModelTest, ACutSeamGivesStatusesOneAndThreeWithSeamVerticesAtBothEnds)
     ASSERT_TRUE(r.getSeamVertexPartner(-2, p));
     EXPECT_EQ(p, firstEnds.second);
     EXPECT_FALSE(r.getSeamVertexPartner(-3, p));
-    // The partner's position.
+    // The partner's position: the face is not meshed, so its vertex has no
+    // node and no location yet; the geometry vertex gives it.
     IMeshVertex* ends[2] = {nullptr, nullptr};
     first->queryVertices(ends);
-    double at[3];
-    ends[0]->queryLocation(at);
+    ASSERT_NE(ends[0]->queryGeomVertex(), nullptr);
+    double at[3] = {0.0, 0.0, 0.0};
+    ends[0]->queryGeomVertex()->queryCoordinates(at);
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(s1.point[c], at[c], 1e-12);
+    EXPECT_GT(std::fabs(at[0]) + std::fabs(at[1]) + std::fabs(at[2]), 0.5);  // not the origin
 
     // The second side ends at the seam vertices, the first at its own.
     EXPECT_EQ(r.getEdgeEndVertices(v), std::make_pair(-1, -2));

@@ -13,6 +13,7 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
+#include "IVertex.h"
 #include "INode.h"
 #include "ITriangleMap.h"
 
@@ -50,14 +51,17 @@ bool bgLoopUses(IMeshLoop* loop, std::vector<IMeshEdge*>& edges, std::vector<int
 }
 
 // The model-space point of a mesh vertex: its node's coordinates, else its
-// location.
+// location, else (a vertex of a face not meshed yet has neither) its
+// geometry vertex's coordinates.
 qorBGPoint bgVertexPoint(IMeshVertex* vertex)
 {
     qorBGPoint p{0.0, 0.0, 0.0};
     if (INode* node = vertex->queryNode())
         node->queryCoordinates(p.data());
-    else
-        vertex->queryLocation(p.data());
+    else if (vertex->queryLocation(p.data()) == nullptr) {
+        if (IVertex* geom = vertex->queryGeomVertex())
+            geom->queryCoordinates(p.data());
+    }
     return p;
 }
 
