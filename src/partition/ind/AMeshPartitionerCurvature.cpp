@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -25,17 +24,6 @@ namespace {
 constexpr double kCurvaturePi = 3.14159265358979323846;
 constexpr double kCurvatureTiny = 2.220446049250313e-16;  // 2^-52
 constexpr double kCurvatureDegToRad = kCurvaturePi / 180.0;
-
-void curvatureLog(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
-void curvatureLog(const char* psFormat, ...)
-{
-    char sLine[512];
-    va_list zArgs;
-    va_start(zArgs, psFormat);
-    std::vsnprintf(sLine, sizeof(sLine), psFormat, zArgs);
-    va_end(zArgs);
-    qorLogWrite(1, sLine);
-}
 
 const double* curvatureNodePoint(const ATriangulation& zSurface, int node)
 {
@@ -282,7 +270,7 @@ int ATriangulation::computeDiscreteInvariantCurvature(bool writeDebugFile)
                 dTotal += m_adAngleDefect[n];
             const int iGenus = static_cast<int>(1.0 - dTotal / (4.0 * kCurvaturePi) + 0.5);
             if (iGenus != 0)
-                curvatureLog("  \n Discrete Gauss-Bonnet Thm (closed surface mesh) : Total gaussian Curvature = %g "
+                qorLogPrintf("  \n Discrete Gauss-Bonnet Thm (closed surface mesh) : Total gaussian Curvature = %g "
                              "corresponding to a genus of %d \n",
                              dTotal, iGenus);
         }
@@ -475,15 +463,15 @@ void AMeshPartitioner::computePrincipalComponentAxis()
     zCovariance /= static_cast<double>(nNodes);
     const CurvatureEigenSystem zSystem = curvatureSolveSymmetric(zCovariance);
 
-    curvatureLog("\n\tAMeshPartitioner::computePrincipalComponentAxis\n\n");
-    curvatureLog(" Center/Origin    (%25.16le,%25.16le,%25.16le)\n\n", zCentre(0), zCentre(1), zCentre(2));
+    qorLogPrintf("\n\tAMeshPartitioner::computePrincipalComponentAxis\n\n");
+    qorLogPrintf(" Center/Origin    (%25.16le,%25.16le,%25.16le)\n\n", zCentre(0), zCentre(1), zCentre(2));
     const char* asAxisFormats[3] = {" X-Principal Axis (%25.16le,%25.16le,%25.16le)\n",
                                     " Y-Principal Axis (%25.16le,%25.16le,%25.16le)\n",
                                     " Z-Principal Axis (%25.16le,%25.16le,%25.16le)\n"};
     std::array<double, 3>* apzAxes[3] = {&m_adPrincipalAxisX, &m_adPrincipalAxisY, &m_adPrincipalAxisZ};
     for (int k = 0; k < 3; ++k) {
         const Eigen::Vector3d& v = zSystem.azVectors[k];
-        curvatureLog(asAxisFormats[k], v(0), v(1), v(2));
+        qorLogPrintf(asAxisFormats[k], v(0), v(1), v(2));
     }
     m_adPrincipalCentre = {zCentre(0), zCentre(1), zCentre(2)};
     for (int k = 0; k < 3; ++k) {

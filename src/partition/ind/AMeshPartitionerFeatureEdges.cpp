@@ -3,7 +3,6 @@
 // the split-quad check, and the feature nodes with their incident feature
 // edges.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -14,17 +13,6 @@
 #include "qor_error.h"
 
 namespace {
-
-void featureEdgeLog(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
-void featureEdgeLog(const char* psFormat, ...)
-{
-    char sLine[512];
-    va_list zArgs;
-    va_start(zArgs, psFormat);
-    std::vsnprintf(sLine, sizeof(sLine), psFormat, zArgs);
-    va_end(zArgs);
-    qorLogWrite(1, sLine);
-}
 
 // Item of the host edge table: the ordered node pair as key, then the beam
 // value (0 for a fixed edge).
@@ -60,9 +48,9 @@ void AMeshPartitioner::markApplicationFeatureEdges()
     if (nFixed == 0 && nBeam == 0)
         return;
     if (nFixed > 0)
-        featureEdgeLog("\t total # (u-fixed only) fixed feature edges imposed by the application = %d \n", nFixed);
+        qorLogPrintf("\t total # (u-fixed only) fixed feature edges imposed by the application = %d \n", nFixed);
     if (nBeam > 0)
-        featureEdgeLog("\t total #  Beam feature edges imposed by the application = %d \n", nBeam);
+        qorLogPrintf("\t total #  Beam feature edges imposed by the application = %d \n", nBeam);
 
     {
         CHshTblFix zTable(static_cast<uint64_t>(nFixed + nBeam), 2, sizeof(FeatureEdgeHostItem));
@@ -95,7 +83,7 @@ void AMeshPartitioner::markApplicationFeatureEdges()
             }
         }
     }
-    featureEdgeLog("\t total # (u-fixed) fixed feature edges imposed by the application = %d \n", nFixed + nBeam);
+    qorLogPrintf("\t total # (u-fixed) fixed feature edges imposed by the application = %d \n", nFixed + nBeam);
 }
 
 void AMeshPartitioner::findUnconditionallyStrongFeatureEdges()
@@ -108,7 +96,7 @@ void AMeshPartitioner::findUnconditionallyStrongFeatureEdges()
         int& iFlags = m_aiEdgeFlags[e];
         const int iEdge = static_cast<int>(e);
         if ((iFlags & 0x10) && (iFlags & 0x100)) {
-            featureEdgeLog("\t Edge index %d has topological issues (non-manifold && inactive) probable split quad \n",
+            qorLogPrintf("\t Edge index %d has topological issues (non-manifold && inactive) probable split quad \n",
                            iEdge);
             // The host's parent elements of the triangles; without host
             // labels the triangle indices stand for them.
@@ -118,7 +106,7 @@ void AMeshPartitioner::findUnconditionallyStrongFeatureEdges()
                 m_setSplitQuadParentElements.insert(iParent);
             }
             for (const int iParent : m_setSplitQuadParentElements)
-                featureEdgeLog("\t\t  Application parent element label %d \n", iParent);
+                qorLogPrintf("\t\t  Application parent element label %d \n", iParent);
         }
         if (iFlags & 0x100)
             continue;
@@ -131,7 +119,7 @@ void AMeshPartitioner::findUnconditionallyStrongFeatureEdges()
         }
     }
     m_aiFeatureEdges.resize(static_cast<size_t>(m_nFeatureEdges));
-    featureEdgeLog("\t total # (u-strong only) feature edges found = %d \n", m_nFeatureEdges);
+    qorLogPrintf("\t total # (u-strong only) feature edges found = %d \n", m_nFeatureEdges);
 }
 
 void AMeshPartitioner::buildFeatureNodes()
@@ -160,5 +148,5 @@ void AMeshPartitioner::buildFeatureNodes()
     }
     m_aaiFeatureNodeEdges.resize(static_cast<size_t>(m_nFeatureNodes));
     m_aiFeatureNodes.resize(static_cast<size_t>(m_nFeatureNodes));
-    featureEdgeLog("\t total # feature nodes found = %d \n", m_nFeatureNodes);
+    qorLogPrintf("\t total # feature nodes found = %d \n", m_nFeatureNodes);
 }

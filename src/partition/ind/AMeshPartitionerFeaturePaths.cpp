@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -31,17 +30,6 @@ constexpr double kTiny = 2.220446049250313e-16;  // 2^-52
 int pathEdgeFlags(const std::vector<int>& flags, int edge)
 {
     return edge >= 0 && static_cast<size_t>(edge) < flags.size() ? flags[static_cast<size_t>(edge)] : 0;
-}
-
-void pathLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void pathLog(const char* format, ...)
-{
-    char sLine[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(sLine, sizeof(sLine), format, args);
-    va_end(args);
-    qorLogWrite(1, sLine);
 }
 
 // Appends value when the list does not hold it yet; true when appended.
@@ -281,7 +269,7 @@ bool AMeshPartitioner::snapToClosestExistingFeatureNode(int previousEdge, int no
         const double* p = m_adNodeCoords + 3 * static_cast<size_t>(n);
         const double d2 = (p[0] - pn[0]) * (p[0] - pn[0]) + (p[1] - pn[1]) * (p[1] - pn[1]) +
                           (p[2] - pn[2]) * (p[2] - pn[2]);
-        pathLog("\n\t\t ..... found Feature node candidate Label: %d to snap to iPreviousNode Label : %d  d^2 = %g \n",
+        qorLogPrintf("\n\t\t ..... found Feature node candidate Label: %d to snap to iPreviousNode Label : %d  d^2 = %g \n",
                 n + 1, node + 1, d2);
         if (kept < 0 || d2 < keptD2) {
             kept = n;
@@ -290,7 +278,7 @@ bool AMeshPartitioner::snapToClosestExistingFeatureNode(int previousEdge, int no
     }
     if (kept < 0)
         return true;
-    pathLog("\n\t\t Retaining Feature node Label: %d with shortest distance \n", kept + 1);
+    qorLogPrintf("\n\t\t Retaining Feature node Label: %d with shortest distance \n", kept + 1);
     for (const auto& [n, e] : reachedBy) {
         if (n == kept) {
             nextEdge = e;
@@ -323,10 +311,10 @@ double AMeshPartitioner::closeOpenFeatureEdgesLocallyStrong()
         if (ad > -0.5 && ad < 1.1)
             ends.push_back(i);
         else if (ad >= 1.1)
-            pathLog("\n \t +++++++++ unconditionally strong (spherical) vertex : node labels %d Angle Defect %g \n",
+            qorLogPrintf("\n \t +++++++++ unconditionally strong (spherical) vertex : node labels %d Angle Defect %g \n",
                     reportNodeLabel(node), ad);
         else
-            pathLog("\n \t --------- unconditionally strong (Hyperbolic) vertex : node labels %d Angle Defect %g \n",
+            qorLogPrintf("\n \t --------- unconditionally strong (Hyperbolic) vertex : node labels %d Angle Defect %g \n",
                     reportNodeLabel(node), ad);
     }
 
@@ -340,7 +328,7 @@ double AMeshPartitioner::closeOpenFeatureEdgesLocallyStrong()
             if (incident.size() == 1 && (pathEdgeFlags(m_aiEdgeFlags, firstEdge) & kEdgeFixed))
                 continue;
             const std::vector<int>& ends2 = m_aaiEdgeNodes[static_cast<size_t>(firstEdge)];
-            pathLog("\n unconditionally strong terminal Feature to close : node labels ( %d - %d ) \n",
+            qorLogPrintf("\n unconditionally strong terminal Feature to close : node labels ( %d - %d ) \n",
                     reportNodeLabel(ends2[0]), reportNodeLabel(ends2[1]));
             int current = end;
             while (current >= 0 && m_aaiFeatureNodeEdges[static_cast<size_t>(current)].size() == 1) {
@@ -350,7 +338,7 @@ double AMeshPartitioner::closeOpenFeatureEdgesLocallyStrong()
                 findNextFeatureEdge(edge, node, m_dCosLowerBoundDA, 1, nextEdge, nextNode);
                 if (nextEdge < 0)
                     break;
-                pathLog("\n \t\t locally strong Feature Edge found - iPreviousNode Label : %d iNextNode Label: %d \n",
+                qorLogPrintf("\n \t\t locally strong Feature Edge found - iPreviousNode Label : %d iNextNode Label: %d \n",
                         reportNodeLabel(node), reportNodeLabel(nextNode));
                 current = registerFeaturePathEdge(nextEdge, current, kEdgeLocallyStrong);
             }
@@ -383,7 +371,7 @@ int AMeshPartitioner::findBestAvailableDASeedToStartNewFeatureEdge(int node, int
             return -1;
         const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(seed)];
         farNode = ends[0] == node ? ends[1] : ends[0];
-        pathLog("\n \t\t Starting a new seed for shadow feature edges - iPreviousNode Label : %d iNextNode Label: %d "
+        qorLogPrintf("\n \t\t Starting a new seed for shadow feature edges - iPreviousNode Label : %d iNextNode Label: %d "
                 "iNextSeedEdgeID = %d \n",
                 reportNodeLabel(node), reportNodeLabel(farNode), seed);
         return seed;
@@ -409,7 +397,7 @@ void AMeshPartitioner::checkForShadowFeatureEdgesAtConcaveCorners()
         if (!(ad < -1.0) || (queryNodeFlags(node) & (kNodeOnFreeEdge | kNodeOnNonManifoldEdge)))
             continue;
         setNodeFlags(node, kNodeConcaveCorner);
-        pathLog("\n\t checkForShadowFeatureEdgesAtConcaveCorners detected concave corner- AD = %g @ interior node label "
+        qorLogPrintf("\n\t checkForShadowFeatureEdgesAtConcaveCorners detected concave corner- AD = %g @ interior node label "
                 "%d  that has only %d adjacent Feature edges \n",
                 ad, reportNodeLabel(node), static_cast<int>(nIncident));
         corners.push_back(i);
@@ -428,7 +416,7 @@ void AMeshPartitioner::checkForShadowFeatureEdgesAtConcaveCorners()
             continue;
         registerFeaturePathEdge(seed, corner, kEdgeShadow);
         const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(seed)];
-        pathLog("\n findBestAvailableDASeedToStartNewFeatureEdge - Seed Edge to close : node labels ( %d - %d ) \n",
+        qorLogPrintf("\n findBestAvailableDASeedToStartNewFeatureEdge - Seed Edge to close : node labels ( %d - %d ) \n",
                 reportNodeLabel(ends[0]), reportNodeLabel(ends[1]));
 
         const auto far = m_mapNodeToFeatureNode.find(farNode);
@@ -440,7 +428,7 @@ void AMeshPartitioner::checkForShadowFeatureEdgesAtConcaveCorners()
             findNextFeatureEdge(edge, at, m_dCosLowerBoundDA, 1, nextEdge, nextNode);
             if (nextEdge < 0)
                 break;
-            pathLog("\n \t\t Shadow - locally strong Feature Edge found - iPreviousNode Label : %d iNextNode Label: %d \n",
+            qorLogPrintf("\n \t\t Shadow - locally strong Feature Edge found - iPreviousNode Label : %d iNextNode Label: %d \n",
                     reportNodeLabel(at), reportNodeLabel(nextNode));
             current = registerFeaturePathEdge(nextEdge, current, kEdgeShadow);
         }
@@ -543,7 +531,7 @@ void AMeshPartitioner::startNewFeatureEdgePath(int seedEdge, int startNode)
     if (m_mapEdgeToFeatureEdge.find(seedEdge) == m_mapEdgeToFeatureEdge.end())
         registerFeaturePathEdge(seedEdge, startFeature, kEdgeShadow);
     const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(seedEdge)];
-    pathLog("\n Starting new FEdge path with node labels ( %d - %d ) \n", reportNodeLabel(ends[0]),
+    qorLogPrintf("\n Starting new FEdge path with node labels ( %d - %d ) \n", reportNodeLabel(ends[0]),
             reportNodeLabel(ends[1]));
 
     const auto far = m_mapNodeToFeatureNode.find(farNode);
@@ -555,7 +543,7 @@ void AMeshPartitioner::startNewFeatureEdgePath(int seedEdge, int startNode)
         findNextFeatureEdge(edge, at, m_dCosLowerBoundDA, 2, nextEdge, nextNode);
         if (nextEdge < 0)
             break;
-        pathLog("\n \t\t Shadow - locally strong Feature Edge found (TA criteria only)  - iPreviousNode Label : %d "
+        qorLogPrintf("\n \t\t Shadow - locally strong Feature Edge found (TA criteria only)  - iPreviousNode Label : %d "
                 "iNextNode Label: %d \n",
                 reportNodeLabel(at), reportNodeLabel(nextNode));
         current = registerFeaturePathEdge(nextEdge, current, kEdgeShadow);
@@ -588,7 +576,7 @@ void AMeshPartitioner::seedFeatureEdgesOnSmoothClosedSurface()
 bool AMeshPartitioner::isTerminalFeatureEdge(int edge)
 {
     const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(edge)];
-    pathLog("\n Is Edge  w. node labels ( %d - %d )  a terminal edge ?  ", reportNodeLabel(ends[0]),
+    qorLogPrintf("\n Is Edge  w. node labels ( %d - %d )  a terminal edge ?  ", reportNodeLabel(ends[0]),
             reportNodeLabel(ends[1]));
     int counted = 0;
     for (const int node : ends) {
@@ -597,7 +585,7 @@ bool AMeshPartitioner::isTerminalFeatureEdge(int edge)
                 m_mapEdgeToFeatureEdge.find(e) == m_mapEdgeToFeatureEdge.end())
                 continue;
             const std::vector<int>& other = m_aaiEdgeNodes[static_cast<size_t>(e)];
-            pathLog("  The edge is surr. by Feature Edge with node labels ( %d - %d ) at seed edge node label %d\n",
+            qorLogPrintf("  The edge is surr. by Feature Edge with node labels ( %d - %d ) at seed edge node label %d\n",
                     reportNodeLabel(other[0]), reportNodeLabel(other[1]), reportNodeLabel(node));
             ++counted;
             break;
@@ -614,14 +602,14 @@ bool AMeshPartitioner::isTerminalFeatureEdge(int edge)
 bool AMeshPartitioner::isTerminalNode(int edge, int node)
 {
     const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(edge)];
-    pathLog("\n Edge  ( %d - %d )  is node %d a terminal node : \n", reportNodeLabel(ends[0]), reportNodeLabel(ends[1]),
+    qorLogPrintf("\n Edge  ( %d - %d )  is node %d a terminal node : \n", reportNodeLabel(ends[0]), reportNodeLabel(ends[1]),
             node);
     for (const int e : queryNodeEdges(node)) {
         if (e == edge || (pathEdgeFlags(m_aiEdgeFlags, e) & kEdgeInactiveOrPruned) ||
             m_mapEdgeToFeatureEdge.find(e) == m_mapEdgeToFeatureEdge.end())
             continue;
         const std::vector<int>& other = m_aaiEdgeNodes[static_cast<size_t>(e)];
-        pathLog(" NO. surr. by Feature Edge with node labels ( %d - %d ) \n", reportNodeLabel(other[0]),
+        qorLogPrintf(" NO. surr. by Feature Edge with node labels ( %d - %d ) \n", reportNodeLabel(other[0]),
                 reportNodeLabel(other[1]));
         return false;
     }
@@ -646,7 +634,7 @@ void AMeshPartitioner::closeApplicationFixedFeatureEdges()
             const int n = ends[static_cast<size_t>(i)];
             if (!isTerminalNode(e, n))
                 continue;
-            pathLog("\n #%d Application given Feature Edge to close : Fixed seed edge node labels ( %d - %d ) \n",
+            qorLogPrintf("\n #%d Application given Feature Edge to close : Fixed seed edge node labels ( %d - %d ) \n",
                     closed + 1, reportNodeLabel(ends[0]), reportNodeLabel(ends[1]));
             startNewFeatureEdgePath(e, ends[static_cast<size_t>(1 - i)]);
             started = true;
@@ -655,5 +643,5 @@ void AMeshPartitioner::closeApplicationFixedFeatureEdges()
             ++closed;
     }
     m_aiFixedFeatureEdgePairs.clear();
-    pathLog("\t total # (u-fixed only) fixed (terminal) Feature Edges attempted to close = %d \n", closed);
+    qorLogPrintf("\t total # (u-fixed only) fixed (terminal) Feature Edges attempted to close = %d \n", closed);
 }

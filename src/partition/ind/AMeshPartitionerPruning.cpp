@@ -3,7 +3,6 @@
 // one region on both sides, open tails on seeded smooth surfaces) get the
 // pruned bit, and the feature edges and nodes are rebuilt without them.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -20,17 +19,6 @@ constexpr int kPrunePruned = 0x20;
 constexpr int kPruneFixedOrNonManifold = 0x210;
 constexpr int kPruneFixedNonManifoldOrFree = 0x211;
 constexpr double kPruneBendTolerance = 1.1920928955078125e-07;  // 2^-23
-
-void pruneLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void pruneLog(const char* format, ...)
-{
-    char sLine[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(sLine, sizeof(sLine), format, args);
-    va_end(args);
-    qorLogWrite(1, sLine);
-}
 
 }  // namespace
 
@@ -63,12 +51,12 @@ void AMeshPartitioner::pruneNonPhysicalTrianglesClosedByFeatureEdges()
             flattest = edges[2];
         m_aiEdgeFlags[static_cast<size_t>(flattest)] |= kPrunePruned;
         const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(flattest)];
-        pruneLog("\t pruneNonPhysicalTrianglesClosedByFeatureEdges - unmarking edge index : %d with node labels : %d %d  \n",
+        qorLogPrintf("\t pruneNonPhysicalTrianglesClosedByFeatureEdges - unmarking edge index : %d with node labels : %d %d  \n",
                  flattest, reportNodeLabel(ends[0]), reportNodeLabel(ends[1]));
         ++treated;
     }
     if (treated > 0)
-        pruneLog("\t total Number of Virtual Faces with single triangles pruned in "
+        qorLogPrintf("\t total Number of Virtual Faces with single triangles pruned in "
                  "pruneNonPhysicalTrianglesClosedByFeatureEdges = %d  \n",
                  treated);
 }
@@ -109,7 +97,7 @@ bool AMeshPartitioner::markUnwantedScarSeamFeatureEdges()
         m_aiEdgeFlags[static_cast<size_t>(e)] |= kPrunePruned;
         answer = true;
         const std::vector<int>& ends = m_aaiEdgeNodes[static_cast<size_t>(e)];
-        pruneLog("\n markUnwantedScarSeamFeatureEdges -pruning unwanted scar edge index %d; node labels ( %d - %d ) \n", e,
+        qorLogPrintf("\n markUnwantedScarSeamFeatureEdges -pruning unwanted scar edge index %d; node labels ( %d - %d ) \n", e,
                  reportNodeLabel(ends[0]), reportNodeLabel(ends[1]));
     }
     haltStageTimer(TimerScarSeam);
@@ -186,7 +174,7 @@ bool AMeshPartitioner::pruneDanglingFeatureEdgeChains()
 bool AMeshPartitioner::measureVirtualEdgesJaggedness(const std::vector<int>& chain)
 {
     const int n = static_cast<int>(chain.size());
-    pruneLog("\n measureVirtualEdgesJaggedness with %d nodes \n", n);
+    qorLogPrintf("\n measureVirtualEdgesJaggedness with %d nodes \n", n);
     auto point = [&](int entry) {
         const int node = m_aiFeatureNodes[static_cast<size_t>(chain[static_cast<size_t>(entry)])];
         return m_adNodeCoords + 3 * static_cast<size_t>(node);
@@ -205,11 +193,11 @@ bool AMeshPartitioner::measureVirtualEdgesJaggedness(const std::vector<int>& cha
         const int label = reportNodeLabel(m_aiFeatureNodes[static_cast<size_t>(chain[static_cast<size_t>(k)])]);
         const double sign =
             previousNormal[0] * normal[0] + previousNormal[1] * normal[1] + previousNormal[2] * normal[2];
-        pruneLog(" node label %d Turning Angle (deg.) = %g \n", label, angle);
+        qorLogPrintf(" node label %d Turning Angle (deg.) = %g \n", label, angle);
         if (k > 1 && previousAngle > 20.0 && angle > 20.0 && sign < -kPruneBendTolerance) {
             const int previousLabel =
                 reportNodeLabel(m_aiFeatureNodes[static_cast<size_t>(chain[static_cast<size_t>(k - 1)])]);
-            pruneLog(" Virtual edge wiggles @ node %d pre_node %d normals sign = %g \n", label, previousLabel, sign);
+            qorLogPrintf(" Virtual edge wiggles @ node %d pre_node %d normals sign = %g \n", label, previousLabel, sign);
             qorLogWrite(1, " Virtual Edge was flagged as IS zigzagged\n");
             return true;
         }

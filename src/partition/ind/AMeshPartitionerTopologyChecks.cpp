@@ -3,7 +3,6 @@
 // cosines, reports of folded or inconsistently oriented edges, and the
 // inactive edges and nodes of the host's split elements.
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
@@ -11,17 +10,6 @@
 #include "qorReportChannels.h"
 
 namespace {
-
-void topologyLog(const char* psFormat, ...) __attribute__((format(printf, 1, 2)));
-void topologyLog(const char* psFormat, ...)
-{
-    char sLine[512];
-    va_list zArgs;
-    va_start(zArgs, psFormat);
-    std::vsnprintf(sLine, sizeof(sLine), psFormat, zArgs);
-    va_end(zArgs);
-    qorLogWrite(1, sLine);
-}
 
 // +1 when the triangle runs from a to b, -1 otherwise (walking its corners
 // in order until a or b is met).
@@ -130,21 +118,21 @@ void AMeshPartitioner::classifyInputEdges()
         }
     }
     m_nNonManifoldVertices = topologyCountNonManifoldVertices(*this);
-    topologyLog("\t\ttotal # free edges found = %d\n", nFree);
-    topologyLog("\t\ttotal # manifold edges found = %d\n", nManifold);
-    topologyLog("\t\ttotal # non-manifold edges found = %d\n \n", nNonManifold);
+    qorLogPrintf("\t\ttotal # free edges found = %d\n", nFree);
+    qorLogPrintf("\t\ttotal # manifold edges found = %d\n", nManifold);
+    qorLogPrintf("\t\ttotal # non-manifold edges found = %d\n \n", nNonManifold);
 
     for (size_t e = 0; e < nEdges; ++e) {
         const double dCos = m_adEdgeCosDA[e];
         const std::vector<int>& aiEnds = m_aaiEdgeNodes[e];
         const int iEdge = static_cast<int>(e);
         if (dCos <= -0.94) {
-            topologyLog("\t check for wrong normal orientation edge index %d with node labels : %d %d cos(DA) = %g \n",
+            qorLogPrintf("\t check for wrong normal orientation edge index %d with node labels : %d %d cos(DA) = %g \n",
                         iEdge, reportNodeLabel(aiEnds[0]), reportNodeLabel(aiEnds[1]), dCos);
             if (!isEdgeOrientationConsistent(iEdge))
-                topologyLog("\t A topological inconsistency was found - Normals need to be fixed  \n");
+                qorLogPrintf("\t A topological inconsistency was found - Normals need to be fixed  \n");
         } else if (m_dCosFeatureDA <= 0.0 && !isEdgeOrientationConsistent(iEdge)) {
-            topologyLog("\t A topological inconsistency was found edge with node labels : %d %d cos(DA) = %g - "
+            qorLogPrintf("\t A topological inconsistency was found edge with node labels : %d %d cos(DA) = %g - "
                         "Normals need to be fixed \n",
                         reportNodeLabel(aiEnds[0]), reportNodeLabel(aiEnds[1]), dCos);
         }
