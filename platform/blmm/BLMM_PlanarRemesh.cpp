@@ -15,23 +15,7 @@ namespace {
 // Owns the arrays the triangulator allocates in an output record.
 struct BLMMTriangulatorOutput {
     TriangulatorRecord record{};
-    ~BLMMTriangulatorOutput()
-    {
-        tri_free(record.pointList);
-        tri_free(record.pointAttributeList);
-        tri_free(record.pointMarkerList);
-        tri_free(record.triangleList);
-        tri_free(record.triangleAttributeList);
-        tri_free(record.triangleAreaList);
-        tri_free(record.neighborList);
-        tri_free(record.segmentList);
-        tri_free(record.segmentMarkerList);
-        tri_free(record.holeList);
-        tri_free(record.regionList);
-        tri_free(record.edgeList);
-        tri_free(record.edgeMarkerList);
-        tri_free(record.normalList);
-    }
+    ~BLMMTriangulatorOutput() { tri_free_record(&record); }
 };
 
 double cross2(const BLMMPoint2& a, const BLMMPoint2& b, const BLMMPoint2& c)

@@ -101,18 +101,7 @@ std::vector<std::array<int, 3>> triangulateLoops(const std::vector<V2>& points,
             tris.push_back({static_cast<int>(res.triangleList[3 * t]), static_cast<int>(res.triangleList[3 * t + 1]),
                             static_cast<int>(res.triangleList[3 * t + 2])});
     }
-    tri_free(res.pointList);
-    tri_free(res.pointAttributeList);
-    tri_free(res.pointMarkerList);
-    tri_free(res.triangleList);
-    tri_free(res.triangleAttributeList);
-    tri_free(res.triangleAreaList);
-    tri_free(res.neighborList);
-    tri_free(res.segmentList);
-    tri_free(res.segmentMarkerList);
-    tri_free(res.edgeList);
-    tri_free(res.edgeMarkerList);
-    tri_free(res.normalList);
+    tri_free_record(&res);  // an output record: its hole and region lists stay null
     if (code == TRI_ERROR_CROSSING_SEGMENTS)
         refuse(kFold, "the rest of a face without layers crosses its strips (the layers would cross)");
     if (!ok)

@@ -1206,3 +1206,24 @@ extern "C" void tri_free(void* memory)
 {
     std::free(memory);
 }
+
+extern "C" void tri_free_record(TriangulatorRecord* record)
+{
+    if (!record)
+        return;
+    tri_free(record->pointList);
+    tri_free(record->pointAttributeList);
+    tri_free(record->pointMarkerList);
+    tri_free(record->triangleList);
+    tri_free(record->triangleAttributeList);
+    tri_free(record->triangleAreaList);
+    tri_free(record->neighborList);
+    tri_free(record->segmentList);
+    tri_free(record->segmentMarkerList);
+    tri_free(record->holeList);
+    tri_free(record->regionList);
+    tri_free(record->edgeList);
+    tri_free(record->edgeMarkerList);
+    tri_free(record->normalList);
+    *record = TriangulatorRecord{};
+}

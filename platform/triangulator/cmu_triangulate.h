@@ -156,6 +156,10 @@ int cmu_triangulate(const char* switches, TriangulatorRecord* in,
 void* tri_malloc(size_t size);
 void tri_free(void* memory);
 
+/* Releases every array of a record with tri_free and clears the record;
+ * accepts null. */
+void tri_free_record(TriangulatorRecord* record);
+
 #ifdef __cplusplus
 }
 #endif

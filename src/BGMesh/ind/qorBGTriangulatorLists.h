@@ -18,24 +18,7 @@ struct qorBGTriangulatorLists {
         release(out);
     }
 
-    static void release(TriangulatorRecord& r)
-    {
-        tri_free(r.pointList);
-        tri_free(r.pointAttributeList);
-        tri_free(r.pointMarkerList);
-        tri_free(r.triangleList);
-        tri_free(r.triangleAttributeList);
-        tri_free(r.triangleAreaList);
-        tri_free(r.neighborList);
-        tri_free(r.segmentList);
-        tri_free(r.segmentMarkerList);
-        tri_free(r.holeList);
-        tri_free(r.regionList);
-        tri_free(r.edgeList);
-        tri_free(r.edgeMarkerList);
-        tri_free(r.normalList);
-        r = TriangulatorRecord{};
-    }
+    static void release(TriangulatorRecord& r) { tri_free_record(&r); }
 };
 
 #endif

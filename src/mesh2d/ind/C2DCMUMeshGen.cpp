@@ -47,26 +47,6 @@ T* allocateTriangulatorArray(size_t count)
     return static_cast<T*>(memory);
 }
 
-// Releases every array of a triangulator record and clears the record.
-void releaseTriangulatorRecord(TriangulatorRecord& record)
-{
-    tri_free(record.pointList);
-    tri_free(record.pointAttributeList);
-    tri_free(record.pointMarkerList);
-    tri_free(record.triangleList);
-    tri_free(record.triangleAttributeList);
-    tri_free(record.triangleAreaList);
-    tri_free(record.neighborList);
-    tri_free(record.segmentList);
-    tri_free(record.segmentMarkerList);
-    tri_free(record.holeList);
-    tri_free(record.regionList);
-    tri_free(record.edgeList);
-    tri_free(record.edgeMarkerList);
-    tri_free(record.normalList);
-    record = TriangulatorRecord{};
-}
-
 }  // namespace
 
 C2DCMUMeshGen::C2DCMUMeshGen() = default;
@@ -396,13 +376,13 @@ int C2DCMUMeshGen::Generate()
     } catch (TriangleSetupErrors error) {
         result = error == kTriangulationFailed ? triangulatorCode : 1;
     } catch (...) {
-        releaseTriangulatorRecord(in);
-        releaseTriangulatorRecord(out);
+        tri_free_record(&in);
+        tri_free_record(&out);
         qorRethrowIfNotBuiltOrAborted();
         result = 1;
     }
-    releaseTriangulatorRecord(in);
-    releaseTriangulatorRecord(out);
+    tri_free_record(&in);
+    tri_free_record(&out);
     if (result != 0) {
         // A failed generation leaves no mesh behind.
         m_Triangles.clear();
