@@ -12,6 +12,8 @@
 #include "qor/qor_records.h"
 
 class IMeshFace;
+// The mesh toolkit's root record of function tables (a C layout).
+struct PxbDispatchTables;
 
 namespace TYX::CaeQor {
 
@@ -582,8 +584,6 @@ class QOR_API IMeshingFromFacetsSupport {
     virtual bool queryRemesherOption3() = 0;
     virtual bool queryRemesherOption2() = 0;
 };
-
-struct PxbDispatchTables;
 
 // Loader of the dynamically loaded mesh toolkit.
 class QOR_API IPxbLibraryLoader {
