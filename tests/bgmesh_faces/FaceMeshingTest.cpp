@@ -435,9 +435,6 @@ TEST_F(BGFaceMeshing, EdgeSplitAtCornersBoundsBothFaces)
 TEST_F(BGFaceMeshing, CutSeamIsOnePolygonAlongBothSides)
 {
     const std::vector<int> ids = loadModel(ReferenceGeometry::cylinderSide());
-    // Of the two nodes at each seam point the copy (u = 2 pi r) first: the
-    // seam's first side then lies where the loop's use of it runs.
-    reverseNodeOrder(faces[0]);
     BGFaceStageMesher m;
     prepare(m, ids, true, kBGTwentyDegrees);
     const qorBGFaceMesh& rec = m.record(ids[0]);

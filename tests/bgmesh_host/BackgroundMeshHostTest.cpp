@@ -236,14 +236,12 @@ INSTANTIATE_TEST_SUITE_P(Scales, BGHostScaleTest, ::testing::Values(1.0, 1e-4, 1
 
 // The cut side: the second side's copies and the seam vertices' nodes are
 // merged into the first side's nodes, so the gathered mesh is a tube open
-// at its two circles.  The map lists the copies first, so that the seam's
-// first side (the loop's way up) lies at u = 2 pi radius.
+// at its two circles.
 TEST_F(BGHostTest, TheCutCylinderSideGathersIntoATubeWithItsSeamMerged)
 {
     ASSERT_EQ(start(ReferenceGeometry::cylinderSide(), 0.5), 0);
     const std::vector<IMeshFace*> loaded = loadedFaces();
     ASSERT_NE(loaded[0], nullptr);
-    reverseNodeOrder(loaded[0]);
     giveVertexNodes(loaded);
     const std::vector<int> ids = workspaceIds(loaded);
     runMesher(ids, 0.5);

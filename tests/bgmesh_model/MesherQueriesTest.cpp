@@ -192,11 +192,13 @@ struct BGChainCase {
 
 TEST_F(BGCutCylinderMeshTest, EdgeChainsRunFromTheFaceStartVertexToItsEndVertex)
 {
+    // The circles end where the loop's way up the seam (its first side)
+    // starts, so they run from the seam vertices' copies to the vertices.
     const std::map<int, std::vector<int>> expected = {
         {u, {n1, a1, a2, n2}},
         {v, {n3, c1, c2, n4}},
-        {bottom, {n1, b1, n3}},
-        {top, {n2, t1, n4}},
+        {bottom, {n3, b1, n1}},
+        {top, {n4, t1, n2}},
     };
     for (const auto& [edge, chain] : expected) {
         std::vector<int> got{99};

@@ -25,24 +25,29 @@ protected:
         TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&container);
     }
 
-    // Each facet edge of the model face keeps its 3-D length in (u,v).
+    // Each edge of the map's triangles keeps its 3-D length in (u,v), and the
+    // triangles cover the model face's area.
     void expectLengthsKept(ITriangleMap* map, double tolerance)
     {
         const MapNodes nodes = nodesOf(map);
-        std::map<int, size_t> at;
-        for (size_t i = 0; i < nodes.ids.size(); ++i)
-            at[nodes.ids[i]] = i;
-        for (const auto& facet : model.faces()[0].facets) {
+        const int count = map->GetNumTriangles();
+        ASSERT_EQ(count, static_cast<int>(model.faces()[0].facets.size()));
+        for (int t = 0; t < count; ++t) {
+            int corners[3] = {-1, -1, -1};
+            map->GetTriangle(t, corners);
             for (int k = 0; k < 3; ++k) {
-                const int a = facet[static_cast<size_t>(k)], b = facet[static_cast<size_t>((k + 1) % 3)];
-                ASSERT_TRUE(at.count(a) && at.count(b)) << a << " " << b;
-                const double* pa = &nodes.xyz[3 * at[a]];
-                const double* pb = &nodes.xyz[3 * at[b]];
-                const double* qa = &nodes.uv[2 * at[a]];
-                const double* qb = &nodes.uv[2 * at[b]];
+                const int a = corners[k], b = corners[(k + 1) % 3];
+                ASSERT_TRUE(a >= 0 && b >= 0 && a < static_cast<int>(nodes.ids.size()) &&
+                            b < static_cast<int>(nodes.ids.size()))
+                    << a << " " << b;
+                const double* pa = &nodes.xyz[3 * static_cast<size_t>(a)];
+                const double* pb = &nodes.xyz[3 * static_cast<size_t>(b)];
+                const double* qa = &nodes.uv[2 * static_cast<size_t>(a)];
+                const double* qb = &nodes.uv[2 * static_cast<size_t>(b)];
                 const double l3 = std::hypot(pa[0] - pb[0], pa[1] - pb[1], pa[2] - pb[2]);
                 const double l2 = std::hypot(qa[0] - qb[0], qa[1] - qb[1]);
-                EXPECT_NEAR(l2, l3, tolerance * l3) << "edge " << a << "-" << b;
+                EXPECT_NEAR(l2, l3, tolerance * l3) << "edge " << nodes.ids[static_cast<size_t>(a)] << "-"
+                                                    << nodes.ids[static_cast<size_t>(b)];
             }
         }
     }

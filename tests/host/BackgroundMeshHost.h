@@ -208,26 +208,6 @@ protected:
         replaceMap(face, out);
     }
 
-    // Re-makes the face's map with its nodes listed in reverse order.  Of
-    // two nodes at one point (a seam cut open) the later one then comes
-    // first, and the seam's first side takes it: on the reference cylinder
-    // side, whose loop runs up the seam's first use, that puts the first
-    // side on the copies at u = 2 pi radius, consistent with the loop.
-    static void reverseNodeOrder(IMeshFace* face)
-    {
-        MapCopy c = copyOf(face->getTriangleMap());
-        MapCopy out;
-        for (size_t i = c.ids.size(); i-- > 0;) {
-            out.ids.push_back(c.ids[i]);
-            out.xyz.insert(out.xyz.end(), c.xyz.begin() + 3 * static_cast<long>(i),
-                           c.xyz.begin() + 3 * static_cast<long>(i) + 3);
-            out.uv.insert(out.uv.end(), c.uv.begin() + 2 * static_cast<long>(i),
-                          c.uv.begin() + 2 * static_cast<long>(i) + 2);
-        }
-        out.triangles = c.triangles;
-        replaceMap(face, out);
-    }
-
     // Re-makes the face's map with u negated: the parameter plane turns
     // clockwise.
     static void mirrorParameters(IMeshFace* face)

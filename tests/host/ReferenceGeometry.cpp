@@ -432,7 +432,7 @@ void ReferenceGeometry::tessellatePlanar(Face& f) const
 }
 
 int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double radius,
-                                       double height, int around, int up)
+                                       double height, int around, int up, bool closedTessellation)
 {
     around = std::max(3, around);
     up = std::max(1, up);
@@ -469,6 +469,11 @@ int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double r
             const double a = 2.0 * kPi * i / around;
             const double z = z0 + height * j / up;
             int id;
+            if (i == around && closedTessellation) {
+                // The facets close around the seam: its points are listed once.
+                grid[static_cast<size_t>(j)][static_cast<size_t>(i)] = grid[static_cast<size_t>(j)][0];
+                continue;
+            }
             if (i == around) {
                 const Point3 seamPoint = *node(grid[static_cast<size_t>(j)][0]);
                 id = newNode(seamPoint);
@@ -1246,6 +1251,13 @@ ReferenceGeometry ReferenceGeometry::cylinderSide()
 {
     ReferenceGeometry g;
     g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::cylinderSideClosedFacets()
+{
+    ReferenceGeometry g;
+    g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4, true);
     return g;
 }
 

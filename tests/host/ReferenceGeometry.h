@@ -120,8 +120,10 @@ public:
     // z0 + height: two full-circle edges and a seam line at angle 0; the
     // loop is {bottom +1, seam +1, top -1, seam -1}; `around` and `up` facet
     // segments.  Answers the face id; the edges are found through the face.
+    // The facets are cut open along the seam (the far side has points of its
+    // own) unless `closedTessellation`, where they close around it.
     int addCylinderSide(double cx, double cy, double z0, double radius, double height, int around,
-                        int up);
+                        int up, bool closedTessellation = false);
     // The same side with its seam cut into two coincident edges, the second
     // running from the top vertex down: the loop is {bottom +1, seam +1,
     // top -1, second seam +1} and holds no edge twice.  Its facets stay
@@ -171,6 +173,7 @@ public:
     // (0,2)-(0,1) and the inner arc back to (1,0).
     static ReferenceGeometry quarterAnnulus();
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
+    static ReferenceGeometry cylinderSideClosedFacets();   // the same, facets closed around the seam
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
     // A closed cylinder about the z axis, radius 1, height 2 (volume 401):
     // two half sides (faces 301 and 302, angles 0 to pi and pi to 2 pi,

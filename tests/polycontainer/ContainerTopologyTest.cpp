@@ -154,9 +154,13 @@ TEST(ContainerTopology, SeamChainCutOpenWithCopiesNumberedOn)
     EXPECT_GT(withCopies, 0);
 }
 
-TEST(ContainerTopology, SeamThatIsAlreadyBoundaryIsNotCut)
+// The host's own facets of the cylinder side are open along the seam, the
+// chain's ids on the side right of the chain: the container closes the seam
+// and cuts it like any other, so that the chain's ids end on the side left of
+// it (the facets that run the chain in its direction) and the far side takes
+// numbered copies, as for a host that hands the tube closed.
+TEST(ContainerTopology, SeamTheHostCutOpenIsCutLikeAClosedOne)
 {
-    // The host's own facets of the cylinder side are open along the seam.
     Tube t;
     const FacetSet open = facetSetOf(t.face);
     EigenPolyContainerAccess access;
@@ -165,13 +169,31 @@ TEST(ContainerTopology, SeamThatIsAlreadyBoundaryIsNotCut)
     const std::vector<int>& seam = t.seamNodes();
     ASSERT_EQ(c->addSeamChain(-1, t.seam, static_cast<int>(seam.size()), seam.data()), 0);
     EXPECT_EQ(c->buildTopology(), 0);
+    const int hostMax = *std::max_element(open.ids.begin(), open.ids.end());
     int first = 0, split = -1, b = -1, g = -1;
-    EXPECT_EQ(c->queryAddedNodes(handle, &first), 0);
-    EXPECT_EQ(first, -1);
+    EXPECT_EQ(c->queryAddedNodes(handle, &first), static_cast<int>(seam.size()));
+    EXPECT_EQ(first, hostMax + 1);
     EXPECT_EQ(c->queryEdgeSplit(handle, t.seam, &split), 0);
-    EXPECT_EQ(split, 0);
+    EXPECT_EQ(split, 1);
     EXPECT_EQ(c->checkTopology(handle, &b, &g), 0);
     EXPECT_EQ(b, 1);
+    EXPECT_EQ(g, 0);
+
+    std::vector<int> tris(open.facets.size());
+    ASSERT_EQ(c->getTriangles(handle, tris.data()), 0);
+    // Every chain segment is run in the chain's direction by a facet.
+    for (size_t k = 0; k + 1 < seam.size(); ++k) {
+        bool forward = false;
+        for (size_t f = 0; f < tris.size(); f += 3)
+            for (size_t j = 0; j < 3; ++j)
+                forward |= tris[f + j] == seam[k] && tris[f + (j + 1) % 3] == seam[k + 1];
+        EXPECT_TRUE(forward) << "segment " << k;
+    }
+    // The host's own far-side points are no longer used: the copies stand there.
+    const std::set<int> used(tris.begin(), tris.end());
+    const std::set<int> closedIds(t.facets.ids.begin(), t.facets.ids.end());
+    for (int id : used)
+        EXPECT_TRUE(closedIds.count(id) > 0 || id >= first) << id;
 }
 
 TEST(ContainerTopology, ChainPointsThatShareNoFacetAreReported)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 #include <numeric>
 
@@ -51,6 +52,93 @@ std::pair<size_t, size_t> slotRun(const std::vector<std::pair<uint64_t, int>>& s
 }
 
 }  // namespace
+
+// A host may hand its facets over already cut open along a seam chain: the
+// chain's points on one side, coincident points of their own on the other.
+// Such a chain is closed again here, the far side's coincident boundary points
+// taking the chain's ids, so that it is cut like any other chain and the
+// chain's ids end on the side left of it, whichever side the host gave them.
+void EigenPolyContainer::closeOpenSeams(std::vector<int>& facets) const
+{
+    if (m_zSeams.empty() || m_zIds.empty())
+        return;
+    std::vector<std::pair<uint64_t, int>> slots;
+    sortedEdgeSlots(facets, slots);
+    // Chain points on a chain edge that only one facet holds.
+    std::vector<int> openPoints;
+    for (const Chain& chain : m_zSeams) {
+        for (size_t k = 0; k + 1 < chain.ids.size(); ++k) {
+            auto ia = m_zIndexOfId.find(chain.ids[k]), ib = m_zIndexOfId.find(chain.ids[k + 1]);
+            if (ia == m_zIndexOfId.end() || ib == m_zIndexOfId.end() || ia->second == ib->second)
+                continue;
+            const auto run = slotRun(slots, edgeKey(ia->second, ib->second));
+            if (run.second - run.first == 1) {
+                openPoints.push_back(ia->second);
+                openPoints.push_back(ib->second);
+            }
+        }
+    }
+    if (openPoints.empty())
+        return;
+    std::sort(openPoints.begin(), openPoints.end());
+    openPoints.erase(std::unique(openPoints.begin(), openPoints.end()), openPoints.end());
+
+    // Boundary points (on an edge of one facet), sorted by x for the search.
+    const size_t n = m_zIds.size();
+    std::vector<char> onBoundary(n, 0);
+    for (size_t r = 0; r < slots.size();) {
+        size_t e = r;
+        while (e < slots.size() && slots[e].first == slots[r].first)
+            ++e;
+        if (e - r == 1) {
+            onBoundary[static_cast<size_t>(keyFirst(slots[r].first))] = 1;
+            onBoundary[static_cast<size_t>(keySecond(slots[r].first))] = 1;
+        }
+        r = e;
+    }
+    double lo[3] = {m_zXyz[0], m_zXyz[1], m_zXyz[2]}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], m_zXyz[3 * i + static_cast<size_t>(c)]);
+            hi[c] = std::max(hi[c], m_zXyz[3 * i + static_cast<size_t>(c)]);
+        }
+    const double diagonal =
+        std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) + (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    const double tolerance = 1e-9 * diagonal;
+    std::vector<int> byX;
+    for (size_t i = 0; i < n; ++i)
+        if (onBoundary[i] && !std::binary_search(openPoints.begin(), openPoints.end(), static_cast<int>(i)))
+            byX.push_back(static_cast<int>(i));
+    std::sort(byX.begin(), byX.end(), [&](int a, int b) { return m_zXyz[3 * static_cast<size_t>(a)] < m_zXyz[3 * static_cast<size_t>(b)]; });
+
+    std::vector<int> mergeInto(n, -1);
+    bool any = false;
+    for (int x : openPoints) {
+        const double* p = &m_zXyz[3 * static_cast<size_t>(x)];
+        auto first = std::lower_bound(byX.begin(), byX.end(), p[0] - tolerance,
+                                      [&](int a, double v) { return m_zXyz[3 * static_cast<size_t>(a)] < v; });
+        for (auto it = first; it != byX.end() && m_zXyz[3 * static_cast<size_t>(*it)] <= p[0] + tolerance; ++it) {
+            const double* q = &m_zXyz[3 * static_cast<size_t>(*it)];
+            const double d2 = (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]);
+            if (d2 <= tolerance * tolerance && mergeInto[static_cast<size_t>(*it)] < 0) {
+                mergeInto[static_cast<size_t>(*it)] = x;
+                any = true;
+            }
+        }
+    }
+    if (!any)
+        return;
+    for (int& v : facets)
+        if (mergeInto[static_cast<size_t>(v)] >= 0)
+            v = mergeInto[static_cast<size_t>(v)];
+    // A facet that the merge collapsed would be degenerate: keep the host's
+    // facets as they were.
+    for (size_t f = 0; f + 2 < facets.size(); f += 3)
+        if (facets[f] == facets[f + 1] || facets[f + 1] == facets[f + 2] || facets[f] == facets[f + 2]) {
+            facets = m_zFacets;
+            return;
+        }
+}
 
 EigenPolyContainer::EigenPolyContainer(int facetCount, int nodesPerFacet, int nodeCount, const int* facets,
                                        const int* nodeIds, const double* xyz, int faceId)
@@ -181,8 +269,11 @@ int EigenPolyContainer::buildTopology()
 int EigenPolyContainer::splitSeamNodes()
 {
     const int n = static_cast<int>(m_zIds.size());
+    std::vector<int> facets = m_zFacets;
+    closeOpenSeams(facets);
+    m_zCutFacets = facets;
     std::vector<std::pair<uint64_t, int>> slots;
-    sortedEdgeSlots(m_zFacets, slots);
+    sortedEdgeSlots(facets, slots);
 
     // Per cut edge (the first slot of its run): the chain point it is cut from.
     std::vector<int> cutFrom(slots.size(), -1);
@@ -213,17 +304,17 @@ int EigenPolyContainer::splitSeamNodes()
         return status;
 
     // Facets around each node.
-    const size_t facetCount = m_zFacets.size() / 3;
+    const size_t facetCount = facets.size() / 3;
     std::vector<int> start(static_cast<size_t>(n) + 1, 0);
-    for (int v : m_zFacets)
+    for (int v : facets)
         ++start[static_cast<size_t>(v) + 1];
     std::partial_sum(start.begin(), start.end(), start.begin());
-    std::vector<int> around(m_zFacets.size());
+    std::vector<int> around(facets.size());
     {
         std::vector<int> fill(start.begin(), start.end() - 1);
         for (size_t f = 0; f < facetCount; ++f)
             for (size_t k = 0; k < 3; ++k)
-                around[static_cast<size_t>(fill[static_cast<size_t>(m_zFacets[3 * f + k])]++)] = static_cast<int>(f);
+                around[static_cast<size_t>(fill[static_cast<size_t>(facets[3 * f + k])]++)] = static_cast<int>(f);
     }
 
     std::vector<char> done(static_cast<size_t>(n), 0);
@@ -243,7 +334,7 @@ int EigenPolyContainer::splitSeamNodes()
             int keeper = -1;
             for (int p = 0; p < fanSize; ++p) {
                 const int f = fans[p];
-                const int* corners = &m_zFacets[3 * static_cast<size_t>(f)];
+                const int* corners = &facets[3 * static_cast<size_t>(f)];
                 for (int k = 0; k < 3; ++k) {
                     const int y = corners[k];
                     if (y == x)
@@ -287,7 +378,7 @@ int EigenPolyContainer::splitSeamNodes()
     if (static_cast<long long>(m_iMaxId) + static_cast<long long>(m_zCopyOf.size()) > INT_MAX) {
         // The copies could not be numbered on from the largest id: no cut.
         m_zCopyOf.clear();
-        m_zCutFacets = m_zFacets;
+        m_zCutFacets = facets;
         m_zSeamSplit.assign(m_zSeams.size(), 0);
         return -2;
     }

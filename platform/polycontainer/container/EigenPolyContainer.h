@@ -89,6 +89,7 @@ private:
     void buildEdges();
     bool isBoundaryEdge(int a, int b, size_t* slot) const;
     int splitSeamNodes();
+    void closeOpenSeams(std::vector<int>& facets) const;
 
     // Loop checks.
     int resolveChain(const std::vector<int>& ids, int start, const std::vector<char>& used,

@@ -1,5 +1,6 @@
 #include "geomEdgePolyline.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -181,6 +182,34 @@ void geomPolylinePointAtParameter(int n, const double* P, double length, double 
     geomPolylineLocate(n, P, t * length, &i, &o, &lambda);
     for (int k = 0; k < 3; ++k)
         out[k] = P[3 * i + k] + lambda * (P[3 * o + k] - P[3 * i + k]);
+}
+
+bool geomUvPolylinePointAtFraction(int n, const double* uv, double t, double* out)
+{
+    if (n < 1)
+        return false;
+    double length = 0.0;
+    for (int i = 1; i < n; ++i)
+        length += std::hypot(uv[2 * i] - uv[2 * i - 2], uv[2 * i + 1] - uv[2 * i - 1]);
+    if (!(length > 0.0))
+        return false;
+    // Walk the segments to the arc length t * length; beyond the end, the
+    // last point.
+    const double s = t * length;
+    double walked = 0.0;
+    for (int i = 1; i < n; ++i) {
+        const double d = std::hypot(uv[2 * i] - uv[2 * i - 2], uv[2 * i + 1] - uv[2 * i - 1]);
+        if (walked + d >= s && d > 0.0) {
+            const double lambda = std::max(0.0, (s - walked) / d);
+            out[0] = uv[2 * i - 2] + lambda * (uv[2 * i] - uv[2 * i - 2]);
+            out[1] = uv[2 * i - 1] + lambda * (uv[2 * i + 1] - uv[2 * i - 1]);
+            return true;
+        }
+        walked += d;
+    }
+    out[0] = uv[2 * n - 2];
+    out[1] = uv[2 * n - 1];
+    return true;
 }
 
 void geomPolylineMarkFarPoints(double squaredTolerance, const double* P, int first, int last, int* marks)

@@ -23,6 +23,11 @@ double geomPolylineParameterAtPoint(int n, const double* points, double length, 
 // Point at t * L along the polyline; the last point beyond the end.
 void geomPolylinePointAtParameter(int n, const double* points, double length, double t, double* out);
 
+// The (u,v) point at the fraction t of the length of a polyline of n (u,v)
+// points (two doubles each), on the chord; false (nothing written) when the
+// polyline has no length.
+bool geomUvPolylinePointAtFraction(int n, const double* uv, double t, double* out);
+
 // The segment holding the arc length s: start index, end index and local
 // parameter.  Beyond the end both indices are the last point and lambda 0.
 void geomPolylineLocate(int n, const double* points, double s, int* start, int* end, double* lambda);

@@ -28,6 +28,7 @@
 #include "SM_alloc.h"
 #include "TimerFactory.h"
 #include "geomEdgeHelpers.h"
+#include "geomEdgePolyline.h"
 #include "qorCurveFreeMesher.h"
 #include "qorDebugDisplay.h"
 #include "qorDebugWrappers.h"
@@ -577,7 +578,9 @@ int AMeshSurface::projectEdgeNodesOnCurves()
             if (n <= 0)
                 continue;
             SmVector<double> curve(3 * static_cast<size_t>(n), 0.0);
-            geom->queryFacetPointsOnFace(this, curve.data(), bSlave, bMaster, nullptr);
+            // A curve the face's map cannot hold places no node.
+            if (geom->queryFacetPointsOnFace(this, curve.data(), bSlave, bMaster, nullptr) != n)
+                continue;
             std::vector<INode*> nodes;
             const int nOwn = edge->queryNumOwnNodes();
             if (nOwn <= 0)
@@ -587,10 +590,12 @@ int AMeshSurface::projectEdgeNodesOnCurves()
             for (INode* node : nodes) {
                 if (node == nullptr)
                     continue;
+                // The point on the edge's curve on this face, on the side of
+                // a seam this edge runs along (a master on the first copy, a
+                // slave on the second).  A node the curve cannot place keeps
+                // the (u,v) the boundary placement gave it.
                 double uv[2] = {0.0, 0.0};
-                // A node the edge's curve cannot place keeps the (u,v) the
-                // boundary placement gave it.
-                if (geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv) == 0)
+                if (geomUvPolylinePointAtFraction(n, curve.data(), node->queryThirdSize(), uv))
                     node->setParametricLocation(self, uv[0], uv[1]);
             }
         }

@@ -17,6 +17,7 @@
 #include "INode.h"
 #include "ISuperMeshEdge.h"
 #include "SM_alloc.h"
+#include "geomEdgePolyline.h"
 #include "qorLoopTraversal.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -266,7 +267,8 @@ int CMeshVirtualFace::projectEdgeNodesOnCurves()
             if (n <= 0)
                 continue;
             std::vector<double, TYX::Memory::SMAlloc<double>> curve(3 * static_cast<size_t>(n), 0.0);
-            geom->queryFacetPointsOnFace(this, curve.data(), bSlave, bMaster, nullptr);
+            if (geom->queryFacetPointsOnFace(this, curve.data(), bSlave, bMaster, nullptr) != n)
+                continue;
             const int nOwn = edge->queryNumOwnNodes();
             if (nOwn <= 0)
                 continue;
@@ -275,9 +277,10 @@ int CMeshVirtualFace::projectEdgeNodesOnCurves()
             for (INode* node : nodes) {
                 if (node == nullptr)
                     continue;
+                // On the side of a seam this edge runs along; a node the
+                // edge's curve cannot place keeps its (u,v).
                 double uv[2] = {0.0, 0.0};
-                // A node the edge's curve cannot place keeps its (u,v).
-                if (geom->queryInterpolatedPointOnFace(this, node->queryThirdSize(), nullptr, uv) == 0)
+                if (geomUvPolylinePointAtFraction(n, curve.data(), node->queryThirdSize(), uv))
                     node->setParametricLocation(self, uv[0], uv[1]);
             }
         }
