@@ -233,6 +233,25 @@ TEST_F(KitExportTest, QueriesOfAnEmptyDatabase)
     EXPECT_EQ(0, KWZRuvQueryElements(nullptr, nullptr));
 }
 
+TEST_F(KitExportTest, QueriesSkipElementsThatAreNeitherTrianglesNorQuadrilaterals)
+{
+    IFemFactory& factory = *CFemFactory::getInstance();
+    INode* nodes[4];
+    const double points[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i)
+        nodes[i] = factory.createNodeWithIdAtPoint(i + 1, points[i]);
+    ASSERT_NE(nullptr, factory.createTetra(nodes));
+    ASSERT_NE(nullptr, factory.createTriaWithId(7, nodes + 1));
+    const ExportedMesh mesh = readDatabase();
+    EXPECT_EQ(1, mesh.numTriangles);
+    EXPECT_EQ(0, mesh.numQuads);
+    EXPECT_EQ((std::vector<int>{2, 3, 4}), mesh.triangleNodes);
+    int quads[4] = {-5, -5, -5, -5};
+    int triangles[3] = {};
+    KWZRuvQueryElements(triangles, quads);
+    EXPECT_EQ(-5, quads[0]);
+}
+
 using KitReporterTest = ReportCaptureTest<ReferenceHostTestBase>;
 
 TEST_F(KitReporterTest, MessagesGoToTheHostAndToChannelOne)
