@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
@@ -42,6 +46,38 @@ struct OpenDuctResult {
     std::vector<int> triangles;
     std::vector<int> quadrilaterals;
 };
+
+// How the elements of a result share their edges.
+struct OpenDuctSurfaceEdges {
+    int ringEdgesOnce = 0;   // edges of the given ring used by one element
+    int otherEdgesOnce = 0;  // any other edge used by one element
+    int usedThrice = 0;      // edges used by three elements or more
+    int distinct = 0;        // distinct element edges
+};
+
+inline OpenDuctSurfaceEdges surfaceEdges(const OpenDuctResult& r, const std::vector<int>& ringEdges)
+{
+    std::map<std::pair<int, int>, int> zUses;
+    const auto add = [&](int a, int b) { ++zUses[{std::min(a, b), std::max(a, b)}]; };
+    for (size_t i = 0; i + 2 < r.triangles.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k)
+            add(r.triangles[i + k], r.triangles[i + (k + 1) % 3]);
+    for (size_t i = 0; i + 3 < r.quadrilaterals.size(); i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            add(r.quadrilaterals[i + k], r.quadrilaterals[i + (k + 1) % 4]);
+    std::set<std::pair<int, int>> zRing;
+    for (size_t k = 0; k + 1 < ringEdges.size(); k += 2)
+        zRing.insert({std::min(ringEdges[k], ringEdges[k + 1]), std::max(ringEdges[k], ringEdges[k + 1])});
+    OpenDuctSurfaceEdges zEdges;
+    zEdges.distinct = static_cast<int>(zUses.size());
+    for (const auto& zEntry : zUses) {
+        if (zEntry.second == 1)
+            ++(zRing.count(zEntry.first) ? zEdges.ringEdgesOnce : zEdges.otherEdgesOnce);
+        if (zEntry.second >= 3)
+            ++zEdges.usedThrice;
+    }
+    return zEdges;
+}
 
 class OpenDuctJobTest : public ::testing::Test {
 protected:
