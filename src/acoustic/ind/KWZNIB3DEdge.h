@@ -18,6 +18,9 @@ public:
 
     KWZNodePtr GetFirstNode() const { return m_first; }
     KWZNodePtr GetSecondNode() const { return m_second; }
+    // The stored nodes without taking a reference.
+    const KWZNodePtr& First() const { return m_first; }
+    const KWZNodePtr& Second() const { return m_second; }
     // The second node when the given node is the first, otherwise the first.
     KWZNodePtr GetOtherNode(const KWZNodePtr& node) const;
     double Length() const;
