@@ -6,7 +6,7 @@
 #include <cstddef>
 
 // The most nodes one part mesher makes; more would not fit in memory.
-inline constexpr std::size_t kKWZRuvMaxPartNodes = std::size_t(1) << 26;
+inline constexpr std::size_t kKWZRuvMaxPartNodes = std::size_t(1) << 24;
 
 // floor(value + 0.5) as a count; 0 for a NaN or a value below 0.5.  A count
 // above kKWZRuvMaxPartNodes (an element size of 0, an infinite length)
