@@ -37,7 +37,11 @@ protected:
     static void expectDisc(const OpenDuctResult& r, const ReferenceRing& ring, const char* psName)
     {
         const qorhost::OpenDuctSurfaceEdges zEdges = qorhost::surfaceEdges(r, ring.edges);
-        EXPECT_EQ(zEdges.ringEdgesOnce, ring.numEdges()) << psName;
+        // Each node pair of the ring once, however often the host listed it.
+        std::set<std::pair<int, int>> zRingEdges;
+        for (size_t k = 0; k + 1 < ring.edges.size(); k += 2)
+            zRingEdges.insert(std::minmax(ring.edges[k], ring.edges[k + 1]));
+        EXPECT_EQ(zEdges.ringEdgesOnce, static_cast<int>(zRingEdges.size())) << psName;
         EXPECT_EQ(zEdges.otherEdgesOnce, 0) << psName;
         EXPECT_EQ(zEdges.usedThrice, 0) << psName;
         EXPECT_EQ(r.numNodes - zEdges.distinct + r.numTriangles + r.numQuadrilaterals, 1) << psName;
@@ -167,19 +171,21 @@ TEST_F(OpenDuctSurface, SizesTheSurfaceCannotTakeAddNothing)
     const ReferenceRing zRing = ReferenceRing::named("Circle16");
     const struct {
         const char* psName;
-        double dRadius, dFoldBackDistance, dElementSize;
+        double dRadius, dFoldBackRadius, dFoldBackDistance, dElementSize;
         int iCode;
     } azCases[] = {
-        {"radius below the fold radius", 13.0, 40.0, 5.0, 278},
-        {"fold-back distance too short", 30.0, 20.0, 5.0, 279},
-        {"radius NaN", std::nan(""), 40.0, 5.0, 278},
-        {"no element size", 30.0, 40.0, 0.0, 279},
-        {"negative element size", 30.0, 40.0, -5.0, 279},
-        {"an element size too small to count", 30.0, 40.0, 1e-9, 28},
+        // Fold-back radius 50: fold radius about 6.95, fold-back limit 51.
+        {"radius below the fold radius", 6.8, 50.0, 40.0, 5.0, 278},
+        {"fold-back distance too short", 30.0, 120.0, 20.0, 5.0, 279},
+        {"radius NaN", std::nan(""), 120.0, 40.0, 5.0, 278},
+        {"no element size", 30.0, 120.0, 40.0, 0.0, 279},
+        {"negative element size", 30.0, 120.0, 40.0, -5.0, 279},
+        {"an element size too small to count", 30.0, 120.0, 40.0, 1e-9, 28},
     };
     for (const auto& zCase : azCases) {
         OpenDuctParameters p;
         p.radius = zCase.dRadius;
+        p.foldBackRadius = zCase.dFoldBackRadius;
         p.foldBackDistance = zCase.dFoldBackDistance;
         p.elementSize = zCase.dElementSize;
         const OpenDuctResult r = run(zRing, p);
@@ -188,7 +194,10 @@ TEST_F(OpenDuctSurface, SizesTheSurfaceCannotTakeAddNothing)
         EXPECT_EQ(r.numTriangles + r.numQuadrilaterals, 0) << zCase.psName;
         EXPECT_TRUE(reportFiles("_amlMushroom_5.unv").empty()) << zCase.psName;
     }
-    EXPECT_TRUE(hostMessages().empty());
+    // Only the section warning, which a fold-back radius below 100 always
+    // gives (its tolerance is then negative).
+    EXPECT_EQ(hostMessages(), (std::vector<std::string>{"  The input nodes don't form a circular or ellipsoidal "
+                                                         "shaped section. This case is currently not supported.\n"}));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
  * are the 16 ring edges and none is used three times, so the surface is a
  * disc (nodes - edges + elements = 1); the cap and zone nodes lie 30 from
  * their centres and the cylinder nodes 30 from the axis.  Radius 13 answers
- * 278 and fold-back distance 20 answers 279, each adding nothing; the two
+ * 277 (the fold-back limit comes first), radius 6.8 at fold-back radius 50
+ * answers 278 and fold-back distance 20 answers 279, each adding nothing;
+ * the two
  * debug files are in the report folder; after qorCleanupKWZAmlMushroom the
  * queries still read the database.
  * Exits 0 when every check holds. */
@@ -212,11 +214,20 @@ int main(void)
     /* Failing runs add nothing: the counts stay those of the database. */
     {
         int n2 = -1, t2 = -1, q2 = -1;
+        /* Radius 13 lies below the fold radius (about 13.95), but the
+         * fold-back limit (97 at this radius) refuses 120 first. */
         expectInt("radius 13", qorKWZAmlMushroom(16, xyz, ids, 16, edges, 13.0, 120.0, 40.0, 5.0, NULL, &n2, &t2, &q2),
-                  278);
+                  277);
         expectInt("radius 13 nodes", n2, numNodes);
         expectInt("radius 13 triangles", t2, numTrias);
         expectInt("radius 13 quadrilaterals", q2, numQuads);
+        /* Fold-back radius 50 (fold radius about 6.95, limit 51): radius 6.8
+         * passes the limit and cannot reach the fold circle. */
+        expectInt("radius 6.8", qorKWZAmlMushroom(16, xyz, ids, 16, edges, 6.8, 50.0, 40.0, 5.0, NULL, &n2, &t2, &q2),
+                  278);
+        expectInt("radius 6.8 nodes", n2, numNodes);
+        expectInt("radius 6.8 triangles", t2, numTrias);
+        expectInt("radius 6.8 quadrilaterals", q2, numQuads);
         expectInt("fold-back distance 20",
                   qorKWZAmlMushroom(16, xyz, ids, 16, edges, 30.0, 120.0, 20.0, 5.0, NULL, &n2, &t2, &q2), 279);
         expectInt("fold-back distance 20 nodes", n2, numNodes);
