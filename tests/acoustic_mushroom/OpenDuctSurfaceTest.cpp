@@ -147,6 +147,34 @@ TEST_F(OpenDuctSurface, RingsGivenInOtherWaysGiveDiscsToo)
     }
 }
 
+// Scales 1e-2 and 1e4 of the circle give the same surface.  (Below a ring
+// radius of about 0.0126 the fixed tolerance makes the plane of the opening
+// degenerate and the run answers 275.)
+TEST_F(OpenDuctSurface, TheDiscDoesNotDependOnTheScale)
+{
+    const ReferenceRing zUnit = ReferenceRing::named("Circle16");
+    CFeWorkSpace::getInstance()->clear();
+    const OpenDuctResult zReference = run(zUnit);
+    ASSERT_EQ(zReference.code, 0);
+    for (const double dScale : {1e-2, 1e4}) {
+        SCOPED_TRACE(dScale);
+        CFeWorkSpace::getInstance()->clear();
+        ReferenceRing zRing = zUnit;
+        for (double& d : zRing.xyz)
+            d *= dScale;
+        OpenDuctParameters p;
+        p.radius *= dScale;
+        p.foldBackDistance *= dScale;
+        p.elementSize *= dScale;
+        const OpenDuctResult r = run(zRing, p);
+        ASSERT_EQ(r.code, 0);
+        expectDisc(r, zRing, "scaled");
+        EXPECT_EQ(r.numNodes, zReference.numNodes);
+        EXPECT_EQ(r.numTriangles, zReference.numTriangles);
+        EXPECT_EQ(r.numQuadrilaterals, zReference.numQuadrilaterals);
+    }
+}
+
 TEST_F(OpenDuctSurface, ASecondRunJoinsTheSameRingAndMeetsNoEarlierId)
 {
     const ReferenceRing zRing = ReferenceRing::named("Circle16");
