@@ -32,7 +32,11 @@ int kwzNextId(int last)
 
 }  // namespace
 
-KWZRuvMeshTest::KWZRuvMeshTest(int count_, bool canonical) : count(count_), canonicalOrder(canonical) {}
+KWZRuvMeshTest::KWZRuvMeshTest(int count_, bool canonical)
+    : count(count_), canonicalOrder(canonical), databaseIds(8)
+{
+    databaseIds.max_load_factor(1.0f);
+}
 
 void KWZRuvMeshTest::AddNode(KWZNodePtr node) { nodes.push_back(std::move(node)); }
 
