@@ -84,7 +84,9 @@ typedef struct MedialAxisGenerationParameters QOR_MedialAxisParameters;
  *   qorHexSweepRepairVolume, qorRemeshSurfaceMesh, qorShellToSolid,
  *   qorQueryFaceNarrowRegion, qorGenerateMedialObject, qorKWZThicken and
  *   qorPartitionFaceFromMesh are handed to the mesher unchanged, which
- *   defines when they may be null. */
+ *   defines when they may be null.
+ * - qorKWZAmlMushroom: the node ids may be null (the nodes are then numbered
+ *   1 to nodeCount) and so may the centre point (values). */
 
 QOR_BEGIN_C
 

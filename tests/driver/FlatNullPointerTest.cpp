@@ -23,6 +23,8 @@ int g_aiIds[4] = {1, 2, 3, 4};
 int g_aiOneLoop[1] = {4};
 double g_adXYZ[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
 int g_iCount = 2;
+// The three counts of an open-duct run.
+int g_aiMushroomCounts[3] = {-1, -1, -1};
 QOR_TzEdgeSection g_zSection{};
 QOR_TzEdgeSection* g_apzOneMissing[2] = {&g_zSection, nullptr};
 
@@ -132,6 +134,9 @@ const NullRow kRows[] = {
     {"qorGetNextElement", [] { return double(qorGetNextElement(nullptr, nullptr, nullptr)); }, 1, 1},
     {"qorMeshEdgeDensity", [] { return double(qorMeshEdgeDensity(1, nullptr)); }, 18, -1},
     {"qorPolyContainerAccessInit", [] { return double(qorPolyContainerAccessInit(nullptr)); }, 0, 0},
+    // The open-duct job numbers nodes without ids 1 to n and takes the ring's
+    // mean without a centre; two nodes form no ring.
+    {"qorKWZAmlMushroom ids and centre", [] { return double(qorKWZAmlMushroom(2, g_adXYZ, nullptr, 0, nullptr, 30, 120, 40, 5, nullptr, &g_aiMushroomCounts[0], &g_aiMushroomCounts[1], &g_aiMushroomCounts[2])); }, 274, -1},
 };
 
 void runRows(bool bWithDriver)

@@ -105,6 +105,19 @@ extern "C" int qorhostCFatalReport(int index, int* code, int* entityKind, int* e
     return 0;
 }
 
+// User messages the debug support received.
+extern "C" int qorhostCNumReportTexts(void)
+{
+    return g_installed ? static_cast<int>(g_installed->host.debug.reportTexts.size()) : 0;
+}
+
+extern "C" const char* qorhostCReportText(int index)
+{
+    if (index < 0 || index >= qorhostCNumReportTexts())
+        return nullptr;
+    return g_installed->host.debug.reportTexts[static_cast<size_t>(index)].c_str();
+}
+
 extern "C" void qorhostCRelease(void) { g_installed.reset(); }
 
 extern "C" int qorhostCModelFaceIds(int* faceIds, int capacity)

@@ -48,6 +48,11 @@ int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity);
  * (each may be null), answering 0, or -1 for an index out of range. */
 int qorhostCNumFatalReports(void);
 int qorhostCFatalReport(int index, int* code, int* entityKind, int* entityId);
+/* The message texts the host's debug support has received for the user
+ * (printReportText) since the model was installed: their count; text
+ * `index`, or null for an index out of range. */
+int qorhostCNumReportTexts(void);
+const char* qorhostCReportText(int index);
 /* The faces of the installed model: their count; their ids written to the
  * array (up to `capacity`). */
 int qorhostCModelFaceIds(int* faceIds, int capacity);

@@ -691,12 +691,17 @@ int MeshDriverQOR::runKWZAmlMushroom(int nodeCount, double* coordinates, int* no
                                      double* values, int& nodeResultCount, int& elementResultCount,
                                      int& thirdResultCount)
 {
+    // The element arrays are the ring's edges; the four reals are radius,
+    // fold-back radius, fold-back distance and element size; the real array
+    // is the centre point.  The counts are those of the mesh database, also
+    // after a failed run.
     qorAmlMushroom* pzJob = qorAmlMushroom::getInstance();
     pzJob->setNodes(nodeCount, nodeIds, coordinates);
-    pzJob->setElements(elementCount, elementNodeIds);
-    pzJob->setSettings(first, second, third, fourth, values);
+    pzJob->setEdges(elementCount, elementNodeIds);
+    pzJob->setParameters(first, second, third, fourth, values);
     const int iResult = pzJob->run();
-    pzJob->queryCounts(nodeResultCount, elementResultCount, thirdResultCount);
+    nodeResultCount = pzJob->queryNumNodes();
+    pzJob->queryNumElements(elementResultCount, thirdResultCount);
     return iResult;
 }
 

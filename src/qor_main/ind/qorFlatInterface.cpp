@@ -1310,9 +1310,10 @@ int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elem
 {
     return qorForwardChecked<int>(
         -1, kBadInput,
-        arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
-            arrayGiven(elementCount, elementNodeIds) && values != nullptr && nodeResultCount != nullptr &&
-            elementResultCount != nullptr && thirdResultCount != nullptr,
+        // The node ids and the centre point (values) may be null: the job then
+        // numbers the nodes 1 to nodeCount and takes the ring's mean position.
+        arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elementNodeIds) &&
+            nodeResultCount != nullptr && elementResultCount != nullptr && thirdResultCount != nullptr,
         [&](MeshDriverQOR& d) {
             return d.runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second,
                                        third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount);

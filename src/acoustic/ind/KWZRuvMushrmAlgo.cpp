@@ -1,0 +1,33 @@
+#include "KWZRuvMushrmAlgo.h"
+
+#include "KWZRuvMushroomMesh.h"
+
+KWZRuvMushrmAlgo::KWZRuvMushrmAlgo(KWZRuvMushroomMesh* pzMesh) : m_pzMesh(pzMesh) {}
+
+KWZRuvMushrmAlgo::~KWZRuvMushrmAlgo() = default;
+
+void KWZRuvMushrmAlgo::Run(double foldBackDistance, double foldBackRadius, const double* centrePoint,
+                           const KWZVec3& normal, const KWZNIB3DPlane& plane, double radius, double elementSize,
+                           double tol, KWZRuvMushroomProgressReporter* pzReporter)
+{
+    m_pzMesh->SetParameters(foldBackDistance, foldBackRadius, normal, plane, radius, elementSize);
+    if (m_pzMesh->CheckRing(pzReporter) && m_pzMesh->CheckPlane(centrePoint, pzReporter, tol) &&
+        m_pzMesh->CheckSection(pzReporter, tol) && m_pzMesh->CheckFoldBackRadius(pzReporter))
+        m_pzMesh->Generate(pzReporter, tol);
+}
+
+void KWZRuvMushrmAlgo::OutputNodes(output* pzCollector)
+{
+    if (pzCollector == nullptr)
+        return;
+    for (const KWZNodePtr& zNode : m_pzMesh->nodes)
+        pzCollector->AddNode(zNode);
+}
+
+void KWZRuvMushrmAlgo::OutputElements(output* pzCollector)
+{
+    if (pzCollector == nullptr)
+        return;
+    for (const KWZElementPtr& zElement : m_pzMesh->elements)
+        pzCollector->AddElement(zElement);
+}
