@@ -251,6 +251,15 @@ private:
         std::vector<unsigned> faceIds;
     };
 
+    // The remesh run: state of one run's attempts and its steps.
+    struct RunState;
+    int runAttempts(bool extractOutput, RunState& run);
+    void applyFaceConstraints(int attempt, double size, double factor, double minimumSize, RunState& run);
+    void readModelIds(int status, const PxbStatusReport& report, RunState& run);
+    void treatDuplicatedFacets(int modelId);
+    // The topology id a tag stands for: entry tag - 1 of the list, 0 beyond.
+    int topologyIdOfTag(unsigned tag) const;
+
     // The facade hand-over after its checks; throws on toolkit failure.
     int sendSurfaceMesh(unsigned int nodeCount, const unsigned int* nodeIds, const double* points,
                         const unsigned int* triangles, const unsigned int* quads, unsigned int meshCount,
