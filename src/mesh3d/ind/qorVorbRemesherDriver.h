@@ -251,13 +251,7 @@ private:
         std::vector<unsigned> faceIds;
     };
 
-    // The facade hand-over after its checks; throws on toolkit failure.
-    int sendSurfaceMesh(unsigned int nodeCount, const unsigned int* nodeIds, const double* points,
-                        const unsigned int* triangles, const unsigned int* quads, unsigned int meshCount,
-                        const unsigned int* meshIds, const unsigned int* trianglesPerMesh,
-                        const unsigned int* quadsPerMesh, unsigned int featureEdgeCount,
-                        const unsigned int* featureEdgeNodes, unsigned int frozenNodeCount,
-                        const unsigned int* frozenNodeIds);
+    // The tessellation hand-over once loaded; throws on toolkit failure.
     int sendTessellation(const std::vector<IMeshFace*>& faces);
     // Edge nodes and pieces of one host edge of a tessellation input.
     void sendTessellationEdge(IMeshEdge* edge, unsigned& featureEdgeCounter, std::set<int>& createdPoints);
