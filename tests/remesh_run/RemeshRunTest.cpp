@@ -264,20 +264,29 @@ TEST_F(RemeshRunTest, DuplicatedFacetsOnHostFacesAreReportedPerFaceAndStopTheLoo
         driver->setIterativeMode(1);
         ASSERT_EQ(driver->sendTessellationToRemesher({face}), 0);
         const std::vector<int>& topology = driver->topologyIds();
-        unsigned faceTag = 0;
-        for (size_t i = 0; i < topology.size(); ++i)
+        unsigned faceTag = 0, otherTag = 0;
+        for (size_t i = 0; i < topology.size(); ++i) {
             if (topology[i] == face->queryId())
                 faceTag = static_cast<unsigned>(i + 1);
+            else if (otherTag == 0)
+                otherTag = static_cast<unsigned>(i + 1);
+        }
         ASSERT_NE(faceTag, 0u);
-        // The face, a vertex or edge tag (no face) and a tag beyond the list.
+        ASSERT_NE(otherTag, 0u);
+        // A vertex or edge tag (no face), the face and a tag beyond the list.
         const int before = toolkit.executions();
-        toolkit.runs.push_back(scriptedRun(7, {1, static_cast<int>(faceTag), 9999}));
+        toolkit.runs.push_back(scriptedRun(7, {static_cast<int>(otherTag), static_cast<int>(faceTag), 9999}));
         EXPECT_EQ(driver->runRemesher(true), 285) << k;
         EXPECT_EQ(toolkit.executions() - before, 1) << k;
-        ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u) << k;
-        EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 294) << k;
-        EXPECT_EQ(host.errorHandler.fatalErrors[0].kind, 1) << k;
-        EXPECT_EQ(host.errorHandler.fatalErrors[0].id, face->queryAppId()) << k;
+        // One 294 per face (an unmeshable face also reports its own -3).
+        std::vector<qorhost::HostErrorReport> duplicated;
+        for (const qorhost::HostErrorReport& e : host.errorHandler.fatalErrors)
+            if (e.code == 294)
+                duplicated.push_back(e);
+        ASSERT_EQ(duplicated.size(), 1u) << k;
+        EXPECT_EQ(duplicated[0].entityKind, 1) << k;
+        EXPECT_EQ(duplicated[0].entityId, face->queryAppId()) << k;
+        EXPECT_EQ(host.errorHandler.fatalErrors.size(), c.unmeshable ? 2u : 1u) << k;
         EXPECT_EQ(driver->duplicatedFacetFaces(), std::vector<int>{face->queryUserId()}) << k;
         EXPECT_NE(face->queryMeshFaceStatus() & 0x80u, 0u) << k;
         EXPECT_EQ((face->queryMeshFaceStatus() & 0x100u) != 0, c.unmeshable) << k;
