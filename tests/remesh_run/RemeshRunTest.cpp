@@ -383,6 +383,35 @@ TEST_F(RemeshRunTest, GrowthGuardJumpsToTheFirstFrozenAttempt)
     EXPECT_EQ(driver->queryNumOutputTris(), 2u);
 }
 
+TEST_F(RemeshRunTest, RegionsAroundAFailedTriangleAreRemeshedAndGiveTheirSourceTagBack)
+{
+    auto driver = loadedDriver();
+    driver->setIterativeMode(1);
+    ASSERT_EQ(sendSquare(*driver), 0);
+    const unsigned source = driver->faceTagBase() + 7;
+    const unsigned region = driver->highestTag() + 1;
+    // Attempt 0 answers a sliver (quality about 2e-4) on the square.
+    qorhost::PxbScriptedRun sliver = scriptedRun(0);
+    sliver.hasOutput = true;
+    sliver.output.vertex(0, 0, 0, 0).vertex(1, 1, 0, 0).vertex(2, 0.5, 1e-4, 0);
+    sliver.output.face(0, 0, 1, 2, source);
+    toolkit.runs.push_back(sliver);
+    EXPECT_EQ(driver->runRemesher(true), 0);
+    ASSERT_EQ(toolkit.executions(), 2);
+    // Attempt 1 remeshed the region cut around the sliver under its own tag.
+    for (const auto& [id, face] : toolkit.executedInputs()[1].faces)
+        EXPECT_EQ(face.tag, region) << id;
+    EXPECT_EQ(toolkit.settingInt("g17/g36/o9[0]/o21[0]"), static_cast<int>(region));
+    // The output answers under the source's mesh id.
+    EXPECT_EQ(driver->outputMeshIds(), std::vector<unsigned>{7});
+    EXPECT_EQ(driver->queryNumOutputTris(), 2u);
+    const std::string text = channel1();
+    EXPECT_NE(text.find("Problems were found on face " + std::to_string(source) + ", creating face " +
+                        std::to_string(region) + " with 2 extracted elements\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("No face to be remeshed, stopping iterative remeshing\n\n"), std::string::npos);
+}
+
 TEST_F(RemeshRunTest, IntersectionsOfStatus10AreFailedTrianglesOfTheOutput)
 {
     // Meshes 3 and 5; the toolkit's intersections name output faces 1 and
