@@ -16,6 +16,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/remesh.h>
+#include <CGAL/Polygon_mesh_processing/tangential_relaxation.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/box_intersection_d.h>
 
@@ -554,11 +555,6 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                                        toPoint(vertices[t.v[2]].xyz));
         for (int k = 0; k < 3; ++k) {
             const EdgeUse& u = uses[edgeKey(t.v[k], t.v[(k + 1) % 3])];
-            if (u.featureTag >= 0) {
-                auto cs = curveSize.find(unsigned(u.featureTag));
-                if (cs != curveSize.end())
-                    localBound[i] = std::min(localBound[i], cs->second);
-            }
             if (u.special) {
                 curvature = std::max({curvature, lineCurvature[t.v[k]], lineCurvature[t.v[(k + 1) % 3]]});
                 continue;
@@ -669,6 +665,35 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             if (localBound[i] < patches[entry.first].size)
                 patchesWithLocalBounds.insert(entry.first);
     }
+    // Feature lines: a tree over the input feature edges tells which line a
+    // constrained edge of the mesh runs along (its curve size, its tag).
+    std::unique_ptr<SegmentTree> segmentTree;
+    std::vector<double> segmentBound(featureSegments.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < featureSegments.size(); ++k) {
+        auto cs = curveSize.find(featureTags[k]);
+        if (cs != curveSize.end())
+            segmentBound[k] = cs->second;
+    }
+    if (!featureSegments.empty()) {
+        segmentTree = std::make_unique<SegmentTree>(featureSegments.begin(), featureSegments.end());
+        segmentTree->accelerate_distance_queries();
+    }
+    // The feature segment a constrained edge lies along, or -1.
+    auto featureSegmentOf = [&](EdgeIndex e) -> long {
+        if (!segmentTree || !constrainedEdge[e])
+            return -1;
+        const Point &a = mesh.point(mesh.vertex(e, 0)), &b = mesh.point(mesh.vertex(e, 1));
+        const double len2 = CGAL::squared_distance(a, b);
+        const Point mid = CGAL::midpoint(a, b);
+        const auto hit = segmentTree->closest_point_and_primitive(mid);
+        if (CGAL::squared_distance(hit.first, mid) > 0.0625 * len2)
+            return -1;
+        const double tol2 = 1e-12 * len2;
+        if (segmentTree->squared_distance(a) > tol2 || segmentTree->squared_distance(b) > tol2)
+            return -1;
+        return long(hit.second - featureSegments.begin());
+    };
+    const bool curveBounds = !curveSize.empty() && segmentTree;
     auto faceBound = [&](FaceIndex f) {
         const unsigned tag = tagMap[f];
         const Patch& patch = patches[tag];
@@ -681,6 +706,12 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             const std::size_t k = std::size_t(hit.second - patchTriangles[tag].begin());
             bound = std::min(bound, localBound[patchTriIndex[tag][k]]);
         }
+        if (curveBounds)
+            for (HalfedgeIndex he : CGAL::halfedges_around_face(h, mesh)) {
+                const long k = featureSegmentOf(mesh.edge(he));
+                if (k >= 0)
+                    bound = std::min(bound, segmentBound[std::size_t(k)]);
+            }
         const double pc[3] = {c.x(), c.y(), c.z()};
         for (const VolumeControl& volume : options.volumeControls)
             if (volume.size < bound && volume.contains(pc))
@@ -690,36 +721,71 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
 
     // Remeshing passes: faces grouped by their size bound (within a factor
     // 1.25), each group remeshed to its smallest bound, coarse groups first.
+    // A group's faces are gathered again just before its turn, since the
+    // groups remeshed before it change the faces near their borders.
     const PatchProjector projector{&mesh, tagMap, &trees};
     const double groupStep = std::log(1.25);
-    for (unsigned pass = 0; pass < std::max(1u, options.iterations); ++pass) {
-        std::map<long, std::pair<double, std::vector<FaceIndex>>> groups;
+    std::vector<double> bounds;
+    auto boundsByGroup = [&]() {
+        std::set<long> keys;
+        bounds.assign(mesh.number_of_faces() + mesh.number_of_removed_faces(), 0.0);
         for (FaceIndex f : mesh.faces()) {
             if (patches[tagMap[f]].frozen)
                 continue;
             const double b = faceBound(f);
-            auto& g = groups[long(std::floor(std::log(b) / groupStep))];
-            if (g.second.empty() || b < g.first)
-                g.first = b;
-            g.second.push_back(f);
+            bounds[std::size_t(f)] = b;
+            keys.insert(long(std::floor(std::log(b) / groupStep)));
         }
-        if (groups.empty())
+        return keys;
+    };
+    std::vector<FaceIndex> range;
+    std::vector<VertexIndex> relaxed, pinned;
+    std::vector<char> inRange;
+    for (unsigned pass = 0; pass < std::max(1u, options.iterations); ++pass) {
+        const std::set<long> keys = boundsByGroup();
+        if (keys.empty())
             break;
-        for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        bool first = true;
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
             if (interrupted()) {
                 result.status = StatusInterrupted;
                 result.message = "interrupted by the caller";
                 return;
             }
-            // Faces of an earlier group's pass may be gone; keep the live ones.
-            std::vector<FaceIndex> range;
-            range.reserve(it->second.second.size());
-            for (FaceIndex f : it->second.second)
-                if (!mesh.is_removed(f))
-                    range.push_back(f);
+            if (!first)
+                boundsByGroup();
+            first = false;
+            range.clear();
+            double target = std::numeric_limits<double>::infinity();
+            for (FaceIndex f : mesh.faces()) {
+                const double b = bounds[std::size_t(f)];
+                if (b <= 0.0 || long(std::floor(std::log(b) / groupStep)) != *key)
+                    continue;
+                range.push_back(f);
+                target = std::min(target, b);
+            }
             if (range.empty())
                 continue;
-            PMP::isotropic_remeshing(range, it->second.first, mesh,
+            // Vertices between this group and the rest of the mesh stay for the
+            // call (a collapse there would pull a constrained line or a
+            // neighbouring group's vertex inside the group); edges there may
+            // still be split.
+            inRange.assign(bounds.size(), 0);
+            for (FaceIndex f : range)
+                inRange[std::size_t(f)] = 1;
+            pinned.clear();
+            for (FaceIndex f : range)
+                for (VertexIndex v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) {
+                    if (constrainedVertex[v])
+                        continue;
+                    for (FaceIndex g : CGAL::faces_around_target(mesh.halfedge(v), mesh))
+                        if (g != Mesh::null_face() && !inRange[std::size_t(g)]) {
+                            constrainedVertex[v] = true;
+                            pinned.push_back(v);
+                            break;
+                        }
+                }
+            PMP::isotropic_remeshing(range, target, mesh,
                                      CGAL::parameters::number_of_iterations(1)
                                          .edge_is_constrained_map(constrainedEdge)
                                          .vertex_is_constrained_map(constrainedVertex)
@@ -727,8 +793,39 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                                          .protect_constraints(false)
                                          .collapse_constraints(true)
                                          .relax_constraints(false)
-                                         .number_of_relaxation_steps(1)
+                                         .number_of_relaxation_steps(0)
                                          .projection_functor(projector));
+            for (VertexIndex v : pinned)
+                constrainedVertex[v] = false;
+        }
+        // Tangential relaxation over the remeshed patches, by this library's
+        // own constraints (the remesher's relaxation would move a vertex on a
+        // constrained line whose faces lie outside the group it remeshes, and
+        // ignores constrained vertices), then back onto the input.
+        relaxed.clear();
+        for (VertexIndex v : mesh.vertices()) {
+            if (constrainedVertex[v] || mesh.is_isolated(v))
+                continue;
+            bool free = true;
+            for (HalfedgeIndex h : CGAL::halfedges_around_target(v, mesh)) {
+                const FaceIndex f = mesh.face(h);
+                if (f == Mesh::null_face() || constrainedEdge[mesh.edge(h)] || patches[tagMap[f]].frozen ||
+                    tagMap[f] != tagMap[mesh.face(mesh.opposite(h)) == Mesh::null_face() ? f : mesh.face(mesh.opposite(h))]) {
+                    free = false;
+                    break;
+                }
+            }
+            if (free)
+                relaxed.push_back(v);
+        }
+        if (!relaxed.empty()) {
+            PMP::tangential_relaxation(relaxed, mesh,
+                                       CGAL::parameters::number_of_iterations(1)
+                                           .edge_is_constrained_map(constrainedEdge)
+                                           .vertex_is_constrained_map(constrainedVertex)
+                                           .relax_constraints(false));
+            for (VertexIndex v : relaxed)
+                mesh.point(v) = projector(v);
         }
     }
     if (interrupted()) {
@@ -783,29 +880,19 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         }
 
     // Output feature edges: constrained edges lying along an input feature edge.
-    if (!featureSegments.empty()) {
-        SegmentTree segmentTree(featureSegments.begin(), featureSegments.end());
-        segmentTree.accelerate_distance_queries();
+    if (segmentTree) {
         std::set<uint64_t> done;
         for (EdgeIndex e : mesh.edges()) {
-            if (!constrainedEdge[e])
-                continue;
             const VertexIndex va = mesh.vertex(e, 0), vb = mesh.vertex(e, 1);
             if (outOf[std::size_t(va)] == kNoIndex || outOf[std::size_t(vb)] == kNoIndex)
                 continue;
-            const Point &a = mesh.point(va), &b = mesh.point(vb);
-            const double len2 = CGAL::squared_distance(a, b);
-            const auto hit = segmentTree.closest_point_and_primitive(CGAL::midpoint(a, b));
-            if (CGAL::squared_distance(hit.first, CGAL::midpoint(a, b)) > 0.0625 * len2)
-                continue;
-            const double tol2 = 1e-12 * len2;
-            if (segmentTree.squared_distance(a) > tol2 || segmentTree.squared_distance(b) > tol2)
+            const long k = featureSegmentOf(e);
+            if (k < 0)
                 continue;
             const uint32_t oa = outOf[std::size_t(va)], ob = outOf[std::size_t(vb)];
             if (oa == ob || !done.insert(edgeKey(oa, ob)).second)
                 continue;
-            const unsigned tag = featureTags[std::size_t(hit.second - featureSegments.begin())];
-            result.edges.push_back({{oa, ob}, tag});
+            result.edges.push_back({{oa, ob}, featureTags[std::size_t(k)]});
         }
     }
 

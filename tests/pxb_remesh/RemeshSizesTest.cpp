@@ -1,0 +1,222 @@
+// The remesher towards element sizes: flat surfaces at several scales, patches
+// with their own sizes, curve and bounding-volume controls, curvature.
+#include "RemeshSession.h"
+
+#include <algorithm>
+
+using namespace remeshtest;
+
+namespace {
+
+struct ScaleCase {
+    double side;
+    int grid;
+};
+
+class RemeshFlatSquare : public ::testing::TestWithParam<ScaleCase> {};
+
+// A unit square scaled by `side`, remeshed to side / 20: edges near the
+// target, area and boundary kept, ids dense, one tag.
+TEST_P(RemeshFlatSquare, ReachesTheTargetSizeAndKeepsTheSquare)
+{
+    const ScaleCase c = GetParam();
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(gridSquare(c.grid, c.side, 4u), 1000);
+    const double h = c.side / 20.0;
+    session.setSize(h, 0.1 * h);
+    ASSERT_EQ(0, session.execute());
+    EXPECT_EQ(0, session.reportStatus());
+    const TriSurface out = session.readOutput();
+    ASSERT_GT(out.faces.size(), 400u);
+    EXPECT_LT(out.faces.size(), 2000u);
+    EXPECT_NEAR(c.side * c.side, area(out), 1e-9 * c.side * c.side);
+    EXPECT_GE(fractionWithin(edgeLengths(out), 0.5 * h, 1.5 * h), 0.95);
+    for (unsigned tag : out.faceTags)
+        EXPECT_EQ(4u, tag);
+    for (const P3& p : out.points)
+        EXPECT_EQ(0.0, p[2]);
+    // Boundary edges lie on the square's sides; no edge has three faces.
+    for (const auto& e : edgeUses(out)) {
+        ASSERT_LE(e.second, 2);
+        if (e.second == 1) {
+            const P3 &a = out.points[e.first.first], &b = out.points[e.first.second];
+            const double tol = 1e-12 * c.side;
+            const bool onSide = (std::abs(a[0] - b[0]) < tol && (std::abs(a[0]) < tol || std::abs(a[0] - c.side) < tol)) ||
+                                (std::abs(a[1] - b[1]) < tol && (std::abs(a[1]) < tol || std::abs(a[1] - c.side) < tol));
+            EXPECT_TRUE(onSide);
+        }
+    }
+    // The four corners stay.
+    for (const P3& corner : {P3{0, 0, 0}, P3{c.side, 0, 0}, P3{c.side, c.side, 0}, P3{0, c.side, 0}})
+        EXPECT_TRUE(std::any_of(out.points.begin(), out.points.end(),
+                                [&](const P3& p) { return norm(sub(p, corner)) <= 1e-12 * c.side; }));
+    // Outward normal kept (+z, as the input).
+    for (std::size_t f = 0; f < out.faces.size(); ++f) {
+        const auto& v = out.faces[f];
+        EXPECT_GT(cross(sub(out.points[v[1]], out.points[v[0]]), sub(out.points[v[2]], out.points[v[0]]))[2], 0.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RemeshFlatSquare,
+                         ::testing::Values(ScaleCase{1.0, 1}, ScaleCase{1.0, 50}, ScaleCase{1e-4, 8},
+                                           ScaleCase{1e4, 8}));
+
+// Two patches with their own sizes from surface controls: each reaches its
+// size, the border between them stays on x = 0.5 and the mesh stays conforming.
+TEST(RemeshPatches, SurfaceControlSizesPerPatchWithAConformingBorder)
+{
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(gridSquare(10, 1.0, [](double x, double) { return x < 0.5 ? 5u : 9u; }));
+    session.setSize(0.1, 0.001);
+    const PxbNode fine = session.addControl(33, {9}, "fine");
+    session.t->settings->setDouble(session.option(fine, 39), 0.04);
+    ASSERT_EQ(0, session.execute());
+    const TriSurface out = session.readOutput();
+    EXPECT_NEAR(0.5, area(out, 5), 1e-12);
+    EXPECT_NEAR(0.5, area(out, 9), 1e-12);
+    std::vector<double> coarseEdges, fineEdges;
+    std::map<std::pair<unsigned, unsigned>, std::set<unsigned>> tagsOfEdge;
+    for (std::size_t f = 0; f < out.faces.size(); ++f)
+        for (int k = 0; k < 3; ++k) {
+            unsigned a = out.faces[f][k], b = out.faces[f][(k + 1) % 3];
+            tagsOfEdge[{std::min(a, b), std::max(a, b)}].insert(out.faceTags[f]);
+        }
+    double borderLength = 0.0;
+    for (const auto& e : tagsOfEdge) {
+        const P3 &a = out.points[e.first.first], &b = out.points[e.first.second];
+        const double length = norm(sub(a, b));
+        if (e.second.size() == 2) {
+            EXPECT_NEAR(0.5, a[0], 1e-12);
+            EXPECT_NEAR(0.5, b[0], 1e-12);
+            borderLength += length;
+        } else if (*e.second.begin() == 5u) {
+            coarseEdges.push_back(length);
+        } else {
+            fineEdges.push_back(length);
+        }
+    }
+    EXPECT_NEAR(1.0, borderLength, 1e-12);
+    for (const auto& e : edgeUses(out))
+        EXPECT_LE(e.second, 2);
+    std::sort(coarseEdges.begin(), coarseEdges.end());
+    std::sort(fineEdges.begin(), fineEdges.end());
+    // Medians near each patch's size.
+    EXPECT_NEAR(0.1, coarseEdges[coarseEdges.size() / 2], 0.03);
+    EXPECT_NEAR(0.04, fineEdges[fineEdges.size() / 2], 0.012);
+}
+
+// A feature line across the square with a curve control: output feature
+// edges along it keep its tag, cover its whole length and respect the size.
+TEST(RemeshFeatureEdges, CurveControlBoundsTheLengthAlongAFeatureLine)
+{
+    const int n = 10;
+    TriSurface s = gridSquare(n, 1.0, 2u);
+    for (int i = 0; i < n; ++i)  // the grid line y = 0.5
+        s.addEdge(unsigned(5 * (n + 1) + i), unsigned(5 * (n + 1) + i + 1), 77u);
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(s, 10);
+    session.setSize(0.2, 0.001);
+    const PxbNode curve = session.addControl(8, {77}, "line");
+    session.t->settings->setDouble(session.option(curve, 39), 0.05);
+    ASSERT_EQ(0, session.execute());
+    const TriSurface out = session.readOutput();
+    ASSERT_FALSE(out.edges.empty());
+    double length = 0.0;
+    for (std::size_t e = 0; e < out.edges.size(); ++e) {
+        EXPECT_EQ(77u, out.edgeTags[e]);
+        const P3 &a = out.points[out.edges[e][0]], &b = out.points[out.edges[e][1]];
+        EXPECT_NEAR(0.5, a[1], 1e-12);
+        EXPECT_NEAR(0.5, b[1], 1e-12);
+        EXPECT_LE(norm(sub(a, b)), 0.05 * 4.0 / 3.0 + 1e-12);
+        length += norm(sub(a, b));
+    }
+    EXPECT_NEAR(1.0, length, 1e-12);
+    // Every output feature edge is an edge of two output faces.
+    const auto uses = edgeUses(out);
+    for (const auto& e : out.edges)
+        EXPECT_EQ(2, uses.at({std::min(e[0], e[1]), std::max(e[0], e[1])}));
+}
+
+// A sphere bounding volume refines inside it only.
+TEST(RemeshVolumes, SphereBoundsTheSizeInside)
+{
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(gridSquare(4, 1.0, 1u));
+    session.setSize(0.1, 0.001);
+    const PxbNode sphere = session.topology("topology_bvmc0");
+    session.t->settings->setString(session.option(sphere, 32), "sphere");
+    const double centre[3] = {0.5, 0.5, 0.0};
+    session.t->settings->setVector(session.t->settings->childByName(sphere, "origin"), centre);
+    session.t->settings->setDouble(session.t->settings->childByName(sphere, "radius"), 0.2);
+    const PxbNode control = session.t->settings->addListEntry(session.option(session.remesherGroup(), 9), 40,
+                                                              "BoundingVolumeControl_on_topology_bvmc0");
+    session.t->settings->setString(session.t->settings->appendItem(session.option(control, 22)), "topology_bvmc0");
+    session.t->settings->setDouble(session.option(control, 39), 0.025);
+    ASSERT_EQ(0, session.execute());
+    const TriSurface out = session.readOutput();
+    EXPECT_NEAR(1.0, area(out), 1e-12);
+    std::vector<double> inside, outside;
+    for (const auto& e : edgeUses(out)) {
+        const P3 &a = out.points[e.first.first], &b = out.points[e.first.second];
+        const P3 mid{0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.0};
+        const double r = norm(sub(mid, P3{0.5, 0.5, 0.0}));
+        if (r < 0.12)
+            inside.push_back(norm(sub(a, b)));
+        else if (r > 0.35)
+            outside.push_back(norm(sub(a, b)));
+    }
+    ASSERT_FALSE(inside.empty());
+    ASSERT_FALSE(outside.empty());
+    std::sort(inside.begin(), inside.end());
+    std::sort(outside.begin(), outside.end());
+    EXPECT_LT(inside[inside.size() / 2], 0.04);
+    EXPECT_GT(outside[outside.size() / 2], 0.07);
+}
+
+// An open cylinder of radius 1 at 18 points around a circle, with an element
+// size far above that: about 18 edges around each rim, nodes on the input.
+TEST(RemeshCurvature, CylinderGetsAboutEighteenPointsAroundTheCircle)
+{
+    const int around = 48, along = 8;
+    const double height = 2.0;
+    TriSurface s;
+    for (int j = 0; j <= along; ++j)
+        for (int i = 0; i < around; ++i) {
+            const double a = 2.0 * M_PI * i / around;
+            s.addPoint({std::cos(a), std::sin(a), height * j / along});
+        }
+    auto id = [&](int i, int j) { return unsigned(j * around + (i % around)); };
+    for (int j = 0; j < along; ++j)
+        for (int i = 0; i < around; ++i) {
+            s.addFace(id(i, j), id(i + 1, j), id(i + 1, j + 1), 3u);
+            s.addFace(id(i, j), id(i + 1, j + 1), id(i, j + 1), 3u);
+        }
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(s);
+    session.setSize(10.0, 0.01);
+    session.setPointsAroundCircle(18.0);
+    ASSERT_EQ(0, session.execute());
+    const TriSurface out = session.readOutput();
+    int bottom = 0, top = 0;
+    for (const P3& p : out.points) {
+        const double r = std::hypot(p[0], p[1]);
+        EXPECT_GT(r, std::cos(M_PI / around) - 1e-9);
+        EXPECT_LT(r, 1.0 + 1e-9);
+        bottom += std::abs(p[2]) < 1e-12;
+        top += std::abs(p[2] - height) < 1e-12;
+    }
+    EXPECT_GE(bottom, 15);
+    EXPECT_LE(bottom, 24);
+    EXPECT_GE(top, 15);
+    EXPECT_LE(top, 24);
+    std::vector<double> lengths = edgeLengths(out);
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(2.0 * M_PI / 18.0, lengths[lengths.size() / 2], 0.1);
+}
+
+}  // namespace
