@@ -120,7 +120,9 @@ bool readOptions(const SettingsTree& tree, remesh::Options& options, std::string
     const uint32_t remesher = in.group(in.group(tree.root(), 17), 36);
     const uint32_t size = in.group(remesher, 10);
     options.elementSize = in.number(in.option(size, 39), -1.0);
-    options.minimumSize = in.number(in.option(size, 19), -1.0);
+    const uint32_t minimum = in.option(size, 19);
+    options.minimumSizeGiven = minimum != kNone && tree.node(minimum).isSet();
+    options.minimumSize = in.number(minimum, -1.0);
     options.pointsAroundCircle = in.number(in.option(in.group(size, 34), 28), 0.0);
 
     const uint32_t topologies = in.option(in.group(tree.root(), 24), 25);

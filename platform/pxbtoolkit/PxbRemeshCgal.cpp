@@ -295,9 +295,8 @@ bool validateOptions(const Options& options, std::string& message)
         message = "element size is missing or below 1e-10";
         return false;
     }
-    if (!std::isfinite(options.minimumSize) || (options.minimumSize >= 0.0 && badSize(options.minimumSize) &&
-                                                 options.minimumSize != 0.0)) {
-        message = "minimum element size is invalid";
+    if (options.minimumSizeGiven && !(options.minimumSize >= 0.0 && std::isfinite(options.minimumSize))) {
+        message = "minimum element size is negative or not a number";
         return false;
     }
     if (!(options.pointsAroundCircle >= 0.0) || !std::isfinite(options.pointsAroundCircle)) {
@@ -427,7 +426,7 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     }
 
     // Patches and their sizes; the last surface control naming a tag wins.
-    const double globalMinimum = options.minimumSize > 0.0 ? options.minimumSize : 0.1 * options.elementSize;
+    const double globalMinimum = options.minimumSizeGiven ? options.minimumSize : 0.1 * options.elementSize;
     std::map<unsigned, Patch> patches;
     for (const Tri& t : tris)
         if (!patches.count(t.tag))

@@ -63,6 +63,7 @@ struct VolumeControl {
 struct Options {
     double elementSize = -1.0;
     double minimumSize = -1.0;
+    bool minimumSizeGiven = false;    // else a tenth of the element size
     double pointsAroundCircle = 0.0;  // 0: no curvature bound
     std::vector<SurfaceControl> surfaceControls;
     std::vector<CurveControl> curveControls;
