@@ -28,7 +28,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <unordered_map>
 
 namespace pxb {
 namespace remesh {
@@ -81,6 +80,18 @@ struct EdgeUse {
     bool special = false;              // constrained for the remesher
     int featureTag = -1;               // tag of the input feature edge here
     uint64_t kind = 0;                 // what kind of line the edge belongs to
+};
+
+// Undirected edges, sorted by key, with their uses.
+struct EdgeTable {
+    std::vector<uint64_t> keys;
+    std::vector<EdgeUse> uses;
+
+    EdgeUse* find(uint64_t key)
+    {
+        auto it = std::lower_bound(keys.begin(), keys.end(), key);
+        return it != keys.end() && *it == key ? &uses[std::size_t(it - keys.begin())] : nullptr;
+    }
 };
 
 struct Patch {
@@ -344,13 +355,13 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
 
     // Input by position.
     const std::size_t nv = vertices.size();
-    std::unordered_map<unsigned, uint32_t> indexOfId;
-    indexOfId.reserve(nv * 2);
+    std::vector<std::pair<unsigned, uint32_t>> indexOfId(nv);
     for (std::size_t i = 0; i < nv; ++i)
-        indexOfId.emplace(vertices[i].id, uint32_t(i));
+        indexOfId[i] = {vertices[i].id, uint32_t(i)};
+    std::sort(indexOfId.begin(), indexOfId.end());
     auto lookup = [&](unsigned id) {
-        auto it = indexOfId.find(id);
-        return it == indexOfId.end() ? kNoIndex : it->second;
+        auto it = std::lower_bound(indexOfId.begin(), indexOfId.end(), std::make_pair(id, uint32_t(0)));
+        return it != indexOfId.end() && it->first == id ? it->second : kNoIndex;
     };
     std::vector<Tri> tris;
     tris.reserve(faces.size());
@@ -364,25 +375,20 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
 
     // Two faces on the same three vertices.
     {
-        std::unordered_map<uint64_t, std::vector<uint32_t>> byLowEdge;
+        std::vector<std::array<uint32_t, 4>> sorted(tris.size());  // three corners, face
+        for (uint32_t i = 0; i < tris.size(); ++i) {
+            sorted[i] = {tris[i].v[0], tris[i].v[1], tris[i].v[2], i};
+            std::sort(sorted[i].begin(), sorted[i].begin() + 3);
+        }
+        std::sort(sorted.begin(), sorted.end());
         std::set<int> dupTags;
         std::size_t numDup = 0;
-        byLowEdge.reserve(tris.size() * 2);
-        for (uint32_t i = 0; i < tris.size(); ++i) {
-            std::array<uint32_t, 3> s{tris[i].v[0], tris[i].v[1], tris[i].v[2]};
-            std::sort(s.begin(), s.end());
-            auto& list = byLowEdge[edgeKey(s[0], s[1])];
-            for (uint32_t j : list) {
-                std::array<uint32_t, 3> o{tris[j].v[0], tris[j].v[1], tris[j].v[2]};
-                std::sort(o.begin(), o.end());
-                if (o == s) {
-                    dupTags.insert(int(tris[i].tag));
-                    dupTags.insert(int(tris[j].tag));
-                    ++numDup;
-                }
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            if (std::equal(sorted[i].begin(), sorted[i].begin() + 3, sorted[i - 1].begin())) {
+                dupTags.insert(int(tris[sorted[i][3]].tag));
+                dupTags.insert(int(tris[sorted[i - 1][3]].tag));
+                ++numDup;
             }
-            list.push_back(i);
-        }
         if (numDup > 0) {
             result.status = StatusDuplicatedFacets;
             result.message = std::to_string(numDup) + " duplicated facet(s) in the input, on faces tagged " +
@@ -393,23 +399,32 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     }
 
     // Edge uses and orientation.
-    std::unordered_map<uint64_t, EdgeUse> uses;
-    uses.reserve(tris.size() * 2);
+    EdgeTable uses;
     {
-        std::set<int> badTags;
-        std::size_t numBad = 0;
+        // (key, face << 1 | forward) for every face side, sorted by key.
+        std::vector<std::pair<uint64_t, uint64_t>> sides;
+        sides.reserve(3 * tris.size());
         for (uint32_t i = 0; i < tris.size(); ++i)
             for (int k = 0; k < 3; ++k) {
                 const uint32_t a = tris[i].v[k], b = tris[i].v[(k + 1) % 3];
-                EdgeUse& u = uses[edgeKey(a, b)];
-                if (u.count < 2) {
-                    u.face[u.count] = i;
-                    u.forward[u.count] = a < b;
-                }
-                ++u.count;
+                sides.emplace_back(edgeKey(a, b), (uint64_t(i) << 1) | (a < b ? 1u : 0u));
             }
-        for (const auto& entry : uses) {
-            const EdgeUse& u = entry.second;
+        std::sort(sides.begin(), sides.end());
+        for (const auto& side : sides) {
+            if (uses.keys.empty() || uses.keys.back() != side.first) {
+                uses.keys.push_back(side.first);
+                uses.uses.emplace_back();
+            }
+            EdgeUse& u = uses.uses.back();
+            if (u.count < 2) {
+                u.face[u.count] = uint32_t(side.second >> 1);
+                u.forward[u.count] = (side.second & 1u) != 0;
+            }
+            ++u.count;
+        }
+        std::set<int> badTags;
+        std::size_t numBad = 0;
+        for (const EdgeUse& u : uses.uses) {
             if (u.count == 2 && u.forward[0] == u.forward[1]) {
                 badTags.insert(int(tris[u.face[0]].tag));
                 badTags.insert(int(tris[u.face[1]].tag));
@@ -474,9 +489,8 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         featureTags.push_back(e.tag);
         if (frozenCurves.count(e.tag))
             fixedVertex[a] = fixedVertex[b] = 1;
-        auto it = uses.find(edgeKey(a, b));
-        if (it != uses.end())
-            it->second.featureTag = int(e.tag);
+        if (EdgeUse* u = uses.find(edgeKey(a, b)))
+            u->featureTag = int(e.tag);
     }
     std::vector<Vector> faceNormal(tris.size());
     for (std::size_t i = 0; i < tris.size(); ++i) {
@@ -487,8 +501,7 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             fixedVertex[t.v[0]] = fixedVertex[t.v[1]] = fixedVertex[t.v[2]] = 1;
     }
     const double sharpRadians = options.sharpEdgeAngle * kPi / 180.0;
-    for (auto& entry : uses) {
-        EdgeUse& u = entry.second;
+    for (EdgeUse& u : uses.uses) {
         const unsigned t0 = tris[u.face[0]].tag;
         const unsigned t1 = u.count > 1 ? tris[u.face[1]].tag : t0;
         uint64_t kind = 0;
@@ -511,15 +524,15 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     };
     std::vector<LineVertex> lineVertex(nv);
     std::vector<double> lineCurvature(nv, 0.0);
-    for (const auto& entry : uses) {
-        if (!entry.second.special)
+    for (std::size_t e = 0; e < uses.keys.size(); ++e) {
+        if (!uses.uses[e].special)
             continue;
-        const uint32_t a = uint32_t(entry.first >> 32), b = uint32_t(entry.first & 0xffffffffu);
+        const uint32_t a = uint32_t(uses.keys[e] >> 32), b = uint32_t(uses.keys[e] & 0xffffffffu);
         for (int s = 0; s < 2; ++s) {
             LineVertex& lv = lineVertex[s == 0 ? a : b];
             if (lv.degree < 2) {
                 lv.other[lv.degree] = s == 0 ? b : a;
-                lv.kind[lv.degree] = entry.second.kind;
+                lv.kind[lv.degree] = uses.uses[e].kind;
             }
             ++lv.degree;
         }
@@ -553,7 +566,7 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         const Point c = CGAL::centroid(toPoint(vertices[t.v[0]].xyz), toPoint(vertices[t.v[1]].xyz),
                                        toPoint(vertices[t.v[2]].xyz));
         for (int k = 0; k < 3; ++k) {
-            const EdgeUse& u = uses[edgeKey(t.v[k], t.v[(k + 1) % 3])];
+            const EdgeUse& u = *uses.find(edgeKey(t.v[k], t.v[(k + 1) % 3]));
             if (u.special) {
                 curvature = std::max({curvature, lineCurvature[t.v[k]], lineCurvature[t.v[(k + 1) % 3]]});
                 continue;
@@ -572,17 +585,102 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             localBound[i] = std::min(localBound[i], 2.0 * kPi / (patch.pointsAroundCircle * curvature));
     }
 
-    // The surface mesh: a soup made manifold (non-manifold vertices are
-    // duplicated), its orientation kept as given.
+    // Non-manifold edges (three faces or more) are split ahead to their size:
+    // their copies in the surface mesh below are then never split or
+    // collapsed, so every face along them meets the same nodes.  A face on
+    // such an edge is fanned from its centroid.
     std::vector<Point> points;
     points.reserve(nv);
     for (const InputVertex& v : vertices)
         points.push_back(toPoint(v.xyz));
-    std::vector<std::array<std::size_t, 3>> polygons(tris.size());
-    for (std::size_t i = 0; i < tris.size(); ++i)
-        polygons[i] = {tris[i].v[0], tris[i].v[1], tris[i].v[2]};
+    std::vector<std::pair<uint32_t, uint32_t>> splitRange;  // per edge: first extra point, count
+    std::vector<uint64_t> splitEdgeKeys;                      // pieces of split edges
+    {
+        std::vector<double> edgeSize;
+        for (std::size_t i = 0; i < tris.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const uint64_t key = edgeKey(tris[i].v[k], tris[i].v[(k + 1) % 3]);
+                const EdgeUse* u = uses.find(key);
+                if (u->count <= 2)
+                    continue;
+                if (edgeSize.empty())
+                    edgeSize.assign(uses.keys.size(), std::numeric_limits<double>::infinity());
+                const std::size_t e = std::size_t(u - uses.uses.data());
+                const Patch& patch = patches[tris[i].tag];
+                edgeSize[e] = std::min(edgeSize[e], std::max(patch.minimumSize, std::min(patch.size, localBound[i])));
+            }
+        if (!edgeSize.empty())
+            splitRange.assign(uses.keys.size(), {0u, 0u});
+        for (std::size_t e = 0; e < edgeSize.size(); ++e) {
+            if (!std::isfinite(edgeSize[e]))
+                continue;
+            const uint32_t a = uint32_t(uses.keys[e] >> 32), b = uint32_t(uses.keys[e] & 0xffffffffu);
+            const Point pa = toPoint(vertices[a].xyz), pb = toPoint(vertices[b].xyz);
+            const Point mid = CGAL::midpoint(pa, pb);
+            const double pm[3] = {mid.x(), mid.y(), mid.z()};
+            double size = edgeSize[e];
+            for (const VolumeControl& volume : options.volumeControls)
+                if (volume.contains(pm))
+                    size = std::min(size, volume.size);
+            const double length = std::sqrt(CGAL::squared_distance(pa, pb));
+            const double pieces = std::ceil(length / size - 1e-9);
+            const uint32_t count = pieces > 1.0 ? uint32_t(std::min(pieces, 1e6)) - 1u : 0u;
+            splitRange[e] = {uint32_t(points.size()), count};
+            uint32_t previous = a;
+            for (uint32_t j = 1; j <= count; ++j) {
+                const double t = double(j) / double(count + 1);
+                splitEdgeKeys.push_back(edgeKey(previous, uint32_t(points.size())));
+                previous = uint32_t(points.size());
+                points.push_back(pa + t * (pb - pa));
+            }
+            if (count > 0)
+                splitEdgeKeys.push_back(edgeKey(previous, b));
+        }
+        std::sort(splitEdgeKeys.begin(), splitEdgeKeys.end());
+    }
+    const std::size_t numSplitPoints = points.size();
+    std::vector<std::array<std::size_t, 3>> polygons;
+    std::vector<uint32_t> polygonTri;
+    polygons.reserve(tris.size());
+    polygonTri.reserve(tris.size());
+    std::vector<std::size_t> loop;
+    for (uint32_t i = 0; i < tris.size(); ++i) {
+        const Tri& t = tris[i];
+        loop.clear();
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = t.v[k], b = t.v[(k + 1) % 3];
+            loop.push_back(a);
+            if (splitRange.empty())
+                continue;
+            const std::pair<uint32_t, uint32_t> range =
+                splitRange[std::size_t(uses.find(edgeKey(a, b)) - uses.uses.data())];
+            for (uint32_t j = 0; j < range.second; ++j)
+                loop.push_back(range.first + (a < b ? j : range.second - 1 - j));
+        }
+        if (loop.size() == 3) {
+            polygons.push_back({t.v[0], t.v[1], t.v[2]});
+            polygonTri.push_back(i);
+            continue;
+        }
+        const std::size_t centre = points.size();
+        points.push_back(CGAL::centroid(toPoint(vertices[t.v[0]].xyz), toPoint(vertices[t.v[1]].xyz),
+                                        toPoint(vertices[t.v[2]].xyz)));
+        for (std::size_t j = 0; j < loop.size(); ++j) {
+            polygons.push_back({loop[j], loop[(j + 1) % loop.size()], centre});
+            polygonTri.push_back(i);
+        }
+    }
+    // Points from here on: input vertices, split points, centroids; the
+    // orienter below appends copies of non-manifold vertices.
+    const std::size_t numOrigins = points.size();
+    fixedVertex.resize(numOrigins, 0);
+    for (std::size_t i = nv; i < numSplitPoints; ++i)
+        fixedVertex[i] = 1;
+
+    // The surface mesh: the soup made manifold (non-manifold vertices are
+    // duplicated), its orientation kept as given.
     std::vector<std::pair<std::size_t, std::size_t>> duplicates;
-    std::vector<char> reversed(tris.size(), 0);
+    std::vector<char> reversed(polygons.size(), 0);
     {
         SoupVisitor visitor;
         visitor.duplicates = &duplicates;
@@ -591,10 +689,10 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     }
     std::vector<uint32_t> originOf(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        originOf[i] = uint32_t(i < nv ? i : kNoIndex);
+        originOf[i] = uint32_t(i < numOrigins ? i : kNoIndex);
     for (const auto& d : duplicates)
-        if (d.second < originOf.size())
-            originOf[d.second] = d.first < nv ? uint32_t(d.first) : originOf[d.first];
+        if (d.second < originOf.size() && d.first < originOf.size())
+            originOf[d.second] = originOf[d.first];
     for (std::size_t i = 0; i < polygons.size(); ++i)
         if (reversed[i])
             std::reverse(polygons[i].begin(), polygons[i].end());
@@ -610,12 +708,11 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         const VertexIndex v = mesh.add_vertex(points[i]);
         const uint32_t o = originOf[i];
         origin[v] = o == kNoIndex ? -1 : int(o);
-        constrainedVertex[v] = o == kNoIndex || fixedVertex[o] || i >= nv;
+        constrainedVertex[v] = o == kNoIndex || fixedVertex[o] || i >= numOrigins;
     }
     for (const auto& d : duplicates)  // every copy of a split vertex stays where it is
         if (d.first < points.size())
             constrainedVertex[VertexIndex(Mesh::size_type(d.first))] = true;
-    std::vector<FaceIndex> faceOfTri(tris.size(), Mesh::null_face());
     for (std::size_t i = 0; i < polygons.size(); ++i) {
         const FaceIndex f = mesh.add_face(VertexIndex(Mesh::size_type(polygons[i][0])),
                                           VertexIndex(Mesh::size_type(polygons[i][1])),
@@ -625,15 +722,15 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             result.message = "the input could not be made into a surface mesh";
             return;
         }
-        tagMap[f] = tris[i].tag;
-        faceOfTri[i] = f;
+        tagMap[f] = tris[polygonTri[i]].tag;
     }
     for (EdgeIndex e : mesh.edges()) {
         const int a = origin[mesh.vertex(e, 0)], b = origin[mesh.vertex(e, 1)];
         if (a < 0 || b < 0)
             continue;
-        auto it = uses.find(edgeKey(uint32_t(a), uint32_t(b)));
-        if (it != uses.end() && it->second.special)
+        const uint64_t key = edgeKey(uint32_t(a), uint32_t(b));
+        const EdgeUse* u = uses.find(key);
+        if ((u != nullptr && u->special) || std::binary_search(splitEdgeKeys.begin(), splitEdgeKeys.end(), key))
             constrainedEdge[e] = true;
         const HalfedgeIndex h = mesh.halfedge(e);
         for (HalfedgeIndex side : {h, mesh.opposite(h)}) {
@@ -836,28 +933,38 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     // Output: vertices welded across split copies (by input vertex, or by
     // position for new vertices on split lines), faces with their tags.
     std::vector<uint32_t> outOf(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), kNoIndex);
-    std::unordered_map<int, uint32_t> outOfOrigin;
+    std::vector<uint32_t> outOfOrigin(numOrigins, kNoIndex);
     std::map<std::array<double, 3>, uint32_t> outOfPosition;
+    // A new vertex on a border or a constrained line may have a twin in
+    // another copy of a split line: both sit at the same position.
+    auto onLine = [&](VertexIndex v) {
+        if (mesh.is_border(v, false))
+            return true;
+        for (HalfedgeIndex h : CGAL::halfedges_around_target(v, mesh))
+            if (constrainedEdge[mesh.edge(h)])
+                return true;
+        return false;
+    };
     auto outputVertex = [&](VertexIndex v) {
         uint32_t& slot = outOf[std::size_t(v)];
         if (slot != kNoIndex)
             return slot;
         const Point& p = mesh.point(v);
         const int o = origin[v];
-        if (o >= 0) {
-            auto found = outOfOrigin.find(o);
-            if (found != outOfOrigin.end())
-                return slot = found->second;
-        } else if (mesh.is_border(v, false)) {
+        const bool twinnable = o < 0 && onLine(v);
+        if (o >= 0 && outOfOrigin[std::size_t(o)] != kNoIndex)
+            return slot = outOfOrigin[std::size_t(o)];
+        if (twinnable) {
             auto found = outOfPosition.find({p.x(), p.y(), p.z()});
             if (found != outOfPosition.end())
                 return slot = found->second;
         }
         slot = uint32_t(result.vertices.size());
-        result.vertices.push_back({{p.x(), p.y(), p.z()}, o >= 0 ? vertices[std::size_t(o)].tag : 0u});
+        const unsigned tag = o >= 0 && std::size_t(o) < nv ? vertices[std::size_t(o)].tag : 0u;
+        result.vertices.push_back({{p.x(), p.y(), p.z()}, tag});
         if (o >= 0)
-            outOfOrigin.emplace(o, slot);
-        else if (mesh.is_border(v, false))
+            outOfOrigin[std::size_t(o)] = slot;
+        else if (twinnable)
             outOfPosition.emplace(std::array<double, 3>{p.x(), p.y(), p.z()}, slot);
         return slot;
     };
@@ -873,14 +980,14 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         result.faces.push_back(out);
     }
     for (std::size_t i = 0; i < nv; ++i)  // tagged vertices no face uses
-        if (vertices[i].tag != 0 && !outOfOrigin.count(int(i))) {
-            outOfOrigin.emplace(int(i), uint32_t(result.vertices.size()));
+        if (vertices[i].tag != 0 && outOfOrigin[i] == kNoIndex) {
+            outOfOrigin[i] = uint32_t(result.vertices.size());
             result.vertices.push_back({{vertices[i].xyz[0], vertices[i].xyz[1], vertices[i].xyz[2]}, vertices[i].tag});
         }
 
     // Output feature edges: constrained edges lying along an input feature edge.
     if (segmentTree) {
-        std::set<uint64_t> done;
+        std::vector<std::pair<uint64_t, unsigned>> lines;  // (vertex pair, tag); copies of split lines twice
         for (EdgeIndex e : mesh.edges()) {
             const VertexIndex va = mesh.vertex(e, 0), vb = mesh.vertex(e, 1);
             if (outOf[std::size_t(va)] == kNoIndex || outOf[std::size_t(vb)] == kNoIndex)
@@ -889,9 +996,17 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             if (k < 0)
                 continue;
             const uint32_t oa = outOf[std::size_t(va)], ob = outOf[std::size_t(vb)];
-            if (oa == ob || !done.insert(edgeKey(oa, ob)).second)
+            if (oa != ob)
+                lines.emplace_back((uint64_t(oa) << 32) | ob, featureTags[std::size_t(k)]);
+        }
+        std::sort(lines.begin(), lines.end(), [](const auto& x, const auto& y) {
+            return edgeKey(uint32_t(x.first >> 32), uint32_t(x.first)) < edgeKey(uint32_t(y.first >> 32), uint32_t(y.first));
+        });
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const uint32_t a = uint32_t(lines[i].first >> 32), b = uint32_t(lines[i].first);
+            if (i > 0 && edgeKey(a, b) == edgeKey(uint32_t(lines[i - 1].first >> 32), uint32_t(lines[i - 1].first)))
                 continue;
-            result.edges.push_back({{oa, ob}, featureTags[std::size_t(k)]});
+            result.edges.push_back({{a, b}, lines[i].second});
         }
     }
 

@@ -279,3 +279,48 @@ TEST(RemeshInputChecks, EmptyInputSucceeds)
 }
 
 }  // namespace
+
+namespace {
+
+// Three fins on one common edge (the z axis from 0 to 1), each its own tag:
+// the common edge is shared by all three remeshed fins, node for node.
+TEST(RemeshNonManifold, ThreeFinsShareTheirCommonEdgeConformingly)
+{
+    TriSurface in;
+    const int n = 4;
+    std::vector<unsigned> axis;
+    for (int k = 0; k <= n; ++k)
+        axis.push_back(in.addPoint({0.0, 0.0, double(k) / n}));
+    const P3 directions[3] = {{1.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    for (int fin = 0; fin < 3; ++fin) {
+        std::vector<unsigned> outer;
+        for (int k = 0; k <= n; ++k)
+            outer.push_back(in.addPoint({directions[fin][0], directions[fin][1], double(k) / n}));
+        for (int k = 0; k < n; ++k) {
+            in.addFace(axis[k], outer[k], outer[k + 1], unsigned(fin + 1));
+            in.addFace(axis[k], outer[k + 1], axis[k + 1], unsigned(fin + 1));
+        }
+    }
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(in);
+    session.setSize(0.1, 0.01);
+    ASSERT_EQ(0, session.execute()) << session.reportText("message");
+    const TriSurface out = session.readOutput();
+    for (int fin = 1; fin <= 3; ++fin)
+        EXPECT_NEAR(1.0, area(out, fin), 1e-12);
+    double axisLength = 0.0;
+    for (const auto& e : edgeUses(out)) {
+        const P3 &a = out.points[e.first.first], &b = out.points[e.first.second];
+        const bool onAxis = std::abs(a[0]) + std::abs(a[1]) + std::abs(b[0]) + std::abs(b[1]) < 1e-12;
+        if (onAxis) {
+            EXPECT_EQ(3, e.second);
+            axisLength += norm(sub(a, b));
+        } else {
+            EXPECT_LE(e.second, 2);
+        }
+    }
+    EXPECT_NEAR(1.0, axisLength, 1e-12);
+}
+
+}  // namespace
