@@ -550,8 +550,10 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
         const Vector in = p - toPoint(vertices[lv.other[0]].xyz);
         const Vector out = toPoint(vertices[lv.other[1]].xyz) - p;
         const double turn = angleBetween(in, out);
-        if (turn > cornerRadians)
-            fixedVertex[i] = 1;
+        if (turn > cornerRadians) {
+            fixedVertex[i] = 1;  // a corner, not a curve
+            continue;
+        }
         const double meanLength = 0.5 * (std::sqrt(in.squared_length()) + std::sqrt(out.squared_length()));
         if (meanLength > 0.0)
             lineCurvature[i] = turn / meanLength;

@@ -25,6 +25,7 @@ TEST_P(RemeshFlatSquare, ReachesTheTargetSizeAndKeepsTheSquare)
     session.send(gridSquare(c.grid, c.side, 4u), 1000);
     const double h = c.side / 20.0;
     session.setSize(h, 0.1 * h);
+    session.setPointsAroundCircle(18.0);  // flat: no curvature, corners are no curves
     ASSERT_EQ(0, session.execute());
     EXPECT_EQ(0, session.reportStatus());
     const TriSurface out = session.readOutput();
