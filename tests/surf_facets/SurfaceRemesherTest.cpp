@@ -1,12 +1,15 @@
 // The surface remesher facade and the remesher driver's own object: the
 // queries before and after a run, the run's banners, the parameter block
-// and the time report.  The toolkit is not in this build: a run answers 3.
+// and the time report.  The toolkit is a scripted one; the run is not built
+// yet: a run answers 3.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ReportCaptureTestBase.h"
+#include "ScriptedPxbToolkit.h"
+#include "qorServices.h"
 #include "qorSurfaceRemesher.h"
 #include "qorVorbRemesherDriver.h"
 
@@ -16,6 +19,13 @@ constexpr unsigned int kUntouched = 0xDEADBEEFu;
 
 class SurfaceRemesherTest : public ReportCaptureTestBase {
 protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        m_zRecord = host.services();
+        m_zRecord.pzPxbLibraryLoader = &m_zLoader;
+        qorServices::set(&m_zRecord);
+    }
     void TearDown() override
     {
         qorSurfaceRemesher::deleteInstance();
@@ -37,6 +47,10 @@ protected:
         return facade().remeshSurfaceMesh(size, option, circle, ratio, false, eleven, sixteen, 3, ids, xyz, 1, tri, 0,
                                           nullptr, 1, meshIds, perMesh, quadsPerMesh, 0, nullptr, 0, nullptr);
     }
+
+    qorhost::ScriptedPxbToolkit m_zToolkit;
+    qorhost::ScriptedPxbLibraryLoader m_zLoader;
+    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 
     // Every query answers 0 and writes nothing.
     void expectEmptyQueries()
@@ -119,11 +133,11 @@ TEST_F(SurfaceRemesherTest, DriverCopiesTheBlockUnlessTheHostAborts)
     EXPECT_EQ(driver.queryRemeshParameters().elementSize, 3.0);
 }
 
-TEST_F(SurfaceRemesherTest, DriverToolkitStepsAreNotBuilt)
+TEST_F(SurfaceRemesherTest, DriverRunAndWriteBackAreNotBuilt)
 {
     qorVorbRemesherDriver driver;
-    EXPECT_THROW(driver.loadToolkit(), TYX::CaeQor::Error);
-    EXPECT_THROW(driver.sendTessellationToRemesher({}), TYX::CaeQor::Error);
+    EXPECT_EQ(driver.loadToolkit(), 0);
+    EXPECT_EQ(driver.sendTessellationToRemesher({}), 0);
     EXPECT_THROW(driver.runRemesher(true), TYX::CaeQor::Error);
     EXPECT_THROW(driver.collectOutputMesh({}), TYX::CaeQor::Error);
     try {
