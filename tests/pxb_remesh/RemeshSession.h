@@ -6,8 +6,8 @@
 #define QOR_TEST_PXB_REMESH_SESSION_H
 
 #include "PxbDispatchTables.h"
+#include "ReferenceHost.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -49,14 +49,14 @@ struct TriSurface {
     }
 };
 
+// The toolkit the tests build, opened once by the reference host's loader.
 inline const PxbDispatchTables* toolkitTables()
 {
+    static qorhost::HostPxbLibraryLoader loader;
     static const PxbDispatchTables* tables = [] {
-        void* library = dlopen(QOR_TEST_PXBTOOLKIT_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        if (loader.loadLibrary() != 0 || loader.getDispatchTableFunction() == nullptr)
             return static_cast<const PxbDispatchTables*>(nullptr);
-        auto getter = reinterpret_cast<PxbGetDispatchTablesFunction>(dlsym(library, "PxbGetDispatchTables"));
-        return getter ? getter() : static_cast<const PxbDispatchTables*>(nullptr);
+        return loader.getDispatchTableFunction()();
     }();
     return tables;
 }
