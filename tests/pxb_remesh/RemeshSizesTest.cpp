@@ -221,3 +221,42 @@ TEST(RemeshCurvature, CylinderGetsAboutEighteenPointsAroundTheCircle)
 }
 
 }  // namespace
+
+namespace {
+
+// Slivers and short edges in the input (a fan of needles from one corner and
+// a 1e-7 edge): the output is well shaped at the target size.
+TEST(RemeshBadInput, SliversAndShortEdgesComeOutWellShaped)
+{
+    TriSurface in;
+    const unsigned origin = in.addPoint({0.0, 0.0, 0.0});
+    std::vector<unsigned> rim;
+    // The far sides of the unit square, with a pair of points 1e-7 apart.
+    for (int i = 0; i <= 40; ++i)
+        rim.push_back(in.addPoint({1.0, i / 40.0, 0.0}));
+    rim.push_back(in.addPoint({1.0 - 1e-7, 1.0, 0.0}));
+    for (int i = 39; i >= 0; --i)
+        rim.push_back(in.addPoint({i / 40.0, 1.0, 0.0}));
+    for (std::size_t i = 0; i + 1 < rim.size(); ++i)
+        in.addFace(origin, rim[i], rim[i + 1], 1u);
+    // Close the fan with the bottom side.
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(in);
+    session.setSize(0.05, 0.005);
+    ASSERT_EQ(0, session.execute()) << session.reportText("message");
+    const TriSurface out = session.readOutput();
+    EXPECT_NEAR(1.0, area(out), 1e-9);
+    double worst = 1.0;
+    for (std::size_t f = 0; f < out.faces.size(); ++f) {
+        const auto& v = out.faces[f];
+        const P3 &a = out.points[v[0]], &b = out.points[v[1]], &c = out.points[v[2]];
+        const double la = norm(sub(b, c)), lb = norm(sub(c, a)), lc = norm(sub(a, b));
+        const double longest = std::max({la, lb, lc});
+        worst = std::min(worst, 2.0 * faceArea(out, f) / (longest * longest));  // 0 flat, 0.87 equilateral
+    }
+    EXPECT_GT(worst, 0.1);
+    EXPECT_GE(fractionWithin(edgeLengths(out), 0.025, 0.075), 0.9);
+}
+
+}  // namespace
