@@ -260,3 +260,102 @@ TEST(RemeshBadInput, SliversAndShortEdgesComeOutWellShaped)
 }
 
 }  // namespace
+
+namespace {
+
+// A plate with a circular hole handed over as host faces are (corners tagged,
+// each side and the hole a feature line of its own tag, the facets one face
+// tag), at 18 points around a circle: every feature line comes back whole
+// with its tag, the hole with at least 18 pieces, the corners in place.
+TEST(RemeshFeatureEdges, PlateWithAHoleKeepsItsLinesAndCorners)
+{
+    TriSurface in;
+    const int perSide = 8, aroundHole = 64;
+    const double side = 4.0, radius = 0.5;
+    // Outer loop, counter-clockwise, corners tagged 1-4; sides are lines 11-14.
+    std::vector<unsigned> outer;
+    const P3 corners[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+    for (int c = 0; c < 4; ++c)
+        for (int i = 0; i < perSide; ++i) {
+            const P3 &a = corners[c], &b = corners[(c + 1) % 4];
+            const double t = double(i) / perSide;
+            outer.push_back(in.addPoint({a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1]), 0.0},
+                                        i == 0 ? unsigned(1 + c) : 0u));
+        }
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        in.addEdge(outer[i], outer[(i + 1) % outer.size()], unsigned(11 + i / perSide));
+    // Hole around the centre, one point tagged 5; the rim is line 15.
+    std::vector<unsigned> hole;
+    for (int i = 0; i < aroundHole; ++i) {
+        const double a = 2.0 * M_PI * i / aroundHole;
+        hole.push_back(in.addPoint({2.0 + radius * std::cos(a), 2.0 + radius * std::sin(a), 0.0}, i == 0 ? 5u : 0u));
+    }
+    for (int i = 0; i < aroundHole; ++i)
+        in.addEdge(hole[i], hole[(i + 1) % aroundHole], 15u);
+    // Facets: each hole point joined to the nearest outer point by angle (a ring of triangles).
+    const unsigned n = unsigned(outer.size());
+    auto angleOf = [&](unsigned v) { return std::atan2(in.points[v][1] - 2.0, in.points[v][0] - 2.0); };
+    std::vector<std::pair<double, std::pair<int, unsigned>>> ring;  // (angle, (0 outer / 1 hole, vertex))
+    for (unsigned v : outer)
+        ring.push_back({angleOf(v), {0, v}});
+    for (unsigned v : hole)
+        ring.push_back({angleOf(v), {1, v}});
+    std::sort(ring.begin(), ring.end());
+    unsigned lastOuter = 0, lastHole = 0;
+    for (const auto& r : ring) {  // the last of each kind before the start, cyclically
+        if (r.second.first == 0)
+            lastOuter = r.second.second;
+        else
+            lastHole = r.second.second;
+    }
+    for (const auto& r : ring) {
+        if (r.second.first == 0) {
+            in.addFace(lastOuter, r.second.second, lastHole, 7u);
+            lastOuter = r.second.second;
+        } else {
+            in.addFace(lastHole, lastOuter, r.second.second, 7u);
+            lastHole = r.second.second;
+        }
+    }
+    ASSERT_EQ(size_t(n + aroundHole), in.faces.size());
+    const double plateArea = side * side - aroundHole * 0.5 * radius * radius * std::sin(2.0 * M_PI / aroundHole);
+    ASSERT_NEAR(plateArea, area(in), 1e-9);
+
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(in, 500, 1);
+    session.setSize(0.4, 0.04);
+    session.setPointsAroundCircle(18.0);
+    ASSERT_EQ(0, session.execute()) << session.reportText("message");
+    const TriSurface out = session.readOutput();
+    // The rim's nodes lie on the input rim: the hole shrinks by what its chords cut off.
+    const double innerRadius = radius * std::cos(M_PI / aroundHole);
+    EXPECT_GT(area(out), plateArea - 1e-9);
+    EXPECT_LT(area(out), side * side - 9.0 * innerRadius * innerRadius * std::sin(2.0 * M_PI / 18.0));
+    std::map<unsigned, double> lineLength;
+    std::map<unsigned, int> linePieces;
+    for (std::size_t e = 0; e < out.edges.size(); ++e) {
+        lineLength[out.edgeTags[e]] += norm(sub(out.points[out.edges[e][0]], out.points[out.edges[e][1]]));
+        linePieces[out.edgeTags[e]]++;
+    }
+    ASSERT_EQ(5u, lineLength.size());
+    for (unsigned tag = 11; tag <= 14; ++tag)
+        EXPECT_NEAR(side, lineLength[tag], 1e-9) << tag;
+    EXPECT_GE(linePieces[15], 18);
+    EXPECT_LE(lineLength[15], 2.0 * M_PI * radius);
+    EXPECT_GT(lineLength[15], 2.0 * M_PI * radius * 0.98);
+    std::map<unsigned, P3> tagged;
+    for (std::size_t i = 0; i < out.points.size(); ++i)
+        if (out.pointTags[i] != 0)
+            tagged[out.pointTags[i]] = out.points[i];
+    ASSERT_EQ(5u, tagged.size());
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(corners[c], tagged[unsigned(1 + c)]);
+    EXPECT_EQ((P3{2.0 + radius, 2.0, 0.0}), tagged[5]);
+    // The hole stays a hole: each output feature edge borders one face.
+    const auto uses = edgeUses(out);
+    for (const auto& e : out.edges)
+        EXPECT_EQ(1, uses.at({std::min(e[0], e[1]), std::max(e[0], e[1])}));
+}
+
+}  // namespace
