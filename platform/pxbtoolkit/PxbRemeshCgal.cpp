@@ -554,12 +554,26 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
             fixedVertex[i] = 1;  // a corner, not a curve
             continue;
         }
-        const double meanLength = 0.5 * (std::sqrt(in.squared_length()) + std::sqrt(out.squared_length()));
-        if (meanLength > 0.0)
-            lineCurvature[i] = turn / meanLength;
+        // Over the longer segment: a very short one next to a turn is no tight curve.
+        const double length = std::sqrt(std::max(in.squared_length(), out.squared_length()));
+        if (length > 0.0)
+            lineCurvature[i] = turn / length;
     }
 
-    // Local size bound of each input face: curvature (surface and lines) and curve controls.
+    // Local size bound of each input face from curvature (surface and
+    // lines).  Needles and slivers (twice the area below 1e-6 of the longest
+    // edge squared) give no surface curvature, and no curvature bound goes
+    // below a hundredth of the patch size: a few bad facets cannot make the
+    // remesher refine without end.
+    std::vector<char> sliver(tris.size(), 0);
+    for (std::size_t i = 0; i < tris.size(); ++i) {
+        const Tri& t = tris[i];
+        const Point a = toPoint(vertices[t.v[0]].xyz), b = toPoint(vertices[t.v[1]].xyz),
+                    c = toPoint(vertices[t.v[2]].xyz);
+        const double longest2 = std::max({CGAL::squared_distance(a, b), CGAL::squared_distance(b, c),
+                                          CGAL::squared_distance(c, a)});
+        sliver[i] = !(faceNormal[i].squared_length() > 1e-12 * longest2 * longest2);
+    }
     std::vector<double> localBound(tris.size(), std::numeric_limits<double>::infinity());
     for (std::size_t i = 0; i < tris.size(); ++i) {
         const Tri& t = tris[i];
@@ -573,9 +587,11 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                 curvature = std::max({curvature, lineCurvature[t.v[k]], lineCurvature[t.v[(k + 1) % 3]]});
                 continue;
             }
-            if (u.count != 2)
+            if (u.count != 2 || sliver[i])
                 continue;
             const uint32_t g = u.face[0] == i ? u.face[1] : u.face[0];
+            if (sliver[g])
+                continue;
             const Tri& tg = tris[g];
             const Point cg = CGAL::centroid(toPoint(vertices[tg.v[0]].xyz), toPoint(vertices[tg.v[1]].xyz),
                                             toPoint(vertices[tg.v[2]].xyz));
@@ -584,7 +600,7 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                 curvature = std::max(curvature, angleBetween(faceNormal[i], faceNormal[g]) / d);
         }
         if (patch.pointsAroundCircle > 0.0 && curvature > 0.0)
-            localBound[i] = std::min(localBound[i], 2.0 * kPi / (patch.pointsAroundCircle * curvature));
+            localBound[i] = std::max(0.01 * patch.size, 2.0 * kPi / (patch.pointsAroundCircle * curvature));
     }
 
     // Non-manifold edges (three faces or more) are split ahead to their size:

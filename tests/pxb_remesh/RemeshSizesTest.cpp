@@ -178,17 +178,15 @@ TEST(RemeshVolumes, SphereBoundsTheSizeInside)
     EXPECT_GT(outside[outside.size() / 2], 0.07);
 }
 
-// An open cylinder of radius 1 at 18 points around a circle, with an element
-// size far above that: about 18 edges around each rim, nodes on the input.
-TEST(RemeshCurvature, CylinderGetsAboutEighteenPointsAroundTheCircle)
+// An open cylinder (radius r, height h, 48 x 8 facets) for the curvature tests.
+TriSurface openCylinder(double r, double h)
 {
     const int around = 48, along = 8;
-    const double height = 2.0;
     TriSurface s;
     for (int j = 0; j <= along; ++j)
         for (int i = 0; i < around; ++i) {
             const double a = 2.0 * M_PI * i / around;
-            s.addPoint({std::cos(a), std::sin(a), height * j / along});
+            s.addPoint({r * std::cos(a), r * std::sin(a), h * j / along});
         }
     auto id = [&](int i, int j) { return unsigned(j * around + (i % around)); };
     for (int j = 0; j < along; ++j)
@@ -196,6 +194,33 @@ TEST(RemeshCurvature, CylinderGetsAboutEighteenPointsAroundTheCircle)
             s.addFace(id(i, j), id(i + 1, j), id(i + 1, j + 1), 3u);
             s.addFace(id(i, j), id(i + 1, j + 1), id(i, j + 1), 3u);
         }
+    return s;
+}
+
+// A cylinder (radius 0.1, height 0.2) at 180 points around a circle under an
+// element size of 1 and no minimum: the curvature bound (2 pi 0.1 / 180 =
+// 0.0035) stops at a hundredth of the size, 0.01 (about 3 x 10^3 triangles,
+// not 2.4 x 10^4).
+TEST(RemeshCurvature, CurvatureBoundStopsAtAHundredthOfTheSize)
+{
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(openCylinder(0.1, 0.2));
+    session.setSize(1.0, 1e-9);
+    session.setPointsAroundCircle(180.0);
+    ASSERT_EQ(0, session.execute()) << session.reportText("message");
+    const TriSurface out = session.readOutput();
+    EXPECT_GT(out.faces.size(), 1000u);
+    EXPECT_LT(out.faces.size(), 8000u);
+}
+
+// An open cylinder of radius 1 at 18 points around a circle, with an element
+// size far above that: about 18 edges around each rim, nodes on the input.
+TEST(RemeshCurvature, CylinderGetsAboutEighteenPointsAroundTheCircle)
+{
+    const int around = 48;
+    const double height = 2.0;
+    const TriSurface s = openCylinder(1.0, height);
     RemeshSession session;
     ASSERT_TRUE(session.loaded());
     session.send(s);
