@@ -82,12 +82,16 @@ TEST(RemeshKeptVertices, TaggedVerticesStayWhereTheyAre)
     EXPECT_NEAR(1.0, area(out), 1e-12);
 }
 
-// The closed 2 x 3 x 4 box, one patch per side, corners tagged: closed,
-// outward, volume and area kept, sides flat, corners in place.
-TEST(RemeshBox, ClosedBoxStaysClosedWithItsSidesAndCorners)
+// The closed 2 x 3 x 4 box (times a scale), one patch per side, corners
+// tagged, at a quarter: closed, outward, volume and area kept, sides flat,
+// corners in place.
+class RemeshBox : public ::testing::TestWithParam<double> {};
+
+TEST_P(RemeshBox, ClosedBoxStaysClosedWithItsSidesAndCorners)
 {
+    const double scale = GetParam();
     TriSurface box;
-    const double size[3] = {2.0, 3.0, 4.0};
+    const double size[3] = {2.0 * scale, 3.0 * scale, 4.0 * scale};
     for (int k = 0; k < 8; ++k)
         box.addPoint({size[0] * (k & 1), size[1] * ((k >> 1) & 1), size[2] * ((k >> 2) & 1)}, unsigned(100 + k));
     // Outward quads (corner indices), one tag per side.
@@ -99,11 +103,12 @@ TEST(RemeshBox, ClosedBoxStaysClosedWithItsSidesAndCorners)
     RemeshSession session;
     ASSERT_TRUE(session.loaded());
     session.send(box, 1);
-    session.setSize(0.25, 0.025);
+    session.setSize(0.25 * scale, 0.025 * scale);
+    session.setPointsAroundCircle(18.0);
     ASSERT_EQ(0, session.execute());
     const TriSurface out = session.readOutput();
-    EXPECT_NEAR(24.0, signedVolume(out), 1e-9);
-    EXPECT_NEAR(52.0, area(out), 1e-9);
+    EXPECT_NEAR(24.0, signedVolume(out) / (scale * scale * scale), 1e-9);
+    EXPECT_NEAR(52.0, area(out) / (scale * scale), 1e-9);
     for (const auto& e : edgeUses(out))
         EXPECT_EQ(2, e.second);
     // Each side's nodes on its plane.
@@ -113,7 +118,7 @@ TEST(RemeshBox, ClosedBoxStaysClosedWithItsSidesAndCorners)
         const unsigned side = out.faceTags[f] - 11;
         ASSERT_LT(side, 6u);
         for (unsigned v : out.faces[f])
-            EXPECT_NEAR(valueOfTag[side], out.points[v][axisOfTag[side]], 1e-9);
+            EXPECT_NEAR(valueOfTag[side] * scale, out.points[v][axisOfTag[side]], 1e-9 * scale);
     }
     int corners = 0;
     for (std::size_t i = 0; i < out.points.size(); ++i)
@@ -122,8 +127,10 @@ TEST(RemeshBox, ClosedBoxStaysClosedWithItsSidesAndCorners)
             EXPECT_EQ(box.points[out.pointTags[i] - 100], out.points[i]);
         }
     EXPECT_EQ(8, corners);
-    EXPECT_GE(fractionWithin(edgeLengths(out), 0.125, 0.375), 0.95);
+    EXPECT_GE(fractionWithin(edgeLengths(out), 0.125 * scale, 0.375 * scale), 0.95);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, RemeshBox, ::testing::Values(1.0, 1e-4, 1e4));
 
 // Interrupts: before the first pass and between passes, status 1.
 int interruptCalls = 0;
