@@ -331,3 +331,38 @@ TEST(RemeshNonManifold, ThreeFinsShareTheirCommonEdgeConformingly)
 }
 
 }  // namespace
+
+namespace {
+
+// As between the driver's attempts: after a first run, some input faces get
+// a new tag (createFace on their ids) and a surface control with a smaller
+// size; the second run remeshes that region as a patch of its own.
+TEST(RemeshAttempts, RetaggedRegionIsRemeshedAsItsOwnPatchOnTheNextRun)
+{
+    const TriSurface in = gridSquare(10, 1.0, 1u);
+    RemeshSession session;
+    ASSERT_TRUE(session.loaded());
+    session.send(in);
+    session.setSize(0.1, 0.001);
+    ASSERT_EQ(0, session.execute());
+    const std::size_t firstFaces = session.readOutput().faces.size();
+    // Cells with x < 0.3 become tag 99 with size 0.03.
+    for (std::size_t f = 0; f < in.faces.size(); ++f) {
+        const double cx = (in.points[in.faces[f][0]][0] + in.points[in.faces[f][1]][0] + in.points[in.faces[f][2]][0]) / 3.0;
+        if (cx < 0.3) {
+            const unsigned ids[3] = {in.faces[f][0], in.faces[f][1], in.faces[f][2]};
+            ASSERT_TRUE(session.t->surfaceMesh->edits->createFace(session.input, unsigned(f), ids, 99u));
+        }
+    }
+    session.t->settings->setDouble(session.option(session.addControl(33, {99}), 39), 0.03);
+    ASSERT_EQ(0, session.execute());
+    const TriSurface out = session.readOutput();
+    EXPECT_NEAR(0.3, area(out, 99), 1e-12);
+    EXPECT_NEAR(0.7, area(out, 1), 1e-12);
+    std::size_t fine = 0;
+    for (unsigned tag : out.faceTags)
+        fine += tag == 99u;
+    EXPECT_GT(fine, 2 * firstFaces);  // 0.3 of the area at a third of the size
+}
+
+}  // namespace
