@@ -100,6 +100,9 @@ public:
     // Edits that answer false (nothing stored).
     std::set<unsigned> refusedVertices, refusedEdges, refusedFaces;
     std::string version = "scripted mesh toolkit 1.0";
+    // Called with the entry's name at the start of every entry (after it
+    // is counted); it may throw, as a toolkit failing inside would.
+    std::function<void(const std::string&)> onEntry;
 
     // ---- records
     int calls(const std::string& entry) const;
@@ -151,7 +154,12 @@ public:
     PxbNode reportOf(PxbHandle operation);
     const char* keyName(int key);
     bool isActive(PxbNode handle);
-    void count(const char* entry) { ++m_zCalls[entry]; }
+    void count(const char* entry)
+    {
+        ++m_zCalls[entry];
+        if (onEntry)
+            onEntry(entry);
+    }
     void countGetter() { ++m_iGetterCalls; }
 
     struct Node {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "CaeUtils_Tesselation.h"
 #include "IMeshFace.h"
@@ -65,8 +66,18 @@ int qorVorbRemesherDriver::loadToolkit()
     if (m_pfnGetTables == nullptr)
         return kNoToolkitCode;
     m_pzSettings.reset();
-    m_pzSettings = std::make_unique<PXB_MeshToolkit::MeshSettings>(m_pfnGetTables);
-    resetInputMesh();
+    try {
+        m_pzSettings = std::make_unique<PXB_MeshToolkit::MeshSettings>(m_pfnGetTables);
+        resetInputMesh();
+    } catch (const std::runtime_error&) {
+        // A getter without tables, or tables without an entry the driver
+        // calls: the toolkit counts as not loaded.
+        qorLogPrintf("CRITICAL ERROR: the PXB dispatch tables are missing or incomplete\n");
+        m_pzSettings.reset();
+        clearInputMesh();
+        m_pfnGetTables = nullptr;
+        return kNoToolkitCode;
+    }
     return 0;
 }
 

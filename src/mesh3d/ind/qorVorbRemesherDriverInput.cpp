@@ -13,6 +13,7 @@
 #include "IMeshVertex.h"
 #include "INode.h"
 #include "ISoftPoint.h"
+#include "IVertex.h"
 #include "qorDebugWrappers.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorReportChannels.h"
@@ -365,15 +366,20 @@ int qorVorbRemesherDriver::sendTessellation(const std::vector<IMeshFace*>& faces
         if (vertex == nullptr || vertex->queryClonedVertex() != nullptr)
             continue;
         const unsigned tag = appendTopologyId(vertex->queryId());
-        INode* node = vertex->queryNode();
-        if (node == nullptr) {
+        // The vertex's node; before the vertex has one, the node the host
+        // gives its geometry vertex (the same facet point).
+        int point = 0;
+        double xyz[3] = {0.0, 0.0, 0.0};
+        if (INode* node = vertex->queryNode()) {
+            point = node->queryId();
+            node->queryCoordinates(xyz);
+        } else if (IVertex* geometry = vertex->queryGeomVertex()) {
+            geometry->queryNodeIdAndPoint(&point, xyz);
+        } else {
             qorLogPrintf("ERROR when sending tessellation to the remesher: vertex %d has no node\n",
                          vertex->queryId());
             continue;
         }
-        const int point = node->queryId();
-        double xyz[3];
-        node->queryCoordinates(xyz);
         if (!mesh.createVertex(static_cast<unsigned>(point), xyz, tag))
             qorLogPrintf("ERROR when sending tessellation to the remesher: createVertex returned false on vertex "
                          "point %d\n",
