@@ -161,11 +161,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"remeshSurfaceMesh",
-         [&] {
-             return d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,
-                                         nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
-         }},
         {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
         {"generateMedialObjectFromOrphanDelaunayMesh",
@@ -179,6 +174,12 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The remesh of a host's mesh is built: a host whose loader finds no
+    // toolkit gets "Could not load the PXB_MeshToolkit library".
+    m_zHost.pxbLibraryLoader.libraryFile.clear();
+    EXPECT_EQ(d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0, nullptr,
+                                   0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr),
+              282);
     // The edge and face entries are built: ids that name no edge mesh
     // nothing, an id that names no face answers "Face not found", and the
     // single-edge entries answer "Edge not found".  Meshing from facets
