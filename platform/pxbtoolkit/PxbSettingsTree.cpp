@@ -265,8 +265,8 @@ const char* statusName(int status)
     case PxbStatusInterrupted: return "interrupted";
     case PxbStatusInvalidSettings: return "invalid_settings";
     case PxbStatusDuplicatedFacets: return "duplicated_facets";
-    case PxbStatusInputSelfIntersects: return "input_self_intersections";
-    case PxbStatusOutputSelfIntersects: return "output_self_intersections";
+    case PxbStatusInconsistentNormals: return "inconsistent_normals";
+    case PxbStatusInvalidOutputElements: return "invalid_output_elements";
     case PxbStatusIntersectionsFound: return "intersections_found";
     default: return "error";
     }

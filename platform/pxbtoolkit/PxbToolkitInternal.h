@@ -217,8 +217,8 @@ enum PxbStatus : int {
     PxbStatusInterrupted = 1,
     PxbStatusInvalidSettings = 3,
     PxbStatusDuplicatedFacets = 7,
-    PxbStatusInputSelfIntersects = 8,
-    PxbStatusOutputSelfIntersects = 9,
+    PxbStatusInconsistentNormals = 8,
+    PxbStatusInvalidOutputElements = 9,
     PxbStatusIntersectionsFound = 10,
 };
 // The name a status report gives a status ("success", "interrupted", ...).
