@@ -727,7 +727,9 @@ bool vertexFaceClosest(const double R[3][3], const double Rv[3][3], const double
     double n[3];
     cross3(Rv[0], Rv[1], n);
     const double nn = dot3(n, n);
-    if (!(nn > 1e-15))
+    // A normal long enough next to its two edges (a squared sine above
+    // 1e-15), so that the test means the same at every scale.
+    if (!(nn > 1e-15 * dot3(Rv[0], Rv[0]) * dot3(Rv[1], Rv[1])))
         return false;
     double side[3];
     for (int k = 0; k < 3; ++k) {
