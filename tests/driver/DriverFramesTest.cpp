@@ -16,6 +16,7 @@
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CFeWorkSpace.h"
 #include "ReferenceHost.h"
+#include "ScriptedPxbToolkit.h"
 #include "qor/qor.h"
 #include "qorDriverFrames.h"
 #include "qorReportChannels.h"
@@ -174,12 +175,15 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
-    // The remesh of a host's mesh is built: a host whose loader finds no
-    // toolkit gets "Could not load the PXB_MeshToolkit library".
-    m_zHost.pxbLibraryLoader.libraryFile.clear();
+    // The remesher loads its toolkit first: without one it answers 282.
+    qorhost::ScriptedPxbLibraryLoader zFailingLoader;
+    zFailingLoader.loadResult = 1;
+    m_zServices.pzPxbLibraryLoader = &zFailingLoader;
     EXPECT_EQ(d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0, nullptr,
                                    0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr),
               282);
+    EXPECT_EQ(zFailingLoader.loadCalls, 1);
+    m_zServices.pzPxbLibraryLoader = nullptr;
     // The edge and face entries are built: ids that name no edge mesh
     // nothing, an id that names no face answers "Face not found", and the
     // single-edge entries answer "Edge not found".  Meshing from facets

@@ -104,12 +104,16 @@ void qorVorbRemesherDriver::resetInputMesh()
 
 PxbNode qorVorbRemesherDriver::remesherGroupOf(PxbNode root) const
 {
+    if (!m_pzSettings)
+        return 0;
     const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
     return s.group(s.group(root, 17), 36);
 }
 
 PxbNode qorVorbRemesherDriver::addControlEntry(int typeKey, const char* name)
 {
+    if (!m_pzSettings)
+        return 0;
     const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
     const PxbNode remesher = remesherGroupOf(m_pzSettings->root());
     const PxbNode entry = s.addListEntry(s.option(remesher, 9), typeKey, name);
@@ -119,12 +123,16 @@ PxbNode qorVorbRemesherDriver::addControlEntry(int typeKey, const char* name)
 
 void qorVorbRemesherDriver::appendFaceTag(PxbNode entry, unsigned tag)
 {
+    if (!m_pzSettings)
+        return;
     const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
     s.setInt(s.appendItem(s.option(entry, 21)), static_cast<int>(tag));
 }
 
 void qorVorbRemesherDriver::setElementSizeOption(PxbNode entry, double size)
 {
+    if (!m_pzSettings)
+        return;
     const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
     s.setDouble(s.option(entry, 39), size);
 }
