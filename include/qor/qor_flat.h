@@ -115,6 +115,14 @@ QOR_API int qorInit(const struct QOR_TzVertexSupportTable* vertexTable,
 /* Deletes the adapters and the driver and closes the report files; 0, or 1
  * when a step failed. */
 QOR_API int qorEnd(void);
+/* A loader of the mesh toolkit for qorInit: it loads the library file
+ * libraryPath (its full name; one without a '/' is taken from the working
+ * folder) when the remesher first needs it, and keeps it loaded until it is
+ * deleted.  Null for a null or empty path.  Delete it with
+ * qorDeletePxbLibraryLoader after qorEnd (or after the qorInit that replaces
+ * it), and never a loader of the host's own with it. */
+QOR_API QOR_PxbLibraryLoader* qorCreatePxbLibraryLoader(const char* libraryPath);
+QOR_API void qorDeletePxbLibraryLoader(QOR_PxbLibraryLoader* loader);
 /* Releases the mesh database and throws the abort code 27: for use from a
  * host callback while a library operation runs, which then returns 27.
  * Outside an operation, and while an earlier abort is being cleaned up, it

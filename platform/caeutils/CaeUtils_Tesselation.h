@@ -4,7 +4,10 @@
 #define QOR_CAEUTILS_TESSELATION_H
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
+
+#include "CaeUtils_BoundingBox.h"
 
 namespace TYX::CaeUtils {
 
@@ -55,6 +58,18 @@ public:
     // they use renumbered in their original order.
     Tesselation CreateSubset(const double boxMin[3], const double boxMax[3]) const;
 
+    // ---- node searches (a k-d tree of the nodes, built on first use)
+    // Adds to facets the index of every triangle that has a corner node at
+    // squared distance at most squaredDistance from point.  Adds nothing for
+    // a point that is not finite or a negative (or NaN) squared distance;
+    // nodes that are not finite are never found.
+    void GetFacetsWithNodesWithinSquaredDistance(const double point[3], double squaredDistance,
+                                                 std::unordered_set<int>& facets) const;
+    // Box of the finite nodes (empty without one) and its diagonal length
+    // (0 without a node).
+    BoundingBox GetBoundingBox() const;
+    double GetDiagonal() const;
+
     // Unit normal of each triangle by the right-hand rule of its corners
     // (3 values per triangle; zero for a triangle without area).
     void ComputeFacetNormals(std::vector<double>& normals) const;
@@ -68,12 +83,16 @@ public:
 private:
     struct SearchTree;
     const SearchTree& searchTree() const;
+    struct NodeTree;
+    const NodeTree& nodeTree() const;
 
     std::vector<double> m_adCoordinates;
     std::vector<int> m_aiTriangles;
     // Shared by copies (the data it indexes is never changed after
     // construction).
     mutable std::shared_ptr<const SearchTree> m_pzTree;
+    // The node search tree and the triangles of each node, shared likewise.
+    mutable std::shared_ptr<const NodeTree> m_pzNodeTree;
 };
 
 }  // namespace TYX::CaeUtils

@@ -16,6 +16,7 @@
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CFeWorkSpace.h"
 #include "ReferenceHost.h"
+#include "ScriptedPxbToolkit.h"
 #include "qor/qor.h"
 #include "qorDriverFrames.h"
 #include "qorReportChannels.h"
@@ -161,11 +162,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"remeshSurfaceMesh",
-         [&] {
-             return d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0,
-                                         nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr);
-         }},
         {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
         {"generateMedialObjectFromOrphanDelaunayMesh",
@@ -179,6 +175,15 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The remesher loads its toolkit first: without one it answers 282.
+    qorhost::ScriptedPxbLibraryLoader zFailingLoader;
+    zFailingLoader.loadResult = 1;
+    m_zServices.pzPxbLibraryLoader = &zFailingLoader;
+    EXPECT_EQ(d->remeshSurfaceMesh(dOne, dOne, dOne, dOne, false, dOne, dOne, 4, auIds, adXYZ, 0, nullptr, 0, nullptr,
+                                   0, nullptr, nullptr, nullptr, 0, nullptr, 0, nullptr),
+              282);
+    EXPECT_EQ(zFailingLoader.loadCalls, 1);
+    m_zServices.pzPxbLibraryLoader = nullptr;
     // The edge and face entries are built: ids that name no edge mesh
     // nothing, an id that names no face answers "Face not found", and the
     // single-edge entries answer "Edge not found".  Meshing from facets

@@ -1,7 +1,10 @@
 // The reference host: drives the library through its public header only.
 #include "ReferenceHost.h"
 
+#include <cstdlib>
 #include <cstring>
+
+#include <dlfcn.h>
 #include <mutex>
 
 namespace qorhost {
@@ -157,6 +160,39 @@ MeshGeomSupportServices ReferenceHost::services()
     record.pzMeshingFromFacetsSupport = &meshingFromFacets;
     record.pzPxbLibraryLoader = &pxbLibraryLoader;
     return record;
+}
+
+// ---- mesh toolkit loader ----
+
+HostPxbLibraryLoader::HostPxbLibraryLoader() : libraryFile(builtToolkitFile()) {}
+
+std::string HostPxbLibraryLoader::builtToolkitFile()
+{
+    if (const char* file = std::getenv("QOR_PXBTOOLKIT_LIBRARY"); file != nullptr && *file != '\0')
+        return file;
+#ifdef QOR_TEST_PXBTOOLKIT_FILE
+    return QOR_TEST_PXBTOOLKIT_FILE;
+#else
+    return std::string();
+#endif
+}
+
+int HostPxbLibraryLoader::openLibrary()
+{
+    if (m_getter != nullptr)
+        return 0;
+    if (libraryFile.empty())
+        return 1;
+    void* handle = ::dlopen(libraryFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return 1;
+    std::shared_ptr<void> library(handle, [](void* h) { ::dlclose(h); });
+    auto getter = reinterpret_cast<DispatchTableFunction>(::dlsym(handle, "PxbGetDispatchTables"));
+    if (getter == nullptr)
+        return 1;
+    m_library = std::move(library);
+    m_getter = getter;
+    return 0;
 }
 
 }  // namespace qorhost

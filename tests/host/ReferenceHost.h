@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -679,10 +680,27 @@ class HostMeshingFromFacetsSupport : public IMeshingFromFacetsSupport, public Ca
     QOR_HOST_OP(bool, queryRemesherOption2, (), (), return false;)
 };
 
+// Loads the mesh toolkit library built with the tests (the environment
+// variable QOR_PXBTOOLKIT_LIBRARY names another file).  An empty
+// `libraryFile` is a host without the toolkit: loading answers 1 and there is
+// no dispatch table.  The library stays loaded while any copy of the loader
+// lives.
 class HostPxbLibraryLoader : public IPxbLibraryLoader, public CallLog {
-    // No toolkit: loading fails and there is no dispatch table.
-    QOR_HOST_OP(int, loadLibrary, (), (), return 1;)
-    QOR_HOST_OP(DispatchTableFunction, getDispatchTableFunction, (), (), return nullptr;)
+public:
+    HostPxbLibraryLoader();
+    // The toolkit file the tests build.
+    static std::string builtToolkitFile();
+
+    std::string libraryFile;
+    bool loaded() const { return m_getter != nullptr; }
+
+    QOR_HOST_OP(int, loadLibrary, (), (), return openLibrary();)
+    QOR_HOST_OP(DispatchTableFunction, getDispatchTableFunction, (), (), return m_getter;)
+
+private:
+    int openLibrary();
+    std::shared_ptr<void> m_library;
+    DispatchTableFunction m_getter = nullptr;
 };
 
 #undef QOR_HOST_OP

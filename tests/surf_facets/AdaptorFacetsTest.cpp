@@ -9,7 +9,9 @@
 #include "AMeshSurface.h"
 #include "LoadedFaceTestBase.h"
 #include "ReportCaptureTestBase.h"
+#include "ScriptedPxbToolkit.h"
 #include "qorMeshToolFactory.h"
+#include "qorServices.h"
 #include "qorSurfaceFromFacetsMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -33,7 +35,18 @@ protected:
         return dynamic_cast<AMeshSurface*>(factory().getMeshSurface(ids[k], 0, 0));
     }
 
+    // Services whose toolkit loader fails.
+    void withFailingToolkitLoader()
+    {
+        m_zFailingLoader.loadResult = 1;
+        m_zRecord = host.services();
+        m_zRecord.pzPxbLibraryLoader = &m_zFailingLoader;
+        qorServices::set(&m_zRecord);
+    }
+
     std::vector<int> ids;
+    qorhost::ScriptedPxbLibraryLoader m_zFailingLoader;
+    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 };
 
 TEST_F(AdaptorFacetsTest, MeshedFacesRecordTheMethodStatusAndMeasures)
@@ -76,7 +89,8 @@ TEST_F(AdaptorFacetsTest, DuplicatedFacetsKeepTheirStatusAndStillWriteTheirSumma
 TEST_F(AdaptorFacetsTest, FailedMeshingMarksNoFace)
 {
     host.meshingFromFacets.on_queryUseFacetsAsMesh = [] { return 0; };
-    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFromFacets(2, ids.data()), 3);
+    withFailingToolkitLoader();
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFromFacets(2, ids.data()), 282);
     for (size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(face(k)->queryNumElements(), 0) << k;
         EXPECT_NE(face(k)->queryMeshingMethod(), 9) << k;

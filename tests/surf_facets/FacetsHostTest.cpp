@@ -13,6 +13,7 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceMeshOptions.h"
+#include "ScriptedPxbToolkit.h"
 #include "qor/qor.h"
 
 namespace {
@@ -117,11 +118,15 @@ TEST_F(FacetsHostTest, AFaceMeshedOnTheOrdinaryRoadIsLeftAlone)
     EXPECT_EQ(elementsOf(faceId), meshed);
 }
 
-TEST_F(FacetsHostTest, WithoutTheToolkitTheRemeshingRoadAnswers3)
+TEST_F(FacetsHostTest, WithoutTheToolkitTheRemeshingRoadAnswers282)
 {
     install(qorhost::ReferenceGeometry::plateWithCircularHole());
+    qorhost::ScriptedPxbLibraryLoader failing;
+    failing.loadResult = 1;
+    services.pzPxbLibraryLoader = &failing;
     int faceId = model.faces()[0].id;
-    EXPECT_EQ(driver().meshFacesFromFacets(1, &faceId), 3);
+    EXPECT_EQ(driver().meshFacesFromFacets(1, &faceId), 282);
+    EXPECT_EQ(failing.loadCalls, 1);
     EXPECT_GT(host.meshingFromFacets.calls("queryUseFacetsAsMesh"), 0);
     EXPECT_EQ(qorQueryNumFaceElements(faceId), 0);
 }

@@ -1,7 +1,8 @@
 // The mesher that meshes faces from host facets, on the faceted square of
 // the reference host: the facets taken as the mesh, the faces it passes
 // over, the host settings it hands to the remesher driver, the remesher's
-// codes, and the road through the toolkit, which is not in this build.
+// codes, and the road through the toolkit (a scripted one), whose run is
+// not built yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "LoadedFaceTestBase.h"
 #include "ReferenceFacetFaces.h"
 #include "ReportCaptureTestBase.h"
+#include "ScriptedPxbToolkit.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorServices.h"
@@ -178,19 +180,37 @@ TEST_F(FromFacetsMesherTest, WithoutTheHostSupport299)
 
 TEST_F(FromFacetsMesherTest, RemeshingRoadReachesTheToolkitAndLeavesNoDriver)
 {
-    // Operation 1 off: the toolkit is not in this build (code 3); the face
-    // keeps what it had and no driver stays behind.
+    // Operation 1 off: the facets go to the toolkit (a scripted one that
+    // hands its input back), whose output becomes the face's mesh; no
+    // driver stays behind.
     AMeshSurface* face = square();
     ASSERT_NE(face, nullptr);
+    qorhost::ScriptedPxbToolkit toolkit;
+    qorhost::ScriptedPxbLibraryLoader loader;
+    m_zRecord = host.services();
+    m_zRecord.pzPxbLibraryLoader = &loader;
+    qorServices::set(&m_zRecord);
+    host.meshingFromFacets.on_queryElementSize = [] { return 0.5; };
     useFacetsAsMesh(0);
-    EXPECT_EQ(mesher().meshFacesFromFacets({face}), 3);
+    const int facetCount = static_cast<int>(model.faces()[0].facets.size());
+    EXPECT_EQ(mesher().meshFacesFromFacets({face}), 0);
+    ASSERT_EQ(toolkit.executions(), 1);
+    EXPECT_EQ(static_cast<int>(toolkit.executedInputs()[0].faces.size()), facetCount);
+    EXPECT_EQ(toolkit.executedInputs()[0].commits, 1);
     EXPECT_FALSE(mesher().hasDriver());
-    EXPECT_EQ(face->queryNumElements(), 0);
+    EXPECT_EQ(face->queryNumElements(), facetCount);
     EXPECT_TRUE(mesher().queryFailedElements().empty());
     for (int answer : {2, -1}) {
         useFacetsAsMesh(answer);
-        EXPECT_EQ(mesher().meshFacesFromFacets({face}), 3) << answer;
+        EXPECT_EQ(mesher().meshFacesFromFacets({face}), 0) << answer;
+        EXPECT_EQ(face->queryNumElements(), facetCount) << answer;
     }
+    // A toolkit status comes back as a code of meshing from facets.
+    toolkit.runs.push_back(qorhost::PxbScriptedRun{});
+    toolkit.runs.back().status = 3;
+    useFacetsAsMesh(0);
+    EXPECT_EQ(mesher().meshFacesFromFacets({face}), 292);
+    EXPECT_FALSE(mesher().hasDriver());
 }
 
 TEST_F(FromFacetsMesherTest, HostSettingsFillTheParameterBlockInOrder)

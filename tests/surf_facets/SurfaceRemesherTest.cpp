@@ -1,12 +1,14 @@
 // The surface remesher facade and the remesher driver's own object: the
 // queries before and after a run, the run's banners, the parameter block
-// and the time report.  The toolkit is not in this build: a run answers 3.
+// and the time report, over a scripted toolkit.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "ReportCaptureTestBase.h"
+#include "ScriptedPxbToolkit.h"
+#include "qorServices.h"
 #include "qorSurfaceRemesher.h"
 #include "qorVorbRemesherDriver.h"
 
@@ -16,6 +18,13 @@ constexpr unsigned int kUntouched = 0xDEADBEEFu;
 
 class SurfaceRemesherTest : public ReportCaptureTestBase {
 protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        m_zRecord = host.services();
+        m_zRecord.pzPxbLibraryLoader = &m_zLoader;
+        qorServices::set(&m_zRecord);
+    }
     void TearDown() override
     {
         qorSurfaceRemesher::deleteInstance();
@@ -37,6 +46,10 @@ protected:
         return facade().remeshSurfaceMesh(size, option, circle, ratio, false, eleven, sixteen, 3, ids, xyz, 1, tri, 0,
                                           nullptr, 1, meshIds, perMesh, quadsPerMesh, 0, nullptr, 0, nullptr);
     }
+
+    qorhost::ScriptedPxbToolkit m_zToolkit;
+    qorhost::ScriptedPxbLibraryLoader m_zLoader;
+    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
 
     // Every query answers 0 and writes nothing.
     void expectEmptyQueries()
@@ -69,29 +82,65 @@ TEST_F(SurfaceRemesherTest, QueriesBeforeAnyRunAnswerZeroAndWriteNothing)
     EXPECT_EQ(facade().queryDriver(), nullptr);
 }
 
-TEST_F(SurfaceRemesherTest, RunReachesTheToolkitAndKeepsItsDriver)
+TEST_F(SurfaceRemesherTest, RunAnswersThroughTheDriverAndKeepsItsOutput)
 {
-    EXPECT_EQ(runOnce(), 3);
-    EXPECT_NE(facade().queryDriver(), nullptr);
-    expectEmptyQueries();
-    // The exception inside the run still closes with the second banner.
+    EXPECT_EQ(runOnce(), 0);
+    ASSERT_NE(facade().queryDriver(), nullptr);
+    qorSurfaceRemesher& r = facade();
+    EXPECT_EQ(r.queryNumOutputNodes(), 3u);
+    std::vector<unsigned int> meshes(1, kUntouched);
+    EXPECT_EQ(r.queryOutputMeshes(meshes.data()), 1u);
+    EXPECT_EQ(meshes[0], 7u);
+    std::vector<unsigned int> tris(4, kUntouched);
+    EXPECT_EQ(r.queryOutputTris(tris.data()), 1u);
+    EXPECT_EQ(tris, (std::vector<unsigned int>{0, 1, 2, kUntouched}));
+    tris.assign(4, kUntouched);
+    EXPECT_EQ(r.queryOutputTrisInMesh(7, tris.data()), 1u);
+    EXPECT_EQ(tris, (std::vector<unsigned int>{0, 1, 2, kUntouched}));
+    std::vector<unsigned int> counts(2, kUntouched);
+    EXPECT_EQ(r.queryNumOutputTrisPerMesh(counts.data()), 1u);
+    EXPECT_EQ(counts[0], 1u);
+    EXPECT_EQ(r.queryNumFailedElements(), 0u);
     const std::string text = channel1();
     const size_t open = text.find("         RUNNING THE REMESHER  -  PRE-EXISTING MESH        \n");
     const size_t close = text.find("               COMPLETED THE REMESHER RUN                  \n");
     ASSERT_NE(open, std::string::npos);
     ASSERT_NE(close, std::string::npos);
     EXPECT_LT(open, close);
-    EXPECT_EQ(text.find("ERROR: received exception"), std::string::npos);
 
-    // A second run answers the same and the queries stay empty.
-    EXPECT_EQ(runOnce(), 3);
-    EXPECT_NE(facade().queryDriver(), nullptr);
+    // A second run replaces the first: a failed run reports its code and
+    // the queries answer for it.
+    m_zToolkit.runs.push_back(qorhost::PxbScriptedRun{});
+    m_zToolkit.runs.back().status = 9;
+    m_zToolkit.runs.back().hasOutput = true;
+    EXPECT_EQ(runOnce(), 287);
+    ASSERT_NE(facade().queryDriver(), nullptr);
     expectEmptyQueries();
+}
+
+TEST_F(SurfaceRemesherTest, LibraryErrorsInsideTheRunGoOnAfterTheClosingBanner)
+{
+    // The toolkit's run raises the library's own error (as a part not
+    // built would): it reaches the caller with its code.
+    m_zToolkit.runs.push_back(qorhost::PxbScriptedRun{});
+    m_zToolkit.runs.back().during = [] { throw TYX::CaeQor::Error(3); };
+    try {
+        runOnce();
+        ADD_FAILURE() << "no error";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+    EXPECT_NE(channel1().find("               COMPLETED THE REMESHER RUN                  \n"), std::string::npos);
+    // Another exception becomes 289 inside the run.
+    m_zToolkit.runs.push_back(qorhost::PxbScriptedRun{});
+    m_zToolkit.runs.back().during = [] { throw 17; };
+    EXPECT_EQ(runOnce(), 289);
+    EXPECT_NE(channel1().find("ERROR: Exception thrown in qorVorbRemesherDriver::remesh: 17\n"), std::string::npos);
 }
 
 TEST_F(SurfaceRemesherTest, DeletingTheFacadeStartsAfresh)
 {
-    EXPECT_EQ(runOnce(), 3);
+    EXPECT_EQ(runOnce(), 0);
     qorSurfaceRemesher::deleteInstance();
     EXPECT_EQ(facade().queryDriver(), nullptr);
 }
@@ -119,19 +168,20 @@ TEST_F(SurfaceRemesherTest, DriverCopiesTheBlockUnlessTheHostAborts)
     EXPECT_EQ(driver.queryRemeshParameters().elementSize, 3.0);
 }
 
-TEST_F(SurfaceRemesherTest, DriverToolkitStepsAreNotBuilt)
+TEST_F(SurfaceRemesherTest, DriverOverAnEmptyInput)
 {
+    // No face handed over: the run succeeds with an empty output, which
+    // stays with the driver; its write-back writes nothing.
     qorVorbRemesherDriver driver;
-    EXPECT_THROW(driver.loadToolkit(), TYX::CaeQor::Error);
-    EXPECT_THROW(driver.sendTessellationToRemesher({}), TYX::CaeQor::Error);
-    EXPECT_THROW(driver.runRemesher(true), TYX::CaeQor::Error);
-    EXPECT_THROW(driver.collectOutputMesh({}), TYX::CaeQor::Error);
-    try {
-        driver.runRemesher(false);
-        ADD_FAILURE() << "no error";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
+    EXPECT_EQ(driver.loadToolkit(), 0);
+    qorRemeshParameters p;
+    p.elementSize = 1.0;
+    EXPECT_EQ(driver.setRemeshParameters(p), 0);
+    EXPECT_EQ(driver.sendTessellationToRemesher({}), 0);
+    EXPECT_EQ(driver.runRemesher(true), 0);
+    EXPECT_EQ(driver.queryNumOutputNodes(), 0u);
+    EXPECT_NE(driver.outputMesh(), nullptr);
+    EXPECT_EQ(driver.collectOutputMesh({}), 0);
 }
 
 TEST_F(SurfaceRemesherTest, TimeReportNamesEachPhase)

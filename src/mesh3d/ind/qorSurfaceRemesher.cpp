@@ -9,7 +9,6 @@ namespace {
 
 qorSurfaceRemesher* theRemesher = nullptr;
 
-constexpr int kRemesherAbort = 27;
 constexpr int kRemeshingFailed = 289;
 
 void writeRemesherBanner(const char* title)
@@ -85,12 +84,12 @@ int qorSurfaceRemesher::remeshSurfaceMesh(
         if (code != 0)
             return code;
         result = driver.runRemesher(true);
-    } catch (const TYX::CaeQor::Error& error) {
-        // The host's abort goes on; another library error (a part not
-        // built yet among them) keeps its code.
-        if (error.queryCode() == kRemesherAbort)
-            throw;
-        result = error.queryCode();
+    } catch (const TYX::CaeQor::Error&) {
+        // The library's own errors (the host's abort, a part not built yet)
+        // go on to the caller, after the closing banner.
+        writeRemesherBanner("               COMPLETED THE REMESHER RUN                  \n");
+        qorLogClose(1);
+        throw;
     } catch (...) {
         int code = 0;
         if (qorIntegerCodeOfCurrentException(code)) {

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
+#include "CaeUtils_Tesselation.h"
+#include "IMeshFace.h"
 #include "qorDebugWrappers.h"
 #include "qorReportChannels.h"
-#include "qor_error.h"
+#include "qorServices.h"
+#include "qor/qor_supports.h"
 
 namespace {
 
 constexpr int kAbortCode = 27;
+constexpr int kNoToolkitCode = 282;
 
 unsigned int countOf(size_t size)
 {
@@ -18,32 +23,118 @@ unsigned int countOf(size_t size)
 
 }  // namespace
 
+bool remesherAbortCallback()
+{
+    return qorDebugIsAbortRequested();
+}
+
+bool qorVorbRemesherDriver::FaceIdLess::operator()(IMeshFace* a, IMeshFace* b) const
+{
+    const int ia = a->queryId(), ib = b->queryId();
+    if (ia != ib)
+        return ia < ib;
+    return std::less<IMeshFace*>()(a, b);
+}
+
+qorVorbRemesherDriver::qorVorbRemesherDriver() = default;
+
+qorVorbRemesherDriver::~qorVorbRemesherDriver()
+{
+    // The output first, then the settings, the input last; each wrapper
+    // destroys its toolkit handle.
+    m_pzOutputMesh.reset();
+    m_pzSettings.reset();
+    clearInputMesh();
+}
+
 int qorVorbRemesherDriver::loadToolkit()
 {
-    QOR_NOT_YET_BUILT();
+    if (qorDebugIsAbortRequested())
+        return kAbortCode;
+    TYX::CaeQor::IPxbLibraryLoader* loader = qorServices::getPxbLibraryLoader();
+    if (loader == nullptr) {
+        qorLogPrintf("CRITICAL ERROR: no PXB library loader registered\n");
+    } else if (loader->loadLibrary() != 0) {
+        qorLogPrintf("CRITICAL ERROR: could not load the PXB library\n");
+    } else {
+        PxbGetDispatchTablesFunction getter = loader->getDispatchTableFunction();
+        if (getter != nullptr)
+            m_pfnGetTables = getter;
+        else
+            qorLogPrintf("CRITICAL ERROR: could not load function pointer to get the PXB dispatch tables\n");
+    }
+    if (m_pfnGetTables == nullptr)
+        return kNoToolkitCode;
+    m_pzSettings.reset();
+    try {
+        m_pzSettings = std::make_unique<PXB_MeshToolkit::MeshSettings>(m_pfnGetTables);
+        resetInputMesh();
+    } catch (const std::runtime_error&) {
+        // A getter without tables, or tables without an entry the driver
+        // calls: the toolkit counts as not loaded.
+        qorLogPrintf("CRITICAL ERROR: the PXB dispatch tables are missing or incomplete\n");
+        m_pzSettings.reset();
+        clearInputMesh();
+        m_pfnGetTables = nullptr;
+        return kNoToolkitCode;
+    }
+    return 0;
 }
 
-int qorVorbRemesherDriver::sendSurfaceMeshToRemesher(unsigned int, unsigned int*, double*, unsigned int,
-                                                     unsigned int*, unsigned int, unsigned int*, unsigned int,
-                                                     unsigned int*, unsigned int*, unsigned int*, unsigned int,
-                                                     unsigned int*, unsigned int, unsigned int*)
+void qorVorbRemesherDriver::clearInputMesh()
 {
-    QOR_NOT_YET_BUILT();
+    m_zInput.tessellation.reset();
+    m_zInput.faceTags.clear();
+    m_zInput.faceIds.clear();
+    m_zInput.mesh.reset();
 }
 
-int qorVorbRemesherDriver::sendTessellationToRemesher(const std::vector<IMeshFace*>&)
+void qorVorbRemesherDriver::resetInputMesh()
 {
-    QOR_NOT_YET_BUILT();
+    clearInputMesh();
+    m_zInput.mesh = std::make_unique<PXB_MeshToolkit::SurfaceMesh>(m_pfnGetTables);
+    m_zFaceTags.clear();
+    m_uHighestTag = 0;
+    m_aiTopologyIds.clear();
+    m_uEdgeTagBase = 0;
+    m_uFaceTagBase = 0;
+    m_zFacesByTopologyId.clear();
+    m_bNormalsSwitched = false;
 }
 
-int qorVorbRemesherDriver::runRemesher(bool)
+PxbNode qorVorbRemesherDriver::remesherGroupOf(PxbNode root) const
 {
-    QOR_NOT_YET_BUILT();
+    if (!m_pzSettings)
+        return 0;
+    const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
+    return s.group(s.group(root, 17), 36);
 }
 
-int qorVorbRemesherDriver::collectOutputMesh(const std::vector<IMeshFace*>&)
+PxbNode qorVorbRemesherDriver::addControlEntry(int typeKey, const char* name)
 {
-    QOR_NOT_YET_BUILT();
+    if (!m_pzSettings)
+        return 0;
+    const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
+    const PxbNode remesher = remesherGroupOf(m_pzSettings->root());
+    const PxbNode entry = s.addListEntry(s.option(remesher, 9), typeKey, name);
+    s.setString(s.option(entry, 7), s.keyName(remesher, typeKey));
+    return entry;
+}
+
+void qorVorbRemesherDriver::appendFaceTag(PxbNode entry, unsigned tag)
+{
+    if (!m_pzSettings)
+        return;
+    const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
+    s.setInt(s.appendItem(s.option(entry, 21)), static_cast<int>(tag));
+}
+
+void qorVorbRemesherDriver::setElementSizeOption(PxbNode entry, double size)
+{
+    if (!m_pzSettings)
+        return;
+    const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
+    s.setDouble(s.option(entry, 39), size);
 }
 
 int qorVorbRemesherDriver::setRemeshParameters(const qorRemeshParameters& parameters)
@@ -59,13 +150,13 @@ void qorVorbRemesherDriver::reportTimes()
     qorLogPrintf("\n-------------- Reporting time per operation --------------\n");
     const struct {
         const char* label;
-        double seconds;
-    } rows[] = {{"###  Total time : Input mesh preparation", m_dInputSeconds},
-                {"###  Total time : Remesher execution", m_dRunSeconds},
-                {"###  Total time : Output mesh processing", m_dOutputSeconds}};
+        const TYX::CaeUtils::Timer& timer;
+    } rows[] = {{"###  Total time : Input mesh preparation", m_zInputTimer},
+                {"###  Total time : Remesher execution", m_zRunTimer},
+                {"###  Total time : Output mesh processing", m_zOutputTimer}};
     for (const auto& row : rows) {
         char line[256];
-        std::snprintf(line, sizeof line, "### %s = %g sec\n", row.label, row.seconds);
+        std::snprintf(line, sizeof line, "### %s = %g sec\n", row.label, row.timer.GetTime());
         qorLogWrite(1, line);
     }
     qorLogPrintf("\n----------------------------------------------------------\n\n");
@@ -86,6 +177,15 @@ unsigned int qorVorbRemesherDriver::queryOutputNodes(unsigned int* ids, double* 
     if (coordinates != nullptr)
         std::copy(m_adCoordinates.begin(), m_adCoordinates.end(), coordinates);
     return n;
+}
+
+unsigned int qorVorbRemesherDriver::copyOutputNodes(std::vector<double>& coordinates,
+                                                    std::vector<unsigned int>* ids) const
+{
+    coordinates = m_adCoordinates;
+    if (ids != nullptr)
+        *ids = m_aiNodeIds;
+    return queryNumOutputNodes();
 }
 
 unsigned int qorVorbRemesherDriver::queryNumOutputFrozenNodes() const
@@ -126,6 +226,9 @@ unsigned int qorVorbRemesherDriver::queryNumOutputTrisPerMesh(unsigned int* coun
 
 unsigned int qorVorbRemesherDriver::queryNumOutputTrisInMesh(unsigned int meshId) const
 {
+    const auto it = m_zMeshPositions.find(meshId);
+    if (it != m_zMeshPositions.end() && it->second < m_aiTrianglesPerMesh.size())
+        return m_aiTrianglesPerMesh[it->second];
     const size_t n = std::min(m_aiMeshIds.size(), m_aiTrianglesPerMesh.size());
     for (size_t i = 0; i < n; ++i)
         if (m_aiMeshIds[i] == meshId)
