@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -952,9 +953,9 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
     // position for new vertices on split lines), faces with their tags.
     std::vector<uint32_t> outOf(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), kNoIndex);
     std::vector<uint32_t> outOfOrigin(numOrigins, kNoIndex);
-    std::map<std::array<double, 3>, uint32_t> outOfPosition;
     // A new vertex on a border or a constrained line may have a twin in
-    // another copy of a split line: both sit at the same position.
+    // another copy of a split line: both sit at the same position.  Twins
+    // are found by sorting such vertices by position; the first stands for all.
     auto onLine = [&](VertexIndex v) {
         if (mesh.is_border(v, false))
             return true;
@@ -963,27 +964,36 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                 return true;
         return false;
     };
-    auto outputVertex = [&](VertexIndex v) {
+    std::vector<VertexIndex> twinOf(outOf.size(), Mesh::null_vertex());
+    {
+        std::vector<std::pair<std::array<double, 3>, VertexIndex>> onLines;
+        for (VertexIndex v : mesh.vertices())
+            if (origin[v] < 0 && !mesh.is_isolated(v) && onLine(v)) {
+                const Point& p = mesh.point(v);
+                onLines.push_back({{p.x(), p.y(), p.z()}, v});
+            }
+        std::sort(onLines.begin(), onLines.end());
+        for (std::size_t i = 1; i < onLines.size(); ++i)
+            if (onLines[i].first == onLines[i - 1].first)
+                twinOf[std::size_t(onLines[i].second)] = twinOf[std::size_t(onLines[i - 1].second)] == Mesh::null_vertex()
+                                                             ? onLines[i - 1].second
+                                                             : twinOf[std::size_t(onLines[i - 1].second)];
+    }
+    std::function<uint32_t(VertexIndex)> outputVertex = [&](VertexIndex v) -> uint32_t {
         uint32_t& slot = outOf[std::size_t(v)];
         if (slot != kNoIndex)
             return slot;
+        if (twinOf[std::size_t(v)] != Mesh::null_vertex())
+            return slot = outputVertex(twinOf[std::size_t(v)]);
         const Point& p = mesh.point(v);
         const int o = origin[v];
-        const bool twinnable = o < 0 && onLine(v);
         if (o >= 0 && outOfOrigin[std::size_t(o)] != kNoIndex)
             return slot = outOfOrigin[std::size_t(o)];
-        if (twinnable) {
-            auto found = outOfPosition.find({p.x(), p.y(), p.z()});
-            if (found != outOfPosition.end())
-                return slot = found->second;
-        }
         slot = uint32_t(result.vertices.size());
         const unsigned tag = o >= 0 && std::size_t(o) < nv ? vertices[std::size_t(o)].tag : 0u;
         result.vertices.push_back({{p.x(), p.y(), p.z()}, tag});
         if (o >= 0)
             outOfOrigin[std::size_t(o)] = slot;
-        else if (twinnable)
-            outOfPosition.emplace(std::array<double, 3>{p.x(), p.y(), p.z()}, slot);
         return slot;
     };
     result.faces.reserve(mesh.number_of_faces());

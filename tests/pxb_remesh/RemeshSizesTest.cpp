@@ -384,3 +384,25 @@ TEST(RemeshFeatureEdges, PlateWithAHoleKeepsItsLinesAndCorners)
 }
 
 }  // namespace
+
+namespace {
+
+// The same input and settings give the same output, id for id.
+TEST(RemeshDeterminism, SameInputGivesTheSameOutput)
+{
+    TriSurface results[2];
+    for (TriSurface& out : results) {
+        RemeshSession session;
+        ASSERT_TRUE(session.loaded());
+        session.send(gridSquare(6, 1.0, [](double x, double y) { return x + y < 1.0 ? 1u : 2u; }));
+        session.setSize(0.07, 0.007);
+        session.setPointsAroundCircle(18.0);
+        ASSERT_EQ(0, session.execute());
+        out = session.readOutput();
+    }
+    EXPECT_EQ(results[0].points, results[1].points);
+    EXPECT_EQ(results[0].faces, results[1].faces);
+    EXPECT_EQ(results[0].faceTags, results[1].faceTags);
+}
+
+}  // namespace
