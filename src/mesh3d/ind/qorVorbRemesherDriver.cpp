@@ -137,6 +137,27 @@ void qorVorbRemesherDriver::setElementSizeOption(PxbNode entry, double size)
     s.setDouble(s.option(entry, 39), size);
 }
 
+PxbNode qorVorbRemesherDriver::writeCircleAndProximityNode(PxbNode sizeNode, const qorRemeshParameters& p)
+{
+    const PxbSettingsFunctions& s = m_pzSettings->settingsFunctions();
+    const PxbNode circle = s.group(sizeNode, 34);
+    s.setDouble(s.option(circle, 28), p.pointsAroundCircle);
+    if (p.circleOptionsSet) {
+        s.setDouble(s.option(circle, 11), p.circleOption11);
+        s.setDouble(s.option(circle, 16), p.circleOption16);
+    }
+    PxbNode proximity = 0;
+    if (p.proximityEnabled) {
+        proximity = s.group(sizeNode, 35);
+    } else {
+        proximity = s.option(sizeNode, 35);
+        s.setBool(proximity, false);
+    }
+    if (!s.isActive(proximity))
+        s.setInt(s.option(proximity, 38), 3);
+    return proximity;
+}
+
 int qorVorbRemesherDriver::setRemeshParameters(const qorRemeshParameters& parameters)
 {
     if (qorDebugIsAbortRequested())

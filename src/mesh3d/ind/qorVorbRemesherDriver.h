@@ -141,6 +141,10 @@ public:
     void appendFaceTag(PxbNode entry, unsigned tag);
     // Option 39 of an entry.
     void setElementSizeOption(PxbNode entry, double size);
+    // The circle options of a size node (group 34: 28, and 11 and 16 when
+    // set) and its proximity node: group 35 when proximity is on, else
+    // option 35 set false; an inactive one gets option 38 = 3.
+    PxbNode writeCircleAndProximityNode(PxbNode sizeNode, const qorRemeshParameters& p);
 
     // ---- the run
     // 0, 27, 283 to 289.

@@ -287,24 +287,10 @@ void qorVorbRemesherDriver::addSurfaceControlOnMesh(unsigned facePartId, const q
     std::snprintf(name, sizeof name, "Surface control on mesh %u ", facePartId);
     const PxbNode entry = addSurfaceControlEntry(name);
     appendFaceTag(entry, facePartId + m_uFaceTagBase);
-    const PxbNode circle = s.group(entry, 34);
     s.setDouble(s.option(entry, 39), p.elementSize);
     s.setDouble(s.option(entry, 19), p.elementSize * p.minimumSizeRatio);
     s.setDouble(s.option(entry, 15), p.sizeOption15);
-    s.setDouble(s.option(circle, 28), p.pointsAroundCircle);
-    if (p.circleOptionsSet) {
-        s.setDouble(s.option(circle, 11), p.circleOption11);
-        s.setDouble(s.option(circle, 16), p.circleOption16);
-    }
-    PxbNode proximity = 0;
-    if (p.proximityEnabled) {
-        proximity = s.group(entry, 35);
-    } else {
-        proximity = s.option(entry, 35);
-        s.setBool(proximity, false);
-    }
-    if (!s.isActive(proximity))
-        s.setInt(s.option(proximity, 38), 3);
+    const PxbNode proximity = writeCircleAndProximityNode(entry, p);
     if (p.proximityMode >= 0 && p.proximityMode <= 2)
         s.setInt(s.option(proximity, 38), p.proximityMode + 1);
     else

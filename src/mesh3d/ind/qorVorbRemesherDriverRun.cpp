@@ -146,7 +146,6 @@ int qorVorbRemesherDriver::applyRemeshSettings()
         const qorRemeshParameters& p = m_zParameters;
         const PxbNode remesher = remesherGroupOf(m_pzSettings->root());
         const PxbNode sizes = s.group(remesher, 10);
-        const PxbNode circle = s.group(sizes, 34);
 
         s.setBool(s.childByName(s.group(remesher, 1), "id_compression"), true);
         s.setBool(s.option(remesher, 2), p.remesherOption2);
@@ -172,21 +171,7 @@ int qorVorbRemesherDriver::applyRemeshSettings()
         s.setDouble(s.option(sizes, 15), p.sizeOption15);
         s.setBool(s.option(remesher, 3), p.remesherOption3);
 
-        s.setDouble(s.option(circle, 28), p.pointsAroundCircle);
-        if (p.circleOptionsSet) {
-            s.setDouble(s.option(circle, 11), p.circleOption11);
-            s.setDouble(s.option(circle, 16), p.circleOption16);
-        }
-
-        PxbNode proximity = 0;
-        if (p.proximityEnabled) {
-            proximity = s.group(sizes, 35);
-        } else {
-            proximity = s.option(sizes, 35);
-            s.setBool(proximity, false);
-        }
-        if (!s.isActive(proximity))
-            s.setInt(s.option(proximity, 38), 3);
+        const PxbNode proximity = writeCircleAndProximityNode(sizes, p);
         if (p.proximityEnabled) {
             s.setDouble(s.option(proximity, 29), p.proximityPointsInGap);
             if (p.proximityOption31Set)
