@@ -118,7 +118,6 @@ TEST(KitEdge, ClosestPointMidpointOfTwoSegments)
         {"skew lines", {0, 0, 0}, {2, 0, 0}, {1, -1, 2}, {1, 1, 2}, {1, 0, 1}},
         {"closest at an end of the second", {0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 3, 0}, {1, 0.5, 0}},
         {"closest beyond both ends", {0, 0, 0}, {1, 0, 0}, {3, 1, 0}, {3, 2, 0}, {2, 0.5, 0}},
-        {"parallel: from the second's start", {0, 0, 0}, {2, 0, 0}, {0.5, 1, 0}, {1.5, 1, 0}, {0.5, 0.5, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +127,13 @@ TEST(KitEdge, ClosestPointMidpointOfTwoSegments)
         EXPECT_EQ(1, x->RefCount());
         expectNear3(c.expected, x->Position());
     }
+    // Parallel segments: from the second edge's first node (the node of lower
+    // address, so either end) half way to the first edge's line.
+    const KWZEdgePtr second = edgeOf({0.5, 1, 0}, {1.5, 1, 0});
+    const KWZNodePtr x = edgeOf({0, 0, 0}, {2, 0, 0})->ClosestPointMidpoint(*second, kEdgeTol);
+    ASSERT_TRUE(x);
+    const KWZVec3 start = second->First()->Position();
+    expectNear3({start[0], 0.5, 0}, x->Position());
 }
 
 TEST(KitEdge, IntersectPlaneMeetsThePlaneOrFallsBackToTheMidpoint)

@@ -201,7 +201,13 @@ TEST(CollideTest, LargeFlatGridFindsOnlyNeighbours)
     const auto start = std::chrono::steady_clock::now();
     const auto pairs = collideSelf(tris, 1e-3);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // 45,000 triangles; a pass over all pairs would take minutes.  A
+    // sanitizer build runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(seconds, 120.0);
+#else
     EXPECT_LT(seconds, 10.0);
+#endif
     ASSERT_EQ(sharing.size(), pairs.size());
     for (const auto& p : pairs) {
         EXPECT_TRUE(p.intersect);

@@ -116,7 +116,8 @@ TEST(TesselationNodeSearchTest, BoxDiagonalAndBadNodes)
     const std::vector<int> tris = {0, 1, 2, 1, 3, 2, 8, 4, 5, 6, 7, 42};
     const Tesselation t(xyz, tris);
     EXPECT_DOUBLE_EQ(7.0, t.GetDiagonal());
-    const double* hi = t.GetBoundingBox().GetMax();
+    const auto box = t.GetBoundingBox();
+    const double* hi = box.GetMax();
     EXPECT_EQ(2.0, hi[0]);
     EXPECT_EQ(3.0, hi[1]);
     EXPECT_EQ(6.0, hi[2]);
