@@ -300,3 +300,43 @@ TEST_F(RemeshFromFacetsHostTest, PlateWithCircularHoleThroughTheToolkit)
 }
 
 }  // namespace
+
+// A host whose mesh lies: a coordinate that is not a number, a node id given
+// twice, a triangle naming a node it never gave, a triangle count beyond the
+// per-mesh counts.  Each run answers an error code, nothing crashes, and the
+// queries answer what they hold.
+TEST_F(RemeshHostTest, LyingMeshesAnswerAnErrorAndNoOutput)
+{
+    // Two triangles of a unit square, one mesh.
+    struct Case {
+        const char* name;
+        std::vector<unsigned> ids;
+        std::vector<double> xyz;
+        std::vector<unsigned> tris;
+        unsigned perMesh;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"coordinate not a number", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, nan, 0}, {1, 2, 3, 1, 3, 4}, 2},
+        {"node id twice", {1, 2, 2, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 4, 2, 2, 4}, 2},
+        {"unknown node", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 3, 1, 3, 99}, 2},
+        {"per-mesh count beyond the triangles", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 3, 1, 3, 4}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned> ids = c.ids, tris = c.tris, meshIds{1}, perMesh{c.perMesh}, quads{0};
+        std::vector<double> xyz = c.xyz;
+        const double size = 0.25, option15 = 1.3, circle = 18.0, ratio = 0.1, c11 = 0.0, c16 = 0.0;
+        const int code = qorRemeshSurfaceMesh(&size, &option15, &circle, &ratio, false, &c11, &c16,
+                                              static_cast<unsigned>(ids.size()), ids.data(), xyz.data(),
+                                              static_cast<unsigned>(tris.size() / 3), tris.data(), 0, nullptr, 1,
+                                              meshIds.data(), perMesh.data(), quads.data(), 0, nullptr, 0, nullptr);
+        EXPECT_NE(code, 0);
+        const unsigned nodes = qorQueryRemesherNumOutputNodes();
+        std::vector<unsigned> outIds(nodes + 1);
+        std::vector<double> outXyz(3 * (static_cast<size_t>(nodes) + 1));
+        EXPECT_EQ(qorQueryRemesherOutputNodes(outIds.data(), outXyz.data()), nodes);
+        for (unsigned i = 0; i < 3 * nodes; ++i)
+            EXPECT_TRUE(std::isfinite(outXyz[i]));
+    }
+}

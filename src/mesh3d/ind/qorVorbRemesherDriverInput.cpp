@@ -2,6 +2,7 @@
 // the additive-manufacturing mesher, and the facets of host faces, with the
 // size controls that go with them.
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
@@ -157,11 +158,28 @@ int qorVorbRemesherDriver::sendSurfaceMeshToRemesher(unsigned int nodeCount, uns
                      triangleCount, quadCount);
         return kRemeshFailureCode;
     }
+    // Every node once, at a finite point; every triangle corner one of
+    // them (the toolkit would drop what it refuses and the run would answer
+    // success over a mesh with holes).
     std::unordered_map<unsigned int, unsigned int> pointOfNode;
+    pointOfNode.reserve(nodeCount);
+    for (unsigned int i = 0; i < nodeCount; ++i) {
+        const double* p = points + 3 * static_cast<size_t>(i);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
+            !pointOfNode.emplace(nodeIds[i], i).second) {
+            qorLogPrintf("ERROR when sending mesh to the remesher: node %u is given twice or not at a finite point\n",
+                         nodeIds[i]);
+            return kRemeshFailureCode;
+        }
+    }
+    for (uint64_t t = 0; t < 3 * trianglesListed; ++t)
+        if (pointOfNode.count(triangles[t]) == 0) {
+            qorLogPrintf("ERROR when sending mesh to the remesher: triangle %llu names node %u, which is not among "
+                         "the given nodes\n",
+                         static_cast<unsigned long long>(t / 3), triangles[t]);
+            return kRemeshFailureCode;
+        }
     if (quadsListed > 0) {
-        pointOfNode.reserve(nodeCount);
-        for (unsigned int i = 0; i < nodeCount; ++i)
-            pointOfNode.emplace(nodeIds[i], i);
         for (uint64_t q = 0; q < 4 * quadsListed; ++q)
             if (pointOfNode.count(quads[q]) == 0) {
                 qorLogPrintf("ERROR when sending mesh to the remesher: quadrilateral %llu names node %u, which is "
