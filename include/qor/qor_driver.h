@@ -270,11 +270,11 @@ public:
     virtual int CleanupMeshPartitioning();
 
     // --- acoustic meshes and thickening ------------------------------------------------------
-    virtual int runKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount,
-                              int* elementNodeIds, int option, int* elementValues, double thickness,
-                              int& nodeResultCount, int& elementResultCount, int& interiorResultCount);
+    virtual int runKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int triangleCount,
+                              int* triangleNodes, int quadrilateralCount, int* quadrilateralNodes, double thickness,
+                              int& nodeResultCount, int& triangleResultCount, int& quadrilateralResultCount);
     virtual int queryKWZThickenNodes(int* nodeIds, double* coordinates);
-    virtual int queryKWZThickenElements(int* elementIds, int* nodeIds);
+    virtual int queryKWZThickenElements(int* triangleNodes, int* quadrilateralNodes);
     virtual int queryKWZThickenNumIntsNodes();
     virtual int queryKWZThickenIntsNodes(int* nodeIds);
     virtual int cleanupKWZThicken();

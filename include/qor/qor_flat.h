@@ -343,11 +343,11 @@ QOR_API int qorQueryMedialVertexEdgeIds(int faceId, int vertexId, int* first, in
 QOR_API int qorCleanupKWZAmlMushroom(void);
 QOR_API int qorCleanupKWZThicken(void);
 QOR_API int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, double first, double second, double third, double fourth, double* values, int* nodeResultCount, int* elementResultCount, int* thirdResultCount);
-QOR_API int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option, int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount, int* interiorResultCount);
+QOR_API int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int triangleCount, int* triangleNodes, int quadrilateralCount, int* quadrilateralNodes, double thickness, int* nodeResultCount, int* triangleResultCount, int* quadrilateralResultCount);
 QOR_API int qorQueryKWZAmlMushroomElements(int* elementIds, int* nodeIds);
 QOR_API int qorQueryKWZAmlMushroomNodes(int* nodeIds, double* coordinates);
 QOR_API int qorQueryKWZAmlMushroomNumNodes(void);
-QOR_API int qorQueryKWZThickenElements(int* elementIds, int* nodeIds);
+QOR_API int qorQueryKWZThickenElements(int* triangleNodes, int* quadrilateralNodes);
 QOR_API int qorQueryKWZThickenIntsNodes(int* nodeIds);
 QOR_API int qorQueryKWZThickenNodes(int* nodeIds, double* coordinates);
 QOR_API int qorQueryKWZThickenNumIntsNodes(void);

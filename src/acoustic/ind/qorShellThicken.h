@@ -1,24 +1,67 @@
-// The shell-thickening job.
-// Until its subsystem is part of the build, asking for the instance fails
-// with code 3 and no instance ever exists.
+// The shell-thickening job: turns a shell mesh (nodes, triangles and
+// quadrilaterals given by node ids) and a thickness into the closed surface
+// of the thickened shell in the mesh database, and keeps the host ids of the
+// junction nodes where the merge found intersecting elements.
 #ifndef QOR_QORSHELLTHICKEN_H
 #define QOR_QORSHELLTHICKEN_H
 
-class qorShellThicken {
+#include <memory>
+
+class KWZRuvVolAlgo;
+
+// The job's interface; the slot order is part of the contract.
+class IqorShellThicken {
 public:
+    virtual ~IqorShellThicken() = default;
+    // Borrow the arrays; they are read only in run.
+    virtual int setNodes(int nodeCount, const int* nodeIds, const double* coordinates) = 0;
+    virtual int setElements(int triangleCount, const int* triangleNodes, int quadrilateralCount,
+                            const int* quadrilateralNodes) = 0;
+    virtual int setThickness(double thickness) = 0;
+    virtual int run() = 0;
+    virtual int queryNumNodes() = 0;
+    virtual int queryNodes(int* nodeIds, double* coordinates) = 0;
+    virtual int queryNumElements(int& triangleCount, int& quadrilateralCount) = 0;
+    virtual int queryElements(int* triangleNodes, int* quadrilateralNodes) = 0;
+    virtual int queryNumIntsNodes() = 0;
+    virtual int queryIntsNodes(int* nodeIds) = 0;
+};
+
+class qorShellThicken : public IqorShellThicken {
+public:
+    // The process-wide job, created on first use.
     static qorShellThicken* getInstance();
+    // Deletes the job, when there is one, and forgets it.
     static void releaseInstance();
 
-    virtual ~qorShellThicken() = default;
-    virtual void setNodes(int count, const int* ids, const double* coordinates) = 0;
-    virtual void setElements(int count, const int* nodeIds, int option, const int* values) = 0;
-    virtual void setThickness(double thickness) = 0;
-    virtual int run() = 0;
-    virtual void queryCounts(int& first, int& second, int& third) = 0;
-    virtual void queryNodes(int* nodeIds, double* coordinates) = 0;
-    virtual void queryElements(int* elementIds, int* nodeIds) = 0;
-    virtual int queryNumInteriorNodes() = 0;
-    virtual int queryInteriorNodes(int* nodeIds) = 0;
+    qorShellThicken();
+    ~qorShellThicken() override;
+    qorShellThicken(const qorShellThicken&) = delete;
+    qorShellThicken& operator=(const qorShellThicken&) = delete;
+
+    int setNodes(int nodeCount, const int* nodeIds, const double* coordinates) override;
+    int setElements(int triangleCount, const int* triangleNodes, int quadrilateralCount,
+                    const int* quadrilateralNodes) override;
+    int setThickness(double thickness) override;
+    int run() override;
+    int queryNumNodes() override;
+    int queryNodes(int* nodeIds, double* coordinates) override;
+    int queryNumElements(int& triangleCount, int& quadrilateralCount) override;
+    int queryElements(int* triangleNodes, int* quadrilateralNodes) override;
+    int queryNumIntsNodes() override;
+    int queryIntsNodes(int* nodeIds) override;
+
+private:
+    int m_iNodeCount = 0;
+    const int* m_piNodeIds = nullptr;
+    const double* m_pdCoordinates = nullptr;
+    int m_iTriangleCount = 0;
+    const int* m_piTriangleNodes = nullptr;
+    int m_iQuadrilateralCount = 0;
+    const int* m_piQuadrilateralNodes = nullptr;
+    double m_dThickness = 0.0;
+    // The algorithm object of the last run, with its mesh.
+    std::unique_ptr<KWZRuvVolAlgo> m_pzAlgorithm;
 };
 
 #endif

@@ -728,20 +728,21 @@ int MeshDriverQOR::cleanupKWZAmlMushroom()
     return 0;
 }
 
-int MeshDriverQOR::runKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount,
-                                 int* elementNodeIds, int option, int* elementValues, double thickness,
-                                 int& nodeResultCount, int& elementResultCount, int& interiorResultCount)
+int MeshDriverQOR::runKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int triangleCount,
+                                 int* triangleNodes, int quadrilateralCount, int* quadrilateralNodes, double thickness,
+                                 int& nodeResultCount, int& triangleResultCount, int& quadrilateralResultCount)
 {
     qorShellThicken* pzJob = qorShellThicken::getInstance();
     pzJob->setNodes(nodeCount, nodeIds, coordinates);
-    pzJob->setElements(elementCount, elementNodeIds, option, elementValues);
+    pzJob->setElements(triangleCount, triangleNodes, quadrilateralCount, quadrilateralNodes);
     pzJob->setThickness(thickness);
     const int iResult = pzJob->run();
-    pzJob->queryCounts(nodeResultCount, elementResultCount, interiorResultCount);
-    if (iResult != 0)
-        return iResult;
-    // A run that produced nothing failed.
-    return (nodeResultCount != 0 || elementResultCount != 0 || interiorResultCount != 0) ? 0 : 1;
+    nodeResultCount = pzJob->queryNumNodes();
+    pzJob->queryNumElements(triangleResultCount, quadrilateralResultCount);
+    // A run that left nothing in the database failed.
+    if (iResult == 0 && nodeResultCount + triangleResultCount + quadrilateralResultCount == 0)
+        return 1;
+    return iResult;
 }
 
 int MeshDriverQOR::queryKWZThickenNodes(int* nodeIds, double* coordinates)
@@ -750,20 +751,20 @@ int MeshDriverQOR::queryKWZThickenNodes(int* nodeIds, double* coordinates)
     return 0;
 }
 
-int MeshDriverQOR::queryKWZThickenElements(int* elementIds, int* nodeIds)
+int MeshDriverQOR::queryKWZThickenElements(int* triangleNodes, int* quadrilateralNodes)
 {
-    qorShellThicken::getInstance()->queryElements(elementIds, nodeIds);
+    qorShellThicken::getInstance()->queryElements(triangleNodes, quadrilateralNodes);
     return 0;
 }
 
 int MeshDriverQOR::queryKWZThickenNumIntsNodes()
 {
-    return qorShellThicken::getInstance()->queryNumInteriorNodes();
+    return qorShellThicken::getInstance()->queryNumIntsNodes();
 }
 
 int MeshDriverQOR::queryKWZThickenIntsNodes(int* nodeIds)
 {
-    return qorShellThicken::getInstance()->queryInteriorNodes(nodeIds);
+    return qorShellThicken::getInstance()->queryIntsNodes(nodeIds);
 }
 
 int MeshDriverQOR::cleanupKWZThicken()

@@ -1320,18 +1320,19 @@ int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elem
         });
 }
 
-int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int elementCount, int* elementNodeIds, int option,
-                  int* elementValues, double thickness, int* nodeResultCount, int* elementResultCount,
-                  int* interiorResultCount)
+int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int triangleCount, int* triangleNodes,
+                  int quadrilateralCount, int* quadrilateralNodes, double thickness, int* nodeResultCount,
+                  int* triangleResultCount, int* quadrilateralResultCount)
 {
     return qorForwardChecked<int>(
         -1, kBadInput,
         arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
-            arrayGiven(elementCount, elementNodeIds) && nodeResultCount != nullptr && elementResultCount != nullptr &&
-            interiorResultCount != nullptr,
+            arrayGiven(triangleCount, triangleNodes) && arrayGiven(quadrilateralCount, quadrilateralNodes) &&
+            nodeResultCount != nullptr && triangleResultCount != nullptr && quadrilateralResultCount != nullptr,
         [&](MeshDriverQOR& d) {
-            return d.runKWZThicken(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, option, elementValues,
-                                   thickness, *nodeResultCount, *elementResultCount, *interiorResultCount);
+            return d.runKWZThicken(nodeCount, coordinates, nodeIds, triangleCount, triangleNodes, quadrilateralCount,
+                                   quadrilateralNodes, thickness, *nodeResultCount, *triangleResultCount,
+                                   *quadrilateralResultCount);
         });
 }
 
@@ -1352,10 +1353,11 @@ int qorQueryKWZAmlMushroomNumNodes()
     return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.queryKWZAmlMushroomNumNodes(); });
 }
 
-int qorQueryKWZThickenElements(int* elementIds, int* nodeIds)
+int qorQueryKWZThickenElements(int* triangleNodes, int* quadrilateralNodes)
 {
-    return qorForwardChecked<int>(-1, -1, elementIds != nullptr && nodeIds != nullptr,
-                                  [&](MeshDriverQOR& d) { return d.queryKWZThickenElements(elementIds, nodeIds); });
+    return qorForwardChecked<int>(
+        -1, -1, triangleNodes != nullptr && quadrilateralNodes != nullptr,
+        [&](MeshDriverQOR& d) { return d.queryKWZThickenElements(triangleNodes, quadrilateralNodes); });
 }
 
 int qorQueryKWZThickenIntsNodes(int* nodeIds)
