@@ -65,7 +65,17 @@ TEST(KitEdge, EdgesOverTheSameNodesInEitherDirectionAreEqual)
     EXPECT_FALSE(less(ba, ab));
     EXPECT_TRUE(KWZEdgeEqual()(ab, ba));
     EXPECT_EQ(KWZEdgeHash()(ab), KWZEdgeHash()(ba));
-    EXPECT_EQ(static_cast<std::size_t>(int64_t(a->serial) ^ int64_t(b->serial)), KWZEdgeHash()(ab));
+    // Edges between consecutive serials (2k, 2k + 1) must not share one hash
+    // value: a table of a strip of such edges would be quadratic.
+    {
+        KWZNodeList strip;
+        for (int i = 0; i < 64; ++i)
+            strip.push_back(KWZMakeNode({double(i), 0, 0}));
+        std::unordered_set<std::size_t> hashes;
+        for (int i = 0; i + 1 < 64; i += 2)
+            hashes.insert(KWZEdgeHash()(KWZCftMake<KWZNIB3DEdge>(strip[i], strip[i + 1])));
+        EXPECT_EQ(32u, hashes.size());
+    }
     const std::unordered_set<KWZEdgePtr, KWZEdgeHash, KWZEdgeEqual> set{ab, ba};
     EXPECT_EQ(1u, set.size());
 

@@ -1,6 +1,7 @@
 // Edges of the acoustic mesh kit.
 #include "KWZNIB3DEdge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -140,9 +141,18 @@ bool KWZEdgeLess::operator()(const KWZEdgePtr& a, const KWZEdgePtr& b) const
 
 std::size_t KWZEdgeHash::operator()(const KWZEdgePtr& e) const
 {
-    const int64_t first = e->First()->serial;
-    const int64_t second = e->Second()->serial;
-    return static_cast<std::size_t>(first ^ second);
+    // The pair of serials, smaller first, mixed: a plain XOR of the two
+    // serials sends every edge between serials 2k and 2k + 1 to one bucket,
+    // which made the edge tables of large shells quadratic.
+    const uint32_t first = static_cast<uint32_t>(e->First()->serial);
+    const uint32_t second = static_cast<uint32_t>(e->Second()->serial);
+    uint64_t x = (uint64_t(std::min(first, second)) << 32) | std::max(first, second);
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return static_cast<std::size_t>(x);
 }
 
 bool KWZEdgeEqual::operator()(const KWZEdgePtr& a, const KWZEdgePtr& b) const { return a->SameNodes(*b); }

@@ -53,7 +53,7 @@ using KWZEdgeList = std::vector<KWZEdgePtr>;
 struct KWZEdgeLess {
     bool operator()(const KWZEdgePtr& a, const KWZEdgePtr& b) const;
 };
-// Edge hash: first node's serial XOR second node's serial, each widened to 64 bits.
+// Edge hash: the two nodes' serials, smaller first, mixed into one value.
 struct KWZEdgeHash {
     std::size_t operator()(const KWZEdgePtr& e) const;
 };
