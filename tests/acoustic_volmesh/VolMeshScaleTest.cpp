@@ -53,13 +53,19 @@ TEST(VolMeshScale, ShortestEdgeAtTheNonManifoldNodesChoosesThePowerOfTen)
     const Case cases[] = {{0.5, false, 10.0},   {0.02, false, 100.0}, {1.0, false, 1.0},  {3.0, false, 1.0},
                           {0.1, false, 10.0},   {0.09, false, 100.0}, {0.001, false, 1000.0},
                           {0.099999, false, 100.0}, {0.5, true, 10.0}, {2.0, true, 1.0}};
+    // With zero lengths: a node on the chain's first node, and three fins on
+    // an edge of length 0 whose nodes all coincide (their nodes come last, so
+    // the last length met is 0).
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.chain << (c.zeroEdge ? " with a zero edge" : ""));
         volshell::Shell shell = volshell::threeFins(c.chain);
         shell.tri(shell.node(10, 0, 0), shell.node(10.001, 0, 0), shell.node(10, 1, 0));
-        if (c.zeroEdge)
-            // A node on the chain's first node: a zero length at a non-manifold node.
+        if (c.zeroEdge) {
             shell.tri(1, shell.node(0, 0, 0), shell.node(0, 0, -5));
+            const int z0 = shell.node(7, 7, 7), z1 = shell.node(7, 7, 7);
+            for (int k = 0; k < 3; ++k)
+                shell.tri(z0, z1, shell.node(7, 7, 7));
+        }
         const auto mesh = shell.build();
         const std::vector<KWZVec3> before = scalePositions(*mesh);
         mesh->SetThickness(0.1);
