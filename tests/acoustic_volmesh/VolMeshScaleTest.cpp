@@ -52,7 +52,7 @@ TEST(VolMeshScale, ShortestEdgeAtTheNonManifoldNodesChoosesThePowerOfTen)
     // longer than 1); a far triangle with a side of 0.001 never counts.
     const Case cases[] = {{0.5, false, 10.0},   {0.02, false, 100.0}, {1.0, false, 1.0},  {3.0, false, 1.0},
                           {0.1, false, 10.0},   {0.09, false, 100.0}, {0.001, false, 1000.0},
-                          {0.099999, false, 100.0}, {0.5, true, 10.0}, {2.0, true, 1.0}};
+                          {0.099999, false, 100.0}, {1e-4, false, 1e4}, {1e4, false, 1.0}, {0.5, true, 10.0}, {2.0, true, 1.0}};
     // With zero lengths: a node on the chain's first node, and three fins on
     // an edge of length 0 whose nodes all coincide (their nodes come last, so
     // the last length met is 0).
