@@ -265,6 +265,27 @@ TEST(GroupOrder, TripleAcrossTheEndOfTheWalkMeasuresItsSpanFromPi)
     EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
 }
 
+TEST(GroupOrder, NoTripleFromTheLastTwoPositionsWhenABoundaryEdgeMeetsTheNode)
+{
+    // N T N T T: the walk opens at 1 with the triple (1, 2, 3); at 4 the
+    // pattern (4, 0, 1) would reach back to the start of the walk, which a
+    // boundary edge at the node forbids: 4 and 0 form a pair.
+    Junction j;
+    const KWZEdgePtr K = j.chooseCorner();
+    const KWZNodePtr copies[] = {j.addRecord(0.0), j.addRecord(0.5), j.addRecord(1.0), j.addRecord(1.5),
+                                 j.addRecord(2.0)};
+    for (int i : {1, 3, 4})
+        j.makeTouch(copies[i], K);
+    j.addBoundaryEdge();
+    j.run();
+    ASSERT_TRUE(j.mergedOf(copies[1]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[2]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[3]));
+    ASSERT_TRUE(j.mergedOf(copies[4]));
+    EXPECT_EQ(j.mergedOf(copies[4]), j.mergedOf(copies[0]));
+    EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
+}
+
 TEST(GroupOrder, TouchPatternSetsTheOpeningOfTheWalk)
 {
     // Touching copies at positions 1 and 3 enclose position 2: the walk
