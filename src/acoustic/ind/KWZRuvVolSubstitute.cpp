@@ -46,6 +46,7 @@ void KWZRuvVolReplaceCopy(KWZRuvVolMesh& mesh, const KWZNodePtr& S, const KWZNod
     KWZEdgeList copyEdges;
     if (const auto it = mesh.nodeEdges.find(copy); it != mesh.nodeEdges.end())
         copyEdges.assign(it->second.begin(), it->second.end());
+    KWZDomainList edgeOwners;
     for (const KWZEdgePtr& G : copyEdges) {
         const KWZNodePtr O = G->GetOtherNode(copy);
         const KWZEdgePtr H = kwzSubstituteNewEdge(newEdges, merged, O);
@@ -69,9 +70,10 @@ void KWZRuvVolReplaceCopy(KWZRuvVolMesh& mesh, const KWZNodePtr& S, const KWZNod
             }
         }
 
-        KWZDomainList edgeOwners;
+        // A copy: H's entry, appended to below, may be G's own.
+        edgeOwners.clear();
         if (const auto it = mesh.edgeDomains.find(G); it != mesh.edgeDomains.end())
-            edgeOwners = it->second;
+            edgeOwners.assign(it->second.begin(), it->second.end());
         for (const KWZDomainPtr& D : edgeOwners) {
             if (!D)
                 continue;
