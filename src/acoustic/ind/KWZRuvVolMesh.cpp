@@ -5,7 +5,10 @@
 #include "KWZRuvMushroomProgressReporter.h"
 #include "qor_error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -112,13 +115,99 @@ std::unique_ptr<KWZRuvVolMesh> KWZRuvVolMeshFromArrays(int nodeCount, const int*
                                            std::move(edgeElementTable));
 }
 
-// ---- stubs, replaced by their owners ----------------------------------
-void KWZRuvVolMesh::ScaleUp() { QOR_NOT_YET_BUILT(); }
-void KWZRuvVolMesh::ScaleBack() { QOR_NOT_YET_BUILT(); }
-double KWZRuvVolMesh::SignedAngle(const KWZVec3&, const KWZVec3&, const KWZVec3&, const KWZVec3&,
-                                  const KWZNIB3DPlane&, double)
+// ---- scaling ----------------------------------------------------------
+
+void KWZRuvVolMesh::ScaleUp()
 {
-    QOR_NOT_YET_BUILT();
+    KWZNodeSet ends;
+    for (const KWZEdgePtr& edge : nonManifoldEdges) {
+        ends.insert(edge->First());
+        ends.insert(edge->Second());
+    }
+    scaleFactor = 1.0;
+    if (ends.empty())
+        return;
+    // The shortest positive length among the edges at those nodes; edges of
+    // length 0 (coincident nodes) would otherwise stop any scaling.
+    double shortest = 0.0;
+    for (const KWZNodePtr& node : ends) {
+        const auto found = nodeEdges.find(node);
+        if (found == nodeEdges.end())
+            continue;
+        for (const KWZEdgePtr& edge : found->second) {
+            const double length = edge->Length();
+            if (length > 0.0 && (shortest == 0.0 || length < shortest))
+                shortest = length;
+        }
+    }
+    if (!(shortest > 0.0 && shortest < 1.0))
+        return;
+    // The smallest power of ten that brings the shortest length to 1 or more;
+    // the logarithm gives the exponent up to rounding, which is corrected.  A
+    // length so short that its inverse leaves the doubles is not scaled.
+    const double inverse = 1.0 / shortest;
+    if (!std::isfinite(inverse))
+        return;
+    int exponent = static_cast<int>(std::ceil(std::log10(inverse)));
+    while (exponent > 1 && shortest * std::pow(10.0, exponent - 1) >= 1.0)
+        --exponent;
+    while (shortest * std::pow(10.0, exponent) < 1.0)
+        ++exponent;
+    scaleFactor = std::pow(10.0, exponent);
+    for (const KWZNodePtr& node : nodes)
+        node->Scale(scaleFactor);
+    thickness *= scaleFactor;
 }
-double KWZRuvVolMesh::Angle(const KWZVec3&, const KWZVec3&, const KWZVec3&) { QOR_NOT_YET_BUILT(); }
-bool KWZRuvVolMesh::IsNonManifoldEdge(const KWZEdgePtr&) const { QOR_NOT_YET_BUILT(); }
+
+void KWZRuvVolMesh::ScaleBack()
+{
+    if (!(scaleFactor > 1.0))
+        return;
+    const double factor = 1.0 / scaleFactor;
+    for (const KWZNodePtr& node : nodes)
+        node->Scale(factor);
+}
+
+// ---- angles and membership ---------------------------------------------
+
+double KWZRuvVolMesh::SignedAngle(const KWZVec3& O, const KWZVec3& P, const KWZVec3& N, const KWZVec3& X,
+                                  const KWZNIB3DPlane& L, double tol)
+{
+    const KWZVec3 a = Normalize(KWZVecSub(P, O));
+    const KWZVec3 b = Normalize(KWZVecSub(N, O));
+    const KWZVec3 d = Normalize(KWZVecSub(X, O));
+    const KWZVec3 u = KWZVecCross(a, b);
+    const KWZVec3 w = KWZVecCross(a, d);
+    const double f = L.Evaluate(X);
+    if (std::fabs(f) < tol)
+        return std::numbers::pi;
+    // A half-plane without direction (a point on the axis) measures no angle.
+    const double denominator = KWZVecLength(w) * KWZVecLength(u);
+    if (!(denominator > 0.0))
+        return 0.0;
+    const double g = std::clamp(KWZVecDot(w, u) / denominator, -1.0, 1.0);
+    if (f > tol)
+        return std::acos(g);
+    return 2.0 * std::numbers::pi - std::acos(g);
+}
+
+double KWZRuvVolMesh::Angle(const KWZVec3& O, const KWZVec3& P, const KWZVec3& Q)
+{
+    const KWZVec3 p = KWZVecSub(P, O);
+    const KWZVec3 q = KWZVecSub(Q, O);
+    // A direction of length 0 makes no angle.
+    const double denominator = KWZVecLength(p) * KWZVecLength(q);
+    if (!(denominator > 0.0))
+        return 0.0;
+    return std::acos(std::clamp(KWZVecDot(p, q) / denominator, -1.0, 1.0));
+}
+
+bool KWZRuvVolMesh::IsNonManifoldEdge(const KWZEdgePtr& edge) const
+{
+    if (!edge)
+        return false;
+    for (const KWZEdgePtr& entry : nonManifoldEdges)
+        if (entry->SameNodes(*edge))
+            return true;
+    return false;
+}

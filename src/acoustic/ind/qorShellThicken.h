@@ -51,7 +51,14 @@ public:
     int queryNumIntsNodes() override;
     int queryIntsNodes(int* nodeIds) override;
 
+    // The algorithm of the last run (with its mesh), or null.
+    const KWZRuvVolAlgo* queryAlgorithm() const { return m_pzAlgorithm.get(); }
+
 private:
+    // The run's steps (failures leave as exceptions) and its input checks.
+    void runSteps();
+    void checkInput() const;
+
     int m_iNodeCount = 0;
     const int* m_piNodeIds = nullptr;
     const double* m_pdCoordinates = nullptr;
