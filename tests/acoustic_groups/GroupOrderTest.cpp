@@ -143,6 +143,48 @@ TEST(GroupOrder, SecondRecordOppositeTheFirstMovesTheOrigin)
     }
 }
 
+TEST(GroupOrder, NearlyEqualNeighboursTakeTheAngleOfTheirMiddlePoint)
+{
+    // Records 0 and 1 lie within 0.01 of each other and both have two far
+    // points: record 1 takes the angle of the middle of its points, record 0
+    // keeps 0.
+    Junction j;
+    j.chooseCoplanar();
+    const double a02 = 0.3;
+    const double a12 = 0.205;
+    const KWZNodePtr first = j.addRecord(0.0, &a02);
+    const KWZNodePtr second = j.addRecord(0.005, &a12);
+    const KWZNodePtr third = j.addRecord(2.0);
+    j.run();
+    EXPECT_NEAR(0.0, j.recordOf(first).angle, 1e-12);
+    EXPECT_NEAR(0.105, j.recordOf(second).angle, 1e-9);
+    EXPECT_NEAR(2.0, j.recordOf(third).angle, 1e-9);
+}
+
+TEST(GroupOrder, PointsLookingBackAlongTheReferenceSwapInBothRecordsOfAPair)
+{
+    Junction j;
+    j.chooseCoplanar();
+    MergeRecord records[2];
+    for (MergeRecord& record : records) {
+        record.node = KWZMakeNode(j.copyAt);
+        record.point1 = KWZMakeNode({0.1, -0.1, -1.0});
+        record.point2 = KWZMakeNode(grouptest::around(0.0));
+        j.junction.records.push_back(record);
+    }
+    // The second record's first point is the one the swap brings back.
+    j.junction.records[1].point1 = KWZMakeNode(grouptest::around(1.0));
+    j.junction.records[1].point2 = KWZMakeNode({0.2, -0.1, -1.0});
+    const KWZNodePtr before[2][2] = {{j.junction.records[0].point1, j.junction.records[0].point2},
+                                     {j.junction.records[1].point1, j.junction.records[1].point2}};
+    j.run();
+    for (int i = 0; i < 2; ++i) {
+        const MergeRecord& record = j.recordOf(records[i].node);
+        EXPECT_EQ(before[i][1], record.point1) << i;
+        EXPECT_EQ(before[i][0], record.point2) << i;
+    }
+}
+
 TEST(GroupOrder, EqualAnglesAreOrderedByTheirAngleToTheReferenceLine)
 {
     Junction j;
@@ -198,6 +240,50 @@ TEST(GroupOrder, CornerTripleUpTo150DegreesWhenABoundaryEdgeMeetsTheNode)
         else
             EXPECT_FALSE(j.mergedOf(C));
     }
+}
+
+TEST(GroupOrder, TripleAcrossTheEndOfTheWalkMeasuresItsSpanFromPi)
+{
+    // Touching T T N T T N: the walk opens at 1 with the triple (1, 2, 3);
+    // the triple (4, 5, 0) wraps, its span is angle 0 + (pi - angle 4), here
+    // pi - 2.5, so it is merged as one triple although a boundary edge meets
+    // the node.
+    Junction j;
+    const KWZEdgePtr K = j.chooseCorner();
+    const KWZNodePtr copies[] = {j.addRecord(0.0), j.addRecord(0.5), j.addRecord(1.0),
+                                 j.addRecord(1.5), j.addRecord(2.5), j.addRecord(3.0)};
+    for (int i : {0, 1, 3, 4})
+        j.makeTouch(copies[i], K);
+    j.addBoundaryEdge();
+    j.run();
+    ASSERT_TRUE(j.mergedOf(copies[1]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[2]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[3]));
+    ASSERT_TRUE(j.mergedOf(copies[4]));
+    EXPECT_EQ(j.mergedOf(copies[4]), j.mergedOf(copies[5]));
+    EXPECT_EQ(j.mergedOf(copies[4]), j.mergedOf(copies[0]));
+    EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
+}
+
+TEST(GroupOrder, NoTripleFromTheLastTwoPositionsWhenABoundaryEdgeMeetsTheNode)
+{
+    // N T N T T: the walk opens at 1 with the triple (1, 2, 3); at 4 the
+    // pattern (4, 0, 1) would reach back to the start of the walk, which a
+    // boundary edge at the node forbids: 4 and 0 form a pair.
+    Junction j;
+    const KWZEdgePtr K = j.chooseCorner();
+    const KWZNodePtr copies[] = {j.addRecord(0.0), j.addRecord(0.5), j.addRecord(1.0), j.addRecord(1.5),
+                                 j.addRecord(2.0)};
+    for (int i : {1, 3, 4})
+        j.makeTouch(copies[i], K);
+    j.addBoundaryEdge();
+    j.run();
+    ASSERT_TRUE(j.mergedOf(copies[1]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[2]));
+    EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[3]));
+    ASSERT_TRUE(j.mergedOf(copies[4]));
+    EXPECT_EQ(j.mergedOf(copies[4]), j.mergedOf(copies[0]));
+    EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
 }
 
 TEST(GroupOrder, TouchPatternSetsTheOpeningOfTheWalk)
