@@ -4,9 +4,11 @@
 #include "ThickenJobFixture.h"
 
 #include "CFeWorkSpace.h"
+#include "IElement.h"
 #include "KWZRuvVolAlgo.h"
 #include "KWZRuvVolMesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +188,17 @@ TEST_F(ThickenJobTest, ShellsWithoutJunctionsBecomeClosedSlabs)
         for (int k = 0; k < r.numNodes; ++k)
             EXPECT_EQ(r.surface.nodeIds[k], k + 1);
         EXPECT_EQ(qorhost::nodesAt(r.surface, zShell, 1e-3 * dThickness), 0);
+        // The elements are numbered from 2 in the order the volumizer lists them.
+        CFeWorkSpace* pzWorkSpace = CFeWorkSpace::getInstance();
+        std::vector<IElement*> zElements(static_cast<size_t>(pzWorkSpace->queryElementCount()));
+        zElements.resize(static_cast<size_t>(pzWorkSpace->queryAllElements(zElements.data())));
+        std::vector<int> zElementIds;
+        for (IElement* pzElement : zElements)
+            zElementIds.push_back(pzElement->queryId());
+        std::sort(zElementIds.begin(), zElementIds.end());
+        ASSERT_EQ(static_cast<int>(zElementIds.size()), r.numTriangles + r.numQuadrilaterals);
+        for (size_t k = 0; k < zElementIds.size(); ++k)
+            EXPECT_EQ(zElementIds[k], static_cast<int>(k) + 2);
         EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
         const double dVolume = qorhost::surfaceArea(zShell) * dThickness;
         EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);

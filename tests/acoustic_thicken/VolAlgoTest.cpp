@@ -83,7 +83,7 @@ protected:
 TEST_F(VolAlgoRunTest, AnAbortAfterScalingStopsWithTwentySevenBeforeTheSplit)
 {
     m_zHost.debug.abortRequested = true;
-    ReferenceShell zShell = ReferenceShell::named("TJunction").scaled(0.1);  // scaled up by 10
+    ReferenceShell zShell = ReferenceShell::named("TJunction").scaled(0.5);  // scaled up by 10
     KWZRuvVolAlgo zAlgorithm(volAlgoMeshOf(zShell));
     KWZRuvVolumizeTestReporter zReporter;
     int iCode = 0;

@@ -192,28 +192,47 @@ TEST(VolFinish, DanglingBoundaryChainCoversNothing)
     EXPECT_EQ(before + 1, mesh->elements.size());
 }
 
-TEST(VolFinish, OrientationReachesOnlyTheFirstElementsSurface)
+TEST(VolFinish, EverySurfaceIsWalkedFromItsFirstElement)
 {
-    // Two tetrahedra apart, each with its second face given reversed.
+    // Two tetrahedra, each with its second face given reversed: apart, and
+    // touching at one node (as two slabs joined at a pinch node).  A third
+    // apart, whose first face is the reversed one.
     volshell::Shell s;
-    for (double shift : {0.0, 5.0}) {
-        const int o = s.node(shift, 0, 0), x = s.node(shift + 1, 0, 0);
-        const int y = s.node(shift, 1, 0), z = s.node(shift, 0, 1);
-        s.tri(o, y, x);
-        s.tri(o, z, x);
+    const int shared = s.node(0, 0, 0);
+    int others[3][4];
+    // The second is the first mirrored through the shared node (so its given
+    // faces point inwards).
+    for (int t = 0; t < 3; ++t) {
+        const double shift = t == 1 ? 0.0 : 5.0 * t;
+        const double sign = t == 1 ? -1.0 : 1.0;
+        others[t][0] = t == 1 ? shared : s.node(shift, 0, 0);
+        others[t][1] = s.node(shift + sign, 0, 0);
+        others[t][2] = s.node(shift, sign, 0);
+        others[t][3] = s.node(shift, 0, sign);
+    }
+    for (int t = 0; t < 3; ++t) {
+        const int o = t == 1 ? shared : others[t][0];
+        const int x = others[t][1], y = others[t][2], z = others[t][3];
+        if (t == 2) {
+            s.tri(o, z, x);
+            s.tri(o, y, x);
+        } else {
+            s.tri(o, y, x);
+            s.tri(o, z, x);
+        }
         s.tri(o, z, y);
         s.tri(x, y, z);
     }
     const auto mesh = s.build();
     mesh->OrientElements();
-    const KWZElementList first(mesh->elements.begin(), mesh->elements.begin() + 4);
-    const KWZElementList second(mesh->elements.begin() + 4, mesh->elements.end());
-    EXPECT_EQ(0, volshell::badEdgeUses(first));
-    EXPECT_NEAR(1.0 / 6.0, volshell::enclosedVolume(first), 1e-12);
-    EXPECT_NE(0, volshell::badEdgeUses(second));
-    // The second keeps its given node orders: its reversed face is o, z, x.
-    std::vector<int> given;
-    for (const KWZNodePtr& node : second[1]->nodes)
-        given.push_back(node->hostId);
-    EXPECT_EQ((std::vector<int>{5, 8, 6}), given);
+    ASSERT_EQ(12u, mesh->elements.size());
+    const double volumes[3] = {1.0 / 6.0, -1.0 / 6.0, -1.0 / 6.0};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(t);
+        const KWZElementList surface(mesh->elements.begin() + 4 * t, mesh->elements.begin() + 4 * t + 4);
+        EXPECT_EQ(0, volshell::badEdgeUses(surface));
+        // Each keeps the orientation of its first element.
+        EXPECT_NEAR(volumes[t], volshell::enclosedVolume(surface), 1e-12);
+    }
+    EXPECT_EQ(0, volshell::badEdgeUses(mesh->elements));
 }

@@ -160,7 +160,7 @@ namespace {
 
 // The 4 x 2 plate with a 4 x 1 fin on y = 1 whose top row is at
 // (x, 1 + dy, dz).
-ReferenceShell plateWithFin(double dy, double dz)
+ReferenceShell plateWithFin(double dx, double dy, double dz)
 {
     ShellBuilder zBuilder;
     const ReferenceShell zPlate = ReferenceShell::plate(4, 2, ReferenceShell::Cells::Quadrilaterals);
@@ -170,18 +170,18 @@ ReferenceShell plateWithFin(double dy, double dz)
     std::vector<int> zMiddle;
     for (int i = 0; i <= 4; ++i)
         zMiddle.push_back(zBuilder.node(i, 1, 0));
-    zBuilder.strip(zMiddle, 0.0, dy, dz, false);
+    zBuilder.strip(zMiddle, dx, dy, dz, false);
     return zBuilder.shell();
 }
 
 }  // namespace
 
-ReferenceShell ReferenceShell::tJunction() { return plateWithFin(0.0, 1.0); }
+ReferenceShell ReferenceShell::tJunction() { return plateWithFin(0.0, 0.0, 1.0); }
 
-ReferenceShell ReferenceShell::shallowFinJunction(double degrees)
+ReferenceShell ReferenceShell::shallowFinJunction(double degrees, double shear)
 {
     const double dAngle = degrees * M_PI / 180.0;
-    return plateWithFin(std::cos(dAngle), std::sin(dAngle));
+    return plateWithFin(shear, std::cos(dAngle), std::sin(dAngle));
 }
 
 ReferenceShell ReferenceShell::fourSheetsOnLine()

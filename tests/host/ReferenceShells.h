@@ -50,11 +50,14 @@
  *                         node (2,2,0) (id 9 of the first sheet's nodes); 17
  *                         nodes, 8 quadrilaterals.
  *  "ShallowFinJunction"   "TJunction" with its fin leaning over the +y half
- *                         of the plate at 3 degrees (fin top nodes at
- *                         (x, 1 + cos 3deg, sin 3deg)): at thickness 0.1 the
- *                         fin's slab runs into the plate's, so the merged
- *                         neighbourhood of the junction nodes crosses
- *                         itself. */
+ *                         of the plate at 3 degrees and sheared along x by
+ *                         0.3 (fin top nodes at (x + 0.3, 1 + cos 3deg,
+ *                         sin 3deg)): at thickness 0.1 the fin's slab runs
+ *                         into the plate's, and at the two ends of the
+ *                         junction line the fin's end walls pass through the
+ *                         plate's top (not in one plane with the plate's end
+ *                         walls), so the merged neighbourhood of those
+ *                         junction nodes crosses itself. */
 #ifndef QOR_REFERENCE_SHELLS_H
 #define QOR_REFERENCE_SHELLS_H
 
@@ -133,8 +136,9 @@ struct ReferenceShell {
     static ReferenceShell fourSheetsOnLine();
     static ReferenceShell crossingFins();
     static ReferenceShell cornerTouchingSheets();
-    // The T-junction's fin leaning over the plate at this angle (degrees).
-    static ReferenceShell shallowFinJunction(double degrees = 3.0);
+    // The T-junction's fin leaning over the plate at this angle (degrees),
+    // its top nodes shifted by shear along x.
+    static ReferenceShell shallowFinJunction(double degrees = 3.0, double shear = 0.3);
     // The shell of qorhostCShell; an empty shell for an unknown name.
     static ReferenceShell named(const std::string& name);
     // The names qorhostCShell knows, in the order of the list above.

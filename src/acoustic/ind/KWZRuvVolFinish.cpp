@@ -162,23 +162,33 @@ void KWZRuvVolMesh::OrientElements()
         return;
     for (const KWZElementPtr& element : elements)
         element->visited = 0;
-    std::deque<KWZElementPtr> queue{elements.front()};
-    while (!queue.empty()) {
-        const KWZElementPtr q = std::move(queue.front());
-        queue.pop_front();
-        q->visited = 1;
-        for (const KWZEdgePtr& e : q->edges) {
-            const auto found = edgeElements.find(e);
-            if (found == edgeElements.end() || found->second.size() != 2)
-                continue;
-            const KWZElementPtr& first = *found->second.begin();
-            const KWZElementPtr& p = first == q ? *std::next(found->second.begin()) : first;
-            if (p->visited)
-                continue;
-            if (!HaveOppositeEdgeDirections(e, q, p))
-                p->ReverseNodes();
-            queue.push_back(p);
-            p->visited = 1;
+    // Breadth-first from the first element; every surface that walk does not
+    // reach (slabs that touch the first only at nodes, or lie apart) is walked
+    // in turn from its first element in list order, which keeps its
+    // orientation: the extrusion leaves both side copies in the shell's node
+    // order, so an unwalked slab would stay inconsistent.
+    std::deque<KWZElementPtr> queue;
+    for (const KWZElementPtr& seed : elements) {
+        if (seed->visited)
+            continue;
+        queue.push_back(seed);
+        while (!queue.empty()) {
+            const KWZElementPtr q = std::move(queue.front());
+            queue.pop_front();
+            q->visited = 1;
+            for (const KWZEdgePtr& e : q->edges) {
+                const auto found = edgeElements.find(e);
+                if (found == edgeElements.end() || found->second.size() != 2)
+                    continue;
+                const KWZElementPtr& first = *found->second.begin();
+                const KWZElementPtr& p = first == q ? *std::next(found->second.begin()) : first;
+                if (p->visited)
+                    continue;
+                if (!HaveOppositeEdgeDirections(e, q, p))
+                    p->ReverseNodes();
+                queue.push_back(p);
+                p->visited = 1;
+            }
         }
     }
 }

@@ -77,6 +77,14 @@ public:
     // Merge of the slabs at the junction nodes, then the strip of the shell
     // and the intersection check.
     void MergeDomains(KWZRuvVolProgressReporter* reporter, double tol);
+    // Two steps of the merge walk: the classification of junction.node with
+    // the gathering of its side copies into the merge, far and side lists;
+    // and the check of a merged junction's neighbourhood (true when two of
+    // its elements intersect: the failure line is reported and the host id
+    // listed in intsNodes).
+    void GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter, double tol);
+    bool CheckMergedJunction(const KWZNodePtr& junctionNode, const KWZNodeSet& mergedNodes,
+                             KWZRuvVolProgressReporter* reporter, double tol);
     // Record building at one junction node (appends to junction.records).
     void BuildMergeRecords(KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter);
     static bool ListHasEdge(const KWZEdgePtr& edge, KWZEdgeList list);
