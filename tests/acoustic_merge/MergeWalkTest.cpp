@@ -66,6 +66,11 @@ TEST(MergeWalk, WithoutJunctionNodesOnlyTheShellIsStripped)
         const KWZEdgePtr dupEdge = KWZCftMake<KWZNIB3DEdge>(dup, shell.node(5));
         domain->duplicatedChainEdges.insert(dupEdge);
         mesh.edges.insert(dupEdge);
+        // An edge an extra wing's element took from the copy to a shell
+        // node (neither an input edge nor a chain edge copy), in one element.
+        const KWZEdgePtr wingEdge = KWZCftMake<KWZNIB3DEdge>(dup, shell.node(6));
+        mesh.edges.insert(wingEdge);
+        mesh.edgeElements[wingEdge].insert(mesh.originalElements.back());
 
         KWZNodeSet volumeNodes;
         KWZEdgeHashSet volumeEdges;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -307,11 +308,25 @@ void KWZRuvVolMesh::MergeDomains(KWZRuvVolProgressReporter* reporter, double tol
         nodes.erase(node);
     for (const KWZEdgePtr& edge : originalEdges)
         edges.erase(edge);
+    std::unordered_set<const KWZNIB3DNode*> stripped;
+    for (const KWZNodePtr& node : originalNodes)
+        stripped.insert(node.get());
     for (const KWZDomainPtr& domain : domains) {
-        for (const KWZNodePtr& node : domain->duplicateNodes)
+        for (const KWZNodePtr& node : domain->duplicateNodes) {
             nodes.erase(node);
+            stripped.insert(node.get());
+        }
         for (const KWZEdgePtr& edge : domain->duplicatedChainEdges)
             edges.erase(edge);
+    }
+    // The other edges that unzipping gave the shell's extra wings end at a
+    // shell node or a copy of one too; left in the mesh they would stand as
+    // boundary edges of stripped elements.
+    for (auto it = edges.begin(); it != edges.end();) {
+        if (stripped.count((*it)->First().get()) != 0 || stripped.count((*it)->Second().get()) != 0)
+            it = edges.erase(it);
+        else
+            ++it;
     }
     const std::size_t shellCount = std::min(originalElements.size(), elements.size());
     elements.erase(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(shellCount));
