@@ -304,10 +304,11 @@ TEST_F(ExtrudeDomainsReportTest, OneLinePerDomainWithAReporterOnly)
         const std::size_t before = channel1().size();
         domainsExtrude(*mesh, 0.1, withReporter ? &reporter : nullptr);
         const std::string written = channel1().substr(before);
-        if (withReporter)
+        if (withReporter) {
             EXPECT_NE(std::string::npos, written.find("    Extruding domain 1\n    Extruding domain 2\n"));
-        else
+        } else {
             EXPECT_EQ(std::string::npos, written.find("Extruding"));
+        }
         EXPECT_TRUE(reporter.messages.empty());
     }
 }

@@ -266,3 +266,31 @@ TEST(ExtrudeNodes, DegenerateTriangleKeepsItsCopiesAtTheNodes)
         EXPECT_NEAR(0.0, ExtrudeDistance(domain->GetSideANode(node), node->Position()), 1e-12);
     EXPECT_EQ(3u, domain->extrusionElementSet.size());
 }
+
+TEST(ExtrudeNodes, ANormalPointingAwayFromTheMeanGainsWeight)
+{
+    // Node 1 carries two triangles in z = 0 (normal +z) and one folded back
+    // over them at 30 degrees (normal at 150 degrees from +z).  The weighted
+    // mean counts the folded normal twice, so the copy lies t/2 from both
+    // planes; a plain mean of the three normals would not.
+    const double s = std::sin(M_PI / 6);
+    const double c = std::cos(M_PI / 6);
+    const double h = std::sqrt(0.5);
+    const ExtrudeShell shell{{1, 2, 3, 4, 5},
+                             {0, 0, 0, 1, 0, 0, h, h, 0, 0, 1, 0, c, 0, s},
+                             {1, 2, 3, 1, 3, 4, 1, 4, 5},
+                             {}};
+    const double t = 0.2;
+    const auto mesh = shell.Mesh();
+    const KWZDomainPtr domain = ExtrudeDomainOf(*mesh);
+    domain->ExtrudeNodes(t, nullptr, kNodesTol);
+
+    const KWZVec3 folded{s, 0.0, -c};
+    for (int id : {1, 4}) {
+        SCOPED_TRACE(id);
+        const KWZVec3 a = domain->GetSideANode(ExtrudeNodeById(*mesh, id))->Position();
+        const KWZVec3 p = ExtrudeNodeById(*mesh, id)->Position();
+        EXPECT_NEAR(t / 2, a[2], 1e-12);
+        EXPECT_NEAR(t / 2, KWZVecDot(KWZVecSub(a, p), folded), 1e-12);
+    }
+}

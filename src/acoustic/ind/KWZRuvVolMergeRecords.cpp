@@ -61,15 +61,18 @@ double mrSmallestDeviation(const KWZNodePtr& n, const KWZNodePtr& p, const KWZEd
     return dMin;
 }
 
-}  // namespace
-
-bool KWZRuvVolMesh::ListHasEdge(const KWZEdgePtr& edge, KWZEdgeList list)
+// Some entry of the list has the edge's two nodes (without copying the list).
+bool mrListHasEdge(const KWZEdgePtr& edge, const KWZEdgeList& list)
 {
     if (!edge)
         return false;
     return std::any_of(list.begin(), list.end(),
                        [&](const KWZEdgePtr& entry) { return entry && entry->SameNodes(*edge); });
 }
+
+}  // namespace
+
+bool KWZRuvVolMesh::ListHasEdge(const KWZEdgePtr& edge, KWZEdgeList list) { return mrListHasEdge(edge, list); }
 
 void KWZRuvVolMesh::BuildMergeRecords(KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter)
 {
@@ -187,7 +190,7 @@ void KWZRuvVolMesh::BuildMergeRecords(KWZRuvVolJunction& junction, KWZRuvVolProg
                 for (const KWZElementPtr& t : itElements->second) {
                     int iCount = 0;
                     for (const KWZEdgePtr& g : t->edges)
-                        if (ListHasEdge(g, R.freeEdges))
+                        if (mrListHasEdge(g, R.freeEdges))
                             ++iCount;
                     if (iCount == 2)
                         fan.insert(t);
