@@ -6,8 +6,10 @@
  *    node stood; no intersection node is listed; each encloses the volume
  *    of the union of its slabs;
  *  - the two sheets touching at one corner come out closed (no element
- *    edge used by one element only), with one node on each side of the
- *    corner;
+ *    edge used by one element only) and consistently oriented, with one
+ *    node on each side of the corner (the edge between those two is used
+ *    by the four side walls at the corner, two in each direction, the only
+ *    edge not used exactly twice), and enclose both slabs;
  *  - the fin leaning at 3 degrees over the plate (and sheared along the
  *    junction line): its slab runs into the plate's, so one or more
  *    junction nodes are listed as intersection nodes, each a node of the
@@ -226,6 +228,9 @@ static void checkCornerTouchingSheets(void)
         if (r.result.numTrias + r.result.numQuads == 0)
             fail(name, "elements", 0, 1);
         expectInt(name, "edges used once", edgesUsedOnce(&r.result), 0);
+        expectInt(name, "edges not used twice in opposite directions",
+                  qorhostCEdgeUseFaults(r.result.numTrias, r.result.trias, r.result.numQuads, r.result.quads), 1);
+        expectNear(name, "enclosed volume", volumeOf(&r), 8.0 * 0.1, 1e-9);
         expectInt(name, "nodes at the corner, side A", qorhostCNodesAt(r.result.numNodes, r.result.xyz, 1, above, 1e-9),
                   1);
         expectInt(name, "nodes at the corner, side B", qorhostCNodesAt(r.result.numNodes, r.result.xyz, 1, below, 1e-9),

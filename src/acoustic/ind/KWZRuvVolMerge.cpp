@@ -29,15 +29,15 @@ const typename Map::mapped_type& mergeEntryOf(const Map& table, const typename M
 // Whether a junction edge has the two nodes of the given edge.
 bool mergeSameNodes(const KWZEdgePtr& a, const KWZEdgePtr& b) { return a->SameNodes(*b); }
 
-} // namespace
-
-void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter, double tol)
+// Classification of junction.node and the gathering of its side copies;
+// nonManifold holds the mesh's non-manifold edges.
+void mergeGatherJunction(KWZRuvVolMesh& mesh, KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter,
+                         double tol, const KWZEdgeHashSet& nonManifold)
 {
     const KWZNodePtr& n = junction.node;
     const KWZVec3 pn = n->Position();
-    const KWZEdgeHashSet nonManifold(nonManifoldEdges.begin(), nonManifoldEdges.end());
-    const KWZEdgeHashSet& nEdges = mergeEntryOf(nodeEdges, n);
-    const KWZDomainList nDomains = mergeEntryOf(nodeDomains, n);
+    const KWZEdgeHashSet& nEdges = mergeEntryOf(mesh.nodeEdges, n);
+    const KWZDomainList nDomains = mergeEntryOf(mesh.nodeDomains, n);
 
     // Junction edges, in the iteration order of n's edge set.
     junction.junctionEdges.clear();
@@ -73,8 +73,8 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
             int boundaryCount = 0;
             int nearCount = 0;
             for (const KWZEdgePtr& edge : nEdges) {
-                if (mergeEntryOf(edgeElements, edge).size() != 1 || nonManifold.count(edge) != 0 ||
-                    IsDuplicatedChainEdge(edge))
+                if (mergeEntryOf(mesh.edgeElements, edge).size() != 1 || nonManifold.count(edge) != 0 ||
+                    mesh.IsDuplicatedChainEdge(edge))
                     continue;
                 ++boundaryCount;
                 if (plane.Distance(edge->GetOtherNode(n)->Position(), tol) < 0.1 * edge->Length())
@@ -118,10 +118,10 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
     // copies in every domain that holds it.
     std::vector<std::size_t> weights(k, 0);
     for (std::size_t i = 0; i < k; ++i) {
-        std::size_t weight = mergeEntryOf(edgeElements, E[i]).size();
-        for (const KWZDomainPtr& domain : KWZDomainList(mergeEntryOf(edgeDomains, E[i])))
+        std::size_t weight = mergeEntryOf(mesh.edgeElements, E[i]).size();
+        for (const KWZDomainPtr& domain : KWZDomainList(mergeEntryOf(mesh.edgeDomains, E[i])))
             for (const KWZEdgePtr& copy : domain->GetChainEdgeDuplicates(E[i]))
-                weight += mergeEntryOf(edgeElements, copy).size();
+                weight += mergeEntryOf(mesh.edgeElements, copy).size();
         weights[i] = weight;
     }
     std::size_t heaviest = 0;
@@ -143,7 +143,7 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
                 for (const KWZEdgePtr& g : nEdges) {
                     if (mergeSameNodes(g, E[i]))
                         continue;
-                    double angle = Angle(pn, end, g->GetOtherNode(n)->Position());
+                    double angle = KWZRuvVolMesh::Angle(pn, end, g->GetOtherNode(n)->Position());
                     if (angle == 0.0)
                         angle = kMergePi;
                     if (first || angle > spread)
@@ -160,8 +160,8 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
         const KWZVec3 kEnd = E[chosen]->GetOtherNode(n)->Position();
         // The copy nearer the chosen edge is merged, the other one goes far.
         auto sortPair = [&](const KWZNodePtr& a, const KWZNodePtr& b, double equalWithin) {
-            const double angleA = Angle(pn, kEnd, a->Position());
-            const double angleB = Angle(pn, kEnd, b->Position());
+            const double angleA = KWZRuvVolMesh::Angle(pn, kEnd, a->Position());
+            const double angleB = KWZRuvVolMesh::Angle(pn, kEnd, b->Position());
             if (std::fabs(angleA - angleB) < equalWithin) {
                 junction.mergeList.push_back(a);
                 junction.mergeList.push_back(b);
@@ -179,14 +179,14 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
             if (a && b)
                 sortPair(a, b, 1e-7);
             else
-                RaiseCase(13, reporter);
+                mesh.RaiseCase(13, reporter);
             for (const KWZNodePtr& x : domain->GetNodeDuplicates(n)) {
                 const KWZNodePtr xa = domain->GetSideANode(x);
                 const KWZNodePtr xb = domain->GetSideBNode(x);
                 if (xa && xb)
                     sortPair(xa, xb, tol);
                 else
-                    RaiseCase(14, reporter);
+                    mesh.RaiseCase(14, reporter);
             }
         }
         return;
@@ -204,7 +204,7 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
             pairList.push_back(a);
             pairList.push_back(b);
         } else {
-            RaiseCase(24, reporter);
+            mesh.RaiseCase(24, reporter);
         }
         for (const KWZNodePtr& x : domain->GetNodeDuplicates(n)) {
             const KWZNodePtr xa = domain->GetSideANode(x);
@@ -213,18 +213,18 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
                 pairList.push_back(xa);
                 pairList.push_back(xb);
             } else {
-                RaiseCase(23, reporter);
+                mesh.RaiseCase(23, reporter);
             }
         }
     }
     KWZEdgeList family{K};
-    for (const KWZDomainPtr& domain : KWZDomainList(mergeEntryOf(edgeDomains, K)))
+    for (const KWZDomainPtr& domain : KWZDomainList(mergeEntryOf(mesh.edgeDomains, K)))
         for (const KWZEdgePtr& copy : domain->GetChainEdgeDuplicates(K))
             family.push_back(copy);
     for (const KWZNodePtr& p : pairList) {
         bool touches = false;
-        const KWZDomainList pDomains = mergeEntryOf(nodeDomains, p);
-        for (const KWZEdgePtr& g : KWZEdgeHashSet(mergeEntryOf(nodeEdges, p))) {
+        const KWZDomainList pDomains = mergeEntryOf(mesh.nodeDomains, p);
+        for (const KWZEdgePtr& g : KWZEdgeHashSet(mergeEntryOf(mesh.nodeEdges, p))) {
             for (const KWZDomainPtr& domain : pDomains) {
                 for (const KWZEdgePtr& h : family)
                     if (domain->IsSideCopyOf(h, g)) {
@@ -239,6 +239,14 @@ void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgres
         }
         (touches ? junction.mergeList : junction.sideList).push_back(p);
     }
+}
+
+} // namespace
+
+void KWZRuvVolMesh::GatherJunction(KWZRuvVolJunction& junction, KWZRuvVolProgressReporter* reporter, double tol)
+{
+    const KWZEdgeHashSet nonManifold(nonManifoldEdges.begin(), nonManifoldEdges.end());
+    mergeGatherJunction(*this, junction, reporter, tol, nonManifold);
 }
 
 bool KWZRuvVolMesh::CheckMergedJunction(const KWZNodePtr& junctionNode, const KWZNodeSet& mergedNodes,
@@ -279,11 +287,13 @@ void KWZRuvVolMesh::MergeDomains(KWZRuvVolProgressReporter* reporter, double tol
         junctionNodes.insert(edge->Second());
     }
 
+    const KWZEdgeHashSet nonManifold(nonManifoldEdges.begin(), nonManifoldEdges.end());
+
     std::vector<std::pair<KWZNodePtr, KWZNodeSet>> mergedJunctions;
     for (const KWZNodePtr& n : junctionNodes) {
         KWZRuvVolJunction junction;
         junction.node = n;
-        GatherJunction(junction, reporter, tol);
+        mergeGatherJunction(*this, junction, reporter, tol, nonManifold);
         // A junction node without side copies is passed over; the walk goes on.
         if (junction.mergeList.empty())
             continue;
