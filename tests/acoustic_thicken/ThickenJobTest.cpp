@@ -58,6 +58,8 @@ const BadThickenInput kBadThickenInputs[] = {
      "not a finite number"},
     {"ThicknessInfinite", [](ReferenceShell&, double& t, bool&) { t = std::numeric_limits<double>::infinity(); },
      "not a finite number"},
+    {"ThicknessZero", [](ReferenceShell&, double& t, bool&) { t = 0.0; }, "the thickness is not positive"},
+    {"ThicknessNegative", [](ReferenceShell&, double& t, bool&) { t = -0.1; }, "the thickness is not positive"},
     {"NodeArraysMissing", [](ReferenceShell&, double&, bool& nullNodes) { nullNodes = true; },
      "a node or element array is missing"},
 };

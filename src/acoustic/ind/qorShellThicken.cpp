@@ -173,6 +173,12 @@ void qorShellThicken::checkInput() const
         qorLogWrite(1, "qorShellThicken::run: the thickness or a node coordinate is not a finite number\n");
         throw ShellThickenBadInput();
     }
+    // A slab of no or negative thickness has no volume (its two sides would
+    // coincide or swap): refused when there is anything to thicken.
+    if (m_iTriangleCount + m_iQuadrilateralCount > 0 && !(m_dThickness > 0.0)) {
+        qorLogWrite(1, "qorShellThicken::run: the thickness is not positive\n");
+        throw ShellThickenBadInput();
+    }
     // Every element names given nodes.
     const std::unordered_set<int> zIds(m_piNodeIds, m_piNodeIds + m_iNodeCount);
     auto checkElements = [&](const char* psKind, int count, const int* nodes, int perElement) {
