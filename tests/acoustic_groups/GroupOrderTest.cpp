@@ -286,6 +286,39 @@ TEST(GroupOrder, NoTripleFromTheLastTwoPositionsWhenABoundaryEdgeMeetsTheNode)
     EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
 }
 
+TEST(GroupOrder, NoTripleReachesBackToTheStartOfTheWalkWithoutBoundaryEdges)
+{
+    // N T N T T without a boundary edge at the node: the triple (1, 2, 3),
+    // then (4, 0, 1) would merge record 1 a second time and leave 2 and 3
+    // joined to a node record 1 no longer has: 4 and 0 form a pair instead.
+    // Two records T N: one pair, never a triple of the first record with
+    // itself.
+    {
+        Junction j;
+        const KWZEdgePtr K = j.chooseCorner();
+        const KWZNodePtr copies[] = {j.addRecord(0.0), j.addRecord(0.5), j.addRecord(1.0), j.addRecord(1.5),
+                                     j.addRecord(2.0)};
+        for (int i : {1, 3, 4})
+            j.makeTouch(copies[i], K);
+        j.run();
+        ASSERT_TRUE(j.mergedOf(copies[1]));
+        EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[2]));
+        EXPECT_EQ(j.mergedOf(copies[1]), j.mergedOf(copies[3]));
+        ASSERT_TRUE(j.mergedOf(copies[4]));
+        EXPECT_EQ(j.mergedOf(copies[4]), j.mergedOf(copies[0]));
+        EXPECT_NE(j.mergedOf(copies[1]), j.mergedOf(copies[4]));
+    }
+    {
+        Junction j;
+        const KWZEdgePtr K = j.chooseCorner();
+        const KWZNodePtr copies[] = {j.addRecord(0.0), j.addRecord(0.5)};
+        j.makeTouch(copies[0], K);
+        j.run();
+        ASSERT_TRUE(j.mergedOf(copies[0]));
+        EXPECT_EQ(j.mergedOf(copies[0]), j.mergedOf(copies[1]));
+    }
+}
+
 TEST(GroupOrder, TouchPatternSetsTheOpeningOfTheWalk)
 {
     // Touching copies at positions 1 and 3 enclose position 2: the walk

@@ -326,7 +326,10 @@ void KWZRuvVolMesh::OrderAndGroupRecords(KWZRuvVolJunction& junction, KWZRuvVolP
         MergeRecord& a = records[i % m];
         MergeRecord& b = records[(i + 1) % m];
         MergeRecord& c = records[(i + 2) % m];
-        bool tripleAllowed = boundaryCount == 0;
+        // A triple whose third record lies beyond the walk's end would reach
+        // back to a record the walk has already grouped (with two records,
+        // to the first record itself) and merge it a second time.
+        bool tripleAllowed = boundaryCount == 0 && i + 2 < s + m;
         if (boundaryCount >= 1 && i + 2 < s + m) {
             const double a0 = a.angle;
             const double a2 = c.angle;
