@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
+#include "JobResultReadBack.h"
 #include "ReferenceHost.h"
 #include "ReferenceRings.h"
 #include "qor/qor_driver.h"
@@ -116,26 +117,10 @@ protected:
     {
         TYX::CaeQor::MeshDriverQOR* pzDriver = GetMeshDriver();
         EXPECT_EQ(pzDriver->queryKWZAmlMushroomNumNodes(), r.numNodes);
-        r.nodeIds.assign(static_cast<size_t>(r.numNodes > 0 ? r.numNodes : 0), 0);
-        r.xyz.assign(3 * r.nodeIds.size(), 0.0);
-        r.triangles.assign(static_cast<size_t>(3 * (r.numTriangles > 0 ? r.numTriangles : 0)), 0);
-        r.quadrilaterals.assign(static_cast<size_t>(4 * (r.numQuadrilaterals > 0 ? r.numQuadrilaterals : 0)), 0);
-        // One spare entry each, so that an empty array still has an address.
-        r.nodeIds.push_back(-7);
-        r.xyz.push_back(-7.0);
-        r.triangles.push_back(-7);
-        r.quadrilaterals.push_back(-7);
-        EXPECT_EQ(pzDriver->queryKWZAmlMushroomNodes(r.nodeIds.data(), r.xyz.data()), 0);
-        EXPECT_EQ(pzDriver->queryKWZAmlMushroomElements(r.triangles.data(), r.quadrilaterals.data()), 0);
-        // Nothing was written past the reported counts.
-        EXPECT_EQ(r.nodeIds.back(), -7);
-        EXPECT_EQ(r.xyz.back(), -7.0);
-        EXPECT_EQ(r.triangles.back(), -7);
-        EXPECT_EQ(r.quadrilaterals.back(), -7);
-        r.nodeIds.pop_back();
-        r.xyz.pop_back();
-        r.triangles.pop_back();
-        r.quadrilaterals.pop_back();
+        readBackJobResult(
+            r.numNodes, r.numTriangles, r.numQuadrilaterals, r.nodeIds, r.xyz, r.triangles, r.quadrilaterals,
+            [&](int* ids, double* xyz) { return pzDriver->queryKWZAmlMushroomNodes(ids, xyz); },
+            [&](int* trias, int* quads) { return pzDriver->queryKWZAmlMushroomElements(trias, quads); });
     }
 
     // What report channel 1 received (the run closed it).

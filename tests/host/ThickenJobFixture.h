@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../FileImportExport/FileImportExportTestUtil.h"
+#include "JobResultReadBack.h"
 #include "ReferenceHost.h"
 #include "ReferenceShells.h"
 #include "qor/qor_driver.h"
@@ -75,26 +76,10 @@ protected:
     {
         TYX::CaeQor::MeshDriverQOR* pzDriver = GetMeshDriver();
         ReferenceShell& s = r.surface;
-        s.nodeIds.assign(static_cast<size_t>(r.numNodes > 0 ? r.numNodes : 0), 0);
-        s.xyz.assign(3 * s.nodeIds.size(), 0.0);
-        s.triangles.assign(static_cast<size_t>(3 * (r.numTriangles > 0 ? r.numTriangles : 0)), 0);
-        s.quadrilaterals.assign(static_cast<size_t>(4 * (r.numQuadrilaterals > 0 ? r.numQuadrilaterals : 0)), 0);
-        // One spare entry each: an empty array still has an address, and
-        // nothing may be written past the counts.
-        s.nodeIds.push_back(-7);
-        s.xyz.push_back(-7.0);
-        s.triangles.push_back(-7);
-        s.quadrilaterals.push_back(-7);
-        EXPECT_EQ(pzDriver->queryKWZThickenNodes(s.nodeIds.data(), s.xyz.data()), 0);
-        EXPECT_EQ(pzDriver->queryKWZThickenElements(s.triangles.data(), s.quadrilaterals.data()), 0);
-        EXPECT_EQ(s.nodeIds.back(), -7);
-        EXPECT_EQ(s.xyz.back(), -7.0);
-        EXPECT_EQ(s.triangles.back(), -7);
-        EXPECT_EQ(s.quadrilaterals.back(), -7);
-        s.nodeIds.pop_back();
-        s.xyz.pop_back();
-        s.triangles.pop_back();
-        s.quadrilaterals.pop_back();
+        readBackJobResult(
+            r.numNodes, r.numTriangles, r.numQuadrilaterals, s.nodeIds, s.xyz, s.triangles, s.quadrilaterals,
+            [&](int* ids, double* xyz) { return pzDriver->queryKWZThickenNodes(ids, xyz); },
+            [&](int* trias, int* quads) { return pzDriver->queryKWZThickenElements(trias, quads); });
         const int iInts = pzDriver->queryKWZThickenNumIntsNodes();
         r.intsNodes.assign(static_cast<size_t>(iInts > 0 ? iInts : 0) + 1, -7);
         EXPECT_EQ(pzDriver->queryKWZThickenIntsNodes(r.intsNodes.data()), 0);
