@@ -508,7 +508,8 @@ int AMedialObject::retypeVerticesByDegree(std::vector<int>& cornerList, std::vec
 bool AMedialObject::hasFoldedEdge(const IntListMap& jjEdges, const std::vector<double>& medialPoints)
 {
     bool folded = false;
-    for (const auto& [edge, pairs] : jjEdges) {
+    for (const auto& entry : jjEdges) {
+        const auto& pairs = entry.second;
         if (pairs.size() < 6)
             continue;
         auto direction = [&](size_t segment, double out[2]) {
