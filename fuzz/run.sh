@@ -2,15 +2,28 @@
 # Runs every fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer
 # for the given number of seconds (default 60), all targets at once.
 #   fuzz/run.sh [SECONDS] [TARGET...]
+#   fuzz/run.sh --replay [TARGET...]
 # Builds with clang into ${QOR_FUZZ_BUILD_DIR:-build-fuzz}.  Each target
 # starts from its stored corpus (fuzz/corpus/<target>, read only) and keeps
 # what it learns in <build>/fuzz-work/<target>; a crashing or slow input is
 # written to <build>/fuzz-artifacts/ and ends that target's run.  Minimise
 # it (-minimize_crash=1), fix the fault and add the input to the corpus.
+# --replay only builds the targets (so a source clang refuses fails) and runs
+# each once over its stored corpus, without fuzzing; CI runs it.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seconds=${1:-60}
-shift || true
+replay=0
+if [ "${1:-}" = "--replay" ]; then
+  replay=1
+  shift
+  seconds=0
+else
+  seconds=${1:-60}
+  shift || true
+fi
+case "$seconds" in
+  ''|*[!0-9]*) echo "fuzz/run.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 2 ;;
+esac
 build=${QOR_FUZZ_BUILD_DIR:-$top/build-fuzz}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
@@ -31,6 +44,21 @@ fi
 cmake --build "$build" -j "${QOR_JOBS:-$(nproc)}" --target $(printf 'qor_fuzz_%s ' "${targets[@]}")
 
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-tmp"
+if [ $replay -eq 1 ]; then
+  # -runs=0 executes every stored input once and stops.
+  status=0
+  for t in "${targets[@]}"; do
+    if QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" -runs=0 -timeout=60 -rss_limit_mb=2560 \
+        -artifact_prefix="$build/fuzz-artifacts/$t-" "$top/fuzz/corpus/$t" >"$build/fuzz-$t-replay.log" 2>&1; then
+      echo "$t: corpus replayed ($(ls "$top/fuzz/corpus/$t" | wc -l) inputs)"
+    else
+      echo "$t: FINDING while replaying the corpus, see $build/fuzz-$t-replay.log"
+      tail -n 30 "$build/fuzz-$t-replay.log"
+      status=1
+    fi
+  done
+  exit $status
+fi
 status=0
 pids=()
 for t in "${targets[@]}"; do

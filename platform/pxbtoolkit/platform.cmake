@@ -9,6 +9,7 @@ file(GLOB QOR_PXBTOOLKIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.c
 add_library(qor_pxbtoolkit MODULE ${QOR_PXBTOOLKIT_SOURCES})
 target_include_directories(qor_pxbtoolkit PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_options(qor_pxbtoolkit PRIVATE -Wall -Wextra)
+target_compile_options(qor_pxbtoolkit PRIVATE $<${QOR_LINE_TABLES_ONLY}:-g1>)
 target_compile_definitions(qor_pxbtoolkit PRIVATE QOR_PXBTOOLKIT_VERSION="${PROJECT_VERSION}")
 target_link_libraries(qor_pxbtoolkit PRIVATE CGAL::CGAL Eigen3::Eigen Boost::headers)
 target_link_options(qor_pxbtoolkit PRIVATE -Wl,--no-undefined -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/pxbtoolkit.map)
