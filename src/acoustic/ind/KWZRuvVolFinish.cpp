@@ -2,9 +2,15 @@
 // and orienting the elements.
 #include "KWZRuvVolMesh.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -15,6 +21,32 @@ bool kwzHasSingleElement(const KWZEdgeHashMap<KWZElementSet>& edgeElements, cons
     const auto found = edgeElements.find(edge);
     return found != edgeElements.end() && found->second.size() == 1;
 }
+
+// An undirected element edge by its two nodes, lower address first.
+struct KwzFinishEdgeKey {
+    const KWZNIB3DNode* low;
+    const KWZNIB3DNode* high;
+    bool operator==(const KwzFinishEdgeKey& other) const { return low == other.low && high == other.high; }
+};
+
+struct KwzFinishEdgeKeyHash {
+    std::size_t operator()(const KwzFinishEdgeKey& key) const
+    {
+        const std::size_t a = std::hash<const void*>()(key.low);
+        const std::size_t b = std::hash<const void*>()(key.high);
+        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+    }
+};
+
+// How often an edge is run from its lower to its higher node and back.
+struct KwzFinishEdgeUse {
+    int forward = 0;
+    int backward = 0;
+};
+
+// At most this many fault nodes are traced back to a shell node (each trace
+// visits every shell node).
+constexpr std::size_t kFinishTracedFaultNodes = 64;
 
 }  // namespace
 
@@ -162,20 +194,26 @@ void KWZRuvVolMesh::OrientElements()
         return;
     for (const KWZElementPtr& element : elements)
         element->visited = 0;
-    // Breadth-first from the first element; every surface that walk does not
-    // reach (slabs that touch the first only at nodes, or lie apart) is walked
-    // in turn from its first element in list order, which keeps its
-    // orientation: the extrusion leaves both side copies in the shell's node
-    // order, so an unwalked slab would stay inconsistent.
+    // Breadth-first over the edges of two elements: every surface that walk
+    // does not reach (slabs that touch only at nodes, or lie apart, or the
+    // outer and the cavity surface of a closed shell) is walked in turn.
+    // Each surface is then turned as its extruded copies ask: a copy on the
+    // side the shell's normals point to faces away from the slab as
+    // extruded, a copy on the other side faces into it.  So the outer surface
+    // of a closed shell faces out and its cavity surface faces in, whatever
+    // element a walk starts from.  visited: 1 kept, 2 turned by the walk.
     std::deque<KWZElementPtr> queue;
+    KWZElementList component;
     for (const KWZElementPtr& seed : elements) {
         if (seed->visited)
             continue;
+        component.clear();
         queue.push_back(seed);
+        seed->visited = 1;
         while (!queue.empty()) {
             const KWZElementPtr q = std::move(queue.front());
             queue.pop_front();
-            q->visited = 1;
+            component.push_back(q);
             for (const KWZEdgePtr& e : q->edges) {
                 const auto found = edgeElements.find(e);
                 if (found == edgeElements.end() || found->second.size() != 2)
@@ -184,11 +222,118 @@ void KWZRuvVolMesh::OrientElements()
                 const KWZElementPtr& p = first == q ? *std::next(found->second.begin()) : first;
                 if (p->visited)
                     continue;
-                if (!HaveOppositeEdgeDirections(e, q, p))
-                    p->ReverseNodes();
-                queue.push_back(p);
                 p->visited = 1;
+                if (!HaveOppositeEdgeDirections(e, q, p)) {
+                    p->ReverseNodes();
+                    p->visited = 2;
+                }
+                queue.push_back(p);
             }
         }
+        // Votes of the copies for the walk's orientation (positive) or
+        // against it.
+        long votes = 0;
+        for (const KWZElementPtr& element : component) {
+            const int kept = element->visited == 2 ? -1 : 1;
+            votes += static_cast<long>(element->extrusionSide) * kept;
+        }
+        if (votes < 0)
+            for (const KWZElementPtr& element : component)
+                element->ReverseNodes();
+    }
+}
+
+int KWZRuvVolMesh::CheckClosedSurface()
+{
+    openNodes.clear();
+    std::unordered_set<const KWZNIB3DNode*> meshNodes;
+    meshNodes.reserve(nodes.size());
+    for (const KWZNodePtr& node : nodes)
+        meshNodes.insert(node.get());
+
+    int faults = 0;
+    KWZNodeSet faultNodes;
+    std::unordered_map<KwzFinishEdgeKey, KwzFinishEdgeUse, KwzFinishEdgeKeyHash> uses;
+    uses.reserve(2 * elements.size());
+    for (const KWZElementPtr& element : elements) {
+        const KWZNodeList& corners = element->nodes;
+        const std::size_t n = corners.size();
+        bool sound = n == 3 || n == 4;
+        for (std::size_t k = 0; k < n && sound; ++k)
+            sound = corners[k] && meshNodes.count(corners[k].get()) != 0;
+        for (std::size_t k = 0; k < n && sound; ++k)
+            for (std::size_t j = k + 1; j < n && sound; ++j)
+                sound = corners[k] != corners[j];
+        if (!sound) {
+            ++faults;
+            for (const KWZNodePtr& node : corners)
+                if (node)
+                    faultNodes.insert(node);
+            continue;
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            const KWZNIB3DNode* a = corners[k].get();
+            const KWZNIB3DNode* b = corners[(k + 1) % n].get();
+            const bool forward = std::less<const KWZNIB3DNode*>()(a, b);
+            KwzFinishEdgeUse& use = uses[forward ? KwzFinishEdgeKey{a, b} : KwzFinishEdgeKey{b, a}];
+            ++(forward ? use.forward : use.backward);
+        }
+    }
+    // The nodes of the faulty edges, in serial order.
+    std::unordered_set<const KWZNIB3DNode*> edgeFaultNodes;
+    for (const auto& [key, use] : uses)
+        if (use.forward != use.backward) {
+            ++faults;
+            edgeFaultNodes.insert(key.low);
+            edgeFaultNodes.insert(key.high);
+        }
+    if (faults == 0)
+        return 0;
+    for (const KWZNodePtr& node : nodes)
+        if (edgeFaultNodes.count(node.get()) != 0)
+            faultNodes.insert(node);
+
+    // The shell node nearest to each fault node, each listed once.  Called
+    // after the scale-back: the shell nodes, stripped from the mesh before
+    // it, keep the scale the run worked at.
+    const double toShell = scaleFactor > 1.0 ? scaleFactor : 1.0;
+    std::unordered_set<int> listed(intsNodes.begin(), intsNodes.end());
+    std::unordered_set<int> traced;
+    std::size_t tracedCount = 0;
+    for (const KWZNodePtr& node : faultNodes) {
+        if (tracedCount++ == kFinishTracedFaultNodes)
+            break;
+        const KWZVec3 at = KWZVecMul(node->Position(), toShell);
+        double best = std::numeric_limits<double>::infinity();
+        int bestId = node->hostId;
+        for (const KWZNodePtr& shellNode : originalNodes) {
+            const KWZVec3 d = KWZVecSub(shellNode->Position(), at);
+            const double distance = KWZVecDot(d, d);
+            if (distance < best) {
+                best = distance;
+                bestId = shellNode->hostId;
+            }
+        }
+        if (!traced.insert(bestId).second)
+            continue;
+        openNodes.push_back(bestId);
+        if (listed.insert(bestId).second)
+            intsNodes.push_back(bestId);
+    }
+    return faults;
+}
+
+void KWZRuvVolMesh::DropUnusedNodes()
+{
+    std::unordered_set<const KWZNIB3DNode*> used;
+    used.reserve(nodes.size());
+    for (const KWZElementPtr& element : elements)
+        for (const KWZNodePtr& node : element->nodes)
+            used.insert(node.get());
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        if (used.count(it->get()) == 0)
+            it = nodes.erase(it);
+        else
+            ++it;
     }
 }

@@ -1,0 +1,268 @@
+// Shell thickening through the flat interface, as a host calls it: shells
+// the job cannot thicken are refused with 314 and a line naming the element;
+// a closed shell comes out as an outer surface facing out and a cavity
+// surface facing in; a fin ending inside a plate of triangles is merged as
+// exactly as one inside a plate of quadrilaterals; and a run never answers 0
+// over a surface that is not closed.
+#include "ThickenJobFixture.h"
+
+#include "CFeWorkSpace.h"
+#include "KWZRuvVolAlgo.h"
+#include "KWZRuvVolMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using qorhost::ReferenceShell;
+using qorhost::ThickenJobTest;
+using qorhost::ThickenResult;
+using Cells = qorhost::ReferenceShell::Cells;
+
+constexpr int kSoundnessOtherFailure = 314;
+
+// A shell the job refuses before it builds a mesh, and the line it writes.
+struct DegenerateShellCase {
+    const char* name;
+    ReferenceShell (*shell)();
+    const char* line;
+};
+
+ReferenceShell soundnessPlateWithQuadrilateralTwice(bool reversed)
+{
+    ReferenceShell s = ReferenceShell::named("Plate4x2Quads");
+    const std::vector<int> zThird(s.quadrilaterals.begin() + 8, s.quadrilaterals.begin() + 12);
+    if (reversed)
+        s.quadrilaterals.insert(s.quadrilaterals.end(), zThird.rbegin(), zThird.rend());
+    else
+        s.quadrilaterals.insert(s.quadrilaterals.end(), zThird.begin(), zThird.end());
+    return s;
+}
+
+const DegenerateShellCase kDegenerateShells[] = {
+    {"QuadrilateralListedTwice", [] { return soundnessPlateWithQuadrilateralTwice(false); },
+     "quadrilateral 9 names the same nodes as quadrilateral 3\n"},
+    {"QuadrilateralListedTwiceTurned", [] { return soundnessPlateWithQuadrilateralTwice(true); },
+     "quadrilateral 9 names the same nodes as quadrilateral 3\n"},
+    {"TrianglesOverTheSameNodes", [] { return ReferenceShell::named("CoincidentOppositeTriangles"); },
+     "triangle 2 names the same nodes as triangle 1\n"},
+    {"QuadrilateralNamesANodeTwice",
+     [] {
+         ReferenceShell s = ReferenceShell::named("Plate4x2Quads");
+         s.quadrilaterals[4 + 2] = s.quadrilaterals[4 + 0];  // quadrilateral 2: 2 3 2 7
+         return s;
+     },
+     "quadrilateral 2 names node id 2 twice\n"},
+    {"TriangleNamesANodeTwice",
+     [] {
+         ReferenceShell s = ReferenceShell::named("Plate4x2Triangles");
+         s.triangles[3 * 4 + 1] = s.triangles[3 * 4 + 2];
+         return s;
+     },
+     "triangle 5 names node id"},
+    {"MoebiusStrip", [] { return ReferenceShell::twistedStrip(12, 1); }, "(the shell is not orientable)\n"},
+    {"StripOfThreeHalfTwists", [] { return ReferenceShell::twistedStrip(5, 3); }, "(the shell is not orientable)\n"},
+};
+
+TEST_F(ThickenJobTest, DegenerateShellsAreRefusedWithALineNamingTheElement)
+{
+    for (const DegenerateShellCase& c : kDegenerateShells) {
+        SCOPED_TRACE(c.name);
+        CFeWorkSpace::deleteInstance();
+        const ThickenResult r = runFlat(c.shell(), 0.1);
+        EXPECT_EQ(r.code, kSoundnessOtherFailure);
+        EXPECT_EQ(r.numNodes + r.numTriangles + r.numQuadrilaterals, 0);
+        EXPECT_NE(channel1().find(c.line), std::string::npos) << channel1();
+        EXPECT_EQ(channel1().find("Splitting"), std::string::npos);
+        EXPECT_TRUE(r.intsNodes.empty());
+    }
+}
+
+TEST_F(ThickenJobTest, ClosedStripsThatCanBeOrientedAreThickened)
+{
+    // The flat ring: a slab of its area times the thickness.
+    const ReferenceShell zRing = ReferenceShell::twistedStrip(12, 0);
+    const ThickenResult r = runFlat(zRing, 0.05);
+    ASSERT_EQ(r.code, 0) << channel1();
+    EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+    const double dVolume = qorhost::surfaceArea(zRing) * 0.05;
+    EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+    // A full twist can be oriented too: not refused, and closed.
+    CFeWorkSpace::deleteInstance();
+    const ThickenResult zTwisted = runFlat(ReferenceShell::twistedStrip(24, 2), 0.05);
+    EXPECT_EQ(channel1().find("not orientable"), std::string::npos) << channel1();
+    ASSERT_EQ(zTwisted.code, 0) << channel1();
+    EXPECT_EQ(qorhost::edgeUseFaults(zTwisted.surface), 0);
+    EXPECT_GT(qorhost::enclosedVolume(zTwisted.surface), 0.0);
+}
+
+// The cube's surface thickened: the slab between the outer and the cavity
+// surface, whichever way the shell's normals point and whatever element
+// comes first.
+struct ClosedShellCase {
+    const char* name;
+    Cells cells;
+    double scale;
+    bool inward;
+    bool rotated;
+};
+
+const ClosedShellCase kClosedShells[] = {
+    {"Quadrilaterals", Cells::Quadrilaterals, 1.0, false, false},
+    {"Triangles", Cells::Triangles, 1.0, false, false},
+    {"Mixed", Cells::Mixed, 1.0, false, false},
+    {"NormalsInward", Cells::Quadrilaterals, 1.0, true, false},
+    {"OtherFirstElement", Cells::Quadrilaterals, 1.0, false, true},
+    {"TrianglesInwardScaledUp", Cells::Triangles, 1e3, true, true},
+    {"ScaledDown", Cells::Quadrilaterals, 1e-3, false, false},
+};
+
+TEST_F(ThickenJobTest, ClosedShellEnclosesTheVolumeBetweenItsOuterAndItsCavitySurface)
+{
+    for (const ClosedShellCase& c : kClosedShells) {
+        SCOPED_TRACE(c.name);
+        CFeWorkSpace::deleteInstance();
+        ReferenceShell zCube = ReferenceShell::cubeSurface(2.0, 2, c.cells).scaled(c.scale);
+        if (c.inward) {
+            for (size_t k = 0; k + 4 <= zCube.quadrilaterals.size(); k += 4)
+                std::reverse(zCube.quadrilaterals.begin() + k, zCube.quadrilaterals.begin() + k + 4);
+            for (size_t k = 0; k + 3 <= zCube.triangles.size(); k += 3)
+                std::reverse(zCube.triangles.begin() + k, zCube.triangles.begin() + k + 3);
+        }
+        if (c.rotated) {
+            // Another element first in each list.
+            if (zCube.numQuadrilaterals() > 1)
+                std::rotate(zCube.quadrilaterals.begin(), zCube.quadrilaterals.begin() + 4 * (zCube.numQuadrilaterals() / 2 + 1),
+                            zCube.quadrilaterals.end());
+            if (zCube.numTriangles() > 1)
+                std::rotate(zCube.triangles.begin(), zCube.triangles.begin() + 3 * (zCube.numTriangles() / 2 + 5),
+                            zCube.triangles.end());
+        }
+        const double t = 0.1 * c.scale;
+        const ThickenResult r = runFlat(zCube, t);
+        ASSERT_EQ(r.code, 0) << channel1();
+        EXPECT_TRUE(r.intsNodes.empty());
+        EXPECT_EQ(r.numNodes, 2 * zCube.numNodes());
+        EXPECT_EQ(r.numTriangles, 2 * zCube.numTriangles());
+        EXPECT_EQ(r.numQuadrilaterals, 2 * zCube.numQuadrilaterals());
+        EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+        const double s = 2.0 * c.scale;
+        const double dVolume = std::pow(s + t, 3) - std::pow(s - t, 3);  // 2.402 at scale 1
+        EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+    }
+}
+
+TEST_F(ThickenJobTest, TwoNestedClosedShellsEncloseTheirTwoSlabs)
+{
+    // A cube inside a cube: four surfaces, each facing away from its slab.
+    ReferenceShell zOuter = ReferenceShell::cubeSurface(4.0, 2);
+    ReferenceShell zInner = ReferenceShell::cubeSurface(2.0, 2);
+    const int iOffset = 1000;
+    for (size_t k = 0; k < zInner.xyz.size(); ++k)
+        zOuter.xyz.push_back(zInner.xyz[k] + 1.0);
+    for (int iId : zInner.nodeIds)
+        zOuter.nodeIds.push_back(iId + iOffset);
+    for (int iId : zInner.quadrilaterals)
+        zOuter.quadrilaterals.push_back(iId + iOffset);
+    const double t = 0.2;
+    const ThickenResult r = runFlat(zOuter, t);
+    ASSERT_EQ(r.code, 0) << channel1();
+    EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+    const double dVolume = std::pow(4.2, 3) - std::pow(3.8, 3) + std::pow(2.2, 3) - std::pow(1.8, 3);
+    EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+}
+
+// A fin shorter than the plate it stands on: its ends are junction-chain
+// ends inside the plate.  Of quadrilaterals or triangles, the union of the
+// slabs comes out exact.
+struct ShortFinCase {
+    const char* name;
+    Cells plate;
+    Cells fin;
+    int from;
+    int to;
+};
+
+const ShortFinCase kShortFins[] = {
+    {"QuadPlateQuadFinInside", Cells::Quadrilaterals, Cells::Quadrilaterals, 1, 3},
+    {"MixedPlateQuadFinInside", Cells::Mixed, Cells::Quadrilaterals, 1, 3},
+};
+
+TEST_F(ThickenJobTest, FinEndingInsideAPlateGivesTheExactUnionOfTheSlabs)
+{
+    for (const ShortFinCase& c : kShortFins) {
+        SCOPED_TRACE(c.name);
+        CFeWorkSpace::deleteInstance();
+        const ReferenceShell zShell = ReferenceShell::plateWithShortFin(c.plate, c.fin, c.from, c.to);
+        const double t = 0.1;
+        const ThickenResult r = runFlat(zShell, t);
+        ASSERT_EQ(r.code, 0) << channel1();
+        EXPECT_TRUE(r.intsNodes.empty());
+        EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+        EXPECT_EQ(qorhost::nodesAt(r.surface, zShell, 1e-3 * t), 0);
+        const double dVolume = 8 * t + (c.to - c.from) * t * (1 - t / 2);
+        EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<KWZRuvVolMesh> soundnessMeshOf(ReferenceShell& shell)
+{
+    return KWZRuvVolMeshFromArrays(shell.numNodes(), shell.idData(), shell.xyzData(), shell.numTriangles(),
+                                   shell.triangleData(), shell.numQuadrilaterals(), shell.quadrilateralData());
+}
+
+TEST_F(ThickenJobTest, ClosureCheckAFinishedSlabHasNoFaultAndAHoleIsTracedToTheShellNodesAroundIt)
+{
+    for (double dScale : {1.0, 1e-4}) {
+        SCOPED_TRACE(dScale);
+        ReferenceShell zShell = ReferenceShell::named("Plate4x2Quads").scaled(dScale);
+        KWZRuvVolAlgo zAlgorithm(soundnessMeshOf(zShell));
+        zAlgorithm.Run(0.1 * dScale, 1e-7, nullptr);
+        KWZRuvVolMesh& zMesh = *zAlgorithm.Mesh();
+        EXPECT_EQ(zMesh.CheckClosedSurface(), 0);
+        EXPECT_TRUE(zMesh.openNodes.empty());
+        // Without the copy of quadrilateral 1 (nodes 1 2 7 6) its four edges
+        // are open.
+        const auto zCopy = std::find_if(zMesh.elements.begin(), zMesh.elements.end(),
+                                        [](const KWZElementPtr& e) { return e->label == 1000001; });
+        ASSERT_NE(zCopy, zMesh.elements.end());
+        zMesh.elements.erase(zCopy);
+        EXPECT_EQ(zMesh.CheckClosedSurface(), 4);
+        std::vector<int> zOpen = zMesh.openNodes;
+        std::sort(zOpen.begin(), zOpen.end());
+        EXPECT_EQ(zOpen, (std::vector<int>{1, 2, 6, 7}));
+        std::vector<int> zListed = zMesh.intsNodes;
+        std::sort(zListed.begin(), zListed.end());
+        EXPECT_EQ(zListed, zOpen);
+        // Checked again, nothing is listed twice.
+        EXPECT_EQ(zMesh.CheckClosedSurface(), 4);
+        EXPECT_EQ(zMesh.intsNodes.size(), 4u);
+    }
+}
+
+TEST_F(ThickenJobTest, ClosureCheckAnElementOverARepeatedNodeIsAFaultAndUnusedNodesAreDropped)
+{
+    ReferenceShell zShell = ReferenceShell::named("Plate4x2Quads");
+    KWZRuvVolAlgo zAlgorithm(soundnessMeshOf(zShell));
+    zAlgorithm.Run(0.1, 1e-7, nullptr);
+    KWZRuvVolMesh& zMesh = *zAlgorithm.Mesh();
+    const size_t iNodes = zMesh.nodes.size();
+    zMesh.nodes.insert(KWZMakeNode({9.0, 9.0, 9.0}));
+    EXPECT_EQ(zMesh.CheckClosedSurface(), 0);
+    zMesh.DropUnusedNodes();
+    EXPECT_EQ(zMesh.nodes.size(), iNodes);
+    // A quadrilateral whose third node is its first: the element and its
+    // two edges that now run differently.
+    KWZElementPtr zElement = zMesh.elements.front();
+    zElement->nodes[2] = zElement->nodes[0];
+    EXPECT_GE(zMesh.CheckClosedSurface(), 1);
+    EXPECT_FALSE(zMesh.openNodes.empty());
+}
+
+}  // namespace
