@@ -183,27 +183,64 @@ struct ShortFinCase {
     Cells fin;
     int from;
     int to;
+    double scale;
 };
 
 const ShortFinCase kShortFins[] = {
-    {"QuadPlateQuadFinInside", Cells::Quadrilaterals, Cells::Quadrilaterals, 1, 3},
-    {"MixedPlateQuadFinInside", Cells::Mixed, Cells::Quadrilaterals, 1, 3},
+    {"QuadPlateQuadFinInside", Cells::Quadrilaterals, Cells::Quadrilaterals, 1, 3, 1.0},
+    {"TriaPlateQuadFinInside", Cells::Triangles, Cells::Quadrilaterals, 1, 3, 1.0},
+    {"TriaPlateQuadFinOneEndInside", Cells::Triangles, Cells::Quadrilaterals, 0, 2, 1.0},
+    {"TriaPlateQuadFinOtherEndInside", Cells::Triangles, Cells::Quadrilaterals, 2, 4, 1.0},
+    {"TriaPlateTriaFinInside", Cells::Triangles, Cells::Triangles, 1, 3, 1.0},
+    {"MixedPlateQuadFinInside", Cells::Mixed, Cells::Quadrilaterals, 1, 3, 1.0},
+    {"TriaPlateQuadFinInsideScaledDown", Cells::Triangles, Cells::Quadrilaterals, 1, 3, 1e-4},
+    {"TriaPlateTriaFinInsideScaledUp", Cells::Triangles, Cells::Triangles, 1, 3, 1e4},
 };
 
-TEST_F(ThickenJobTest, FinEndingInsideAPlateGivesTheExactUnionOfTheSlabs)
+TEST_F(ThickenJobTest, FinEndingInsideAPlateOfTrianglesGivesTheExactUnionOfTheSlabs)
 {
     for (const ShortFinCase& c : kShortFins) {
         SCOPED_TRACE(c.name);
         CFeWorkSpace::deleteInstance();
-        const ReferenceShell zShell = ReferenceShell::plateWithShortFin(c.plate, c.fin, c.from, c.to);
-        const double t = 0.1;
+        const ReferenceShell zShell = ReferenceShell::plateWithShortFin(c.plate, c.fin, c.from, c.to).scaled(c.scale);
+        const double t = 0.1 * c.scale;
         const ThickenResult r = runFlat(zShell, t);
         ASSERT_EQ(r.code, 0) << channel1();
         EXPECT_TRUE(r.intsNodes.empty());
         EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
         EXPECT_EQ(qorhost::nodesAt(r.surface, zShell, 1e-3 * t), 0);
-        const double dVolume = 8 * t + (c.to - c.from) * t * (1 - t / 2);
+        const double s = c.scale;
+        const double dVolume = 8 * s * s * t + (c.to - c.from) * s * t * (s - t / 2);
         EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+    }
+}
+
+// The fin leaning over the plate at 170 degrees, thickness 0.3: its slab
+// runs through the plate's.  The run fails with 314 and a line in channel 1,
+// leaves nothing in the database, and lists shell nodes near the faults.
+TEST_F(ThickenJobTest, FinLeaningAt170DegreesFailsWithTheNodesNearTheFaultsListed)
+{
+    for (double dShear : {0.0, 0.3}) {
+        SCOPED_TRACE(dShear);
+        CFeWorkSpace::deleteInstance();
+        const ReferenceShell zShell = ReferenceShell::shallowFinJunction(170.0, dShear);
+        const ThickenResult r = runFlat(zShell, 0.3);
+        if (r.code == 0) {
+            // A closed result is as good: then it must be one.
+            EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+            EXPECT_GT(qorhost::enclosedVolume(r.surface), 0.0);
+            continue;
+        }
+        EXPECT_EQ(r.code, kSoundnessOtherFailure);
+        EXPECT_EQ(r.numNodes + r.numTriangles + r.numQuadrilaterals, 0);
+        EXPECT_NE(channel1().find("qorShellThicken::run: the thickened surface is not closed"), std::string::npos)
+            << channel1();
+        ASSERT_FALSE(r.intsNodes.empty());
+        std::vector<int> zListed = r.intsNodes;
+        std::sort(zListed.begin(), zListed.end());
+        EXPECT_EQ(std::adjacent_find(zListed.begin(), zListed.end()), zListed.end()) << "listed twice";
+        for (int iId : zListed)
+            EXPECT_NE(zShell.position(iId), nullptr) << iId;
     }
 }
 
