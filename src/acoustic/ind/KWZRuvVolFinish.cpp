@@ -1,10 +1,8 @@
-// Finishing passes of the volumizer: closing the remaining boundary loops
-// and orienting the elements.
+// Finishing passes of the volumizer: closing the remaining boundary loops,
+// orienting the elements, and checking that the finished surface is closed.
 #include "KWZRuvVolMesh.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <iterator>
