@@ -220,11 +220,15 @@ TEST_F(ThickenJobTest, FinEndingInsideAPlateOfTrianglesGivesTheExactUnionOfTheSl
 // leaves nothing in the database, and lists shell nodes near the faults.
 TEST_F(ThickenJobTest, FinLeaningAt170DegreesFailsWithTheNodesNearTheFaultsListed)
 {
-    for (double dShear : {0.0, 0.3}) {
-        SCOPED_TRACE(dShear);
+    struct Case {
+        double shear;
+        double scale;
+    };
+    for (const Case& c : {Case{0.0, 1.0}, Case{0.3, 1.0}, Case{0.0, 1e-4}, Case{0.0, 1e3}}) {
+        SCOPED_TRACE(testing::Message() << "shear " << c.shear << " scale " << c.scale);
         CFeWorkSpace::deleteInstance();
-        const ReferenceShell zShell = ReferenceShell::shallowFinJunction(170.0, dShear);
-        const ThickenResult r = runFlat(zShell, 0.3);
+        const ReferenceShell zShell = ReferenceShell::shallowFinJunction(170.0, c.shear).scaled(c.scale);
+        const ThickenResult r = runFlat(zShell, 0.3 * c.scale);
         if (r.code == 0) {
             // A closed result is as good: then it must be one.
             EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
