@@ -11,7 +11,9 @@
 #include "KWZRuvVolMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -22,6 +24,36 @@ using qorhost::ThickenResult;
 using Cells = qorhost::ReferenceShell::Cells;
 
 constexpr int kSoundnessOtherFailure = 314;
+
+// The smallest ratio over the surface's elements of the area vector's length
+// to the longest edge squared: 0 for an element whose corners lie on a line.
+double soundnessSmallestAreaRatio(const ReferenceShell& surface)
+{
+    double smallest = std::numeric_limits<double>::infinity();
+    auto check = [&](const int* ids, int count) {
+        const double* p[4] = {};
+        for (int k = 0; k < count; ++k)
+            if ((p[k] = surface.position(ids[k])) == nullptr)
+                return void(smallest = 0.0);
+        auto sub = [](const double* a, const double* b) {
+            return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+        };
+        const std::array<double, 3> u = count == 3 ? sub(p[1], p[0]) : sub(p[2], p[0]);
+        const std::array<double, 3> v = count == 3 ? sub(p[2], p[0]) : sub(p[3], p[1]);
+        const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+        double longest = 0.0;
+        for (int k = 0; k < count; ++k) {
+            const std::array<double, 3> e = sub(p[(k + 1) % count], p[k]);
+            longest = std::max(longest, std::hypot(e[0], e[1], e[2]));
+        }
+        smallest = std::min(smallest, longest > 0.0 ? cross / (longest * longest) : 0.0);
+    };
+    for (int t = 0; t < surface.numTriangles(); ++t)
+        check(&surface.triangles[3 * t], 3);
+    for (int q = 0; q < surface.numQuadrilaterals(); ++q)
+        check(&surface.quadrilaterals[4 * q], 4);
+    return smallest;
+}
 
 // A shell the job refuses before it builds a mesh, and the line it writes.
 struct DegenerateShellCase {
@@ -148,6 +180,7 @@ TEST_F(ThickenJobTest, ClosedShellEnclosesTheVolumeBetweenItsOuterAndItsCavitySu
         EXPECT_EQ(r.numTriangles, 2 * zCube.numTriangles());
         EXPECT_EQ(r.numQuadrilaterals, 2 * zCube.numQuadrilaterals());
         EXPECT_EQ(qorhost::edgeUseFaults(r.surface), 0);
+        EXPECT_GT(soundnessSmallestAreaRatio(r.surface), 1e-3);
         const double s = 2.0 * c.scale;
         const double dVolume = std::pow(s + t, 3) - std::pow(s - t, 3);  // 2.402 at scale 1
         EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
@@ -192,6 +225,8 @@ const ShortFinCase kShortFins[] = {
     {"TriaPlateQuadFinOneEndInside", Cells::Triangles, Cells::Quadrilaterals, 0, 2, 1.0},
     {"TriaPlateQuadFinOtherEndInside", Cells::Triangles, Cells::Quadrilaterals, 2, 4, 1.0},
     {"TriaPlateTriaFinInside", Cells::Triangles, Cells::Triangles, 1, 3, 1.0},
+    {"TriaPlateTriaFinOfOneCell", Cells::Triangles, Cells::Triangles, 1, 2, 1.0},
+    {"MixedPlateMixedFinOfOneCell", Cells::Mixed, Cells::Mixed, 1, 2, 1.0},
     {"MixedPlateQuadFinInside", Cells::Mixed, Cells::Quadrilaterals, 1, 3, 1.0},
     {"TriaPlateQuadFinInsideScaledDown", Cells::Triangles, Cells::Quadrilaterals, 1, 3, 1e-4},
     {"TriaPlateTriaFinInsideScaledUp", Cells::Triangles, Cells::Triangles, 1, 3, 1e4},
@@ -212,6 +247,9 @@ TEST_F(ThickenJobTest, FinEndingInsideAPlateOfTrianglesGivesTheExactUnionOfTheSl
         const double s = c.scale;
         const double dVolume = 8 * s * s * t + (c.to - c.from) * s * t * (s - t / 2);
         EXPECT_NEAR(qorhost::enclosedVolume(r.surface), dVolume, 1e-9 * dVolume);
+        // No element of the result without area (the plate's face is split
+        // where the fin's foot ends, not patched with a sliver).
+        EXPECT_GT(soundnessSmallestAreaRatio(r.surface), 1e-3);
     }
 }
 
@@ -298,6 +336,28 @@ TEST_F(ThickenJobTest, ClosureCheckAnElementOverARepeatedNodeIsAFaultAndUnusedNo
     EXPECT_EQ(zMesh.CheckClosedSurface(), 0);
     zMesh.DropUnusedNodes();
     EXPECT_EQ(zMesh.nodes.size(), iNodes);
+    // A copy whose corners are moved onto one line has no area: a fault,
+    // though its edges still pair up.
+    {
+        KWZElementPtr zFlat = zMesh.elements.back();
+        for (const KWZElementPtr& e : zMesh.elements)
+            if (e->label == 1000001)
+                zFlat = e;
+        std::vector<KWZVec3> zSaved;
+        for (const KWZNodePtr& node : zFlat->nodes)
+            zSaved.push_back(node->Position());
+        for (size_t k = 0; k < zFlat->nodes.size(); ++k) {
+            zFlat->nodes[k]->x = static_cast<double>(k);
+            zFlat->nodes[k]->y = 0.0;
+        }
+        EXPECT_GE(zMesh.CheckClosedSurface(), 1);
+        EXPECT_FALSE(zMesh.openNodes.empty());
+        for (size_t k = 0; k < zFlat->nodes.size(); ++k) {
+            zFlat->nodes[k]->x = zSaved[k][0];
+            zFlat->nodes[k]->y = zSaved[k][1];
+        }
+        EXPECT_EQ(zMesh.CheckClosedSurface(), 0);
+    }
     // A quadrilateral whose third node is its first: the element and its
     // two edges that now run differently.
     KWZElementPtr zElement = zMesh.elements.front();

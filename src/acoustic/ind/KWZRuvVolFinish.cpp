@@ -2,6 +2,7 @@
 // orienting the elements, and checking that the finished surface is closed.
 #include "KWZRuvVolMesh.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -41,6 +42,25 @@ struct KwzFinishEdgeUse {
     int forward = 0;
     int backward = 0;
 };
+
+// An element whose area vector is negligible against its longest edge
+// squared (corners on one line or on one point) has no area.
+bool kwzFinishHasNoArea(const KWZNIB3DElement& element)
+{
+    const KWZNodeList& c = element.nodes;
+    const std::size_t n = c.size();
+    double longest = 0.0;
+    for (std::size_t k = 0; k < n; ++k)
+        longest = std::max(longest, KWZVecDistance(c[k]->Position(), c[(k + 1) % n]->Position()));
+    // Twice the area vector: of the triangle, or of the quadrilateral's
+    // diagonals.
+    const KWZVec3 twiceArea =
+        n == 3 ? KWZVecCross(KWZVecSub(c[1]->Position(), c[0]->Position()),
+                             KWZVecSub(c[2]->Position(), c[0]->Position()))
+               : KWZVecCross(KWZVecSub(c[2]->Position(), c[0]->Position()),
+                             KWZVecSub(c[3]->Position(), c[1]->Position()));
+    return !(KWZVecLength(twiceArea) > 1e-10 * longest * longest);
+}
 
 // At most this many fault nodes are traced back to a shell node (each trace
 // visits every shell node).
@@ -144,6 +164,8 @@ void KWZRuvVolMesh::CloseHoles()
         const KWZEdgeList& edgeLoop = edgeLoops[l];
         loop.pop_back();
         const std::size_t n = loop.size();
+        if (n == 3 && SplitAcrossSlit(loop, edgeLoop))
+            continue;
         if (n == 3 || n == 4) {
             enterElement(KWZCftMake<KWZNIB3DElement>(++fillLabel, loop, edgeLoop));
             continue;
@@ -184,6 +206,103 @@ void KWZRuvVolMesh::CloseHoles()
             enterElement(triangle);
         }
     }
+}
+
+bool KWZRuvVolMesh::SplitAcrossSlit(const KWZNodeList& loop, const KWZEdgeList& edgeLoop)
+{
+    // The loop's longest edge p -> q, and r: a slit when r lies on p q.
+    std::size_t k = 0;
+    double longest = -1.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double length = KWZVecDistance(loop[i]->Position(), loop[(i + 1) % 3]->Position());
+        if (length > longest) {
+            longest = length;
+            k = i;
+        }
+    }
+    const KWZNodePtr& p = loop[k];
+    const KWZNodePtr& q = loop[(k + 1) % 3];
+    const KWZNodePtr& r = loop[(k + 2) % 3];
+    const KWZVec3 pq = KWZVecSub(q->Position(), p->Position());
+    const KWZVec3 pr = KWZVecSub(r->Position(), p->Position());
+    if (!(longest > 0.0) || KWZVecLength(KWZVecCross(pq, pr)) > 1e-10 * longest * longest)
+        return false;
+    const double along = KWZVecDot(pq, pr) / (longest * longest);
+    if (!(along > 0.0 && along < 1.0))
+        return false;
+
+    // The one element across p q takes r into its boundary and is split in
+    // two at r: a triangle and what is left of it.
+    const KWZEdgePtr& slit = edgeLoop[k];
+    const auto users = edgeElements.find(slit);
+    if (users == edgeElements.end() || users->second.size() != 1)
+        return false;
+    const KWZElementPtr across = *users->second.begin();
+    const std::size_t count = across->nodes.size();
+    const int ip = across->GetNodeIndex(p);
+    const int iq = across->GetNodeIndex(q);
+    if (ip < 0 || iq < 0 || (count != 3 && count != 4))
+        return false;
+    // The element's nodes from the first end of the slit it runs, with r
+    // after it: a, r, b, c (, d).
+    const bool runsPQ = static_cast<std::size_t>(iq) == (static_cast<std::size_t>(ip) + 1) % count;
+    const bool runsQP = static_cast<std::size_t>(ip) == (static_cast<std::size_t>(iq) + 1) % count;
+    if (!runsPQ && !runsQP)
+        return false;
+    const std::size_t start = static_cast<std::size_t>(runsPQ ? ip : iq);
+    KWZNodeList ring{across->nodes[start], r};
+    for (std::size_t i = 1; i < count; ++i)
+        ring.push_back(across->nodes[(start + i) % count]);
+
+    const auto edgeBetween = [this](const KWZNodePtr& x, const KWZNodePtr& y) {
+        if (const auto found = nodeEdges.find(x); found != nodeEdges.end())
+            for (const KWZEdgePtr& edge : found->second)
+                if ((edge->First() == x && edge->Second() == y) || (edge->First() == y && edge->Second() == x))
+                    return edge;
+        KWZEdgePtr edge = KWZCftMake<KWZNIB3DEdge>(x, y);
+        edges.insert(edge);
+        nodeEdges[x].insert(edge);
+        nodeEdges[y].insert(edge);
+        return edge;
+    };
+    const auto edgesOf = [&](const KWZNodeList& corners) {
+        KWZEdgeList list;
+        for (std::size_t i = 0; i < corners.size(); ++i)
+            list.push_back(edgeBetween(corners[i], corners[(i + 1) % corners.size()]));
+        return list;
+    };
+    const KWZNodeList first{ring[1], ring[2], ring[3]};
+    KWZNodeList second{ring[3]};
+    for (std::size_t i = 4; i < ring.size(); ++i)
+        second.push_back(ring[i]);
+    second.push_back(ring[0]);
+    second.push_back(ring[1]);
+
+    // Out with the element and the slit edge, in with the two parts.
+    for (const KWZNodePtr& node : across->nodes)
+        if (const auto found = nodeElements.find(node); found != nodeElements.end())
+            found->second.erase(across);
+    for (const KWZEdgePtr& edge : across->edges)
+        if (const auto found = edgeElements.find(edge); found != edgeElements.end())
+            found->second.erase(across);
+    elements.erase(std::remove(elements.begin(), elements.end(), across), elements.end());
+    edgeElements.erase(slit);
+    edges.erase(slit);
+    if (const auto found = nodeEdges.find(slit->First()); found != nodeEdges.end())
+        found->second.erase(slit);
+    if (const auto found = nodeEdges.find(slit->Second()); found != nodeEdges.end())
+        found->second.erase(slit);
+    const KWZNodeList* const parts[2] = {&first, &second};
+    for (const KWZNodeList* corners : parts) {
+        const KWZElementPtr part = KWZCftMake<KWZNIB3DElement>(across->label, *corners, edgesOf(*corners));
+        part->extrusionSide = across->extrusionSide;
+        elements.push_back(part);
+        for (const KWZNodePtr& node : part->nodes)
+            nodeElements[node].insert(part);
+        for (const KWZEdgePtr& edge : part->edges)
+            edgeElements[edge].insert(part);
+    }
+    return true;
 }
 
 void KWZRuvVolMesh::OrientElements()
@@ -262,6 +381,8 @@ int KWZRuvVolMesh::CheckClosedSurface()
         for (std::size_t k = 0; k < n && sound; ++k)
             for (std::size_t j = k + 1; j < n && sound; ++j)
                 sound = corners[k] != corners[j];
+        if (sound)
+            sound = !kwzFinishHasNoArea(*element);
         if (!sound) {
             ++faults;
             for (const KWZNodePtr& node : corners)

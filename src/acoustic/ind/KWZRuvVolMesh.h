@@ -105,6 +105,12 @@ public:
 
     // Finishing passes.
     void CloseHoles();
+    // A loop of three boundary edges whose third node lies on its longest
+    // edge p q is a slit, not a hole: the element across p q is split at
+    // that node instead of filling the slit with a triangle of no area.
+    // False (nothing changed) when the loop is no slit or the element
+    // across is not one triangle or quadrilateral.
+    bool SplitAcrossSlit(const KWZNodeList& loop, const KWZEdgeList& edgeLoop);
     void OrientElements();
     // The check of the finished surface: every element edge must be used as
     // often in one direction as in the other (twice, once each way; four
