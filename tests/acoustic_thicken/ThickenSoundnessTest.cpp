@@ -40,7 +40,8 @@ double soundnessSmallestAreaRatio(const ReferenceShell& surface)
         };
         const std::array<double, 3> u = count == 3 ? sub(p[1], p[0]) : sub(p[2], p[0]);
         const std::array<double, 3> v = count == 3 ? sub(p[2], p[0]) : sub(p[3], p[1]);
-        const double cross = std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
+        const double cross =
+            std::hypot(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
         double longest = 0.0;
         for (int k = 0; k < count; ++k) {
             const std::array<double, 3> e = sub(p[(k + 1) % count], p[k]);
@@ -165,12 +166,12 @@ TEST_F(ThickenJobTest, ClosedShellEnclosesTheVolumeBetweenItsOuterAndItsCavitySu
         }
         if (c.rotated) {
             // Another element first in each list.
+            std::vector<int>& q = zCube.quadrilaterals;
+            std::vector<int>& tr = zCube.triangles;
             if (zCube.numQuadrilaterals() > 1)
-                std::rotate(zCube.quadrilaterals.begin(), zCube.quadrilaterals.begin() + 4 * (zCube.numQuadrilaterals() / 2 + 1),
-                            zCube.quadrilaterals.end());
+                std::rotate(q.begin(), q.begin() + 4 * (zCube.numQuadrilaterals() / 2 + 1), q.end());
             if (zCube.numTriangles() > 1)
-                std::rotate(zCube.triangles.begin(), zCube.triangles.begin() + 3 * (zCube.numTriangles() / 2 + 5),
-                            zCube.triangles.end());
+                std::rotate(tr.begin(), tr.begin() + 3 * (zCube.numTriangles() / 2 + 5), tr.end());
         }
         const double t = 0.1 * c.scale;
         const ThickenResult r = runFlat(zCube, t);
