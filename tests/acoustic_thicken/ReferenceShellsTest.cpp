@@ -10,6 +10,7 @@
 namespace {
 
 using qorhost::ReferenceShell;
+using Cells = qorhost::ReferenceShell::Cells;
 
 struct ShellSizeCase {
     const char* name;
@@ -152,6 +153,38 @@ TEST(ReferenceShells, ScaledAndParameterisedShells)
     const double* pTop = zShallow.position(16);
     ASSERT_NE(pTop, nullptr);
     EXPECT_NEAR(pTop[2], std::sin(10.0 * M_PI / 180.0), 1e-12);
+}
+
+TEST(ReferenceShells, CubeSurfacesStripsAndShortFins)
+{
+    // The cube's surface: closed, outward, the same solid in every cell kind.
+    for (Cells kind : {Cells::Quadrilaterals, Cells::Triangles, Cells::Mixed}) {
+        const ReferenceShell zCube = ReferenceShell::cubeSurface(2.0, 2, kind);
+        EXPECT_EQ(zCube.numNodes(), 26);
+        EXPECT_EQ(qorhost::edgeUseFaults(zCube), 0);
+        EXPECT_NEAR(qorhost::enclosedVolume(zCube), 8.0, 1e-12);
+        EXPECT_NEAR(qorhost::surfaceArea(zCube), 24.0, 1e-12);
+    }
+    // Three cells a side whose width is no binary fraction still close.
+    EXPECT_EQ(qorhost::edgeUseFaults(ReferenceShell::cubeSurface(0.7, 3)), 0);
+    // Strips: the twisted ones run the seam edge twice the same way, the
+    // others not; every strip has its two rims open.
+    for (int iHalfTwists : {0, 1, 2, 3}) {
+        SCOPED_TRACE(iHalfTwists);
+        const ReferenceShell zStrip = ReferenceShell::twistedStrip(12, iHalfTwists);
+        EXPECT_EQ(zStrip.numQuadrilaterals(), 12);
+        EXPECT_EQ(zStrip.numNodes(), 24);
+        EXPECT_EQ(qorhost::edgeUseFaults(zStrip), 24 + (iHalfTwists % 2));
+    }
+    // The flat ring lies in z = 0.
+    const ReferenceShell zRing = ReferenceShell::twistedStrip(8, 0);
+    for (size_t k = 2; k < zRing.xyz.size(); k += 3)
+        EXPECT_EQ(zRing.xyz[k], 0.0);
+    // Short fins: 8 plate cells plus the fin's, its foot on the plate's nodes.
+    const ReferenceShell zFin = ReferenceShell::plateWithShortFin(Cells::Triangles, Cells::Triangles, 1, 3);
+    EXPECT_EQ(zFin.numNodes(), 18);
+    EXPECT_EQ(zFin.numTriangles(), 16 + 4);
+    EXPECT_NEAR(qorhost::surfaceArea(zFin), 10.0, 1e-12);
 }
 
 }  // namespace

@@ -220,19 +220,19 @@ TEST_F(ThickenJobTest, ANodeIdGivenTwiceLeavesTheEarlierNodeOut)
     EXPECT_NEAR(qorhost::enclosedVolume(r.surface), 0.8, 1e-9);
 }
 
-TEST_F(ThickenJobTest, CoincidentOppositeElementsReportEachNodeOnce)
+TEST_F(ThickenJobTest, CoincidentOppositeElementsAreRefusedBeforeTheExtrusion)
 {
+    // Two triangles over the same nodes would be offset into each other: the
+    // job refuses them (the extrusion's own report of such nodes is not
+    // reached).
     const ThickenResult r = run(ReferenceShell::named("CoincidentOppositeTriangles"), 0.1);
-    EXPECT_EQ(r.code, 0);
-    for (int iId : {1, 2, 3}) {
-        const std::string sLine = "  Extrude failed for node " + std::to_string(iId) +
-                                  ". Most likely colocated elements are connected to this node.\n";
-        int iCount = 0;
-        for (const std::string& s : hostMessages())
-            iCount += s == sLine;
-        EXPECT_EQ(iCount, 1) << iId;
-        EXPECT_NE(channel1().find(sLine), std::string::npos);
-    }
+    EXPECT_EQ(r.code, kJobOtherFailure);
+    EXPECT_EQ(r.numNodes + r.numTriangles + r.numQuadrilaterals, 0);
+    EXPECT_NE(channel1().find("qorShellThicken::run: triangle 2 names the same nodes as triangle 1\n"),
+              std::string::npos)
+        << channel1();
+    for (const std::string& s : hostMessages())
+        EXPECT_EQ(s.find("Extrude failed"), std::string::npos) << s;
 }
 
 }  // namespace

@@ -230,6 +230,88 @@ ReferenceShell ReferenceShell::cornerTouchingSheets()
     return zBuilder.shell();
 }
 
+ReferenceShell ReferenceShell::cubeSurface(double side, int cells, Cells kind)
+{
+    ShellBuilder zBuilder;
+    // Exact at the far corner, so that the faces share their edge nodes.
+    auto step = [&](int i) { return i == cells ? side : side * i / cells; };
+    // Each face: a corner, then two axes whose cross product points out.
+    struct Face {
+        double o[3];
+        int u, v;
+    };
+    const Face aFaces[6] = {{{0, 0, 0}, 1, 0}, {{0, 0, side}, 0, 1}, {{0, 0, 0}, 0, 2},
+                            {{0, side, 0}, 2, 0}, {{0, 0, 0}, 2, 1}, {{side, 0, 0}, 1, 2}};
+    for (const Face& f : aFaces) {
+        auto at = [&](int i, int j) {
+            double p[3] = {f.o[0], f.o[1], f.o[2]};
+            p[f.u] += step(i);
+            p[f.v] += step(j);
+            return zBuilder.node(p[0], p[1], p[2]);
+        };
+        for (int j = 0; j < cells; ++j)
+            for (int i = 0; i < cells; ++i) {
+                const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+                if (kind == Cells::Quadrilaterals || (kind == Cells::Mixed && (i + j) % 2 == 0)) {
+                    zBuilder.quadrilateral(a, b, c, d);
+                } else {
+                    zBuilder.triangle(a, b, c);
+                    zBuilder.triangle(a, c, d);
+                }
+            }
+    }
+    return zBuilder.shell();
+}
+
+ReferenceShell ReferenceShell::twistedStrip(int segments, int halfTwists)
+{
+    ReferenceShell zShell;
+    // Nodes 2k + 1 and 2k + 2 across the strip at angle 2 pi k / segments;
+    // the direction across turns by half the angle.
+    for (int k = 0; k < segments; ++k) {
+        const double a = 2.0 * M_PI * k / segments;
+        const double w = halfTwists * a / 2;
+        const double ax[3] = {std::cos(w) * std::cos(a), std::cos(w) * std::sin(a), std::sin(w)};
+        for (int s = -1; s <= 1; s += 2) {
+            zShell.nodeIds.push_back(static_cast<int>(zShell.nodeIds.size()) + 1);
+            zShell.xyz.insert(zShell.xyz.end(), {2.0 * std::cos(a) + 0.25 * s * ax[0],
+                                                  2.0 * std::sin(a) + 0.25 * s * ax[1], 0.25 * s * ax[2]});
+        }
+    }
+    for (int k = 0; k < segments; ++k) {
+        const int lo = 2 * k + 1, hi = 2 * k + 2;
+        // After an odd number of half turns the direction across is
+        // reversed: the sides swap at the seam.
+        const bool bSeam = k + 1 == segments && halfTwists % 2 != 0;
+        const int nextLo = bSeam ? 2 : (2 * k + 2) % (2 * segments) + 1;
+        const int nextHi = bSeam ? 1 : (2 * k + 3) % (2 * segments) + 1;
+        zShell.quadrilaterals.insert(zShell.quadrilaterals.end(), {lo, nextLo, nextHi, hi});
+    }
+    return zShell;
+}
+
+ReferenceShell ReferenceShell::plateWithShortFin(Cells plateCells, Cells finCells, int from, int to)
+{
+    ReferenceShell zShell = plate(4, 2, plateCells);
+    int iNextId = zShell.numNodes() + 1;
+    int iPreviousTop = 0;
+    for (int i = from; i <= to; ++i) {
+        const int iTop = iNextId++;
+        zShell.nodeIds.push_back(iTop);
+        zShell.xyz.insert(zShell.xyz.end(), {static_cast<double>(i), 1.0, 1.0});
+        if (i > from) {
+            const int iFoot = 5 + i;  // node (i - 1, 1)
+            if (finCells == Cells::Quadrilaterals)
+                zShell.quadrilaterals.insert(zShell.quadrilaterals.end(), {iFoot, iFoot + 1, iTop, iPreviousTop});
+            else
+                zShell.triangles.insert(zShell.triangles.end(),
+                                        {iFoot, iFoot + 1, iTop, iFoot, iTop, iPreviousTop});
+        }
+        iPreviousTop = iTop;
+    }
+    return zShell;
+}
+
 std::vector<std::string> ReferenceShell::names()
 {
     return {"Plate4x2Quads",      "Plate4x2Triangles", "Plate4x2Mixed",      "PlateWithSquareHole",

@@ -139,6 +139,22 @@ struct ReferenceShell {
     // The T-junction's fin leaning over the plate at this angle (degrees),
     // its top nodes shifted by shear along x.
     static ReferenceShell shallowFinJunction(double degrees = 3.0, double shear = 0.3);
+    // The surface of the cube [0, side]^3 of cells x cells x cells squares a
+    // face (split along a diagonal into two triangles when asked), normals
+    // outward.
+    static ReferenceShell cubeSurface(double side = 2.0, int cells = 2, Cells kind = Cells::Quadrilaterals);
+    // A closed strip of segments quadrilaterals around the circle of radius
+    // 2 in z = 0, width 0.5, whose direction across turns by halfTwists
+    // half turns on the way round (0: the flat ring 1.75 <= r <= 2.25).
+    // With an odd count it cannot be oriented: at the seam both
+    // quadrilaterals run the edge across the strip the same way.
+    static ReferenceShell twistedStrip(int segments = 12, int halfTwists = 1);
+    // "Plate4x2Quads" (or its triangles, plateCells) with a fin of height 1
+    // on the middle line y = 1 over x in [from, to], of unit quadrilaterals
+    // (or each split into two triangles, finCells), fin normal -y.  At
+    // thickness t the union of the slabs holds
+    // 8t + (to - from) t (1 - t/2).
+    static ReferenceShell plateWithShortFin(Cells plateCells, Cells finCells, int from, int to);
     // The shell of qorhostCShell; an empty shell for an unknown name.
     static ReferenceShell named(const std::string& name);
     // The names qorhostCShell knows, in the order of the list above.

@@ -18,6 +18,7 @@
 #include "ReferenceHost.h"
 #include "ReferenceShells.h"
 #include "qor/qor_driver.h"
+#include "qor/qor_flat.h"
 #include "qorReportChannels.h"
 #include "qorShellThicken.h"
 
@@ -67,6 +68,31 @@ protected:
         EXPECT_EQ(zShell.triangles, shell.triangles);
         EXPECT_EQ(zShell.quadrilaterals, shell.quadrilaterals);
         readBack(r);
+        return r;
+    }
+
+    // The same through the flat interface, as a host calls it: the run, the
+    // result and the intersection nodes by the qor functions.
+    ThickenResult runFlat(const ReferenceShell& shell, double thickness)
+    {
+        ReferenceShell zShell = shell;
+        ThickenResult r;
+        r.code = qorKWZThicken(zShell.numNodes(), zShell.xyzData(), zShell.idData(), zShell.numTriangles(),
+                               zShell.triangleData(), zShell.numQuadrilaterals(), zShell.quadrilateralData(),
+                               thickness, &r.numNodes, &r.numTriangles, &r.numQuadrilaterals);
+        EXPECT_EQ(zShell.nodeIds, shell.nodeIds);
+        EXPECT_EQ(zShell.triangles, shell.triangles);
+        EXPECT_EQ(zShell.quadrilaterals, shell.quadrilaterals);
+        ReferenceShell& s = r.surface;
+        readBackJobResult(
+            r.numNodes, r.numTriangles, r.numQuadrilaterals, s.nodeIds, s.xyz, s.triangles, s.quadrilaterals,
+            [](int* ids, double* xyz) { return qorQueryKWZThickenNodes(ids, xyz); },
+            [](int* trias, int* quads) { return qorQueryKWZThickenElements(trias, quads); });
+        const int iInts = qorQueryKWZThickenNumIntsNodes();
+        r.intsNodes.assign(static_cast<size_t>(iInts > 0 ? iInts : 0) + 1, -7);
+        EXPECT_EQ(qorQueryKWZThickenIntsNodes(r.intsNodes.data()), 0);
+        EXPECT_EQ(r.intsNodes.back(), -7);
+        r.intsNodes.pop_back();
         return r;
     }
 

@@ -48,6 +48,9 @@ public:
     static int NextSerial();
 
     unsigned char visited = 0;
+    // The side of the shell an extruded copy stands on: +1 the side the
+    // shell's normals point to, -1 the other, 0 no copy (walls, fills).
+    signed char extrusionSide = 0;
     KWZNodeList nodes;
     KWZEdgeList edges;
     int label;

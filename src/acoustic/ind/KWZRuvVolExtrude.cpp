@@ -163,6 +163,8 @@ void KWZRuvVolDomain::ExtrudeNodes(double thickness, KWZRuvVolProgressReporter* 
         }
         KWZElementPtr copyA = KWZCftMake<KWZNIB3DElement>(element->label + 1000000, nodesA, edgesA);
         KWZElementPtr copyB = KWZCftMake<KWZNIB3DElement>(element->label + 2000000, nodesB, edgesB);
+        copyA->extrusionSide = 1;
+        copyB->extrusionSide = -1;
         elementExtrusions[copyA] = copyB;
         elementExtrusions[copyB] = copyA;
         work.newElements.insert(copyA);

@@ -18,6 +18,47 @@ bool mnAcceptedDistance(double thickness, double distance)
 
 KWZVec3 mnMiddle(const KWZVec3& a, const KWZVec3& b) { return KWZVecMul(KWZVecAdd(a, b), 0.5); }
 
+// The sine of the angle at o between the directions to p and q; 0 when a
+// direction has no length.
+double mnSineAt(const KWZVec3& o, const KWZVec3& p, const KWZVec3& q)
+{
+    const KWZVec3 u = KWZVecSub(p, o);
+    const KWZVec3 v = KWZVecSub(q, o);
+    const double lengths = KWZVecLength(u) * KWZVecLength(v);
+    return lengths > 0.0 ? KWZVecLength(KWZVecCross(u, v)) / lengths : 0.0;
+}
+
+// Below this sine the two edges of a record (nearly) continue each other
+// and span no plane.
+constexpr double kMergeFlatSine = 1e-3;
+
+// The third point of record w's local plane: w.point2, unless the record's
+// two edges run on one line (a node inside a plate of triangles where the
+// chosen edges pass straight through it); then the far end of the free
+// edge of w that spans the plane best with w.point1.
+KWZNodePtr mnPlanePoint(const MergeRecord& w)
+{
+    const KWZVec3 o = w.node->Position();
+    const KWZVec3 p = w.point1->Position();
+    if (mnSineAt(o, p, w.point2->Position()) >= kMergeFlatSine)
+        return w.point2;
+    KWZNodePtr best = w.point2;
+    double bestSine = kMergeFlatSine;
+    for (const KWZEdgePtr& edge : w.freeEdges) {
+        if (!edge)
+            continue;
+        const KWZNodePtr other = edge->GetOtherNode(w.node);
+        if (!other)
+            continue;
+        const double sine = mnSineAt(o, p, other->Position());
+        if (sine > bestSine) {
+            bestSine = sine;
+            best = other;
+        }
+    }
+    return best;
+}
+
 // Where edge's line meets the local plane of record w (through w.node,
 // w.point1, w.point2), with the side copy a on the edge and the junction node
 // r as the reference of the distance checks; empty when a point is missing.
@@ -26,8 +67,8 @@ KWZNodePtr mnIntersectRecordPlane(const KWZEdgePtr& edge, const KWZNodePtr& a, c
 {
     if (!edge || !a || !w.node || !w.point1 || !w.point2 || !r)
         return {};
-    return edge->IntersectPlane(a->Position(), w.node->Position(), w.point1->Position(), w.point2->Position(),
-                                r->Position(), thickness, tol, true, allThree);
+    return edge->IntersectPlane(a->Position(), w.node->Position(), w.point1->Position(),
+                                mnPlanePoint(w)->Position(), r->Position(), thickness, tol, true, allThree);
 }
 
 }  // namespace

@@ -105,7 +105,22 @@ public:
 
     // Finishing passes.
     void CloseHoles();
+    // A loop of three boundary edges whose third node lies on its longest
+    // edge p q is a slit, not a hole: the element across p q is split at
+    // that node instead of filling the slit with a triangle of no area.
+    // False (nothing changed) when the loop is no slit or the element
+    // across is not one triangle or quadrilateral.
+    bool SplitAcrossSlit(const KWZNodeList& loop, const KWZEdgeList& edgeLoop);
     void OrientElements();
+    // The check of the finished surface: every element edge must be used as
+    // often in one direction as in the other (twice, once each way; four
+    // times where two slabs are joined at a pinch node), every element must
+    // have three or four distinct nodes of the mesh.  Answers the number of
+    // faults; the host ids of the shell nodes nearest to the faults' nodes
+    // go to openNodes and, when not listed yet, to intsNodes.
+    int CheckClosedSurface();
+    // Removes the nodes that no element uses.
+    void DropUnusedNodes();
 
     // Raises unsupported case N when a reporter is present and the case's
     // flag is still set: clears the flag, hands the short text to the
@@ -131,6 +146,7 @@ public:
     double scaleFactor = 1.0;
     double thickness = 0.0;
     std::vector<int> intsNodes;
+    std::vector<int> openNodes;
     int caseEnabled[kCaseCount];
 };
 

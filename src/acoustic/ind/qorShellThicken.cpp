@@ -11,11 +11,16 @@
 #include "qorReportChannels.h"
 #include "qor_error.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -48,6 +53,44 @@ void shellThickenWriteInput(int nodeCount, const int* nodeIds, const double* coo
     zWriter.writeTriaQuadMesh(nodeCount, nodeIds, coordinates, triangleCount, triangleNodes, nullptr,
                               quadrilateralCount, quadrilateralNodes, nullptr);
 }
+
+// One element of the input as the checks see it: its kind, its number in
+// its array (from 1) and its node ids.
+struct ShellThickenElementRef {
+    const char* kind;
+    int number;
+    const int* ids;
+    int count;
+};
+
+// The node-id set of an element, sorted, a triangle's padded with its
+// largest id: equal for two elements over the same nodes.
+struct ShellThickenNodeSetHash {
+    std::size_t operator()(const std::array<int, 4>& key) const
+    {
+        std::size_t h = 0;
+        for (int id : key)
+            h = h * 1000003u + static_cast<std::size_t>(static_cast<unsigned>(id));
+        return h;
+    }
+};
+
+// An undirected input edge by its two node ids, lower first.
+struct ShellThickenEdgeHash {
+    std::size_t operator()(const std::pair<int, int>& key) const
+    {
+        return static_cast<std::size_t>(static_cast<unsigned>(key.first)) * 1000003u +
+               static_cast<std::size_t>(static_cast<unsigned>(key.second));
+    }
+};
+
+// The users of one input edge: up to two elements with the direction each
+// runs it in (true: lower id to higher), and how many use it.
+struct ShellThickenEdgeUsers {
+    int count = 0;
+    int element[2] = {-1, -1};
+    bool forward[2] = {false, false};
+};
 
 }  // namespace
 
@@ -156,6 +199,21 @@ void qorShellThicken::runSteps()
         m_pzAlgorithm->Run(m_dThickness, kShellThickenTolerance, &zReporter);
     }
 
+    // A surface that is not closed and consistently oriented is no boundary
+    // of a volume: nothing goes to the database, the shell nodes nearest to
+    // the faults are listed as intersection nodes, and the run fails.
+    KWZRuvVolMesh& zResult = *m_pzAlgorithm->Mesh();
+    const int iFaults = zResult.CheckClosedSurface();
+    if (iFaults > 0) {
+        std::snprintf(acLine, sizeof acLine,
+                      "qorShellThicken::run: the thickened surface is not closed: %d element edges or elements are "
+                      "faulty, near %d listed nodes\n",
+                      iFaults, static_cast<int>(zResult.openNodes.size()));
+        qorLogWrite(1, acLine);
+        throw ShellThickenBadInput();
+    }
+    zResult.DropUnusedNodes();
+
     KWZRuvMeshTest zCollector(0, false);
     m_pzAlgorithm->OutputNodes(&zCollector);
     m_pzAlgorithm->OutputElements(&zCollector);
@@ -194,6 +252,104 @@ void qorShellThicken::checkInput() const
     };
     checkElements("quadrilateral", m_iQuadrilateralCount, m_piQuadrilateralNodes, 4);
     checkElements("triangle", m_iTriangleCount, m_piTriangleNodes, 3);
+    checkShellTopology();
+}
+
+void qorShellThicken::checkShellTopology() const
+{
+    // The elements in the volumizer's order: quadrilaterals, then triangles.
+    std::vector<ShellThickenElementRef> zElements;
+    zElements.reserve(static_cast<size_t>(m_iQuadrilateralCount) + static_cast<size_t>(m_iTriangleCount));
+    for (int q = 0; q < m_iQuadrilateralCount; ++q)
+        zElements.push_back({"quadrilateral", q + 1, m_piQuadrilateralNodes + 4 * q, 4});
+    for (int t = 0; t < m_iTriangleCount; ++t)
+        zElements.push_back({"triangle", t + 1, m_piTriangleNodes + 3 * t, 3});
+
+    // An element over fewer distinct nodes than corners has no area and no
+    // side to offset; two elements over the same nodes would be extruded
+    // into each other.
+    std::unordered_map<std::array<int, 4>, int, ShellThickenNodeSetHash> zNodeSets;
+    zNodeSets.reserve(zElements.size());
+    for (size_t e = 0; e < zElements.size(); ++e) {
+        const ShellThickenElementRef& r = zElements[e];
+        std::array<int, 4> zKey{};
+        std::copy(r.ids, r.ids + r.count, zKey.begin());
+        std::sort(zKey.begin(), zKey.begin() + r.count);
+        for (int k = 1; k < r.count; ++k)
+            if (zKey[k] == zKey[k - 1]) {
+                qorLogPrintf("qorShellThicken::run: %s %d names node id %d twice\n", r.kind, r.number, zKey[k]);
+                throw ShellThickenBadInput();
+            }
+        for (int k = r.count; k < 4; ++k)
+            zKey[k] = zKey[r.count - 1];
+        const auto zInserted = zNodeSets.emplace(zKey, static_cast<int>(e));
+        if (!zInserted.second) {
+            const ShellThickenElementRef& zFirst = zElements[static_cast<size_t>(zInserted.first->second)];
+            qorLogPrintf("qorShellThicken::run: %s %d names the same nodes as %s %d\n", r.kind, r.number,
+                         zFirst.kind, zFirst.number);
+            throw ShellThickenBadInput();
+        }
+    }
+
+    // Orientability: across every edge of two elements the neighbour must
+    // run the edge against the element once one of them may be turned; an
+    // edge of three or more elements separates the sheets the volumizer
+    // thickens one by one, as does a free edge.  A closed walk that comes
+    // back turned (a strip with a half twist) leaves no side to offset to.
+    std::unordered_map<std::pair<int, int>, ShellThickenEdgeUsers, ShellThickenEdgeHash> zEdges;
+    zEdges.reserve(2 * zElements.size());
+    for (size_t e = 0; e < zElements.size(); ++e) {
+        const ShellThickenElementRef& r = zElements[e];
+        for (int k = 0; k < r.count; ++k) {
+            const int a = r.ids[k];
+            const int b = r.ids[(k + 1) % r.count];
+            ShellThickenEdgeUsers& zUsers = zEdges[{std::min(a, b), std::max(a, b)}];
+            if (zUsers.count < 2) {
+                zUsers.element[zUsers.count] = static_cast<int>(e);
+                zUsers.forward[zUsers.count] = a < b;
+            }
+            ++zUsers.count;
+        }
+    }
+    // 0 not reached yet, 1 kept, 2 turned.
+    std::vector<unsigned char> zTurn(zElements.size(), 0);
+    std::deque<int> zQueue;
+    for (size_t seed = 0; seed < zElements.size(); ++seed) {
+        if (zTurn[seed] != 0)
+            continue;
+        zTurn[seed] = 1;
+        zQueue.push_back(static_cast<int>(seed));
+        while (!zQueue.empty()) {
+            const int e = zQueue.front();
+            zQueue.pop_front();
+            const ShellThickenElementRef& r = zElements[static_cast<size_t>(e)];
+            for (int k = 0; k < r.count; ++k) {
+                const int a = r.ids[k];
+                const int b = r.ids[(k + 1) % r.count];
+                const ShellThickenEdgeUsers& zUsers = zEdges.at({std::min(a, b), std::max(a, b)});
+                if (zUsers.count != 2)
+                    continue;
+                const int iSelf = zUsers.element[0] == e ? 0 : 1;
+                const int iOther = zUsers.element[1 - iSelf];
+                // The turn that makes the neighbour run the edge against e.
+                const bool bSameDirection = zUsers.forward[0] == zUsers.forward[1];
+                const unsigned char cWanted =
+                    bSameDirection ? static_cast<unsigned char>(3 - zTurn[static_cast<size_t>(e)])
+                                   : zTurn[static_cast<size_t>(e)];
+                unsigned char& cOther = zTurn[static_cast<size_t>(iOther)];
+                if (cOther == 0) {
+                    cOther = cWanted;
+                    zQueue.push_back(iOther);
+                } else if (cOther != cWanted) {
+                    const ShellThickenElementRef& zOther = zElements[static_cast<size_t>(iOther)];
+                    qorLogPrintf("qorShellThicken::run: %s %d cannot be oriented with its neighbours (the shell "
+                                 "is not orientable)\n",
+                                 zOther.kind, zOther.number);
+                    throw ShellThickenBadInput();
+                }
+            }
+        }
+    }
 }
 
 int qorShellThicken::queryNumNodes() { return KWZRuvQueryNumNodes(); }

@@ -58,6 +58,9 @@ private:
     // The run's steps (failures leave as exceptions) and its input checks.
     void runSteps();
     void checkInput() const;
+    // Elements over repeated nodes, elements over the same nodes, a shell
+    // that cannot be oriented.
+    void checkShellTopology() const;
 
     int m_iNodeCount = 0;
     const int* m_piNodeIds = nullptr;
