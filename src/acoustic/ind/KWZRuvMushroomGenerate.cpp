@@ -181,12 +181,11 @@ void KWZRuvStitch(const KWZNodeList& a, const KWZNodeList& b, const KWZNodeList&
 
 } // namespace
 
-KWZNodeList KWZRuvMushroomMesh::WalkRing() const
+KWZNodeList KWZRuvMushroomMesh::WalkRing(const KWZNodePtr& first) const
 {
     KWZNodeList walked;
-    if (nodes.empty())
+    if (!first)
         return walked;
-    const KWZNodePtr first = *nodes.begin();
     walked.push_back(first);
     KWZRuvEdgeSet visited;
     KWZNodePtr current = first;
@@ -220,9 +219,9 @@ KWZNodeList KWZRuvMushroomMesh::OrderedRing() const
         return ordered;
     ordered.push_back(ringNodes.front());
     const auto originalOfStart = originalOf.find(ringNodes.front());
-    if (originalOfStart == originalOf.end() || nodes.empty() || originalOfStart->second != *nodes.begin())
+    if (originalOfStart == originalOf.end())
         return ordered;
-    const KWZNodeList walked = WalkRing();
+    const KWZNodeList walked = WalkRing(originalOfStart->second);
     for (std::size_t i = 1; i < walked.size(); ++i) {
         const auto projected = projectedOf.find(walked[i]);
         if (projected == projectedOf.end())

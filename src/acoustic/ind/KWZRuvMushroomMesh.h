@@ -107,9 +107,9 @@ public:
     // raises 278 or 279.  The reporter is not used.
     void Generate(KWZRuvMushroomProgressReporter* pzReporter, double tol);
 
-    // The input nodes in walking order from the lowest serial, following
-    // the input edges; stops early when the walk cannot go on.
-    KWZNodeList WalkRing() const;
+    // The input nodes in walking order from `first`, following the input
+    // edges; stops early when the walk cannot go on.
+    KWZNodeList WalkRing(const KWZNodePtr& first) const;
     // The projections of the walked ring, the first ring node first.
     KWZNodeList OrderedRing() const;
 

@@ -74,7 +74,7 @@ KWZVec3 KWZRuvCornerCross(const KWZVec3& p, const KWZVec3& q, const KWZVec3& r)
 bool KWZRuvMushroomMesh::CheckRingShape(const double* centrePoint, KWZRuvMushroomProgressReporter* pzReporter)
 {
     const char* psReason = nullptr;
-    const KWZNodeList walked = WalkRing();
+    const KWZNodeList walked = nodes.empty() ? KWZNodeList() : WalkRing(*nodes.begin());
 
     // Finite input, and the nodes' spread about their mean.
     bool bFinite = centrePoint == nullptr ||
