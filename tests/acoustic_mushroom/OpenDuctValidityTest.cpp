@@ -125,6 +125,9 @@ TEST_F(OpenDuctValidity, RingsAndSizesThatGiveASurfaceGiveAClosedOrientedOne)
         {"coarse elements", ReferenceRing::named("Circle16"), 30, 120, 40, 14},
         {"short fold-back distance", ReferenceRing::named("Circle16"), 30, 120, 27, 5},
         {"large mushroom", ReferenceRing::named("Circle16"), 300, 150, 400, 10},
+        // The zone's last rings much coarser than the element size's reach.
+        {"coarse zone end, eight nodes", ReferenceRing::named("Ring8"), 30, 20, 42, 12},
+        {"coarse zone end, sixteen nodes", ReferenceRing::named("Circle16"), 60, 20, 84, 5},
     };
     for (const auto& zCase : azCases) {
         SCOPED_TRACE(zCase.psName);
