@@ -33,7 +33,8 @@ protected:
         return zIds;
     }
 
-    // The result is one disc bounded by the ring's edges.
+    // The result is one consistently oriented disc bounded by the ring's
+    // edges.
     static void expectDisc(const OpenDuctResult& r, const ReferenceRing& ring, const char* psName)
     {
         const qorhost::OpenDuctSurfaceEdges zEdges = qorhost::surfaceEdges(r, ring.edges);
@@ -45,6 +46,11 @@ protected:
         EXPECT_EQ(zEdges.otherEdgesOnce, 0) << psName;
         EXPECT_EQ(zEdges.usedThrice, 0) << psName;
         EXPECT_EQ(r.numNodes - zEdges.distinct + r.numTriangles + r.numQuadrilaterals, 1) << psName;
+        // Run consistently: each shared edge once in each direction, the
+        // normals out of the region the disc closes with the opening.
+        const qorhost::OpenDuctEdgeDirections zDirections = qorhost::edgeDirections(r, ring.edges);
+        EXPECT_EQ(zDirections.sharedSameWay, 0) << psName;
+        EXPECT_GT(zDirections.signedVolume, 0.0) << psName;
     }
 };
 

@@ -194,3 +194,28 @@ TEST(SpherePartMesher, RingWithoutNodesRaises279)
         }
     }
 }
+
+// A zone whose last rings are much coarser than the reach (rings of 16, 14,
+// 10 and 3 nodes at element size 12): where the reach leaves a band open,
+// the band is closed by walking both rings in step.  Every edge between
+// the equator and the end ring is used twice, each ring edge of those two
+// once, and each band has as many triangles as its two rings have nodes.
+TEST(SpherePartMesher, CoarseUpperRingsStillCloseTheirBand)
+{
+    const KWZVec3 o = Vec(0.0, 0.0, 0.0);
+    const KWZVec3 axis = Vec(0.0, 0.0, 1.0);
+    const SphereMeshed zone = MeshZone(o, 30.0, axis, Vec(1.0, 0.0, 0.0), 5.83, 12.0);
+    ExpectSoundSpherePart(zone, o, 30.0);
+    const std::vector<std::size_t> counts = RingCounts(zone.nodes, o, axis);
+    ASSERT_EQ((std::vector<std::size_t>{16, 14, 10, 3}), counts);
+    EXPECT_EQ(16u + 2 * 14u + 2 * 10u + 3u, zone.elements.size());
+
+    const EdgeUse use = CountEdgeUse(zone.elements);
+    std::size_t ringEdgesOnce = 0;
+    for (const KWZNodeList* ring : {&zone.first, &zone.last})
+        for (const auto& key : RingEdges(*ring))
+            ringEdgesOnce += use.count(key) != 0 && use.at(key) == 1 ? 1u : 0u;
+    EXPECT_EQ(16u + 3u, ringEdgesOnce);
+    EXPECT_EQ(16u + 3u, EdgesUsed(use, 1));
+    EXPECT_EQ(use.size() - 16u - 3u, EdgesUsed(use, 2));
+}

@@ -5,13 +5,15 @@
  * counts match what the queries return; the ring keeps ids 1 to 16 and its
  * positions, the new nodes follow from 17; the only element edges used once
  * are the 16 ring edges and none is used three times, so the surface is a
- * disc (nodes - edges + elements = 1); the cap and zone nodes lie 30 from
+ * disc (nodes - edges + elements = 1), and the two elements at each other
+ * edge run it in opposite directions; the cap and zone nodes lie 30 from
  * their centres and the cylinder nodes 30 from the axis.  Radius 13 answers
  * 277 (the fold-back limit comes first), radius 6.8 at fold-back radius 50
- * answers 278 and fold-back distance 20 answers 279, each adding nothing;
- * the two
- * debug files are in the report folder; after qorCleanupKWZAmlMushroom the
- * queries still read the database.
+ * answers 278, fold-back distance 20 and element size 100 answer 279,
+ * fold-back radius 0 answers 277, a ring whose edges cross and a ring of
+ * coincident nodes answer 274, each adding nothing; the two debug files
+ * are in the report folder; after qorCleanupKWZAmlMushroom the queries
+ * still read the database.
  * Exits 0 when every check holds. */
 #include <dirent.h>
 #include <math.h>
@@ -43,10 +45,12 @@ static void expectNear(const char* what, double got, double expected, double tol
         fail(what, got, expected);
 }
 
-/* An element edge as its two node ids, lower first, and a use count. */
+/* An element edge as its two node ids, lower first, and whether the
+ * element runs it from the lower id to the higher one. */
 struct MushroomEdge {
     int a;
     int b;
+    int forward;
 };
 
 static int compareMushroomEdges(const void* x, const void* y)
@@ -64,6 +68,7 @@ static void addEdge(struct MushroomEdge* edges, int* count, int a, int b)
 {
     edges[*count].a = a < b ? a : b;
     edges[*count].b = a < b ? b : a;
+    edges[*count].forward = a < b;
     ++*count;
 }
 
@@ -160,12 +165,15 @@ int main(void)
             addEdge(elementEdges, &numElementEdges, quads[4 * i + k], quads[4 * i + (k + 1) % 4]);
     qsort(elementEdges, (size_t)numElementEdges, sizeof(struct MushroomEdge), compareMushroomEdges);
     {
-        int onceRing = 0, onceOther = 0, thrice = 0;
+        int onceRing = 0, onceOther = 0, thrice = 0, sameWay = 0;
         for (i = 0; i < numElementEdges;) {
             int uses = 1;
             while (i + uses < numElementEdges && compareMushroomEdges(&elementEdges[i], &elementEdges[i + uses]) == 0)
                 ++uses;
             ++numDistinct;
+            /* Two elements sharing an edge run it in opposite directions. */
+            if (uses == 2 && elementEdges[i].forward == elementEdges[i + 1].forward)
+                ++sameWay;
             if (uses == 1) {
                 const int a = elementEdges[i].a, b = elementEdges[i].b;
                 if (b <= 16 && (b - a == 1 || (a == 1 && b == 16)))
@@ -180,6 +188,7 @@ int main(void)
         expectInt("ring edges used once", onceRing, 16);
         expectInt("other edges used once", onceOther, 0);
         expectInt("edges used three times or more", thrice, 0);
+        expectInt("shared edges run the same way by both elements", sameWay, 0);
         expectInt("nodes - edges + elements", numNodes - numDistinct + numTrias + numQuads, 1);
     }
 
@@ -233,6 +242,33 @@ int main(void)
         expectInt("fold-back distance 20 nodes", n2, numNodes);
         expectInt("fold-back distance 20 triangles", t2, numTrias);
         expectInt("fold-back distance 20 quadrilaterals", q2, numQuads);
+        /* Input that cannot give a surface: refused, nothing added. */
+        expectInt("element size 100",
+                  qorKWZAmlMushroom(16, xyz, ids, 16, edges, 30.0, 120.0, 40.0, 100.0, NULL, &n2, &t2, &q2), 279);
+        expectInt("element size 100 nodes", n2, numNodes);
+        expectInt("fold-back radius 0",
+                  qorKWZAmlMushroom(16, xyz, ids, 16, edges, 30.0, 0.0, 40.0, 5.0, NULL, &n2, &t2, &q2), 277);
+        expectInt("fold-back radius 0 nodes", n2, numNodes);
+        {
+            /* The star polygon {16/5} over the circle's nodes: crossing edges. */
+            int star[32];
+            double same[48];
+            for (i = 0; i < 16; ++i) {
+                star[2 * i] = i + 1;
+                star[2 * i + 1] = (i + 5) % 16 + 1;
+            }
+            expectInt("crossing ring",
+                      qorKWZAmlMushroom(16, xyz, ids, 16, star, 30.0, 120.0, 40.0, 5.0, NULL, &n2, &t2, &q2), 274);
+            expectInt("crossing ring nodes", n2, numNodes);
+            /* Every node at one point. */
+            for (i = 0; i < 48; ++i)
+                same[i] = 2.0;
+            expectInt("coincident ring",
+                      qorKWZAmlMushroom(16, same, ids, 16, edges, 30.0, 120.0, 40.0, 5.0, NULL, &n2, &t2, &q2), 274);
+            expectInt("coincident ring nodes", n2, numNodes);
+            expectInt("coincident ring triangles", t2, numTrias);
+            expectInt("coincident ring quadrilaterals", q2, numQuads);
+        }
     }
 
     expectInt("debug input file", reportFiles("_openDuct_input.unv", 0), 1);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -22,6 +23,7 @@
 #include "ReferenceHost.h"
 #include "ReferenceRings.h"
 #include "qor/qor_driver.h"
+#include "qor/qor_flat.h"
 #include "qorAmlMushroom.h"
 #include "qorReportChannels.h"
 
@@ -80,6 +82,83 @@ inline OpenDuctSurfaceEdges surfaceEdges(const OpenDuctResult& r, const std::vec
     return zEdges;
 }
 
+// How the elements of a result run along their edges: a conforming,
+// consistently oriented surface uses each shared edge once in each
+// direction.
+struct OpenDuctEdgeDirections {
+    int sharedOpposite = 0;  // edges used twice, once in each direction
+    int sharedSameWay = 0;   // edges used twice in the same direction
+    int ringEdgesOnce = 0;   // edges of the given ring used by one element
+    int otherEdgesOnce = 0;  // any other edge used by one element
+    int usedThrice = 0;      // edges used by three elements or more
+    // Volume enclosed by the surface closed over the ring by a fan to the
+    // ring's centroid, signed by the elements' orientation (positive when
+    // the normals point out of the enclosed region).  Measured from the
+    // centroid, the fan itself adds nothing.
+    double signedVolume = 0.0;
+};
+
+inline OpenDuctEdgeDirections edgeDirections(const OpenDuctResult& r, const std::vector<int>& ringEdges)
+{
+    std::map<int, size_t> zAt;
+    for (size_t i = 0; i < r.nodeIds.size(); ++i)
+        zAt[r.nodeIds[i]] = i;
+    const auto point = [&](int id) {
+        const size_t i = zAt.at(id);
+        return std::array<double, 3>{r.xyz[3 * i], r.xyz[3 * i + 1], r.xyz[3 * i + 2]};
+    };
+    // Per undirected edge: uses along (lower, higher) and against it.
+    std::map<std::pair<int, int>, std::pair<int, int>> zUses;
+    double dVolume6 = 0.0;
+    std::array<double, 3> zCentroid{0.0, 0.0, 0.0};
+    std::set<int> zRingNodes;
+    for (int iId : ringEdges)
+        if (zAt.count(iId))
+            zRingNodes.insert(iId);
+    for (int iId : zRingNodes)
+        for (int k = 0; k < 3; ++k)
+            zCentroid[k] += point(iId)[k] / static_cast<double>(zRingNodes.size());
+    const auto volume6 = [&](int a, int b, int c) {
+        std::array<double, 3> p = point(a), q = point(b), s = point(c);
+        for (int k = 0; k < 3; ++k) {
+            p[k] -= zCentroid[k];
+            q[k] -= zCentroid[k];
+            s[k] -= zCentroid[k];
+        }
+        return p[0] * (q[1] * s[2] - q[2] * s[1]) - p[1] * (q[0] * s[2] - q[2] * s[0]) +
+               p[2] * (q[0] * s[1] - q[1] * s[0]);
+    };
+    const auto addElement = [&](const int* piNodes, size_t iCount) {
+        for (size_t k = 0; k < iCount; ++k) {
+            const int a = piNodes[k], b = piNodes[(k + 1) % iCount];
+            auto& zEntry = zUses[{std::min(a, b), std::max(a, b)}];
+            ++(a < b ? zEntry.first : zEntry.second);
+        }
+        for (size_t k = 1; k + 1 < iCount; ++k)
+            dVolume6 += volume6(piNodes[0], piNodes[k], piNodes[k + 1]);
+    };
+    for (size_t i = 0; i + 2 < r.triangles.size(); i += 3)
+        addElement(&r.triangles[i], 3);
+    for (size_t i = 0; i + 3 < r.quadrilaterals.size(); i += 4)
+        addElement(&r.quadrilaterals[i], 4);
+    std::set<std::pair<int, int>> zRing;
+    for (size_t k = 0; k + 1 < ringEdges.size(); k += 2)
+        zRing.insert({std::min(ringEdges[k], ringEdges[k + 1]), std::max(ringEdges[k], ringEdges[k + 1])});
+    OpenDuctEdgeDirections zDirections;
+    for (const auto& [zEdge, zCount] : zUses) {
+        const int iUses = zCount.first + zCount.second;
+        if (iUses == 1) {
+            ++(zRing.count(zEdge) ? zDirections.ringEdgesOnce : zDirections.otherEdgesOnce);
+        } else if (iUses == 2) {
+            ++(zCount.first == 1 ? zDirections.sharedOpposite : zDirections.sharedSameWay);
+        } else {
+            ++zDirections.usedThrice;
+        }
+    }
+    zDirections.signedVolume = dVolume6 / 6.0;
+    return zDirections;
+}
+
 class OpenDuctJobTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,30 +176,29 @@ protected:
     }
 
     // Runs the job over the ring (its ids, or none when withIds is false)
-    // and reads back the counts and the whole database.
+    // through the flat interface, as a host does, and reads back the counts
+    // and the whole database.
     OpenDuctResult run(const ReferenceRing& ring, const OpenDuctParameters& p = {}, bool withIds = true)
     {
         ReferenceRing zRing = ring;
         OpenDuctResult r;
-        TYX::CaeQor::MeshDriverQOR* pzDriver = GetMeshDriver();
-        r.code = pzDriver->runKWZAmlMushroom(zRing.numNodes(), zRing.xyz.data(), withIds ? zRing.ids.data() : nullptr,
-                                             zRing.numEdges(), zRing.edges.data(), p.radius, p.foldBackRadius,
-                                             p.foldBackDistance, p.elementSize, const_cast<double*>(p.centre),
-                                             r.numNodes, r.numTriangles, r.numQuadrilaterals);
+        r.code = qorKWZAmlMushroom(zRing.numNodes(), zRing.xyz.data(), withIds ? zRing.ids.data() : nullptr,
+                                   zRing.numEdges(), zRing.edges.data(), p.radius, p.foldBackRadius,
+                                   p.foldBackDistance, p.elementSize, const_cast<double*>(p.centre), &r.numNodes,
+                                   &r.numTriangles, &r.numQuadrilaterals);
         readBack(r);
         return r;
     }
 
-    // The database's content through the driver's queries, sized from the
+    // The database's content through the flat queries, sized from the
     // counts the last run reported.
     void readBack(OpenDuctResult& r)
     {
-        TYX::CaeQor::MeshDriverQOR* pzDriver = GetMeshDriver();
-        EXPECT_EQ(pzDriver->queryKWZAmlMushroomNumNodes(), r.numNodes);
+        EXPECT_EQ(qorQueryKWZAmlMushroomNumNodes(), r.numNodes);
         readBackJobResult(
             r.numNodes, r.numTriangles, r.numQuadrilaterals, r.nodeIds, r.xyz, r.triangles, r.quadrilaterals,
-            [&](int* ids, double* xyz) { return pzDriver->queryKWZAmlMushroomNodes(ids, xyz); },
-            [&](int* trias, int* quads) { return pzDriver->queryKWZAmlMushroomElements(trias, quads); });
+            [](int* ids, double* xyz) { return qorQueryKWZAmlMushroomNodes(ids, xyz); },
+            [](int* trias, int* quads) { return qorQueryKWZAmlMushroomElements(trias, quads); });
     }
 
     // What report channel 1 received (the run closed it).

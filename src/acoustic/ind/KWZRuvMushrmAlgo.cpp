@@ -11,9 +11,13 @@ void KWZRuvMushrmAlgo::Run(double foldBackDistance, double foldBackRadius, const
                            double tol, KWZRuvMushroomProgressReporter* pzReporter)
 {
     m_pzMesh->SetParameters(foldBackDistance, foldBackRadius, normal, plane, radius, elementSize);
-    if (m_pzMesh->CheckRing(pzReporter) && m_pzMesh->CheckPlane(centrePoint, pzReporter, tol) &&
-        m_pzMesh->CheckSection(pzReporter, tol) && m_pzMesh->CheckFoldBackRadius(pzReporter))
+    if (m_pzMesh->CheckRing(pzReporter) && m_pzMesh->CheckRingShape(centrePoint, pzReporter) &&
+        m_pzMesh->CheckPlane(centrePoint, pzReporter, tol) && m_pzMesh->CheckSection(pzReporter, tol) &&
+        m_pzMesh->CheckSizes(pzReporter) && m_pzMesh->CheckFoldBackRadius(pzReporter)) {
         m_pzMesh->Generate(pzReporter, tol);
+        m_pzMesh->OrientSurface();
+        m_pzMesh->CheckSurface(pzReporter);
+    }
 }
 
 void KWZRuvMushrmAlgo::OutputNodes(output* pzCollector)

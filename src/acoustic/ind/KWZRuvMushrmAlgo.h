@@ -21,8 +21,9 @@ public:
     KWZRuvMushrmAlgo(const KWZRuvMushrmAlgo&) = delete;
     KWZRuvMushrmAlgo& operator=(const KWZRuvMushrmAlgo&) = delete;
 
-    // Parameters, the four checks (each only when the one before passed) and
-    // the generation; failures leave as raised error values.
+    // Parameters, the input checks (each only when the one before passed),
+    // the generation, the orientation and the closure check of the surface;
+    // failures leave as raised error values.
     void Run(double foldBackDistance, double foldBackRadius, const double* centrePoint, const KWZVec3& normal,
              const KWZNIB3DPlane& plane, double radius, double elementSize, double tol,
              KWZRuvMushroomProgressReporter* pzReporter);

@@ -7,9 +7,11 @@
 #include "KWZRuvPartCounts.h"
 #include "KWZRuvPolygon.h"
 #include "KWZRuvSpherePart.h"
+#include "qorReportChannels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -61,43 +63,34 @@ void KWZRuvEraseNodes(KWZNodeSet& nodeSet, const KWZNodeList& ring)
         nodeSet.erase(node);
 }
 
-// The projected ring in walking order from `start`, following the input
-// ring's edges.  Stops when the walk returns to the start, or cannot go on.
-KWZNodeList KWZRuvOrderRing(const KWZRuvMushroomMesh& mesh, const KWZNodePtr& start)
+// Appends the bridge quadrilateral, or, when it turns the other way at one
+// corner (a ring far from round puts a node of one ring well inside the
+// other's), the two triangles that split it from that corner.
+void KWZRuvAddBridge(const KWZNodeList& quad, KWZNodeList& triangle, KWZElementList& made)
 {
-    KWZNodeList ordered;
-    ordered.push_back(start);
-    const auto originalOfStart = mesh.originalOf.find(start);
-    if (originalOfStart == mesh.originalOf.end())
-        return ordered;
-    const KWZNodePtr first = originalOfStart->second;
-
-    KWZRuvEdgeSet visited;
-    KWZNodePtr current = first;
-    // A ring that passed the ring check closes after one step per node; the
-    // bound keeps any other input from walking forever.
-    for (std::size_t steps = 0; steps < mesh.nodes.size(); ++steps) {
-        const auto entry = mesh.nodeEdges.find(current);
-        if (entry == mesh.nodeEdges.end())
+    KWZVec3 p[4];
+    for (std::size_t k = 0; k < 4; ++k)
+        p[k] = quad[k]->Position();
+    const KWZVec3 normal = KWZVecAdd(KWZVecCross(KWZVecSub(p[1], p[0]), KWZVecSub(p[2], p[0])),
+                                     KWZVecCross(KWZVecSub(p[2], p[0]), KWZVecSub(p[3], p[0])));
+    std::size_t reflex = 4;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const KWZVec3 corner = KWZVecCross(KWZVecSub(p[(k + 1) % 4], p[k]), KWZVecSub(p[(k + 3) % 4], p[k]));
+        if (!(KWZVecDot(corner, normal) > 0.0)) {
+            reflex = k;
             break;
-        const KWZEdgeList& edgesOfNode = entry->second.Edges();
-        KWZEdgePtr edge;
-        if (!edgesOfNode.empty() && !visited.contains(edgesOfNode[0]))
-            edge = edgesOfNode[0];
-        else if (edgesOfNode.size() > 1 && !visited.contains(edgesOfNode[1]))
-            edge = edgesOfNode[1];
-        if (!edge)
-            break;
-        visited.insert(edge);
-        current = edge->GetOtherNode(current);
-        if (current == first)
-            break;
-        const auto projected = mesh.projectedOf.find(current);
-        if (projected == mesh.projectedOf.end())
-            break;
-        ordered.push_back(projected->second);
+        }
     }
-    return ordered;
+    if (reflex == 4) {
+        made.push_back(KWZMakeElement(quad));
+        return;
+    }
+    for (std::size_t t = 1; t <= 2; ++t) {
+        triangle[0] = quad[reflex];
+        triangle[1] = quad[(reflex + t) % 4];
+        triangle[2] = quad[(reflex + t + 1) % 4];
+        made.push_back(KWZMakeElement(triangle));
+    }
 }
 
 // Closes the annulus between the tube's end and the zone's fold ring.  a, b:
@@ -181,12 +174,62 @@ void KWZRuvStitch(const KWZNodeList& a, const KWZNodeList& b, const KWZNodeList&
             quad[1] = bMesh[lists[k].back()];
             quad[2] = bMesh[lists[next].front()];
             quad[3] = aMesh[next];
-            made.push_back(KWZMakeElement(quad));
+            KWZRuvAddBridge(quad, triangle, made);
         }
     }
 }
 
 } // namespace
+
+KWZNodeList KWZRuvMushroomMesh::WalkRing(const KWZNodePtr& first) const
+{
+    KWZNodeList walked;
+    if (!first)
+        return walked;
+    walked.push_back(first);
+    KWZRuvEdgeSet visited;
+    KWZNodePtr current = first;
+    // A ring that passed the ring check closes after one step per node; the
+    // bound keeps any other input from walking forever.
+    for (std::size_t steps = 0; steps < nodes.size(); ++steps) {
+        const auto entry = nodeEdges.find(current);
+        if (entry == nodeEdges.end())
+            break;
+        const KWZEdgeList& edgesOfNode = entry->second.Edges();
+        KWZEdgePtr edge;
+        if (!edgesOfNode.empty() && !visited.contains(edgesOfNode[0]))
+            edge = edgesOfNode[0];
+        else if (edgesOfNode.size() > 1 && !visited.contains(edgesOfNode[1]))
+            edge = edgesOfNode[1];
+        if (!edge)
+            break;
+        visited.insert(edge);
+        current = edge->GetOtherNode(current);
+        if (current == first)
+            break;
+        walked.push_back(current);
+    }
+    return walked;
+}
+
+KWZNodeList KWZRuvMushroomMesh::OrderedRing() const
+{
+    KWZNodeList ordered;
+    if (ringNodes.empty())
+        return ordered;
+    ordered.push_back(ringNodes.front());
+    const auto originalOfStart = originalOf.find(ringNodes.front());
+    if (originalOfStart == originalOf.end())
+        return ordered;
+    const KWZNodeList walked = WalkRing(originalOfStart->second);
+    for (std::size_t i = 1; i < walked.size(); ++i) {
+        const auto projected = projectedOf.find(walked[i]);
+        if (projected == projectedOf.end())
+            break;
+        ordered.push_back(projected->second);
+    }
+    return ordered;
+}
 
 void KWZRuvMushroomMesh::Generate(KWZRuvMushroomProgressReporter* /*pzReporter*/, double /*tol*/)
 {
@@ -202,12 +245,22 @@ void KWZRuvMushroomMesh::Generate(KWZRuvMushroomProgressReporter* /*pzReporter*/
         rMax = std::max(rMax, KWZVecDistance(node->Position(), origin));
     const double foldRadius = rMax + foldBackOffset + 0.5 * meanEdgeLength;
     const double R = radius;
-    if (!(R >= foldRadius))
+    char line[200];
+    if (!(R >= foldRadius)) {
+        std::snprintf(line, sizeof line,
+                      "  The mushroom radius %g is smaller than the fold radius %g it has to reach.\n", R, foldRadius);
+        qorLogWrite(1, line);
         throw QOR_OPEN_DUCT_RADIUS_TOO_SMALL;
+    }
     const double h = std::sqrt(R * R - foldRadius * foldRadius);
     const double cylinderLength = foldBackDistance - h;
-    if (!(cylinderLength >= 0.0))
+    if (!(cylinderLength >= 0.0)) {
+        std::snprintf(line, sizeof line,
+                      "  The fold back distance %g is shorter than the sphere zone's height %g.\n", foldBackDistance,
+                      h);
+        qorLogWrite(1, line);
         throw QOR_OPEN_DUCT_FOLD_BACK_DISTANCE_TOO_SHORT;
+    }
     // Without a positive element size no sphere ring gets a node count.
     if (!(elementSize > 0.0))
         throw QOR_OPEN_DUCT_FOLD_BACK_DISTANCE_TOO_SHORT;
@@ -215,7 +268,7 @@ void KWZRuvMushroomMesh::Generate(KWZRuvMushroomProgressReporter* /*pzReporter*/
     const KWZVec3 m = KWZVecMul(normal, -1.0);
 
     // Ring order.
-    KWZNodeList ordered = KWZRuvOrderRing(*this, p0);
+    KWZNodeList ordered = OrderedRing();
     std::vector<KWZNodePtr> inputOfOrdered;
     inputOfOrdered.reserve(ordered.size());
     for (const KWZNodePtr& node : ordered) {

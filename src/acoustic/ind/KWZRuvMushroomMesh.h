@@ -20,6 +20,10 @@ enum qor_Te_OPEN_DUCT_ErrorType : int32_t {
     QOR_OPEN_DUCT_FOLD_BACK_RADIUS_TOO_LARGE = 277,
     QOR_OPEN_DUCT_RADIUS_TOO_SMALL = 278,
     QOR_OPEN_DUCT_FOLD_BACK_DISTANCE_TOO_SHORT = 279,
+    // A generated surface that is not one conforming, consistently oriented
+    // surface open only along the ring (the general code "Failed to surface
+    // mesh in 3D").
+    QOR_OPEN_DUCT_SURFACE_NOT_CLOSED = 89,
 };
 
 // Edges under the edge order: two edges over the same two nodes count once.
@@ -76,6 +80,12 @@ public:
     // radius and the fold-back offset; no node farther than 4 % of the mean
     // radius from the plane (else 275).
     bool CheckPlane(const double* centrePoint, KWZRuvMushroomProgressReporter* pzReporter, double tol);
+    // Finite coordinates (and centre point), nodes spanning a plane, and the
+    // ring seen along the normal winding once round the centre (the given
+    // point, else the mean of the nodes) with each node turning further in
+    // one sense: no coincident neighbours, no crossing edges, no node at the
+    // centre.  Else 274, with the reason on log channel 1.
+    bool CheckRingShape(const double* centrePoint, KWZRuvMushroomProgressReporter* pzReporter);
     // Circle or ellipse; a warning only, sets the largest ring radius.
     bool CheckSection(KWZRuvMushroomProgressReporter* pzReporter, double tol);
     // Plane coordinates of a ring point P against the axis ends A, A' (at
@@ -85,9 +95,33 @@ public:
     // The fold-back radius within its maximum (else 277).
     bool CheckFoldBackRadius(KWZRuvMushroomProgressReporter* pzReporter);
 
+    // Parameters that cannot give a surface, each with a line on log
+    // channel 1: a radius not finite or not positive (278); a fold-back
+    // radius not finite or pulling the tube's ring onto the centre (277,
+    // with a message to the reporter); a fold-back distance or element size
+    // not finite or not positive, or an element size that leaves a ring of
+    // the cylinder or the spheres fewer than three nodes (279).
+    bool CheckSizes(KWZRuvMushroomProgressReporter* pzReporter);
+
     // Builds the mushroom surface into nodes, elements and nodeElements;
     // raises 278 or 279.  The reporter is not used.
     void Generate(KWZRuvMushroomProgressReporter* pzReporter, double tol);
+
+    // The input nodes in walking order from `first`, following the input
+    // edges; stops early when the walk cannot go on.
+    KWZNodeList WalkRing(const KWZNodePtr& first) const;
+    // The projections of the walked ring, the first ring node first.
+    KWZNodeList OrderedRing() const;
+
+    // Turns the elements so that each shared edge is run once in each
+    // direction, with the normals pointing out of the region the surface
+    // and the opening enclose.
+    void OrientSurface();
+    // The generated surface is one conforming, consistently oriented
+    // surface of non-degenerate elements whose only free edges are the
+    // input ring's and which uses every node it holds; else raises
+    // QOR_OPEN_DUCT_SURFACE_NOT_CLOSED with a message to the reporter.
+    void CheckSurface(KWZRuvMushroomProgressReporter* pzReporter) const;
 
     KWZNodeSet nodes;
     KWZRuvEdgeSet edges;

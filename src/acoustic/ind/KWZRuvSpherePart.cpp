@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 KWZRuvSpherePart::KWZRuvSpherePart(const KWZNodePtr& centreNode, double sphereRadius, const KWZVec3& axisDirection,
                                    const KWZVec3& referenceDirection, double zoneEndRadius)
@@ -35,8 +37,8 @@ struct KWZRuvLatitudeRing {
 // Joins the upper ring to the (larger) lower ring by a strip of triangles.
 // Each upper node fans over the lower nodes within reach of the point of the
 // lower circle below it and bridges to the next upper node.
-void KWZRuvJoinRings(const KWZRuvLatitudeRing& upper, const KWZRuvLatitudeRing& lower, const KWZVec3& axis,
-                     double reach, KWZElementSet& elementSet)
+void KWZRuvJoinRingsByReach(const KWZRuvLatitudeRing& upper, const KWZRuvLatitudeRing& lower, const KWZVec3& axis,
+                            double reach, KWZElementList& made)
 {
     const KWZNodeList& U = upper.nodes;
     const KWZNodeList& L = lower.nodes;
@@ -73,15 +75,112 @@ void KWZRuvJoinRings(const KWZRuvLatitudeRing& upper, const KWZRuvLatitudeRing& 
             triangle[0] = list[e - 1];
             triangle[1] = list[e];
             triangle[2] = U[j];
-            elementSet.insert(KWZMakeElement(triangle));
+            made.push_back(KWZMakeElement(triangle));
         }
         if (!list.empty()) {
             triangle[0] = U[j];
             triangle[1] = list.back();
             triangle[2] = U[(j + 1) % U.size()];
-            elementSet.insert(KWZMakeElement(triangle));
+            made.push_back(KWZMakeElement(triangle));
         }
     }
+}
+
+
+// Whether a strip closes the band between the two rings: each side of
+// either ring in exactly one triangle whose third node lies on the other
+// ring, and no other triangle.
+bool KWZRuvStripCloses(const KWZNodeList& U, const KWZNodeList& L, const KWZElementList& made)
+{
+    if (made.size() != U.size() + L.size())
+        return false;
+    // Ring positions by node serial.
+    std::vector<std::pair<int, std::size_t>> upperAt(U.size()), lowerAt(L.size());
+    for (std::size_t k = 0; k < U.size(); ++k)
+        upperAt[k] = {U[k]->serial, k};
+    for (std::size_t k = 0; k < L.size(); ++k)
+        lowerAt[k] = {L[k]->serial, k};
+    std::sort(upperAt.begin(), upperAt.end());
+    std::sort(lowerAt.begin(), lowerAt.end());
+    const auto positionIn = [](const std::vector<std::pair<int, std::size_t>>& at, const KWZNodePtr& node) {
+        const auto found = std::lower_bound(at.begin(), at.end(), std::make_pair(node->serial, std::size_t(0)));
+        return found != at.end() && found->first == node->serial ? found->second : at.size();
+    };
+    std::vector<unsigned char> upperSides(U.size(), 0), lowerSides(L.size(), 0);
+    for (const KWZElementPtr& element : made) {
+        const KWZNodeList& t = element->nodes;
+        if (t.size() != 3)
+            return false;
+        std::size_t up[3], low[3];
+        std::size_t nu = 0, nl = 0;
+        for (const KWZNodePtr& node : t) {
+            const std::size_t iu = positionIn(upperAt, node);
+            if (iu < U.size()) {
+                up[nu++] = iu;
+                continue;
+            }
+            const std::size_t il = positionIn(lowerAt, node);
+            if (il >= L.size())
+                return false;
+            low[nl++] = il;
+        }
+        std::size_t* side = nu == 2 ? up : low;
+        const std::size_t count = nu == 2 ? U.size() : L.size();
+        if (!(nu == 2 && nl == 1) && !(nu == 1 && nl == 2))
+            return false;
+        std::size_t first;
+        if ((side[0] + 1) % count == side[1])
+            first = side[0];
+        else if ((side[1] + 1) % count == side[0])
+            first = side[1];
+        else
+            return false;
+        unsigned char& used = nu == 2 ? upperSides[first] : lowerSides[first];
+        if (used++ != 0)
+            return false;
+    }
+    return true;
+}
+
+// The band between two rings of one sense, node 0 of each at angle 0,
+// closed by walking both rings together: each step takes the ring whose
+// next node comes first round the axis.
+void KWZRuvJoinRingsInStep(const KWZNodeList& U, const KWZNodeList& L, KWZElementList& made)
+{
+    KWZNodeList triangle(3);
+    std::size_t i = 0, l = 0;
+    while (i < U.size() || l < L.size()) {
+        const double nextUpper = static_cast<double>(i + 1) / static_cast<double>(U.size());
+        const double nextLower = static_cast<double>(l + 1) / static_cast<double>(L.size());
+        if (l < L.size() && (i >= U.size() || nextLower <= nextUpper)) {
+            triangle[0] = L[l];
+            triangle[1] = L[(l + 1) % L.size()];
+            triangle[2] = U[i % U.size()];
+            ++l;
+        } else {
+            triangle[0] = U[i];
+            triangle[1] = L[l % L.size()];
+            triangle[2] = U[(i + 1) % U.size()];
+            ++i;
+        }
+        made.push_back(KWZMakeElement(triangle));
+    }
+}
+
+// Joins the upper ring to the (larger) lower ring by a strip of triangles:
+// by reach from each upper node, or, where that leaves the band open (an
+// upper ring much coarser than the lower one), by walking both rings in
+// step.
+void KWZRuvJoinRings(const KWZRuvLatitudeRing& upper, const KWZRuvLatitudeRing& lower, const KWZVec3& axis,
+                     double reach, KWZElementSet& elementSet)
+{
+    KWZElementList made;
+    KWZRuvJoinRingsByReach(upper, lower, axis, reach, made);
+    if (!KWZRuvStripCloses(upper.nodes, lower.nodes, made)) {
+        made.clear();
+        KWZRuvJoinRingsInStep(upper.nodes, lower.nodes, made);
+    }
+    elementSet.insert(made.begin(), made.end());
 }
 
 } // namespace
