@@ -144,6 +144,7 @@ struct FaceGateScratch {
     std::vector<int> senses;
     std::vector<INode*> chain;
     std::vector<double> chainUv;
+    std::vector<int> cornerCounts;
     GateKeyTable segments;
     GateKeyTable usedNodes;
 };
@@ -175,41 +176,56 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     bool placed = planeChecks;
     bool firstOrder = true;
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (IElement* element : s.elements) {
+    // Corners are the element's key nodes: a second-order element's node
+    // list holds its mid-nodes too, between its corners.
+    s.cornerCounts.assign(s.elements.size(), 0);
+    for (size_t e = 0; e < s.elements.size(); ++e) {
+        IElement* element = s.elements[e];
         if (element == nullptr)
             continue;
         const ElementNodeList& nodes = element->queryNodeVector();
-        const int corners = std::min(element->queryNumKeyNodes(), static_cast<int>(nodes.size()));
-        if (element->queryOrder() != 1 || corners != static_cast<int>(nodes.size()))
+        for (INode* node : nodes)
+            if (node != nullptr)
+                s.usedNodes.at(nodeKey(node->queryId())).used++;
+        const int numKeys = element->queryNumKeyNodes();
+        if (element->queryOrder() != 1 || numKeys != static_cast<int>(nodes.size()))
             firstOrder = false;
-        int k = 0;
-        for (INode* node : nodes) {
-            if (node == nullptr)
-                continue;
-            s.usedNodes.at(nodeKey(node->queryId())).used++;
-            if (k < corners && (corners == 3 || corners == 4) && placed) {
-                double uv[2];
-                if (!scan.get2dLocation(node, uv) || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) ||
-                    std::fabs(uv[0]) >= 1e300 || std::fabs(uv[1]) >= 1e300) {
-                    placed = false;
-                } else {
-                    cornerUv.push_back(uv[0]);
-                    cornerUv.push_back(uv[1]);
-                    for (int d = 0; d < 2; ++d) {
-                        lo[d] = std::min(lo[d], uv[d]);
-                        hi[d] = std::max(hi[d], uv[d]);
-                    }
-                }
+        INode* keys[8] = {};
+        int corners = 0;
+        if (numKeys == 3 || numKeys == 4) {
+            if (element->queryOrder() == 1 && static_cast<int>(nodes.size()) == numKeys) {
+                for (int c = 0; c < numKeys; ++c)
+                    keys[c] = nodes[static_cast<size_t>(c)];
+                corners = numKeys;
+            } else {
+                corners = element->queryKeyNodes(keys);
             }
-            ++k;
         }
-        if (corners == 3 || corners == 4)
-            for (int c = 0; c < corners; ++c) {
-                INode* a = nodes[static_cast<size_t>(c)];
-                INode* b = nodes[static_cast<size_t>((c + 1) % corners)];
-                if (a != nullptr && b != nullptr && a != b)
-                    s.segments.at(segmentKey(a->queryId(), b->queryId())).used++;
+        bool complete = corners == numKeys && corners > 0;
+        for (int c = 0; c < corners && complete; ++c)
+            complete = keys[c] != nullptr;
+        if (!complete) {
+            // Neither a triangle nor a quadrilateral with all its corners.
+            ++found.badElements;
+            found.badElementIds.push_back(element->queryId());
+            continue;
+        }
+        s.cornerCounts[e] = corners;
+        for (int c = 0; c < corners; ++c) {
+            double uv[2] = {0.0, 0.0};
+            if (placed && (!scan.get2dLocation(keys[c], uv) || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) ||
+                           std::fabs(uv[0]) >= 1e300 || std::fabs(uv[1]) >= 1e300))
+                placed = false;
+            cornerUv.push_back(uv[0]);
+            cornerUv.push_back(uv[1]);
+            for (int d = 0; d < 2; ++d) {
+                lo[d] = std::min(lo[d], uv[d]);
+                hi[d] = std::max(hi[d], uv[d]);
             }
+            INode* next = keys[(c + 1) % corners];
+            if (keys[c] != next)
+                s.segments.at(segmentKey(keys[c]->queryId(), next->queryId())).used++;
+        }
     }
 
     // Element areas in (u, v).
@@ -217,11 +233,9 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
         const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
         const double flat = kFlatShare * (dx * dx + dy * dy);
         size_t at = 0;
-        for (IElement* element : s.elements) {
-            if (element == nullptr)
-                continue;
-            const int corners = std::min(element->queryNumKeyNodes(), static_cast<int>(element->queryNodeVector().size()));
-            if (corners != 3 && corners != 4)
+        for (size_t e = 0; e < s.elements.size(); ++e) {
+            const int corners = s.cornerCounts[e];
+            if (corners == 0)
                 continue;
             const double twice = twiceProperArea(cornerUv.data() + at, corners, flat);
             at += 2 * static_cast<size_t>(corners);
@@ -230,7 +244,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 ++found.badElements;
                 if (corners == 3)
                     ++found.badTriangles;
-                found.badElementIds.push_back(element->queryId());
+                found.badElementIds.push_back(s.elements[e]->queryId());
             }
         }
     }
@@ -238,7 +252,9 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     // The loops' edge meshes, walked by sense: the segments they ask for
     // and the area they enclose.  Their chains hold the mid-nodes of a
     // second-order mesh, which the corner edges do not.
+    // An edge without a node chain leaves the boundary unjudged.
     bool enclosedPlaced = placed;
+    bool chained = true;
     if (planeChecks && firstOrder) {
         for (IMeshLoop* loop : s.loops) {
             if (loop == nullptr)
@@ -255,6 +271,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 s.chain.assign(static_cast<size_t>(std::max(n, 0)), nullptr);
                 const int got = std::clamp(edge->getNodeChain(s.chain.data()), 0, n);
                 s.chain.resize(static_cast<size_t>(got));
+                chained = chained && got >= 2;
                 if (s.senses[static_cast<size_t>(e)] < 0)
                     std::reverse(s.chain.begin(), s.chain.end());
                 s.chainUv.assign(2 * s.chain.size(), 0.0);
@@ -280,12 +297,13 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 }
             }
         }
-        s.segments.forEach([&found](const GateKeyTable::Entry& e) {
-            const bool sound = e.asked > 0 ? e.used == e.asked : e.used == 2;
-            if (!sound)
-                ++found.misusedSegments;
-        });
-        found.areaChecked = placed && enclosedPlaced && !s.loops.empty();
+        if (chained)
+            s.segments.forEach([&found](const GateKeyTable::Entry& e) {
+                const bool sound = e.asked > 0 ? e.used == e.asked : e.used == 2;
+                if (!sound)
+                    ++found.misusedSegments;
+            });
+        found.areaChecked = chained && placed && enclosedPlaced && !s.loops.empty();
     }
 
     // Nodes of the face no element holds.
