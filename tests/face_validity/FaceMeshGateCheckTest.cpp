@@ -116,6 +116,22 @@ TEST_F(FaceMeshGateCheck, SoundTriangleAndQuadrilateralGridsPass)
     }
 }
 
+// Mid-nodes lie between the corners in a second-order element's node list:
+// the check takes its corners as the element's key nodes.
+TEST_F(FaceMeshGateCheck, SecondOrderGridsPass)
+{
+    for (bool quads : {false, true}) {
+        SCOPED_TRACE(quads ? "quadrilaterals" : "triangles");
+        restart();
+        std::vector<IElement*> made;
+        buildGatePlate(3, quads, made);
+        for (IElement* e : elements())
+            raiseToSecondOrder(e);
+        EXPECT_EQ(check(), 0);
+        EXPECT_EQ(fatalReports(kGateInvalidMesh), 0);
+    }
+}
+
 TEST_F(FaceMeshGateCheck, ANodeWithoutAnElementLeavesTheFace)
 {
     std::vector<IElement*> made;
