@@ -163,7 +163,7 @@ class FaceMeshGatePaving : public FaceMeshGate, public ::testing::WithParamInter
 // plate with a circular hole at these sizes left nodes no element used: the
 // untangling of a paved front drops elements but kept their nodes, and the
 // decomposition of the paved front left some of its nodes out.  The quarter
-// annulus at a quarter of its size is the case of a folded triangle.
+// annulus at a quarter of its size is paved the same way.
 TEST_P(FaceMeshGatePaving, AnswersZeroWithASoundMesh)
 {
     const PavingCase& c = GetParam();
