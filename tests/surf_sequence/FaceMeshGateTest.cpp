@@ -76,14 +76,14 @@ protected:
 
     // Installs the model with the settings and meshes its face; answers the
     // code of qorMeshFaces.
-    int mesh(const GateModel& m, int shape, int option, double size)
+    int mesh(const GateModel& m, int shape, int option, double size, int flags = 0x2)
     {
         model = m.make();
         model.install(host);
         options.elementShape = shape;
         options.faceElementType = shape;
         options.mesherOption = option;
-        options.optionFlags = 0x2;  // as the C faces program
+        options.optionFlags = flags;  // 0x2 as the C faces program
         options.defaultFaceSize = size;
         options.install(host);
         const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
@@ -176,6 +176,15 @@ INSTANTIATE_TEST_SUITE_P(Quadrilaterals, FaceMeshGatePaving,
                          ::testing::Values(PavingCase{1, 1, 0.95}, PavingCase{1, 1, 1.25}, PavingCase{1, 1, 2.0},
                                            PavingCase{1, 4, 0.95}, PavingCase{1, 4, 1.25}, PavingCase{1, 4, 2.0},
                                            PavingCase{3, 1, 0.05}, PavingCase{3, 4, 0.05}));
+
+// Quadrilateral paving of the quarter annulus at this size hands a folded
+// triangle to the face: the request answers a reported failure, never 0
+// over the folded mesh.
+TEST_F(FaceMeshGate, AFoldedTriangleIsNeverAnsweredWithZero)
+{
+    const int code = mesh(kGateModels[3], 4, 1, 0.016289, 0);
+    expectSoundOrReported(code);
+}
 
 // ---------------------------------------------------------------- every model, mesher and size
 
