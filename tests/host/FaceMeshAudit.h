@@ -3,7 +3,9 @@
 // triangles' area against the area the edge meshes' node polygons enclose,
 // every edge-mesh node used by some element, every edge-mesh segment used
 // by as many triangles as the loops use its edge, no open element edge off
-// the edge meshes.
+// the edge meshes.  Quadrilaterals are audited too (auditFaceMesh's
+// soundAnyShape): a quadrilateral is proper when one of its diagonals splits
+// it into two triangles of positive area.
 #ifndef QOR_FACE_MESH_AUDIT_H
 #define QOR_FACE_MESH_AUDIT_H
 
@@ -26,7 +28,9 @@ struct FaceMeshAudit {
 
     int elements = 0;
     int nonTriangles = 0;
-    int flatOrInverted = 0;   // triangles of area <= 0 about +z
+    int quads = 0;
+    int otherElements = 0;    // neither triangles nor quadrilaterals
+    int flatOrInverted = 0;   // elements of area <= 0 about +z
     double area = 0.0;        // summed signed triangle areas
     double enclosed = 0.0;    // area the loops' edge-mesh polygons enclose
     std::vector<int> edgesWithoutMesh;           // loop edges with fewer than 2 nodes
@@ -34,6 +38,7 @@ struct FaceMeshAudit {
     std::vector<Segment> segmentsMisused;        // edge-mesh segments not used as often as the loops ask
     std::vector<Segment> openEdgesOffBoundary;   // element edges used once, not on an edge mesh
     std::vector<Segment> overusedElementEdges;   // element edges of more than two triangles
+    std::vector<int> unusedFaceNodes;            // face nodes (edge nodes included) no element uses
 
     // Everything a sound mesh of the face holds, the areas to 1e-9 relative.
     bool sound() const
@@ -41,6 +46,16 @@ struct FaceMeshAudit {
         return elements > 0 && nonTriangles == 0 && flatOrInverted == 0 && edgesWithoutMesh.empty() &&
                unusedEdgeNodes.empty() && segmentsMisused.empty() && openEdgesOffBoundary.empty() &&
                overusedElementEdges.empty() && std::fabs(area - enclosed) <= 1e-9 * std::fabs(enclosed);
+    }
+
+    // As sound, with quadrilaterals allowed and no node of the face left
+    // without an element.
+    bool soundAnyShape() const
+    {
+        return elements > 0 && otherElements == 0 && flatOrInverted == 0 && edgesWithoutMesh.empty() &&
+               unusedEdgeNodes.empty() && unusedFaceNodes.empty() && segmentsMisused.empty() &&
+               openEdgesOffBoundary.empty() && overusedElementEdges.empty() &&
+               std::fabs(area - enclosed) <= 1e-9 * std::fabs(enclosed);
     }
 
     std::string describe() const
@@ -52,6 +67,9 @@ struct FaceMeshAudit {
                 s += std::string(", ") + what + " " + std::to_string(n);
         };
         list("non-triangles", static_cast<size_t>(nonTriangles));
+        list("quadrilaterals", static_cast<size_t>(quads));
+        list("other elements", static_cast<size_t>(otherElements));
+        list("unused face nodes", unusedFaceNodes.size());
         list("flat or inverted", static_cast<size_t>(flatOrInverted));
         list("edges without mesh", edgesWithoutMesh.size());
         list("unused edge nodes", unusedEdgeNodes.size());
@@ -107,25 +125,45 @@ inline FaceMeshAudit auditPlanarFaceMesh(const ReferenceGeometry& model, int fac
                                                                              nodeCounts.data(), connectivity.data())));
     std::map<Segment, int> elementEdges;
     std::set<int> usedNodes;
+    auto twiceArea = [](const AuditPoint& a, const AuditPoint& b, const AuditPoint& c) {
+        return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    };
     for (int e = 0; e < audit.elements; ++e) {
         const int n = nodeCounts[e];
         for (int k = 0; k < n && k < 8; ++k)
             usedNodes.insert(std::abs(connectivity[8 * e + k]));
-        if (n != 3) {
+        if (n != 3)
             ++audit.nonTriangles;
+        if (n == 4)
+            ++audit.quads;
+        if (n != 3 && n != 4) {
+            ++audit.otherElements;
             continue;
         }
-        std::array<int, 3> t{};
-        for (int k = 0; k < 3; ++k)
+        std::array<int, 4> t{};
+        std::array<AuditPoint, 4> p{};
+        for (int k = 0; k < n; ++k) {
             t[k] = std::abs(connectivity[8 * e + k]);
-        const AuditPoint a = nodes[t[0]], b = nodes[t[1]], c = nodes[t[2]];
-        const double twice = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (!(twice > 0.0))
+            p[k] = nodes[t[k]];
+        }
+        double twice = twiceArea(p[0], p[1], p[2]);
+        bool proper = twice > 0.0;
+        if (n == 4) {
+            // Proper when one diagonal splits it into two positive triangles.
+            const bool first = twiceArea(p[0], p[1], p[2]) > 0.0 && twiceArea(p[0], p[2], p[3]) > 0.0;
+            const bool second = twiceArea(p[0], p[1], p[3]) > 0.0 && twiceArea(p[1], p[2], p[3]) > 0.0;
+            twice += twiceArea(p[0], p[2], p[3]);
+            proper = (first || second) && twice > 0.0;
+        }
+        if (!proper)
             ++audit.flatOrInverted;
         audit.area += 0.5 * twice;
-        for (int k = 0; k < 3; ++k)
-            ++elementEdges[segmentOf(t[k], t[(k + 1) % 3])];
+        for (int k = 0; k < n; ++k)
+            ++elementEdges[segmentOf(t[k], t[(k + 1) % n])];
     }
+    for (const auto& [id, point] : nodes)
+        if (!usedNodes.count(id))
+            audit.unusedFaceNodes.push_back(id);
 
     // The loops' edge meshes, walked by sense.
     const ReferenceGeometry::Face* face = model.face(faceId);

@@ -168,6 +168,50 @@ void appendDecomposition(Mesh2DContext* res, const std::vector<Mesh2DNode>& inte
     appendElementsRenumbered(res->elements, elements, highest, m, frontIds.data());
 }
 
+// Untangling a paved front drops elements and leaves their nodes in the
+// paving context, and the decomposition of the paved front may leave some
+// of its nodes without an element: every node past the request's boundary
+// nodes that no element holds goes before the result is handed out (the
+// face would take it as a node of its mesh), and the others are numbered on
+// without gaps, the element nodes with them.  A result numbered other than
+// by position, or with elements naming an unknown node, is left as it is.
+void dropUnusedResultNodes(Mesh2DContext* res, int boundaryNodes)
+{
+    std::vector<Mesh2DNode>& nodes = res->nodes;
+    const int n = static_cast<int>(nodes.size());
+    for (int k = 0; k < n; ++k)
+        if (nodes[static_cast<size_t>(k)].id != k + 1)
+            return;
+    std::vector<int> renumbered(static_cast<size_t>(n) + 1, 0);
+    for (const Mesh2DElement& element : res->elements)
+        for (int j = 0; j < element.nodeCount && j < 4; ++j) {
+            const int id = element.nodes[j];
+            if (id < 1 || id > n)
+                return;
+            renumbered[static_cast<size_t>(id)] = 1;
+        }
+    int next = 0;
+    for (int k = 0; k < n; ++k) {
+        int& slot = renumbered[static_cast<size_t>(k) + 1];
+        slot = slot != 0 || k < boundaryNodes ? ++next : 0;
+    }
+    if (next == n)
+        return;
+    size_t kept = 0;
+    for (int k = 0; k < n; ++k) {
+        const int id = renumbered[static_cast<size_t>(k) + 1];
+        if (id == 0)
+            continue;
+        nodes[kept] = nodes[static_cast<size_t>(k)];
+        nodes[kept].id = id;
+        ++kept;
+    }
+    nodes.resize(kept);
+    for (Mesh2DElement& element : res->elements)
+        for (int j = 0; j < element.nodeCount && j < 4; ++j)
+            element.nodes[j] = renumbered[static_cast<size_t>(element.nodes[j])];
+}
+
 // The interior nodes and elements of a context.
 void interiorMesh(const Mesh2DContext* ctx, std::vector<Mesh2DNode>& interior, std::vector<Mesh2DElement>& elements)
 {
@@ -220,6 +264,7 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
     const int loopCount = state.loopCount;
     const int firstLoopFlag = request->piLoopFlags != nullptr ? request->piLoopFlags[0] : 0;
     auto finish = [&](int kind) {
+        dropUnusedResultNodes(res, request->iBoundaryNodeCount);
         collectDriverResult(request, result, state, pave->regionResult == 12 ? 12 : kind, res);
     };
 

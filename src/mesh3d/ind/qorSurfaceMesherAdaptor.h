@@ -217,6 +217,15 @@ namespace qorSurfaceMesherAdaptor {
 // asked); answers their number.
 int detachOrphanNodes(int count, IMeshFace** faces, bool dissolveCloneLinks);
 void removeOrphanNodes(int count, IMeshFace** faces);
+// The last check of the meshed faces of a request: a face with nodes no
+// element holds, elements turned over or flat in its parameter plane,
+// element edges or edge-mesh segments used the wrong number of times, or
+// elements not covering the area its loops enclose is repaired where an
+// existing pass can (orphan-node removal, the flipped-triangle repair);
+// otherwise it is reported (fatal error 83 on the face, a line in channel
+// 1).  Answers 0, or 83 when some face stays invalid.  Linear in each
+// face's elements and nodes.
+int checkFaceMeshes(int count, IMeshFace** faces);
 // Sends the host the summary of the request: the failed faces, and the
 // faces with clocked mapped holes, imprinted boxes and dimple meshes.
 void reportFailedFaces(int count, const int* faceIds);

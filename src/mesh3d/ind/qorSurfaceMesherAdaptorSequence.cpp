@@ -720,6 +720,9 @@ int meshFaces(int requested, const int* requestedIds)
             monitor->setCurrentTask(0);
         }
         qorDebugTimerStop(g_pzSequenceTimer);
+        // No face is handed back with 0 over a broken mesh.
+        if (code == 0 && !meshList.empty())
+            code = checkFaceMeshes(countOf(meshList), arrayOf(meshList));
         if (code == 0 && !meshList.empty()) {
             code = summariseQuadQuality(meshList);
             if (code == 0)

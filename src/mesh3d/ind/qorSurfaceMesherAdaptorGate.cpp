@@ -1,0 +1,376 @@
+// The last check of the face meshing sequence on every face it hands back:
+// no node of the face without an element, no element turned over or flat in
+// the face's parameter plane, every inner element edge shared by two
+// elements and every edge-mesh segment used by as many elements as the
+// loops use its edge, and the elements covering the area the loops enclose.
+// A face that fails is repaired by the existing passes where one applies
+// (orphan-node removal, the flipped-triangle repair); otherwise the request
+// fails with code 83 and a line in channel 1.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "IElement.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "INode.h"
+#include "qorErrorReport.h"
+#include "qorNodeLocation.h"
+#include "qorReportChannels.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr const char* kGateText = "mesh3d/qorSurfaceMesherAdaptor::checkFaceMeshes";
+constexpr int kInvalid2DMesh = 83;
+constexpr int kSurface = 1;
+// Relative tolerance of the covered area against the enclosed one.
+constexpr double kAreaTolerance = 1e-6;
+// An element counts as flat below this share of the face's (u, v) extent
+// squared.
+constexpr double kFlatShare = 1e-14;
+
+// Counts per 64-bit key in one open-addressed table: O(1) a look-up, no
+// allocation per entry.
+class GateKeyTable {
+public:
+    struct Entry {
+        uint64_t key;
+        int used;    // uses by elements
+        int asked;   // uses the loops ask for
+    };
+
+    void reset(size_t expected)
+    {
+        size_t size = 16;
+        while (size < 2 * expected + 16)
+            size *= 2;
+        m_mask = size - 1;
+        m_entries.assign(size, Entry{kEmpty, 0, 0});
+    }
+
+    Entry& at(uint64_t key)
+    {
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
+        while (m_entries[slot].key != kEmpty && m_entries[slot].key != key)
+            slot = (slot + 1) & m_mask;
+        m_entries[slot].key = key;
+        return m_entries[slot];
+    }
+
+    const Entry* find(uint64_t key) const
+    {
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
+        while (m_entries[slot].key != kEmpty) {
+            if (m_entries[slot].key == key)
+                return &m_entries[slot];
+            slot = (slot + 1) & m_mask;
+        }
+        return nullptr;
+    }
+
+    template <class F>
+    void forEach(F&& f) const
+    {
+        for (const Entry& e : m_entries)
+            if (e.key != kEmpty)
+                f(e);
+    }
+
+private:
+    static constexpr uint64_t kEmpty = ~0ULL;
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+};
+
+uint64_t segmentKey(int a, int b)
+{
+    const uint32_t lo = static_cast<uint32_t>(std::min(a, b));
+    const uint32_t hi = static_cast<uint32_t>(std::max(a, b));
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+}
+
+uint64_t nodeKey(int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id)); }
+
+double cross(const double* a, const double* b, const double* c)
+{
+    return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+}
+
+// Twice the area of a corner polygon in (u, v) when it is a proper element
+// (a triangle turning counter-clockwise; a quadrilateral, convex or not,
+// that one of its diagonals splits into two such triangles); otherwise a
+// value <= 0.
+double twiceProperArea(const double* uv, int corners, double flat)
+{
+    if (corners == 3) {
+        const double t = cross(uv, uv + 2, uv + 4);
+        return t > flat ? t : std::min(t, 0.0);
+    }
+    const double* p[4] = {uv, uv + 2, uv + 4, uv + 6};
+    const bool first = cross(p[0], p[1], p[2]) > flat && cross(p[0], p[2], p[3]) > flat;
+    const bool second = cross(p[0], p[1], p[3]) > flat && cross(p[1], p[2], p[3]) > flat;
+    const double twice = cross(p[0], p[1], p[2]) + cross(p[0], p[2], p[3]);
+    return (first || second) && twice > 0.0 ? twice : std::min(twice, 0.0);
+}
+
+struct FaceGateFindings {
+    int orphanNodes = 0;
+    int badElements = 0;          // turned over or flat in (u, v)
+    int badTriangles = 0;         // of them triangles
+    int misusedSegments = 0;      // element edges or edge-mesh segments used the wrong number of times
+    bool areaChecked = false;
+    double area = 0.0;            // the elements' (u, v) area
+    double enclosed = 0.0;        // the (u, v) area the loops enclose
+    std::vector<int32_t> badElementIds;
+
+    bool areaMatches() const
+    {
+        return !areaChecked || std::fabs(area - enclosed) <= kAreaTolerance * std::max(std::fabs(enclosed), 1e-300);
+    }
+    bool sound() const { return orphanNodes == 0 && badElements == 0 && misusedSegments == 0 && areaMatches(); }
+};
+
+// Scratch arrays reused over the faces of one check.
+struct FaceGateScratch {
+    std::vector<IElement*> elements;
+    std::vector<INode*> nodes;
+    std::vector<IMeshLoop*> loops;
+    std::vector<IMeshEdge*> edges;
+    std::vector<int> senses;
+    std::vector<INode*> chain;
+    std::vector<double> chainUv;
+    std::vector<int> cornerCounts;
+    GateKeyTable segments;
+    GateKeyTable usedNodes;
+};
+
+FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
+{
+    FaceGateFindings found;
+    const int numElements = face->queryNumElements();
+    s.elements.assign(static_cast<size_t>(std::max(numElements, 0)), nullptr);
+    s.elements.resize(static_cast<size_t>(std::clamp(face->getElements(s.elements.data()), 0, numElements)));
+    s.segments.reset(4 * s.elements.size() + 16);
+    s.usedNodes.reset(4 * s.elements.size() + 16);
+
+    // Periodic faces wrap in (u, v), and so does a face whose loop runs over
+    // an edge twice (closed around a seam, its clone nodes on one side):
+    // only their nodes are checked.
+    const int numLoops = face->queryNumLoops();
+    s.loops.assign(static_cast<size_t>(std::max(numLoops, 0)), nullptr);
+    s.loops.resize(static_cast<size_t>(std::clamp(face->getLoops(s.loops.data()), 0, numLoops)));
+    bool seamLoop = false;
+    for (IMeshLoop* loop : s.loops)
+        seamLoop = seamLoop || (loop != nullptr && loop->hasRepeatedEdge());
+    const bool planeChecks = face->isSeamFace() == 0 && !seamLoop;
+    qorNodeLocationScan scan(face);
+
+    // The (u, v) extent sets what counts as flat.
+    std::vector<double> cornerUv;
+    cornerUv.reserve(8 * s.elements.size());
+    bool placed = planeChecks;
+    bool firstOrder = true;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    // Corners are the element's key nodes: a second-order element's node
+    // list holds its mid-nodes too, between its corners.
+    s.cornerCounts.assign(s.elements.size(), 0);
+    for (size_t e = 0; e < s.elements.size(); ++e) {
+        IElement* element = s.elements[e];
+        if (element == nullptr)
+            continue;
+        const ElementNodeList& nodes = element->queryNodeVector();
+        for (INode* node : nodes)
+            if (node != nullptr)
+                s.usedNodes.at(nodeKey(node->queryId())).used++;
+        const int numKeys = element->queryNumKeyNodes();
+        if (element->queryOrder() != 1 || numKeys != static_cast<int>(nodes.size()))
+            firstOrder = false;
+        INode* keys[8] = {};
+        int corners = 0;
+        if (numKeys == 3 || numKeys == 4) {
+            if (element->queryOrder() == 1 && static_cast<int>(nodes.size()) == numKeys) {
+                for (int c = 0; c < numKeys; ++c)
+                    keys[c] = nodes[static_cast<size_t>(c)];
+                corners = numKeys;
+            } else {
+                corners = element->queryKeyNodes(keys);
+            }
+        }
+        bool complete = corners == numKeys && corners > 0;
+        for (int c = 0; c < corners && complete; ++c)
+            complete = keys[c] != nullptr;
+        if (!complete) {
+            // Neither a triangle nor a quadrilateral with all its corners.
+            ++found.badElements;
+            found.badElementIds.push_back(element->queryId());
+            continue;
+        }
+        s.cornerCounts[e] = corners;
+        for (int c = 0; c < corners; ++c) {
+            double uv[2] = {0.0, 0.0};
+            if (placed && (!scan.get2dLocation(keys[c], uv) || !std::isfinite(uv[0]) || !std::isfinite(uv[1]) ||
+                           std::fabs(uv[0]) >= 1e300 || std::fabs(uv[1]) >= 1e300))
+                placed = false;
+            cornerUv.push_back(uv[0]);
+            cornerUv.push_back(uv[1]);
+            for (int d = 0; d < 2; ++d) {
+                lo[d] = std::min(lo[d], uv[d]);
+                hi[d] = std::max(hi[d], uv[d]);
+            }
+            INode* next = keys[(c + 1) % corners];
+            if (keys[c] != next)
+                s.segments.at(segmentKey(keys[c]->queryId(), next->queryId())).used++;
+        }
+    }
+
+    // Element areas in (u, v).
+    if (placed) {
+        const double dx = hi[0] - lo[0], dy = hi[1] - lo[1];
+        const double flat = kFlatShare * (dx * dx + dy * dy);
+        size_t at = 0;
+        for (size_t e = 0; e < s.elements.size(); ++e) {
+            const int corners = s.cornerCounts[e];
+            if (corners == 0)
+                continue;
+            const double twice = twiceProperArea(cornerUv.data() + at, corners, flat);
+            at += 2 * static_cast<size_t>(corners);
+            found.area += 0.5 * std::fabs(twice);
+            if (!(twice > 0.0)) {
+                ++found.badElements;
+                if (corners == 3)
+                    ++found.badTriangles;
+                found.badElementIds.push_back(s.elements[e]->queryId());
+            }
+        }
+    }
+
+    // The loops' edge meshes, walked by sense: the segments they ask for
+    // and the area they enclose.  Their chains hold the mid-nodes of a
+    // second-order mesh, which the corner edges do not.
+    // An edge without a node chain leaves the boundary unjudged.
+    bool enclosedPlaced = placed;
+    bool chained = true;
+    if (planeChecks && firstOrder) {
+        for (IMeshLoop* loop : s.loops) {
+            if (loop == nullptr)
+                continue;
+            const int numEdges = loop->queryNumEdges();
+            s.edges.assign(static_cast<size_t>(std::max(numEdges, 0)), nullptr);
+            s.senses.assign(s.edges.size(), 1);
+            const int gotEdges = std::clamp(loop->getEdgesAndSenses(s.edges.data(), s.senses.data()), 0, numEdges);
+            for (int e = 0; e < gotEdges; ++e) {
+                IMeshEdge* edge = s.edges[static_cast<size_t>(e)];
+                if (edge == nullptr)
+                    continue;
+                const int n = edge->queryNumChainNodes();
+                s.chain.assign(static_cast<size_t>(std::max(n, 0)), nullptr);
+                const int got = std::clamp(edge->getNodeChain(s.chain.data()), 0, n);
+                s.chain.resize(static_cast<size_t>(got));
+                chained = chained && got >= 2;
+                if (s.senses[static_cast<size_t>(e)] < 0)
+                    std::reverse(s.chain.begin(), s.chain.end());
+                s.chainUv.assign(2 * s.chain.size(), 0.0);
+                for (size_t k = 0; k < s.chain.size(); ++k) {
+                    INode* node = s.chain[k];
+                    if (node == nullptr) {
+                        enclosedPlaced = false;
+                        continue;
+                    }
+                    if (enclosedPlaced && !scan.get2dLocation(node, s.chainUv.data() + 2 * k))
+                        enclosedPlaced = false;
+                }
+                for (size_t k = 0; k + 1 < s.chain.size(); ++k) {
+                    INode* a = s.chain[k];
+                    INode* b = s.chain[k + 1];
+                    if (a == nullptr || b == nullptr || a == b)
+                        continue;
+                    s.segments.at(segmentKey(a->queryId(), b->queryId())).asked++;
+                    if (enclosedPlaced) {
+                        const double* p = s.chainUv.data() + 2 * k;
+                        found.enclosed += 0.5 * (p[0] * p[3] - p[2] * p[1]);
+                    }
+                }
+            }
+        }
+        if (chained)
+            s.segments.forEach([&found](const GateKeyTable::Entry& e) {
+                const bool sound = e.asked > 0 ? e.used == e.asked : e.used == 2;
+                if (!sound)
+                    ++found.misusedSegments;
+            });
+        found.areaChecked = chained && placed && enclosedPlaced && !s.loops.empty();
+    }
+
+    // Nodes of the face no element holds.
+    const int numNodes = face->queryNumAllNodes();
+    s.nodes.assign(static_cast<size_t>(std::max(numNodes, 0)), nullptr);
+    s.nodes.resize(static_cast<size_t>(std::clamp(face->getAllNodes(s.nodes.data()), 0, numNodes)));
+    for (INode* node : s.nodes)
+        if (node != nullptr && s.usedNodes.find(nodeKey(node->queryId())) == nullptr)
+            ++found.orphanNodes;
+    return found;
+}
+
+void logFindings(IMeshFace* face, const FaceGateFindings& found, const char* when)
+{
+    qorLogPrintf(" Face %d : mesh %s : %d orphan nodes, %d elements turned over or flat, %d misused element edges, "
+                 "area %.9g of %.9g \n",
+                 face->queryLabel(), when, found.orphanNodes, found.badElements, found.misusedSegments, found.area,
+                 found.enclosed);
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int checkFaceMeshes(int count, IMeshFace** faces)
+{
+    if (count <= 0 || faces == nullptr)
+        return 0;
+    int code = 0;
+    FaceGateScratch scratch;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || !face->isMeshed() || face->queryNumElements() < 1)
+            continue;
+        FaceGateFindings found = inspectFace(face, scratch);
+        if (found.sound())
+            continue;
+        logFindings(face, found, "fails the final check");
+
+        // Nodes no element holds leave the face.
+        if (found.orphanNodes > 0) {
+            detachOrphanNodes(1, &face, false);
+            found = inspectFace(face, scratch);
+        }
+        // One or two flipped triangles are repaired by swapping or
+        // collapsing their edges.
+        if (found.badElements > 0 && found.badElements == found.badTriangles && found.badTriangles <= 2 &&
+            CUtilMeshFace::fix2dMesh(face)) {
+            if (face->queryNumElements() > 0)
+                found = inspectFace(face, scratch);
+            if (found.orphanNodes > 0) {
+                detachOrphanNodes(1, &face, false);
+                found = inspectFace(face, scratch);
+            }
+        }
+        if (found.sound()) {
+            logFindings(face, found, "repaired");
+            continue;
+        }
+        logFindings(face, found, "is invalid");
+        REPORT_FATAL_ERROR(kGateText, kInvalid2DMesh, face->queryAppId(), kSurface,
+                           found.badElementIds.empty() ? nullptr : &found.badElementIds);
+        if (code == 0)
+            code = kInvalid2DMesh;
+    }
+    return code;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
+

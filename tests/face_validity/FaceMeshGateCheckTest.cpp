@@ -1,0 +1,173 @@
+// The last check of the face meshing sequence on grid plates built as a
+// face mesher leaves them: sound meshes pass untouched, a node no element
+// holds is detached from the face, and a mesh with elements turned over or
+// a hole fails with 83, a fatal report on the face and its line in
+// channel 1.
+#include <string>
+#include <vector>
+
+#include "FaceValidityFixture.h"
+#include "qorSurfaceMesherAdaptor.h"
+
+namespace {
+
+constexpr int kGateInvalidMesh = 83;
+
+std::string gateInvalidLine(int label) { return " Face " + std::to_string(label) + " : mesh is invalid"; }
+
+}  // namespace
+
+class FaceMeshGateCheck : public FaceMeshTest {
+protected:
+    // A side x side plate of unit squares in z = 0 as buildGridPlate makes
+    // it, with the nodes of each edge made in the edge's own direction (the
+    // order of its node chain, as the edge mesher leaves it).  at(i, j) is
+    // the index of node (i, j).
+    void buildGatePlate(int side, bool quads, std::vector<IElement*>& made)
+    {
+        m_side = side;
+        m_index.assign(static_cast<size_t>((side + 1) * (side + 1)), -1);
+        Mesh m;
+        m.model = qorhost::ReferenceGeometry::planarPolygon(
+            {{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}, side);
+        const int faceId = m.model.faces().front().id;
+        const auto& vertices = m.model.vertices();
+        const auto& edges = m.model.edges();
+        auto add = [&](int i, int j, Mesh::On on, int id) {
+            m_index[static_cast<size_t>(j * (side + 1) + i)] =
+                m.addNode({double(i), double(j), 0.0}, on, id, {faceId});
+        };
+        for (int k = 1; k < side; ++k) {
+            add(k, 0, Mesh::On::Edge, edges[0].id);
+        }
+        for (int k = 1; k < side; ++k) {
+            add(side, k, Mesh::On::Edge, edges[1].id);
+        }
+        for (int k = side - 1; k >= 1; --k) {
+            add(k, side, Mesh::On::Edge, edges[2].id);
+        }
+        for (int k = side - 1; k >= 1; --k) {
+            add(0, k, Mesh::On::Edge, edges[3].id);
+        }
+        add(0, 0, Mesh::On::Vertex, vertices[0].id);
+        add(side, 0, Mesh::On::Vertex, vertices[1].id);
+        add(side, side, Mesh::On::Vertex, vertices[2].id);
+        add(0, side, Mesh::On::Vertex, vertices[3].id);
+        for (int j = 1; j < side; ++j)
+            for (int i = 1; i < side; ++i)
+                add(i, j, Mesh::On::Face, faceId);
+        if (!quads)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i) {
+                    m.addTria(faceId, at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                    m.addTria(faceId, at(i, j), at(i + 1, j + 1), at(i, j + 1));
+                }
+        ASSERT_TRUE(build(m));
+        made = trias;
+        if (quads)
+            for (int j = 0; j < side; ++j)
+                for (int i = 0; i < side; ++i)
+                    made.push_back(quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)));
+    }
+
+    int at(int i, int j) const { return m_index[static_cast<size_t>(j * (m_side + 1) + i)]; }
+
+    int check()
+    {
+        IMeshFace* f = theFace();
+        return qorSurfaceMesherAdaptor::checkFaceMeshes(1, &f);
+    }
+
+    int fatalReports(int code) const
+    {
+        int n = 0;
+        for (const auto& r : host.errorHandler.fatalErrors)
+            n += r.code == code ? 1 : 0;
+        return n;
+    }
+
+    // Moves a node (by index) to (x, y) in space and in (u, v).
+    void moveNode(int index, double x, double y)
+    {
+        node(index)->setCoordinates(x, y, 0.0);
+        node(index)->setParametricLocation(geometryOf(theFace()), x, y);
+    }
+
+private:
+    int m_side = 0;
+    std::vector<int> m_index;
+};
+
+TEST_F(FaceMeshGateCheck, SoundTriangleAndQuadrilateralGridsPass)
+{
+    for (bool quads : {false, true}) {
+        SCOPED_TRACE(quads ? "quadrilaterals" : "triangles");
+        restart();
+        std::vector<IElement*> made;
+        buildGatePlate(3, quads, made);
+        IMeshFace* f = theFace();
+        ASSERT_TRUE(f->isMeshed());
+        const int nodesBefore = f->queryNumAllNodes();
+        EXPECT_EQ(check(), 0);
+        EXPECT_EQ(f->queryNumAllNodes(), nodesBefore);
+        EXPECT_EQ(elements().size(), made.size());
+        EXPECT_EQ(fatalReports(kGateInvalidMesh), 0);
+        EXPECT_FALSE(has(channel1(), gateInvalidLine(f->queryLabel())));
+    }
+}
+
+// Mid-nodes lie between the corners in a second-order element's node list:
+// the check takes its corners as the element's key nodes.
+TEST_F(FaceMeshGateCheck, SecondOrderGridsPass)
+{
+    for (bool quads : {false, true}) {
+        SCOPED_TRACE(quads ? "quadrilaterals" : "triangles");
+        restart();
+        std::vector<IElement*> made;
+        buildGatePlate(3, quads, made);
+        for (IElement* e : elements())
+            raiseToSecondOrder(e);
+        EXPECT_EQ(check(), 0);
+        EXPECT_EQ(fatalReports(kGateInvalidMesh), 0);
+    }
+}
+
+TEST_F(FaceMeshGateCheck, ANodeWithoutAnElementLeavesTheFace)
+{
+    std::vector<IElement*> made;
+    buildGatePlate(3, false, made);
+    IMeshFace* f = theFace();
+    const int nodesBefore = f->queryNumAllNodes();
+    INode* stray = f->createNode(1.5, 1.5, 0.0);
+    ASSERT_NE(stray, nullptr);
+    stray->setParametricLocation(geometryOf(f), 1.5, 1.5);
+    ASSERT_EQ(f->queryNumAllNodes(), nodesBefore + 1);
+    EXPECT_EQ(check(), 0);
+    EXPECT_EQ(f->queryNumAllNodes(), nodesBefore);
+    EXPECT_EQ(fatalReports(kGateInvalidMesh), 0);
+}
+
+// An inner node pulled past its neighbours turns the quadrilaterals around
+// it over; no pass repairs quadrilaterals.
+TEST_F(FaceMeshGateCheck, QuadrilateralsTurnedOverFail)
+{
+    std::vector<IElement*> made;
+    buildGatePlate(3, true, made);
+    moveNode(at(1, 1), 2.7, 2.7);  // beyond node (2, 2)
+    EXPECT_EQ(check(), kGateInvalidMesh);
+    EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
+    EXPECT_TRUE(has(channel1(), gateInvalidLine(theFace()->queryLabel())));
+}
+
+// A triangle taken out leaves a hole: its element edges are used once off
+// the edge meshes.
+TEST_F(FaceMeshGateCheck, AHoleInTheMeshFails)
+{
+    std::vector<IElement*> made;
+    buildGatePlate(3, false, made);
+    IMeshFace* f = theFace();
+    ASSERT_EQ(f->deleteElement(made[8]), 0);
+    EXPECT_EQ(check(), kGateInvalidMesh);
+    EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
+    EXPECT_TRUE(has(channel1(), gateInvalidLine(f->queryLabel())));
+}
