@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,10 +73,9 @@ protected:
         return s;
     }
 
-    static int partitionFlat(const ReferencePartitionSurface& s)
+    static int partitionFlat(const ReferencePartitionSurface& s, double cosine = 0.5, double turning = 60.0)
     {
         const int n = s.numNodes(), m = s.numElements(), zero = 0;
-        const double cosine = 0.5, turning = 60.0;
         const bool off = false;
         // The flat form takes every array its count asks for: node ids,
         // element ids and the node count of each element.
@@ -87,6 +88,38 @@ protected:
     std::unique_ptr<FlatRun> m_pzRun;
     TYX::PolyContainer::EigenPolyContainerAccess m_zContainer;
 };
+
+// What the partition queries answer: all of it 0 when nothing was
+// partitioned.
+struct HostTopologyCounts {
+    int faces, edges, groups, featureEdges, volumeNodes, groupFaces;
+};
+
+HostTopologyCounts hostTopologyCounts()
+{
+    return {qorQueryNumberOfVirtualFaces(0),     qorQueryNumberVirtualEdges(0),
+            qorQueryNumberOfManifoldGroups(),    qorQueryNumberOfVirtualFeatureEdges(),
+            qorQueryNumberOfVirtualVolumeNodes(0), qorQueryNumberOfFacesInManifoldGroup(0)};
+}
+
+void expectNoTopology(const char* when)
+{
+    SCOPED_TRACE(when);
+    const HostTopologyCounts c = hostTopologyCounts();
+    EXPECT_EQ(c.faces, 0);
+    EXPECT_EQ(c.edges, 0);
+    EXPECT_EQ(c.groups, 0);
+    EXPECT_EQ(c.featureEdges, 0);
+    EXPECT_EQ(c.volumeNodes, 0);
+    EXPECT_EQ(c.groupFaces, 0);
+    // A face or edge index of the earlier run writes nothing.
+    int id = -7, triangles = -7, normals = -7, elements = -7, interior = -7, nodeCount = -7;
+    qorQueryVirtualFace(0, 0, &id, &triangles, &normals, &elements, &interior);
+    qorQueryVirtualEdge(0, 0, &id, &nodeCount);
+    EXPECT_EQ(id, -7);
+    EXPECT_EQ(triangles, -7);
+    EXPECT_EQ(nodeCount, -7);
+}
 
 // Every directed edge once and its reverse once.
 bool hostSurfaceClosedAndOriented(const ReferencePartitionSurface& s)
@@ -132,6 +165,62 @@ TEST_F(HostPartition, MeshedBoxPartitionsIntoItsSixFaces)
     EXPECT_EQ(partitionFlat(cylinder), 0);
     EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 3);
     EXPECT_EQ(qorQueryNumberOfVirtualVolumeNodes(0), cylinder.numNodes());
+}
+
+// A threshold the run cannot work with is refused as bad input before
+// anything is partitioned, and the topology of the run before it is gone.
+TEST_F(HostPartition, ThresholdsOutOfRangeAreRefused)
+{
+    std::vector<int> faceElements;
+    const ReferencePartitionSurface box = meshedBox(faceElements);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        double cosine, turning;
+    } cases[] = {
+        {"cosine not a number", nan, 60.0}, {"cosine 2", 2.0, 60.0},           {"cosine -1.5", -1.5, 60.0},
+        {"cosine infinite", inf, 60.0},     {"turning angle not a number", 0.5, nan},
+        {"turning angle infinite", 0.5, -inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(partitionFlat(box), 0);
+        ASSERT_EQ(qorQueryNumberOfVirtualFaces(0), 6);
+        const int code = partitionFlat(box, c.cosine, c.turning);
+        EXPECT_EQ(code, 111);
+        EXPECT_STREQ(qorDecodeError(code), "Bad input");
+        expectNoTopology("after the refusal");
+    }
+    // An end of the range is a threshold like any other.
+    EXPECT_EQ(partitionFlat(box, -1.0), 0);
+    EXPECT_GT(qorQueryNumberOfVirtualFaces(0), 0);
+}
+
+// One triangle of the closed box turned over: the run fails when it builds
+// the faces (264), after the feature edges and virtual edges; the host gets
+// the code, its text and a report, and the queries then answer nothing,
+// neither what the failed run had built nor what the run before it left.
+TEST_F(HostPartition, AFailedRunLeavesNoTopologyToRead)
+{
+    const ReferencePartitionSurface box = ReferencePartitionSurface::box();
+    ReferencePartitionSurface flipped = box;
+    std::swap(flipped.connectivity[1], flipped.connectivity[2]);
+    ASSERT_EQ(partitionFlat(box), 0);
+    ASSERT_EQ(qorQueryNumberOfVirtualFaces(0), 6);
+
+    qorhost::ReferenceHost& host = m_pzRun->host();
+    host.errorHandler.fatalErrors.clear();
+    const int code = partitionFlat(flipped);
+    EXPECT_EQ(code, 264);
+    EXPECT_STREQ(qorDecodeError(code), "Face On Mesh failure - Failed during Polycontainer Face Building");
+    ASSERT_FALSE(host.errorHandler.fatalErrors.empty());
+    EXPECT_EQ(host.errorHandler.fatalErrors.back().code, code);
+    expectNoTopology("after the failed run");
+
+    // The same surface, sound again, partitions as before.
+    EXPECT_EQ(partitionFlat(box), 0);
+    EXPECT_EQ(qorQueryNumberOfVirtualFaces(0), 6);
+    EXPECT_EQ(qorQueryNumberOfVirtualVolumeNodes(0), box.numNodes());
 }
 
 }  // namespace

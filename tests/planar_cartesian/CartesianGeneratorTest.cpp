@@ -106,10 +106,13 @@ TEST_F(CartesianGeneratorTest, LoopCountMismatchIsRefusedReportedAndLeavesTheSki
     EXPECT_EQ(generate(), 1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find(" Expected 2 Loops \n Entered data for only 1 Loops. \n"), std::string::npos) << out;
-    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 1);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, 7);
+    // The attempt's failure is a warning: the paving pipeline follows, and
+    // the caller fails the face if that fails too.
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+    ASSERT_EQ(host.errorHandler.warnings.size(), 1u);
+    EXPECT_EQ(host.errorHandler.warnings[0].code, 1);
+    EXPECT_EQ(host.errorHandler.warnings[0].entityKind, 1);
+    EXPECT_EQ(host.errorHandler.warnings[0].entityId, 7);
     EXPECT_NE(channel1().find("mesh2d/C2DCartesianMeshGen"), std::string::npos);
     EXPECT_EQ(request()->iPipelineKind, 3);
     EXPECT_EQ(request()->iRetryFlag, 1);
@@ -139,13 +142,14 @@ TEST_F(CartesianGeneratorTest, IncompleteRequestsAnswerOne)
     EXPECT_EQ(generator->meshFace(nullptr, result(), nullptr), 1);
 }
 
-// Without a grid direction the grid zone refuses the face (53); with
-// auxiliary pattern switch 1 the paving pipeline meshes it instead.
+// Without a grid direction the grid zone refuses the face (53, a warning);
+// with auxiliary pattern switch 1 the paving pipeline meshes it instead.
 TEST_F(CartesianGeneratorTest, WithoutGridDirectionTheAttemptFailsOrFallsBackOnPaving)
 {
     for (const bool fallback : {false, true}) {
         fresh();
         host.errorHandler.fatalErrors.clear();
+        host.errorHandler.warnings.clear();
         qorRunState::setSkipMultiblock(0);
         fill({{driverPolygon(kCartSquare, 1.0)}}, 1.0, 3, -1.0);
         if (fallback)
@@ -153,8 +157,10 @@ TEST_F(CartesianGeneratorTest, WithoutGridDirectionTheAttemptFailsOrFallsBackOnP
         const int code = generate();
         if (!fallback) {
             EXPECT_EQ(code, 53);
-            ASSERT_FALSE(host.errorHandler.fatalErrors.empty());
-            EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 53);
+            EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+            ASSERT_FALSE(host.errorHandler.warnings.empty());
+            EXPECT_EQ(host.errorHandler.warnings[0].code, 53);
+            EXPECT_EQ(host.errorHandler.warnings[0].entityId, 7);
             EXPECT_EQ(request()->iPipelineKind, 3);
             EXPECT_EQ(qorRunState::isSkipMultiblock(), 1);
             expectEmptyResult("no direction");
@@ -164,6 +170,10 @@ TEST_F(CartesianGeneratorTest, WithoutGridDirectionTheAttemptFailsOrFallsBackOnP
         EXPECT_EQ(request()->iPipelineKind, 2);
         EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
         expectSoundMesh(100.0, "paving fallback");
+        // The face is meshed: its failed attempt was a warning only.
+        EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+        ASSERT_FALSE(host.errorHandler.warnings.empty());
+        EXPECT_EQ(host.errorHandler.warnings[0].code, 53);
     }
 }
 

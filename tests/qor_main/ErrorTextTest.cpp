@@ -226,6 +226,11 @@ const ExpectedText s_azExpected[] = {
     {269, "Invalid surface dependency input - Source and Target Face have conflicting constraints"},
     {270, "Invalid surface dependency input - Source and Target Face are not topologically identical"},
     {271, "Invalid surface dependency input - target edge pair was not found"},
+    {274, "Open duct failure - The input nodes and edges don't form a ring"},
+    {275, "Open duct failure - The input nodes and edges are not in the same plane"},
+    {277, "Open duct failure - The fold back radius is too large"},
+    {278, "Open duct failure - The radius is smaller than the fold radius"},
+    {279, "Open duct failure - The fold back distance is too short"},
     {282, "Could not load the PXB_MeshToolkit library"},
     {283, "Invalid parameter value (out of range)"},
     {284, "Inconsistent element normal directions found in input mesh(es)"},
@@ -242,6 +247,8 @@ const ExpectedText s_azExpected[] = {
     {297, "Intersections found in output mesh(es)"},
     {298, "The input geometry is partially meshed or has a mesh on its boundary"},
     {299, "An error occured during meshing from facets"},
+    {313, "Shell thickening failure - Unsupported configuration (logic error)"},
+    {314, "Shell thickening failure - Invalid input or internal error"},
 };
 
 std::string decode(int iCode)
@@ -260,8 +267,8 @@ protected:
 
 TEST_F(ErrorText, EveryCodeDecodesToItsText)
 {
-    ASSERT_EQ(std::size(s_azExpected), 227u);
-    ASSERT_EQ(qorErrorTextTableSize(), 227u);
+    ASSERT_EQ(std::size(s_azExpected), 234u);
+    ASSERT_EQ(qorErrorTextTableSize(), 234u);
     for (const auto& zRow : s_azExpected)
         EXPECT_EQ(decode(zRow.iCode), zRow.psText) << "code " << zRow.iCode;
 }
@@ -282,6 +289,7 @@ TEST_F(ErrorText, CodesWithoutRowGiveNotImplementedText)
         {2, "Error Message 2 Not Implemented"},
         {-5, "Error Message -5 Not Implemented"},
         {33, "Error Message 33 Not Implemented"},
+        {276, "Error Message 276 Not Implemented"},
         {300, "Error Message 300 Not Implemented"},
     };
     for (const auto& zCase : azCases)

@@ -340,3 +340,102 @@ TEST_F(RemeshHostTest, LyingMeshesAnswerAnErrorAndNoOutput)
             EXPECT_TRUE(std::isfinite(outXyz[i]));
     }
 }
+
+// The per-mesh counts are the only map from triangles to meshes: counts that
+// list fewer triangles or quadrilaterals than given, or nothing to remesh,
+// are refused before the toolkit sees anything (the run would otherwise
+// drop the unlisted elements and answer 0 over a surface with holes).  Each
+// refusal answers the remesher's input code, which the host can decode, and
+// leaves no output to read.
+TEST_F(RemeshHostTest, CountsThatDoNotCoverTheElementsGivenAreRefused)
+{
+    std::vector<int> faceIds;
+    for (const auto& face : model.faces())
+        faceIds.push_back(face.id);
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(faceIds.size()), faceIds.data()), 0);
+    std::map<unsigned, HostPoint> points;
+    std::vector<unsigned> tris, meshIds, perMesh;
+    for (int id : faceIds) {
+        std::vector<HostTriangle> triangles;
+        readFace(id, points, triangles);
+        ASSERT_FALSE(triangles.empty()) << id;
+        meshIds.push_back(static_cast<unsigned>(id));
+        perMesh.push_back(static_cast<unsigned>(triangles.size()));
+        for (const HostTriangle& t : triangles)
+            tris.insert(tris.end(), t.begin(), t.end());
+    }
+    std::vector<unsigned> nodeIds;
+    std::vector<double> xyz;
+    for (const auto& [id, p] : points) {
+        nodeIds.push_back(id);
+        xyz.insert(xyz.end(), p.begin(), p.end());
+    }
+    const unsigned triangleCount = static_cast<unsigned>(tris.size() / 3);
+
+    struct Input {
+        std::vector<unsigned> nodeIds, tris, quads, meshIds, perMesh, quadsPerMesh;
+        std::vector<double> xyz;
+        unsigned triangleCount = 0, quadCount = 0;
+    };
+    const Input whole{nodeIds, tris, {}, meshIds, perMesh, std::vector<unsigned>(meshIds.size(), 0), xyz,
+                      triangleCount, 0};
+    const struct {
+        const char* name;
+        void (*spoil)(Input&);
+    } cases[] = {
+        {"last face's mesh not listed",
+         [](Input& in) {
+             in.meshIds.pop_back();
+             in.perMesh.pop_back();
+             in.quadsPerMesh.pop_back();
+         }},
+        {"one triangle short", [](Input& in) { --in.perMesh.front(); }},
+        {"a quadrilateral given but not listed",
+         [](Input& in) {
+             in.quads = {in.tris[0], in.tris[1], in.tris[2], in.tris[5]};
+             in.quadCount = 1;
+         }},
+        {"no meshes",
+         [](Input& in) {
+             in.meshIds.clear();
+             in.perMesh.clear();
+             in.quadsPerMesh.clear();
+         }},
+        {"no elements",
+         [](Input& in) {
+             in.tris.clear();
+             in.triangleCount = 0;
+             std::fill(in.perMesh.begin(), in.perMesh.end(), 0u);
+         }},
+        {"nothing at all", [](Input& in) { in = Input{}; }},
+    };
+    const auto data = [](std::vector<unsigned>& v) { return v.empty() ? nullptr : v.data(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in = whole;
+        c.spoil(in);
+        const double size = 0.25, option15 = 1.3, circle = 18.0, ratio = 0.1, c11 = 0.0, c16 = 0.0;
+        const int code = qorRemeshSurfaceMesh(
+            &size, &option15, &circle, &ratio, false, &c11, &c16, static_cast<unsigned>(in.nodeIds.size()),
+            data(in.nodeIds), in.xyz.empty() ? nullptr : in.xyz.data(), in.triangleCount, data(in.tris),
+            in.quadCount, data(in.quads), static_cast<unsigned>(in.meshIds.size()), data(in.meshIds),
+            data(in.perMesh), data(in.quadsPerMesh), 0, nullptr, 0, nullptr);
+        EXPECT_EQ(code, 289);
+        EXPECT_STREQ(qorDecodeError(code), "An error occured during remeshing");
+        EXPECT_EQ(qorQueryRemesherNumOutputNodes(), 0u);
+        EXPECT_EQ(qorQueryRemesherNumOutputTris(), 0u);
+        EXPECT_EQ(qorQueryRemesherNumOutputMeshes(), 0u);
+    }
+
+    // The whole box, every triangle listed, is remeshed.
+    Input in = whole;
+    const double size = 0.5, option15 = 1.3, circle = 18.0, ratio = 0.1, c11 = 0.0, c16 = 0.0;
+    ASSERT_EQ(qorRemeshSurfaceMesh(&size, &option15, &circle, &ratio, false, &c11, &c16,
+                                   static_cast<unsigned>(in.nodeIds.size()), in.nodeIds.data(), in.xyz.data(),
+                                   in.triangleCount, in.tris.data(), 0, nullptr,
+                                   static_cast<unsigned>(in.meshIds.size()), in.meshIds.data(), in.perMesh.data(),
+                                   in.quadsPerMesh.data(), 0, nullptr, 0, nullptr),
+              0);
+    EXPECT_EQ(qorQueryRemesherNumOutputMeshes(), 6u);
+    EXPECT_GT(qorQueryRemesherNumOutputTris(), 0u);
+}

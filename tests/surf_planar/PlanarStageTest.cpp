@@ -56,6 +56,10 @@ public:
     int loopsCode = 0;
     int constraintCode = 0;
     bool generatorAsksFallback = false;
+    // The generator keeps to the Cartesian contract: a failed attempt asks
+    // the run for the paving pipeline on the next request, which runs it
+    // and clears the request whatever its outcome.
+    bool cartesianContract = false;
 
     int generateCalls = 0;
     int storeCalls = 0;
@@ -85,7 +89,13 @@ public:
     }
 };
 
-int ScriptedGenerator::Generate() { return pick(m_pzMesher->generateCodes, m_pzMesher->generateCalls++); }
+int ScriptedGenerator::Generate()
+{
+    const int code = pick(m_pzMesher->generateCodes, m_pzMesher->generateCalls++);
+    if (m_pzMesher->cartesianContract)
+        qorRunState::setSkipMultiblock(!qorRunState::isSkipMultiblock() && code != 0 ? 1 : 0);
+    return code;
+}
 
 class PlanarStageTest : public LoadedFaceTestBase {
 protected:
@@ -101,6 +111,14 @@ protected:
     {
         int n = 0;
         for (const auto& report : host.errorHandler.fatalErrors)
+            n += report.code == code ? 1 : 0;
+        return n;
+    }
+
+    int warningReports(int code) const
+    {
+        int n = 0;
+        for (const auto& report : host.errorHandler.warnings)
             n += report.code == code ? 1 : 0;
         return n;
     }
@@ -158,6 +176,42 @@ TEST_F(PlanarStageTest, PlainGenerationFailureFailsTheFaceWithoutRetry)
     EXPECT_EQ(mesher.generateCalls, 1);
     EXPECT_EQ(face->queryMeshState(), 1);
     EXPECT_EQ(fatalReports(5), 1);
+}
+
+// A failed Cartesian attempt is followed at once by the paving pipeline on
+// the same face: the attempt is a warning; the face fails (one fatal
+// report, its own code) only when the paving pipeline fails too.  Either
+// way no paving request is left for the next face.
+TEST_F(PlanarStageTest, FailedCartesianAttemptIsPavedAtOnceAndReportedAsAWarning)
+{
+    const struct {
+        const char* name;
+        std::vector<int> codes;
+        int result;
+    } cases[] = {
+        {"paving meshes the face", {53, 0}, 0},
+        {"paving fails too", {53, 60}, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        host.errorHandler.fatalErrors.clear();
+        host.errorHandler.warnings.clear();
+        qorRunState::setSkipMultiblock(0);
+        IMeshFace* face = plateFace();
+        mesher = ScriptedMesher();
+        mesher.cartesianContract = true;
+        mesher.generateCodes = c.codes;
+        EXPECT_EQ(mesher.meshIn2DSpace(face), c.result);
+        EXPECT_EQ(mesher.generateCalls, 2);
+        EXPECT_EQ(mesher.retryFlags(), (std::vector<int>{0, 1}));
+        EXPECT_EQ(warningReports(53), 1);
+        EXPECT_EQ(fatalReports(53), 0);
+        EXPECT_EQ(fatalReports(60), c.result == 0 ? 0 : 1);
+        EXPECT_EQ(face->queryMeshState() == 1, c.result != 0);
+        EXPECT_FALSE(face->isRetryPending());
+        EXPECT_EQ(qorRunState::isSkipMultiblock(), 0);
+    }
 }
 
 TEST_F(PlanarStageTest, FailedCartesianStoreIsRetriedWithTheFacesOwnGeneratorAndFallback)

@@ -207,6 +207,19 @@ TEST_F(HostInputs, UnknownFaceIdsAreReportedAndTheOthersMeshed)
     expectSoundMeshes();
 }
 
+// A request of unknown ids only: one report for each, with its id, and none
+// besides.
+TEST_F(HostInputs, OnlyUnknownFaceIdsAreEachReportedOnce)
+{
+    start(ReferenceGeometry::unitSquare(), 0.25);
+    int ids[] = {9999, -4};
+    EXPECT_EQ(qorMeshFaces(2, ids), 19);
+    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 2u) << reports();
+    EXPECT_EQ(fatalReports(19), 2) << reports();
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, 9999);
+    EXPECT_EQ(host.errorHandler.fatalErrors[1].entityId, -4);
+}
+
 // Without face support no id can be found.
 TEST_F(HostInputs, WithoutFaceSupportNoFaceIsFound)
 {
@@ -252,6 +265,29 @@ TEST_P(UnmeshableSizes, AreRefusedWithAWarningNamingTheFace)
     EXPECT_EQ(qorQueryNumFaceElements(badFace), 0);
     const qorhost::FaceMeshAudit audit = qorhost::auditPlanarFaceMesh(model, faces[0]);
     EXPECT_TRUE(audit.sound()) << audit.describe();
+}
+
+// The only face of the request left out for its size: the warning is the
+// one report the host gets (no fatal report naming no face and no code).
+TEST_P(UnmeshableSizes, OnTheOnlyFaceGiveTheWarningAlone)
+{
+    start(ReferenceGeometry::unitSquare(), 0.25);
+    int face = faceIds().front();
+    const double bad = GetParam();
+    host.meshFace.on_queryElementSize = [bad](int, double* size) {
+        *size = bad;
+        return 0;
+    };
+    const int code = qorMeshFaces(1, &face);
+    EXPECT_EQ(code, 111);
+    EXPECT_STREQ(qorDecodeError(code), "Bad input");
+    ASSERT_EQ(host.errorHandler.warnings.size(), 1u);
+    EXPECT_EQ(host.errorHandler.warnings[0].code, 111);
+    EXPECT_EQ(host.errorHandler.warnings[0].entityKind, 1);
+    EXPECT_EQ(host.errorHandler.warnings[0].entityId, face);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty()) << reports();
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_EQ(qorQueryNumFaceNodes(face), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, UnmeshableSizes,

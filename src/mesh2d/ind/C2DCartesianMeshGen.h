@@ -25,7 +25,8 @@ public:
     int Generate() override;
 
     // One Cartesian attempt (paved rows, grid, strip) with smoothing: 0 or
-    // the failure's code (reported under the generator's tag).
+    // the failure's code (a warning under the generator's tag: the paving
+    // pipeline follows, and the caller fails the face if that fails too).
     virtual int meshFace(MeshRequest2D* request, MeshResult2D* result, int32_t* status);
     // Grid clean-up of the Cartesian zone.  Removes loose cells (touching the
     // rest at a corner only, or cut by polygon 0 within the tolerance) in

@@ -29,6 +29,7 @@
 #include "qorJoinFaceLoops.h"
 #include "qorOptionCache.h"
 #include "qorPaveParams.h"
+#include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qor_2DMeshInterface.h"
 #include "qor_error.h"
@@ -559,8 +560,13 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
     }
 
     // 12. End of the attempt, success and failure alike.
-    if (code > 0 && reported)
-        REPORT_FATAL_ERROR(kCartesianModule, code, request != nullptr ? request->iFaceId : 0, 1, nullptr);
+    // A failed attempt is followed by the paving pipeline (now, or on the
+    // next request): the caller fails the face if that fails too.
+    if (code > 0 && reported) {
+        const int faceId = request != nullptr ? request->iFaceId : 0;
+        REPORT_WARNING(kCartesianModule, code, faceId, 1);
+        qorLogPrintf(" %s : the Cartesian attempt on face %d failed with code %d \n", kCartesianModule, faceId, code);
+    }
     finishAttempt(request, code);
     return code;
 }

@@ -226,6 +226,10 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
     bool cartesianActive = false;
     bool cartesianUsed = false;
     bool mappingOverride = false;
+    // A failed Cartesian attempt hands the face to the paving pipeline in
+    // the next attempt of this call (once).
+    bool pavingFallbackUsed = false;
+    bool pavingFallbackAsked = false;
 
     // End of the call, also when a hook throws: the options and the face's
     // generator code are what they were before.
@@ -350,6 +354,7 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
         }
 
         int generated = 0;
+        const bool pavingAskedBefore = qorRunState::isSkipMultiblock() != 0;
         {
             GeneratorTimer timer(monitor);
             if (face->hasConstraintRecords())
@@ -362,6 +367,17 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
             generated = generator->Generate();
         }
         if (generated != 0) {
+            // The Cartesian generator answers a failed attempt by asking the
+            // run for the paving pipeline on its next request: that request
+            // is this face's, made at once, so that the fallback meshes the
+            // face that failed (and no other face in its place).
+            if (!pavingAskedBefore && qorRunState::isSkipMultiblock() != 0 && !pavingFallbackUsed) {
+                pavingFallbackUsed = true;
+                pavingFallbackAsked = true;
+                face->requestRetry();
+                retryRequested = true;
+                return generated;
+            }
             const int fallback = face->queryMappedFallback();
             if (generated == kMappedGenerationFailed && fallback == 0) {
                 face->requestRetry();
@@ -430,7 +446,11 @@ int AqorSurfaceMesher::meshIn2DSpace(IMeshFace* face)
         result = attempt(retryRequested);
         if (result == 0)
             break;
-        if (result == -4)
+        // The Cartesian attempt that the paving fallback follows is not the
+        // face's failure: the host hears of it as a warning.
+        const bool fallbackFollows = pavingFallbackAsked && retryRequested && face->isRetryPending();
+        pavingFallbackAsked = false;
+        if (result == -4 || fallbackFollows)
             REPORT_WARNING(kMeshIn2DSpace, result, face->queryAppId(), 1);
         else if (result != kMappedGenerationFailed || qorOptionCache::getFeatureAbstraction() == 0)
             REPORT_FATAL_ERROR(kMeshIn2DSpace, result, face->queryAppId(), 1);

@@ -695,7 +695,10 @@ int meshFaces(int requested, const int* requestedIds)
             qorSurfaceBoundaryLayerMesher::releaseInstance();
             layers = nullptr;
         } catch (int thrown) {
-            reportFailureOnUnmeshedFaces(kMeshText, thrown, countOf(meshList), arrayOf(meshList));
+            // 0 ends a pass with nothing to mesh (every face named was left
+            // out or is unknown, each reported already): no failure to report.
+            if (thrown != 0)
+                reportFailureOnUnmeshedFaces(kMeshText, thrown, countOf(meshList), arrayOf(meshList));
             code = thrown;
         } catch (const TYX::CaeQor::Error& error) {
             // The boundary-layer mesher holds the pass's faces: it goes with

@@ -135,9 +135,11 @@ int qorVorbRemesherDriver::sendSurfaceMeshToRemesher(unsigned int nodeCount, uns
         return kRemeshFailureCode;
 
     // The input is checked whole before anything is sent: every array a
-    // count asks for is given, the per-mesh counts stay within the
-    // triangles and quadrilaterals given, and every quadrilateral corner is
-    // one of the given nodes (its position is looked up).
+    // count asks for is given, there is something to remesh, the per-mesh
+    // counts add up to the triangles and quadrilaterals given (an element
+    // no mesh lists would be dropped and the run would answer success over
+    // a surface with holes), and every quadrilateral corner is one of the
+    // given nodes (its position is looked up).
     const auto missing = [](unsigned int count, const void* array) { return count > 0 && array == nullptr; };
     if (missing(nodeCount, nodeIds) || missing(nodeCount, points) || missing(triangleCount, triangles) ||
         missing(quadCount, quads) || missing(meshCount, meshIds) || missing(meshCount, trianglesPerMesh) ||
@@ -146,12 +148,16 @@ int qorVorbRemesherDriver::sendSurfaceMeshToRemesher(unsigned int nodeCount, uns
         qorLogPrintf("ERROR when sending mesh to the remesher: an array is missing for a non-zero count\n");
         return kRemeshFailureCode;
     }
+    if (nodeCount == 0 || meshCount == 0 || (triangleCount == 0 && quadCount == 0)) {
+        qorLogPrintf("ERROR when sending mesh to the remesher: no nodes, meshes or elements are given\n");
+        return kRemeshFailureCode;
+    }
     uint64_t trianglesListed = 0, quadsListed = 0;
     for (unsigned int m = 0; m < meshCount; ++m) {
         trianglesListed += trianglesPerMesh[m];
         quadsListed += quadsPerMesh[m];
     }
-    if (trianglesListed > triangleCount || quadsListed > quadCount) {
+    if (trianglesListed != triangleCount || quadsListed != quadCount) {
         qorLogPrintf("ERROR when sending mesh to the remesher: the meshes list %llu triangles and %llu "
                      "quadrilaterals, %u and %u are given\n",
                      static_cast<unsigned long long>(trianglesListed), static_cast<unsigned long long>(quadsListed),

@@ -53,7 +53,8 @@ AMeshPartitioner::AMeshPartitioner()
       m_bPruneNonPhysicalScarFeatureEdges(true),
       m_bSnapToClosestExistingFeatureNode(true),
       m_bPruneDanglingChains(false),
-      m_pProgressMonitor(nullptr)
+      m_pProgressMonitor(nullptr),
+      m_bRunDiscarded(false)
 {
 }
 
@@ -125,6 +126,37 @@ void AMeshPartitioner::setBeamFeatureEdges(const std::vector<int>& pairs, const 
         m_aiBeamEdgeValues = values;
 }
 
+void AMeshPartitioner::discardRunResults()
+{
+    m_aiTriVirtualFace.clear();
+    m_nFeatureEdges = 0;
+    m_aiFeatureEdges.clear();
+    m_mapEdgeToFeatureEdge.clear();
+    m_nVirtualEdges = 0;
+    m_aaiVirtualEdgeNodes.clear();
+    m_nVirtualVertices = 0;
+    m_aiVirtualVertices.clear();
+    m_setVirtualVertices.clear();
+    m_aaiVirtualEdgeFeatureEdges.clear();
+    m_aiFeatureEdgeVirtualEdge.clear();
+    m_nVirtualFaces = 0;
+    m_nColoredVirtualFaces = 0;
+    m_aaiVirtualFaceTris.clear();
+    m_aaiVirtualFaceInteriorNodes.clear();
+    m_aaiVirtualFaceNodes.clear();
+    m_aaiVirtualFaceElements.clear();
+    m_aaiVirtualFaceEdges.clear();
+    m_aaiVirtualFaceLoops.clear();
+    m_aiNonZeroGenusFaces.clear();
+    m_aaiVirtualFaceLocalTris.clear();
+    m_aadVirtualFaceNodeNormals.clear();
+    m_aaVirtualLoops.clear();
+    m_nManifoldGroups = 0;
+    m_aaiManifoldGroupTris.clear();
+    m_aaiManifoldGroupFaces.clear();
+    m_bRunDiscarded = true;
+}
+
 // ---------------------------------------------------------------------------
 // Queries: an index outside the count writes nothing and answers 0.
 
@@ -164,12 +196,12 @@ int AMeshPartitioner::queryNumberOfManifoldGroups()
 
 int AMeshPartitioner::queryNumberOfVirtualVolumeNodes(int)
 {
-    return m_nNodes;
+    return m_bRunDiscarded ? 0 : m_nNodes;
 }
 
 void AMeshPartitioner::queryVirtualVolumeNode(int, int node, int& label, double* coordinates)
 {
-    if (node < 0 || node >= m_nNodes)
+    if (node < 0 || node >= queryNumberOfVirtualVolumeNodes(0))
         return;
     label = m_aiNodeLabels.empty() ? node : m_aiNodeLabels[static_cast<size_t>(node)];
     if (coordinates != nullptr)

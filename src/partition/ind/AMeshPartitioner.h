@@ -119,6 +119,12 @@ public:
     int queryNumberOfBadElemToReportBack() override;
     void queryBadElemToReportBack(int* elements) override;
 
+    // Forgets the virtual topology of a failed run, so that the queries
+    // answer nothing (no faces, edges, volume nodes or groups) rather than
+    // what the run had built when it stopped.  The input counts (free and
+    // non-manifold edges) and the elements to report back stay.
+    void discardRunResults();
+
     // Curvature and principal axes
     void computePrincipalComponentAxis();
 
@@ -265,6 +271,9 @@ public:
     qorProgressMonitor* m_pProgressMonitor;
 
 private:
+    // Set by discardRunResults: the input surface is no volume to read.
+    bool m_bRunDiscarded;
+
     // Run steps: progress record for task 30, abort checkpoint, fatal error
     // (reported, then thrown as a plain integer), closing timing report.
     void reportRunProgress(double percentage);

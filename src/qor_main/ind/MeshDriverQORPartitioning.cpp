@@ -25,6 +25,9 @@ namespace {
 // Every refusal of the input (a node id not in the node list, an index
 // outside it, a missing array, a negative count) ends the run with 1.
 constexpr int kPartitionInputFailure = 1;
+// A threshold the run cannot work with (a dihedral cosine outside [-1, 1]
+// or not a number, a turning angle that is not finite): "Bad input".
+constexpr int kPartitionBadParameter = 111;
 
 using PartitionVec3 = std::array<double, 3>;
 
@@ -233,6 +236,11 @@ int partitionShellMesh(int nodeCount, int elementCount, const int* nodeIds, cons
                        const int* frozenEdgeIds, double dihedralCosine, double turningAngle, bool keepInternalEdges,
                        bool secondSwitch)
 {
+    if (!(dihedralCosine >= -1.0 && dihedralCosine <= 1.0) || !std::isfinite(turningAngle)) {
+        qorLogPrintf("\t runMeshPartitioning : dihedral angle cosine %g or turning angle %g is out of range \n",
+                     dihedralCosine, turningAngle);
+        throw kPartitionBadParameter;
+    }
     if (nodeCount < 0 || elementCount < 0 || featureEdgeCount < 0 || frozenEdgeCount < 0 ||
         (nodeCount > 0 && coordinates == nullptr) || (elementCount > 0 && elementNodeIds == nullptr) ||
         (featureEdgeCount > 0 && featureEdgeNodeIds == nullptr) ||
@@ -288,6 +296,8 @@ int MeshDriverQOR::runMeshPartitioning(const int& nodeCount, const int& elementC
 {
     const qorOperationScope zOperation;
     int iResult = 0;
+    // Nothing of an earlier run outlives this request, whatever its end.
+    AMeshPartitioner::deleteInstance();
     try {
         qorLogReset();
         qorLogOpen(1);
@@ -298,6 +308,11 @@ int MeshDriverQOR::runMeshPartitioning(const int& nodeCount, const int& elementC
     } catch (...) {
         iResult = partitionFailureCode();
     }
+    // A failed run leaves no topology to read back (input refused before
+    // the partitioner was made leaves none at all).
+    if (iResult != 0)
+        if (AMeshPartitioner* pzPartitioner = AMeshPartitioner::queryExistingInstance())
+            pzPartitioner->discardRunResults();
     qorLogClose(1);
     return zOperation.answer(iResult);
 }

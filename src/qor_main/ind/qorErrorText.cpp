@@ -222,6 +222,11 @@ const qorErrorTextRow s_azErrorTexts[] = {
     {269, "Invalid surface dependency input - Source and Target Face have conflicting constraints"},
     {270, "Invalid surface dependency input - Source and Target Face are not topologically identical"},
     {271, "Invalid surface dependency input - target edge pair was not found"},
+    {274, "Open duct failure - The input nodes and edges don't form a ring"},
+    {275, "Open duct failure - The input nodes and edges are not in the same plane"},
+    {277, "Open duct failure - The fold back radius is too large"},
+    {278, "Open duct failure - The radius is smaller than the fold radius"},
+    {279, "Open duct failure - The fold back distance is too short"},
     {282, "Could not load the PXB_MeshToolkit library"},
     {283, "Invalid parameter value (out of range)"},
     {284, "Inconsistent element normal directions found in input mesh(es)"},
@@ -238,10 +243,12 @@ const qorErrorTextRow s_azErrorTexts[] = {
     {297, "Intersections found in output mesh(es)"},
     {298, "The input geometry is partially meshed or has a mesh on its boundary"},
     {299, "An error occured during meshing from facets"},
+    {313, "Shell thickening failure - Unsupported configuration (logic error)"},
+    {314, "Shell thickening failure - Invalid input or internal error"},
 };
 
 constexpr size_t s_uErrorTextCount = sizeof(s_azErrorTexts) / sizeof(s_azErrorTexts[0]);
-static_assert(s_uErrorTextCount == 227, "the message table has 227 rows");
+static_assert(s_uErrorTextCount == 234, "the message table has 234 rows");
 
 // Rows sorted by ascending code; built at the first lookup, freed by
 // releaseErrorTextTable.  Used from the requesting thread only.
