@@ -220,10 +220,11 @@ TEST(MushroomChecks, SectionCheckTellsCirclesAndEllipses)
         zModel.mesh->foldBackRadius = zCase.dFoldBackRadius;
         ASSERT_TRUE(zModel.mesh->CheckPlane(nullptr, &zModel.reporter, kChecksTol)) << zCase.psName;
         EXPECT_TRUE(zModel.mesh->CheckSection(&zModel.reporter, kChecksTol)) << zCase.psName;
-        if (zCase.dLargest == -1.0)
+        if (zCase.dLargest == -1.0) {
             EXPECT_EQ(zModel.mesh->largestRingRadius, zModel.mesh->meanRingRadius) << zCase.psName;
-        else if (zCase.dLargest > 0.0)
+        } else if (zCase.dLargest > 0.0) {
             EXPECT_NEAR(zModel.mesh->largestRingRadius, zCase.dLargest, 1e-9) << zCase.psName;
+        }
         const std::vector<std::string> zExpected =
             zCase.bWarned ? std::vector<std::string>{kNotASection} : std::vector<std::string>{};
         EXPECT_EQ(zModel.reporter.messages, zExpected) << zCase.psName;
