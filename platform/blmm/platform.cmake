@@ -11,7 +11,7 @@ target_include_directories(TESK_BLMM PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT
 target_compile_options(TESK_BLMM PRIVATE -Wall -Wextra)
 target_compile_options(TESK_BLMM PRIVATE $<${QOR_LINE_TABLES_ONLY}:-g1>)
 target_link_libraries(TESK_BLMM PRIVATE CGAL::CGAL Eigen3::Eigen)
-target_link_options(TESK_BLMM PRIVATE -Wl,--no-undefined -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/blmm.map)
+target_link_options(TESK_BLMM PRIVATE ${QOR_NO_UNDEFINED} -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/blmm.map)
 set_property(TARGET TESK_BLMM APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/blmm.map)
 set_target_properties(TESK_BLMM PROPERTIES
   PREFIX "lib" OUTPUT_NAME TESK_BLMM

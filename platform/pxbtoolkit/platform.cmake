@@ -12,7 +12,7 @@ target_compile_options(qor_pxbtoolkit PRIVATE -Wall -Wextra)
 target_compile_options(qor_pxbtoolkit PRIVATE $<${QOR_LINE_TABLES_ONLY}:-g1>)
 target_compile_definitions(qor_pxbtoolkit PRIVATE QOR_PXBTOOLKIT_VERSION="${PROJECT_VERSION}")
 target_link_libraries(qor_pxbtoolkit PRIVATE CGAL::CGAL Eigen3::Eigen Boost::headers)
-target_link_options(qor_pxbtoolkit PRIVATE -Wl,--no-undefined -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/pxbtoolkit.map)
+target_link_options(qor_pxbtoolkit PRIVATE ${QOR_NO_UNDEFINED} -Wl,--version-script=${CMAKE_CURRENT_LIST_DIR}/pxbtoolkit.map)
 set_property(TARGET qor_pxbtoolkit APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/pxbtoolkit.map)
 set_target_properties(qor_pxbtoolkit PROPERTIES
   PREFIX "lib" OUTPUT_NAME qor_pxbtoolkit
