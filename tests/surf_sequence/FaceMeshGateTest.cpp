@@ -177,12 +177,15 @@ INSTANTIATE_TEST_SUITE_P(Quadrilaterals, FaceMeshGatePaving,
                                            PavingCase{1, 4, 0.95}, PavingCase{1, 4, 1.25}, PavingCase{1, 4, 2.0},
                                            PavingCase{3, 1, 0.05}, PavingCase{3, 4, 0.05}));
 
-// Quadrilateral paving of the quarter annulus at this size hands a folded
-// triangle to the face: the request answers a reported failure, never 0
-// over the folded mesh.
+// Quadrilateral paving of the quarter annulus at this size paved, inside a
+// decomposed sub-region, a row whose front had pulled back over itself: one
+// of its quadrilaterals was folded in (u, v), and the split of it left a
+// folded triangle.  Such a row is no longer stored: the face answers 0 with a
+// sound mesh.
 TEST_F(FaceMeshGate, AFoldedTriangleIsNeverAnsweredWithZero)
 {
     const int code = mesh(kGateModels[3], 4, 1, 0.016289, 0);
+    EXPECT_EQ(code, 0) << reports();
     expectSoundOrReported(code);
 }
 

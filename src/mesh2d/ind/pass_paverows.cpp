@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "Mesh2DContext.h"
 #include "Mesh2DContextMark.h"
@@ -23,6 +25,46 @@
 #include "qor_error.h"
 
 namespace {
+
+// Whether every element of a paved row turns counter-clockwise with a
+// positive area in (u, v).  A row whose front was pulled back over itself
+// can hold a folded element; such a row is not stored.  Corners not among
+// the row's nodes leave their element unjudged.
+bool rowElementsProper(const std::vector<MeshElement2D>& elements, const std::vector<MeshNode2D>& nodes)
+{
+    if (elements.empty())
+        return true;
+    std::vector<std::pair<int, const MeshNode2D*>> byId;
+    byId.reserve(nodes.size());
+    for (const MeshNode2D& node : nodes)
+        byId.emplace_back(node.id, &node);
+    std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto find = [&byId](int id) -> const MeshNode2D* {
+        const auto at = std::lower_bound(byId.begin(), byId.end(), id,
+                                         [](const auto& entry, int key) { return entry.first < key; });
+        return at != byId.end() && at->first == id ? at->second : nullptr;
+    };
+    for (const MeshElement2D& element : elements) {
+        const int corners = element.nodeCount;
+        if (corners != 3 && corners != 4)
+            continue;
+        const MeshNode2D* p[4] = {nullptr, nullptr, nullptr, nullptr};
+        bool known = true;
+        for (int k = 0; k < corners && known; ++k) {
+            p[k] = find(element.nodes[k]);
+            known = p[k] != nullptr;
+        }
+        if (!known)
+            continue;
+        auto twice = [&p](int a, int b, int c) {
+            return (p[b]->u - p[a]->u) * (p[c]->v - p[a]->v) - (p[b]->v - p[a]->v) * (p[c]->u - p[a]->u);
+        };
+        const double area = corners == 3 ? twice(0, 1, 2) : twice(0, 1, 2) + twice(0, 2, 3);
+        if (!(area > 0.0))
+            return false;
+    }
+    return true;
+}
 
 constexpr double kPaveEps = 1.1920928955078125e-7;  // 2^-23
 constexpr int kFrontNodeKind = 7;
@@ -417,6 +459,10 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
             const int accepted = heldFrontLength(front);
             if (accepted > capacity)
                 return finish(1);
+            // A row with a folded element ends the paving here: the loop
+            // before it stands, for the caller to mesh.
+            if (!rowElementsProper(elements, nodes))
+                return finish(0);
             copyPaverLoop(paver, previous);
             paver->setLoopNodes(accepted, front.m_NodeIds.data(), front.m_U.data(), front.m_V.data(),
                                 front.m_W.data());
