@@ -158,6 +158,13 @@ QOR_API int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPer
 QOR_API int qorMeshEdgeSections(int edgeId, int count, QOR_TzEdgeSection** sections);
 /* Each given count is set to 0 first, even without a driver. */
 QOR_API void qorQueryPartitionFreeEdges(int* first, int* second);
+/* Shell to solid.  Quadrilateral diagonals (pyramids) are built in the host's
+ * mesh volume of id 1: a host without the volume tables gets 20 ("Volume not
+ * found").  A hard point on the shell or closer to it than a millionth of
+ * the shell's extent gets 8 ("Hardpoint is too close to boundary") and is
+ * listed by qorQueryShellToSolidFailedNodes.  After any failure the five
+ * results are 0 and the result queries answer -1 and write nothing; the
+ * failed-node and failed-element queries still answer. */
 QOR_API int qorShellToSolid(const double* first, const double* second, const double* third,
                             const int* firstFlag, const int* secondFlag, const unsigned char* thirdFlag,
                             const int* pointCount, const int* secondCount, const double* coordinates,

@@ -457,6 +457,120 @@ meshgems_status_t checkClosed(meshgems_tetra_session_t* session, const Surface& 
     return MESHGEMS_STATUS_ERROR;
 }
 
+// Squared distance from p to the triangle (a, b, c), edges and corners
+// included (closest point by the region of p's projection).
+double squaredDistanceToTriangle(const double* p, const double* a, const double* b, const double* c)
+{
+    auto sub = [](const double* u, const double* v, double* w) {
+        for (int k = 0; k < 3; ++k)
+            w[k] = u[k] - v[k];
+    };
+    auto dot = [](const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    double ab[3], ac[3], ap[3], bp[3], cp[3];
+    sub(b, a, ab);
+    sub(c, a, ac);
+    sub(p, a, ap);
+    double q[3];
+    auto at = [&](double v, double w) {
+        for (int k = 0; k < 3; ++k)
+            q[k] = a[k] + v * ab[k] + w * ac[k];
+    };
+    const double d1 = dot(ab, ap), d2 = dot(ac, ap);
+    sub(p, b, bp);
+    const double d3 = dot(ab, bp), d4 = dot(ac, bp);
+    sub(p, c, cp);
+    const double d5 = dot(ab, cp), d6 = dot(ac, cp);
+    const double va = d3 * d6 - d5 * d4, vb = d5 * d2 - d1 * d6, vc = d1 * d4 - d3 * d2;
+    if (d1 <= 0.0 && d2 <= 0.0)
+        at(0.0, 0.0);
+    else if (d3 >= 0.0 && d4 <= d3)
+        at(1.0, 0.0);
+    else if (d6 >= 0.0 && d5 <= d6)
+        at(0.0, 1.0);
+    else if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0)
+        at(d1 / (d1 - d3), 0.0);
+    else if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0)
+        at(0.0, d2 / (d2 - d6));
+    else if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0) {
+        const double w = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+        at(1.0 - w, w);
+    } else {
+        const double denominator = va + vb + vc;
+        at(vb / denominator, vc / denominator);
+    }
+    double d[3];
+    sub(p, q, d);
+    return dot(d, d);
+}
+
+// Points of no triangle (interior hard points) are inserted as mesh
+// vertices; one on a skin triangle or edge, or closer to it than a small
+// fraction of the skin's extent, has no sound tetrahedra around it (and
+// TetGen does not survive it).  Such points are refused before any run.
+// The points are sorted along x; each triangle visits those within its
+// widened x range.
+meshgems_status_t checkPointsOffSkin(meshgems_context_t* ctx, const Surface& s)
+{
+    std::vector<char> onTriangle(static_cast<size_t>(s.vertexCount), 0);
+    for (int v : s.triangles)
+        onTriangle[static_cast<size_t>(v)] = 1;
+    std::vector<std::pair<double, int>> inner;
+    for (int i = 0; i < s.vertexCount; ++i)
+        if (!onTriangle[static_cast<size_t>(i)])
+            inner.push_back({pointOf(s.xyz, i)[0], i});
+    if (inner.empty())
+        return MESHGEMS_STATUS_OK;
+    std::sort(inner.begin(), inner.end());
+    double lo[3] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
+                    std::numeric_limits<double>::max()};
+    double hi[3] = {-lo[0], -lo[1], -lo[2]};
+    for (int v : s.triangles)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], pointOf(s.xyz, v)[k]);
+            hi[k] = std::max(hi[k], pointOf(s.xyz, v)[k]);
+        }
+    const double extent = distance(lo, hi);
+    const double tolerance = 1e-6 * extent;
+    const double tolerance2 = tolerance * tolerance;
+    std::vector<char> close(inner.size(), 0);
+    for (int t = 0; t < s.triangleCount; ++t) {
+        const int* v = &s.triangles[3 * static_cast<size_t>(t)];
+        const double* a = pointOf(s.xyz, v[0]);
+        const double* b = pointOf(s.xyz, v[1]);
+        const double* c = pointOf(s.xyz, v[2]);
+        double boxLo[3], boxHi[3];
+        for (int k = 0; k < 3; ++k) {
+            boxLo[k] = std::min({a[k], b[k], c[k]}) - tolerance;
+            boxHi[k] = std::max({a[k], b[k], c[k]}) + tolerance;
+        }
+        auto it = std::lower_bound(inner.begin(), inner.end(), std::make_pair(boxLo[0], -1));
+        for (; it != inner.end() && it->first <= boxHi[0]; ++it) {
+            const size_t j = static_cast<size_t>(it - inner.begin());
+            if (close[j])
+                continue;
+            const double* p = pointOf(s.xyz, it->second);
+            if (p[1] < boxLo[1] || p[1] > boxHi[1] || p[2] < boxLo[2] || p[2] > boxHi[2])
+                continue;
+            if (squaredDistanceToTriangle(p, a, b, c) <= tolerance2)
+                close[j] = 1;
+        }
+    }
+    std::vector<int> points;
+    for (size_t j = 0; j < inner.size(); ++j)
+        if (close[j])
+            points.push_back(inner[j].second + 1);
+    if (points.empty())
+        return MESHGEMS_STATUS_OK;
+    std::sort(points.begin(), points.end());
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu inner points lie on the surface or closer to it than %g", points.size(),
+                  tolerance);
+    if (points.size() > kMaxIntegersPerMessage)
+        points.resize(kMaxIntegersPerMessage);
+    emitText(ctx, QOR_TETRA_MSG_POINT_ON_SKIN, text, points);
+    return MESHGEMS_STATUS_ERROR;
+}
+
 // Sizes of the skin vertices from their edges, hard-point sizes, scale,
 // maximum size and gradation along the skin edges.
 std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Surface& s)
@@ -655,6 +769,8 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     if ((status = checkIntersections(s, surface)) != MESHGEMS_STATUS_OK)
         return status;
     if ((status = checkClosed(s, surface)) != MESHGEMS_STATUS_OK)
+        return status;
+    if ((status = checkPointsOffSkin(ctx, surface)) != MESHGEMS_STATUS_OK)
         return status;
     emitText(ctx, 0, "  PHASE 1 COMPLETED: surface checked");
     if (interrupted(ctx))

@@ -160,6 +160,7 @@ enum {
     QOR_TETRA_MSG_OUT_OF_MEMORY = -1000001,
     QOR_TETRA_MSG_INTERNAL_ERROR = -1009000,
     QOR_TETRA_MSG_BAD_INPUT = -1009001,            // integers: the offending vertex or triangle indices
+    QOR_TETRA_MSG_POINT_ON_SKIN = -1009002,        // integers: inner points on or too close to the skin
 };
 
 // Scripted backend for tests.  While a script is set (process-wide), every

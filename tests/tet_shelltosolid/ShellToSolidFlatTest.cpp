@@ -454,6 +454,118 @@ TEST_F(ShellToSolidFlat, ValuesThatAreNotNumbersFail)
     EXPECT_LE(z.tetCount, 0);
 }
 
+// What every result query answers after a failed request: no count, and
+// nothing written into the host's arrays.
+void expectNoResults()
+{
+    EXPECT_EQ(qorQueryNumShellToSolidTetElements(), -1);
+    EXPECT_EQ(qorQueryNumShellToSolidPyraElements(), -1);
+    EXPECT_EQ(qorQueryNumShellToSolidHexaElements(), -1);
+    EXPECT_EQ(qorQueryNumShellToSolidInteriorNodes(), -1);
+    std::vector<int> aiScratch(64, -5);
+    std::vector<double> adScratch(64, -5.0);
+    EXPECT_EQ(qorQueryShellToSolidTetElements(aiScratch.data()), -1);
+    EXPECT_EQ(qorQueryShellToSolidPyraElements(aiScratch.data()), -1);
+    EXPECT_EQ(qorQueryShellToSolidInteriorNodes(aiScratch.data(), adScratch.data()), -1);
+    EXPECT_EQ(qorQueryShellToSolidTetComponents(aiScratch.data()), -1);
+    EXPECT_EQ(qorQueryShellToSolidPyraComponents(aiScratch.data()), -1);
+    EXPECT_TRUE(std::all_of(aiScratch.begin(), aiScratch.end(), [](int v) { return v == -5; }));
+    EXPECT_TRUE(std::all_of(adScratch.begin(), adScratch.end(), [](double v) { return v == -5.0; }));
+}
+
+// A given hard point on a face, an edge or a node of the shell, or closer to
+// it than a tiny fraction of the shell's extent, is refused before any run
+// with 8 ("Hardpoint is too close to boundary"); the point is the failing
+// node and no result is answered.  A point just inside is meshed.
+TEST_F(ShellToSolidFlat, HardPointOnOrNearTheShellIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::array<double, 3> point;
+    };
+    const std::vector<Case> aCases = {
+        {"on the bottom face", {0.3, 0.4, 0.0}},
+        {"on the top face", {1.0, 1.25, 4.0}},
+        {"on a side face", {2.0, 1.25, 2.5}},
+        {"on an edge", {0.0, 0.0, 2.5}},
+        {"on a shell node", {0.5, 0.75, 0.0}},
+        {"a hair inside a face", {0.3, 0.4, 1e-9}},
+        {"a hair outside a face", {0.3, 0.4, -1e-9}},
+    };
+    const ShellArrays zShell = qorhost::boxShell(2.0, 3.0, 4.0, 4);
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.name);
+        ShellRequest zRequest;
+        zRequest.maxSize = 0.5;
+        zRequest.hardPointIds = {7};
+        zRequest.hardPointXyz = {c.point[0], c.point[1], c.point[2]};
+        zRequest.hardPointSizes = {0.5};
+        int aiResults[5] = {-7, -7, -7, -7, -7};
+        EXPECT_EQ(request(zShell, zRequest, aiResults), 8);
+        for (int v : aiResults)
+            EXPECT_EQ(v, 0);
+        expectNoResults();
+        ASSERT_EQ(qorQueryNumShellToSolidFailedNodes(), 1);
+        int iFailed = -1;
+        EXPECT_EQ(qorQueryShellToSolidFailedNodes(&iFailed), 1);
+        EXPECT_EQ(iFailed, zShell.nodeCount());
+    }
+    // A point a little inside a face, and one well inside: a solid with the
+    // point as its first interior node.
+    for (const std::array<double, 3>& aInside : {std::array<double, 3>{0.3, 0.4, 1e-3}, {1.0, 1.25, 2.5}}) {
+        ShellRequest zRequest;
+        zRequest.maxSize = 0.5;
+        zRequest.hardPointIds = {7};
+        zRequest.hardPointXyz = {aInside[0], aInside[1], aInside[2]};
+        zRequest.hardPointSizes = {0.5};
+        const ShellResult z = run(zShell, zRequest);
+        expectSolidOfShell(zShell, z, 24.0);
+        ASSERT_FALSE(z.interiorXyz.empty());
+        EXPECT_DOUBLE_EQ(z.interiorXyz[2], aInside[2]);
+        EXPECT_EQ(qorQueryNumShellToSolidFailedNodes(), 0);
+    }
+}
+
+// The tolerance follows the shell's size: the same shell and point scaled
+// down a million times is refused alike.
+TEST_F(ShellToSolidFlat, HardPointOnTheShellIsRefusedAtAnyScale)
+{
+    for (const double dScale : {1e-6, 1e6}) {
+        SCOPED_TRACE(dScale);
+        const ShellArrays zShell = qorhost::boxShell(2.0 * dScale, 3.0 * dScale, 4.0 * dScale, 4);
+        ShellRequest zRequest;
+        zRequest.maxSize = 0.5 * dScale;
+        zRequest.hardPointIds = {7};
+        zRequest.hardPointXyz = {0.3 * dScale, 0.4 * dScale, 1e-9 * dScale};
+        zRequest.hardPointSizes = {0.5 * dScale};
+        int aiResults[5] = {0, 0, 0, 0, 0};
+        EXPECT_EQ(request(zShell, zRequest, aiResults), 8);
+        expectNoResults();
+        zRequest.hardPointXyz[2] = 1e-3 * dScale;
+        EXPECT_EQ(run(zShell, zRequest).code, 0);
+    }
+}
+
+// Pyramids are made in the host's mesh volume: a host without volume tables
+// gets 20 ("Volume not found") and no results, and a later request without
+// diagonals is answered in full.
+TEST_F(ShellToSolidFlat, PyramidsWithoutHostVolumeTablesFailWith20)
+{
+    const ShellArrays zShell = qorhost::boxShell(2.0, 3.0, 4.0, 4);
+    ShellRequest zRequest;
+    zRequest.maxSize = 0.5;
+    // The diagonal of the first quadrilateral (corners 0 and 2 of its
+    // first triangle).
+    zRequest.diagonals = {zShell.triangles[0], zShell.triangles[2]};
+    int aiResults[5] = {-7, -7, -7, -7, -7};
+    EXPECT_EQ(request(zShell, zRequest, aiResults), 20);
+    for (int v : aiResults)
+        EXPECT_EQ(v, 0);
+    expectNoResults();
+    zRequest.diagonals.clear();
+    expectSolidOfShell(zShell, run(zShell, zRequest), 24.0);
+}
+
 TEST_F(ShellToSolidFlat, EmptyShellFails)
 {
     ShellArrays zShell;

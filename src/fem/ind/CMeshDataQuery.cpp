@@ -26,6 +26,7 @@
 #include "mutSortHelpers.h"
 #include "sizeGeometryRoutines.h"
 #include "AElement.h"
+#include "IElementEdge.h"
 #include "IElementFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
@@ -812,6 +813,48 @@ bool isReportedHardPoint(const IHardPoint* pzHardPoint)
     return pzHardPoint != nullptr && pzHardPoint->queryAppId() != -1;
 }
 
+bool isEdgeMidNode(const INode* pzNode) { return pzNode->isMidnode() || pzNode->isDropMidNode(); }
+
+// A quadratic edge keeps its mid-nodes after its corner nodes, in the order
+// they were made: the chain is put in order along the edge, each mid-node
+// between the two corners of its element edge.  A mid-node that belongs to
+// no consecutive corner pair keeps its place after them.
+void orderMidNodesAlongChain(std::vector<INode*, TYX::Memory::SMAlloc<INode*>>& chain, int count)
+{
+    std::vector<INode*> zCorners;
+    std::set<const INode*> zMids;
+    for (int i = 0; i < count; ++i) {
+        INode* pzNode = chain[static_cast<size_t>(i)];
+        if (pzNode == nullptr)
+            continue;
+        if (isEdgeMidNode(pzNode))
+            zMids.insert(pzNode);
+        else
+            zCorners.push_back(pzNode);
+    }
+    if (zMids.empty() || zCorners.size() < 2)
+        return;
+    std::vector<INode*> zOrdered;
+    zOrdered.reserve(static_cast<size_t>(count));
+    std::set<const INode*> zPlaced;
+    for (size_t k = 0; k < zCorners.size(); ++k) {
+        zOrdered.push_back(zCorners[k]);
+        if (k + 1 == zCorners.size())
+            break;
+        IElementEdge* pzEdge = getElementEdgeBetweenNodes(zCorners[k], zCorners[k + 1]);
+        INode* pzMid = pzEdge != nullptr ? pzEdge->queryMidNode() : nullptr;
+        if (pzMid != nullptr && zMids.count(pzMid) != 0 && zPlaced.insert(pzMid).second)
+            zOrdered.push_back(pzMid);
+    }
+    for (int i = 0; i < count; ++i) {
+        INode* pzNode = chain[static_cast<size_t>(i)];
+        if (pzNode != nullptr && zMids.count(pzNode) != 0 && zPlaced.count(pzNode) == 0)
+            zOrdered.push_back(pzNode);
+    }
+    std::copy(zOrdered.begin(), zOrdered.end(), chain.begin());
+    std::fill(chain.begin() + static_cast<std::ptrdiff_t>(zOrdered.size()), chain.begin() + count, nullptr);
+}
+
 }  // namespace
 
 int CMeshDataQuery::queryNumEdgeNodes(int edgeId)
@@ -830,6 +873,7 @@ int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates
         return 0;
     std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(n), nullptr);
     const int nCopied = std::min(n, pzEdge->getNodeChain(zNodes.data()));
+    orderMidNodesAlongChain(zNodes, nCopied);
     int nWritten = 0;
     for (int i = 0; i < nCopied; ++i) {
         const INode* pzNode = zNodes[static_cast<size_t>(i)];

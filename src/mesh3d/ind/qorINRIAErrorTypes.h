@@ -6,6 +6,7 @@
 #include <cstdint>
 
 enum qor_TeINRIAErrorType : int32_t {
+    QOR_INRIA_HARD_POINT_ON_SKIN = 8,  // the general "Hardpoint is too close to boundary"
     QOR_INRIA_FAILED_TO_TET_MESH = 90,
     QOR_INRIA_OUT_OF_MEMORY = 159,
     QOR_INRIA_BOUNDARY_REGENERATION_FAILED = 161,

@@ -141,6 +141,10 @@ private:
     // The converter of the last shell-to-solid request, queried until the
     // next request or the cleanup.
     std::unique_ptr<qorShellToVolume> m_pzShellConverter;
+    // The converter's results, null after a failed request: only its
+    // failing nodes and elements are answered then.
+    qorShellToVolume* shellResults() const { return m_bShellConverterFailed ? nullptr : m_pzShellConverter.get(); }
+    bool m_bShellConverterFailed = false;
     std::vector<INode*> m_zHardPoints;
 };
 

@@ -62,6 +62,11 @@ int qorINRIATetMesher::shellToSolid(const char* timerName, const qorTetraParamet
     try {
         // The results of the previous request go whatever this one answers.
         m_pzShellConverter.reset();
+        m_bShellConverterFailed = false;
+        // A request that fails reports no element and no node.
+        for (int* pCount : {tetCount, pyramidCount, hexaCount, componentCount, interiorNodeCount})
+            if (pCount != nullptr)
+                *pCount = 0;
         const int iId = qorShellToVolume::queryVirtualVolumeCounter();
         if (hybridShellRouteOn())
             QOR_NOT_YET_BUILT();  // the hexahedral core of the hybrid route
@@ -91,7 +96,12 @@ int qorINRIATetMesher::shellToSolid(const char* timerName, const qorTetraParamet
         m_pzShellConverter = std::move(pzSolid);
         if (parameters.verbose > 0)
             qorLogPrintf("\n >>>>>> BEGIN SOLID FROM SHELL - VIRTUAL VOLUME ID : %i <<<<< \n\n", iId);
+        // Failed until the run answers success (also when it throws).
+        m_bShellConverterFailed = true;
         const int iResult = pzConverter->generateTetMesh(timerName);
+        if (iResult != 0)
+            return iResult;
+        m_bShellConverterFailed = false;
         if (tetCount != nullptr)
             *tetCount = pzConverter->queryNumTetElements();
         if (pyramidCount != nullptr)
@@ -113,57 +123,57 @@ int qorINRIATetMesher::shellToSolid(const char* timerName, const qorTetraParamet
 
 int qorINRIATetMesher::queryNumShellToSolidTetElements()
 {
-    return m_pzShellConverter ? m_pzShellConverter->queryNumTetElements() : -1;
+    return shellResults() != nullptr ? shellResults()->queryNumTetElements() : -1;
 }
 
 int qorINRIATetMesher::queryNumShellToSolidPyraElements()
 {
-    return m_pzShellConverter ? m_pzShellConverter->numPyramids() : -1;
+    return shellResults() != nullptr ? shellResults()->numPyramids() : -1;
 }
 
 int qorINRIATetMesher::queryNumShellToSolidHexaElements()
 {
-    return m_pzShellConverter ? m_pzShellConverter->numHexas() : -1;
+    return shellResults() != nullptr ? shellResults()->numHexas() : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidTetElements(int* elements)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyTetElements(elements) : -1;
+    return shellResults() != nullptr ? shellResults()->copyTetElements(elements) : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidPyraElements(int* elements)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyPyramids(elements) : -1;
+    return shellResults() != nullptr ? shellResults()->copyPyramids(elements) : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidHexaElements(int* elements)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyHexas(elements) : -1;
+    return shellResults() != nullptr ? shellResults()->copyHexas(elements) : -1;
 }
 
 int qorINRIATetMesher::queryNumShellToSolidInteriorNodes()
 {
-    return m_pzShellConverter ? m_pzShellConverter->queryNumInteriorNodes() : -1;
+    return shellResults() != nullptr ? shellResults()->queryNumInteriorNodes() : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidInteriorNodes(int* nodeIds, double* coordinates)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyInteriorNodes(nodeIds, coordinates) : -1;
+    return shellResults() != nullptr ? shellResults()->copyInteriorNodes(nodeIds, coordinates) : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidTetComponents(int* components)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyTetComponents(components) : -1;
+    return shellResults() != nullptr ? shellResults()->copyTetComponents(components) : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidPyraComponents(int* components)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyPyramidComponents(components) : -1;
+    return shellResults() != nullptr ? shellResults()->copyPyramidComponents(components) : -1;
 }
 
 int qorINRIATetMesher::queryShellToSolidHexaComponents(int* components)
 {
-    return m_pzShellConverter ? m_pzShellConverter->copyHexaComponents(components) : -1;
+    return shellResults() != nullptr ? shellResults()->copyHexaComponents(components) : -1;
 }
 
 int qorINRIATetMesher::queryNumShellToSolidFailedNodes()

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +81,24 @@ struct RegionRecords {
     }
 };
 
+// Failures that no finer face mesh mends: an open skin (edges not shared by
+// two skin triangles) and inner points on the skin.  Remeshing the faces
+// around their nodes would only change the faces and fail again.
+bool remeshCannotMend(const qorTetFailureReport& report)
+{
+    const std::set<int>& zClasses = report.queryClasses();
+    return zClasses.count(3107) != 0 || zClasses.count(9002) != 0;
+}
+
+// The failing node ids of a run, to report channel 1.
+void logFailedNodes(int bodyId, const qorTetFailureReport& report)
+{
+    qorLogPrintf(" ..... Volume %d: %d failing skin nodes:", bodyId, static_cast<int>(report.queryIds().size()));
+    for (const auto& zEntry : report.queryIds())
+        qorLogPrintf(" %lld", static_cast<long long>(zEntry.first));
+    qorLogPrintf("\n");
+}
+
 }  // namespace
 
 int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
@@ -117,7 +136,10 @@ int qorINRIATetMesher::MeshVolume(IMeshVolume* volume)
             int iRemesh = 0;
             if (bFailures && iRun != 0) {
                 zRecords.freeSkinAndOutput();
-                if (m_bRemeshAllowed) {
+                if (remeshCannotMend(*zRecords.report)) {
+                    logFailedNodes(iBodyId, *zRecords.report);
+                    reportFacesFailedInriaChecks(*zRecords.report);
+                } else if (m_bRemeshAllowed) {
                     REPORT_WARNING("qorINRIATetMesher::MeshVolume", 88, iBodyId, 0);
                     iRemesh = remeshVolume(volume, *zRecords.report);
                     // The remesh meshed the volume again.

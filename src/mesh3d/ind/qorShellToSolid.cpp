@@ -34,6 +34,8 @@ namespace {
 
 // The host id of the mesh volume the pyramid route builds in.
 constexpr int kPyramidVolumeId = 1;
+// "Volume not found": the answer without that mesh volume.
+constexpr int kPyramidVolumeNotFound = 20;
 
 const int kPyramidBaseEdges[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
 const int kPyramidApexEdges[4][2] = {{0, 4}, {1, 4}, {2, 4}, {3, 4}};
@@ -119,6 +121,14 @@ int qorShellToSolid::generateTetMesh(const char* timerName)
     try {
         qorLogMemoryDump(1, " Before lineariseInput");
         iResult = lineariseInput();
+        // The pyramids are made in the host's mesh volume: a host without
+        // it (no volume tables) gets "Volume not found" before any run.
+        if (iResult == 0 && !m_aiPyramidDiagonals.empty()) {
+            if (CMeshGeomFactory* pzFactory = CMeshGeomFactory::getInstance())
+                m_pzPyramidVolume = pzFactory->getMeshVolume(kPyramidVolumeId, 1);
+            if (m_pzPyramidVolume == nullptr)
+                iResult = kPyramidVolumeNotFound;
+        }
         if (iResult == 0) {
             qorLogMemoryDump(1, " Before generateHardPointsFromBvData");
             iResult = generateHardPointsFromBvData();
@@ -126,13 +136,6 @@ int qorShellToSolid::generateTetMesh(const char* timerName)
         if (iResult == 0) {
             qorLogMemoryDump(1, " Before generateLinear3DMesh");
             iResult = generateLinear3DMesh();
-        }
-        if (iResult == 0 && !m_aiPyramidDiagonals.empty()) {
-            if (CMeshGeomFactory* pzFactory = CMeshGeomFactory::getInstance())
-                m_pzPyramidVolume = pzFactory->getMeshVolume(kPyramidVolumeId, 1);
-            // Without the mesh volume the pyramids cannot be made.
-            if (m_pzPyramidVolume == nullptr)
-                iResult = QOR_GENERAL_FAILED;
         }
         if (iResult == 0) {
             qorLogMemoryDump(1, " Before storeLinearMesh");

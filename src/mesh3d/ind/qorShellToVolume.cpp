@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <set>
 
@@ -301,16 +302,20 @@ int qorShellToVolume::copyTetComponents(int* out) const
 
 int qorShellToVolume::copyInteriorNodes(int* ids, double* coordinates) const
 {
-    const int nCount = queryNumInteriorNodes();
+    // Never past the stored coordinates, whatever the counts say.
+    const int nLinear = std::max(0, std::min(m_nNewLinPts, static_cast<int>(m_adNewLinearCoordinates.size() / 3)));
+    const int nMid = std::max(0, std::min(m_nNewParaPts, static_cast<int>(m_adNewMidCoordinates.size() / 3)));
+    if (nLinear != m_nNewLinPts || nMid != m_nNewParaPts)
+        return -1;
+    const int nCount = nLinear + nMid;
     const int iBase = inputNodeCount();
     for (int i = 0; i < nCount; ++i) {
         if (ids != nullptr)
             ids[i] = iBase + i;
         if (coordinates == nullptr)
             continue;
-        const double* pSource = i < m_nNewLinPts
-            ? &m_adNewLinearCoordinates[3 * static_cast<size_t>(i)]
-            : &m_adNewMidCoordinates[3 * static_cast<size_t>(i - m_nNewLinPts)];
+        const double* pSource = i < nLinear ? &m_adNewLinearCoordinates[3 * static_cast<size_t>(i)]
+                                            : &m_adNewMidCoordinates[3 * static_cast<size_t>(i - nLinear)];
         std::copy_n(pSource, 3, coordinates + 3 * static_cast<size_t>(i));
     }
     return nCount;
@@ -325,13 +330,19 @@ int qorShellToVolume::copyFailedNodes(int* out)
 {
     if (!m_pzFailureReport)
         return 0;
-    int n = 0;
+    // The run's vertex indices as the host's labels (a 6-node shell's
+    // corners keep their input labels, hard points follow every input node).
+    std::vector<int> aiLabels;
+    aiLabels.reserve(m_pzFailureReport->queryIds().size());
     for (const auto& zEntry : m_pzFailureReport->queryIds()) {
-        if (out != nullptr)
-            out[n] = static_cast<int>(zEntry.first);
-        ++n;
+        const int64_t iId = zEntry.first;
+        aiLabels.push_back(iId >= 0 && iId < INT32_MAX ? outputVertexLabel(static_cast<int>(iId))
+                                                       : static_cast<int>(iId));
     }
-    return n;
+    std::sort(aiLabels.begin(), aiLabels.end());
+    if (out != nullptr)
+        std::copy(aiLabels.begin(), aiLabels.end(), out);
+    return static_cast<int>(aiLabels.size());
 }
 
 int qorShellToVolume::queryNumFailedElements()

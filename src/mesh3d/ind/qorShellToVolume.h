@@ -51,7 +51,8 @@ public:
     virtual int copyHexas(int* /*out*/) { return 0; }
     virtual int copyPyramidComponents(int* /*out*/) { return 0; }
     virtual int copyHexaComponents(int* /*out*/) { return 0; }
-    // The failure report's skin node ids in ascending order; their number.
+    // The failure report's nodes as host labels (see above) in ascending
+    // order; their number.
     virtual int copyFailedNodes(int* out);
     virtual int generateLinear3DMesh() = 0;
     virtual int storeLinearMesh() = 0;

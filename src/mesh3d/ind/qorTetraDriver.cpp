@@ -377,6 +377,11 @@ void handleError(qorTetraMessageContext* c, meshgems_message_t* message, int num
     } else if (number == -1003107) {
         report->setFailureClass(3107);
         addVertexIds(c, messageIntegers(message));
+    } else if (number == -1009002) {
+        // Inner points on the skin or too close to it: no run can place them.
+        report->setFailureClass(9002);
+        addVertexIds(c, messageIntegers(message));
+        qorSetInriaErrorCode(QOR_INRIA_HARD_POINT_ON_SKIN);
     } else {
         report->setFailureClass(-1);
         if (!messageIntegers(message).empty())

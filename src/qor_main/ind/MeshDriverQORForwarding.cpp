@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -79,10 +80,16 @@ int notYetBuilt()
 
 // Files the given nodes (ids 1..n) and four-node elements, tetrahedra or
 // quadrilaterals, for a quality evaluation; 15 when an element names a node
-// that was not given.
+// that was not given, 118 ("Invalid input mesh") before anything is filed
+// when a coordinate is not a finite number (no measure of such an element
+// means anything).
 int loadFourNodeElements(int nodeCount, int elementCount, const double* coordinates, const int* elements,
                          bool tetrahedra)
 {
+    constexpr int kInvalidInputMesh = 118;
+    for (size_t k = 0; k < 3 * static_cast<size_t>(std::max(nodeCount, 0)); ++k)
+        if (!std::isfinite(coordinates[k]))
+            return kInvalidInputMesh;
     CFemFactory* pzFactory = CFemFactory::getInstance();
     for (int i = 0; i < nodeCount; ++i)
         pzFactory->createNodeWithIdAtPoint(i + 1, coordinates + 3 * i);
