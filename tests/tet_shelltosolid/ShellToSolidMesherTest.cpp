@@ -65,7 +65,9 @@ TEST_F(ShellToSolidMesher, OpenSkinReportsFailedNodesAndTriangles)
     zShell.triangles.resize(zShell.triangles.size() - 3);
     qorINRIATetMesher* pzMesher = qorINRIATetMesher::getInstance();
     EXPECT_EQ(convert(zShell), QOR_INRIA_FAILED_TO_TET_MESH);
-    EXPECT_EQ(pzMesher->queryNumShellToSolidTetElements(), 0);
+    // A failed request answers no result, only its failures.
+    EXPECT_EQ(pzMesher->queryNumShellToSolidTetElements(), -1);
+    EXPECT_EQ(pzMesher->queryNumShellToSolidInteriorNodes(), -1);
     const int nFailed = pzMesher->queryNumShellToSolidFailedNodes();
     ASSERT_EQ(nFailed, 3);
     std::vector<int> aiNodes(3, -1);

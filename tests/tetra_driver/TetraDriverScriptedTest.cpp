@@ -208,6 +208,7 @@ TEST_F(TetraDriverScripted, LibraryCodesOfFailedRuns)
         {{{-1008441, "x", {1}, {}}, {1005301, "warning", {}, {}}}, MESHGEMS_STATUS_ERROR,
          QOR_INRIA_NON_COMPATIBLE_SURFACE_MESH},
         {{{1005301, "warning without ids", {}, {}}}, MESHGEMS_STATUS_ERROR, QOR_INRIA_FAILED_TO_TET_MESH},
+        {{{-1009002, "inner point on the skin", {2}, {}}}, MESHGEMS_STATUS_ERROR, QOR_INRIA_HARD_POINT_ON_SKIN},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
