@@ -111,6 +111,8 @@ TEST_F(LayerRefusalTest, InvalidLayerSettingsAreRefusedPerFaceWithTheirValue)
         {"first height infinite", {1, 3, inf, 1.2}, "(first height = inf)"},
         {"first layer thicker than the solid", {1, 3, 10.0, 1.2}, "first height = 10,"},
         {"layers thicker than the solid", {1, 3, 1.0, 3.0}, "(total height = 13,"},
+        {"first height 1e-300", {1, 3, 1e-300, 1.2}, "(thinnest layer = 1e-300,"},
+        {"growth 1e-12 (layers of 5e-14 and 5e-26)", {1, 3, 0.05, 1e-12}, "(thinnest layer = 5e-26,"},
         {"growth 0", {1, 3, 0.05, 0.0}, "(growth = 0)"},
         {"growth -1.2", {1, 3, 0.05, -1.2}, "(growth = -1.2)"},
         {"growth NaN", {1, 3, 0.05, nan}, "nan)"},

@@ -114,7 +114,8 @@ private:
     void ReportMissingLibrary();
     // Refuses (253) layer settings no layers can be built from: a layer
     // count outside 1..1000, a first height or growth that is not a
-    // positive number, or a stack thicker than the volume's extent.  Each
+    // positive number, a stack thicker than the volume's extent or a layer
+    // thinner than 1e-10 of it.  Each
     // such face is reported with its value before anything is sent.
     void CheckLayerSettings();
     void FindBoundaryLayerFaces();

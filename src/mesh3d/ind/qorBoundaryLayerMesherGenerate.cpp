@@ -30,6 +30,9 @@ constexpr int kBadLayerSettings = 253;
 // The most layers one face may ask for.  A larger count is refused before
 // anything is sent or allocated for it.
 constexpr int kMaxLayerCount = 1000;
+// The thinnest layer allowed, as a part of the volume's extent: thinner
+// layers put their nodes onto the skin's in floating-point terms.
+constexpr double kThinnestLayer = 1e-10;
 
 const char* const kReportTag = "qorBoundaryLayerMesher::ModifyMeshingVolumes";
 
@@ -148,9 +151,11 @@ void qorBoundaryLayerMesher::CheckLayerSettings()
                 std::snprintf(value, sizeof value, "growth = %g", growth);
             } else {
                 double total = 0.0;
+                double thinnest = first;
                 double height = first;
                 for (int k = 0; k < layers && std::isfinite(total); ++k) {
                     total += height;
+                    thinnest = std::min(thinnest, height);
                     height *= growth;
                 }
                 if (extent < 0.0)
@@ -159,6 +164,10 @@ void qorBoundaryLayerMesher::CheckLayerSettings()
                     problem = "the layers are thicker than the volume";
                     std::snprintf(value, sizeof value, "total height = %g, first height = %g, volume extent = %g",
                                   total, first, extent);
+                } else if (thinnest < kThinnestLayer * extent) {
+                    problem = "a layer is too thin for the volume's size";
+                    std::snprintf(value, sizeof value, "thinnest layer = %g, first height = %g, volume extent = %g",
+                                  thinnest, first, extent);
                 }
             }
             if (problem == nullptr)
