@@ -23,6 +23,7 @@
 namespace {
 
 qorBoundaryLayerMesher* g_pzInstance = nullptr;
+int g_iLastRequestWarning = 0;
 
 }  // namespace
 
@@ -74,6 +75,12 @@ void qorBoundaryLayerMesher::releaseInstance()
 }
 
 bool qorBoundaryLayerMesher::hasInstance() { return g_pzInstance != nullptr; }
+
+int qorBoundaryLayerMesher::queryLastRequestWarning() { return g_iLastRequestWarning; }
+
+void qorBoundaryLayerMesher::clearLastRequestWarning() { g_iLastRequestWarning = 0; }
+
+void qorBoundaryLayerMesher::setLastRequestWarning(int code) { g_iLastRequestWarning = code; }
 
 qorBoundaryLayerMesher::qorBoundaryLayerMesher() : m_pzOptions(qorServices::getBLOptionsSupport()) {}
 

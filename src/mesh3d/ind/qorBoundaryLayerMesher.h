@@ -56,6 +56,11 @@ public:
     int GetBoundaryLayerElementOrder();
     // 256 once the layer library was found missing, else 0.
     int queryWarningCode() const { return m_iWarningCode; }
+    // The layer warning of the last tetrahedral request (256 when it found
+    // no layer library for its layer faces, else 0).  It outlives the
+    // singleton, which every request deletes; a request clears it first.
+    static int queryLastRequestWarning();
+    static void clearLastRequestWarning();
 
     // Conversion of the library's output: node tags (an existing node comes
     // back under its id), new nodes and faces, layer elements, dropped
@@ -105,6 +110,14 @@ private:
 
     // The library conversation before the volumes are meshed.
     void LoadBLMMLibrary();
+    // Warning 256 to the host, once, for each volume with layer faces.
+    void ReportMissingLibrary();
+    // Refuses (253) layer settings no layers can be built from: a layer
+    // count outside 1..1000, a first height or growth that is not a
+    // positive number, a stack thicker than the volume's extent or a layer
+    // thinner than 1e-10 of it.  Each
+    // such face is reported with its value before anything is sent.
+    void CheckLayerSettings();
     void FindBoundaryLayerFaces();
     void SendInputEdges(IMeshVolume* volume);
     void SendInputFaces(IMeshVolume* volume);
@@ -116,6 +129,7 @@ private:
     int volumeIndexOf(IMeshVolume* volume, const char* error) const;
     // Linear layers inside a quadratic volume (they need dropped mid-nodes).
     bool isTransitionVolume(IMeshVolume* volume);
+    static void setLastRequestWarning(int code);
     static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static void printSeparator();
 
@@ -173,6 +187,7 @@ private:
     bool m_bGlobalQuad = false;
     bool m_bTransitionPyramids = false;
     int m_iWarningCode = 0;
+    bool m_bWarningReported = false;
     double m_dLastPercent = 0.0;
     bool m_bTookLibrary = false;
 };

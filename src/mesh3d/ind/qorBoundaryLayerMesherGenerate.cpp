@@ -2,6 +2,9 @@
 // library, handing it the surface meshes and layer settings of the volumes,
 // letting it grow the layers, and turning its new nodes and face meshes into
 // the mesh database.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <set>
 #include <stdexcept>
@@ -10,6 +13,7 @@
 #include "BLMM_Interfaces.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
+#include "INode.h"
 #include "qorBLMMLibrary.h"
 #include "qorBoundaryLayerMesher.h"
 #include "qorErrorReport.h"
@@ -19,6 +23,43 @@ namespace {
 
 // Warning code of a missing layer library.
 constexpr int kLibraryMissing = 256;
+// Failure codes: no layer element was made; a face asks for layer settings
+// no layers can be built from.
+constexpr int kNoLayerElements = 249;
+constexpr int kBadLayerSettings = 253;
+// The most layers one face may ask for.  A larger count is refused before
+// anything is sent or allocated for it.
+constexpr int kMaxLayerCount = 1000;
+// The thinnest layer allowed, as a part of the volume's extent: thinner
+// layers put their nodes onto the skin's in floating-point terms.
+constexpr double kThinnestLayer = 1e-10;
+
+const char* const kReportTag = "qorBoundaryLayerMesher::ModifyMeshingVolumes";
+
+// The diagonal of the box around the volume's mesh nodes: no layer stack
+// can be thicker than this and still lie inside the volume.
+double extentOf(IMeshVolume* volume)
+{
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(volume->queryNumMeshNodes(), 0)));
+    if (!nodes.empty())
+        nodes.resize(static_cast<size_t>(std::max(volume->getMeshNodes(nodes.data()), 0)));
+    double low[3] = {0.0, 0.0, 0.0};
+    double high[3] = {0.0, 0.0, 0.0};
+    bool first = true;
+    for (INode* node : nodes) {
+        if (node == nullptr)
+            continue;
+        double p[3];
+        node->queryCoordinates(p);
+        for (int k = 0; k < 3; ++k) {
+            low[k] = first ? p[k] : std::min(low[k], p[k]);
+            high[k] = first ? p[k] : std::max(high[k], p[k]);
+        }
+        first = false;
+    }
+    return std::sqrt((high[0] - low[0]) * (high[0] - low[0]) + (high[1] - low[1]) * (high[1] - low[1]) +
+                     (high[2] - low[2]) * (high[2] - low[2]));
+}
 
 }  // namespace
 
@@ -67,6 +108,81 @@ void qorBoundaryLayerMesher::LoadBLMMLibrary()
     }
 }
 
+void qorBoundaryLayerMesher::ReportMissingLibrary()
+{
+    setLastRequestWarning(m_iWarningCode);
+    if (m_bWarningReported)
+        return;
+    m_bWarningReported = true;
+    std::set<int> reported;
+    for (size_t c = 0; c < m_zVolumes.size(); ++c)
+        if (m_zHasBL[c] && reported.insert(m_zVolumes[c]->queryAppId()).second)
+            REPORT_WARNING(kReportTag, m_iWarningCode, m_zVolumes[c]->queryAppId(), 0);
+}
+
+void qorBoundaryLayerMesher::CheckLayerSettings()
+{
+    int bad = 0;
+    for (size_t c = 0; c < m_zVolumes.size(); ++c) {
+        if (!m_zHasBL[c])
+            continue;
+        IMeshVolume* volume = m_zVolumes[c];
+        const int hostId = volume->queryAppId();
+        double extent = -1.0;
+        for (IMeshFace* face : volume->getFaceVector()) {
+            if (face == nullptr)
+                continue;
+            int type = 0;
+            int layers = 0;
+            double first = 0.0;
+            double growth = 0.0;
+            if (!face->queryBoundaryLayer(hostId, &type, &layers, &first, &growth))
+                continue;
+            const char* problem = nullptr;
+            char value[96];
+            if (layers < 1 || layers > kMaxLayerCount) {
+                problem = "the layer count is out of range (1 to 1000)";
+                std::snprintf(value, sizeof value, "layers = %d", layers);
+            } else if (!(std::isfinite(first) && first > 0.0)) {
+                problem = "the first layer height is not a positive number";
+                std::snprintf(value, sizeof value, "first height = %g", first);
+            } else if (!(std::isfinite(growth) && growth > 0.0)) {
+                problem = "the layer growth is not a positive number";
+                std::snprintf(value, sizeof value, "growth = %g", growth);
+            } else {
+                double total = 0.0;
+                double thinnest = first;
+                double height = first;
+                for (int k = 0; k < layers && std::isfinite(total); ++k) {
+                    total += height;
+                    thinnest = std::min(thinnest, height);
+                    height *= growth;
+                }
+                if (extent < 0.0)
+                    extent = extentOf(volume);
+                if (!std::isfinite(total) || total >= extent) {
+                    problem = "the layers are thicker than the volume";
+                    std::snprintf(value, sizeof value, "total height = %g, first height = %g, volume extent = %g",
+                                  total, first, extent);
+                } else if (thinnest < kThinnestLayer * extent) {
+                    problem = "a layer is too thin for the volume's size";
+                    std::snprintf(value, sizeof value, "thinnest layer = %g, first height = %g, volume extent = %g",
+                                  thinnest, first, extent);
+                }
+            }
+            if (problem == nullptr)
+                continue;
+            ++bad;
+            print("BLMM:   Face %d of volume %d: %s (%s)\n", face->queryAppId(), hostId, problem, value);
+            REPORT_FATAL_ERROR(kReportTag, kBadLayerSettings, face->queryAppId(), 1);
+        }
+    }
+    if (bad != 0) {
+        print("BLMM: %d layer faces have invalid settings, no layers are generated\n", bad);
+        throw kBadLayerSettings;
+    }
+}
+
 void qorBoundaryLayerMesher::FindBoundaryLayerFaces()
 {
     std::vector<std::set<int>> faceIds(m_zVolumes.size());
@@ -112,8 +228,10 @@ void qorBoundaryLayerMesher::ModifyMeshingVolumes()
         m_bGlobalBL = false;
         m_bGlobalQuad = false;
         m_bTransitionPyramids = false;
+        ReportMissingLibrary();
         return;
     }
+    CheckLayerSettings();
     FindBoundaryLayerFaces();
 
     IBLMMVolumeMesher* library = m_pzVolumeMesher;
@@ -181,6 +299,7 @@ void qorBoundaryLayerMesher::ModifyMeshingVolumes()
     }
 
     // The layers themselves.
+    int generateCode = 0;
     try {
         print("BLMM: In ModifyMeshingVolumes(), now sending options\n");
         SendOptions();
@@ -189,6 +308,7 @@ void qorBoundaryLayerMesher::ModifyMeshingVolumes()
             list.clear();
         print("BLMM: about to call GenerateLayers()...\n");
         const int code = library->GenerateLayers();
+        generateCode = code;
         if (code != 0) {
             print("BLMM: ** Returned error code %d! **\n", code);
             if (code == 1) {
@@ -227,8 +347,16 @@ void qorBoundaryLayerMesher::ModifyMeshingVolumes()
         elements += tets + pyramids + wedges + hexas;
     }
     print("BLMM: Total number of BL elements generated: %d\n", static_cast<int>(elements));
-    if (elements == 0)
-        throw 249;
+    if (elements == 0) {
+        // The library refused the set-up (or made nothing): each layered
+        // volume is reported, so the host learns which volumes failed.
+        print("BLMM:   No layer elements were made (the library answered code %d)\n", generateCode);
+        std::set<int> reported;
+        for (size_t c : layered)
+            if (reported.insert(m_zVolumes[c]->queryAppId()).second)
+                REPORT_FATAL_ERROR(kReportTag, kNoLayerElements, m_zVolumes[c]->queryAppId(), 0);
+        throw kNoLayerElements;
+    }
 
     // The library's nodes and face meshes into the mesh database.
     MapAllRemainingNodes();

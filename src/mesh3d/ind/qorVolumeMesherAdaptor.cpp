@@ -319,6 +319,7 @@ int tetMesh(int count, int* volumeIds)
     std::vector<IMeshVolume*> volumes;
     try {
         CFeWorkSpace::getInstance();
+        qorBoundaryLayerMesher::clearLastRequestWarning();
         qorBoundaryLayerMesher* layers = qorBoundaryLayerMesher::getInstance();
         qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
         if (tools != nullptr)

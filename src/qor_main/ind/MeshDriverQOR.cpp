@@ -284,6 +284,7 @@ MeshDriverQOR::~MeshDriverQOR()
         TimerFactory::deleteInstance();
         qorAmSupportMesher::deleteInstance();
         qorBoundaryLayerMesher::releaseInstance();
+        qorBoundaryLayerMesher::clearLastRequestWarning();
         qorHybridHexMesher::deleteInstance();
         qorVoxelizer::deleteInstance();
         qorSurfaceAdaptiveLocalRemesh::releaseInstance();

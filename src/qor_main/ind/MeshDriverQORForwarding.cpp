@@ -517,9 +517,11 @@ int MeshDriverQOR::computeFaceCrashDirection(int faceId, double* first, double* 
         [&] { return qorSurfaceMesherAdaptor::computeFaceCrashDirection(faceId, first, second); });
 }
 
+// The last tetrahedral request's layer warning: 256 when it had layer faces
+// but found no layer library (and meshed without layers), else 0.
 int MeshDriverQOR::queryBoundaryLayerWarningType()
 {
-    return 0;
+    return qorBoundaryLayerMesher::queryLastRequestWarning();
 }
 
 // ---------------------------------------------------------------------------

@@ -211,6 +211,15 @@ const qorErrorTextRow s_azErrorTexts[] = {
     {233, "NO Frozen data found - Incorrect mesh association"},
     {235, "Non-manifold edge is not supported for LEM"},
     {238, "Medial Object failure - Boundary discretization below facet tolerance"},
+    {245, "Boundary layer failure - Unexpected error while building the layers"},
+    {247, "Boundary layer failure - Could not hand the surface mesh to the layer library"},
+    {248, "Boundary layer failure - The layer library failed while generating the layers"},
+    {249, "Boundary layer failure - No layer elements were generated (the layer set-up was refused)"},
+    {250, "Boundary layer failure - Could not take over the nodes and faces of the layers"},
+    {251, "Boundary layer failure - Could not add the layer elements to the volume"},
+    {252, "Boundary layer failure - The surface mesh intersects itself"},
+    {253, "Boundary layer failure - Invalid layer settings on a face (layer count, first height or growth)"},
+    {256, "Boundary layer warning - The layer library could not be loaded, meshed without boundary layers"},
     {259, "Face On Mesh failure - No feature edges were found"},
     {260, "Face On Mesh failure - Some Faces have invalid scars/seams"},
     {261, "Face On Mesh failure - inconsistent normals directions"},
@@ -248,7 +257,7 @@ const qorErrorTextRow s_azErrorTexts[] = {
 };
 
 constexpr size_t s_uErrorTextCount = sizeof(s_azErrorTexts) / sizeof(s_azErrorTexts[0]);
-static_assert(s_uErrorTextCount == 234, "the message table has 234 rows");
+static_assert(s_uErrorTextCount == 243, "the message table has 243 rows");
 
 // Rows sorted by ascending code; built at the first lookup, freed by
 // releaseErrorTextTable.  Used from the requesting thread only.
