@@ -2,11 +2,18 @@
 // callback tables, and the input decides, per operation and entity, how
 // the host's answers lie: counts that disagree with what is written,
 // negative and huge counts and ids, outputs left unwritten, NaN and
-// infinite coordinates, loops that do not close, zero-length edges,
-// parameters out of range.  The library is then driven as a host drives
-// it: qorInit, qorMeshEdges, qorMeshFaceEdges, the edge node queries,
-// qorMeshFaces and the face queries, qorEnd.  Any answer is allowed except
-// a crash, a hang, a sanitizer report, a leak, or 0 for work not done.
+// infinite coordinates, loops that do not close or miss an edge, unknown
+// loop ids, zero-length edges, vertices off their edges' ends or moved
+// onto another, edge lengths that are NaN, negative, zero or tiny, points
+// on an edge that fail, parameters out of range, facet nodes and (u, v)
+// that are not finite, swapped or folded, facets turned over, and answers
+// that change from one call to the next.  The library is then driven as a
+// host drives it: qorInit, qorMeshEdges, qorMeshFaceEdges, the edge node
+// queries, qorMeshFaces and the face queries, qorEnd.  Any answer is
+// allowed except a crash, a hang, a sanitizer report, a leak, 0 for work
+// not done, or 0 over a broken mesh: every edge and face mesh a run hands
+// back with 0 is checked against the model the host really has
+// (FuzzMeshCheck.h).
 //
 // The host may also ask to stop: it calls qorAbort from its k-th callback
 // (on the run's thread) and answers its j-th abort poll with yes, once or
@@ -727,6 +734,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             lie.value = in.real();
             lie.index = in.below(64);
             run.plan.add(op, id, lie);
+            if (std::getenv("QOR_FUZZ_VERBOSE"))
+                std::fprintf(stderr, "lie: operation %d, entity %d, way %d, number %d, value %g, index %d\n", op, id,
+                             static_cast<int>(lie.kind), lie.number, lie.value, lie.index);
         }
     };
     readLies(kBasicOpCount, kBasicLieKinds);
@@ -737,6 +747,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool meshFaces = in.flag();
     const AbortPlan abortPlan = readAbortPlan(in);
     readLies(kOpCount, kLieKinds);
+    // Whether qorMeshFaceEdges runs before qorMeshFaces (it does unless the
+    // input says otherwise).
+    const bool meshFaceEdgesFirst = !in.flag();
     installLiar(host, model);
 
     // Entities whose answers may lie: an edge through its own operations or
@@ -811,10 +824,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AbortingHost asking(host, abortPlan);
     // A run during which the host asked to stop answers 27 and leaves no
     // mesh.  Answers a run's code and whether the host asked during it.
+    // A run that told the host it refused an answer (fatal 111) has failed
+    // for the entity and answers so.
     auto runChecked = [&](auto&& request) {
         const int before = asking.requests();
+        const size_t fatalBefore = host.errorHandler.fatalErrors.size();
         const int code = request();
         const bool asked = asking.requests() != before;
+        bool refused = false;
+        for (size_t k = fatalBefore; k < host.errorHandler.fatalErrors.size(); ++k)
+            refused = refused || host.errorHandler.fatalErrors[k].code == 111;
+        if (code == 0 && !asked)
+            check(!refused, "a run answered 0 after telling the host it refused an answer (fatal 111)");
         if (std::getenv("QOR_FUZZ_VERBOSE"))
             std::fprintf(stderr, "run: %d%s, %d callbacks and %d polls so far\n", code, asked ? " (asked to stop)" : "",
                          asking.callbacks(), asking.polls());
@@ -838,8 +859,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int id : unique(edgeRequest))
             checkEdge(id);
 
-    const auto [faceEdgeCode, faceEdgeAsked] =
-        runChecked([&] { return qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data()); });
+    const auto [faceEdgeCode, faceEdgeAsked] = meshFaceEdgesFirst ? runChecked([&] {
+        return qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data());
+    }) : std::make_pair(-1, false);
     for (int id : edgeIds)
         checkedEdgeNodes(id, edgeCode == 0 && faceEdgeCode == 0);
     if (!faceEdgeAsked && (faceEdgeCode == 0 || checkKept))

@@ -112,7 +112,7 @@ def lie_bytes(lies):
     return b
 
 
-def host(model, lies=(), mesh_faces=True, abort=None, edges=None, lies2=(), shape=0):
+def host(model, lies=(), mesh_faces=True, abort=None, edges=None, lies2=(), shape=0, face_edges_first=True):
     b = u16(model)
     b += u16(shape)             # element shape 3 (2: 4)
     b += b'\x01'                # mesher option 5
@@ -122,13 +122,15 @@ def host(model, lies=(), mesh_faces=True, abort=None, edges=None, lies2=(), shap
     b += u16(0) if edges is None else u16(1) + b'\xff\x00'
     b += u16(0)                 # every face
     b += b'\x01' if mesh_faces else b'\x00'
-    if abort is None and lies2:
+    if abort is None and (lies2 or not face_edges_first):
         abort = (0, 0, 0)
     if abort is not None:
         callback, poll, flags = abort
         b += u16(callback) + bytes([poll, flags])
-    if lies2:
+    if lies2 or not face_edges_first:
         b += lie_bytes(lies2)
+    if not face_edges_first:
+        b += b'\x01'            # qorMeshFaces without qorMeshFaceEdges first
     return b
 
 
@@ -231,8 +233,13 @@ LIES = [
 # wait in findings/ until it refuses them (see findings/README).
 FINDINGS = set(open(os.path.join(HERE, 'findings', 'host-lies.txt')).read().split()) \
     if os.path.exists(os.path.join(HERE, 'findings', 'host-lies.txt')) else set()
-for name, model, lie in LIES:
-    data = host(model, lies2=[lie], **OWN)
+# The same lies met by qorMeshFaces without qorMeshFaceEdges first.
+FACES_ONLY = ['vertex-at-origin', 'vertex-unwritten', 'vertex-huge', 'vertex-onto-neighbour', 'vertex-off-its-edges-ends',
+              'vertex-off-cylinder', 'edge-point-unwritten', 'edge-point-moving-between-calls', 'edge-length-nan',
+              'edge-point-fails', 'loop-missing-an-edge-square']
+LIES += [(name + '-faces-only', model, lie, False) for name, model, lie in LIES if name in FACES_ONLY]
+for name, model, lie, *first in LIES:
+    data = host(model, lies2=[lie], face_edges_first=first[0] if first else True, **OWN)
     if name in FINDINGS:
         folder = os.path.join(HERE, 'findings', 'host')
         os.makedirs(folder, exist_ok=True)
