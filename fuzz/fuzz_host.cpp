@@ -2,11 +2,18 @@
 // callback tables, and the input decides, per operation and entity, how
 // the host's answers lie: counts that disagree with what is written,
 // negative and huge counts and ids, outputs left unwritten, NaN and
-// infinite coordinates, loops that do not close, zero-length edges,
-// parameters out of range.  The library is then driven as a host drives
-// it: qorInit, qorMeshEdges, qorMeshFaceEdges, the edge node queries,
-// qorMeshFaces and the face queries, qorEnd.  Any answer is allowed except
-// a crash, a hang, a sanitizer report, a leak, or 0 for work not done.
+// infinite coordinates, loops that do not close or miss an edge, unknown
+// loop ids, zero-length edges, vertices off their edges' ends or moved
+// onto another, edge lengths that are NaN, negative, zero or tiny, points
+// on an edge that fail, parameters out of range, facet nodes and (u, v)
+// that are not finite, swapped or folded, facets turned over, and answers
+// that change from one call to the next.  The library is then driven as a
+// host drives it: qorInit, qorMeshEdges, qorMeshFaceEdges, the edge node
+// queries, qorMeshFaces and the face queries, qorEnd.  Any answer is
+// allowed except a crash, a hang, a sanitizer report, a leak, 0 for work
+// not done, or 0 over a broken mesh: every edge and face mesh a run hands
+// back with 0 is checked against the model the host really has
+// (FuzzMeshCheck.h).
 //
 // The host may also ask to stop: it calls qorAbort from its k-th callback
 // (on the run's thread) and answers its j-th abort poll with yes, once or
@@ -22,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -29,6 +37,7 @@
 
 #include "FuzzBytes.h"
 #include "FuzzHost.h"
+#include "FuzzMeshCheck.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceMeshOptions.h"
 
@@ -61,8 +70,25 @@ enum Op {
     kFaceElementSize,
     kFaceElementType,
     kEdgeElementOrder,
+    kBasicOpCount,
+    // Read only in the second list of lies.
+    kVertexMoved = kBasicOpCount,  // a vertex's coordinates, in each of the ways below
+    kFaceFacetNodes,               // the face's facet node ids and coordinates
+    kFaceFacetUV,                  // the face's facet (u, v)
+    kFaceFacetMesh,                // the face's facets
     kOpCount
 };
+
+enum Entity { kVertexEntity, kEdgeEntity, kFaceEntity };
+
+Entity entityOf(int op)
+{
+    if (op == kVertexCoordinates || op == kVertexMoved)
+        return kVertexEntity;
+    if (op <= kEdgeTolerance || op == kEdgeElementOrder)
+        return kEdgeEntity;
+    return kFaceEntity;
+}
 
 // How one answer lies.
 enum LieKind {
@@ -71,6 +97,10 @@ enum LieKind {
     kBadInt,         // one written int becomes `number`
     kLeaveUnwritten, // nothing written; the result is `number`
     kCountOff,       // what was written is answered as `number` more (or fewer)
+    kBasicLieKinds,
+    // Read only in the second list of lies: every second call lies, the
+    // others answer true.
+    kAlternate = kBasicLieKinds,
     kLieKinds
 };
 
@@ -120,16 +150,37 @@ private:
     std::map<std::tuple<int, int, int>, int> m_counts;
 };
 
+// How often each operation was called for each entity.
+class CallCounts {
+public:
+    // Counts this call; answers whether it is an even one (the second, the
+    // fourth, ...).
+    bool evenCall(int op, int id)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return ++m_counts[{op, id}] % 2 == 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::pair<int, int>, long> m_counts;
+};
+
 struct Run {
     LiePlan plan;
     Announced announced;
+    CallCounts calls;
 };
 
 Run* g_run = nullptr;
 
+// The lie of this call: an alternating one only on even calls.
 const Lie* lieFor(int op, int id)
 {
-    return g_run != nullptr ? g_run->plan.find(op, id) : nullptr;
+    const Lie* lie = g_run != nullptr ? g_run->plan.find(op, id) : nullptr;
+    if (lie != nullptr && lie->kind == kAlternate && !g_run->calls.evenCall(op, id))
+        return nullptr;
+    return lie;
 }
 
 template <class T>
@@ -152,6 +203,7 @@ int countAnswer(int op, int id, int sub, int real)
         said = lie->number;
         break;
     case kCountOff:
+    case kAlternate:
         said = real + lie->number % 5;
         break;
     default:
@@ -162,17 +214,20 @@ int countAnswer(int op, int id, int sub, int real)
     return said;
 }
 
-// A scalar answer of type double.
+// A scalar answer of type double.  An alternating lie answers twice the
+// truth (even index) or `value`.
 double realAnswer(int op, int id, double real)
 {
     const Lie* lie = lieFor(op, id);
+    if (lie != nullptr && lie->kind == kAlternate)
+        return lie->index % 2 == 0 ? 2.0 * real : lie->value;
     return lie != nullptr && (lie->kind == kSayOther || lie->kind == kBadDouble) ? lie->value : real;
 }
 
 int intAnswer(int op, int id, int real)
 {
     const Lie* lie = lieFor(op, id);
-    return lie != nullptr && lie->kind == kSayOther ? lie->number : real;
+    return lie != nullptr && (lie->kind == kSayOther || lie->kind == kAlternate) ? lie->number : real;
 }
 
 // One fetch of arrays: `fetch(count, arrays...)` writes up to `count`
@@ -184,10 +239,10 @@ struct ArrayOut {
     int width = 1;
 };
 
-int fetchAnswer(int op, int id, int countOp, int sub, int real, std::vector<ArrayOut> outs,
+// `lie` is the call's lie (lieFor, asked once per call).
+int fetchAnswer(const Lie* lie, int id, int countOp, int sub, int real, std::vector<ArrayOut> outs,
                 const std::function<int(std::vector<ArrayOut>&)>& fetch)
 {
-    const Lie* lie = lieFor(op, id);
     if (lie != nullptr && lie->kind == kLeaveUnwritten)
         return lie->number;
     const int cap = g_run != nullptr ? g_run->announced.cap(countOp, id, sub, real) : real;
@@ -227,6 +282,12 @@ int fetchAnswer(int op, int id, int countOp, int sub, int real, std::vector<Arra
         for (ArrayOut& out : outs)
             spoil(out.d, written, out.width, lie->index, lie->value);
         return written;
+    case kAlternate:
+        for (ArrayOut& out : outs) {
+            spoil(out.d, written, out.width, lie->index, lie->value);
+            spoil(out.i, written, out.width, lie->index, lie->number);
+        }
+        return written;
     case kBadInt:
         for (ArrayOut& out : outs)
             spoil(out.i, written, out.width, lie->index, lie->number);
@@ -239,7 +300,7 @@ int fetchAnswer(int op, int id, int countOp, int sub, int real, std::vector<Arra
 }
 
 // Wraps the model's answers of every lied-about operation.
-void installLiar(qorhost::ReferenceHost& host)
+void installLiar(qorhost::ReferenceHost& host, const ReferenceGeometry& model)
 {
     auto& v = host.vertex;
     auto& e = host.edge;
@@ -250,10 +311,32 @@ void installLiar(qorhost::ReferenceHost& host)
     const auto loopEdgeCount = f.on_queryLoopEdgeCount;
     const auto numLoopEdges = f.on_queryNumLoopEdges;
 
-    v.on_queryCoordinates = [orig = v.on_queryCoordinates](int id, double* xyz) {
+    v.on_queryCoordinates = [orig = v.on_queryCoordinates, &model](int id, double* xyz) {
+        const Lie* moved = lieFor(kVertexMoved, id);
+        if (moved != nullptr && moved->kind == kLeaveUnwritten)
+            return;
         orig(id, xyz);
         if (const Lie* lie = lieFor(kVertexCoordinates, id); lie != nullptr && xyz != nullptr)
             xyz[lie->index % 3] = lie->value;
+        if (moved == nullptr || xyz == nullptr)
+            return;
+        switch (moved->kind) {
+        case kSayOther:  // onto another vertex: a zero-length edge
+            if (!model.vertices().empty()) {
+                const auto& other = model.vertices()[static_cast<size_t>(moved->index) % model.vertices().size()];
+                std::copy(other.p.begin(), other.p.end(), xyz);
+            }
+            break;
+        case kBadInt:  // off its edges' ends
+            xyz[moved->index % 3] += moved->value;
+            break;
+        case kCountOff:  // the origin
+            xyz[0] = xyz[1] = xyz[2] = 0.0;
+            break;
+        default:
+            xyz[moved->index % 3] = moved->value;
+            break;
+        }
     };
     e.on_queryEndVertices = [orig = e.on_queryEndVertices](int id, int* ends) {
         const Lie* lie = lieFor(kEdgeEnds, id);
@@ -265,6 +348,8 @@ void installLiar(qorhost::ReferenceHost& host)
                 ends[lie->index % 2] = lie->number;
             else if (lie->kind == kSayOther)
                 ends[1] = ends[0];  // a closed edge that is not one
+            else if (lie->kind == kAlternate)
+                std::swap(ends[0], ends[1]);  // the ends change places between calls
             else
                 return result + lie->number % 5;
         }
@@ -306,17 +391,17 @@ void installLiar(qorhost::ReferenceHost& host)
     };
     e.on_queryFacetPoints = [orig = e.on_queryFacetPoints, count = numFacetPoints](int id, int* ids,
                                                                                             double* xyz) {
-        return fetchAnswer(kEdgeFacetPoints, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
+        return fetchAnswer(lieFor(kEdgeFacetPoints, id), id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
                            {{nullptr, ids, 1}, {xyz, nullptr, 3}},
                            [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i, out[1].d); });
     };
     e.on_queryFacetParameters = [orig = e.on_queryFacetParameters, count = numFacetPoints](int id,
                                                                                                     double* t) {
-        return fetchAnswer(kEdgeFacetParameters, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
+        return fetchAnswer(lieFor(kEdgeFacetParameters, id), id, kEdgeNumFacetPoints, 0, std::max(count(id), 0),
                            {{t, nullptr, 1}}, [&](std::vector<ArrayOut>& out) { return orig(id, out[0].d); });
     };
     e.on_queryFacetRadii = [orig = e.on_queryFacetRadii, count = numFacetPoints](int id, double* r) {
-        return fetchAnswer(kEdgeFacetRadii, id, kEdgeNumFacetPoints, 0, std::max(count(id), 0), {{r, nullptr, 1}},
+        return fetchAnswer(lieFor(kEdgeFacetRadii, id), id, kEdgeNumFacetPoints, 0, std::max(count(id), 0), {{r, nullptr, 1}},
                            [&](std::vector<ArrayOut>& out) { return orig(id, out[0].d); });
     };
     e.on_queryEdgeType = [orig = e.on_queryEdgeType](int id) { return intAnswer(kEdgeType, id, orig(id)); };
@@ -326,7 +411,16 @@ void installLiar(qorhost::ReferenceHost& host)
 
     f.on_queryNumLoops = [orig = f.on_queryNumLoops](int id) { return countAnswer(kFaceNumLoops, id, 0, orig(id)); };
     f.on_queryLoopIds = [orig = f.on_queryLoopIds, count = numLoops](int id, int* loops) {
-        return fetchAnswer(kFaceLoopIds, id, kFaceNumLoops, 0, std::max(count(id), 0), {{nullptr, loops, 1}},
+        // Alternating: one id becomes some loop's id, maybe another face's
+        // or this face's other loop.
+        const Lie* lie = lieFor(kFaceLoopIds, id);
+        Lie known;
+        if (lie != nullptr && lie->kind == kAlternate) {
+            known = *lie;
+            known.number = 601 + (lie->index / 2) % 8;
+            lie = &known;
+        }
+        return fetchAnswer(lie, id, kFaceNumLoops, 0, std::max(count(id), 0), {{nullptr, loops, 1}},
                            [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i); });
     };
     f.on_queryLoopEdgeCount = [orig = f.on_queryLoopEdgeCount](int id, int loop) {
@@ -334,19 +428,104 @@ void installLiar(qorhost::ReferenceHost& host)
     };
     f.on_queryLoopEdges = [orig = f.on_queryLoopEdges, count = loopEdgeCount](int id, int loop,
                                                                                        int* edges, int* senses) {
-        return fetchAnswer(kFaceLoopEdges, id, kFaceLoopEdgeCount, loop, std::max(count(id, loop), 0),
-                           {{nullptr, edges, 1}, {nullptr, senses, 1}},
-                           [&](std::vector<ArrayOut>& out) { return orig(id, loop, out[0].i, out[1].i); });
+        // Alternating: one edge left out of the loop.
+        const Lie* lie = lieFor(kFaceLoopEdges, id);
+        const bool dropOne = lie != nullptr && lie->kind == kAlternate;
+        const int written =
+            fetchAnswer(dropOne ? nullptr : lie, id, kFaceLoopEdgeCount, loop, std::max(count(id, loop), 0),
+                        {{nullptr, edges, 1}, {nullptr, senses, 1}},
+                        [&](std::vector<ArrayOut>& out) { return orig(id, loop, out[0].i, out[1].i); });
+        if (!dropOne || written <= 1 || edges == nullptr)
+            return written;
+        for (int k = lie->index % written; k + 1 < written; ++k) {
+            edges[k] = edges[k + 1];
+            if (senses != nullptr)
+                senses[k] = senses[k + 1];
+        }
+        return written - 1;
     };
     f.on_queryNumLoopEdges = [orig = f.on_queryNumLoopEdges](int id) {
         return countAnswer(kFaceNumLoopEdges, id, 0, orig(id));
     };
     f.on_queryAllLoopEdges = [orig = f.on_queryAllLoopEdges, count = numLoopEdges](int id, int* edges) {
-        return fetchAnswer(kFaceAllLoopEdges, id, kFaceNumLoopEdges, 0, std::max(count(id), 0),
+        return fetchAnswer(lieFor(kFaceAllLoopEdges, id), id, kFaceNumLoopEdges, 0, std::max(count(id), 0),
                            {{nullptr, edges, 1}}, [&](std::vector<ArrayOut>& out) { return orig(id, out[0].i); });
     };
     f.on_querySurfaceType = [orig = f.on_querySurfaceType](int id) {
         return intAnswer(kFaceSurfaceType, id, orig(id));
+    };
+    // The facet nodes: their coordinates and ids, and their (u, v).  The
+    // counts stay true, so that what is written fits.
+    f.on_queryFacetNodes = [orig = f.on_queryFacetNodes, count = f.on_queryNumFacetNodes](
+                               int id, int* ids, double* xyz, double* uv, double* vectors) {
+        const Lie* nodes = lieFor(kFaceFacetNodes, id);
+        const Lie* params = lieFor(kFaceFacetUV, id);
+        if (nodes != nullptr && nodes->kind == kLeaveUnwritten)
+            return nodes->number;
+        const bool uvUnwritten = params != nullptr && params->kind == kLeaveUnwritten;
+        const int written = orig(id, ids, xyz, uvUnwritten ? nullptr : uv, vectors);
+        const int n = std::min(written, std::max(count(id), 0));
+        int result = written;
+        if (nodes != nullptr) {
+            switch (nodes->kind) {
+            case kSayOther: result = nodes->number; break;
+            case kBadInt: spoil(ids, n, 1, nodes->index, nodes->number); break;
+            case kCountOff: result = written + nodes->number % 5; break;
+            default: spoil(xyz, n, 3, nodes->index, nodes->value); break;
+            }
+        }
+        if (params != nullptr && uv != nullptr && n > 0) {
+            switch (params->kind) {
+            case kSayOther:  // u and v change places: the face turns over
+                for (int k = 0; k < n; ++k)
+                    std::swap(uv[2 * k], uv[2 * k + 1]);
+                break;
+            case kBadInt:  // every (u, v) scaled, by zero, minus one, NaN, ...
+                for (int k = 0; k < 2 * n; ++k)
+                    uv[k] *= params->value;
+                break;
+            case kCountOff: {  // one node takes another's (u, v): a fold
+                const int from = params->index % n, to = (params->index + 1) % n;
+                uv[2 * to] = uv[2 * from];
+                uv[2 * to + 1] = uv[2 * from + 1];
+                break;
+            }
+            case kLeaveUnwritten: break;
+            default: spoil(uv, n, 2, params->index, params->value); break;
+            }
+        }
+        return result;
+    };
+    // The facets.  Only the fetch lies about the answer, not the counting
+    // call, so that what is written fits.
+    f.on_queryFacetMesh = [orig = f.on_queryFacetMesh](int id, int* facets, int* labels, int* normalCount,
+                                                       double* normals, int option) {
+        const Lie* lie = facets != nullptr ? lieFor(kFaceFacetMesh, id) : nullptr;
+        if (lie != nullptr && lie->kind == kLeaveUnwritten)
+            return lie->number;
+        const int result = orig(id, facets, labels, normalCount, normals, option);
+        if (lie == nullptr || result <= 0)
+            return result;
+        const int t = lie->index % result;
+        switch (lie->kind) {
+        case kSayOther: return lie->number;
+        case kBadInt: facets[3 * t + lie->index % 3] = lie->number; break;
+        case kBadDouble:
+            if (normals != nullptr && normalCount != nullptr && *normalCount > 0)
+                spoil(normals, *normalCount, 3, lie->index, lie->value);
+            break;
+        case kCountOff:  // one facet turned over
+            std::swap(facets[3 * t], facets[3 * t + 1]);
+            if (labels != nullptr)
+                std::swap(labels[3 * t], labels[3 * t + 1]);
+            break;
+        default:  // one facet with a corner twice
+            facets[3 * t + 1] = facets[3 * t];
+            if (labels != nullptr)
+                labels[3 * t + 1] = labels[3 * t];
+            break;
+        }
+        return result;
     };
 
     auto& mf = host.meshFace;
@@ -532,61 +711,131 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         edgeIds.push_back(edge.id);
     for (const auto& face : model.faces())
         faceIds.push_back(face.id);
+    auto idsOf = [&](int op) -> const std::vector<int>& {
+        const Entity entity = entityOf(op);
+        return entity == kVertexEntity ? vertexIds : entity == kEdgeEntity ? edgeIds : faceIds;
+    };
 
-    // The lies: each names an operation, an entity (or all) and a way.
-    const int numLies = in.below(6);
-    for (int k = 0; k < numLies; ++k) {
-        const int op = in.below(kOpCount);
-        const std::vector<int>& pool = op == kVertexCoordinates ? vertexIds
-                                       : op <= kEdgeTolerance || op == kEdgeElementOrder ? edgeIds
-                                                                                          : faceIds;
-        int id = kAnyId;
-        const uint8_t which = in.byte();
-        if (which < 200 && !pool.empty())
-            id = pool[static_cast<size_t>(which) % pool.size()];
-        Lie lie;
-        lie.kind = static_cast<LieKind>(in.below(kLieKinds));
-        lie.number = in.integer();
-        lie.value = in.real();
-        lie.index = in.below(64);
-        run.plan.add(op, id, lie);
-    }
-    installLiar(host);
-
-    // Entities whose answers may lie: an edge through its own operations or
-    // any vertex; a face through its own operations or any edge or vertex.
-    // For the others a success must come with a mesh.
-    bool edgesTouched = false, allFacesTouched = false;
-    std::vector<int> touchedEdges, touchedFaces;
-    for (int op = 0; op < kOpCount; ++op)
-        for (int id : op == kVertexCoordinates ? vertexIds : op <= kEdgeTolerance || op == kEdgeElementOrder ? edgeIds : faceIds) {
-            if (run.plan.find(op, id) == nullptr)
-                continue;
-            if (op == kVertexCoordinates)
-                edgesTouched = true;
-            else if (op <= kEdgeTolerance || op == kEdgeElementOrder)
-                touchedEdges.push_back(id);
-            else
-                touchedFaces.push_back(id);
+    // The lies: each names an operation, an entity (or all) and a way.  The
+    // first list, read up front, holds the basic operations and ways; the
+    // second, read after the requests, any of them.
+    auto readLies = [&](int opCount, int kindCount) {
+        const int numLies = in.below(6);
+        for (int k = 0; k < numLies; ++k) {
+            const int op = in.below(opCount);
+            const std::vector<int>& pool = idsOf(op);
+            int id = kAnyId;
+            const uint8_t which = in.byte();
+            if (which < 200 && !pool.empty())
+                id = pool[static_cast<size_t>(which) % pool.size()];
+            Lie lie;
+            lie.kind = static_cast<LieKind>(in.below(kindCount));
+            lie.number = in.integer();
+            lie.value = in.real();
+            lie.index = in.below(64);
+            run.plan.add(op, id, lie);
+            if (std::getenv("QOR_FUZZ_VERBOSE"))
+                std::fprintf(stderr, "lie: operation %d, entity %d, way %d, number %d, value %g, index %d\n", op, id,
+                             static_cast<int>(lie.kind), lie.number, lie.value, lie.index);
         }
-    allFacesTouched = edgesTouched || !touchedEdges.empty();
-    auto honestEdge = [&](int id) { return contains(edgeIds, id) && !edgesTouched && !contains(touchedEdges, id); };
-    auto honestFace = [&](int id) { return contains(faceIds, id) && !allFacesTouched && !contains(touchedFaces, id); };
+    };
+    readLies(kBasicOpCount, kBasicLieKinds);
 
     // What the host asks for, read before anything runs.
     std::vector<int> edgeRequest = requestIds(in, edgeIds);
     std::vector<int> faceRequest = requestIds(in, faceIds);
     const bool meshFaces = in.flag();
     const AbortPlan abortPlan = readAbortPlan(in);
+    readLies(kOpCount, kLieKinds);
+    // Whether qorMeshFaceEdges runs before qorMeshFaces (it does unless the
+    // input says otherwise).
+    const bool meshFaceEdgesFirst = !in.flag();
+    installLiar(host, model);
+
+    // Entities whose answers may lie: an edge through its own operations or
+    // any vertex; a face through its own operations or any edge or vertex.
+    // For the others a success must come with a mesh.  A finite lie about
+    // an edge's facet points or a face's facet nodes may move the mesh with
+    // them: the shape of that edge, and of that face and its edges' faces,
+    // is not checked, only the mesh's soundness.
+    bool edgesTouched = false;
+    std::vector<int> touchedEdges, touchedFaces, shapelessEdges, shapelessFaces;
+    for (int op = 0; op < kOpCount; ++op)
+        for (int id : idsOf(op)) {
+            const Lie* lie = run.plan.find(op, id);
+            if (lie == nullptr)
+                continue;
+            const Entity entity = entityOf(op);
+            if (entity == kVertexEntity)
+                edgesTouched = true;
+            else if (entity == kEdgeEntity)
+                touchedEdges.push_back(id);
+            else
+                touchedFaces.push_back(id);
+            const bool movesPoints = (lie->kind == kBadDouble || lie->kind == kAlternate) && std::isfinite(lie->value);
+            if (op == kEdgeFacetPoints && movesPoints)
+                shapelessEdges.push_back(id);
+            if (op == kFaceFacetNodes && movesPoints)
+                shapelessFaces.push_back(id);
+        }
+    for (const auto& face : model.faces())
+        for (const auto& loop : face.loops)
+            for (int edge : loop.edges)
+                if (contains(shapelessEdges, edge))
+                    shapelessFaces.push_back(face.id);
+    const bool allFacesTouched = edgesTouched || !touchedEdges.empty();
+    auto honestEdge = [&](int id) { return contains(edgeIds, id) && !edgesTouched && !contains(touchedEdges, id); };
+    auto honestFace = [&](int id) { return contains(faceIds, id) && !allFacesTouched && !contains(touchedFaces, id); };
+
+    // A mesh handed back with a success is checked against the model; a
+    // broken one is a finding.  QOR_FUZZ_CHECK_KEPT=1 checks the meshes a
+    // failed run kept as well.
+    const bool checkKept = std::getenv("QOR_FUZZ_CHECK_KEPT") != nullptr;
+    auto unique = [](std::vector<int> ids) {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        return ids;
+    };
+    auto checkEdge = [&](int id) {
+        if (!contains(edgeIds, id) || qorQueryNumEdgeNodes(id) <= 0)
+            return;
+        const std::string problem = fuzzcheck::checkEdgeMesh(model, id, !contains(shapelessEdges, id));
+        if (!problem.empty())
+            fuzzhost::fault(("a broken edge mesh: " + problem).c_str());
+    };
+    auto checkFace = [&](int id) {
+        if (!contains(faceIds, id) || qorQueryNumFaceElements(id) <= 0)
+            return;
+        const std::string problem = fuzzcheck::checkFaceMesh(model, id, !contains(shapelessFaces, id));
+        if (std::getenv("QOR_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "face %d: %d elements checked\n", id, qorQueryNumFaceElements(id));
+        if (!problem.empty())
+            fuzzhost::fault(("a broken face mesh: " + problem).c_str());
+    };
+    auto loopEdgesOf = [&](int faceId) {
+        std::vector<int> edges;
+        if (const auto* face = model.face(faceId))
+            for (const auto& loop : face->loops)
+                edges.insert(edges.end(), loop.edges.begin(), loop.edges.end());
+        return edges;
+    };
 
     fuzzhost::start(host);
     AbortingHost asking(host, abortPlan);
     // A run during which the host asked to stop answers 27 and leaves no
     // mesh.  Answers a run's code and whether the host asked during it.
+    // A run that told the host it refused an answer (fatal 111) has failed
+    // for the entity and answers so.
     auto runChecked = [&](auto&& request) {
         const int before = asking.requests();
+        const size_t fatalBefore = host.errorHandler.fatalErrors.size();
         const int code = request();
         const bool asked = asking.requests() != before;
+        bool refused = false;
+        for (size_t k = fatalBefore; k < host.errorHandler.fatalErrors.size(); ++k)
+            refused = refused || host.errorHandler.fatalErrors[k].code == 111;
+        if (code == 0 && !asked)
+            check(!refused, "a run answered 0 after telling the host it refused an answer (fatal 111)");
         if (std::getenv("QOR_FUZZ_VERBOSE"))
             std::fprintf(stderr, "run: %d%s, %d callbacks and %d polls so far\n", code, asked ? " (asked to stop)" : "",
                          asking.callbacks(), asking.polls());
@@ -597,25 +846,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return std::make_pair(code, asked);
     };
 
-    int requestsBefore = asking.requests();
-    const int edgeCode =
-        runChecked([&] { return qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data()); }).first;
+    const auto [edgeCode, edgeAsked] =
+        runChecked([&] { return qorMeshEdges(static_cast<int>(edgeRequest.size()), edgeRequest.data()); });
     for (int id : edgeRequest) {
         const int count = checkedEdgeNodes(id, edgeCode == 0);
-        if (edgeCode == 0 && honestEdge(id) && asking.requests() == requestsBefore)
+        if (std::getenv("QOR_FUZZ_VERBOSE"))
+            std::fprintf(stderr, "edge %d: %d nodes\n", id, count);
+        if (edgeCode == 0 && honestEdge(id) && !edgeAsked)
             check(count >= 2, "qorMeshEdges answered 0 but an edge has no mesh");
     }
-    const int faceEdgeCode =
-        runChecked([&] { return qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data()); }).first;
+    if (!edgeAsked && (edgeCode == 0 || checkKept))
+        for (int id : unique(edgeRequest))
+            checkEdge(id);
+
+    const auto [faceEdgeCode, faceEdgeAsked] = meshFaceEdgesFirst ? runChecked([&] {
+        return qorMeshFaceEdges(static_cast<int>(faceRequest.size()), faceRequest.data());
+    }) : std::make_pair(-1, false);
     for (int id : edgeIds)
         checkedEdgeNodes(id, edgeCode == 0 && faceEdgeCode == 0);
+    if (!faceEdgeAsked && (faceEdgeCode == 0 || checkKept))
+        for (int faceId : unique(faceRequest))
+            for (int id : unique(loopEdgesOf(faceId))) {
+                if (faceEdgeCode == 0 && honestFace(faceId))
+                    check(qorQueryNumEdgeNodes(id) >= 2, "qorMeshFaceEdges answered 0 but an edge of a face has no mesh");
+                checkEdge(id);
+            }
+
     if (meshFaces) {
-        requestsBefore = asking.requests();
-        const int faceCode =
-            runChecked([&] { return qorMeshFaces(static_cast<int>(faceRequest.size()), faceRequest.data()); }).first;
+        const auto [faceCode, faceAsked] =
+            runChecked([&] { return qorMeshFaces(static_cast<int>(faceRequest.size()), faceRequest.data()); });
         for (int id : faceRequest) {
             const int elements = qorQueryNumFaceElements(id);
-            if (faceCode == 0 && honestFace(id) && asking.requests() == requestsBefore)
+            if (faceCode == 0 && honestFace(id) && !faceAsked)
                 check(elements > 0, "qorMeshFaces answered 0 but a face has no mesh");
             if (elements > 0) {
                 const int nodes = qorQueryNumFaceNodes(id);
@@ -628,6 +890,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     check(std::isfinite(xyz[static_cast<size_t>(k)]), "a success with a face node that is not finite");
             }
         }
+        if (!faceAsked && (faceCode == 0 || checkKept))
+            for (int id : unique(faceRequest))
+                checkFace(id);
     }
     qorEnd();
     g_run = nullptr;

@@ -3,6 +3,7 @@
 # for the given number of seconds (default 60), all targets at once.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #   fuzz/run.sh --replay [TARGET...]
+#   fuzz/run.sh --findings [TARGET...]
 # Builds with clang into ${QOR_FUZZ_BUILD_DIR:-build-fuzz}.  Each target
 # starts from its stored corpus (fuzz/corpus/<target>, read only) and keeps
 # what it learns in <build>/fuzz-work/<target>; a crashing or slow input is
@@ -10,11 +11,18 @@
 # it (-minimize_crash=1), fix the fault and add the input to the corpus.
 # --replay only builds the targets (so a source clang refuses fails) and runs
 # each once over its stored corpus, without fuzzing; CI runs it.
+# --findings runs each input of fuzz/findings/<target> on its own and says
+# which still fail (inputs that found a fault not mended yet; one that
+# passes can join the corpus).
+# An input that runs longer than QOR_FUZZ_TIMEOUT seconds (default 20) is a
+# finding too.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 replay=0
-if [ "${1:-}" = "--replay" ]; then
-  replay=1
+findings=0
+timeout=${QOR_FUZZ_TIMEOUT:-20}
+if [ "${1:-}" = "--replay" ] || [ "${1:-}" = "--findings" ]; then
+  [ "$1" = "--replay" ] && replay=1 || findings=1
   shift
   seconds=0
 else
@@ -44,11 +52,26 @@ fi
 cmake --build "$build" -j "${QOR_JOBS:-$(nproc)}" --target $(printf 'qor_fuzz_%s ' "${targets[@]}")
 
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-tmp"
+if [ $findings -eq 1 ]; then
+  for t in "${targets[@]}"; do
+    [ -d "$top/fuzz/findings/$t" ] || continue
+    for input in "$top"/fuzz/findings/"$t"/*; do
+      log="$build/fuzz-$t-finding-$(basename "$input").log"
+      if QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" -runs=0 -timeout="$timeout" -rss_limit_mb=2560 \
+          "$input" >"$log" 2>&1; then
+        echo "$t/$(basename "$input"): passes"
+      else
+        echo "$t/$(basename "$input"): fails: $(grep -m1 -E 'fuzz fault|ERROR: |SUMMARY' "$log" || echo "see $log")"
+      fi
+    done
+  done
+  exit 0
+fi
 if [ $replay -eq 1 ]; then
   # -runs=0 executes every stored input once and stops.
   status=0
   for t in "${targets[@]}"; do
-    if QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" -runs=0 -timeout=60 -rss_limit_mb=2560 \
+    if QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" -runs=0 -timeout="$timeout" -rss_limit_mb=2560 \
         -artifact_prefix="$build/fuzz-artifacts/$t-" "$top/fuzz/corpus/$t" >"$build/fuzz-$t-replay.log" 2>&1; then
       echo "$t: corpus replayed ($(ls "$top/fuzz/corpus/$t" | wc -l) inputs)"
     else
@@ -64,7 +87,7 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/fuzz-work/$t"
   QOR_TEST_TMP="$build/fuzz-tmp" "$build/fuzz/qor_fuzz_$t" \
-    -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2560 -print_final_stats=1 \
+    -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-artifacts/$t-" \
     "$build/fuzz-work/$t" "$top/fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 &
   pids+=($!)
