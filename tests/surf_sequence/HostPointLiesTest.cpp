@@ -1,6 +1,6 @@
 // Triangle face meshing through the flat interface of two square plates with
 // square holes (10 x 10, side by side, no entity shared) at element size
-// 0.4, where the host answers a wrong point for the first plate: a vertex
+// 0.4 (2-D mesher options 5 and 0), where the host answers a wrong point for the first plate: a vertex
 // at the origin, a vertex left unwritten, a vertex at 1e300, a vertex moved
 // onto its neighbour, a facet node or edge facet point not a number.  The
 // request fails with "Bad input" (111), the host is told the entity and the
@@ -15,6 +15,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FaceMeshAudit.h"
@@ -85,20 +86,20 @@ struct PlatesRun {
     }
 };
 
-// Meshes both plates of the model (triangles, 2-D mesher option 5, option
-// flag 0x2, size 0.4) on a fresh host, `adjust` changing the host's answers
+// Meshes both plates of the model (triangles, the 2-D mesher option, option
+// flag 0x2, size 0.4 unless given) on a fresh host, `adjust` changing the host's answers
 // first, and reads back what the host sees; the library is ended again.
-PlatesRun meshPlates(const ReferenceGeometry& model,
-                     const std::function<void(qorhost::ReferenceHost&)>& adjust = nullptr)
+PlatesRun meshPlates(const ReferenceGeometry& model, int mesherOption,
+                     const std::function<void(qorhost::ReferenceHost&)>& adjust = nullptr, double size = 0.4)
 {
     PlatesRun run;
     qorhost::ReferenceHost host;
     model.install(host);
     qorhost::ReferenceMeshOptions options;
     options.elementShape = 3;
-    options.mesherOption = 5;
+    options.mesherOption = mesherOption;
     options.optionFlags = 0x2;
-    options.defaultFaceSize = 0.4;
+    options.defaultFaceSize = size;
     options.install(host);
     if (adjust)
         adjust(host);
@@ -175,20 +176,24 @@ const PointLieCase kPointLieCases[] = {
      }},
 };
 
-class HostPointLies : public ::testing::TestWithParam<PointLieCase> {};
+// The 2-D mesher options the plates are meshed with.
+const int kPlateMesherOptions[] = {5, 0};
+
+class HostPointLies : public ::testing::TestWithParam<std::tuple<PointLieCase, int>> {};
 
 TEST_P(HostPointLies, TheLyingPlateFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
 {
-    const PointLieCase& c = GetParam();
+    const PointLieCase& c = std::get<0>(GetParam());
+    const int option = std::get<1>(GetParam());
     const ReferenceGeometry honestModel = ReferenceGeometry::squarePlatesWithSquareHoles(2);
-    const PlatesRun honest = meshPlates(honestModel);
+    const PlatesRun honest = meshPlates(honestModel, option);
     ASSERT_EQ(honest.code, 0) << honest.reports();
     ASSERT_TRUE(honest.honestSound) << honest.honestAudit;
 
     ReferenceGeometry model = honestModel;
     c.lie(model);
     const int entityId = c.entityId != 0 ? c.entityId : model.edges().front().id;
-    const PlatesRun run = meshPlates(model);
+    const PlatesRun run = meshPlates(model, option);
 
     EXPECT_EQ(run.code, kBadInputCode) << run.reports();
     EXPECT_TRUE(run.told(kBadInputCode, c.entityKind, entityId)) << run.reports();
@@ -205,8 +210,40 @@ TEST_P(HostPointLies, TheLyingPlateFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
         EXPECT_FALSE(r.entityKind == kFaceKind && r.entityId == kHonestPlate) << run.reports();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lies, HostPointLies, ::testing::ValuesIn(kPointLieCases),
-                         [](const ::testing::TestParamInfo<PointLieCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lies, HostPointLies,
+                         ::testing::Combine(::testing::ValuesIn(kPointLieCases),
+                                            ::testing::ValuesIn(kPlateMesherOptions)),
+                         [](const ::testing::TestParamInfo<std::tuple<PointLieCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Option" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A vertex off its edges' ends by far less than any edge (1e-6 of the hole's
+// side, as a tolerant model has them) is no lie: both plates are meshed.
+TEST(HostPointTolerance, AVertexWithinTheModellingToleranceIsMeshedOver)
+{
+    ReferenceGeometry model = ReferenceGeometry::squarePlatesWithSquareHoles(2);
+    model.pointLies.vertexAt[kHoleCorner] = {7 + 4e-6, 7 - 4e-6, 0};
+    const PlatesRun run = meshPlates(model, 5);
+    EXPECT_EQ(run.code, 0) << run.reports();
+    EXPECT_GT(run.lying.elements, 0);
+    EXPECT_TRUE(run.honestSound) << run.honestAudit;
+}
+
+// The check is relative to the model: scaled by 1e-4 or 1e4, a vertex moved
+// onto its neighbour still fails its plate, and nothing else.
+TEST(HostPointTolerance, AVertexOntoItsNeighbourFailsAtAnyScale)
+{
+    for (double scale : {1e-4, 1e4}) {
+        ReferenceGeometry model = ReferenceGeometry::squarePlatesWithSquareHoles(2).scaled(scale);
+        model.pointLies.vertexAt[kHoleCornerRight] = {3 * scale, 3 * scale, 0};
+        const PlatesRun run = meshPlates(model, 5, nullptr, 0.4 * scale);
+        EXPECT_EQ(run.code, kBadInputCode) << "scale " << scale << run.reports();
+        EXPECT_TRUE(run.told(kBadInputCode, kVertexKind, kHoleCornerRight)) << "scale " << scale << run.reports();
+        EXPECT_LE(run.lying.elements, 0) << "scale " << scale;
+        EXPECT_GT(run.honest.elements, 0) << "scale " << scale;
+    }
+}
 
 // ------------------------------------------------ faces over a failed edge
 
@@ -241,17 +278,18 @@ const EdgeLieCase kEdgeLieCases[] = {
      }},
 };
 
-class FaceOverFailedEdge : public ::testing::TestWithParam<EdgeLieCase> {};
+class FaceOverFailedEdge : public ::testing::TestWithParam<std::tuple<EdgeLieCase, int>> {};
 
 // Whatever later attempts of the request do, a face whose edge the host was
 // told failed is not answered as meshed, and keeps no mesh.
 TEST_P(FaceOverFailedEdge, TheFaceFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
 {
+    const int option = std::get<1>(GetParam());
     const ReferenceGeometry model = ReferenceGeometry::squarePlatesWithSquareHoles(2);
-    const PlatesRun honest = meshPlates(model);
+    const PlatesRun honest = meshPlates(model, option);
     ASSERT_EQ(honest.code, 0) << honest.reports();
 
-    const PlatesRun run = meshPlates(model, GetParam().lie);
+    const PlatesRun run = meshPlates(model, option, std::get<0>(GetParam()).lie);
     EXPECT_GT(run.code, 0) << run.reports();
     const bool toldEdge = std::any_of(run.fatalErrors.begin(), run.fatalErrors.end(), [](const auto& r) {
         return r.entityKind == kEdgeKind && r.entityId == kHoleEdge;
@@ -269,7 +307,12 @@ TEST_P(FaceOverFailedEdge, TheFaceFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
     EXPECT_EQ(run.honest.points, honest.honest.points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lies, FaceOverFailedEdge, ::testing::ValuesIn(kEdgeLieCases),
-                         [](const ::testing::TestParamInfo<EdgeLieCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Lies, FaceOverFailedEdge,
+                         ::testing::Combine(::testing::ValuesIn(kEdgeLieCases),
+                                            ::testing::ValuesIn(kPlateMesherOptions)),
+                         [](const ::testing::TestParamInfo<std::tuple<EdgeLieCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_Option" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
