@@ -15,6 +15,7 @@
 #include "qorReportChannels.h"
 #include "qorRunFatalLog.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -106,14 +107,18 @@ int qorHoldToldFaceFailures(const std::vector<int>& faceIds, int result)
             qorLogPrintf(" Face %d : failed earlier in this request (code %d); the mesh of a later attempt is not "
                          "kept \n",
                          id, code);
-        dropFaceMesh(face, edges, users);
-        face->setMeshState(kFailedState);
+        // A frozen face's mesh is the host's own: it stays as it is.
+        if (!face->isFrozen()) {
+            dropFaceMesh(face, edges, users);
+            face->setMeshState(kFailedState);
+        }
         if (faceCode == 0)
             REPORT_FATAL_ERROR(kHoldText, code, id, kFaceKind);
         else if (CErrorContainer* errors = CErrorContainer::getInstance())
             errors->addFaceError(code, id, nullptr);
+        // A code that is no failure code of a request stands as "failed".
         if (result == 0)
-            result = code;
+            result = code > 0 ? code : QOR_GENERAL_FAILED;
     }
     return result;
 }
