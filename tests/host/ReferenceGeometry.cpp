@@ -639,8 +639,12 @@ int ReferenceGeometry::vertexUserId(int id) const
 
 void ReferenceGeometry::vertexCoordinates(int id, double* xyz) const
 {
-    if (const Vertex* v = vertex(id); v && xyz)
-        std::copy(v->p.begin(), v->p.end(), xyz);
+    const Vertex* v = vertex(id);
+    if (!v || !xyz || pointLies.vertexUnwritten.count(id) != 0)
+        return;
+    const auto lie = pointLies.vertexAt.find(id);
+    const Point3& p = lie != pointLies.vertexAt.end() ? lie->second : v->p;
+    std::copy(p.begin(), p.end(), xyz);
 }
 
 // ---- edge answers
@@ -742,8 +746,11 @@ int ReferenceGeometry::edgeFacetPoints(int id, int* ids, double* xyz) const
     for (size_t i = 0; i < e->points.size(); ++i) {
         if (ids)
             ids[i] = e->nodes[i];
-        if (xyz)
-            std::copy(e->points[i].begin(), e->points[i].end(), xyz + 3 * i);
+        if (xyz) {
+            const auto lie = pointLies.edgeFacetPointAt.find(e->nodes[i]);
+            const Point3& p = lie != pointLies.edgeFacetPointAt.end() ? lie->second : e->points[i];
+            std::copy(p.begin(), p.end(), xyz + 3 * i);
+        }
     }
     return static_cast<int>(e->points.size());
 }
@@ -885,8 +892,11 @@ int ReferenceGeometry::faceFacetNodes(int id, int* ids, double* xyz, double* uv,
     for (size_t i = 0; i < f->nodes.size(); ++i) {
         if (ids)
             ids[i] = f->nodes[i];
-        if (xyz)
-            std::copy(f->xyz[i].begin(), f->xyz[i].end(), xyz + 3 * i);
+        if (xyz) {
+            const auto lie = pointLies.facetNodeAt.find(f->nodes[i]);
+            const Point3& p = lie != pointLies.facetNodeAt.end() ? lie->second : f->xyz[i];
+            std::copy(p.begin(), p.end(), xyz + 3 * i);
+        }
         if (uv && !withholdParameters)
             std::copy(f->uv[i].begin(), f->uv[i].end(), uv + 2 * i);
         if (vectors)
@@ -1139,6 +1149,18 @@ ReferenceGeometry ReferenceGeometry::squarePlateWithSquareHole()
     // The hole's edges run counter-clockwise; the loop walks them clockwise.
     const std::vector<int> hole = polygon(g, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}, 2);
     g.addPlanarFace({lineLoop(g, outer), lineLoop(g, {hole[0], hole[3], hole[2], hole[1]})});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::squarePlatesWithSquareHoles(int count)
+{
+    ReferenceGeometry g;
+    for (int k = 0; k < count; ++k) {
+        const double x = 20.0 * k;
+        const std::vector<int> outer = polygon(g, {{x, 0}, {x + 10, 0}, {x + 10, 10}, {x, 10}}, 5);
+        const std::vector<int> hole = polygon(g, {{x + 3, 3}, {x + 7, 3}, {x + 7, 7}, {x + 3, 7}}, 2);
+        g.addPlanarFace({lineLoop(g, outer), lineLoop(g, {hole[0], hole[3], hole[2], hole[1]})});
+    }
     return g;
 }
 

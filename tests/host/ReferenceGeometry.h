@@ -15,7 +15,9 @@
 #define QOR_REFERENCE_GEOMETRY_H
 
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -96,6 +98,18 @@ public:
     };
     CountLies lies;
 
+    // A host that lies about points: a set entry replaces what the supports
+    // answer for that entity; the rest of the model, its edges' curves and
+    // facet points included, stays as built.  For tests of the library's
+    // checks of the host's geometry.
+    struct PointLies {
+        std::map<int, Point3> vertexAt;     // IVertexSupport::queryCoordinates writes this point
+        std::set<int> vertexUnwritten;      // IVertexSupport::queryCoordinates writes nothing
+        std::map<int, Point3> facetNodeAt;  // the (x, y, z) IFaceSupport::queryFacetNodes writes for this node id
+        std::map<int, Point3> edgeFacetPointAt;  // the same in IEdgeSupport::queryFacetPoints
+    };
+    PointLies pointLies;
+
     // A host that keeps its facet (u,v) to itself: hasFacetParameters
     // answers false and queryFacetNodes writes no (u,v), so that the library
     // flattens the facets itself.
@@ -163,6 +177,9 @@ public:
     // Prepared models.
     static ReferenceGeometry unitSquare();                 // one face, 1 x 1
     static ReferenceGeometry squarePlateWithSquareHole();  // 10 x 10, hole 4 x 4
+    // `count` such plates side by side in z = 0, the k-th from x = 20k
+    // (faces in order, no entity shared).
+    static ReferenceGeometry squarePlatesWithSquareHoles(int count);
     // Three rectangles on the line (0,0,0) (2,0,0): the 2 x 3 face in z = 0
     // first, then one above and one below it (the line is used three times).
     static ReferenceGeometry threeFacesOnOneLine();

@@ -1,6 +1,7 @@
 #include "CVertex.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -20,8 +21,12 @@ constexpr double kNearestBound = 1e10;
 CVertex::CVertex(int id, int appId, TYX::CaeQor::IVertexSupport* support)
     : ATopology(id, appId), m_pzSupport(support)
 {
-    if (m_pzSupport)
+    // An answer the host leaves unwritten stays not-a-number, so that the
+    // checks of the host's points see it (zeros would pass for a point).
+    if (m_pzSupport) {
+        std::fill(m_adCoordinates, m_adCoordinates + 3, std::numeric_limits<double>::quiet_NaN());
         m_pzSupport->queryCoordinates(appId, m_adCoordinates);
+    }
 }
 
 int CVertex::queryUserId() { return m_pzSupport->queryUserId(queryAppId()); }

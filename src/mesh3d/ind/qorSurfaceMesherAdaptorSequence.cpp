@@ -24,6 +24,8 @@
 #include "qorCurveFreeMesher.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
+#include "qorFaceFailureHold.h"
+#include "qorHostPointScreen.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -31,6 +33,7 @@
 #include "qorQualityStatistics.h"
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
+#include "qorRunFatalLog.h"
 #include "qorRunState.h"
 #include "qorServices.h"
 #include "qorSurfaceBoundaryLayerMesher.h"
@@ -246,13 +249,15 @@ bool isMeshableElementSize(IMeshFace* face)
 }
 
 // Leaves out of the request the ids the host does not know (code 19 "Face
-// not found") and the faces to mesh whose element size cannot be meshed
-// (warning 111 "Bad input" naming the face), each reported with its id; the
-// other faces are meshed.  Answers the code of the first id left out, 0
-// when none was.
+// not found"), the faces to mesh whose element size cannot be meshed
+// (warning 111 "Bad input" naming the face) and those that depend on a
+// point the host answered wrongly (fatal 111 naming the point's entity and
+// the face), each reported with its id; the other faces are meshed.
+// Answers the code of the first id left out, 0 when none was.
 int screenRequest(std::vector<int>& ids)
 {
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    qorHostPointScreen points;
     int code = 0;
     std::vector<int> kept;
     kept.reserve(ids.size());
@@ -270,6 +275,14 @@ int screenRequest(std::vector<int>& ids)
             if (code == 0)
                 code = kBadInput;
             continue;
+        }
+        if (!face->isMeshed()) {
+            const int badPoints = points.checkFace(face);
+            if (badPoints != 0) {
+                if (code == 0)
+                    code = badPoints;
+                continue;
+            }
         }
         kept.push_back(id);
     }
@@ -572,6 +585,9 @@ int meshFaces(int requested, const int* requestedIds)
         qorRunState::setCrashDirection(direction);
         qorRunState::setSmartBoundarySeeding(1);
     }
+    // What the host is told failed in this request stays failed (see the
+    // end of the request).
+    qorRunFatalLog::Scope fatalLog;
     const int screened = screenRequest(ids);
     const int count = static_cast<int>(ids.size());
     const int* faceIds = ids.empty() ? nullptr : ids.data();
@@ -746,6 +762,7 @@ int meshFaces(int requested, const int* requestedIds)
         }
         break;
     }
+    result = qorHoldToldFaceFailures(ids, result);
     reportFailedFaces(count, faceIds);
     // An id left out of the request makes it fail, whatever became of the
     // other faces.

@@ -13,6 +13,7 @@
 #include "qorServices.h"
 #include "qorErrorText.h"
 #include "qorReportChannels.h"
+#include "qorRunFatalLog.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void REPORT_FATAL_ERROR(const char* psText, int32_t iCode, int32_t iEntityId, in
     decodeErrorText(iCode, s_asMessage, sizeof(s_asMessage));
     formatInto(s_asKindName, sizeof(s_asKindName), "%s", kindName(iEntityKind, iEntityId));
     recordFatalError(iCode, iEntityId, iEntityKind, pElementIds);
+    qorRunFatalLog::note(iCode, iEntityId, iEntityKind);
 
     formatInto(s_asReportLine, sizeof(s_asReportLine), "REPORT_FATAL_ERROR - %s : %s %s TAG/ID = %d \n", psText,
                   s_asMessage, s_asKindName, static_cast<int>(iEntityId));
