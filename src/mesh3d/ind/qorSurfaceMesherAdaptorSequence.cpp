@@ -246,8 +246,9 @@ bool isMeshableElementSize(IMeshFace* face)
 }
 
 // Leaves out of the request the ids the host does not know (code 19 "Face
-// not found") and the faces to mesh whose element size cannot be meshed
-// (warning 111 "Bad input" naming the face), each reported with its id; the
+// not found"), the faces to mesh whose element size cannot be meshed
+// (warning 111 "Bad input" naming the face) and those whose boundary the
+// host gives unsound (screenFaceBoundary), each reported with its id; the
 // other faces are meshed.  Answers the code of the first id left out, 0
 // when none was.
 int screenRequest(std::vector<int>& ids)
@@ -270,6 +271,14 @@ int screenRequest(std::vector<int>& ids)
             if (code == 0)
                 code = kBadInput;
             continue;
+        }
+        if (!face->isMeshed()) {
+            const int boundary = qorSurfaceMesherAdaptor::screenFaceBoundary(face);
+            if (boundary != 0) {
+                if (code == 0)
+                    code = boundary;
+                continue;
+            }
         }
         kept.push_back(id);
     }
