@@ -43,28 +43,48 @@ struct LieCase {
     std::vector<double> lengths;  // queryLength answers these in turn
     bool pointFails;
     bool pointNaN;
+    std::array<double, 2> failWindow;  // queryPointAtParameter fails strictly inside
     int droppedEdge;    // left out of the plate's loops
     int unknownLoopId;  // answered for the plate's outer loop
     int code;           // the request's answer
 };
 
 const LieCase kLieCases[] = {
-    {"LengthNotANumber", kRightEdge, {kNaN}, false, false, 0, 0, 111},
-    {"LengthNegative", kRightEdge, {-5.0}, false, false, 0, 0, 111},
-    {"LengthZero", kRightEdge, {0.0}, false, false, 0, 0, 111},
-    {"LengthInfinite", kRightEdge, {kInf}, false, false, 0, 0, 111},
-    {"LengthVanishing", kRightEdge, {1e-300}, false, false, 0, 0, 111},
-    {"LengthShorterThanItsPoints", kRightEdge, {2.0}, false, false, 0, 0, 111},
-    {"LengthAlternating", kRightEdge, {10.0, 20.0}, false, false, 0, 0, 111},
-    {"LengthAlternatingDoubleFirst", kRightEdge, {20.0, 10.0}, false, false, 0, 0, 111},
-    {"HoleEdgeLengthNegative", kHoleEdge, {-5.0}, false, false, 0, 0, 111},
-    {"PointAtParameterFails", kRightEdge, {}, true, false, 0, 0, 111},
-    {"PointAtParameterNotANumber", kRightEdge, {}, false, true, 0, 0, 111},
-    {"HolePointAtParameterFails", kHoleEdge, {}, true, false, 0, 0, 111},
-    {"LoopMissingAnEdge", 0, {}, false, false, kRightEdge, 0, 35},
-    {"LoopMissingAHoleEdge", 0, {}, false, false, kHoleEdge, 0, 35},
-    {"UnknownOuterLoopId", 0, {}, false, false, 0, 699, 111},
+    {"LengthNotANumber", kRightEdge, {kNaN}, false, false, {}, 0, 0, 111},
+    {"LengthNegative", kRightEdge, {-5.0}, false, false, {}, 0, 0, 111},
+    {"LengthZero", kRightEdge, {0.0}, false, false, {}, 0, 0, 111},
+    {"LengthInfinite", kRightEdge, {kInf}, false, false, {}, 0, 0, 111},
+    {"LengthVanishing", kRightEdge, {1e-300}, false, false, {}, 0, 0, 111},
+    {"LengthShorterThanItsPoints", kRightEdge, {2.0}, false, false, {}, 0, 0, 111},
+    {"LengthAlternating", kRightEdge, {10.0, 20.0}, false, false, {}, 0, 0, 111},
+    {"LengthAlternatingDoubleFirst", kRightEdge, {20.0, 10.0}, false, false, {}, 0, 0, 111},
+    {"HoleEdgeLengthNegative", kHoleEdge, {-5.0}, false, false, {}, 0, 0, 111},
+    {"PointAtParameterFails", kRightEdge, {}, true, false, {}, 0, 0, 111},
+    {"PointAtParameterNotANumber", kRightEdge, {}, false, true, {}, 0, 0, 111},
+    {"HolePointAtParameterFails", kHoleEdge, {}, true, false, {}, 0, 0, 111},
+    // Only somewhere along the curve: the edge mesher meets it and fails
+    // the edge (45); the face over it does not keep its mesh.
+    {"PointAtParameterFailsAlongTheCurve", kRightEdge, {}, false, false, {0.1, 0.2}, 0, 0, 45},
+    {"LoopMissingAnEdge", 0, {}, false, false, {}, kRightEdge, 0, 35},
+    {"LoopMissingAHoleEdge", 0, {}, false, false, {}, kHoleEdge, 0, 35},
+    {"UnknownOuterLoopId", 0, {}, false, false, {}, 0, 699, 111},
 };
+
+void applyLie(const LieCase& c, qorhost::ReferenceGeometry& model, int face)
+{
+    if (c.edge != 0) {
+        qorhost::ReferenceGeometry::EdgeLie& lie = model.edgeLies[c.edge];
+        lie.lengths = c.lengths;
+        lie.pointFails = c.pointFails;
+        lie.pointNaN = c.pointNaN;
+        lie.failFrom = c.failWindow[0];
+        lie.failTo = c.failWindow[1];
+    } else {
+        qorhost::ReferenceGeometry::LoopLie& lie = model.loopLies[face];
+        lie.droppedEdge = c.droppedEdge;
+        lie.unknownLoopId = c.unknownLoopId;
+    }
+}
 
 struct LieParam {
     int lie;     // index into kLieCases
@@ -114,7 +134,7 @@ std::vector<ElementCorners> faceMeshShape(int faceId)
     return shape;
 }
 
-class BoundaryLies : public ::testing::TestWithParam<LieParam> {
+class BoundaryLiesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -198,6 +218,8 @@ private:
     bool m_started = false;
 };
 
+class BoundaryLies : public BoundaryLiesFixture, public ::testing::WithParamInterface<LieParam> {};
+
 TEST_P(BoundaryLies, TheLyingFaceFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
 {
     const LieCase& c = kLieCases[GetParam().lie];
@@ -211,16 +233,7 @@ TEST_P(BoundaryLies, TheLyingFaceFailsAndTheHonestOneIsMeshedAsWithoutTheLie)
     stop();
     host.errorHandler.fatalErrors.clear();
 
-    if (c.edge != 0) {
-        qorhost::ReferenceGeometry::EdgeLie& lie = model.edgeLies[c.edge];
-        lie.lengths = c.lengths;
-        lie.pointFails = c.pointFails;
-        lie.pointNaN = c.pointNaN;
-    } else {
-        qorhost::ReferenceGeometry::LoopLie& lie = model.loopLies[kLyingFace];
-        lie.droppedEdge = c.droppedEdge;
-        lie.unknownLoopId = c.unknownLoopId;
-    }
+    applyLie(c, model, kLyingFace);
     start(option);
     EXPECT_EQ(meshBoth(), c.code) << reports();
 
@@ -258,6 +271,81 @@ std::vector<LieParam> allLieParams()
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, BoundaryLies, ::testing::ValuesIn(allLieParams()), lieParamName);
+
+// Two 4 x 4 and 2 x 4 rectangles sharing the side x = 4 (edge 202): face 301
+// over edges 201 to 204 from (0, 0) counter-clockwise, face 302 over 205,
+// 206, 207 and 202 against its sense.
+qorhost::ReferenceGeometry rectanglesSharingASide()
+{
+    qorhost::ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(4, 0, 0), c = g.addVertex(4, 4, 0), d = g.addVertex(0, 4, 0);
+    const int e = g.addVertex(6, 0, 0), f = g.addVertex(6, 4, 0);
+    const int bottom = g.addLine(a, b, 4), shared = g.addLine(b, c, 4), top = g.addLine(c, d, 4),
+              left = g.addLine(d, a, 4);
+    const int bottom2 = g.addLine(b, e, 2), right2 = g.addLine(e, f, 4), top2 = g.addLine(f, c, 2);
+    g.addPlanarFace({{{bottom, 1}, {shared, 1}, {top, 1}, {left, 1}}});
+    g.addPlanarFace({{{bottom2, 1}, {right2, 1}, {top2, 1}, {shared, -1}}});
+    return g;
+}
+
+constexpr int kSharedSide = 202;
+constexpr int kOwnSide = 204;  // face 301's side x = 0
+
+const LieCase kNeighbourCases[] = {
+    {"OwnSideLengthNotANumber", kOwnSide, {kNaN}, false, false, {}, 0, 0, 111},
+    {"OwnSideFailsAlongTheCurve", kOwnSide, {}, false, false, {0.1, 0.2}, 0, 0, 45},
+    {"LoopMissingItsOwnSide", 0, {}, false, false, {}, kOwnSide, 0, 35},
+};
+
+struct NeighbourParam {
+    int lie;     // index into kNeighbourCases
+    int option;  // 2-D mesher option
+};
+
+void PrintTo(const NeighbourParam& p, std::ostream* out)
+{
+    *out << kNeighbourCases[p.lie].name << " option " << p.option;
+}
+
+class BoundaryLiesBesideANeighbour : public BoundaryLiesFixture,
+                                     public ::testing::WithParamInterface<NeighbourParam> {};
+
+// The lying face shares a side with the honest one: it fails as alone, and
+// the honest face keeps the mesh of the shared side and its own mesh as
+// without the lie.
+TEST_P(BoundaryLiesBesideANeighbour, TheSharedSideAndTheNeighbourAreKept)
+{
+    const int lie = GetParam().lie;
+    const int option = GetParam().option;
+    const LieCase& c = kNeighbourCases[lie];
+    model = rectanglesSharingASide();
+    model.install(host);
+
+    start(option);
+    ASSERT_EQ(meshBoth(), 0) << reports();
+    const std::vector<ElementCorners> honest = faceMeshShape(kHonestFace);
+    ASSERT_FALSE(honest.empty());
+    stop();
+    host.errorHandler.fatalErrors.clear();
+
+    applyLie(c, model, kLyingFace);
+    start(option);
+    EXPECT_EQ(meshBoth(), c.code) << reports();
+    EXPECT_TRUE(reported(c.code, 1, kLyingFace)) << reports();
+    EXPECT_LE(qorQueryNumFaceElements(kLyingFace), 0);
+    EXPECT_GT(qorQueryNumEdgeNodes(kSharedSide), 2);
+    EXPECT_TRUE(faceMeshShape(kHonestFace) == honest);
+    const qorhost::FaceMeshAudit audit = qorhost::auditPlanarFaceMesh(model, kHonestFace);
+    EXPECT_TRUE(audit.sound()) << audit.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, BoundaryLiesBesideANeighbour,
+                         ::testing::Values(NeighbourParam{0, 0}, NeighbourParam{0, 5}, NeighbourParam{1, 0},
+                                           NeighbourParam{1, 5}, NeighbourParam{2, 0}, NeighbourParam{2, 5}),
+                         [](const ::testing::TestParamInfo<NeighbourParam>& info) {
+                             return std::string(kNeighbourCases[info.param.lie].name) + "Option" +
+                                    std::to_string(info.param.option);
+                         });
 
 // The honest host's plate is meshed at the length it gives, each edge with as
 // many elements as its length over the size asks (the length read once and

@@ -680,7 +680,8 @@ int ReferenceGeometry::edgePointAtParameter(int id, double t, double* xyz) const
     if (!e || !xyz)
         return -1;
     const auto lie = edgeLies.find(id);
-    if (lie != edgeLies.end() && lie->second.pointFails)
+    if (lie != edgeLies.end() &&
+        (lie->second.pointFails || (t > lie->second.failFrom && t < lie->second.failTo)))
         return -1;
     const Point3 p = e->arc        ? arcPoint(*e, t)
                      : e->polyline ? polylinePoint(e->points, t)

@@ -105,6 +105,9 @@ public:
         std::vector<double> lengths;
         bool pointFails = false;  // queryPointAtParameter answers -1, writes nothing
         bool pointNaN = false;    // queryPointAtParameter answers 0 with x not a number
+        // queryPointAtParameter answers -1 for a parameter strictly between
+        // these (a curve that fails only somewhere along it).
+        double failFrom = 0.0, failTo = 0.0;
         mutable size_t lengthAnswers = 0;
     };
     std::map<int, EdgeLie> edgeLies;

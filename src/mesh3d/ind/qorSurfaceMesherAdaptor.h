@@ -318,6 +318,11 @@ bool hasMeshableElementSize(IMeshFace* face);
 // written to channel 1 and reported to the host (on the edge and the face);
 // answers its code, 0 for a sound boundary.
 int screenFaceBoundary(IMeshFace* face);
+// The meshed faces over an edge the run left without its mesh (its edge
+// mesher failed and reported it): each face's mesh is deleted, a line names
+// the edge in channel 1 and the face is reported (fatal error 45).  Answers
+// 45 when some face was, else 0.
+int failFacesOverUnmeshedEdges(int count, IMeshFace** faces);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of volume skins

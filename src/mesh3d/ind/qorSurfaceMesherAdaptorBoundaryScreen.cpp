@@ -6,6 +6,8 @@
 // parameter range.  A face over a boundary that fails is left out of the
 // request: no mesh of it could be sound (an edge meshed as one element at a
 // length no curve has, a face meshed inside a loop that does not close).
+// After meshing, a face over an edge the edge mesher failed on (at a
+// parameter the check did not ask about) loses its mesh and fails too.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,6 +29,7 @@ namespace {
 constexpr const char* kScreenText = "mesh3d/qorSurfaceMesherAdaptor::screenFaceBoundary";
 constexpr int kBadInput = 111;
 constexpr int kLoopNotClosed = 35;
+constexpr int kEdgeNotMeshed = 45;
 constexpr int kSurface = 1;
 constexpr int kEdgeKind = 3;
 // Parameters at which an edge's curve is sampled (its range is [0, 1]).
@@ -186,9 +189,52 @@ int screenEdges(IMeshFace* face)
     return 0;
 }
 
+// An edge of the face that the run was to mesh from its curve and left
+// without its mesh (the edge mesher failed on it and reported it): the face
+// was meshed over a boundary that is not the edge's.
+IMeshEdge* unmeshedEdgeOf(IMeshFace* face, std::vector<IMeshEdge*>& edges)
+{
+    edges.clear();
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr || edge->isVirtual() || edge->isSubEdge() || edge->isRepairEdge() ||
+            edge->queryGeomEdge() == nullptr)
+            continue;
+        if (edge->hasMasterEdge() && edge->isNodeSharingSlave())
+            continue;
+        if (!edge->isFrozenDataLoaded())
+            return edge;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 namespace qorSurfaceMesherAdaptor {
+
+int failFacesOverUnmeshedEdges(int count, IMeshFace** faces)
+{
+    int code = 0;
+    std::vector<IMeshEdge*> edges;
+    for (int i = 0; faces != nullptr && i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isVirtual() || face->isRepairFace() || !face->isMeshed())
+            continue;
+        IMeshEdge* edge = unmeshedEdgeOf(face, edges);
+        if (edge == nullptr)
+            continue;
+        qorLogPrintf(" Face %d : edge %d has no mesh: the face's mesh is not kept \n", face->queryAppId(),
+                     edge->queryAppId());
+        // The elements go, and the face's nodes with them; the meshes of its
+        // other edges stay (a neighbour may hold them).
+        face->deleteMesh(false);
+        detachOrphanNodes(1, &face, false);
+        REPORT_FATAL_ERROR(kScreenText, kEdgeNotMeshed, face->queryAppId(), kSurface);
+        if (code == 0)
+            code = kEdgeNotMeshed;
+    }
+    return code;
+}
 
 int screenFaceBoundary(IMeshFace* face)
 {

@@ -732,7 +732,10 @@ int meshFaces(int requested, const int* requestedIds)
             monitor->setCurrentTask(0);
         }
         qorDebugTimerStop(g_pzSequenceTimer);
-        // No face is handed back with 0 over a broken mesh.
+        // No face is handed back with 0 over a broken mesh, nor over an
+        // edge whose mesh failed.
+        if (code == 0 && !meshList.empty())
+            code = failFacesOverUnmeshedEdges(countOf(meshList), arrayOf(meshList));
         if (code == 0 && !meshList.empty())
             code = checkFaceMeshes(countOf(meshList), arrayOf(meshList));
         if (code == 0 && !meshList.empty()) {
