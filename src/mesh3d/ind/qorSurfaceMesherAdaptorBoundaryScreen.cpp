@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CErrorContainer.h"
 #include "IEdge.h"
 #include "IFace.h"
 #include "ILoop.h"
@@ -189,9 +190,25 @@ int screenEdges(IMeshFace* face)
     return 0;
 }
 
+// Whether the host was told of a failure of the edge (any code).
+bool hasReportedFailure(int edgeId)
+{
+    if (!CErrorContainer::hasInstance())
+        return false;
+    const CErrorContainer::CErrorStore* store = CErrorContainer::getInstance()->queryEdgeStore();
+    if (store == nullptr)
+        return false;
+    const int types = store->queryNumErrorTypes();
+    for (int k = 0; k < types; ++k)
+        if (store->hasError(store->queryErrorTypeByIndex(k), edgeId))
+            return true;
+    return false;
+}
+
 // An edge of the face that the run was to mesh from its curve and left
-// without its mesh (the edge mesher failed on it and reported it): the face
-// was meshed over a boundary that is not the edge's.
+// without its mesh, reported failed (the edge mesher failed on it): the face
+// was meshed over a boundary that is not the edge's.  An edge meshed by
+// other means (a seam's copy, a layer's row) is no failed edge.
 IMeshEdge* unmeshedEdgeOf(IMeshFace* face, std::vector<IMeshEdge*>& edges)
 {
     edges.clear();
@@ -202,7 +219,7 @@ IMeshEdge* unmeshedEdgeOf(IMeshFace* face, std::vector<IMeshEdge*>& edges)
             continue;
         if (edge->hasMasterEdge() && edge->isNodeSharingSlave())
             continue;
-        if (!edge->isFrozenDataLoaded())
+        if (!edge->isFrozenDataLoaded() && hasReportedFailure(edge->queryAppId()))
             return edge;
     }
     return nullptr;
