@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "CErrorContainer.h"
@@ -156,12 +157,11 @@ int screenEdges(IMeshFace* face)
     samples.reserve(edges.size());
     std::array<double, 6> box{};
     bool boxSet = false;
+    // A seam's edge is listed twice: it is checked once.
+    std::unordered_set<int> seen;
+    seen.reserve(edges.size());
     for (IMeshEdge* edge : edges) {
-        if (!isCheckedEdge(edge))
-            continue;
-        const bool seen = std::any_of(samples.begin(), samples.end(),
-                                      [edge](const EdgeSample& s) { return s.edge->queryAppId() == edge->queryAppId(); });
-        if (seen)
+        if (!isCheckedEdge(edge) || !seen.insert(edge->queryAppId()).second)
             continue;
         EdgeSample s;
         s.edge = edge;
