@@ -732,10 +732,13 @@ int meshFaces(int requested, const int* requestedIds)
             monitor->setCurrentTask(0);
         }
         qorDebugTimerStop(g_pzSequenceTimer);
-        // No face is handed back with 0 over a broken mesh, nor over an
-        // edge whose mesh failed.
-        if (code == 0 && !meshList.empty())
-            code = failFacesOverUnmeshedEdges(countOf(meshList), arrayOf(meshList));
+        // No face is handed back with 0 over a broken mesh, nor keeps a mesh
+        // over an edge whose mesh failed (whatever else failed in the pass).
+        if (!meshList.empty()) {
+            const int unmeshedEdges = failFacesOverUnmeshedEdges(countOf(meshList), arrayOf(meshList));
+            if (code == 0)
+                code = unmeshedEdges;
+        }
         if (code == 0 && !meshList.empty())
             code = checkFaceMeshes(countOf(meshList), arrayOf(meshList));
         if (code == 0 && !meshList.empty()) {
