@@ -220,6 +220,7 @@ TEST_F(GeomFactoryTest, SameObjectsForSameHostIdsAndUserIdsDifferFromHostIds)
     }
     EXPECT_EQ(face->isCylindrical(), 0);
     EXPECT_FALSE(face->hasRepeatedEdge());
+    EXPECT_FALSE(face->queryUnreadLoop(nullptr));
     EXPECT_EQ(loops[1]->querySense(edgesOf(loops[1])[0]), -1);
     EXPECT_EQ(loops[0]->queryLoopFamily()->queryFace(), face);
     EXPECT_TRUE(host.errorHandler.warnings.empty());
@@ -251,6 +252,27 @@ TEST_F(GeomFactoryTest, EmptyLoopIsSkipped)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->queryNumLoops(), 1);
     EXPECT_EQ(face->queryNumEdges(), 4);
+    // The face keeps the loop it lacks, for the meshing to refuse it.
+    int unread = 0;
+    EXPECT_TRUE(face->queryUnreadLoop(&unread));
+    EXPECT_EQ(unread, 999);
+}
+
+TEST_F(GeomFactoryTest, FewerLoopIdsThanLoopsLeaveAnUnreadLoop)
+{
+    use(ReferenceGeometry::squarePlateWithSquareHole());
+    const int f = model.faces()[0].id;
+    const int outerLoop = model.faces()[0].loops[0].id;
+    host.face.on_queryLoopIds = [outerLoop](int, int* ids) {
+        ids[0] = outerLoop;
+        return 1;
+    };
+    IFace* face = factory().createSurface(f);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->queryNumLoops(), 1);
+    int unread = -1;
+    EXPECT_TRUE(face->queryUnreadLoop(&unread));
+    EXPECT_EQ(unread, 0);
 }
 
 TEST_F(GeomFactoryTest, FailureHalfWayLeavesNoFaceBehind)

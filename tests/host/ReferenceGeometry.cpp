@@ -666,6 +666,11 @@ double ReferenceGeometry::edgeLength(int id) const
     const Edge* e = edge(id);
     if (!e)
         return -1.0;
+    const auto lie = edgeLies.find(id);
+    if (lie != edgeLies.end() && !lie->second.lengths.empty()) {
+        const std::vector<double>& answers = lie->second.lengths;
+        return answers[lie->second.lengthAnswers++ % answers.size()];
+    }
     if (e->arc)
         return e->radius * std::fabs(e->sweep);
     if (e->polyline)
@@ -678,10 +683,16 @@ int ReferenceGeometry::edgePointAtParameter(int id, double t, double* xyz) const
     const Edge* e = edge(id);
     if (!e || !xyz)
         return -1;
+    const auto lie = edgeLies.find(id);
+    if (lie != edgeLies.end() &&
+        (lie->second.pointFails || (t > lie->second.failFrom && t < lie->second.failTo)))
+        return -1;
     const Point3 p = e->arc        ? arcPoint(*e, t)
                      : e->polyline ? polylinePoint(e->points, t)
                                    : add(e->points.front(), scale(sub(e->points.back(), e->points.front()), t));
     std::copy(p.begin(), p.end(), xyz);
+    if (lie != edgeLies.end() && lie->second.pointNaN)
+        xyz[0] = std::nan("");
     return 0;
 }
 
@@ -815,6 +826,13 @@ int ReferenceGeometry::faceNumLoops(int id) const
     return f ? lies.numLoops.value_or(static_cast<int>(f->loops.size())) : -1;
 }
 
+// The edge a loop lie leaves out of the face's loop answers (0: none).
+int ReferenceGeometry::droppedLoopEdge(int faceId) const
+{
+    const auto lie = loopLies.find(faceId);
+    return lie != loopLies.end() ? lie->second.droppedEdge : 0;
+}
+
 int ReferenceGeometry::faceLoopIds(int id, int* loopIds) const
 {
     const Face* f = face(id);
@@ -822,31 +840,41 @@ int ReferenceGeometry::faceLoopIds(int id, int* loopIds) const
         return -1;
     for (size_t i = 0; i < f->loops.size(); ++i)
         loopIds[i] = f->loops[i].id;
+    const auto lie = loopLies.find(id);
+    if (lie != loopLies.end() && lie->second.unknownLoopId != 0 && !f->loops.empty())
+        loopIds[0] = lie->second.unknownLoopId;
     return static_cast<int>(f->loops.size());
 }
 
 int ReferenceGeometry::faceLoopEdgeCount(int id, int loopId) const
 {
+    const int dropped = droppedLoopEdge(id);
     if (const Face* f = face(id))
         for (const Loop& l : f->loops)
             if (l.id == loopId)
-                return lies.loopEdgeCount.value_or(static_cast<int>(l.edges.size()));
+                return lies.loopEdgeCount.value_or(
+                    static_cast<int>(l.edges.size() - std::count(l.edges.begin(), l.edges.end(), dropped)));
     return 0;
 }
 
 int ReferenceGeometry::faceLoopEdges(int id, int loopId, int* edgeIds, int* senses) const
 {
+    const int dropped = droppedLoopEdge(id);
     if (const Face* f = face(id)) {
         for (const Loop& l : f->loops) {
             if (l.id != loopId)
                 continue;
+            int n = 0;
             for (size_t i = 0; i < l.edges.size(); ++i) {
+                if (l.edges[i] == dropped)
+                    continue;
                 if (edgeIds)
-                    edgeIds[i] = l.edges[i];
+                    edgeIds[n] = l.edges[i];
                 if (senses)
-                    senses[i] = l.senses[i];
+                    senses[n] = l.senses[i];
+                ++n;
             }
-            return lies.loopEdgesAnswer.value_or(static_cast<int>(l.edges.size()));
+            return lies.loopEdgesAnswer.value_or(n);
         }
     }
     return -1;
@@ -857,9 +885,10 @@ int ReferenceGeometry::faceNumLoopEdges(int id) const
     const Face* f = face(id);
     if (!f)
         return -1;
+    const int dropped = droppedLoopEdge(id);
     int n = 0;
     for (const Loop& l : f->loops)
-        n += static_cast<int>(l.edges.size());
+        n += static_cast<int>(l.edges.size() - std::count(l.edges.begin(), l.edges.end(), dropped));
     return lies.numLoopEdges.value_or(n);
 }
 
@@ -868,10 +897,12 @@ int ReferenceGeometry::faceAllLoopEdges(int id, int* edgeIds) const
     const Face* f = face(id);
     if (!f || !edgeIds)
         return -1;
+    const int dropped = droppedLoopEdge(id);
     int n = 0;
     for (const Loop& l : f->loops)
         for (int e : l.edges)
-            edgeIds[n++] = e;
+            if (e != dropped)
+                edgeIds[n++] = e;
     return n;
 }
 
@@ -1161,6 +1192,14 @@ ReferenceGeometry ReferenceGeometry::squarePlatesWithSquareHoles(int count)
         const std::vector<int> hole = polygon(g, {{x + 3, 3}, {x + 7, 3}, {x + 7, 7}, {x + 3, 7}}, 2);
         g.addPlanarFace({lineLoop(g, outer), lineLoop(g, {hole[0], hole[3], hole[2], hole[1]})});
     }
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::squarePlateWithSquareHoleAndSquare()
+{
+    ReferenceGeometry g = squarePlateWithSquareHole();
+    const std::vector<int> square = polygon(g, {{12, 0}, {14, 0}, {14, 2}, {12, 2}}, 2);
+    g.addPlanarFace({lineLoop(g, square)});
     return g;
 }
 

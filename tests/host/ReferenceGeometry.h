@@ -109,6 +109,26 @@ public:
         std::map<int, Point3> edgeFacetPointAt;  // the same in IEdgeSupport::queryFacetPoints
     };
     PointLies pointLies;
+    // A host that lies about single edges (by edge id): its length, or its
+    // points along the curve.  The other answers stay the model's.
+    struct EdgeLie {
+        // queryLength answers these in turn, over and over (one value: always
+        // that one; {L, 2 L}: a length that alternates).  Empty: the model's.
+        std::vector<double> lengths;
+        bool pointFails = false;  // queryPointAtParameter answers -1, writes nothing
+        bool pointNaN = false;    // queryPointAtParameter answers 0 with x not a number
+        // queryPointAtParameter answers -1 for a parameter strictly between
+        // these (a curve that fails only somewhere along it).
+        double failFrom = 0.0, failTo = 0.0;
+        mutable size_t lengthAnswers = 0;
+    };
+    std::map<int, EdgeLie> edgeLies;
+    // A host that lies about a face's loops (by face id).
+    struct LoopLie {
+        int droppedEdge = 0;    // every loop answer of the face leaves this edge out
+        int unknownLoopId = 0;  // queryLoopIds answers this id for the first (outer) loop
+    };
+    std::map<int, LoopLie> loopLies;
 
     // A host that keeps its facet (u,v) to itself: hasFacetParameters
     // answers false and queryFacetNodes writes no (u,v), so that the library
@@ -180,6 +200,10 @@ public:
     // `count` such plates side by side in z = 0, the k-th from x = 20k
     // (faces in order, no entity shared).
     static ReferenceGeometry squarePlatesWithSquareHoles(int count);
+    // The same plate (face 301: edges 201 to 204 from (0, 0) counter-
+    // clockwise, the hole 205 to 208) and beside it, apart, the 2 x 2 square
+    // from (12, 0) (face 302, edges 209 to 212).
+    static ReferenceGeometry squarePlateWithSquareHoleAndSquare();
     // Three rectangles on the line (0,0,0) (2,0,0): the 2 x 3 face in z = 0
     // first, then one above and one below it (the line is used three times).
     static ReferenceGeometry threeFacesOnOneLine();
@@ -300,6 +324,7 @@ public:
 
 private:
     Point3 arcPoint(const Edge& e, double t) const;
+    int droppedLoopEdge(int faceId) const;
     void tessellatePlanar(Face& f) const;
     int newNode(const Point3& p);
 

@@ -317,6 +317,10 @@ IFace* CGeomFactory::createSurface(int faceId)
         // twice the face's total, or the loop's own count when larger.  A
         // host that does not count a loop's edges answers 0 there.
         SmVector<int> edgeIds, senses;
+        // A loop the host names but gives no edges for is kept on the face
+        // (it lacks that boundary; the face meshing refuses it).
+        bool unread = gotLoops < numLoops;
+        int unreadId = 0;
         for (int k = 0; k < std::min(gotLoops, numLoops); ++k) {
             const int loopId = loopIds[static_cast<size_t>(k)];
             const int count = support->queryLoopEdgeCount(faceId, loopId);
@@ -328,8 +332,12 @@ IFace* CGeomFactory::createSurface(int faceId)
                 senses.assign(capacity, 0);
             }
             const int n = support->queryLoopEdges(faceId, loopId, edgeIds.data(), senses.data());
-            if (n < 1)
+            if (n < 1) {
+                if (unreadId == 0)
+                    unreadId = loopId;
+                unread = true;
                 continue;
+            }
             // The host's count must fit the buffer it was given and agree
             // with the count it announced for the loop.
             if (static_cast<size_t>(n) > capacity || (count > 0 && n > count))
@@ -350,6 +358,8 @@ IFace* CGeomFactory::createSurface(int faceId)
             loops.clear();
         }
         face = new CSurface(fe->queryNextGeomFaceId(), faceId, support);
+        if (unread)
+            face->setUnreadLoop(unreadId);
         if (family) {
             face->addLoopFamily(family);
             family = nullptr;

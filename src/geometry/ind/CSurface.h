@@ -74,6 +74,20 @@ public:
     int queryFaceKind() override { return isCylindrical(); }
     void setRepairFlag(int value) override { m_iRepairFlag = value; }
     int queryRepairFlag() override { return m_iRepairFlag; }
+    bool queryUnreadLoop(int* loopId) override
+    {
+        if (m_bUnreadLoop && loopId != nullptr)
+            *loopId = m_iUnreadLoopId;
+        return m_bUnreadLoop;
+    }
+    // Keeps the first loop the host named without giving its edges.
+    void setUnreadLoop(int loopId)
+    {
+        if (m_bUnreadLoop)
+            return;
+        m_bUnreadLoop = true;
+        m_iUnreadLoopId = loopId;
+    }
 
 private:
     TYX::CaeQor::IFaceSupport* m_pzSupport;
@@ -86,6 +100,8 @@ private:
     int m_iCylindrical = -1;
     int m_iFillet = -1;
     int m_iRepairFlag = 0;
+    int m_iUnreadLoopId = 0;
+    bool m_bUnreadLoop = false;
 
 public:
     // Not built yet: each answers code 3.

@@ -84,6 +84,11 @@ public:
     // Host face-support yes/no answers about the face.
     virtual bool querySurfaceFlag() = 0;
     virtual bool queryHostFaceFlag() = 0;
+    // True when the host named a loop of the face that it then gave no
+    // edges for (an id it does not know, or fewer ids than loops): the face
+    // lacks that boundary.  The loop's id is written (0 when the host gave
+    // no id).  Faces not read from the host have every loop they name.
+    virtual bool queryUnreadLoop(int* /*loopId*/) { return false; }
 };
 
 #endif

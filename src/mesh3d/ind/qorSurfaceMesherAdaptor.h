@@ -310,6 +310,19 @@ bool retryUnflattenedFacesOfVolume(IMeshVolume* volume);
 // Whether the face's element size can be meshed: finite, positive and not
 // vanishing against the face's boundary.
 bool hasMeshableElementSize(IMeshFace* face);
+// The face's boundary as the host gives it, checked before the face is
+// meshed: every loop the host names known (111 otherwise) and closed (35),
+// every edge still to mesh with a finite positive length that does not
+// vanish against the face, is not shorter than the path through its points
+// and holds when asked again, and finite points along it (111).  A failure is
+// written to channel 1 and reported to the host (on the edge and the face);
+// answers its code, 0 for a sound boundary.
+int screenFaceBoundary(IMeshFace* face);
+// The meshed faces over an edge the run left without its mesh (its edge
+// mesher failed and reported it): each face's mesh is deleted, a line names
+// the edge in channel 1 and the face is reported (fatal error 45).  Answers
+// 45 when some face was, else 0.
+int failFacesOverUnmeshedEdges(int count, IMeshFace** faces);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of volume skins

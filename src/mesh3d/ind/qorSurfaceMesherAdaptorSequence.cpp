@@ -250,10 +250,11 @@ bool isMeshableElementSize(IMeshFace* face)
 
 // Leaves out of the request the ids the host does not know (code 19 "Face
 // not found"), the faces to mesh whose element size cannot be meshed
-// (warning 111 "Bad input" naming the face) and those that depend on a
+// (warning 111 "Bad input" naming the face), those that depend on a
 // point the host answered wrongly (fatal 111 naming the point's entity and
-// the face), each reported with its id; the other faces are meshed.
-// Answers the code of the first id left out, 0 when none was.
+// the face) and those whose boundary the host gives unsound
+// (screenFaceBoundary), each reported with its id; the other faces are
+// meshed.  Answers the code of the first id left out, 0 when none was.
 int screenRequest(std::vector<int>& ids)
 {
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
@@ -277,10 +278,12 @@ int screenRequest(std::vector<int>& ids)
             continue;
         }
         if (!face->isMeshed()) {
-            const int badPoints = points.checkFace(face);
-            if (badPoints != 0) {
+            int bad = points.checkFace(face);
+            if (bad == 0)
+                bad = qorSurfaceMesherAdaptor::screenFaceBoundary(face);
+            if (bad != 0) {
                 if (code == 0)
-                    code = badPoints;
+                    code = bad;
                 continue;
             }
         }
@@ -739,7 +742,13 @@ int meshFaces(int requested, const int* requestedIds)
             monitor->setCurrentTask(0);
         }
         qorDebugTimerStop(g_pzSequenceTimer);
-        // No face is handed back with 0 over a broken mesh.
+        // No face is handed back with 0 over a broken mesh, nor keeps a mesh
+        // over an edge whose mesh failed (whatever else failed in the pass).
+        if (!meshList.empty()) {
+            const int unmeshedEdges = failFacesOverUnmeshedEdges(countOf(meshList), arrayOf(meshList));
+            if (code == 0)
+                code = unmeshedEdges;
+        }
         if (code == 0 && !meshList.empty())
             code = checkFaceMeshes(countOf(meshList), arrayOf(meshList));
         if (code == 0 && !meshList.empty()) {
