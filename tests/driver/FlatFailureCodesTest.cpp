@@ -55,6 +55,23 @@ public:
         Leak m_eThrown;
     };
 
+    // A driver whose face run answers as the run does when it found faces
+    // failed but no code of its own: minus the number of failed faces.
+    class FailedCountDriver : public MeshDriverQOR {
+    public:
+        explicit FailedCountDriver(MeshGeomSupportServices* services) : MeshDriverQOR(services) {}
+        int meshFaces(int count, const int* faceIds) override
+        {
+            return MeshDriverQOR::meshFaces(count, faceIds) == 0 ? 0 : -count;
+        }
+    };
+
+    static void installFailedCountDriver(MeshGeomSupportServices* services)
+    {
+        MeshDriverQOR::deleteInstance();
+        MeshDriverQOR::m_pzInstance = new FailedCountDriver(services);
+    }
+
     // Replaces the driver by one that lets `eThrown` out.
     static void installLeakingDriver(MeshGeomSupportServices* services, Leak eThrown)
     {
@@ -255,6 +272,32 @@ INSTANTIATE_TEST_SUITE_P(
                           };
                       }}),
     caseNameFlatFailureReports);
+
+// A face run that answers minus its count of failed faces reaches the host
+// as the code it was told for the failed face: never -1, the answer without
+// a driver.
+TEST(FlatFailedFaceCount, AnswersTheFailedFacesCode)
+{
+    FlatRun zPlate;
+    // Edge points far off their curves: the face fails.
+    auto original = zPlate.host().edge.on_queryPointAtParameter;
+    zPlate.host().edge.on_queryPointAtParameter = [original](int id, double t, double* p) {
+        const int iAnswer = original(id, t, p);
+        if (p != nullptr)
+            p[1] = -3e5 * (1.0 + t);
+        return iAnswer;
+    };
+    ASSERT_EQ(zPlate.init(), 0);
+    TYX::CaeQor::MeshDriverQORTestAccess::installFailedCountDriver(GetMeshDriver()->GetMeshGeomSupportServices());
+    std::vector<int> aiFaces = zPlate.faceIds();
+    const int iAnswer = qorMeshFaces(static_cast<int>(aiFaces.size()), aiFaces.data());
+    EXPECT_GT(iAnswer, 0);
+    bool bToldTheHost = false;
+    for (const HostErrorReport& r : zPlate.host().errorHandler.fatalErrors)
+        bToldTheHost = bToldTheHost || (r.code == iAnswer && r.entityKind == 1 && r.entityId == aiFaces.front());
+    EXPECT_TRUE(bToldTheHost) << iAnswer << ":" << describeReports(zPlate.host().errorHandler.fatalErrors);
+    qorEnd();
+}
 
 // ---- exceptions that reach the flat forwarding
 
