@@ -196,6 +196,11 @@ QOR_API int qorMeshDependentFace(QOR_TzFaceDependency* dependency);
 QOR_API int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density);
 QOR_API int qorMeshEdges(int count, int* edgeIds);
 QOR_API int qorMeshFaceEdges(int count, int* faceIds);
+/* qorMeshFaces: a count of 0 or less is refused with 111 ("Bad input");
+ * an id no face has fails the request with 19, reported to the host on
+ * that id, while the other faces are meshed.  A face that fails makes the
+ * answer the code the host was told for it (qorMapMeshFaces alike): never
+ * a negative count of failed faces. */
 QOR_API int qorMeshFaces(int count, const int* faceIds);
 QOR_API int qorMeshVolumes(int count, int* volumeIds);
 QOR_API int qorRemeshFaces(int count, int* faceIds);

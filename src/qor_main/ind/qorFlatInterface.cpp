@@ -58,13 +58,15 @@ constexpr int kInternalError = 321;
 // the mesh memory release asked for during a run.
 constexpr int kRunInProgress = 320;
 
-// A line on report channel 1 (the mesh summary); never throws.
+// A line on report channel 1 (the mesh summary); never throws.  During a
+// run the channel stays open: the run may be writing into it.
 void writeReportLine(const char* psLine) noexcept
 {
     try {
         qorLogOpen(1);
         qorLogWrite(1, psLine);
-        qorLogClose(1);
+        if (!qorRunInProgress())
+            qorLogClose(1);
     } catch (...) {
     }
 }
