@@ -39,11 +39,14 @@ class Element;
 class QOR_API MeshDriverQOR {
 public:
     // Replaces any existing driver by a new one over the services record
-    // (which must be given) and returns it; null only when the allocation
-    // failed.
+    // (which must be given) and returns it; null when the allocation failed
+    // or a library operation is in progress (a call from a host callback of
+    // a run, or from another thread during one): the existing driver then
+    // stays.
     static MeshDriverQOR* createInstance(MeshGeomSupportServices* services);
     static MeshDriverQOR* getInstance();
     // Destroys the driver, if any; every library singleton goes with it.
+    // Does nothing while a library operation is in progress.
     static void deleteInstance();
     // Registers the host's poly-container access (null allowed); needs no
     // driver.  Returns 0.
@@ -52,6 +55,8 @@ public:
     static void cleanupShellToSolid();
 
     // --- driver as a whole and services ----------------------------------
+    // Empties the mesh database; does nothing while a library operation is
+    // in progress.
     virtual void ReleaseMainMeshMemory();
     virtual MeshGeomSupportServices* GetMeshGeomSupportServices();
     virtual IVolumeSupport* GetVolumeSupport();

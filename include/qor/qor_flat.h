@@ -6,7 +6,12 @@
  * 1 for the id forms of the iterators, 1.0 for the size reduction factor,
  * nothing for functions without a result, and 0 or null otherwise.  No
  * exception leaves these functions, except the abort code that qorAbort
- * throws on purpose.
+ * throws on purpose.  An operation that answers a code (meshing,
+ * remeshing, quality, partitioning, thickening, medial objects, the
+ * unit-test entries) answers 321 ("Internal error") when an exception
+ * reaches it that carries no code of the library's own, and writes a line
+ * naming the operation to report channel 1; -1 is never the answer to such
+ * a failure.
  *
  * Compiles as C and as C++. */
 #ifndef QOR_FLAT_H
@@ -91,7 +96,11 @@ typedef struct MedialAxisGenerationParameters QOR_MedialAxisParameters;
 QOR_BEGIN_C
 
 /* Wraps each non-null table in its adapter, fills a new services record and
- * creates the driver (replacing an existing one).  Always returns 0. */
+ * creates the driver (replacing an existing one); returns 0.
+ * Refused with code 320 ("Refused while a library operation is in
+ * progress"), changing nothing, while a library operation runs: called from
+ * a host callback of a run (progress, report, geometry query, abort poll)
+ * or from another thread during one.  The run then completes normally. */
 QOR_API int qorInit(const struct QOR_TzVertexSupportTable* vertexTable,
                     const struct QOR_TzEdgeSupportTable* edgeTable,
                     const struct QOR_TzFaceSupportTable* faceTable,
@@ -113,7 +122,9 @@ QOR_API int qorInit(const struct QOR_TzVertexSupportTable* vertexTable,
                     QOR_MeshingFromFacetsSupport* meshingFromFacetsSupport,
                     QOR_PxbLibraryLoader* pxbLibraryLoader);
 /* Deletes the adapters and the driver and closes the report files; 0, or 1
- * when a step failed. */
+ * when a step failed.  While a library operation runs (a call from a host
+ * callback of a run, or from another thread during one) it is refused with
+ * code 320 and changes nothing; the run completes normally. */
 QOR_API int qorEnd(void);
 /* A loader of the mesh toolkit for qorInit: it loads the library file
  * libraryPath (its full name; one without a '/' is taken from the working
@@ -132,6 +143,9 @@ QOR_API void qorAbort(void);
  * without a driver. */
 QOR_API char* qorDecodeError(int code);
 QOR_API void qorCleanupShellToSolid(void);
+/* Empties the mesh database (the driver stays); 0, or -1 without a driver.
+ * While a library operation runs it is refused with code 320 and deletes
+ * nothing. */
 QOR_API int qorReleaseMainMeshMemory(void);
 QOR_API int qorPolyContainerAccessInit(QOR_PolyContainerAccess* access);
 QOR_API void qorCreateNodeIterator(int entityType, int entityId, int flag);
@@ -189,6 +203,11 @@ QOR_API int qorMeshDependentFace(QOR_TzFaceDependency* dependency);
 QOR_API int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density);
 QOR_API int qorMeshEdges(int count, int* edgeIds);
 QOR_API int qorMeshFaceEdges(int count, int* faceIds);
+/* qorMeshFaces: a count of 0 or less is refused with 111 ("Bad input");
+ * an id no face has fails the request with 19, reported to the host on
+ * that id, while the other faces are meshed.  A face that fails makes the
+ * answer the code the host was told for it (qorMapMeshFaces alike): never
+ * a negative count of failed faces. */
 QOR_API int qorMeshFaces(int count, const int* faceIds);
 QOR_API int qorMeshVolumes(int count, int* volumeIds);
 QOR_API int qorRemeshFaces(int count, int* faceIds);

@@ -82,7 +82,7 @@ TEST_P(DriverRelease, MeshingAgainAfterAReleaseGivesTheFreshRunsMesh)
 }
 
 // A host that asks for the release from a callback of a run: the run's
-// mesh is not pulled from under it.
+// mesh is not pulled from under it, and the refusal answers 320.
 TEST(DriverReleaseDuringARun, IsRefused)
 {
     const FlatRunResult zExpected = freshRun(RunKind::Faces);
@@ -92,7 +92,7 @@ TEST(DriverReleaseDuringARun, IsRefused)
     int iCalls = 0;
     const FlatRunResult zRun = zPlate.run(RunKind::Faces, [&](const char*) {
         if (++iCalls % 50 == 0) {
-            EXPECT_EQ(qorReleaseMainMeshMemory(), 0);
+            EXPECT_EQ(qorReleaseMainMeshMemory(), 320);
         }
     });
     EXPECT_GT(iCalls, 100);

@@ -53,11 +53,13 @@ TEST_F(FaceStatus, GenusRefusalIsUnmeshableButNotAFlatteningFailure)
     EXPECT_FALSE(CUtilMeshFace::hasFailedToFlatten(&face));
     EXPECT_FALSE(CUtilMeshFace::hasDuplicatedFacets(&face));
 
-    // Every time 0x100 is set the face is reported unmeshable (-3) again.
+    // Every time 0x100 is set the face is reported again, with a failure
+    // code the host decodes (1 when the marking step holds none), never
+    // the internal unmeshable state -3.
     face.setMeshFaceStatus(0x100);
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 2u);
     for (const auto& error : host.errorHandler.fatalErrors) {
-        EXPECT_EQ(error.code, -3);
+        EXPECT_EQ(error.code, 1);
         EXPECT_EQ(error.entityKind, 1);
     }
 

@@ -13,6 +13,7 @@
 #include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "TriangleMapDoubles.h"
+#include "qorUnmeshableCause.h"
 
 using qorhost::ReferenceGeometry;
 
@@ -72,11 +73,12 @@ TEST_F(MeshFaceState, StatusZeroClearsEveryBitAndUnmeshableIsReportedFatal)
     EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
     EXPECT_FALSE(face.isUnmeshable());
 
-    // The unmeshable-with-report bit goes to the host's error handler as
-    // "UnMeshable" on this surface, and stays set.
+    // The unmeshable-with-report bit goes to the host's error handler as a
+    // failure on this surface (1, "Failed to mesh", when the marking step
+    // names no code of its own), and stays set.
     face.setMeshFaceStatus(0x100);
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, -3);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 1);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityKind, 1);
     EXPECT_EQ(host.errorHandler.fatalErrors[0].entityId, hostId);
     EXPECT_EQ(face.queryMeshFaceStatus(), 0x10u | 0x20u | 0x80u | 0x100u);
@@ -100,6 +102,34 @@ TEST_F(MeshFaceState, StatusZeroClearsEveryBitAndUnmeshableIsReportedFatal)
     EXPECT_EQ(face.queryStateBits(), 0x400u);
 }
 
+// The step that marks a face unmeshable names the failure the host hears:
+// the innermost code held on the thread, the outer one again once it goes.
+TEST_F(MeshFaceState, UnmeshableIsReportedWithTheMarkingStepsCode)
+{
+    IMeshFace& face = newFace();
+    {
+        const qorUnmeshableCause zFlatten(14);
+        face.setMeshFaceStatus(0x100);
+        {
+            const qorUnmeshableCause zIntersecting(129);
+            face.setMeshFaceStatus(0x100);
+        }
+        face.setMeshFaceStatus(0x100 | 0x200);
+    }
+    {
+        const qorUnmeshableCause zNoCode(-3);
+        face.setMeshFaceStatus(0x100);
+    }
+    face.setMeshFaceStatus(0x100);
+    ASSERT_EQ(host.errorHandler.fatalErrors.size(), 5u);
+    const int aiExpected[] = {14, 129, 14, 1, 1};
+    for (size_t u = 0; u < 5; ++u) {
+        EXPECT_EQ(host.errorHandler.fatalErrors[u].code, aiExpected[u]) << u;
+        EXPECT_EQ(host.errorHandler.fatalErrors[u].entityKind, 1);
+        EXPECT_EQ(host.errorHandler.fatalErrors[u].entityId, hostId);
+    }
+}
+
 // One unmeshable bit: what setUnmeshable marks is what the face, the face
 // utilities (meshers, projection, overview) and the failed-face query read,
 // and the host hears of it once.
@@ -111,7 +141,7 @@ TEST_F(MeshFaceState, UnmeshableIsOneBitForEveryReader)
     EXPECT_TRUE(CUtilMeshFace::isUnmeshable(&face));
     EXPECT_EQ(face.queryMeshFaceStatus(), 0x100u);
     ASSERT_EQ(host.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, -3);
+    EXPECT_EQ(host.errorHandler.fatalErrors[0].code, 1);
     face.setUnmeshable();
     EXPECT_EQ(host.errorHandler.fatalErrors.size(), 1u) << "reported once";
 

@@ -126,7 +126,31 @@ TEST_F(ErrorReport, OnlyListedWarningsReachTheMainReport)
     for (int iCode : aiNotLogged)
         REPORT_WARNING("w", iCode, 9, 1);
     EXPECT_EQ(mainReportText(), sExpected);
-    EXPECT_EQ(m_zHost.errorHandler.warnings.size(), std::size(aiLogged) + std::size(aiNotLogged));
+    // -4, -3 and 0 are no warning codes: they stay in the log.
+    EXPECT_EQ(m_zHost.errorHandler.warnings.size(), std::size(aiLogged) + std::size(aiNotLogged) - 3);
+}
+
+// 0 and the internal negative states (-1 not meshed yet, -2 unmeshed, -3
+// unmeshable, -4 sent back to be meshed again) never reach the host's error
+// handler: a fatal report gives it 1 ("Failed to mesh") on the same entity,
+// a warning nothing; the report lines are written as before.
+TEST_F(ErrorReport, InternalStatesNeverReachTheHost)
+{
+    const int aiCodes[] = {0, -1, -2, -3, -4};
+    for (int iCode : aiCodes) {
+        SCOPED_TRACE(iCode);
+        m_zHost.errorHandler.fatalErrors.clear();
+        m_zHost.errorHandler.warnings.clear();
+        m_zHost.debug.printedTexts.clear();
+        REPORT_FATAL_ERROR("step", iCode, 31, 1);
+        ASSERT_EQ(m_zHost.errorHandler.fatalErrors.size(), 1u);
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].code, 1);
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].entityKind, 1);
+        EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].entityId, 31);
+        REPORT_WARNING("step", iCode, 31, 1);
+        EXPECT_TRUE(m_zHost.errorHandler.warnings.empty());
+        EXPECT_EQ(m_zHost.debug.printedTexts.size(), 5u);
+    }
 }
 
 TEST_F(ErrorReport, ReportsGoOnWithoutHandlerOrDebugInterface)

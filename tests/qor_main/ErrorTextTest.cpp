@@ -258,6 +258,8 @@ const ExpectedText s_azExpected[] = {
     {299, "An error occured during meshing from facets"},
     {313, "Shell thickening failure - Unsupported configuration (logic error)"},
     {314, "Shell thickening failure - Invalid input or internal error"},
+    {320, "Refused while a library operation is in progress"},
+    {321, "Internal error - unexpected exception in the library"},
 };
 
 std::string decode(int iCode)
@@ -276,8 +278,8 @@ protected:
 
 TEST_F(ErrorText, EveryCodeDecodesToItsText)
 {
-    ASSERT_EQ(std::size(s_azExpected), 243u);
-    ASSERT_EQ(qorErrorTextTableSize(), 243u);
+    ASSERT_EQ(std::size(s_azExpected), 245u);
+    ASSERT_EQ(qorErrorTextTableSize(), 245u);
     for (const auto& zRow : s_azExpected)
         EXPECT_EQ(decode(zRow.iCode), zRow.psText) << "code " << zRow.iCode;
 }

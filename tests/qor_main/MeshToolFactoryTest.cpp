@@ -87,9 +87,9 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
         int iCode;
         std::function<void*(qorMeshToolFactory*)> zCall;
     } azCases[] = {
-        {"qorMeshToolFactory::get1DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get1DMesher(1); }},
-        {"qorMeshToolFactory::get2DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(7); }},
-        {"qorMeshToolFactory::get2DMesher", -2, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(-1); }},
+        {"qorMeshToolFactory::get1DMesher", 50, [](qorMeshToolFactory* f) { return (void*)f->get1DMesher(1); }},
+        {"qorMeshToolFactory::get2DMesher", 3, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(7); }},
+        {"qorMeshToolFactory::get2DMesher", 3, [](qorMeshToolFactory* f) { return (void*)f->get2DMesher(-1); }},
         {"qorMeshToolFactory::getSurfaceMesher", 3,
          [](qorMeshToolFactory* f) { return (void*)f->getSurfaceMesher(5); }},
         {"qorMeshToolFactory::getSurfaceMesher", 3,
@@ -218,7 +218,7 @@ TEST_F(MeshToolFactoryTest, PlanarGeneratorSetsTheVolumeMethodOnceInTetMode)
     m_zHost.meshOptions.on_queryMesherOption = [] { return 8; };
     EXPECT_EQ(f->get2DMesher(), nullptr);
     ASSERT_EQ(m_zHost.errorHandler.fatalErrors.size(), 1u);
-    EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].code, -2);
+    EXPECT_EQ(m_zHost.errorHandler.fatalErrors[0].code, 3);
     EXPECT_EQ(qorVolumeMesherOptions::getInstance()->getVolumeMesherType(), 0);
 }
 

@@ -176,7 +176,7 @@ TEST_F(AdaptorSequence, BoundaryLayerMesherRegistersFacesWithoutLayers)
 // ---- requests that place no face
 
 // Ids the host does not know fail the request with 19 ("Face not found");
-// a request of no id at all answers 0.
+// a request of no id at all is refused with 111 ("Bad input").
 TEST_F(AdaptorSequence, RequestWithoutFacesPlacesNone)
 {
     use(qorhost::ReferenceGeometry::unitSquare());
@@ -185,7 +185,8 @@ TEST_F(AdaptorSequence, RequestWithoutFacesPlacesNone)
     EXPECT_EQ(code, 19);
     // The run's meshing mode follows the element shape option (triangles).
     EXPECT_EQ(qorMeshToolFactory::getInstance()->getMeshingMode(), 0);
-    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(0, missing), 0);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(0, missing), 111);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshFaces(-1, missing), 111);
 }
 
 // ---- an abort while the third face is meshed

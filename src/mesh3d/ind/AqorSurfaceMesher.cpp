@@ -24,8 +24,10 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
+#include "qorUnmeshableCause.h"
 #include "qor_error.h"
 
 namespace {
@@ -49,6 +51,7 @@ constexpr int kTaskFinal = 6;
 constexpr int kTqmStackOverflow = 132;
 constexpr int kNodeLoopMethod = 5;
 constexpr int kSilentRemesh = -4;
+constexpr int kProjectionFailed = 46;
 
 int meshingMode()
 {
@@ -96,8 +99,10 @@ void reportFaceResult(const char* tag, int result, IMeshFace* face)
 {
     if (result == 0)
         return;
+    // A face sent back to be meshed again with its sampled sizes has not
+    // failed: the note stays in the mesh summary, the host hears nothing.
     if (result == kSilentRemesh)
-        REPORT_WARNING(tag, result, face->queryAppId(), 1);
+        qorLogPrintf(" %s - face %d is meshed again with its sampled sizes \n", tag, face->queryAppId());
     else
         REPORT_FATAL_ERROR(tag, result, face->queryAppId(), 1);
 }
@@ -285,6 +290,11 @@ int AqorSurfaceMesher::generateMesh(IMeshFace* face)
             if (marks.unmeshedBoundary || marks.mark3) {
                 code = projectBoundary(face);
                 if (code != 0) {
+                    // The host hears the projection's own code (46, "Failed
+                    // to project nodes on edge", when it gave none).
+                    if (code < 0)
+                        code = kProjectionFailed;
+                    const qorUnmeshableCause cause(code);
                     face->setMeshFaceStatus(kFlagUnmeshable);
                     return code;
                 }

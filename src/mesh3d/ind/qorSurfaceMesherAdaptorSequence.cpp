@@ -561,6 +561,12 @@ void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFa
 
 int meshFaces(int requested, const int* requestedIds)
 {
+    // A request of no face (a count of 0 or less) is a host's mistake, not
+    // a run that meshed nothing: refused with 111, before anything runs.
+    if (requested <= 0) {
+        qorLogPrintf(" %s : a request of %d faces is refused \n", kMeshText, requested);
+        return kBadInput;
+    }
     // No request skips the decomposition because an earlier one remeshed.
     qorRunState::setSkipMultiblock(0);
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();

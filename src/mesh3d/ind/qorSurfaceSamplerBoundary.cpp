@@ -22,6 +22,7 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorUnmeshableCause.h"
 #include "qor_error.h"
 
 namespace {
@@ -397,6 +398,7 @@ int qorSurfaceSampler::discretizeBoundary(IMeshFace* face)
         }
 
         if (giveUp) {
+            const qorUnmeshableCause cause(kSelfIntersecting);
             if (hasSeamNeighbour(face)) {
                 face->setMeshState(1);
                 face->setMeshFaceStatus(kSelfIntersectionFlag);

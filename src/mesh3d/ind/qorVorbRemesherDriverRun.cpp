@@ -9,6 +9,7 @@
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
+#include "qorUnmeshableCause.h"
 #include "qorVorbRemesherDriver.h"
 #include "qor_error.h"
 
@@ -291,9 +292,10 @@ void qorVorbRemesherDriver::treatDuplicatedFacets(int modelId)
     REPORT_FATAL_ERROR("qorVorbRemesherDriver::remesh", kDuplicatedFacetsCode, face->queryAppId(), kSurfaceKind);
     face->setMeshFaceStatus(kDuplicatedFacetsBit);
     const unsigned status = face->queryMeshFaceStatus();
-    if ((status & kFlattenedBit) != 0)
+    if ((status & kFlattenedBit) != 0) {
+        const qorUnmeshableCause cause(kDuplicatedFacetsCode);
         face->setMeshFaceStatus(kUnmeshableBit);
-    else if ((status & kNodeLoopCandidateBit) != 0)
+    } else if ((status & kNodeLoopCandidateBit) != 0)
         face->setMeshingMethod(kNodeLoopMethod);
 }
 

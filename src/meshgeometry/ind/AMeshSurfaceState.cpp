@@ -14,6 +14,7 @@
 #include "qorOptionCache.h"
 #include "qorQualityStatistics.h"
 #include "qorSurfaceAdaptiveMeshing.h"
+#include "qorUnmeshableCause.h"
 #include "qorVolumeMesherOptions.h"
 
 namespace {
@@ -249,7 +250,8 @@ void AMeshSurface::clearStatusBits(unsigned int bits)
 }
 
 // 0 clears every status bit; the unmeshable-with-report bit is reported as
-// a fatal error on the face and stays set.
+// a fatal error on the face, with the code of the failure that the marking
+// step holds, and stays set.
 void AMeshSurface::setMeshFaceStatus(unsigned int bits)
 {
     if (bits == 0) {
@@ -258,7 +260,7 @@ void AMeshSurface::setMeshFaceStatus(unsigned int bits)
     }
     m_iStatusBits |= bits;
     if ((bits & kStatusUnmeshable) != 0)
-        REPORT_FATAL_ERROR("AMeshSurface::setMeshFaceStatus", -3, queryAppId(), 1);
+        REPORT_FATAL_ERROR("AMeshSurface::setMeshFaceStatus", qorUnmeshableCause::current(), queryAppId(), 1);
 }
 
 unsigned int AMeshSurface::queryMeshFaceStatus()

@@ -305,7 +305,8 @@ void CMeshEdge::fillSurfCurvature(double* values)
                 std::snprintf(text, sizeof(text),
                               "In CMeshEdge::getSurfCurvatureAtTessPointsfor nPtUse = %d for edge %d and  Face %d", 0,
                               queryAppId(), base[f]->queryAppId());
-                REPORT_WARNING(text, 0, queryAppId(), kEdgeKind);
+                // 37: "Failed to get curvature".
+                REPORT_WARNING(text, 37, queryAppId(), kEdgeKind);
                 throw -1;
             }
             const int point = count >= 2 && slave ? found[1] : found[0];

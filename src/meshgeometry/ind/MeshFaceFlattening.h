@@ -12,6 +12,7 @@
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
+#include "qorUnmeshableCause.h"
 
 namespace meshfaceflattening {
 
@@ -37,11 +38,13 @@ inline double abstractionTolerance(IMeshFace* face)
 }
 
 // The container's topology verdict 1 (wrong boundary count) or 2 (genus):
-// the text to the debug print and the summary log, the status bits and,
-// for the genus, the warning under the caller's tag.
+// the text to the debug print and the summary log, the status bits (the
+// host hears of the face as failing to flatten, code 14) and, for the
+// genus, the warning under the caller's tag.
 inline void reportTopologyFailure(IMeshFace* face, int verdict, int boundaries, int genus, const char* tag)
 {
     const int iFaceId = face->queryAppId();
+    const qorUnmeshableCause zCause(14);
     char acText[96];
     if (verdict == 1) {
         std::snprintf(acText, sizeof(acText), "Failed to flatten Face %d -- face has %d boundaries\n", iFaceId,

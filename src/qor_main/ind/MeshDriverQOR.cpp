@@ -203,9 +203,10 @@ namespace TYX::CaeQor {
 
 MeshDriverQOR* MeshDriverQOR::createInstance(MeshGeomSupportServices* services)
 {
-    // A driver without a services record could answer nothing; the request
-    // is refused and an existing driver stays.
-    if (services == nullptr)
+    // A driver without a services record could answer nothing, and one made
+    // while a library operation runs would delete the driver the run uses:
+    // either request is refused and an existing driver stays.
+    if (services == nullptr || qorRunInProgress())
         return nullptr;
     deleteInstance();
     try {
@@ -223,6 +224,10 @@ MeshDriverQOR* MeshDriverQOR::getInstance()
 
 void MeshDriverQOR::deleteInstance()
 {
+    // Not under a run (from one of its callbacks, or from another thread):
+    // the run goes on using the driver.
+    if (qorRunInProgress())
+        return;
     MeshDriverQOR* pzDriver = m_pzInstance;
     m_pzInstance = nullptr;
     delete pzDriver;

@@ -14,6 +14,7 @@
 #include "qorErrorText.h"
 #include "qorReportChannels.h"
 #include "qorRunFatalLog.h"
+#include "qorUnmeshableCause.h"
 
 namespace {
 
@@ -22,6 +23,14 @@ constexpr size_t kLineSize = 208;
 constexpr size_t kKindNameSize = 200;
 
 const char* const kSeparator = "================================================\n";
+
+// "Failed to mesh": what the host hears for a failure whose own code is not
+// one it can decode (0 or one of the internal negative states).
+constexpr int32_t kGeneralFailure = 1;
+
+// The code a face's unmeshable mark is reported with on this thread; 0
+// when no step holds one.
+thread_local int t_iUnmeshableCause = 0;
 
 // Report buffers, overwritten by the next report; one set per thread, since
 // faces loaded side by side on pool threads report their own failures.
@@ -127,8 +136,10 @@ void REPORT_FATAL_ERROR(const char* psText, int32_t iCode, int32_t iEntityId, in
     qorDebugPrintText(s_asReportLine);
     writeToMainReport(s_asReportLine);
 
+    // The host hears a failure code it can decode: 0 and the internal
+    // negative states (not meshed, unmeshable, ...) are no failure codes.
     if (TYX::CaeQor::IErrorHandler* pzHandler = qorServices::getErrorHandler())
-        pzHandler->reportFatalError(iCode, iEntityKind, iEntityId);
+        pzHandler->reportFatalError(iCode > 0 ? iCode : kGeneralFailure, iEntityKind, iEntityId);
 
     qorDebugPrintText(kSeparator);
 }
@@ -144,8 +155,27 @@ void REPORT_WARNING(const char* psText, int32_t iCode, int32_t iEntityId, int32_
     if (isLoggedWarning(iCode))
         writeToMainReport(s_asReportLine);
 
-    if (TYX::CaeQor::IErrorHandler* pzHandler = qorServices::getErrorHandler())
-        pzHandler->reportWarning(iCode, iEntityKind, iEntityId);
+    // A negative code is an internal state (a face sent back to be meshed
+    // again, ...), not a warning the host can decode: it stays in the log.
+    if (iCode > 0) {
+        if (TYX::CaeQor::IErrorHandler* pzHandler = qorServices::getErrorHandler())
+            pzHandler->reportWarning(iCode, iEntityKind, iEntityId);
+    }
 
     qorDebugPrintText(kSeparator);
+}
+
+qorUnmeshableCause::qorUnmeshableCause(int code) noexcept : m_iPrevious(t_iUnmeshableCause)
+{
+    t_iUnmeshableCause = code > 0 ? code : 0;
+}
+
+qorUnmeshableCause::~qorUnmeshableCause()
+{
+    t_iUnmeshableCause = m_iPrevious;
+}
+
+int qorUnmeshableCause::current() noexcept
+{
+    return t_iUnmeshableCause > 0 ? t_iUnmeshableCause : kGeneralFailure;
 }

@@ -254,10 +254,12 @@ const qorErrorTextRow s_azErrorTexts[] = {
     {299, "An error occured during meshing from facets"},
     {313, "Shell thickening failure - Unsupported configuration (logic error)"},
     {314, "Shell thickening failure - Invalid input or internal error"},
+    {320, "Refused while a library operation is in progress"},
+    {321, "Internal error - unexpected exception in the library"},
 };
 
 constexpr size_t s_uErrorTextCount = sizeof(s_azErrorTexts) / sizeof(s_azErrorTexts[0]);
-static_assert(s_uErrorTextCount == 243, "the message table has 243 rows");
+static_assert(s_uErrorTextCount == 245, "the message table has 245 rows");
 
 // Rows sorted by ascending code; built at the first lookup, freed by
 // releaseErrorTextTable.  Used from the requesting thread only.

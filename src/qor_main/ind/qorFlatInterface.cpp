@@ -8,7 +8,9 @@
 
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <list>
+#include <unordered_set>
 #include <vector>
 
 #include "CQORSupportAdapters.h"
@@ -48,6 +50,55 @@ bool arrayGiven(Count count, const void* array)
     return count <= 0 || array != nullptr;
 }
 
+// "Internal error": the answer of an operation that answers a code when
+// an exception the driver did not turn into a code reaches the forwarder.
+constexpr int kInternalError = 321;
+
+// "Refused while a library operation is in progress": qorEnd, qorInit and
+// the mesh memory release asked for during a run.
+constexpr int kRunInProgress = 320;
+
+// A line on report channel 1 (the mesh summary); never throws.  During a
+// run the channel stays open: the run may be writing into it.
+void writeReportLine(const char* psLine) noexcept
+{
+    try {
+        qorLogOpen(1);
+        qorLogWrite(1, psLine);
+        if (!qorRunInProgress())
+            qorLogClose(1);
+    } catch (...) {
+    }
+}
+
+// Inside a catch block of a forwarder: logs what escaped the driver on
+// report channel 1 and answers the code of an operation that answers codes:
+// the library's error keeps its own (positive) code, exhausted memory gives
+// 28, anything else the internal-error code.
+int escapedExceptionCode(const char* psOperation) noexcept
+{
+    int iCode = kInternalError;
+    char acWhat[160] = "unknown exception";
+    try {
+        throw;
+    } catch (const TYX::CaeQor::Error& zError) {
+        if (zError.queryCode() > 0)
+            iCode = zError.queryCode();
+        std::snprintf(acWhat, sizeof acWhat, "library error %d", static_cast<int>(zError.queryCode()));
+    } catch (const std::bad_alloc&) {
+        iCode = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        std::snprintf(acWhat, sizeof acWhat, "out of memory");
+    } catch (const std::exception& zError) {
+        std::snprintf(acWhat, sizeof acWhat, "%s", zError.what());
+    } catch (...) {
+    }
+    char acLine[320];
+    std::snprintf(acLine, sizeof acLine, " %s : %s left the library operation - answer %d \n", psOperation, acWhat,
+                  iCode);
+    writeReportLine(acLine);
+    return iCode;
+}
+
 // The body every forwarder shares: without a driver the fixed default,
 // with a required host pointer missing the bad-input answer (nothing is
 // read or written), otherwise the driver's answer; anything thrown gives
@@ -79,6 +130,25 @@ Result qorForward(Result noDriver, Call&& call)
     return qorForwardCore<Result>(noDriver, noDriver, noDriver, true, call);
 }
 
+// The form of the operations that answer a code: a missing host pointer
+// answers 111, and an exception that reaches the forwarder answers its code
+// (the internal-error code unless it carries one) and is logged.  The
+// answer without a driver stays that function's own.
+template <class Call>
+int qorForwardCode(const char* psOperation, int noDriver, bool inputsGiven, Call&& call)
+{
+    try {
+        MeshDriverQOR* pzDriver = GetMeshDriver();
+        if (pzDriver == nullptr)
+            return noDriver;
+        if (!inputsGiven)
+            return kBadInput;
+        return call(*pzDriver);
+    } catch (...) {
+        return escapedExceptionCode(psOperation);
+    }
+}
+
 template <class Call>
 void qorForwardVoid(bool inputsGiven, Call&& call)
 {
@@ -92,6 +162,47 @@ template <class Call>
 void qorForwardVoid(Call&& call)
 {
     qorForwardVoid(true, call);
+}
+
+// A face run answers minus the number of faces that failed when nothing
+// else went wrong; the host gets a failure code instead (-1 is the answer
+// without a driver, and -2 to -4 decode as internal states): the code the
+// host was told for the first face of the request that failed, else the
+// first face failure of the run, else 1 ("Failed to mesh").
+int failedFacesCode(MeshDriverQOR& zDriver, int count, const int* faceIds)
+{
+    int iFirstOfRun = 0;
+    const int nTypes = zDriver.queryNumFacesErrorTypes();
+    const std::unordered_set<int> zRequested(faceIds, faceIds + (faceIds != nullptr && count > 0 ? count : 0));
+    std::vector<int> aiFaces;
+    for (int t = 0; t < nTypes; ++t) {
+        const int iCode = zDriver.queryFacesErrorTypesByIndex(t);
+        if (iCode <= 0)
+            continue;
+        if (iFirstOfRun == 0)
+            iFirstOfRun = iCode;
+        const int nFaces = zDriver.queryNumFacesForErrorType(iCode);
+        if (nFaces <= 0 || zRequested.empty())
+            continue;
+        aiFaces.assign(static_cast<size_t>(nFaces), 0);
+        const int nGot = zDriver.queryFacesForErrorType(iCode, aiFaces.data());
+        for (int f = 0; f < nGot && f < nFaces; ++f)
+            if (zRequested.count(aiFaces[static_cast<size_t>(f)]) != 0)
+                return iCode;
+    }
+    return iFirstOfRun > 0 ? iFirstOfRun : QOR_GENERAL_FAILED;
+}
+
+// The answer of a face run to the host: a negative count of failed faces
+// becomes a failure code.
+int faceRunAnswer(MeshDriverQOR& zDriver, int iAnswer, int count, const int* faceIds)
+{
+    if (iAnswer >= 0)
+        return iAnswer;
+    char acLine[160];
+    std::snprintf(acLine, sizeof acLine, " Face run : %d face(s) failed to mesh \n", -iAnswer);
+    writeReportLine(acLine);
+    return failedFacesCode(zDriver, count, faceIds);
 }
 
 // The arrays of a node-loop request: the per-loop counts, and the ids and
@@ -123,6 +234,12 @@ int qorInit(const QOR_TzVertexSupportTable* vertexTable, const QOR_TzEdgeSupport
             QOR_AmSupport* amSupport, QOR_MeshingFromFacetsSupport* meshingFromFacetsSupport,
             QOR_PxbLibraryLoader* pxbLibraryLoader)
 {
+    // Replacing the driver under a run (from one of its callbacks, or from
+    // another thread) would delete what the run is using.
+    if (qorRunInProgress()) {
+        writeReportLine(" qorInit : refused, a library operation is in progress \n");
+        return kRunInProgress;
+    }
     try {
         // A new record on every call; the previous one goes once the driver
         // made over it is replaced.
@@ -177,6 +294,12 @@ int qorInit(const QOR_TzVertexSupportTable* vertexTable, const QOR_TzEdgeSupport
 
 int qorEnd(void)
 {
+    // A teardown under a run (from one of its callbacks, or from another
+    // thread) would delete what the run is using: refused, nothing changes.
+    if (qorRunInProgress()) {
+        writeReportLine(" qorEnd : refused, a library operation is in progress \n");
+        return kRunInProgress;
+    }
     int iResult = 0;
     TYX::CaeUtils::Timer zTimer;
     zTimer.Start();
@@ -242,7 +365,12 @@ void qorCleanupShellToSolid(void)
 
 int qorReleaseMainMeshMemory(void)
 {
-    return qorForward<int>(-1, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, -1, true, [&](MeshDriverQOR& d) {
+        // The run's mesh is not deleted under it (the driver refuses too).
+        if (qorRunInProgress()) {
+            writeReportLine(" qorReleaseMainMeshMemory : refused, a library operation is in progress \n");
+            return kRunInProgress;
+        }
         d.ReleaseMainMeshMemory();
         return 0;
     });
@@ -270,7 +398,7 @@ int qorMeshLoopsExplicitDominantType(int entityId, int loopCount, int* pointsPer
         } catch (...) {
         }
     }
-    return qorForwardChecked<int>(0, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, 0, bGiven, [&](MeshDriverQOR& d) {
         return d.meshLoops(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
                            elementType, elementOrder, dominantElementType);
     });
@@ -295,7 +423,7 @@ int qorMeshLoopsWithNormals(int entityId, int pointCount, int* pointIds, double 
         } catch (...) {
         }
     }
-    return qorForwardChecked<int>(0, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, 0, bGiven, [&](MeshDriverQOR& d) {
         return d.meshLoops(entityId, pointCount, pointIds, coordinates, normals, nextNodeId, elementSize, elementType,
                            elementOrder);
     });
@@ -309,8 +437,7 @@ int qorMesh2DLoopsImprintTol(int entityId, int loopCount, int* pointsPerLoop, in
     const bool bGiven = loopsGiven(loopCount, pointsPerLoop, pointIds, coordinates) &&
         arrayGiven(imprintCount, imprintIds) && arrayGiven(imprintCount, imprintCoordinates) &&
         arrayGiven(second, secondIds) && arrayGiven(second, secondCoordinates);
-    // 0 without a driver, 1 when the driver lets an exception out.
-    return qorForwardCore<int>(0, kBadInput, 1, bGiven, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, 0, bGiven, [&](MeshDriverQOR& d) {
         return d.mesh2DLoopsImprint(entityId, loopCount, pointsPerLoop, pointIds, coordinates, nextNodeId, elementSize,
                                     elementType, imprintCount, imprintIds, imprintCoordinates, second, secondIds,
                                     secondCoordinates, tolerance);
@@ -331,7 +458,7 @@ int qorMeshEdgeSections(int edgeId, int count, QOR_TzEdgeSection** sections)
     bool bGiven = arrayGiven(count, sections);
     for (int i = 0; bGiven && i < count; ++i)
         bGiven = sections[i] != nullptr;
-    return qorForwardChecked<int>(-1, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, -1, bGiven, [&](MeshDriverQOR& d) {
         std::vector<QOR_TzEdgeSection> zSections;
         zSections.reserve(count > 0 ? static_cast<size_t>(count) : 0u);
         for (int i = 0; i < count; ++i)
@@ -363,7 +490,7 @@ int qorShellToSolid(const double* first, const double* second, const double* thi
         arrayGiven(*secondCount, secondArray) && arrayGiven(*thirdCount, thirdArray) &&
         arrayGiven(*fourthCount, fourthArray) && result1 != nullptr && result2 != nullptr && result3 != nullptr &&
         result4 != nullptr && result5 != nullptr;
-    return qorForwardChecked<int>(-1, kBadInput, bGiven, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, -1, bGiven, [&](MeshDriverQOR& d) {
         const std::list<TYX::CaeQor::qorBoundingVolumeData> zNoBoundingVolumes;
         return d.shellToSolid(*first, *second, *third, *firstFlag != 0, *secondFlag != 0, *thirdFlag != 0, *pointCount,
                               coordinates, firstArray, *secondCount, secondArray, *thirdCount, thirdArray, *fourthCount,
@@ -375,37 +502,37 @@ int qorShellToSolid(const double* first, const double* second, const double* thi
 int UnitTestMeshSmoothingAlgorithms(int* nodeCount, int* triangleCount, double* coordinates, int* triangles,
                                     int* nodeIds)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
-        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
-            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
-        [&](MeshDriverQOR& d) {
-            return d.UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates, triangles, nodeIds);
-        });
+    return qorForwardCode(__func__, -1,
+                          nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+                              arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+                          [&](MeshDriverQOR& d) {
+                              return d.UnitTestMeshSmoothingAlgorithms(*nodeCount, *triangleCount, coordinates,
+                                                                       triangles, nodeIds);
+                          });
 }
 
 int UnitTestOptimisationSmoother(const char* meshFileName)
 {
-    return qorForwardChecked<int>(-1, kBadInput, meshFileName != nullptr,
-                                  [&](MeshDriverQOR& d) { return d.UnitTestOptimisationSmoother(meshFileName); });
+    return qorForwardCode(__func__, -1, meshFileName != nullptr,
+                          [&](MeshDriverQOR& d) { return d.UnitTestOptimisationSmoother(meshFileName); });
 }
 
 int qorAdaptiveRemesh(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.adaptiveRemesh(count, faceIds); });
+    return qorForwardCode(__func__, 0, arrayGiven(count, faceIds),
+                          [&](MeshDriverQOR& d) { return d.adaptiveRemesh(count, faceIds); });
 }
 
 int qorAdaptiveTetRemesh(int count, int* volumeIds)
 {
-    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, volumeIds),
-                                  [&](MeshDriverQOR& d) { return d.adaptiveTetRemesh(count, volumeIds); });
+    return qorForwardCode(__func__, 0, arrayGiven(count, volumeIds),
+                          [&](MeshDriverQOR& d) { return d.adaptiveTetRemesh(count, volumeIds); });
 }
 
 int qorComputeFaceAxis(int faceId, double* first, double* second, bool* flag)
 {
-    return qorForwardChecked<int>(-1, kBadInput, first != nullptr && second != nullptr && flag != nullptr,
-                                  [&](MeshDriverQOR& d) { return d.computeFaceAxis(faceId, first, second, flag); });
+    return qorForwardCode(__func__, -1, first != nullptr && second != nullptr && flag != nullptr,
+                          [&](MeshDriverQOR& d) { return d.computeFaceAxis(faceId, first, second, flag); });
 }
 
 void qorDummyEntry()
@@ -415,16 +542,16 @@ void qorDummyEntry()
 
 int qorEvaluateQualityOfTheMesh(int nodeCount, int elementCount, double* coordinates, int* elements)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
+    return qorForwardCode(
+        __func__, -1, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements),
         [&](MeshDriverQOR& d) { return d.evaluateQualityOfTheMesh(nodeCount, elementCount, coordinates, elements); });
 }
 
 int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* coordinates, int* elements,
                                      double threshold)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements), [&](MeshDriverQOR& d) {
+    return qorForwardCode(
+        __func__, -1, arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elements), [&](MeshDriverQOR& d) {
             return d.evaluateUnvSurfaceMeshQuality(nodeCount, elementCount, coordinates, elements, threshold);
         });
 }
@@ -432,7 +559,7 @@ int qorEvaluateUnvSurfaceMeshQuality(int nodeCount, int elementCount, double* co
 int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* firstIds, int* secondIds,
                             QOR_TzFaceDependency* dependency)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, ids), [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, -1, arrayGiven(count, ids), [&](MeshDriverQOR& d) {
         return d.HexSweepMeshRepairVolume(volumeId, count, ids, second, firstIds, secondIds, dependency);
     });
 }
@@ -440,25 +567,26 @@ int qorHexSweepRepairVolume(int volumeId, int count, int* ids, int second, int* 
 int qorHexSweepVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
                        int* targetFaceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                                  arrayGiven(volumeCount, volumeIds) && arrayGiven(sourceCount, sourceFaceIds) &&
-                                      arrayGiven(targetCount, targetFaceIds),
-                                  [&](MeshDriverQOR& d) {
-                                      return d.HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds,
-                                                            targetCount, targetFaceIds);
-                                  });
+    return qorForwardCode(__func__, -1,
+                          arrayGiven(volumeCount, volumeIds) && arrayGiven(sourceCount, sourceFaceIds) &&
+                              arrayGiven(targetCount, targetFaceIds),
+                          [&](MeshDriverQOR& d) {
+                              return d.HexSweepMesh(volumeCount, volumeIds, sourceCount, sourceFaceIds, targetCount,
+                                                    targetFaceIds);
+                          });
 }
 
 int qorMapMeshFaces(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.mapMeshFaces(count, faceIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, faceIds), [&](MeshDriverQOR& d) {
+        return faceRunAnswer(d, d.mapMeshFaces(count, faceIds), count, faceIds);
+    });
 }
 
 int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth,
                            int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds, int* ninthIds)
 {
-    return qorForward<int>(0, [&](MeshDriverQOR& d) {
+    return qorForwardCode(__func__, 0, true, [&](MeshDriverQOR& d) {
         return d.mapSourceTargetMesh(first, second, third, firstIds, secondIds, thirdIds, fourth, fourthIds, fifthIds,
                                      sixthIds, seventhIds, eighthIds, ninthIds);
     });
@@ -466,43 +594,44 @@ int qorMapSourceTargetMesh(int first, int second, int third, int* firstIds, int*
 
 int qorMeshDependentFace(QOR_TzFaceDependency* dependency)
 {
-    return qorForwardChecked<int>(-1, kBadInput, dependency != nullptr,
-                                  [&](MeshDriverQOR& d) { return d.meshDependentFace(dependency); });
+    return qorForwardCode(__func__, -1, dependency != nullptr,
+                          [&](MeshDriverQOR& d) { return d.meshDependentFace(dependency); });
 }
 
 int qorMeshEdgeDensity(int edgeId, QOR_TzEdgeDensityData* density)
 {
-    return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.meshEdgeDensity(edgeId, density); });
+    return qorForwardCode(__func__, -1, true, [&](MeshDriverQOR& d) { return d.meshEdgeDensity(edgeId, density); });
 }
 
 int qorMeshEdges(int count, int* edgeIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, edgeIds),
-                                  [&](MeshDriverQOR& d) { return d.meshEdges(count, edgeIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, edgeIds),
+                          [&](MeshDriverQOR& d) { return d.meshEdges(count, edgeIds); });
 }
 
 int qorMeshFaceEdges(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.meshFaceEdges(count, faceIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, faceIds),
+                          [&](MeshDriverQOR& d) { return d.meshFaceEdges(count, faceIds); });
 }
 
 int qorMeshFaces(int count, const int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.meshFaces(count, faceIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, faceIds), [&](MeshDriverQOR& d) {
+        return faceRunAnswer(d, d.meshFaces(count, faceIds), count, faceIds);
+    });
 }
 
 int qorMeshVolumes(int count, int* volumeIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, volumeIds),
-                                  [&](MeshDriverQOR& d) { return d.tetMesh(count, volumeIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, volumeIds),
+                          [&](MeshDriverQOR& d) { return d.tetMesh(count, volumeIds); });
 }
 
 int qorRemeshFaces(int count, int* faceIds)
 {
-    return qorForwardChecked<int>(-1, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.remeshFaces(count, faceIds); });
+    return qorForwardCode(__func__, -1, arrayGiven(count, faceIds),
+                          [&](MeshDriverQOR& d) { return d.remeshFaces(count, faceIds); });
 }
 
 int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth,
@@ -512,8 +641,8 @@ int qorRemeshSurfaceMesh(const double* first, const double* second, const double
                          unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6,
                          unsigned int count7, unsigned int* array7)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
+    return qorForwardCode(
+        __func__, -1,
         first != nullptr && second != nullptr && third != nullptr && fourth != nullptr && fifth != nullptr &&
             sixth != nullptr && arrayGiven(nodeCount, nodeIds) && arrayGiven(nodeCount, coordinates) &&
             arrayGiven(count1, array1) && arrayGiven(count2, array2) && arrayGiven(count3, array3) &&
@@ -951,8 +1080,8 @@ int qorQueryNumFailedFaces(int volumeId)
 
 int qorLocalPatchRemesh(int count, int* faceIds, QOR_TzLocalMappedHoleData* holeData)
 {
-    return qorForwardChecked<int>(0, kBadInput, arrayGiven(count, faceIds),
-                                  [&](MeshDriverQOR& d) { return d.localPatchRemesh(count, faceIds, holeData); });
+    return qorForwardCode(__func__, 0, arrayGiven(count, faceIds),
+                          [&](MeshDriverQOR& d) { return d.localPatchRemesh(count, faceIds, holeData); });
 }
 
 int qorQueryAdaptLocalPatchElements(int faceId, int* elementIds)
@@ -1077,8 +1206,8 @@ int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int
                         const int* frozenEdgeNodeIds, const int* frozenEdgeIds, const double* dihedralCosine,
                         const double* turningAngle, const bool* keepInternalEdges, const bool* secondSwitch)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
+    return qorForwardCode(
+        __func__, -1,
         nodeCount != nullptr && elementCount != nullptr && featureEdgeCount != nullptr && frozenEdgeCount != nullptr &&
             dihedralCosine != nullptr && turningAngle != nullptr && keepInternalEdges != nullptr &&
             secondSwitch != nullptr && arrayGiven(*nodeCount, nodeIds) && arrayGiven(*nodeCount, coordinates) &&
@@ -1095,13 +1224,12 @@ int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int
 
 int qorPartitionFaceFromMesh(int* nodeCount, int* elementCount, double* coordinates, int* elements, int* unused)
 {
-    return qorForwardChecked<int>(-1, kBadInput,
-                                  nodeCount != nullptr && elementCount != nullptr &&
-                                      arrayGiven(*nodeCount, coordinates) && arrayGiven(*elementCount, elements),
-                                  [&](MeshDriverQOR& d) {
-                                      return d.partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements,
-                                                                     unused);
-                                  });
+    return qorForwardCode(__func__, -1,
+                          nodeCount != nullptr && elementCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+                              arrayGiven(*elementCount, elements),
+                          [&](MeshDriverQOR& d) {
+                              return d.partitionFaceFromMesh(*nodeCount, *elementCount, coordinates, elements, unused);
+                          });
 }
 
 void qorQueryBadElemToReportBack(int* elements)
@@ -1243,27 +1371,26 @@ void qorQueryVirtualVolumeNode(int group, int nodeIndex, int* label, double* coo
 int qorRemeshPartitionMesh(int* nodeCount, int* triangleCount, double* coordinates, int* triangles, int* nodeIds,
                            double targetSize)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
-        nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
-            arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
-        [&](MeshDriverQOR& d) {
-            return d.remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds, targetSize);
-        });
+    return qorForwardCode(__func__, -1,
+                          nodeCount != nullptr && triangleCount != nullptr && arrayGiven(*nodeCount, coordinates) &&
+                              arrayGiven(*triangleCount, triangles) && arrayGiven(*nodeCount, nodeIds),
+                          [&](MeshDriverQOR& d) {
+                              return d.remeshPartitionMesh(*nodeCount, *triangleCount, coordinates, triangles, nodeIds,
+                                                           targetSize);
+                          });
 }
 
 int qorGenerateMedialAxisFromOrphanDelaunayMesh(const char* fileName)
 {
-    return qorForwardChecked<int>(0, kBadInput, fileName != nullptr, [&](MeshDriverQOR& d) {
-        return d.generateMedialObjectFromOrphanDelaunayMesh(fileName);
-    });
+    return qorForwardCode(__func__, 0, fileName != nullptr,
+                          [&](MeshDriverQOR& d) { return d.generateMedialObjectFromOrphanDelaunayMesh(fileName); });
 }
 
 int qorGenerateMedialObject(int count, int* faceIds, QOR_MedialAxisParameters* parameters, int* first, int* second)
 {
-    return qorForwardChecked<int>(
-        0, kBadInput, arrayGiven(count, faceIds) && parameters != nullptr,
-        [&](MeshDriverQOR& d) { return d.generateMedialObject(count, faceIds, *parameters, first, second); });
+    return qorForwardCode(__func__, 0, arrayGiven(count, faceIds) && parameters != nullptr, [&](MeshDriverQOR& d) {
+        return d.generateMedialObject(count, faceIds, *parameters, first, second);
+    });
 }
 
 int qorQueryMedialEdgeData(int faceId, int* edgeIds, double* values, int* counts)
@@ -1308,12 +1435,11 @@ int qorKWZAmlMushroom(int nodeCount, double* coordinates, int* nodeIds, int elem
                       double first, double second, double third, double fourth, double* values, int* nodeResultCount,
                       int* elementResultCount, int* thirdResultCount)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
-        // The node ids and the centre point (values) may be null: the job then
-        // numbers the nodes 1 to nodeCount and takes the ring's mean position.
-        arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elementNodeIds) &&
-            nodeResultCount != nullptr && elementResultCount != nullptr && thirdResultCount != nullptr,
+    return qorForwardCode(
+        __func__, -1,  // The node ids and the centre point (values) may be null: the job then
+                       // numbers the nodes 1 to nodeCount and takes the ring's mean position.
+        arrayGiven(nodeCount, coordinates) && arrayGiven(elementCount, elementNodeIds) && nodeResultCount != nullptr &&
+            elementResultCount != nullptr && thirdResultCount != nullptr,
         [&](MeshDriverQOR& d) {
             return d.runKWZAmlMushroom(nodeCount, coordinates, nodeIds, elementCount, elementNodeIds, first, second,
                                        third, fourth, values, *nodeResultCount, *elementResultCount, *thirdResultCount);
@@ -1324,8 +1450,8 @@ int qorKWZThicken(int nodeCount, double* coordinates, int* nodeIds, int triangle
                   int quadrilateralCount, int* quadrilateralNodes, double thickness, int* nodeResultCount,
                   int* triangleResultCount, int* quadrilateralResultCount)
 {
-    return qorForwardChecked<int>(
-        -1, kBadInput,
+    return qorForwardCode(
+        __func__, -1,
         arrayGiven(nodeCount, coordinates) && arrayGiven(nodeCount, nodeIds) &&
             arrayGiven(triangleCount, triangleNodes) && arrayGiven(quadrilateralCount, quadrilateralNodes) &&
             nodeResultCount != nullptr && triangleResultCount != nullptr && quadrilateralResultCount != nullptr,

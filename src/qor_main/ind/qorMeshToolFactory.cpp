@@ -83,7 +83,8 @@ qorMeshToolFactory::~qorMeshToolFactory()
 qorCurveFreeMesher* qorMeshToolFactory::get1DMesher(int variant)
 {
     if (variant != 0) {
-        refuse("qorMeshToolFactory::get1DMesher", -2);
+        // 50: "Failed to find 1D mesher".
+        refuse("qorMeshToolFactory::get1DMesher", 50);
         return nullptr;
     }
     return qorCurveFreeMesher::getInstance();
@@ -113,7 +114,8 @@ I2DLinMeshGen* qorMeshToolFactory::get2DMesher(int kind)
     m_pz2DMesher = nullptr;
     delete pzOld;
     if (kind < 0 || kind > 6) {
-        refuse("qorMeshToolFactory::get2DMesher", -2);
+        // 3: "Mesher Not Implemented", as for the other unknown kinds.
+        refuse("qorMeshToolFactory::get2DMesher", 3);
         return nullptr;
     }
     m_pz2DMesher = create2DMeshGenerator(kind);
