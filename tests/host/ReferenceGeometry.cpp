@@ -1603,4 +1603,11 @@ ReferenceGeometry ReferenceGeometry::sCurveSheet()
     return g;
 }
 
+ReferenceGeometry::ReferenceGeometry() = default;
+ReferenceGeometry::ReferenceGeometry(const ReferenceGeometry&) = default;
+ReferenceGeometry::ReferenceGeometry(ReferenceGeometry&&) noexcept = default;
+ReferenceGeometry& ReferenceGeometry::operator=(const ReferenceGeometry&) = default;
+ReferenceGeometry& ReferenceGeometry::operator=(ReferenceGeometry&&) noexcept = default;
+ReferenceGeometry::~ReferenceGeometry() = default;
+
 }  // namespace qorhost

@@ -31,6 +31,15 @@ class ReferenceGeometry {
 public:
     static constexpr int kUserIdOffset = 5000;
 
+    // Out of line: a test that makes, copies or moves one compiles none of
+    // its containers' code.
+    ReferenceGeometry();
+    ReferenceGeometry(const ReferenceGeometry&);
+    ReferenceGeometry(ReferenceGeometry&&) noexcept;
+    ReferenceGeometry& operator=(const ReferenceGeometry&);
+    ReferenceGeometry& operator=(ReferenceGeometry&&) noexcept;
+    ~ReferenceGeometry();
+
     struct Vertex {
         int id = 0;
         int node = 0;

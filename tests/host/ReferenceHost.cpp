@@ -195,4 +195,32 @@ int HostPxbLibraryLoader::openLibrary()
     return 0;
 }
 
+HostVertexSupport::~HostVertexSupport() = default;
+HostEdgeSupport::~HostEdgeSupport() = default;
+HostFaceSupport::~HostFaceSupport() = default;
+HostVolumeSupport::~HostVolumeSupport() = default;
+HostMeshVertexSupport::~HostMeshVertexSupport() = default;
+HostMeshEdgeSupport::~HostMeshEdgeSupport() = default;
+HostMeshFaceSupport::~HostMeshFaceSupport() = default;
+HostMeshVolumeSupport::~HostMeshVolumeSupport() = default;
+HostPatchSupport::~HostPatchSupport() = default;
+HostRepairVolumeSupport::~HostRepairVolumeSupport() = default;
+HostAnalysisSupport::~HostAnalysisSupport() = default;
+HostErrorHandler::~HostErrorHandler() = default;
+HostDebugSupport::~HostDebugSupport() = default;
+HostElementSupport::~HostElementSupport() = default;
+HostMeshOptionsSupport::~HostMeshOptionsSupport() = default;
+HostHybridMesherSupport::~HostHybridMesherSupport() = default;
+HostBLOptionsSupport::~HostBLOptionsSupport() = default;
+HostAmSupport::~HostAmSupport() = default;
+HostAmSupportMeshingSupport::~HostAmSupportMeshingSupport() = default;
+HostVoxelizerSupport::~HostVoxelizerSupport() = default;
+HostMeshingFromFacetsSupport::~HostMeshingFromFacetsSupport() = default;
+HostPxbLibraryLoader::~HostPxbLibraryLoader() = default;
+
+
+ReferenceHost::ReferenceHost() = default;
+ReferenceHost::~ReferenceHost() = default;
+ReferenceHost& ReferenceHost::operator=(ReferenceHost&& other) = default;
+
 }  // namespace qorhost

@@ -66,7 +66,9 @@ inline void unused(const A&...)
 {
 }
 
-// One host operation: recorded, then the override, then the default.
+// One host operation: recorded, then the override, then the default.  Each
+// class declares its destructor out of line, so its virtual table and these
+// operations are compiled once in the host library, not in every test.
 #define QOR_HOST_OP(R, NAME, PARAMS, ARGS, DEFAULT) \
 public:                                             \
     std::function<R PARAMS> on_##NAME;              \
@@ -82,6 +84,9 @@ public:                                             \
 class HostVertexSupport : public IVertexSupport, public CallLog {
     QOR_HOST_OP(int, queryUserId, (int id), (id), return id;)
     QOR_HOST_OP(void, queryCoordinates, (int id, double* xyz), (id, xyz), )
+
+public:
+    ~HostVertexSupport() override;
 };
 
 class HostEdgeSupport : public IEdgeSupport, public CallLog {
@@ -103,6 +108,9 @@ class HostEdgeSupport : public IEdgeSupport, public CallLog {
     QOR_HOST_OP(int, queryEdgeType, (int id), (id), return -1;)
     QOR_HOST_OP(int, queryMark, (int id), (id), return -1;)
     QOR_HOST_OP(int, queryIndicator, (int id, int value), (id, value), return -1;)
+
+public:
+    ~HostEdgeSupport() override;
 };
 
 class HostFaceSupport : public IFaceSupport, public CallLog {
@@ -147,12 +155,18 @@ class HostFaceSupport : public IFaceSupport, public CallLog {
     QOR_HOST_OP(bool, queryHasFacetParameters, (int id), (id),
                 return IFaceSupport::queryHasFacetParameters(id);)
     QOR_HOST_OP(int, queryHasFacets, (int id), (id), return IFaceSupport::queryHasFacets(id);)
+
+public:
+    ~HostFaceSupport() override;
 };
 
 class HostVolumeSupport : public IVolumeSupport, public CallLog {
     QOR_HOST_OP(int, queryUserId, (int id), (id), return id;)
     QOR_HOST_OP(int, queryNumFaces, (int id), (id), return -1;)
     QOR_HOST_OP(int, queryFaceIds, (int id, int* faces), (id, faces), return -1;)
+
+public:
+    ~HostVolumeSupport() override;
 };
 
 class HostMeshVertexSupport : public IMeshVertexSupport, public CallLog {
@@ -162,6 +176,9 @@ class HostMeshVertexSupport : public IMeshVertexSupport, public CallLog {
                 return 0;)
     QOR_HOST_OP(bool, hasFrozenNode, (int id), (id), return false;)
     QOR_HOST_OP(int, queryFrozenNodeLabel, (int id, int* label), (id, label), return -1;)
+
+public:
+    ~HostMeshVertexSupport() override;
 };
 
 class HostMeshEdgeSupport : public IMeshEdgeSupport, public CallLog {
@@ -211,6 +228,9 @@ class HostMeshEdgeSupport : public IMeshEdgeSupport, public CallLog {
 
 private:
     static int defaultEdgeSettings(int* a, void* b, void* c, int* d);
+
+public:
+    ~HostMeshEdgeSupport() override;
 };
 
 class HostMeshFaceSupport : public IMeshFaceSupport, public CallLog {
@@ -293,6 +313,9 @@ class HostMeshFaceSupport : public IMeshFaceSupport, public CallLog {
 
 private:
     static void clearDependencyRecord(QOR_TzFaceDependency* record);
+
+public:
+    ~HostMeshFaceSupport() override;
 };
 
 class HostMeshVolumeSupport : public IMeshVolumeSupport, public CallLog {
@@ -326,6 +349,9 @@ class HostMeshVolumeSupport : public IMeshVolumeSupport, public CallLog {
     QOR_HOST_OP(int, queryNumBoundingVolumes, (int id), (id), return 0;)
     QOR_HOST_OP(int, getBoundingVolumes, (int id, qorBoundingVolumeData* records), (id, records),
                 return 0;)
+
+public:
+    ~HostMeshVolumeSupport() override;
 };
 
 class HostPatchSupport : public IPatchSupport, public CallLog {
@@ -336,6 +362,9 @@ class HostPatchSupport : public IPatchSupport, public CallLog {
     QOR_HOST_OP(int, queryPatchGrowthRate, (double* rate), (rate), return -1;)
     QOR_HOST_OP(int, queryNumLockedNodePairs, (int edge), (edge), return 0;)
     QOR_HOST_OP(int, getLockedNodePairs, (int edge, int* pairs), (edge, pairs), return 0;)
+
+public:
+    ~HostPatchSupport() override;
 };
 
 class HostRepairVolumeSupport : public IRepairVolumeSupport, public CallLog {
@@ -344,6 +373,9 @@ class HostRepairVolumeSupport : public IRepairVolumeSupport, public CallLog {
     QOR_HOST_OP(int, queryElementOrder, (int id), (id), return -1;)
     QOR_HOST_OP(int, queryElementSize, (int id, double* size), (id, size), return -1;)
     QOR_HOST_OP(int, queryNumLayers, (int id), (id), return 0;)
+
+public:
+    ~HostRepairVolumeSupport() override;
 };
 
 class HostAnalysisSupport : public IAnalysisSupport, public CallLog {
@@ -359,6 +391,9 @@ class HostAnalysisSupport : public IAnalysisSupport, public CallLog {
     QOR_HOST_OP(int, querySurfaceDependencies, (int* faces), (faces), return 0;)
     QOR_HOST_OP(int, queryNumLockedFaces, (), (), return 0;)
     QOR_HOST_OP(int, queryLockedFaces, (int* faces), (faces), return 0;)
+
+public:
+    ~HostAnalysisSupport() override;
 };
 
 // One report the error handler received.
@@ -382,6 +417,9 @@ public:
     QOR_HOST_OP(int, askYesNo, (int code, int kind, int id), (code, kind, id),
                 record(questions, (HostErrorReport{code, kind, id}));
                 return yesNoAnswer;)
+
+public:
+    ~HostErrorHandler() override;
 };
 
 // A drawing the debug support received: which operation, kind, id and counts.
@@ -497,6 +535,9 @@ private:
     int drawArrays(const char* operation, int kind, int id, int count, const int* ids, const double* points,
                    int pointSize, int elementCount, const int* elementIds, const int* nodesPerElement,
                    const int* connectivity);
+
+public:
+    ~HostDebugSupport() override;
 };
 
 class HostElementSupport : public IElementSupport, public CallLog {
@@ -512,6 +553,9 @@ class HostElementSupport : public IElementSupport, public CallLog {
                 return false;)
     QOR_HOST_OP(bool, queryElementVectors, (int a, int b, void* v, void* w), (a, b, v, w),
                 return false;)
+
+public:
+    ~HostElementSupport() override;
 };
 
 class HostMeshOptionsSupport : public IMeshOptionsSupport, public CallLog {
@@ -589,6 +633,9 @@ class HostMeshOptionsSupport : public IMeshOptionsSupport, public CallLog {
     QOR_HOST_OP(int, queryOptionFlags, (), (), return 0;)
     QOR_HOST_OP(int, queryHostPatchMode, (), (), return 0;)
     QOR_HOST_OP(bool, querySliverFaceOption, (), (), return false;)
+
+public:
+    ~HostMeshOptionsSupport() override;
 };
 
 class HostHybridMesherSupport : public IHybridMesherSupport, public CallLog {
@@ -602,6 +649,9 @@ class HostHybridMesherSupport : public IHybridMesherSupport, public CallLog {
 
 private:
     static void unitAxes(double* x, double* y, double* z);
+
+public:
+    ~HostHybridMesherSupport() override;
 };
 
 class HostBLOptionsSupport : public IBLOptionsSupport, public CallLog {
@@ -613,6 +663,9 @@ class HostBLOptionsSupport : public IBLOptionsSupport, public CallLog {
     QOR_HOST_OP(double, queryDoubleOption5, (), (), return 0.0;)
     QOR_HOST_OP(double, queryDoubleOption6, (), (), return 3.0;)
     QOR_HOST_OP(bool, queryBoolOption5, (), (), return false;)
+
+public:
+    ~HostBLOptionsSupport() override;
 };
 
 class HostAmSupport : public IAmSupport, public CallLog {
@@ -628,6 +681,9 @@ class HostAmSupport : public IAmSupport, public CallLog {
     QOR_HOST_OP(double, queryGluingDistance, (), (), return 0.0;)
     QOR_HOST_OP(void, queryOffsets, (double* offsets), (offsets), )
     QOR_HOST_OP(int, queryBoundingVolumeControlId, (), (), return 0;)
+
+public:
+    ~HostAmSupport() override;
 };
 
 class HostAmSupportMeshingSupport : public IAmSupportMeshingSupport, public CallLog {
@@ -641,6 +697,9 @@ class HostAmSupportMeshingSupport : public IAmSupportMeshingSupport, public Call
     QOR_HOST_OP(IMeshingFromFacetsSupport*, queryFacetsMeshingOptions, (), (), return nullptr;)
     QOR_HOST_OP(bool, isPowderActivated, (), (), return false;)
     QOR_HOST_OP(int, querySupportsOffsetOption, (), (), return 0;)
+
+public:
+    ~HostAmSupportMeshingSupport() override;
 };
 
 class HostVoxelizerSupport : public IVoxelizerSupport, public CallLog {
@@ -649,6 +708,9 @@ class HostVoxelizerSupport : public IVoxelizerSupport, public CallLog {
     QOR_HOST_OP(unsigned, queryNumberOfBodies, (), (), return 0;)
     QOR_HOST_OP(IVoxelizerBody*, queryBody, (unsigned i), (i), return nullptr;)
     QOR_HOST_OP(qorVoxelizerFlags, queryFlags, (), (), return qorVoxelizerFlags{};)
+
+public:
+    ~HostVoxelizerSupport() override;
 };
 
 class HostMeshingFromFacetsSupport : public IMeshingFromFacetsSupport, public CallLog {
@@ -678,6 +740,9 @@ class HostMeshingFromFacetsSupport : public IMeshingFromFacetsSupport, public Ca
     QOR_HOST_OP(double, queryGroup12Option30, (), (), return 0.0;)
     QOR_HOST_OP(bool, queryRemesherOption3, (), (), return false;)
     QOR_HOST_OP(bool, queryRemesherOption2, (), (), return false;)
+
+public:
+    ~HostMeshingFromFacetsSupport() override;
 };
 
 // Loads the mesh toolkit library built with the tests (the environment
@@ -701,6 +766,9 @@ private:
     int openLibrary();
     std::shared_ptr<void> m_library;
     DispatchTableFunction m_getter = nullptr;
+
+public:
+    ~HostPxbLibraryLoader() override;
 };
 
 #undef QOR_HOST_OP
@@ -728,6 +796,12 @@ struct ReferenceHost {
     HostVoxelizerSupport voxelizer;
     HostMeshingFromFacetsSupport meshingFromFacets;
     HostPxbLibraryLoader pxbLibraryLoader;
+
+    // Out of line, like the supports' destructors: a test that makes or
+    // resets a host (host = ReferenceHost()) compiles none of their members.
+    ReferenceHost();
+    ~ReferenceHost();
+    ReferenceHost& operator=(ReferenceHost&& other);
 
     // Every member set, the voxelizer included.
     MeshGeomSupportServices services();

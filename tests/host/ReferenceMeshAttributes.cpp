@@ -177,4 +177,11 @@ void ReferenceMeshAttributes::install(ReferenceHost& host) const
     }
 }
 
+ReferenceMeshAttributes::ReferenceMeshAttributes() = default;
+ReferenceMeshAttributes::ReferenceMeshAttributes(const ReferenceMeshAttributes&) = default;
+ReferenceMeshAttributes::ReferenceMeshAttributes(ReferenceMeshAttributes&&) noexcept = default;
+ReferenceMeshAttributes& ReferenceMeshAttributes::operator=(const ReferenceMeshAttributes&) = default;
+ReferenceMeshAttributes& ReferenceMeshAttributes::operator=(ReferenceMeshAttributes&&) noexcept = default;
+ReferenceMeshAttributes::~ReferenceMeshAttributes() = default;
+
 }  // namespace qorhost

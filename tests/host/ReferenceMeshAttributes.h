@@ -52,6 +52,15 @@ struct HostRepairVolume {
 };
 
 struct ReferenceMeshAttributes {
+    // Out of line: a test that makes, copies or moves one compiles none of
+    // its containers' code.
+    ReferenceMeshAttributes();
+    ReferenceMeshAttributes(const ReferenceMeshAttributes&);
+    ReferenceMeshAttributes(ReferenceMeshAttributes&&) noexcept;
+    ReferenceMeshAttributes& operator=(const ReferenceMeshAttributes&);
+    ReferenceMeshAttributes& operator=(ReferenceMeshAttributes&&) noexcept;
+    ~ReferenceMeshAttributes();
+
     // Edges.
     std::map<int, HostMeshControl> edgeMeshControls;
     std::map<int, int> edgeElementOrders;
