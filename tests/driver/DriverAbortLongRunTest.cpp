@@ -2,8 +2,9 @@
 // 10 x 10 plate with a 2 x 2 square hole at element size 0.004 (several
 // minutes of work; the loop joining alone takes minutes) is aborted through
 // qorAbort from a second thread at a few moments of the run.  The run
-// answers 27 within a second of the request, keeps no mesh, and the same
-// session then meshes the plate at a sound size as it did before.
+// answers 27 within a second of the request (with a margin for a loaded
+// machine), keeps no mesh, and the same session then meshes the plate at a
+// sound size as it did before.
 #include <chrono>
 #include <ostream>
 #include <thread>
@@ -23,8 +24,10 @@ using qorhost::ReferenceMeshOptions;
 using LongRunClock = std::chrono::steady_clock;
 
 // Time from the request to the run's answer allowed on a loaded test
-// machine; the polls answer within milliseconds on an idle one.
-constexpr double kMostSecondsAfterAbort = 1.0;
+// machine: on an idle one the run answers within about a tenth of a second
+// (the release of what it built included); with every core busy several
+// times over, up to about 0.9 s were seen.
+constexpr double kMostSecondsAfterAbort = 1.5;
 constexpr double kLongRunSize = 0.004;
 constexpr double kSoundSize = 0.4;
 

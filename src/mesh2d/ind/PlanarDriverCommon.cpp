@@ -84,6 +84,9 @@ void prepareDriverContext(MeshRequest2D* request, MeshResult2D* result, const in
                   << " Entered data for only " << request->iLoopsEntered << " Loops. " << std::endl;
         throw 1;
     }
+    // The work arrays of a fine face take a while to clear: not after an
+    // abort.
+    qorDebugAbortPoll();
     state.work.allocate(estimateWorkCapacity(request));
     applyDriverSettings(request, state.context, tqmDriver);
 }
