@@ -154,9 +154,10 @@ int cmu_triangulate(const char* switches, TriangulatorRecord* in,
 
 /* The same with a poll, for a caller that must be able to stop a long
  * triangulation: the insertion of points and segments and the refinement
- * call poll(data) every so many steps (at most a few tens of microseconds
- * apart); a non-zero answer stops the triangulation with TRI_ERROR_ABORTED,
- * the output record untouched.  A null poll is never called. */
+ * call poll(data) once every 64 steps (a step inserts a point or a segment
+ * or refines once); a non-zero answer stops the triangulation with
+ * TRI_ERROR_ABORTED, the output record untouched.  A null poll is never
+ * called. */
 int cmu_triangulate_polled(const char* switches, TriangulatorRecord* in,
                            TriangulatorRecord* out, TriangulatorRecord* voronoi,
                            int (*poll)(void* data), void* data);
