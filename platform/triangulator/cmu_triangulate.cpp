@@ -112,6 +112,29 @@ struct Switches {
     double maxArea = 0.0;  // 0: no area bound
 };
 
+// The caller's poll (cmu_triangulate_polled), called every so many steps
+// of the long loops: a step inserts one point or segment, or refines once.
+class StepPoll {
+public:
+    static constexpr unsigned kStepsPerPoll = 64;
+
+    StepPoll(int (*poll)(void*), void* data) : m_poll(poll), m_data(data) {}
+
+    void step()
+    {
+        if (m_poll == nullptr || ++m_steps < kStepsPerPoll)
+            return;
+        m_steps = 0;
+        if (m_poll(m_data) != 0)
+            throw int(TRI_ERROR_ABORTED);
+    }
+
+private:
+    int (*m_poll)(void*);
+    void* m_data;
+    unsigned m_steps = 0;
+};
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -485,10 +508,11 @@ public:
     // Refines until no bad face (and no encroached segment) is left;
     // unsettled: most vertices allowed before the refinement counts as
     // unsettled, cap: most before memory counts as exhausted.
-    void run(double unsettled, double cap)
+    void run(double unsettled, double cap, StepPoll& poll)
     {
         FaceHandle f;
         for (;;) {
+            poll.step();
             bool added = false;
             if (!m_encroached.empty()) {
                 const auto [a, b] = m_encroached.back();
@@ -983,7 +1007,7 @@ private:
 
 // Refines the domain; answers the frame points added (none with segments
 // kept), which are no part of the output.
-std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints)
+std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints, StepPoll& poll)
 {
     // The area bound in scaled units; one too small to be represented there
     // could never be met.
@@ -1010,11 +1034,11 @@ std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int6
     Refiner refiner(cdt, sine * sine, areaBound, exponent, !s.keepSegments);
     refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
-    refiner.run(start + allowance, start + kMaxAddedPoints);
+    refiner.run(start + allowance, start + kMaxAddedPoints, poll);
     return refiner.frame();
 }
 
-void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out)
+void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out, StepPoll& poll)
 {
     const int64_t n = in.numberOfPoints;
     const int exponent = coordinateExponent(in);
@@ -1048,6 +1072,7 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     std::vector<VertexHandle> handles(static_cast<std::size_t>(n));
     FaceHandle hint;
     for (const auto& [p, i] : sorted) {
+        poll.step();
         VertexHandle v = cdt.insert(p, hint);
         hint = v->face();
         handles[static_cast<std::size_t>(i)] = v;
@@ -1059,6 +1084,7 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     if (s.planarGraph) {
         const int64_t base = s.zeroBased ? 0 : 1;
         for (int64_t i = 0; i < in.numberOfSegments; ++i) {
+            poll.step();
             VertexHandle a = handles[static_cast<std::size_t>(in.segmentList[2 * i] - base)];
             VertexHandle b = handles[static_cast<std::size_t>(in.segmentList[2 * i + 1] - base)];
             if (a != b)
@@ -1095,7 +1121,7 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
 
     std::vector<VertexHandle> frame;
     if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0))
-        frame = refine(cdt, s, exponent, n);
+        frame = refine(cdt, s, exponent, n, poll);
 
     // Numbering: input points first in input order (a repeated point takes
     // the number of its first occurrence), then the added points; the
@@ -1175,16 +1201,23 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
 
 }  // namespace
 
-// Nothing is thrown out of this function: every failure is its answer.
+// Nothing is thrown out of these functions: every failure is their answer.
 extern "C" int cmu_triangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
-                               TriangulatorRecord* /*voronoi*/)
+                               TriangulatorRecord* voronoi)
+{
+    return cmu_triangulate_polled(switches, in, out, voronoi, nullptr, nullptr);
+}
+
+extern "C" int cmu_triangulate_polled(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                                      TriangulatorRecord* /*voronoi*/, int (*poll)(void* data), void* data)
 {
     try {
         const Switches s = parseSwitches(switches);
         if (!in || !out)
             return TRI_ERROR_BAD_INPUT;
         checkInput(*in, s);
-        triangulate(s, *in, *out);
+        StepPoll steps(poll, data);
+        triangulate(s, *in, *out, steps);
         return 0;
     } catch (int code) {
         return code;

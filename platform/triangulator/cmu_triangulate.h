@@ -138,6 +138,7 @@ typedef struct TriangulatorRecord {
 enum TriangulatorError {
     TRI_ERROR_FAILED = 1,             /* "Failed to mesh" */
     TRI_ERROR_NO_MEMORY = 28,         /* "Not enough memory" */
+    TRI_ERROR_ABORTED = 27,           /* "Process Aborted": the poll said stop */
     TRI_ERROR_CROSSING_SEGMENTS = 61, /* "Loops intersect" */
     TRI_ERROR_BAD_INPUT = 111         /* "Bad input" */
 };
@@ -150,6 +151,16 @@ enum TriangulatorError {
  * or a TriangulatorError code. */
 int cmu_triangulate(const char* switches, TriangulatorRecord* in,
                      TriangulatorRecord* out, TriangulatorRecord* voronoi);
+
+/* The same with a poll, for a caller that must be able to stop a long
+ * triangulation: the insertion of points and segments and the refinement
+ * call poll(data) once every 64 steps (a step inserts a point or a segment
+ * or refines once); a non-zero answer stops the triangulation with
+ * TRI_ERROR_ABORTED, the output record untouched.  A null poll is never
+ * called. */
+int cmu_triangulate_polled(const char* switches, TriangulatorRecord* in,
+                           TriangulatorRecord* out, TriangulatorRecord* voronoi,
+                           int (*poll)(void* data), void* data);
 
 /* Allocate and release arrays of the records; tri_malloc answers null when
  * memory runs out; tri_free accepts null. */

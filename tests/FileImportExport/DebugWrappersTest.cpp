@@ -249,6 +249,55 @@ TEST_F(DebugWrappers, AbortCheckpointThrowsCodeTwentySeven)
     }
 }
 
+// The poll of hot loops: the request the library holds stops it at once,
+// without asking the host; the host is asked at every 256th poll only, a
+// count that restarts when the request is cleared (as each run starts), so
+// that a run asks the host equally often whenever it runs.
+TEST_F(DebugWrappers, AbortPollAsksTheHostAtEveryTwoHundredFiftySixthPoll)
+{
+    qorDebugClearAbortRequest();
+    debug().clearCalls();
+    for (int i = 1; i < 256; ++i)
+        EXPECT_NO_THROW(qorDebugAbortPoll());
+    EXPECT_EQ(debug().calls("isAbortRequested"), 0);
+    EXPECT_NO_THROW(qorDebugAbortPoll());
+    EXPECT_EQ(debug().calls("isAbortRequested"), 1);
+
+    // A yes at the host's next turn: the 256th poll after it stops.
+    debug().abortRequested = true;
+    qorDebugClearAbortRequest();
+    for (int i = 1; i < 256; ++i)
+        EXPECT_NO_THROW(qorDebugAbortPoll());
+    try {
+        qorDebugAbortPoll();
+        FAIL() << "no abort";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.queryCode(), 27);
+    }
+    EXPECT_EQ(debug().calls("isAbortRequested"), 2);
+    debug().abortRequested = false;
+}
+
+TEST_F(DebugWrappers, AbortPollStopsAtOnceOnAHeldRequest)
+{
+    qorDebugClearAbortRequest();
+    debug().clearCalls();
+    qorDebugRequestAbort();
+    EXPECT_TRUE(qorDebugAbortRequestHeld());
+    for (int i = 0; i < 3; ++i) {
+        try {
+            qorDebugAbortPoll();
+            ADD_FAILURE() << "no abort at poll " << i;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.queryCode(), 27);
+        }
+    }
+    EXPECT_EQ(debug().calls("isAbortRequested"), 0);
+    qorDebugClearAbortRequest();
+    EXPECT_FALSE(qorDebugAbortRequestHeld());
+    EXPECT_NO_THROW(qorDebugAbortPoll());
+}
+
 TEST_F(DebugWrappers, AnswersAreFetchedAnewAtEveryCall)
 {
     int answers = 0;

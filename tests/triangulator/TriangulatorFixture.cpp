@@ -51,7 +51,7 @@ Result::~Result()
     tri_free(out.normalList);
 }
 
-int Result::run(const char* switches, const Graph& g)
+int Result::run(const char* switches, const Graph& g, int (*poll)(void*), void* pollData)
 {
     std::vector<double> pts;
     for (const Pt& p : g.points) {
@@ -75,6 +75,8 @@ int Result::run(const char* switches, const Graph& g)
     in.numberOfSegments = static_cast<int64_t>(g.segments.size());
     in.holeList = holes.empty() ? nullptr : holes.data();
     in.numberOfHoles = static_cast<int64_t>(g.holes.size());
+    if (poll != nullptr)
+        return cmu_triangulate_polled(switches, &in, &out, nullptr, poll, pollData);
     return cmu_triangulate(switches, &in, &out, nullptr);
 }
 

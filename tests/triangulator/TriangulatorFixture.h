@@ -37,8 +37,9 @@ public:
     Result& operator=(const Result&) = delete;
     ~Result();
 
-    // Returns the triangulator's answer: 0 or its error code.
-    int run(const char* switches, const Graph& g);
+    // Returns the triangulator's answer: 0 or its error code.  With a poll
+    // the polled entry point is run.
+    int run(const char* switches, const Graph& g, int (*poll)(void*) = nullptr, void* pollData = nullptr);
 
     TriangulatorRecord out{};
 

@@ -16,6 +16,12 @@ int g_iDisplaySwitch = 1;
 // Set from any thread, read by the polls of the run's thread.
 std::atomic<bool> g_bAbortRequestHeld{false};
 
+// qorDebugAbortPoll asks the host every so many polls.  A count, not a
+// clock, so that a run asks the host the same number of times whenever it
+// runs (a host may count its callbacks); restarted with each run.
+constexpr unsigned kPollsPerHostAsk = 256;
+thread_local unsigned t_uPollsSinceHostAsked = 0;
+
 }  // namespace
 
 int qorDebugLevel()
@@ -170,6 +176,7 @@ void qorDebugRequestAbort() noexcept
 void qorDebugClearAbortRequest() noexcept
 {
     g_bAbortRequestHeld.store(false, std::memory_order_release);
+    t_uPollsSinceHostAsked = 0;
 }
 
 bool qorDebugAbortRequestHeld() noexcept
@@ -181,6 +188,16 @@ void qorDebugAbortCheckpoint()
 {
     if (qorDebugIsAbortRequested())
         throw TYX::CaeQor::Error(QOR_GENERAL_PROCESS_ABORTED);
+}
+
+void qorDebugAbortPoll()
+{
+    if (g_bAbortRequestHeld.load(std::memory_order_acquire))
+        throw TYX::CaeQor::Error(QOR_GENERAL_PROCESS_ABORTED);
+    if (++t_uPollsSinceHostAsked < kPollsPerHostAsk)
+        return;
+    t_uPollsSinceHostAsked = 0;
+    qorDebugAbortCheckpoint();
 }
 
 int qorDebugAsk(const char* text, int mode)

@@ -44,13 +44,18 @@ bool qorDebugIsAbortRequested();
 // The abort request the driver holds for the run in progress: a host's
 // request made while the run cannot be interrupted at once (from another
 // thread, or while an exception unwinds) is answered at the run's next poll.
-// Any thread may set it; the driver clears it when a run starts and ends.
+// Any thread may set it; the driver clears it when a run starts and ends
+// (on the run's thread, which also restarts qorDebugAbortPoll's count).
 void qorDebugRequestAbort() noexcept;
 void qorDebugClearAbortRequest() noexcept;
 bool qorDebugAbortRequestHeld() noexcept;
 // Checkpoint of long loops: throws TYX::CaeQor::Error(27) ("Process
 // Aborted") when the host asks to stop.
 void qorDebugAbortCheckpoint();
+// The same for hot loops (called up to millions of times a second): each
+// call reads the request the library holds (one atomic load); the host is
+// asked through its callback only at every 256th call of the run's thread.
+void qorDebugAbortPoll();
 
 // Asks the host only at debug level exactly 2 (6 yes, 7 no); 1 otherwise.
 int qorDebugAsk(const char* text, int mode);

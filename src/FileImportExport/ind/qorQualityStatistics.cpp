@@ -11,6 +11,7 @@
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
+#include "qorDebugWrappers.h"
 #include "qorElementLengthMeasures.h"
 #include "qorElementTypes.h"
 #include "qorMeshToolFactory.h"
@@ -313,6 +314,7 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
         bSizeFunction = selectElementAreaFunction(zSizeFunction) != 0 && static_cast<bool>(zSizeFunction);
     }
     for (int i = 0; i < count; ++i) {
+        qorDebugAbortPoll();
         IElement* pzElement = elements[i];
         if (pzElement == nullptr)
             continue;

@@ -416,6 +416,9 @@ int qorCurveFreeMesher::meshSegment(IMeshEdge* edge, int n, const double t[2], c
 
         double point[3] = {0.0, 0.0, 0.0};
         for (double s : positions) {
+            // Each node asks the host for its point: a long edge at a fine
+            // size takes a while.
+            qorDebugAbortPoll();
             double p = t[0] + (t[1] - t[0]) * s;
             if (std::fabs(seam) > 0.0 && std::fabs(seam) < 1.0) {
                 p += seam;

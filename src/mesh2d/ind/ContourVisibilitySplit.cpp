@@ -17,6 +17,7 @@
 #include "mutRefineVisiblePoints.h"
 #include "mutSplitLineCost.h"
 #include "mutVisibilitySplitContour.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qor_error.h"
 
@@ -268,6 +269,8 @@ int Mesh2DContext::mutSplitContourBasedOnVisibility(int* n, double* x, double* y
     *error = 0;
     DepthStep depth(recursionDepth);
     try {
+        // Each piece of the recursive split polls the abort.
+        qorDebugAbortPoll();
         const int count = *n;
         const std::size_t slots = static_cast<std::size_t>(count) + 1;
         // The visible list holds at most count - 1 entries; the pieces at

@@ -84,6 +84,9 @@ void prepareDriverContext(MeshRequest2D* request, MeshResult2D* result, const in
                   << " Entered data for only " << request->iLoopsEntered << " Loops. " << std::endl;
         throw 1;
     }
+    // Clearing the work arrays of a fine face takes a while: an abort
+    // already requested is answered first.
+    qorDebugAbortPoll();
     state.work.allocate(estimateWorkCapacity(request));
     applyDriverSettings(request, state.context, tqmDriver);
 }

@@ -20,6 +20,7 @@
 #include "SM_alloc.h"
 #include "SplitLineSizing.h"
 #include "mutAngles.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qor_error.h"
 
@@ -392,6 +393,9 @@ int meshPinchedLobes(Mesh2DContext* context, int* n, const double* u, const doub
 int qor_mgtria(Mesh2DContext* context, int* n, double* u, double* v, double* size, double* segLength,
                double* cosAngle, double* sinAngle, int* nodeId, int* error)
 {
+    // Each level of the decomposition polls the abort: a fine face is split
+    // into thousands of regions.
+    qorDebugAbortPoll();
     ++context->recursionCalls;
     ++context->recursionDepth;
     DepthGuard depth{context};

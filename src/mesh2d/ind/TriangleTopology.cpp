@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "qorDebugWrappers.h"
+
 namespace {
 
 constexpr int kNone = -99;
@@ -43,13 +45,15 @@ int buildNodeTriangleLists(int& nElem, int& nPoin, const int* triangles, std::ve
 {
     if (nElem > 0 && (triangles == nullptr || lists == nullptr))
         return 1;
-    for (int t = 0; t < nElem; ++t)
+    for (int t = 0; t < nElem; ++t) {
+        qorDebugAbortPoll();
         for (int k = 0; k < 3; ++k) {
             const int node = triangles[3 * t + k];
             if (node < 0 || node >= nPoin)
                 return 1;
             lists[node].push_back(t);
         }
+    }
     return 0;
 }
 
@@ -86,7 +90,9 @@ int extractTriangleEdges(int& nPoin, int& nElem, int nodesPerElement, int& nEdge
         }
     };
     int found[8];
+    // Millions of triangles on a fine face: the walk polls the abort.
     for (int ie = 0; ie < nElem; ++ie) {
+        qorDebugAbortPoll();
         processed[static_cast<size_t>(ie)] = 1;
         const int* tri = triangles + static_cast<size_t>(stride) * static_cast<size_t>(ie);
         for (int k = 0; k < 3; ++k) {

@@ -4,6 +4,7 @@
 
 #include "PlanarLoopHelpers.h"
 #include "mutRefineVisiblePoints.h"
+#include "qorDebugWrappers.h"
 #include "qor_error.h"
 
 namespace {
@@ -49,6 +50,7 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
             targetPoint[0] = last;
             int listed = 1;
             for (int step = 2; step <= count - 2; ++step) {
+                qorDebugAbortPoll();
                 const int t = wrapIndex(origin + step, count);
                 const double cross = (v[t] - v[origin]) * (u[last] - u[origin]) -
                                      (u[t] - u[origin]) * (v[last] - v[origin]);
@@ -70,6 +72,7 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
             computeTargetDirections(p, m, u, v, segLength, targetLength, targetCosine, targetSine, targetPoint);
         *error = 0;
     } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
         *error = qorCodeOfCurrentException();
     }
     return *error;

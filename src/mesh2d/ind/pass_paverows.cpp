@@ -18,6 +18,7 @@
 #include "pass_rowcleanup.h"
 #include "pass_sizes.h"
 #include "pass_trianglerow.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorLoopDirection.h"
 #include "qorOptionCache.h"
@@ -419,6 +420,8 @@ int paveLoopRows(Mesh2DContext* context, CPassLoopPaverObj* paver, int* frontCou
         registerFrontNodes(paver, 0, nullptr, nodes);
         int goOn = 1;
         while (goOn == 1) {
+            // A row of a fine front takes a while; a loop has thousands of rows.
+            qorDebugAbortPoll();
             paver->setNextNodeId(context->lastNodeId + 1);
             int newNodes = 0;
             const int step = paveLoopRowStep(context, paver, &newNodes, elements, nodes, &front, &goOn);

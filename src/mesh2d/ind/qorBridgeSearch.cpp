@@ -9,6 +9,7 @@
 #include "PlanarIntHelpers.h"
 #include "PointDistribution.h"
 #include "mutAngles.h"
+#include "qorDebugWrappers.h"
 
 namespace qorLoopJoin {
 
@@ -92,6 +93,9 @@ struct SearchState {
 
 bool blockedByAnyLoop(const SearchState& st, int S, int f)
 {
+    // Each test walks every loop: on large faces the search spends its time
+    // here.
+    qorDebugAbortPoll();
     for (const JoinLoop* tested = st.list->first; tested != nullptr; tested = tested->next)
         if (tested->kind != 3 && bridgeBlockedByLoop(S, st.loop, f, st.outer, st.useClearance, tested))
             return true;
@@ -423,6 +427,7 @@ int findBridge(const JoinLoopList* list, BridgeParams* params, const JoinLoop* o
         for (int S = 0; S < n && !touching; ++S) {
             if (loopFirst[static_cast<size_t>(S)] != S)
                 continue;
+            qorDebugAbortPoll();
             double next[3], prev[3];
             nodeVector(loop, S, (S + 1) % n, next);
             nodeVector(loop, S, (S - 1 + n) % n, prev);

@@ -178,11 +178,13 @@ int splitMultiVisitedLoops(JoinLoopList* list)
 double smallestDistance2(const JoinLoop* a, const JoinLoop* b)
 {
     double best = kFarDistance2;
-    for (int i = 0; i < a->nodeCount; ++i)
+    for (int i = 0; i < a->nodeCount; ++i) {
+        qorDebugAbortPoll();
         for (int j = 0; j < b->nodeCount; ++j) {
             const double du = a->nodeU[i] - b->nodeU[j], dv = a->nodeV[i] - b->nodeV[j];
             best = std::min(best, du * du + dv * dv);
         }
+    }
     return best;
 }
 
@@ -376,6 +378,7 @@ int joinLoopsIntoOuter(JoinLoopList* list, BridgeParams* params, int* newMax, st
     setupBridgeGrid(list, &params->grid);
     JoinLoop* outer = list->first;
     for (int joins = list->loopCount - 1; joins > 0; --joins) {
+        qorDebugAbortPoll();
         JoinLoop* loop = pickNearestLoop(list);
         if (loop == nullptr)
             return 2;

@@ -282,6 +282,7 @@ int qorSurfaceFreeMesher::projectMeshTo3D(IMeshFace* face)
         const int interpolation = qorOptionCache::getInterpolationOption();
 
         for (INode* node : nodes) {
+            qorDebugAbortPoll();
             if (node == nullptr)
                 continue;
             double uv[2] = {0.0, 0.0};

@@ -17,6 +17,7 @@
 #include "IMeshEdge.h"
 #include "IMeshGeometry.h"
 #include "INode.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMesh.h"
 #include "qorMeshImprove.h"
@@ -271,7 +272,10 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
             }
         }
         const int lastNode = improved ? light->numNodes() : nodeCount;
+        // Storing a fine mesh takes seconds: both loops poll the abort (the
+        // aborted run's database goes as a whole, half-stored faces too).
         for (int i = m0; i < lastNode; ++i) {
+            qorDebugAbortPoll();
             double u = 0.0;
             double v = 0.0;
             if (improved) {
@@ -305,6 +309,7 @@ int qorSurfaceFreeMesher::store2DMesh(IMeshFace* face, I2DLinMeshGen* generator,
         double cornerUV[8];
         INode* cornerNodes[4];
         for (int e = 0; e < candidates; ++e) {
+            qorDebugAbortPoll();
             int count = 0;
             int kind = 0;
             int keys[4] = {-1, -1, -1, -1};

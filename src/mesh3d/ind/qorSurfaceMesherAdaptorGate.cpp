@@ -17,6 +17,7 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "INode.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorNodeLocation.h"
 #include "qorReportChannels.h"
@@ -180,6 +181,7 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     // list holds its mid-nodes too, between its corners.
     s.cornerCounts.assign(s.elements.size(), 0);
     for (size_t e = 0; e < s.elements.size(); ++e) {
+        qorDebugAbortPoll();
         IElement* element = s.elements[e];
         if (element == nullptr)
             continue;

@@ -10,6 +10,7 @@
 #include "IFace.h"
 #include "INode.h"
 #include "mutElementMeasures.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
 #include "qorNodeLocation.h"
@@ -88,6 +89,7 @@ double AMeshSurface::evaluateMeshConditionNumber()
             if (!isTriangle(element))
                 return 1.0;
         for (IElement* element : m_zElements) {
+            qorDebugAbortPoll();
             cornersOf(element, nodes);
             double triangle[6];
             for (int k = 0; k < 3; ++k)
@@ -106,6 +108,8 @@ double AMeshSurface::evaluateMeshConditionNumber()
             REPORT_WARNING(kConditionTag, 69, queryUserId(), 1);
         return result;
     } catch (...) {
+        // An abort goes on before the host is asked anything more.
+        qorRethrowIfNotBuiltOrAborted();
         warnOnIntegerCode(kConditionTag, queryUserId());
     }
     return 1.0;
@@ -124,6 +128,7 @@ double AMeshSurface::evaluateMinStretch()
             // with the minimum reached so far and nothing stored.
             if (!isTriangle(element))
                 return stretch;
+            qorDebugAbortPoll();
             cornersOf(element, nodes);
             double p[3][3];
             for (int k = 0; k < 3; ++k)
@@ -133,6 +138,8 @@ double AMeshSurface::evaluateMinStretch()
             shortest = std::min(shortest, edge);
         }
     } catch (...) {
+        // An abort goes on before the host is asked anything more.
+        qorRethrowIfNotBuiltOrAborted();
         warnOnIntegerCode(kStretchTag, queryUserId());
         return stretch;
     }
@@ -170,6 +177,7 @@ double AMeshSurface::evaluateMaxAspectRatio()
         const int exponent = partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
         double value = -1.0;
         for (IElement* element : m_zElements) {
+            qorDebugAbortPoll();
             const int count = cornersOf(element, nodes);
             if (count == 3) {
                 double triangle[9];
@@ -192,6 +200,8 @@ double AMeshSurface::evaluateMaxAspectRatio()
             largest = std::max(largest, value);
         }
     } catch (...) {
+        // An abort goes on before the host is asked anything more.
+        qorRethrowIfNotBuiltOrAborted();
         warnOnIntegerCode(kAspectTag, queryUserId());
     }
     return largest;

@@ -527,6 +527,8 @@ int CMeshLoop::buildPointCluster(IMeshFace* face, double size, int startId)
             };
             const int p = made > 0 ? made - 1 : 0;
             for (int k = 0; k < onEdge; ++k) {
+                // Each point asks the host: fine sizes make this loop long.
+                qorDebugAbortPoll();
                 const bool isStart = k == 0;
                 const bool isEnd = !closed && k == onEdge - 1;
                 const double fraction = isEnd ? 1.0 : static_cast<double>(k) / (d + 1);

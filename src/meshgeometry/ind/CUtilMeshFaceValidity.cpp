@@ -14,6 +14,7 @@
 #include "INode.h"
 #include "mutAngles.h"
 #include "mutElementMeasures.h"
+#include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorNodeLocation.h"
 #include "qorQualityStatistics.h"
@@ -175,6 +176,7 @@ bool CUtilMeshFace::isFinal2DMeshValid(IMeshFace* face, bool report)
             if (c.counts[static_cast<size_t>(i)] > 4)
                 return true;
         for (int i = 0; i < c.count && valid; ++i) {
+            qorDebugAbortPoll();
             const int k = c.counts[static_cast<size_t>(i)];
             if (k != 3 && k != 4)
                 continue;
@@ -189,7 +191,7 @@ bool CUtilMeshFace::isFinal2DMeshValid(IMeshFace* face, bool report)
             }
         }
     } catch (...) {
-        qorRethrowIfNotBuilt();
+        qorRethrowIfNotBuiltOrAborted();
         int code = 1;
         if (!qorIntegerCodeOfCurrentException(code))
             code = 1;

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "qorDebugWrappers.h"
 #include "qorNodeMovers.h"
 #include "qorTaperMover.h"
 
@@ -108,6 +109,7 @@ int SmoothPasses(int passes, SmoothNodeMap& nodes, SmoothElementMap& elements, i
 
     double firstSum = 0.0;
     for (int pass = 0; pass < passes; ++pass) {
+        qorDebugAbortPoll();
         double sum = 0.0;
         for (int i = 0; i < freeCount; ++i) {
             const int id = freeIds[i];

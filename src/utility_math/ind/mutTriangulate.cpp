@@ -1,17 +1,42 @@
 #include "mutTriangulate.h"
 
 #include <cstdio>
+#include <exception>
+
+#include "qorDebugWrappers.h"
+
+namespace {
+
+// The triangulator's poll: the abort poll of the run, whose exception is
+// kept to be thrown again once the triangulator has returned.
+int pollRunAbort(void* data) noexcept
+{
+    try {
+        qorDebugAbortPoll();
+        return 0;
+    } catch (...) {
+        *static_cast<std::exception_ptr*>(data) = std::current_exception();
+        return 1;
+    }
+}
+
+}  // namespace
 
 int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
                    TriangulatorRecord* third)
 {
+    std::exception_ptr abort;
+    int code = -1;
     try {
-        return cmu_triangulate(switches, in, out, third);
-    } catch (int code) {
-        return code;
+        code = cmu_triangulate_polled(switches, in, out, third, &pollRunAbort, &abort);
+    } catch (int thrown) {
+        code = thrown;
     } catch (...) {
-        return -1;
+        code = -1;
     }
+    if (abort)
+        std::rethrow_exception(abort);
+    return code;
 }
 
 namespace {

@@ -4,10 +4,12 @@
 
 #include "cmu_triangulate.h"
 
-// Runs cmu_triangulate with the switch text and the three records unchanged.
-// Answers the triangulator's own answer (0 on success or its error code);
-// should a triangulator throw, the int it threw, or -1 for any other
-// exception: nothing thrown inside passes to the caller.
+// Runs cmu_triangulate with the switch text and the three records unchanged,
+// polling the run's abort while it triangulates.  Answers the triangulator's
+// own answer (0 on success or its error code); should a triangulator throw,
+// the int it threw, or -1 for any other exception: nothing thrown inside
+// passes to the caller, except the abort the poll throws (the triangulator
+// has stopped by then and left the output record untouched).
 int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
                    TriangulatorRecord* third);
 
