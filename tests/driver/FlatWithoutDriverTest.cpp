@@ -14,7 +14,7 @@ int g_iFirst = 7;
 int g_iSecond = 7;
 
 // Marks the functions without a result.
-constexpr double NOTHING = -12345.0;
+constexpr double NO_RESULT = -12345.0;
 
 struct FlatRow {
     const char* psName;
@@ -22,23 +22,23 @@ struct FlatRow {
     double dExpected;
 };
 
-const FlatRow kRows[] = {
+const FlatRow kNoDriverRows[] = {
     {"UnitTestMeshSmoothingAlgorithms", [] { return double(UnitTestMeshSmoothingAlgorithms(nullptr, nullptr, nullptr, nullptr, nullptr)); }, -1.0},
     {"UnitTestOptimisationSmoother", [] { return double(UnitTestOptimisationSmoother(nullptr)); }, -1.0},
-    {"qorAbort", [] { return (qorAbort(), 0.0); }, NOTHING},
+    {"qorAbort", [] { return (qorAbort(), 0.0); }, NO_RESULT},
     {"qorAdaptiveRemesh", [] { return double(qorAdaptiveRemesh(0, nullptr)); }, 0.0},
     {"qorAdaptiveTetRemesh", [] { return double(qorAdaptiveTetRemesh(0, nullptr)); }, 0.0},
     {"qorCleanupKWZAmlMushroom", [] { return double(qorCleanupKWZAmlMushroom()); }, -1.0},
     {"qorCleanupKWZThicken", [] { return double(qorCleanupKWZThicken()); }, -1.0},
     {"qorCleanupMeshPartitioning", [] { return double(qorCleanupMeshPartitioning()); }, -1.0},
-    {"qorCleanupShellToSolid", [] { return (qorCleanupShellToSolid(), 0.0); }, NOTHING},
+    {"qorCleanupShellToSolid", [] { return (qorCleanupShellToSolid(), 0.0); }, NO_RESULT},
     {"qorComputeFaceAxis", [] { return double(qorComputeFaceAxis(0, nullptr, nullptr, nullptr)); }, -1.0},
-    {"qorCreateElemIterator", [] { return (qorCreateElemIterator(0, 0), 0.0); }, NOTHING},
-    {"qorCreateNodeIterator", [] { return (qorCreateNodeIterator(0, 0, 1), 0.0); }, NOTHING},
+    {"qorCreateElemIterator", [] { return (qorCreateElemIterator(0, 0), 0.0); }, NO_RESULT},
+    {"qorCreateNodeIterator", [] { return (qorCreateNodeIterator(0, 0, 1), 0.0); }, NO_RESULT},
     {"qorDecodeError", [] { return (qorDecodeError(27) == nullptr ? 0.0 : 1.0); }, 0.0},
-    {"qorDeleteElemIterator", [] { return (qorDeleteElemIterator(), 0.0); }, NOTHING},
-    {"qorDeleteNodeIterator", [] { return (qorDeleteNodeIterator(), 0.0); }, NOTHING},
-    {"qorDummyEntry", [] { return (qorDummyEntry(), 0.0); }, NOTHING},
+    {"qorDeleteElemIterator", [] { return (qorDeleteElemIterator(), 0.0); }, NO_RESULT},
+    {"qorDeleteNodeIterator", [] { return (qorDeleteNodeIterator(), 0.0); }, NO_RESULT},
+    {"qorDummyEntry", [] { return (qorDummyEntry(), 0.0); }, NO_RESULT},
     {"qorEvaluateQualityOfTheMesh", [] { return double(qorEvaluateQualityOfTheMesh(0, 0, nullptr, nullptr)); }, -1.0},
     {"qorEvaluateUnvSurfaceMeshQuality", [] { return double(qorEvaluateUnvSurfaceMeshQuality(0, 0, nullptr, nullptr, 0.0)); }, -1.0},
     {"qorGenerateMedialAxisFromOrphanDelaunayMesh", [] { return double(qorGenerateMedialAxisFromOrphanDelaunayMesh(nullptr)); }, 0.0},
@@ -79,7 +79,7 @@ const FlatRow kRows[] = {
     {"qorQueryAdaptiveRemeshMethodUsed", [] { return double(qorQueryAdaptiveRemeshMethodUsed()); }, 0.0},
     {"qorQueryAffineTransformation", [] { return double(qorQueryAffineTransformation(0, 0, nullptr, nullptr)); }, 0.0},
     {"qorQueryAffineTransformationErrors", [] { return double(qorQueryAffineTransformationErrors(0, 0, nullptr, nullptr)); }, 0.0},
-    {"qorQueryBadElemToReportBack", [] { return (qorQueryBadElemToReportBack(nullptr), 0.0); }, NOTHING},
+    {"qorQueryBadElemToReportBack", [] { return (qorQueryBadElemToReportBack(nullptr), 0.0); }, NO_RESULT},
     {"qorQueryBodyErrorTypesByIndex", [] { return double(qorQueryBodyErrorTypesByIndex(0)); }, -1.0},
     {"qorQueryBodyForErrorType", [] { return double(qorQueryBodyForErrorType(0, nullptr)); }, 0.0},
     {"qorQueryBoundaryLayerWarningType", [] { return double(qorQueryBoundaryLayerWarningType()); }, 0.0},
@@ -98,8 +98,8 @@ const FlatRow kRows[] = {
     {"qorQueryFacesErrorTypesByIndex", [] { return double(qorQueryFacesErrorTypesByIndex(0)); }, -1.0},
     {"qorQueryFacesFailedIntersCheck", [] { return double(qorQueryFacesFailedIntersCheck(0, nullptr)); }, 0.0},
     {"qorQueryFacesForErrorType", [] { return double(qorQueryFacesForErrorType(0, nullptr)); }, 0.0},
-    {"qorQueryFailedFaces", [] { return (qorQueryFailedFaces(nullptr), 0.0); }, NOTHING},
-    {"qorQueryHardPointNode", [] { return (qorQueryHardPointNode(0, nullptr, nullptr), 0.0); }, NOTHING},
+    {"qorQueryFailedFaces", [] { return (qorQueryFailedFaces(nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryHardPointNode", [] { return (qorQueryHardPointNode(0, nullptr, nullptr), 0.0); }, NO_RESULT},
     {"qorQueryKWZAmlMushroomElements", [] { return double(qorQueryKWZAmlMushroomElements(nullptr, nullptr)); }, -1.0},
     {"qorQueryKWZAmlMushroomNodes", [] { return double(qorQueryKWZAmlMushroomNodes(nullptr, nullptr)); }, -1.0},
     {"qorQueryKWZAmlMushroomNumNodes", [] { return double(qorQueryKWZAmlMushroomNumNodes()); }, -1.0},
@@ -113,15 +113,15 @@ const FlatRow kRows[] = {
     {"qorQueryLoopFamilyFacetNormals", [] { return double(qorQueryLoopFamilyFacetNormals(0, nullptr)); }, 0.0},
     {"qorQueryLoopFamilyInteriorNodes", [] { return double(qorQueryLoopFamilyInteriorNodes(0, nullptr, nullptr)); }, 0.0},
     {"qorQueryLoopFamilyNodes", [] { return double(qorQueryLoopFamilyNodes(0, nullptr, nullptr)); }, 0.0},
-    {"qorQueryManifoldGroupFaces", [] { return (qorQueryManifoldGroupFaces(0, nullptr), 0.0); }, NOTHING},
+    {"qorQueryManifoldGroupFaces", [] { return (qorQueryManifoldGroupFaces(0, nullptr), 0.0); }, NO_RESULT},
     {"qorQueryMasterTargetNodeMap", [] { return double(qorQueryMasterTargetNodeMap(0, 0, nullptr, nullptr)); }, 0.0},
     {"qorQueryMedialEdgeData", [] { return double(qorQueryMedialEdgeData(0, nullptr, nullptr, nullptr)); }, 0.0},
     {"qorQueryMedialEdgeUVData", [] { return double(qorQueryMedialEdgeUVData(0, 0, nullptr, nullptr)); }, 0.0},
     {"qorQueryMedialEdgeXYZData", [] { return double(qorQueryMedialEdgeXYZData(0, 0, nullptr, nullptr)); }, 0.0},
     {"qorQueryMedialVertexData", [] { return double(qorQueryMedialVertexData(0, nullptr, nullptr, nullptr, nullptr)); }, 0.0},
     {"qorQueryMedialVertexEdgeIds", [] { return double(qorQueryMedialVertexEdgeIds(0, 0, nullptr, nullptr)); }, 0.0},
-    {"qorQueryNodes", [] { return (qorQueryNodes(0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryNonZeroGenusFaces", [] { return (qorQueryNonZeroGenusFaces(0, nullptr), 0.0); }, NOTHING},
+    {"qorQueryNodes", [] { return (qorQueryNodes(0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryNonZeroGenusFaces", [] { return (qorQueryNonZeroGenusFaces(0, nullptr), 0.0); }, NO_RESULT},
     {"qorQueryNumBodyErrorTypes", [] { return double(qorQueryNumBodyErrorTypes()); }, 0.0},
     {"qorQueryNumBodyForErrorType", [] { return double(qorQueryNumBodyForErrorType(0)); }, 0.0},
     {"qorQueryNumEdgeElementCount", [] { return double(qorQueryNumEdgeElementCount(0)); }, -1.0},
@@ -166,7 +166,7 @@ const FlatRow kRows[] = {
     {"qorQueryNumberOfVirtualVolumeNodes", [] { return double(qorQueryNumberOfVirtualVolumeNodes(0)); }, -1.0},
     {"qorQueryNumberOfVirtualVolumes", [] { return double(qorQueryNumberOfVirtualVolumes()); }, -1.0},
     {"qorQueryNumberVirtualEdges", [] { return double(qorQueryNumberVirtualEdges(0)); }, -1.0},
-    {"qorQueryPartitionFreeEdges", [] { return (qorQueryPartitionFreeEdges(&g_iFirst, &g_iSecond), 0.0); }, NOTHING},
+    {"qorQueryPartitionFreeEdges", [] { return (qorQueryPartitionFreeEdges(&g_iFirst, &g_iSecond), 0.0); }, NO_RESULT},
     {"qorQueryRemesherNumOutputFrozenNodes", [] { return double(qorQueryRemesherNumOutputFrozenNodes()); }, double(UINT_MAX)},
     {"qorQueryRemesherNumOutputMeshes", [] { return double(qorQueryRemesherNumOutputMeshes()); }, double(UINT_MAX)},
     {"qorQueryRemesherNumOutputNodes", [] { return double(qorQueryRemesherNumOutputNodes()); }, double(UINT_MAX)},
@@ -190,17 +190,17 @@ const FlatRow kRows[] = {
     {"qorQueryShellToSolidPyraElements", [] { return double(qorQueryShellToSolidPyraElements(nullptr)); }, 0.0},
     {"qorQueryShellToSolidTetComponents", [] { return double(qorQueryShellToSolidTetComponents(nullptr)); }, 0.0},
     {"qorQueryShellToSolidTetElements", [] { return double(qorQueryShellToSolidTetElements(nullptr)); }, 0.0},
-    {"qorQueryVertexNode", [] { return (qorQueryVertexNode(0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualEdge", [] { return (qorQueryVirtualEdge(0, 0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualEdgeNodes", [] { return (qorQueryVirtualEdgeNodes(0, 0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualEdgeUse", [] { return (qorQueryVirtualEdgeUse(0, 0, 0, 0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualFace", [] { return (qorQueryVirtualFace(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0.0); }, NOTHING},
+    {"qorQueryVertexNode", [] { return (qorQueryVertexNode(0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualEdge", [] { return (qorQueryVirtualEdge(0, 0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualEdgeNodes", [] { return (qorQueryVirtualEdgeNodes(0, 0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualEdgeUse", [] { return (qorQueryVirtualEdgeUse(0, 0, 0, 0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualFace", [] { return (qorQueryVirtualFace(0, 0, nullptr, nullptr, nullptr, nullptr, nullptr), 0.0); }, NO_RESULT},
     {"qorQueryVirtualFaceElementLabel", [] { return double(qorQueryVirtualFaceElementLabel(0, 0, 0)); }, -1.0},
     {"qorQueryVirtualFaceInteriorNodeLabel", [] { return double(qorQueryVirtualFaceInteriorNodeLabel(0, 0, 0)); }, -1.0},
-    {"qorQueryVirtualFaceNormals", [] { return (qorQueryVirtualFaceNormals(0, 0, 0, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualFaceTris", [] { return (qorQueryVirtualFaceTris(0, 0, 0, nullptr, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualFeatureEdgeNodepair", [] { return (qorQueryVirtualFeatureEdgeNodepair(0, nullptr), 0.0); }, NOTHING},
-    {"qorQueryVirtualVolumeNode", [] { return (qorQueryVirtualVolumeNode(0, 0, nullptr, nullptr), 0.0); }, NOTHING},
+    {"qorQueryVirtualFaceNormals", [] { return (qorQueryVirtualFaceNormals(0, 0, 0, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualFaceTris", [] { return (qorQueryVirtualFaceTris(0, 0, 0, nullptr, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualFeatureEdgeNodepair", [] { return (qorQueryVirtualFeatureEdgeNodepair(0, nullptr), 0.0); }, NO_RESULT},
+    {"qorQueryVirtualVolumeNode", [] { return (qorQueryVirtualVolumeNode(0, 0, nullptr, nullptr), 0.0); }, NO_RESULT},
     {"qorQueryVolumeElements", [] { return double(qorQueryVolumeElements(0, nullptr, nullptr, nullptr)); }, 0.0},
     {"qorQueryVolumeInteriorNodes", [] { return double(qorQueryVolumeInteriorNodes(0, nullptr, nullptr)); }, 0.0},
     {"qorQueryVolumeNodes", [] { return double(qorQueryVolumeNodes(0, nullptr, nullptr)); }, 0.0},
@@ -220,12 +220,12 @@ const FlatRow kRows[] = {
 TEST(FlatWithoutDriver, EveryFunctionAnswersItsDefault)
 {
     ASSERT_EQ(GetMeshDriver(), nullptr);
-    EXPECT_EQ(sizeof(kRows) / sizeof(kRows[0]), 192u);
-    for (const FlatRow& zRow : kRows) {
+    EXPECT_EQ(sizeof(kNoDriverRows) / sizeof(kNoDriverRows[0]), 192u);
+    for (const FlatRow& zRow : kNoDriverRows) {
         SCOPED_TRACE(zRow.psName);
         double dAnswer = 0.0;
         ASSERT_NO_THROW(dAnswer = zRow.zCall());
-        if (zRow.dExpected != NOTHING) {
+        if (zRow.dExpected != NO_RESULT) {
             EXPECT_EQ(dAnswer, zRow.dExpected);
         }
     }
