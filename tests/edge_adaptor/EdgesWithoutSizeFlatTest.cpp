@@ -122,3 +122,39 @@ TEST_F(BrokenEdgesFlat, EdgesWithVerticesOffEveryNumberKeepNoMeshAndFailAgainLat
 }
 
 }  // namespace
+
+namespace {
+
+// One vertex off every number: the edges at it keep no node (not even the
+// other end's vertex node), the others keep their sound meshes.
+TEST_F(BrokenEdgesFlat, OnlyTheEdgesAtAVertexOffEveryNumberLoseTheirMesh)
+{
+    const qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::plateWithCircularHole();
+    const int lying = model.vertices().front().id;
+    qorhost::FlatRun run(model);
+    auto& coordinates = run.host().vertex.on_queryCoordinates;
+    coordinates = [honest = coordinates, lying](int id, double* xyz) {
+        honest(id, xyz);
+        if (xyz != nullptr && id == lying)
+            xyz[0] = std::nan("");
+    };
+    ASSERT_EQ(run.init(), 0);
+    std::vector<int>& edges = run.edgeIds();
+    EXPECT_EQ(qorMeshEdges(static_cast<int>(edges.size()), edges.data()), 45);
+    int broken = 0;
+    for (const auto& edge : model.edges()) {
+        SCOPED_TRACE(edge.id);
+        const std::vector<EdgeChainPoint> chain = flatEdgeChain(edge.id);
+        if (edge.v[0] == lying || edge.v[1] == lying) {
+            ++broken;
+            EXPECT_EQ(chain.size(), 0u);
+            continue;
+        }
+        EXPECT_GE(chain.size(), 2u);
+        for (const EdgeChainPoint& p : chain)
+            EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
+    }
+    EXPECT_EQ(broken, 2);
+}
+
+}  // namespace
