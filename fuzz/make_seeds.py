@@ -248,5 +248,4 @@ for name, model, lie, *first in LIES:
     else:
         write('host', 'lie-' + name, data)
 # The closed edges of an honest model meshed without a size.
-with open(os.path.join(HERE, 'findings', 'host', 'closed-edge-meshed-without-size'), 'wb') as f:
-    f.write(host(4, mesh_faces=False))
+write('host', 'closed-edge-meshed-without-size', host(4, mesh_faces=False))

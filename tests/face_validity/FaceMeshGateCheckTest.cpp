@@ -2,7 +2,7 @@
 // face mesher leaves them: sound meshes pass untouched, a node no element
 // holds is detached from the face, and a mesh with elements turned over or
 // a hole fails with 83, a fatal report on the face and its line in
-// channel 1.
+// channel 1, and the face keeps no element.
 #include <string>
 #include <vector>
 
@@ -155,6 +155,7 @@ TEST_F(FaceMeshGateCheck, QuadrilateralsTurnedOverFail)
     buildGatePlate(3, true, made);
     moveNode(at(1, 1), 2.7, 2.7);  // beyond node (2, 2)
     EXPECT_EQ(check(), kGateInvalidMesh);
+    EXPECT_EQ(theFace()->queryNumElements(), 0);
     EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
     EXPECT_TRUE(has(channel1(), gateInvalidLine(theFace()->queryLabel())));
 }
@@ -168,6 +169,7 @@ TEST_F(FaceMeshGateCheck, AHoleInTheMeshFails)
     IMeshFace* f = theFace();
     ASSERT_EQ(f->deleteElement(made[8]), 0);
     EXPECT_EQ(check(), kGateInvalidMesh);
+    EXPECT_EQ(f->queryNumElements(), 0);
     EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
     EXPECT_TRUE(has(channel1(), gateInvalidLine(f->queryLabel())));
 }

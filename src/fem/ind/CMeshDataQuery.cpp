@@ -857,10 +857,13 @@ void orderMidNodesAlongChain(std::vector<INode*, TYX::Memory::SMAlloc<INode*>>& 
 
 }  // namespace
 
+// A chain of fewer than two nodes (a vertex node an unmeshed edge meets) is
+// no edge mesh: the edge answers none.
 int CMeshDataQuery::queryNumEdgeNodes(int edgeId)
 {
     IMeshEdge* pzEdge = findEdge(edgeId);
-    return pzEdge != nullptr ? pzEdge->queryNumChainNodes() : 0;
+    const int n = pzEdge != nullptr ? pzEdge->queryNumChainNodes() : 0;
+    return n >= 2 ? n : 0;
 }
 
 int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates, int* extra)
@@ -869,7 +872,7 @@ int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates
     if (pzEdge == nullptr)
         return 0;
     const int n = pzEdge->queryNumChainNodes();
-    if (n <= 0)
+    if (n < 2)
         return 0;
     std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(n), nullptr);
     const int nCopied = std::min(n, pzEdge->getNodeChain(zNodes.data()));

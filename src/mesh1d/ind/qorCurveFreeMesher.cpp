@@ -47,6 +47,8 @@ constexpr const char* kMeshTag = "qorCurveFreeMesher::mesh";
 // carries a local size, 7 keeps the sampled end size unaveraged.
 constexpr int kSeededSizeSoftPoint = 6;
 constexpr int kUnaveragedSoftPoint = 7;
+// Interior nodes a whole closed edge gets at the least (three elements).
+constexpr int kClosedEdgeMinInterior = 2;
 
 // The kind of the soft point a virtual vertex stands on, -1 for none.
 int virtualSoftPointKind(IMeshVertex* vertex)
@@ -120,15 +122,32 @@ void renormalise(int d, double* knots)
     knots[d - 1] = 1.0;
 }
 
+// A count raised above what the sizes give, where the edge has no size at
+// all (sizes of 0), is spread evenly: nothing can be placed by sizes of 0.
+void spreadEvenlyWithoutSizes(int n, int d, double* sizes, double lambda)
+{
+    if (n < 1 || !(lambda > 0.0))
+        return;
+    for (int i = 0; i < d; ++i)
+        if (!(sizes[i] > 0.0)) {
+            const double even = lambda / (n + 1.0);
+            for (int k = 0; k < d; ++k)
+                sizes[k] = even;
+            return;
+        }
+}
+
 // The interior count of a segment of length lambda: computed from the size
 // field (n < 0) or prescribed, and at least the edge's minimum.  A
 // prescribed count is spread evenly under size-control options 1 and 3 up.
 // Sizes the edge cannot follow throw 111 (with a warning), and a count that
 // would take the edge past the node limit throws 28, before any node of
-// the segment is made.
-int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, double lambda)
+// the segment is made.  A segment that is a whole closed edge (its one
+// vertex at both ends) gets at least two interior nodes: fewer make no
+// boundary of positive area.
+int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, double lambda, bool wholeClosed = false)
 {
-    const int minimum = edge->queryRequestedNodeCount() - 1;
+    const int minimum = std::max(edge->queryRequestedNodeCount() - 1, wholeClosed ? kClosedEdgeMinInterior : 0);
     // The edge's nodes so far (earlier segments) count against the limit.
     IMeshEdge* owner = nodeOwner(edge);
     const int room = kMaxEdgeNodeCount - std::max(owner != nullptr ? owner->queryNumOwnNodes() : 0, 0);
@@ -150,6 +169,7 @@ int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, dou
             n = minimum;
         }
         checkRoom(n);
+        spreadEvenlyWithoutSizes(n, d, sizes, lambda);
         return n;
     }
     checkRoom(n);
@@ -166,6 +186,7 @@ int settleCount(IMeshEdge* edge, int n, int d, double* knots, double* sizes, dou
         for (int i = 0; i < d; ++i)
             sizes[i] = even;
     }
+    spreadEvenlyWithoutSizes(n, d, sizes, lambda);
     return n;
 }
 
@@ -408,7 +429,11 @@ int qorCurveFreeMesher::meshSegment(IMeshEdge* edge, int n, const double t[2], c
         const double endSize = field.sizes[field.d - 1];
 
         const double lambda = geometry->queryLength() * (t[1] - t[0]);
-        const int interior = settleCount(edge, n, field.d, field.knots, field.sizes, lambda);
+        double range[2] = {0.0, 1.0};
+        edge->queryParameterRange(range);
+        const bool wholeClosed = edge->isClosed() && edge->queryStartVertex() == edge->queryEndVertex() &&
+                                 t[0] <= range[0] && t[1] >= range[1];
+        const int interior = settleCount(edge, n, field.d, field.knots, field.sizes, lambda, wholeClosed);
         std::vector<double> positions;
         const int status = placePositions(interior, field.d, field.knots, field.sizes, positions);
         if (status != 0)

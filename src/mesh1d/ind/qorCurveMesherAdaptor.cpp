@@ -17,6 +17,7 @@
 #include "CMeshGeomFactory.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
 #include "INode.h"
 #include "TimerFactory.h"
 #include "qorCurveFreeMesher.h"
@@ -120,12 +121,58 @@ bool isLeftUnmeshed(IMeshEdge* edge)
     return !(edge->hasMasterEdge() && edge->isNodeSharingSlave());
 }
 
+bool isFiniteNode(const INode* node)
+{
+    const std::array<double, 3> p = node->queryCoordinates();
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Takes back the mesh of an edge that failed: its nodes (those nothing
+// else uses) go and it counts as not meshed, so that no later request
+// takes the broken mesh for a finished one.
+void dropMesh(IMeshEdge* edge)
+{
+    if (edge->isFrozen())
+        return;
+    if (edge->queryNumElements() > 0)
+        edge->deleteElements(true);
+    else
+        edge->deleteNodes(true);
+    edge->setFrozenDataLoaded(false);
+    // A vertex node that no element uses goes too when it is off every
+    // finite position or no other edge's mesh ends at it: it would stand as
+    // the edge's end in any later answer.
+    IMeshVertex* vertices[2] = {edge->queryStartVertex(), edge->queryEndVertex()};
+    std::vector<IMeshEdge*> around;
+    for (int k = 0; k < 2; ++k) {
+        IMeshVertex* vertex = vertices[k];
+        if (vertex == nullptr || (k == 1 && vertex == vertices[0]) || vertex->isFrozen())
+            continue;
+        INode* node = vertex->queryNode();
+        if (node == nullptr || node->queryNumElements() > 0 || node->queryNumElementEdges() > 0)
+            continue;
+        if (isFiniteNode(node)) {
+            around.assign(static_cast<size_t>(std::max(vertex->queryNumEdges(), 0)), nullptr);
+            around.resize(static_cast<size_t>(std::max(vertex->getEdges(around.data()), 0)));
+            const bool used = std::any_of(around.begin(), around.end(), [edge](IMeshEdge* other) {
+                return other != nullptr && other != edge && other->isFrozenDataLoaded();
+            });
+            if (used)
+                continue;
+        }
+        vertex->releaseNode(node);
+        if (node->queryGeometry() == nullptr && node->release() == 0)
+            delete node;
+    }
+}
+
 // A meshed edge must not answer success with a node off every finite
 // position (a host vertex or curve point that was not a number went into
 // it): such an edge is reported as not meshed (45), and so is the run.
 int checkFiniteNodes(int count, IMeshEdge** edges, const char* tag)
 {
     std::vector<INode*> nodes;
+    std::vector<IMeshEdge*> broken;
     int status = 0;
     for (int i = 0; i < count; ++i) {
         IMeshEdge* edge = edges[i];
@@ -137,16 +184,18 @@ int checkFiniteNodes(int count, IMeshEdge** edges, const char* tag)
         bool finite = true;
         for (int k = 0; k < got && finite; ++k) {
             const INode* node = nodes[static_cast<size_t>(k)];
-            if (node == nullptr)
-                continue;
-            const std::array<double, 3> p = node->queryCoordinates();
-            finite = std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+            finite = node == nullptr || isFiniteNode(node);
         }
         if (!finite) {
             REPORT_FATAL_ERROR(tag, kEdgeNotMeshed, edge->queryAppId(), kEntityEdge);
             status = kEdgeNotMeshed;
+            broken.push_back(edge);
         }
     }
+    // Taken back once all are found: a vertex node going with one edge
+    // would hide the others' broken ends.
+    for (IMeshEdge* edge : broken)
+        dropMesh(edge);
     return status;
 }
 

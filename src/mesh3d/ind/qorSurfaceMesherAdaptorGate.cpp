@@ -370,6 +370,9 @@ int checkFaceMeshes(int count, IMeshFace** faces)
                            found.badElementIds.empty() ? nullptr : &found.badElementIds);
         if (code == 0)
             code = kInvalid2DMesh;
+        // An invalid mesh is not handed back: the face keeps none (its edge
+        // meshes stay for the faces next to it).
+        face->deleteMesh(false);
     }
     return code;
 }
