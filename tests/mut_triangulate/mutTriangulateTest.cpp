@@ -7,20 +7,21 @@
 #include "mutTriangulate.h"
 #include "qor_error.h"
 
-// The link wraps cmu_triangulate: a test may install what the triangulator
-// does instead.
-extern "C" int __real_cmu_triangulate(const char*, TriangulatorRecord*, TriangulatorRecord*, TriangulatorRecord*);
+// The link wraps cmu_triangulate_polled, the entry mutTriangulate calls: a
+// test may install what the triangulator does instead.
+extern "C" int __real_cmu_triangulate_polled(const char*, TriangulatorRecord*, TriangulatorRecord*,
+                                             TriangulatorRecord*, int (*)(void*), void*);
 
 namespace {
 std::function<void()> g_triangulatorFault;
 }
 
-extern "C" int __wrap_cmu_triangulate(const char* s, TriangulatorRecord* in, TriangulatorRecord* out,
-                                      TriangulatorRecord* v)
+extern "C" int __wrap_cmu_triangulate_polled(const char* s, TriangulatorRecord* in, TriangulatorRecord* out,
+                                             TriangulatorRecord* v, int (*poll)(void*), void* data)
 {
     if (g_triangulatorFault)
         g_triangulatorFault();
-    return __real_cmu_triangulate(s, in, out, v);
+    return __real_cmu_triangulate_polled(s, in, out, v, poll, data);
 }
 
 namespace {
