@@ -175,10 +175,13 @@ TEST_F(EntityQueries, EdgeNodesHardPointsAndIntervals)
     ASSERT_EQ(pzQuery->queryNumEdgeNodes(11), 4);
     int aiIds[4], aiHard[4];
     double adXyz[12];
+    // The mid-node lies on no element edge between two corner nodes: it is
+    // answered after the corners.
     EXPECT_EQ(pzQuery->queryEdgeNodes(11, aiIds, adXyz, aiHard), 4);
-    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 4), (std::vector<int>{1, 2, -3, 4}));
+    EXPECT_EQ(std::vector<int>(aiIds, aiIds + 4), (std::vector<int>{1, 2, 4, -3}));
     EXPECT_EQ(std::vector<int>(aiHard, aiHard + 4), (std::vector<int>{-1, 55, -1, -1}));
-    EXPECT_EQ(adXyz[9], 4.0);
+    EXPECT_EQ(adXyz[6], 4.0);
+    EXPECT_EQ(adXyz[9], 2.0);
 
     ASSERT_EQ(pzQuery->queryNumEdgeHardPoints(11), 1);
     int iHardId = 0, iNodeId = 0;

@@ -242,7 +242,9 @@ TEST_F(TetMesherTest, RunAnsweringMinusOneFailsTheVolume)
     IMeshVolume* box = volume();
     EXPECT_EQ(mesher()->mesh(1, &box), -1);
     EXPECT_EQ(box->queryNumElements(), 0);
-    EXPECT_EQ(fatalErrors(-1, 0), 1);
+    // The host hears the general failure code, never the negative state.
+    EXPECT_EQ(fatalErrors(1, 0), 1);
+    EXPECT_EQ(fatalErrors(-1, 0), 0);
 }
 
 // A run that succeeds although it named failing nodes: the mesh is stored
@@ -350,7 +352,8 @@ TEST_F(TetMesherTest, QuadrilateralOfAQuadFaceIsSplitAnyOtherFailsTheInput)
         } else {
             EXPECT_EQ(code, -1);
             EXPECT_EQ(tetRunScript().calls, 0);
-            EXPECT_EQ(fatalErrors(-1, 0), 1);
+            EXPECT_EQ(fatalErrors(1, 0), 1);
+            EXPECT_EQ(fatalErrors(-1, 0), 0);
         }
     }
 }
