@@ -23,6 +23,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int kBadInput = 111;
 constexpr int kNoMemory = 28;
+constexpr int kHardPointMoved = 9;
 
 class HostValuesTest : public MeshGeometryTestBase {
 protected:
@@ -255,6 +256,7 @@ TEST_F(HostValuesTest, AHardPointOffItsEdgeIsPutOnTheEdgeWithOneWarning)
     }
     EXPECT_EQ(hard, 1);
     EXPECT_EQ(warningsOn(id), 1);
+    EXPECT_TRUE(hasWarning(kHardPointMoved, id));
 }
 
 // On a full circle of radius 2 (8 facet segments): a hard point on the
@@ -293,6 +295,7 @@ TEST_F(HostValuesTest, OnACircleOnlyAHardPointOffTheCurveIsMoved)
         }
         EXPECT_EQ(hard, 1);
         EXPECT_EQ(warningsOn(id), c.warnings);
+        EXPECT_EQ(hasWarning(kHardPointMoved, id), c.warnings > 0);
     }
 }
 

@@ -278,14 +278,17 @@ TEST_F(RemeshRunTest, DuplicatedFacetsOnHostFacesAreReportedPerFaceAndStopTheLoo
         toolkit.runs.push_back(scriptedRun(7, {static_cast<int>(otherTag), static_cast<int>(faceTag), 9999}));
         EXPECT_EQ(driver->runRemesher(true), 285) << k;
         EXPECT_EQ(toolkit.executions() - before, 1) << k;
-        // One 294 per face (an unmeshable face also reports its own -3).
+        // One 294 per face; a face marked unmeshable reports its mark too,
+        // with the same cause.
         std::vector<qorhost::HostErrorReport> duplicated;
         for (const qorhost::HostErrorReport& e : host.errorHandler.fatalErrors)
             if (e.code == 294)
                 duplicated.push_back(e);
-        ASSERT_EQ(duplicated.size(), 1u) << k;
-        EXPECT_EQ(duplicated[0].entityKind, 1) << k;
-        EXPECT_EQ(duplicated[0].entityId, face->queryAppId()) << k;
+        ASSERT_EQ(duplicated.size(), c.unmeshable ? 2u : 1u) << k;
+        for (const qorhost::HostErrorReport& e : duplicated) {
+            EXPECT_EQ(e.entityKind, 1) << k;
+            EXPECT_EQ(e.entityId, face->queryAppId()) << k;
+        }
         EXPECT_EQ(host.errorHandler.fatalErrors.size(), c.unmeshable ? 2u : 1u) << k;
         EXPECT_EQ(driver->duplicatedFacetFaces(), std::vector<int>{face->queryUserId()}) << k;
         EXPECT_NE(face->queryMeshFaceStatus() & 0x80u, 0u) << k;

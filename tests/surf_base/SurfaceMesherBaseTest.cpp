@@ -262,7 +262,8 @@ TEST_F(SurfaceMesherBaseTest, MeshedAndNullFacesAreLeftAlone)
 }
 
 // Early answers of the template: each is reported once as a fatal error
-// under the template's name and the planar stage never runs.
+// under the template's name and the planar stage never runs; a face marked
+// unmeshable is reported a second time, for the mark, with the same code.
 TEST_F(SurfaceMesherBaseTest, TemplateStopsOnEarlyFailures)
 {
     struct Case {
@@ -288,7 +289,8 @@ TEST_F(SurfaceMesherBaseTest, TemplateStopsOnEarlyFailures)
             local.codes[c.failingStep] = c.stepCode;
         EXPECT_EQ(local.generateMesh(faces[0]), c.expected);
         EXPECT_TRUE(local.planarFaces.empty());
-        EXPECT_EQ(fatalCount(c.expected), 1);
+        EXPECT_EQ(fatalCount(c.expected), c.unmeshable ? 2 : 1);
+        EXPECT_EQ(static_cast<int>(host.errorHandler.fatalErrors.size()), c.unmeshable ? 2 : 1);
         EXPECT_EQ((faces[0]->queryMeshFaceStatus() & 0x100) != 0, c.unmeshable);
         EXPECT_EQ(qorRunState::getFaceTargetSize(), 0.0);
         restart();

@@ -32,6 +32,9 @@ namespace {
 
 constexpr const char* kSourceFile = "meshgeometry/ind/CMeshEdge";
 constexpr int kEdgeKind = 3;
+// Warning code the host hears for a hard point that could not be taken where
+// it was given ("Failed to get hardpoint"): its node is moved onto the edge.
+constexpr int kHardPointMovedCode = 9;
 
 void check(bool ok, int line, const char* text)
 {
@@ -339,7 +342,7 @@ INode* CMeshEdge::createHardPointOnEdge(int id, const double* xyz)
         char text[160];
         std::snprintf(text, sizeof text, "Hard point %d lies %g off edge %d: its node is put on the edge", id, off,
                       queryAppId());
-        REPORT_WARNING(text, 0, queryAppId(), kEdgeKind);
+        REPORT_WARNING(text, kHardPointMovedCode, queryAppId(), kEdgeKind);
     }
     return dynamic_cast<INode*>(createHardPoint(id, at));
 }
