@@ -1,12 +1,40 @@
 // A virtual face's triangles made from given nodes, its loop-edge tests, its
 // own fillet mesh kind and host-type-14 neighbour mark, and the meshing of
 // the block as a face of its own.
+#include "CFeWorkSpace.h"
+#include "CGeomFactory.h"
+#include "CMeshSurface.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "INode.h"
 #include "VirtualFaceFixture.h"
 #include "qorMeshToolFactory.h"
+#include "qorMultiblockShapeMarks.h"
+#include "qorRunState.h"
 
 namespace {
+
+// A face of the unit square's geometry that the host marks as type 14 and
+// that runs the base face's loop: its neighbours across the square's edges
+// are the base face and every block over them.
+class HostMarkedSquare : public CMeshSurface {
+public:
+    HostMarkedSquare(IFace* geom, qorhost::ReferenceHost& host, IMeshLoop* loop)
+        : CMeshSurface(geom->queryId(), &host.meshFace, &host.patch, geom), m_pLoop(loop)
+    {
+    }
+    bool hasHostMarker() override { return true; }
+    int queryNumLoops() override { return 1; }
+    int getLoops(IMeshLoop** out) override
+    {
+        if (out != nullptr)
+            out[0] = m_pLoop;
+        return 1;
+    }
+
+private:
+    IMeshLoop* m_pLoop;
+};
 
 // Three new nodes made through the block.
 std::vector<INode*> threeNodesOn(IMeshFace* block)
@@ -86,6 +114,26 @@ TEST_F(VirtualFaceTest, FilletKindAndNeighbourMarkAreTheBlocksOwn)
     EXPECT_FALSE(block->hasDecompositionMark());
     EXPECT_NO_THROW(block->clearDecompositionMark());
     EXPECT_FALSE(block->hasDecompositionMark());
+}
+
+TEST_F(VirtualFaceTest, HostTypeFourteenMarkingReachesTheBlockAcrossTheSharedEdges)
+{
+    IMeshFace* block = newBlock();
+    IFace* geom = CGeomFactory::getInstance()->createSurface(baseId);
+    ASSERT_NE(geom, nullptr);
+    auto* marked = new HostMarkedSquare(geom, host, loopsOf(base).at(0));
+    CFeWorkSpace::getInstance()->addMeshFace(marked);
+    for (IMeshEdge* edge : baseEdges)
+        marked->addEdge(edge);
+    IMeshFace* faces[] = {marked};
+    // Only in host patch mode.
+    ASSERT_EQ(multiblockMarkHostType14Neighbours(1, faces), 0);
+    EXPECT_FALSE(block->hasNeighbourMarker());
+    qorRunState::setHostPatchMode(1);
+    ASSERT_EQ(multiblockMarkHostType14Neighbours(1, faces), 0);
+    EXPECT_TRUE(block->hasNeighbourMarker());
+    EXPECT_TRUE(base->hasNeighbourMarker());
+    EXPECT_FALSE(marked->hasNeighbourMarker());
 }
 
 TEST_F(VirtualFaceTest, RepairMeshingHandsTheBlockToTheGeneralSurfaceMesher)
