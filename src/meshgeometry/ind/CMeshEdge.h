@@ -433,8 +433,6 @@ private:
     // [points: private]
     // The edge's tessellation (n points) into ids and xyz; n.
     int readTessellation(std::vector<int>& ids, std::vector<double>& xyz);
-    // The curvature pass of getSurfCurvatureAtTessPoints; throws an int.
-    void fillSurfCurvature(double* values);
     // [/points: private]
 
     // [tiny: private]

@@ -281,8 +281,6 @@ int CMeshEdge::getSurfCurvatureAtTessPoints(double* values)
     return computeEdgeSurfCurvature(this, kMeshEdgeCurvatureWarning, values);
 }
 
-void CMeshEdge::fillSurfCurvature(double* values) { fillEdgeSurfCurvature(this, kMeshEdgeCurvatureWarning, values); }
-
 int computeEdgeSurfCurvature(IMeshEdge* edge, const char* warningFormat, double* values)
 {
     try {
