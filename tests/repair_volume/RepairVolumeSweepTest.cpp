@@ -541,6 +541,10 @@ TEST_F(RepairSweepTest, WallMappingNeedsLayersAndRepairWalls)
 TEST_F(RepairSweepTest, UnmarkedRepairWallIsNotMapped)
 {
     box();
+    // The repair geometry factory owns the loop; it goes when the test ends.
+    struct RepairGeometry {
+        ~RepairGeometry() { CVolumeRepairFactory::deleteInstance(); }
+    } repairGeometry;
     const Point3 ring[5] = {corner(0, 0, 0), corner(1, 0, 0), corner(1, 0, 1), corner(0, 0, 1), corner(0, 0, 0)};
     std::vector<IEdge*> geomEdges;
     int senses[4] = {0, 0, 0, 0};
@@ -554,7 +558,6 @@ TEST_F(RepairSweepTest, UnmarkedRepairWallIsNotMapped)
     ASSERT_NE(loop, nullptr);
     ILoopFamily* family = CGeomFactory::getInstance()->createLoopFamily(1, &loop);
     IFace* geom = CVolumeRepairFactory::getInstance()->createRepairFace(990, family);
-    CVolumeRepairFactory::deleteInstance();
     ASSERT_NE(geom, nullptr);
     IMeshFace* wall = factory().createMeshRepairFace(geom);
     ASSERT_NE(wall, nullptr);

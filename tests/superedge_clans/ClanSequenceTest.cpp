@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClanFixture.h"
+#include "IFace.h"
 
 using namespace clan_test;
 

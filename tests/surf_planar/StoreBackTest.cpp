@@ -19,6 +19,7 @@
 #include "A2DMeshGeneration.h"
 #include "AMeshSurface.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "ITriangleMap.h"
@@ -310,30 +311,36 @@ TEST_F(StoreBackTest, ClockwiseElementIsStoredWithADistortionWarning)
     EXPECT_EQ(warnings(171), 1);
 }
 
-// A face on a surface of class 4 is shown in model space once its mesh is
-// stored: one reset, then one drawing of kind 1 under the base face's host
-// id that holds every node of the face's elements at its model
-// coordinates.  At debug level 0 nothing reaches the host.
+// A face on a surface of class 4 is shown in model space once its stored
+// mesh is projected to 3-D: one reset, then one drawing of kind 1 under the
+// base face's host id that holds every node of the face's elements at its
+// model coordinates.  At debug level 0 nothing reaches the host.
 TEST_F(StoreBackTest, StoredMeshOnAClassFourSurfaceIsShownInModelSpace)
 {
     for (int level : {1, 0}) {
         SCOPED_TRACE(level);
         restart();
-        host.face.on_querySurfaceType = [](int) { return 4; };
         host.debug.debugLevel = level;
         std::vector<std::string> order;
         host.debug.on_refreshDisplay3D = [&order] {
             order.push_back("reset");
             return 0;
         };
-        IMeshFace* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
+        AMeshSurface* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
         ASSERT_NE(face, nullptr);
+        // The model answers its own surface types; this face's is 4.
+        host.face.on_querySurfaceType = [](int) { return 4; };
+        face->load();
+        ASSERT_NE(face->getLoadedTriangleMap(), nullptr);
+        ASSERT_EQ(face->queryGeomFace()->querySurfaceType(), 4);
         setMeshingMode(3);
         FixedResultGenerator generator;
         generator.uv = {0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0};
         generator.triangles = {1, 2, 3, 2, 4, 3};
         ASSERT_EQ(mesher().store2DMesh(face, &generator, nullptr), 0);
         ASSERT_EQ(face->queryNumElements(), 2);
+        ASSERT_TRUE(host.debug.drawings.empty());
+        ASSERT_EQ(mesher().projectMeshTo3D(face), 0);
         std::vector<const qorhost::HostDrawing*> shown;
         for (const qorhost::HostDrawing& d : host.debug.drawings)
             if (d.operation == "displayMesh3D")

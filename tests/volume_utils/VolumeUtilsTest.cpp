@@ -15,6 +15,7 @@
 #include "CFeWorkSpace.h"
 #include "CUtilMeshVolume.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
