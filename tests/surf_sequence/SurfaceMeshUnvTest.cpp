@@ -1,8 +1,9 @@
 // The surface-mesh universal file that a successful face request writes in
 // host patch mode: named by the host's model name only when that name is
 // usable as a file name in the report directory, else by "qor".  The
-// preparation of a face for host patch mode is not in this build: the
-// request stops there with code 3 and writes no file.
+// face's 2-D meshing in host patch mode asks whether the face is a patch
+// strip candidate, which is not in this build: the request stops there with
+// code 3 and writes no file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +32,7 @@ TEST_F(SurfaceMeshUnv, HostPatchModeStopsBeforeTheFileIsWritten)
         use(qorhost::ReferenceGeometry::unitSquare());
         qorhost::ReferenceMeshOptions options;
         options.defaultFaceSize = 0.25;
+        options.mesherOption = 5;
         options.install(host);
         host.meshOptions.on_queryHostPatchMode = [] { return 1; };
         host.debug.modelName = c.modelName;
