@@ -127,6 +127,10 @@ BODIES = {
     "IMeshVolume": {
         "queryElemSizeReductionFactor": "{ return 1.0; }",
         "queryElemSizeReductionCount": "{ return 0; }"
+    },
+    "IFace": {
+        "querySurfaceFlag": "{ return false; }",
+        "queryHostFaceFlag": "{ return false; }"
     }
 }
 

@@ -142,6 +142,56 @@ TEST_F(DisplaysTest, FaceNodesInModelSpaceUnderTheBaseFace)
     EXPECT_EQ(debug().calls("displayNodes3D"), 1);
 }
 
+// The face's mesh in model space: a reset, then its nodes at their model
+// coordinates and its elements in rows of eight, under the base face's host
+// id with kind 1; the host's answer comes back.
+TEST_F(DisplaysTest, FaceMeshInModelSpaceIsDrawnAfterAResetUnderTheBaseFace)
+{
+    IMeshFace* face = squareFace();
+    debug().debugLevel = 1;
+    const std::vector<INode*> nodes = {faceNode(face, 0, 0), faceNode(face, 1, 0, false), faceNode(face, 1, 1),
+                                       faceNode(face, 0, 1)};
+    INode* first[3] = {nodes[0], nodes[1], nodes[2]};
+    INode* quad[4] = {nodes[0], nodes[2], nodes[3], nodes[1]};
+    IElement* tria = face->addTria(first, false);
+    IElement* four = face->addQuad(quad, false);
+    ASSERT_NE(tria, nullptr);
+    ASSERT_NE(four, nullptr);
+    std::vector<std::string> order;
+    debug().on_refreshDisplay3D = [&] {
+        order.push_back("reset");
+        return 0;
+    };
+    debug().on_displayMesh3D = [&](int kind, int id, int n, const int* ids, const double* xyz, int ne,
+                                   const int* eids, const int* npe, const int* conn) {
+        order.push_back("mesh");
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(id, face->queryBaseFace()->queryAppId());
+        EXPECT_EQ(std::vector<int>(ids, ids + n), idsOf(nodes));
+        EXPECT_EQ(std::vector<double>(xyz, xyz + 3 * n), (std::vector<double>{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}));
+        EXPECT_EQ(std::vector<int>(eids, eids + ne), (std::vector<int>{tria->queryId(), four->queryId()}));
+        EXPECT_EQ(std::vector<int>(npe, npe + ne), (std::vector<int>{3, 4}));
+        const std::vector<int> v = idsOf(nodes);
+        EXPECT_EQ(std::vector<int>(conn, conn + 8 * ne),
+                  (std::vector<int>{v[0], v[1], v[2], 0, 0, 0, 0, 0, v[0], v[2], v[3], v[1], 0, 0, 0, 0}));
+        return 7;
+    };
+    EXPECT_EQ(qorDebugShowFaceMesh3D(face), 7);
+    EXPECT_EQ(order, (std::vector<std::string>{"reset", "mesh"}));
+}
+
+// Nodes without elements, or no face: nothing is drawn, not even a reset.
+TEST_F(DisplaysTest, FaceMeshWithoutElementsDrawsNothing)
+{
+    IMeshFace* face = squareFace();
+    debug().debugLevel = 1;
+    faceNode(face, 0.25, 0.5);
+    EXPECT_EQ(qorDebugShowFaceMesh3D(face), 0);
+    EXPECT_EQ(qorDebugShowFaceMesh3D(nullptr), 0);
+    EXPECT_EQ(debug().calls("displayMesh3D"), 0);
+    EXPECT_EQ(debug().calls("refreshDisplay3D"), 0);
+}
+
 TEST_F(DisplaysTest, NodeLoopMeshIsDrawnAfterAResetWithKindSixAndRowsOfEight)
 {
     debug().debugLevel = 1;
@@ -190,11 +240,13 @@ TEST_F(DisplaysTest, NodeLoopFamilyWithoutElementsOrNodesDrawsNothing)
 TEST_F(DisplaysTest, NothingIsDrawnAtLevelZeroOrWithoutDebugInterface)
 {
     IMeshFace* face = squareFace();
-    faceNode(face, 0.25, 0.5);
+    INode* corners[3] = {faceNode(face, 0.25, 0.5), faceNode(face, 0.75, 0.5), faceNode(face, 0.5, 0.75)};
+    ASSERT_NE(face->addTria(corners, false), nullptr);
     FamilyDouble family = twoTriangles(9);
     const std::vector<std::pair<const char*, std::function<int()>>> displays = {
         {"face nodes 2D", [&] { return qorDebugShowFaceNodes2D(face); }},
         {"face nodes 3D", [&] { return qorDebugShowFaceNodes3D(face); }},
+        {"face mesh 3D", [&] { return qorDebugShowFaceMesh3D(face); }},
         {"node-loop mesh", [&] { return qorDebugShowNodeLoopMesh(&family); }},
     };
     debug().on_displayNodes2D = [](int, int, int, const int*, const double*) { return 9; };

@@ -8,7 +8,12 @@
  * faceted skin encloses (24 for the box) within 1e-9 relative.  A box with
  * a face the face road cannot mesh fails the request with 89, reported on
  * that face (entity kind 1).
+ * With the argument "report" (and QOR_REPORT naming a directory) only the
+ * box is meshed: the request answers 0, the collapse summary of the
+ * tetrahedra is written to the report files and the per-body solid mesh
+ * summary, whose switch the host cannot state, is not.
  * Exits 0 when every check holds. */
+#include <dirent.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -297,8 +302,62 @@ static void unmeshedFaceFails(void)
     qorhostCRelease();
 }
 
-int main(void)
+/* How many regular files in the directory hold the text. */
+static int filesHolding(const char* directory, const char* text)
 {
+    DIR* dir = opendir(directory);
+    struct dirent* entry;
+    int found = 0;
+    if (dir == NULL)
+        return -1;
+    while ((entry = readdir(dir)) != NULL) {
+        char path[4096];
+        FILE* file;
+        char* content;
+        long size;
+        if (entry->d_name[0] == '.')
+            continue;
+        snprintf(path, sizeof path, "%s/%s", directory, entry->d_name);
+        file = fopen(path, "rb");
+        if (file == NULL)
+            continue;
+        if (fseek(file, 0, SEEK_END) != 0 || (size = ftell(file)) < 0 || fseek(file, 0, SEEK_SET) != 0) {
+            fclose(file);
+            continue;
+        }
+        content = (char*)calloc((size_t)size + 1, 1);
+        if (content != NULL && fread(content, 1, (size_t)size, file) == (size_t)size && strstr(content, text))
+            ++found;
+        free(content);
+        fclose(file);
+    }
+    closedir(dir);
+    return found;
+}
+
+/* The box with the report directory set: the request succeeds, the collapse
+ * summary is written and the per-body solid mesh summary is not. */
+static int reportRun(void)
+{
+    const char* directory = getenv("QOR_REPORT");
+    if (directory == NULL || *directory == '\0') {
+        fail("report run", "QOR_REPORT set", 0, 1);
+        return 1;
+    }
+    meshAndCheck("Box", 1.0, 24.0);
+    if (filesHolding(directory, "W O R S T    T E T   C O L L A P S E") < 1)
+        fail("report run", "report files with the collapse summary", filesHolding(directory, "W O R S T"), 1);
+    if (filesHolding(directory, "SOLID MESH PER BODY") != 0)
+        fail("report run", "report files with the solid mesh summary", filesHolding(directory, "SOLID MESH"), 0);
+    if (failures != 0)
+        fprintf(stderr, "%d checks failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && strcmp(argv[1], "report") == 0)
+        return reportRun();
     meshAndCheck("Box", 1.0, 24.0);
     meshAndCheck("Box", 0.5, 24.0);
     meshAndCheck("Cylinder", 0.4, -1.0);

@@ -183,6 +183,20 @@ TEST_F(RepairTest, RepairFlagCylindricalMarkAndKindStayApart)
     EXPECT_EQ(hostFace.isCylindrical(), 1);
 }
 
+// The two sweep-blocking marks have no host query behind them: a host face
+// and a repair face read as unmarked, whatever their other marks.
+TEST_F(RepairTest, NoFaceCarriesTheSweepBlockingMarks)
+{
+    CRepairFace wall(73);
+    CSurface hostFace(6, 56, nullptr);
+    for (IFace* face : {static_cast<IFace*>(&wall), static_cast<IFace*>(&hostFace)}) {
+        face->setRepairFlag(1);
+        face->setCylindrical(1);
+        EXPECT_FALSE(face->querySurfaceFlag()) << face->queryAppId();
+        EXPECT_FALSE(face->queryHostFaceFlag()) << face->queryAppId();
+    }
+}
+
 TEST_F(RepairTest, FaceFacetsAndArea)
 {
     CRepairFace face(71);

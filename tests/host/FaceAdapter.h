@@ -59,8 +59,8 @@ public:
     int queryFaceKind() override { QOR_NOT_YET_BUILT(); }
     void setRepairFlag(int /*value*/) override { QOR_NOT_YET_BUILT(); }
     int queryRepairFlag() override { QOR_NOT_YET_BUILT(); }
-    bool querySurfaceFlag() override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceFlag() override { QOR_NOT_YET_BUILT(); }
+    bool querySurfaceFlag() override { return false; }
+    bool queryHostFaceFlag() override { return false; }
 };
 
 }  // namespace qorhost

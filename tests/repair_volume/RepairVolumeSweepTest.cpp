@@ -8,8 +8,12 @@
 #include <set>
 #include <vector>
 
+#include "CFeWorkSpace.h"
+#include "CGeomFactory.h"
 #include "CMeshEdge.h"
 #include "CNode.h"
+#include "ILoop.h"
+#include "ILoopFamily.h"
 #include "RepairVolumeFixture.h"
 
 using qorhost::HostRepairVolume;
@@ -528,4 +532,43 @@ TEST_F(RepairSweepTest, WallMappingNeedsLayersAndRepairWalls)
     EXPECT_EQ(volume->checkRepairWalls(), 0);  // host walls are no repair faces
     qorRunState::setSweepSourceFaceId(3);
     EXPECT_EQ(volume->checkRepairWalls(), 0);
+}
+
+// A repair wall over the ring of the box's wall at y = 0, filed as the
+// repair algorithms file their faces: its geometry face carries no mark
+// that asks for wall mapping, so the wall is left unmeshed and the check
+// answers 0.
+TEST_F(RepairSweepTest, UnmarkedRepairWallIsNotMapped)
+{
+    box();
+    // The repair geometry factory owns the loop; it goes when the test ends.
+    struct RepairGeometry {
+        ~RepairGeometry() { CVolumeRepairFactory::deleteInstance(); }
+    } repairGeometry;
+    const Point3 ring[5] = {corner(0, 0, 0), corner(1, 0, 0), corner(1, 0, 1), corner(0, 0, 1), corner(0, 0, 0)};
+    std::vector<IEdge*> geomEdges;
+    int senses[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        IMeshEdge* edge = edgeBetween(ring[i], ring[i + 1]);
+        ASSERT_NE(edge, nullptr) << i;
+        geomEdges.push_back(edge->queryGeomEdge());
+        senses[i] = edge->queryStartVertex() == vertexAt(ring[i][0], ring[i][1], ring[i][2]) ? 1 : -1;
+    }
+    ILoop* loop = CVolumeRepairFactory::getInstance()->createLoop(4, geomEdges.data(), senses);
+    ASSERT_NE(loop, nullptr);
+    ILoopFamily* family = CGeomFactory::getInstance()->createLoopFamily(1, &loop);
+    IFace* geom = CVolumeRepairFactory::getInstance()->createRepairFace(990, family);
+    ASSERT_NE(geom, nullptr);
+    IMeshFace* wall = factory().createMeshRepairFace(geom);
+    ASSERT_NE(wall, nullptr);
+    CFeWorkSpace::getInstance()->addMeshFace(wall);
+    CAppWorkSpace::getInstance()->addMeshFace(wall);
+    volume->addFace(wall);
+    ASSERT_TRUE(wall->isRepairFace());
+    ASSERT_FALSE(wall->isMeshed());
+
+    qorRunState::setSweepSourceFaceId(3);
+    EXPECT_EQ(codeOf([&] { EXPECT_EQ(volume->checkRepairWalls(), 0); }), 0);
+    EXPECT_FALSE(wall->isMeshed());
+    EXPECT_EQ(wall->queryNumElements(), 0);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ClanFixture.h"
+#include "IFace.h"
 
 using namespace clan_test;
 
@@ -216,5 +217,33 @@ TEST_F(ClanSequenceTest, SweepCandidacyNeedsAMapMeshingMode)
     // Straight members never qualify.
     EXPECT_FALSE(clan->isSweepCandidate());
     clan->setNumIntervals(4);
+    EXPECT_FALSE(clan->isSweepCandidate());
+}
+
+// On a face of the reference box, whose geometry face carries neither of
+// the two sweep-blocking marks, a clan of two curved facing sides is a sweep
+// candidate; another blocking condition (a hard point on a member) still
+// stops it.
+TEST_F(ClanSequenceTest, UnmarkedBoxFaceLetsCurvedSidesSweep)
+{
+    use(qorhost::ReferenceGeometry::boxVolume());
+    IMeshFace* wall = factory().getMeshSurface(model.volumes()[0].faces[2], 0, 0);
+    ASSERT_NE(wall, nullptr);
+    ASSERT_NE(wall->queryGeomFace(), nullptr);
+    EXPECT_FALSE(wall->queryGeomFace()->querySurfaceFlag());
+    EXPECT_FALSE(wall->queryGeomFace()->queryHostFaceFlag());
+
+    FakeSide* a = sideBetween(1, 0.0, 0.0, 1.0, 0.0);
+    FakeSide* b = sideBetween(2, 0.0, 1.0, 1.0, 1.0);
+    facing(a, b);
+    for (FakeSide* s : {a, b}) {
+        s->curved = true;
+        s->face = wall;
+    }
+    ISuperMeshEdgeClan* clan = clanOf({a, b});
+    setMeshingMode(6);
+    qorOptionCache::overrideSuperEdgeSweepOption(1);
+    EXPECT_TRUE(clan->isSweepCandidate());
+    b->hardPoints = 1;
     EXPECT_FALSE(clan->isSweepCandidate());
 }

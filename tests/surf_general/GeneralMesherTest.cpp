@@ -9,6 +9,8 @@
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshVertex.h"
+#include "INode.h"
 #include "MeshGeometryTestBase.h"
 #include "ReportCaptureTestBase.h"
 #include "TriangleMeshTestBase.h"
@@ -309,4 +311,76 @@ TEST_F(GeneralMesherTest, CanBeMapMeshedGroupRunsOnlyWithAFillet)
                                   "nFacesCanBeMapMeshed = 2 \n"),
                   fillet ? 1 : 0);
     }
+}
+
+// Only a face of two loops whose box-with-hole kind is 9 or 11 goes to the
+// two-loop preparation (which this build does not have yet: code 3); kind 0
+// and a one-loop face are passed by.
+TEST_F(GeneralMesherTest, TwoLoopPreparationByBoxWithHoleKind)
+{
+    struct Case {
+        const char* name;
+        bool twoLoops;
+        int kind;
+        int code;  // -1: returns
+    };
+    const Case cases[] = {
+        {"two loops, kind 9", true, 9, 3},  {"two loops, kind 11", true, 11, 3},
+        {"two loops, kind 0", true, 0, -1}, {"two loops, kind 10", true, 10, -1},
+        {"one loop, kind 9", false, 9, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        use(c.twoLoops ? ReferenceGeometry::squarePlateWithSquareHole() : ReferenceGeometry::unitSquare());
+        IMeshFace* face = factory().getMeshSurface(model.faces()[0].id, 0, 0);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->queryNumLoops(), c.twoLoops ? 2 : 1);
+        face->setBoxWithHoleKind(c.kind);
+        IMeshFace* faces[] = {face};
+        int answer = -2;
+        EXPECT_EQ(thrownCode([&] { answer = mesher()->prepareTwoLoopFaces(1, faces); }), c.code);
+        if (c.code == -1)
+            EXPECT_EQ(answer, 0);
+    }
+}
+
+// In host patch mode every face runs its host-patch preparation, whichever
+// group it is sorted into; there is nothing left for it to do, so faces in
+// no group still reach no group mesher and nothing is raised.
+TEST_F(GeneralMesherTest, HostPatchModePreparesEveryFaceWithoutAGap)
+{
+    std::vector<IMeshFace*> faces = squares(2);
+    setMeshingMode(0);
+    qorRunState::setHostPatchMode(1);
+    ASSERT_TRUE(qorRunState::isHostPatchMode());
+    faces[0]->setMeshState(14);
+    faces[1]->setMeshFaceStatus(kUnmeshableFlag);
+    EXPECT_EQ(thrownCode([&] { (void)mesher()->mesh(2, faces.data()); }), -1);
+    EXPECT_EQ(faces[0]->queryMeshState(), 14);
+    EXPECT_FALSE(faces[1]->isMeshed());
+}
+
+// No mesher makes point elements on mesh vertices: the release over a
+// meshed plate's vertices deletes nothing and answers 0; a null face is
+// passed by.
+TEST_F(GeneralMesherSliverTest, VertexElementReleaseLeavesAMeshedPlateAsItIs)
+{
+    std::vector<IElement*> elements;
+    buildGridPlate(2, false, elements);
+    IMeshFace* face = this->face(model.faces().front().id);
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(face->isMeshed());
+    const int numElements = face->queryNumElements();
+    const int numNodes = face->queryNumNodes();
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges)
+        for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()})
+            ASSERT_NE(vertex->queryNode(), nullptr);
+    qorSurfaceGeneralMesher* general = qorSurfaceGeneralMesher::getInstance();
+    EXPECT_EQ(general->releaseVertexElements(face), 0);
+    EXPECT_EQ(face->queryNumElements(), numElements);
+    EXPECT_EQ(face->queryNumNodes(), numNodes);
+    EXPECT_EQ(general->releaseVertexElements(nullptr), 0);
 }

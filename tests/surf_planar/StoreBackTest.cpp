@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "A2DMeshGeneration.h"
 #include "AMeshSurface.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
 #include "ITriangleMap.h"
@@ -307,6 +309,69 @@ TEST_F(StoreBackTest, ClockwiseElementIsStoredWithADistortionWarning)
     EXPECT_EQ(mesher().store2DMesh(face, &generator, nullptr), 0);
     EXPECT_EQ(face->queryNumElements(), 2);
     EXPECT_EQ(warnings(171), 1);
+}
+
+// A face on a surface of class 4 is shown in model space once its stored
+// mesh is projected to 3-D: one reset, then one drawing of kind 1 under the
+// base face's host id that holds every node of the face's elements at its
+// model coordinates.  At debug level 0 nothing reaches the host.
+TEST_F(StoreBackTest, StoredMeshOnAClassFourSurfaceIsShownInModelSpace)
+{
+    for (int level : {1, 0}) {
+        SCOPED_TRACE(level);
+        restart();
+        host.debug.debugLevel = level;
+        std::vector<std::string> order;
+        host.debug.on_refreshDisplay3D = [&order] {
+            order.push_back("reset");
+            return 0;
+        };
+        AMeshSurface* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
+        ASSERT_NE(face, nullptr);
+        // The model answers its own surface types; this face's is 4.
+        host.face.on_querySurfaceType = [](int) { return 4; };
+        face->load();
+        ASSERT_NE(face->getLoadedTriangleMap(), nullptr);
+        ASSERT_EQ(face->queryGeomFace()->querySurfaceType(), 4);
+        setMeshingMode(3);
+        FixedResultGenerator generator;
+        generator.uv = {0.0, 0.0, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+        generator.triangles = {1, 2, 3, 2, 4, 3};
+        ASSERT_EQ(mesher().store2DMesh(face, &generator, nullptr), 0);
+        ASSERT_EQ(face->queryNumElements(), 2);
+        ASSERT_TRUE(host.debug.drawings.empty());
+        ASSERT_EQ(mesher().projectMeshTo3D(face), 0);
+        std::vector<const qorhost::HostDrawing*> shown;
+        for (const qorhost::HostDrawing& d : host.debug.drawings)
+            if (d.operation == "displayMesh3D")
+                shown.push_back(&d);
+        if (level == 0) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(order.empty());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(order.size(), 1u);
+        const qorhost::HostDrawing& d = *shown[0];
+        EXPECT_EQ(d.kind, 1);
+        EXPECT_EQ(d.entityId, face->queryBaseFace()->queryAppId());
+        EXPECT_EQ(d.elementCount, 2);
+        std::vector<IElement*> elements(2, nullptr);
+        ASSERT_EQ(face->getElements(elements.data()), 2);
+        for (IElement* element : elements) {
+            INode* nodes[3] = {nullptr, nullptr, nullptr};
+            ASSERT_EQ(element->queryNodes(nodes), 3);
+            for (INode* node : nodes) {
+                const auto at = std::find(d.ids.begin(), d.ids.end(), node->queryId());
+                ASSERT_NE(at, d.ids.end()) << node->queryId();
+                const size_t i = static_cast<size_t>(at - d.ids.begin());
+                double xyz[3];
+                node->queryCoordinates(xyz);
+                for (size_t k = 0; k < 3; ++k)
+                    EXPECT_EQ(d.points[3 * i + k], xyz[k]) << node->queryId();
+            }
+        }
+    }
 }
 
 TEST_F(StoreBackTest, OneElementOffTheParameterAreaByOverEightyPercentFails178)

@@ -15,6 +15,7 @@
 #include "CFeWorkSpace.h"
 #include "CUtilMeshVolume.h"
 #include "IElement.h"
+#include "IFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "ReportCaptureTestBase.h"
@@ -362,6 +363,24 @@ TEST_F(VolumeUtilsTest, FlaggedSweepFacesNeedAFlaggedLoopEdgeAndATarget)
     EXPECT_FALSE(bottom->hasFlaggedLoopEdge());
     a->addSourceFace(top);
     EXPECT_FALSE(CUtilMeshVolume::hasFlaggedSweepFaces(a));
+}
+
+// With a flagged loop edge on a sweep source and a target face, the host
+// face flag of the target is asked: the box's faces read as unflagged, so
+// the answer is false and nothing is left unbuilt on the way.
+TEST_F(VolumeUtilsTest, UnflaggedTargetOfTheBoxGivesNoFlaggedSweepFaces)
+{
+    IMeshVolume* a = box();
+    const int flagged = shape.sharedEdgeId;
+    host.meshEdge.on_queryIntervals = [flagged](int id) { return id == flagged ? 4 : 0; };
+    IMeshFace* top = meshFace(shape.topFaceId);
+    IMeshFace* bottom = meshFace(shape.g.volumes()[0].faces[0]);
+    ASSERT_TRUE(top->hasFlaggedLoopEdge());
+    top->setSweepSource();
+    a->addSourceFace(top);
+    a->addTargetFace(bottom);
+    ASSERT_FALSE(bottom->queryGeomFace()->queryHostFaceFlag());
+    EXPECT_EQ(codeOf([&] { EXPECT_FALSE(CUtilMeshVolume::hasFlaggedSweepFaces(a)); }), 0);
 }
 
 // ---- elements ----

@@ -148,7 +148,8 @@ TEST_F(SummariesTest, FlatTetrahedronFailsTheCollapseRatio)
 
 // ---- tetrahedra per body
 
-// The host's switch for this summary cannot be asked yet: nothing is written.
+// The host has no query for this summary's switch: it reads as off and
+// nothing is written.
 TEST_F(SummariesTest, SolidMeshPerBodyWaitsForTheHostSwitch)
 {
     tetra(volumeNode(0.5, 0.5, 0.5), volumeNode(1.5, 0.5, 0.5), volumeNode(0.5, 1.5, 0.5),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshFace.h"
 #include "IMeshNodeLoopFamily.h"
@@ -12,14 +13,6 @@
 #include "qorNodeLocation.h"
 #include "qorServices.h"
 #include "qor_error.h"
-
-int qorDebugShowFaceMesh3D(IMeshFace* face)
-{
-    if (!face || !qorServices::getDebugSupport() || qorDebugLevel() == 0)
-        return 0;
-    // Gathering the face's connectivity is not in this build yet.
-    QOR_NOT_YET_BUILT();
-}
 
 namespace {
 
@@ -53,6 +46,39 @@ void gatherModelPoints(const std::vector<INode*>& nodes, std::vector<int>& ids, 
 }
 
 }  // namespace
+
+int qorDebugShowFaceMesh3D(IMeshFace* face)
+{
+    if (!face || !displayWanted())
+        return 0;
+    IMeshFace* base = face->queryBaseFace();
+    if (!base)
+        return 0;
+    const std::vector<INode*> nodes = nodesOf(base);
+    const int numElements = std::max(base->queryNumElements(), 0);
+    if (nodes.empty() || numElements == 0)
+        return 0;
+    std::vector<int> ids;
+    std::vector<double> xyz;
+    gatherModelPoints(nodes, ids, xyz);
+
+    std::vector<int> elementIds(static_cast<size_t>(numElements), 0);
+    std::vector<int> nodesPerElement(static_cast<size_t>(numElements), 0);
+    std::vector<int> connectivity(kRowWidth * static_cast<size_t>(numElements), 0);
+    const int got = std::clamp(
+        CUtilMeshFace::getElementConnectivity(base, elementIds.data(), nodesPerElement.data(), connectivity.data()), 0,
+        numElements);
+    if (got == 0)
+        return 0;
+    // A row holds eight node ids: an element with more nodes shows its first
+    // eight, so the host never reads past its row.
+    for (int e = 0; e < got; ++e)
+        nodesPerElement[static_cast<size_t>(e)] = std::clamp(nodesPerElement[static_cast<size_t>(e)], 0, kRowWidth);
+
+    qorDebugResetDisplay();
+    return qorDebugDrawElements3D(1, base->queryAppId(), static_cast<int>(nodes.size()), ids.data(), xyz.data(), got,
+                                  elementIds.data(), nodesPerElement.data(), connectivity.data());
+}
 
 int qorDebugShowFaceNodes2D(IMeshFace* face)
 {

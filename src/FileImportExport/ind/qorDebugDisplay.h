@@ -7,9 +7,12 @@
 
 class IMeshFace;
 
-// Shows the face's mesh in model space under the base face's host id, after
-// a reset of the display.  Draws only with a debug interface, a face and a
-// non-zero debug level; answers the host's answer, 0 when nothing was drawn.
+// Shows the mesh of the face's base face in model space (kind 1, the base
+// face's host id), after a reset of the display: its nodes with their model
+// coordinates and its elements, rows of eight node ids (an element with
+// more nodes shows its first eight).  Draws only with a debug interface, a
+// face and a non-zero debug level, and when the base face has nodes and
+// elements; answers the host's answer, 0 when nothing was drawn.
 int qorDebugShowFaceMesh3D(IMeshFace* face);
 
 // Node displays of faces and node-loop family meshes.

@@ -74,6 +74,11 @@ public:
     int queryFaceKind() override { return isCylindrical(); }
     void setRepairFlag(int value) override { m_iRepairFlag = value; }
     int queryRepairFlag() override { return m_iRepairFlag; }
+    // Two yes/no marks of a geometry face that keep its clans from sweeping.
+    // The host's face support offers no query for either, so a face reads
+    // as unmarked; a repair face has no host face to carry them.
+    bool querySurfaceFlag() override { return false; }
+    bool queryHostFaceFlag() override { return false; }
     bool queryUnreadLoop(int* loopId) override
     {
         if (m_bUnreadLoop && loopId != nullptr)
@@ -102,11 +107,6 @@ private:
     int m_iRepairFlag = 0;
     int m_iUnreadLoopId = 0;
     bool m_bUnreadLoop = false;
-
-public:
-    // Not built yet: each answers code 3.
-    bool querySurfaceFlag() override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceFlag() override { QOR_NOT_YET_BUILT(); }
 };
 
 #endif

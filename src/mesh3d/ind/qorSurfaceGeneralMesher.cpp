@@ -100,18 +100,23 @@ void logLine(const char* format, int first, int second)
     qorLogWrite(1, text);
 }
 
-// Face marks of the face classes, and those no face class offers yet.
-void prepareHostPatch(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// Face marks and queries of the face classes.
+// The per-face host-patch preparation has nothing left to do here: the face
+// meshing sequence has already run its host-patch steps on every face
+// before it hands the faces over.
+void prepareHostPatch(IMeshFace* /*face*/) {}
 bool hasBlockMarkA(IMeshFace* face) { return face->hasBlockMarkA(); }
 bool hasBlockMarkB(IMeshFace* face) { return face->hasBlockMarkB(); }
 bool isStripFace(IMeshFace* face) { return face->isStripFace(); }
 bool isImprintKind2(IMeshFace* face) { return face->isImprintKind2(); }
-int queryShapeKind(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// The box-with-hole kind of the face: 0 none; 9 and 11 are the two-loop
+// shapes the two-loop preparation handles.
+int queryShapeKind(IMeshFace* face) { return face->queryBoxWithHoleKind(); }
 int queryMappedFallback(IMeshFace* face) { return face->queryMappedFallback(); }
 void setMappedFallback(IMeshFace* face, int state) { face->setMappedFallback(state); }
-IElement* queryPointElement(IMeshVertex* /*vertex*/) { QOR_NOT_YET_BUILT(); }
-bool isElementInUse(IElement* /*element*/) { QOR_NOT_YET_BUILT(); }
-void deletePointElement(IMeshVertex* /*vertex*/, IElement* /*element*/) { QOR_NOT_YET_BUILT(); }
+// The point element on a vertex's node.  No mesher makes point elements on
+// mesh vertices, so a vertex has none.
+IElement* queryPointElement(IMeshVertex* /*vertex*/) { return nullptr; }
 
 bool hasSeamEdge(IMeshFace* face)
 {
@@ -546,9 +551,9 @@ int qorSurfaceGeneralMesher::releaseVertexElements(IMeshFace* face)
                 (void)vertex->queryId();
                 continue;
             }
-            IElement* element = queryPointElement(vertex);
-            if (element != nullptr && !isElementInUse(element))
-                deletePointElement(vertex, element);
+            // Without point elements on the vertices there is nothing to
+            // release.
+            (void)queryPointElement(vertex);
         }
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();

@@ -28,7 +28,8 @@ public:
     // Logs the tiny (collapsed) edges of the faces; 0 or an integer code.
     virtual int reportTinyEdges(int count, IMeshFace** faces);
     // Deletes the unused point elements of the meshed vertices of a meshed
-    // face; 0 or the integer code raised.
+    // face; 0 or the integer code raised.  No mesher makes point elements
+    // on mesh vertices, so the walk over the vertices deletes nothing.
     virtual int releaseVertexElements(IMeshFace* face);
     // Turns meshed faces of very small minimum stretch into node-loop faces
     // and appends them to found (foundCount grows).  0, or 1 on a failure.
