@@ -11,6 +11,7 @@
 
 #include "AMeshSurface.h"
 #include "CMeshGeomFactory.h"
+#include "ReferenceFaceDependencies.h"
 #include "ReportCaptureTestBase.h"
 #include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
@@ -153,6 +154,26 @@ TEST_F(FrozenFaceFlattening, OnlyAMatchMeshControlDependencyKeepsAFrozenFaceFrom
     EXPECT_TRUE(plain->skipFlattening());
     install(host, {302, 302, true, std::nullopt});
     EXPECT_FALSE(plain->skipFlattening());
+}
+
+// The reference host's dependent request: 302 a one-way target of 301, 303
+// and 304 a match-mesh-control pair.  Every face frozen with a reusable
+// mesh: only the pair is kept from skipping its flattening.
+TEST_F(FrozenFaceFlattening, TheReferenceHostsMatchMeshControlPairIsFlattened)
+{
+    qorhost::ReferenceDependentRequest request;
+    use(request.model);
+    request.attributes.install(host);
+    request.dependencies.install(host);
+    host.meshFace.on_isFaceFrozen = [](int) { return true; };
+    using D = qorhost::ReferenceFaceDependencies;
+    for (int i : {0, 1, 2, 3}) {
+        auto* f = dynamic_cast<AMeshSurface*>(CMeshGeomFactory::getInstance()->getMeshSurface(D::squareFace(i), 0, 0));
+        ASSERT_NE(f, nullptr);
+        f->setFrozenElementType(4);
+        ASSERT_TRUE(f->isFrozen());
+        EXPECT_EQ(f->skipFlattening(), i < 2) << D::squareFace(i);
+    }
 }
 
 }  // namespace
