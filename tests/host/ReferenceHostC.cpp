@@ -171,6 +171,14 @@ extern "C" int qorhostCSetQuadOnly(int quadOnly)
     return 0;
 }
 
+extern "C" int qorhostCSetHostPatchMode(int mode)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_queryHostPatchMode = [mode] { return mode; };
+    return 0;
+}
+
 namespace {
 
 // A threshold answer: given (true, value written) when positive.

@@ -74,6 +74,10 @@ int qorhostCSetElementOrder(int order);
  * a model, else 0).  The quad-only option: 0 quad-dominant, 1 only
  * quadrilaterals. */
 int qorhostCSetQuadOnly(int quadOnly);
+/* The mesh options' answer to the host patch-mode question (1: the faces
+ * are meshed in host patch mode; the reference host answers 0 without it);
+ * -1 without a model. */
+int qorhostCSetHostPatchMode(int mode);
 /* Quality checks on (non-zero) or off; quality correction on with the given
  * number of correction passes (0 or less: off); the angle thresholds in
  * degrees, each not given when 0 or less: quadrilaterals' smallest and

@@ -193,10 +193,9 @@ TEST_F(SamplerDriverTest, FailedFacesAreSkipped)
 }
 
 // 200 loops keep the face's generator.  A face of 201 loops is handed to the
-// triangulator only when no loop is flagged, and the loop test that says so
-// is not in this build: the choice answers code 3 and the face keeps its
-// generator.
-TEST_F(SamplerDriverTest, FaceOfManyLoopsStopsAtTheFlaggedLoopTest)
+// triangulator when no loop is flagged (none is: nothing flags a loop) and
+// the face has no mapped holes.
+TEST_F(SamplerDriverTest, FaceOfManyLoopsWithoutAFlaggedLoopGoesToTheTriangulator)
 {
     {
         IMeshFace* face = firstFace(plateWithManyHoles(199));
@@ -212,14 +211,9 @@ TEST_F(SamplerDriverTest, FaceOfManyLoopsStopsAtTheFlaggedLoopTest)
     face->set2DMesherType(0);
     face->setMeshState(-2);
     TestSampler sampler;
-    int code = 0;
-    try {
-        sampler.chooseSampleGenerator(face);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    }
-    EXPECT_EQ(code, 3);
-    EXPECT_EQ(face->query2DMesherType(), 0);
+    ASSERT_FALSE(face->hasMappedHoles());
+    EXPECT_TRUE(sampler.chooseSampleGenerator(face));
+    EXPECT_EQ(face->query2DMesherType(), 2);
 }
 
 // Under the host's option bit the host's answer decides: 0 gives the

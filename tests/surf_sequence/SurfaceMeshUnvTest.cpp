@@ -1,9 +1,7 @@
 // The surface-mesh universal file that a successful face request writes in
 // host patch mode: named by the host's model name only when that name is
-// usable as a file name in the report directory, else by "qor".  The
-// face's 2-D meshing in host patch mode asks whether the face is a patch
-// strip candidate, which is not in this build: the request stops there with
-// code 3 and writes no file.
+// usable as a file name in the report directory, else by "qor", and never
+// outside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +18,7 @@ namespace {
 
 using SurfaceMeshUnv = ReportCaptureTest<LoadedFaceTestBase>;
 
-TEST_F(SurfaceMeshUnv, HostPatchModeStopsBeforeTheFileIsWritten)
+TEST_F(SurfaceMeshUnv, HostPatchModeWritesTheFileUnderAUsableModelName)
 {
     struct Case {
         const char* modelName;
@@ -43,8 +41,8 @@ TEST_F(SurfaceMeshUnv, HostPatchModeStopsBeforeTheFileIsWritten)
         } catch (const TYX::CaeQor::Error& error) {
             code = error.queryCode();
         }
-        EXPECT_EQ(code, QOR_GENERAL_NOT_IMPLEMENTED) << c.modelName;
-        EXPECT_FALSE(std::filesystem::exists(m_zDir / c.file)) << c.modelName;
+        EXPECT_EQ(code, 0) << c.modelName;
+        EXPECT_TRUE(std::filesystem::exists(m_zDir / c.file)) << c.modelName;
         EXPECT_FALSE(std::filesystem::exists(m_zDir.parent_path() / "outside-SurfaceMesh.unv")) << c.modelName;
     }
 }

@@ -986,8 +986,9 @@ public:
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
-    // Not built yet: each answers code 3.
-    bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
+    // No edge carries an edge code (the host gives none and no pass sets
+    // one), so no loop has a coded edge.
+    bool hasLoopWithCodedEdge() override { return false; }
 
 private:
     int m_iPlanarRetryMark = 0;

@@ -19,6 +19,7 @@
 #include "SM_alloc.h"
 #include "qorDebugWrappers.h"
 #include "qorDriverFrames.h"
+#include "qorFaceDependencyRead.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -135,11 +136,11 @@ double hostParameterScore(int nodeCount, const int* nodeIds, const double* xyz, 
     return score;
 }
 
-// The record of a target-dependent face is read by the dependency mesher's
-// record layout, which is not in this build yet.
-bool isMatchMeshControlDependency(IMeshFace* /*face*/)
+// Whether the host's dependency record of the face marks a
+// match-mesh-control dependency.
+bool isMatchMeshControlDependency(IMeshFace* face)
 {
-    QOR_NOT_YET_BUILT();
+    return isMatchMeshControlRecord(readFaceDependencyRecord(face));
 }
 
 }  // namespace

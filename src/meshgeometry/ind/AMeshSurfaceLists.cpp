@@ -1186,14 +1186,26 @@ void AMeshSurface::addElement(IElement* element)
     m_zElements.push_back(element);
 }
 
-int AMeshSurface::getWeldElements(IElement** /*out*/)
+// Weld elements carry the planar meshers' kind-1 mark (flag bit 0x1), the
+// mark of the elements of weld rows; in list order, counted only for a null
+// output.
+int AMeshSurface::getWeldElements(IElement** out)
 {
-    QOR_NOT_YET_BUILT();
+    int count = 0;
+    for (IElement* element : m_zElements)
+        if (element != nullptr && element->isFlag0()) {
+            if (out != nullptr)
+                out[count] = element;
+            ++count;
+        }
+    return count;
 }
 
+// No element mark tells a mapped hole's elements from the others, so none
+// answers the mapped-hole test.
 int AMeshSurface::getMappedHoleElements(IElement** /*out*/)
 {
-    QOR_NOT_YET_BUILT();
+    return 0;
 }
 
 int AMeshSurface::removeNode(INode* node)

@@ -11,6 +11,7 @@
 #include "IFace.h"
 #include "IMeshEdge.h"
 #include "ISuperMeshEdge.h"
+#include "qorFaceDependencyRead.h"
 #include "qorFaceReportNames.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
@@ -82,12 +83,27 @@ void writeFlatteningLines(AMeshSurface* face)
     writeLine(1, "Flattening Score      = %g\n", dScore);
 }
 
-// The line of a target-dependent face.  The record's kind and its
-// match-mesh-control mark are read by the dependency mesher's record
-// layout, which is not in this build yet.
-void writeTargetDependentLine(AMeshSurface* /*face*/, int /*source*/)
+// The line of a target-dependent face in the mesh summary: with the source
+// when the host's record names the same source, marked "Match Mesh Control"
+// for a match-mesh-control record or a kind other than the default 3.
+void writeTargetDependentLine(AMeshSurface* face, int source)
 {
-    QOR_NOT_YET_BUILT();
+    const QOR_TzFaceDependency record = readFaceDependencyRecord(face);
+    if (record.iMasterFaceId != source)
+        writeLine(1, "This is a target dependent face\n");
+    else if (isMatchMeshControlRecord(record) || record.iCsysKind != 3)
+        writeLine(1, "This is a \"Match Mesh Control\" Target dependent face (Source face : TAG/ID %d) \n", source);
+    else
+        writeLine(1, "This is a target dependent face (Source face : TAG/ID %d) \n", source);
+}
+
+// The same line in the mapped mesh summary, without the kind.
+void writeMappedTargetDependentLine(AMeshSurface* face, int source)
+{
+    if (readFaceDependencyRecord(face).iMasterFaceId == source)
+        writeLine(2, "This is a target dependent face (master face : TAG/ID %d) \n", source);
+    else
+        writeLine(2, "This is a target dependent face\n");
 }
 
 bool hasRepairEdge(AMeshSurface* face)
@@ -420,7 +436,7 @@ void AMeshSurface::writeMappedFaceReport()
     writeLine(2, "Meshed Face YB-Id     = %d\n", queryUserId());
     int iSource = 0;
     if (queryDependencySource(&iSource))
-        writeTargetDependentLine(this, iSource);
+        writeMappedTargetDependentLine(this, iSource);
     if (pzGeom != nullptr && pzGeom->isCylindrical())
         writeLine(2, "This is a cylindrical face\n");
     if (pzGeom != nullptr && pzGeom->isFillet())

@@ -433,8 +433,6 @@ private:
     // [points: private]
     // The edge's tessellation (n points) into ids and xyz; n.
     int readTessellation(std::vector<int>& ids, std::vector<double>& xyz);
-    // The curvature pass of getSurfCurvatureAtTessPoints; throws an int.
-    void fillSurfCurvature(double* values);
     // [/points: private]
 
     // [tiny: private]
@@ -478,9 +476,12 @@ public:
     // A mesh edge of the host geometry is never a repair edge.
     bool isRepairEdge() const override { return false; }
 
-    // Not built yet: each answers code 3.
-    int getTessPointsAtTolerance(double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
+    // The geometry edge's facet points thinned to a chord tolerance of a
+    // tenth of the edge length; the number written.
+    int getTessPointsAtTolerance(double* xyz) override;
+    // The host's mesh-edge support has no question for the face constraints
+    // of an edge: none is constrained.
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
 };
 
 #endif

@@ -10,8 +10,10 @@
 
 #include "CMeshEdge.h"
 #include "CMeshEdgeProjectPoint.h"
+#include "CMeshEdgeSurfCurvature.h"
 #include "CUtilMeshEdge.h"
 #include "CurveSizeControl.h"
+#include "IEdge.h"
 #include "IMeshFace.h"
 #include "INode.h"
 #include "SM_alloc.h"
@@ -28,6 +30,8 @@ namespace {
 
 constexpr double kDegenerateLength = 1e-15;
 constexpr int kEdgeKind = 3;
+const char* const kMeshEdgeCurvatureWarning =
+    "In CMeshEdge::getSurfCurvatureAtTessPointsfor nPtUse = %d for edge %d and  Face %d";
 
 const double* pointAt(const std::vector<double>& xyz, int i) { return xyz.data() + 3 * static_cast<size_t>(i); }
 
@@ -246,12 +250,41 @@ int CMeshEdge::projectPointOnEdge(const double* p, double* closest, double* t, d
     return n;
 }
 
+// ---- the tessellation thinned to a chord tolerance
+
+int CMeshEdge::getTessPointsAtTolerance(double* xyz)
+{
+    IEdge* geom = queryGeomEdge();
+    if (geom == nullptr)
+        return 0;
+    // The chord tolerance 0.1 of a unit edge, taken relative to the edge.
+    double t0 = 0.0, t1 = 1.0, tolerance = 0.1 * geom->queryLength();
+    int count = 0;
+    double* parameters = nullptr;
+    double* points = nullptr;
+    if (geom->querySimplifiedFacets(&t0, &t1, &tolerance, &count, &parameters, &points)) {
+        SM_free(parameters);
+        SM_free(points);
+        return 0;
+    }
+    if (xyz != nullptr && points != nullptr && count > 0)
+        std::copy(points, points + 3 * static_cast<size_t>(count), xyz);
+    SM_free(parameters);
+    SM_free(points);
+    return std::max(count, 0);
+}
+
 // ---- surface curvature at the tessellation points
 
 int CMeshEdge::getSurfCurvatureAtTessPoints(double* values)
 {
+    return computeEdgeSurfCurvature(this, kMeshEdgeCurvatureWarning, values);
+}
+
+int computeEdgeSurfCurvature(IMeshEdge* edge, const char* warningFormat, double* values)
+{
     try {
-        fillSurfCurvature(values);
+        fillEdgeSurfCurvature(edge, warningFormat, values);
         return 0;
     } catch (int code) {
         return code;
@@ -264,20 +297,24 @@ int CMeshEdge::getSurfCurvatureAtTessPoints(double* values)
     }
 }
 
-void CMeshEdge::fillSurfCurvature(double* values)
+void fillEdgeSurfCurvature(IMeshEdge* edge, const char* warningFormat, double* values)
 {
-    if (queryNumFaces() < 1)
+    if (edge->queryNumFaces() < 1)
         throw 1;
-    const std::vector<IMeshFace*> faces = collectVisibleFacesOfEdge(this);
+    const std::vector<IMeshFace*> faces = collectVisibleFacesOfEdge(edge);
     if (faces.size() >= 3) {
         char line[160];
-        std::snprintf(line, sizeof(line), " Non Manifold Topology : edge %d shared by %d faces \n", queryAppId(),
-                      queryNumFaces());
+        std::snprintf(line, sizeof(line), " Non Manifold Topology : edge %d shared by %d faces \n", edge->queryAppId(),
+                      edge->queryNumFaces());
         qorDebugWriteProgressText(line);
     }
     std::vector<int> ids;
     std::vector<double> tess;
-    const int n = std::max(readTessellation(ids, tess), 0);
+    const int n = std::max(edge->queryNumTessPoints(), 0);
+    ids.assign(static_cast<size_t>(n), 0);
+    tess.assign(3 * static_cast<size_t>(n), 0.0);
+    if (n > 0)
+        edge->getTessPoints(ids.data(), tess.data());
     for (int j = 0; j < n; ++j)
         values[j] = std::numeric_limits<double>::max();
 
@@ -290,7 +327,7 @@ void CMeshEdge::fillSurfCurvature(double* values)
     }
     // The curvature of each face at each point, kept for the dominance test.
     std::vector<double> perFace(2 * static_cast<size_t>(n), std::numeric_limits<double>::max());
-    const bool slave = hasMasterEdge() && !hasSlaveEdge();
+    const bool slave = edge->hasMasterEdge() && !edge->hasSlaveEdge();
     for (size_t f = 0; f < numBase; ++f) {
         ITriangleMap* map = base[f] ? base[f]->getLoadedTriangleMap() : nullptr;
         if (!map)
@@ -302,11 +339,9 @@ void CMeshEdge::fillSurfCurvature(double* values)
                 if (mapSkipsUnlocatedPoints(map))
                     break;
                 char text[200];
-                std::snprintf(text, sizeof(text),
-                              "In CMeshEdge::getSurfCurvatureAtTessPointsfor nPtUse = %d for edge %d and  Face %d", 0,
-                              queryAppId(), base[f]->queryAppId());
+                std::snprintf(text, sizeof(text), warningFormat, 0, edge->queryAppId(), base[f]->queryAppId());
                 // 37: "Failed to get curvature".
-                REPORT_WARNING(text, 37, queryAppId(), kEdgeKind);
+                REPORT_WARNING(text, 37, edge->queryAppId(), kEdgeKind);
                 throw -1;
             }
             const int point = count >= 2 && slave ? found[1] : found[0];
@@ -326,10 +361,10 @@ void CMeshEdge::fillSurfCurvature(double* values)
         base[0]->updateSmartSizeTrigger();
         return;
     }
-    double h = queryElementSize();
+    double h = edge->queryElementSize();
     if (h <= 0.0) {
         double fallback = 0.0;
-        queryFallbackSize(&fallback);
+        edge->queryFallbackSize(&fallback);
         h = fallback;
     }
     if (h <= 0.0)
@@ -347,7 +382,7 @@ void CMeshEdge::fillSurfCurvature(double* values)
     }
     for (int f = 0; f < 2; ++f)
         if (counted[f] > counted[1 - f] && counted[f] >= n / 2) {
-            setCurvatureDominated();
+            edge->setCurvatureDominated();
             base[f]->updateSmartSizeTrigger();
         }
 }

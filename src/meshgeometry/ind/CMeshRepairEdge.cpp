@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CFeWorkSpace.h"
+#include "CMeshEdgeSurfCurvature.h"
 #include "CurveSizeControl.h"
 #include "IEdge.h"
 #include "IElement.h"
@@ -152,6 +153,12 @@ int CMeshRepairEdge::getTessParameters(double* t)
 }
 
 int CMeshRepairEdge::getTessPointIds(int* ids) { return getTessPoints(ids, nullptr); }
+
+int CMeshRepairEdge::getSurfCurvatureAtTessPoints(double* values)
+{
+    return computeEdgeSurfCurvature(
+        this, "In CMeshRepairEdge::getSurfCurvatureAtTessPointsfor nPtUse = %d for edge %d and  Face %d", values);
+}
 
 double CMeshRepairEdge::queryLength() { return m_pGeomEdge ? m_pGeomEdge->queryLength() : 0.0; }
 

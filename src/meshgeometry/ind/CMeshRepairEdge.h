@@ -317,10 +317,13 @@ private:
     std::vector<ISuperMeshEdge*> m_zSuperEdges;
 
 public:
-    // Not built yet: each answers code 3.
-    int getSurfCurvatureAtTessPoints(double* /*values*/) override { QOR_NOT_YET_BUILT(); }
-    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
+    // The mesh edge's curvature pass over the two vertex points.
+    int getSurfCurvatureAtTessPoints(double* values) override;
+    // A repair edge is never paired across a sweep.
+    void setPairedEdge(IMeshEdge* /*edge*/) override {}
+    // The host has no question for the face constraints of its edges, and a
+    // repair edge is none of its edges.
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
 };
 
 #endif

@@ -313,11 +313,13 @@ private:
     unsigned char m_bTouched = 0;
 
 public:
-    // Not built yet: each answers code 3.
-    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
-    int queryNumSections() override { QOR_NOT_YET_BUILT(); }
-    int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
+    // A sub-edge is never paired across a sweep.
+    void setPairedEdge(IMeshEdge* /*edge*/) override {}
+    // The host gives sections for its own edges only.
+    int queryNumSections() override { return 0; }
+    int querySections(std::vector<QOR_TzEdgeSection>* /*out*/) override { return 0; }
+    // The host has no question for the face constraints of its edges.
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
 };
 
 #endif

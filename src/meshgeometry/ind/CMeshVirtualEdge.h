@@ -374,9 +374,10 @@ private:
     int m_iStripRecordMark = 0;
 
 public:
-    // Not built yet: each answers code 3.
-    void setPairedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
-    bool queryHostFaceConstraint(int /*faceAppId*/) override { QOR_NOT_YET_BUILT(); }
+    // A virtual edge is never paired across a sweep.
+    void setPairedEdge(IMeshEdge* /*edge*/) override {}
+    // The host has no question for the face constraints of its edges.
+    bool queryHostFaceConstraint(int /*faceAppId*/) override { return false; }
 };
 
 #endif

@@ -14,13 +14,19 @@
 #include "IMeshLoop.h"
 #include "IMeshLoopFamily.h"
 #include "INode.h"
+#include "IqorSurfaceMesher.h"
 #include "ISpaceStrategy.h"
 #include "ITriangleMap.h"
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
+#include "qorFaceEntityLists.h"
+#include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 
 namespace {
+
+// The tool factory's per-face dispatching surface mesher.
+constexpr int kGeneralSurfaceMesher = 1;
 
 // Drops the first occurrence of an entry, keeping the order of the rest.
 template <class List, class T>
@@ -293,6 +299,37 @@ IElement* CMeshVirtualFace::addTria(INode* const* nodes, bool registerEdges)
 IElement* CMeshVirtualFace::addQuad(INode* const* nodes, bool registerEdges)
 {
     return adoptElement(m_pzBaseFace->addQuad(nodes, registerEdges));
+}
+
+IElement* CMeshVirtualFace::createTriangle(INode* const* nodes, bool updateMidNodes)
+{
+    return adoptElement(m_pzBaseFace->createTriangle(nodes, updateMidNodes));
+}
+
+bool CMeshVirtualFace::hasFlaggedLoopEdge()
+{
+    std::vector<IMeshEdge*> edges;
+    for (IMeshLoop* loop : qorFaceLists::loops(this)) {
+        const int edgeCount = loop ? loop->queryNumEdges() : 0;
+        if (edgeCount <= 0)
+            continue;
+        edges.assign(static_cast<size_t>(edgeCount), nullptr);
+        const int gotEdges = std::min(loop->getEdges(edges.data()), edgeCount);
+        for (int k = 0; k < gotEdges; ++k)
+            if (IMeshEdge* edge = edges[static_cast<size_t>(k)]; edge && edge->queryHostIntervals() > 0)
+                return true;
+    }
+    return false;
+}
+
+int CMeshVirtualFace::meshRepairFace()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    IqorSurfaceMesher* mesher = tools ? tools->getSurfaceMesher(kGeneralSurfaceMesher) : nullptr;
+    if (!mesher)
+        return 1;
+    IMeshFace* face = this;
+    return mesher->mesh(1, &face);
 }
 
 // ------------------------------------------------------ appended operations

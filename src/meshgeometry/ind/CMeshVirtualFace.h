@@ -614,14 +614,15 @@ private:
 public:
     // Answers every face of this kind gives: the host interface has no
     // question for these records and no pass of this library sets these
-    // marks, so each answers none (false or 0; -1 for the fillet kind, 1 for
-    // the preferred direction); the label is the host id.  The retry mark of
-    // the planar stage and the mapped-fallback state are kept here.
+    // marks, so each answers none (false or 0, 1 for the preferred
+    // direction); the label is the host id.  The retry mark of the planar
+    // stage, the mapped-fallback state, the fillet mesh kind and the
+    // host-type-14 neighbour mark are kept here.
     bool isSplitSubFace() override { return false; }
     bool hasHostPairing(MeshFacePairingRecord* /*record*/) override { return false; }
-    int queryFilletMeshKind() override { return -1; }
+    int queryFilletMeshKind() override { return m_iFilletMeshKind; }
     bool hasHostMarker() override { return false; }
-    bool hasNeighbourMarker() override { return false; }
+    bool hasNeighbourMarker() override { return m_iHostType14Neighbour > 0; }
     int queryLabel() override { return queryAppId(); }
     int queryRepairKind() override { return 0; }
     int queryNumChildFaces() override { return 0; }
@@ -680,15 +681,22 @@ public:
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
+    // A triangle made by the base face and listed on this face, as addTria;
+    // null for a repeated node.
+    IElement* createTriangle(INode* const* nodes, bool updateMidNodes) override;
+    void setFilletMeshKind(int kind) override { m_iFilletMeshKind = kind; }
+    void setHostType14Neighbour(int value) override { m_iHostType14Neighbour = value; }
+    // The virtual face keeps no decomposition mark.
+    void clearDecompositionMark() override {}
+    // Some loop edge has a positive host element count.
+    bool hasFlaggedLoopEdge() override;
+    // No edge carries an edge code.
+    bool hasLoopWithCodedEdge() override { return false; }
+    // Meshes the face with the tool factory's general surface mesher.
+    int meshRepairFace() override;
+
     // Not built yet: each answers code 3.
-    IElement* createTriangle(INode* const* /*nodes*/, bool /*updateMidNodes*/) override { QOR_NOT_YET_BUILT(); }
     bool hasHardPoints(int /*mode*/) override { QOR_NOT_YET_BUILT(); }
-    void setFilletMeshKind(int /*kind*/) override { QOR_NOT_YET_BUILT(); }
-    void setHostType14Neighbour(int /*value*/) override { QOR_NOT_YET_BUILT(); }
-    void clearDecompositionMark() override { QOR_NOT_YET_BUILT(); }
-    bool hasFlaggedLoopEdge() override { QOR_NOT_YET_BUILT(); }
-    bool hasLoopWithCodedEdge() override { QOR_NOT_YET_BUILT(); }
-    int meshRepairFace() override { QOR_NOT_YET_BUILT(); }
 
 private:
     int m_iPlanarRetryMark = 0;
@@ -696,6 +704,9 @@ private:
     bool m_bStripFace = false;
     std::vector<MeshFaceStripRecord> m_zStripRecords;
     int m_iMappedFallback = 0;
+    // Negative until the fillet analysis sets it.
+    int m_iFilletMeshKind = -1;
+    int m_iHostType14Neighbour = 0;
 };
 
 #endif

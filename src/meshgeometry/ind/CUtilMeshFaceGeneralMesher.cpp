@@ -49,6 +49,15 @@ bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { QO
 
 void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
 
-void CUtilMeshFace::prepareFaceSizeData(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// The face's size data is its element size, which the face asks its host for
+// once and keeps; the size control and size map are made when the face is
+// meshed.
+void CUtilMeshFace::prepareFaceSizeData(IMeshFace* face)
+{
+    if (face == nullptr)
+        return;
+    double size = 0.0;
+    face->queryElementSize(&size);
+}
 
 void CUtilMeshFace::visitFaceEdges(int /*count*/, IMeshFace** /*faces*/) { QOR_NOT_YET_BUILT(); }

@@ -1,9 +1,11 @@
-// The kind code of a mesh face (not built yet).
+// The kind code of a mesh face: its geometry face's host kind.
 #include "CUtilMeshFaceKind.h"
 
-#include "qor_error.h"
+#include "IFace.h"
+#include "IMeshFace.h"
 
-int queryFaceKind(IMeshFace* /*face*/)
+int queryFaceKind(IMeshFace* face)
 {
-    QOR_NOT_YET_BUILT();
+    IFace* geom = face != nullptr ? face->queryGeomFace() : nullptr;
+    return geom != nullptr ? geom->queryFaceKind() : 0;
 }

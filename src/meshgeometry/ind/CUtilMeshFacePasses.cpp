@@ -46,6 +46,12 @@ void elementEdgesOf(IElement* element, std::vector<IElementEdge*>& edges)
         std::clamp(element->queryElementEdges(edges.data()), 0, static_cast<int>(edges.size()))));
 }
 
+// The loop helpers' tests of a slit (inner) loop and of a flagged loop: no
+// record of a loop, host answer or pass of the library gives them anything
+// to test, so no loop passes them.
+bool isQualifyingInnerLoop(IMeshLoop* /*loop*/) { return false; }
+bool isQualifyingLoop(IMeshLoop* /*loop*/) { return false; }
+
 std::vector<IMeshFace*> adjacentFacesOf(IMeshFace* face)
 {
     std::vector<IMeshFace*> faces;
@@ -145,16 +151,10 @@ bool CUtilMeshFace::hasBoundaryLayerEdgeControl(IMeshFace* face)
     });
 }
 
-// Without a pairing record of kind 1 on the face no edge can qualify; with
-// one, the edges' pairing attributes decide, and the edge interface does not
-// offer them yet.
-bool CUtilMeshFace::hasEdgeWithFaceRecordKind1(IMeshFace* face)
-{
-    MeshFacePairingRecord record{};
-    if (!face || !face->hasHostPairing(&record) || record.iKind != 1)
-        return false;
-    QOR_NOT_YET_BUILT();
-}
+// An edge qualifies by its two pairing attributes, which no edge carries:
+// the host's edge support gives none and no pass of the library sets them.
+// So no edge qualifies, whatever the face's pairing record.
+bool CUtilMeshFace::hasEdgeWithFaceRecordKind1(IMeshFace* /*face*/) { return false; }
 
 bool CUtilMeshFace::hasFrozenEdgeWithoutMaster(IMeshFace* face)
 {
@@ -171,9 +171,16 @@ bool CUtilMeshFace::hasFrozenEdgeWithoutMaster(IMeshFace* face)
 
 // ---- tests over the loops
 
-// The face's tessellation maps and the inner-loop test of the loop helpers
-// are not built yet.
-bool CUtilMeshFace::hasQualifyingSlitLoop(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+bool CUtilMeshFace::hasQualifyingSlitLoop(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    face->verifyTessellationMaps();
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
+        if (loop != nullptr && !loop->isOuterLoop() && loop->hasRepeatedEdge() && isQualifyingInnerLoop(loop))
+            return true;
+    return false;
+}
 
 bool CUtilMeshFace::getMappedHoleLoops(IMeshFace* face, int* count, int* indices)
 {
@@ -215,8 +222,13 @@ bool CUtilMeshFace::hasMappedHoleLoop(IMeshFace* face)
     return false;
 }
 
-// The loop test of the loop helpers is not built yet.
-bool CUtilMeshFace::hasEdgeWithLoopCriterion(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+bool CUtilMeshFace::hasEdgeWithLoopCriterion(IMeshFace* face)
+{
+    for (IMeshLoop* loop : qorFaceLists::loops(face))
+        if (loop != nullptr && isQualifyingLoop(loop))
+            return true;
+    return false;
+}
 
 // ---- adjacent faces, hard points and the parameter plane
 
@@ -230,8 +242,28 @@ bool CUtilMeshFace::isFaceAdjacentToFlaggedFace(IMeshFace* face)
     return false;
 }
 
-// The faces' mesh-reset flag is not in the face interface yet.
-bool CUtilMeshFace::hasAdjacentFrozenFacetFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// The mesh-reset flag of a face is its decomposition mark (the mark that
+// resetFlaggedFaceMesh clears).
+bool CUtilMeshFace::hasAdjacentFrozenFacetFace(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    try {
+        for (IMeshFace* other : adjacentFacesOf(face)) {
+            if (other == nullptr || other == face || !other->hasDecompositionMark())
+                continue;
+            IFace* geom = other->queryGeomFace();
+            if (geom != nullptr && geom->isCylindrical() == 1)
+                return true;
+        }
+        return false;
+    } catch (...) {
+        // A service that is not built is no answer.
+        if (qorCodeOfCurrentException() == 3)
+            throw;
+        return false;
+    }
+}
 
 bool CUtilMeshFace::hasHardPointWithHostRecord(IMeshFace* face)
 {

@@ -25,7 +25,10 @@ bool CUtilMeshFace::hasSpotWelds(IMeshFace* face)
     return face != nullptr && face->queryNumInteriorHardPoints() > 0;
 }
 
-bool CUtilMeshFace::isPatchStripCandidate(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// A face becomes a strip in host patch mode through the strip-face mark of
+// the narrow-strip detection; no other record of a face or host answer marks
+// one, so no unmarked face is a candidate.
+bool CUtilMeshFace::isPatchStripCandidate(IMeshFace* /*face*/) { return false; }
 
 bool CUtilMeshFace::getVirtualFaceEdgeControlKind(IMeshFace* /*face*/, int* /*kind*/) { QOR_NOT_YET_BUILT(); }
 
