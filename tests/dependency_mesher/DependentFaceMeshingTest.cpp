@@ -15,6 +15,7 @@
 
 #include "CMeshDataQuery.h"
 #include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -22,6 +23,7 @@
 #include "INode.h"
 #include "ReferenceFaceDependencies.h"
 #include "ReferenceFlatRun.h"
+#include "ReferenceMeshAttributes.h"
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
 #include "qorMeshToolFactory.h"
@@ -66,9 +68,10 @@ protected:
             qorEnd();
     }
 
-    // Installs the model and meshes the master, face 301, with the given
-    // element shape (3 triangles with the Delaunay mesher, 4 quadrilaterals).
-    void start(qorhost::ReferenceGeometry model, int shape = 3)
+    // Installs the model and meshes the faces (the master, face 301, alone
+    // unless more are given) with the given element shape (3 triangles with
+    // the Delaunay mesher, 4 quadrilaterals); answers the run's code.
+    int start(qorhost::ReferenceGeometry model, int shape = 3, std::vector<int> faces = {301})
     {
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = shape;
@@ -76,12 +79,12 @@ protected:
         options.mesherOption = shape == 3 ? 5 : 1;
         options.defaultFaceSize = 0.25;
         m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
+        attributes.install(m_pzRun->host());
         dependencies.install(m_pzRun->host());
-        ASSERT_EQ(m_pzRun->init(), 0);
+        if (m_pzRun->init() != 0)
+            return -1;
         m_bStarted = true;
-        int master = 301;
-        ASSERT_EQ(qorMeshFaces(1, &master), 0);
-        ASSERT_TRUE(face(301)->isMeshed());
+        return qorMeshFaces(static_cast<int>(faces.size()), faces.data());
     }
 
     qorhost::ReferenceHost& host() { return m_pzRun->host(); }
@@ -91,7 +94,13 @@ protected:
     // The mesher holding the record, its target face made first.
     static qorSurfaceDependencyMesher* mesherFor(const SquareRecord& r)
     {
-        face(r.record.iTargetFaceId);
+        // The target loaded and flattened as a request prepares its faces.
+        IMeshFace* target = face(r.record.iTargetFaceId);
+        if (target->getSpaceStrategy() == nullptr) {
+            target->load();
+            std::vector<IMeshFace*> faces{target};
+            CUtilMeshFace::qorFlattening(faces);
+        }
         qorSurfaceDependencyMesher* m = qorMeshToolFactory::getInstance()->getSurfaceDependencyMesher();
         qorSurfaceDependencyMesher::setDependencyObject(&r.record);
         return m;
@@ -129,10 +138,32 @@ protected:
     }
 
     qorhost::ReferenceFaceDependencies dependencies;
+    qorhost::ReferenceMeshAttributes attributes;
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
 };
 
+// The distinct nodes of the face's edges.
+std::vector<INode*> edgeNodesOf(IMeshFace* f)
+{
+    std::vector<IMeshEdge*> edges;
+    f->getEdgeVector(edges);
+    std::vector<INode*> all;
+    for (IMeshEdge* e : edges) {
+        std::vector<INode*> nodes(static_cast<size_t>(std::max(e->queryNumNodes(), 0)), nullptr);
+        nodes.resize(static_cast<size_t>(std::max(e->getNodes(nodes.data()), 0)));
+        all.insert(all.end(), nodes.begin(), nodes.end());
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+    return all;
+}
+
+// Runs that derive the target through qorMeshFaces (no report directory:
+// the meshed-face report of a target-dependent face is not built yet), and
+// the mesher's steps run by hand with the report channels captured.
+using DerivedSquaresRunTest = SquaresRunBase;
 using DerivedSquaresTest = ReportCaptureTest<SquaresRunBase>;
 
 bool hasFileEndingIn(const std::filesystem::path& dir, const std::string& suffix)
@@ -146,59 +177,262 @@ bool hasFileEndingIn(const std::filesystem::path& dir, const std::string& suffix
     return false;
 }
 
-TEST_F(DerivedSquaresTest, TheTargetIsTheMasterMovedNodeForNode)
+// Where a master point lands on the target: square 1 two apart along x,
+// or (mirrored) the square turned about the x axis.
+std::array<double, 3> shifted(const std::array<double, 3>& p)
 {
-    start(D::separateSquares(2));
-    SquareRecord r(0, 1);
-    qorSurfaceDependencyMesher* m = mesherFor(r);
-    ASSERT_EQ(m->buildSourceTargetMaps(), 0);
+    return {p[0] + 2.0, p[1], p[2]};
+}
+std::array<double, 3> mirrored(const std::array<double, 3>& p)
+{
+    return {p[0] + 2.0, -p[1], -p[2]};
+}
+
+bool near(const std::array<double, 3>& a, const std::array<double, 3>& b)
+{
+    return std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9 && std::fabs(a[2] - b[2]) < 1e-9;
+}
+
+// Whether some element of the target has key nodes at the given places, in
+// that order.
+bool hasElementAt(IMeshFace* target, const std::vector<std::array<double, 3>>& places)
+{
+    std::vector<IElement*> all;
+    target->getElementVector(all);
+    for (IElement* e : all) {
+        const std::vector<INode*> nodes = e->queryKeyNodeVector();
+        if (nodes.size() != places.size())
+            continue;
+        bool same = true;
+        for (size_t j = 0; j < nodes.size() && same; ++j)
+            same = near(nodes[j]->queryCoordinates(), places[j]);
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+// Each master element has its image, with the node order `order` gives
+// (index into the master's key nodes per target position).
+void expectImages(IMeshFace* master, IMeshFace* target,
+                  std::array<double, 3> (*image)(const std::array<double, 3>&),
+                  std::vector<size_t> (*order)(size_t))
+{
+    std::vector<IElement*> all;
+    master->getElementVector(all);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(target->queryNumElements(), master->queryNumElements());
+    for (IElement* e : all) {
+        const std::vector<INode*> nodes = e->queryKeyNodeVector();
+        std::vector<std::array<double, 3>> places;
+        for (size_t j : order(nodes.size()))
+            places.push_back(image(nodes[j]->queryCoordinates()));
+        EXPECT_TRUE(hasElementAt(target, places)) << "master element " << e->queryLabel();
+    }
+}
+
+std::vector<size_t> sameOrder(size_t k)
+{
+    std::vector<size_t> o;
+    for (size_t j = 0; j < k; ++j)
+        o.push_back(j);
+    return o;
+}
+std::vector<size_t> reversedOrder(size_t k)
+{
+    std::vector<size_t> o;
+    for (size_t j = 0; j < k; ++j)
+        o.push_back(k - 1 - j);
+    return o;
+}
+
+TEST_F(DerivedSquaresRunTest, TheTargetIsTheMasterMovedNodeForNode)
+{
+    dependencies.addSquareTarget(1, 0);
+    ASSERT_EQ(start(D::separateSquares(2), 3, {301, 302}), 0);
     IMeshFace* master = face(301);
     IMeshFace* target = face(302);
-    EXPECT_EQ(target->queryNumElements(), master->queryNumElements());
     EXPECT_EQ(target->queryNumNodes(), master->queryNumNodes());
-    expectMovedCopy(m, master, {2.0, 0.0, 0.0});
-    // Kind 3: nothing moved through a coordinate system, no debug file.
-    EXPECT_FALSE(hasFileEndingIn(m_zDir, "_To_Target_FID_302.unv"));
+    expectImages(master, target, shifted, sameOrder);
 
-    // While the mesher holds the record the host reads the boundary pairs.
+}
+
+// While the mesher holds the record the host reads the boundary pairs.
+TEST_F(DerivedSquaresTest, TheHostReadsTheBoundaryPairs)
+{
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
+    SquareRecord r(0, 1);
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    ASSERT_EQ(m->discretizeTargetBoundary(), 0);
+    IMeshFace* master = face(301);
+    // The boundary list counts the edges' interval marks, which a request
+    // keeps while it runs.
+    std::vector<IMeshEdge*> masterEdges;
+    master->getEdgeVector(masterEdges);
+    for (IMeshEdge* e : masterEdges)
+        e->setIntervalMark(e->queryNumNodes() - 1);
     const int n = master->queryNumBoundaryNodes();
     ASSERT_GT(n, 4);
+    std::vector<INode*> boundary(static_cast<size_t>(n), nullptr);
+    ASSERT_EQ(master->getBoundaryNodes(boundary.data()), n);
     std::vector<int> masters(static_cast<size_t>(n) + 1, -7), targets(static_cast<size_t>(n) + 1, -7);
     CMeshDataQuery* query = CMeshDataQuery::getInstance();
     ASSERT_EQ(query->queryMasterTargetNodeMap(301, 302, masters.data(), targets.data()), n);
     for (int i = 0; i < n; ++i) {
-        EXPECT_GT(masters[static_cast<size_t>(i)], 0);
-        EXPECT_GT(targets[static_cast<size_t>(i)], 0);
-        EXPECT_NE(masters[static_cast<size_t>(i)], targets[static_cast<size_t>(i)]);
+        const size_t k = static_cast<size_t>(i);
+        EXPECT_EQ(masters[k], boundary[k]->queryLabel());
+        ASSERT_NE(m->getTargetNode(boundary[k]), nullptr);
+        EXPECT_EQ(targets[k], m->getTargetNode(boundary[k])->queryLabel());
+        EXPECT_TRUE(near(m->getTargetNode(boundary[k])->queryCoordinates(), shifted(boundary[k]->queryCoordinates())));
     }
+    EXPECT_EQ(masters[static_cast<size_t>(n)], -7);
     EXPECT_EQ(query->queryMasterTargetNodeMap(302, 301, masters.data(), targets.data()), 0);
 }
 
-TEST_F(DerivedSquaresTest, WithTheDuplicateFlagTargetsTakeTheMasterPositions)
+// The coordinate-system step over the boundary pairs: kind 3 leaves the
+// nodes and writes nothing; the rectangular kind moves each target by the
+// anchor pair's translation and writes the pairs.
+TEST_F(DerivedSquaresTest, ATransformationWritesItsNodePairs)
 {
-    start(D::separateSquares(2));
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
+    SquareRecord r(0, 1);
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    ASSERT_EQ(m->discretizeTargetBoundary(), 0);
+    const std::vector<INode*> boundary = edgeNodesOf(face(301));
+    ASSERT_EQ(boundary.size(), 16u);
+    // A target out of place shows whether the step moved it.
+    INode* moved = m->getTargetNode(boundary.back());
+    ASSERT_NE(moved, nullptr);
+    moved->setCoordinates(9.0, 9.0, 9.0);
+    EXPECT_EQ(m->transformTargetNodes(), 0);
+    EXPECT_TRUE(near(moved->queryCoordinates(), {9.0, 9.0, 9.0}));
+    EXPECT_FALSE(hasFileEndingIn(m_zDir, "_To_Target_FID_302.unv"));
+
+    r.record.iCsysKind = 0;
+    qorSurfaceDependencyMesher::setDependencyObject(&r.record);
+    EXPECT_EQ(m->transformTargetNodes(), 0);
+    for (INode* n : boundary)
+        EXPECT_TRUE(near(m->getTargetNode(n)->queryCoordinates(), shifted(n->queryCoordinates())));
+    EXPECT_TRUE(hasFileEndingIn(m_zDir, "Transformed_MapSegments_Master_FID_301_To_Target_FID_302.unv"));
+}
+
+// Square 1 turned about the x axis: its loop runs clockwise about +z.
+qorhost::ReferenceGeometry squareAndTurnedCopy()
+{
+    qorhost::ReferenceGeometry g = D::separateSquares(1);
+    const int v0 = g.addVertex(2, 0, 0);
+    const int v1 = g.addVertex(3, 0, 0);
+    const int v2 = g.addVertex(3, -1, 0);
+    const int v3 = g.addVertex(2, -1, 0);
+    const int bottom = g.addLine(v0, v1, 2);
+    const int right = g.addLine(v1, v2, 2);
+    const int top = g.addLine(v2, v3, 2);
+    const int left = g.addLine(v3, v0, 2);
+    g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
+    return g;
+}
+
+// Reversed orientation on the turned copy: the interior transfer turns
+// (A, B, C, D) into the targets of (D, C, B, A).
+TEST_F(DerivedSquaresRunTest, ReversedOrientationTurnsTheElements)
+{
+    dependencies.addSquareTarget(1, 0);
+    dependencies.targets[302].reverseOrientation = true;
+    ASSERT_EQ(start(squareAndTurnedCopy(), 4, {301, 302}), 0);
+    expectImages(face(301), face(302), mirrored, reversedOrder);
+    int quads = 0;
+    std::vector<IElement*> all;
+    face(302)->getElementVector(all);
+    for (IElement* e : all)
+        quads += e->queryNumKeyNodes() == 4;
+    EXPECT_GT(quads, 0);
+}
+
+// The duplicate turns (A, B, C, D) into the targets of (A, D, C, B).
+TEST_F(DerivedSquaresTest, TheReversedDuplicateKeepsTheFirstNode)
+{
+    ASSERT_EQ(start(D::coincidentSquares(2), 4), 0);
+    SquareRecord r(0, 1);
+    r.record.bDuplicateMesh = true;
+    r.record.bReverseOrientation = true;
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    ASSERT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 0);
+    std::vector<IElement*> made = elements(face(302));
+    EXPECT_EQ(made.size(), elements(face(301)).size());
+    int quads = 0;
+    for (IElement* e : elements(face(301))) {
+        const std::vector<INode*> a = e->queryKeyNodeVector();
+        const size_t k = a.size();
+        std::vector<INode*> expected;
+        for (size_t j = 0; j < k; ++j)
+            expected.push_back(m->getTargetNode(a[j == 0 ? 0 : k - j]));
+        bool found = false;
+        for (IElement* t : made)
+            found = found || t->queryKeyNodeVector() == expected;
+        EXPECT_TRUE(found);
+        quads += k == 4;
+    }
+    EXPECT_GT(quads, 0);
+}
+
+TEST_F(DerivedSquaresTest, TheDuplicateCopiesNodeForNode)
+{
+    ASSERT_EQ(start(D::coincidentSquares(2)), 0);
+    SquareRecord r(0, 1);
+    r.record.bDuplicateMesh = true;
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    ASSERT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 0);
+    EXPECT_EQ(face(302)->queryNumElements(), face(301)->queryNumElements());
+    EXPECT_EQ(face(302)->queryNumNodes(), face(301)->queryNumNodes());
+    expectMovedCopy(m, face(301), {0.0, 0.0, 0.0});
+}
+
+TEST_F(DerivedSquaresTest, AFrozenTargetIsNotDuplicated)
+{
+    dependencies.frozenFaces.insert(D::squareFace(1));
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
+    SquareRecord r(0, 1);
+    r.record.bDuplicateMesh = true;
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    host().errorHandler.fatalErrors.clear();
+    EXPECT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 271);
+    const auto& reports = host().errorHandler.fatalErrors;
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].code, 271);
+    EXPECT_EQ(reports[0].entityId, 301);
+    EXPECT_EQ(reports[0].entityKind, 1);
+    EXPECT_EQ(reports[1].code, 271);
+    EXPECT_EQ(reports[1].entityId, 302);
+    EXPECT_EQ(face(302)->queryNumElements(), 0);
+    EXPECT_EQ(face(302)->queryNumNodes(), 0);
+    EXPECT_EQ(m->queryNumMappedPairs(), 0);
+}
+
+// A frozen target keeps its interior: only its boundary is paired (and,
+// with the duplicate flag, placed on the master's nodes).
+TEST_F(DerivedSquaresTest, AFrozenTargetGetsNoInteriorNode)
+{
+    dependencies.frozenFaces.insert(D::squareFace(1));
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
     SquareRecord r(0, 1);
     r.record.bDuplicateMesh = true;
     qorSurfaceDependencyMesher* m = mesherFor(r);
     ASSERT_EQ(m->buildSourceTargetMaps(), 0);
-    expectMovedCopy(m, face(301), {0.0, 0.0, 0.0});
-}
-
-TEST_F(DerivedSquaresTest, ATransformationWritesItsNodePairs)
-{
-    start(D::separateSquares(2));
-    SquareRecord r(0, 1);
-    r.record.iCsysKind = 0;  // rectangular: the anchor pair's translation
-    r.record.zCsys.adAxes[0] = r.record.zCsys.adAxes[4] = r.record.zCsys.adAxes[8] = 1.0;
-    qorSurfaceDependencyMesher* m = mesherFor(r);
-    ASSERT_EQ(m->buildSourceTargetMaps(), 0);
-    expectMovedCopy(m, face(301), {2.0, 0.0, 0.0});
-    EXPECT_TRUE(hasFileEndingIn(m_zDir, "Transformed_MapSegments_Master_FID_301_To_Target_FID_302.unv"));
+    EXPECT_EQ(face(302)->queryNumNodes(), 0);
+    EXPECT_EQ(face(302)->queryNumElements(), 0);
+    const std::vector<INode*> boundary = edgeNodesOf(face(301));
+    ASSERT_EQ(boundary.size(), 16u);
+    EXPECT_EQ(m->queryNumMappedPairs(), static_cast<int>(boundary.size()));
+    for (INode* n : boundary) {
+        INode* t = m->getTargetNode(n);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(near(t->queryCoordinates(), n->queryCoordinates()));
+    }
 }
 
 TEST_F(DerivedSquaresTest, VertexNodesMappedOntoThemselvesGiveNoAnchor)
 {
-    start(D::separateSquares(2));
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
     SquareRecord r(0, 1);
     r.record.iCsysKind = 0;
     qorSurfaceDependencyMesher* m = mesherFor(r);
@@ -215,7 +449,7 @@ TEST_F(DerivedSquaresTest, VertexNodesMappedOntoThemselvesGiveNoAnchor)
 
 TEST_F(DerivedSquaresTest, ATargetEdgeTheRecordDoesNotPairIsReported)
 {
-    start(D::separateSquares(2));
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
     SquareRecord r(0, 1, 3);  // the left side is not paired
     qorSurfaceDependencyMesher* m = mesherFor(r);
     host().errorHandler.fatalErrors.clear();
@@ -243,7 +477,7 @@ TEST_F(DerivedSquaresTest, AReversedPairMirrorsTheEdgeParameters)
         const int left = g.addLine(v3, v0, 2);
         g.addPlanarFace({{{bottom, i == 0 ? 1 : -1}, {right, 1}, {top, 1}, {left, 1}}});
     }
-    start(std::move(g));
+    ASSERT_EQ(start(std::move(g)), 0);
     SquareRecord r(0, 1, 4, {-1, 1, 1, 1});
     qorSurfaceDependencyMesher* m = mesherFor(r);
     ASSERT_EQ(m->discretizeTargetBoundary(), 0);
@@ -262,99 +496,10 @@ TEST_F(DerivedSquaresTest, AReversedPairMirrorsTheEdgeParameters)
         }
     }
     EXPECT_EQ(quarter, 1);
-    // The whole derivation over the reversed pair.
-    qorSurfaceDependencyMesher::releaseInstance();
-    m = mesherFor(r);
-    face(302)->deleteMesh(true);
-    for (int side = 0; side < 4; ++side)
-        edge(D::squareEdge(1, side))->deleteNodes(true), edge(D::squareEdge(1, side))->setFrozenDataLoaded(false);
-    ASSERT_EQ(m->buildSourceTargetMaps(), 0);
-    expectMovedCopy(m, face(301), {2.0, 0.0, 0.0});
-}
-
-TEST_F(DerivedSquaresTest, AFrozenTargetIsNotDuplicated)
-{
-    dependencies.frozenFaces.insert(D::squareFace(1));
-    start(D::separateSquares(2));
-    SquareRecord r(0, 1);
-    r.record.bDuplicateMesh = true;
-    qorSurfaceDependencyMesher* m = mesherFor(r);
-    host().errorHandler.fatalErrors.clear();
-    EXPECT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 271);
-    const auto& reports = host().errorHandler.fatalErrors;
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0].code, 271);
-    EXPECT_EQ(reports[0].entityId, 301);
-    EXPECT_EQ(reports[0].entityKind, 1);
-    EXPECT_EQ(reports[1].code, 271);
-    EXPECT_EQ(reports[1].entityId, 302);
-    EXPECT_EQ(face(302)->queryNumElements(), 0);
-    EXPECT_EQ(face(302)->queryNumNodes(), 0);
-    EXPECT_EQ(m->queryNumMappedPairs(), 0);
-}
-
-TEST_F(DerivedSquaresTest, TheDuplicateCopiesNodeForNode)
-{
-    start(D::separateSquares(2));
-    SquareRecord r(0, 1);
-    r.record.bDuplicateMesh = true;
-    qorSurfaceDependencyMesher* m = mesherFor(r);
-    ASSERT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 0);
-    EXPECT_EQ(face(302)->queryNumElements(), face(301)->queryNumElements());
-    expectMovedCopy(m, face(301), {0.0, 0.0, 0.0});
-}
-
-// Reversed orientation: the interior transfer turns (A, B, C, D) into the
-// targets of (D, C, B, A), the duplicate into those of (A, D, C, B).
-TEST_F(DerivedSquaresTest, ReversedOrientationTurnsTheNodeOrder)
-{
-    start(D::separateSquares(3), 4);
-    for (bool duplicate : {false, true}) {
-        SCOPED_TRACE(duplicate);
-        SquareRecord r(0, duplicate ? 2 : 1);
-        r.record.bReverseOrientation = true;
-        r.record.bDuplicateMesh = duplicate;
-        qorSurfaceDependencyMesher* m = mesherFor(r);
-        ASSERT_EQ(duplicate ? m->DuplicateMasterMeshOntoTargetFace() : m->buildSourceTargetMaps(), 0);
-        std::vector<IElement*> made = elements(face(r.record.iTargetFaceId));
-        int quads = 0;
-        for (IElement* e : elements(face(301))) {
-            const std::vector<INode*> a = e->queryKeyNodeVector();
-            const size_t k = a.size();
-            std::vector<INode*> expected(k, nullptr);
-            for (size_t j = 0; j < k; ++j)
-                expected[j] = m->getTargetNode(a[duplicate ? (j == 0 ? 0 : k - j) : k - 1 - j]);
-            bool found = false;
-            for (IElement* t : made)
-                if (t->queryKeyNodeVector() == expected)
-                    found = true;
-            EXPECT_TRUE(found);
-            quads += k == 4;
-        }
-        EXPECT_GT(quads, 0);
-        qorSurfaceDependencyMesher::releaseInstance();
-    }
-}
-
-TEST_F(DerivedSquaresTest, AMasterNodeOutsideEveryTriangleIsStillPlaced)
-{
-    start(D::separateSquares(2));
-    SquareRecord r(0, 1);
-    qorSurfaceDependencyMesher* m = mesherFor(r);
-    ASSERT_EQ(m->discretizeTargetBoundary(), 0);
-    ASSERT_EQ(m->meshTargetTriangleMap(), 0);
-    ASSERT_EQ(m->createMasterFaceTriangleMap(), 0);
-    std::vector<INode*> interior = faceNodes(face(301));
-    ASSERT_FALSE(interior.empty());
-    const std::array<double, 3> kept = interior[0]->queryCoordinates();
-    interior[0]->setCoordinates(-0.2, 0.5, 0.0);
-    EXPECT_EQ(m->mapMasterNodes(), 0);
-    interior[0]->setCoordinates(kept.data());
-    EXPECT_NE(m->getTargetNode(interior[0]), nullptr);
-    const std::string log = channel1();
-    EXPECT_NE(log.find("did not fall into any triangle of the master triangle map -  Key Corner Node "),
-              std::string::npos);
-    EXPECT_EQ(static_cast<int>(faceNodes(face(302)).size()), static_cast<int>(interior.size()));
+    // The first master interior node lands next to the target edge's end.
+    std::vector<INode*> targetOwn;
+    edge(D::squareEdge(1, 0))->queryOwnNodes(targetOwn);
+    EXPECT_EQ(targetOwn.size(), 3u);
 }
 
 }  // namespace

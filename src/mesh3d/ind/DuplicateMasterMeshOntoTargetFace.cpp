@@ -3,6 +3,7 @@
 // positions, every master element recreated on the target.  No triangle map,
 // no barycentric transfer, no coordinate-system transformation.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <new>
 #include <stdexcept>
@@ -38,11 +39,31 @@ void check(bool ok, int line, const char* text)
         ERROR_assertion_failed(kSourceFile, line, text);
 }
 
+// The node's parameter along the edge (kept as its third size); a node
+// without one (outside [0, 1], as after a request is over) is given the
+// parameter of its projection onto the edge.
+double parameterOn(IMeshEdge* edge, INode* node)
+{
+    const double t = node->queryThirdSize();
+    if (t >= 0.0 && t <= 1.0)
+        return t;
+    double closest[3] = {0.0, 0.0, 0.0};
+    double projected = 0.0;
+    double distance = 0.0;
+    edge->projectPointOnEdge(node->queryCoordinates().data(), closest, &projected, &distance, true);
+    projected = std::clamp(std::isfinite(projected) ? projected : 0.0, 0.0, 1.0);
+    node->setThirdSize(projected);
+    return projected;
+}
+
+// The edge's own nodes ordered by their parameter along it.
 std::vector<INode*> ownNodesByParameter(IMeshEdge* edge)
 {
     std::vector<INode*> nodes;
     edge->queryOwnNodes(nodes);
     nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
+    for (INode* node : nodes)
+        parameterOn(edge, node);
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const INode* a, const INode* b) { return a->queryThirdSize() < b->queryThirdSize(); });
     return nodes;
@@ -203,7 +224,8 @@ int qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget(IMeshEdge* master
             INode* copy = target->createNodeOnEdge(g->queryCoordinates().data());
             if (copy == nullptr)
                 continue;
-            copy->setThirdSize(reversed ? 1.0 - g->queryThirdSize() : g->queryThirdSize());
+            const double t = parameterOn(master, g);
+            copy->setThirdSize(reversed ? 1.0 - t : t);
             addNodePair(g, copy);
         }
         target->sortNodes();

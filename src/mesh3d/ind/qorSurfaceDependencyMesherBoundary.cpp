@@ -4,6 +4,7 @@
 // discretisation; a meshed one has its nodes paired, linear and quadratic
 // edges reconciled.
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,12 +28,31 @@ constexpr int kUnpaired = 271;
 constexpr int kBadInput = 111;
 constexpr int kLoopsCross = 62;
 
+// The node's parameter along the edge (kept as its third size); a node
+// without one (outside [0, 1], as after a request is over) is given the
+// parameter of its projection onto the edge.
+double parameterOn(IMeshEdge* edge, INode* node)
+{
+    const double t = node->queryThirdSize();
+    if (t >= 0.0 && t <= 1.0)
+        return t;
+    double closest[3] = {0.0, 0.0, 0.0};
+    double projected = 0.0;
+    double distance = 0.0;
+    edge->projectPointOnEdge(node->queryCoordinates().data(), closest, &projected, &distance, true);
+    projected = std::clamp(std::isfinite(projected) ? projected : 0.0, 0.0, 1.0);
+    node->setThirdSize(projected);
+    return projected;
+}
+
 // The edge's own nodes ordered by their parameter along it.
 std::vector<INode*> ownNodesByParameter(IMeshEdge* edge)
 {
     std::vector<INode*> nodes;
     edge->queryOwnNodes(nodes);
     nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
+    for (INode* node : nodes)
+        parameterOn(edge, node);
     std::stable_sort(nodes.begin(), nodes.end(),
                      [](const INode* a, const INode* b) { return a->queryThirdSize() < b->queryThirdSize(); });
     return nodes;
@@ -222,7 +242,8 @@ int qorSurfaceDependencyMesher::copyEdgeDiscretizationFromMaster(IMeshEdge* mast
             INode* g = interior[reversed ? count - 1 - i : i];
             if (g == nullptr)
                 continue;
-            const double x = reversed ? 1.0 - g->queryThirdSize() : g->queryThirdSize();
+            const double t = parameterOn(master, g);
+            const double x = reversed ? 1.0 - t : t;
             addNodePair(g, createNodeAtParameter(target, x));
         }
         target->sortNodes();
