@@ -177,37 +177,38 @@ bool hasFileEndingIn(const std::filesystem::path& dir, const std::string& suffix
     return false;
 }
 
-// Where a master point lands on the target: square 1 two apart along x,
-// or (mirrored) the square turned about the x axis.
+// Where a master point lands on square 1, two apart along x.
 std::array<double, 3> shifted(const std::array<double, 3>& p)
 {
     return {p[0] + 2.0, p[1], p[2]};
 }
-std::array<double, 3> mirrored(const std::array<double, 3>& p)
-{
-    return {p[0] + 2.0, -p[1], -p[2]};
-}
 
+// Equal places on the unit squares; interior nodes go through the faces'
+// parameter planes and back, which costs them a few digits.
 bool near(const std::array<double, 3>& a, const std::array<double, 3>& b)
 {
-    return std::fabs(a[0] - b[0]) < 1e-9 && std::fabs(a[1] - b[1]) < 1e-9 && std::fabs(a[2] - b[2]) < 1e-9;
+    return std::fabs(a[0] - b[0]) < 1e-7 && std::fabs(a[1] - b[1]) < 1e-7 && std::fabs(a[2] - b[2]) < 1e-7;
 }
 
 // Whether some element of the target has key nodes at the given places, in
-// that order.
+// that cyclic order (the request's post-processing of the face may start an
+// element at another corner; the turning sense is what counts).
 bool hasElementAt(IMeshFace* target, const std::vector<std::array<double, 3>>& places)
 {
     std::vector<IElement*> all;
     target->getElementVector(all);
     for (IElement* e : all) {
         const std::vector<INode*> nodes = e->queryKeyNodeVector();
-        if (nodes.size() != places.size())
+        const size_t k = nodes.size();
+        if (k != places.size())
             continue;
-        bool same = true;
-        for (size_t j = 0; j < nodes.size() && same; ++j)
-            same = near(nodes[j]->queryCoordinates(), places[j]);
-        if (same)
-            return true;
+        for (size_t start = 0; start < k; ++start) {
+            bool same = true;
+            for (size_t j = 0; j < k && same; ++j)
+                same = near(nodes[(start + j) % k]->queryCoordinates(), places[j]);
+            if (same)
+                return true;
+        }
     }
     return false;
 }
@@ -316,30 +317,26 @@ TEST_F(DerivedSquaresTest, ATransformationWritesItsNodePairs)
     EXPECT_TRUE(hasFileEndingIn(m_zDir, "Transformed_MapSegments_Master_FID_301_To_Target_FID_302.unv"));
 }
 
-// Square 1 turned about the x axis: its loop runs clockwise about +z.
-qorhost::ReferenceGeometry squareAndTurnedCopy()
+// Reversed orientation: the host pairs square 0 with square 1 reflected
+// across y = 1/2 (bottom with top, each pair reversed), so the master's
+// elements reach the target turned over; the interior transfer turns
+// (A, B, C, D) into the targets of (D, C, B, A), which runs the right way
+// round on the target.
+std::array<double, 3> reflected(const std::array<double, 3>& p)
 {
-    qorhost::ReferenceGeometry g = D::separateSquares(1);
-    const int v0 = g.addVertex(2, 0, 0);
-    const int v1 = g.addVertex(3, 0, 0);
-    const int v2 = g.addVertex(3, -1, 0);
-    const int v3 = g.addVertex(2, -1, 0);
-    const int bottom = g.addLine(v0, v1, 2);
-    const int right = g.addLine(v1, v2, 2);
-    const int top = g.addLine(v2, v3, 2);
-    const int left = g.addLine(v3, v0, 2);
-    g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
-    return g;
+    return {p[0] + 2.0, 1.0 - p[1], p[2]};
 }
 
-// Reversed orientation on the turned copy: the interior transfer turns
-// (A, B, C, D) into the targets of (D, C, B, A).
 TEST_F(DerivedSquaresRunTest, ReversedOrientationTurnsTheElements)
 {
-    dependencies.addSquareTarget(1, 0);
-    dependencies.targets[302].reverseOrientation = true;
-    ASSERT_EQ(start(squareAndTurnedCopy(), 4, {301, 302}), 0);
-    expectImages(face(301), face(302), mirrored, reversedOrder);
+    qorhost::HostFaceDependency d{D::squareFace(0), std::nullopt};
+    const int across[4] = {2, 1, 0, 3};
+    for (int side = 0; side < 4; ++side)
+        d.edgePairs.push_back({D::squareEdge(0, side), 1, D::squareEdge(1, across[side]), -1});
+    d.reverseOrientation = true;
+    dependencies.targets[D::squareFace(1)] = d;
+    ASSERT_EQ(start(D::separateSquares(2), 4, {301, 302}), 0);
+    expectImages(face(301), face(302), reflected, reversedOrder);
     int quads = 0;
     std::vector<IElement*> all;
     face(302)->getElementVector(all);

@@ -202,6 +202,28 @@ private:
     std::vector<std::vector<int>> m_azCells;
 };
 
+// Barycentric weights of p in the triangle (x, y): from signed areas for a
+// point inside (exact to rounding, where areas from side lengths lose half
+// the digits next to an edge), else the library's non-negative weights.
+void barycentricWeights(const double x[3], const double y[3], const double p[2], double w[3])
+{
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area != 0.0 && std::isfinite(area)) {
+        double s[3];
+        for (int k = 0; k < 3; ++k) {
+            const int a = (k + 1) % 3;
+            const int b = (k + 2) % 3;
+            s[k] = ((x[b] - x[a]) * (p[1] - y[a]) - (p[0] - x[a]) * (y[b] - y[a])) / area;
+        }
+        if (s[0] >= 0.0 && s[1] >= 0.0 && s[2] >= 0.0) {
+            for (int k = 0; k < 3; ++k)
+                w[k] = s[k];
+            return;
+        }
+    }
+    mutTriangleBarycentric2D(3, x, y, p, w);
+}
+
 }  // namespace
 
 int qorSurfaceDependencyMesher::meshTargetTriangleMap()
@@ -368,7 +390,7 @@ int qorSurfaceDependencyMesher::mapMasterNodes()
             const double x[3] = {masterTriangles.uv(c[0])[0], masterTriangles.uv(c[1])[0], masterTriangles.uv(c[2])[0]};
             const double y[3] = {masterTriangles.uv(c[0])[1], masterTriangles.uv(c[1])[1], masterTriangles.uv(c[2])[1]};
             double w[3] = {1.0, 0.0, 0.0};
-            mutTriangleBarycentric2D(3, x, y, uv, w);
+            barycentricWeights(x, y, uv, w);
             double target2d[2] = {0.0, 0.0};
             for (int k = 0; k < 3; ++k) {
                 const size_t at = 2 * static_cast<size_t>(c[k]);
