@@ -154,4 +154,23 @@ TEST_F(AffineFitTest, TheToleranceIsBoundedBothWays)
     }
 }
 
+// A model far from the origin at scale 1e6 is fitted as well as a unit
+// one; a target point that is not a number leaves no fit.
+TEST_F(AffineFitTest, LargeAndNonFinitePoints)
+{
+    const double shift[3] = {2e6, 0.0, -1e6};
+    std::vector<AffinePoint> masters = {{1e6, 1e6, 0}, {2e6, 1e6, 0}, {1e6, 2e6, 0}, {1e6, 1e6, 1e6}};
+    qorSurfaceDependencyMesher* m = mesherWith(masters, moved(masters, kIdentity, shift));
+    EXPECT_EQ(m->computeAffineTransformation(), 0);
+    EXPECT_TRUE(isDependencyTranslationOnly(m));
+    EXPECT_NEAR(resultOf(m).translation[0], 2e6, 1e-6);
+    qorSurfaceDependencyMesher::releaseInstance();
+
+    std::vector<AffinePoint> targets = moved(masters, kIdentity, shift);
+    targets[2][1] = std::nan("");
+    m = mesherWith(masters, targets);
+    EXPECT_EQ(m->computeAffineTransformation(), 1);
+    EXPECT_FALSE(isDependencyTranslationOnly(m));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "INode.h"
 #include "ReferenceFaceDependencies.h"
 #include "ReferenceFlatRun.h"
+#include "ReferenceFrozenEdges.h"
 #include "ReferenceMeshAttributes.h"
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
@@ -80,6 +81,7 @@ protected:
         options.defaultFaceSize = 0.25;
         m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
         attributes.install(m_pzRun->host());
+        frozen.install(m_pzRun->host());
         dependencies.install(m_pzRun->host());
         if (m_pzRun->init() != 0)
             return -1;
@@ -139,6 +141,7 @@ protected:
 
     qorhost::ReferenceFaceDependencies dependencies;
     qorhost::ReferenceMeshAttributes attributes;
+    qorhost::ReferenceFrozenEdges frozen;
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
 };
@@ -497,6 +500,65 @@ TEST_F(DerivedSquaresTest, AReversedPairMirrorsTheEdgeParameters)
     std::vector<INode*> targetOwn;
     edge(D::squareEdge(1, 0))->queryOwnNodes(targetOwn);
     EXPECT_EQ(targetOwn.size(), 3u);
+}
+
+// Square 1's bottom (2, 0) to (3, 0) frozen by the host with `segments`
+// segments; its master edge has four.
+void freezeTargetBottom(qorhost::ReferenceMeshAttributes& attributes, qorhost::ReferenceFrozenEdges& frozen,
+                        int segments)
+{
+    const int id = D::squareEdge(1, 0);
+    attributes.frozenEdges.insert(id);
+    qorhost::HostFrozenEdge e;
+    for (int i = 0; i <= segments; ++i) {
+        const double t = static_cast<double>(i) / segments;
+        e.nodeIds.push_back(9001 + i);
+        e.xyz.push_back({2.0 + t, 0.0, 0.0});
+        e.parameters.push_back(t);
+    }
+    frozen.edges[id] = e;
+}
+
+TEST_F(DerivedSquaresTest, AFrozenTargetEdgeOfAnotherCountEmptiesTheMaps)
+{
+    freezeTargetBottom(attributes, frozen, 3);
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
+    SquareRecord r(0, 1);
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    IMeshEdge* bottom = edge(D::squareEdge(1, 0));
+    bottom->loadFrozenData();
+    ASSERT_TRUE(bottom->isFrozenDataLoaded());
+    const std::vector<INode*> some = edgeNodesOf(face(301));
+    m->addNodePair(some[0], some[1]);
+    host().errorHandler.fatalErrors.clear();
+    EXPECT_EQ(m->discretizeTargetBoundary(), 271);
+    EXPECT_EQ(m->queryNumMappedPairs(), 0);
+    ASSERT_FALSE(host().errorHandler.fatalErrors.empty());
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].code, 271);
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].entityKind, 3);
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].entityId, D::squareEdge(1, 0));
+    EXPECT_NE(channel1().find(" Source edge ID : 201 Target Edge ID : 205 number node mismatch - Element Order = 1"),
+              std::string::npos);
+}
+
+TEST_F(DerivedSquaresTest, TheDuplicateStopsAtAFrozenTargetEdgeOneNodeShort)
+{
+    freezeTargetBottom(attributes, frozen, 3);
+    ASSERT_EQ(start(D::separateSquares(2)), 0);
+    SquareRecord r(0, 1);
+    r.record.bDuplicateMesh = true;
+    qorSurfaceDependencyMesher* m = mesherFor(r);
+    edge(D::squareEdge(1, 0))->loadFrozenData();
+    host().errorHandler.fatalErrors.clear();
+    EXPECT_EQ(m->DuplicateMasterMeshOntoTargetFace(), 111);
+    ASSERT_EQ(host().errorHandler.fatalErrors.size(), 1u);
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].code, 111);
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].entityId, 302);
+    EXPECT_EQ(host().errorHandler.fatalErrors[0].entityKind, 1);
+    EXPECT_EQ(face(302)->queryNumElements(), 0);
+    EXPECT_NE(channel1().find("MapFrozenEdgeNodesToTarget failure : iNumFromInternalNodes 3 !=  iNumToInternalNodes 2\n "
+                              "Target Edge 205 (Master Edge 201)"),
+              std::string::npos);
 }
 
 }  // namespace
