@@ -72,9 +72,12 @@ protected:
     // Installs the model and meshes the faces (the master, face 301, alone
     // unless more are given) with the given element shape (3 triangles with
     // the Delaunay mesher, 4 quadrilaterals); answers the run's code.
-    int start(qorhost::ReferenceGeometry model, int shape = 3, std::vector<int> faces = {301})
+    int start(qorhost::ReferenceGeometry model, int shape = 3, std::vector<int> faces = {301}, int order = 1)
     {
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.faceElementOrder = order;
+        for (const qorhost::ReferenceGeometry::Edge& e : model.edges())
+            attributes.edgeElementOrders[e.id] = order;
         options.elementShape = shape;
         options.faceElementType = shape;
         options.mesherOption = shape == 3 ? 5 : 1;
@@ -346,6 +349,76 @@ TEST_F(DerivedSquaresRunTest, ReversedOrientationTurnsTheElements)
     for (IElement* e : all)
         quads += e->queryNumKeyNodes() == 4;
     EXPECT_GT(quads, 0);
+}
+
+// Quadratic elements under reversed orientation: each mid-side node stays
+// between the same two corners, at the middle of the straight side.
+TEST_F(DerivedSquaresRunTest, ReversedQuadraticElementsKeepTheirMidSideNodes)
+{
+    qorhost::HostFaceDependency d{D::squareFace(0), std::nullopt};
+    const int across[4] = {2, 1, 0, 3};
+    for (int side = 0; side < 4; ++side)
+        d.edgePairs.push_back({D::squareEdge(0, side), 1, D::squareEdge(1, across[side]), -1});
+    d.reverseOrientation = true;
+    dependencies.targets[D::squareFace(1)] = d;
+    ASSERT_EQ(start(D::separateSquares(2), 3, {301, 302}, 2), 0);
+    expectImages(face(301), face(302), reflected, reversedOrder);
+    std::vector<IElement*> all;
+    face(302)->getElementVector(all);
+    ASSERT_FALSE(all.empty());
+    for (IElement* e : all) {
+        const ElementNodeList& list = e->queryNodeVector();
+        ASSERT_EQ(list.size(), 6u);
+        for (size_t i = 0; i < 3; ++i) {
+            const std::array<double, 3> a = list[2 * i]->queryCoordinates();
+            const std::array<double, 3> b = list[(2 * i + 2) % 6]->queryCoordinates();
+            const std::array<double, 3> middle = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.5 * (a[2] + b[2])};
+            EXPECT_TRUE(near(list[2 * i + 1]->queryCoordinates(), middle)) << "element " << e->queryLabel();
+        }
+    }
+}
+
+// A free coincident copy with the opposite normal: square 1 lies on square
+// 0 with its loop the other way round.  The reversed duplicate of the
+// quadratic mesh keeps each element's first corner and each mid-side node
+// between the same two corners, at the master's nodes.
+TEST_F(DerivedSquaresRunTest, TheReversedQuadraticDuplicateKeepsItsMidSideNodes)
+{
+    qorhost::ReferenceGeometry g = D::separateSquares(1);
+    const int v0 = g.addVertex(0, 0, 0);
+    const int v1 = g.addVertex(1, 0, 0);
+    const int v2 = g.addVertex(1, 1, 0);
+    const int v3 = g.addVertex(0, 1, 0);
+    const int bottom = g.addLine(v0, v1, 2);
+    const int right = g.addLine(v1, v2, 2);
+    const int top = g.addLine(v2, v3, 2);
+    const int left = g.addLine(v3, v0, 2);
+    g.addPlanarFace({{{left, -1}, {top, -1}, {right, -1}, {bottom, -1}}});
+    dependencies.addSquareTarget(1, 0);
+    dependencies.targets[302].duplicateMasterMesh = true;
+    dependencies.targets[302].reverseOrientation = true;
+    ASSERT_EQ(start(std::move(g), 3, {301, 302}, 2), 0);
+    std::vector<IElement*> masters, targets;
+    face(301)->getElementVector(masters);
+    face(302)->getElementVector(targets);
+    ASSERT_EQ(targets.size(), masters.size());
+    for (IElement* e : masters) {
+        const ElementNodeList& m = e->queryNodeVector();
+        ASSERT_EQ(m.size(), 6u);
+        // (c1, m12, c2, m23, c3, m31) becomes (c1, m31, c3, m23, c2, m12).
+        const size_t order[6] = {0, 5, 4, 3, 2, 1};
+        bool found = false;
+        for (IElement* t : targets) {
+            const ElementNodeList& n = t->queryNodeVector();
+            if (n.size() != 6)
+                continue;
+            bool same = true;
+            for (size_t j = 0; j < 6 && same; ++j)
+                same = near(n[j]->queryCoordinates(), m[order[j]]->queryCoordinates()) && n[j] != m[order[j]];
+            found = found || same;
+        }
+        EXPECT_TRUE(found) << "master element " << e->queryLabel();
+    }
 }
 
 // The duplicate turns (A, B, C, D) into the targets of (A, D, C, B).
