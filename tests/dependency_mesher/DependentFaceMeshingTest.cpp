@@ -634,4 +634,56 @@ TEST_F(DerivedSquaresTest, TheDuplicateStopsAtAFrozenTargetEdgeOneNodeShort)
               std::string::npos);
 }
 
+// A quadratic master edge (square 2's bottom, five own nodes) against a
+// meshed linear target edge (square 3's bottom, two interior nodes): the
+// target gets a mid-side node at the middle of each of its three segments,
+// and the five own nodes pair in order.
+TEST_F(DerivedSquaresTest, ALinearTargetEdgeGetsTheQuadraticMastersMidSideNodes)
+{
+    const int masterId = D::squareEdge(2, 0);
+    const int targetId = D::squareEdge(3, 0);
+    const struct {
+        int id, segments, order;
+        double x;
+    } frozenSides[2] = {{masterId, 6, 2, 4.0}, {targetId, 3, 1, 6.0}};
+    for (const auto& side : frozenSides) {
+        attributes.frozenEdges.insert(side.id);
+        attributes.edgeElementOrders[side.id] = side.order;
+        qorhost::HostFrozenEdge e;
+        e.order = side.order;
+        for (int i = 0; i <= side.segments; ++i) {
+            const double t = static_cast<double>(i) / side.segments;
+            e.nodeIds.push_back(9000 + 10 * side.order + i);
+            e.xyz.push_back({side.x + t, 0.0, 0.0});
+            e.parameters.push_back(t);
+        }
+        frozen.edges[side.id] = e;
+    }
+    ASSERT_EQ(start(D::separateSquares(4)), 0);
+    face(303);
+    face(304);
+    IMeshEdge* master = edge(masterId);
+    IMeshEdge* target = edge(targetId);
+    master->loadFrozenData();
+    target->loadFrozenData();
+    std::vector<INode*> own;
+    master->queryOwnNodes(own);
+    ASSERT_EQ(own.size(), 5u);
+    qorSurfaceDependencyMesher* m = qorMeshToolFactory::getInstance()->getSurfaceDependencyMesher();
+    ASSERT_EQ(m->mapFrozenEdgeNodes(master, target, false), 0);
+    std::vector<INode*> made;
+    target->queryOwnNodes(made);
+    ASSERT_EQ(made.size(), 5u);
+    std::sort(made.begin(), made.end(),
+              [](INode* a, INode* b) { return a->queryCoordinates()[0] < b->queryCoordinates()[0]; });
+    const double expected[5] = {6.0 + 1.0 / 6.0, 6.0 + 1.0 / 3.0, 6.5, 6.0 + 2.0 / 3.0, 6.0 + 5.0 / 6.0};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_NEAR(made[i]->queryCoordinates()[0], expected[i], 1e-9) << i;
+    std::sort(own.begin(), own.end(),
+              [](INode* a, INode* b) { return a->queryCoordinates()[0] < b->queryCoordinates()[0]; });
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(m->getTargetNode(own[i]), made[i]) << i;
+    EXPECT_EQ(m->queryNumMappedPairs(), 7);  // with the two end pairs
+}
+
 }  // namespace

@@ -209,8 +209,9 @@ int qorSurfaceDependencyMesher::CopyEdgeDiscretizationToTarget(IMeshEdge* master
                 }
             }
         }
-        std::vector<INode*> ordered;
-        master->queryNodeChain(ordered);
+        std::vector<INode*> ordered(static_cast<size_t>(std::max(master->queryNumNodes(), 0)), nullptr);
+        ordered.resize(
+            static_cast<size_t>(std::clamp(master->getNodes(ordered.data()), 0, static_cast<int>(ordered.size()))));
         if (ordered.size() >= 2)
             ordered = std::vector<INode*>(ordered.begin() + 1, ordered.end() - 1);
         else

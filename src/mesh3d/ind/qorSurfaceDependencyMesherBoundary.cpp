@@ -58,11 +58,12 @@ std::vector<INode*> ownNodesByParameter(IMeshEdge* edge)
     return nodes;
 }
 
-// The ordered nodes from start to end (hidden mid-side nodes left out).
+// The ordered nodes from start to end (the edge's node list, which hands
+// out the corner nodes of a quadratic mesh only).
 std::vector<INode*> orderedNodes(IMeshEdge* edge)
 {
-    std::vector<INode*> nodes;
-    edge->queryNodeChain(nodes);
+    std::vector<INode*> nodes(static_cast<size_t>(std::max(edge->queryNumNodes(), 0)), nullptr);
+    nodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(nodes.data()), 0, static_cast<int>(nodes.size()))));
     return nodes;
 }
 
@@ -79,7 +80,7 @@ int fullNodeCount(IMeshEdge* edge)
     return n;
 }
 
-// 2 when the edge carries hidden mid-side nodes, else 1.
+// 2 when the edge carries mid-side nodes its node list leaves out, else 1.
 int orderValue(IMeshEdge* edge)
 {
     return static_cast<int>(orderedNodes(edge).size()) < fullNodeCount(edge) ? 2 : 1;
