@@ -21,7 +21,10 @@ public:
     // Rectangular: the translation from source to target anchor.
     // Cylindrical: the rotation about the system's third axis (through its
     // origin) that carries the source anchor's angle to the target's.
-    // Throws std::invalid_argument for any other kind or a degenerate axis.
+    // Spherical: the rotation about the system's origin that turns the
+    // source anchor's direction into the target anchor's.
+    // Throws std::invalid_argument for any other kind, a degenerate axis or
+    // a spherical anchor at the origin.
     TransformDependentLocations(const CSYS_s& csys, CsysType kind, const double sourceAnchor[3],
                                 const double targetAnchor[3]);
 
@@ -29,6 +32,10 @@ public:
     void GetTransformedLoc(const double source[3], double target[3]) const;
 
 private:
+    // The rotation of cosine c and sine s about the unit axis through origin.
+    void setRotation(const double origin[3], const double axis[3], double c, double s);
+    void setSphericalRotation(const double origin[3], const double sourceAnchor[3], const double targetAnchor[3]);
+
     double m_adMatrix[9];
     double m_adTranslation[3];
 };

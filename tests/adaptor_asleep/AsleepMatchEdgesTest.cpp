@@ -221,6 +221,53 @@ TEST(TransformDependentLocationsTest, TranslatesOrRotatesAboutTheThirdAxis)
                  std::invalid_argument);
 }
 
+// The spherical kind turns about the system's origin: the source anchor's
+// direction becomes the target anchor's, every distance from the origin is
+// kept.
+TEST(TransformDependentLocationsTest, SphericalTurnsAboutTheOrigin)
+{
+    CSYS_s csys{};
+    const double origin[3] = {1, -2, 3};
+    for (int i = 0; i < 3; ++i)
+        csys.adOrigin[i] = origin[i];
+    struct Case {
+        double from[3], to[3], point[3], expected[3];
+    };
+    // Offsets from the origin.
+    const Case cases[] = {
+        // A quarter turn x -> z about -y: the anchor lands on the target.
+        {{2, 0, 0}, {0, 0, 2}, {2, 0, 0}, {0, 0, 2}},
+        {{2, 0, 0}, {0, 0, 2}, {0, 0, 5}, {-5, 0, 0}},
+        {{2, 0, 0}, {0, 0, 2}, {0, 3, 0}, {0, 3, 0}},
+        // The target anchor farther out: only its direction counts.
+        {{1, 1, 0}, {0, 0, 7}, {1, 1, 0}, {0, 0, 1.4142135623730951}},
+        // Same direction: no motion; opposite: a half turn.
+        {{0, 1, 0}, {0, 4, 0}, {3, 2, 1}, {3, 2, 1}},
+        {{0, 1, 0}, {0, -1, 0}, {0, 2, 0}, {0, -2, 0}},
+    };
+    for (const Case& c : cases) {
+        double from[3], to[3], point[3], out[3];
+        for (int i = 0; i < 3; ++i) {
+            from[i] = origin[i] + c.from[i];
+            to[i] = origin[i] + c.to[i];
+            point[i] = origin[i] + c.point[i];
+        }
+        TransformDependentLocations transform(csys, TYX::CaeUtils::CSYS_SPHERICAL, from, to);
+        transform.GetTransformedLoc(point, out);
+        double radius = 0.0, expectedRadius = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(out[i], origin[i] + c.expected[i], 1e-12) << "coordinate " << i;
+            radius += (out[i] - origin[i]) * (out[i] - origin[i]);
+            expectedRadius += c.point[i] * c.point[i];
+        }
+        EXPECT_NEAR(radius, expectedRadius, 1e-12);
+    }
+    const double nan[3] = {std::nan(""), 0, 0};
+    EXPECT_THROW(TransformDependentLocations(csys, TYX::CaeUtils::CSYS_SPHERICAL, nan, origin),
+                 std::invalid_argument);
+    EXPECT_THROW(TransformDependentLocations(csys, TYX::CaeUtils::CSYS_NONE, nan, nan), std::invalid_argument);
+}
+
 TEST_F(AsleepMatchEdgesTest, KindThreeLeavesTargetNodesWhereTheMappingPutThem)
 {
     INode* source = node(0, 0, 0, true);

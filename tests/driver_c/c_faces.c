@@ -14,6 +14,11 @@
  * arcs' nodes).
  * Then the host remeshes the face (qorRemeshFaces), which answers 0, and
  * the new mesh passes the same checks.
+ * Last, two unit squares two apart along x, 302 a one-way target of 301:
+ * meshing both answers 0, both meshes pass the checks, and 302's mesh is
+ * 301's moved by (2, 0, 0) node for node and triangle for triangle; with
+ * the host's duplicate-master-mesh flag on two coincident squares, 302's
+ * mesh is 301's node for node at the same places.
  * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
@@ -329,6 +334,158 @@ static void checkModel(const struct Model* m)
     qorhostCRelease();
 }
 
+/* A face's nodes (id, xyz) and triangles read back through the queries. */
+struct FaceMesh {
+    int numNodes, numElements;
+    int* nodeIds;
+    double* xyz;
+    int* connectivity; /* 8 per element */
+};
+
+static void readFaceMesh(int faceId, struct FaceMesh* f)
+{
+    int* elementIds;
+    int* nodeCounts;
+    double* uv;
+    f->numNodes = qorQueryNumFaceNodes(faceId);
+    f->nodeIds = (int*)calloc((size_t)f->numNodes + 1, sizeof(int));
+    f->xyz = (double*)calloc(3 * ((size_t)f->numNodes + 1), sizeof(double));
+    uv = (double*)calloc(2 * ((size_t)f->numNodes + 1), sizeof(double));
+    f->numNodes = qorQueryFaceNodes(faceId, f->nodeIds, f->xyz, uv);
+    f->numElements = qorQueryNumFaceElements(faceId);
+    elementIds = (int*)calloc((size_t)f->numElements + 1, sizeof(int));
+    nodeCounts = (int*)calloc((size_t)f->numElements + 1, sizeof(int));
+    f->connectivity = (int*)calloc(8 * ((size_t)f->numElements + 1), sizeof(int));
+    f->numElements = qorQueryFaceElements(faceId, elementIds, nodeCounts, f->connectivity);
+    free(uv);
+    free(elementIds);
+    free(nodeCounts);
+}
+
+static void freeFaceMesh(struct FaceMesh* f)
+{
+    free(f->nodeIds);
+    free(f->xyz);
+    free(f->connectivity);
+}
+
+static int compareTriples(const void* x, const void* y)
+{
+    const int* a = (const int*)x;
+    const int* b = (const int*)y;
+    int k;
+    for (k = 0; k < 3; ++k)
+        if (a[k] != b[k])
+            return a[k] < b[k] ? -1 : 1;
+    return 0;
+}
+
+/* A triangle's corners turned so that the smallest comes first (the turn
+ * keeps the orientation). */
+static void canonicalTriple(int* t)
+{
+    while (t[0] > t[1] || t[0] > t[2]) {
+        const int first = t[0];
+        t[0] = t[1];
+        t[1] = t[2];
+        t[2] = first;
+    }
+}
+
+/* The dependency squares: 302 is derived from its master 301; both meshes
+ * pass the checks above, have the same counts and connectivity, and each
+ * node of 302 lies at its master node moved by (2, 0, 0).  With the
+ * duplicate flag the target is a coincident copy (the squares lie on each
+ * other) whose nodes sit exactly at their master nodes. */
+static void checkDependencySquares(int duplicate)
+{
+    const char* name = duplicate ? "CoincidentSquares duplicated" : "DependencySquares";
+    const double shift = duplicate ? 0.0 : 2.0;
+    const struct Model master = {"DependencySquares 301", 0.25, 1.0, 0, 0};
+    const struct Model target = {"DependencySquares 302", 0.25, 1.0, 0, 0};
+    struct QorhostCTables t;
+    struct FaceMesh a, b;
+    int faceIds[2] = {301, 302}, code, reports, i, j, k;
+    int *toMaster, *triplesA, *triplesB;
+
+    if (qorhostCInstallModel(duplicate ? "CoincidentSquares" : "DependencySquares", 3, 5, 0x2, 0.25, &t) < 0) {
+        fail(name, "install", -1, 0);
+        return;
+    }
+    if (duplicate)
+        qorhostCSetDependencyDuplicate(1);
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(2, faceIds);
+    if (code != 0) {
+        fail(name, "qorMeshFaces", code, 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    reports = checkNoFatalReports(name, "during the run", 0);
+    qorhostCSelectFace(301);
+    reports = checkMesh(&master, 301, "meshed", reports);
+    qorhostCSelectFace(302);
+    checkMesh(&target, 302, "derived", reports);
+
+    readFaceMesh(301, &a);
+    readFaceMesh(302, &b);
+    if (a.numNodes != b.numNodes)
+        fail(name, "node count of 302", b.numNodes, a.numNodes);
+    if (a.numElements != b.numElements)
+        fail(name, "element count of 302", b.numElements, a.numElements);
+    /* Each node of 302 and the master node it stands on moved back. */
+    toMaster = (int*)calloc((size_t)b.numNodes + 1, sizeof(int));
+    for (i = 0; i < b.numNodes; ++i) {
+        int found = -1;
+        for (j = 0; j < a.numNodes && found < 0; ++j)
+            if (fabs(b.xyz[3 * i] - shift - a.xyz[3 * j]) <= 1e-9 && fabs(b.xyz[3 * i + 1] - a.xyz[3 * j + 1]) <= 1e-9 &&
+                fabs(b.xyz[3 * i + 2] - a.xyz[3 * j + 2]) <= 1e-9)
+                found = j;
+        if (found < 0)
+            fail(name, "node of 302 off its master moved by the shift", b.xyz[3 * i], b.xyz[3 * i + 1]);
+        toMaster[i] = found >= 0 ? abs(a.nodeIds[found]) : -1 - i;
+    }
+    /* The same triangles over corresponding nodes, in the same orientation. */
+    triplesA = (int*)calloc(3 * ((size_t)a.numElements + 1), sizeof(int));
+    triplesB = (int*)calloc(3 * ((size_t)b.numElements + 1), sizeof(int));
+    for (i = 0; i < a.numElements; ++i) {
+        for (k = 0; k < 3; ++k)
+            triplesA[3 * i + k] = abs(a.connectivity[8 * i + k]);
+        canonicalTriple(triplesA + 3 * i);
+    }
+    for (i = 0; i < b.numElements; ++i) {
+        for (k = 0; k < 3; ++k) {
+            const int id = abs(b.connectivity[8 * i + k]);
+            int mapped = -1;
+            for (j = 0; j < b.numNodes; ++j)
+                if (abs(b.nodeIds[j]) == id)
+                    mapped = toMaster[j];
+            triplesB[3 * i + k] = mapped;
+        }
+        canonicalTriple(triplesB + 3 * i);
+    }
+    if (a.numElements == b.numElements) {
+        qsort(triplesA, (size_t)a.numElements, 3 * sizeof(int), compareTriples);
+        qsort(triplesB, (size_t)b.numElements, 3 * sizeof(int), compareTriples);
+        for (i = 0; i < a.numElements; ++i)
+            if (compareTriples(triplesA + 3 * i, triplesB + 3 * i) != 0) {
+                fail(name, "triangle of 302 without its master triangle", i, 0);
+                break;
+            }
+    }
+    printf("%s: %d triangles and %d nodes on each face\n", name, b.numElements, b.numNodes);
+    free(toMaster);
+    free(triplesA);
+    free(triplesB);
+    freeFaceMesh(&a);
+    freeFaceMesh(&b);
+    qorEnd();
+    qorhostCRelease();
+}
+
 int main(void)
 {
     const double pi = 3.14159265358979323846;
@@ -341,5 +498,7 @@ int main(void)
     size_t i;
     for (i = 0; i < sizeof models / sizeof models[0]; ++i)
         checkModel(&models[i]);
+    checkDependencySquares(0);
+    checkDependencySquares(1);
     return failures == 0 ? 0 : 1;
 }

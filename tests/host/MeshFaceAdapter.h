@@ -164,6 +164,7 @@ public:
     void releaseTreatAsFrozen() override { QOR_NOT_YET_BUILT(); }
     bool isFrozenStateOverridden() override { QOR_NOT_YET_BUILT(); }
     bool isMatingSwapAllowed() override { QOR_NOT_YET_BUILT(); }
+    bool isFrozenThroughMating() override { return false; }
     bool isMeshed() override { QOR_NOT_YET_BUILT(); }
     int queryNumFrozenNodes() override { QOR_NOT_YET_BUILT(); }
     int getFrozenNodes(int* /*ids*/, double* /*xyz*/) override { QOR_NOT_YET_BUILT(); }

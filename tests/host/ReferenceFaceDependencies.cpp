@@ -1,5 +1,6 @@
 #include "ReferenceFaceDependencies.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ReferenceHost.h"
@@ -36,16 +37,37 @@ void ReferenceFaceDependencies::install(ReferenceHost& host) const
         std::memcpy(bytes + kTargetOffset, &target, sizeof(int));
         bytes[kDuplicateOffset] = dependency.duplicateMasterMesh ? 1 : 0;
         bytes[kMatchMeshControlOffset] = dependency.matchMeshControl ? 1 : 0;
+        if (!dependency.edgePairs.empty()) {
+            // The library sized the arrays by the count this host answered
+            // for the face (its source id): no more pairs than that.
+            const int n = std::min(static_cast<int>(dependency.edgePairs.size()), dependency.source);
+            record->iNumEdgePairs = n;
+            for (int i = 0; i < n; ++i) {
+                const HostEdgePair& pair = dependency.edgePairs[static_cast<size_t>(i)];
+                if (record->piMasterEdgeIds)
+                    record->piMasterEdgeIds[i] = pair.masterEdge;
+                if (record->piMasterEdgeSenses)
+                    record->piMasterEdgeSenses[i] = pair.masterSense;
+                if (record->piTargetEdgeIds)
+                    record->piTargetEdgeIds[i] = pair.targetEdge;
+                if (record->piTargetEdgeSenses)
+                    record->piTargetEdgeSenses[i] = pair.targetSense;
+            }
+            record->bReverseOrientation = dependency.reverseOrientation;
+            record->iCsysKind = dependency.csysKind;
+        }
         return 0;
     };
     face.on_isFaceFrozen = [self](int id) { return self->frozenFaces.count(id) != 0; };
 }
 
-ReferenceGeometry ReferenceFaceDependencies::separateSquares(int count)
+namespace {
+
+ReferenceGeometry squaresApart(int count, double spacing)
 {
     ReferenceGeometry g;
     for (int i = 0; i < count; ++i) {
-        const double x = 2.0 * i;
+        const double x = spacing * i;
         const int v0 = g.addVertex(x, 0, 0);
         const int v1 = g.addVertex(x + 1, 0, 0);
         const int v2 = g.addVertex(x + 1, 1, 0);
@@ -57,6 +79,18 @@ ReferenceGeometry ReferenceFaceDependencies::separateSquares(int count)
         g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
     }
     return g;
+}
+
+}  // namespace
+
+ReferenceGeometry ReferenceFaceDependencies::separateSquares(int count)
+{
+    return squaresApart(count, 2.0);
+}
+
+ReferenceGeometry ReferenceFaceDependencies::coincidentSquares(int count)
+{
+    return squaresApart(count, 0.0);
 }
 
 ReferenceDependentRequest::ReferenceDependentRequest()

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "ReferenceGeometry.h"
 #include "ReferenceMeshAttributes.h"
@@ -21,11 +22,24 @@ struct ReferenceHost;
 // the source face's host id (offset 0), the target's (offset 4; unset: the
 // asking face's own id), the duplicate-master-mesh byte (49) and the
 // match-mesh-control byte (50).  The other bytes keep the library's preset.
+// With edge pairs the host also writes their count and the four edge arrays
+// (master id, master sense, target id, target sense per pair), the reverse
+// flag and the coordinate-system kind; without, those stay as preset.
+struct HostEdgePair {
+    int masterEdge = 0;
+    int masterSense = 1;
+    int targetEdge = 0;
+    int targetSense = 1;
+};
+
 struct HostFaceDependency {
     int source = 0;
     std::optional<int> target;
     bool duplicateMasterMesh = false;
     bool matchMeshControl = false;
+    std::vector<HostEdgePair> edgePairs;
+    bool reverseOrientation = false;
+    int csysKind = 3;
 };
 
 struct ReferenceFaceDependencies {
@@ -41,6 +55,16 @@ struct ReferenceFaceDependencies {
         targets[b] = HostFaceDependency{a, std::nullopt, false, true};
     }
 
+    // A one-way target whose edges pair, side by side, with the source's:
+    // square `target` against square `source` of separateSquares.
+    void addSquareTarget(int targetSquare, int sourceSquare)
+    {
+        HostFaceDependency d{squareFace(sourceSquare), std::nullopt};
+        for (int side = 0; side < 4; ++side)
+            d.edgePairs.push_back({squareEdge(sourceSquare, side), 1, squareEdge(targetSquare, side), 1});
+        targets[squareFace(targetSquare)] = d;
+    }
+
     void install(ReferenceHost& host) const;
 
     // Unit squares side by side along x (square i from x = 2 i), none
@@ -48,6 +72,9 @@ struct ReferenceFaceDependencies {
     // 201 + 4 i (bottom), 202 + 4 i (right), 203 + 4 i (top), 204 + 4 i
     // (left).
     static ReferenceGeometry separateSquares(int count);
+    // `count` unit squares at one place, over [0,1] x [0,1], numbered as
+    // separateSquares numbers them (a free coincident copy of square 0).
+    static ReferenceGeometry coincidentSquares(int count);
     static int squareFace(int i) { return 301 + i; }
     static int squareEdge(int i, int side) { return 201 + 4 * i + side; }
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ReferenceFaceDependencies.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceHostTables.h"
@@ -19,6 +20,11 @@ struct Installed {
     // Weld rows of the model's edges, answered from the model's install on.
     qorhost::ReferenceMeshAttributes attributes;
     qorhost::ReferenceMeshOptions options;
+    // Source/target dependencies of the model's faces (DependencySquares).
+    qorhost::ReferenceFaceDependencies dependencies;
+    // The face whose loops qorhostCNumFaceLoops and qorhostCFaceLoopEdges
+    // answer (the model's first face until another is selected).
+    size_t selectedFace = 0;
     // The services record of a driver started over the host's own supports.
     TYX::CaeQor::MeshGeomSupportServices services{};
 };
@@ -48,12 +54,22 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::cylinderVolume;
     else if (std::strcmp(name, "WeldRowSquare") == 0)
         make = &ReferenceGeometry::weldRowSquare;
+    const bool coincident = std::strcmp(name, "CoincidentSquares") == 0;
+    const bool dependencySquares = coincident || std::strcmp(name, "DependencySquares") == 0;
+    if (dependencySquares && !coincident)
+        make = [] { return qorhost::ReferenceFaceDependencies::separateSquares(2); };
+    if (coincident)
+        make = [] { return qorhost::ReferenceFaceDependencies::coincidentSquares(2); };
     if (make == nullptr || tables == nullptr)
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
     g_installed->model.install(g_installed->host);
     g_installed->attributes.install(g_installed->host);
+    if (dependencySquares) {
+        g_installed->dependencies.addSquareTarget(1, 0);
+        g_installed->dependencies.install(g_installed->host);
+    }
     qorhost::ReferenceMeshOptions& options = g_installed->options;
     options.elementShape = elementShape;
     options.faceElementType = elementShape;
@@ -68,16 +84,49 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
     return g_installed->model.faces().front().id;
 }
 
+namespace {
+
+const qorhost::ReferenceGeometry::Face& selectedFace()
+{
+    const auto& faces = g_installed->model.faces();
+    return faces[g_installed->selectedFace < faces.size() ? g_installed->selectedFace : 0];
+}
+
+}  // namespace
+
+extern "C" int qorhostCSelectFace(int faceId)
+{
+    if (!g_installed)
+        return -1;
+    const auto& faces = g_installed->model.faces();
+    for (size_t i = 0; i < faces.size(); ++i) {
+        if (faces[i].id == faceId) {
+            g_installed->selectedFace = i;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+extern "C" int qorhostCSetDependencyDuplicate(int duplicate)
+{
+    if (!g_installed || g_installed->dependencies.targets.empty())
+        return -1;
+    for (auto& [target, dependency] : g_installed->dependencies.targets)
+        dependency.duplicateMasterMesh = duplicate != 0;
+    return 0;
+}
+
 extern "C" int qorhostCNumFaceLoops(void)
 {
-    return g_installed ? static_cast<int>(g_installed->model.faces().front().loops.size()) : 0;
+    return g_installed ? static_cast<int>(selectedFace().loops.size()) : 0;
 }
 
 extern "C" int qorhostCFaceLoopEdges(int loop, int* edgeIds, int* senses, int capacity)
 {
     if (!g_installed || loop < 0 || loop >= qorhostCNumFaceLoops())
         return 0;
-    const qorhost::ReferenceGeometry::Loop& l = g_installed->model.faces().front().loops[static_cast<size_t>(loop)];
+    const qorhost::ReferenceGeometry::Loop& l = selectedFace().loops[static_cast<size_t>(loop)];
     const int n = static_cast<int>(l.edges.size());
     for (int i = 0; i < n && i < capacity; ++i) {
         edgeIds[i] = l.edges[static_cast<size_t>(i)];

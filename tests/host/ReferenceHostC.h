@@ -38,6 +38,18 @@ struct QorhostCTables {
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
                          struct QorhostCTables* tables);
+/* The model "DependencySquares": two unit squares two apart along x, faces
+ * 301 (edges 201 to 204: bottom, right, top, left) and 302 (edges 205 to
+ * 208), 302 a one-way target of 301 whose edges pair side by side with
+ * 301's, all senses +1, no coordinate-system transformation; the model
+ * "CoincidentSquares" the same with both squares over [0,1] x [0,1] (a free
+ * coincident copy).  The host's
+ * duplicate-master-mesh flag of its targets (non-zero: set); -1 without
+ * dependencies. */
+int qorhostCSetDependencyDuplicate(int duplicate);
+/* Makes the loop queries below answer for another face of the installed
+ * model; -1 for an unknown face. */
+int qorhostCSelectFace(int faceId);
 /* Loops of the installed face: their count; the edges of loop `loop` with
  * their senses (+1, -1) written to the arrays (up to `capacity`), answering
  * the edge count. */

@@ -61,19 +61,51 @@ public:
     // Warns about cyclic (edge both master and target) and one-to-many
     // target-edge definitions among the faces' records; true when none.
     bool checkFaceDependencies(const std::vector<IMeshFace*>& faces);
-    // Builds the current record's target mesh through source/target maps.
+    // Builds the current record's target mesh through source/target maps:
+    // 0, 1 for an unregistered face, 111 for an unmeshed master, else the
+    // first failing step's code.
     int buildSourceTargetMaps();
-    // Copies the master mesh of the current record onto its target face.
+    // Copies the master mesh of the current record onto its target face
+    // node for node; every non-zero result is reported.
     int DuplicateMasterMeshOntoTargetFace();
     // Fits the affine map carrying the master nodes of the node map onto
     // their targets; 0 when a transformation is available, else 1.
     int computeAffineTransformation();
+
+    // Steps of buildSourceTargetMaps, in their order.
+    int meshMasterSeamSlaveEdges();
+    int meshTargetSeamSlaveEdges();
+    // Gives every target edge nodes paired with its master edge's.
+    int discretizeTargetBoundary();
+    int copyEdgeDiscretizationFromMaster(IMeshEdge* master, IMeshEdge* target, bool reversed);
+    int mapFrozenEdgeNodes(IMeshEdge* master, IMeshEdge* target, bool reversed);
+    // The interior: triangle maps of both faces, node and element transfer.
+    int meshTargetTriangleMap();
+    int createMasterFaceTriangleMap();
+    int mapMasterNodes();
+    int mapMasterElements();
+    int mapQuadraticMidNodes();
+    void completeMasterElementMidNodes();
+    int remapMasterSlaveEdgeNodes();
+    int remapTargetSlaveEdgeNodes();
+    int markShortEdgesAtNodelessVertices();
+    // Moves the target nodes through the record's coordinate system.
+    int transformTargetNodes();
+
+    // Steps of DuplicateMasterMeshOntoTargetFace, in their order.
+    int ClearMasterSlaveEdges();
+    int CreateNodeMapOntoTargetBoundary();
+    int CopyEdgeDiscretizationToTarget(IMeshEdge* master, IMeshEdge* target, bool reversed);
+    int MapFrozenEdgeNodesToTarget(IMeshEdge* master, IMeshEdge* target, bool reversed);
+    int CopyInteriorNodesOntoTarget();
+    int MapMasterElementsOntoTarget();
 
     virtual ~qorSurfaceDependencyMesher();
 
 private:
     friend int queryDependencyAffineTransformation(qorSurfaceDependencyMesher*, double*, double*);
     friend int queryDependencyAffineTransformationErrors(qorSurfaceDependencyMesher*, double&, double&);
+    friend bool isDependencyTranslationOnly(qorSurfaceDependencyMesher*);
 
     qorSurfaceDependencyMesher() = default;
     qorSurfaceDependencyMesher(const qorSurfaceDependencyMesher&) = delete;
@@ -81,6 +113,11 @@ private:
 
     // The current record, or null.
     static const QOR_TzFaceDependency* currentRecord();
+    // The master edge of a target edge under the current record (reported
+    // and 271 thrown when the record pairs none).
+    IMeshEdge* queryMasterEdge(IMeshEdge* targetEdge, bool* reversed) const;
+    // Remaps the nodes of one face's slave edges onto the nodes they clone.
+    int remapSlaveEdgeNodes(IMeshFace* face, bool masterSide);
 
     NodeToNodeMap m_zMasterToTargetNodeMap;
     NodeToNodeMap m_zTargetToMasterNodeMap;
@@ -109,5 +146,8 @@ int queryDependencyAffineTransformation(qorSurfaceDependencyMesher* mesher, doub
 // number of points as above.
 int queryDependencyAffineTransformationErrors(qorSurfaceDependencyMesher* mesher, double& meanSquaredError,
                                               double& largestDistance);
+// Whether the last affine fit is the translation alone (its matrix is then
+// not to be applied).
+bool isDependencyTranslationOnly(qorSurfaceDependencyMesher* mesher);
 
 #endif

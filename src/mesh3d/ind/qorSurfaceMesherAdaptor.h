@@ -96,6 +96,17 @@ void collectFaceDependencies(int count, IMeshFace** faces, std::vector<IMeshFace
                              std::vector<IMeshEdge*>& asleepEdges);
 // ---- end of group S
 
+// Free coincident dependencies (a record asking for a duplicate): the side
+// that carries the mesh handed over through mating must be the target.
+// Swaps master and target of the record, face ids and every edge pair.
+void reverseFaceDependency(QOR_TzFaceDependency& dependency);
+// Reverses the record (and swaps the two faces with it) so that the master
+// is the side to be meshed; throws std::logic_error for an ambiguous record.
+void orientFreeCoincidentDependency(IMeshFace*& master, IMeshFace*& target, QOR_TzFaceDependency& dependency);
+// Drops the frozen-through-mating state of the two faces' edges so that the
+// master can be meshed and the target rebuilt from it.
+void resetFrozenThruMatingEdges(IMeshFace* master, IMeshFace* target);
+
 }  // namespace qorSurfaceMesherAdaptor
 
 // --- group R: mid-side nodes and support steps of the face meshing ---

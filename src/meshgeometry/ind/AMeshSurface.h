@@ -263,6 +263,7 @@ public:
 
     // Host face flags and the frozen mesh.
     bool isMatingSwapAllowed() override;
+    bool isFrozenThroughMating() override { return false; }
     bool isMeshed() override;
     int queryNumFrozenNodes() override;
     int getFrozenNodes(int* ids, double* xyz) override;

@@ -170,6 +170,7 @@ public:
     void releaseTreatAsFrozen() override;
     bool isFrozenStateOverridden() override;
     bool isMatingSwapAllowed() override;
+    bool isFrozenThroughMating() override { return false; }
     bool isMeshed() override;
     int queryNumFrozenNodes() override;
     int getFrozenNodes(int* /*ids*/, double* /*xyz*/) override;

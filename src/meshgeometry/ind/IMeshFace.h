@@ -233,6 +233,9 @@ public:
 
     // Host face flags and the frozen mesh.
     virtual bool isMatingSwapAllowed() = 0;
+    // Whether the face's mesh came from the host through mating; the host
+    // face support has no such question, so every face answers false.
+    virtual bool isFrozenThroughMating() = 0;
     virtual bool isMeshed() = 0;
     virtual int queryNumFrozenNodes() = 0;
     virtual int getFrozenNodes(int* /*ids*/, double* /*xyz*/) = 0;
