@@ -64,7 +64,7 @@ int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<M
     int iSplit = 0;
     splitNodesByKind(zNodes, &zInterior, nullptr, &iSplit);
     return qor_cleanmesh(request->iFaceId, request->iInnerLoopCount + 1, result->pzLoops,
-                         request->iTrianglesAllowed, request->pfSizeFunction, zInterior, zElements, outNodes,
+                         request->iTrianglesAllowed, planarSizeFunction(request), zInterior, zElements, outNodes,
                          outElements);
 }
 
