@@ -53,7 +53,7 @@ double planarUnitScaleOf(int n, const double* u, const double* v)
     // Faces of about the size the tolerances were written for keep their
     // arithmetic unchanged.
     const int exponent = std::ilogb(extent);
-    if (exponent >= -4 && exponent <= 6)
+    if (exponent >= -4 && exponent <= 9)
         return 1.0;
     return std::ldexp(1.0, -exponent);
 }

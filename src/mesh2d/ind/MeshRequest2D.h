@@ -176,7 +176,7 @@ struct MeshResult2D {
 };
 
 // The unit scale of a face whose outer loop spans the n points (u, v): 1
-// when its extent lies within [2^-4, 2^7) (or is not a positive finite
+// when its extent lies within [2^-4, 2^10) (or is not a positive finite
 // number), else the power of two that brings the extent into [1, 2).
 double planarUnitScaleOf(int n, const double* u, const double* v);
 // The request's size function as the generators call it, with planar
