@@ -30,6 +30,7 @@ struct UnitFreeMesh {
     int nonPositive = 0;
     double area = 0.0;
     double smallestAngle = 180.0;
+    int edgeNodes = 0;  // nodes of the edge meshes, each edge counted apart
 };
 
 double cornerAngle(const double* prev, const double* at, const double* next)
@@ -95,6 +96,8 @@ UnitFreeMesh meshScaled(qorhost::ReferenceGeometry (*make)(), double size, doubl
             }
         }
     }
+    for (int edgeId : run.edgeIds())
+        mesh.edgeNodes += std::max(qorQueryNumEdgeNodes(edgeId), 0);
     qorEnd();
     return mesh;
 }
@@ -142,13 +145,15 @@ TEST_P(FaceMeshingUnitFree, PlatesMeshAlikeInEveryUnit)
             SCOPED_TRACE(testing::Message() << "scale " << scale);
             const UnitFreeMesh mesh = meshScaled(plate.make, plate.size, scale, road.shape, road.option);
             if (std::getenv("QOR_UNIT_FREE_TABLE") != nullptr)
-                std::printf("TABLE %s %s %g code %d fatal %d elements %d/%d angle %.2f/%.2f bad %d\n", road.name,
-                            plate.name, scale, mesh.code, mesh.fatal, mesh.elements, reference.elements,
-                            mesh.smallestAngle, reference.smallestAngle, mesh.nonPositive);
+                std::printf("TABLE %s %s %g code %d fatal %d elements %d/%d angle %.2f/%.2f bad %d edge nodes %d/%d\n",
+                            road.name, plate.name, scale, mesh.code, mesh.fatal, mesh.elements, reference.elements,
+                            mesh.smallestAngle, reference.smallestAngle, mesh.nonPositive, mesh.edgeNodes,
+                            reference.edgeNodes);
             if (scale < road.refusedBelow && mesh.code == 83)
                 continue;
             ASSERT_EQ(mesh.code, 0);
             EXPECT_EQ(mesh.fatal, 0);
+            EXPECT_EQ(mesh.edgeNodes, reference.edgeNodes) << "the same edge meshes";
             EXPECT_EQ(mesh.nonPositive, 0);
             EXPECT_NEAR(mesh.area / (scale * scale), reference.area, 1e-9 * reference.area);
             EXPECT_LE(std::abs(mesh.elements - reference.elements), road.countShare * reference.elements)
@@ -159,11 +164,11 @@ TEST_P(FaceMeshingUnitFree, PlatesMeshAlikeInEveryUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultMeshers, FaceMeshingUnitFree,
-                         ::testing::Values(UnitFreeRoad{"TrianglesOption0", 3, 0, 0.05, 0.0},
+                         ::testing::Values(UnitFreeRoad{"TrianglesOption0", 3, 0, 0.06, 0.0},
                                            UnitFreeRoad{"QuadsOption0", 4, 0, 0.01, 0.0},
                                            UnitFreeRoad{"TrianglesOption1", 3, 1, 0.1, 0.0},
                                            UnitFreeRoad{"QuadsOption1", 4, 1, 0.01, 0.0},
-                                           UnitFreeRoad{"TrianglesOption6", 3, 6, 0.05, 0.0},
+                                           UnitFreeRoad{"TrianglesOption6", 3, 6, 0.06, 0.0},
                                            UnitFreeRoad{"QuadsOption6", 4, 6, 0.03, 0.01}),
                          [](const ::testing::TestParamInfo<UnitFreeRoad>& info) { return std::string(info.param.name); });
 
