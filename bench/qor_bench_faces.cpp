@@ -31,8 +31,13 @@
 //   <face> size <h> quad | ours option 1 <n> elems <q>% quads min quad <a> deg <r> elem/s count/target <c>
 //     | ours option 6 ... | gmsh ... | ratio <ours option 1 / gmsh in elem/s>
 // where the target count is area / h^2 (the face's own size map sets the
-// element size inside the face in this mode).  Nothing is asserted; a
-// failed run prints its code and goes on.
+// element size inside the face in this mode).  Last, the plate with a
+// square hole in the host's default settings (2-D mesher option 0,
+// triangles, size 1) scaled with its size by 1e-6, 1 and 1e6: the wall time
+// of qorInit and qorMeshFaces (face loading and meshing), the best of three
+// runs, and the largest over the smallest:
+//   PlateWithSquareHole unit scale | 1e-06 <T> s <n> tris | 1 ... | 1e+06 ... | largest/smallest <r>
+// Nothing is asserted; a failed run prints its code and goes on.
 #include <gmsh.h>
 
 #include <algorithm>
@@ -359,6 +364,62 @@ void print(const char* who, const Figures& f)
 
 }  // namespace
 
+// The plate with a square hole scaled by `scale` (its size too) in the
+// host's default settings: the best wall time of three runs of qorInit and
+// qorMeshFaces, and the triangle count; a negative time when a run failed.
+double unitScaleRun(double scale, long* elements)
+{
+    double best = -1.0;
+    for (int run = 0; run < 3; ++run) {
+        qorhost::ReferenceHost host;
+        const ReferenceGeometry model = ReferenceGeometry::squarePlateWithSquareHole().scaled(scale);
+        model.install(host);
+        qorhost::ReferenceMeshOptions options;
+        options.elementShape = 3;
+        options.mesherOption = 0;
+        options.defaultFaceSize = scale;
+        options.install(host);
+        const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+        int faceId = model.faces().front().id;
+        const Clock::time_point start = Clock::now();
+        const int init = qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace,
+                                 &t.patch, &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug,
+                                 &t.element, &t.meshOptions, &t.hybridMesher, &t.blOptions, nullptr, nullptr, nullptr);
+        const int code = init == 0 ? qorMeshFaces(1, &faceId) : init;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        *elements = code == 0 ? qorQueryNumFaceElements(faceId) : 0;
+        qorEnd();
+        if (code != 0) {
+            std::printf(" | scale %g failed with %d", scale, code);
+            return -1.0;
+        }
+        best = best < 0.0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+void printUnitScaleLine()
+{
+    std::printf("%-22s unit scale", "PlateWithSquareHole");
+    double smallest = 0.0, largest = 0.0;
+    bool ok = true;
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        long elements = 0;
+        const double seconds = unitScaleRun(scale, &elements);
+        if (seconds < 0.0) {
+            ok = false;
+            continue;
+        }
+        std::printf(" | %g %.3f s %ld tris", scale, seconds, elements);
+        smallest = smallest == 0.0 ? seconds : std::min(smallest, seconds);
+        largest = std::max(largest, seconds);
+    }
+    if (ok && smallest > 0.0)
+        std::printf(" | largest/smallest %.2f", largest / smallest);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 int main()
 {
     gmsh::initialize(0, nullptr, false);
@@ -456,6 +517,7 @@ int main()
             std::printf("\n");
             std::fflush(stdout);
         }
+    printUnitScaleLine();
     gmsh::finalize();
     return 0;
 }

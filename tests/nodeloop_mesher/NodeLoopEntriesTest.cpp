@@ -292,5 +292,56 @@ TEST_F(NodeLoopEntries, ScaledRegionsMeshAndAnUnreadableCoordinateFails)
     EXPECT_EQ(qorQueryNumLoopFamilyElements(50), 0);
 }
 
+// A 10 x 10 square whose loop spacing is up to twenty times the element
+// size asked for, in triangles and in quadrilaterals: the split lines take
+// the points their sizes ask for (no split-point cap, 13027, stops the
+// request); a mesh made has every element about +z and their areas sum to
+// the square's.  Still open: at sizes of a tenth of the spacing (and at
+// 0.05 with spacing 0.25) the quadrilateral sub-mesher cuts the last corner
+// region, whose two boundary sides are single segments several sizes long,
+// into ever thinner slivers until no split line is left (63); those
+// requests expect 63.
+TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
+{
+    struct Grading {
+        double spacing;
+        double size;
+        bool meshes;  // false: still 63 (see above)
+    };
+    const Grading gradings[] = {{1.0, 0.25, true}, {1.0, 0.1, false}, {1.0, 0.05, false}, {0.25, 0.05, false}};
+    int id = 60;
+    for (const int type : {3, 4}) {
+        for (const Grading& g : gradings) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " spacing " << g.spacing << " size " << g.size);
+            ++id;
+            std::vector<int> ids;
+            std::vector<double> points;
+            const int perSide = static_cast<int>(std::lround(10.0 / g.spacing));
+            for (const auto& p : qorhost::loopregions::squareRing(0.0, 10.0, perSide, true)) {
+                ids.push_back(100000 * id + static_cast<int>(ids.size()) + 1);
+                points.insert(points.end(), {p[0], p[1], 0.0});
+            }
+            int count = static_cast<int>(ids.size());
+            const int code = qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, g.size, type, 1);
+            if (!g.meshes) {
+                EXPECT_EQ(code, 63);
+                continue;
+            }
+            ASSERT_EQ(code, 0);
+            const LoopFamilyMesh mesh = readLoopFamily(id);
+            ASSERT_FALSE(mesh.elements.empty());
+            double total = 0.0;
+            int notPositive = 0;
+            for (const std::vector<int>& element : mesh.elements) {
+                const std::array<double, 3> area = areaVector(mesh, element);
+                notPositive += area[2] > 0.0 ? 0 : 1;
+                total += area[2];
+            }
+            EXPECT_EQ(notPositive, 0);
+            EXPECT_NEAR(total, 100.0, 1e-6);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nlmesher

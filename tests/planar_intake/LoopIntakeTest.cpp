@@ -674,6 +674,62 @@ TEST_F(PlanarIntakeTest, SizeSamplesAreCopiedOnce)
     EXPECT_EQ(request().pzSizeSamples->iStandalone, 1);
 }
 
+// A face in another unit is taken at a power-of-two unit scale chosen from
+// its outer loop's extent: every coordinate and size is the caller's times
+// the scale (exactly), whether it came before the outer loop or after; the
+// tolerances of intake (orientation, the touch of a doubled line, in model
+// units) mean the same as at scale 1.  A face of extent 10 keeps scale 1.
+TEST_F(PlanarIntakeTest, AFaceInAnotherUnitIsTakenAtAPowerOfTwoScale)
+{
+    ASSERT_EQ(generator->setNumInnerLoops(1), 0);
+    EXPECT_EQ(request().dUnitScale, 1.0);
+    Loop outer = loop(kHexagon);
+    ASSERT_EQ(setOuter(*generator, outer), 0);
+    EXPECT_EQ(request().dUnitScale, 1.0) << "extent 10";
+
+    for (const double unit : {1e-5, 1e5}) {
+        SCOPED_TRACE(unit);
+        generator = freshGenerator();
+        const double size = 0.5 * unit;
+        ASSERT_EQ(generator->setElementShape(3, &size), 0);
+        ASSERT_EQ(generator->setNumInnerLoops(1), 0);
+        // Clockwise: its area (1e-8 at unit 1e-5) is far below the area
+        // tolerance in model units, not in planar ones.
+        std::vector<std::array<double, 2>> points;
+        for (const auto& p : kClockwiseSquare)
+            points.push_back({p[0] * unit, p[1] * unit});
+        Loop square = loop(points);
+        for (double& s : square.sizes)
+            s *= unit;
+        ASSERT_EQ(setOuter(*generator, square), 0);
+        const double scale = request().dUnitScale;
+        int exponent = 0;
+        EXPECT_EQ(std::frexp(scale, &exponent), 0.5) << "a power of two";
+        EXPECT_GE(10.0 * unit * scale, 1.0);
+        EXPECT_LT(10.0 * unit * scale, 2.0);
+        EXPECT_EQ(us(), (std::vector<double>{0, 10 * unit * scale, 10 * unit * scale, 0})) << "turned round";
+        EXPECT_EQ(request().pdSizes[1], 4 * unit * scale);
+        EXPECT_EQ(request().dElementSize, size * scale);
+        const double later = 0.25 * unit;
+        ASSERT_EQ(generator->setElementShape(3, &later), 0);
+        EXPECT_EQ(request().dElementSize, later * scale);
+        const int n = 1;
+        double su[1] = {5 * unit}, sv[1] = {5 * unit}, sValue[1] = {unit};
+        ASSERT_EQ(generator->setSizeSamples(&n, su, sv, sValue), 0);
+        EXPECT_EQ(request().pzSizeSamples->pdU[0], su[0] * scale);
+        EXPECT_EQ(request().pzSizeSamples->pdValues[0], unit * scale);
+        // A doubled line whose tip lies 0.05 units off the top side touches
+        // it within 0.1 units.
+        std::vector<std::array<double, 2>> line;
+        for (const auto& p : std::vector<std::array<double, 2>>{{5, 10.05}, {5, 8}, {5, 6}, {5, 4}, {5, 6}, {5, 8}})
+            line.push_back({p[0] * unit, p[1] * unit});
+        Loop doubled = loop(line);
+        ASSERT_EQ(addDoubled(doubled, 0.1 * unit), 0);
+        EXPECT_EQ(request().iInnerLoopCount, 0) << "spliced into the outer loop";
+        EXPECT_EQ(count(), 11);
+    }
+}
+
 class SingleNodeInnerLoopsTest : public ::testing::Test {
 protected:
     void SetUp() override { initMesh2DContext(&context); }

@@ -260,6 +260,7 @@ const ExpectedText s_azExpected[] = {
     {314, "Shell thickening failure - Invalid input or internal error"},
     {320, "Refused while a library operation is in progress"},
     {321, "Internal error - unexpected exception in the library"},
+    {13027, "Split line needs more points than its region allows, or ends outside it"},
 };
 
 std::string decode(int iCode)
@@ -278,8 +279,8 @@ protected:
 
 TEST_F(ErrorText, EveryCodeDecodesToItsText)
 {
-    ASSERT_EQ(std::size(s_azExpected), 245u);
-    ASSERT_EQ(qorErrorTextTableSize(), 245u);
+    ASSERT_EQ(std::size(s_azExpected), 246u);
+    ASSERT_EQ(qorErrorTextTableSize(), 246u);
     for (const auto& zRow : s_azExpected)
         EXPECT_EQ(decode(zRow.iCode), zRow.psText) << "code " << zRow.iCode;
 }

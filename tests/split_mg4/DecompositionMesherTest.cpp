@@ -8,6 +8,7 @@
 
 #include "DecompositionMesher.h"
 #include "SplitLineChoice.h"
+#include "SplitLineSizing.h"
 #include "SplitRegionArrays.h"
 
 using qorhost::SplitRegion;
@@ -70,17 +71,35 @@ TEST_F(DecompositionMesherTest, BeyondTheDepthLimitNothingIsMeshed)
     EXPECT_EQ(ctx.recursionCalls, 1);
 }
 
-TEST_F(DecompositionMesherTest, TooManyLinePointsLeave13027)
+TEST_F(DecompositionMesherTest, LinesGradedFinerThanTheRegionTakeTheirPoints)
 {
-    // 16 points: room for max(2n + 2, 100) - 2 = 98 line points; sizes of
-    // 0.005 ask for about 200 on the unit line from the reflex corner.
-    SplitRegion r = lPlate(0.5, 0.005);
+    // 16 points: max(2n + 2, 100) - 2 = 98 line points; sizes of 0.009 ask
+    // for about 110 on the unit line from the reflex corner.  The line
+    // takes them (twice the points its smallest size asks for are allowed)
+    // and the region meshes.
+    SplitRegion r = lPlate(0.5, 0.009);
     loadRegion(r, 3);
     int error = -1;
     EXPECT_EQ(mesh(r, &error), 0);
-    EXPECT_EQ(error, 13027);
-    EXPECT_TRUE(newNodes().empty());
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(newNodes().empty());
     EXPECT_EQ(ctx.recursionDepth, 0);
+}
+
+// The most points a split line may take: the region's own room, raised to
+// twice what the line's length asks for at the smallest positive size (of
+// the region's points and the element size), within 10^7.
+TEST(SplitLinePointLimit, FollowsTheSmallestSize)
+{
+    const double sizes[4] = {0.5, 0.25, 0.0, std::numeric_limits<double>::quiet_NaN()};
+    EXPECT_EQ(splitLinePointLimit(16, nullptr, 0.0, 1.0), 98);
+    EXPECT_EQ(splitLinePointLimit(60, nullptr, 0.0, 1.0), 120);
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 0.0, 1.0), 98) << "the region's room is larger";
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 0.0, 100.0), 800) << "2 x 100 / 0.25";
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 0.1, 100.0), 2000) << "the element size is smaller";
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 1e-12, 100.0), 10000000);
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 0.1, std::numeric_limits<double>::quiet_NaN()), 98);
+    EXPECT_EQ(splitLinePointLimit(4, sizes, 0.1, -1.0), 98);
 }
 
 TEST_F(DecompositionMesherTest, RaisedCodeIsWrittenToTheSlot)

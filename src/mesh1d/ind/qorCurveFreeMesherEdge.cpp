@@ -119,6 +119,20 @@ void deleteUnusedOwnNodes(IMeshEdge* edge)
     }
 }
 
+
+// The smallest arc length is meant for parts of size about 1: an edge
+// whose own size (else its faces' mean size) is finer than 1 takes it in
+// proportion, so that a model in another unit keeps its edges.
+double minArcLengthOfEdge(IMeshEdge* edge)
+{
+    double size = edge->queryElementSize();
+    if (!(size > 0.0)) {
+        double faceSize = 0.0;
+        edge->queryMeanFaceSize(&faceSize);
+        size = faceSize;
+    }
+    return size > 0.0 && size < 1.0 ? kMinArcLength * size : kMinArcLength;
+}
 }  // namespace
 
 qorCurveFreeMesher* qorCurveFreeMesher::getInstance()
@@ -286,7 +300,7 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge)
         const double arcLength = edge->queryLength();
         if (isLyingLength(arcLength))
             throw badInput(edge, kMeshTag, "arc length", arcLength);
-        if (arcLength <= kMinArcLength)
+        if (arcLength <= minArcLengthOfEdge(edge))
             throw 38;
         // The host's own record of the edge: a count or a size it cannot mean
         // fails the edge rather than leaving it to a default.

@@ -383,6 +383,20 @@ int collapseTinySectionEdge(IMeshEdge* edge, const SectionPoints& points, double
     return 0;
 }
 
+
+// The smallest arc length is meant for parts of size about 1: an edge
+// whose own size (else its faces' mean size) is finer than 1 takes it in
+// proportion, so that a model in another unit keeps its edges.
+double minArcLengthOfSections(IMeshEdge* edge)
+{
+    double size = edge->queryElementSize();
+    if (!(size > 0.0)) {
+        double faceSize = 0.0;
+        edge->queryMeanFaceSize(&faceSize);
+        size = faceSize;
+    }
+    return size > 0.0 && size < 1.0 ? kMinArcLength * size : kMinArcLength;
+}
 }  // namespace
 
 int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSection>& sections)
@@ -404,7 +418,7 @@ int qorCurveFreeMesher::mesh(IMeshEdge* edge, const std::vector<QOR_TzEdgeSectio
         const double arcLength = edge->queryLength();
         if (isLyingLength(arcLength))
             throw badInput(edge, kMeshTag, "arc length", arcLength);
-        if (arcLength <= kMinArcLength)
+        if (arcLength <= minArcLengthOfSections(edge))
             throw 38;
 
         // Reference size: the edge's own, else the mean size of its faces.

@@ -151,7 +151,7 @@ int A2DMeshGeneration::setElementShape(int shape, const double* size)
         return reportFailure(kUnsupportedElementType);
     m_pzRequest->iElementShape = shape;
     if (size != nullptr)
-        m_pzRequest->dElementSize = *size;
+        m_pzRequest->dElementSize = *size * m_pzRequest->dUnitScale;
     return 0;
 }
 
@@ -200,8 +200,9 @@ void A2DMeshGeneration::setHoleRowRecord(int loop, int rowsAsked, double value1,
         return;
     HoleRowRecord& record = m_pzRequest->pzHoleRowRecords[loop];
     record.iFlag = rowsAsked == 0 ? 2 : 1;
-    record.dValue1 = value1;
-    record.dValue2 = value2;
+    // The loop's length, and the host value when it is one (second switch).
+    record.dValue1 = secondSwitch != 0 ? value1 * m_pzRequest->dUnitScale : value1;
+    record.dValue2 = value2 * m_pzRequest->dUnitScale;
     record.iRowsAsked = rowsAsked;
     record.iRowsDone = 0;
     record.iFirstSwitch = firstSwitch;
@@ -247,8 +248,9 @@ void A2DMeshGeneration::setWeldRowBand(int index, int kind, int faceId, int endM
     if (m_pzRequest == nullptr || m_pzRequest->pzWeldRowBands == nullptr || index < 0 ||
         index >= m_pzRequest->iWeldRowBandsCreated)
         return;
-    fillBand(m_pzRequest->pzWeldRowBands[index], kind, faceId, endMode, markingSwitch, rowsWanted, elementSize,
-             bandWidth, chainLength, chain);
+    const double s = m_pzRequest->dUnitScale;
+    fillBand(m_pzRequest->pzWeldRowBands[index], kind, faceId, endMode, markingSwitch, rowsWanted, s * elementSize,
+             s * bandWidth, chainLength, chain);
     m_pzRequest->iRowRequestMark = 1;
 }
 
@@ -290,8 +292,8 @@ int A2DMeshGeneration::queryWeldRowBands(int kind, int faceId, int* indices, Pav
             copy.iKind = band.iKind;
             copy.iFaceId = band.iFaceId;
             copy.iEndMode = band.iEndMode;
-            copy.dElementSize = band.dElementSize;
-            copy.dBandWidth = band.dBandWidth;
+            copy.dElementSize = band.dElementSize / m_pzRequest->dUnitScale;
+            copy.dBandWidth = band.dBandWidth / m_pzRequest->dUnitScale;
             copy.iRowsWanted = band.iRowsWanted;
             copy.iRowsDone = band.iRowsDone;
         }
@@ -342,7 +344,9 @@ void A2DMeshGeneration::setSizedRowBand(int index, int faceId, int endMode, int 
         index >= m_pzRequest->iSizedRowBandsCreated)
         return;
     PaveRowBand& band = m_pzRequest->pzSizedRowBands[index];
-    fillBand(band, 0, faceId, endMode, band.iMarkingSwitch, rowsWanted, elementSize, bandWidth, chainLength, chain);
+    const double s = m_pzRequest->dUnitScale;
+    fillBand(band, 0, faceId, endMode, band.iMarkingSwitch, rowsWanted, s * elementSize, s * bandWidth, chainLength,
+             chain);
     m_pzRequest->iRowRequestMark = 1;
 }
 
@@ -408,9 +412,11 @@ int A2DMeshGeneration::queryNodes(const int* n, const int* first, double* uv)
     if (uv == nullptr || m_pzResult->pzNodes == nullptr || !withinRange(*n, *first, m_pzResult->iNodeCount))
         return 1;
     const MeshNode2D* node = m_pzResult->pzNodes + (*first - 1);
+    // Back to the caller's unit.
+    const double s = unitScale();
     for (int k = 0; k < *n; ++k) {
-        uv[2 * k] = node[k].u;
-        uv[2 * k + 1] = node[k].v;
+        uv[2 * k] = node[k].u / s;
+        uv[2 * k + 1] = node[k].v / s;
     }
     return 0;
 }
@@ -448,8 +454,9 @@ int A2DMeshGeneration::setNodeGradings(const int* n, const double* sizes)
         return 0;
     if (sizes == nullptr || m_pzResult->pzNodes == nullptr || *n > m_pzResult->iNodeCount)
         return 1;
+    const double s = unitScale();
     for (int k = 0; k < *n; ++k)
-        m_pzResult->pzNodes[k].size = sizes[k];
+        m_pzResult->pzNodes[k].size = s * sizes[k];
     return 0;
 }
 
@@ -464,8 +471,9 @@ int A2DMeshGeneration::queryNodeGradings(const int* n, const int* first, double*
     if (sizes == nullptr || m_pzResult->pzNodes == nullptr || !withinRange(*n, *first, m_pzResult->iNodeCount))
         return 1;
     const MeshNode2D* node = m_pzResult->pzNodes + (*first - 1);
+    const double s = unitScale();
     for (int k = 0; k < *n; ++k)
-        sizes[k] = node[k].size;
+        sizes[k] = node[k].size / s;
     return 0;
 }
 
@@ -560,7 +568,7 @@ QOR_REQUEST_SET_VALUE(setTemplateFlag2, byTemplateFlag2, int, static_cast<uint8_
 QOR_REQUEST_QUERY(queryTemplateFlag2, m_pzRequest->byTemplateFlag2)
 QOR_REQUEST_SET_VALUE(setMapKind, iMapKind, int, value)
 QOR_REQUEST_SET_VALUE(setNodeLoopFlag, iNodeLoopFlag, int, value)
-QOR_REQUEST_SET_VALUE(setReferenceSize, dReferenceSize, double, value)
+QOR_REQUEST_SET_VALUE(setReferenceSize, dReferenceSize, double, value * m_pzRequest->dUnitScale)
 QOR_REQUEST_SET_VALUE(setSmoothingSurface, pvSmoothingSurface, void*, value)
 
 #undef QOR_REQUEST_SET
@@ -577,8 +585,8 @@ void A2DMeshGeneration::setCornerPoints(int count, const double* first, const do
     if (first == nullptr || second == nullptr)
         return;
     for (int i = 0; i < kept; ++i) {
-        m_pzRequest->adCornerPoints[i][0] = first[i];
-        m_pzRequest->adCornerPoints[i][1] = second[i];
+        m_pzRequest->adCornerPoints[i][0] = first[i] * m_pzRequest->dUnitScale;
+        m_pzRequest->adCornerPoints[i][1] = second[i] * m_pzRequest->dUnitScale;
     }
 }
 

@@ -190,6 +190,8 @@ public:
 protected:
     // Reports a failure code of the interface as a warning for the face; answers the code.
     int reportFailure(int code);
+    // Planar coordinates over the caller's (see MeshRequest2D::dUnitScale).
+    double unitScale() const { return m_pzRequest != nullptr ? m_pzRequest->dUnitScale : 1.0; }
 
     MeshRequest2D* m_pzRequest = nullptr;
     MeshResult2D* m_pzResult = nullptr;

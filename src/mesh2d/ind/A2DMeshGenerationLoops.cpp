@@ -88,19 +88,85 @@ GeneratorNodeMap& nodeMapOf(MeshRequest2D& request)
     return *request.pzNodeMap;
 }
 
+// Whether the loop turns counter-clockwise, its area's tolerance applied in
+// planar coordinates (the caller's times `scale`).
+bool isLoopCCW(int n, const double* u, const double* v, double scale)
+{
+    if (scale == 1.0)
+        return mutIsPolygonCCW(n, u, v);
+    std::vector<double> su(u, u + n), sv(v, v + n);
+    for (int i = 0; i < n; ++i) {
+        su[static_cast<std::size_t>(i)] *= scale;
+        sv[static_cast<std::size_t>(i)] *= scale;
+    }
+    return mutIsPolygonCCW(n, su.data(), sv.data());
+}
+
 // Orients a loop counter-clockwise in place (vertex 0 stays first).  The
 // node objects are not the caller's to reorder: they are copied into
 // `ordered` and follow the reversal there, so that each position keeps its
 // own node.
-void orientLoop(int n, double* u, double* v, double* sizes, INode* const* nodes, std::vector<INode*>& ordered)
+void orientLoop(int n, double* u, double* v, double* sizes, INode* const* nodes, std::vector<INode*>& ordered,
+                double scale)
 {
     if (nodes != nullptr)
         ordered.assign(nodes, nodes + n);
-    if (n < 2 || mutIsPolygonCCW(n, u, v))
+    if (n < 2 || isLoopCCW(n, u, v, scale))
         return;
-    mutOrientPolygonCCW(n, nullptr, u, v, sizes);
+    if (scale == 1.0)
+        mutOrientPolygonCCW(n, nullptr, u, v, sizes);
+    else
+        mutReversePolygon(n, nullptr, u, v, sizes);
     if (nodes != nullptr)
         std::reverse(ordered.begin() + 1, ordered.end());
+}
+
+// Multiplies positions first .. first + n - 1 of the request's node arrays
+// by the unit scale.
+void scaleLoopEntries(MeshRequest2D& request, int first, int n, double scale)
+{
+    if (scale == 1.0)
+        return;
+    for (int i = first; i < first + n; ++i) {
+        request.pdU[i] *= scale;
+        request.pdV[i] *= scale;
+        request.pdSizes[i] *= scale;
+    }
+}
+
+// The lengths a caller may set before the outer loop arrives, brought to
+// the unit scale chosen at its intake.
+void scaleEarlierLengths(MeshRequest2D& request, double scale)
+{
+    if (scale == 1.0)
+        return;
+    request.dElementSize *= scale;
+    request.dReferenceSize *= scale;
+    for (auto& corner : request.adCornerPoints) {
+        corner[0] *= scale;
+        corner[1] *= scale;
+    }
+    if (request.pzSizeSamples != nullptr) {
+        for (int i = 0; i < request.pzSizeSamples->iCount; ++i) {
+            request.pzSizeSamples->pdU[i] *= scale;
+            request.pzSizeSamples->pdV[i] *= scale;
+            request.pzSizeSamples->pdValues[i] *= scale;
+        }
+    }
+    for (int k = 0; request.pzHoleRowRecords != nullptr && k < request.iHoleRowRecordsCreated; ++k) {
+        HoleRowRecord& record = request.pzHoleRowRecords[k];
+        record.dValue2 *= scale;
+        if (record.bySecondSwitch != 0)
+            record.dValue1 *= scale;
+    }
+    for (int k = 0; request.pzWeldRowBands != nullptr && k < request.iWeldRowBandsCreated; ++k) {
+        request.pzWeldRowBands[k].dElementSize *= scale;
+        request.pzWeldRowBands[k].dBandWidth *= scale;
+    }
+    for (int k = 0; request.pzSizedRowBands != nullptr && k < request.iSizedRowBandsCreated; ++k) {
+        request.pzSizedRowBands[k].dElementSize *= scale;
+        request.pzSizedRowBands[k].dBandWidth *= scale;
+    }
 }
 
 // Numbers a loop's nodes into ids[0 .. n-1]: a node whose host id occurred
@@ -199,6 +265,13 @@ void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, in
         alignas(8) unsigned char record[kPointEntityRecordSize] = {};
         qorOptionCache::queryEntityRecord(entityId, record);
         MeshPointRowRequest rows = readPointRowRequest(record);
+        // The host's size, radius and row depths in planar units.
+        const double scale = request.dUnitScale;
+        size *= scale;
+        radius *= scale;
+        rows.dTotalDepth *= scale;
+        for (double& rowSize : rows.adRowSizes)
+            rowSize *= scale;
         fillUnsetRowSizes(rows);
         writePointRowRequest(rows, record);
         if (registerAtNode(request, node, entityId, u, v, size, radius, record))
@@ -211,7 +284,8 @@ void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, in
         if (softPoint != nullptr && softPoint->queryKind() == kSizedSoftPointKind) {
             // A soft point keeps a size but no radius.
             const unsigned char record[kPointEntityRecordSize] = {};
-            if (registerAtNode(request, node, softPointId, u, v, softPoint->querySize(), 0.0, record))
+            if (registerAtNode(request, node, softPointId, u, v, request.dUnitScale * softPoint->querySize(), 0.0,
+                               record))
                 request.bySizedPointMark = 1;
             request.iCountedPointMark = 0;
         }
@@ -219,8 +293,10 @@ void registerInteriorPoint(MeshRequest2D& request, INode* node, int entityId, in
 }
 
 // The body of addInnerLoop; answers 0 or fails.
+// The loop comes in the caller's unit times `intakeScale` (the request's
+// unit scale, or 1 for a loop already in planar units).
 int enterInnerLoop(MeshRequest2D& request, int n, INode* const* nodes, double* u, double* v, double* sizes,
-                   int entityId, int softPointId, bool keepOrientation, unsigned char loopFlag)
+                   int entityId, int softPointId, bool keepOrientation, unsigned char loopFlag, double intakeScale)
 {
     if (request.iLoopsEntered < 1 || n < 1 || u == nullptr || v == nullptr)
         return 1;
@@ -232,7 +308,7 @@ int enterInnerLoop(MeshRequest2D& request, int n, INode* const* nodes, double* u
         if (nodes != nullptr)
             ordered.assign(nodes, nodes + n);
     } else {
-        orientLoop(n, u, v, sizes, nodes, ordered);
+        orientLoop(n, u, v, sizes, nodes, ordered, intakeScale);
     }
     const int g = request.iBoundaryNodeCount;
     if (static_cast<long long>(g) + n > std::numeric_limits<int32_t>::max() / 3)
@@ -266,6 +342,7 @@ int enterInnerLoop(MeshRequest2D& request, int n, INode* const* nodes, double* u
         std::memcpy(request.pdSizes + g, sizes, static_cast<std::size_t>(n) * sizeof(double));
     else
         std::fill(request.pdSizes + g, request.pdSizes + h, 0.0);
+    scaleLoopEntries(request, g, n, intakeScale);
 
     if (nodes != nullptr) {
         numberLoopNodes(request, n, ordered.data(), request.piNodeIds + g);
@@ -552,8 +629,10 @@ int A2DMeshGeneration::setOuterLoop(int n, INode* const* nodes, double* u, doubl
             capacity = n > std::numeric_limits<int32_t>::max() / 2 ? std::numeric_limits<int32_t>::max() : 2 * n;
         request->iArrayCapacity = std::max(capacity, kMinCapacity);
 
+        // The outer loop spans the face: its extent sets the unit scale.
+        const double scale = planarUnitScaleOf(n, u, v);
         std::vector<INode*> ordered;
-        orientLoop(n, u, v, sizes, nodes, ordered);
+        orientLoop(n, u, v, sizes, nodes, ordered, scale);
         request->piLoopEnds[0] = n;
 
         const int cap = request->iArrayCapacity;
@@ -564,6 +643,9 @@ int A2DMeshGeneration::setOuterLoop(int n, INode* const* nodes, double* u, doubl
         std::memcpy(request->pdV, v, static_cast<std::size_t>(n) * sizeof(double));
         if (sizes != nullptr)
             std::memcpy(request->pdSizes, sizes, static_cast<std::size_t>(n) * sizeof(double));
+        request->dUnitScale = scale;
+        scaleLoopEntries(*request, 0, n, scale);
+        scaleEarlierLengths(*request, scale);
 
         if (nodes != nullptr) {
             request->piNodeIds = allocateCleared<int32_t>(cap);
@@ -591,7 +673,7 @@ int A2DMeshGeneration::addInnerLoop(int n, INode* const* nodes, double* u, doubl
         if (request == nullptr)
             return 1;
         return enterInnerLoop(*request, n, nodes, u, v, sizes, entityId, softPointId,
-                              keepOrientation1 != 0 || keepOrientation2 != 0, loopFlag);
+                              keepOrientation1 != 0 || keepOrientation2 != 0, loopFlag, request->dUnitScale);
     });
     return result == 0 ? 0 : reportFailure(kCodeInnerLoop);
 }
@@ -608,6 +690,18 @@ int A2DMeshGeneration::addLoopWithNodeMap(int n, INode* const* nodes, const doub
         // Each loop uses up one announced inner loop.
         if (request->iLoopsEntered > request->iInnerLoopCount)
             return 1;
+        // The line and the touch tolerance (the caller's, in model units)
+        // in planar units.
+        const double scale = request->dUnitScale;
+        std::vector<double> scaledUV(uv, uv + 2 * static_cast<std::size_t>(n));
+        std::vector<double> scaledSizes(sizes, sizes + n);
+        for (double& value : scaledUV)
+            value *= scale;
+        for (double& value : scaledSizes)
+            value *= scale;
+        tolerance *= scale;
+        uv = scaledUV.data();
+        sizes = scaledSizes.data();
         const int m0 = request->piLoopEnds[0];
         std::vector<double> outer(2 * static_cast<std::size_t>(m0));
         for (int i = 0; i < m0; ++i) {
@@ -629,7 +723,7 @@ int A2DMeshGeneration::addLoopWithNodeMap(int n, INode* const* nodes, const doub
                 u[i] = uv[2 * i];
                 v[i] = uv[2 * i + 1];
             }
-            return enterInnerLoop(*request, n, nodes, u.data(), v.data(), nodeSizes.data(), 0, 0, true, 0);
+            return enterInnerLoop(*request, n, nodes, u.data(), v.data(), nodeSizes.data(), 0, 0, true, 0, 1.0);
         }
         // A line from the outer loop to the outer loop would cut the face in
         // two: no splice is made for it.
@@ -671,6 +765,13 @@ int storeSizeSamples(MeshRequest2D* request, const int* count, const double* u, 
         std::memcpy(samples->pdU, u, static_cast<std::size_t>(n) * sizeof(double));
         std::memcpy(samples->pdV, v, static_cast<std::size_t>(n) * sizeof(double));
         std::memcpy(samples->pdValues, values, static_cast<std::size_t>(n) * sizeof(double));
+    }
+    // Positions and sizes in planar units.
+    const double scale = request->dUnitScale;
+    for (int i = 0; scale != 1.0 && i < n; ++i) {
+        samples->pdU[i] *= scale;
+        samples->pdV[i] *= scale;
+        samples->pdValues[i] *= scale;
     }
     samples->iStandalone = standalone;
     request->pzSizeSamples = samples;

@@ -140,12 +140,18 @@ int C2DCartesianMeshGen::meshFace(MeshRequest2D* request, MeshResult2D* result, 
             options.method = 1;
             options.mode = 0;
             const AngleLimits limits;
+            // Where the smoother evaluates the face, in the caller's unit.
+            const bool callerUnits = smoothsInCallerUnits(request);
+            if (callerUnits)
+                scaleNodeUV(nodes, 0, 1.0 / request->dUnitScale);
             try {
                 qor_vssmooth::qor_vsSmooth(static_cast<IMeshFace*>(request->pvSmoothingSurface), request->pzNodeMap, options,
                                            limits, 0.0, nodes, elements, smoothNodes, smoothElements);
             } catch (const std::bad_alloc&) {
                 throw QOR_GENERAL_NOT_ENOUGH_MEMORY;
             }
+            if (callerUnits)
+                scaleNodeUV(smoothNodes, 0, request->dUnitScale);
         }
         writeMeshIntoResult(result, smoothNodes, smoothElements);
     }

@@ -117,7 +117,7 @@ void applyCartesianFaceData(const MeshRequest2D* request, Mesh2DContext* ctx, Ca
     ctx->allowTriangles = request->iTrianglesAllowed;
     if (role != CartesianRole::Strip && request->iSizeFunctionMode == 1) {
         ctx->sizeMapOn = 1;
-        ctx->sizeFunction = request->pfSizeFunction;
+        ctx->sizeFunction = planarSizeFunction(request);
     }
 }
 
@@ -436,7 +436,7 @@ int C2DCartesianMeshGen::runFaceAttempt(MeshRequest2D* request, MeshResult2D* re
             strip->paverFirst = 1;
             if (request->iSizeFunctionMode == 1) {
                 strip->sizeMapOn = 1;
-                strip->sizeFunction = request->pfSizeFunction;
+                strip->sizeFunction = planarSizeFunction(request);
             }
             int* stripIds = contour.ids.data() + 1;
             std::vector<int> savedIds(stripIds, stripIds + m);

@@ -147,7 +147,7 @@ int cleanCartesianMesh(MeshRequest2D* request, int loopCount, int trianglesAllow
             interiorHighest = std::max(interiorHighest, node.id);
         const long long d = std::max<long long>(static_cast<long long>(hi) + static_cast<long long>(interior.size()),
                                                 interiorHighest);
-        if (qor_cleanmesh(request->iFaceId, loopCount, loops, trianglesAllowed, request->pfSizeFunction, interior,
+        if (qor_cleanmesh(request->iFaceId, loopCount, loops, trianglesAllowed, planarSizeFunction(request), interior,
                           elements, outNodes, outElements) != 0)
             return 1;
         displayMesh2D(outElements, outNodes);

@@ -43,15 +43,17 @@ int readGeneratorMesh(A2DMeshGeneration& generator, BackgroundMesh& mesh)
     std::vector<MeshNode2D> nodes;
     std::vector<MeshElement2D> elements;
     generator.copyMeshOut(&nodes, &elements);
+    // Back from the generator's unit scale to the points it was given.
+    const double s = generator.getRequest() != nullptr ? generator.getRequest()->dUnitScale : 1.0;
     const int n = static_cast<int>(nodes.size());
     mesh.uv.assign(2 * nodes.size(), 0.0);
     mesh.values.assign(nodes.size(), 0.0);
     for (const MeshNode2D& node : nodes) {
         if (node.id < 1 || node.id > n)
             return 1;
-        mesh.uv[2 * static_cast<size_t>(node.id - 1)] = node.u;
-        mesh.uv[2 * static_cast<size_t>(node.id - 1) + 1] = node.v;
-        mesh.values[static_cast<size_t>(node.id - 1)] = node.size;
+        mesh.uv[2 * static_cast<size_t>(node.id - 1)] = node.u / s;
+        mesh.uv[2 * static_cast<size_t>(node.id - 1) + 1] = node.v / s;
+        mesh.values[static_cast<size_t>(node.id - 1)] = node.size / s;
     }
     mesh.triangles.clear();
     mesh.triangles.reserve(3 * elements.size());
@@ -286,16 +288,19 @@ int CSizeMap::buildFromRequest(MeshRequest2D* owner, int n, const double* u, con
             const MeshRequest2D* taken = generator->getRequest();
             if (taken == nullptr || taken->pdU == nullptr || taken->pdV == nullptr)
                 return 1;
+            // The generator holds the points times its own unit scale (a
+            // power of two: the products compare exactly).
+            const double s = taken->dUnitScale;
             int first = 0;
             for (int loop = 0; loop <= innerLoops; ++loop) {
                 const int count = owner->piLoopEnds[loop] - first;
                 bool same = true, reversed = true;
                 for (int j = 0; j < count && (same || reversed); ++j) {
                     const int r = first + (count - j) % count;
-                    same = same && taken->pdU[first + j] == owner->pdU[first + j] &&
-                           taken->pdV[first + j] == owner->pdV[first + j];
-                    reversed = reversed && taken->pdU[first + j] == owner->pdU[r] &&
-                               taken->pdV[first + j] == owner->pdV[r];
+                    same = same && taken->pdU[first + j] == s * owner->pdU[first + j] &&
+                           taken->pdV[first + j] == s * owner->pdV[first + j];
+                    reversed = reversed && taken->pdU[first + j] == s * owner->pdU[r] &&
+                               taken->pdV[first + j] == s * owner->pdV[r];
                 }
                 if (!same && !reversed)
                     return 1;

@@ -64,7 +64,6 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
                      double* cosAngle, double* sinAngle, int* nodeId, int* error, int capacity)
 {
     int n = *nIn;
-    const int cap = std::max(2 * n + 2, 100);
     const int cap4 = std::max(4 * n, 100);
 
     int shown = 0;
@@ -157,7 +156,11 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
                               sampleS, &count) != 0)
             failRegion(context, kSplitLinesFailed);
     }
-    if (count > cap - 2) {
+    // The line may take the points its sizes ask for, graded finer than the
+    // region's spacing; beyond that the size field has gone wrong.
+    const int linePoints =
+        splitLinePointLimit(n, size + 1, context->elementSize, std::hypot(u[b] - u[a], v[b] - v[a]));
+    if (count > linePoints) {
         *error = kTooManySplitPoints;
         return;
     }
@@ -169,7 +172,8 @@ void meshRegionSteps(Mesh2DContext* context, int* nIn, double* u, double* v, dou
         ++count;
     const int n1 = m + count;
     const int n2 = n + 2 + count - m;
-    if (count > cap4 || n1 > cap4 || n2 > cap4)
+    const int regionCap = std::max(cap4, n + 2 + linePoints);
+    if (count > regionCap || n1 > regionCap || n2 > regionCap)
         failRegion(context, kUnreasonableLength);
     if (count < 0) {
         *error = QOR_GENERAL_FAILED;

@@ -3,6 +3,7 @@
 #include "MeshRequest2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Mesh2DContext.h"
@@ -39,6 +40,48 @@ void freeArray(T*& array)
 }
 
 }  // namespace
+
+double planarUnitScaleOf(int n, const double* u, const double* v)
+{
+    if (n < 1 || u == nullptr || v == nullptr)
+        return 1.0;
+    const auto [uLow, uHigh] = std::minmax_element(u, u + n);
+    const auto [vLow, vHigh] = std::minmax_element(v, v + n);
+    const double extent = std::max(*uHigh - *uLow, *vHigh - *vLow);
+    if (!(extent > 0.0) || !std::isfinite(extent))
+        return 1.0;
+    // Faces of about the size the tolerances were written for keep their
+    // arithmetic unchanged.
+    const int exponent = std::ilogb(extent);
+    if (exponent >= -4 && exponent <= 9)
+        return 1.0;
+    return std::ldexp(1.0, -exponent);
+}
+
+namespace {
+
+// The caller's size function and scale behind the wrapper.
+thread_local SizeCallback t_pfScaledSizeFunction = nullptr;
+thread_local double t_dSizeFunctionScale = 1.0;
+
+double scaledSizeFunction(double u, double v, double unused, double defaultSize)
+{
+    const double s = t_dSizeFunctionScale;
+    if (t_pfScaledSizeFunction == nullptr)
+        return defaultSize;
+    return s * t_pfScaledSizeFunction(u / s, v / s, unused, defaultSize / s);
+}
+
+}  // namespace
+
+SizeCallback planarSizeFunction(const MeshRequest2D* request)
+{
+    if (request == nullptr || request->pfSizeFunction == nullptr || request->dUnitScale == 1.0)
+        return request != nullptr ? request->pfSizeFunction : nullptr;
+    t_pfScaledSizeFunction = request->pfSizeFunction;
+    t_dSizeFunctionScale = request->dUnitScale;
+    return &scaledSizeFunction;
+}
 
 MeshRequest2D* createMeshRequest2D()
 {
@@ -108,6 +151,7 @@ void releaseMeshRequest2D(MeshRequest2D* request)
     releasePaveRowBands(request->pzSizedRowBands, request->iSizedRowBandsCreated);
     request->pzSizedRowBands = nullptr;
     request->iSizedRowBandsCreated = 0;
+    request->dUnitScale = 1.0;
 }
 
 void releaseMeshResult2D(MeshResult2D* result)

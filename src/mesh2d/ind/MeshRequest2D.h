@@ -150,6 +150,13 @@ struct MeshRequest2D {
     int32_t iHoleRowRecordsCreated = 0;
     int32_t iWeldRowBandsCreated = 0;
     int32_t iSizedRowBandsCreated = 0;
+    // The generators work on the caller's (u, v) times this power of two,
+    // chosen at the outer loop's intake from its extent, so that their
+    // tolerances apply to a face of extent about 1 in any model unit.
+    // Every length taken in (coordinates, sizes, samples, points, row
+    // sizes) is multiplied by it and every one handed back divided by it;
+    // both are exact.  1 for faces of extent near 1.
+    double dUnitScale = 1.0;
 };
 
 // What a generator produced.  The first iBoundaryNodeCount nodes are the
@@ -167,6 +174,17 @@ struct MeshResult2D {
     PaveRowBand* pzWeldRowBands = nullptr;  // allocated by allocatePaveRowBands
     int32_t iWeldRowFlag = 0;
 };
+
+// The unit scale of a face whose outer loop spans the n points (u, v): 1
+// when its extent lies within [2^-4, 2^10) (or is not a positive finite
+// number), else the power of two that brings the extent into [1, 2).
+double planarUnitScaleOf(int n, const double* u, const double* v);
+// The request's size function as the generators call it, with planar
+// coordinates and sizes: the caller's own function at unit scale 1, else
+// a wrapper that hands it the caller's (u, v) and default size and scales
+// the size it answers.  The wrapper serves the last request asked for on
+// this thread (one planar run at a time).
+SizeCallback planarSizeFunction(const MeshRequest2D* request);
 
 // Record lifecycle.  The creators answer null when memory is exhausted.
 MeshRequest2D* createMeshRequest2D();

@@ -129,7 +129,7 @@ void applyDriverSettings(const MeshRequest2D* request, Mesh2DContext* ctx, bool 
     ctx->allowTriangles = request->iTrianglesAllowed;
     if (request->iSizeFunctionMode == 1) {
         ctx->sizeMapOn = 1;
-        ctx->sizeFunction = request->pfSizeFunction;
+        ctx->sizeFunction = planarSizeFunction(request);
     }
 }
 

@@ -6,10 +6,28 @@
 #include "SM_alloc.h"
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
+#include "qorMeshToolFactory.h"
 #include "qorVsSmooth.h"
 #include "qor_cleanmesh.h"
 
 class IMeshFace;
+
+bool smoothsInCallerUnits(const MeshRequest2D* request)
+{
+    if (request == nullptr || request->pvSmoothingSurface == nullptr || request->dUnitScale == 1.0)
+        return false;
+    const qorMeshToolFactory* factory = qorMeshToolFactory::getInstance();
+    const int mode = factory != nullptr ? factory->getMeshingMode() : 4;
+    return mode != 3 && mode != 5 && mode != 6;
+}
+
+void scaleNodeUV(std::vector<MeshNode2D>& nodes, size_t first, double factor)
+{
+    for (size_t i = first; i < nodes.size(); ++i) {
+        nodes[i].u *= factor;
+        nodes[i].v *= factor;
+    }
+}
 
 void planarPipelineFrame()
 {
@@ -64,7 +82,7 @@ int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<M
     int iSplit = 0;
     splitNodesByKind(zNodes, &zInterior, nullptr, &iSplit);
     return qor_cleanmesh(request->iFaceId, request->iInnerLoopCount + 1, result->pzLoops,
-                         request->iTrianglesAllowed, request->pfSizeFunction, zInterior, zElements, outNodes,
+                         request->iTrianglesAllowed, planarSizeFunction(request), zInterior, zElements, outNodes,
                          outElements);
 }
 
@@ -83,7 +101,17 @@ void runSmoothingPass(MeshRequest2D* request, int firstSwitch, int secondSwitch,
     zOptions.weighting = secondSwitch;
     zOptions.validate = thirdSwitch;
     const AngleLimits zLimits;  // 0, 0, 0, 0
-    // The smoothing surface the caller set is the face being meshed.
+    // The smoothing surface the caller set is the face being meshed; where
+    // the smoother evaluates it the nodes go in the caller's unit.
+    if (smoothsInCallerUnits(request)) {
+        std::vector<MeshNode2D> zCallerNodes(nodes);
+        scaleNodeUV(zCallerNodes, 0, 1.0 / request->dUnitScale);
+        const size_t uFirst = outNodes.size();
+        qor_vssmooth::qor_vsSmooth(static_cast<IMeshFace*>(request->pvSmoothingSurface), request->pzNodeMap,
+                                   zOptions, zLimits, 0.0, zCallerNodes, elements, outNodes, outElements);
+        scaleNodeUV(outNodes, uFirst, request->dUnitScale);
+        return;
+    }
     qor_vssmooth::qor_vsSmooth(static_cast<IMeshFace*>(request->pvSmoothingSurface), request->pzNodeMap, zOptions,
                                zLimits, 0.0, nodes, elements, outNodes, outElements);
 }

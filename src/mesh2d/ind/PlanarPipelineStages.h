@@ -38,6 +38,14 @@ void clearResultMesh(MeshResult2D* result);
 int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<MeshNode2D>& outNodes,
                      std::vector<MeshElement2D>& outElements, qorTimerRecord** timer);
 
+// Whether the smoother will evaluate the request's smoothing surface at the
+// nodes' (u, v) (its stretch swaps, outside meshing modes 3, 5 and 6) while
+// the request works at a unit scale other than 1: the nodes then go to it
+// in the caller's unit.
+bool smoothsInCallerUnits(const MeshRequest2D* request);
+// Multiplies the (u, v) of nodes first .. end by the factor.
+void scaleNodeUV(std::vector<MeshNode2D>& nodes, size_t first, double factor);
+
 // One smoothing pass (method 0, coordinate mode 0, no angle limits) with the
 // three switches, from the input lists into the output lists.
 void runSmoothingPass(MeshRequest2D* request, int firstSwitch, int secondSwitch, int thirdSwitch,

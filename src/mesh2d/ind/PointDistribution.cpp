@@ -196,7 +196,9 @@ int countGradedIntervals(int m, const double* t, const double* s, double L, doub
     if (sum < kEps52)
         return 0;
     *realCount = sum * L;
-    if (largest - smallest >= 1e-4)
+    // Sizes that differ by 1e-4 of the larger one grade the count (relative:
+    // the same count for a face in any unit).
+    if (largest - smallest >= 1e-4 * largest)
         return roundedCountMinusOne(sum * L);
     return intervalCountForSize(L, 1.0 / sum);
 }

@@ -222,9 +222,9 @@ int quadStep(Mesh2DContext& context, int* n, double* u, double* v, double* size,
     }
     if (triangles == 0 && (k + m) % 2 != 0)
         ++k;
-    // Sizes far below the region's spacing would ask for more line points
-    // than the region can take; the driver's limit for its own line applies.
-    if (k > std::max(2 * count + 2, 100) - 2) {
+    // The driver's limit for its own line applies: the points the line's
+    // sizes ask for, graded finer than the region's spacing.
+    if (k > splitLinePointLimit(count, size + 1, context.elementSize, length)) {
         *error = kSplitEndOutside;
         return 0;
     }

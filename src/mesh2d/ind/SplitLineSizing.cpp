@@ -665,3 +665,17 @@ int fitSlopePolynomial(int* n, double* x, double* y, int* degree, double* coeffi
         return qorCodeOfCurrentException();
     }
 }
+
+int splitLinePointLimit(int n, const double* sizes, double elementSize, double length)
+{
+    const int base = std::max(2 * n + 2, 100) - 2;
+    double smallest = elementSize > 0.0 ? elementSize : std::numeric_limits<double>::infinity();
+    for (int i = 0; sizes != nullptr && i < n; ++i)
+        if (sizes[i] > 0.0)
+            smallest = std::min(smallest, sizes[i]);
+    if (!std::isfinite(smallest) || !(length > 0.0) || !std::isfinite(length))
+        return base;
+    // Capped so that the region arrays stay countable.
+    const double wanted = std::min(2.0 * std::ceil(length / smallest), 1e7);
+    return std::max(base, static_cast<int>(wanted));
+}

@@ -58,4 +58,11 @@ int distributeSplitPoints(const int* d, const double* g, double* t, const int* c
 // 0 or an error code.
 int fitSlopePolynomial(int* n, double* x, double* y, int* degree, double* coefficients);
 
+// Most interior points a split line of the given length may take in a
+// region of n points (sizes 0-based): max(2n + 2, 100) - 2, raised to twice
+// the points the line needs at the smallest positive size of the region
+// and the element size, so that sizes graded far below the loop spacing
+// mesh, while a size field gone wrong still stops.
+int splitLinePointLimit(int n, const double* sizes, double elementSize, double length);
+
 #endif

@@ -172,11 +172,15 @@ CircleTest testLoop(IMeshLoop* loop, ITriangleMap* map, double size, int mesherO
 }
 
 // floor(floor(length) / (maxSize / 1.1)), plus 1 when the length differs
-// from the maximum size; at least 1.
+// from the maximum size; at least 1.  The whole units of the length and the
+// tolerance of 1e-6 are meant for parts of size about 1: a loop shorter
+// than 1 keeps its length (else it would get one interval), and the
+// tolerance follows a maximum size below 1.
 int countForMaxSize(double length, double maxSize)
 {
-    int j = static_cast<int>(std::floor(std::floor(length) / (maxSize / 1.1)));
-    if (std::fabs(length - maxSize) > 1e-6)
+    const double whole = length >= 1.0 ? std::floor(length) : length;
+    int j = static_cast<int>(std::floor(whole / (maxSize / 1.1)));
+    if (std::fabs(length - maxSize) > 1e-6 * std::min(1.0, maxSize))
         ++j;
     return std::max(j, 1);
 }

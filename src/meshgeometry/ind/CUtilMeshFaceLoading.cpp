@@ -115,8 +115,12 @@ void CUtilMeshFace::balanceTwoLoopCounts(int count, IMeshFace* face)
         counts[i] = loop->queryNumIntervals();
         int estimate = 0;
         if (x > kZero) {
-            estimate = static_cast<int>(std::floor(std::floor(lengths[i]) / x));
-            if (std::fabs(lengths[i] - x) > 1e-6)
+            // Whole units and the 1e-6 are meant for parts of size about 1: a
+            // loop shorter than 1 keeps its length, the tolerance follows a
+            // size below 1.
+            const double whole = lengths[i] >= 1.0 ? std::floor(lengths[i]) : lengths[i];
+            estimate = static_cast<int>(std::floor(whole / x));
+            if (std::fabs(lengths[i] - x) > 1e-6 * std::min(1.0, x))
                 ++estimate;
             if (count == 0)
                 ++estimate;

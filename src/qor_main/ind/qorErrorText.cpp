@@ -256,10 +256,11 @@ const qorErrorTextRow s_azErrorTexts[] = {
     {314, "Shell thickening failure - Invalid input or internal error"},
     {320, "Refused while a library operation is in progress"},
     {321, "Internal error - unexpected exception in the library"},
+    {13027, "Split line needs more points than its region allows, or ends outside it"},
 };
 
 constexpr size_t s_uErrorTextCount = sizeof(s_azErrorTexts) / sizeof(s_azErrorTexts[0]);
-static_assert(s_uErrorTextCount == 245, "the message table has 245 rows");
+static_assert(s_uErrorTextCount == 246, "the message table has 246 rows");
 
 // Rows sorted by ascending code; built at the first lookup, freed by
 // releaseErrorTextTable.  Used from the requesting thread only.
