@@ -38,6 +38,8 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::squarePlateWithSquareHole;
     else if (std::strcmp(name, "PlateWithCircularHole") == 0)
         make = &ReferenceGeometry::plateWithCircularHole;
+    else if (std::strcmp(name, "PlateWithTwentyHoles") == 0)
+        make = &ReferenceGeometry::plateWithTwentyHoles;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)

@@ -32,6 +32,7 @@ struct QorhostCTables {
 };
 
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
+ * "PlateWithTwentyHoles" (25 x 20, twenty holes of radius 1),
  * "QuarterAnnulus", and the volumes "Box" (2 x 3 x 4, six faces) and
  * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape (the
  * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
