@@ -233,6 +233,24 @@ extern "C" int qorhostCSetTargetMELQuadMeshing(int on, double targetLength)
     return 0;
 }
 
+extern "C" int qorhostCSetMaxElementSize(int on, double size)
+{
+    if (!g_installed)
+        return -1;
+    const int answer = on != 0 ? 1 : 0;
+    g_installed->host.meshOptions.on_queryUseMaxElementSize = [answer] { return answer; };
+    g_installed->host.meshOptions.on_queryMaxElementSize = [size] { return size; };
+    return 0;
+}
+
+extern "C" int qorhostCSetSizeControlOption(int option)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_querySizeControlOption = [option] { return option; };
+    return 0;
+}
+
 extern "C" int qorhostCSetPatchQualityPasses(int allow)
 {
     if (!g_installed)

@@ -89,6 +89,12 @@ int qorhostCSetShapeThresholds(double warp, double jacobianRatio);
 /* Quad meshing towards a target minimum element length on (non-zero) or
  * off, with that length (0 or less: none). */
 int qorhostCSetTargetMELQuadMeshing(int on, double targetLength);
+/* The maximum element size on (non-zero) or off, with that size (-1 without
+ * a model, else 0). */
+int qorhostCSetMaxElementSize(int on, double size);
+/* The size-control option the host's mesh options answer (-1 without a
+ * model, else 0). */
+int qorhostCSetSizeControlOption(int option);
 /* The debug support's answer whether the quality passes run over the faces
  * (non-zero: they run).  The flat interface's debug table has no entry for
  * it (the library answers yes itself): the answer reaches the library only
