@@ -57,16 +57,15 @@ bool isPostProcessAllowed(IMeshFace** faces)
     return debug == nullptr || debug->allowPatchQualityPasses(faces);
 }
 
-// The target length of an improvement cycle: the target minimum element
-// length of quad meshing, or the face target size when that is unset.
 // The passes read a face's triangle map, over which its nodes' (u, v) were
 // placed.  The face road hands the face's loaded map back before the chain
-// when it released its working map after projecting the mesh.
+// when it released its working map after projecting the mesh (a virtual
+// face reads its base face's loaded map by itself and owns what it holds).
 void giveBackLoadedMaps(int count, IMeshFace** faces)
 {
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
-        if (face == nullptr || face->getTriangleMap() != nullptr)
+        if (face == nullptr || face->isVirtual() || face->getTriangleMap() != nullptr)
             continue;
         if (ITriangleMap* loaded = face->getLoadedTriangleMap())
             face->setTriangleMap(loaded);
@@ -84,6 +83,8 @@ void reportGlobalSmoothing(int count, IMeshFace** faces, int result)
     qorLogWrite(1, line);
 }
 
+// The target length of an improvement cycle: the target minimum element
+// length of quad meshing, or the face target size when that is unset.
 double cycleTargetLength()
 {
     const double length = qorOptionCache::getTargetMELForQuadMeshing();
