@@ -84,8 +84,10 @@ typedef struct MedialAxisGenerationParameters QOR_MedialAxisParameters;
  *   and asks the driver only when both are given.
  * - May be null: the density of qorMeshEdgeDensity, the hole data of
  *   qorLocalPatchRemesh, the flag and count of qorQueryFaceNarrowRegion, the
- *   access of qorPolyContainerAccessInit and every table and support of
- *   qorInit.  The remaining arrays of qorMapSourceTargetMesh,
+ *   access of qorPolyContainerAccessInit, every table and support of
+ *   qorInit, and the node ids, element ids and node counts of
+ *   qorMeshPartitioning (nodes are then known by their position, elements
+ *   have no ids and every element is a linear triangle of 3 node ids).  The remaining arrays of qorMapSourceTargetMesh,
  *   qorHexSweepRepairVolume, qorRemeshSurfaceMesh, qorShellToSolid,
  *   qorQueryFaceNarrowRegion, qorGenerateMedialObject, qorKWZThicken and
  *   qorPartitionFaceFromMesh are handed to the mesher unchanged, which
@@ -213,7 +215,16 @@ QOR_API int qorMeshVolumes(int count, int* volumeIds);
 QOR_API int qorRemeshFaces(int count, int* faceIds);
 QOR_API int qorRemeshSurfaceMesh(const double* first, const double* second, const double* third, const double* fourth, bool flag, const double* fifth, const double* sixth, unsigned int nodeCount, unsigned int* nodeIds, double* coordinates, unsigned int count1, unsigned int* array1, unsigned int count2, unsigned int* array2, unsigned int count3, unsigned int* array3, unsigned int* array4, unsigned int* array5, unsigned int count6, unsigned int* array6, unsigned int count7, unsigned int* array7);
 
-/* Entity queries */
+/* Entity queries.  qorQueryEdgeElements, qorQueryFaceElements and
+ * qorQueryVolumeElements (qorQueryRepairVolumeElements alike) write each
+ * element's node ids in a row of 3 (edges), 8 (faces) or 20 (volumes) ints
+ * and its node count in nodeCounts; qorGetNextElement writes one element's
+ * node ids in the same order.  A linear element lists its corners.  A
+ * second-order element lists corner and mid-side nodes in turn along its
+ * edges, not the corners first: edge c0 m01 c1; triangle c0 m01 c1 m12 c2
+ * m20; quadrilateral c0 m01 c1 m12 c2 m23 c3 m30; tetrahedron c0 m01 c1 m12
+ * c2 m20 m03 m13 m23 c3 (its corners at positions 0, 2, 4 and 9).  In the
+ * rows of qorQueryEdgeElements a negative id marks a dropped mid-node. */
 QOR_API double qorGetVolElemSizeReductionFactor(int volumeId);
 QOR_API int qorIsEdgeShort(int edgeId);
 QOR_API bool qorIsFaceMapMeshable(int faceId, double* values, int count, double tolerance);

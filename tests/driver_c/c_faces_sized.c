@@ -14,7 +14,9 @@
  * not run, then with the passes: the second run may not end with more
  * elements failing the thresholds, and with fewer when the first had any;
  * both runs start the driver over the host's own supports, since the flat
- * debug table cannot carry that answer).
+ * debug table cannot carry that answer); cap=<f> (the maximum element size
+ * on at f h: the size checks take min(h, f h), and no element edge may be
+ * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -53,9 +55,11 @@ struct Settings {
     int quality;
     const char* model; /* only this model when set */
     int passes;        /* -1: qorInit; else the debug support's answer */
+    double cap;        /* maximum element size cap h when positive */
+    int sizeControl;   /* the host's size-control option; -1: its default */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -214,6 +218,10 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetQuadOnly(settings.quadOnly);
     if (settings.targetMEL)
         qorhostCSetTargetMELQuadMeshing(1, settings.targetMELFactor * h);
+    if (settings.cap > 0.0)
+        qorhostCSetMaxElementSize(1, settings.cap * h);
+    if (settings.sizeControl >= 0)
+        qorhostCSetSizeControlOption(settings.sizeControl);
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -236,13 +244,15 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
 {
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
     int *elementIds, *nodeCounts, *connectivity, *nodeIds;
-    double *xyz, *uv, *at, areaSum = 0.0, enclosed = 0.0, edgeLength = 0.0, smallest = 180.0;
+    double *xyz, *uv, *at, areaSum = 0.0, enclosed = 0.0, edgeLength = 0.0, smallest = 180.0, longest = 0.0;
     char *boundary, *used;
     struct Segment *edgeSegments = NULL, *elementEdges;
     int numEdgeSegments = 0, numElementEdges = 0, usedNodes = 0, quads = 0, capacity, failing = 0;
-    const double h = m->size / divisor;
+    const double hAsked = m->size / divisor;
+    /* The size the mesh is held to: the face size, or the cap below it. */
+    const double h = settings.cap > 0.0 && settings.cap < 1.0 ? settings.cap * hAsked : hAsked;
 
-    faceId = startModel(m, shape, option, h, allowPasses);
+    faceId = startModel(m, shape, option, hAsked, allowPasses);
     if (faceId < 0) {
         fail(m->name, "install", faceId, 0);
         qorhostCRelease();
@@ -391,8 +401,11 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
     for (k = 0; k < numElementEdges; ++k) {
         const double* a = at + 3 * elementEdges[k].a;
         const double* b = at + 3 * elementEdges[k].b;
-        edgeLength += sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
-                           (b[2] - a[2]) * (b[2] - a[2]));
+        const double length = sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) +
+                                   (b[2] - a[2]) * (b[2] - a[2]));
+        edgeLength += length;
+        if (length > longest)
+            longest = length;
         if (elementEdges[k].uses > 2)
             fail(m->name, "elements on one element edge", elementEdges[k].uses, 2);
         if (elementEdges[k].uses == 1 && findUses(edgeSegments, numEdgeSegments, elementEdges[k]) != 1)
@@ -423,9 +436,11 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
             fail(m->name, "element count / target count", ratio, 1.0);
         if (!(meanEdge >= 0.5 && meanEdge <= 2.0))
             fail(m->name, "mean element edge / h", meanEdge, 1.0);
+        if (settings.cap > 0.0 && !(longest <= 1.1 * settings.cap * hAsked))
+            fail(m->name, "longest element edge under the size cap", longest, 1.1 * settings.cap * hAsked);
         printf("%-22s h %.4f: %d elements (%d quads), target %.0f, count/target %.2f, mean edge/h %.2f, "
-               "min angle %.1f deg",
-               m->name, h, numElements, quads, target, ratio, meanEdge, smallest);
+               "longest edge/h %.2f, min angle %.1f deg",
+               m->name, h, numElements, quads, target, ratio, meanEdge, longest / h, smallest);
         if (settings.quality)
             printf(", %d failing the angle thresholds (quality passes %s)", failing, allowPasses ? "on" : "off");
         printf("\n");
@@ -480,6 +495,10 @@ static int readSetting(const char* text)
         settings.model = value;
     else if (strncmp(text, "passes=", 7) == 0)
         settings.passes = atoi(value) != 0;
+    else if (strncmp(text, "cap=", 4) == 0)
+        settings.cap = atof(value);
+    else if (strncmp(text, "sizecontrol=", 12) == 0)
+        settings.sizeControl = atoi(value);
     else
         return 0;
     return 1;

@@ -1213,6 +1213,21 @@ ReferenceGeometry ReferenceGeometry::plateWithCircularHole()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::plateWithTwentyHoles()
+{
+    ReferenceGeometry g;
+    const std::vector<int> outer = polygon(g, {{0, 0}, {25, 0}, {25, 20}, {0, 20}}, 10);
+    std::vector<LoopSpec> loops{lineLoop(g, outer)};
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 5; ++i) {
+            const double cx = 2.5 + 5.0 * i, cy = 2.5 + 5.0 * j;
+            const int v = g.addVertex(cx + 1.0, cy, 0);
+            loops.push_back({{g.addArc(v, v, {cx, cy, 0}, {0, 0, 1}, 2.0 * kPi, 16), -1}});
+        }
+    g.addPlanarFace(loops);
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::lShapedPlate()
 {
     ReferenceGeometry g;

@@ -217,6 +217,9 @@ public:
     // first, then one above and one below it (the line is used three times).
     static ReferenceGeometry threeFacesOnOneLine();
     static ReferenceGeometry plateWithCircularHole();      // 10 x 10, hole radius 2
+    // A 25 x 20 plate with twenty circular holes of radius 1 on a 5 x 4 grid,
+    // centres 5 apart from (2.5, 2.5).
+    static ReferenceGeometry plateWithTwentyHoles();
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
     // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line

@@ -44,6 +44,8 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::squarePlateWithSquareHole;
     else if (std::strcmp(name, "PlateWithCircularHole") == 0)
         make = &ReferenceGeometry::plateWithCircularHole;
+    else if (std::strcmp(name, "PlateWithTwentyHoles") == 0)
+        make = &ReferenceGeometry::plateWithTwentyHoles;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)
@@ -285,6 +287,24 @@ extern "C" int qorhostCSetTargetMELQuadMeshing(int on, double targetLength)
     const double length = targetLength > 0.0 ? targetLength : -1.0;
     g_installed->host.meshOptions.on_queryTargetMELQuadMeshing = [answer] { return answer; };
     g_installed->host.meshOptions.on_queryTargetMELForQuadMeshing = [length] { return length; };
+    return 0;
+}
+
+extern "C" int qorhostCSetMaxElementSize(int on, double size)
+{
+    if (!g_installed)
+        return -1;
+    const int answer = on != 0 ? 1 : 0;
+    g_installed->host.meshOptions.on_queryUseMaxElementSize = [answer] { return answer; };
+    g_installed->host.meshOptions.on_queryMaxElementSize = [size] { return size; };
+    return 0;
+}
+
+extern "C" int qorhostCSetSizeControlOption(int option)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_querySizeControlOption = [option] { return option; };
     return 0;
 }
 

@@ -32,6 +32,7 @@ struct QorhostCTables {
 };
 
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
+ * "PlateWithTwentyHoles" (25 x 20, twenty holes of radius 1),
  * "QuarterAnnulus", and the volumes "Box" (2 x 3 x 4, six faces) and
  * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape (the
  * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
@@ -104,6 +105,12 @@ int qorhostCSetShapeThresholds(double warp, double jacobianRatio);
 /* Quad meshing towards a target minimum element length on (non-zero) or
  * off, with that length (0 or less: none). */
 int qorhostCSetTargetMELQuadMeshing(int on, double targetLength);
+/* The maximum element size on (non-zero) or off, with that size (-1 without
+ * a model, else 0). */
+int qorhostCSetMaxElementSize(int on, double size);
+/* The size-control option the host's mesh options answer (-1 without a
+ * model, else 0). */
+int qorhostCSetSizeControlOption(int option);
 /* The debug support's answer whether the quality passes run over the faces
  * (non-zero: they run).  The flat interface's debug table has no entry for
  * it (the library answers yes itself): the answer reaches the library only

@@ -21,7 +21,7 @@ file(REMOVE_RECURSE ${QOR_WORK_DIR})
 file(MAKE_DIRECTORY ${QOR_WORK_DIR})
 
 run_checked("install" ${CMAKE_COMMAND} --install ${QOR_BUILD_DIR} --prefix ${prefix})
-foreach(f ${QOR_LIBDIR}/libqor.so include/qor/qor.h include/qor/qor_export.h include/qor/qor_exception.h
+foreach(f ${QOR_LIBDIR}/libqor.so ${QOR_LIBDIR}/libqor_polycontainer.so include/qor/qor_polycontainer.h include/qor/qor.h include/qor/qor_export.h include/qor/qor_exception.h
           ${QOR_LIBDIR}/cmake/qor/qorConfig.cmake ${QOR_LIBDIR}/cmake/qor/qorConfigVersion.cmake
           ${QOR_LIBDIR}/pkgconfig/qor.pc ybcae_extras/rza/libTESK_BLMM.so)
   if(NOT EXISTS ${prefix}/${f})
@@ -48,6 +48,8 @@ run_checked("consumer run (find_package)" ${cmake_build}/qor_consumer)
 message(STATUS "find_package consumer: ${LAST_OUTPUT}")
 run_checked("C consumer run (find_package)" ${cmake_build}/qor_consumer_c)
 message(STATUS "find_package C consumer: ${LAST_OUTPUT}")
+run_checked("C partitioning consumer run (find_package)" ${cmake_build}/qor_consumer_partition_c)
+message(STATUS "find_package C partitioning consumer: ${LAST_OUTPUT}")
 
 # 2. pkg-config, moved prefix included: the .pc file locates its own tree.
 set(moved ${QOR_WORK_DIR}/moved)
@@ -71,3 +73,9 @@ run_checked("pkg-config C consumer build" ${QOR_C_COMPILER} ${extra_flags}
   ${QOR_CONSUMER_DIR}/consumer_c.c ${flags} -Wl,-rpath,${moved}/${QOR_LIBDIR} -o ${pc_c_exe})
 run_checked("pkg-config C consumer run" ${pc_c_exe})
 message(STATUS "pkg-config C consumer: ${LAST_OUTPUT}")
+# The C host that partitions with the installed poly container.
+set(pc_partition_exe ${QOR_WORK_DIR}/pc_partition_c)
+run_checked("pkg-config C partitioning consumer build" ${QOR_C_COMPILER} ${extra_flags}
+  ${QOR_CONSUMER_DIR}/partition_c.c ${flags} -Wl,-rpath,${moved}/${QOR_LIBDIR} -o ${pc_partition_exe})
+run_checked("pkg-config C partitioning consumer run" ${pc_partition_exe})
+message(STATUS "pkg-config C partitioning consumer: ${LAST_OUTPUT}")

@@ -8,6 +8,7 @@
 
 #include "CQorUnvWrite.h"
 #include "IMeshFace.h"
+#include "ITriangleMap.h"
 #include "qor/qor_supports.h"
 #include "qor3dMeshPostProcess.h"
 #include "qor3dMeshPostProcessChain.h"
@@ -20,6 +21,7 @@
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
 #include "qorQualityStatistics.h"
+#include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorRunState.h"
 #include "qorServices.h"
@@ -53,6 +55,32 @@ bool isPostProcessAllowed(IMeshFace** faces)
 {
     TYX::CaeQor::IDebugSupport* debug = qorServices::getDebugSupport();
     return debug == nullptr || debug->allowPatchQualityPasses(faces);
+}
+
+// The passes read a face's triangle map, over which its nodes' (u, v) were
+// placed.  The face road hands the face's loaded map back before the chain
+// when it released its working map after projecting the mesh (a virtual
+// face reads its base face's loaded map by itself and owns what it holds).
+void giveBackLoadedMaps(int count, IMeshFace** faces)
+{
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isVirtual() || face->getTriangleMap() != nullptr)
+            continue;
+        if (ITriangleMap* loaded = face->getLoadedTriangleMap())
+            face->setTriangleMap(loaded);
+    }
+}
+
+// One line in the mesh summary: what the global smoothing stage answered
+// and how many of the faces' nodes it moved.
+void reportGlobalSmoothing(int count, IMeshFace** faces, int result)
+{
+    const int moved = qorSurfaceMesherAdaptor::countNodesMovedSinceRecorded(count, faces);
+    char line[160];
+    std::snprintf(line, sizeof line, "Global smoothing of %d faces: result %d, %d nodes moved\n", count, result,
+                  moved);
+    qorLogWrite(1, line);
 }
 
 // The target length of an improvement cycle: the target minimum element
@@ -188,8 +216,13 @@ struct Chain {
             lengthStage = true;
         }
         const double exponents[2] = {0.0, 1.0};
-        TimerScope timer(monitor, kGlobalSmoothTimer);
-        passes.globalSmoothFaces(count, faces, tolerance, 30, first, 10, second, exponents, lengthStage, length, true);
+        int result = 1;
+        {
+            TimerScope timer(monitor, kGlobalSmoothTimer);
+            result = passes.globalSmoothFaces(count, faces, tolerance, 30, first, 10, second, exponents, lengthStage,
+                                              length, true);
+        }
+        reportGlobalSmoothing(count, faces, result);
     }
 
     // One improvement cycle of the full chain (Surface) or of the
@@ -336,6 +369,7 @@ int postProcessSurfaceMesh(int count, IMeshFace** faces, const SurfacePostProces
         return 0;
     if (!isPostProcessAllowed(faces) || qorRunState::isOrphanPatchRemeshing())
         return 0;
+    giveBackLoadedMaps(count, faces);
 
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     Chain chain{passes, ChainKind::Surface, count, faces, tools != nullptr ? tools->getProgressMonitor() : nullptr,
@@ -378,6 +412,7 @@ int postProcessRemeshedPatch(int count, IMeshFace** faces, const SurfacePostProc
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     if (tools == nullptr || tools->getMeshingMode() != 9)
         return 0;
+    giveBackLoadedMaps(count, faces);
 
     double elementSize = 0.0;
     if (faces[0] != nullptr)
@@ -413,6 +448,7 @@ int postProcessQualityCorrectionPatch(int count, IMeshFace** faces, const Surfac
         return 0;
     if (!isPostProcessAllowed(faces))
         return 0;
+    giveBackLoadedMaps(count, faces);
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     Chain chain{passes, ChainKind::QualityCorrection, count, faces,
                 tools != nullptr ? tools->getProgressMonitor() : nullptr, kDefaultAngleTargets,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AFaceImprinter.h"
+#include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IEdge.h"
@@ -369,7 +370,11 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
         if (tiny != 0)
             return tiny;
 
-        (void)qorSurfaceMesherAdaptor::checkAndFixDuplicateShellElements();
+        // Faces the smart sizing sent back to be meshed again with their
+        // sampled sizes have not failed: with nothing meshed yet there is
+        // nothing to repair, and the remeshing of failed faces meshes them.
+        if (!isOnlySentBackForSmartSizing(count, faces))
+            (void)qorSurfaceMesherAdaptor::checkAndFixDuplicateShellElements();
         qorDebugWriteProgressText("Dumping Mesh Summary Report...\n");
         qorPrintSurfaceMeshReport(count, faces);
         return 0;
@@ -391,6 +396,20 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
             return result;
         }
     }
+}
+
+// The mesh database holds no element and some face of the list waits for
+// its smart-size remesh (marked done by the sampler's request, not meshed).
+bool qorSurfaceGeneralMesher::isOnlySentBackForSmartSizing(int count, IMeshFace** faces)
+{
+    constexpr unsigned int kSmartRemeshDone = 16;
+    CFeWorkSpace* database = CFeWorkSpace::hasInstance() ? CFeWorkSpace::getInstance() : nullptr;
+    if (database == nullptr || database->queryElementCount() > 0 || faces == nullptr)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (faces[i] != nullptr && !faces[i]->isMeshed() && (faces[i]->queryMeshFaceStatus() & kSmartRemeshDone) != 0)
+            return true;
+    return false;
 }
 
 bool qorSurfaceGeneralMesher::isFreeMapCandidate(IMeshFace* face)

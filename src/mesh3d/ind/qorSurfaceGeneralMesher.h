@@ -23,6 +23,9 @@ public:
 
     // Whether the face goes to the free-map mesher.
     virtual bool isFreeMapCandidate(IMeshFace* face);
+    // Whether the mesh database is empty while a face of the list waits for
+    // its smart-size remesh.
+    static bool isOnlySentBackForSmartSizing(int count, IMeshFace** faces);
     // Writes the run state's free-map parameter block for general meshing.
     virtual void setFreeMapParameters();
     // Logs the tiny (collapsed) edges of the faces; 0 or an integer code.

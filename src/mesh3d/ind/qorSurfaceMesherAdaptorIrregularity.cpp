@@ -143,6 +143,26 @@ void measureNode(INode* node, const CNodeMovementState* state, double moved, dou
 
 namespace qorSurfaceMesherAdaptor {
 
+int countNodesMovedSinceRecorded(int count, IMeshFace** faces)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools == nullptr)
+        return 0;
+    std::vector<IElement*> elements;
+    std::vector<INode*> nodes;
+    gatherElementsAndNodes(count, faces, true, elements, nodes);
+    int moved = 0;
+    for (INode* node : nodes) {
+        const CNodeMovementState* state = tools->findNodeMovementState(node->queryId());
+        if (state == nullptr)
+            continue;
+        double p[3];
+        node->queryCoordinates(p);
+        moved += p[0] != state->m_adPosition[0] || p[1] != state->m_adPosition[1] || p[2] != state->m_adPosition[2];
+    }
+    return moved;
+}
+
 int measureNodeMovementOffGeometry(int count, IMeshFace** faces, double threshold)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();

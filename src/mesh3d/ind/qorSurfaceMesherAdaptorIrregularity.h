@@ -17,6 +17,10 @@ namespace qorSurfaceMesherAdaptor {
 // node-movement fields of the quality statistics.  0, or 1 after a failure
 // (the fields are then left as they were).
 int measureNodeMovementOffGeometry(int count, IMeshFace** faces, double threshold);
+// The number of nodes of the faces' elements (frozen faces left out) that
+// stand elsewhere than their recorded movement state (nodes without a state
+// are not counted).
+int countNodesMovedSinceRecorded(int count, IMeshFace** faces);
 // The number of nodes off the mesh boundary with exactly three elements;
 // boundaryTrias receives the number of triangles touching a node on a free
 // element edge.  trivalentQuadNodes (may be null) receives the ids of the

@@ -293,6 +293,20 @@ int screenRequest(std::vector<int>& ids)
     return code;
 }
 
+// Quad-dominant meshing (mode 3) holds a face to the host's maximum element
+// size as the triangle road does: a face sized above it is meshed at it,
+// its edge meshes too.
+void capElementSize(IMeshFace* face)
+{
+    if (qorMeshToolFactory::getInstance()->getMeshingMode() != 3 || qorOptionCache::isMaxElementSizeOn() != 1)
+        return;
+    const double cap = qorOptionCache::getMaxElementSize();
+    double size = 0.0;
+    face->queryElementSize(&size);
+    if (std::isfinite(cap) && cap > 0.0 && size > cap)
+        face->setElementSize(cap);
+}
+
 // The face is placed by the loading of step 8 (into the all-face list, and
 // into the mesh list when not meshed).
 void loadFaces(int count, const int* faceIds, int pass, bool tetHexRun, std::vector<IMeshFace*>& allFaces,
@@ -310,8 +324,10 @@ void loadFaces(int count, const int* faceIds, int pass, bool tetHexRun, std::vec
                 meshList.push_back(face);
                 if (monitor != nullptr)
                     monitor->reportLoadingFaces(count, j, face);
-                if (pass == 0)
+                if (pass == 0) {
                     face->setSizeScale(1.0);
+                    capElementSize(face);
+                }
             } else {
                 int sources = 0;
                 if ((!tetHexRun && face->queryElementOrder() == 2) || face->queryDependencySource(&sources))

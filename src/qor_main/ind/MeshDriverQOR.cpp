@@ -274,6 +274,9 @@ MeshDriverQOR::~MeshDriverQOR()
     }
     try {
         qorOptionCache::resetAll();
+        // The quality answers of this driver's host go too: a later driver
+        // asks its own host again.
+        qorOptionCache::resetQualityThresholds();
         qorOptionCache::setDefaultQualityThresholds();
         qorVolumeMesherOptions::resetOverrides();
 

@@ -1200,6 +1200,9 @@ int qorCleanupMeshPartitioning()
     return qorForward<int>(-1, [&](MeshDriverQOR& d) { return d.CleanupMeshPartitioning(); });
 }
 
+// Node ids, element ids and node counts may be null: nodes are then known by
+// their position, elements have no ids and every element is a linear
+// triangle.
 int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int* nodeIds, const double* coordinates,
                         const int* elementIds, const int* nodeCounts, const int* elementNodeIds,
                         const int* featureEdgeCount, const int* featureEdgeNodeIds, const int* frozenEdgeCount,
@@ -1210,8 +1213,7 @@ int qorMeshPartitioning(const int* nodeCount, const int* elementCount, const int
         __func__, -1,
         nodeCount != nullptr && elementCount != nullptr && featureEdgeCount != nullptr && frozenEdgeCount != nullptr &&
             dihedralCosine != nullptr && turningAngle != nullptr && keepInternalEdges != nullptr &&
-            secondSwitch != nullptr && arrayGiven(*nodeCount, nodeIds) && arrayGiven(*nodeCount, coordinates) &&
-            arrayGiven(*elementCount, elementIds) && arrayGiven(*elementCount, nodeCounts) &&
+            secondSwitch != nullptr && arrayGiven(*nodeCount, coordinates) &&
             arrayGiven(*elementCount, elementNodeIds) && arrayGiven(*featureEdgeCount, featureEdgeNodeIds) &&
             arrayGiven(*frozenEdgeCount, frozenEdgeNodeIds) && arrayGiven(*frozenEdgeCount, frozenEdgeIds),
         [&](MeshDriverQOR& d) {
