@@ -6,7 +6,7 @@
 # exports only its four entry points.
 set(QOR_BLMM_DIR ${PROJECT_BINARY_DIR}/blmm)
 file(GLOB QOR_BLMM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-add_library(TESK_BLMM MODULE ${QOR_BLMM_SOURCES} ${PROJECT_SOURCE_DIR}/platform/triangulator/cmu_triangulate.cpp)
+add_library(TESK_BLMM MODULE ${QOR_BLMM_SOURCES} $<TARGET_OBJECTS:qor_triangulator>)
 target_include_directories(TESK_BLMM PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/platform/triangulator)
 target_compile_options(TESK_BLMM PRIVATE -Wall -Wextra)
 target_compile_options(TESK_BLMM PRIVATE $<${QOR_LINE_TABLES_ONLY}:-g1>)

@@ -13,7 +13,13 @@ foreach(var QOR_CGAL_DEFINITIONS QOR_CGAL_OPTIONS QOR_CGAL_LIBRARIES)
     set(${var} "")
   endif()
 endforeach()
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/cmu_triangulate.cpp PROPERTIES
-  COMPILE_DEFINITIONS "${QOR_CGAL_DEFINITIONS}"
-  COMPILE_OPTIONS "${QOR_CGAL_OPTIONS}")
+# The triangulator is compiled once, for the library and for the
+# boundary-layer module (which carries its own copy of it).
+add_library(qor_triangulator OBJECT ${CMAKE_CURRENT_LIST_DIR}/cmu_triangulate.cpp)
+target_compile_definitions(qor_triangulator PRIVATE ${QOR_CGAL_DEFINITIONS})
+target_compile_options(qor_triangulator PRIVATE -Wall -Wextra ${QOR_CGAL_OPTIONS} $<${QOR_LINE_TABLES_ONLY}:-g1>)
+target_include_directories(qor_triangulator PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(qor_triangulator PUBLIC ${QOR_CGAL_LIBRARIES})
+set_target_properties(qor_triangulator PROPERTIES POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_link_libraries(qor_objects PUBLIC ${QOR_CGAL_LIBRARIES})
