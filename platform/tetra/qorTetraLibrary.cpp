@@ -79,6 +79,10 @@ struct meshgems_tetra_session_t_ {
     double maxSize = 0.0;
     bool safeBoundary = false;
     int optimisationLevel = 2;
+    // Largest dihedral angle the generation's optimisation aims at
+    // (degrees): slivers have one near 180.  150 lifts the smallest angles
+    // of a uniform box mesh above 10 degrees at little cost.
+    double maxDihedralAngle = 150.0;
     // Result.
     meshgems_mesh_t* result = nullptr;
     bool resultLent = false;
@@ -645,40 +649,124 @@ std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Sur
     return size;
 }
 
+// Whether the skin is one shell: its triangles connected through shared
+// edges (every edge has two triangles, the checks before the run saw to
+// that).  A closed connected surface without crossings bounds one region.
+bool isOneShell(const Surface& s)
+{
+    const size_t t = static_cast<size_t>(s.triangleCount);
+    std::vector<std::pair<uint64_t, int>> edges;
+    edges.reserve(3 * t);
+    for (size_t i = 0; i < t; ++i)
+        for (int k = 0; k < 3; ++k) {
+            uint64_t a = static_cast<uint32_t>(s.triangles[3 * i + static_cast<size_t>(k)]);
+            uint64_t b = static_cast<uint32_t>(s.triangles[3 * i + static_cast<size_t>((k + 1) % 3)]);
+            if (a > b)
+                std::swap(a, b);
+            edges.push_back({(a << 32) | b, static_cast<int>(i)});
+        }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> parent(t);
+    for (size_t i = 0; i < t; ++i)
+        parent[i] = static_cast<int>(i);
+    auto root = [&](int x) {
+        while (parent[static_cast<size_t>(x)] != x) {
+            parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+            x = parent[static_cast<size_t>(x)];
+        }
+        return x;
+    };
+    size_t components = t;
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+        if (edges[i].first == edges[i + 1].first) {
+            const int a = root(edges[i].second), b = root(edges[i + 1].second);
+            if (a != b) {
+                parent[static_cast<size_t>(a)] = b;
+                --components;
+            }
+        }
+    return components == 1;
+}
+
+// A size field whose sizes stay within this ratio of each other is uniform.
+constexpr double kUniformSpread = 1.5;
+// The volume bound of a uniform size h is this times h^3: the refinement
+// splits every tetrahedron above it, which leaves tetrahedra whose edges
+// average about h (measured; a regular tetrahedron of edge h has
+// h^3 / (6 sqrt 2) = 0.118 h^3, but the refined ones are smaller than the
+// bound).
+constexpr double kVolumeOfSize = 0.156;
+
+struct UniformSize {
+    double size = 0.0;  // 0: the field varies
+};
+
+// The mean size of a field whose sizes lie within kUniformSpread of each
+// other; 0 for a varying field.
+UniformSize uniformSize(const std::vector<double>& sizes)
+{
+    UniformSize u;
+    if (sizes.empty())
+        return u;
+    double lo = HUGE_VAL, hi = 0.0, sum = 0.0;
+    for (double h : sizes) {
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+        sum += h;
+    }
+    if (lo > 0.0 && std::isfinite(hi) && hi <= kUniformSpread * lo)
+        u.size = sum / static_cast<double>(sizes.size());
+    return u;
+}
+
 // Keeps the material regions: counted from outside, a region behind an odd
 // number of shells is material, one behind an even number a void.  With
 // `principalOnly` only the material region of largest volume stays.
 // Vertices past the input ones that no kept tetrahedron uses are dropped.
 void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, meshgems_mesh_t* result, int& subdomains)
 {
-    const size_t tets = g.tetrahedra.size() / 4;
-    std::vector<int> regionIds(g.regions);
-    std::sort(regionIds.begin(), regionIds.end());
-    regionIds.erase(std::unique(regionIds.begin(), regionIds.end()), regionIds.end());
+    const size_t tets = g.tetCount;
+    const double* points = g.points.get();
+    auto at = [points](int v) { return points + 3 * static_cast<size_t>(v); };
+    // A run of one shell has no region numbers: one material region, the
+    // inside of the shell.
+    const bool oneShell = !g.regions || !g.neighbours;
+    std::vector<int> regionIds;
+    if (oneShell) {
+        regionIds.push_back(0);
+    } else {
+        regionIds.assign(g.regions.get(), g.regions.get() + tets);
+        std::sort(regionIds.begin(), regionIds.end());
+        regionIds.erase(std::unique(regionIds.begin(), regionIds.end()), regionIds.end());
+    }
     const size_t r = regionIds.size();
     auto regionOf = [&](size_t t) {
         return static_cast<size_t>(std::lower_bound(regionIds.begin(), regionIds.end(), g.regions[t]) - regionIds.begin());
     };
-    std::vector<size_t> region(tets);
-    for (size_t t = 0; t < tets; ++t)
-        region[t] = regionOf(t);
+    // Region positions are small: one int per tetrahedron.
+    std::vector<int> region(tets, 0);
+    if (!oneShell)
+        for (size_t t = 0; t < tets; ++t)
+            region[t] = static_cast<int>(regionOf(t));
     std::vector<std::pair<size_t, size_t>> links;
     std::vector<int> depth(r, -1);
     std::vector<double> volume(r, 0.0);
     std::queue<size_t> queue;
-    for (size_t t = 0; t < tets; ++t) {
+    if (oneShell && tets > 0)
+        depth[0] = 1;
+    for (size_t t = 0; t < tets && !oneShell; ++t) {
         const int* v = &g.tetrahedra[4 * t];
-        volume[region[t]] += std::fabs(signedVolume(pointOf(g.points, v[0]), pointOf(g.points, v[1]),
-                                                    pointOf(g.points, v[2]), pointOf(g.points, v[3])));
+        volume[static_cast<size_t>(region[t])] += std::fabs(signedVolume(at(v[0]), at(v[1]), at(v[2]), at(v[3])));
         for (int k = 0; k < 4; ++k) {
             const int other = g.neighbours[4 * t + static_cast<size_t>(k)];
+            const size_t own = static_cast<size_t>(region[t]);
             if (other < 0) {
-                if (depth[region[t]] < 0) {
-                    depth[region[t]] = 1;
-                    queue.push(region[t]);
+                if (depth[own] < 0) {
+                    depth[own] = 1;
+                    queue.push(own);
                 }
             } else if (region[static_cast<size_t>(other)] != region[t]) {
-                links.push_back({region[t], region[static_cast<size_t>(other)]});
+                links.push_back({own, static_cast<size_t>(region[static_cast<size_t>(other)])});
             }
         }
     }
@@ -712,15 +800,25 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
             tag[i] = ++subdomains;
 
     const size_t inputs = static_cast<size_t>(s.vertexCount);
-    const size_t points = g.points.size() / 3;
-    std::vector<int> renumber(points, -1);
-    for (size_t i = 0; i < inputs && i < points; ++i)
+    const size_t pointCount = g.pointCount;
+    // The neighbours are no longer needed: their memory goes before the
+    // result is built.
+    g.neighbours.reset();
+    g.regions.reset();
+    std::vector<int> renumber(pointCount, -1);
+    for (size_t i = 0; i < inputs && i < pointCount; ++i)
         renumber[i] = static_cast<int>(i);
+    size_t kept = 0;
+    for (size_t t = 0; t < tets; ++t)
+        kept += keep[static_cast<size_t>(region[t])] ? 1 : 0;
     result->tetrahedra.clear();
     result->tags.clear();
-    int next = static_cast<int>(std::min(inputs, points));
+    result->tetrahedra.reserve(4 * kept);
+    result->tags.reserve(kept);
+    int next = static_cast<int>(std::min(inputs, pointCount));
     for (size_t t = 0; t < tets; ++t) {
-        if (!keep[region[t]])
+        const size_t own = static_cast<size_t>(region[t]);
+        if (!keep[own])
             continue;
         int* v = &g.tetrahedra[4 * t];
         for (int k = 0; k < 4; ++k)
@@ -729,17 +827,18 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
         int w[4] = {renumber[static_cast<size_t>(v[0])], renumber[static_cast<size_t>(v[1])],
                     renumber[static_cast<size_t>(v[2])], renumber[static_cast<size_t>(v[3])]};
         // Positive orientation: (p1 - p0) x (p2 - p0) . (p3 - p0) > 0.
-        if (signedVolume(pointOf(g.points, v[0]), pointOf(g.points, v[1]), pointOf(g.points, v[2]),
-                         pointOf(g.points, v[3])) < 0.0)
+        if (signedVolume(at(v[0]), at(v[1]), at(v[2]), at(v[3])) < 0.0)
             std::swap(w[2], w[3]);
         result->tetrahedra.insert(result->tetrahedra.end(), w, w + 4);
-        result->tags.push_back(tag[region[t]]);
+        result->tags.push_back(tag[own]);
     }
+    g.tetrahedra.reset();
     result->coordinates.assign(3 * static_cast<size_t>(next), 0.0);
-    for (size_t i = 0; i < points; ++i)
+    for (size_t i = 0; i < pointCount; ++i)
         if (renumber[i] >= 0)
-            std::copy_n(&g.points[3 * i], 3, &result->coordinates[3 * static_cast<size_t>(renumber[i])]);
-    result->fixedVertexCount = static_cast<int>(std::min(inputs, points));
+            std::copy_n(points + 3 * i, 3, &result->coordinates[3 * static_cast<size_t>(renumber[i])]);
+    g.points.reset();
+    result->fixedVertexCount = static_cast<int>(std::min(inputs, pointCount));
 }
 
 void clearResult(meshgems_tetra_session_t* s)
@@ -784,9 +883,22 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     in.triangles = surface.triangles.data();
     in.refine = !boundaryOnly;
     in.optimisationLevel = s->optimisationLevel;
+    in.maxDihedral = s->maxDihedralAngle;
+    // One shell bounds one region: no region numbers and neighbours are
+    // needed to find the material (they cost TetGen 8 bytes and the output
+    // 24 more per tetrahedron).
+    in.regions = !isOneShell(surface);
     if (!boundaryOnly) {
         sizes = sizeField(s, surface);
-        in.pointSizes = sizes.data();
+        const UniformSize uniform = uniformSize(sizes);
+        if (uniform.size > 0.0) {
+            // One volume bound honours a uniform size at a fraction of the
+            // cost of per-point sizes.
+            in.volumeBound = kVolumeOfSize * uniform.size * uniform.size * uniform.size;
+            std::vector<double>().swap(sizes);
+        } else {
+            in.pointSizes = sizes.data();
+        }
     }
     qorTetGenOutput out;
     const int code = qorTetGenMesh(in, out);
@@ -1335,6 +1447,10 @@ meshgems_status_t meshgems_tetra_set_param(meshgems_tetra_session_t* session, co
         if (!parseReal(value, r) || r <= 0.0 || r >= 70.0)
             return MESHGEMS_STATUS_BAD_VALUE;
         session->sliverAngle = r;
+    } else if (key == "max_dihedral_angle") {
+        if (!parseReal(value, r) || r < 120.0 || r >= 180.0)
+            return MESHGEMS_STATUS_BAD_VALUE;
+        session->maxDihedralAngle = r;
     } else if (key == "max_error_count") {
         if (!parseInt(value, i) || i < 1)
             return MESHGEMS_STATUS_BAD_VALUE;
