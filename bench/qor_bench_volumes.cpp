@@ -75,6 +75,7 @@ struct Figures {
     char note[96] = {};
     long tets = 0;
     double seconds = 0.0;
+    double cpuSeconds = 0.0;  // user + system time: steadier than the wall on a shared machine
     double peakBytes = 0.0;  // peak resident size of the process
     double callBytes = 0.0;  // growth of the peak during the meshing call (ours)
     double minDihedral = 0.0;
@@ -163,6 +164,19 @@ void measure(long count, NodeAt nodeAt, const std::vector<Tet>& tets, Figures& f
     f.ok = true;
 }
 
+double cpuOf(const struct rusage& u)
+{
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+double cpuNow()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return cpuOf(u);
+}
+
 double statusBytes(const char* key)
 {
     std::ifstream in("/proc/self/status");
@@ -225,9 +239,11 @@ Figures runOurs(const Model& m, Skin& skin)
         std::ofstream reset("/proc/self/clear_refs");
         reset << "5\n";  // the peak starts again from the current size
     }
+    const double cpuStart = cpuNow();
     const auto start = Clock::now();
     const int code = qorMeshVolumes(1, &volumeId);
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    f.cpuSeconds = cpuNow() - cpuStart;
     const double peak = statusBytes("VmHWM");
     std::snprintf(f.switches, sizeof f.switches, "%s", qorTetGenLastSwitches().c_str());
     if (code != 0) {
@@ -357,9 +373,9 @@ bool onPath(const char* program)
     return std::system(command.c_str()) == 0;
 }
 
-// Runs a shell command as a child; its wall time, exit code and peak
-// resident size.
-double timed(const std::string& command, int& code, double& peakBytes)
+// Runs a shell command as a child; its wall time, exit code, processor
+// time and peak resident size.
+double timed(const std::string& command, int& code, double& peakBytes, double& cpuSeconds)
 {
     std::fflush(stdout);
     const auto start = Clock::now();
@@ -375,6 +391,7 @@ double timed(const std::string& command, int& code, double& peakBytes)
     if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
         code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         peakBytes = 1024.0 * static_cast<double>(usage.ru_maxrss);
+        cpuSeconds = cpuOf(usage);
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -400,7 +417,7 @@ Figures runTetgen(const std::filesystem::path& dir, const std::string& switches)
     int code = 0;
     // The sh -c child runs tetgen through exec, so the rusage is tetgen's.
     f.seconds = timed("cd '" + dir.string() + "' && exec tetgen -" + switches + " skin.smesh > tetgen.log 2>&1", code,
-                      f.peakBytes);
+                      f.peakBytes, f.cpuSeconds);
     std::snprintf(f.switches, sizeof f.switches, "%s", switches.c_str());
     if (code != 0) {
         setNote(f, "tetgen answered " + std::to_string(code));
@@ -456,7 +473,7 @@ Figures runGmsh(const std::filesystem::path& dir)
     }
     int code = 0;
     f.seconds = timed("cd '" + dir.string() + "' && exec gmsh skin.geo -3 -nt 1 -format msh2 -o skin.msh > gmsh.log 2>&1",
-                      code, f.peakBytes);
+                      code, f.peakBytes, f.cpuSeconds);
     if (code != 0) {
         setNote(f, "gmsh answered " + std::to_string(code));
         return f;
@@ -513,8 +530,9 @@ void print(const char* who, const Figures& f)
         std::printf("  %-8s %s\n", who, f.note[0] ? f.note : "no tetrahedra");
         return;
     }
-    std::printf("  %-8s %9ld tets %8.3f s %8.0f tet/s %6.0f B/tet", who, f.tets, f.seconds,
-                f.seconds > 0 ? static_cast<double>(f.tets) / f.seconds : 0.0, f.peakBytes);
+    std::printf("  %-8s %9ld tets %8.3f s %8.0f tet/s (cpu %8.3f s %8.0f tet/s) %6.0f B/tet", who, f.tets, f.seconds,
+                f.seconds > 0 ? static_cast<double>(f.tets) / f.seconds : 0.0, f.cpuSeconds,
+                f.cpuSeconds > 0 ? static_cast<double>(f.tets) / f.cpuSeconds : 0.0, f.peakBytes);
     if (f.callBytes > 0.0)
         std::printf(" (call %4.0f)", f.callBytes);
     else

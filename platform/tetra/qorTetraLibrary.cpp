@@ -49,6 +49,10 @@ struct meshgems_mesh_t_ {
     std::vector<int> tetrahedra;  // 0-based
     std::vector<int> tags;        // 1-based subdomain per tetrahedron
     int fixedVertexCount = 0;     // input vertices (never moved)
+    // Aspect ratios of the tetrahedra, made on the first query and dropped
+    // whenever the mesh changes (callers ask for every tetrahedron, more
+    // than once).
+    std::vector<double> ratios;
 };
 
 struct meshgems_sizemap_t_ {
@@ -851,6 +855,7 @@ void clearResult(meshgems_tetra_session_t* s)
     s->result->coordinates.clear();
     s->result->tetrahedra.clear();
     s->result->tags.clear();
+    std::vector<double>().swap(s->result->ratios);
     s->result->fixedVertexCount = 0;
     s->subdomainCount = 0;
 }
@@ -1024,6 +1029,17 @@ double tetRatio(const meshgems_mesh_t* m, int t)
                        pointOf(m->coordinates, v[3]));
 }
 
+double cachedRatio(meshgems_mesh_t* m, int t)
+{
+    const size_t tets = m->tetrahedra.size() / 4;
+    if (m->ratios.size() != tets) {
+        m->ratios.resize(tets);
+        for (size_t i = 0; i < tets; ++i)
+            m->ratios[i] = tetRatio(m, static_cast<int>(i));
+    }
+    return m->ratios[static_cast<size_t>(t)];
+}
+
 double tetDihedral(const meshgems_mesh_t* m, int t)
 {
     const int* v = &m->tetrahedra[4 * static_cast<size_t>(t)];
@@ -1101,6 +1117,8 @@ meshgems_status_t optimise(meshgems_tetra_session_t* s, const char* call, int ki
         emitText(s->context, QOR_TETRA_MSG_INTERNAL_ERROR, "no volume mesh to optimise");
         return MESHGEMS_STATUS_NO_RESULT;
     }
+    // The pass moves vertices or splits tetrahedra.
+    std::vector<double>().swap(m->ratios);
     const size_t tets = m->tetrahedra.size() / 4;
     double worstBefore = 0.0;
     for (size_t t = 0; t < tets; ++t)
@@ -1287,7 +1305,7 @@ meshgems_status_t meshgems_mesh_compute_statistics(meshgems_mesh_t* mesh)
         const size_t tets = mesh->tetrahedra.size() / 4;
         double worst = 0.0, volume = 0.0;
         for (size_t t = 0; t < tets; ++t) {
-            worst = std::max(worst, tetRatio(mesh, static_cast<int>(t)));
+            worst = std::max(worst, cachedRatio(mesh, static_cast<int>(t)));
             const int* v = &mesh->tetrahedra[4 * t];
             volume += signedVolume(pointOf(mesh->coordinates, v[0]), pointOf(mesh->coordinates, v[1]),
                                    pointOf(mesh->coordinates, v[2]), pointOf(mesh->coordinates, v[3]));
@@ -1360,7 +1378,7 @@ meshgems_status_t meshgems_mesh_get_tetrahedron_aspect_ratio(meshgems_mesh_t* me
     if (!mesh || !ratio || !mesh->isResult || tetrahedron < 1 ||
         static_cast<size_t>(tetrahedron) > mesh->tetrahedra.size() / 4)
         return MESHGEMS_STATUS_BAD_ARGUMENT;
-    *ratio = tetRatio(mesh, tetrahedron - 1);
+    *ratio = cachedRatio(mesh, tetrahedron - 1);
     return MESHGEMS_STATUS_OK;
 }
 
