@@ -85,7 +85,8 @@ struct meshgems_tetra_session_t_ {
     int optimisationLevel = 2;
     // Largest dihedral angle the generation's optimisation aims at
     // (degrees): slivers have one near 180.  150 lifts the smallest angles
-    // of a uniform box mesh above 10 degrees at little cost.
+    // of a uniform box mesh above 10 degrees at little cost; 0 turns the
+    // sliver removal off (TetGen's own optimisation only).
     double maxDihedralAngle = 150.0;
     // Result.
     meshgems_mesh_t* result = nullptr;
@@ -245,6 +246,71 @@ double minDihedralAngle(const double* p[4])
             smallest = std::min(smallest, angle);
         }
     return smallest;
+}
+
+// Whether a dihedral angle of the tetrahedron is below the angle of the
+// given cosine (no arc cosines: a pass over every tetrahedron).
+bool hasDihedralBelow(const double* p[4], double cosine)
+{
+    static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    double n[4][3];
+    for (int f = 0; f < 4; ++f) {
+        const double* a = p[faces[f][0]];
+        const double* b = p[faces[f][1]];
+        const double* c = p[faces[f][2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        n[f][0] = u[1] * v[2] - u[2] * v[1];
+        n[f][1] = u[2] * v[0] - u[0] * v[2];
+        n[f][2] = u[0] * v[1] - u[1] * v[0];
+        const double l = std::sqrt(n[f][0] * n[f][0] + n[f][1] * n[f][1] + n[f][2] * n[f][2]);
+        if (!(l > 0.0))
+            return true;
+        for (double& x : n[f])
+            x /= l;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (-(n[i][0] * n[j][0] + n[i][1] * n[j][1] + n[i][2] * n[j][2]) > cosine)
+                return true;
+    return false;
+}
+
+// The aspect ratio of a tetrahedron (as aspectRatio, the volume taken
+// unsigned: the caller orients it) and whether a dihedral angle is below
+// the angle of `cosine`, from one set of face normals.
+double measureTet(const double* p[4], double cosine, bool& sliver)
+{
+    static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    double n[4][3], l[4];
+    double area = 0.0;
+    sliver = false;
+    for (int f = 0; f < 4; ++f) {
+        const double* a = p[faces[f][0]];
+        const double* b = p[faces[f][1]];
+        const double* c = p[faces[f][2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        n[f][0] = u[1] * v[2] - u[2] * v[1];
+        n[f][1] = u[2] * v[0] - u[0] * v[2];
+        n[f][2] = u[0] * v[1] - u[1] * v[0];
+        l[f] = std::sqrt(n[f][0] * n[f][0] + n[f][1] * n[f][1] + n[f][2] * n[f][2]);
+        area += 0.5 * l[f];
+        sliver = sliver || !(l[f] > 0.0);
+    }
+    if (!sliver)
+        for (int i = 0; i < 4 && !sliver; ++i)
+            for (int j = i + 1; j < 4 && !sliver; ++j)
+                sliver = -(n[i][0] * n[j][0] + n[i][1] * n[j][1] + n[i][2] * n[j][2]) > cosine * l[i] * l[j];
+    const double volume = std::fabs(signedVolume(p[0], p[1], p[2], p[3]));
+    if (!(volume > 0.0))
+        return kDegenerateRatio;
+    double longest = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            longest = std::max(longest, distance(p[i], p[j]));
+    const double q = std::sqrt(6.0) / 12.0 * longest * area / (3.0 * volume);
+    return std::isfinite(q) ? q : kDegenerateRatio;
 }
 
 // --- input ------------------------------------------------------------------
@@ -581,7 +647,7 @@ meshgems_status_t checkPointsOffSkin(meshgems_context_t* ctx, const Surface& s)
 
 // Sizes of the skin vertices from their edges, hard-point sizes, scale,
 // maximum size and gradation along the skin edges.
-std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Surface& s)
+std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Surface& s, double& skinEdge)
 {
     const size_t n = static_cast<size_t>(s.vertexCount);
     std::vector<double> sum(n, 0.0);
@@ -602,6 +668,7 @@ std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Sur
         }
     }
     const double mean = edges > 0 ? total / static_cast<double>(edges) : 1.0;
+    skinEdge = mean;
     std::vector<double> size(n, mean);
     for (size_t i = 0; i < n; ++i) {
         if (s.sizes[i] > 0.0)
@@ -705,6 +772,12 @@ struct UniformSize {
     double size = 0.0;  // 0: the field varies
 };
 
+// A uniform size well below the skin's edges needs the per-point sizes
+// beside the volume bound: the run adds no point on the skin, and
+// tetrahedra at a coarse skin whose split points come close to it stay
+// whole under the bound alone; the sizes split their long edges.
+constexpr double kFinestBoundBySkin = 0.7;
+
 // The mean size of a field whose sizes lie within kUniformSpread of each
 // other; 0 for a varying field.
 UniformSize uniformSize(const std::vector<double>& sizes)
@@ -723,11 +796,122 @@ UniformSize uniformSize(const std::vector<double>& sizes)
     return u;
 }
 
+// The smallest dihedral angle the generation aims at: TetGen's sliver
+// removal leaves a few tetrahedra below it on large meshes; those with a
+// created vertex are mended here by moving that vertex.
+constexpr double kSmallestDihedralAimed = 10.0;
+
+// Moves the created vertices of tetrahedra with a dihedral angle below
+// `angle` to where the smallest angle around them is largest (towards the
+// centre of their neighbours, in steps), keeping every tetrahedron around
+// them positive.  `bad` lists those tetrahedra (found while the result was
+// built); work is done only around them.  Answers how many stay below.
+size_t liftSlivers(meshgems_mesh_t* m, double angle, const std::vector<size_t>& bad)
+{
+    const double cosine = std::cos(angle * 3.14159265358979323846 / 180.0);
+    const size_t n = m->coordinates.size() / 3;
+    auto corners = [m](size_t t, const double* p[4]) {
+        for (int k = 0; k < 4; ++k)
+            p[k] = pointOf(m->coordinates, m->tetrahedra[4 * t + static_cast<size_t>(k)]);
+    };
+    if (bad.empty())
+        return 0;
+    // The created vertices of those tetrahedra, and the tetrahedra around them.
+    std::vector<int> mover(n, -1);
+    std::vector<int> movers;
+    for (size_t t : bad)
+        for (int k = 0; k < 4; ++k) {
+            const int v = m->tetrahedra[4 * t + static_cast<size_t>(k)];
+            if (v >= m->fixedVertexCount && mover[static_cast<size_t>(v)] < 0) {
+                mover[static_cast<size_t>(v)] = static_cast<int>(movers.size());
+                movers.push_back(v);
+            }
+        }
+    std::vector<int> offsets(movers.size() + 1, 0);
+    for (int v : m->tetrahedra)
+        if (mover[static_cast<size_t>(v)] >= 0)
+            ++offsets[static_cast<size_t>(mover[static_cast<size_t>(v)]) + 1];
+    for (size_t i = 0; i < movers.size(); ++i)
+        offsets[i + 1] += offsets[i];
+    std::vector<int> star(static_cast<size_t>(offsets.back()));
+    std::vector<int> fill(offsets.begin(), offsets.end() - 1);
+    for (size_t i = 0; i < m->tetrahedra.size(); ++i) {
+        const int w = mover[static_cast<size_t>(m->tetrahedra[i])];
+        if (w >= 0)
+            star[static_cast<size_t>(fill[static_cast<size_t>(w)]++)] = static_cast<int>(i / 4);
+    }
+    // The smallest angle around a vertex; -1 when a tetrahedron there is not positive.
+    auto worstAround = [&](size_t i) {
+        double worst = 180.0;
+        for (int k = offsets[i]; k < offsets[i + 1]; ++k) {
+            const double* p[4];
+            corners(static_cast<size_t>(star[static_cast<size_t>(k)]), p);
+            if (!(signedVolume(p[0], p[1], p[2], p[3]) > 0.0))
+                return -1.0;
+            worst = std::min(worst, minDihedralAngle(p));
+        }
+        return worst;
+    };
+    for (int sweep = 0; sweep < 4; ++sweep) {
+        bool moved = false;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            double* x = &m->coordinates[3 * static_cast<size_t>(movers[i])];
+            const double before = worstAround(i);
+            if (before >= angle || before < 0.0)
+                continue;
+            double centre[3] = {0, 0, 0};
+            int count = 0;
+            for (int k = offsets[i]; k < offsets[i + 1]; ++k)
+                for (int c = 0; c < 4; ++c) {
+                    const int w = m->tetrahedra[4 * static_cast<size_t>(star[static_cast<size_t>(k)]) + static_cast<size_t>(c)];
+                    if (w == movers[i])
+                        continue;
+                    for (int d = 0; d < 3; ++d)
+                        centre[d] += m->coordinates[3 * static_cast<size_t>(w) + static_cast<size_t>(d)];
+                    ++count;
+                }
+            if (count == 0)
+                continue;
+            const double old[3] = {x[0], x[1], x[2]};
+            double best = before, bestAt[3] = {x[0], x[1], x[2]};
+            for (double step : {1.0, 0.5, 0.25, 0.125}) {
+                for (int d = 0; d < 3; ++d)
+                    x[d] = old[d] + step * (centre[d] / count - old[d]);
+                const double after = worstAround(i);
+                if (after > best) {
+                    best = after;
+                    std::copy_n(x, 3, bestAt);
+                }
+            }
+            std::copy_n(bestAt, 3, x);
+            moved = moved || best > before;
+        }
+        if (!moved)
+            break;
+    }
+    // The aspect ratios around the moved vertices.
+    if (m->ratios.size() == m->tetrahedra.size() / 4)
+        for (int t : star)
+            m->ratios[static_cast<size_t>(t)] = aspectRatio(
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t)]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 1]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 2]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 3]));
+    size_t left = 0;
+    for (size_t t : bad) {
+        const double* p[4];
+        corners(t, p);
+        left += hasDihedralBelow(p, cosine) ? 1 : 0;
+    }
+    return left;
+}
+
 // Keeps the material regions: counted from outside, a region behind an odd
 // number of shells is material, one behind an even number a void.  With
 // `principalOnly` only the material region of largest volume stays.
 // Vertices past the input ones that no kept tetrahedron uses are dropped.
-void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, meshgems_mesh_t* result, int& subdomains)
+void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, meshgems_mesh_t* result, int& subdomains,
+                  double sliverCosine, std::vector<size_t>& slivers)
 {
     const size_t tets = g.tetCount;
     const double* points = g.points.get();
@@ -819,6 +1003,11 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
     result->tags.clear();
     result->tetrahedra.reserve(4 * kept);
     result->tags.reserve(kept);
+    // The aspect ratios (every caller asks for them) and the slivers come
+    // from the same face normals, while the corners are at hand.
+    result->ratios.clear();
+    result->ratios.reserve(kept);
+    slivers.clear();
     int next = static_cast<int>(std::min(inputs, pointCount));
     for (size_t t = 0; t < tets; ++t) {
         const size_t own = static_cast<size_t>(region[t]);
@@ -831,8 +1020,13 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
         int w[4] = {renumber[static_cast<size_t>(v[0])], renumber[static_cast<size_t>(v[1])],
                     renumber[static_cast<size_t>(v[2])], renumber[static_cast<size_t>(v[3])]};
         // Positive orientation: (p1 - p0) x (p2 - p0) . (p3 - p0) > 0.
-        if (signedVolume(at(v[0]), at(v[1]), at(v[2]), at(v[3])) < 0.0)
+        const double* corners[4] = {at(v[0]), at(v[1]), at(v[2]), at(v[3])};
+        if (signedVolume(corners[0], corners[1], corners[2], corners[3]) < 0.0)
             std::swap(w[2], w[3]);
+        bool sliver = false;
+        result->ratios.push_back(measureTet(corners, sliverCosine, sliver));
+        if (sliver && sliverCosine < 1.0)
+            slivers.push_back(result->tetrahedra.size() / 4);
         result->tetrahedra.insert(result->tetrahedra.end(), w, w + 4);
         result->tags.push_back(tag[own]);
     }
@@ -894,13 +1088,17 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     // 24 more per tetrahedron).
     in.regions = !isOneShell(surface);
     if (!boundaryOnly) {
-        sizes = sizeField(s, surface);
+        double skinEdge = 0.0;
+        sizes = sizeField(s, surface, skinEdge);
         const UniformSize uniform = uniformSize(sizes);
         if (uniform.size > 0.0) {
             // One volume bound honours a uniform size at a fraction of the
             // cost of per-point sizes.
             in.volumeBound = kVolumeOfSize * uniform.size * uniform.size * uniform.size;
-            std::vector<double>().swap(sizes);
+            if (uniform.size < kFinestBoundBySkin * skinEdge)
+                in.pointSizes = sizes.data();
+            else
+                std::vector<double>().swap(sizes);
         } else {
             in.pointSizes = sizes.data();
         }
@@ -929,11 +1127,23 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     emitText(ctx, 0, "  PHASE 2 COMPLETED: boundary recovered");
     clearResult(s);
     int subdomains = 0;
-    keepMaterial(surface, out, s->component == 1, s->result, subdomains);
+    const bool liftingSlivers = !boundaryOnly && s->maxDihedralAngle > 0.0;
+    std::vector<size_t> slivers;
+    keepMaterial(surface, out, s->component == 1, s->result, subdomains,
+                 liftingSlivers ? std::cos(kSmallestDihedralAimed * 3.14159265358979323846 / 180.0) : 1.0, slivers);
     s->subdomainCount = subdomains;
     if (s->result->tetrahedra.empty()) {
         emitText(ctx, QOR_TETRA_MSG_INTERNAL_ERROR, "no tetrahedron inside the surface");
         return MESHGEMS_STATUS_ERROR;
+    }
+    if (liftingSlivers) {
+        const size_t left = liftSlivers(s->result, kSmallestDihedralAimed, slivers);
+        if (left > 0) {
+            char note[128];
+            std::snprintf(note, sizeof note, "  %zu tetrahedra keep a dihedral angle below %g degrees", left,
+                          kSmallestDihedralAimed);
+            emitText(ctx, 0, note);
+        }
     }
     // Hard points must be vertices of the kept mesh.
     std::vector<char> used(s->result->coordinates.size() / 3, 0);
@@ -1466,7 +1676,7 @@ meshgems_status_t meshgems_tetra_set_param(meshgems_tetra_session_t* session, co
             return MESHGEMS_STATUS_BAD_VALUE;
         session->sliverAngle = r;
     } else if (key == "max_dihedral_angle") {
-        if (!parseReal(value, r) || r < 120.0 || r >= 180.0)
+        if (!parseReal(value, r) || (r != 0.0 && (r < 120.0 || r >= 180.0)))
             return MESHGEMS_STATUS_BAD_VALUE;
         session->maxDihedralAngle = r;
     } else if (key == "max_error_count") {

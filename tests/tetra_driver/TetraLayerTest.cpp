@@ -170,15 +170,15 @@ TEST(TetraLayer, ParametersAreCheckedByNameAndValue)
         {"max_error_count", "0", MESHGEMS_STATUS_BAD_VALUE}, {"no_such", "1", MESHGEMS_STATUS_UNKNOWN_PARAMETER},
         {"max_dihedral_angle", "150", MESHGEMS_STATUS_OK}, {"max_dihedral_angle", "179.5", MESHGEMS_STATUS_OK},
         {"max_dihedral_angle", "119", MESHGEMS_STATUS_BAD_VALUE}, {"max_dihedral_angle", "180", MESHGEMS_STATUS_BAD_VALUE},
-        {"max_dihedral_angle", "nan", MESHGEMS_STATUS_BAD_VALUE},
+        {"max_dihedral_angle", "nan", MESHGEMS_STATUS_BAD_VALUE}, {"max_dihedral_angle", "0", MESHGEMS_STATUS_OK},
     };
     for (const Case& c : cases)
         EXPECT_EQ(meshgems_tetra_set_param(run.session, c.name, c.value), c.expected) << c.name << " " << c.value;
 }
 
 // The generation's sliver removal (largest dihedral angle aimed at, 150 by
-// default): with TetGen's own target (165) a box has tetrahedra below 10
-// degrees, with the default none.  Both keep the skin and fill the box.
+// default, then slivers mended): switched off, a box has tetrahedra below
+// 10 degrees, with the default none.  Both keep the skin and fill the box.
 TEST(TetraLayer, SliverRemovalTargetLiftsTheSmallestDihedralAngle)
 {
     Skin skin;
@@ -187,13 +187,14 @@ TEST(TetraLayer, SliverRemovalTargetLiftsTheSmallestDihedralAngle)
         const char* target;  // null: the default
         bool above10;
     };
-    for (const Case c : {Case{"165", false}, Case{nullptr, true}}) {
+    for (const Case c : {Case{"0", false}, Case{nullptr, true}}) {
         SCOPED_TRACE(c.target ? c.target : "default");
         LayerRun run(skin);
-        if (c.target)
+        if (c.target) {
             ASSERT_EQ(meshgems_tetra_set_param(run.session, "max_dihedral_angle", c.target), 0);
+        }
         ASSERT_EQ(meshgems_tetra_compute_mesh(run.session), 0);
-        EXPECT_NE(qorTetGenLastSwitches().find(c.target ? "o/165" : "o/150"), std::string::npos)
+        EXPECT_EQ(qorTetGenLastSwitches().find(c.target ? "o/" : "o/150") != std::string::npos, !c.target)
             << qorTetGenLastSwitches();
         qorTetMeshTempObject r;
         run.copy(r);
@@ -210,33 +211,43 @@ TEST(TetraLayer, SliverRemovalTargetLiftsTheSmallestDihedralAngle)
 }
 
 // A uniform size goes to TetGen as one volume bound and gives edges of
-// about that size; a size that varies goes as per-point sizes, finer where
-// asked.
+// about that size; on a skin much coarser than the size the per-point sizes
+// go beside it (the bound alone leaves the tetrahedra at the skin whole); a
+// size that varies goes as per-point sizes, finer where asked.
 TEST(TetraLayer, UniformSizeIsAVolumeBoundAVaryingOnePerPointSizes)
 {
-    Skin skin;
-    tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 6);
-    {
-        LayerRun run(skin);
+    struct Case {
+        int divisions;  // of the box skin's edges
+        bool perPoint;
+        double edgeAbove, edgeBelow;  // the mean edge between these times 0.3
+    };
+    // Skin edges about 0.3, then about 1.
+    for (const Case c : {Case{12, false, 0.8, 1.25}, Case{4, true, 0.8, 1.5}}) {
+        SCOPED_TRACE(c.divisions);
+        Skin uniformSkin;
+        tetfix::addBox(uniformSkin, {0, 0, 0}, {2, 3, 4}, c.divisions);
+        LayerRun run(uniformSkin);
         meshgems_sizemap_t* map = meshgems_sizemap_new(run.mesh, MESHGEMS_SIZEMAP_TYPE_ISO_MESH_VERTEX,
-                                                       reinterpret_cast<void*>(&layerUniformSize), &skin);
+                                                       reinterpret_cast<void*>(&layerUniformSize), &uniformSkin);
         ASSERT_NE(map, nullptr);
         ASSERT_EQ(meshgems_tetra_set_sizemap(run.session, map), 0);
         ASSERT_EQ(meshgems_tetra_compute_mesh(run.session), 0);
         const std::string switches = qorTetGenLastSwitches();
         EXPECT_NE(switches.find('a'), std::string::npos) << switches;
-        EXPECT_EQ(switches.find('m'), std::string::npos) << switches;
+        EXPECT_EQ(switches.find('m') != std::string::npos, c.perPoint) << switches;
         qorTetMeshTempObject r;
         run.copy(r);
         const LayerQuality q = layerQuality(r);
         EXPECT_EQ(q.notPositive, 0);
-        EXPECT_GT(q.meanEdge, 0.8 * 0.3);
-        EXPECT_LT(q.meanEdge, 1.25 * 0.3);
-        EXPECT_NEAR(tetfix::check(r, skin).volume, 24.0, 1e-9 * 24);
+        EXPECT_GT(q.meanEdge, c.edgeAbove * 0.3);
+        EXPECT_LT(q.meanEdge, c.edgeBelow * 0.3);
+        EXPECT_NEAR(tetfix::check(r, uniformSkin).volume, 24.0, 1e-9 * 24);
         r.coordinates = nullptr;
         r.tetVertices = nullptr;
         meshgems_sizemap_delete(map);
     }
+    Skin skin;
+    tetfix::addBox(skin, {0, 0, 0}, {2, 3, 4}, 6);
     {
         LayerRun run(skin);
         meshgems_sizemap_t* map = meshgems_sizemap_new(run.mesh, MESHGEMS_SIZEMAP_TYPE_ISO_MESH_VERTEX,
