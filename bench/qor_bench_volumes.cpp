@@ -19,6 +19,11 @@
 // circumradius, 1 for the regular tetrahedron) as minimum and mean.
 // Reported, never asserted; a failed run prints its code and goes on.
 //
+// Each case runs ours twice: with the reference host's options, which ask
+// for the re-tet check (a quality walk over the stored tetrahedra that asks
+// the host about each one), and with that check off, the tetrahedral route
+// alone.
+//
 // Usage: qor_bench_volumes [folder [model:size ...]]; the files go to the
 // folder (default a temporary one).  Default cases: the box at 0.1 M, 1 M
 // and 5 M tetrahedra.  Pin it to one core (taskset -c N) and compare the
@@ -62,6 +67,7 @@ struct Model {
     std::string name;
     ReferenceGeometry (*make)();
     double size;
+    bool tetCheck = true;  // the host asks for the re-tet check (the reference host's default)
 };
 
 struct Skin {
@@ -202,6 +208,8 @@ Figures runOurs(const Model& m, Skin& skin)
     options.optionFlags = 0x2;
     options.defaultFaceSize = m.size;
     options.install(host);
+    if (!m.tetCheck)
+        host.meshOptions.on_queryReTetMeshing = [] { return false; };
     const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
     if (qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch,
                 &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions,
@@ -527,10 +535,10 @@ Figures runGmsh(const std::filesystem::path& dir)
 void print(const char* who, const Figures& f)
 {
     if (!f.ok) {
-        std::printf("  %-8s %s\n", who, f.note[0] ? f.note : "no tetrahedra");
+        std::printf("  %-6s %s\n", who, f.note[0] ? f.note : "no tetrahedra");
         return;
     }
-    std::printf("  %-8s %9ld tets %8.3f s %8.0f tet/s (cpu %8.3f s %8.0f tet/s) %6.0f B/tet", who, f.tets, f.seconds,
+    std::printf("  %-6s %9ld tets %8.3f s %8.0f tet/s (cpu %8.3f s %8.0f tet/s) %6.0f B/tet", who, f.tets, f.seconds,
                 f.seconds > 0 ? static_cast<double>(f.tets) / f.seconds : 0.0, f.cpuSeconds,
                 f.cpuSeconds > 0 ? static_cast<double>(f.tets) / f.cpuSeconds : 0.0, f.peakBytes);
     if (f.callBytes > 0.0)
@@ -569,6 +577,8 @@ int main(int argc, char** argv)
     if (models.empty())
         // About 0.1 M, 1 M and 5 M tetrahedra.
         models = {modelOf("box:0.15"), modelOf("box:0.07"), modelOf("box:0.041")};
+    std::printf("ours: qorMeshVolumes with the reference host's options; ours*: the same with the host's re-tet\n"
+                "check off (queryReTetMeshing false: no quality walk over the stored tetrahedra, no re-optimisation)\n");
     for (const Model& m : models) {
         char name[64];
         std::snprintf(name, sizeof name, "%s_%g", m.name.c_str(), m.size);
@@ -577,6 +587,9 @@ int main(int argc, char** argv)
         const Figures ours = runOursApart(m, dir);
         std::printf("%s size %g, skin %ld triangles\n", m.name.c_str(), m.size, ours.skinTriangles);
         print("ours", ours);
+        Model unchecked = m;
+        unchecked.tetCheck = false;
+        print("ours*", runOursApart(unchecked, dir));
         if (ours.skinTriangles > 0) {
             print("tetgen", runTetgen(dir, tetgenSwitches(ours.switches)));
             print("gmsh", runGmsh(dir));
