@@ -276,10 +276,11 @@ bool hasDihedralBelow(const double* p[4], double cosine)
     return false;
 }
 
-// The aspect ratio of a tetrahedron (as aspectRatio, the volume taken
-// unsigned: the caller orients it) and whether a dihedral angle is below
-// the angle of `cosine`, from one set of face normals.
-double measureTet(const double* p[4], double cosine, bool& sliver)
+// The aspect ratio of a tetrahedron of the given signed volume (as
+// aspectRatio, the volume taken unsigned: the caller orients it) and
+// whether a dihedral angle is below the angle of `cosine`, from one set of
+// face normals.
+double measureTet(const double* p[4], double signedVolume, double cosine, bool& sliver)
 {
     static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
     double n[4][3], l[4];
@@ -302,7 +303,7 @@ double measureTet(const double* p[4], double cosine, bool& sliver)
         for (int i = 0; i < 4 && !sliver; ++i)
             for (int j = i + 1; j < 4 && !sliver; ++j)
                 sliver = -(n[i][0] * n[j][0] + n[i][1] * n[j][1] + n[i][2] * n[j][2]) > cosine * l[i] * l[j];
-    const double volume = std::fabs(signedVolume(p[0], p[1], p[2], p[3]));
+    const double volume = std::fabs(signedVolume);
     if (!(volume > 0.0))
         return kDegenerateRatio;
     double longest = 0.0;
@@ -1021,10 +1022,11 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
                     renumber[static_cast<size_t>(v[2])], renumber[static_cast<size_t>(v[3])]};
         // Positive orientation: (p1 - p0) x (p2 - p0) . (p3 - p0) > 0.
         const double* corners[4] = {at(v[0]), at(v[1]), at(v[2]), at(v[3])};
-        if (signedVolume(corners[0], corners[1], corners[2], corners[3]) < 0.0)
+        const double volume = signedVolume(corners[0], corners[1], corners[2], corners[3]);
+        if (volume < 0.0)
             std::swap(w[2], w[3]);
         bool sliver = false;
-        result->ratios.push_back(measureTet(corners, sliverCosine, sliver));
+        result->ratios.push_back(measureTet(corners, volume, sliverCosine, sliver));
         if (sliver && sliverCosine < 1.0)
             slivers.push_back(result->tetrahedra.size() / 4);
         result->tetrahedra.insert(result->tetrahedra.end(), w, w + 4);
