@@ -53,6 +53,9 @@ struct meshgems_mesh_t_ {
     // whenever the mesh changes (callers ask for every tetrahedron, more
     // than once).
     std::vector<double> ratios;
+    // The total volume, known while the result is as it was built.
+    double volume = 0.0;
+    bool volumeKnown = false;
 };
 
 struct meshgems_sizemap_t_ {
@@ -890,7 +893,9 @@ size_t liftSlivers(meshgems_mesh_t* m, double angle, const std::vector<size_t>& 
         if (!moved)
             break;
     }
-    // The aspect ratios around the moved vertices.
+    // The aspect ratios around the moved vertices; the volume is summed anew
+    // when asked.
+    m->volumeKnown = false;
     if (m->ratios.size() == m->tetrahedra.size() / 4)
         for (int t : star)
             m->ratios[static_cast<size_t>(t)] = aspectRatio(
@@ -1008,6 +1013,7 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
     // from the same face normals, while the corners are at hand.
     result->ratios.clear();
     result->ratios.reserve(kept);
+    result->volume = 0.0;
     slivers.clear();
     int next = static_cast<int>(std::min(inputs, pointCount));
     for (size_t t = 0; t < tets; ++t) {
@@ -1025,6 +1031,7 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
         const double volume = signedVolume(corners[0], corners[1], corners[2], corners[3]);
         if (volume < 0.0)
             std::swap(w[2], w[3]);
+        result->volume += std::fabs(volume);
         bool sliver = false;
         result->ratios.push_back(measureTet(corners, volume, sliverCosine, sliver));
         if (sliver && sliverCosine < 1.0)
@@ -1038,6 +1045,7 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
         if (renumber[i] >= 0)
             std::copy_n(points + 3 * i, 3, &result->coordinates[3 * static_cast<size_t>(renumber[i])]);
     g.points.reset();
+    result->volumeKnown = true;
     result->fixedVertexCount = static_cast<int>(std::min(inputs, pointCount));
 }
 
@@ -1052,6 +1060,7 @@ void clearResult(meshgems_tetra_session_t* s)
     s->result->tetrahedra.clear();
     s->result->tags.clear();
     std::vector<double>().swap(s->result->ratios);
+    s->result->volumeKnown = false;
     s->result->fixedVertexCount = 0;
     s->subdomainCount = 0;
 }
@@ -1331,6 +1340,7 @@ meshgems_status_t optimise(meshgems_tetra_session_t* s, const char* call, int ki
     }
     // The pass moves vertices or splits tetrahedra.
     std::vector<double>().swap(m->ratios);
+    m->volumeKnown = false;
     const size_t tets = m->tetrahedra.size() / 4;
     double worstBefore = 0.0;
     for (size_t t = 0; t < tets; ++t)
@@ -1515,9 +1525,10 @@ meshgems_status_t meshgems_mesh_compute_statistics(meshgems_mesh_t* mesh)
     char text[200];
     if (mesh->isResult) {
         const size_t tets = mesh->tetrahedra.size() / 4;
-        double worst = 0.0, volume = 0.0;
-        for (size_t t = 0; t < tets; ++t) {
+        double worst = 0.0, volume = mesh->volumeKnown ? mesh->volume : 0.0;
+        for (size_t t = 0; t < tets; ++t)
             worst = std::max(worst, cachedRatio(mesh, static_cast<int>(t)));
+        for (size_t t = 0; t < tets && !mesh->volumeKnown; ++t) {
             const int* v = &mesh->tetrahedra[4 * t];
             volume += signedVolume(pointOf(mesh->coordinates, v[0]), pointOf(mesh->coordinates, v[1]),
                                    pointOf(mesh->coordinates, v[2]), pointOf(mesh->coordinates, v[3]));
