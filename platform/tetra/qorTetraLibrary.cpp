@@ -49,6 +49,13 @@ struct meshgems_mesh_t_ {
     std::vector<int> tetrahedra;  // 0-based
     std::vector<int> tags;        // 1-based subdomain per tetrahedron
     int fixedVertexCount = 0;     // input vertices (never moved)
+    // Aspect ratios of the tetrahedra, made on the first query and dropped
+    // whenever the mesh changes (callers ask for every tetrahedron, more
+    // than once).
+    std::vector<double> ratios;
+    // The total volume, known while the result is as it was built.
+    double volume = 0.0;
+    bool volumeKnown = false;
 };
 
 struct meshgems_sizemap_t_ {
@@ -79,6 +86,11 @@ struct meshgems_tetra_session_t_ {
     double maxSize = 0.0;
     bool safeBoundary = false;
     int optimisationLevel = 2;
+    // Largest dihedral angle the generation's optimisation aims at
+    // (degrees): slivers have one near 180.  150 lifts the smallest angles
+    // of a uniform box mesh above 10 degrees at little cost; 0 turns the
+    // sliver removal off (TetGen's own optimisation only).
+    double maxDihedralAngle = 150.0;
     // Result.
     meshgems_mesh_t* result = nullptr;
     bool resultLent = false;
@@ -237,6 +249,72 @@ double minDihedralAngle(const double* p[4])
             smallest = std::min(smallest, angle);
         }
     return smallest;
+}
+
+// Whether a dihedral angle of the tetrahedron is below the angle of the
+// given cosine (no arc cosines: a pass over every tetrahedron).
+bool hasDihedralBelow(const double* p[4], double cosine)
+{
+    static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    double n[4][3];
+    for (int f = 0; f < 4; ++f) {
+        const double* a = p[faces[f][0]];
+        const double* b = p[faces[f][1]];
+        const double* c = p[faces[f][2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        n[f][0] = u[1] * v[2] - u[2] * v[1];
+        n[f][1] = u[2] * v[0] - u[0] * v[2];
+        n[f][2] = u[0] * v[1] - u[1] * v[0];
+        const double l = std::sqrt(n[f][0] * n[f][0] + n[f][1] * n[f][1] + n[f][2] * n[f][2]);
+        if (!(l > 0.0))
+            return true;
+        for (double& x : n[f])
+            x /= l;
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            if (-(n[i][0] * n[j][0] + n[i][1] * n[j][1] + n[i][2] * n[j][2]) > cosine)
+                return true;
+    return false;
+}
+
+// The aspect ratio of a tetrahedron of the given signed volume (as
+// aspectRatio, the volume taken unsigned: the caller orients it) and
+// whether a dihedral angle is below the angle of `cosine`, from one set of
+// face normals.
+double measureTet(const double* p[4], double signedVolume, double cosine, bool& sliver)
+{
+    static const int faces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+    double n[4][3], l[4];
+    double area = 0.0;
+    sliver = false;
+    for (int f = 0; f < 4; ++f) {
+        const double* a = p[faces[f][0]];
+        const double* b = p[faces[f][1]];
+        const double* c = p[faces[f][2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        n[f][0] = u[1] * v[2] - u[2] * v[1];
+        n[f][1] = u[2] * v[0] - u[0] * v[2];
+        n[f][2] = u[0] * v[1] - u[1] * v[0];
+        l[f] = std::sqrt(n[f][0] * n[f][0] + n[f][1] * n[f][1] + n[f][2] * n[f][2]);
+        area += 0.5 * l[f];
+        sliver = sliver || !(l[f] > 0.0);
+    }
+    if (!sliver)
+        for (int i = 0; i < 4 && !sliver; ++i)
+            for (int j = i + 1; j < 4 && !sliver; ++j)
+                sliver = -(n[i][0] * n[j][0] + n[i][1] * n[j][1] + n[i][2] * n[j][2]) > cosine * l[i] * l[j];
+    const double volume = std::fabs(signedVolume);
+    if (!(volume > 0.0))
+        return kDegenerateRatio;
+    double longest = 0.0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            longest = std::max(longest, distance(p[i], p[j]));
+    const double q = std::sqrt(6.0) / 12.0 * longest * area / (3.0 * volume);
+    return std::isfinite(q) ? q : kDegenerateRatio;
 }
 
 // --- input ------------------------------------------------------------------
@@ -573,7 +651,7 @@ meshgems_status_t checkPointsOffSkin(meshgems_context_t* ctx, const Surface& s)
 
 // Sizes of the skin vertices from their edges, hard-point sizes, scale,
 // maximum size and gradation along the skin edges.
-std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Surface& s)
+std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Surface& s, double& skinEdge)
 {
     const size_t n = static_cast<size_t>(s.vertexCount);
     std::vector<double> sum(n, 0.0);
@@ -594,6 +672,7 @@ std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Sur
         }
     }
     const double mean = edges > 0 ? total / static_cast<double>(edges) : 1.0;
+    skinEdge = mean;
     std::vector<double> size(n, mean);
     for (size_t i = 0; i < n; ++i) {
         if (s.sizes[i] > 0.0)
@@ -645,40 +724,243 @@ std::vector<double> sizeField(const meshgems_tetra_session_t* session, const Sur
     return size;
 }
 
+// Whether the skin is one shell: its triangles connected through shared
+// edges (every edge has two triangles, the checks before the run saw to
+// that).  A closed connected surface without crossings bounds one region.
+bool isOneShell(const Surface& s)
+{
+    const size_t t = static_cast<size_t>(s.triangleCount);
+    std::vector<std::pair<uint64_t, int>> edges;
+    edges.reserve(3 * t);
+    for (size_t i = 0; i < t; ++i)
+        for (int k = 0; k < 3; ++k) {
+            uint64_t a = static_cast<uint32_t>(s.triangles[3 * i + static_cast<size_t>(k)]);
+            uint64_t b = static_cast<uint32_t>(s.triangles[3 * i + static_cast<size_t>((k + 1) % 3)]);
+            if (a > b)
+                std::swap(a, b);
+            edges.push_back({(a << 32) | b, static_cast<int>(i)});
+        }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> parent(t);
+    for (size_t i = 0; i < t; ++i)
+        parent[i] = static_cast<int>(i);
+    auto root = [&](int x) {
+        while (parent[static_cast<size_t>(x)] != x) {
+            parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+            x = parent[static_cast<size_t>(x)];
+        }
+        return x;
+    };
+    size_t components = t;
+    for (size_t i = 0; i + 1 < edges.size(); ++i)
+        if (edges[i].first == edges[i + 1].first) {
+            const int a = root(edges[i].second), b = root(edges[i + 1].second);
+            if (a != b) {
+                parent[static_cast<size_t>(a)] = b;
+                --components;
+            }
+        }
+    return components == 1;
+}
+
+// A size field whose sizes stay within this ratio of each other is uniform.
+constexpr double kUniformSpread = 1.5;
+// The volume bound of a uniform size h is this times h^3: the refinement
+// splits every tetrahedron above it, which leaves tetrahedra whose edges
+// average about h (measured; a regular tetrahedron of edge h has
+// h^3 / (6 sqrt 2) = 0.118 h^3, but the refined ones are smaller than the
+// bound).
+constexpr double kVolumeOfSize = 0.156;
+
+struct UniformSize {
+    double size = 0.0;  // 0: the field varies
+};
+
+// A uniform size well below the skin's edges needs the per-point sizes
+// beside the volume bound: the run adds no point on the skin, and
+// tetrahedra at a coarse skin whose split points come close to it stay
+// whole under the bound alone; the sizes split their long edges.
+constexpr double kFinestBoundBySkin = 0.7;
+
+// The mean size of a field whose sizes lie within kUniformSpread of each
+// other; 0 for a varying field.
+UniformSize uniformSize(const std::vector<double>& sizes)
+{
+    UniformSize u;
+    if (sizes.empty())
+        return u;
+    double lo = HUGE_VAL, hi = 0.0, sum = 0.0;
+    for (double h : sizes) {
+        lo = std::min(lo, h);
+        hi = std::max(hi, h);
+        sum += h;
+    }
+    if (lo > 0.0 && std::isfinite(hi) && hi <= kUniformSpread * lo)
+        u.size = sum / static_cast<double>(sizes.size());
+    return u;
+}
+
+// The smallest dihedral angle the generation aims at: TetGen's sliver
+// removal leaves a few tetrahedra below it on large meshes; those with a
+// created vertex are mended here by moving that vertex.
+constexpr double kSmallestDihedralAimed = 10.0;
+
+// Moves the created vertices of tetrahedra with a dihedral angle below
+// `angle` to where the smallest angle around them is largest (towards the
+// centre of their neighbours, in steps), keeping every tetrahedron around
+// them positive.  `bad` lists those tetrahedra (found while the result was
+// built); work is done only around them.  Answers how many stay below.
+size_t liftSlivers(meshgems_mesh_t* m, double angle, const std::vector<size_t>& bad)
+{
+    const double cosine = std::cos(angle * 3.14159265358979323846 / 180.0);
+    const size_t n = m->coordinates.size() / 3;
+    auto corners = [m](size_t t, const double* p[4]) {
+        for (int k = 0; k < 4; ++k)
+            p[k] = pointOf(m->coordinates, m->tetrahedra[4 * t + static_cast<size_t>(k)]);
+    };
+    if (bad.empty())
+        return 0;
+    // The created vertices of those tetrahedra, and the tetrahedra around them.
+    std::vector<int> mover(n, -1);
+    std::vector<int> movers;
+    for (size_t t : bad)
+        for (int k = 0; k < 4; ++k) {
+            const int v = m->tetrahedra[4 * t + static_cast<size_t>(k)];
+            if (v >= m->fixedVertexCount && mover[static_cast<size_t>(v)] < 0) {
+                mover[static_cast<size_t>(v)] = static_cast<int>(movers.size());
+                movers.push_back(v);
+            }
+        }
+    std::vector<int> offsets(movers.size() + 1, 0);
+    for (int v : m->tetrahedra)
+        if (mover[static_cast<size_t>(v)] >= 0)
+            ++offsets[static_cast<size_t>(mover[static_cast<size_t>(v)]) + 1];
+    for (size_t i = 0; i < movers.size(); ++i)
+        offsets[i + 1] += offsets[i];
+    std::vector<int> star(static_cast<size_t>(offsets.back()));
+    std::vector<int> fill(offsets.begin(), offsets.end() - 1);
+    for (size_t i = 0; i < m->tetrahedra.size(); ++i) {
+        const int w = mover[static_cast<size_t>(m->tetrahedra[i])];
+        if (w >= 0)
+            star[static_cast<size_t>(fill[static_cast<size_t>(w)]++)] = static_cast<int>(i / 4);
+    }
+    // The smallest angle around a vertex; -1 when a tetrahedron there is not positive.
+    auto worstAround = [&](size_t i) {
+        double worst = 180.0;
+        for (int k = offsets[i]; k < offsets[i + 1]; ++k) {
+            const double* p[4];
+            corners(static_cast<size_t>(star[static_cast<size_t>(k)]), p);
+            if (!(signedVolume(p[0], p[1], p[2], p[3]) > 0.0))
+                return -1.0;
+            worst = std::min(worst, minDihedralAngle(p));
+        }
+        return worst;
+    };
+    for (int sweep = 0; sweep < 4; ++sweep) {
+        bool moved = false;
+        for (size_t i = 0; i < movers.size(); ++i) {
+            double* x = &m->coordinates[3 * static_cast<size_t>(movers[i])];
+            const double before = worstAround(i);
+            if (before >= angle || before < 0.0)
+                continue;
+            double centre[3] = {0, 0, 0};
+            int count = 0;
+            for (int k = offsets[i]; k < offsets[i + 1]; ++k)
+                for (int c = 0; c < 4; ++c) {
+                    const int w = m->tetrahedra[4 * static_cast<size_t>(star[static_cast<size_t>(k)]) + static_cast<size_t>(c)];
+                    if (w == movers[i])
+                        continue;
+                    for (int d = 0; d < 3; ++d)
+                        centre[d] += m->coordinates[3 * static_cast<size_t>(w) + static_cast<size_t>(d)];
+                    ++count;
+                }
+            if (count == 0)
+                continue;
+            const double old[3] = {x[0], x[1], x[2]};
+            double best = before, bestAt[3] = {x[0], x[1], x[2]};
+            for (double step : {1.0, 0.5, 0.25, 0.125}) {
+                for (int d = 0; d < 3; ++d)
+                    x[d] = old[d] + step * (centre[d] / count - old[d]);
+                const double after = worstAround(i);
+                if (after > best) {
+                    best = after;
+                    std::copy_n(x, 3, bestAt);
+                }
+            }
+            std::copy_n(bestAt, 3, x);
+            moved = moved || best > before;
+        }
+        if (!moved)
+            break;
+    }
+    // The aspect ratios around the moved vertices; the volume is summed anew
+    // when asked.
+    m->volumeKnown = false;
+    if (m->ratios.size() == m->tetrahedra.size() / 4)
+        for (int t : star)
+            m->ratios[static_cast<size_t>(t)] = aspectRatio(
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t)]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 1]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 2]),
+                pointOf(m->coordinates, m->tetrahedra[4 * static_cast<size_t>(t) + 3]));
+    size_t left = 0;
+    for (size_t t : bad) {
+        const double* p[4];
+        corners(t, p);
+        left += hasDihedralBelow(p, cosine) ? 1 : 0;
+    }
+    return left;
+}
+
 // Keeps the material regions: counted from outside, a region behind an odd
 // number of shells is material, one behind an even number a void.  With
 // `principalOnly` only the material region of largest volume stays.
 // Vertices past the input ones that no kept tetrahedron uses are dropped.
-void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, meshgems_mesh_t* result, int& subdomains)
+void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, meshgems_mesh_t* result, int& subdomains,
+                  double sliverCosine, std::vector<size_t>& slivers)
 {
-    const size_t tets = g.tetrahedra.size() / 4;
-    std::vector<int> regionIds(g.regions);
-    std::sort(regionIds.begin(), regionIds.end());
-    regionIds.erase(std::unique(regionIds.begin(), regionIds.end()), regionIds.end());
+    const size_t tets = g.tetCount;
+    const double* points = g.points.get();
+    auto at = [points](int v) { return points + 3 * static_cast<size_t>(v); };
+    // A run of one shell has no region numbers: one material region, the
+    // inside of the shell.
+    const bool oneShell = !g.regions || !g.neighbours;
+    std::vector<int> regionIds;
+    if (oneShell) {
+        regionIds.push_back(0);
+    } else {
+        regionIds.assign(g.regions.get(), g.regions.get() + tets);
+        std::sort(regionIds.begin(), regionIds.end());
+        regionIds.erase(std::unique(regionIds.begin(), regionIds.end()), regionIds.end());
+    }
     const size_t r = regionIds.size();
     auto regionOf = [&](size_t t) {
         return static_cast<size_t>(std::lower_bound(regionIds.begin(), regionIds.end(), g.regions[t]) - regionIds.begin());
     };
-    std::vector<size_t> region(tets);
-    for (size_t t = 0; t < tets; ++t)
-        region[t] = regionOf(t);
+    // Region positions are small: one int per tetrahedron.
+    std::vector<int> region(tets, 0);
+    if (!oneShell)
+        for (size_t t = 0; t < tets; ++t)
+            region[t] = static_cast<int>(regionOf(t));
     std::vector<std::pair<size_t, size_t>> links;
     std::vector<int> depth(r, -1);
     std::vector<double> volume(r, 0.0);
     std::queue<size_t> queue;
-    for (size_t t = 0; t < tets; ++t) {
+    if (oneShell && tets > 0)
+        depth[0] = 1;
+    for (size_t t = 0; t < tets && !oneShell; ++t) {
         const int* v = &g.tetrahedra[4 * t];
-        volume[region[t]] += std::fabs(signedVolume(pointOf(g.points, v[0]), pointOf(g.points, v[1]),
-                                                    pointOf(g.points, v[2]), pointOf(g.points, v[3])));
+        volume[static_cast<size_t>(region[t])] += std::fabs(signedVolume(at(v[0]), at(v[1]), at(v[2]), at(v[3])));
         for (int k = 0; k < 4; ++k) {
             const int other = g.neighbours[4 * t + static_cast<size_t>(k)];
+            const size_t own = static_cast<size_t>(region[t]);
             if (other < 0) {
-                if (depth[region[t]] < 0) {
-                    depth[region[t]] = 1;
-                    queue.push(region[t]);
+                if (depth[own] < 0) {
+                    depth[own] = 1;
+                    queue.push(own);
                 }
             } else if (region[static_cast<size_t>(other)] != region[t]) {
-                links.push_back({region[t], region[static_cast<size_t>(other)]});
+                links.push_back({own, static_cast<size_t>(region[static_cast<size_t>(other)])});
             }
         }
     }
@@ -712,15 +994,31 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
             tag[i] = ++subdomains;
 
     const size_t inputs = static_cast<size_t>(s.vertexCount);
-    const size_t points = g.points.size() / 3;
-    std::vector<int> renumber(points, -1);
-    for (size_t i = 0; i < inputs && i < points; ++i)
+    const size_t pointCount = g.pointCount;
+    // The neighbours are no longer needed: their memory goes before the
+    // result is built.
+    g.neighbours.reset();
+    g.regions.reset();
+    std::vector<int> renumber(pointCount, -1);
+    for (size_t i = 0; i < inputs && i < pointCount; ++i)
         renumber[i] = static_cast<int>(i);
+    size_t kept = 0;
+    for (size_t t = 0; t < tets; ++t)
+        kept += keep[static_cast<size_t>(region[t])] ? 1 : 0;
     result->tetrahedra.clear();
     result->tags.clear();
-    int next = static_cast<int>(std::min(inputs, points));
+    result->tetrahedra.reserve(4 * kept);
+    result->tags.reserve(kept);
+    // The aspect ratios (every caller asks for them) and the slivers come
+    // from the same face normals, while the corners are at hand.
+    result->ratios.clear();
+    result->ratios.reserve(kept);
+    result->volume = 0.0;
+    slivers.clear();
+    int next = static_cast<int>(std::min(inputs, pointCount));
     for (size_t t = 0; t < tets; ++t) {
-        if (!keep[region[t]])
+        const size_t own = static_cast<size_t>(region[t]);
+        if (!keep[own])
             continue;
         int* v = &g.tetrahedra[4 * t];
         for (int k = 0; k < 4; ++k)
@@ -729,17 +1027,26 @@ void keepMaterial(const Surface& s, qorTetGenOutput& g, bool principalOnly, mesh
         int w[4] = {renumber[static_cast<size_t>(v[0])], renumber[static_cast<size_t>(v[1])],
                     renumber[static_cast<size_t>(v[2])], renumber[static_cast<size_t>(v[3])]};
         // Positive orientation: (p1 - p0) x (p2 - p0) . (p3 - p0) > 0.
-        if (signedVolume(pointOf(g.points, v[0]), pointOf(g.points, v[1]), pointOf(g.points, v[2]),
-                         pointOf(g.points, v[3])) < 0.0)
+        const double* corners[4] = {at(v[0]), at(v[1]), at(v[2]), at(v[3])};
+        const double volume = signedVolume(corners[0], corners[1], corners[2], corners[3]);
+        if (volume < 0.0)
             std::swap(w[2], w[3]);
+        result->volume += std::fabs(volume);
+        bool sliver = false;
+        result->ratios.push_back(measureTet(corners, volume, sliverCosine, sliver));
+        if (sliver && sliverCosine < 1.0)
+            slivers.push_back(result->tetrahedra.size() / 4);
         result->tetrahedra.insert(result->tetrahedra.end(), w, w + 4);
-        result->tags.push_back(tag[region[t]]);
+        result->tags.push_back(tag[own]);
     }
+    g.tetrahedra.reset();
     result->coordinates.assign(3 * static_cast<size_t>(next), 0.0);
-    for (size_t i = 0; i < points; ++i)
+    for (size_t i = 0; i < pointCount; ++i)
         if (renumber[i] >= 0)
-            std::copy_n(&g.points[3 * i], 3, &result->coordinates[3 * static_cast<size_t>(renumber[i])]);
-    result->fixedVertexCount = static_cast<int>(std::min(inputs, points));
+            std::copy_n(points + 3 * i, 3, &result->coordinates[3 * static_cast<size_t>(renumber[i])]);
+    g.points.reset();
+    result->volumeKnown = true;
+    result->fixedVertexCount = static_cast<int>(std::min(inputs, pointCount));
 }
 
 void clearResult(meshgems_tetra_session_t* s)
@@ -752,6 +1059,8 @@ void clearResult(meshgems_tetra_session_t* s)
     s->result->coordinates.clear();
     s->result->tetrahedra.clear();
     s->result->tags.clear();
+    std::vector<double>().swap(s->result->ratios);
+    s->result->volumeKnown = false;
     s->result->fixedVertexCount = 0;
     s->subdomainCount = 0;
 }
@@ -784,9 +1093,26 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     in.triangles = surface.triangles.data();
     in.refine = !boundaryOnly;
     in.optimisationLevel = s->optimisationLevel;
+    in.maxDihedral = s->maxDihedralAngle;
+    // One shell bounds one region: no region numbers and neighbours are
+    // needed to find the material (they cost TetGen 8 bytes and the output
+    // 24 more per tetrahedron).
+    in.regions = !isOneShell(surface);
     if (!boundaryOnly) {
-        sizes = sizeField(s, surface);
-        in.pointSizes = sizes.data();
+        double skinEdge = 0.0;
+        sizes = sizeField(s, surface, skinEdge);
+        const UniformSize uniform = uniformSize(sizes);
+        if (uniform.size > 0.0) {
+            // One volume bound honours a uniform size at a fraction of the
+            // cost of per-point sizes.
+            in.volumeBound = kVolumeOfSize * uniform.size * uniform.size * uniform.size;
+            if (uniform.size < kFinestBoundBySkin * skinEdge)
+                in.pointSizes = sizes.data();
+            else
+                std::vector<double>().swap(sizes);
+        } else {
+            in.pointSizes = sizes.data();
+        }
     }
     qorTetGenOutput out;
     const int code = qorTetGenMesh(in, out);
@@ -812,11 +1138,23 @@ meshgems_status_t generate(meshgems_tetra_session_t* s, bool boundaryOnly)
     emitText(ctx, 0, "  PHASE 2 COMPLETED: boundary recovered");
     clearResult(s);
     int subdomains = 0;
-    keepMaterial(surface, out, s->component == 1, s->result, subdomains);
+    const bool liftingSlivers = !boundaryOnly && s->maxDihedralAngle > 0.0;
+    std::vector<size_t> slivers;
+    keepMaterial(surface, out, s->component == 1, s->result, subdomains,
+                 liftingSlivers ? std::cos(kSmallestDihedralAimed * 3.14159265358979323846 / 180.0) : 1.0, slivers);
     s->subdomainCount = subdomains;
     if (s->result->tetrahedra.empty()) {
         emitText(ctx, QOR_TETRA_MSG_INTERNAL_ERROR, "no tetrahedron inside the surface");
         return MESHGEMS_STATUS_ERROR;
+    }
+    if (liftingSlivers) {
+        const size_t left = liftSlivers(s->result, kSmallestDihedralAimed, slivers);
+        if (left > 0) {
+            char note[128];
+            std::snprintf(note, sizeof note, "  %zu tetrahedra keep a dihedral angle below %g degrees", left,
+                          kSmallestDihedralAimed);
+            emitText(ctx, 0, note);
+        }
     }
     // Hard points must be vertices of the kept mesh.
     std::vector<char> used(s->result->coordinates.size() / 3, 0);
@@ -912,6 +1250,17 @@ double tetRatio(const meshgems_mesh_t* m, int t)
                        pointOf(m->coordinates, v[3]));
 }
 
+double cachedRatio(meshgems_mesh_t* m, int t)
+{
+    const size_t tets = m->tetrahedra.size() / 4;
+    if (m->ratios.size() != tets) {
+        m->ratios.resize(tets);
+        for (size_t i = 0; i < tets; ++i)
+            m->ratios[i] = tetRatio(m, static_cast<int>(i));
+    }
+    return m->ratios[static_cast<size_t>(t)];
+}
+
 double tetDihedral(const meshgems_mesh_t* m, int t)
 {
     const int* v = &m->tetrahedra[4 * static_cast<size_t>(t)];
@@ -989,6 +1338,9 @@ meshgems_status_t optimise(meshgems_tetra_session_t* s, const char* call, int ki
         emitText(s->context, QOR_TETRA_MSG_INTERNAL_ERROR, "no volume mesh to optimise");
         return MESHGEMS_STATUS_NO_RESULT;
     }
+    // The pass moves vertices or splits tetrahedra.
+    std::vector<double>().swap(m->ratios);
+    m->volumeKnown = false;
     const size_t tets = m->tetrahedra.size() / 4;
     double worstBefore = 0.0;
     for (size_t t = 0; t < tets; ++t)
@@ -1173,9 +1525,10 @@ meshgems_status_t meshgems_mesh_compute_statistics(meshgems_mesh_t* mesh)
     char text[200];
     if (mesh->isResult) {
         const size_t tets = mesh->tetrahedra.size() / 4;
-        double worst = 0.0, volume = 0.0;
-        for (size_t t = 0; t < tets; ++t) {
-            worst = std::max(worst, tetRatio(mesh, static_cast<int>(t)));
+        double worst = 0.0, volume = mesh->volumeKnown ? mesh->volume : 0.0;
+        for (size_t t = 0; t < tets; ++t)
+            worst = std::max(worst, cachedRatio(mesh, static_cast<int>(t)));
+        for (size_t t = 0; t < tets && !mesh->volumeKnown; ++t) {
             const int* v = &mesh->tetrahedra[4 * t];
             volume += signedVolume(pointOf(mesh->coordinates, v[0]), pointOf(mesh->coordinates, v[1]),
                                    pointOf(mesh->coordinates, v[2]), pointOf(mesh->coordinates, v[3]));
@@ -1248,7 +1601,7 @@ meshgems_status_t meshgems_mesh_get_tetrahedron_aspect_ratio(meshgems_mesh_t* me
     if (!mesh || !ratio || !mesh->isResult || tetrahedron < 1 ||
         static_cast<size_t>(tetrahedron) > mesh->tetrahedra.size() / 4)
         return MESHGEMS_STATUS_BAD_ARGUMENT;
-    *ratio = tetRatio(mesh, tetrahedron - 1);
+    *ratio = cachedRatio(mesh, tetrahedron - 1);
     return MESHGEMS_STATUS_OK;
 }
 
@@ -1335,6 +1688,10 @@ meshgems_status_t meshgems_tetra_set_param(meshgems_tetra_session_t* session, co
         if (!parseReal(value, r) || r <= 0.0 || r >= 70.0)
             return MESHGEMS_STATUS_BAD_VALUE;
         session->sliverAngle = r;
+    } else if (key == "max_dihedral_angle") {
+        if (!parseReal(value, r) || (r != 0.0 && (r < 120.0 || r >= 180.0)))
+            return MESHGEMS_STATUS_BAD_VALUE;
+        session->maxDihedralAngle = r;
     } else if (key == "max_error_count") {
         if (!parseInt(value, i) || i < 1)
             return MESHGEMS_STATUS_BAD_VALUE;

@@ -138,7 +138,11 @@ meshgems_status_t meshgems_tetra_set_sizemap(meshgems_tetra_session_t* session, 
 // Parameters by name and text value: "verbose", "sliver_angle",
 // "max_error_count", "component" (0 all, 1 principal), "scale",
 // "gradation", "max_size", "boundary_regeneration" ("standard", "safe"),
-// "optimisation_level" (0..4).
+// "optimisation_level" (0..4), "max_dihedral_angle" (120..180 degrees, 150 by
+// default: the generation's optimisation flips and smooths until no
+// dihedral angle exceeds it, then created vertices of tetrahedra with a
+// dihedral angle below 10 degrees are moved; 0 turns this sliver removal
+// off).
 meshgems_status_t meshgems_tetra_set_param(meshgems_tetra_session_t* session, const char* name, const char* value);
 meshgems_status_t meshgems_tetra_compute_mesh(meshgems_tetra_session_t* session);
 meshgems_status_t meshgems_tetra_mesh_boundary(meshgems_tetra_session_t* session);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -134,39 +135,94 @@ int qorTetGenDetectIntersections(const qorTetGenInput& input, std::vector<std::a
     }
 }
 
+namespace {
+
+std::mutex& lastSwitchesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& lastSwitches()
+{
+    static std::string text;
+    return text;
+}
+
+// Takes an array TetGen allocated with new[] out of its record.
+template <class T>
+std::unique_ptr<T[]> adopt(T*& array)
+{
+    std::unique_ptr<T[]> owned(array);
+    array = nullptr;
+    return owned;
+}
+
+}  // namespace
+
+std::string qorTetGenLastSwitches()
+{
+    std::lock_guard<std::mutex> lock(lastSwitchesMutex());
+    return lastSwitches();
+}
+
 int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output)
 {
     output = qorTetGenOutput();
     try {
         LentInput lent(input);
         tetgenio out;
-        char switches[96];
+        // p: the skin is kept; Y: no point on it is added; Q: quiet; B, F: no
+        // boundary markers or faces in the output; A: region numbers; n:
+        // neighbours; q: radius-edge ratio; a: a uniform volume bound; m:
+        // per-point sizes; O: optimisation level; o/: the largest dihedral
+        // angle the optimisation aims at.
+        char switches[128];
         int level = input.optimisationLevel < 0 ? 0 : (input.optimisationLevel > 10 ? 10 : input.optimisationLevel);
-        if (input.refine)
-            std::snprintf(switches, sizeof switches, "pYQAnq%.6g%sO%d", input.radiusEdgeRatio,
-                          input.pointSizes ? "m" : "", level);
-        else
-            std::snprintf(switches, sizeof switches, "pYQAnO%d", level);
+        int used = std::snprintf(switches, sizeof switches, "pYQBF%s", input.regions ? "An" : "");
+        if (input.refine) {
+            used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "q%.6g",
+                                  input.radiusEdgeRatio);
+            if (input.volumeBound > 0.0)
+                used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "a%.9g",
+                                      input.volumeBound);
+            if (input.pointSizes)
+                used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "m");
+        }
+        used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "O%d", level);
+        if (input.maxDihedral > 0.0)
+            std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "o/%.6g", input.maxDihedral);
+        {
+            std::lock_guard<std::mutex> lock(lastSwitchesMutex());
+            lastSwitches() = switches;
+        }
         int code = runTetGen(switches, lent.io(), &out);
         if (code != 0)
             return code;
         if (out.numberofcorners != 4 && out.numberoftetrahedra > 0)
             return 2;
-        output.points.assign(out.pointlist, out.pointlist + 3 * static_cast<size_t>(out.numberofpoints));
-        const size_t tets = static_cast<size_t>(out.numberoftetrahedra);
-        if (tets > 0) {
-            output.tetrahedra.assign(out.tetrahedronlist, out.tetrahedronlist + 4 * tets);
-            for (int& v : output.tetrahedra)
-                v -= out.firstnumber;
-            output.regions.assign(tets, 0);
-            if (out.numberoftetrahedronattributes > 0 && out.tetrahedronattributelist)
-                for (size_t t = 0; t < tets; ++t)
-                    output.regions[t] = static_cast<int>(
-                        out.tetrahedronattributelist[t * static_cast<size_t>(out.numberoftetrahedronattributes)]);
-            output.neighbours.assign(4 * tets, -1);
-            if (out.neighborlist)
-                for (size_t i = 0; i < 4 * tets; ++i)
-                    output.neighbours[i] = out.neighborlist[i] < out.firstnumber ? -1 : out.neighborlist[i] - out.firstnumber;
+        if (out.firstnumber != 0 || out.numberofpoints < 0 || out.numberoftetrahedra < 0)
+            return 2;
+        output.pointCount = static_cast<size_t>(out.numberofpoints);
+        output.points = adopt(out.pointlist);
+        output.tetCount = static_cast<size_t>(out.numberoftetrahedra);
+        if (output.tetCount > 0) {
+            if (!out.tetrahedronlist || (input.regions && !out.neighborlist))
+                return 2;
+            output.tetrahedra = adopt(out.tetrahedronlist);
+            if (!input.regions)
+                return 0;
+            output.neighbours = adopt(out.neighborlist);
+            // Region numbers come as reals, one or more per tetrahedron.
+            const size_t stride = static_cast<size_t>(std::max(out.numberoftetrahedronattributes, 0));
+            output.regions = std::make_unique<int[]>(output.tetCount);
+            for (size_t t = 0; t < output.tetCount; ++t)
+                output.regions[t] =
+                    stride > 0 && out.tetrahedronattributelist
+                        ? static_cast<int>(out.tetrahedronattributelist[t * stride])
+                        : 0;
+            delete[] out.tetrahedronattributelist;
+            out.tetrahedronattributelist = nullptr;
         }
         return 0;
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,9 @@
 #define QOR_TETRA_TETGEN_H
 
 #include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,17 +16,30 @@ struct qorTetGenInput {
     const double* points = nullptr;  // 3 per point
     int triangleCount = 0;
     const int* triangles = nullptr;  // 3 per triangle, 0-based
+    // Sizes for a refining run: per-point sizes (a varying field), or one
+    // volume bound for every tetrahedron (a uniform size, much cheaper to
+    // honour); neither: quality refinement only.
     const double* pointSizes = nullptr;  // per point, > 0; null: no size field
+    double volumeBound = 0.0;            // > 0: largest tetrahedron volume
     bool refine = false;                 // add interior points for quality and size
+    bool regions = true;                 // region numbers and neighbours in the output
     double radiusEdgeRatio = 1.414;
+    // Target of the optimisation's sliver removal (degrees): flips and
+    // smoothing until no dihedral angle exceeds it, which lifts the
+    // smallest ones as well; 0: TetGen's own (165).
+    double maxDihedral = 0.0;
     int optimisationLevel = 2;
 };
 
+// Taken over from TetGen's record (no copies).  0-based: the run numbers
+// from 0.
 struct qorTetGenOutput {
-    std::vector<double> points;      // input points first, in order
-    std::vector<int> tetrahedra;     // 4 per tetrahedron, 0-based
-    std::vector<int> regions;        // region number per tetrahedron
-    std::vector<int> neighbours;     // 4 per tetrahedron (opposite each corner), -1 on the hull
+    size_t pointCount = 0;
+    std::unique_ptr<double[]> points;    // 3 per point, input points first, in order
+    size_t tetCount = 0;
+    std::unique_ptr<int[]> tetrahedra;   // 4 per tetrahedron
+    std::unique_ptr<int[]> regions;      // region number per tetrahedron
+    std::unique_ptr<int[]> neighbours;   // 4 per tetrahedron (opposite each corner), -1 on the hull
 };
 
 // TetGen's failure numbers (1 out of memory, 2 internal error, 3 crossing
@@ -38,6 +54,10 @@ int qorTetGenDetectIntersections(const qorTetGenInput& input, std::vector<std::a
 // along the vertices and edges they share; exact orientation tests, a grid
 // of cells for the candidates.  Repeated triangles are not reported here.
 void qorTetGenFindCrossingTriangles(const qorTetGenInput& input, std::vector<std::pair<int, int>>& pairs);
+// The output arrays are handed over from TetGen's record without copies.
 int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output);
+// The switches of the last qorTetGenMesh run in this process (benchmarks
+// run the tetgen program with them).
+std::string qorTetGenLastSwitches();
 
 #endif

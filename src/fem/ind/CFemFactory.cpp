@@ -390,6 +390,55 @@ IElement* CFemFactory::createSolid(int type, INode* const* nodes)
 }
 
 IElement* CFemFactory::createTetra(INode* const* nodes) { return createSolid(QOR_TETRA, nodes); }
+
+size_t CFemFactory::createNodesAtPoints(size_t count, const double* xyz, INode** out)
+{
+    CFeWorkSpace* db = database();
+    if (!db || !xyz || !out || count == 0)
+        return 0;
+    const int first = automaticNodeId(db);
+    if (first < 0 || static_cast<uint64_t>(first) + count - 1 > static_cast<uint64_t>(INT32_MAX))
+        return 0;
+    for (size_t i = 0; i < count; ++i) {
+        INode* node = fileNode(db, new (std::nothrow) CNode(first + static_cast<int>(i), xyz + 3 * i));
+        if (!node)
+            return i;
+        out[i] = node;
+    }
+    return count;
+}
+
+size_t CFemFactory::createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out)
+{
+    CFeWorkSpace* db = database();
+    if (!db || !corners || !table || !out || count == 0)
+        return 0;
+    qorVolumeMesherOptions* options = qorVolumeMesherOptions::getInstance();
+    if (options && options->isElementFaceSwitchOn()) {
+        for (size_t t = 0; t < count; ++t) {
+            INode* nodes[4];
+            for (int k = 0; k < 4; ++k)
+                nodes[k] = table[corners[4 * t + static_cast<size_t>(k)]];
+            if (!(out[t] = createSolid(QOR_TETRA, nodes)))
+                return t;
+        }
+        return count;
+    }
+    const int first = automaticElementId(db);
+    if (first < 0 || static_cast<uint64_t>(first) + count - 1 > static_cast<uint64_t>(INT32_MAX))
+        return 0;
+    for (size_t t = 0; t < count; ++t) {
+        INode* nodes[4];
+        for (int k = 0; k < 4; ++k)
+            nodes[k] = table[corners[4 * t + static_cast<size_t>(k)]];
+        if (!distinctNodes(4, nodes))
+            return t;
+        CSolidElement* solid = new (std::nothrow) CTetra(first + static_cast<int>(t), nodes);
+        if (!solid || !(out[t] = fileElement(db, solid)))
+            return t;
+    }
+    return count;
+}
 IElement* CFemFactory::createPyramid(INode* const* nodes) { return createSolid(QOR_PYRAMID, nodes); }
 IElement* CFemFactory::createPenta(INode* const* nodes) { return createSolid(QOR_PENTA, nodes); }
 IElement* CFemFactory::createHexa(INode* const* nodes) { return createSolid(QOR_HEXA, nodes); }

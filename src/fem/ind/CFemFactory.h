@@ -6,6 +6,8 @@
 #ifndef CFEMFACTORY_H
 #define CFEMFACTORY_H
 
+#include <cstdint>
+#include <cstddef>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -109,6 +111,16 @@ public:
     // Gives a solid its element faces when the volume-mesher option asks for
     // them: 1 when they were set, 0 otherwise.
     int createSolidElementFaces(IElement* element) override;
+
+    // Batches for the volume meshers.  Ids run on from the next automatic
+    // id, asked once per batch.  Nodes: count points (3 reals each) into
+    // out.  Tetrahedra: corner k of tetrahedron t is
+    // table[corners[4 t + k]]; with element faces switched on each goes the
+    // single way.  Both answer how many were made: all, or those before the
+    // first one refused (a missing or repeated corner, an id past the
+    // largest, no memory).
+    size_t createNodesAtPoints(size_t count, const double* xyz, INode** out);
+    size_t createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out);
 
     // The element face over 3, 4, 6 or 8 nodes (corners, or corners and
     // mid-side nodes interleaved): the face every side edge already shares,

@@ -118,6 +118,23 @@ std::vector<INode*> CSolidElement::queryKeyNodeVector() const
     return keys;
 }
 
+// The same nodes as queryKeyNodeVector, without a list on the heap (the
+// quality passes ask every tetrahedron).
+int CSolidElement::queryKeyNodes(INode** out) const
+{
+    if (effectiveOrder() != 2) {
+        std::copy(m_zNodes.begin(), m_zNodes.end(), out);
+        return static_cast<int>(m_zNodes.size());
+    }
+    const int corners = queryElementNodeCount(m_iType, 1);
+    const int* table = queryHostOrderTable(queryNumNodes());
+    if (!table)
+        return 0;
+    for (int k = 0; k < corners; ++k)
+        out[k] = m_zNodes[table[k]];
+    return corners;
+}
+
 int CSolidElement::queryFaceNodes(int faceIndex, int reversed, INode** out) const
 {
     int positions[8];
@@ -286,8 +303,8 @@ int CTetra::computeTetraMeasures(double& first, double& second)
 {
     first = 0.0;
     second = 0.0;
-    const std::vector<INode*> corners = queryKeyNodeVector();
-    if (corners.size() < 4)
+    INode* corners[20] = {};
+    if (queryKeyNodes(corners) < 4)
         return 0;
     double p[4][3];
     for (int i = 0; i < 4; ++i) {
@@ -295,8 +312,7 @@ int CTetra::computeTetraMeasures(double& first, double& second)
             return 0;
         corners[i]->queryCoordinates(p[i]);
     }
-    tetHeightRatio(p[0], p[1], p[2], p[3], &second);
-    tetCollapseRatio(p[0], p[1], p[2], p[3], &first);
+    tetShapeRatios(p[0], p[1], p[2], p[3], &first, &second);
     return 0;
 }
 

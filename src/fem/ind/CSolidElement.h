@@ -16,6 +16,7 @@ public:
     CSolidElement(int id, int type, INode* const* nodes);
 
     std::vector<INode*> queryKeyNodeVector() const override;
+    int queryKeyNodes(INode** out) const override;
     int queryDimension() const override { return 3; }
     int queryElementFaceNodes(IElementFace* face, int option, INode** out) const override;
     int queryFaceNodes(int faceIndex, int reversed, INode** out) const override;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "AMeshVolume.h"
 #include "CQorUnvWrite.h"
 #include "CFeWorkSpace.h"
 #include "CUtilMeshVolume.h"
@@ -305,27 +306,52 @@ int qorINRIATetMesher::StoreTetraMeshInQor(IMeshVolume* volume, qor_InpMesh_Tria
         for (int i = 0; i < iSkinNodes; ++i)
             zTable[i] = skin->nodeObjects != nullptr ? skin->nodeObjects[i] : nullptr;
         qorLogMemoryDump(1, " StoreTetraMeshInQor - 2 - create new nodes ");
+        // The library's own volumes take nodes and tetrahedra in two
+        // batches; any other volume one by one.
+        AMeshVolume* pzBatch = dynamic_cast<AMeshVolume*>(volume);
         if (IMeshGeometry* pzGeometry = dynamic_cast<IMeshGeometry*>(volume))
             pzGeometry->reserveNodes(volume->queryNumNodes() + (iVertices - iSkinNodes));
-        for (int i = iSkinNodes; i < iVertices; ++i) {
-            const double* pdPoint = output->coordinates + 3 * static_cast<size_t>(i);
-            zTable[i] = volume->createNode(pdPoint[0], pdPoint[1], pdPoint[2]);
-            if (zTable[i] == nullptr)
+        const size_t iNewNodes = static_cast<size_t>(iVertices - iSkinNodes);
+        if (pzBatch != nullptr && iNewNodes > 0) {
+            if (pzBatch->createNodes(iNewNodes, output->coordinates + 3 * static_cast<size_t>(iSkinNodes),
+                                     zTable.data() + iSkinNodes) != iNewNodes)
                 return -2;
+        } else {
+            for (int i = iSkinNodes; i < iVertices; ++i) {
+                const double* pdPoint = output->coordinates + 3 * static_cast<size_t>(i);
+                zTable[i] = volume->createNode(pdPoint[0], pdPoint[1], pdPoint[2]);
+                if (zTable[i] == nullptr)
+                    return -2;
+            }
         }
         qorLogMemoryDump(1, " StoreTetraMeshInQor - 3 - Start store tetras ");
-        if (MeshElementList* pzList = volume->getElementList())
-            pzList->reserve(pzList->size() + static_cast<size_t>(output->tetCount));
-        INode* apzCorners[4];
-        for (int t = 0; t < output->tetCount; ++t) {
-            const int32_t* piTet = output->tetVertices + 4 * static_cast<size_t>(t);
-            for (int k = 0; k < 4; ++k) {
-                if (piTet[k] < 0 || piTet[k] >= iVertices || zTable[piTet[k]] == nullptr)
-                    return -2;
-                apzCorners[k] = zTable[piTet[k]];
-            }
-            if (volume->createTetra(apzCorners) == nullptr)
+        const size_t iTets = static_cast<size_t>(std::max(output->tetCount, 0));
+        for (size_t i = 0; i < 4 * iTets; ++i) {
+            const int32_t iCorner = output->tetVertices[i];
+            if (iCorner < 0 || iCorner >= iVertices || zTable[static_cast<size_t>(iCorner)] == nullptr)
                 return -2;
+        }
+        if (pzBatch != nullptr) {
+            // In chunks, so that the scratch of made elements stays small.
+            constexpr size_t kChunk = size_t(1) << 16;
+            std::vector<IElement*> zMade(std::min(iTets, kChunk), nullptr);
+            if (MeshElementList* pzList = volume->getElementList())
+                pzList->reserve(pzList->size() + iTets);
+            for (size_t t = 0; t < iTets; t += kChunk) {
+                const size_t n = std::min(kChunk, iTets - t);
+                if (pzBatch->createTetras(n, output->tetVertices + 4 * t, zTable.data(), zMade.data()) != n)
+                    return -2;
+            }
+        } else {
+            if (MeshElementList* pzList = volume->getElementList())
+                pzList->reserve(pzList->size() + iTets);
+            INode* apzCorners[4];
+            for (size_t t = 0; t < iTets; ++t) {
+                for (int k = 0; k < 4; ++k)
+                    apzCorners[k] = zTable[static_cast<size_t>(output->tetVertices[4 * t + static_cast<size_t>(k)])];
+                if (volume->createTetra(apzCorners) == nullptr)
+                    return -2;
+            }
         }
         qorLogMemoryDump(1, " StoreTetraMeshInQor - 4 - End store tetras ");
         return 0;

@@ -86,6 +86,28 @@ IElement* AMeshGeometry::createTetra(INode* const* nodes)
     return timed(kElementTimer, [&](IFemFactory& f) { return f.createTetra(nodes); });
 }
 
+size_t AMeshGeometry::createNodes(size_t count, const double* xyz, INode** out)
+{
+    size_t made = 0;
+    timed(kNodeTimer, [&](IFemFactory&) -> INode* {
+        if (CFemFactory* factory = CFemFactory::getInstance())
+            made = factory->createNodesAtPoints(count, xyz, out);
+        return nullptr;
+    });
+    return made;
+}
+
+size_t AMeshGeometry::createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out)
+{
+    size_t made = 0;
+    timed(kElementTimer, [&](IFemFactory&) -> IElement* {
+        if (CFemFactory* factory = CFemFactory::getInstance())
+            made = factory->createTetras(count, corners, table, out);
+        return nullptr;
+    });
+    return made;
+}
+
 IElement* AMeshGeometry::createHexa(INode* const* nodes)
 {
     return timed(kElementTimer, [&](IFemFactory& f) { return f.createHexa(nodes); });

@@ -7,6 +7,9 @@
 #ifndef AMESHGEOMETRY_H
 #define AMESHGEOMETRY_H
 
+#include <cstddef>
+#include <cstdint>
+
 #include "ATopology.h"
 #include "IMeshGeometry.h"
 
@@ -44,6 +47,11 @@ public:
     int queryBoundingGeometries(IMeshGeometry** out) const override;
 
     // Only in the base.
+    // Batches (see CFemFactory::createNodesAtPoints and createTetras), timed
+    // once each; the answers are the numbers made.  A mesh geometry that
+    // lists its nodes or elements lists the batch too.
+    virtual size_t createNodes(size_t count, const double* xyz, INode** out);
+    virtual size_t createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out);
     virtual IElement* createPyramid(INode* const* nodes);
     virtual INode* createNodeWithId(int id, double x, double y, double z);
     virtual INode* createDropMidNode(const double* point);

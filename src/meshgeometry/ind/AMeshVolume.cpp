@@ -50,6 +50,15 @@ IElement* AMeshVolume::createTetra(INode* const* nodes)
     return listOwnElement(AMeshGeometry::createTetra(nodes));
 }
 
+size_t AMeshVolume::createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out)
+{
+    const size_t made = AMeshGeometry::createTetras(count, corners, table, out);
+    m_zElements.reserve(m_zElements.size() + made);
+    for (size_t t = 0; t < made; ++t)
+        listOwnElement(out[t]);
+    return made;
+}
+
 IElement* AMeshVolume::createPyramid(INode* const* nodes)
 {
     return listOwnElement(AMeshGeometry::createPyramid(nodes));

@@ -49,6 +49,7 @@ public:
     // the geometry part only takes what this volume holds (else 1) and then
     // leaves the list.
     IElement* createTetra(INode* const* nodes) override;
+    size_t createTetras(size_t count, const int32_t* corners, INode* const* table, IElement** out) override;
     IElement* createPyramid(INode* const* nodes) override;
     IElement* createHexa(INode* const* nodes) override;
     IElement* createPenta(INode* const* nodes) override;

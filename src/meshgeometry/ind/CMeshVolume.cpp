@@ -47,6 +47,17 @@ INode* CMeshVolume::createNode(double x, double y, double z)
 
 INode* CMeshVolume::createNodeWithIdAtPoint(int id, const double* point) { return createNodeWithId(id, point); }
 
+size_t CMeshVolume::createNodes(size_t count, const double* xyz, INode** out)
+{
+    const size_t made = AMeshGeometry::createNodes(count, xyz, out);
+    m_zNodes.reserve(m_zNodes.size() + made);
+    for (size_t i = 0; i < made; ++i) {
+        out[i]->setGeometry(this);
+        m_zNodes.push_back(out[i]);
+    }
+    return made;
+}
+
 INode* CMeshVolume::createNodeAtPoint(const double* point)
 {
     return point ? createNode(point[0], point[1], point[2]) : nullptr;

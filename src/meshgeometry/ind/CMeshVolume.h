@@ -30,6 +30,7 @@ public:
 
     // ---- creation (the base creation operations lead here too)
     INode* createNodeWithId(int id, const double* point) override;
+    size_t createNodes(size_t count, const double* xyz, INode** out) override;
     INode* createNode(double x, double y, double z) override;
     IHardPoint* createHardPoint(int hardPointId, const double* point) override;
     int deleteMesh() override;

@@ -37,32 +37,51 @@ Faces faces(const double* const P[4])
 
 }  // namespace
 
-void tetCollapseRatio(const double* p0, const double* p1, const double* p2, const double* p3, double* value)
+namespace {
+
+double collapseOf(const double* const P[4], const Faces& f)
 {
-    const double* P[4] = {p0, p1, p2, p3};
-    const Faces f = faces(P);
     double hmin = 1e10;
     for (double h : f.height)
         hmin = std::min(hmin, h);
-    if (hmin <= 1.1920928955078125e-7) {
-        *value = 1e20;
-        return;
-    }
+    if (hmin <= 1.1920928955078125e-7)
+        return 1e20;
     double longest = 1e-10;
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j)
             longest = std::max(longest, std::hypot(P[j][0] - P[i][0], P[j][1] - P[i][1], P[j][2] - P[i][2]));
-    *value = longest / hmin;
+    return longest / hmin;
 }
 
-void tetHeightRatio(const double* p0, const double* p1, const double* p2, const double* p3, double* value)
+double heightOf(const Faces& f)
 {
-    const double* P[4] = {p0, p1, p2, p3};
-    const Faces f = faces(P);
     double worst = 0.0;
     for (int i = 0; i < 4; ++i) {
         const double s = std::sqrt(f.area[i]);
         worst = std::max(worst, s > 1e-6 ? 0.805927 * f.height[i] / s : 1e10);
     }
-    *value = worst;
+    return worst;
+}
+
+}  // namespace
+
+void tetShapeRatios(const double* p0, const double* p1, const double* p2, const double* p3, double* collapse,
+                    double* height)
+{
+    const double* P[4] = {p0, p1, p2, p3};
+    const Faces f = faces(P);
+    *collapse = collapseOf(P, f);
+    *height = heightOf(f);
+}
+
+void tetCollapseRatio(const double* p0, const double* p1, const double* p2, const double* p3, double* value)
+{
+    const double* P[4] = {p0, p1, p2, p3};
+    *value = collapseOf(P, faces(P));
+}
+
+void tetHeightRatio(const double* p0, const double* p1, const double* p2, const double* p3, double* value)
+{
+    const double* P[4] = {p0, p1, p2, p3};
+    *value = heightOf(faces(P));
 }
