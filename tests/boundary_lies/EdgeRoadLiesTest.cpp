@@ -243,6 +243,13 @@ bool onPlate(const ReferenceGeometry& model, int faceId, int edgeId)
     return false;
 }
 
+bool isTrueVertexPoint(const ReferenceGeometry& model, const std::array<double, 3>& p)
+{
+    return std::any_of(model.vertices().begin(), model.vertices().end(), [&](const auto& v) {
+        return std::fabs(v.p[0] - p[0]) + std::fabs(v.p[1] - p[1]) + std::fabs(v.p[2] - p[2]) < 1e-12;
+    });
+}
+
 class EdgeRoadLies : public ::testing::TestWithParam<std::tuple<EdgeRoadLie, Road>> {};
 
 TEST_P(EdgeRoadLies, TheLieIsRefusedAndTheHonestEdgesAreMeshedAsWithoutIt)
@@ -271,7 +278,12 @@ TEST_P(EdgeRoadLies, TheLieIsRefusedAndTheHonestEdgesAreMeshedAsWithoutIt)
                                ? onPlate(model, kRoadPlate, edge.id)
                                : std::find(spoiled.begin(), spoiled.end(), edge.id) != spoiled.end();
         if (lying) {
-            EXPECT_TRUE(chain.empty()) << chain.size() << " nodes kept over the lie";
+            // No node of its own: at most the nodes of its vertices, which
+            // honest neighbours meshed on the edge road, at their true
+            // points.
+            EXPECT_LE(chain.size(), road == kFaceEdgesRoad ? 0u : 2u) << "nodes kept over the lie";
+            for (const auto& p : chain)
+                EXPECT_TRUE(isTrueVertexPoint(honestModel, p)) << p[0] << " " << p[1] << " " << p[2];
         } else {
             EXPECT_EQ(chain, honest.chains.at(edge.id));
             EXPECT_FALSE(run.toldAnything(kRoadEdgeKind, edge.id)) << run.reports();
