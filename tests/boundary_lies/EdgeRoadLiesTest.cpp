@@ -95,7 +95,7 @@ using HostAdjust = std::function<void(qorhost::ReferenceHost&)>;
 
 // One edge request over the plates on a fresh host (triangles, size 0.4),
 // `adjust` changing the host's answers first; the library is ended again.
-RoadRun runRoad(const ReferenceGeometry& model, Road road, const HostAdjust& adjust)
+RoadRun runRoad(const ReferenceGeometry& model, Road road, const HostAdjust& adjust, double size = 0.4)
 {
     RoadRun run;
     qorhost::ReferenceHost host;
@@ -104,7 +104,7 @@ RoadRun runRoad(const ReferenceGeometry& model, Road road, const HostAdjust& adj
     options.elementShape = 3;
     options.mesherOption = 5;
     options.optionFlags = 0x2;
-    options.defaultFaceSize = 0.4;
+    options.defaultFaceSize = size;
     options.install(host);
     if (adjust)
         adjust(host);
@@ -308,5 +308,33 @@ INSTANTIATE_TEST_SUITE_P(Lies, EdgeRoadLies, ::testing::ValuesIn(edgeRoadCases()
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == kEdgesRoad ? "_MeshEdges" : "_MeshFaceEdges");
                          });
+
+// The checks are relative to the edges: at scales 1e-6 and 1e6 the honest
+// plates' edges are meshed on both roads, a vertex within 1e-6 of the hole's
+// side of its place is no lie, and a vertex moved onto its neighbour is
+// refused.
+TEST(EdgeRoadScale, TheChecksFollowTheModelsUnit)
+{
+    for (double scale : {1e-6, 1e6}) {
+        for (Road road : {kEdgesRoad, kFaceEdgesRoad}) {
+            SCOPED_TRACE("scale " + std::to_string(scale) + (road == kEdgesRoad ? " qorMeshEdges" : " qorMeshFaceEdges"));
+            const ReferenceGeometry honest = ReferenceGeometry::squarePlatesWithSquareHoles(2).scaled(scale);
+            const RoadRun clean = runRoad(honest, road, nullptr, 0.4 * scale);
+            EXPECT_EQ(clean.code, 0) << clean.reports();
+            for (const auto& edge : honest.edges())
+                EXPECT_GE(clean.chains.at(edge.id).size(), 2u) << edge.id;
+
+            ReferenceGeometry tolerant = honest;
+            tolerant.pointLies.vertexAt[kRoadHoleCorner] = {(7 + 4e-6) * scale, (7 - 4e-6) * scale, 0};
+            EXPECT_EQ(runRoad(tolerant, road, nullptr, 0.4 * scale).code, 0);
+
+            ReferenceGeometry lying = honest;
+            lying.pointLies.vertexAt[kRoadHoleCornerRight] = {3 * scale, 3 * scale, 0};
+            const RoadRun run = runRoad(lying, road, nullptr, 0.4 * scale);
+            EXPECT_EQ(run.code, kRoadBadInput) << run.reports();
+            EXPECT_TRUE(run.told(kRoadBadInput, kRoadVertexKind, kRoadHoleCornerRight)) << run.reports();
+        }
+    }
+}
 
 }  // namespace
