@@ -424,12 +424,17 @@ int meshFaceEdges(int count, IMeshFace** faces)
         }
         edges.assign(distinct.begin(), distinct.end());
         distinct.clear();
+        // Each edge is checked on its own too: a face's own check sees only
+        // the edges its loops name, which a lying host may leave out.
+        qorHostPointScreen points;
+        const int refused = edges.empty() ? 0 : points.checkEdges(edges);
         if (edges.empty())
-            return 0;
+            return refused;
         const int status = curveMesher()->meshEdges(static_cast<int>(edges.size()), edges.data());
         if (status != 0)
             return status;
-        return checkFiniteNodes(static_cast<int>(edges.size()), edges.data(), kFaceEdgesTag);
+        const int finite = checkFiniteNodes(static_cast<int>(edges.size()), edges.data(), kFaceEdgesTag);
+        return finite != 0 ? finite : refused;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
