@@ -267,8 +267,9 @@ TEST_P(EdgeRoadLies, TheLieIsRefusedAndTheHonestEdgesAreMeshedAsWithoutIt)
     const int entityId = c.id != 0 ? c.id : model.edges().front().id;
     EXPECT_EQ(run.code, kRoadBadInput) << run.reports();
     EXPECT_TRUE(run.told(kRoadBadInput, c.kind, entityId)) << run.reports();
-    if (road == kFaceEdgesRoad)
+    if (road == kFaceEdgesRoad) {
         EXPECT_TRUE(run.told(kRoadBadInput, kRoadFaceKind, kRoadPlate)) << run.reports();
+    }
 
     const std::vector<int> spoiled = spoiledEdges(c, model);
     for (const auto& edge : model.edges()) {
@@ -308,6 +309,30 @@ INSTANTIATE_TEST_SUITE_P(Lies, EdgeRoadLies, ::testing::ValuesIn(edgeRoadCases()
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) == kEdgesRoad ? "_MeshEdges" : "_MeshFaceEdges");
                          });
+
+// An edge the host says starts and ends at its first vertex (its curve does
+// not close) is refused on both edge roads, and keeps no node: not even its
+// one vertex's node, twice, which its honest neighbours meshed.
+TEST(EdgeRoadEnds, AnEdgeClaimingOneVertexAtBothEndsIsRefusedAndAnswersNoNodes)
+{
+    const ReferenceGeometry model = ReferenceGeometry::squarePlatesWithSquareHoles(2);
+    const int edge = model.edges().front().id;
+    for (Road road : {kEdgesRoad, kFaceEdgesRoad}) {
+        SCOPED_TRACE(road == kEdgesRoad ? "qorMeshEdges" : "qorMeshFaceEdges");
+        const RoadRun run = runRoad(model, road, [edge](qorhost::ReferenceHost& host) {
+            auto honest = host.edge.on_queryEndVertices;
+            host.edge.on_queryEndVertices = [honest, edge](int id, int* ends) {
+                const int result = honest(id, ends);
+                if (id == edge && ends != nullptr)
+                    ends[1] = ends[0];
+                return result;
+            };
+        });
+        EXPECT_EQ(run.code, kRoadBadInput) << run.reports();
+        EXPECT_TRUE(run.told(kRoadBadInput, kRoadVertexKind, model.edges().front().v[0])) << run.reports();
+        EXPECT_TRUE(run.chains.at(edge).empty()) << run.chains.at(edge).size();
+    }
+}
 
 // The checks are relative to the edges: at scales 1e-6 and 1e6 the honest
 // plates' edges are meshed on both roads, a vertex within 1e-6 of the hole's

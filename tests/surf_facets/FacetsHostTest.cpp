@@ -205,8 +205,9 @@ TEST_F(FacetsHostTest, AFacetNodeNotFiniteFailsItsFaceOnly)
             EXPECT_TRUE(told);
             EXPECT_LE(qorQueryNumFaceElements(ids[0]), 0);
             EXPECT_LE(qorQueryNumFaceNodes(ids[0]), 0);
-            if (asMesh)
+            if (asMesh) {
                 EXPECT_EQ(elementsOf(ids[1]), hostFacets(1));
+            }
         }
     }
 }
