@@ -92,9 +92,9 @@ protected:
     void TearDown() override { qorEnd(); }
 };
 
-// Every vertex answers an x that is no number: the edges fail, keep no
-// node, and a later run over the same edges fails again rather than
-// answering 0 over what the first left.
+// Every vertex answers an x that is no number: the edges are refused as bad
+// input (111) before they are meshed, keep no node, and a later run over the
+// same edges fails again rather than answering 0 over what the first left.
 TEST_F(BrokenEdgesFlat, EdgesWithVerticesOffEveryNumberKeepNoMeshAndFailAgainLater)
 {
     qorhost::FlatRun run;
@@ -106,7 +106,7 @@ TEST_F(BrokenEdgesFlat, EdgesWithVerticesOffEveryNumberKeepNoMeshAndFailAgainLat
     };
     ASSERT_EQ(run.init(), 0);
     std::vector<int>& edges = run.edgeIds();
-    EXPECT_EQ(qorMeshEdges(static_cast<int>(edges.size()), edges.data()), 45);
+    EXPECT_EQ(qorMeshEdges(static_cast<int>(edges.size()), edges.data()), 111);
     for (int edgeId : edges) {
         SCOPED_TRACE(edgeId);
         EXPECT_EQ(flatEdgeChain(edgeId).size(), 0u);
@@ -125,8 +125,9 @@ TEST_F(BrokenEdgesFlat, EdgesWithVerticesOffEveryNumberKeepNoMeshAndFailAgainLat
 
 namespace {
 
-// One vertex off every number: the edges at it keep no node (not even the
-// other end's vertex node), the others keep their sound meshes.
+// One vertex off every number: the edges at it are refused (111) and keep no
+// node (not even the other end's vertex node), the others keep their sound
+// meshes.
 TEST_F(BrokenEdgesFlat, OnlyTheEdgesAtAVertexOffEveryNumberLoseTheirMesh)
 {
     const qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::plateWithCircularHole();
@@ -140,7 +141,7 @@ TEST_F(BrokenEdgesFlat, OnlyTheEdgesAtAVertexOffEveryNumberLoseTheirMesh)
     };
     ASSERT_EQ(run.init(), 0);
     std::vector<int>& edges = run.edgeIds();
-    EXPECT_EQ(qorMeshEdges(static_cast<int>(edges.size()), edges.data()), 45);
+    EXPECT_EQ(qorMeshEdges(static_cast<int>(edges.size()), edges.data()), 111);
     int broken = 0;
     for (const auto& edge : model.edges()) {
         SCOPED_TRACE(edge.id);

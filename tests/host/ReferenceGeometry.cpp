@@ -602,32 +602,46 @@ int ReferenceGeometry::addVolume(const std::vector<int>& faces)
 
 const ReferenceGeometry::Vertex* ReferenceGeometry::vertex(int id) const
 {
+    // Checked before the subtraction: an id near the smallest int would overflow.
+    if (id < 101)
+        return nullptr;
     const size_t i = static_cast<size_t>(id - 101);
-    return id >= 101 && i < m_zVertices.size() ? &m_zVertices[i] : nullptr;
+    return i < m_zVertices.size() ? &m_zVertices[i] : nullptr;
 }
 
 const ReferenceGeometry::Edge* ReferenceGeometry::edge(int id) const
 {
+    // Checked before the subtraction: an id near the smallest int would overflow.
+    if (id < 201)
+        return nullptr;
     const size_t i = static_cast<size_t>(id - 201);
-    return id >= 201 && i < m_zEdges.size() ? &m_zEdges[i] : nullptr;
+    return i < m_zEdges.size() ? &m_zEdges[i] : nullptr;
 }
 
 const ReferenceGeometry::Face* ReferenceGeometry::face(int id) const
 {
+    // Checked before the subtraction: an id near the smallest int would overflow.
+    if (id < 301)
+        return nullptr;
     const size_t i = static_cast<size_t>(id - 301);
-    return id >= 301 && i < m_zFaces.size() ? &m_zFaces[i] : nullptr;
+    return i < m_zFaces.size() ? &m_zFaces[i] : nullptr;
 }
 
 const ReferenceGeometry::Volume* ReferenceGeometry::volume(int id) const
 {
+    // Checked before the subtraction: an id near the smallest int would overflow.
+    if (id < 401)
+        return nullptr;
     const size_t i = static_cast<size_t>(id - 401);
-    return id >= 401 && i < m_zVolumes.size() ? &m_zVolumes[i] : nullptr;
+    return i < m_zVolumes.size() ? &m_zVolumes[i] : nullptr;
 }
 
 const Point3* ReferenceGeometry::node(int nodeId) const
 {
+    if (nodeId < 1)
+        return nullptr;
     const size_t i = static_cast<size_t>(nodeId - 1);
-    return nodeId >= 1 && i < m_zNodes.size() ? &m_zNodes[i] : nullptr;
+    return i < m_zNodes.size() ? &m_zNodes[i] : nullptr;
 }
 
 // ---- vertex answers

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -318,6 +319,8 @@ TEST_F(RemeshHostTest, LyingMeshesAnswerAnErrorAndNoOutput)
     const double nan = std::nan("");
     const Case cases[] = {
         {"coordinate not a number", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, nan, 0}, {1, 2, 3, 1, 3, 4}, 2},
+        {"coordinate infinite", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, -std::numeric_limits<double>::infinity(), 0, 1, 0},
+         {1, 2, 3, 1, 3, 4}, 2},
         {"node id twice", {1, 2, 2, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 4, 2, 2, 4}, 2},
         {"unknown node", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 3, 1, 3, 99}, 2},
         {"per-mesh count beyond the triangles", {1, 2, 3, 4}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {1, 2, 3, 1, 3, 4}, 7},

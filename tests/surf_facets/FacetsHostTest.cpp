@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -159,6 +161,55 @@ TEST_F(FacetsHostTest, TwoFacesOfOneRequestEachTakeTheirFacets)
     EXPECT_EQ(driver().meshFacesFromFacets(2, ids.data()), 0);
     EXPECT_EQ(elementsOf(ids[0]), hostFacets(0));
     EXPECT_EQ(elementsOf(ids[1]), hostFacets(1));
+}
+
+// A facet node of the first square the host answers not finite (or beyond
+// any model): that square is refused with 111 and reported, keeps no mesh,
+// and the second square of the request still takes its facets.
+TEST_F(FacetsHostTest, AFacetNodeNotFiniteFailsItsFaceOnly)
+{
+    struct Lie {
+        const char* name;
+        int coordinate;
+        double value;
+    };
+    const Lie lies[] = {{"x not a number", 0, std::nan("")},
+                        {"y infinite", 1, std::numeric_limits<double>::infinity()},
+                        {"z at 1e300", 2, 1e300}};
+    for (const Lie& lie : lies) {
+        SCOPED_TRACE(lie.name);
+        if (GetMeshDriver() != nullptr)
+            DestroyMeshDriver();
+        host = qorhost::ReferenceHost();
+        qorhost::ReferenceGeometry squares = qorhost::ReferenceGeometry::separateUnitSquares(2, 3);
+        const int node = squares.faces()[0].nodes[squares.faces()[0].nodes.size() / 2];
+        qorhost::Point3 p = *squares.node(node);
+        p[static_cast<size_t>(lie.coordinate)] = lie.value;
+        squares.pointLies.facetNodeAt[node] = p;
+        install(squares);
+        std::vector<int> ids = {model.faces()[0].id, model.faces()[1].id};
+        // Facets taken as the mesh: both squares asked for; remeshed: the
+        // lying one alone (the refusal comes before the toolkit is asked).
+        for (bool asMesh : {true, false}) {
+            SCOPED_TRACE(asMesh ? "facets as the mesh" : "facets remeshed");
+            host.errorHandler.fatalErrors.clear();
+            host.meshingFromFacets.on_queryUseFacetsAsMesh = [asMesh] { return asMesh ? 1 : 0; };
+            const int code = driver().meshFacesFromFacets(asMesh ? 2 : 1, ids.data());
+            EXPECT_EQ(code, 111);
+            const bool told = std::any_of(host.errorHandler.fatalErrors.begin(), host.errorHandler.fatalErrors.end(),
+                                          [&](const qorhost::HostErrorReport& r) {
+                                              return r.code == 111 && r.entityKind == 1 &&
+                                                     (r.entityId == ids[0] ||
+                                                      r.entityId == ids[0] + qorhost::ReferenceGeometry::kUserIdOffset);
+                                          });
+            EXPECT_TRUE(told);
+            EXPECT_LE(qorQueryNumFaceElements(ids[0]), 0);
+            EXPECT_LE(qorQueryNumFaceNodes(ids[0]), 0);
+            if (asMesh) {
+                EXPECT_EQ(elementsOf(ids[1]), hostFacets(1));
+            }
+        }
+    }
 }
 
 TEST_F(FacetsHostTest, MapMeshabilityOfAFace)

@@ -855,14 +855,26 @@ void orderMidNodesAlongChain(std::vector<INode*, TYX::Memory::SMAlloc<INode*>>& 
     std::fill(chain.begin() + static_cast<std::ptrdiff_t>(zOrdered.size()), chain.begin() + count, nullptr);
 }
 
+// Whether the edge's chain is one node twice.
+bool isOneNodeTwice(IMeshEdge* pzEdge)
+{
+    INode* apzNodes[2] = {nullptr, nullptr};
+    if (pzEdge->queryNumChainNodes() != 2 || pzEdge->getNodeChain(apzNodes) < 2)
+        return false;
+    return apzNodes[0] != nullptr && apzNodes[0] == apzNodes[1];
+}
+
 }  // namespace
 
-// A chain of fewer than two nodes (a vertex node an unmeshed edge meets) is
-// no edge mesh: the edge answers none.
+// A chain of fewer than two nodes (a vertex node an unmeshed edge meets), or
+// of one node twice (the vertex node of an unmeshed edge whose ends are one
+// vertex), is no edge mesh: the edge answers none.
 int CMeshDataQuery::queryNumEdgeNodes(int edgeId)
 {
     IMeshEdge* pzEdge = findEdge(edgeId);
     const int n = pzEdge != nullptr ? pzEdge->queryNumChainNodes() : 0;
+    if (n == 2 && isOneNodeTwice(pzEdge))
+        return 0;
     return n >= 2 ? n : 0;
 }
 
@@ -872,7 +884,7 @@ int CMeshDataQuery::queryEdgeNodes(int edgeId, int* nodeIds, double* coordinates
     if (pzEdge == nullptr)
         return 0;
     const int n = pzEdge->queryNumChainNodes();
-    if (n < 2)
+    if (n < 2 || (n == 2 && isOneNodeTwice(pzEdge)))
         return 0;
     std::vector<INode*, TYX::Memory::SMAlloc<INode*>> zNodes(static_cast<size_t>(n), nullptr);
     const int nCopied = std::min(n, pzEdge->getNodeChain(zNodes.data()));

@@ -23,8 +23,10 @@
 #include "qorCurveFreeMesher.h"
 #include "qorElementOrder.h"
 #include "qorErrorReport.h"
+#include "qorHostPointScreen.h"
 #include "qorMeshToolFactory.h"
 #include "qorServices.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qor/qor_supports.h"
 #include "qor_error.h"
 
@@ -199,6 +201,32 @@ int checkFiniteNodes(int count, IMeshEdge** edges, const char* tag)
     return status;
 }
 
+// Leaves out of a request for faces' edges the faces whose vertices, edge
+// points, facet nodes or loops the host answers unsound (each reported with
+// its entities); answers the first refusal's code, 0 when none.
+int screenFaces(std::vector<IMeshFace*>& faces)
+{
+    qorHostPointScreen points;
+    int code = 0;
+    std::vector<IMeshFace*> kept;
+    kept.reserve(faces.size());
+    for (IMeshFace* face : faces) {
+        if (!face->isMeshed()) {
+            int bad = points.checkFace(face);
+            if (bad == 0)
+                bad = qorSurfaceMesherAdaptor::screenFaceBoundary(face);
+            if (bad != 0) {
+                if (code == 0)
+                    code = bad;
+                continue;
+            }
+        }
+        kept.push_back(face);
+    }
+    faces.swap(kept);
+    return code;
+}
+
 }  // namespace
 
 namespace qorCurveMesherAdaptor {
@@ -217,13 +245,18 @@ int mesh(int count, int* edgeIds)
             if (IMeshEdge* edge = findEdge(edgeIds[i]))
                 edges.push_back(edge);
         }
+        // The host's geometry of the edges is checked once, before any is
+        // meshed: a refused edge is left out and reported, the others are
+        // meshed, and the request answers the refusal.
+        qorHostPointScreen points;
+        const int screened = edges.empty() ? 0 : points.checkEdges(edges);
         int status = 0;
         if (!edges.empty()) {
             status = mesh(static_cast<int>(edges.size()), edges.data());
             if (status != 0)
                 throw status;
         }
-        return status;
+        return screened;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
@@ -350,13 +383,17 @@ int meshFaceEdges(int count, int* faceIds)
             if (face != nullptr)
                 faces.push_back(face);
         }
+        // The host's geometry of each face still to be meshed is checked
+        // once, as a face request checks it: a face refused is reported and
+        // its edges are meshed only where a sound face shares them.
+        const int screened = screenFaces(faces);
         CFemFactory::getInstance()->forgetRememberedElementEdges();
         if (!faces.empty()) {
             const int status = meshFaceEdges(static_cast<int>(faces.size()), faces.data());
             if (status != 0)
                 throw status;
         }
-        return 0;
+        return screened;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {
@@ -387,12 +424,17 @@ int meshFaceEdges(int count, IMeshFace** faces)
         }
         edges.assign(distinct.begin(), distinct.end());
         distinct.clear();
+        // Each edge is checked on its own too: a face's own check sees only
+        // the edges its loops name, which a lying host may leave out.
+        qorHostPointScreen points;
+        const int refused = edges.empty() ? 0 : points.checkEdges(edges);
         if (edges.empty())
-            return 0;
+            return refused;
         const int status = curveMesher()->meshEdges(static_cast<int>(edges.size()), edges.data());
         if (status != 0)
             return status;
-        return checkFiniteNodes(static_cast<int>(edges.size()), edges.data(), kFaceEdgesTag);
+        const int finite = checkFiniteNodes(static_cast<int>(edges.size()), edges.data(), kFaceEdgesTag);
+        return finite != 0 ? finite : refused;
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (...) {

@@ -15,10 +15,13 @@
 #include "IVertex.h"
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
+#include "qorServices.h"
+#include "qor/qor_supports.h"
 
 namespace {
 
 constexpr const char* kScreenText = "mesh3d/qorHostPointScreen::checkFace";
+constexpr const char* kEdgeScreenText = "mesh3d/qorHostPointScreen::checkEdges";
 constexpr int kBadInput = 111;
 constexpr int kFaceKind = 1;
 constexpr int kEdgeKind = 3;
@@ -72,13 +75,28 @@ struct Box {
     double diagonal() const { return empty() ? 0.0 : distanceBetween(lo, hi); }
 };
 
+// Two answers for one point of an edge further apart than this, relative to
+// the edge's extent, are two different points: the host's curve moves.
+constexpr double kRepeatTolerance = 1e-9;
+// A length below this share of the extent of all edges checked together is
+// no length a mesh can follow (1e-300 on a part of size 10).
+constexpr double kVanishingShare = 1e-12;
+// A length below this share of the path through the edge's own points
+// contradicts them (a curve is never shorter than a chord path); the margin
+// leaves room for a host whose lengths are approximate.
+constexpr double kChordShare = 0.5;
+
 // One geometry edge of the face with its curve evaluated at the sample
-// parameters (not evaluated when the host could not answer a sound point).
+// parameters (not evaluated when the host could not answer a sound point,
+// or answered another point when its start was asked again).
 struct SampledEdge {
     IEdge* edge = nullptr;
     bool evaluated = false;
+    int failedAt = -1;   // index into kSampleParameters of a point not answered
+    bool moved = false;  // the start answered again is somewhere else
     double start[3] = {0.0, 0.0, 0.0};
     double end[3] = {0.0, 0.0, 0.0};
+    double path = 0.0;   // through the sampled points
     Box box;
 };
 
@@ -87,15 +105,29 @@ SampledEdge sampleEdge(IEdge* edge)
     SampledEdge s;
     s.edge = edge;
     double p[3];
+    double previous[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < kSampleCount; ++i) {
         p[0] = p[1] = p[2] = std::numeric_limits<double>::quiet_NaN();
-        if (edge->queryPointAtParameter(kSampleParameters[i], p) != 0 || !isSanePoint(p))
+        if (edge->queryPointAtParameter(kSampleParameters[i], p) != 0 || !isSanePoint(p)) {
+            s.failedAt = i;
             return s;
+        }
         s.box.add(p);
+        if (i > 0)
+            s.path += distanceBetween(previous, p);
+        std::copy(p, p + 3, previous);
         if (i == 0)
             std::copy(p, p + 3, s.start);
         if (i == kSampleCount - 1)
             std::copy(p, p + 3, s.end);
+    }
+    // The start once more, an odd number of calls later: a host whose
+    // answers alternate from one call to the next answers it elsewhere.
+    p[0] = p[1] = p[2] = std::numeric_limits<double>::quiet_NaN();
+    const int again = edge->queryPointAtParameter(kSampleParameters[0], p);
+    if (again != 0 || !isSanePoint(p) || distanceBetween(p, s.start) > kRepeatTolerance * s.box.diagonal()) {
+        s.moved = true;
+        return s;
     }
     s.evaluated = true;
     return s;
@@ -161,6 +193,65 @@ int firstBadFacetNode(IFace* face, int* position)
     return 0;
 }
 
+// Whether the vertices at the edge's ends lie, sound, at its curve's ends
+// (within `tolerance`); each bad vertex not reported before is reported
+// with a line that names `what` (the face or the request).
+bool endsHold(const SampledEdge& s, double tolerance, const char* text, const char* what, int whatId,
+              std::unordered_set<int>& reported)
+{
+    IVertex* ends[2] = {s.edge->queryStartVertex(), s.edge->queryEndVertex()};
+    bool sound = true;
+    for (int k = 0; k < 2; ++k) {
+        IVertex* vertex = ends[k];
+        if (vertex == nullptr)
+            continue;
+        double xyz[3];
+        vertex->queryCoordinates(xyz);
+        const double* curveEnd = k == 0 ? s.start : s.end;
+        const bool sane = isSanePoint(xyz);
+        const double off = sane && s.evaluated ? distanceBetween(xyz, curveEnd) : 0.0;
+        if (sane && off <= tolerance)
+            continue;
+        sound = false;
+        const int vertexId = vertex->queryAppId();
+        if (!reported.insert(vertexId).second)
+            continue;
+        if (!sane)
+            qorLogPrintf(" %s %d : vertex %d has unusable coordinates (%g, %g, %g) \n", what, whatId, vertexId,
+                         xyz[0], xyz[1], xyz[2]);
+        else
+            qorLogPrintf(" %s %d : vertex %d at (%g, %g, %g) lies %g from the %s of edge %d at (%g, %g, %g) \n",
+                         what, whatId, vertexId, xyz[0], xyz[1], xyz[2], off, k == 0 ? "start" : "end",
+                         s.edge->queryAppId(), curveEnd[0], curveEnd[1], curveEnd[2]);
+        REPORT_FATAL_ERROR(text, kBadInput, vertexId, kVertexKind);
+    }
+    return sound;
+}
+
+// Edges a request meshes from the host's curve: not meshed yet, not frozen
+// by the host, over a host edge of their own.
+bool isScreenedEdge(IMeshEdge* edge)
+{
+    if (edge == nullptr || edge->isVirtual() || edge->isSubEdge() || edge->isRepairEdge())
+        return false;
+    if (edge->queryGeomEdge() == nullptr || edge->queryGeomEdge()->isRepairEdge())
+        return false;
+    return edge->queryNumElements() <= 0 && !edge->isFrozen();
+}
+
+// The host's length of the edge asked again (past the edge's cache): an
+// answer that changes between two questions leaves no length to mesh at.
+bool lengthHoldsWhenAskedAgain(IEdge* edge, double kept)
+{
+    TYX::CaeQor::IEdgeSupport* support = qorServices::getEdgeSupport();
+    if (support == nullptr)
+        return true;
+    const double again = support->queryLength(edge->queryAppId());
+    if (again == kept)
+        return true;
+    return std::isfinite(again) && std::fabs(again - kept) <= kRepeatTolerance * std::fabs(kept);
+}
+
 }  // namespace
 
 int qorHostPointScreen::checkFace(IMeshFace* face)
@@ -178,32 +269,18 @@ int qorHostPointScreen::checkFace(IMeshFace* face)
 
     bool bad = false;
     for (const SampledEdge& s : sampled) {
-        IVertex* ends[2] = {s.edge->queryStartVertex(), s.edge->queryEndVertex()};
-        const double tolerance = std::max(kEndTolerance * s.box.diagonal(), faceFloor);
-        for (int k = 0; k < 2; ++k) {
-            IVertex* vertex = ends[k];
-            if (vertex == nullptr)
-                continue;
-            double xyz[3];
-            vertex->queryCoordinates(xyz);
-            const double* curveEnd = k == 0 ? s.start : s.end;
-            const bool sane = isSanePoint(xyz);
-            const double off = sane && s.evaluated ? distanceBetween(xyz, curveEnd) : 0.0;
-            if (sane && off <= tolerance)
-                continue;
+        if (s.moved) {
             bad = true;
-            const int vertexId = vertex->queryAppId();
-            if (!m_zReportedVertices.insert(vertexId).second)
-                continue;
-            if (!sane)
-                qorLogPrintf(" Face %d : vertex %d has unusable coordinates (%g, %g, %g) \n", faceId, vertexId,
-                             xyz[0], xyz[1], xyz[2]);
-            else
-                qorLogPrintf(" Face %d : vertex %d at (%g, %g, %g) lies %g from the %s of edge %d at (%g, %g, %g) \n",
-                             faceId, vertexId, xyz[0], xyz[1], xyz[2], off, k == 0 ? "start" : "end",
-                             s.edge->queryAppId(), curveEnd[0], curveEnd[1], curveEnd[2]);
-            REPORT_FATAL_ERROR(kScreenText, kBadInput, vertexId, kVertexKind);
+            if (m_zReportedEdges.insert(s.edge->queryAppId()).second) {
+                qorLogPrintf(" Face %d : edge %d answers another point at its start when asked again \n", faceId,
+                             s.edge->queryAppId());
+                REPORT_FATAL_ERROR(kScreenText, kBadInput, s.edge->queryAppId(), kEdgeKind);
+            }
+            continue;
         }
+        const double tolerance = std::max(kEndTolerance * s.box.diagonal(), faceFloor);
+        if (!endsHold(s, tolerance, kScreenText, "Face", faceId, m_zReportedVertices))
+            bad = true;
         const int badPoint = firstBadEdgeFacetPoint(s.edge);
         if (badPoint >= 0) {
             bad = true;
@@ -225,5 +302,70 @@ int qorHostPointScreen::checkFace(IMeshFace* face)
     if (!bad)
         return 0;
     REPORT_FATAL_ERROR(kScreenText, kBadInput, faceId, kFaceKind);
+    return kBadInput;
+}
+
+int qorHostPointScreen::checkEdges(std::vector<IMeshEdge*>& edges)
+{
+    struct Checked {
+        IMeshEdge* edge;
+        SampledEdge sample;
+        double length;
+    };
+    std::vector<Checked> checked;
+    checked.reserve(edges.size());
+    std::unordered_set<IMeshEdge*> seen;
+    seen.reserve(edges.size());
+    Box all;
+    for (IMeshEdge* edge : edges) {
+        if (!isScreenedEdge(edge) || !seen.insert(edge).second)
+            continue;
+        IEdge* geometry = edge->queryGeomEdge();
+        checked.push_back({edge, sampleEdge(geometry), geometry->queryLength()});
+        all.add(checked.back().sample.box);
+    }
+    const double extent = all.diagonal();
+    const double floor = kFaceEndTolerance * extent;
+
+    std::unordered_set<IMeshEdge*> refused;
+    for (const Checked& c : checked) {
+        const SampledEdge& s = c.sample;
+        const int edgeId = c.edge->queryAppId();
+        const char* why = nullptr;
+        double value = c.length;
+        if (s.failedAt >= 0) {
+            why = "answers no finite point at parameter";
+            value = kSampleParameters[s.failedAt];
+        } else if (s.moved) {
+            why = "answers another point at its start when asked again";
+            value = 0.0;
+        } else if (!endsHold(s, std::max(kEndTolerance * s.box.diagonal(), floor), kEdgeScreenText, "Edge", edgeId,
+                             m_zReportedVertices)) {
+            why = "has a vertex off its ends";
+            value = 0.0;
+        } else if (const int badPoint = firstBadEdgeFacetPoint(s.edge); badPoint >= 0) {
+            why = "has a facet point with unusable coordinates, number";
+            value = badPoint;
+        } else if (!std::isfinite(c.length) || !(c.length > 0.0)) {
+            why = "answers a length that is not finite and positive";
+        } else if (c.length < kVanishingShare * extent) {
+            why = "answers a length vanishing against the edges asked for";
+        } else if (c.length < kChordShare * s.path) {
+            why = "answers a length shorter than the path through its points";
+        } else if (!lengthHoldsWhenAskedAgain(s.edge, c.length)) {
+            why = "answers another length when asked again";
+        }
+        if (why == nullptr)
+            continue;
+        refused.insert(c.edge);
+        if (!m_zReportedEdges.insert(edgeId).second)
+            continue;
+        qorLogPrintf(" Edge %d %s (%g): the edge is not meshed \n", edgeId, why, value);
+        REPORT_FATAL_ERROR(kEdgeScreenText, kBadInput, edgeId, kEdgeKind);
+    }
+    if (refused.empty())
+        return 0;
+    edges.erase(std::remove_if(edges.begin(), edges.end(), [&](IMeshEdge* e) { return refused.count(e) > 0; }),
+                edges.end());
     return kBadInput;
 }

@@ -6,7 +6,9 @@
 #define QOR_HOST_POINT_SCREEN_H
 
 #include <unordered_set>
+#include <vector>
 
+class IMeshEdge;
 class IMeshFace;
 
 class qorHostPointScreen {
@@ -26,6 +28,18 @@ public:
     // face (kind 1), each with a report line that names what was wrong.  A curve the host cannot evaluate at its ends
     // is not judged here.
     int checkFace(IMeshFace* face);
+
+    // The same check for edges meshed on their own, before any of them is
+    // meshed: each edge still to be meshed from its curve answers finite
+    // points along its parameter range, the same point when asked again,
+    // its vertices at its curve's ends (within a tolerance relative to the
+    // edge and to all the edges asked for), finite facet points, and a
+    // length that is finite, positive, not vanishing against the edges
+    // asked for, not shorter than the path through its own points and the
+    // same when asked again.  Each bad edge (kind 3) or vertex (kind 4) is
+    // reported with 111 and a report line; `edges` keeps the sound ones.
+    // Answers 0 when all are sound, else 111.
+    int checkEdges(std::vector<IMeshEdge*>& edges);
 
 private:
     std::unordered_set<int> m_zReportedVertices;

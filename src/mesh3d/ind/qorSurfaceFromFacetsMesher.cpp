@@ -1,5 +1,6 @@
 #include "qorSurfaceFromFacetsMesher.h"
 
+#include <algorithm>
 #include <new>
 #include <unordered_set>
 
@@ -8,6 +9,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "qorElementOrder.h"
+#include "qorHostPointScreen.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -22,6 +24,7 @@ qorSurfaceFromFacetsMesher* theInstance = nullptr;
 
 constexpr int kAbort = 27;
 constexpr int kNotEnoughMemory = 28;
+constexpr int kBadInput = 111;
 constexpr int kInvalidParameter = 292;
 constexpr int kPartiallyMeshed = 298;
 constexpr int kNoFacetsSupport = 299;
@@ -97,14 +100,32 @@ int qorSurfaceFromFacetsMesher::meshFacesFromFacets(std::vector<IMeshFace*> face
         for (IMeshFace* face : faces)
             if (face != nullptr && !CUtilMeshFace::hasDuplicatedFacets(face))
                 kept.push_back(face);
+        // The host's points of each face still to be meshed (facet nodes,
+        // vertices, edge points) are checked once before anything reads
+        // them: a face refused is reported (111) and left unmeshed, the
+        // others go on, and the request answers the refusal.
+        qorHostPointScreen points;
+        int refusal = 0;
+        kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                  [&](IMeshFace* face) {
+                                      if (face->isMeshed() || points.checkFace(face) == 0)
+                                          return false;
+                                      refusal = kBadInput;
+                                      return true;
+                                  }),
+                   kept.end());
         if (kept.empty())
-            return 0;
+            return refusal;
         TYX::CaeQor::IMeshingFromFacetsSupport* support = qorServices::getMeshingFromFacetsSupport();
         if (support == nullptr)
             return kNoFacetsSupport;
-        if (support->queryUseFacetsAsMesh() == 1)
-            return useFacetsAsMesh(kept);
+        if (support->queryUseFacetsAsMesh() == 1) {
+            const int code = useFacetsAsMesh(kept);
+            return code != 0 ? code : refusal;
+        }
         result = remeshFacets(kept);
+        if (result == 0)
+            result = refusal;
     } catch (const TYX::CaeQor::Error& error) {
         m_pzDriver.reset();
         if (error.queryCode() == kAbort)

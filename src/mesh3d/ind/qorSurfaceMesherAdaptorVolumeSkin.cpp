@@ -15,6 +15,7 @@
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
+#include "qorHostPointScreen.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -59,6 +60,47 @@ std::vector<IMeshFace*> distinctFacesOf(const std::vector<IMeshVolume*>& volumes
             if (face != nullptr && seen.insert(face).second)
                 faces.push_back(face);
     return faces;
+}
+
+// The host's geometry of each skin face still to be meshed is checked once,
+// before anything reads it (flattening, edge meshing), as a face request
+// checks it.  A volume over a face refused fails (111, reported on the
+// volume with a report line naming the face) and leaves `volumes`; the other
+// volumes go on.  Answers 111 when a volume failed so, else 0.
+int screenSkinFaces(std::vector<IMeshVolume*>& volumes)
+{
+    qorHostPointScreen points;
+    std::set<IMeshFace*> refused;
+    for (IMeshFace* face : distinctFacesOf(volumes)) {
+        if (face->isMeshed())
+            continue;
+        int bad = points.checkFace(face);
+        if (bad == 0)
+            bad = qorSurfaceMesherAdaptor::screenFaceBoundary(face);
+        if (bad != 0)
+            refused.insert(face);
+    }
+    if (refused.empty())
+        return 0;
+    std::vector<IMeshVolume*> kept;
+    for (IMeshVolume* volume : volumes) {
+        IMeshFace* bad = nullptr;
+        for (IMeshFace* face : volume->getFaceVector())
+            if (face != nullptr && refused.count(face) > 0) {
+                bad = face;
+                break;
+            }
+        if (bad == nullptr) {
+            kept.push_back(volume);
+            continue;
+        }
+        qorLogPrintf(" Volume %d : the host's geometry of face %d is refused: the volume is not meshed \n",
+                     volume->queryAppId(), bad->queryAppId());
+        volume->setVolumeStatus(kSkinFailed);
+        REPORT_FATAL_ERROR(kSkinText, kBadInput, volume->queryAppId(), 0);
+    }
+    volumes.swap(kept);
+    return kBadInput;
 }
 
 // The skin faces get the edge preparation of a face request before the
@@ -169,6 +211,7 @@ int meshVolumeSkin(int count, const int* volumeIds)
         return kNoVolume;
     }
     int result = 0;
+    int refusal = 0;
     std::vector<IMeshVolume*> volumes;
     try {
         qorProgressMonitor* monitor = tools->getProgressMonitor();
@@ -201,6 +244,7 @@ int meshVolumeSkin(int count, const int* volumeIds)
                 skinned.push_back(volume);
             }
         }
+        refusal = screenSkinFaces(skinned);
         std::vector<IMeshFace*> faces = distinctFacesOf(skinned);
         if (!faces.empty())
             meshSkinFaces(skinned, faces);
@@ -222,7 +266,7 @@ int meshVolumeSkin(int count, const int* volumeIds)
             result = qorCheckElementsQuality(volume);
     if (CFeWorkSpace::hasInstance())
         CFeWorkSpace::getInstance()->deleteCrushedCylinderFaceMeshes();
-    return result;
+    return result != 0 ? result : refusal;
 }
 
 int remeshVolumeSkin(int count, IMeshVolume** volumes, int force)

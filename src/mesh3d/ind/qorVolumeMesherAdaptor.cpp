@@ -41,6 +41,7 @@ constexpr int kLinearMesh = 26;
 constexpr int kMidnodesFailed = 11;
 constexpr int kVolumeMeshFailed = 88;
 constexpr int kSkinFailed = 89;
+constexpr int kBadInput = 111;
 constexpr int kFrozenDataFailed = 93;
 constexpr int kLayerFailure = 245;
 constexpr int kTetMeshingMode = 4;
@@ -169,14 +170,18 @@ void insertTransitions(std::vector<IMeshVolume*>& volumes)
 
 // One pass of the request (skin to mid-node check).  Answers true when
 // the faces of some volume must be remeshed for their mid-nodes.
-bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int& rememberedCode)
+bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int& rememberedCode, int& refusedCode)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     qorBoundaryLayerMesher* layers = qorBoundaryLayerMesher::getInstance();
     qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
 
-    if (qorSurfaceMesherAdaptor::meshVolumeSkin(count, volumeIds) != 0)
+    const int skin = qorSurfaceMesherAdaptor::meshVolumeSkin(count, volumeIds);
+    if (skin != 0)
         writeFailureDump();
+    // A volume whose host geometry the skin refused has failed with 111.
+    if (skin == kBadInput && refusedCode == 0)
+        refusedCode = kBadInput;
 
     volumes.clear();
     try {
@@ -203,7 +208,7 @@ bool runPass(int count, int* volumeIds, std::vector<IMeshVolume*>& volumes, int&
         pollAbort();
     }
     if (volumes.empty())
-        throw kSkinFailed;
+        throw refusedCode != 0 ? refusedCode : kSkinFailed;
     const int n = static_cast<int>(volumes.size());
     IMeshVolume** list = volumes.data();
 
@@ -316,6 +321,7 @@ int tetMesh(int count, int* volumeIds)
 {
     int result = 0;
     int rememberedCode = 0;
+    int refusedCode = 0;
     std::vector<IMeshVolume*> volumes;
     try {
         CFeWorkSpace::getInstance();
@@ -343,7 +349,7 @@ int tetMesh(int count, int* volumeIds)
         qorOptionCache::writeOptionReport();
 
         for (int pass = 0;; ++pass) {
-            const bool remesh = runPass(count, volumeIds, volumes, rememberedCode);
+            const bool remesh = runPass(count, volumeIds, volumes, rememberedCode, refusedCode);
             if (pass == kLastPass || !remesh)
                 break;
             qorLogOpen(1);
@@ -368,6 +374,9 @@ int tetMesh(int count, int* volumeIds)
         int code = 0;
         result = requestCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
     }
+    // The other volumes were meshed; the request still answers the refusal.
+    if (result == 0)
+        result = refusedCode;
     try {
         finishRequest(result, volumes);
     } catch (...) {
