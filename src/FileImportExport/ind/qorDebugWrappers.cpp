@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "qorDriverFrames.h"
 #include "qorServices.h"
 #include "qor_error.h"
 
@@ -165,7 +166,14 @@ bool qorDebugIsAbortRequested()
     if (qorDebugAbortRequestHeld())
         return true;
     IDebugSupport* debug = qorServices::getDebugSupport();
-    return debug ? debug->isAbortRequested() : false;
+    if (!debug || !debug->isAbortRequested())
+        return false;
+    // The host's yes ends the run as its qorAbort would: the run is marked
+    // and every later poll answers the request, so a handler inside the
+    // library that takes this abort for an ordinary failure cannot turn the
+    // run into a success (a host may say yes only once).
+    qorRouteAbortRequest();
+    return true;
 }
 
 void qorDebugRequestAbort() noexcept

@@ -39,7 +39,8 @@ int qorDebugPrintText(const char* text);
 
 // Only reports the request; see qorDebugAbortCheckpoint.  True when the
 // library holds an abort request for the run in progress (see
-// qorDebugRequestAbort), otherwise the host's answer.
+// qorDebugRequestAbort), otherwise the host's answer; the host's yes is
+// held for the rest of the run.
 bool qorDebugIsAbortRequested();
 // The abort request the driver holds for the run in progress: a host's
 // request made while the run cannot be interrupted at once (from another
