@@ -3,6 +3,7 @@
 
 #include "ReferenceHost.h"
 #include "qorDebugWrappers.h"
+#include "qorDriverFrames.h"
 #include "qorServices.h"
 #include "qor_error.h"
 
@@ -296,6 +297,31 @@ TEST_F(DebugWrappers, AbortPollStopsAtOnceOnAHeldRequest)
     qorDebugClearAbortRequest();
     EXPECT_FALSE(qorDebugAbortRequestHeld());
     EXPECT_NO_THROW(qorDebugAbortPoll());
+}
+
+// Inside a run the host's yes is held: later polls answer it although the
+// host says no again, and the run answers 27 (a handler inside the library
+// may have taken the first abort for an ordinary failure).  Outside a run
+// the host's answer is only reported.
+TEST_F(DebugWrappers, AHostsYesInsideARunIsHeldUntilTheRunEnds)
+{
+    int answers = 0;
+    debug().on_isAbortRequested = [&] { return ++answers == 1; };
+    {
+        qorOperationScope zRun;
+        EXPECT_TRUE(qorDebugIsAbortRequested());
+        EXPECT_TRUE(qorDebugAbortRequestHeld());
+        EXPECT_TRUE(qorDebugIsAbortRequested());
+        EXPECT_THROW(qorDebugAbortCheckpoint(), Error);
+        EXPECT_EQ(zRun.answer(0), 27);
+        EXPECT_EQ(answers, 1);
+    }
+    EXPECT_FALSE(qorDebugAbortRequestHeld());
+    answers = 0;
+    EXPECT_TRUE(qorDebugIsAbortRequested());
+    EXPECT_FALSE(qorDebugAbortRequestHeld());
+    EXPECT_FALSE(qorDebugIsAbortRequested());
+    debug().on_isAbortRequested = nullptr;
 }
 
 TEST_F(DebugWrappers, AnswersAreFetchedAnewAtEveryCall)
