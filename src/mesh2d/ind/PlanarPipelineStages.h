@@ -4,6 +4,7 @@
 #ifndef QOR_PLANAR_PIPELINE_STAGES_H
 #define QOR_PLANAR_PIPELINE_STAGES_H
 
+#include <cstddef>
 #include <vector>
 
 #include "MeshRequest2D.h"
@@ -44,7 +45,7 @@ int runCleaningStage(MeshRequest2D* request, MeshResult2D* result, std::vector<M
 // in the caller's unit.
 bool smoothsInCallerUnits(const MeshRequest2D* request);
 // Multiplies the (u, v) of nodes first .. end by the factor.
-void scaleNodeUV(std::vector<MeshNode2D>& nodes, size_t first, double factor);
+void scaleNodeUV(std::vector<MeshNode2D>& nodes, std::size_t first, double factor);
 
 // One smoothing pass (method 0, coordinate mode 0, no angle limits) with the
 // three switches, from the input lists into the output lists.
