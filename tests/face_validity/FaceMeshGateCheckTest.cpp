@@ -173,3 +173,32 @@ TEST_F(FaceMeshGateCheck, AHoleInTheMeshFails)
     EXPECT_EQ(fatalReports(kGateInvalidMesh), 1);
     EXPECT_TRUE(has(channel1(), gateInvalidLine(f->queryLabel())));
 }
+
+// A plane face proper in (u, v) whose nodes fold in space (the map from
+// (u, v) to the face is not one-to-one there) fails; a node moved in space
+// without folding anything, and a face that is not plane, pass.
+TEST_F(FaceMeshGateCheck, APlaneFaceFoldedInSpaceFails)
+{
+    struct Case {
+        const char* name;
+        bool quads;
+        double x, y, z;  // where inner node (1, 1) goes in space only
+        int expected;
+    };
+    const Case cases[] = {
+        {"triangles folded", false, 2.7, 2.7, 0.0, kGateInvalidMesh},
+        {"quadrilaterals folded", true, 2.7, 2.7, 0.0, kGateInvalidMesh},
+        {"triangles moved a little", false, 1.2, 0.9, 0.0, 0},
+        {"quadrilaterals lifted off the plane", true, 1.0, 1.0, 0.5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        std::vector<IElement*> made;
+        buildGatePlate(3, c.quads, made);
+        node(at(1, 1))->setCoordinates(c.x, c.y, c.z);
+        EXPECT_EQ(check(), c.expected);
+        EXPECT_EQ(theFace()->queryNumElements() == 0, c.expected != 0);
+        EXPECT_EQ(fatalReports(kGateInvalidMesh), c.expected != 0 ? 1 : 0);
+    }
+}

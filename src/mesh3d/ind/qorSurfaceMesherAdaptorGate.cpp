@@ -1,12 +1,13 @@
 // The last check of the face meshing sequence on every face it hands back:
 // no node of the face without an element, no element turned over or flat in
-// the face's parameter plane, every inner element edge shared by two
+// the face's parameter plane (nor, on a plane face, in space), every inner element edge shared by two
 // elements and every edge-mesh segment used by as many elements as the
 // loops use its edge, and the elements covering the area the loops enclose.
 // A face that fails is repaired by the existing passes where one applies
 // (orphan-node removal, the flipped-triangle repair); otherwise the request
 // fails with code 83 and a line in channel 1.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -119,6 +120,87 @@ double twiceProperArea(const double* uv, int corners, double flat)
     return (first || second) && twice > 0.0 ? twice : std::min(twice, 0.0);
 }
 
+// Twice the area about the unit normal n of the triangle a, b, c in space.
+double crossAbout(const double* a, const double* b, const double* c, const double* n)
+{
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    return (u[1] * v[2] - u[2] * v[1]) * n[0] + (u[2] * v[0] - u[0] * v[2]) * n[1] +
+           (u[0] * v[1] - u[1] * v[0]) * n[2];
+}
+
+// The elements of a plane face that are not turned the way of the face's
+// total area vector in space (the corner points of all elements, three or
+// four per element as cornerCounts says), or none when the corners do not
+// lie in one plane.  A mesh that is proper in (u, v) can still fold in space
+// where the map from (u, v) to the face is not one-to-one (a host's facet
+// point off its edge warps a flattened face); curved faces are left to the
+// (u, v) check.
+std::vector<size_t> foldedPlaneElements(const std::vector<double>& xyz, const std::vector<int>& cornerCounts)
+{
+    std::vector<size_t> folded;
+    if (xyz.size() < 9)
+        return folded;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (size_t i = 0; i < xyz.size(); ++i) {
+        lo[i % 3] = std::min(lo[i % 3], xyz[i]);
+        hi[i % 3] = std::max(hi[i % 3], xyz[i]);
+    }
+    const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                      (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    if (!(diagonal > 0.0) || !std::isfinite(diagonal))
+        return folded;
+    // The total area vector (each element's by its diagonals).
+    double total[3] = {0.0, 0.0, 0.0};
+    size_t at = 0;
+    for (int corners : cornerCounts) {
+        if (corners == 0)
+            continue;
+        const double* p = xyz.data() + at;
+        const double* q = corners == 4 ? p + 9 : p;
+        const double d1[3] = {p[6] - p[0], p[7] - p[1], p[8] - p[2]};
+        const double d2[3] = {q[0] - p[3], q[1] - p[4], q[2] - p[5]};
+        // (c - a) x (d - b) is twice a quadrilateral's area vector, and with
+        // d = a twice a triangle's.
+        total[0] += d1[1] * d2[2] - d1[2] * d2[1];
+        total[1] += d1[2] * d2[0] - d1[0] * d2[2];
+        total[2] += d1[0] * d2[1] - d1[1] * d2[0];
+        at += 3 * static_cast<size_t>(corners);
+    }
+    const double length = std::sqrt(total[0] * total[0] + total[1] * total[1] + total[2] * total[2]);
+    if (!(length > 0.0) || !std::isfinite(length))
+        return folded;
+    const double n[3] = {total[0] / length, total[1] / length, total[2] / length};
+    // One plane: every corner within a millionth of the face's extent of the
+    // plane through the first.
+    const double planeTolerance = 1e-6 * diagonal;
+    for (size_t i = 0; i < xyz.size(); i += 3) {
+        const double off = (xyz[i] - xyz[0]) * n[0] + (xyz[i + 1] - xyz[1]) * n[1] + (xyz[i + 2] - xyz[2]) * n[2];
+        if (std::fabs(off) > planeTolerance)
+            return folded;
+    }
+    const double flat = kFlatShare * diagonal * diagonal;
+    at = 0;
+    for (size_t e = 0; e < cornerCounts.size(); ++e) {
+        const int corners = cornerCounts[e];
+        if (corners == 0)
+            continue;
+        const double* p = xyz.data() + at;
+        at += 3 * static_cast<size_t>(corners);
+        bool proper = false;
+        if (corners == 3) {
+            proper = crossAbout(p, p + 3, p + 6, n) > flat;
+        } else {
+            const double* c[4] = {p, p + 3, p + 6, p + 9};
+            proper = (crossAbout(c[0], c[1], c[2], n) > flat && crossAbout(c[0], c[2], c[3], n) > flat) ||
+                     (crossAbout(c[0], c[1], c[3], n) > flat && crossAbout(c[1], c[2], c[3], n) > flat);
+        }
+        if (!proper)
+            folded.push_back(e);
+    }
+    return folded;
+}
+
 struct FaceGateFindings {
     int orphanNodes = 0;
     int badElements = 0;          // turned over or flat in (u, v)
@@ -174,6 +256,9 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     // The (u, v) extent sets what counts as flat.
     std::vector<double> cornerUv;
     cornerUv.reserve(8 * s.elements.size());
+    std::vector<double> cornerXyz;
+    if (planeChecks)
+        cornerXyz.reserve(12 * s.elements.size());
     bool placed = planeChecks;
     bool firstOrder = true;
     double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -220,6 +305,10 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                 placed = false;
             cornerUv.push_back(uv[0]);
             cornerUv.push_back(uv[1]);
+            if (planeChecks) {
+                const std::array<double, 3> xyz = keys[c]->queryCoordinates();
+                cornerXyz.insert(cornerXyz.end(), xyz.begin(), xyz.end());
+            }
             for (int d = 0; d < 2; ++d) {
                 lo[d] = std::min(lo[d], uv[d]);
                 hi[d] = std::max(hi[d], uv[d]);
@@ -248,6 +337,16 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
                     ++found.badTriangles;
                 found.badElementIds.push_back(s.elements[e]->queryId());
             }
+        }
+    }
+
+    // A plane face's elements also in space (when (u, v) found none).
+    if (placed && found.badElements == 0) {
+        for (size_t e : foldedPlaneElements(cornerXyz, s.cornerCounts)) {
+            ++found.badElements;
+            if (s.cornerCounts[e] == 3)
+                ++found.badTriangles;
+            found.badElementIds.push_back(s.elements[e]->queryId());
         }
     }
 
