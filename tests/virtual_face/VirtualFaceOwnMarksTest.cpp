@@ -1,6 +1,8 @@
 // A virtual face's triangles made from given nodes, its loop-edge tests, its
 // own fillet mesh kind and host-type-14 neighbour mark, and the meshing of
 // the block as a face of its own.
+#include <memory>
+
 #include "CFeWorkSpace.h"
 #include "CGeomFactory.h"
 #include "CMeshSurface.h"
@@ -121,8 +123,12 @@ TEST_F(VirtualFaceTest, HostTypeFourteenMarkingReachesTheBlockAcrossTheSharedEdg
     IMeshFace* block = newBlock();
     IFace* geom = CGeomFactory::getInstance()->createSurface(baseId);
     ASSERT_NE(geom, nullptr);
-    auto* marked = new HostMarkedSquare(geom, host, loopsOf(base).at(0));
-    CFeWorkSpace::getInstance()->addMeshFace(marked);
+    // The workspace files the face (and deletes it) only under an id it has
+    // not filed yet; the test deletes it otherwise.
+    auto owned = std::make_unique<HostMarkedSquare>(geom, host, loopsOf(base).at(0));
+    HostMarkedSquare* marked = owned.get();
+    if (CFeWorkSpace::getInstance()->addMeshFace(marked))
+        owned.release();
     for (IMeshEdge* edge : baseEdges)
         marked->addEdge(edge);
     IMeshFace* faces[] = {marked};
