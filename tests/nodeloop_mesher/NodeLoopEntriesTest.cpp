@@ -295,20 +295,17 @@ TEST_F(NodeLoopEntries, ScaledRegionsMeshAndAnUnreadableCoordinateFails)
 // A 10 x 10 square whose loop spacing is up to twenty times the element
 // size asked for, in triangles and in quadrilaterals: the split lines take
 // the points their sizes ask for (no split-point cap, 13027, stops the
-// request); a mesh made has every element about +z and their areas sum to
-// the square's.  Still open: at sizes of a tenth of the spacing (and at
-// 0.05 with spacing 0.25) the quadrilateral sub-mesher cuts the last corner
-// region, whose two boundary sides are single segments several sizes long,
-// into ever thinner slivers until no split line is left (63); those
-// requests expect 63.
+// request), and where the decomposition finds no split line left (a corner
+// region whose two boundary sides are single segments many sizes long) the
+// refined Delaunay generator meshes the family in triangles.  Every element
+// is about +z and their areas sum to the square's.
 TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
 {
     struct Grading {
         double spacing;
         double size;
-        bool meshes;  // false: still 63 (see above)
     };
-    const Grading gradings[] = {{1.0, 0.25, true}, {1.0, 0.1, false}, {1.0, 0.05, false}, {0.25, 0.05, false}};
+    const Grading gradings[] = {{1.0, 0.25}, {1.0, 0.1}, {1.0, 0.05}, {0.25, 0.05}};
     int id = 60;
     for (const int type : {3, 4}) {
         for (const Grading& g : gradings) {
@@ -323,10 +320,6 @@ TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
             }
             int count = static_cast<int>(ids.size());
             const int code = qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, g.size, type, 1);
-            if (!g.meshes) {
-                EXPECT_EQ(code, 63);
-                continue;
-            }
             ASSERT_EQ(code, 0);
             const LoopFamilyMesh mesh = readLoopFamily(id);
             ASSERT_FALSE(mesh.elements.empty());
@@ -339,6 +332,22 @@ TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
             }
             EXPECT_EQ(notPositive, 0);
             EXPECT_NEAR(total, 100.0, 1e-6);
+            // The host's loop nodes stay the only boundary nodes, and the
+            // elements come at the size asked (mean area between half and
+            // twice that of an equilateral triangle or a square of it).
+            int onBoundary = 0;
+            double elementArea = 0.0;
+            for (const auto& [nodeId, p] : mesh.nodes)
+                onBoundary += (std::fabs(p[0]) < 1e-9 || std::fabs(p[1]) < 1e-9 || std::fabs(p[0] - 10.0) < 1e-9 ||
+                               std::fabs(p[1] - 10.0) < 1e-9)
+                                  ? 1
+                                  : 0;
+            for (const std::vector<int>& element : mesh.elements)
+                elementArea += element.size() == 4 ? g.size * g.size : 0.25 * std::sqrt(3.0) * g.size * g.size;
+            EXPECT_EQ(onBoundary, count);
+            const double ratio = total / elementArea;
+            EXPECT_GT(ratio, 0.5);
+            EXPECT_LT(ratio, 2.0);
         }
     }
 }

@@ -29,6 +29,7 @@
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -43,6 +44,11 @@ constexpr int kTriangleMode = 3;
 constexpr int kOptionsGeneratorType = 7;
 // Generator type of the retry after an invalid planar mesh.
 constexpr int kRetryGeneratorType = 2;
+// The Delaunay generator refined to the element size and a smallest angle
+// (triangles only): where the split-line decomposition finds no split line
+// (63) the family is meshed by it on the second run.
+constexpr int kDelaunayMinAngleType = 5;
+constexpr int kSplitLinesFailed = 63;
 // Entity kind of node-loop families in failure reports.
 constexpr int kNodeLoopEntityKind = 6;
 // Meshing method and status a failed face of the node-loop group gets.
@@ -333,6 +339,12 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
                            size) != 0)
             throw kFailedToMesh;
 
+        const int generatorType = family->queryGeneratorType() == kOptionsGeneratorType
+                                      ? qorOptionCache::getMesherOption()
+                                      : family->queryGeneratorType();
+        const bool delaunay = generatorType == kDelaunayMinAngleType;
+        if (delaunay)
+            generator->setQualityMode(3);
         const int generated = generator->Generate();
         if (generated != 0) {
             if (generated == kSelfIntersectingLoops) {
@@ -340,6 +352,11 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
                                                     m_zIntersectionIds);
                 markIntersectionNodes(family, ids, m_zIntersectionIds);
             }
+            // A region the decomposition cannot split (a loop spacing much
+            // coarser than the size asked) is meshed by the Delaunay
+            // generator on the second run.
+            if (generated == kSplitLinesFailed && !delaunay && generatorType != kRetryGeneratorType)
+                family->setGeneratorType(kDelaunayMinAngleType);
             throw generated;
         }
 
