@@ -1,6 +1,7 @@
 // The loop entries of the flat interface over the reference host: loops of
 // host nodes meshed and read back through the loop-family queries.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -350,6 +351,18 @@ TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
             EXPECT_LT(ratio, 2.0);
         }
     }
+    // A size that would take about 1e10 triangles is refused, not tried.
+    std::vector<int> ids;
+    std::vector<double> points;
+    for (const auto& p : qorhost::loopregions::squareRing(0.0, 10.0, 10, true)) {
+        ids.push_back(100000 * 90 + static_cast<int>(ids.size()) + 1);
+        points.insert(points.end(), {p[0], p[1], 0.0});
+    }
+    int count = static_cast<int>(ids.size());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(qorMeshLoops(90, 1, &count, ids.data(), points.data(), 0, 1e-4, 3, 1), 5);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_EQ(qorQueryNumLoopFamilyElements(90), 0);
 }
 
 }  // namespace
