@@ -303,25 +303,29 @@ TEST_F(NodeLoopEntries, ScaledRegionsMeshAndAnUnreadableCoordinateFails)
 TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
 {
     struct Grading {
+        double scale;  // of the square and the size
         double spacing;
         double size;
     };
-    const Grading gradings[] = {{1.0, 0.25}, {1.0, 0.1}, {1.0, 0.05}, {0.25, 0.05}};
+    const Grading gradings[] = {{1.0, 1.0, 0.25}, {1.0, 1.0, 0.1},  {1.0, 1.0, 0.05},
+                                {1.0, 0.25, 0.05}, {1e-6, 1.0, 0.1}, {1e-3, 1.0, 0.1}, {1e6, 1.0, 0.1}};
     int id = 60;
     for (const int type : {3, 4}) {
         for (const Grading& g : gradings) {
-            SCOPED_TRACE(testing::Message() << "type " << type << " spacing " << g.spacing << " size " << g.size);
+            SCOPED_TRACE(testing::Message() << "type " << type << " scale " << g.scale << " spacing " << g.spacing
+                                            << " size " << g.size);
             ++id;
+            const double side = 10.0 * g.scale;
+            const double size = g.size * g.scale;
             std::vector<int> ids;
             std::vector<double> points;
             const int perSide = static_cast<int>(std::lround(10.0 / g.spacing));
-            for (const auto& p : qorhost::loopregions::squareRing(0.0, 10.0, perSide, true)) {
+            for (const auto& p : qorhost::loopregions::squareRing(0.0, side, perSide, true)) {
                 ids.push_back(100000 * id + static_cast<int>(ids.size()) + 1);
                 points.insert(points.end(), {p[0], p[1], 0.0});
             }
             int count = static_cast<int>(ids.size());
-            const int code = qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, g.size, type, 1);
-            ASSERT_EQ(code, 0);
+            ASSERT_EQ(qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, size, type, 1), 0);
             const LoopFamilyMesh mesh = readLoopFamily(id);
             ASSERT_FALSE(mesh.elements.empty());
             double total = 0.0;
@@ -332,20 +336,21 @@ TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
                 total += area[2];
             }
             EXPECT_EQ(notPositive, 0);
-            EXPECT_NEAR(total, 100.0, 1e-6);
+            EXPECT_NEAR(total, side * side, 1e-8 * side * side);
             // The host's loop nodes stay the only boundary nodes, and the
             // elements come at the size asked (mean area between half and
             // twice that of an equilateral triangle or a square of it).
+            const double near = 1e-9 * side;
             int onBoundary = 0;
-            double elementArea = 0.0;
             for (const auto& [nodeId, p] : mesh.nodes)
-                onBoundary += (std::fabs(p[0]) < 1e-9 || std::fabs(p[1]) < 1e-9 || std::fabs(p[0] - 10.0) < 1e-9 ||
-                               std::fabs(p[1] - 10.0) < 1e-9)
+                onBoundary += (std::fabs(p[0]) < near || std::fabs(p[1]) < near || std::fabs(p[0] - side) < near ||
+                               std::fabs(p[1] - side) < near)
                                   ? 1
                                   : 0;
-            for (const std::vector<int>& element : mesh.elements)
-                elementArea += element.size() == 4 ? g.size * g.size : 0.25 * std::sqrt(3.0) * g.size * g.size;
             EXPECT_EQ(onBoundary, count);
+            double elementArea = 0.0;
+            for (const std::vector<int>& element : mesh.elements)
+                elementArea += element.size() == 4 ? size * size : 0.25 * std::sqrt(3.0) * size * size;
             const double ratio = total / elementArea;
             EXPECT_GT(ratio, 0.5);
             EXPECT_LT(ratio, 2.0);
