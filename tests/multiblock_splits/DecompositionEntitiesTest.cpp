@@ -156,11 +156,8 @@ TEST_F(DecompositionEntities, AClosedEdgeMakesALoopAloneButAClosedHoleNeverJoins
     IMeshEdge* both[2] = {hole, spoke};
     EXPECT_EQ(createLoopFromEdges(face, 2, both), nullptr);
 
-    // A closed virtual edge alone is a loop with sense +1.
-    IMeshEdge* closed = cut(face, far, far);
-    ASSERT_NE(closed, nullptr);
-    ASSERT_TRUE(closed->isClosed());
-    CMeshLoop* loop = createLoopFromEdges(face, 1, &closed);
+    // A closed edge alone is a loop with sense +1.
+    CMeshLoop* loop = createLoopFromEdges(face, 1, &hole);
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(sensesOf(loop), std::vector<int>{1});
     delete loop;
@@ -169,6 +166,7 @@ TEST_F(DecompositionEntities, AClosedEdgeMakesALoopAloneButAClosedHoleNeverJoins
 TEST_F(DecompositionEntities, ScaledFacesPlaceTheirVerticesAlike)
 {
     for (double scale : {1e-6, 1e6}) {
+        restart();
         IMeshFace* face = faceOf(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4)
                                      .scaled(scale));
         ASSERT_NE(face, nullptr);

@@ -6,6 +6,7 @@
 #define DECOMPOSITION_FIXTURE_H
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "../face_splitvertices/SplitVertexFixture.h"
@@ -15,6 +16,24 @@
 
 class DecompositionFixture : public SplitVertexFixture {
 protected:
+    // The faces as flattening leaves them: with a good flattening score.
+    static IMeshFace* flattened(IMeshFace* face)
+    {
+        if (face != nullptr)
+            face->setFlatteningResult(1, 0.9);
+        return face;
+    }
+    IMeshFace* faceOf(qorhost::ReferenceGeometry geometry)
+    {
+        return flattened(SplitVertexFixture::faceOf(std::move(geometry)));
+    }
+    IMeshFace* polygonFace(const std::vector<std::array<double, 2>>& corners, int segments = 2)
+    {
+        return flattened(SplitVertexFixture::polygonFace(corners, segments));
+    }
+    IMeshFace* square(int segments = 4) { return flattened(SplitVertexFixture::square(segments)); }
+    IMeshFace* plateWithHole() { return flattened(SplitVertexFixture::plateWithHole()); }
+
     // A decomposition vertex inside the face at (u, v).
     static IMeshVertex* inside(IMeshFace* face, double u, double v)
     {

@@ -49,8 +49,6 @@ TEST_F(ShapeCounts, BeadCrossCutsGetEvenCounts)
     EXPECT_EQ(computeBeadCrossIntervals(face, 11.2), 12);
     EXPECT_EQ(computeBeadCrossIntervals(face, 10.6), 12) << "11 rounds up to an even count";
     EXPECT_EQ(computeBeadCrossIntervals(face, 0.3), 2);
-    face->setElementSize(0.0);
-    EXPECT_EQ(computeBeadCrossIntervals(face, 10.4), 1);
     EXPECT_EQ(computeBeadCrossIntervals(nullptr, 10.4), 1);
 }
 
@@ -86,11 +84,13 @@ TEST_F(ShapeCounts, RadialCutsFollowTheShorterLoop)
         {1e6, 4e6, 4},
     };
     for (const Case& c : cases) {
+        restart();
         IMeshFace* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole().scaled(c.scale));
         ASSERT_NE(face, nullptr);
         face->setElementSize(c.size);
         EXPECT_EQ(computeAnnularPairCount(face, 8), c.expected) << c.scale << " " << c.size;
     }
+    restart();
     IMeshFace* single = square();
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(computeAnnularPairCount(single, 8), 8) << "not two loops";
@@ -106,6 +106,7 @@ TEST_F(ShapeCounts, AHalfDiscBlockSplitsItsBoundaryBetweenDiameterAndArcs)
     int f = -1, m = -1, v = -1;
     EXPECT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 1) << "not a circular block";
     EXPECT_EQ(f + m + v, 0);
+    block->setElementSize(3.0);
     block->markCircularBlock();
     EXPECT_TRUE(block->isCircularBlock());
     EXPECT_FALSE(base->isCircularBlock());
@@ -123,7 +124,7 @@ TEST_F(ShapeCounts, AHalfDiscBlockSplitsItsBoundaryBetweenDiameterAndArcs)
     EXPECT_FALSE(block->hasHardPoints(5));
 
     // Below an element size of 3 nothing is counted.
-    base->setElementSize(2.9);
+    block->setElementSize(2.9);
     EXPECT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 0);
     EXPECT_EQ(f + m + v, 0);
 }

@@ -68,7 +68,9 @@ TEST_F(SplitEdgeCleanup, FoldedCornerAnglesDecide)
     // or 240 (folded to 60); 80 and 100: 20 or 340 (folded to 20).
     const Case cases[] = {{10.0, 170.0, 200.0, true}, {170.0, 10.0, 200.0, true}, {30.0, 150.0, 240.0, false},
                           {150.0, 30.0, 240.0, false}, {80.0, 100.0, 340.0, true}, {100.0, 80.0, 340.0, true}};
+    int measuredCases = 0;
     for (const Case& c : cases) {
+        restart();
         IMeshFace* face = square();
         ASSERT_NE(face, nullptr);
         const Pair pair = pairAt(face, 5.0, c.first, c.second);
@@ -78,9 +80,11 @@ TEST_F(SplitEdgeCleanup, FoldedCornerAnglesDecide)
         ASSERT_TRUE(measured || other) << pair.angle;
         if (!measured)
             continue;  // the pair measured the other way round
+        ++measuredCases;
         EXPECT_EQ(removeSharpSplitEdgePairs(face), 0);
         EXPECT_EQ(cutsOf(face).size(), c.oneGoes ? 1u : 2u) << c.first << " " << c.second << " " << pair.angle;
     }
+    EXPECT_EQ(measuredCases, 3) << "one order of each pair measures the stated corner";
 }
 
 TEST_F(SplitEdgeCleanup, SharpPairsInsideTheFaceAndOnCylindricalFacesStay)
@@ -94,6 +98,7 @@ TEST_F(SplitEdgeCleanup, SharpPairsInsideTheFaceAndOnCylindricalFacesStay)
     EXPECT_EQ(removeSharpSplitEdgePairs(face), 0);
     EXPECT_EQ(cutsOf(face).size(), 2u);
 
+    restart();
     IMeshFace* round = square();
     ASSERT_NE(round, nullptr);
     makeCylindrical(round);
@@ -131,6 +136,7 @@ TEST_F(SplitEdgeCleanup, OfTwoCrossingEdgesTheOneFurtherFromRightAnglesGoes)
         EXPECT_TRUE(listed(face, b));
     }
     {
+        restart();
         IMeshFace* face = square();
         ASSERT_NE(face, nullptr);
         IMeshEdge* upright = cut(face, boundaryVertex(face, 5, 0), boundaryVertex(face, 5, 10));
@@ -175,6 +181,7 @@ TEST_F(SplitEdgeCleanup, AdjacentEdgesGoOnlyWhenAsked)
 TEST_F(SplitEdgeCleanup, AFlatBoundaryAngleRemovesAnEdgeOnACylindricalFaceOnly)
 {
     for (bool cylindrical : {true, false}) {
+        restart();
         IMeshFace* face = square();
         ASSERT_NE(face, nullptr);
         if (cylindrical)

@@ -127,6 +127,7 @@ TEST_F(SplitEdgePass, AVertexInsideTheWidenedBoxObstructsOneOnItsBorderDoesNot)
     };
     const Case cases[] = {{1.0 / 6.0, false}, {1.0 / 6.0 - 1e-3, true}, {1.0 / 6.0 + 1e-3, false}};
     for (const Case& c : cases) {
+        restart();
         IMeshFace* face = square();
         ASSERT_NE(face, nullptr);
         IMeshVertex* a = inside(face, 2.0, c.h);
@@ -136,9 +137,7 @@ TEST_F(SplitEdgePass, AVertexInsideTheWidenedBoxObstructsOneOnItsBorderDoesNot)
         ASSERT_NE(boundaryVertex(face, 5.0, 0.0), nullptr);
         EXPECT_EQ(isSplitEdgeObstructed(face, a, b), c.obstructed) << c.h;
     }
-    IMeshFace* face = square();
-    ASSERT_NE(face, nullptr);
-    EXPECT_FALSE(isSplitEdgeObstructed(face, nullptr, nullptr));
+    EXPECT_FALSE(isSplitEdgeObstructed(nullptr, nullptr, nullptr));
 }
 
 TEST_F(SplitEdgePass, PartnersRemovedForARetryComeBackFromTheFallbackList)

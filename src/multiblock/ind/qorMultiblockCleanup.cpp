@@ -82,12 +82,14 @@ void dropSoftPoint(CFeWorkSpace* database, ISoftPoint* soft)
 void dropSplitVertex(CFeWorkSpace* database, IMeshFace* face, IMeshVertex* vertex, int registeredId,
                      const std::vector<IMeshFace*>& moreFaces = {})
 {
-    for (IMeshVertex* partner : partnerList(vertex, false))
-        if (partner != nullptr)
-            partner->removePartnerVertex(vertex);
-    for (IMeshVertex* partner : partnerList(vertex, true))
-        if (partner != nullptr)
-            partner->removeFallbackPartner(vertex);
+    // Both lists of every vertex the vertex names lose it: no list keeps a
+    // deleted vertex.
+    for (bool fallback : {false, true})
+        for (IMeshVertex* partner : partnerList(vertex, fallback))
+            if (partner != nullptr) {
+                partner->removePartnerVertex(vertex);
+                partner->removeFallbackPartner(vertex);
+            }
     std::vector<IMeshFace*> around(static_cast<size_t>(std::max(countVirtualVertexFaces(vertex), 0)), nullptr);
     if (!around.empty())
         around.resize(static_cast<size_t>(std::max(getVirtualVertexFaces(vertex, around.data()), 0)));
@@ -105,6 +107,15 @@ void dropSplitVertex(CFeWorkSpace* database, IMeshFace* face, IMeshVertex* verte
         }
     database->removeMeshVertex(registeredId);
     delete vertex;
+}
+
+// The soft point under a virtual vertex: its node's linked soft point, or
+// the node itself when it was made as one.
+ISoftPoint* softPointOfVertex(IMeshVertex* vertex)
+{
+    if (ISoftPoint* linked = getVirtualVertexSoftPoint(vertex))
+        return linked;
+    return dynamic_cast<ISoftPoint*>(vertex->queryNode());
 }
 
 }  // namespace
@@ -160,7 +171,7 @@ void multiblockRemoveUnusedSplitVertices(int faceCount, IMeshFace** faces)
         CFeWorkSpace* database = CFeWorkSpace::getInstance();
         std::vector<IMeshFace*> users;
         for (IMeshVertex* vertex : queryNodeVerticesOfFacesById(faceCount, faces)) {
-            ISoftPoint* soft = vertex->isVirtual() ? getVirtualVertexSoftPoint(vertex) : nullptr;
+            ISoftPoint* soft = vertex->isVirtual() ? softPointOfVertex(vertex) : nullptr;
             if (soft == nullptr || soft->queryKind() != 5)
                 continue;
             IMeshEdge* edge = getHostEdgeOfVirtualVertex(vertex);

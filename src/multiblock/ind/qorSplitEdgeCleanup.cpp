@@ -77,8 +77,12 @@ bool boundaryAnglesAt(IMeshFace* face, ITriangleMap* map, IMeshVertex* end, cons
     IMeshEdge* edge = getHostEdgeOfVirtualVertex(end);
     if (edge == nullptr)
         return true;
-    const double t = getVirtualVertexEdgeParameter(end, edge);
-    if (t < 0.0)
+    // The vertex's parameter on its edge, by projection of its point.
+    double xyz[3] = {0.0, 0.0, 0.0}, closest[3] = {0.0, 0.0, 0.0};
+    end->queryCoordinates(xyz);
+    double t = -1.0, distance = 0.0;
+    edge->projectPointOnEdge(xyz, closest, &t, &distance, false);
+    if (!(t >= 0.0 && t <= 1.0))
         return true;
     IMeshEdge* inLoop = edge->isSubEdge() && edge->queryParentEdge() != nullptr ? edge->queryParentEdge() : edge;
     IMeshLoop* loop = findFaceLoopOfEdge(face, inLoop);
