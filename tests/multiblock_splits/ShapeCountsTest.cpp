@@ -3,6 +3,8 @@
 // hard-point answers of blocks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
@@ -14,6 +16,36 @@ namespace {
 
 class ShapeCounts : public DecompositionFixture {
 protected:
+    // The boundary node at (x, y), after meshBoundary.
+    static INode* boundaryNodeAt(IMeshFace* face, double x, double y)
+    {
+        std::vector<INode*> nodes;
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                edge->queryNodeChain(nodes);
+                for (INode* node : nodes) {
+                    const std::array<double, 3> p = node->queryCoordinates();
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9)
+                        return node;
+                }
+            }
+        return nullptr;
+    }
+    // A boundary node at height y strictly between x0 and x1.
+    static INode* boundaryNodeBetween(IMeshFace* face, double y, double x0, double x1)
+    {
+        std::vector<INode*> nodes;
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                edge->queryNodeChain(nodes);
+                for (INode* node : nodes) {
+                    const std::array<double, 3> p = node->queryCoordinates();
+                    if (std::fabs(p[1] - y) < 1e-9 && p[0] > x0 + 1e-9 && p[0] < x1 - 1e-9)
+                        return node;
+                }
+            }
+        return nullptr;
+    }
     // A block [0, 30] x [0, h] of the 30 x 2h rectangle, over four
     // vertices; its top side is the rectangle's only split edge (length 30).
     IMeshFace* halfBlock(double h, double size, IMeshFace** baseOut)
@@ -94,6 +126,44 @@ TEST_F(ShapeCounts, RadialCutsFollowTheShorterLoop)
     IMeshFace* single = square();
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(computeAnnularPairCount(single, 8), 8) << "not two loops";
+}
+
+TEST_F(ShapeCounts, RadialCutPairsBecomeMutualSplitPartners)
+{
+    IMeshFace* face = plateWithHole();
+    ASSERT_NE(face, nullptr);
+    meshBoundary(face);
+    // From the plate's corners to the hole's, and from the bottom edge's
+    // inside to the hole's bottom edge.
+    INode* ends[6] = {boundaryNodeAt(face, 0, 0),           boundaryNodeAt(face, 3, 3),
+                      boundaryNodeAt(face, 10, 10),         boundaryNodeAt(face, 7, 7),
+                      boundaryNodeBetween(face, 0.0, 3, 7), boundaryNodeBetween(face, 3.0, 3, 7)};
+    for (INode* node : ends)
+        ASSERT_NE(node, nullptr);
+    std::vector<double> xyz(18, 0.0);
+    void* nodes[6];
+    void* geometries[6];
+    for (int k = 0; k < 6; ++k) {
+        nodes[k] = ends[k];
+        geometries[k] = ends[k]->queryGeometry();
+    }
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "not annular";
+    face->setAnnular();
+    ASSERT_TRUE(face->isAnnular());
+    face->setAnnularRecord(5, xyz.data(), nodes, geometries);
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "an odd number of ends";
+    face->setAnnularRecord(6, xyz.data(), nodes, geometries);
+    ASSERT_EQ(applyAnnularFaceSplitPairs(face), 0);
+    const std::vector<IMeshVertex*> listed = splitList(face);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(isAt(listed[0], 0, 0));
+    EXPECT_FALSE(listed[0]->isVirtual());
+    EXPECT_TRUE(listed[2]->isVirtual()) << "a new soft-point vertex on the bottom edge";
+    for (IMeshVertex* first : listed) {
+        ASSERT_EQ(partnersOf(first).size(), 1u);
+        EXPECT_EQ(partnersOf(partnersOf(first)[0]), std::vector<IMeshVertex*>{first});
+    }
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "every pair is linked already";
 }
 
 TEST_F(ShapeCounts, AHalfDiscBlockSplitsItsBoundaryBetweenDiameterAndArcs)

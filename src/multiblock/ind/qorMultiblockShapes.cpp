@@ -7,6 +7,10 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "qorSplitVertexPairs.h"
+#include "qorVertexHelpers.h"
 #include "qor_error.h"
 
 namespace {
@@ -147,6 +151,41 @@ int computeAnnularPairCount(IMeshFace* face, int maxPairs)
         return maxPairs;
     const int u = (counts[1] > 0 && counts[1] <= counts[0]) ? counts[1] : counts[0];
     return std::min(u, maxPairs);
+}
+
+int applyAnnularFaceSplitPairs(IMeshFace* face)
+{
+    try {
+        if (face == nullptr || !face->isAnnular())
+            return 1;
+        const int n = face->getAnnularData(nullptr, nullptr, nullptr);
+        if (n <= 0 || n % 2 != 0)
+            return 1;
+        std::vector<double> xyz(static_cast<size_t>(3 * n), 0.0);
+        std::vector<void*> nodes(static_cast<size_t>(n), nullptr), geometries(static_cast<size_t>(n), nullptr);
+        face->getAnnularData(xyz.data(), nodes.data(), geometries.data());
+        std::vector<IMeshVertex*> firsts;
+        for (int j = 0; 2 * j + 1 < n; ++j) {
+            INode* a = static_cast<INode*>(nodes[static_cast<size_t>(2 * j)]);
+            INode* b = static_cast<INode*>(nodes[static_cast<size_t>(2 * j + 1)]);
+            if (a == nullptr || b == nullptr)
+                continue;
+            IMeshVertex* va = createSplitVertexAtNode(a, 0.0);
+            IMeshVertex* vb = va != nullptr ? createSplitVertexAtNode(b, 0.0) : nullptr;
+            if (va == nullptr || vb == nullptr || va == vb || isEdgeOnFace(va, vb))
+                continue;
+            va->addPartnerVertex(vb);
+            vb->addPartnerVertex(va);
+            firsts.push_back(va);
+        }
+        if (firsts.empty())
+            return 1;
+        face->addSplitEdges(static_cast<int>(firsts.size()), firsts.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
 }
 
 int computeHalfDiscIntervals(IMeshFace* block, int* sideFlag, int* diameterCount, int* arcCount)

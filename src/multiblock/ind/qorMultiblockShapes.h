@@ -20,6 +20,13 @@ int setBeadCrossIntervals(IMeshFace* face);
 // count.
 int computeAnnularPairCount(IMeshFace* face, int maxPairs);
 
+// Turns the stored radial cut pairs of an annular face into split
+// vertices that are each other's split partners (mesh vertices at the
+// ends, else new kind-5 soft points with virtual vertices); the first end
+// of each new pair joins the split-vertex list.  0; 1 for a face that is
+// not annular, an odd or empty record, or when no pair was converted.
+int applyAnnularFaceSplitPairs(IMeshFace* face);
+
 // Counts of a half block of a circular face: side flag 1, the diameter's
 // count and the count of each arc piece.  0 with the counts (all 0 for an
 // element size below 3.0, a block of several loops, or a base face without

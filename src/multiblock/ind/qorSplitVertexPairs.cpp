@@ -45,7 +45,15 @@ double smallestFaceLength(IMeshEdge* edge)
 // for a frozen edge, another geometry or a failed creation.
 IMeshVertex* splitVertexAt(INode* node)
 {
-    IMeshGeometry* geometry = node->queryGeometry();
+    IMeshEdge* edge = dynamic_cast<IMeshEdge*>(node->queryGeometry());
+    return createSplitVertexAtNode(node, edge != nullptr ? smallestFaceLength(edge) : 0.0);
+}
+
+}  // namespace
+
+IMeshVertex* createSplitVertexAtNode(INode* node, double size)
+{
+    IMeshGeometry* geometry = node != nullptr ? node->queryGeometry() : nullptr;
     if (geometry == nullptr)
         return nullptr;
     if (IMeshVertex* vertex = dynamic_cast<IMeshVertex*>(geometry))
@@ -53,7 +61,7 @@ IMeshVertex* splitVertexAt(INode* node)
     IMeshEdge* edge = dynamic_cast<IMeshEdge*>(geometry);
     if (edge == nullptr || edge->isFrozen())
         return nullptr;
-    ISoftPoint* soft = CUtilMeshEdge::createNodeAtProjection(edge, node, smallestFaceLength(edge), 5);
+    ISoftPoint* soft = CUtilMeshEdge::createNodeAtProjection(edge, node, size, 5);
     if (soft == nullptr || edge->isFrozen())
         return nullptr;
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
@@ -63,8 +71,6 @@ IMeshVertex* splitVertexAt(INode* node)
         soft->setVertexId(vertex->queryId());
     return vertex;
 }
-
-}  // namespace
 
 int mapEdgeNodesToTriangleMapIndices(IMeshFace* face, std::map<int, INode*>& nodeMap)
 {

@@ -7,6 +7,7 @@
 #include <utility>
 
 class IMeshFace;
+class IMeshVertex;
 class INode;
 
 // Each node of the face's edges (end nodes included) under the index of
@@ -27,5 +28,11 @@ int computeMedialRecord(IMeshFace* face, double* smallest, double* largest, doub
 // vertices.  0 when vertices were added; 1 when no pair gave a new pair of
 // partners or the crossing filter could not run.
 int createSplitVertexPairs(IMeshFace* face, int pairCount, const std::pair<INode*, INode*>* pairs);
+
+// The split vertex at a boundary node: the mesh vertex the node stands on,
+// else a new virtual vertex over a kind-5 soft point where the node
+// projects onto its edge (with the size when positive).  Null for a node on
+// an edge with a frozen mesh, on other geometry, or a failed creation.
+IMeshVertex* createSplitVertexAtNode(INode* node, double size);
 
 #endif
