@@ -140,6 +140,29 @@ TEST_F(SplitEdgePass, AVertexInsideTheWidenedBoxObstructsOneOnItsBorderDoesNot)
     EXPECT_FALSE(isSplitEdgeObstructed(nullptr, nullptr, nullptr));
 }
 
+TEST_F(SplitEdgePass, TheObstructionTestHoldsAtAnyScale)
+{
+    for (double scale : {1e-6, 1e6}) {
+        for (const bool within : {true, false}) {
+            restart();
+            IMeshFace* face =
+                faceOf(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 4).scaled(scale));
+            ASSERT_NE(face, nullptr);
+            face->setElementSize(scale);
+            const double h = (1.0 / 6.0 - (within ? 1e-3 : 0.0)) * scale;
+            IMeshVertex* a = inside(face, 2.0 * scale, h);
+            IMeshVertex* b = inside(face, 8.0 * scale, h);
+            IMeshEdge* bottom = edgeThrough(face, 5.0 * scale, 0.0);
+            ASSERT_TRUE(a && b && bottom) << scale;
+            const double p[3] = {5.0 * scale, 0.0, 0.0};
+            double closest[3], t = 0.0, d = 0.0;
+            bottom->projectPointOnEdge(p, closest, &t, &d, false);
+            ASSERT_NE(createVertexAtEdgePoint(bottom, nullptr, t, p, 5, 0.1 * scale, scale), nullptr) << scale;
+            EXPECT_EQ(isSplitEdgeObstructed(face, a, b), within) << scale;
+        }
+    }
+}
+
 TEST_F(SplitEdgePass, PartnersRemovedForARetryComeBackFromTheFallbackList)
 {
     IMeshFace* face = square();

@@ -170,7 +170,11 @@ bool isSplitEdgeObstructed(IMeshFace* face, IMeshVertex* a, IMeshVertex* b)
         vertexUV(map, b, pb);
         double uMin = std::min(pa[0], pb[0]), uMax = std::max(pa[0], pb[0]);
         double vMin = std::min(pa[1], pb[1]), vMax = std::max(pa[1], pb[1]);
-        const double g = elementSizeOf(face) / 6.0;
+        const double size = elementSizeOf(face);
+        const double g = size / 6.0;
+        // "Strictly inside" by the geometric zero of a part of size 1, taken
+        // relative to the element size.
+        const double margin = kGeomZero * (size > 0.0 ? size : 1.0);
         if (uMax - uMin > vMax - vMin) {
             vMin -= g;
             vMax += g;
@@ -183,8 +187,7 @@ bool isSplitEdgeObstructed(IMeshFace* face, IMeshVertex* a, IMeshVertex* b)
                 return false;
             double p[2];
             vertexUV(map, z, p);
-            return p[0] > uMin + kGeomZero && p[0] < uMax - kGeomZero && p[1] > vMin + kGeomZero &&
-                   p[1] < vMax - kGeomZero;
+            return p[0] > uMin + margin && p[0] < uMax - margin && p[1] > vMin + margin && p[1] < vMax - margin;
         };
         for (IMeshVertex* z : collectVerticesOfFace(face))
             if (inside(z))

@@ -275,7 +275,11 @@ int traceVirtualFaces(IMeshFace* face)
                 }
             }
             if (areAllSplitEdgesUsedTwice(face)) {
-                if (!isCylinderLike(face) && A > kGeomZero && S / A > 1.2)
+                // The geometric zero of areas, relative to the element size.
+                double size = 0.0;
+                face->queryElementSize(&size);
+                const double zero = kGeomZero * (size > 0.0 ? size * size : 1.0);
+                if (!isCylinderLike(face) && A > zero && S / A > 1.2)
                     return 1;
                 face->setBlockDecomposed(1);
                 return 0;
