@@ -16,6 +16,7 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "qorDebugWrappers.h"
+#include "qorReportChannels.h"
 #include "qorDecompositionEntities.h"
 #include "qorGeometryOnFace.h"
 #include "qorLoopTraversal.h"
@@ -302,6 +303,13 @@ int multiblockBuildVirtualFaces(int faceCount, IMeshFace** faces)
             IMeshFace* face = faces[f];
             if (isSkippedByDecompositionPasses(face))
                 continue;
+            char text[128];
+            const bool display = qorDebugDisplayFlag();
+            if (display && face->queryNumVirtualEdges() > 0) {
+                std::snprintf(text, sizeof text, "Multiblock Decomposing Face Id=%d.\nPress any key to continue.",
+                              face->queryAppId());
+                qorDebugAsk(text, 1);
+            }
             std::vector<IMeshVertex*> fallback;
             const int nFallback = face->queryNumLatestSplitEdges();
             if (nFallback > 0 && face->queryNumSplitEdges() > nFallback)
@@ -314,10 +322,12 @@ int multiblockBuildVirtualFaces(int faceCount, IMeshFace** faces)
                 failFace(face);
                 if (attempt > 0 || fallback.empty())
                     break;
-                char text[128];
                 std::snprintf(text, sizeof text, "\nCombined decomposition failed for Face id = %d\n",
                               face->queryAppId());
+                qorLogOpen(1);
                 qorDebugWriteProgressText(text);
+                qorLogWrite(1, text);
+                qorLogClose(1);
                 face->clearSplitEdges();
                 face->addSplitEdges(static_cast<int>(fallback.size()), fallback.data());
                 fallback.clear();
@@ -326,6 +336,15 @@ int multiblockBuildVirtualFaces(int faceCount, IMeshFace** faces)
                 IMeshFace* one[1] = {face};
                 if (multiblockCreateSplitEdges(1, one) != 0)
                     break;
+            }
+            if (display) {
+                if (success && face->queryNumVirtualFaces() > 0)
+                    std::snprintf(text, sizeof text, "Face Id=%d was decomposed.\nPress any key to continue.",
+                                  face->queryAppId());
+                else
+                    std::snprintf(text, sizeof text, "Face Id =%d was not decomposed.\nPress any key to continue.",
+                                  face->queryAppId());
+                qorDebugAsk(text, 1);
             }
             if (!success)
                 continue;
