@@ -103,6 +103,34 @@ TEST_F(SplitEdgePass, AChordOutsideTheFaceGetsNoEdge)
     EXPECT_EQ(cuts[0]->queryStartVertex(), c);
 }
 
+TEST_F(SplitEdgePass, PartnersOnOneEdgeMustBeMoreThanTheMinimumElementLengthApart)
+{
+    // A circular face, whose split edges may run beside its boundary: only
+    // the distance along the common edge decides.  Minimum element length
+    // 1 from the host, element size 1.
+    host.meshFace.on_queryMinElementSize = [](int) { return 1.0; };
+    struct Case {
+        double second;  // x of the second vertex; the first at x = 3
+        size_t cuts;
+    };
+    const Case cases[] = {{4.0, 0u}, {4.5, 1u}, {3.5, 0u}};
+    for (const Case& c : cases) {
+        restart();
+        host.meshFace.on_queryMinElementSize = [](int) { return 1.0; };
+        IMeshFace* face = square();
+        ASSERT_NE(face, nullptr);
+        ASSERT_DOUBLE_EQ(face->queryMinElementSize(), 1.0);
+        face->setCircular();
+        IMeshVertex* a = boundaryVertex(face, 3.0, 0.0);
+        IMeshVertex* b = boundaryVertex(face, c.second, 0.0);
+        ASSERT_TRUE(a && b);
+        link(a, b);
+        listSplit(face, a);
+        EXPECT_EQ(createOn(face), 0);
+        EXPECT_EQ(cutsOf(face).size(), c.cuts) << c.second;
+    }
+}
+
 TEST_F(SplitEdgePass, AFallbackEndMarksTheEdge)
 {
     IMeshFace* face = square();

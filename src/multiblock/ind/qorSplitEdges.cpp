@@ -93,8 +93,9 @@ bool acceptsPair(IMeshFace* face, ITriangleMap* map, IMeshVertex* v, IMeshVertex
             }
         }
     }
+    // Lengths equal within the geometric zero (relative) count as equal.
     const double along = distanceAlongCommonEdge(v, w);
-    if (along >= 0.0 && (along <= minLength || along < size))
+    if (along >= 0.0 && (along <= minLength * (1.0 + kGeomZero) || along < size * (1.0 - kGeomZero)))
         return false;
     if (isCylindricalGeometry(face) && isSplitEdgeObstructed(face, v, w))
         return false;
