@@ -5,6 +5,7 @@
 
 #include "CUtilMeshEdge.h"
 #include "DecompositionFixture.h"
+#include "qorMultiblockCleanup.h"
 #include "qorVirtualFaceBuilding.h"
 
 namespace {
@@ -82,6 +83,34 @@ TEST_F(BlockTracing, BlocksOfACircularFaceCarryTheCircularBlockMark)
     ASSERT_EQ(blocks.size(), 2u);
     for (IMeshFace* block : blocks)
         EXPECT_TRUE(block->isCircularBlock());
+}
+
+TEST_F(BlockTracing, FinishingACylindricalFaceGivesItsPiecesIntervalsAndItsSplitEdgesTheTargetSize)
+{
+    host.meshFace.on_queryLoopElementCount = [](int) { return 8; };
+    host.meshFace.on_queryOverrideSize = [](int, double* size) {
+        *size = 0.5;
+        return true;
+    };
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateWithCut(&split);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(build(face), 0);
+    ASSERT_EQ(blocksOf(face).size(), 2u);
+    IMeshEdge* left = edgeThrough(face, 0.0, 0.5);
+    ASSERT_NE(left, nullptr);
+    ASSERT_EQ(left->queryNumSubEdges(), 2);
+    IMeshFace* faces[1] = {face};
+    multiblockFinishFaces(1, faces);
+    EXPECT_NE(split->queryElementSize(), 0.5) << "a face that is not cylindrical is left alone";
+
+    makeCylindrical(face);
+    multiblockFinishFaces(1, faces);
+    EXPECT_DOUBLE_EQ(split->queryElementSize(), 0.5);
+    std::vector<IMeshEdge*> pieces(2, nullptr);
+    ASSERT_EQ(left->getSubEdges(pieces.data()), 2);
+    for (IMeshEdge* piece : pieces)
+        EXPECT_GE(piece->queryIntervals(), 1);
 }
 
 TEST_F(BlockTracing, TooFewSplitEdgesForTheHolesFailAtOnce)

@@ -1,12 +1,14 @@
 #include "qorMultiblockCleanup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
 #include "CFeWorkSpace.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
+#include "IFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
@@ -214,6 +216,57 @@ void multiblockAverageSplitVertexSizes(int faceCount, IMeshFace** faces)
                 }
             if (count > 0)
                 vertex->proposeSize(sum / count);
+        }
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+    }
+}
+
+void multiblockFinishFaces(int faceCount, IMeshFace** faces)
+{
+    constexpr double kGeomZero = 1.1920928955078125e-7;
+    try {
+        std::vector<IMeshEdge*> edges, pieces;
+        for (int f = 0; f < faceCount && faces != nullptr; ++f) {
+            IMeshFace* face = faces[f];
+            if (face == nullptr || face->isVirtual())
+                continue;
+            IFace* geometry = face->queryGeomFace();
+            if (geometry == nullptr || geometry->isCylindrical() != 1)
+                continue;
+            // The host's element size and count of the face are its loop
+            // values; its target size is the face's override size.
+            if (face->queryNumVirtualFaces() >= 2 && !CUtilMeshFace::isMeshedFromFacets(face) &&
+                !CUtilMeshFace::isLowFlatteningQualityFace(face) &&
+                (face->queryLoopElementSize() >= kGeomZero || face->queryLoopElementCount() >= 1)) {
+                face->getEdgeVector(edges);
+                for (IMeshEdge* edge : edges) {
+                    const int k = edge != nullptr ? edge->queryNumSubEdges() : 0;
+                    if (k < 2)
+                        continue;
+                    pieces.assign(static_cast<size_t>(k), nullptr);
+                    pieces.resize(static_cast<size_t>(std::clamp(edge->getSubEdges(pieces.data()), 0, k)));
+                    for (IMeshEdge* piece : pieces)
+                        if (piece != nullptr) {
+                            int one = 1;
+                            piece->raiseIntervals(&one);
+                        }
+                }
+            }
+            const int n = face->queryNumVirtualEdges();
+            if (n <= 0)
+                continue;
+            double target = 0.0, size = 0.0;
+            if (!face->queryOverrideSize(&target))
+                target = 0.0;
+            face->queryElementSize(&size);
+            if (target < kGeomZero || std::fabs(target - size) < kGeomZero)
+                continue;
+            edges.assign(static_cast<size_t>(n), nullptr);
+            edges.resize(static_cast<size_t>(std::clamp(face->getVirtualEdges(edges.data()), 0, n)));
+            for (IMeshEdge* edge : edges)
+                if (edge != nullptr)
+                    edge->setElementSize(target);
         }
     } catch (...) {
         qorRethrowIfNotBuilt();

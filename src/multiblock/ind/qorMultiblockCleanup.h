@@ -21,5 +21,10 @@ void multiblockRemoveUnusedSplitVertices(int faceCount, IMeshFace** faces);
 // Offers every virtual vertex on the faces' edges the mean element size of
 // the faces of its edge.
 void multiblockAverageSplitVertexSizes(int faceCount, IMeshFace** faces);
+// Closes the decomposition of cylindrical faces: with a host element size
+// or count, every piece of a split boundary edge of a face of two or more
+// blocks takes at least one interval; with a host target size other than
+// the element size, every split edge takes that size.
+void multiblockFinishFaces(int faceCount, IMeshFace** faces);
 
 #endif
