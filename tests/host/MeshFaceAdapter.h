@@ -542,6 +542,8 @@ public:
     int queryImprintValues(int* /*values*/) override { return 0; }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
+    void markCircularBlock() override { QOR_NOT_YET_BUILT(); }
+    bool isCircularBlock() override { QOR_NOT_YET_BUILT(); }
 
 protected:
     int m_iPlanarRetryMark = 0;

@@ -809,6 +809,7 @@ protected:
     unsigned char m_bDimple = 0;
     unsigned char m_bDecompositionFlagA = 0;
     unsigned char m_bCircular = 0;
+    unsigned char m_bCircularBlock = 0;
     unsigned char m_bDecompositionFlagB = 0;
     int m_iBlockDecomposed = 0;
     int m_iHostShape = -1;
@@ -984,6 +985,8 @@ public:
     int queryImprintValues(int* /*values*/) override { return 0; }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
+    void markCircularBlock() override { m_bCircularBlock = 1; }
+    bool isCircularBlock() override { return m_bCircularBlock == 1; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

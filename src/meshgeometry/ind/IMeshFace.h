@@ -702,6 +702,10 @@ public:
     // loop families keep their maps with the face, so nothing is redone.
     virtual void verifyTessellationMaps() = 0;
 
+    // Mark of a block cut from a circular face by the block decomposition.
+    virtual void markCircularBlock() = 0;
+    virtual bool isCircularBlock() = 0;
+
 };
 
 #endif
