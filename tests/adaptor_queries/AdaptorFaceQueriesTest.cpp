@@ -251,7 +251,12 @@ protected:
 
 TEST_F(DriverStartVertices, GathersTheFacesWithCircularHolesInOrder)
 {
+    // The plate with its round hole and, beside it, a square of one loop.
     ReferenceGeometry g = ReferenceGeometry::plateWithCircularHole();
+    const int a = g.addVertex(12, 0, 0), b = g.addVertex(14, 0, 0), c = g.addVertex(14, 2, 0),
+              d = g.addVertex(12, 2, 0);
+    g.addPlanarFace({{{g.addLine(a, b, 2), 1}, {g.addLine(b, c, 2), 1}, {g.addLine(c, d, 2), 1},
+                      {g.addLine(d, a, 2), 1}}});
     g.install(host);
     services = host.services();
     host.meshFace.on_queryElementSize = [](int, double* size) {
@@ -262,12 +267,13 @@ TEST_F(DriverStartVertices, GathersTheFacesWithCircularHolesInOrder)
     MeshDriverQOR* driver = CreateMeshDriver(&services);
     ASSERT_NE(driver, nullptr);
     const int hole = g.faces()[0].id;
-    const int faces[3] = {4242, hole, hole};
+    const int square = g.faces()[1].id;
+    const int faces[4] = {4242, hole, square, hole};
     int count = -1;
     int edgeIds[8] = {0};
     int pointCounts[8] = {0};
     double points[48] = {0.0};
-    ASSERT_EQ(driver->getIdealStartVertexLocationsOnCircularEdges(3, faces, &count, edgeIds, pointCounts, points), 0);
+    ASSERT_EQ(driver->getIdealStartVertexLocationsOnCircularEdges(4, faces, &count, edgeIds, pointCounts, points), 0);
     ASSERT_EQ(count, 2);
     EXPECT_EQ(edgeIds[0], g.faces()[0].loops[1].edges[0]);
     EXPECT_EQ(edgeIds[1], edgeIds[0]);
@@ -275,11 +281,15 @@ TEST_F(DriverStartVertices, GathersTheFacesWithCircularHolesInOrder)
     EXPECT_EQ(pointCounts[1], 4);
     EXPECT_NEAR(std::hypot(points[0] - 5.0, points[1] - 5.0), 2.0, 0.05);
 
-    // A face with no circular loop is dropped: nothing is written.
+    EXPECT_NEAR(std::hypot(points[12] - 5.0, points[13] - 5.0), 2.0, 0.05);
+
+    // Faces without a circular loop, or unknown: nothing is written.
     count = -1;
-    const int none[1] = {4242};
-    ASSERT_EQ(driver->getIdealStartVertexLocationsOnCircularEdges(1, none, &count, edgeIds, pointCounts, points), 0);
+    edgeIds[0] = -5;
+    const int none[2] = {4242, square};
+    ASSERT_EQ(driver->getIdealStartVertexLocationsOnCircularEdges(2, none, &count, edgeIds, pointCounts, points), 0);
     EXPECT_EQ(count, 0);
+    EXPECT_EQ(edgeIds[0], -5);
 }
 
 }  // namespace

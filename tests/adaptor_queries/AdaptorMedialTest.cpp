@@ -3,7 +3,10 @@
 // way out, and the developer entry over a triangle mesh read from a file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,12 +94,17 @@ TEST_F(AdaptorMedial, RefusesProjectionWithSlantAndAZeroNormal)
         bool slant;
         double normalZ;
         double axisX;
+        double angle;
         const char* line;
     };
+    const double nan = std::nan("");
     const Case cases[] = {
-        {true, true, 1.0, 1.0, "projection and slant cannot be activated simultaneously"},
-        {true, false, 0.0, 1.0, "Medial axis computation: Invalid projection direction"},
-        {false, true, 1.0, 0.0, "Medial axis computation: Invalid rotation vector norm"},
+        {true, true, 1.0, 1.0, 0.5, "projection and slant cannot be activated simultaneously"},
+        {true, false, 0.0, 1.0, 0.5, "Medial axis computation: Invalid projection direction"},
+        {true, false, nan, 1.0, 0.5, "Medial axis computation: Invalid projection direction"},
+        {false, true, 1.0, 0.0, 0.5, "Medial axis computation: Invalid rotation vector norm"},
+        {false, true, 1.0, nan, 0.5, "Medial axis computation: Invalid rotation vector norm"},
+        {false, true, 1.0, 1.0, nan, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -108,7 +116,7 @@ TEST_F(AdaptorMedial, RefusesProjectionWithSlantAndAZeroNormal)
         p.adSlantPoint1[1] = 1.0;
         p.adSlantPoint2[0] = 1.0 + c.axisX;
         p.adSlantPoint2[1] = 1.0;
-        p.dSlantAngle = 0.5;
+        p.dSlantAngle = c.angle;
         EXPECT_EQ(run(p), 1);
         EXPECT_EQ(vertices, c.project && c.slant ? -1 : 0);
         EXPECT_EQ(face()->queryMedialObject(), nullptr);
@@ -204,6 +212,38 @@ protected:
         vtk << last << "\nCELL_TYPES 8\n5\n5\n5\n5\n5\n5\n5\n5\n";
         return base;
     }
+    // The rectangle [0, 4] x [0, 1] triangulated from its boundary points
+    // alone (spacing 0.5): an ear at each corner, a triangle without a
+    // boundary side at each end and a strip between them; its medial axis
+    // branches to the four corners.
+    std::string writeEaredRectangle()
+    {
+        const std::string base = (m_zDir / "eared").string();
+        std::ofstream vtk(base + ".vtk");
+        vtk << "# vtk DataFile Version 3.0\neared\nASCII\nDATASET UNSTRUCTURED_GRID\nPOINTS 20 double\n";
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i <= 8; ++i)
+                vtk << 0.5 * i << " " << j << " 0\n";
+        vtk << "0 0.5 0\n4 0.5 0\n";
+        const int left = 18, right = 19;
+        auto b = [](int i) { return i; };
+        auto t = [](int i) { return 9 + i; };
+        std::vector<std::array<int, 3>> cells = {{b(0), b(1), left}, {t(0), left, t(1)}, {left, b(1), t(1)}};
+        for (int i = 1; i <= 6; ++i) {
+            cells.push_back({b(i), b(i + 1), t(i + 1)});
+            cells.push_back({b(i), t(i + 1), t(i)});
+        }
+        cells.push_back({right, t(7), b(7)});
+        cells.push_back({b(7), b(8), right});
+        cells.push_back({t(7), right, t(8)});
+        vtk << "CELLS " << cells.size() << " " << 4 * cells.size() << "\n";
+        for (const auto& c : cells)
+            vtk << "3 " << c[0] << " " << c[1] << " " << c[2] << "\n";
+        vtk << "CELL_TYPES " << cells.size() << "\n";
+        for (size_t k = 0; k < cells.size(); ++k)
+            vtk << "5\n";
+        return base;
+    }
     void writeSettings(const std::string& base, const std::vector<std::string>& lines)
     {
         std::ofstream settings(base + "_settings.txt");
@@ -212,14 +252,30 @@ protected:
     }
 };
 
+// The edge count of the last medial report in the text, -1 when none.
+int lastReportedEdgeCount(const std::string& report)
+{
+    const std::string key = "Number of Medial Edges = ";
+    const size_t at = report.rfind(key);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + key.size());
+}
+
 TEST_F(OrphanMeshMedial, BuildsFromTheFileAndReportsTheEdges)
 {
-    const std::string base = writeMesh();
-    writeSettings(base, {"m_dPointTolerance = 0.001", "m_bIsMedialObjectPruned = 1"});
+    const std::string base = writeEaredRectangle();
+    writeSettings(base, {"m_dPointTolerance = 0.001", "m_bIsMedialObjectPruned = 0"});
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateMedialObjectFromOrphanDelaunayMesh((base + ".vtk").c_str()), 0);
     const std::string report = channel1();
     EXPECT_NE(report.find("MEDIAL EDGE DATA"), std::string::npos);
     EXPECT_NE(report.find("MEDIAL OBJECT ORPHAN MESH"), std::string::npos);
+    const int all = lastReportedEdgeCount(report);
+    EXPECT_GT(all, 1);
+    // "1" switches pruning on: the corner branches go.
+    writeSettings(base, {"m_bIsMedialObjectPruned = 1", "m_dPointTolerance = 0.001"});
+    EXPECT_EQ(qorSurfaceMesherAdaptor::generateMedialObjectFromOrphanDelaunayMesh((base + ".vtk").c_str()), 0);
+    const int pruned = lastReportedEdgeCount(channel1());
+    EXPECT_GT(pruned, 0);
+    EXPECT_LT(pruned, all);
     // The base name without ".vtk" names the same files.
     EXPECT_EQ(qorSurfaceMesherAdaptor::generateMedialObjectFromOrphanDelaunayMesh(base.c_str()), 0);
 }

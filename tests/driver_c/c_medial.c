@@ -2,7 +2,7 @@
  * the flat interface.  qorGenerateMedialObject answers 0 with a vertex and
  * an edge count above 0; the medial edge and vertex queries then fill that
  * many records (answer 0), and every point of every medial edge lies inside
- * the L in (u, v).  The prune switch leaves no more edges than the full
+ * the L in (u, v).  The prune switch leaves fewer edges than the full
  * view; projection and slant together answer 1 and leave the counts 0; a
  * projection with a zero normal answers 1.  qorComputeFaceAxis answers 0
  * with a finite axis.  The developer entry builds the medial object of a
@@ -257,7 +257,8 @@ int main(void)
 {
     const int full = checkMedialObject(0);
     const int pruned = checkMedialObject(1);
-    if (full > 0 && pruned > full)
+    /* The prune switch drops the short branches of the corners. */
+    if (full > 0 && !(pruned > 0 && pruned < full))
         fail("pruned edges against all", pruned, full);
     checkInvalidRequests();
     checkFaceAxis();

@@ -296,6 +296,10 @@ int GenerateMedialObject(int count, int* faceIds, MedialAxisGenerationParameters
                          normal[0], normal[1], normal[2]);
             result = buildProjected(*mesher, faces, normal, parameters);
         } else if (parameters.bSlant) {
+            // An angle that is not a number turns nothing: no request to
+            // answer as done.
+            if (!std::isfinite(parameters.dSlantAngle))
+                return 1;
             result = buildSlanted(*mesher, faces, parameters);
         } else {
             result = mesher->buildMedialObjects(static_cast<int>(faces.size()), faces.data(), parameters);
