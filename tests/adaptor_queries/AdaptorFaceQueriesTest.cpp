@@ -14,6 +14,7 @@
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "qor/qor.h"
+#include "qor/qor_records.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -290,6 +291,42 @@ TEST_F(DriverStartVertices, GathersTheFacesWithCircularHolesInOrder)
     ASSERT_EQ(driver->getIdealStartVertexLocationsOnCircularEdges(2, none, &count, edgeIds, pointCounts, points), 0);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(edgeIds[0], -5);
+}
+
+}  // namespace
+
+namespace {
+
+// The same medial object at any scale: the plate with its square hole at
+// 1e-6, 1 and 1e6, each at a point spacing of a twentieth of its side,
+// without a point tolerance (the default tolerance is an absolute length of
+// the medial object, too large for the smallest model).
+class AdaptorMedialScales : public LoadedFaceTestBase {};
+
+TEST_F(AdaptorMedialScales, TheMedialObjectDoesNotDependOnTheUnit)
+{
+    std::vector<int> counts;
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        restart();
+        host.meshFace.on_queryElementSize = [scale](int, double* size) {
+            if (size != nullptr)
+                *size = 0.5 * scale;
+            return 0;
+        };
+        use(ReferenceGeometry::squarePlateWithSquareHole().scaled(scale));
+        int id = model.faces()[0].id;
+        MedialAxisGenerationParameters p{};
+        p.dPointSpacing = 0.5 * scale;
+        p.bExactTolerance = 1;
+        int vertices = -1;
+        int edges = -1;
+        ASSERT_EQ(qorSurfaceMesherAdaptor::GenerateMedialObject(1, &id, p, &vertices, &edges), 0);
+        EXPECT_GT(vertices, 0);
+        counts.push_back(edges);
+    }
+    EXPECT_EQ(counts[1], counts[0]);
+    EXPECT_EQ(counts[2], counts[0]);
 }
 
 }  // namespace
