@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ITriangleMap.h"
 #include "LoadedFaceTestBase.h"
 #include "ReferenceGeometry.h"
+#include "ReferenceHost.h"
 #include "ReportCaptureTestBase.h"
 #include "qor/qor_records.h"
 #include "qorSurfaceMesherAdaptor.h"
@@ -156,6 +158,36 @@ TEST_F(AdaptorMedial, LeavesTheParameterPositionsAsTheyWere)
     }
     EXPECT_NE(channel1().find("Medial axis computation will be made on a face projected to a plane with normal"),
               std::string::npos);
+}
+
+// A host callback that throws in the middle of the build: the positions
+// are put back all the same, and the request fails.
+TEST_F(AdaptorMedial, AnExceptionInsideLeavesThePositionsAsTheyWere)
+{
+    const std::vector<double> before = positions(face());
+    ASSERT_FALSE(before.empty());
+    for (bool project : {true, false}) {
+        SCOPED_TRACE(project);
+        MedialAxisGenerationParameters p = plain();
+        p.bProject = project;
+        p.adProjectionNormal[1] = 0.3;
+        p.adProjectionNormal[2] = 1.0;
+        p.bSlant = !project;
+        p.adSlantPoint1[0] = 2.0;
+        p.adSlantPoint2[1] = 8.0;
+        p.dSlantAngle = 0.7;
+        int calls = 0;
+        // The edges' points, asked while the loops are sampled.
+        qorhost::CallLog::setCallObserver([&calls](const char* name) {
+            if (std::string(name) == "queryPointAtParameter" && ++calls == 5)
+                throw std::runtime_error("host failure");
+        });
+        const int code = run(p);
+        qorhost::CallLog::setCallObserver(nullptr);
+        EXPECT_GE(calls, 5);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(positions(face()), before);
+    }
 }
 
 // A projection onto the face's own plane builds the same medial object as
