@@ -205,6 +205,37 @@ TEST_F(AdaptorMedial, ProjectionOntoTheFacePlaneBuildsTheSameObject)
     EXPECT_EQ(edges, plainEdges);
 }
 
+// A plate standing in the x-z plane projected along y: the plane's own
+// coordinates carry the face, and the medial object is that of the plate
+// lying flat.
+TEST_F(AdaptorMedial, AStandingPlateProjectsOntoItsOwnPlane)
+{
+    ASSERT_EQ(run(plain()), 0);
+    const int flatEdges = edges;
+    restart();
+    host.meshFace.on_queryElementSize = [](int, double* size) {
+        if (size != nullptr)
+            *size = 0.5;
+        return 0;
+    };
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(0, 0, 10), c = g.addVertex(10, 0, 10),
+              d = g.addVertex(10, 0, 0);
+    const int p = g.addVertex(3, 0, 3), q = g.addVertex(3, 0, 7), r = g.addVertex(7, 0, 7), t = g.addVertex(7, 0, 3);
+    g.addPlanarFace({{{g.addLine(a, b, 5), 1}, {g.addLine(b, c, 5), 1}, {g.addLine(c, d, 5), 1}, {g.addLine(d, a, 5), 1}},
+                     {{g.addLine(p, t, 2), 1}, {g.addLine(t, r, 2), 1}, {g.addLine(r, q, 2), 1}, {g.addLine(q, p, 2), 1}}});
+    use(std::move(g));
+    faceId = model.faces()[0].id;
+    const std::vector<double> before = positions(face());
+    MedialAxisGenerationParameters m = plain();
+    m.bProject = true;
+    m.adProjectionNormal[1] = -2.0;
+    ASSERT_EQ(run(m), 0);
+    EXPECT_GT(vertices, 0);
+    EXPECT_EQ(edges, flatEdges);
+    EXPECT_EQ(positions(face()), before);
+}
+
 // A target size of 0 keeps the face's own element size; the scale is 1.0
 // in every case.
 TEST_F(AdaptorMedial, TargetSizeZeroKeepsTheFaceSize)
