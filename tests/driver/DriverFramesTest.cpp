@@ -164,10 +164,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
         {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
-        {"generateMedialObjectFromOrphanDelaunayMesh",
-         [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
-        {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
-        {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -175,6 +171,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The medial-object file entry and the face queries are built: a file
+    // that is not there and an id that names no face answer 1.
+    EXPECT_EQ(d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"), 1);
+    EXPECT_EQ(d->computeFaceAxis(1, adXYZ, adXYZ, nullptr), 1);
+    EXPECT_EQ(d->computeFaceCrashDirection(1, adXYZ, adXYZ), 1);
     // The remesher loads its toolkit first: without one it answers 282.
     qorhost::ScriptedPxbLibraryLoader zFailingLoader;
     zFailingLoader.loadResult = 1;

@@ -4,6 +4,9 @@
 #ifndef QOR_SURFACE_MESHER_ADAPTOR_H
 #define QOR_SURFACE_MESHER_ADAPTOR_H
 
+#include <string>
+#include <vector>
+
 #include "qor/qor_records.h"
 
 struct MedialAxisGenerationParameters;
@@ -25,6 +28,11 @@ int mapSourceTargetMesh(int first, int second, int third, int* firstIds, int* se
 int GenerateMedialObject(int count, int* faceIds, MedialAxisGenerationParameters& parameters, int* first,
                          int* second);
 int generateMedialObjectFromOrphanDelaunayMesh(const char* fileName);
+// The lines of a text file (split at line feeds, a carriage return before
+// one dropped), appended; false when the file cannot be opened.
+bool readTextLines(const char* path, std::vector<std::string>& lines);
+// The white-space separated tokens of a text.
+std::vector<std::string> splitAtWhiteSpace(const std::string& text);
 int queryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids,
                           int* secondCount);
 int queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points);
@@ -32,6 +40,14 @@ bool isFaceMapMeshable(int faceId, double* values, int count, double tolerance);
 int computeFaceAxis(int faceId, double* first, double* second, bool* flag);
 int computeFaceCrashDirection(int faceId, double* first, double* second);
 int evaluateUnvSurfaceMeshQuality(double threshold);
+// The start vertices of the face's circular inner loops, appended to the
+// three lists: per accepted loop its one edge, the number of start vertices
+// on it (1, or 4 for the four-position placement) and three coordinates per
+// start vertex.  0 when an edge was appended, 1 when none was (or the start
+// vertices of a loop did not all lie on one edge), else a code raised
+// inside; what was appended before a failure stays.
+int getIdealStartVertexLocationsOnCircularEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges,
+                                                std::vector<int>& counts, std::vector<double>& coordinates);
 
 // ---- group S: asleep match edges and target-dependent faces
 

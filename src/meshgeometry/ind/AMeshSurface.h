@@ -691,6 +691,8 @@ public:
     {
         return m_zShapeRecord.queryFaceAxis(angle, direction, code, secondary);
     }
+    void computeCrashDirection() override;
+    bool queryCrashDirection(double* direction2d, double* direction3d) override;
     void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
@@ -869,6 +871,10 @@ protected:
     IMedialObject* m_pzMedialObject = nullptr;
     GroundTruthVectors* m_pzGroundTruth = nullptr;
     MeshFaceShapeRecord m_zShapeRecord;
+    // The crash direction, once computed: parameter plane and model space.
+    bool m_bHasCrashDirection = false;
+    double m_adCrashDirection2D[2] = {0.0, 0.0};
+    double m_adCrashDirection3D[3] = {0.0, 0.0, 0.0};
     TYX::CaeUtils::Timer m_zLoadTimer;
 
 private:

@@ -486,6 +486,9 @@ public:
     {
         return m_zShapeRecord.queryFaceAxis(angle, direction, code, secondary);
     }
+    // A block shares the crash direction of its base face.
+    void computeCrashDirection() override;
+    bool queryCrashDirection(double* direction2d, double* direction3d) override;
     void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "CaeUtils_UnitTest.h"
+#include "IEdge.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "OptSmoothTestRunner.h"
 #include "qorDriverFrames.h"
 #include "qorDriverSingletons.h"
@@ -494,9 +497,63 @@ int MeshDriverQOR::generateCrossField(int, const int*, const QOR_TzCrossFieldPar
     return notYetBuilt();
 }
 
-int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int, const int*, int*, int*, int*, double*)
+int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int faceCount, const int* faceIds, int* edgeCount,
+                                                                int* edgeIds, int* pointCounts, double* points)
 {
-    return notYetBuilt();
+    if (edgeCount != nullptr)
+        *edgeCount = 0;
+    const qorOperationScope zOperation;
+    return zOperation.answer([&]() -> int {
+        try {
+            CFeWorkSpace::getInstance();
+            CMeshGeomFactory* pzFactory = CMeshGeomFactory::getInstance();
+            std::vector<IMeshEdge*> zEdges;
+            std::vector<int> zCounts;
+            std::vector<double> zPoints;
+            std::vector<IMeshEdge*> zFaceEdges;
+            std::vector<int> zFaceCounts;
+            std::vector<double> zFacePoints;
+            for (int i = 0; pzFactory != nullptr && faceIds != nullptr && i < faceCount; ++i) {
+                IMeshFace* pzFace = pzFactory->getMeshSurface(faceIds[i], 1, 0);
+                if (pzFace == nullptr || pzFace->queryGeomFace() == nullptr)
+                    continue;
+                zFaceEdges.clear();
+                zFaceCounts.clear();
+                zFacePoints.clear();
+                if (qorSurfaceMesherAdaptor::getIdealStartVertexLocationsOnCircularEdges(pzFace, zFaceEdges, zFaceCounts,
+                                                                                         zFacePoints) != 0)
+                    continue;
+                // Each edge pairs with its count: a face whose lists do not
+                // pair is dropped as a failed one.
+                size_t nPositions = 0;
+                for (int n : zFaceCounts)
+                    nPositions += static_cast<size_t>(std::max(n, 0));
+                if (zFaceCounts.size() != zFaceEdges.size() || zFacePoints.size() != 3 * nPositions)
+                    continue;
+                zEdges.insert(zEdges.end(), zFaceEdges.begin(), zFaceEdges.end());
+                zCounts.insert(zCounts.end(), zFaceCounts.begin(), zFaceCounts.end());
+                zPoints.insert(zPoints.end(), zFacePoints.begin(), zFacePoints.end());
+            }
+            if (!zEdges.empty()) {
+                if (edgeCount != nullptr)
+                    *edgeCount = static_cast<int>(zEdges.size());
+                for (size_t j = 0; j < zEdges.size(); ++j) {
+                    IEdge* pzGeom = zEdges[j]->queryGeomEdge();
+                    if (edgeIds != nullptr)
+                        edgeIds[j] = pzGeom != nullptr ? pzGeom->queryAppId() : zEdges[j]->queryAppId();
+                    if (pointCounts != nullptr)
+                        pointCounts[j] = zCounts[j];
+                }
+                if (points != nullptr)
+                    std::copy(zPoints.begin(), zPoints.end(), points);
+            }
+            return 0;
+        } catch (...) {
+            bool bWasError = false;
+            const int iCode = qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY, &bWasError);
+            return bWasError ? iCode : 0;
+        }
+    }());
 }
 
 bool MeshDriverQOR::isFaceMapMeshable(int faceId, double* values, int count, double tolerance)
