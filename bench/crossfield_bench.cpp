@@ -71,7 +71,7 @@ void runOnce(double size)
     params.dEdgeDisconAngleThreshold = 30.0 * pi / 180.0;
     params.bAllowInteriorNodes = true;
     params.dMinTriaAngle = 20.0 * pi / 180.0;
-    TYX::CaeQor::MeshDriverQOR* driver = TYX::CaeQor::GetMeshDriver();
+    TYX::CaeQor::MeshDriverQOR* driver = GetMeshDriver();
     int points = 0, triangles = 0, entries = 0;
     const Clock::time_point t0 = Clock::now();
     const int code = driver->generateCrossField(static_cast<int>(ids.size()), ids.data(), params, false, false,

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -312,4 +313,53 @@ TEST_F(CrossFieldReportTest, TheReportSwitchAddsTheInformationBlocksAndTheSolver
     EXPECT_NE(quiet.find("###Cross-Field Data Retrieval Time = "), std::string::npos);
     for (const char* line : {"Background Mesher Info \n", "Cross-field Solver Info \n", "Face Id - ", "Cross field: "})
         EXPECT_EQ(quiet.find(line), std::string::npos) << line;
+}
+
+// A list that names no face gathers nothing: no point, no triangle.
+TEST_F(CrossFieldBoxTest, AListWithoutFacesGathersNothing)
+{
+    startBox();
+    TYX::CaeQor::MeshDriverQOR* driver = GetMeshDriver();
+    ASSERT_NE(driver, nullptr);
+    int points = -1, triangles = -1, entries = -1;
+    std::vector<int> none = {987654, -1};
+    const int code = driver->generateCrossField(2, none.data(), boxFieldParams(0.5), false, false, &points,
+                                                &triangles, &entries, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+    EXPECT_TRUE(code == 0 || code == 1) << code;
+    EXPECT_EQ(points, 0);
+    EXPECT_EQ(triangles, 0);
+    EXPECT_EQ(entries, 0);
+}
+
+namespace {
+class CrossFieldCylinderTest : public CrossFieldBoxTest {};
+}  // namespace
+
+// The cylinder side cut open along its seam: a rectangle in its parameter
+// plane, so the field has no singularity; every direction is a unit vector
+// tangent to the cylinder (to within the turn between the host's sixteen
+// facets around it: a node's plane is the mean of its triangles').
+TEST_F(CrossFieldCylinderTest, TheCylinderSidesDirectionsAreTangentToIt)
+{
+    ASSERT_EQ(start(ReferenceGeometry::cylinderSide(), 0.25), 0);
+    ASSERT_EQ(meshAllFaces(), 0);
+    const CrossFieldCopy c = crossFieldOf(hostFaceIds(), boxFieldParams(0.25), false, false);
+    ASSERT_EQ(c.code, 0);
+    ASSERT_EQ(c.copyCode, 0);
+    ASSERT_GT(c.points, 0);
+    EXPECT_EQ(c.entries, 0);
+    for (int k = 0; k < c.points; ++k) {
+        const double* p = &c.xyz[3 * static_cast<size_t>(k)];
+        const double r = std::hypot(p[0], p[1]);
+        ASSERT_GT(r, 0.5);
+        const double n[3] = {p[0] / r, p[1] / r, 0.0};
+        const double* f = &c.first[3 * static_cast<size_t>(k)];
+        const double* s = &c.second[3 * static_cast<size_t>(k)];
+        EXPECT_NEAR(cfDot(f, f), 1.0, 1e-9) << k;
+        EXPECT_NEAR(cfDot(s, s), 1.0, 1e-9) << k;
+        EXPECT_NEAR(cfDot(f, s), 0.0, 1e-9) << k;
+        EXPECT_LT(std::fabs(cfDot(f, n)), 0.25) << k;
+        EXPECT_LT(std::fabs(cfDot(s, n)), 0.25) << k;
+    }
 }
