@@ -94,11 +94,20 @@ double cfDot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1
 TEST_F(CrossFieldBoxTest, TheBackgroundMeshOnlyIsTheGatheredMeshWithNoDirections)
 {
     startBox();
+    std::vector<std::pair<int, int>> before;
+    for (int id : hostFaceIds())
+        before.emplace_back(qorQueryNumFaceNodes(id), qorQueryNumFaceElements(id));
     const QOR_TzCrossFieldParams params = boxFieldParams(0.5);
     const CrossFieldCopy c = crossFieldOf(hostFaceIds(), params, true, false);
     ASSERT_EQ(c.code, 0);
     ASSERT_EQ(c.copyCode, 0);
     EXPECT_EQ(c.entries, 0);
+    // The faces' own meshes stay as they were.
+    std::vector<std::pair<int, int>> after;
+    for (int id : hostFaceIds())
+        after.emplace_back(qorQueryNumFaceNodes(id), qorQueryNumFaceElements(id));
+    EXPECT_EQ(after, before);
+    EXPECT_GT(before[0].second, 0);
     ASSERT_GT(c.points, 8);
     // The direction arrays are not written.
     EXPECT_TRUE(std::all_of(c.first.begin(), c.first.end(), [](double v) { return v == -7.0; }));
