@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "BackgroundMeshHost.h"
+#include "CFeWorkSpace.h"
 #include "CMeshGeomFactory.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
+#include "ReportCaptureTestBase.h"
+#include "qorOptionCache.h"
 #include "qorSurfaceMesherAdaptor.h"
 
 namespace {
@@ -113,4 +118,30 @@ TEST_F(AdaptiveRemeshBoxTest, TheFlattenCheckOfTheVolumeSkinNeedsItsSwitch)
     int unknown = -5;
     EXPECT_EQ(qorSurfaceMesherAdaptor::adaptiveRemeshVolumeSkin(1, &unknown), 88);
     EXPECT_EQ(qorSurfaceMesherAdaptor::adaptiveRemeshVolumeSkin(0, nullptr), 88);
+}
+
+namespace {
+class AdaptiveRemeshReportTest : public ReportCaptureTest<AdaptiveRemeshBoxTest> {};
+}  // namespace
+
+// In a fresh database the run's report opens with the option report, which
+// shows the adaptive run's size control (3) and beta shock threshold (1.3);
+// the host's size control is in force again afterwards.  A database whose
+// run state is set writes no option report.
+TEST_F(AdaptiveRemeshReportTest, AFreshDatabaseOpensTheReportWithTheAdaptiveOptions)
+{
+    ASSERT_EQ(start(ReferenceGeometry::boxVolume(), 0.5), 0);
+    const int hostSizeControl = qorOptionCache::getSizeControlOption();
+    std::vector<int> ids = hostFaceIds();
+    ASSERT_EQ(qorAdaptiveRemesh(static_cast<int>(ids.size()), ids.data()), 229);
+    const std::string fresh = channel1();
+    EXPECT_NE(fresh.find("Beta Shock Correction Threshold  = 1.3 \n"), std::string::npos) << fresh;
+    EXPECT_NE(fresh.find("Mesher Option "), std::string::npos);
+    EXPECT_EQ(qorOptionCache::getSizeControlOption(), hostSizeControl);
+
+    CFeWorkSpace::getInstance()->setRunState(1);
+    ASSERT_EQ(qorAdaptiveRemesh(static_cast<int>(ids.size()), ids.data()), 229);
+    const char* name = qorLogFileName(1);
+    const std::string later = name && std::filesystem::exists(name) ? channel1() : std::string();
+    EXPECT_EQ(later.find("Mesher Option "), std::string::npos) << later;
 }
