@@ -155,7 +155,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     const Op kOps[] = {
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
-        {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
@@ -194,6 +193,8 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
         {{"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }}, 0},
         {{"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }}, 0},
+        // An adaptive remesh finds no meshed face to remesh.
+        {{"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }}, 229},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

@@ -4,6 +4,7 @@
 #include "qor/qor_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -491,10 +492,79 @@ int MeshDriverQOR::queryFaceNarrowRegionPointData(int faceId, int* count, int* f
     }());
 }
 
-int MeshDriverQOR::generateCrossField(int, const int*, const QOR_TzCrossFieldParams&, bool, bool, int*, int*, int*,
-                                      double*, int*, double*, double*, int*, int*)
+namespace {
+
+// The cross field computed on a thread waits here for that thread's copying
+// call.
+struct qorCrossFieldStore {
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<std::array<double, 3>> firstDirections;
+    std::vector<std::array<double, 3>> secondDirections;
+    std::map<int, int> singularElements;
+
+    void clear()
+    {
+        points.clear();
+        triangles.clear();
+        firstDirections.clear();
+        secondDirections.clear();
+        singularElements.clear();
+    }
+};
+
+qorCrossFieldStore& crossFieldStore()
 {
-    return notYetBuilt();
+    thread_local qorCrossFieldStore zStore;
+    return zStore;
+}
+
+}  // namespace
+
+int MeshDriverQOR::generateCrossField(int faceCount, const int* faceIds, const QOR_TzCrossFieldParams& parameters,
+                                      bool backgroundMeshOnly, bool report, int* pointCount, int* triangleCount,
+                                      int* mapEntryCount, double* points, int* triangles, double* firstDirections,
+                                      double* secondDirections, int* mapKeys, int* mapValues)
+{
+    qorCrossFieldStore& zStore = crossFieldStore();
+    if (pointCount != nullptr && triangleCount != nullptr && mapEntryCount != nullptr) {
+        const int iResult = qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&] {
+            std::vector<int> aiFaces;
+            if (faceIds != nullptr && faceCount > 0)
+                aiFaces.assign(faceIds, faceIds + faceCount);
+            return qorSurfaceMesherAdaptor::generateCrossField(aiFaces, parameters, backgroundMeshOnly, report,
+                                                               zStore.points, zStore.triangles,
+                                                               zStore.firstDirections, zStore.secondDirections,
+                                                               zStore.singularElements);
+        });
+        const bool bDone = iResult == 0;
+        *pointCount = bDone ? static_cast<int>(zStore.points.size()) : 0;
+        *triangleCount = bDone ? static_cast<int>(zStore.triangles.size()) : 0;
+        *mapEntryCount = bDone ? static_cast<int>(zStore.singularElements.size()) : 0;
+        return iResult;
+    }
+
+    int iResult = 1;
+    if (points != nullptr && triangles != nullptr) {
+        iResult = 0;
+        for (const std::array<double, 3>& p : zStore.points)
+            points = std::copy(p.begin(), p.end(), points);
+        for (const std::array<int, 3>& t : zStore.triangles)
+            triangles = std::copy(t.begin(), t.end(), triangles);
+        if (firstDirections != nullptr)
+            for (const std::array<double, 3>& d : zStore.firstDirections)
+                firstDirections = std::copy(d.begin(), d.end(), firstDirections);
+        if (secondDirections != nullptr)
+            for (const std::array<double, 3>& d : zStore.secondDirections)
+                secondDirections = std::copy(d.begin(), d.end(), secondDirections);
+        if (mapKeys != nullptr && mapValues != nullptr)
+            for (const auto& [iKey, iValue] : zStore.singularElements) {
+                *mapKeys++ = iKey;
+                *mapValues++ = iValue;
+            }
+    }
+    zStore.clear();
+    return iResult;
 }
 
 int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int faceCount, const int* faceIds, int* edgeCount,
