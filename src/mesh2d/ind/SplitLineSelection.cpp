@@ -111,6 +111,9 @@ public:
     int search(bool convex)
     {
         m_convex = convex;
+        const Mesh2DContext& c = *m_context;
+        m_pruneExact = c.angleWeight >= 0.0 && c.quadAngleWeight >= 0.0 && c.sizeWeight >= 0.0 &&
+                       c.intervalTermWeight >= 0.0 && c.intervalWeight >= 0.0;
         const double acceptThreshold = m_context->acceptThreshold;
         double accept = acceptThreshold;
         for (int pass = 1; pass <= 2; ++pass) {
@@ -173,6 +176,26 @@ private:
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
+        // Every term of the score is at least 0 (to rounding), and a sum of
+        // such terms in floating point is no smaller than a subset's sum: a
+        // pair whose length excess and imbalance alone exceed the best score
+        // cannot win, so its interval count, corners and chord test are not
+        // needed.  (A zero-length end segment still goes the full way to its
+        // error.)
+        if (m_pruneExact && m_bestScore < kNoScore) {
+            const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
+            if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
+                m_segLength[lNext] != 0.0) {
+                const int separation = std::abs(f - l);
+                double bound = std::fabs(chord - m_dmin) / m_dmin * c.sizeWeight;
+                const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+                if (c.recursionDepth > 200 || balance > 0.6)
+                    bound += balance * (c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight);
+                // The margin covers a corner penalty rounded a hair below 0.
+                if (bound > m_bestScore + 1e-9 * (1.0 + m_bestScore))
+                    return 0;
+            }
+        }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
         double real = 0.0;
@@ -291,6 +314,7 @@ private:
     double m_dmin = 0.0;
     double m_dmax = 0.0;
     bool m_convex = false;
+    bool m_pruneExact = false;
     double m_bestScore = kNoScore;
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
