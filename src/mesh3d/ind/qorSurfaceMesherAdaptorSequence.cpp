@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include <unistd.h>
+
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshDataQuery.h"
@@ -561,6 +563,56 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces)
     return code;
 }
 
+// The elements a face's size asks for, from its area: equilateral
+// triangles of side h (element shape 3) or squares of side h; 0 when the
+// face answers no usable area or size.  The global maximum element size
+// caps the face's size.
+double estimatedFaceElements(IMeshFace* face, bool triangles)
+{
+    double size = 0.0;
+    if (face == nullptr || face->queryElementSize(&size) != 0 || !(size > 0.0) || !std::isfinite(size))
+        return 0.0;
+    if (qorOptionCache::isMaxElementSizeOn() == 1) {
+        const double cap = qorOptionCache::getMaxElementSize();
+        if (cap > 0.0 && std::isfinite(cap))
+            size = std::min(size, cap);
+    }
+    const double area = face->queryArea();
+    if (!(area > 0.0) || !std::isfinite(area))
+        return 0.0;
+    const double perElement = triangles ? 0.25 * std::sqrt(3.0) * size * size : size * size;
+    return area / perElement;
+}
+
+// Elements a run can hold: about 1 kB of the machine's memory each at the
+// peak of a face run (the mesh, the planar work arrays and the host's copy),
+// and never more ids than an int counts.
+double elementCapacity()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const double bytes = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
+    constexpr double kIdLimit = 2.0e9;
+    return bytes > 0.0 ? std::min(bytes / 1024.0, kIdLimit) : kIdLimit;
+}
+
+// A face whose size asks for more elements than the machine can hold is
+// refused before its edges are meshed: 28 (not enough memory), told for
+// the face.  0 when every face fits.
+int refuseOversizedFaces(const std::vector<IMeshFace*>& faces, bool triangles)
+{
+    const double capacity = elementCapacity();
+    int refused = 0;
+    for (IMeshFace* face : faces) {
+        const double wanted = estimatedFaceElements(face, triangles);
+        if (wanted <= capacity)
+            continue;
+        qorLogPrintf(" %s : face %d asks for about %.3g elements, more than the %.3g this machine holds \n",
+                     kMeshText, face->queryAppId(), wanted, capacity);
+        refused = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+    }
+    return refused;
+}
+
 void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces)
 {
     bool named = false;
@@ -641,6 +693,8 @@ int meshFaces(int requested, const int* requestedIds)
             qorOptionCache::writeOptionReport();
 
             loadFaces(count, faceIds, pass, tetHexRun, allFaces, meshList);
+            if (const int oversized = refuseOversizedFaces(meshList, tools->getMeshingMode() == 0))
+                throw oversized;
             CUtilMeshFace::qorFlattening(allFaces);
             if (allFaces.empty())
                 throw 0;
