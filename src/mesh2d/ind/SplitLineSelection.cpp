@@ -379,7 +379,12 @@ private:
         const bool good = score <= accept || (angle <= accept && excess <= 2.0);
         if (!m_convex) {
             int status = 0;
-            const int admissible = loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
+            if (!m_gridTried) {
+                m_gridTried = true;
+                m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
+            }
+            const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
+                                               : loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -441,6 +446,9 @@ private:
     bool m_convex = false;
     bool m_pruneExact = false;
     bool m_nearAllowed = false;
+    LoopSegmentGrid m_grid;
+    bool m_gridTried = false;
+    bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
     double m_diagonal = 0.0;
     std::vector<int> m_near;       // first points of the near pairs, by offset
