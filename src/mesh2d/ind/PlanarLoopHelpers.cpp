@@ -98,82 +98,49 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
     return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, 1e-10, status) == 1 ? 1 : 0;
 }
 
-bool LoopSegmentGrid::build(int n, const double* u, const double* v)
+bool LoopSegmentTree::build(int n, const double* u, const double* v)
 {
     m_n = 0;
     if (n < 3)
         return false;
-    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    const int leaves = (n + kLeafSegments - 1) / kLeafSegments;
+    m_leaves = 1;
+    while (m_leaves < leaves)
+        m_leaves *= 2;
+    const Box empty = {{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+    m_boxes.assign(2 * static_cast<std::size_t>(m_leaves), empty);
+    m_magnitude = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
             return false;
-        lo[0] = std::min(lo[0], u[i]);
-        lo[1] = std::min(lo[1], v[i]);
-        hi[0] = std::max(hi[0], u[i]);
-        hi[1] = std::max(hi[1], v[i]);
+        const int j = i < n ? i + 1 : 1;
+        Box& box = m_boxes[static_cast<std::size_t>(m_leaves + (i - 1) / kLeafSegments)];
+        box.lo[0] = std::min({box.lo[0], u[i], u[j]});
+        box.lo[1] = std::min({box.lo[1], v[i], v[j]});
+        box.hi[0] = std::max({box.hi[0], u[i], u[j]});
+        box.hi[1] = std::max({box.hi[1], v[i], v[j]});
+        m_magnitude = std::max({m_magnitude, std::fabs(u[i]), std::fabs(v[i])});
     }
-    const double w = hi[0] - lo[0], h = hi[1] - lo[1];
-    m_diagonal = std::hypot(w, h);
+    for (int k = m_leaves - 1; k >= 1; --k) {
+        const Box& l = m_boxes[static_cast<std::size_t>(2 * k)];
+        const Box& r = m_boxes[static_cast<std::size_t>(2 * k + 1)];
+        Box& box = m_boxes[static_cast<std::size_t>(k)];
+        for (int axis = 0; axis < 2; ++axis) {
+            box.lo[axis] = std::min(l.lo[axis], r.lo[axis]);
+            box.hi[axis] = std::max(l.hi[axis], r.hi[axis]);
+        }
+    }
+    const Box& root = m_boxes[1];
+    m_diagonal = std::hypot(root.hi[0] - root.lo[0], root.hi[1] - root.lo[1]);
     if (!(m_diagonal > 0.0) || !std::isfinite(m_diagonal))
         return false;
-    // About one cell per segment, square where the box has an area.
-    const double side = w > 0.0 && h > 0.0 ? std::sqrt(w * h / n) : m_diagonal / n;
-    const double extent[2] = {w, h};
-    for (int axis = 0; axis < 2; ++axis) {
-        const double count = extent[axis] > 0.0 ? std::ceil(extent[axis] / side) : 1.0;
-        m_cells[axis] = static_cast<int>(std::clamp(count, 1.0, 2.0 * n));
-        m_cell[axis] = extent[axis] > 0.0 ? extent[axis] / m_cells[axis] : 1.0;
-        m_lo[axis] = lo[axis];
-    }
-    const std::size_t numCells = static_cast<std::size_t>(m_cells[0]) * static_cast<std::size_t>(m_cells[1]);
     m_u = u;
     m_v = v;
-    m_start.assign(numCells + 1, 0);
-    const std::size_t cap = 16 * static_cast<std::size_t>(n) + 64;
-    std::size_t total = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 1; i <= n; ++i) {
-            const int j = i < n ? i + 1 : 1;
-            int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-            cellRange(std::min(u[i], u[j]), std::max(u[i], u[j]), 0, &c0, &c1);
-            cellRange(std::min(v[i], v[j]), std::max(v[i], v[j]), 1, &r0, &r1);
-            if (pass == 0) {
-                total += static_cast<std::size_t>(c1 - c0 + 1) * static_cast<std::size_t>(r1 - r0 + 1);
-                if (total > cap)
-                    return false;
-                for (int r = r0; r <= r1; ++r)
-                    for (int c = c0; c <= c1; ++c)
-                        ++m_start[static_cast<std::size_t>(r) * m_cells[0] + c + 1];
-                continue;
-            }
-            for (int r = r0; r <= r1; ++r)
-                for (int c = c0; c <= c1; ++c)
-                    m_entries[static_cast<std::size_t>(m_start[static_cast<std::size_t>(r) * m_cells[0] + c]++)] = i;
-        }
-        if (pass == 0) {
-            for (std::size_t c = 0; c < numCells; ++c)
-                m_start[c + 1] += m_start[c];
-            m_entries.assign(total, 0);
-        }
-    }
-    // The fill advanced each start to its cell's end: shift back.
-    for (std::size_t c = numCells; c > 0; --c)
-        m_start[c] = m_start[c - 1];
-    m_start[0] = 0;
-    m_stamp.assign(static_cast<std::size_t>(n) + 1, 0);
-    m_query = 0;
     m_n = n;
     return true;
 }
 
-void LoopSegmentGrid::cellRange(double lo, double hi, int axis, int* first, int* last) const
-{
-    const double top = m_cells[axis] - 1;
-    *first = static_cast<int>(std::clamp(std::floor((lo - m_lo[axis]) / m_cell[axis]), 0.0, top));
-    *last = static_cast<int>(std::clamp(std::floor((hi - m_lo[axis]) / m_cell[axis]), 0.0, top));
-}
-
-int LoopSegmentGrid::chordAdmissible(int a, int b, double scale, int* status, double tolerance)
+int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, double tolerance)
 {
     const int n = m_n;
     const double* u = m_u;
@@ -191,65 +158,79 @@ int LoopSegmentGrid::chordAdmissible(int a, int b, double scale, int* status, do
     if (!directionInsideCorner(A, Pb, B, Nb, scale, tolerance) ||
         !directionInsideCorner(B, Pa, A, Na, scale, tolerance))
         return 0;
-    if (++m_query == 0) {
-        std::fill(m_stamp.begin(), m_stamp.end(), 0u);
-        m_query = 1;
-    }
-    const double margin = 1e-9 * m_diagonal;
-    int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-    cellRange(std::min(A[0], B[0]) - margin, std::max(A[0], B[0]) + margin, 0, &c0, &c1);
-    cellRange(std::min(A[1], B[1]) - margin, std::max(A[1], B[1]) + margin, 1, &r0, &r1);
-    auto crosses = [&](int i) {
-        const int j = next(i);
-        if (i == a || i == b || j == a || j == b)
-            return false;
-        const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
-        return mutSegmentsCross2D(A, B, P, Q);
-    };
-    const long long cells = static_cast<long long>(c1 - c0 + 1) * (r1 - r0 + 1);
-    if (4 * cells > static_cast<long long>(m_cells[0]) * m_cells[1]) {
-        for (int i = 1; i <= n; ++i)
-            if (crosses(i))
+
+    // Crossings.  A segment crosses only with its ends on opposite sides of
+    // the chord's line; the side is linear in the point, so a box whose
+    // corners are on one side by more than its rounding holds none.
+    const double du = B[0] - A[0], dv = B[1] - A[1];
+    const double length = std::fabs(du) + std::fabs(dv);
+    const double sideMargin = 1e-13 * length * (m_diagonal + m_magnitude);
+    const double boxMargin = 1e-9 * m_diagonal;
+    const double clo[2] = {std::min(A[0], B[0]) - boxMargin, std::min(A[1], B[1]) - boxMargin};
+    const double chi[2] = {std::max(A[0], B[0]) + boxMargin, std::max(A[1], B[1]) + boxMargin};
+    m_stack.clear();
+    m_stack.push_back(1);
+    while (!m_stack.empty()) {
+        const int node = m_stack.back();
+        m_stack.pop_back();
+        const Box& box = m_boxes[static_cast<std::size_t>(node)];
+        if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
+            continue;
+        int above = 0, below = 0;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double x = corner & 1 ? box.hi[0] : box.lo[0];
+            const double y = corner & 2 ? box.hi[1] : box.lo[1];
+            const double side = du * (y - A[1]) - dv * (x - A[0]);
+            above += side > sideMargin ? 1 : 0;
+            below += side < -sideMargin ? 1 : 0;
+        }
+        if (above == 4 || below == 4)
+            continue;
+        if (node < m_leaves) {
+            m_stack.push_back(2 * node + 1);
+            m_stack.push_back(2 * node);
+            continue;
+        }
+        const int first = (node - m_leaves) * kLeafSegments + 1;
+        const int last = std::min(n, first + kLeafSegments - 1);
+        for (int i = first; i <= last; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b)
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (mutSegmentsCross2D(A, B, P, Q))
                 return 0;
-    } else {
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
-                const std::size_t cell = static_cast<std::size_t>(r) * m_cells[0] + c;
-                for (int k = m_start[cell]; k < m_start[cell + 1]; ++k) {
-                    const int i = m_entries[static_cast<std::size_t>(k)];
-                    if (m_stamp[static_cast<std::size_t>(i)] == m_query)
-                        continue;
-                    m_stamp[static_cast<std::size_t>(i)] = m_query;
-                    if (crosses(i))
-                        return 0;
-                }
-            }
+        }
     }
+
     // The midpoint's test: an edge farther than this from x = mu on one
     // side adds nothing, its rounded distance included.
     constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
     const double reach = 2.0 * kInsideTolerance + 1e-7 * m_diagonal;
-    if (++m_query == 0) {
-        std::fill(m_stamp.begin(), m_stamp.end(), 0u);
-        m_query = 1;
-    }
-    cellRange(mu - reach, mu + reach, 0, &c0, &c1);
     int crossings = 0;
-    for (int c = c0; c <= c1; ++c)
-        for (int r = 0; r < m_cells[1]; ++r) {
-            const std::size_t cell = static_cast<std::size_t>(r) * m_cells[0] + c;
-            for (int k = m_start[cell]; k < m_start[cell + 1]; ++k) {
-                const int i = m_entries[static_cast<std::size_t>(k)];
-                if (m_stamp[static_cast<std::size_t>(i)] == m_query)
-                    continue;
-                m_stamp[static_cast<std::size_t>(i)] = m_query;
-                const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
-                if (counted < 0)
-                    return 0;
-                crossings += counted;
-            }
+    m_stack.clear();
+    m_stack.push_back(1);
+    while (!m_stack.empty()) {
+        const int node = m_stack.back();
+        m_stack.pop_back();
+        const Box& box = m_boxes[static_cast<std::size_t>(node)];
+        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach)
+            continue;
+        if (node < m_leaves) {
+            m_stack.push_back(2 * node + 1);
+            m_stack.push_back(2 * node);
+            continue;
         }
+        const int first = (node - m_leaves) * kLeafSegments + 1;
+        const int last = std::min(n, first + kLeafSegments - 1);
+        for (int i = first; i <= last; ++i) {
+            const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+            if (counted < 0)
+                return 0;
+            crossings += counted;
+        }
+    }
     return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
 }
 

@@ -446,7 +446,7 @@ private:
     bool m_convex = false;
     bool m_pruneExact = false;
     bool m_nearAllowed = false;
-    LoopSegmentGrid m_grid;
+    LoopSegmentTree m_grid;
     bool m_gridTried = false;
     bool m_gridReady = false;
     double m_lo[2] = {0.0, 0.0};
