@@ -584,15 +584,16 @@ double estimatedFaceElements(IMeshFace* face, bool triangles)
     return area / perElement;
 }
 
-// Elements a run can hold: about 1 kB of the machine's memory each at the
-// peak of a face run (the mesh, the planar work arrays and the host's copy),
-// and never more ids than an int counts.
+// Elements a run can hold: about 3 kB of the machine's memory each at the
+// peak of a face run (the mesh, the planar work arrays and the host's copy;
+// 2.3 to 3.1 kB measured from 0.1 M to 0.8 M elements), and never more ids
+// than an int counts.
 double elementCapacity()
 {
     const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
     const double bytes = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
     constexpr double kIdLimit = 2.0e9;
-    return bytes > 0.0 ? std::min(bytes / 1024.0, kIdLimit) : kIdLimit;
+    return bytes > 0.0 ? std::min(bytes / 3072.0, kIdLimit) : kIdLimit;
 }
 
 // A face whose size asks for more elements than the machine can hold is
