@@ -176,11 +176,24 @@ double gmshRoute(double size, const char* algorithm, long* triangles)
         const size_t at = line.find("Done meshing 2D (Wall ");
         if (at != std::string::npos)
             seconds = std::atof(line.c_str() + at + 22);
-        const size_t tri = line.find(" triangles");
-        const size_t info = line.find(" nodes ");
-        if (tri != std::string::npos && info != std::string::npos)
-            *triangles = std::atol(line.c_str() + info + 7);
     }
+    // The triangles: the element blocks of type 2 in the written mesh.
+    std::ifstream msh(stem + ".msh");
+    while (std::getline(msh, line) && line != "$Elements") {
+    }
+    long blocks = 0, total = 0, minTag = 0, maxTag = 0;
+    if (msh >> blocks >> total >> minTag >> maxTag)
+        for (long b = 0; b < blocks; ++b) {
+            int dim = 0, tag = 0, type = 0;
+            long count = 0;
+            if (!(msh >> dim >> tag >> type >> count))
+                break;
+            std::getline(msh, line);
+            for (long e = 0; e < count && std::getline(msh, line); ++e) {
+            }
+            if (type == 2)
+                *triangles += count;
+        }
     std::remove((stem + ".geo").c_str());
     std::remove((stem + ".msh").c_str());
     std::remove((stem + ".log").c_str());
