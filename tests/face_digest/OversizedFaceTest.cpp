@@ -1,4 +1,4 @@
-// A face whose size asks for far more elements than any machine holds is
+// A face whose size asks for more than 1e8 elements is
 // refused before its edges are meshed, in any unit, and leaves no mesh; the
 // global maximum element size counts as the face's size.
 #include <gtest/gtest.h>
@@ -46,21 +46,21 @@ TEST_P(OversizedFace, RefusedUpFrontOrMeshed)
     const std::string message = text != nullptr ? text : "";
     qorEnd();
     EXPECT_EQ(r.code, c.expected);
-    if (c.expected == 28) {
+    if (c.expected == 5) {
         EXPECT_LT(seconds, 1.0);
         EXPECT_LE(faceNodes, 0);
-        EXPECT_EQ(message, "Not enough memory");
+        EXPECT_EQ(message, "Mesh size is too small");
     } else {
         EXPECT_GT(faceNodes, 0);
     }
 }
 
 const OversizedCase kOversizedCases[] = {
-    {1e4, 0.5, 0.0, 3, 28},    // about 9e8 triangles
-    {1e4, 0.5, 0.0, 4, 28},    // about 4e8 quadrilaterals
-    {1e-2, 5e-7, 0.0, 3, 28},  // the same plate at scale 1e-6
-    {1e10, 5e5, 0.0, 3, 28},   // and at scale 1e6
-    {1e4, 1e3, 0.5, 3, 28},    // a coarse face size capped by the maximum element size
+    {1e4, 0.5, 0.0, 3, 5},    // about 9e8 triangles
+    {1e4, 0.5, 0.0, 4, 5},    // about 4e8 quadrilaterals
+    {1e-2, 5e-7, 0.0, 3, 5},  // the same plate at scale 1e-6
+    {1e10, 5e5, 0.0, 3, 5},   // and at scale 1e6
+    {1e4, 1e3, 0.5, 3, 5},    // a coarse face size capped by the maximum element size
     {10.0, 0.5, 0.0, 3, 0},    // an ordinary plate is meshed
     {10.0, 0.5, 0.0, 4, 0},
 };

@@ -10,8 +10,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <unistd.h>
-
 #include "CFeWorkSpace.h"
 #include "CFemFactory.h"
 #include "CMeshDataQuery.h"
@@ -50,6 +48,7 @@ constexpr const char* kMeshText = "mesh3d/qorSurfaceMesherAdaptor::mesh";
 constexpr int kAbort = 27;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMesher = 28;
+constexpr int kSizeTooSmall = 5;
 constexpr int kFaceNotFound = 19;
 constexpr int kBadInput = 111;
 constexpr int kGeneralMesher = 1;
@@ -584,32 +583,28 @@ double estimatedFaceElements(IMeshFace* face, bool triangles)
     return area / perElement;
 }
 
-// Elements a run can hold: about 3 kB of the machine's memory each at the
-// peak of a face run (the mesh, the planar work arrays and the host's copy;
-// 2.3 to 3.1 kB measured from 0.1 M to 0.8 M elements), and never more ids
-// than an int counts.
-double elementCapacity()
-{
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
-    const double bytes = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize) : 0.0;
-    constexpr double kIdLimit = 2.0e9;
-    return bytes > 0.0 ? std::min(bytes / 3072.0, kIdLimit) : kIdLimit;
-}
+// Most elements one face may ask for: at the about 3 kB an element the
+// default route's peak takes (the mesh, the planar work arrays and the
+// host's copy; 2.3 to 3.1 kB measured from 0.1 M to 0.8 M elements), 1e8
+// already need 300 GB.  The same bound as for node-loop families, and the
+// same on every machine.
+constexpr double kMostFaceElements = 1e8;
 
-// A face whose size asks for more elements than the machine can hold is
-// refused before its edges are meshed: 28 (not enough memory), told for
-// the face.  0 when every face fits.
+// A face whose size asks for more elements than kMostFaceElements is
+// refused before its edges are meshed: 5 ("Mesh size is too small", as for
+// node-loop families whose size asks too much), told for the face.  0 when
+// every face fits.
 int refuseOversizedFaces(const std::vector<IMeshFace*>& faces, bool triangles)
 {
-    const double capacity = elementCapacity();
+    const double capacity = kMostFaceElements;
     int refused = 0;
     for (IMeshFace* face : faces) {
         const double wanted = estimatedFaceElements(face, triangles);
         if (wanted <= capacity)
             continue;
-        qorLogPrintf(" %s : face %d asks for about %.3g elements, more than the %.3g this machine holds \n",
+        qorLogPrintf(" %s : face %d asks for about %.3g elements, more than the %.3g a face may have \n",
                      kMeshText, face->queryAppId(), wanted, capacity);
-        refused = QOR_GENERAL_NOT_ENOUGH_MEMORY;
+        refused = kSizeTooSmall;
     }
     return refused;
 }
