@@ -23,14 +23,20 @@ bool directionInsideCorner(const double P[2], const double A[2], const double B[
 {
     if (std::fabs(D[0] - A[0]) < 1e-10 && std::fabs(D[1] - A[1]) < 1e-10)
         return true;  // a spike: every direction leaves it inside
-    const double tol = scale * tolerance;
+    // The cross products are areas: the tolerance is scale * tolerance, or
+    // less where the sides and the direction are short against the scale
+    // (a narrow region, whose every chord would otherwise lie "along" its
+    // sides).
+    const double toward = std::hypot(P[0] - B[0], P[1] - B[1]);
+    const double tol1 = std::min(scale * tolerance, tolerance * toward * std::hypot(A[0] - B[0], A[1] - B[1]));
+    const double tol2 = std::min(scale * tolerance, tolerance * toward * std::hypot(D[0] - B[0], D[1] - B[1]));
     const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
     const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
     const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
-    if (std::fabs(c1) <= tol && std::fabs(c2) <= tol)
+    if (std::fabs(c1) <= tol1 && std::fabs(c2) <= tol2)
         return false;
     if (turn >= 1e-10)
-        return c1 >= tol && c2 >= tol;  // convex: left of both sides
+        return c1 >= tol1 && c2 >= tol2;  // convex: left of both sides
     return !(c1 <= -1e-10 && c2 <= -1e-10);  // reflex or straight: not right of both
 }
 
