@@ -7,6 +7,8 @@
  * encloses; each pyramid base a hexahedron face, each pyramid triangle a
  * tetrahedron face, each skin triangle a face of exactly one tetrahedron,
  * every other element face shared by two elements; skin nodes unchanged.
+ * The cylinder at resolution 0.5 has no cube a cube away from its side (all
+ * tetrahedra); at 0.25 its core is a staircase with concave edges.
  * With the argument "nomodule" (VUQE_RZA_DIR naming a folder without the
  * module) the box request must fail.  Exits 0 when every check holds. */
 #include <math.h>
@@ -85,14 +87,14 @@ static double hybXyz[3 * HYB_MAX_ID];
 static double hybSkinXyz[3 * HYB_MAX_ID];
 static char hybIsSkin[HYB_MAX_ID];
 
-static int hybInit(const char* model, int* faceIds, int* numFaces)
+static int hybInit(const char* model, double resolution, int* faceIds, int* numFaces)
 {
     struct QorhostCTables t;
     if (qorhostCInstallModel(model, 3, 5, 0x2, 0.5, &t) < 0) {
         hybFail(model, "install", 0, 1);
         return 0;
     }
-    qorhostCSetHybridMeshing(1, 1, 0.5, 1);
+    qorhostCSetHybridMeshing(1, 1, resolution, 1);
     if (qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
                 t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
                 t.blOptions, NULL, NULL, NULL) != 0) {
@@ -103,14 +105,14 @@ static int hybInit(const char* model, int* faceIds, int* numFaces)
     return 1;
 }
 
-static void hybMeshAndCheck(const char* model, int expectHexas)
+static void hybMeshAndCheck(const char* model, double resolution, int expectHexas)
 {
     int faceIds[16], numFaces = 0, f, k, volumeId, got, numElements;
     struct HybFace* faces = NULL;
     int numFacesAll = 0, capacity = 0, nHex = 0, nPyr = 0, nTet = 0, numSkin = 0;
     double enclosed = 0.0, sum = 0.0, hexVolume = 0.0;
 
-    if (!hybInit(model, faceIds, &numFaces))
+    if (!hybInit(model, resolution, faceIds, &numFaces))
         return;
     if (qorMeshFaces(numFaces, faceIds) != 0)
         hybFail(model, "qorMeshFaces", 1, 0);
@@ -213,8 +215,8 @@ static void hybMeshAndCheck(const char* model, int expectHexas)
                 }
                 edge = sqrt((P(1)[0] - P(0)[0]) * (P(1)[0] - P(0)[0]) + (P(1)[1] - P(0)[1]) * (P(1)[1] - P(0)[1]) +
                             (P(1)[2] - P(0)[2]) * (P(1)[2] - P(0)[2]));
-                if (fabs(edge - 0.5) > 1e-9)
-                    hybFail(model, "hexahedron edge", edge, 0.5);
+                if (fabs(edge - resolution) > 1e-9 * resolution)
+                    hybFail(model, "hexahedron edge", edge, resolution);
                 for (i = 0; i < 6; ++i)
                     faces[numFacesAll++] = hybFace(4, 0, n[quads[i][0]], n[quads[i][1]], n[quads[i][2]], n[quads[i][3]]);
                 hexVolume += v;
@@ -294,7 +296,7 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && strcmp(argv[1], "nomodule") == 0) {
         int faceIds[16], numFaces = 0, volumeId, code;
-        if (hybInit("Box", faceIds, &numFaces)) {
+        if (hybInit("Box", 0.5, faceIds, &numFaces)) {
             qorMeshFaces(numFaces, faceIds);
             volumeId = qorhostCModelVolumeId();
             code = qorMeshVolumes(1, &volumeId);
@@ -305,7 +307,10 @@ int main(int argc, char** argv)
         }
         return hybFailures == 0 ? 0 : 1;
     }
-    hybMeshAndCheck("Box", 1);
-    hybMeshAndCheck("Cylinder", 1);
+    hybMeshAndCheck("Box", 0.5, 1);
+    /* At 0.5 no cube of the cylinder is a cube away from its side: all
+     * tetrahedra.  At 0.25 its core is a staircase of cubes. */
+    hybMeshAndCheck("Cylinder", 0.5, 0);
+    hybMeshAndCheck("Cylinder", 0.25, 1);
     return hybFailures == 0 ? 0 : 1;
 }

@@ -209,13 +209,14 @@ TEST_F(VoxelRun, NoBodiesMeshNothingAndPass)
 
 TEST_F(VoxelRun, VoxelSizeDoublesWithinTheBackground)
 {
-    // Background 10, sizes 3 and 4: the voxel is 6, so a box of 12 has two
-    // root cells per axis that halve once for the bodies (cells of 3).
+    // Background 10, sizes 3 and 4: the voxel is 6, so a box of 24 has four
+    // root cells per axis; those at its skin halve once (cells of 3), the
+    // inner ones stay.
     qorhost::HostVoxelScene scene;
     scene.background = 10.0;
     const double lo[3] = {0.0, 0.0, 0.0};
-    scene.add(qorhost::makeBoxTessellation(lo, 12.0, 12.0, 12.0), 3.0).targetVfResolution = 1.0;
-    const double lo2[3] = {1.0, 1.0, 1.0};
+    scene.add(qorhost::makeBoxTessellation(lo, 24.0, 24.0, 24.0), 3.0).targetVfResolution = 1.0;
+    const double lo2[3] = {1.0, 1.0, 1.0};  // near a corner
     scene.add(qorhost::makeBoxTessellation(lo2, 2.0, 2.0, 2.0), 4.0).targetVfResolution = 1.0;
     ASSERT_EQ(run(scene), 0);
     double minEdge = 1e300, maxEdge = 0.0;

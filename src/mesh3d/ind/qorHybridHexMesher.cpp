@@ -268,21 +268,37 @@ void qorHybridHexMesher::sendEnvelopeInput(int mesher)
         return;
     }
     print("HHMM: Fetching envelope from QOR geometry (no BL envelope) for volume %d\n", volume->queryId());
-    std::vector<INode*> nodes(static_cast<size_t>(std::max(0, volume->queryNumNodes())), nullptr);
-    const int got = nodes.empty() ? 0 : volume->getNodes(nodes.data());
-    nodes.resize(static_cast<size_t>(std::max(0, std::min(got, static_cast<int>(nodes.size())))));
+    // The volume's nodes at this point: the distinct nodes of its faces'
+    // elements, in the order the faces list them.
+    const std::vector<IMeshFace*> faces = volume->getFaceVector();
+    std::vector<INode*> nodes;
+    std::set<INode*> seen;
+    std::vector<IElement*> elements;
+    for (IMeshFace* face : faces) {
+        if (face == nullptr)
+            continue;
+        elements.assign(static_cast<size_t>(std::max(0, face->queryNumElements())), nullptr);
+        const int count = elements.empty() ? 0 : face->getElements(elements.data());
+        for (int e = 0; e < count && e < static_cast<int>(elements.size()); ++e) {
+            IElement* element = elements[static_cast<size_t>(e)];
+            const int n = element != nullptr ? element->queryNumNodes() : 0;
+            if (n != 3 && n != 4)
+                continue;
+            INode* corner[4] = {};
+            element->queryNodes(corner);
+            for (int k = 0; k < n; ++k)
+                if (corner[k] != nullptr && seen.insert(corner[k]).second)
+                    nodes.push_back(corner[k]);
+        }
+    }
     print("HHMM:   Sending %d nodes as input...\n", static_cast<int>(nodes.size()));
     for (INode* node : nodes) {
-        if (node == nullptr)
-            continue;
         double p[3];
         node->queryCoordinates(p);
         instance->AddNode(node->queryId(), p[0], p[1], p[2]);
         nodeMap.emplace(node->queryId(), node);
     }
-    const std::vector<IMeshFace*> faces = volume->getFaceVector();
     print("HHMM:   Going through %d faces as input...\n", static_cast<int>(faces.size()));
-    std::vector<IElement*> elements;
     for (size_t f = 0; f < faces.size(); ++f) {
         IMeshFace* face = faces[f];
         if (face == nullptr)

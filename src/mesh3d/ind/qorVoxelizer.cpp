@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "CGeomFactory.h"
+#include "IVolume.h"
 #include "CaeUtils_Logging.h"
 #include "CaeUtils_Octree.h"
 #include "CaeUtils_Timer.h"
@@ -51,8 +52,11 @@ IVolume* findGeomVolume(int id)
 {
     if (id < 0)
         return nullptr;
+    // The factory makes a volume for any id the host answers; one without
+    // faces is not a volume of the host's model.
     CGeomFactory* factory = CGeomFactory::getInstance();
-    return factory != nullptr ? factory->createVolume(id) : nullptr;
+    IVolume* volume = factory != nullptr ? factory->createVolume(id) : nullptr;
+    return volume != nullptr && volume->queryNumFaces() > 0 ? volume : nullptr;
 }
 
 double elapsed(const TYX::CaeUtils::Timer& timer, double start)
