@@ -44,7 +44,8 @@ using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
 
 constexpr unsigned kRevision = 1;
 constexpr double kApexHeight = 0.3;
-constexpr long long kMaxCells = 1LL << 24;
+// Candidate cubes per component; beyond it no core is made (all tetrahedra).
+constexpr long long kMaxCells = 1LL << 22;
 
 struct Control {
     int shape = 0;  // 0 box, 1 cylinder, 2 sphere

@@ -187,6 +187,27 @@ TEST_F(VoxelRun, ConformalMeshSharesEveryInnerFace)
     }
 }
 
+TEST_F(VoxelRun, TheBoxKeepsItsVolumeAtScales1em6And1e6)
+{
+    for (const double scale : {1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        qorhost::HostVoxelScene scene;
+        scene.background = scale;
+        const double lo[3] = {3.0 * scale, -scale, 0.5 * scale};
+        qorhost::HostVoxelBody& box = scene.add(qorhost::makeBoxTessellation(lo, 2 * scale, 3 * scale, 4 * scale),
+                                                0.25 * scale);
+        box.targetVfResolution = 0.05 * scale;
+        scene.flags.makeConformal = true;
+        ASSERT_EQ(run(scene), 0);
+        EXPECT_TRUE(qorVoxelizer::getInstance()->lastRunAllPass());
+        double smallest = 0.0;
+        const std::map<int, double> volumes = voxBodyVolumes(m_zMesh, smallest);
+        ASSERT_EQ(volumes.count(0), 1u);
+        EXPECT_NEAR(volumes.at(0), 24.0 * scale * scale * scale, 1e-9 * 24.0 * scale * scale * scale);
+        EXPECT_GT(smallest, 0.0);
+    }
+}
+
 TEST_F(VoxelRun, NoBodiesMeshNothingAndPass)
 {
     qorhost::HostVoxelScene scene;

@@ -362,7 +362,7 @@ int qorVoxelizer::buildVoxelMesh(TYX::CaeQor::VoxelMesh* mesh)
         qorLogPrintf("ERROR: invalid voxel size or empty domain box\n");
         return 1;
     }
-    while (2.0 * h <= background + kTol * std::max(1.0, background))
+    while (2.0 * h <= background + kTol * background)
         h *= 2.0;
     if (n > 0) {
         qorLogPrintf("Element sizes after processing:\n");
