@@ -714,3 +714,237 @@ bool qorHybridHexMesher::GetDropMidNode(int index, INode*& first, INode*& second
     mid = entry.mid;
     return true;
 }
+
+// ---------------------------------------------------------------------------
+// Shell route
+
+void qorHybridHexMesher::SendShellVolumeMeshControls(IHHMMMesher* instance,
+                                                     const std::list<TYX::CaeQor::qorBoundingVolumeData>& controls)
+{
+    sendControls(instance, std::vector<TYX::CaeQor::qorBoundingVolumeData>(controls.begin(), controls.end()));
+}
+
+void qorHybridHexMesher::MeshSolidFromShellEnvelope(int numNodes, int numTriangles, const double* coordinates,
+                                                    const int* triangles,
+                                                    const std::list<TYX::CaeQor::qorBoundingVolumeData>& controls,
+                                                    bool allComponents)
+{
+    print("HHMM: Sending solid from shell envelope to hybrid mesher\n");
+    deleteInstances();
+    m_zInteriorNodes.clear();
+    if (m_pzFactory == nullptr)
+        LoadHHMMLibrary();
+    if (m_pzFactory == nullptr) {
+        print("HHMM: Could not load library. Hybrid hex mesh will not be generated\n");
+        return;
+    }
+    IHHMMMesher* instance = m_pzFactory->createObject();
+    if (instance == nullptr) {
+        print("HHMM: Library loaded properly, but could not obtain hybrid mesher instance. Hybrid mesh will not be "
+              "generated\n");
+        return;
+    }
+    print("HHMM: Library loaded successfully; instance has revision number %d\n",
+          static_cast<int>(instance->GetRevision()));
+    print("HHMM: Activating pyramid creation...\n");
+    m_zInstances.push_back(instance);
+    m_zMesherIndex.emplace(nullptr, 0);
+    m_zVolumes.push_back(nullptr);
+    m_zLinearHexas.emplace_back();
+    print("HHMM:   Sending %d nodes as input...\n", numNodes);
+    for (int i = 0; i < numNodes; ++i)
+        instance->AddNode(i, coordinates[3 * static_cast<size_t>(i)], coordinates[3 * static_cast<size_t>(i) + 1],
+                          coordinates[3 * static_cast<size_t>(i) + 2]);
+    print("HHMM:   Sending %d tris as input...\n", numTriangles);
+    for (int t = 0; t < numTriangles; ++t)
+        instance->AddTriangle(0, triangles[3 * static_cast<size_t>(t)], triangles[3 * static_cast<size_t>(t) + 1],
+                              triangles[3 * static_cast<size_t>(t) + 2]);
+    SendOptions(0, allComponents);
+    SendShellVolumeMeshControls(instance, controls);
+    print("HHMM:   Launching hybrid meshing operation...\n");
+    instance->Run();
+    FillInteriorNodeVectors();
+    print("HHMM:   Hex mesher created a total of %d hexahedral cells (%d total nodes)\n",
+          static_cast<int>(instance->GetNumHexas(0)), static_cast<int>(instance->GetNumNodes(0)));
+    print("HHMM:   Hex mesher created %d envelopes\n", static_cast<int>(instance->GetNumEnvelopes(0)));
+}
+
+void qorHybridHexMesher::FillInteriorNodeVectors()
+{
+    m_zInteriorNodes.clear();
+    IHHMMMesher* instance = firstInstance();
+    if (instance == nullptr)
+        return;
+    const int64_t nComponents = instance->GetNumComponents();
+    for (int64_t j = 0; j < nComponents; ++j) {
+        std::map<int64_t, int> position;
+        const int64_t nNodes = instance->GetNumNodes(j);
+        for (int64_t k = 0; k < nNodes; ++k) {
+            int64_t number = -1;
+            double x = 0, y = 0, z = 0;
+            instance->GetNode(j, k, number, x, y, z);
+            position.emplace(number, static_cast<int>(k));
+        }
+        std::set<int64_t> onEnvelope;
+        for (int64_t e = 0; e < instance->GetNumEnvelopes(j); ++e) {
+            int64_t n = 0, f = 0;
+            instance->GetHexEnvelopeSizes(j, e, n, f);
+            for (int64_t k = 0; k < n; ++k) {
+                int64_t number = -1;
+                double x = 0, y = 0, z = 0;
+                instance->GetHexEnvelopeNode(j, e, k, number, x, y, z);
+                onEnvelope.insert(number);
+            }
+        }
+        std::set<int> interior;
+        for (int64_t h = 0; h < instance->GetNumHexas(j); ++h) {
+            int64_t numbers[8] = {};
+            instance->GetHexa(j, h, numbers);
+            for (const int64_t number : numbers) {
+                if (onEnvelope.count(number) != 0)
+                    continue;
+                const auto found = position.find(number);
+                if (found == position.end())
+                    throw std::logic_error(
+                        "qorHybridHexMesher::FillInteriorNodeVectors(): could not find hexahedral node!");
+                interior.insert(found->second);
+            }
+        }
+        m_zInteriorNodes.emplace_back(interior.begin(), interior.end());
+    }
+}
+
+void qorHybridHexMesher::GetTetMeshEnvelopeFromShell(int component, int envelope, std::vector<int64_t>& numbers,
+                                                     std::vector<double>& coordinates, std::vector<int>& triangles,
+                                                     int& hexSideCount)
+{
+    coordinates.clear();
+    triangles.clear();
+    IHHMMMesher* instance = instanceFor(nullptr, false);
+    if (instance == nullptr || envelope < 0 || envelope >= instance->GetNumEnvelopes(component))
+        throw std::logic_error("qorHybridHexMesher::GetTetMeshEnvelope(): envelope index out of range");
+    int64_t nInput = 0, fInput = 0, nHex = 0, fHex = 0;
+    instance->GetInputEnvelopeSizes(component, envelope, nInput, fInput);
+    instance->GetHexEnvelopeSizes(component, envelope, nHex, fHex);
+    hexSideCount = static_cast<int>(nHex);
+    std::map<int64_t, int> local;
+    auto addNode = [&](int64_t number, double x, double y, double z) {
+        coordinates.insert(coordinates.end(), {x, y, z});
+        local.emplace(number, static_cast<int>(numbers.size()));
+        numbers.push_back(number);
+    };
+    for (int64_t i = 0; i < nHex; ++i) {
+        int64_t number = -1;
+        double x = 0, y = 0, z = 0;
+        instance->GetHexEnvelopeNode(component, envelope, i, number, x, y, z);
+        addNode(number, x, y, z);
+    }
+    for (int64_t i = 0; i < nInput; ++i) {
+        int64_t number = -1;
+        double x = 0, y = 0, z = 0;
+        instance->GetInputEnvelopeNode(component, envelope, i, number, x, y, z);
+        addNode(number, x, y, z);
+    }
+    auto addFace = [&](int64_t corners, const int64_t* corner) {
+        if (corners != 3)
+            throw std::logic_error("qorHybridHexMesher::GetTetMeshEnvelopeFromShell(): should only get tri faces!");
+        for (int k = 0; k < 3; ++k) {
+            const auto found = local.find(corner[k]);
+            if (found == local.end())
+                throw std::logic_error("qorHybridHexMesher::GetTetMeshEnvelope(): invalid nodeID");
+            triangles.push_back(found->second);
+        }
+    };
+    for (int64_t f = 0; f < fHex; ++f) {
+        int64_t corners = 0, corner[4] = {};
+        instance->GetHexEnvelopeFace(component, envelope, f, corners, corner);
+        addFace(corners, corner);
+    }
+    for (int64_t f = 0; f < fInput; ++f) {
+        int64_t corners = 0, corner[4] = {};
+        instance->GetInputEnvelopeFace(component, envelope, f, corners, corner);
+        addFace(corners, corner);
+    }
+    print("HHMM: Tet mesh envelope has %d nodes and %d connectivity items\n",
+          static_cast<int>(coordinates.size() / 3), static_cast<int>(triangles.size() / 3));
+}
+
+void qorHybridHexMesher::GetHexMeshEnvNodeByIndex(int component, int envelope, int index, int64_t& number)
+{
+    IHHMMMesher* instance = firstInstance();
+    if (instance == nullptr)
+        return;
+    if (envelope < 0 || envelope >= instance->GetNumEnvelopes(component))
+        throw std::logic_error("qorHybridHexMesher::GetHexMeshEnvNodeByIndex(): incorrect envelope index");
+    double x = 0, y = 0, z = 0;
+    instance->GetHexEnvelopeNode(component, envelope, index, number, x, y, z);
+}
+
+void qorHybridHexMesher::GetExtraInteriorNodeFromShell(int component, int k, int64_t& number, double coordinates[3])
+{
+    IHHMMMesher* instance = firstInstance();
+    if (instance == nullptr)
+        throw std::logic_error("qorHybridHexMesher::GetExtraInteriorNodeFromShell(): missing hybrid mesher instance!");
+    if (component < 0 || static_cast<size_t>(component) >= m_zInteriorNodes.size())
+        throw std::logic_error(
+            "qorHybridHexMesher::GetExtraInteriorNodeFromShell(): componentIndex out of range!");
+    const std::vector<int>& list = m_zInteriorNodes[static_cast<size_t>(component)];
+    if (k < 0 || static_cast<size_t>(k) >= list.size())
+        throw std::logic_error("qorHybridHexMesher::GetExtraInteriorNodeFromShell(): nodeIndex out of range!");
+    instance->GetNode(component, list[static_cast<size_t>(k)], number, coordinates[0], coordinates[1],
+                      coordinates[2]);
+}
+
+void qorHybridHexMesher::GetHexaFromShell(int component, int index, int64_t numbers[8])
+{
+    IHHMMMesher* instance = firstInstance();
+    if (instance == nullptr)
+        throw std::logic_error("qorHybridHexMesher::GetHexaFromShell(): missing hybrid mesher instance!");
+    if (index < 0 || index >= instance->GetNumHexas(component))
+        throw std::logic_error("qorHybridHexMesher::GetHexaFromShell(): hexaIndex out of range!");
+    instance->GetHexa(component, index, numbers);
+}
+
+void qorHybridHexMesher::GetPyraFromShell(int component, int index, int64_t numbers[5])
+{
+    IHHMMMesher* instance = firstInstance();
+    if (instance == nullptr)
+        throw std::logic_error("qorHybridHexMesher::GetPyraFromShell(): missing hybrid mesher instance!");
+    if (index < 0 || index >= instance->GetNumPyramids(component))
+        throw std::logic_error("qorHybridHexMesher::GetPyraFromShell(): pyraIndex out of range!");
+    instance->GetPyramid(component, index, numbers);
+}
+
+int qorHybridHexMesher::GetNumberOfInternalHexaNodesFromShell(int component)
+{
+    if (component < 0 || static_cast<size_t>(component) >= m_zInteriorNodes.size())
+        throw std::logic_error(
+            "qorHybridHexMesher::GetNumberOfInternalHexaNodesFromShell(): componentIndex out of range!");
+    return static_cast<int>(m_zInteriorNodes[static_cast<size_t>(component)].size());
+}
+
+int qorHybridHexMesher::GetNumComponentsFromShell()
+{
+    IHHMMMesher* instance = instanceFor(nullptr, false);
+    return instance != nullptr ? static_cast<int>(instance->GetNumComponents()) : 0;
+}
+
+int qorHybridHexMesher::GetNumNodesFromShell(int component)
+{
+    return firstInstance() != nullptr ? static_cast<int>(firstInstance()->GetNumNodes(component)) : 0;
+}
+
+int qorHybridHexMesher::GetNumHexasFromShell(int component)
+{
+    return firstInstance() != nullptr ? static_cast<int>(firstInstance()->GetNumHexas(component)) : 0;
+}
+
+int qorHybridHexMesher::GetNumAdditionalNodesFromShell(int component)
+{
+    return firstInstance() != nullptr ? static_cast<int>(firstInstance()->GetNumAdditionalNodes(component)) : 0;
+}
+
+int qorHybridHexMesher::GetNumPyrasFromShell(int component)
+{
+    return firstInstance() != nullptr ? static_cast<int>(firstInstance()->GetNumPyramids(component)) : 0;
+}

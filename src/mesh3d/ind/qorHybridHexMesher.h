@@ -105,6 +105,26 @@ public:
     void LoadHHMMLibrary();
     // 256 after the module's folder could not be found, else 0.
     int queryWarningCode() const { return m_iWarningCode; }
+
+    // ---- the shell route: one instance over a whole shell (node numbers
+    // are positions 0 to n-1; the null volume stands at mesher index 0)
+    void MeshSolidFromShellEnvelope(int numNodes, int numTriangles, const double* coordinates, const int* triangles,
+                                    const std::list<TYX::CaeQor::qorBoundingVolumeData>& controls,
+                                    bool allComponents);
+    void FillInteriorNodeVectors();
+    void GetTetMeshEnvelopeFromShell(int component, int envelope, std::vector<int64_t>& numbers,
+                                     std::vector<double>& coordinates, std::vector<int>& triangles,
+                                     int& hexSideCount);
+    void GetHexMeshEnvNodeByIndex(int component, int envelope, int index, int64_t& number);
+    void GetExtraInteriorNodeFromShell(int component, int k, int64_t& number, double coordinates[3]);
+    void GetHexaFromShell(int component, int index, int64_t numbers[8]);
+    void GetPyraFromShell(int component, int index, int64_t numbers[5]);
+    int GetNumberOfInternalHexaNodesFromShell(int component);
+    int GetNumComponentsFromShell();
+    int GetNumNodesFromShell(int component);
+    int GetNumHexasFromShell(int component);
+    int GetNumAdditionalNodesFromShell(int component);
+    int GetNumPyrasFromShell(int component);
     DynamicClassFactory* queryFactory() const { return m_pzFactory; }
 
     int GetNumEnvelopes(IMeshVolume* volume, int component);
@@ -124,6 +144,9 @@ private:
     void SendVolumeMeshControls(int mesher);
     void sendControls(IHHMMMesher* instance, const std::vector<TYX::CaeQor::qorBoundingVolumeData>& controls);
     void SendOptions(int mesher, bool allComponents);
+    void SendShellVolumeMeshControls(IHHMMMesher* instance,
+                                     const std::list<TYX::CaeQor::qorBoundingVolumeData>& controls);
+    IHHMMMesher* firstInstance() const { return m_zInstances.empty() ? nullptr : m_zInstances.front(); }
     void sendEnvelopeInput(int mesher);
     void createDropMidNodes(int mesher);
     void deleteInstances();
@@ -150,6 +173,7 @@ private:
     DynamicClassFactory* m_pzFactory = nullptr;
     std::vector<IHHMMMesher*> m_zInstances;
     std::vector<std::map<int64_t, INode*>> m_zNodeMaps;
+    std::vector<std::vector<int>> m_zInteriorNodes;
     int m_iWarningCode = 0;
     bool m_bHybridOn = false;
 };
