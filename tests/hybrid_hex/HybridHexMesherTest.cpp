@@ -165,6 +165,35 @@ TEST_F(HybridHexRequest, AFineControlTakesCubesOut)
     }
 }
 
+// Second order with the host's hexa order 1: the hexahedra stay linear,
+// the pyramids and tetrahedra around them get mid-nodes.
+TEST_F(HybridHexRequest, SecondOrderKeepsTheHexahedraLinear)
+{
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 3;
+    options.mesherOption = 5;
+    options.optionFlags = 0x2;
+    options.defaultFaceSize = 0.5;
+    options.faceElementOrder = 2;
+    options.install(host);
+    host.meshVolume.on_queryElementOrder = [](int) { return 2; };
+    ASSERT_EQ(request(), 0);
+    std::vector<IElement*> elements(static_cast<size_t>(box()->queryNumElements()));
+    box()->getElements(elements.data());
+    int hexas = 0, pyramids = 0, tets = 0, other = 0;
+    for (IElement* e : elements) {
+        const int n = e->queryNumNodes();
+        hexas += n == 8;
+        pyramids += n == 13;
+        tets += n == 10;
+        other += n != 8 && n != 13 && n != 10;
+    }
+    EXPECT_EQ(hexas, 48);
+    EXPECT_EQ(pyramids, 88);
+    EXPECT_GT(tets, 0);
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(HybridHexRequest, ResolutionWithoutRoomGivesTetrahedraOnly)
 {
     host.hybridMesher.on_queryResolution = [] { return 0.0; };
