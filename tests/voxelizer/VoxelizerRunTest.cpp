@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CaeUtils_ElemMath.h"
+#include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceVoxelBodies.h"
 #include "qor/qor.h"
@@ -206,6 +207,24 @@ TEST_F(VoxelRun, TheBoxKeepsItsVolumeAtScales1em6And1e6)
         EXPECT_NEAR(volumes.at(0), 24.0 * scale * scale * scale, 1e-9 * 24.0 * scale * scale * scale);
         EXPECT_GT(smallest, 0.0);
     }
+}
+
+// A body given as a geometry volume: its faces' facets make its surface.
+TEST_F(VoxelRun, AGeometryVolumeBodyIsTessellatedFromItsFaces)
+{
+    const qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::boxVolume();
+    model.install(m_zHost);
+    qorhost::HostVoxelScene scene;
+    qorhost::HostVoxelBody& body = scene.add(TYX::CaeQor::Tessellation(), 0.25);
+    body.volumeId = model.volumes().front().id;
+    body.hasTessellation = false;
+    ASSERT_EQ(run(scene), 0);
+    EXPECT_TRUE(qorVoxelizer::getInstance()->lastRunAllExact());
+    EXPECT_TRUE(qorVoxelizer::getInstance()->lastRunAllPass());
+    double smallest = 0.0;
+    const std::map<int, double> volumes = voxBodyVolumes(m_zMesh, smallest);
+    ASSERT_EQ(volumes.count(0), 1u);
+    EXPECT_NEAR(volumes.at(0), 24.0, 1e-9);
 }
 
 TEST_F(VoxelRun, NoBodiesMeshNothingAndPass)
