@@ -161,7 +161,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
     };
     for (const Op& zOp : kOps) {
@@ -279,8 +278,9 @@ TEST_F(DriverFrames, VoxelizeWithoutSupportReturns1AndKeepsMember18)
     EXPECT_EQ(m_pzDriver->Voxelize(nullptr, nullptr), 1);
     EXPECT_EQ(m_zServices.pzVoxelizerSupport, pzBefore);
 
+    // Without a mesh to fill the run fails.
     qorhost::HostVoxelizerSupport zOther;
-    EXPECT_EQ(m_pzDriver->Voxelize(&zOther, nullptr), 3);
+    EXPECT_EQ(m_pzDriver->Voxelize(&zOther, nullptr), 1);
     EXPECT_EQ(m_zServices.pzVoxelizerSupport, &zOther);
 }
 

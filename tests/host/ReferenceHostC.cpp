@@ -171,6 +171,18 @@ extern "C" const char* qorhostCReportText(int index)
 
 extern "C" void qorhostCRelease(void) { g_installed.reset(); }
 
+extern "C" int qorhostCSetHybridMeshing(int on, int distance, double resolution, int hexaOrder)
+{
+    if (!g_installed)
+        return -1;
+    qorhost::HostHybridMesherSupport& hybrid = g_installed->host.hybridMesher;
+    hybrid.on_isHybridMeshingOn = [on]() { return on != 0; };
+    hybrid.on_queryDistance = [distance]() { return distance; };
+    hybrid.on_queryResolution = [resolution]() { return resolution; };
+    hybrid.on_queryHexaOrder = [hexaOrder]() { return hexaOrder; };
+    return 0;
+}
+
 extern "C" int qorhostCModelFaceIds(int* faceIds, int capacity)
 {
     if (!g_installed)

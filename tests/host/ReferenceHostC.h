@@ -128,6 +128,11 @@ QOR_MeshingFromFacetsSupport* qorhostCMeshingFromFacetsSupport(int useFacetsAsMe
 int qorhostCModelVolumeId(void);
 /* Releases the installed model. */
 void qorhostCRelease(void);
+/* Hybrid hex meshing of the installed model: the hybrid support's switch
+ * (non-zero: on), distance, resolution and hexa order (1: hexahedra stay
+ * linear in a quadratic mesh).  Call after qorhostCInstallModel and before
+ * qorInit; -1 without a model. */
+int qorhostCSetHybridMeshing(int on, int distance, double resolution, int hexaOrder);
 
 #ifdef __cplusplus
 }
