@@ -1,0 +1,204 @@
+// The mapped-meshing entry of the adaptor: faces loaded, their edges
+// prepared and meshed, then every face mapped by the map surface mesher.
+#include <algorithm>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CFemFactory.h"
+#include "CMeshDataQuery.h"
+#include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
+#include "IMeshFace.h"
+#include "IqorSurfaceMesher.h"
+#include "TimerFactory.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
+#include "qorRunReports.h"
+#include "qorRunState.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr const char* kMapText = "mesh3d/qorSurfaceMesherAdaptor::mapMeshFaces";
+constexpr const char* kMapStepText = "mesh3d/qorSurfaceMesherAdaptor::MapMeshFaces";
+constexpr int kAbort = 27;
+constexpr int kLinearMesh = 26;
+constexpr int kNoMemory = 28;
+constexpr int kMapMesher = 6;
+constexpr int kMappedGenerator = 3;
+constexpr int kLoadingTimer = 3;
+constexpr int kMeshingTimer = 4;
+
+qorTimerRecord* g_pzMapTimer = nullptr;
+qorTimerRecord* g_pzMapStepTimer = nullptr;
+
+void stopTimer(qorProgressMonitor* monitor, int timer)
+{
+    if (monitor != nullptr) {
+        monitor->stopTimer(timer);
+        monitor->setCurrentTask(0);
+    }
+}
+
+void startTimer(qorProgressMonitor* monitor, int timer)
+{
+    if (monitor != nullptr) {
+        monitor->startTimer(timer);
+        monitor->setCurrentTask(timer);
+    }
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    int result = 0;
+    qorDebugTimerStart(&g_pzMapStepTimer, kMapStepText);
+    try {
+        qorOptionCache::resetSuperEdgeSweepOption();
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        IqorSurfaceMesher* mapper = tools != nullptr ? tools->getSurfaceMesher(kMapMesher) : nullptr;
+        result = snapShortFrozenEdgeVertexNodes(count, faces);
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        if (mapper == nullptr)
+            throw kNoMemory;
+        result = mapper->mesh(count, faces);
+        if (generateMidNodes) {
+            const int code = generateFaceMidNodes(count, faces);
+            if (code != 0 && code != kLinearMesh)
+                throw code;
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kMapStepText, code, 0, 1);
+        result = code;
+    } catch (const TYX::CaeQor::Error&) {
+        qorDebugTimerStop(g_pzMapStepTimer);
+        throw;
+    } catch (...) {
+    }
+    qorDebugTimerStop(g_pzMapStepTimer);
+    return result;
+}
+
+int mapMeshFaces(int count, int* faceIds)
+{
+    const int shape = qorOptionCache::getElementShape();
+    CMeshDataQuery::getInstance();
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools != nullptr) {
+        const int mode = tools->getMeshingMode();
+        if (mode == 3 || mode == 6 || mode == 7)
+            qorRunState::setMapMeshAttempt(1);
+        tools->setMeshingMode(shape == 3 ? 7 : 6);
+    }
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->reset();
+    qorDebugTimerStart(&g_pzMapTimer, kMapText);
+    qorLogStart(1);
+    qorOptionCache::writeOptionReport();
+
+    int result = 0;
+    std::vector<IMeshFace*> taken;
+    try {
+        if (count > 0 && faceIds != nullptr)
+            taken.reserve(static_cast<size_t>(count));
+        if (monitor != nullptr)
+            monitor->setFaceCount(count);
+        startTimer(monitor, kLoadingTimer);
+
+        int skipped = 0;
+        for (int j = 0; j < count && faceIds != nullptr; ++j) {
+            CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+            if (factory == nullptr)
+                break;
+            IMeshFace* face = factory->getMeshSurface(faceIds[j], 0, 0);
+            if (face == nullptr)
+                continue;
+            if (face->isMeshed()) {
+                if (face->queryElementOrder() == 2)
+                    taken.push_back(face);
+                else
+                    ++skipped;
+                continue;
+            }
+            if (std::find(taken.begin(), taken.end(), face) != taken.end())
+                continue;
+            taken.push_back(face);
+            if (monitor != nullptr)
+                monitor->reportLoadingFaces(count, j, face);
+            face->setSizeScale(1.0);
+            face->set2DMesherType(kMappedGenerator);
+            if (j % 5 == 0 && qorDebugIsAbortRequested())
+                throw TYX::CaeQor::Error(kAbort);
+        }
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        stopTimer(monitor, kLoadingTimer);
+        startTimer(monitor, kMeshingTimer);
+
+        if (taken.empty()) {
+            if (skipped == 0)
+                throw kNoMemory;
+        } else {
+            CUtilMeshFace::qorFlattening(taken);
+            const int n = static_cast<int>(taken.size());
+            IMeshFace** faces = taken.data();
+            std::vector<IMeshFace*> sources;
+            std::vector<IMeshEdge*> asleep;
+            collectFaceDependencies(n, faces, sources, asleep);
+            (void)meshEdgesOfFaces(n, faces);
+            (void)processAsleepMatchEdges(n, faces, sources, asleep);
+            if (!sources.empty() && !asleep.empty())
+                qorRunState::setMultiblockState(-1);
+
+            int code = MapMeshFaces(n, faces, false);
+            if (code != 0)
+                throw code;
+            code = generateFaceMidNodes(n, faces);
+            if (code != 0 && code != kLinearMesh)
+                throw code;
+            removeOrphanNodes(n, faces);
+            if (CFeWorkSpace::hasInstance())
+                CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+            // No face is handed back over a broken mesh.
+            code = failFacesOverUnmeshedEdges(n, faces);
+            if (code == 0)
+                code = checkFaceMeshes(n, faces);
+            if (code != 0)
+                throw code;
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kMapText, code, 0, 1);
+        result = code;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort) {
+            stopTimer(monitor, kMeshingTimer);
+            qorDebugTimerStop(g_pzMapTimer);
+        }
+        throw;
+    } catch (...) {
+    }
+    stopTimer(monitor, kMeshingTimer);
+    qorDebugTimerStop(g_pzMapTimer);
+    qorPrintPerformanceSummary();
+    if (result != 0)
+        return result;
+    int failed = 0;
+    for (IMeshFace* face : taken)
+        if (face != nullptr && !face->isMeshed())
+            ++failed;
+    return failed > 0 && failed == static_cast<int>(taken.size()) ? -failed : 0;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
