@@ -129,8 +129,9 @@ protected:
         EXPECT_EQ(r.nodes, (m + 1) * (n + 1)) << "face " << faceId;
         EXPECT_EQ(r.badInnerNodes, 0) << "face " << faceId;
         EXPECT_EQ(r.openEdges, 2 * (m + n)) << "face " << faceId;
-        if (area > 0.0)
+        if (area > 0.0) {
             EXPECT_NEAR(r.area, area, areaTolerance * area) << "face " << faceId;
+        }
         EXPECT_EQ(qorWasFaceMappedMeshed(faceId), 1) << "face " << faceId;
     }
 
