@@ -153,8 +153,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
-        {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
         {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
@@ -175,6 +173,13 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The mapped and dependent-face entries are built: no face to map is
+    // 28, a dependent face without a record 1.
+    int iCode = -1;
+    ASSERT_NO_THROW(iCode = d->mapMeshFaces(1, aiIds));
+    EXPECT_EQ(iCode, 28);
+    ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));
+    EXPECT_EQ(iCode, 1);
     // The remesher loads its toolkit first: without one it answers 282.
     qorhost::ScriptedPxbLibraryLoader zFailingLoader;
     zFailingLoader.loadResult = 1;

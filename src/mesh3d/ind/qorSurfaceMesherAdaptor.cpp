@@ -5,11 +5,6 @@
 
 namespace qorSurfaceMesherAdaptor {
 
-int meshDependentFace(QOR_TzFaceDependency*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int adaptiveRemesh(int, int*, int)
 {
     QOR_NOT_YET_BUILT();

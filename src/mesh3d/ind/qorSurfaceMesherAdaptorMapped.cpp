@@ -1,6 +1,10 @@
-// The mapped-meshing entry of the adaptor: faces loaded, their edges
-// prepared and meshed, then every face mapped by the map surface mesher.
+// The mapped-meshing entry of the adaptor (faces loaded, their edges
+// prepared and meshed, then every face mapped by the map surface mesher) and
+// the dependent-face entry (a meshed source face's mesh copied onto its
+// target).
 #include <algorithm>
+#include <exception>
+#include <stdexcept>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -19,6 +23,7 @@
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorRunState.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
@@ -199,6 +204,110 @@ int mapMeshFaces(int count, int* faceIds)
         if (face != nullptr && !face->isMeshed())
             ++failed;
     return failed > 0 && failed == static_cast<int>(taken.size()) ? -failed : 0;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
+
+// ---- the dependent-face entry
+
+namespace {
+
+constexpr const char* kDependentText = "mesh3d/qorSurfaceMesherAdaptor::meshDependentFace";
+constexpr int kSourceNotMeshed = 268;
+qorTimerRecord* g_pzDependentTimer = nullptr;
+
+// The dependent-face mesher holds the record only while the request runs:
+// a record left set makes later requests read as dependent.
+struct DependencyRecordScope {
+    ~DependencyRecordScope()
+    {
+        if (qorSurfaceDependencyMesher::hasInstance())
+            qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+    }
+};
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int meshDependentFace(QOR_TzFaceDependency* dependency)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->reset();
+    qorDebugTimerStart(&g_pzDependentTimer, kDependentText);
+    qorLogStart(1);
+    qorOptionCache::writeOptionReport();
+    startTimer(monitor, kLoadingTimer);
+
+    DependencyRecordScope scope;
+    int result = 0;
+    IMeshFace* source = nullptr;
+    IMeshFace* target = nullptr;
+    try {
+        CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+        if (dependency != nullptr && factory != nullptr) {
+            source = factory->getMeshSurface(dependency->iMasterFaceId, 0, 0);
+            target = factory->getMeshSurface(dependency->iTargetFaceId, 0, 0);
+        }
+        // The target is loaded and flattened as a face request prepares it.
+        if (target != nullptr && source != target && !target->isMeshed() && target->getSpaceStrategy() == nullptr) {
+            target->load();
+            std::vector<IMeshFace*> flatten{target};
+            CUtilMeshFace::qorFlattening(flatten);
+        }
+        qorSurfaceDependencyMesher* mesher =
+            tools != nullptr && dependency != nullptr ? tools->getSurfaceDependencyMesher(dependency) : nullptr;
+        if (source == nullptr || target == nullptr || mesher == nullptr || source == target)
+            throw 1;
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        stopTimer(monitor, kLoadingTimer);
+        startTimer(monitor, kMeshingTimer);
+
+        if (source->isMeshed()) {
+            result = mesher->buildSourceTargetMaps();
+            if (result == 0) {
+                const int code = generateFaceMidNodes(1, &target);
+                if (code != 0 && code != kLinearMesh)
+                    throw code;
+            }
+            if (CFeWorkSpace::hasInstance())
+                CFeWorkSpace::getInstance()->removeOrphanNodes();
+            if (result == 0)
+                result = checkFaceMeshes(1, &target);
+            if (result != 0)
+                REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
+        } else {
+            result = kSourceNotMeshed;
+            REPORT_FATAL_ERROR(kDependentText, result, source->queryAppId(), 1);
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kDependentText, code, 0, 1);
+        result = code;
+    } catch (const std::logic_error& error) {
+        qorLogPrintf(" %s : logic_error - %s\n", "meshDependentFace", error.what());
+        if (result == 0)
+            result = 1;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort) {
+            stopTimer(monitor, kMeshingTimer);
+            qorDebugTimerStop(g_pzDependentTimer);
+        }
+        throw;
+    } catch (const std::exception& error) {
+        qorLogPrintf(" %s : Exception thrown - %s\n", "meshDependentFace", error.what());
+        if (result == 0)
+            result = 1;
+    } catch (...) {
+        if (result == 0)
+            result = 1;
+    }
+    stopTimer(monitor, kMeshingTimer);
+    qorDebugTimerStop(g_pzDependentTimer);
+    qorPrintPerformanceSummary();
+    return result;
 }
 
 }  // namespace qorSurfaceMesherAdaptor
