@@ -17,7 +17,8 @@
  * debug table cannot carry that answer); cap=<f> (the maximum element size
  * on at f h: the size checks take min(h, f h), and no element edge may be
  * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option);
- * attempt=<0 or 1> (the host's attempt-mapping answer); entry=map (the
+ * attempt=<0 or 1> (the host's attempt-mapping answer); fillet=1 (the face
+ * answers that it is a fillet); entry=map (the
  * faces go through qorMapMeshFaces instead of qorMeshFaces); mapped=1 (the
  * mesh must be a mapped grid: one loop of four edges whose opposite edges
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
@@ -65,9 +66,10 @@ struct Settings {
     int attempt;       /* the host's attempt-mapping answer; -1: its default */
     int mapEntry;      /* 1: qorMapMeshFaces */
     int mapped;        /* 1: the mesh must be a mapped grid */
+    int fillet;        /* 1: the face is a fillet */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -232,6 +234,8 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetSizeControlOption(settings.sizeControl);
     if (settings.attempt >= 0)
         qorhostCSetAttemptMapping(settings.attempt);
+    if (settings.fillet)
+        qorhostCSetFillet(faceId, 1);
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -551,6 +555,8 @@ static int readSetting(const char* text)
         settings.mapEntry = strcmp(value, "map") == 0;
     else if (strncmp(text, "mapped=", 7) == 0)
         settings.mapped = atoi(value);
+    else if (strncmp(text, "fillet=", 7) == 0)
+        settings.fillet = atoi(value);
     else
         return 0;
     return 1;

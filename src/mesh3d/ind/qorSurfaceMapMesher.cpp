@@ -1,9 +1,11 @@
 #include "qorSurfaceMapMesher.h"
 
 #include <new>
+#include <vector>
 
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
+#include "qorMultiblockDecomposition.h"
 #include "qorOptionCache.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
@@ -115,6 +117,20 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
         QOR_NOT_YET_BUILT();
     int result = 0;
     try {
+        // Under the map-mesh multiblock option the one-loop faces are first
+        // cut into blocks, each of them map meshed.
+        if (qorOptionCache::getMapMeshMultiblockOption() == 1) {
+            qorRunState::setMultiblockState(0);
+            std::vector<IMeshFace*> oneLoop;
+            for (int i = 0; i < count; ++i)
+                if (faces[i] != nullptr && faces[i]->queryNumLoops() == 1)
+                    oneLoop.push_back(faces[i]);
+            if (!oneLoop.empty()) {
+                const int code = qorMultiblockDecomposeMappedFaces(static_cast<int>(oneLoop.size()), oneLoop.data());
+                if (code != 0)
+                    throw code;
+            }
+        }
         result = meshMappedFaces(count, faces);
     } catch (const TYX::CaeQor::Error&) {
         throw;
