@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -221,14 +222,48 @@ TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), -1);
 }
 
-TEST_F(MapMeshFaces, NoFaceOfTheRequestGivesTwentyEight)
+TEST_F(MapMeshFaces, NoFaceOfTheRequestGivesTwentyEightAndAnUnknownOneNineteen)
 {
     use(qorhost::ReferenceGeometry::unitSquare());
     ASSERT_EQ(start(m_zGeometry, 0.25), 0);
     int unknown = 999999;
-    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &unknown), 28);
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(0, nullptr), 28);
     EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(-3, &unknown), 28);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &unknown), 19);
+    // The known face is mapped all the same; the request answers the id
+    // left out.
+    int ids[3] = {unknown, m_zGeometry.faces().front().id, m_zGeometry.faces().front().id};
+    EXPECT_EQ(qorMapMeshFaces(3, ids), 19);
+    expectMappedGrid(ids[1], 1.0, 1e-9);
+    const MappedGridReading r = read(ids[1]);
+    EXPECT_EQ(r.elements, 16);
+}
+
+TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
+{
+    struct Case {
+        double size;
+        int code;
+    };
+    // The host answers a size of no length, a negative or endless one, not
+    // a number, or one asking for a grid of 10^12 elements.
+    for (const Case c : {Case{0.0, 111}, Case{-1.0, 111}, Case{std::nan(""), 111},
+                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 1}}) {
+        SCOPED_TRACE(c.size);
+        use(qorhost::ReferenceGeometry::unitSquare());
+        ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+        const double answer = c.size;
+        m_pzRun->host().meshFace.on_queryElementSize = [answer](int, double* size) {
+            if (size != nullptr)
+                *size = answer;
+            return 0;
+        };
+        int face = m_zGeometry.faces().front().id;
+        EXPECT_EQ(qorMapMeshFaces(1, &face), c.code);
+        EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        qorEnd();
+        m_bStarted = false;
+    }
 }
 
 TEST_F(MapMeshFaces, TheBoxWallsShareTheirCountsThroughTheirCommonEdges)

@@ -32,6 +32,8 @@ constexpr int kAssignmentFailed = 5;
 constexpr int kNotFreeMap = 6;
 constexpr int kIntervalAssignmentContext = 1;
 constexpr double kZeroLength = 1.1920928955078125e-7;
+// Most elements of one face's grid.
+constexpr double kMostGridElements = 1e8;
 
 // Meshed edges (the curve mesher marks them loaded) and frozen ones keep
 // their counts.
@@ -377,14 +379,27 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             wanted[clan] = std::max(wanted[clan], n);
         }
 
+        // A face whose grid would be beyond what one face can hold writes
+        // no count.
+        const auto clanTotal = [&](int clan) {
+            auto found = fixed.find(clan);
+            return found != fixed.end() ? found->second : wanted[clan];
+        };
+        for (size_t f = 0; f < sided.size(); ++f) {
+            const int a = clans.find(static_cast<int>(4 * f)), b = clans.find(static_cast<int>(4 * f + 1));
+            if (static_cast<double>(clanTotal(a)) * static_cast<double>(clanTotal(b)) > kMostGridElements) {
+                conflict[a] = true;
+                conflict[b] = true;
+            }
+        }
+
         // The counts go onto the edges as their meshes.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
         for (size_t s = 0; s < sides.size(); ++s) {
             const int clan = clans.find(static_cast<int>(s));
             if (conflict[clan])
                 continue;
-            auto found = fixed.find(clan);
-            const int total = found != fixed.end() ? found->second : wanted[clan];
+            const int total = clanTotal(clan);
             std::vector<IMeshEdge*> members = sideEdges(sides[s]);
             int left = total;
             std::vector<IMeshEdge*> open;
@@ -424,6 +439,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ok = ok && c[k] > 0 && !conflict[clans.find(static_cast<int>(4 * f + static_cast<size_t>(k)))];
             }
             ok = ok && c[0] == c[2] && c[1] == c[3];
+            // A grid beyond what one face can hold is not made.
+            ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
             if (!ok)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],

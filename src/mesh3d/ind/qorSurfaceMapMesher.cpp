@@ -95,11 +95,20 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
         return 0;
     markFacesForFinalMesh(count, faces);
+    // Only the faces that can be mapped are sampled and meshed: the others
+    // failed already and are not to be meshed at all.
+    std::vector<IMeshFace*> mapped;
+    for (int i = 0; i < count; ++i)
+        if (faces[i] != nullptr && !faces[i]->isMeshed() && faces[i]->queryMeshType() == kCanBeMapMeshed &&
+            faces[i]->queryMeshState() != kFailedToMesh)
+            mapped.push_back(faces[i]);
+    if (mapped.empty())
+        return 0;
     // The planar stage maps a face only when mapping is to be attempted.
     const bool attempt = qorOptionCache::getAttemptMappingOption();
     qorOptionCache::overrideAttemptMappingOption(true);
     try {
-        result = qorSurfaceFreeMesher::mesh(count, faces);
+        result = qorSurfaceFreeMesher::mesh(static_cast<int>(mapped.size()), mapped.data());
     } catch (...) {
         qorOptionCache::overrideAttemptMappingOption(attempt);
         throw;

@@ -34,6 +34,8 @@ constexpr const char* kMapStepText = "mesh3d/qorSurfaceMesherAdaptor::MapMeshFac
 constexpr int kAbort = 27;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMemory = 28;
+constexpr int kFaceNotFound = 19;
+constexpr int kBadInput = 111;
 constexpr int kMapMesher = 6;
 constexpr int kMappedGenerator = 3;
 constexpr int kLoadingTimer = 3;
@@ -114,6 +116,7 @@ int mapMeshFaces(int count, int* faceIds)
     qorOptionCache::writeOptionReport();
 
     int result = 0;
+    int screened = 0;
     std::vector<IMeshFace*> taken;
     try {
         if (count > 0 && faceIds != nullptr)
@@ -128,8 +131,13 @@ int mapMeshFaces(int count, int* faceIds)
             if (factory == nullptr)
                 break;
             IMeshFace* face = factory->getMeshSurface(faceIds[j], 0, 0);
-            if (face == nullptr)
+            if (face == nullptr) {
+                // An id the host does not know is left out and named.
+                REPORT_WARNING(kMapText, kFaceNotFound, faceIds[j], 1);
+                if (screened == 0)
+                    screened = kFaceNotFound;
                 continue;
+            }
             if (face->isMeshed()) {
                 if (face->queryElementOrder() == 2)
                     taken.push_back(face);
@@ -139,6 +147,13 @@ int mapMeshFaces(int count, int* faceIds)
             }
             if (std::find(taken.begin(), taken.end(), face) != taken.end())
                 continue;
+            // A face whose element size cannot be meshed is left out.
+            if (!hasMeshableElementSize(face)) {
+                REPORT_WARNING(kMapText, kBadInput, faceIds[j], 1);
+                if (screened == 0)
+                    screened = kBadInput;
+                continue;
+            }
             taken.push_back(face);
             if (monitor != nullptr)
                 monitor->reportLoadingFaces(count, j, face);
@@ -153,7 +168,8 @@ int mapMeshFaces(int count, int* faceIds)
         startTimer(monitor, kMeshingTimer);
 
         if (taken.empty()) {
-            if (skipped == 0)
+            // Nothing at all to map: not even a face left out.
+            if (skipped == 0 && screened == 0)
                 throw kNoMemory;
         } else {
             CUtilMeshFace::qorFlattening(taken);
@@ -203,7 +219,12 @@ int mapMeshFaces(int count, int* faceIds)
     for (IMeshFace* face : taken)
         if (face != nullptr && !face->isMeshed())
             ++failed;
-    return failed > 0 && failed == static_cast<int>(taken.size()) ? -failed : 0;
+    result = failed > 0 && failed == static_cast<int>(taken.size()) ? -failed : 0;
+    // An id left out of the request makes it fail, whatever became of the
+    // other faces.
+    if (screened != 0 && result <= 0)
+        result = screened;
+    return result;
 }
 
 }  // namespace qorSurfaceMesherAdaptor
