@@ -173,11 +173,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
-    // The mapped and dependent-face entries are built: no face to map is
-    // 28, a dependent face without a record 1.
+    // The mapped and dependent-face entries are built: a face the host does
+    // not know is 19, a dependent face without a record 1.
     int iCode = -1;
     ASSERT_NO_THROW(iCode = d->mapMeshFaces(1, aiIds));
-    EXPECT_EQ(iCode, 28);
+    EXPECT_EQ(iCode, 19);
     ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));
     EXPECT_EQ(iCode, 1);
     // The remesher loads its toolkit first: without one it answers 282.
