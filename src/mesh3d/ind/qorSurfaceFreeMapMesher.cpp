@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <new>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
@@ -330,13 +331,14 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // The faces with sides that wait for their counts.
         std::vector<IMeshFace*> sided;
         std::vector<ISuperMeshEdge*> sides;
+        std::unordered_set<IMeshFace*> seen;
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
             ISuperMeshEdge* four[4];
             if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
                 face->isMeshed() || !faceSides(face, four))
                 continue;
-            if (std::find(sided.begin(), sided.end(), face) != sided.end())
+            if (!seen.insert(face).second)
                 continue;
             sided.push_back(face);
             sides.insert(sides.end(), four, four + 4);
@@ -346,7 +348,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 
         // Clans: opposite sides, and sides over a common edge.
         UnionFind clans(sides.size());
-        std::map<IMeshEdge*, int> sideOfEdge;
+        std::unordered_map<IMeshEdge*, int> sideOfEdge;
         for (size_t s = 0; s < sides.size(); ++s) {
             if (s % 4 < 2)
                 clans.join(static_cast<int>(s), static_cast<int>(s + 2));
@@ -361,8 +363,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 
         // One count per clan: a meshed side decides, else the largest count
         // the element sizes ask for.
-        std::map<int, int> wanted, fixed;
-        std::map<int, bool> conflict;
+        std::unordered_map<int, int> wanted, fixed;
+        std::unordered_map<int, bool> conflict;
         for (size_t s = 0; s < sides.size(); ++s) {
             const int clan = clans.find(static_cast<int>(s));
             const int meshed = sideCount(sides[s]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <unordered_set>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -118,6 +119,7 @@ int mapMeshFaces(int count, int* faceIds)
     int result = 0;
     int screened = 0;
     std::vector<IMeshFace*> taken;
+    std::unordered_set<IMeshFace*> seen;
     try {
         if (count > 0 && faceIds != nullptr)
             taken.reserve(static_cast<size_t>(count));
@@ -138,6 +140,8 @@ int mapMeshFaces(int count, int* faceIds)
                     screened = kFaceNotFound;
                 continue;
             }
+            if (!seen.insert(face).second)
+                continue;
             if (face->isMeshed()) {
                 if (face->queryElementOrder() == 2)
                     taken.push_back(face);
@@ -145,8 +149,6 @@ int mapMeshFaces(int count, int* faceIds)
                     ++skipped;
                 continue;
             }
-            if (std::find(taken.begin(), taken.end(), face) != taken.end())
-                continue;
             // A face whose element size cannot be meshed is left out.
             if (!hasMeshableElementSize(face)) {
                 REPORT_WARNING(kMapText, kBadInput, faceIds[j], 1);
