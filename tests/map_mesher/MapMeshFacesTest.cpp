@@ -209,6 +209,27 @@ TEST_F(MapMeshFaces, AFaceWithTwoLoopsIsNoFreeMapFaceAndGetsNoSides)
     EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
 }
 
+TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsNotMapped)
+{
+    use(qorhost::ReferenceGeometry::quarterAnnulus());
+    ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+    m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [](int) { return 1; };
+    m_pzRun->host().meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
+        if (ids != nullptr)
+            ids[0] = 9001;
+        if (xyz != nullptr) {
+            xyz[0] = 1.0;
+            xyz[1] = 1.0;
+            xyz[2] = 0.0;
+        }
+        return 1;
+    };
+    int face = m_zGeometry.faces().front().id;
+    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_NE(meshFace(face)->queryMeshType(), 4);
+}
+
 TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
 {
     // Face 301 is the plate with the hole, face 302 the 2 x 2 square apart.

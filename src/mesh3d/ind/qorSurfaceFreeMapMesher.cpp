@@ -19,6 +19,7 @@
 #include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
 #include "qorLoopCornerSelection.h"
+#include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qor_error.h"
@@ -305,9 +306,27 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             }
             if (face->queryNumLoops() != 1)
                 continue;
+            // Faces whose mesh is held by more than their boundary are left
+            // to the free mesher: soft points of kind 7 on their edges,
+            // constraint records, weld rows, interior hard points, a node
+            // size control (fillets and cylinders aside), a loop over one
+            // edge twice.
+            if (CUtilMeshFace::hasKind7EdgeSoftPoint(face) || face->hasConstraintRecords() || face->hasWeldRows() ||
+                face->queryNumInteriorHardPoints() > 0)
+                continue;
+            if (face->isSweepSource() && !qorOptionCache::getAttemptMappingOption())
+                continue;
             IFace* geometry = face->queryGeomFace();
             if (geometry == nullptr || geometry->queryNumFacetNodes() < 1)
                 return 1;
+            if (!face->isFillet() && geometry->isCylindrical() == 0 &&
+                CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
+                continue;
+            bool repeated = false;
+            for (IMeshLoop* loop : qorFaceLists::loops(face))
+                repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
+            if (repeated)
+                continue;
             ISuperMeshEdge* sides[4];
             if (faceSides(face, sides))
                 continue;
