@@ -230,6 +230,28 @@ TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsNotMapped)
     EXPECT_NE(meshFace(face)->queryMeshType(), 4);
 }
 
+TEST_F(MapMeshFaces, AFaceTheHostDeclaresNoFreeMapFaceIsNotMapped)
+{
+    for (bool mapEntry : {true, false}) {
+        SCOPED_TRACE(mapEntry);
+        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+        m_pzRun->host().meshFace.on_queryMeshType = [](int) { return 6; };
+        int face = m_zGeometry.faces().front().id;
+        if (mapEntry) {
+            EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        } else {
+            EXPECT_EQ(qorMeshFaces(1, &face), 0);
+            EXPECT_GT(qorQueryNumFaceElements(face), 0);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+        }
+        EXPECT_FALSE(meshFace(face)->hasMapSides());
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
 TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
 {
     // Face 301 is the plate with the hole, face 302 the 2 x 2 square apart.

@@ -295,7 +295,8 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
-            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->isFrozen() || face->isMeshed())
+            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
+                face->isFrozen() || face->isMeshed())
                 continue;
             if (face->queryNumLoops() > 1) {
                 if (face->queryNumVirtualFaces() < 2) {
