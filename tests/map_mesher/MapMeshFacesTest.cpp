@@ -327,6 +327,28 @@ TEST_F(MapMeshFaces, TheBoxWallsShareTheirCountsThroughTheirCommonEdges)
     EXPECT_EQ(counts, (std::set<int>{4, 6, 8}));
 }
 
+TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside)
+{
+    // Three rectangles on one line, then the holed plate and the square.
+    use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
+    ASSERT_EQ(start(m_zGeometry, 0.5, true), 0);
+    std::vector<int> faces;
+    for (const qorhost::ReferenceGeometry::Face& f : m_zGeometry.faces())
+        faces.push_back(f.id);
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+    for (int id : faces)
+        expectMappedGrid(id, 0.0, 0.0);
+    qorEnd();
+
+    use(qorhost::ReferenceGeometry::squarePlateWithSquareHoleAndSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.5, true), 0);
+    int both[2] = {301, 302};
+    ASSERT_EQ(qorMeshFaces(2, both), 0);
+    expectMappedGrid(302, 4.0, 1e-9);
+    EXPECT_GT(qorQueryNumFaceElements(301), 0);
+    EXPECT_EQ(qorWasFaceMappedMeshed(301), 0);
+}
+
 TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
 {
     for (bool attempt : {false, true}) {
