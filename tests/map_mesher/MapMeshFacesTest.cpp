@@ -349,6 +349,17 @@ TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside
     EXPECT_EQ(qorWasFaceMappedMeshed(301), 0);
 }
 
+TEST_F(MapMeshFaces, ACylinderSideIsNotMappedByTheMapEntry)
+{
+    // Its loop runs over the seam edge twice.
+    use(qorhost::ReferenceGeometry::cylinderSide());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int face = m_zGeometry.faces().front().id;
+    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_FALSE(meshFace(face)->hasMapSides());
+}
+
 TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
 {
     for (bool attempt : {false, true}) {
