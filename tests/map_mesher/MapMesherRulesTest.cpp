@@ -106,4 +106,32 @@ TEST(MapMesherCounts, ASideTotalIsSplitOverItsEdgesByLength)
     }
 }
 
+TEST(MapMesherFillets, EightElementsAroundTheCircleGiveTwoOnAQuarterArcAndOneOnAnEighth)
+{
+    struct Case {
+        double length, radius;
+        int quarter;
+        double aspect, size;
+        int count;
+    };
+    const Case cases[] = {
+        {M_PI / 2.0, 1.0, 2, 8.0, 0.1, 2},
+        {M_PI / 4.0, 1.0, 2, 8.0, 0.1, 1},
+        {M_PI / 2.0 * 1e6, 1e6, 2, 8.0, 1e5, 2},   // any scale
+        {M_PI / 2.0 * 1e-6, 1e-6, 2, 8.0, 1e-7, 2},
+        {M_PI, 1.0, 4, 8.0, 0.1, 8},
+        // Elements shorter than size / R: as many as size / R allows.
+        {M_PI / 2.0, 1.0, 2, 8.0, 100.0, 1},
+        {M_PI / 2.0, 1.0, 16, 4.0, 1.0, 6},
+        // Straight, degenerate or without a host count: none.
+        {1.0, 1e30, 2, 8.0, 0.1, 0},
+        {1.0, 1e-9, 2, 8.0, 0.1, 0},
+        {1.0, 1.0, 0, 8.0, 0.1, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 1.0, 2, 8.0, 0.1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(M::filletArcCount(c.length, c.radius, c.quarter, c.aspect, c.size), c.count)
+            << c.length << " " << c.radius << " " << c.quarter;
+}
+
 }  // namespace

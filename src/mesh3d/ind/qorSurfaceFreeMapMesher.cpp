@@ -34,6 +34,9 @@ constexpr int kAssignmentFailed = 5;
 constexpr int kNotFreeMap = 6;
 constexpr int kIntervalAssignmentContext = 1;
 constexpr double kZeroLength = 1.1920928955078125e-7;
+// A fillet side whose radius exceeds this many times its length is taken
+// as straight (a turn of less than 1/200 radian).
+constexpr double kLargestFilletRadiusRatio = 200.0;
 // Most elements of one face's grid.
 constexpr double kMostGridElements = 1e8;
 
@@ -210,6 +213,25 @@ bool qorSurfaceFreeMapMesher::passesSideRatio(const double lengths[4], double li
             return false;
     }
     return true;
+}
+
+int qorSurfaceFreeMapMesher::filletArcCount(double length, double radius, int quarterCount, double aspectLimit,
+                                            double size)
+{
+    if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(radius) || quarterCount < 1)
+        return 0;
+    // Radius bounds relative to the side: an arc of less than 1e-5 of its
+    // radius in turn counts as straight.
+    if (radius < 1e-5 * length || radius > kLargestFilletRadiusRatio * length)
+        return 0;
+    const double arcs = length / radius * 2.0 * quarterCount / M_PI;
+    if (!(arcs < 1e6))
+        return 0;
+    int n = static_cast<int>(std::floor(arcs + 0.5));
+    const double shortest = (aspectLimit > 0.0 ? 1.0 / aspectLimit : 0.125) * size;
+    if (n > 0 && shortest > 0.0 && std::isfinite(shortest) && length / n <= shortest)
+        n = std::max(1, static_cast<int>(std::floor(length / shortest + 0.5)));
+    return n;
 }
 
 int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limits[2], double sideRatio)
@@ -395,9 +417,18 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 fixed[clan] = meshed;
                 continue;
             }
+            IMeshFace* face = sided[s / 4];
             double size = 0.0;
-            sided[s / 4]->queryElementSize(&size);
-            const int n = countForLength(sides[s]->queryLength(), size);
+            face->queryElementSize(&size);
+            int n = countForLength(sides[s]->queryLength(), size);
+            // A fillet's arcs take the host's count around the circle.
+            if (face->isFillet()) {
+                int whole = 0;
+                const int hostCount = face->queryFilletElementCount(&whole);
+                const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+                n = std::max(n, filletArcCount(sides[s]->queryLength(), sides[s]->queryMeanCurveRadius(), quarter,
+                                               qorRunState::getMaxAspectRatio(), size));
+            }
             wanted[clan] = std::max(wanted[clan], n);
         }
 

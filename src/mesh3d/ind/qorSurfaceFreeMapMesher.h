@@ -46,6 +46,12 @@ public:
     static bool splitCount(int total, const std::vector<double>& lengths, std::vector<int>& counts);
     // The ratio test of opposite sides: both ratios at most the limit.
     static bool passesSideRatio(const double lengths[4], double limit);
+    // Element count of a fillet side of length l and radius r for q elements
+    // per quarter circle: nint(l / r x 2 q / pi), refined to elements no
+    // longer than size / R (size / 8 without a positive aspect-ratio limit R)
+    // where that count makes them shorter; 0 for a side that is straight or
+    // whose radius is below 1e-5 of its length (its present count stands).
+    static int filletArcCount(double length, double radius, int quarterCount, double aspectLimit, double size);
 
 protected:
     qorSurfaceFreeMapMesher() = default;
