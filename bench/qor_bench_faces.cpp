@@ -37,10 +37,10 @@
 // of qorInit and qorMeshFaces (face loading and meshing), the best of three
 // runs, and the largest over the smallest:
 //   PlateWithSquareHole unit scale | 1e-06 <T> s <n> tris | 1 ... | 1e+06 ... | largest/smallest <r>
-// Then the quarter annulus map meshed through qorMapMeshFaces (element
-// shape 4, 2-D mesher option 3) at the three sizes, beside Gmsh's
-// transfinite mesh of the same face (the curves given our edge mesh's node
-// counts, recombined into quadrangles), one line each:
+// Before the quad-dominant lines: the quarter annulus map meshed through
+// qorMapMeshFaces (element shape 4, 2-D mesher option 3) at the three
+// sizes, beside Gmsh's transfinite mesh of the same face (the curves given
+// our edge mesh's node counts, recombined into quadrangles), one line each:
 //   QuarterAnnulus size <h> mapped | ours <n> elems <q>% quads min quad <a> deg <r> elem/s count/target <c>
 //     | gmsh transfinite ... | ratio <ours / gmsh in elem/s>
 // where ours is the wall time of the whole qorMapMeshFaces call and Gmsh's
@@ -597,6 +597,24 @@ int main()
             std::printf("\n");
             std::fflush(stdout);
         }
+    for (const double factor : {1.0, 0.25, 0.0625}) {
+        const ReferenceGeometry model = ReferenceGeometry::quarterAnnulus();
+        const double size = 0.2 * factor;
+        const double target = 0.75 * kPi / (size * size);
+        std::printf("%-22s size %.5f mapped", "QuarterAnnulus", size);
+        std::map<int, int> mappedCounts;
+        const QuadFigures mapped = runOursMapped(model, size, mappedCounts);
+        printQuad("ours", mapped, target);
+        if (mapped.ok) {
+            const QuadFigures theirs = runGmshTransfinite(model, size, mappedCounts);
+            printQuad("gmsh transfinite", theirs, target);
+            if (theirs.ok)
+                std::printf(" | ratio %.2f", (mapped.elements / std::max(mapped.seconds, 1e-9)) /
+                                                 (theirs.elements / std::max(theirs.seconds, 1e-9)));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     for (const double factor : {1.0, 0.25, 0.0625})
         for (const Model& m : models) {
             const ReferenceGeometry model = m.make();
@@ -622,24 +640,6 @@ int main()
             std::printf("\n");
             std::fflush(stdout);
         }
-    for (const double factor : {1.0, 0.25, 0.0625}) {
-        const ReferenceGeometry model = ReferenceGeometry::quarterAnnulus();
-        const double size = 0.2 * factor;
-        const double target = 0.75 * kPi / (size * size);
-        std::printf("%-22s size %.5f mapped", "QuarterAnnulus", size);
-        std::map<int, int> mappedCounts;
-        const QuadFigures mapped = runOursMapped(model, size, mappedCounts);
-        printQuad("ours", mapped, target);
-        if (mapped.ok) {
-            const QuadFigures theirs = runGmshTransfinite(model, size, mappedCounts);
-            printQuad("gmsh transfinite", theirs, target);
-            if (theirs.ok)
-                std::printf(" | ratio %.2f", (mapped.elements / std::max(mapped.seconds, 1e-9)) /
-                                                 (theirs.elements / std::max(theirs.seconds, 1e-9)));
-        }
-        std::printf("\n");
-        std::fflush(stdout);
-    }
     printUnitScaleLine();
     gmsh::finalize();
     return 0;

@@ -18,6 +18,7 @@
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
+#include "ReferenceHardPoints.h"
 #include "qor/qor.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -247,6 +248,38 @@ TEST_F(MapMeshFaces, AFaceTheHostDeclaresNoFreeMapFaceIsNotMapped)
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
         }
         EXPECT_FALSE(meshFace(face)->hasMapSides());
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, AnEdgeHardPointKeepsTheFaceFromTheMappedGrid)
+{
+    for (bool mapEntry : {true, false}) {
+        SCOPED_TRACE(mapEntry);
+        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+        // A hard point halfway along the line (1, 0)-(2, 0).
+        qorhost::ReferenceHardPoints points;
+        const int edge = m_zGeometry.faces().front().loops.front().edges.front();
+        points.edgeHardPoints[edge] = {qorhost::HostHardPoint{9100, {1.55, 0.0, 0.0}}};
+        points.install(m_pzRun->host());
+        int face = m_zGeometry.faces().front().id;
+        if (mapEntry) {
+            EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        } else {
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            // The hard point is a node of the edge mesh.
+            const int n = qorQueryNumEdgeNodes(edge);
+            std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), extra(ids.size());
+            std::vector<double> xyz(3 * ids.size());
+            const int got = qorQueryEdgeNodes(edge, ids.data(), xyz.data(), extra.data());
+            bool found = false;
+            for (int k = 0; k < got; ++k)
+                found = found || (std::fabs(xyz[3 * k] - 1.55) < 1e-9 && std::fabs(xyz[3 * k + 1]) < 1e-9);
+            EXPECT_TRUE(found);
+        }
         qorEnd();
         m_bStarted = false;
     }

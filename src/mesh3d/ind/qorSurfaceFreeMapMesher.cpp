@@ -331,11 +331,11 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             // Faces whose mesh is held by more than their boundary are left
             // to the free mesher: soft points of kind 7 on their edges,
-            // constraint records, weld rows, interior hard points, a node
-            // size control (fillets and cylinders aside), a loop over one
-            // edge twice.
+            // constraint records, weld rows, hard points (interior or on the
+            // edges: the sides are meshed evenly), a node size control
+            // (fillets and cylinders aside), a loop over one edge twice.
             if (CUtilMeshFace::hasKind7EdgeSoftPoint(face) || face->hasConstraintRecords() || face->hasWeldRows() ||
-                face->queryNumInteriorHardPoints() > 0)
+                face->queryNumInteriorHardPoints() > 0 || face->hasHardPoints(0))
                 continue;
             if (face->isSweepSource() && !qorOptionCache::getAttemptMappingOption())
                 continue;
@@ -460,12 +460,15 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             for (IMeshEdge* edge : members) {
                 if (isEdgeMeshed(edge)) {
                     left -= meshedCount(edge);
+                } else if (edge->hasMasterEdge()) {
+                    // A slave edge takes its master's mesh, not a count.
+                    conflict[clan] = true;
                 } else {
                     open.push_back(edge);
                     lengths.push_back(edge->queryLength());
                 }
             }
-            if (open.empty())
+            if (open.empty() || conflict[clan])
                 continue;
             std::vector<int> counts;
             if (!splitCount(left, lengths, counts)) {
