@@ -153,7 +153,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
@@ -162,10 +161,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
         {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
-        {"generateMedialObjectFromOrphanDelaunayMesh",
-         [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
-        {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
-        {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -180,6 +175,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     EXPECT_EQ(iCode, 19);
     ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));
     EXPECT_EQ(iCode, 1);
+    // The medial-object file entry and the face queries are built: a file
+    // that is not there and an id that names no face answer 1.
+    EXPECT_EQ(d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"), 1);
+    EXPECT_EQ(d->computeFaceAxis(1, adXYZ, adXYZ, nullptr), 1);
+    EXPECT_EQ(d->computeFaceCrashDirection(1, adXYZ, adXYZ), 1);
     // The remesher loads its toolkit first: without one it answers 282.
     qorhost::ScriptedPxbLibraryLoader zFailingLoader;
     zFailingLoader.loadResult = 1;
@@ -198,6 +198,8 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
         {{"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }}, 0},
         {{"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }}, 0},
+        // An adaptive remesh finds no meshed face to remesh.
+        {{"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }}, 229},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

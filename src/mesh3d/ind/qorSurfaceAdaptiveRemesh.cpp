@@ -49,8 +49,25 @@ bool qorSurfaceAdaptiveRemesh::isGlobalRemeshOption(qorSurfaceAdaptiveRemesh* /*
     QOR_NOT_YET_BUILT();
 }
 
+int qorSurfaceAdaptiveRemesh::run(int /*count*/, IMeshFace** /*faces*/, bool /*generateMidNodes*/)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 int queryAnalysisResultCount(qorSurfaceAdaptiveRemesh* /*controller*/)
 {
     TYX::CaeQor::IAnalysisSupport* support = qorServices::getAnalysisSupport();
     return support != nullptr ? support->queryAnalysisResultCount() : 0;
+}
+
+int queryAnalysisEntityCount(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    TYX::CaeQor::IAnalysisSupport* support = qorServices::getAnalysisSupport();
+    return support != nullptr ? support->queryAnalysisEntityCount() : 0;
+}
+
+bool isAnalysisResultAvailable(qorSurfaceAdaptiveRemesh* /*controller*/)
+{
+    TYX::CaeQor::IAnalysisSupport* support = qorServices::getAnalysisSupport();
+    return support != nullptr && support->isAnalysisResultAvailable();
 }
