@@ -153,8 +153,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
-        {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
@@ -169,6 +167,13 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The mapped and dependent-face entries are built: a face the host does
+    // not know is 19, a dependent face without a record 1.
+    int iCode = -1;
+    ASSERT_NO_THROW(iCode = d->mapMeshFaces(1, aiIds));
+    EXPECT_EQ(iCode, 19);
+    ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));
+    EXPECT_EQ(iCode, 1);
     // The medial-object file entry and the face queries are built: a file
     // that is not there and an id that names no face answer 1.
     EXPECT_EQ(d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"), 1);

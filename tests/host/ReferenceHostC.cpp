@@ -320,6 +320,29 @@ extern "C" int qorhostCSetSizeControlOption(int option)
     return 0;
 }
 
+extern "C" int qorhostCSetAttemptMapping(int on)
+{
+    if (!g_installed)
+        return -1;
+    const bool answer = on != 0;
+    g_installed->host.meshOptions.on_queryAttemptMapping = [answer] { return answer; };
+    return 0;
+}
+
+extern "C" int qorhostCSetFillet(int faceId, int fillet)
+{
+    if (!g_installed)
+        return -1;
+    auto previous = g_installed->host.face.on_isFillet;
+    const bool answer = fillet != 0;
+    g_installed->host.face.on_isFillet = [previous, faceId, answer](int id) {
+        if (id == faceId)
+            return answer;
+        return previous ? previous(id) : false;
+    };
+    return 0;
+}
+
 extern "C" int qorhostCSetPatchQualityPasses(int allow)
 {
     if (!g_installed)

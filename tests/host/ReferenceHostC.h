@@ -111,6 +111,12 @@ int qorhostCSetMaxElementSize(int on, double size);
 /* The size-control option the host's mesh options answer (-1 without a
  * model, else 0). */
 int qorhostCSetSizeControlOption(int option);
+/* The mesh options' answer whether mapping is to be attempted (non-zero:
+ * yes); -1 without a model, else 0. */
+int qorhostCSetAttemptMapping(int on);
+/* The face's answer whether it is a fillet (non-zero: yes), other faces
+ * keep theirs; -1 without a model, else 0. */
+int qorhostCSetFillet(int faceId, int fillet);
 /* The debug support's answer whether the quality passes run over the faces
  * (non-zero: they run).  The flat interface's debug table has no entry for
  * it (the library answers yes itself): the answer reaches the library only
