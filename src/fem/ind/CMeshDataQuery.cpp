@@ -451,9 +451,15 @@ int CMeshDataQuery::queryNumFacesErrorTypes() { return numErrorTypes(faceStore()
 int CMeshDataQuery::queryFacesErrorTypesByIndex(int index) { return errorTypeByIndex(faceStore(), index); }
 int CMeshDataQuery::queryNumFacesForErrorType(int errorType) { return numForErrorType(faceStore(), errorType); }
 int CMeshDataQuery::queryFacesForErrorType(int errorType, int* ids) { return forErrorType(faceStore(), errorType, ids); }
+// 2 while the local adaptive remesh hands its patches to the patch remesh;
+// otherwise 1 when the adaptive remesh controller's last choice kept a local
+// method (LEM or local patch), 0 after a global remesh or before any
+// adaptive run.
 int CMeshDataQuery::queryRemeshState()
 {
-    QOR_NOT_YET_BUILT();
+    if (qorRunState::isAdaptiveRemeshRunning())
+        return 2;
+    return qorRunState::queryLocalRemeshInForce() != 0 ? 1 : 0;
 }
 
 int CMeshDataQuery::queryNumEdgeErrorTypes() { return numErrorTypes(edgeStore()); }

@@ -15,11 +15,6 @@ int meshDependentFace(QOR_TzFaceDependency*)
     QOR_NOT_YET_BUILT();
 }
 
-int adaptiveRemesh(int, int*, int)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, int*, int*, int*)
 {
     QOR_NOT_YET_BUILT();
