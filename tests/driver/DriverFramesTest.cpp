@@ -155,7 +155,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     const Op kOps[] = {
         {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
         {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
-        {"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
@@ -175,6 +174,8 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The adaptive remesh is built: without a meshed face it answers 229.
+    EXPECT_EQ(d->adaptiveRemesh(1, aiIds), 229);
     // The remesher loads its toolkit first: without one it answers 282.
     qorhost::ScriptedPxbLibraryLoader zFailingLoader;
     zFailingLoader.loadResult = 1;
