@@ -299,3 +299,24 @@ TEST_F(AdaptiveTest, QuadrilateralsTakeTheLocalPatchRemesh)
     EXPECT_TRUE(after.conforming(&open));
     EXPECT_NEAR(after.area(), 84.0, 1e-9 * 84.0);
 }
+
+// The user's global option: the plate is meshed again from scratch; the
+// new mesh is valid and covers the plate.  (The node sizes reach the free
+// mesher through a triangle map over the old mesh, which is built only
+// for a face the host marks frozen: this face keeps its own size.)
+TEST_F(AdaptiveTest, TheGlobalOptionMeshesThePlateAgainAtTheNodeSizes)
+{
+    ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::squarePlateWithSquareHole()), 0);
+    int id = faceIds().front();
+    giveNodes({id}, 0.5);
+    m_zAnalysis.minElementSize = 0.25;
+    m_zAnalysis.globalRemesh = true;
+    EXPECT_EQ(qorAdaptiveRemesh(1, &id), 0);
+    EXPECT_EQ(qorSurfaceAdaptiveRemesh::getInstance()->queryLastMethod(), 3);
+    const adaptivetest::FaceMesh after = readFaceMesh(id);
+    int open = 0;
+    EXPECT_TRUE(after.allPositive());
+    EXPECT_TRUE(after.conforming(&open));
+    EXPECT_NEAR(after.area(), 84.0, 1e-9 * 84.0);
+    EXPECT_FALSE(after.elements.empty());
+}

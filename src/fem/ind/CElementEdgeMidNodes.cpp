@@ -3,7 +3,6 @@
 // curve parameter of the mid-point), with the seam-aware (u, v) of the
 // mid-node.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -99,15 +98,6 @@ void placeOnCurve(IMeshEdge* edge, INode* a, INode* b, INode* mid, int straight)
     double t = 0.0;
     if (!midParameter(edge, a, b, &t))
         return;
-    IEdge* geometry = edge->queryGeomEdge();
-    if (!std::isfinite(t) || std::fabs(t) >= 0.5 * DBL_MAX) {
-        // An end without a curve parameter: the parameter of the chord's
-        // mid-point, or none (the node stays on the chord).
-        double point[3];
-        mid->queryCoordinates(point);
-        if (geometry == nullptr || geometry->queryParameterAtPoint(point, &t) != 0 || !std::isfinite(t))
-            return;
-    }
     mid->setThirdSize(t);
     if (straight != 0)
         return;
@@ -124,8 +114,10 @@ void placeOnCurve(IMeshEdge* edge, INode* a, INode* b, INode* mid, int straight)
                 mid->setParametricLocation(surface, 0.5 * (ua + ub), 0.5 * (va + vb));
         }
     }
-    if (IEdge* curve = geometry) {
+    if (IEdge* curve = edge->queryGeomEdge()) {
         double point[3] = {0.0, 0.0, 0.0};
+        // A point the curve cannot give (an end without a curve parameter
+        // asks for one far off the curve) leaves the node on the chord.
         if (curve->queryPointAtParameter(t, point) == 0 && std::isfinite(point[0]) && std::isfinite(point[1]) &&
             std::isfinite(point[2]))
             mid->setCoordinates(point);
