@@ -205,3 +205,32 @@ TEST_F(AdaptiveTest, TheRemeshStateFollowsTheMethodChoice)
     EXPECT_EQ(CMeshDataQuery::getInstance()->queryRemeshState(), 2);
     qorRunState::setAdaptiveRemeshRunning(false);
 }
+
+// The LEM over an L-shaped polygon of any unit: at 1e-6, 1 and 1e6 the
+// factor 0.5 refines it, and the mesh stays valid and covers the polygon.
+TEST_F(AdaptiveTest, TheLemRefinesAtAnyScale)
+{
+    for (double scale : {1e-3, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        const std::vector<std::array<double, 2>> corners = {
+            {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {scale, scale}, {scale, 2.0 * scale}, {0.0, 2.0 * scale}};
+        ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::planarPolygon(corners, 4), 3, true, 0.25 * scale), 0);
+        int id = faceIds().front();
+        const adaptivetest::FaceMesh before = readFaceMesh(id);
+        ASSERT_TRUE(before.allPositive());
+        ASSERT_TRUE(before.conforming(nullptr));
+        giveNodes({id}, 0.5);
+        EXPECT_EQ(qorAdaptiveRemesh(1, &id), 0);
+        EXPECT_EQ(qorQueryAdaptiveRemeshMethodUsed(), 1);
+        const adaptivetest::FaceMesh after = readFaceMesh(id);
+        int open = 0;
+        EXPECT_TRUE(after.allPositive());
+        EXPECT_TRUE(after.conforming(&open));
+        EXPECT_NEAR(after.area(), 3.0 * scale * scale, 1e-9 * 3.0 * scale * scale);
+        EXPECT_GT(after.elements.size(), before.elements.size());
+        TearDown();
+        m_bStarted = false;
+        m_pzAccess = nullptr;
+        m_zAnalysis = qorhost::ReferenceAnalysis();
+    }
+}

@@ -18,6 +18,7 @@
 #include "IElementEdge.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "INode.h"
 #include "TimerFactory.h"
 #include "qor/qor_supports.h"
@@ -121,6 +122,27 @@ int compactFaces(int count, IMeshFace** faces, Drop drop, std::vector<IMeshFace*
             faces[kept++] = faces[i];
     }
     return kept;
+}
+
+// The face's nodes take their (u, v) again from the face's loaded map; when
+// that folds a parameter-plane mesh that was sound (a map that places nodes
+// badly, as at small scales), the nodes get their earlier (u, v) back.
+void refreshNodeParameters(IMeshFace* face)
+{
+    const bool validBefore = CUtilMeshFace::isFinal2DMeshValid(face, false);
+    std::vector<INode*> corners;
+    face->getCornerNodeVector(corners);
+    IMeshGeometry* key = dynamic_cast<IMeshGeometry*>(face);
+    std::vector<double> saved(2 * corners.size(), 0.0);
+    std::vector<char> had(corners.size(), 0);
+    for (size_t i = 0; i < corners.size(); ++i)
+        had[i] = key != nullptr && corners[i]->findStoredParametricLocation(key, &saved[2 * i]);
+    face->remapNodesToParameterPlane();
+    if (!validBefore || key == nullptr || CUtilMeshFace::isFinal2DMeshValid(face, false))
+        return;
+    for (size_t i = 0; i < corners.size(); ++i)
+        if (had[i])
+            corners[i]->setParametricLocation(key, &saved[2 * i]);
 }
 
 }  // namespace
@@ -575,7 +597,7 @@ int qorSurfaceAdaptiveRemesh::run(int count, IMeshFace** faces, bool generateMid
         int method = kMethodLem;
         if (results >= 1) {
             for (int i = 0; i < count; ++i)
-                faces[i]->remapNodesToParameterPlane();
+                refreshNodeParameters(faces[i]);
             method = chooseRemeshMethod(globalChoice, count, faces);
         }
         m_iLastMethod = method;
