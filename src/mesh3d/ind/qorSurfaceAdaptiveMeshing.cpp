@@ -112,6 +112,23 @@ void prepareEdgeNodeParameters(int count, IMeshFace** faces)
     }
 }
 
+// Every node of the face's elements at a finite place and its mesh unfolded
+// in the parameter plane.
+bool isFaceMeshSound(IMeshFace* face)
+{
+    std::vector<IElement*> elements;
+    face->getElementVector(elements);
+    for (IElement* element : elements)
+        if (element != nullptr)
+            for (INode* node : element->queryNodeVector()) {
+                double p[3];
+                node->queryCoordinates(p);
+                if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+                    return false;
+            }
+    return CUtilMeshFace::isFinal2DMeshValid(face, false);
+}
+
 int raiseOrder(int count, IMeshFace** faces)
 {
     qorElementOrder order;
@@ -264,8 +281,11 @@ int qorSurfaceAdaptiveMeshing::remesh(int count, IMeshFace** faces, bool generat
     int code = 0;
     if (!areFacesConsistentlyOriented(controller, count, faces, &code))
         return code;
-    for (int i = 0; i < count; ++i)
+    std::vector<char> soundBefore(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
         m_zBefore[faces[i]->queryAppId()] = elementIdsOf(faces[i]);
+        soundBefore[static_cast<size_t>(i)] = isFaceMeshSound(faces[i]);
+    }
     if (controller != nullptr)
         controller->buildSizeField(count, faces);
 
@@ -279,6 +299,12 @@ int qorSurfaceAdaptiveMeshing::remesh(int count, IMeshFace** faces, bool generat
     }
     if (result != 0)
         return result;
+    // A sound mesh the modification spoilt is no result.
+    for (int i = 0; i < count; ++i)
+        if (soundBefore[static_cast<size_t>(i)] && !isFaceMeshSound(faces[i])) {
+            REPORT_FATAL_ERROR("qorSurfaceAdaptiveMeshing::remesh", QOR_GENERAL_FAILED, faces[i]->queryAppId(), 1);
+            return QOR_GENERAL_FAILED;
+        }
 
     for (int i = 0; i < count; ++i) {
         const int id = faces[i]->queryAppId();
