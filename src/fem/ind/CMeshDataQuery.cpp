@@ -30,6 +30,7 @@
 #include "IElementFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
+#include "qorSurfaceAdaptiveMeshing.h"
 #include "qorNodeLocation.h"
 #include "qorErrorReport.h"
 #include "qorOptionCache.h"
@@ -231,9 +232,10 @@ void CMeshDataQuery::deleteInstance()
     CMeshDataQuery* pzOld = s_pzInstance;
     s_pzInstance = nullptr;
     delete pzOld;
-    // The local remesh keeps per-face lists that some queries read; they go
-    // with the query object.
+    // The local remesh and the adaptive meshing keep per-face lists that
+    // some queries read; they go with the query object.
     qorSurfaceAdaptiveLocalRemesh::releaseInstance();
+    qorSurfaceAdaptiveMeshing::releaseInstance();
 }
 
 bool CMeshDataQuery::hasInstance()
