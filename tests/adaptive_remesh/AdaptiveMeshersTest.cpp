@@ -1,5 +1,10 @@
 // The three adaptive meshers: the local element modification, the local
 // patch remesh and the global remesh.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "../FileImportExport/FileImportExportTestUtil.h"
 #include "AdaptiveFixture.h"
 #include "CFeWorkSpace.h"
 #include "IMeshEdge.h"
@@ -319,4 +324,28 @@ TEST_F(AdaptiveTest, TheGlobalOptionMeshesThePlateAgainAtTheNodeSizes)
     EXPECT_TRUE(after.conforming(&open));
     EXPECT_NEAR(after.area(), 84.0, 1e-9 * 84.0);
     EXPECT_FALSE(after.elements.empty());
+}
+
+// With the report directory set, the LEM run leaves its debug meshes: the
+// database before and after the modification and after the run, and the
+// remeshed faces.
+TEST_F(AdaptiveTest, TheReportDirectoryReceivesTheAdaptiveDebugMeshes)
+{
+    const std::filesystem::path dir = qortest::freshTempDir();
+    setenv("QOR_REPORT", dir.string().c_str(), 1);
+    ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::squarePlateWithSquareHole()), 0);
+    int id = faceIds().front();
+    giveNodes({id}, 0.5);
+    EXPECT_EQ(qorAdaptiveRemesh(1, &id), 0);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    unsetenv("QOR_REPORT");
+    for (const char* part : {"_BeforeLEM_", "_AfterLEM_", "_adapt_2d_", "_Remeshed_Faces"}) {
+        bool found = false;
+        for (const std::string& name : names)
+            found = found || (name.find(part) != std::string::npos && name.size() > 4 &&
+                              name.compare(name.size() - 4, 4, ".unv") == 0);
+        EXPECT_TRUE(found) << part;
+    }
 }

@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
 #include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -11,6 +13,7 @@
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
 #include "qorSurfaceAdaptiveRemesh.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
@@ -21,6 +24,16 @@ qorSurfaceAdaptiveGlobalRemesh* g_pzGlobalRemesh = nullptr;
 
 constexpr int kSamplerKind = 4;
 constexpr int kFreeMesherKind = 2;
+
+// The whole mesh database to the debug mesh of the name (two-dimensional
+// form), when the report directory is set.
+void dumpWorkspace(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
 
 bool isDependentFace(IMeshFace* face)
 {
@@ -121,6 +134,8 @@ int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool ge
             return 1;
         }
     }
+    if (result == 0)
+        dumpWorkspace("_adaptGlobal_");
     releaseInstance();
     return result;
 }

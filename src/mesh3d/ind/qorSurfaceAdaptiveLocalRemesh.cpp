@@ -9,6 +9,8 @@
 #include "CAppWorkSpace.h"
 #include "CElementEdge.h"
 #include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
+#include "qorReportChannels.h"
 #include "CUtilElementEdge.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -37,6 +39,16 @@ void readValues(std::vector<int>& ids, std::vector<double>& values)
     const int written = std::clamp(queryAnalysisResults(nullptr, ids.data(), values.data()), 0, n);
     ids.resize(static_cast<size_t>(written));
     values.resize(static_cast<size_t>(written));
+}
+
+// The whole mesh database to the debug mesh of the name (two-dimensional
+// form), when the report directory is set.
+void dumpWorkspace(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
 int copySet(const std::set<int>& ids, int* out)
@@ -268,6 +280,8 @@ int qorSurfaceAdaptiveLocalRemesh::remesh(int count, IMeshFace** faces, bool /*g
             throw;
         }
         qorRunState::setAdaptiveRemeshRunning(false);
+        if (result == 0)
+            dumpWorkspace("_adaptLocal_");
         return result;
     } catch (...) {
         int code = 0;

@@ -9,6 +9,7 @@
 
 #include "CElementEdge.h"
 #include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
 #include "CUtilElementEdge.h"
 #include "CUtilMeshFace.h"
 #include "IEdge.h"
@@ -62,6 +63,16 @@ std::vector<INode*> cornerNodesOfFaces(int count, IMeshFace** faces)
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     nodes.erase(std::remove(nodes.begin(), nodes.end(), nullptr), nodes.end());
     return nodes;
+}
+
+// The whole mesh database to the debug mesh of the name (two-dimensional
+// form), when the report directory is set.
+void dumpWorkspace(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
 void sortAllMeshEdgeNodes()
@@ -277,6 +288,7 @@ int qorSurfaceAdaptiveMeshing::remesh(int count, IMeshFace** faces, bool generat
 {
     if (count <= 0 || faces == nullptr)
         return 0;
+    dumpWorkspace("_BeforeLEM_");
     qorSurfaceAdaptiveRemesh* controller = qorSurfaceAdaptiveRemesh::getInstance();
     int code = 0;
     if (!areFacesConsistentlyOriented(controller, count, faces, &code))
@@ -299,6 +311,7 @@ int qorSurfaceAdaptiveMeshing::remesh(int count, IMeshFace** faces, bool generat
     }
     if (result != 0)
         return result;
+    dumpWorkspace("_AfterLEM_");
     // A sound mesh the modification spoilt is no result.
     for (int i = 0; i < count; ++i)
         if (soundBefore[static_cast<size_t>(i)] && !isFaceMeshSound(faces[i])) {

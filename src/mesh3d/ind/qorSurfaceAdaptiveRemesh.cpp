@@ -11,6 +11,7 @@
 
 #include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
 #include "CUtilElementEdge.h"
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
@@ -76,6 +77,26 @@ std::vector<INode*> facesMeshNodes(int count, IMeshFace** faces)
     std::sort(nodes.begin(), nodes.end(), [](INode* a, INode* b) { return a->queryId() < b->queryId(); });
     nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
     return nodes;
+}
+
+// The whole mesh database to the debug mesh of the name (two-dimensional
+// form), when the report directory is set.
+void dumpWorkspace(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
+// The faces' elements to the debug mesh of the name (three-dimensional
+// form), when the report directory is set.
+void dumpFaces(const char* name, IMeshFace* const* begin, IMeshFace* const* end)
+{
+    if (qorReportDirectory() == nullptr || begin == end)
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, false), true);
+    writer.writeFaces(begin, end);
 }
 
 bool isCornerNode(const INode* node) { return !node->isMidnode() && !node->isDropMidNode(); }
@@ -430,9 +451,11 @@ int qorSurfaceAdaptiveRemesh::removeLockedFaces(int count, IMeshFace** faces)
     analysis()->queryLockedFaces(ids.data());
     const std::set<int> locked(ids.begin(), ids.end());
     std::vector<IMeshFace*> dropped;
-    return compactFaces(
+    const int kept = compactFaces(
         count, faces, [&](IMeshFace* face) { return face != nullptr && locked.count(face->queryAppId()) != 0; },
         dropped);
+    dumpFaces("_Locked_Faces", dropped.data(), dropped.data() + dropped.size());
+    return kept;
 }
 
 int qorSurfaceAdaptiveRemesh::skipExclusionZoneFaces(int count, IMeshFace** faces)
@@ -447,6 +470,7 @@ int qorSurfaceAdaptiveRemesh::skipExclusionZoneFaces(int count, IMeshFace** face
     }
     if (!dropped.empty()) {
         CUtilMeshFace::restoreElementMidNodes(static_cast<int>(dropped.size()), dropped.data());
+        dumpFaces("_ExclusionZone_Faces", dropped.data(), dropped.data() + dropped.size());
         const std::string text = "\n A total of " + std::to_string(dropped.size()) +
                                  " Faces were skipped. No refinement needed. \n";
         logLine(text.c_str());
@@ -617,6 +641,8 @@ int qorSurfaceAdaptiveRemesh::run(int count, IMeshFace** faces, bool generateMid
 
         qorDebugWriteProgressText("Dumping Mesh Summary Report...\n");
         qorPrintSurfaceMeshReport(count, faces);
+        dumpFaces("_Remeshed_Faces", faces, faces + count);
+        dumpWorkspace("_adapt_2d_");
         qorPrintPerformanceSummary();
     } catch (...) {
         qorPrintPerformanceSummary();
