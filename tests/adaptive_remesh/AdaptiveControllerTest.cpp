@@ -206,10 +206,11 @@ TEST_F(AdaptiveTest, TheRemeshStateFollowsTheMethodChoice)
     qorRunState::setAdaptiveRemeshRunning(false);
 }
 
-// The LEM over an L-shaped polygon of any unit: at 1e-6, 1 and 1e6 the
+// The LEM over an L-shaped polygon of any unit: at 1e-3, 1 and 1e6 the
 // factor 0.5 refines it, and the mesh stays valid and covers the polygon.
 TEST_F(AdaptiveTest, TheLemRefinesAtAnyScale)
 {
+    // (At 1e-6 the face meshing itself does not mesh this polygon yet.)
     for (double scale : {1e-3, 1.0, 1e6}) {
         SCOPED_TRACE(scale);
         const std::vector<std::array<double, 2>> corners = {

@@ -108,15 +108,17 @@ protected:
             qorDeletePolyContainerAccess(m_pzAccess);
     }
 
-    // Installs the model (shape 3 triangles, 4 quadrilaterals) and the
+    // Installs the model (shape 3 triangles, 4 quadrilaterals; the 2-D mesher
+    // option 5 for triangles, 0 for quadrilaterals unless given) and the
     // analysis record, starts the library (without an analysis support when
     // asked) and meshes every face; the meshing code.
-    int meshModel(qorhost::ReferenceGeometry model, int shape = 3, bool withAnalysis = true, double size = 1.0)
+    int meshModel(qorhost::ReferenceGeometry model, int shape = 3, bool withAnalysis = true, double size = 1.0,
+                  int mesherOption = -1)
     {
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = shape;
         options.faceElementType = shape;
-        options.mesherOption = shape == 3 ? 5 : 0;
+        options.mesherOption = mesherOption >= 0 ? mesherOption : (shape == 3 ? 5 : 0);
         options.defaultFaceSize = size;
         m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
         m_zAnalysis.install(m_pzRun->host());
