@@ -37,8 +37,8 @@ void dumpWorkspace(const char* name)
 
 bool isDependentFace(IMeshFace* face)
 {
-    int source = 0;
-    return face->queryDependencySource(&source) && source != 0;
+    int entries = 0;
+    return face->queryDependencySource(&entries);
 }
 
 }  // namespace

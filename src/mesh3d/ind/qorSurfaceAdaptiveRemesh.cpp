@@ -26,6 +26,7 @@
 #include "qorDebugWrappers.h"
 #include "qorEdgeSizeRatio.h"
 #include "qorErrorReport.h"
+#include "qorFaceDependencyRecord.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
@@ -164,6 +165,19 @@ void refreshNodeParameters(IMeshFace* face)
     for (size_t i = 0; i < corners.size(); ++i)
         if (had[i])
             corners[i]->setParametricLocation(key, &saved[2 * i]);
+}
+
+// The host id of the face's source face: the first field of its
+// dependency record; 0 for a face without a dependency.
+int dependencySourceOf(IMeshFace* face)
+{
+    int entries = 0;
+    if (face == nullptr || !face->queryDependencySource(&entries))
+        return 0;
+    qorFaceDependency record;
+    record.reset(0, false);
+    face->getDependencyRecord(record.host());
+    return record.record().iMasterFaceId;
 }
 
 }  // namespace
@@ -392,10 +406,7 @@ void qorSurfaceAdaptiveRemesh::classifyFaces(int count, IMeshFace** faces)
             IMeshFace* target = registry->findMeshFace(id);
             if (target == nullptr)
                 continue;
-            int sourceId = 0;
-            if (!target->queryDependencySource(&sourceId))
-                continue;
-            IMeshFace* source = registry->findMeshFace(sourceId);
+            IMeshFace* source = registry->findMeshFace(dependencySourceOf(target));
             if (source == nullptr || source == target)
                 continue;
             m_zMinFactors[target->queryId()] = computeMinReductionFactor(source);
