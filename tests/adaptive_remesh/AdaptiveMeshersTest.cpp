@@ -10,6 +10,7 @@
 #include "IMeshEdge.h"
 #include "MeshEdgeAdapter.h"
 #include "MeshFaceAdapter.h"
+#include "ReferenceFaceDependencies.h"
 #include "ReferenceHost.h"
 #include "qorSurfaceAdaptiveGlobalRemesh.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
@@ -348,4 +349,34 @@ TEST_F(AdaptiveTest, TheReportDirectoryReceivesTheAdaptiveDebugMeshes)
                               name.compare(name.size() - 4, 4, ".unv") == 0);
         EXPECT_TRUE(found) << part;
     }
+}
+
+// Surface dependencies switch to the global remesh; the target takes its
+// mesh from its source again, and both squares come out valid.
+TEST_F(AdaptiveTest, DependentSquaresAreRemeshedGloballyFromTheirSource)
+{
+    qorhost::ReferenceFaceDependencies dependencies;
+    qorhost::ReferenceGeometry model = qorhost::ReferenceFaceDependencies::separateSquares(2);
+    dependencies.addSquareTarget(1, 0);
+    qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+    options.defaultFaceSize = 0.25;
+    m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
+    dependencies.install(m_pzRun->host());
+    m_zAnalysis.install(m_pzRun->host());
+    ASSERT_EQ(m_pzRun->init(), 0);
+    m_bStarted = true;
+    ASSERT_EQ(qorMeshFaces(2, faceIds().data()), 0);
+    giveNodes(faceIds(), 0.5);
+    m_zAnalysis.dependentFaces = {faceIds()[1]};
+    EXPECT_EQ(qorAdaptiveRemesh(2, faceIds().data()), 0);
+    EXPECT_EQ(qorSurfaceAdaptiveRemesh::getInstance()->queryLastMethod(), 3);
+    const adaptivetest::FaceMesh source = readFaceMesh(faceIds()[0]);
+    const adaptivetest::FaceMesh target = readFaceMesh(faceIds()[1]);
+    for (const adaptivetest::FaceMesh* mesh : {&source, &target}) {
+        EXPECT_FALSE(mesh->elements.empty());
+        EXPECT_TRUE(mesh->allPositive());
+        EXPECT_TRUE(mesh->conforming(nullptr));
+        EXPECT_NEAR(mesh->area(), 1.0, 1e-9);
+    }
+    EXPECT_EQ(source.elements.size(), target.elements.size());
 }

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
 #include "CQorUnvWrite.h"
 #include "CUtilMeshFace.h"
@@ -10,11 +11,13 @@
 #include "IMeshFace.h"
 #include "IqorSurfaceMesher.h"
 #include "qor3dMeshPostProcess.h"
+#include "qorFaceDependencyRecord.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
 #include "qorSurfaceAdaptiveRemesh.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
@@ -111,6 +114,40 @@ int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool ge
         IqorSurfaceMesher* mesher = tools != nullptr ? tools->getSurfaceMesher(kFreeMesherKind) : nullptr;
         if (sampler == nullptr || mesher == nullptr)
             throw TYX::CaeQor::Error(3);
+
+        // Dependent faces: the source is meshed first when it has no mesh,
+        // then its mesh is mapped onto a target without one.
+        int n = 0;
+        if (hasSurfaceDependencies(controller, &n) && n > 0) {
+            std::vector<int> ids(static_cast<size_t>(n), 0);
+            querySurfaceDependencies(controller, ids.data());
+            CAppWorkSpace* registry = CAppWorkSpace::getInstance();
+            for (int id : ids) {
+                IMeshFace* target = registry->findMeshFace(id);
+                if (target == nullptr || !isDependentFace(target))
+                    continue;
+                // The record's own pair count sizes its arrays.
+                qorFaceDependency record;
+                record.readFrom(target, 0, false);
+                const int pairs = record.record().iNumEdgePairs;
+                const int sourceId = record.record().iMasterFaceId;
+                if (pairs > 0)
+                    record.readFrom(target, pairs, true);
+                IMeshFace* source = registry->findMeshFace(sourceId);
+                if (source == nullptr || source == target)
+                    continue;
+                if (!source->isMeshed()) {
+                    sampler->discretizeFaceBoundaries(1, &source);
+                    mesher->mesh(1, &source);
+                    qorSurfaceMesherAdaptor::generateFaceMidNodes(1, &source);
+                }
+                if (!target->isMeshed()) {
+                    qorSurfaceDependencyMesher::setDependencyObject(record.host());
+                    result = qorSurfaceDependencyMesher::getInstance()->buildSourceTargetMaps();
+                    qorSurfaceDependencyMesher::releaseInstance();
+                }
+            }
+        }
         sampler->discretizeFaceBoundaries(count, faces);
         sampler->modifyBoundaryDiscretizationForParity(count, faces);
         prepareFreeMapFaces(count, faces);
