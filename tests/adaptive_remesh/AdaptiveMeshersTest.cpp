@@ -380,3 +380,20 @@ TEST_F(AdaptiveTest, DependentSquaresAreRemeshedGloballyFromTheirSource)
     }
     EXPECT_EQ(source.elements.size(), target.elements.size());
 }
+
+// The library's own error passes on through the global remesh (here code 3
+// from an operation the face double does not build), not turned into 1.
+TEST(AdaptiveGlobal, TheLibrarysErrorPassesOn)
+{
+    OrientFace face(301);
+    std::vector<IMeshFace*> list = {&face};
+    qorSurfaceAdaptiveGlobalRemesh* global = qorSurfaceAdaptiveGlobalRemesh::getInstance();
+    try {
+        global->remesh(1, list.data(), false);
+        ADD_FAILURE() << "no error";
+    } catch (const TYX::CaeQor::Error& error) {
+        EXPECT_EQ(error.queryCode(), 3);
+    }
+    EXPECT_EQ(face.projections, 1);
+    qorSurfaceAdaptiveRemesh::releaseInstance();
+}
