@@ -27,7 +27,9 @@
 // run's.  Last, quad-dominant meshes (element shape 4, quad-only option 0)
 // of the same faces and sizes with the 2-D mesher options 1 and 6, beside
 // Gmsh's recombined meshes (Mesh.RecombineAll on, Mesh.Algorithm 8, the
-// curves given our option-1 edge mesh's node counts), one line each:
+// curves given our option-1 edge mesh's node counts; Gmsh runs in a child
+// process, and where algorithm 8 crashes, as Gmsh 4.8.4's does on these
+// faces, algorithm 6 recombined is used), one line each:
 //   <face> size <h> quad | ours option 1 <n> elems <q>% quads min quad <a> deg <r> elem/s count/target <c>
 //     | ours option 6 ... | gmsh ... | ratio <ours option 1 / gmsh in elem/s>
 // where the target count is area / h^2 (the face's own size map sets the
@@ -39,6 +41,8 @@
 //   PlateWithSquareHole unit scale | 1e-06 <T> s <n> tris | 1 ... | 1e+06 ... | largest/smallest <r>
 // Nothing is asserted; a failed run prints its code and goes on.
 #include <gmsh.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -345,6 +349,41 @@ QuadFigures runGmshRecombined(const ReferenceGeometry& model, double size, const
     return f;
 }
 
+// Gmsh 4.8's quad algorithm can crash on some faces (inside its background
+// mesh lookup): it runs in a child process, whose figures come back through
+// a pipe; a child that dies is reported and the benchmark goes on.
+QuadFigures runGmshRecombinedApart(const ReferenceGeometry& model, double size,
+                                   const std::map<int, int>& edgeNodeCounts)
+{
+    QuadFigures f;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return f;
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        const QuadFigures theirs = runGmshRecombined(model, size, edgeNodeCounts);
+        const ssize_t written = write(fds[1], &theirs, sizeof theirs);
+        _exit(written == static_cast<ssize_t>(sizeof theirs) ? 0 : 1);
+    }
+    close(fds[1]);
+    if (child < 0) {
+        close(fds[0]);
+        return f;
+    }
+    QuadFigures got;
+    const ssize_t n = read(fds[0], &got, sizeof got);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (n == static_cast<ssize_t>(sizeof got) && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return got;
+    std::printf(" | gmsh failed (%s %d)", WIFSIGNALED(status) ? "signal" : "exit",
+                WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+    return f;
+}
+
 void printQuad(const char* who, const QuadFigures& f, double target)
 {
     if (!f.ok)
@@ -506,10 +545,17 @@ int main()
             if (optionOne.ok) {
                 gmsh::option::setNumber("Mesh.RecombineAll", 1);
                 gmsh::option::setNumber("Mesh.Algorithm", 8);
-                const QuadFigures theirs = runGmshRecombined(model, size, optionOneCounts);
+                QuadFigures theirs = runGmshRecombinedApart(model, size, optionOneCounts);
+                const char* who = "gmsh";
+                if (!theirs.ok) {
+                    // Frontal-Delaunay (6) recombined instead.
+                    gmsh::option::setNumber("Mesh.Algorithm", 6);
+                    theirs = runGmshRecombinedApart(model, size, optionOneCounts);
+                    who = "gmsh algorithm 6";
+                }
                 gmsh::option::setNumber("Mesh.RecombineAll", 0);
                 gmsh::option::setNumber("Mesh.Algorithm", 5);
-                printQuad("gmsh", theirs, target);
+                printQuad(who, theirs, target);
                 if (theirs.ok)
                     std::printf(" | ratio %.2f", (optionOne.elements / std::max(optionOne.seconds, 1e-9)) /
                                                      (theirs.elements / std::max(theirs.seconds, 1e-9)));

@@ -169,6 +169,22 @@ typedef struct QOR_TzBoundaryFrozenElementEdgeData {
     int32_t* piNodePairs; /* 2 per edge */
 } QOR_TzBoundaryFrozenElementEdgeData;
 
+/* Parameters of a cross field over a background mesh of faces: element
+ * size, minimum element length, the edge meshing's angle threshold
+ * (radians), maximum growth rate, smooth node interpolation and
+ * discontinuity angle threshold (radians), whether the faces may have
+ * interior nodes, and the minimum triangle angle (radians). */
+typedef struct QOR_TzCrossFieldParams {
+    double dElementSize;
+    double dMel;
+    double dEdgeAngleThreshold;
+    double dEdgeMaxGrowthRate;
+    bool bEdgeSmoothNodeInterpolation;
+    double dEdgeDisconAngleThreshold;
+    bool bAllowInteriorNodes;
+    double dMinTriaAngle;
+} QOR_TzCrossFieldParams;
+
 QOR_END_C
 
 #endif

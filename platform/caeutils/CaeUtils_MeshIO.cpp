@@ -1,8 +1,14 @@
 // The ASCII mesh writer (format 2.2 node data blocks).
 #include "CaeUtils_MeshIO.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace TYX::CaeUtils::MeshIO {
@@ -118,7 +124,139 @@ private:
     std::vector<int> m_aiElementNodes;
 };
 
+class VtkMesh final : public Mesh {
+public:
+    int GetNumNodes() const override { return static_cast<int>(m_adXYZ.size() / 3); }
+    const double* GetNodeCoordinates() const override { return m_adXYZ.data(); }
+    int GetNumElements() const override { return static_cast<int>(m_aiTriangles.size() / 3); }
+    const int* GetElementNodes() const override { return m_aiTriangles.data(); }
+
+    std::vector<double> m_adXYZ;
+    std::vector<int> m_aiTriangles;
+};
+
+// Largest count taken from a file: a count beyond it is a broken file, not
+// a mesh to allocate for.
+constexpr long long kMostVtkItems = 100000000LL;
+
+bool readCount(std::istream& in, long long& value)
+{
+    return static_cast<bool>(in >> value) && value >= 0 && value <= kMostVtkItems;
+}
+
+// The cells of a CELLS or POLYGONS block: each a node count and its
+// indices.  Indices of the cells whose count is 3 go to triangles, with
+// their positions in cellOfTriangle; false when the block is cut short or
+// a count is out of range.
+bool readCells(std::istream& in, long long cells, long long size, std::vector<int>& triangles,
+               std::vector<long long>& cellOfTriangle)
+{
+    long long read = 0;
+    for (long long c = 0; c < cells; ++c) {
+        long long n = 0;
+        if (!readCount(in, n) || read + 1 + n > size)
+            return false;
+        read += 1 + n;
+        long long first[3] = {0, 0, 0};
+        for (long long k = 0; k < n; ++k) {
+            long long index = 0;
+            if (!(in >> index))
+                return false;
+            if (k < 3)
+                first[k] = index;
+        }
+        if (n == 3) {
+            for (long long index : first) {
+                if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
+                    return false;
+                triangles.push_back(static_cast<int>(index));
+            }
+            cellOfTriangle.push_back(c);
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+Mesh* MeshWriterFactory::CreateFromVtk(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    try {
+        std::ifstream in(path);
+        if (!in)
+            return nullptr;
+        std::string line;
+        if (!std::getline(in, line) || line.rfind("# vtk DataFile", 0) != 0)
+            return nullptr;
+        std::getline(in, line);  // title
+        std::string word;
+        if (!(in >> word) || word != "ASCII")
+            return nullptr;
+        auto mesh = std::make_unique<VtkMesh>();
+        std::vector<int> triangles;
+        std::vector<long long> cellOfTriangle;
+        std::vector<int> types;
+        bool havePoints = false;
+        bool haveCells = false;
+        bool polygons = false;
+        while (in >> word) {
+            if (word == "POINTS") {
+                long long n = 0;
+                std::string type;
+                if (havePoints || !readCount(in, n) || !(in >> type))
+                    return nullptr;
+                mesh->m_adXYZ.resize(static_cast<size_t>(3 * n));
+                for (double& x : mesh->m_adXYZ)
+                    if (!(in >> x) || !std::isfinite(x))
+                        return nullptr;
+                havePoints = true;
+            } else if (word == "CELLS" || word == "POLYGONS") {
+                long long cells = 0;
+                long long size = 0;
+                if (haveCells || !readCount(in, cells) || !readCount(in, size))
+                    return nullptr;
+                if (!readCells(in, cells, size, triangles, cellOfTriangle))
+                    return nullptr;
+                haveCells = true;
+                polygons = word == "POLYGONS";
+            } else if (word == "CELL_TYPES") {
+                long long n = 0;
+                if (!readCount(in, n))
+                    return nullptr;
+                types.resize(static_cast<size_t>(n));
+                for (int& t : types)
+                    if (!(in >> t))
+                        return nullptr;
+            } else if (word == "POINT_DATA" || word == "CELL_DATA") {
+                break;  // attribute data: not part of the mesh
+            }
+        }
+        if (!havePoints || !haveCells)
+            return nullptr;
+        // With cell types, a three-node cell is a triangle only when its
+        // type says so (5); polygons are all kept.
+        for (size_t t = 0; t < cellOfTriangle.size(); ++t) {
+            const long long cell = cellOfTriangle[t];
+            const bool keep = polygons || types.empty() ||
+                              (cell < static_cast<long long>(types.size()) && types[static_cast<size_t>(cell)] == 5);
+            if (keep)
+                mesh->m_aiTriangles.insert(mesh->m_aiTriangles.end(), triangles.begin() + static_cast<long>(3 * t),
+                                           triangles.begin() + static_cast<long>(3 * t + 3));
+        }
+        if (mesh->GetNumNodes() <= 0 || mesh->GetNumElements() <= 0)
+            return nullptr;
+        return mesh.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void MeshWriterFactory::DeleteMesh(Mesh* mesh)
+{
+    delete mesh;
+}
 
 MeshWriter* MeshWriterFactory::Create()
 {

@@ -48,8 +48,33 @@ public:
     virtual int FinishMesh() = 0;
 };
 
+// A mesh read from a file: nodes with (x, y, z) and triangles given by
+// zero-based node indices, as the file states them (an index is not checked
+// against the node count).
+class Mesh {
+public:
+    Mesh() = default;
+    virtual ~Mesh() = default;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    virtual int GetNumNodes() const = 0;
+    // Three doubles per node.
+    virtual const double* GetNodeCoordinates() const = 0;
+    virtual int GetNumElements() const = 0;
+    // Three node indices per triangle.
+    virtual const int* GetElementNodes() const = 0;
+};
+
 class MeshWriterFactory {
 public:
+    // Reads a legacy ASCII VTK file (POINTS, CELLS and CELL_TYPES of an
+    // unstructured grid, or POLYGONS); the triangles are kept, other cells
+    // are skipped.  Null when the file cannot be opened, is not of that
+    // format, is cut short or holds no node or no triangle.  Release the
+    // mesh with DeleteMesh.
+    static Mesh* CreateFromVtk(const char* path);
+    static void DeleteMesh(Mesh* mesh);
     // A new writer, or null when it cannot be made.  Release it with Delete.
     static MeshWriter* Create();
     // Releases a writer made by Create; null is allowed.

@@ -7,6 +7,9 @@
 
 #include "BoxShaperFixture.h"
 #include "GroundTruthVectors.h"
+#include "IMeshEdge.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
 
 namespace {
 
@@ -196,10 +199,27 @@ TEST_F(TouchPointBoxes, TouchPointLoopNeedsABoxWellInsideTheOuterLoop)
     ASSERT_EQ(setTouchBox(face, 3, nearWall), 0);
     EXPECT_EQ(shaper.createTouchPointLoop(face, 3, 4, u.data(), v.data()), nullptr);
 
-    // A box well inside goes on to the decomposition's vertices, not built yet.
+    // A box well inside becomes a loop of four virtual edges through its
+    // corners, listed on the face as split edges.
     const Box8 inside = square(10.0, 10.0, 3.0);
     ASSERT_EQ(setTouchBox(face, 2, inside), 0);
-    EXPECT_EQ(errorCodeOf([&] { shaper.createTouchPointLoop(face, 2, 4, u.data(), v.data()); }), 3);
+    const int before = face->queryNumVirtualEdges();
+    IMeshLoop* loop = shaper.createTouchPointLoop(face, 2, 4, u.data(), v.data());
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->queryNumEdges(), 4);
+    EXPECT_EQ(face->queryNumVirtualEdges(), before + 4);
+    std::vector<IMeshEdge*> edges(4, nullptr);
+    std::vector<int> senses(4, 0);
+    ASSERT_EQ(loop->getEdgesAndSenses(edges.data(), senses.data()), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_TRUE(edges[static_cast<size_t>(k)]->isVirtual());
+        EXPECT_EQ(senses[static_cast<size_t>(k)], 1);
+        double p[3] = {0.0, 0.0, 0.0};
+        edges[static_cast<size_t>(k)]->queryStartVertex()->queryCoordinates(p);
+        EXPECT_NEAR(p[0], inside[static_cast<size_t>(2 * k)], 1e-9);
+        EXPECT_NEAR(p[1], inside[static_cast<size_t>(2 * k + 1)], 1e-9);
+    }
+    delete loop;
 }
 
 }  // namespace

@@ -163,10 +163,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
         {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
-        {"generateMedialObjectFromOrphanDelaunayMesh",
-         [&] { return d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"); }},
-        {"computeFaceAxis", [&] { return d->computeFaceAxis(1, adXYZ, adXYZ, nullptr); }},
-        {"computeFaceCrashDirection", [&] { return d->computeFaceCrashDirection(1, adXYZ, adXYZ); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -174,8 +170,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
-    // The adaptive remesh is built: without a meshed face it answers 229.
-    EXPECT_EQ(d->adaptiveRemesh(1, aiIds), 229);
+    // The medial-object file entry and the face queries are built: a file
+    // that is not there and an id that names no face answer 1.
+    EXPECT_EQ(d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"), 1);
+    EXPECT_EQ(d->computeFaceAxis(1, adXYZ, adXYZ, nullptr), 1);
+    EXPECT_EQ(d->computeFaceCrashDirection(1, adXYZ, adXYZ), 1);
     // The remesher loads its toolkit first: without one it answers 282.
     qorhost::ScriptedPxbLibraryLoader zFailingLoader;
     zFailingLoader.loadResult = 1;
@@ -194,6 +193,8 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {{"meshFaces", [&] { return d->meshFaces(1, aiIds); }}, 19},
         {{"meshFacesFromFacets", [&] { return d->meshFacesFromFacets(1, aiIds); }}, 0},
         {{"remeshFaces", [&] { return d->remeshFaces(1, aiIds); }}, 0},
+        // An adaptive remesh finds no meshed face to remesh.
+        {{"adaptiveRemesh", [&] { return d->adaptiveRemesh(1, aiIds); }}, 229},
         {{"meshEdges", [&] { return d->meshEdges(1, aiIds); }}, 0},
         {{"meshFaceEdges", [&] { return d->meshFaceEdges(1, aiIds); }}, 0},
         {{"meshEdgeDensity", [&] { return d->meshEdgeDensity(1, nullptr); }}, 18},

@@ -495,6 +495,9 @@ public:
     void setGroundTruthVectors(GroundTruthVectors* /*record*/) override { QOR_NOT_YET_BUILT(); }
     void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/) override { QOR_NOT_YET_BUILT(); }
     int queryFaceAxis(double* /*angle*/, double* /*direction*/, int* /*code*/, bool /*secondary*/) override { QOR_NOT_YET_BUILT(); }
+    void computeCrashDirection() override { QOR_NOT_YET_BUILT(); }
+    // A stand-in face has no crash direction.
+    bool queryCrashDirection(double* /*direction2d*/, double* /*direction3d*/) override { return false; }
     void setBoxWithHoleKind(int /*kind*/) override { QOR_NOT_YET_BUILT(); }
     int queryBoxWithHoleKind() override { QOR_NOT_YET_BUILT(); }
     int queryMultiblockState(int* /*group*/) override { QOR_NOT_YET_BUILT(); }
@@ -542,6 +545,8 @@ public:
     int queryImprintValues(int* /*values*/) override { return 0; }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
+    void markCircularBlock() override { QOR_NOT_YET_BUILT(); }
+    bool isCircularBlock() override { QOR_NOT_YET_BUILT(); }
 
 protected:
     int m_iPlanarRetryMark = 0;

@@ -62,6 +62,10 @@ public:
     int getPartnerVertices(IMeshVertex** /*out*/) const override { QOR_NOT_YET_BUILT(); }
     void clearPartnerVertices() override { QOR_NOT_YET_BUILT(); }
     void removePartnerVertex(IMeshVertex* /*vertex*/) override { QOR_NOT_YET_BUILT(); }
+    void addFallbackPartner(IMeshVertex* /*vertex*/) override { QOR_NOT_YET_BUILT(); }
+    int countFallbackPartners() const override { QOR_NOT_YET_BUILT(); }
+    int getFallbackPartners(IMeshVertex** /*out*/) const override { QOR_NOT_YET_BUILT(); }
+    void removeFallbackPartner(IMeshVertex* /*vertex*/) override { QOR_NOT_YET_BUILT(); }
     void queryCoordinates(double* /*xyz*/) const override { QOR_NOT_YET_BUILT(); }
     void addAttachedEdge(IMeshEdge* /*edge*/) override { QOR_NOT_YET_BUILT(); }
     int queryNumAttachedEdges() const override { QOR_NOT_YET_BUILT(); }

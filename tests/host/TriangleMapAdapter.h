@@ -80,6 +80,7 @@ public:
     bool queryModeFlag() override { QOR_NOT_YET_BUILT(); }
     int FindTriangle3d(const double /*point*/[3]) override { QOR_NOT_YET_BUILT(); }
     bool isCollapsedToPoint() override { QOR_NOT_YET_BUILT(); }
+    int SetNodeParam(int /*node*/, const double* /*uv*/) override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

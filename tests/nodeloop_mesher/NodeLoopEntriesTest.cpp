@@ -1,6 +1,7 @@
 // The loop entries of the flat interface over the reference host: loops of
 // host nodes meshed and read back through the loop-family queries.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -295,39 +296,36 @@ TEST_F(NodeLoopEntries, ScaledRegionsMeshAndAnUnreadableCoordinateFails)
 // A 10 x 10 square whose loop spacing is up to twenty times the element
 // size asked for, in triangles and in quadrilaterals: the split lines take
 // the points their sizes ask for (no split-point cap, 13027, stops the
-// request); a mesh made has every element about +z and their areas sum to
-// the square's.  Still open: at sizes of a tenth of the spacing (and at
-// 0.05 with spacing 0.25) the quadrilateral sub-mesher cuts the last corner
-// region, whose two boundary sides are single segments several sizes long,
-// into ever thinner slivers until no split line is left (63); those
-// requests expect 63.
+// request), and where the decomposition finds no split line left (a corner
+// region whose two boundary sides are single segments many sizes long) the
+// refined Delaunay generator meshes the family in triangles.  Every element
+// is about +z and their areas sum to the square's.
 TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
 {
     struct Grading {
+        double scale;  // of the square and the size
         double spacing;
         double size;
-        bool meshes;  // false: still 63 (see above)
     };
-    const Grading gradings[] = {{1.0, 0.25, true}, {1.0, 0.1, false}, {1.0, 0.05, false}, {0.25, 0.05, false}};
+    const Grading gradings[] = {{1.0, 1.0, 0.25}, {1.0, 1.0, 0.1},  {1.0, 1.0, 0.05},
+                                {1.0, 0.25, 0.05}, {1e-6, 1.0, 0.1}, {1e-3, 1.0, 0.1}, {1e6, 1.0, 0.1}};
     int id = 60;
     for (const int type : {3, 4}) {
         for (const Grading& g : gradings) {
-            SCOPED_TRACE(testing::Message() << "type " << type << " spacing " << g.spacing << " size " << g.size);
+            SCOPED_TRACE(testing::Message() << "type " << type << " scale " << g.scale << " spacing " << g.spacing
+                                            << " size " << g.size);
             ++id;
+            const double side = 10.0 * g.scale;
+            const double size = g.size * g.scale;
             std::vector<int> ids;
             std::vector<double> points;
             const int perSide = static_cast<int>(std::lround(10.0 / g.spacing));
-            for (const auto& p : qorhost::loopregions::squareRing(0.0, 10.0, perSide, true)) {
+            for (const auto& p : qorhost::loopregions::squareRing(0.0, side, perSide, true)) {
                 ids.push_back(100000 * id + static_cast<int>(ids.size()) + 1);
                 points.insert(points.end(), {p[0], p[1], 0.0});
             }
             int count = static_cast<int>(ids.size());
-            const int code = qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, g.size, type, 1);
-            if (!g.meshes) {
-                EXPECT_EQ(code, 63);
-                continue;
-            }
-            ASSERT_EQ(code, 0);
+            ASSERT_EQ(qorMeshLoops(id, 1, &count, ids.data(), points.data(), 0, size, type, 1), 0);
             const LoopFamilyMesh mesh = readLoopFamily(id);
             ASSERT_FALSE(mesh.elements.empty());
             double total = 0.0;
@@ -338,9 +336,38 @@ TEST_F(NodeLoopEntries, ASquareMeshesFinerThanItsLoopSpacing)
                 total += area[2];
             }
             EXPECT_EQ(notPositive, 0);
-            EXPECT_NEAR(total, 100.0, 1e-6);
+            EXPECT_NEAR(total, side * side, 1e-8 * side * side);
+            // The host's loop nodes stay the only boundary nodes, and the
+            // elements come at the size asked (mean area between half and
+            // twice that of an equilateral triangle or a square of it).
+            const double near = 1e-9 * side;
+            int onBoundary = 0;
+            for (const auto& [nodeId, p] : mesh.nodes)
+                onBoundary += (std::fabs(p[0]) < near || std::fabs(p[1]) < near || std::fabs(p[0] - side) < near ||
+                               std::fabs(p[1] - side) < near)
+                                  ? 1
+                                  : 0;
+            EXPECT_EQ(onBoundary, count);
+            double elementArea = 0.0;
+            for (const std::vector<int>& element : mesh.elements)
+                elementArea += element.size() == 4 ? size * size : 0.25 * std::sqrt(3.0) * size * size;
+            const double ratio = total / elementArea;
+            EXPECT_GT(ratio, 0.5);
+            EXPECT_LT(ratio, 2.0);
         }
     }
+    // A size that would take about 1e10 triangles is refused, not tried.
+    std::vector<int> ids;
+    std::vector<double> points;
+    for (const auto& p : qorhost::loopregions::squareRing(0.0, 10.0, 10, true)) {
+        ids.push_back(100000 * 90 + static_cast<int>(ids.size()) + 1);
+        points.insert(points.end(), {p[0], p[1], 0.0});
+    }
+    int count = static_cast<int>(ids.size());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(qorMeshLoops(90, 1, &count, ids.data(), points.data(), 0, 1e-4, 3, 1), 5);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0);
+    EXPECT_EQ(qorQueryNumLoopFamilyElements(90), 0);
 }
 
 }  // namespace

@@ -123,10 +123,6 @@ struct UnitFreeRoad {
     // coordinates scaled by a power of ten round otherwise, and the paved
     // rows of option 1 break their ties another way.
     double countShare;
-    // Below this scale the quadrilaterals of the tria-quad converter may
-    // still be refused by the final face check (83) after the surface
-    // post-processing; every other answer there is a fault.
-    double refusedBelow;
 };
 
 void PrintTo(const UnitFreeRoad& road, std::ostream* out) { *out << road.name; }
@@ -149,8 +145,6 @@ TEST_P(FaceMeshingUnitFree, PlatesMeshAlikeInEveryUnit)
                             road.name, plate.name, scale, mesh.code, mesh.fatal, mesh.elements, reference.elements,
                             mesh.smallestAngle, reference.smallestAngle, mesh.nonPositive, mesh.edgeNodes,
                             reference.edgeNodes);
-            if (scale < road.refusedBelow && mesh.code == 83)
-                continue;
             ASSERT_EQ(mesh.code, 0);
             EXPECT_EQ(mesh.fatal, 0);
             EXPECT_EQ(mesh.edgeNodes, reference.edgeNodes) << "the same edge meshes";
@@ -164,12 +158,12 @@ TEST_P(FaceMeshingUnitFree, PlatesMeshAlikeInEveryUnit)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultMeshers, FaceMeshingUnitFree,
-                         ::testing::Values(UnitFreeRoad{"TrianglesOption0", 3, 0, 0.06, 0.0},
-                                           UnitFreeRoad{"QuadsOption0", 4, 0, 0.01, 0.0},
-                                           UnitFreeRoad{"TrianglesOption1", 3, 1, 0.1, 0.0},
-                                           UnitFreeRoad{"QuadsOption1", 4, 1, 0.01, 0.0},
-                                           UnitFreeRoad{"TrianglesOption6", 3, 6, 0.06, 0.0},
-                                           UnitFreeRoad{"QuadsOption6", 4, 6, 0.03, 0.01}),
+                         ::testing::Values(UnitFreeRoad{"TrianglesOption0", 3, 0, 0.06},
+                                           UnitFreeRoad{"QuadsOption0", 4, 0, 0.01},
+                                           UnitFreeRoad{"TrianglesOption1", 3, 1, 0.1},
+                                           UnitFreeRoad{"QuadsOption1", 4, 1, 0.01},
+                                           UnitFreeRoad{"TrianglesOption6", 3, 6, 0.06},
+                                           UnitFreeRoad{"QuadsOption6", 4, 6, 0.06}),
                          [](const ::testing::TestParamInfo<UnitFreeRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -103,6 +103,31 @@ TEST(GeometryRoutines, QuadSplitDiagonal)
     EXPECT_EQ(split[0], -1);
 }
 
+// A quadrilateral with a straight corner splits along the diagonal from
+// that corner (the other makes a flat triangle) in every unit, and a kite
+// takes the same diagonal at any scale.
+TEST(GeometryRoutines, QuadSplitIsScaleFree)
+{
+    // Corner 0 lies on the line from corner 3 to corner 1.
+    const double straight[12] = {0.125, 0, 0, 0.25, 0, 0, 0.125, 0.2, 0, 0, 0, 0};
+    const double kite[12] = {0, 0, 0, 1, -1, 0, 3, 0, 0, 1, 1, 0};
+    for (const double scale : {1e-6, 1e-3, 1.0, 1e3, 1e6}) {
+        SCOPED_TRACE(scale);
+        double q[12], k[12];
+        for (int i = 0; i < 12; ++i) {
+            q[i] = straight[i] * scale;
+            k[i] = kite[i] * scale;
+        }
+        int32_t split[2] = {-1, -1};
+        chooseQuadSplitDiagonal(q, split);
+        EXPECT_EQ(split[0], 0);
+        EXPECT_EQ(split[1], 2);
+        split[0] = split[1] = -1;
+        EXPECT_TRUE(checkQuadSplitMinAngle(k, split, 40.0));
+        EXPECT_EQ(split[0], 1);
+    }
+}
+
 // Unit-square patch with its boundary points at (s, t).
 void unitPatch(double s, double t, double patch[16])
 {

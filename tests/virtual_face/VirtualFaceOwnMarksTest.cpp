@@ -146,9 +146,13 @@ TEST_F(VirtualFaceTest, RepairMeshingHandsTheBlockToTheGeneralSurfaceMesher)
 {
     IMeshFace* block = newBlock();
     ASSERT_NE(qorMeshToolFactory::getInstance()->getSurfaceMesher(1), nullptr);
-    // The general mesher's seeding asks the block's hard-point test, which
-    // is not built yet.
-    EXPECT_EQ(codeOf([&] { block->meshRepairFace(); }), 3);
+    // The general mesher's seeding asks the block's hard-point test and
+    // goes on; this block's base face was never flattened, so the mesher
+    // fails and says so, leaving no mesh.
+    int result = 0;
+    EXPECT_EQ(codeOf([&] { result = block->meshRepairFace(); }), 0);
+    EXPECT_NE(result, 0);
+    EXPECT_EQ(block->queryNumElements(), 0);
 }
 
 }  // namespace

@@ -151,6 +151,10 @@ public:
     // True when the whole map lies at one point in space (each node's point
     // within 1e-5 of the previous node's).
     virtual bool isCollapsedToPoint() = 0;
+    // Moves a node in the parameter plane (its point in space stays): 0, or
+    // 1 for a node out of range or a position that is not finite.  The
+    // planar search structures are rebuilt on their next use.
+    virtual int SetNodeParam(int /*node*/, const double* /*uv*/) = 0;
 };
 
 #endif

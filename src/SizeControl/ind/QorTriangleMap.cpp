@@ -693,6 +693,21 @@ void QorTriangleMap::GetNodeParam(int node, double out[2])
     out[1] = paramCoords[2 * node + 1];
 }
 
+int QorTriangleMap::SetNodeParam(int node, const double* uv)
+{
+    if (paramCoords == nullptr || uv == nullptr || node < 0 || node >= numNodes || !std::isfinite(uv[0]) ||
+        !std::isfinite(uv[1]))
+        return 1;
+    paramCoords[2 * static_cast<size_t>(node)] = uv[0];
+    paramCoords[2 * static_cast<size_t>(node) + 1] = uv[1];
+    // The planar tessellation and hash describe the old positions.
+    delete tessellation2d;
+    tessellation2d = nullptr;
+    delete planarHash;
+    planarHash = nullptr;
+    return 0;
+}
+
 void QorTriangleMap::GetNodeCoords(int node, double* out)
 {
     if (coords3d == nullptr)

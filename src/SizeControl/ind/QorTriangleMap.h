@@ -125,6 +125,7 @@ public:
     // True when every node's point lies within 1e-5 of the previous node's
     // (false without nodes or points).
     bool isCollapsedToPoint() override;
+    int SetNodeParam(int node, const double* uv) override;
 
     // ---- the map's own operations
     // Sets multipleMatches from the face geometry (unless already set).

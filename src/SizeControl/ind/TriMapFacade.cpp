@@ -315,6 +315,7 @@ int TriMapFacade::ProjectPointTo2D(const double* point, double* uv, int flag)
 }
 bool TriMapFacade::queryModeFlag() { QOR_FACADE_MAP(false, queryModeFlag()); }
 bool TriMapFacade::isCollapsedToPoint() { QOR_FACADE_MAP(false, isCollapsedToPoint()); }
+int TriMapFacade::SetNodeParam(int node, const double* uv) { QOR_FACADE_MAP(1, SetNodeParam(node, uv)); }
 int TriMapFacade::FindTriangle3d(const double point[3]) { QOR_FACADE_MAP(-1, FindTriangle3d(point)); }
 
 // ---- the curvature interface.  A plain facade answers 1 to the integer

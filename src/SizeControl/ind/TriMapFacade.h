@@ -137,6 +137,7 @@ public:
     bool queryModeFlag() override;
     int FindTriangle3d(const double point[3]) override;
     bool isCollapsedToPoint() override;
+    int SetNodeParam(int node, const double* uv) override;
 
     // ---- the curvature interface; on a plain facade the integer answers
     // are 1 (nothing was done) and the floating-point answers 0.0

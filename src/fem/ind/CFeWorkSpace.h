@@ -195,6 +195,11 @@ public:
     void reportSolidMeshPerBody(int count, IMeshVolume* const* volumes);
     void reportFilletAndCylinderMeshing(int count, IMeshVolume* const* volumes);
 
+    // A state value of the run the database serves, 0 in a fresh database:
+    // requests that find it 0 open the run's report.
+    int queryRunState() const { return m_iRunState; }
+    void setRunState(int state) { m_iRunState = state; }
+
 private:
     CFeWorkSpace();
 
@@ -230,6 +235,7 @@ private:
     std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zHostHardPointIds;
     std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zVertexNodeIds;
     std::map<int, int, std::less<int>, TYX::Memory::SMAlloc<std::pair<const int, int>>> m_zVertexTessPointIds;
+    int m_iRunState = 0;
 };
 
 #endif

@@ -29,6 +29,7 @@ namespace {
 using namespace qorSeederRings;
 
 constexpr double kNoApproach = 1e10;
+constexpr double kPiClocking = 3.14159265358979323846;
 // Turns this small or smaller are not worth making.
 constexpr double kSmallestTurn = 1e-4;
 // Largest turn: a quarter of the loop.
@@ -263,8 +264,19 @@ void qorSmartBoundarySeeder::computeLoopStartVertexOffset(IMeshFace* face)
     if (face->queryFaceAxis(nullptr, nullptr, &stored, false) == 0 && stored != -1)
         return;
     try {
-        // No host interface gives a face an axis of its own, so the face's
-        // direction comes from its corners.
+        // A face with a crash direction starts along it; any other face
+        // takes the direction of its corners.
+        double crash[2] = {0.0, 0.0};
+        if (face->queryCrashDirection(crash, nullptr)) {
+            const double ratio = std::fabs(crash[0]) <= kEps23 ? 1e10 : crash[1] / crash[0];
+            double angle = std::atan(ratio) * 180.0 / kPiClocking;
+            if (angle < kEps23)
+                angle += 180.0;
+            const double direction[3] = {crash[0], crash[1], 0.0};
+            face->setFaceAxis(angle, direction, 0, false);
+            clearFaceLoopPointClusters(face);
+            return;
+        }
         const double size = estimateCurvedFaceElementSize(face);
         clearFaceLoopPointClusters(face);
         buildFaceLoopPointClusters(face, 3.0 * size);

@@ -29,6 +29,7 @@
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -43,6 +44,19 @@ constexpr int kTriangleMode = 3;
 constexpr int kOptionsGeneratorType = 7;
 // Generator type of the retry after an invalid planar mesh.
 constexpr int kRetryGeneratorType = 2;
+// The Delaunay generator refined to the element size and a smallest angle
+// (triangles only): where the split-line decomposition finds no split line
+// (63) the family is meshed by it on the second run.
+constexpr int kDelaunayMinAngleType = 5;
+constexpr int kSplitLinesFailed = 63;
+// Most triangles the Delaunay fallback is asked for (estimated from the
+// outer loop's area and the size): a larger request keeps the
+// decomposition's answer rather than exhausting the machine.
+constexpr double kMostFallbackTriangles = 2e7;
+// A family whose size asks for more triangles than this is refused before
+// any meshing with 5 ("Mesh size is too small").
+constexpr double kMostTriangles = 1e8;
+constexpr int kSizeTooSmall = 5;
 // Entity kind of node-loop families in failure reports.
 constexpr int kNodeLoopEntityKind = 6;
 // Meshing method and status a failed face of the node-loop group gets.
@@ -68,6 +82,29 @@ void checkAbort()
 }
 
 // The planar generator of a type; 7 takes the type of the mesh options.
+// Triangles of the size asked that fill the outer loop handed to the
+// generator (its own units); 0 without a size, -1 when the generator keeps
+// no loops to measure.
+double estimatedTriangles(I2DLinMeshGen* generator)
+{
+    auto* base = dynamic_cast<A2DMeshGeneration*>(generator);
+    const MeshRequest2D* request = base != nullptr ? base->getRequest() : nullptr;
+    if (request == nullptr || request->piLoopEnds == nullptr || request->pdU == nullptr || request->pdV == nullptr ||
+        request->piLoopEnds[0] < 3)
+        return -1.0;
+    const double h = request->dElementSize;
+    if (!(h > 0.0))
+        return 0.0;
+    const int n = request->piLoopEnds[0];
+    double twice = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        twice += request->pdU[i] * request->pdV[j] - request->pdU[j] * request->pdV[i];
+    }
+    const double count = 0.5 * std::fabs(twice) / (0.43301270189221932 * h * h);
+    return std::isfinite(count) ? count : -1.0;
+}
+
 I2DLinMeshGen* generatorOfType(int type)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -333,6 +370,15 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
                            size) != 0)
             throw kFailedToMesh;
 
+        const int generatorType = family->queryGeneratorType() == kOptionsGeneratorType
+                                      ? qorOptionCache::getMesherOption()
+                                      : family->queryGeneratorType();
+        const double expected = estimatedTriangles(generator);
+        if (expected > kMostTriangles)
+            throw kSizeTooSmall;
+        const bool delaunay = generatorType == kDelaunayMinAngleType;
+        if (delaunay)
+            generator->setQualityMode(3);
         const int generated = generator->Generate();
         if (generated != 0) {
             if (generated == kSelfIntersectingLoops) {
@@ -340,6 +386,12 @@ int qorNodeLoopMesher::mesh3d(IMeshNodeLoopFamily* family, int* ids)
                                                     m_zIntersectionIds);
                 markIntersectionNodes(family, ids, m_zIntersectionIds);
             }
+            // A region the decomposition cannot split (a loop spacing much
+            // coarser than the size asked) is meshed by the Delaunay
+            // generator on the second run.
+            if (generated == kSplitLinesFailed && !delaunay && generatorType != kRetryGeneratorType &&
+                expected >= 0.0 && expected <= kMostFallbackTriangles)
+                family->setGeneratorType(kDelaunayMinAngleType);
             throw generated;
         }
 

@@ -4,6 +4,7 @@
 #include "qorNodeLoopMesher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -390,10 +391,58 @@ void splitQuad(INode* const* quad, const double* uv, INode* first[3], INode* sec
     }
 }
 
-void created(IElement* element)
+IElement* created(IElement* element)
 {
     if (!element)
         throw kFailedToCreateElement;
+    return element;
+}
+
+// Area vector of an element from its corner nodes' coordinates (Newell's
+// sum, so a quadrilateral's counts whole).
+void areaVector(const IElement* element, double out[3])
+{
+    out[0] = out[1] = out[2] = 0.0;
+    const ElementNodeList& nodes = element->queryNodeVector();
+    const size_t n = nodes.size();
+    if (n < 3)
+        return;
+    for (size_t k = 0; k < n; ++k) {
+        const std::array<double, 3> a = nodes[k]->queryCoordinates();
+        const std::array<double, 3> b = nodes[(k + 1) % n]->queryCoordinates();
+        out[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        out[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        out[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+}
+
+// Smooths the placed nodes unless that turns an element over: plain
+// smoothing can fold a strongly graded mesh, and then the nodes go back
+// where the generator put them.  Nodes that could not be placed (started
+// at the centre) need the smoothing whatever it does.
+int smoothKeepingOrientation(const std::vector<INode*>& placed, const std::vector<IElement*>& elements,
+                             bool allPlaced)
+{
+    if (!allPlaced)
+        return laplaceSmoothFaceMeshNodes(placed);
+    std::vector<std::array<double, 3>> before(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i)
+        before[i] = placed[i]->queryCoordinates();
+    std::vector<double> normals(3 * elements.size(), 0.0);
+    for (size_t e = 0; e < elements.size(); ++e)
+        areaVector(elements[e], &normals[3 * e]);
+    const int result = laplaceSmoothFaceMeshNodes(placed);
+    bool folded = false;
+    for (size_t e = 0; e < elements.size() && !folded; ++e) {
+        double after[3];
+        areaVector(elements[e], after);
+        const double* was = &normals[3 * e];
+        folded = !(after[0] * was[0] + after[1] * was[1] + after[2] * was[2] > 0.0);
+    }
+    if (folded)
+        for (size_t i = 0; i < placed.size(); ++i)
+            placed[i]->setCoordinates(before[i].data());
+    return result;
 }
 
 template <class Owner>
@@ -459,13 +508,16 @@ int storeMesh(const Owner& owner, I2DLinMeshGen* generator, NodeLoopNodeMap& map
                 centre[c] /= counted;
         }
         std::vector<INode*> placed;
+        bool allPlaced = true;
         for (int i = 0; i < newCount; ++i) {
             const double u = uv[2 * static_cast<size_t>(i)];
             const double v = uv[2 * static_cast<size_t>(i) + 1];
             double point[3] = {u, v, 0.0};
             if (strategy && (strategy->mapToSpace(u, v, &point[0], &point[1], &point[2], interpolation) != 0 ||
-                             !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2])))
+                             !std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(point[2]))) {
                 std::copy(centre, centre + 3, point);
+                allPlaced = false;
+            }
             INode* node = owner.createNode(point);
             if (!node)
                 throw kNotEnoughMemory;
@@ -477,6 +529,13 @@ int storeMesh(const Owner& owner, I2DLinMeshGen* generator, NodeLoopNodeMap& map
 
         INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
         double cornerUV[8];
+        std::vector<IElement*> made;
+        if (!placed.empty())
+            made.reserve(static_cast<size_t>(elements));
+        auto keep = [&](IElement* element) {
+            if (!placed.empty())
+                made.push_back(element);
+        };
         for (int e = 0; e < elements; ++e) {
             const int count = cornerCounts[static_cast<size_t>(e)];
             if (count != 3 && count != 4)
@@ -488,21 +547,21 @@ int storeMesh(const Owner& owner, I2DLinMeshGen* generator, NodeLoopNodeMap& map
                 nodes[k] = found->second;
             }
             if (count == 3) {
-                created(owner.createTria(nodes));
+                keep(created(owner.createTria(nodes)));
             } else if (elementType == 4) {
-                created(owner.createQuad(nodes));
+                keep(created(owner.createQuad(nodes)));
             } else if (elementType == 3) {
                 for (int k = 0; k < 4; ++k)
                     owner.uv(nodes[k], cornerUV[2 * k], cornerUV[2 * k + 1]);
                 INode* first[3];
                 INode* second[3];
                 splitQuad(nodes, cornerUV, first, second);
-                created(owner.createTria(first));
-                created(owner.createTria(second));
+                keep(created(owner.createTria(first)));
+                keep(created(owner.createTria(second)));
             }
         }
         if (!placed.empty())
-            result = laplaceSmoothFaceMeshNodes(placed);
+            result = smoothKeepingOrientation(placed, made, allPlaced);
     } catch (const std::bad_alloc&) {
         return kNotEnoughMemory;
     } catch (int code) {

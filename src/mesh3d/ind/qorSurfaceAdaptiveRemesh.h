@@ -20,8 +20,6 @@ public:
     // The adaptive remesh of the faces; 0 on success, else the failure's
     // code.  The array is compacted in place when faces are dropped.
     int run(int count, IMeshFace** faces, bool generateMidNodes);
-    // The adaptor's name for run.
-    int remeshFaces(int count, IMeshFace** faces, bool generateMidNodes) { return run(count, faces, generateMidNodes); }
 
     // Both size values of every node of the faces, from the loaded sizes
     // (size-field run) or from the reduction factors.

@@ -20,24 +20,4 @@ int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, 
     QOR_NOT_YET_BUILT();
 }
 
-int GenerateMedialObject(int, int*, MedialAxisGenerationParameters&, int*, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int generateMedialObjectFromOrphanDelaunayMesh(const char*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int computeFaceAxis(int, double*, double*, bool*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int computeFaceCrashDirection(int, double*, double*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 }  // namespace qorSurfaceMesherAdaptor

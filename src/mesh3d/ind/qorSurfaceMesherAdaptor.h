@@ -4,6 +4,9 @@
 #ifndef QOR_SURFACE_MESHER_ADAPTOR_H
 #define QOR_SURFACE_MESHER_ADAPTOR_H
 
+#include <string>
+#include <vector>
+
 #include "qor/qor_records.h"
 
 struct MedialAxisGenerationParameters;
@@ -17,7 +20,11 @@ int meshFromFacets(int count, const int* faceIds);
 int mapMeshFaces(int count, int* faceIds);
 int meshDependentFace(QOR_TzFaceDependency* dependency);
 int remeshFaces(int count, int* faceIds);
-int adaptiveRemesh(int count, int* faceIds, int mode);
+// Adaptive remesh of the listed meshed faces from the host's analysis
+// values; flag non-zero is passed on to the remesher.  0, 229 when no face
+// holds a mesh, 230 when the node limit is exceeded, or the remesher's code
+// (thrown as an int).
+int adaptiveRemesh(int count, int* faceIds, int flag);
 int localPatchRemesh(int count, int* faceIds);
 int mapSourceTargetMesh(int first, int second, int third, int* firstIds, int* secondIds, int* thirdIds, int fourth,
                         int* fourthIds, int* fifthIds, int* sixthIds, int* seventhIds, int* eighthIds,
@@ -25,6 +32,11 @@ int mapSourceTargetMesh(int first, int second, int third, int* firstIds, int* se
 int GenerateMedialObject(int count, int* faceIds, MedialAxisGenerationParameters& parameters, int* first,
                          int* second);
 int generateMedialObjectFromOrphanDelaunayMesh(const char* fileName);
+// The lines of a text file (split at line feeds, a carriage return before
+// one dropped), appended; false when the file cannot be opened.
+bool readTextLines(const char* path, std::vector<std::string>& lines);
+// The white-space separated tokens of a text.
+std::vector<std::string> splitAtWhiteSpace(const std::string& text);
 int queryFaceNarrowRegion(int faceId, double first, double second, bool* found, int* count, int* ids,
                           int* secondCount);
 int queryFaceNarrowRegionPointData(int faceId, int* count, int* first, int* second, double* points);
@@ -32,6 +44,14 @@ bool isFaceMapMeshable(int faceId, double* values, int count, double tolerance);
 int computeFaceAxis(int faceId, double* first, double* second, bool* flag);
 int computeFaceCrashDirection(int faceId, double* first, double* second);
 int evaluateUnvSurfaceMeshQuality(double threshold);
+// The start vertices of the face's circular inner loops, appended to the
+// three lists: per accepted loop its one edge, the number of start vertices
+// on it (1, or 4 for the four-position placement) and three coordinates per
+// start vertex.  0 when an edge was appended, 1 when none was (or the start
+// vertices of a loop did not all lie on one edge), else a code raised
+// inside; what was appended before a failure stays.
+int getIdealStartVertexLocationsOnCircularEdges(IMeshFace* face, std::vector<IMeshEdge*>& edges,
+                                                std::vector<int>& counts, std::vector<double>& coordinates);
 
 // ---- group S: asleep match edges and target-dependent faces
 
@@ -315,9 +335,13 @@ int meshVolumeSkin(int count, const int* volumeIds);
 // with force 1 every unfrozen face is remeshed.  28 without a tool
 // factory, else 0 or an error code.
 int remeshVolumeSkin(int count, IMeshVolume** volumes, int force);
-// Retries the volume's faces that failed to flatten (only while a report
-// directory is set); true when one still fails.
-bool retryUnflattenedFacesOfVolume(IMeshVolume* volume);
+// A debugging aid of the volume requests: with QOR_STOP_FAIL_FLATTEN set
+// (and VUQE_TEMP_DISPLAY_SKIN_MESH not), meshes the volume's faces that
+// failed to flatten again; true when one of them still fails.
+bool checkFailedToFlattenFaces(IMeshVolume* volume);
+// Adaptive remesh of the meshed faces of the volumes' skins (from the
+// adaptive tetrahedral remesh); 0 or an error code.
+int adaptiveRemeshVolumeSkin(int count, int* volumeIds);
 // Whether the face's element size can be meshed: finite, positive and not
 // vanishing against the face's boundary.
 bool hasMeshableElementSize(IMeshFace* face);
@@ -337,5 +361,37 @@ int failFacesOverUnmeshedEdges(int count, IMeshFace** faces);
 
 }  // namespace qorSurfaceMesherAdaptor
 // ---- end of volume skins
+
+// ---- cross field of faces
+#include <array>
+#include <map>
+#include <vector>
+
+namespace qorSurfaceMesherAdaptor {
+
+// The background mesh of the host's faces (ids without a face dropped) and,
+// unless backgroundMeshOnly, the cross field on it: per node two orthogonal
+// unit directions in model space, and the singular triangles (index into
+// elements) with the solver's value.  The five outputs are emptied first.
+// 0, or 1 when the background mesh or a face's field could not be made;
+// exceptions of the background mesher pass on.
+int generateCrossField(const std::vector<int>& faceIds, const QOR_TzCrossFieldParams& params,
+                       bool backgroundMeshOnly, bool verbose, std::vector<std::array<double, 3>>& nodes,
+                       std::vector<std::array<int, 3>>& elements, std::vector<std::array<double, 3>>& firstDirections,
+                       std::vector<std::array<double, 3>>& secondDirections, std::map<int, int>& singularElements);
+// The frame of each node of a face's triangulation (uv and xyz per node,
+// triangles as node indices): unit normal (angle-weighted over its
+// triangles), the direction to the next corner of its first triangle in
+// space (made tangent) and in (u, v), and that (u, v) direction's angle in
+// [0, 2 pi).  A node whose first triangle is degenerate keeps zero
+// references.  False when a triangle names a node that does not exist.
+bool computeNodeFrames(const std::vector<std::array<double, 2>>& uv, const std::vector<std::array<double, 3>>& xyz,
+                       const std::vector<std::array<int, 3>>& triangles, std::vector<std::array<double, 3>>& normals,
+                       std::vector<std::array<double, 2>>& referenceDirections2d,
+                       std::vector<std::array<double, 3>>& referenceDirections3d,
+                       std::vector<double>& referenceAngles);
+
+}  // namespace qorSurfaceMesherAdaptor
+// ---- end of cross field
 
 #endif

@@ -14,6 +14,7 @@
 #include "PlanarWeldRowPrep.h"
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
+#include "qorEnvSwitches.h"
 #include "qorErrorReport.h"
 #include "qorHostPointScreen.h"
 #include "qorMeshToolFactory.h"
@@ -35,6 +36,7 @@ constexpr int kNoMemory = 28;
 constexpr int kNoVolume = 88;
 constexpr int kSkinFailed = 89;
 constexpr int kFailedToFlatten = 14;
+constexpr int kFailedFace = 1;
 constexpr int kBadInput = 111;
 constexpr int kLoadingTimer = 3;
 // The element-stretch thresholds of a skin: first pass, then the last one.
@@ -169,9 +171,9 @@ int meshSkinFaces(const std::vector<IMeshVolume*>& volumes, std::vector<IMeshFac
 
 namespace qorSurfaceMesherAdaptor {
 
-bool retryUnflattenedFacesOfVolume(IMeshVolume* volume)
+bool checkFailedToFlattenFaces(IMeshVolume* volume)
 {
-    if (volume == nullptr || qorReportDirectory() == nullptr)
+    if (volume == nullptr || qorEnvStopFailFlatten() == 0 || qorEnvTempDisplaySkinMesh() != 0)
         return false;
     std::vector<IMeshFace*> failed;
     for (IMeshFace* face : volume->getFaceVector())
@@ -186,13 +188,15 @@ bool retryUnflattenedFacesOfVolume(IMeshVolume* volume)
     }
     bool stillFailing = false;
     for (IMeshFace* face : failed) {
-        if (face->isMeshed() && face->queryMeshState() != kFailedToFlatten)
+        const int state = face->queryMeshState();
+        if (state == kFailedFace)
+            qorLogPrintf("Meshed Face Tag       = %d, failed to flatten and failed to mesh with node loop mesher.\n",
+                         face->queryAppId());
+        else if (state == kFailedToFlatten)
+            qorLogPrintf("Meshed Face Tag        = %d, failed to flatten.\n", face->queryAppId());
+        else
             continue;
         stillFailing = true;
-        qorLogPrintf(face->isMeshed() ? "Meshed Face Tag        = %d, failed to flatten.\n"
-                                      : "Meshed Face Tag       = %d, failed to flatten and failed to mesh with node "
-                                        "loop mesher.\n",
-                     face->queryAppId());
     }
     return stillFailing;
 }
@@ -237,7 +241,7 @@ int meshVolumeSkin(int count, const int* volumeIds)
         }
         std::vector<IMeshVolume*> skinned;
         for (IMeshVolume* volume : volumes) {
-            if (retryUnflattenedFacesOfVolume(volume)) {
+            if (checkFailedToFlattenFaces(volume)) {
                 volume->setVolumeStatus(kSkinFailed);
                 REPORT_FATAL_ERROR(kSkinText, kSkinFailed, volume->queryAppId(), 0);
             } else {
@@ -287,7 +291,7 @@ int remeshVolumeSkin(int count, IMeshVolume** volumes, int force)
             IMeshVolume* volume = volumes[i];
             if (volume == nullptr)
                 continue;
-            if (retryUnflattenedFacesOfVolume(volume)) {
+            if (checkFailedToFlattenFaces(volume)) {
                 volume->setVolumeStatus(kSkinFailed);
                 continue;
             }

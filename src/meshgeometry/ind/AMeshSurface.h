@@ -691,6 +691,8 @@ public:
     {
         return m_zShapeRecord.queryFaceAxis(angle, direction, code, secondary);
     }
+    void computeCrashDirection() override;
+    bool queryCrashDirection(double* direction2d, double* direction3d) override;
     void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
@@ -809,6 +811,7 @@ protected:
     unsigned char m_bDimple = 0;
     unsigned char m_bDecompositionFlagA = 0;
     unsigned char m_bCircular = 0;
+    unsigned char m_bCircularBlock = 0;
     unsigned char m_bDecompositionFlagB = 0;
     int m_iBlockDecomposed = 0;
     int m_iHostShape = -1;
@@ -868,6 +871,10 @@ protected:
     IMedialObject* m_pzMedialObject = nullptr;
     GroundTruthVectors* m_pzGroundTruth = nullptr;
     MeshFaceShapeRecord m_zShapeRecord;
+    // The crash direction, once computed: parameter plane and model space.
+    bool m_bHasCrashDirection = false;
+    double m_adCrashDirection2D[2] = {0.0, 0.0};
+    double m_adCrashDirection3D[3] = {0.0, 0.0, 0.0};
     TYX::CaeUtils::Timer m_zLoadTimer;
 
 private:
@@ -984,6 +991,8 @@ public:
     int queryImprintValues(int* /*values*/) override { return 0; }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
+    void markCircularBlock() override { m_bCircularBlock = 1; }
+    bool isCircularBlock() override { return m_bCircularBlock == 1; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 

@@ -74,6 +74,10 @@ public:
     int getPartnerVertices(IMeshVertex**) const override { return 0; }
     void clearPartnerVertices() override {}
     void removePartnerVertex(IMeshVertex*) override {}
+    void addFallbackPartner(IMeshVertex*) override {}
+    int countFallbackPartners() const override { return 0; }
+    int getFallbackPartners(IMeshVertex**) const override { return 0; }
+    void removeFallbackPartner(IMeshVertex*) override {}
 
     void queryCoordinates(double* xyz) const override;
 

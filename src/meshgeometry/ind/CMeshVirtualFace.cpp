@@ -368,6 +368,21 @@ int CMeshVirtualFace::getNodes(INode** out)
     return static_cast<int>(m_zNodes.size());
 }
 
+bool CMeshVirtualFace::hasHardPoints(int mode)
+{
+    if (mode != 0 && mode != 1 && mode != -1)
+        return false;
+    for (INode* node : m_zNodes)
+        if (node != nullptr && node->isHardPoint())
+            return true;
+    if (mode == 1)
+        return false;
+    for (IMeshEdge* edge : m_zEdges)
+        if (edge != nullptr && edge->queryNumHostHardPoints() > 0)
+            return true;
+    return false;
+}
+
 // Corner nodes: with quadratic elements the mid-side nodes are left out;
 // otherwise every own node counts.  The frozen order applies to a frozen
 // block.

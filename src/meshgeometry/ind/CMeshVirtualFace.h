@@ -486,6 +486,9 @@ public:
     {
         return m_zShapeRecord.queryFaceAxis(angle, direction, code, secondary);
     }
+    // A block shares the crash direction of its base face.
+    void computeCrashDirection() override;
+    bool queryCrashDirection(double* direction2d, double* direction3d) override;
     void setBoxWithHoleKind(int kind) override { m_zShapeRecord.iBoxWithHoleKind = kind; }
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
@@ -679,6 +682,8 @@ public:
     int queryImprintValues(int* /*values*/) override { return 0; }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
+    void markCircularBlock() override { m_bCircularBlock = 1; }
+    bool isCircularBlock() override { return m_bCircularBlock == 1; }
     // Counts the seam master edges of the face.
     int isSeamFace() override;
 
@@ -696,8 +701,9 @@ public:
     // Meshes the face with the tool factory's general surface mesher.
     int meshRepairFace() override;
 
-    // Not built yet: each answers code 3.
-    bool hasHardPoints(int /*mode*/) override { QOR_NOT_YET_BUILT(); }
+    // Scope 1 (and 0): one of the block's own nodes is a hard point; -1 and
+    // 0 also: one of its edges carries host hard points.
+    bool hasHardPoints(int mode) override;
 
 private:
     int m_iPlanarRetryMark = 0;
@@ -708,6 +714,7 @@ private:
     // Negative until the fillet analysis sets it.
     int m_iFilletMeshKind = -1;
     int m_iHostType14Neighbour = 0;
+    unsigned char m_bCircularBlock = 0;
 };
 
 #endif

@@ -77,6 +77,19 @@ public:
     int getPartnerVertices(IMeshVertex** out) const override;
     void clearPartnerVertices() override { m_zRelations.partners.clear(); }
     void removePartnerVertex(IMeshVertex* vertex) override;
+    void addFallbackPartner(IMeshVertex* vertex) override
+    {
+        MeshVertexRelations::add(m_zRelations.fallbackPartners, vertex);
+    }
+    int countFallbackPartners() const override { return static_cast<int>(m_zRelations.fallbackPartners.size()); }
+    int getFallbackPartners(IMeshVertex** out) const override
+    {
+        return MeshVertexRelations::copy(m_zRelations.fallbackPartners, out);
+    }
+    void removeFallbackPartner(IMeshVertex* vertex) override
+    {
+        MeshVertexRelations::remove(m_zRelations.fallbackPartners, vertex);
+    }
 
     void queryCoordinates(double* xyz) const override;
 

@@ -418,6 +418,13 @@ public:
     static IMeshEdge* chooseNextWalkEdge(IMeshFace* face, double orientation, IMeshEdge* edge, IMeshVertex* vertex,
                                          int excludedCount, IMeshEdge* const* excluded, int loopCount,
                                          IMeshEdge** loopEdges);
+    // Block tracing of a decomposed face: which side of a split edge with
+    // one block beside it is still free (+1 or -1), and whether the walk
+    // at a boundary vertex of a face of several loops must end (non-zero).
+    // Not in this build: both fail with code 3.
+    static int chooseFreeSideOfSplitEdge(IMeshFace* face, IMeshEdge* splitEdge);
+    static int resolveLoopCrossing(IMeshFace* face, IMeshVertex* vertex, IMeshEdge* edge, int loopCount,
+                                   IMeshLoop* const* loops);
     // Keeps the sense of a virtual edge consistent with the walk; 0 when it
     // ran, 1 when it does not apply.
     static int orientVirtualEdge(IMeshFace* face, double orientation, IMeshEdge* edge, int* sense);

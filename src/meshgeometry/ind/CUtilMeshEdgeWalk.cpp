@@ -19,6 +19,7 @@
 #include "qorSubEdgeHelpers.h"
 #include "qorVertexHelpers.h"
 #include "qorVirtualFaceWalk.h"
+#include "qor_error.h"
 
 namespace {
 
@@ -406,4 +407,12 @@ int CUtilMeshEdge::orientVirtualEdge(IMeshFace* face, double orientation, IMeshE
     if (next != nullptr && findVirtualFaceWithEdges(face, edge, next) != nullptr)
         *sense = -*sense;
     return 0;
+}
+
+int CUtilMeshEdge::chooseFreeSideOfSplitEdge(IMeshFace* /*face*/, IMeshEdge* /*splitEdge*/) { QOR_NOT_YET_BUILT(); }
+
+int CUtilMeshEdge::resolveLoopCrossing(IMeshFace* /*face*/, IMeshVertex* /*vertex*/, IMeshEdge* /*edge*/,
+                                       int /*loopCount*/, IMeshLoop* const* /*loops*/)
+{
+    QOR_NOT_YET_BUILT();
 }

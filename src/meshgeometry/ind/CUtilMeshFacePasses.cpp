@@ -25,6 +25,7 @@
 #include "ITriMapSizeControl.h"
 #include "ITriangleMap.h"
 #include "qorFaceEntityLists.h"
+#include "qorGeometryOnFace.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
@@ -507,8 +508,40 @@ void CUtilMeshFace::resetSoftPointVertexLinks(IMeshFace* face)
     }
 }
 
-// The vertices' saved split partners are not in the vertex interface yet.
-int CUtilMeshFace::restoreSplitPartnersOnFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// Each split vertex's fallback partners on the face become its split
+// partners again, both ways.
+int CUtilMeshFace::restoreSplitPartnersOnFace(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 0;
+    try {
+        const int n = face->queryNumSplitEdges();
+        if (n <= 0)
+            return 0;
+        std::vector<IMeshVertex*> listed(static_cast<size_t>(n), nullptr);
+        listed.resize(static_cast<size_t>(std::clamp(face->getSplitEdges(listed.data()), 0, n)));
+        std::vector<IMeshVertex*> saved;
+        for (IMeshVertex* vertex : listed) {
+            if (vertex == nullptr)
+                continue;
+            const int m = vertex->countFallbackPartners();
+            if (m <= 0)
+                continue;
+            saved.assign(static_cast<size_t>(m), nullptr);
+            const int got = std::clamp(vertex->getFallbackPartners(saved.data()), 0, m);
+            for (int k = 0; k < got; ++k) {
+                IMeshVertex* partner = saved[static_cast<size_t>(k)];
+                if (partner == nullptr || !isGeometryOnFace(partner, face, nullptr))
+                    continue;
+                vertex->addPartnerVertex(partner);
+                partner->addPartnerVertex(vertex);
+            }
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        throw TYX::CaeQor::Error(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+    }
+}
 
 int CUtilMeshFace::attachImprintNodes(IMeshFace* face)
 {

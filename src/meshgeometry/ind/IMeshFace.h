@@ -637,6 +637,15 @@ public:
     // query answers 1 when the record's code is -1 (not set), else 0.
     virtual void setFaceAxis(double /*angle*/, const double* /*direction*/, int /*code*/, bool /*secondary*/) = 0;
     virtual int queryFaceAxis(double* /*angle*/, double* /*direction*/, int* /*code*/, bool /*secondary*/) = 0;
+    // The face's crash direction.  The computation keeps a direction the
+    // face already has; else it takes the process-wide one (when set),
+    // carries it from each facet of the triangle map into the parameter
+    // plane and averages the unit images.  The query answers false when
+    // the face has none, else writes the parameter-plane direction (two
+    // doubles) and the model-space one (three doubles; either pointer may
+    // be null).
+    virtual void computeCrashDirection() = 0;
+    virtual bool queryCrashDirection(double* /*direction2d*/, double* /*direction3d*/) = 0;
     virtual void setBoxWithHoleKind(int /*kind*/) = 0;
     virtual int queryBoxWithHoleKind() = 0;
     // The multiblock state of the face (0 none) and its group number.
@@ -701,6 +710,10 @@ public:
     // Checks the tessellation maps of the loop families that need it; the
     // loop families keep their maps with the face, so nothing is redone.
     virtual void verifyTessellationMaps() = 0;
+
+    // Mark of a block cut from a circular face by the block decomposition.
+    virtual void markCircularBlock() = 0;
+    virtual bool isCircularBlock() = 0;
 
 };
 

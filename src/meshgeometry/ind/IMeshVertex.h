@@ -106,6 +106,14 @@ public:
 
     virtual void setValue(double /*value*/) = 0;
     virtual double queryValue() const = 0;
+
+    // Fallback split partners: the partners a block decomposition takes
+    // again when a face falls back to its fallback split vertices (each
+    // vertex listed once).
+    virtual void addFallbackPartner(IMeshVertex* /*vertex*/) = 0;
+    virtual int countFallbackPartners() const = 0;
+    virtual int getFallbackPartners(IMeshVertex** /*out*/) const = 0;
+    virtual void removeFallbackPartner(IMeshVertex* /*vertex*/) = 0;
 };
 
 #endif

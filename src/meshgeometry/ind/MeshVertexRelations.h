@@ -48,6 +48,7 @@ public:
 
     List linked;
     List partners;
+    List fallbackPartners;
 
 private:
     double m_dSampleTotal = 0.0;

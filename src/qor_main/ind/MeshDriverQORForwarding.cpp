@@ -4,6 +4,7 @@
 #include "qor/qor_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "CaeUtils_UnitTest.h"
+#include "IEdge.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "OptSmoothTestRunner.h"
 #include "qorDriverFrames.h"
 #include "qorDriverSingletons.h"
@@ -488,15 +492,138 @@ int MeshDriverQOR::queryFaceNarrowRegionPointData(int faceId, int* count, int* f
     }());
 }
 
-int MeshDriverQOR::generateCrossField(int, const int*, const QOR_TzCrossFieldParams&, bool, bool, int*, int*, int*,
-                                      double*, int*, double*, double*, int*, int*)
+namespace {
+
+// The cross field computed on a thread waits here for that thread's copying
+// call.
+struct qorCrossFieldStore {
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::array<int, 3>> triangles;
+    std::vector<std::array<double, 3>> firstDirections;
+    std::vector<std::array<double, 3>> secondDirections;
+    std::map<int, int> singularElements;
+
+    void clear()
+    {
+        points.clear();
+        triangles.clear();
+        firstDirections.clear();
+        secondDirections.clear();
+        singularElements.clear();
+    }
+};
+
+qorCrossFieldStore& crossFieldStore()
 {
-    return notYetBuilt();
+    thread_local qorCrossFieldStore zStore;
+    return zStore;
 }
 
-int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int, const int*, int*, int*, int*, double*)
+}  // namespace
+
+int MeshDriverQOR::generateCrossField(int faceCount, const int* faceIds, const QOR_TzCrossFieldParams& parameters,
+                                      bool backgroundMeshOnly, bool report, int* pointCount, int* triangleCount,
+                                      int* mapEntryCount, double* points, int* triangles, double* firstDirections,
+                                      double* secondDirections, int* mapKeys, int* mapValues)
 {
-    return notYetBuilt();
+    qorCrossFieldStore& zStore = crossFieldStore();
+    if (pointCount != nullptr && triangleCount != nullptr && mapEntryCount != nullptr) {
+        const int iResult = qorRunStandardFrame(QOR_FRAME_ERROR_ONLY, [&] {
+            std::vector<int> aiFaces;
+            if (faceIds != nullptr && faceCount > 0)
+                aiFaces.assign(faceIds, faceIds + faceCount);
+            return qorSurfaceMesherAdaptor::generateCrossField(aiFaces, parameters, backgroundMeshOnly, report,
+                                                               zStore.points, zStore.triangles,
+                                                               zStore.firstDirections, zStore.secondDirections,
+                                                               zStore.singularElements);
+        });
+        const bool bDone = iResult == 0;
+        *pointCount = bDone ? static_cast<int>(zStore.points.size()) : 0;
+        *triangleCount = bDone ? static_cast<int>(zStore.triangles.size()) : 0;
+        *mapEntryCount = bDone ? static_cast<int>(zStore.singularElements.size()) : 0;
+        return iResult;
+    }
+
+    int iResult = 1;
+    if (points != nullptr && triangles != nullptr) {
+        iResult = 0;
+        for (const std::array<double, 3>& p : zStore.points)
+            points = std::copy(p.begin(), p.end(), points);
+        for (const std::array<int, 3>& t : zStore.triangles)
+            triangles = std::copy(t.begin(), t.end(), triangles);
+        if (firstDirections != nullptr)
+            for (const std::array<double, 3>& d : zStore.firstDirections)
+                firstDirections = std::copy(d.begin(), d.end(), firstDirections);
+        if (secondDirections != nullptr)
+            for (const std::array<double, 3>& d : zStore.secondDirections)
+                secondDirections = std::copy(d.begin(), d.end(), secondDirections);
+        if (mapKeys != nullptr && mapValues != nullptr)
+            for (const auto& [iKey, iValue] : zStore.singularElements) {
+                *mapKeys++ = iKey;
+                *mapValues++ = iValue;
+            }
+    }
+    zStore.clear();
+    return iResult;
+}
+
+int MeshDriverQOR::getIdealStartVertexLocationsOnCircularEdges(int faceCount, const int* faceIds, int* edgeCount,
+                                                                int* edgeIds, int* pointCounts, double* points)
+{
+    if (edgeCount != nullptr)
+        *edgeCount = 0;
+    const qorOperationScope zOperation;
+    return zOperation.answer([&]() -> int {
+        try {
+            CFeWorkSpace::getInstance();
+            CMeshGeomFactory* pzFactory = CMeshGeomFactory::getInstance();
+            std::vector<IMeshEdge*> zEdges;
+            std::vector<int> zCounts;
+            std::vector<double> zPoints;
+            std::vector<IMeshEdge*> zFaceEdges;
+            std::vector<int> zFaceCounts;
+            std::vector<double> zFacePoints;
+            for (int i = 0; pzFactory != nullptr && faceIds != nullptr && i < faceCount; ++i) {
+                IMeshFace* pzFace = pzFactory->getMeshSurface(faceIds[i], 1, 0);
+                if (pzFace == nullptr || pzFace->queryGeomFace() == nullptr)
+                    continue;
+                zFaceEdges.clear();
+                zFaceCounts.clear();
+                zFacePoints.clear();
+                if (qorSurfaceMesherAdaptor::getIdealStartVertexLocationsOnCircularEdges(pzFace, zFaceEdges, zFaceCounts,
+                                                                                         zFacePoints) != 0)
+                    continue;
+                // Each edge pairs with its count: a face whose lists do not
+                // pair is dropped as a failed one.
+                size_t nPositions = 0;
+                for (int n : zFaceCounts)
+                    nPositions += static_cast<size_t>(std::max(n, 0));
+                if (zFaceCounts.size() != zFaceEdges.size() || zFacePoints.size() != 3 * nPositions)
+                    continue;
+                zEdges.insert(zEdges.end(), zFaceEdges.begin(), zFaceEdges.end());
+                zCounts.insert(zCounts.end(), zFaceCounts.begin(), zFaceCounts.end());
+                zPoints.insert(zPoints.end(), zFacePoints.begin(), zFacePoints.end());
+            }
+            if (!zEdges.empty()) {
+                if (edgeCount != nullptr)
+                    *edgeCount = static_cast<int>(zEdges.size());
+                for (size_t j = 0; j < zEdges.size(); ++j) {
+                    IEdge* pzGeom = zEdges[j]->queryGeomEdge();
+                    if (edgeIds != nullptr)
+                        edgeIds[j] = pzGeom != nullptr ? pzGeom->queryAppId() : zEdges[j]->queryAppId();
+                    if (pointCounts != nullptr)
+                        pointCounts[j] = zCounts[j];
+                }
+                if (points != nullptr)
+                    std::copy(zPoints.begin(), zPoints.end(), points);
+            }
+            return 0;
+        } catch (...) {
+            bool bWasError = false;
+            const int iCode = qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY, &bWasError);
+            return bWasError ? iCode : 0;
+        }
+    }());
 }
 
 bool MeshDriverQOR::isFaceMapMeshable(int faceId, double* values, int count, double tolerance)

@@ -89,7 +89,8 @@ double heronAbs(double a, double b, double c)
 }
 
 // Shared decision of the two split routines.  Returns false (nothing
-// decided) for a degenerate side or diagonal.
+// decided) for a degenerate side or diagonal.  normalTolerance applies to
+// squared normals of a quadrilateral of unit size.
 bool decideSplit(const double* q, double normalTolerance, int32_t split[2])
 {
     const double* P0 = q;
@@ -98,9 +99,15 @@ bool decideSplit(const double* q, double normalTolerance, int32_t split[2])
     const double* P3 = q + 9;
     const double L01 = squaredDistance(P0, P1), L12 = squaredDistance(P1, P2), L23 = squaredDistance(P2, P3),
                  L03 = squaredDistance(P0, P3), L02 = squaredDistance(P0, P2), L13 = squaredDistance(P1, P3);
+    // Both tolerances are shares of the quadrilateral's own size (its
+    // longest side or diagonal), so the decision is the same in any unit.
+    const double longest = std::max({L01, L12, L23, L03, L02, L13});
+    if (!(longest > 0.0) || !std::isfinite(longest))
+        return false;
     for (double l : {L01, L12, L23, L03, L02, L13})
-        if (l < kEps23)
+        if (l < kEps23 * longest)
             return false;
+    normalTolerance *= longest * longest;
     double e10[3], e20[3], e30[3], e21[3], e31[3], e01[3];
     sub3(P1, P0, e10);
     sub3(P2, P0, e20);

@@ -1,0 +1,228 @@
+#include "qorMultiblockShapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "qorSplitVertexPairs.h"
+#include "qorVertexHelpers.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr double kGeomZero = 1.1920928955078125e-7;
+
+double elementSizeOf(IMeshFace* face)
+{
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return size;
+}
+
+std::vector<IMeshEdge*> splitEdgesOf(IMeshFace* face)
+{
+    const int n = face->queryNumVirtualEdges();
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(n, 0)), nullptr);
+    if (n > 0)
+        edges.resize(static_cast<size_t>(std::clamp(face->getVirtualEdges(edges.data()), 0, n)));
+    return edges;
+}
+
+std::vector<IMeshLoop*> loopsOf(IMeshFace* face)
+{
+    const int n = face->queryNumLoops();
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(n, 0)), nullptr);
+    if (n > 0)
+        loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, n)));
+    return loops;
+}
+
+// Rounded to the nearest whole number, a fraction of exactly 0.5 going down.
+int roundHalfDown(double value)
+{
+    const double whole = std::floor(value);
+    return static_cast<int>(value - whole > 0.5 ? whole + 1.0 : whole);
+}
+
+// An even count across a bead: at most 1 gives 2; an odd count goes up when
+// the minimum element length allows the finer division, else down.
+int evenCount(int v, double minLength, double length)
+{
+    if (v <= 1)
+        return 2;
+    if (v % 2 == 0)
+        return v;
+    return (minLength < kGeomZero || minLength < length / (v + 1)) ? v + 1 : v - 1;
+}
+
+// length / size rounded half up, 0 becoming 1.
+int countAtSize(double length, double size)
+{
+    const int k = static_cast<int>(std::floor(length / size + 0.5));
+    return k == 0 ? 1 : k;
+}
+
+}  // namespace
+
+int computeBeadCrossIntervals(IMeshFace* face, double length)
+{
+    if (face == nullptr)
+        return 1;
+    const double size = elementSizeOf(face);
+    if (size < kGeomZero)
+        return 1;
+    const double minLength = face->queryMinElementSize();
+    const double t = std::trunc(length);
+    const int q = static_cast<int>(std::trunc(t / size));
+    int e = length / size - q >= 0.5 ? q + 1 : q;
+    e = evenCount(e, minLength, length);
+
+    int k = 0;
+    if (face->isFillet()) {
+        k = face->queryLoopElementCount() / 4;
+        if (face->queryNumVirtualEdges() != 2)
+            return k;
+        if (k < 1) {
+            const double hostSize = face->queryLoopElementSize();
+            const double again = elementSizeOf(face);
+            if (hostSize > 0.0)
+                k = countAtSize(length, hostSize);
+            else if (again > 0.0)
+                k = countAtSize(length, again);
+            else
+                k = 2;
+        }
+        k = evenCount(k, minLength, length);
+    }
+    int n = std::max(k, e);
+    if (minLength <= kGeomZero)
+        return n;
+    const double widened = 1.2 * minLength;
+    if (widened > length / n)
+        n = static_cast<int>(std::trunc(t / widened));
+    return std::max(n, 1);
+}
+
+int setBeadCrossIntervals(IMeshFace* face)
+{
+    if (face == nullptr || !face->isBead())
+        return 0;
+    const std::vector<IMeshEdge*> edges = splitEdgesOf(face);
+    if (edges.size() != 2 || edges[0] == nullptr || edges[1] == nullptr)
+        return 0;
+    const double minLength = face->queryMinElementSize();
+    const double a = edges[0]->queryLength();
+    const double b = edges[1]->queryLength();
+    const double shorter = std::min(a, b);
+    int n = computeBeadCrossIntervals(face, std::max(a, b));
+    if (n < 1)
+        n += 1;
+    if (n == 1 && minLength < 0.5 * shorter)
+        n = 2;
+    for (IMeshEdge* edge : edges) {
+        int count = n;
+        edge->raiseIntervals(&count);
+    }
+    return 0;
+}
+
+int computeAnnularPairCount(IMeshFace* face, int maxPairs)
+{
+    if (face == nullptr)
+        return maxPairs;
+    const double size = elementSizeOf(face);
+    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    if (size < kGeomZero || loops.size() != 2 || loops[0] == nullptr || loops[1] == nullptr)
+        return maxPairs;
+    const double minLength = face->queryMinElementSize();
+    int counts[2];
+    for (int i = 0; i < 2; ++i) {
+        const double length = loops[static_cast<size_t>(i)]->queryLength();
+        counts[i] = roundHalfDown(length / size);
+        if (minLength > kGeomZero)
+            counts[i] = std::min(counts[i], static_cast<int>(std::trunc(length / minLength)));
+    }
+    if (counts[0] <= 0)
+        return maxPairs;
+    const int u = (counts[1] > 0 && counts[1] <= counts[0]) ? counts[1] : counts[0];
+    return std::min(u, maxPairs);
+}
+
+int applyAnnularFaceSplitPairs(IMeshFace* face)
+{
+    try {
+        if (face == nullptr || !face->isAnnular())
+            return 1;
+        const int n = face->getAnnularData(nullptr, nullptr, nullptr);
+        if (n <= 0 || n % 2 != 0)
+            return 1;
+        std::vector<double> xyz(static_cast<size_t>(3 * n), 0.0);
+        std::vector<void*> nodes(static_cast<size_t>(n), nullptr), geometries(static_cast<size_t>(n), nullptr);
+        face->getAnnularData(xyz.data(), nodes.data(), geometries.data());
+        std::vector<IMeshVertex*> firsts;
+        for (int j = 0; 2 * j + 1 < n; ++j) {
+            INode* a = static_cast<INode*>(nodes[static_cast<size_t>(2 * j)]);
+            INode* b = static_cast<INode*>(nodes[static_cast<size_t>(2 * j + 1)]);
+            if (a == nullptr || b == nullptr)
+                continue;
+            IMeshVertex* va = createSplitVertexAtNode(a, 0.0);
+            IMeshVertex* vb = va != nullptr ? createSplitVertexAtNode(b, 0.0) : nullptr;
+            if (va == nullptr || vb == nullptr || va == vb || isEdgeOnFace(va, vb))
+                continue;
+            va->addPartnerVertex(vb);
+            vb->addPartnerVertex(va);
+            firsts.push_back(va);
+        }
+        if (firsts.empty())
+            return 1;
+        face->addSplitEdges(static_cast<int>(firsts.size()), firsts.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
+int computeHalfDiscIntervals(IMeshFace* block, int* sideFlag, int* diameterCount, int* arcCount)
+{
+    *sideFlag = *diameterCount = *arcCount = 0;
+    if (block == nullptr || !block->isCircularBlock())
+        return 1;
+    const double size = elementSizeOf(block);
+    if (size < 3.0)
+        return 0;
+    const std::vector<IMeshLoop*> loops = loopsOf(block);
+    if (loops.size() != 1 || loops[0] == nullptr)
+        return 0;
+    const double perimeter = loops[0]->queryLength();
+    IMeshFace* base = block->queryBaseFace();
+    if (base == nullptr)
+        return 0;
+    const std::vector<IMeshEdge*> splits = splitEdgesOf(base);
+    if (splits.size() != 1 || splits[0] == nullptr)
+        return 0;
+    const double diameter = splits[0]->queryLength();
+    const double arcs = perimeter - diameter;
+    int m = std::max(static_cast<int>(std::floor(diameter / size - 2.0 + 0.5)), 1);
+    int v = std::max(static_cast<int>(std::floor((arcs / size - m) * 0.5 + 0.5)), 1);
+    const double minLength = block->queryMinElementSize();
+    const bool withMin = minLength > kGeomZero;
+    if (withMin && (minLength > arcs / (2 * v + m) || minLength > diameter / (m + 2))) {
+        const double widened = 1.2 * minLength;
+        m = static_cast<int>(std::trunc(diameter / widened - 2.0));
+        v = static_cast<int>(std::trunc((arcs / widened - m) * 0.5));
+        if (m < 1 || v < 1)
+            return 1;
+    }
+    if (m % 2 != 0 && !(withMin && arcs / (2 * v + m + 1) < minLength && diameter / (m + 3) < minLength))
+        m += 1;
+    *sideFlag = 1;
+    *diameterCount = m;
+    *arcCount = v;
+    return 0;
+}

@@ -1,0 +1,202 @@
+// Interval counts of the special block shapes: bead cross cuts, radial cuts
+// of an annulus and the half blocks of a circular face; the block marks and
+// hard-point answers of blocks.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "CMeshLoop.h"
+#include "DecompositionFixture.h"
+#include "qorMultiblockShapes.h"
+
+namespace {
+
+class ShapeCounts : public DecompositionFixture {
+protected:
+    // The boundary node at (x, y), after meshBoundary.
+    static INode* boundaryNodeAt(IMeshFace* face, double x, double y)
+    {
+        std::vector<INode*> nodes;
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                edge->queryNodeChain(nodes);
+                for (INode* node : nodes) {
+                    const std::array<double, 3> p = node->queryCoordinates();
+                    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9)
+                        return node;
+                }
+            }
+        return nullptr;
+    }
+    // A boundary node at height y strictly between x0 and x1.
+    static INode* boundaryNodeBetween(IMeshFace* face, double y, double x0, double x1)
+    {
+        std::vector<INode*> nodes;
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                edge->queryNodeChain(nodes);
+                for (INode* node : nodes) {
+                    const std::array<double, 3> p = node->queryCoordinates();
+                    if (std::fabs(p[1] - y) < 1e-9 && p[0] > x0 + 1e-9 && p[0] < x1 - 1e-9)
+                        return node;
+                }
+            }
+        return nullptr;
+    }
+    // A block [0, 30] x [0, h] of the 30 x 2h rectangle, over four
+    // vertices; its top side is the rectangle's only split edge (length 30).
+    IMeshFace* halfBlock(double h, double size, IMeshFace** baseOut)
+    {
+        IMeshFace* base = polygonFace({{0, 0}, {30, 0}, {30, 2 * h}, {0, 2 * h}}, 6);
+        if (base == nullptr)
+            return nullptr;
+        base->setElementSize(size);
+        *baseOut = base;
+        const double corners[4][3] = {{0, 0, 0}, {30, 0, 0}, {30, h, 0}, {0, h, 0}};
+        IMeshVertex* v[4];
+        for (int k = 0; k < 4; ++k)
+            if ((v[k] = createDecompositionVertex(base, 3, corners[k])) == nullptr)
+                return nullptr;
+        IMeshEdge* sides[4];
+        for (int k = 0; k < 4; ++k)
+            sides[k] = cut(base, v[k], v[(k + 1) % 4]);
+        for (int k : {0, 1, 3})
+            base->removeVirtualEdge(sides[k]);
+        IMeshLoop* loop = createLoopFromEdges(base, 4, sides);
+        if (loop == nullptr)
+            return nullptr;
+        return CMeshGeomFactory::getInstance()->createMeshVirtualFace(base, 1, &loop, 0);
+    }
+};
+
+TEST_F(ShapeCounts, BeadCrossCutsGetEvenCounts)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    // Element size 1, no minimum element length from the host.
+    EXPECT_EQ(computeBeadCrossIntervals(face, 10.4), 10);
+    EXPECT_EQ(computeBeadCrossIntervals(face, 11.2), 12);
+    EXPECT_EQ(computeBeadCrossIntervals(face, 10.6), 12) << "11 rounds up to an even count";
+    EXPECT_EQ(computeBeadCrossIntervals(face, 0.3), 2);
+    EXPECT_EQ(computeBeadCrossIntervals(nullptr, 10.4), 1);
+}
+
+TEST_F(ShapeCounts, BeadSplitEdgesAreRaisedToTheCountOfTheLongerOne)
+{
+    IMeshFace* face = faceOf(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {30, 0}, {30, 12}, {0, 12}}, 6));
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(1.0);
+    face->setBead();
+    IMeshEdge* shortCut = cut(face, boundaryVertex(face, 5, 0), boundaryVertex(face, 5, 12));
+    IMeshEdge* longCut = cut(face, boundaryVertex(face, 25, 0), boundaryVertex(face, 20.0, 12));
+    ASSERT_TRUE(shortCut && longCut);
+    EXPECT_EQ(setBeadCrossIntervals(face), 0);
+    const int expected = computeBeadCrossIntervals(face, longCut->queryLength());
+    EXPECT_EQ(expected, 14);
+    for (IMeshEdge* edge : {shortCut, longCut})
+        EXPECT_GE(edge->queryIntervals(), expected);
+}
+
+TEST_F(ShapeCounts, RadialCutsFollowTheShorterLoop)
+{
+    // The plate 10 x 10 with the hole 4 x 4: loops of 40 and 16.
+    struct Case {
+        double scale, size;
+        int expected;
+    };
+    const Case cases[] = {
+        {1.0, 4.0, 4},    // 10 and 4
+        {1.125, 4.0, 4},  // 11.25 and 4.5: 4.5 rounds down
+        {1.0, 1.0, 8},    // 40 and 16, at most 8
+        {1.0, 0.0, 8},    // no element size
+        {1e-6, 4e-6, 4},  // any scale
+        {1e6, 4e6, 4},
+    };
+    for (const Case& c : cases) {
+        restart();
+        IMeshFace* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole().scaled(c.scale));
+        ASSERT_NE(face, nullptr);
+        face->setElementSize(c.size);
+        EXPECT_EQ(computeAnnularPairCount(face, 8), c.expected) << c.scale << " " << c.size;
+    }
+    restart();
+    IMeshFace* single = square();
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(computeAnnularPairCount(single, 8), 8) << "not two loops";
+}
+
+TEST_F(ShapeCounts, RadialCutPairsBecomeMutualSplitPartners)
+{
+    IMeshFace* face = plateWithHole();
+    ASSERT_NE(face, nullptr);
+    meshBoundary(face);
+    // From the plate's corners to the hole's, and from the bottom edge's
+    // inside to the hole's bottom edge.
+    INode* ends[6] = {boundaryNodeAt(face, 0, 0),           boundaryNodeAt(face, 3, 3),
+                      boundaryNodeAt(face, 10, 10),         boundaryNodeAt(face, 7, 7),
+                      boundaryNodeBetween(face, 0.0, 3, 7), boundaryNodeBetween(face, 3.0, 3, 7)};
+    for (INode* node : ends)
+        ASSERT_NE(node, nullptr);
+    std::vector<double> xyz(18, 0.0);
+    void* nodes[6];
+    void* geometries[6];
+    for (int k = 0; k < 6; ++k) {
+        nodes[k] = ends[k];
+        geometries[k] = ends[k]->queryGeometry();
+    }
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "not annular";
+    face->setAnnular();
+    ASSERT_TRUE(face->isAnnular());
+    face->setAnnularRecord(5, xyz.data(), nodes, geometries);
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "an odd number of ends";
+    face->setAnnularRecord(6, xyz.data(), nodes, geometries);
+    ASSERT_EQ(applyAnnularFaceSplitPairs(face), 0);
+    const std::vector<IMeshVertex*> listed = splitList(face);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_TRUE(isAt(listed[0], 0, 0));
+    EXPECT_FALSE(listed[0]->isVirtual());
+    EXPECT_TRUE(listed[2]->isVirtual()) << "a new soft-point vertex on the bottom edge";
+    for (IMeshVertex* first : listed) {
+        ASSERT_EQ(partnersOf(first).size(), 1u);
+        EXPECT_EQ(partnersOf(partnersOf(first)[0]), std::vector<IMeshVertex*>{first});
+    }
+    EXPECT_EQ(applyAnnularFaceSplitPairs(face), 1) << "every pair is linked already";
+}
+
+TEST_F(ShapeCounts, AHalfDiscBlockSplitsItsBoundaryBetweenDiameterAndArcs)
+{
+    IMeshFace* base = nullptr;
+    // D = 30, S = 3, P = 77.1 (the block's sides 8.55 each).
+    IMeshFace* block = halfBlock(8.55, 3.0, &base);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FALSE(block->isCircularBlock());
+    int f = -1, m = -1, v = -1;
+    EXPECT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 1) << "not a circular block";
+    EXPECT_EQ(f + m + v, 0);
+    block->setElementSize(3.0);
+    block->markCircularBlock();
+    EXPECT_TRUE(block->isCircularBlock());
+    EXPECT_FALSE(base->isCircularBlock());
+    ASSERT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 0);
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(m, 8);
+    EXPECT_EQ(v, 4);
+    // The split edge takes at least m + 2f intervals; the loop m + 2f + 2v + m.
+    EXPECT_EQ(m + 2 * f, 10);
+    EXPECT_EQ(m + 2 * f + 2 * v + m, 26);
+
+    // The blocks answer their hard points.
+    EXPECT_FALSE(block->hasHardPoints(1));
+    EXPECT_FALSE(block->hasHardPoints(-1));
+    EXPECT_FALSE(block->hasHardPoints(5));
+
+    // Below an element size of 3 nothing is counted.
+    block->setElementSize(2.9);
+    EXPECT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 0);
+    EXPECT_EQ(f + m + v, 0);
+}
+
+}  // namespace
