@@ -39,6 +39,14 @@
 // of qorInit and qorMeshFaces (face loading and meshing), the best of three
 // runs, and the largest over the smallest:
 //   PlateWithSquareHole unit scale | 1e-06 <T> s <n> tris | 1 ... | 1e+06 ... | largest/smallest <r>
+// Before the quad-dominant lines: the quarter annulus map meshed through
+// qorMapMeshFaces (element shape 4, 2-D mesher option 3) at the three
+// sizes, beside Gmsh's transfinite mesh of the same face (the curves given
+// our edge mesh's node counts, recombined into quadrangles), one line each:
+//   QuarterAnnulus size <h> mapped | ours <n> elems <q>% quads min quad <a> deg <r> elem/s count/target <c>
+//     | gmsh transfinite ... | ratio <ours / gmsh in elem/s>
+// where ours is the wall time of the whole qorMapMeshFaces call and Gmsh's
+// its generate(2).
 // Nothing is asserted; a failed run prints its code and goes on.
 #include <gmsh.h>
 #include <sys/wait.h>
@@ -315,6 +323,103 @@ QuadFigures runOursQuad(const ReferenceGeometry& model, double size, std::map<in
     return f;
 }
 
+// Our mapped run of the face through qorMapMeshFaces; the edge node counts
+// are kept for Gmsh.
+QuadFigures runOursMapped(const ReferenceGeometry& model, double size, std::map<int, int>& edgeNodeCounts)
+{
+    QuadFigures f;
+    qorhost::ReferenceHost host;
+    model.install(host);
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 4;
+    options.faceElementType = 4;
+    options.mesherOption = 3;
+    options.optionFlags = 0;
+    options.defaultFaceSize = size;
+    options.install(host);
+    const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+    qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch, &t.meshVolume,
+            &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions, &t.hybridMesher,
+            &t.blOptions, nullptr, nullptr, nullptr);
+    int faceId = model.faces().front().id;
+    const Clock::time_point start = Clock::now();
+    const int code = qorMapMeshFaces(1, &faceId);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (code != 0) {
+        std::printf(" | ours mapped failed with %d", code);
+        qorEnd();
+        return f;
+    }
+    const int numNodes = qorQueryNumFaceNodes(faceId);
+    std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
+    std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+    const int got = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
+    std::unordered_map<int, const double*> point;
+    for (int i = 0; i < got; ++i)
+        point[std::abs(ids[static_cast<size_t>(i)])] = &xyz[3 * static_cast<size_t>(i)];
+    const int numElements = qorQueryNumFaceElements(faceId);
+    std::vector<int> elementIds(static_cast<size_t>(numElements) + 1), counts(elementIds.size()),
+        nodes(8 * elementIds.size());
+    qorQueryFaceElements(faceId, elementIds.data(), counts.data(), nodes.data());
+    for (int e = 0; e < numElements; ++e) {
+        ++f.elements;
+        if (counts[static_cast<size_t>(e)] != 4)
+            continue;
+        ++f.quads;
+        const int* c = &nodes[8 * static_cast<size_t>(e)];
+        const double* p[4];
+        bool found = true;
+        for (int k = 0; k < 4; ++k) {
+            const auto at = point.find(std::abs(c[k]));
+            found = found && at != point.end();
+            p[k] = found ? at->second : nullptr;
+        }
+        if (found)
+            f.smallestQuadAngle = std::min(f.smallestQuadAngle, smallestQuadAngle(p));
+    }
+    for (const ReferenceGeometry::Edge& edge : model.edges())
+        edgeNodeCounts[edge.id] = qorQueryNumEdgeNodes(edge.id);
+    qorEnd();
+    f.ok = f.elements > 0;
+    return f;
+}
+
+// Gmsh's transfinite mesh of a four-sided face, recombined into
+// quadrangles, timed over generate(2).
+QuadFigures runGmshTransfinite(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
+{
+    QuadFigures f;
+    const int surface = addGmshFace(model, size, edgeNodeCounts);
+    gmsh::model::geo::mesh::setTransfiniteSurface(surface);
+    gmsh::model::geo::mesh::setRecombine(2, surface);
+    gmsh::model::geo::synchronize();
+    gmsh::model::mesh::generate(1);
+    const Clock::time_point start = Clock::now();
+    gmsh::model::mesh::generate(2);
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<std::size_t> tags;
+    std::vector<double> coords, parametric;
+    gmsh::model::mesh::getNodes(tags, coords, parametric, -1, -1, false, false);
+    std::unordered_map<std::size_t, const double*> point;
+    for (size_t i = 0; i < tags.size(); ++i)
+        point[tags[i]] = &coords[3 * i];
+    std::vector<std::size_t> elementTags, nodeTags;
+    gmsh::model::mesh::getElementsByType(2, elementTags, nodeTags, surface);
+    f.elements += static_cast<long>(elementTags.size());
+    gmsh::model::mesh::getElementsByType(3, elementTags, nodeTags, surface);
+    f.elements += static_cast<long>(elementTags.size());
+    f.quads = static_cast<long>(elementTags.size());
+    for (size_t e = 0; e < elementTags.size(); ++e) {
+        const double* p[4];
+        for (size_t k = 0; k < 4; ++k)
+            p[k] = point[nodeTags[4 * e + k]];
+        f.smallestQuadAngle = std::min(f.smallestQuadAngle, smallestQuadAngle(p));
+    }
+    gmsh::model::remove();
+    f.ok = f.elements > 0;
+    return f;
+}
+
 // Gmsh's recombined mesh of the face: Frontal-Delaunay for quads with the
 // triangles recombined (Mesh.RecombineAll), timed over generate(2).
 QuadFigures runGmshRecombined(const ReferenceGeometry& model, double size, const std::map<int, int>& edgeNodeCounts)
@@ -531,6 +636,24 @@ int main()
             std::printf("\n");
             std::fflush(stdout);
         }
+    for (const double factor : {1.0, 0.25, 0.0625}) {
+        const ReferenceGeometry model = ReferenceGeometry::quarterAnnulus();
+        const double size = 0.2 * factor;
+        const double target = 0.75 * kPi / (size * size);
+        std::printf("%-22s size %.5f mapped", "QuarterAnnulus", size);
+        std::map<int, int> mappedCounts;
+        const QuadFigures mapped = runOursMapped(model, size, mappedCounts);
+        printQuad("ours", mapped, target);
+        if (mapped.ok) {
+            const QuadFigures theirs = runGmshTransfinite(model, size, mappedCounts);
+            printQuad("gmsh transfinite", theirs, target);
+            if (theirs.ok)
+                std::printf(" | ratio %.2f", (mapped.elements / std::max(mapped.seconds, 1e-9)) /
+                                                 (theirs.elements / std::max(theirs.seconds, 1e-9)));
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
     for (const double factor : {1.0, 0.25, 0.0625})
         for (const Model& m : models) {
             const ReferenceGeometry model = m.make();

@@ -68,6 +68,7 @@ struct Model {
     ReferenceGeometry (*make)();
     double size;
     bool tetCheck = true;  // the host asks for the re-tet check (the reference host's default)
+    double hybrid = 0.0;   // > 0: hybrid meshing on with this resolution (distance 1)
 };
 
 struct Skin {
@@ -90,6 +91,11 @@ struct Figures {
     long inverted = 0;
     char switches[96] = {};  // TetGen switches of our run
     long skinTriangles = 0;
+    // Hybrid runs: every element, the volume share in hexahedra and the
+    // smallest scaled Jacobian over the corners of all elements.
+    long elements = 0;
+    double hexShare = 0.0;
+    double minScaledJacobian = 0.0;
 };
 
 void setNote(Figures& f, const std::string& text) { std::snprintf(f.note, sizeof f.note, "%s", text.c_str()); }
@@ -196,6 +202,60 @@ double statusBytes(const char* key)
 
 // ---- ours (in a child process)
 
+// Scaled Jacobian at a corner: the triple product of its three edge
+// directions (right-handed for a valid element), 1 for a right angle.
+double cornerJacobian(const P3& o, const P3& a, const P3& b, const P3& c)
+{
+    const P3 u = sub(a, o), v = sub(b, o), w = sub(c, o);
+    const double l = norm(u) * norm(v) * norm(w);
+    return l > 0.0 ? dot(cross(u, v), w) / l : 0.0;
+}
+
+void measureHybrid(const std::map<int, P3>& nodes, const std::vector<int>& counts, const std::vector<int>& conn,
+                   int count, Figures& f)
+{
+    static const int kHexCorners[8][4] = {{0, 1, 3, 4}, {1, 2, 0, 5}, {2, 3, 1, 6}, {3, 0, 2, 7},
+                                          {4, 7, 5, 0}, {5, 4, 6, 1}, {6, 5, 7, 2}, {7, 6, 4, 3}};
+    static const int kPyrCorners[4][4] = {{0, 1, 3, 4}, {1, 2, 0, 4}, {2, 3, 1, 4}, {3, 0, 2, 4}};
+    static const int kTetCorners[4][4] = {{0, 1, 2, 3}, {1, 2, 0, 3}, {2, 0, 1, 3}, {3, 0, 2, 1}};
+    double hexVolume = 0.0, total = 0.0, smallest = 1e300;
+    for (int k = 0; k < count; ++k) {
+        const int n = counts[static_cast<size_t>(k)];
+        if (n != 4 && n != 5 && n != 8)
+            continue;
+        P3 p[8];
+        bool ok = true;
+        for (int i = 0; i < n && ok; ++i) {
+            const auto it = nodes.find(std::abs(conn[20 * static_cast<size_t>(k) + i]));
+            ok = it != nodes.end();
+            if (ok)
+                p[i] = it->second;
+        }
+        if (!ok)
+            continue;
+        ++f.elements;
+        const int (*corners)[4] = n == 8 ? kHexCorners : (n == 5 ? kPyrCorners : kTetCorners);
+        const int m = n == 8 ? 8 : 4;
+        for (int c = 0; c < m; ++c)
+            smallest = std::min(smallest, cornerJacobian(p[corners[c][0]], p[corners[c][1]], p[corners[c][2]],
+                                                         p[corners[c][3]]));
+        // Volume by tetrahedra from corner 0 (exact for the flat faces here).
+        auto tet = [&](int a, int b, int c, int d) { return dot(cross(sub(p[b], p[a]), sub(p[c], p[a])), sub(p[d], p[a])) / 6.0; };
+        double v = 0.0;
+        if (n == 8)
+            v = tet(0, 1, 2, 6) + tet(0, 2, 3, 6) + tet(0, 3, 7, 6) + tet(0, 7, 4, 6) + tet(0, 4, 5, 6) + tet(0, 5, 1, 6);
+        else if (n == 5)
+            v = tet(0, 1, 2, 4) + tet(0, 2, 3, 4);
+        else
+            v = tet(0, 1, 2, 3);
+        total += v;
+        if (n == 8)
+            hexVolume += v;
+    }
+    f.hexShare = total > 0.0 ? hexVolume / total : 0.0;
+    f.minScaledJacobian = f.elements > 0 ? smallest : 0.0;
+}
+
 Figures runOurs(const Model& m, Skin& skin)
 {
     Figures f;
@@ -210,6 +270,13 @@ Figures runOurs(const Model& m, Skin& skin)
     options.install(host);
     if (!m.tetCheck)
         host.meshOptions.on_queryReTetMeshing = [] { return false; };
+    if (m.hybrid > 0.0) {
+        const double resolution = m.hybrid;
+        host.hybridMesher.on_isHybridMeshingOn = [] { return true; };
+        host.hybridMesher.on_queryDistance = [] { return 1; };
+        host.hybridMesher.on_queryResolution = [resolution] { return resolution; };
+        setenv("VUQE_RZA_DIR", QOR_BENCH_HHMM_DIR, 0);
+    }
     const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
     if (qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch,
                 &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions,
@@ -269,6 +336,8 @@ Figures runOurs(const Model& m, Skin& skin)
     const int ne = qorQueryNumVolumeElements(volumeId);
     std::vector<int> eids(static_cast<size_t>(ne) + 1), counts(eids.size()), conn(20 * eids.size());
     const int gotElements = qorQueryVolumeElements(volumeId, eids.data(), counts.data(), conn.data());
+    if (m.hybrid > 0.0)
+        measureHybrid(nodes, counts, conn, gotElements, f);
     std::vector<Tet> tets;
     tets.reserve(static_cast<size_t>(std::max(gotElements, 0)));
     for (int k = 0; k < gotElements; ++k)
@@ -594,6 +663,27 @@ int main(int argc, char** argv)
             print("tetgen", runTetgen(dir, tetgenSwitches(ours.switches)));
             print("gmsh", runGmsh(dir));
         }
+        std::fflush(stdout);
+    }
+    // Hybrid meshing on: the box and the cylinder with a core of cubes of
+    // 0.25 (distance 1).
+    for (const char* spec : {"box:0.1", "cylinder:0.1"}) {
+        Model m = modelOf(spec);
+        m.hybrid = 0.25;
+        char name[64];
+        std::snprintf(name, sizeof name, "hybrid_%s_%g", m.name.c_str(), m.size);
+        const std::filesystem::path dir = root / name;
+        std::filesystem::create_directories(dir);
+        const Figures f = runOursApart(m, dir);
+        if (f.elements == 0) {
+            std::printf("hybrid %s size %g: %s\n", m.name.c_str(), m.size, f.note[0] ? f.note : "no elements");
+            continue;
+        }
+        std::printf("hybrid %s size %g, cubes 0.25: %ld elements %8.3f s %8.0f elements/s, hexahedra %.1f %% of the "
+                    "volume, smallest scaled Jacobian %.3f\n",
+                    m.name.c_str(), m.size, f.elements, f.seconds,
+                    f.seconds > 0 ? static_cast<double>(f.elements) / f.seconds : 0.0, 100.0 * f.hexShare,
+                    f.minScaledJacobian);
         std::fflush(stdout);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "CaeUtils_BoundingBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace TYX::CaeUtils {
 
@@ -48,6 +49,32 @@ void BoundingBox::PadBox(double margin)
         m_adMin[i] = lo;
         m_adMax[i] = hi;
     }
+}
+
+double BoundingBox::Delta(int axis) const
+{
+    if (m_bEmpty || axis < 0 || axis > 2)
+        return 0.0;
+    return m_adMax[axis] - m_adMin[axis];
+}
+
+bool BoundingBox::InsideBox(double x, double y, double z, double tolerance) const
+{
+    if (m_bEmpty)
+        return false;
+    const double p[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (!(p[i] >= m_adMin[i] - tolerance && p[i] <= m_adMax[i] + tolerance))
+            return false;
+    }
+    return true;
+}
+
+double BoundingBox::DiagonalLength() const
+{
+    if (m_bEmpty)
+        return 0.0;
+    return std::sqrt(Delta(0) * Delta(0) + Delta(1) * Delta(1) + Delta(2) * Delta(2));
 }
 
 }  // namespace TYX::CaeUtils

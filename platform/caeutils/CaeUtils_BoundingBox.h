@@ -26,6 +26,13 @@ public:
     // deeper than its size.  An empty box overlaps nothing.
     bool OverlapBox(const BoundingBox& other, double tolerance) const;
 
+    // Extent along an axis (0, 1, 2); 0 for an empty box or another axis.
+    double Delta(int axis) const;
+    // Whether the point lies in the box grown by the tolerance on every side
+    // (false for an empty box).
+    bool InsideBox(double x, double y, double z, double tolerance) const;
+    // Length of the diagonal; 0 for an empty box.
+    double DiagonalLength() const;
     // Corners; (0, 0, 0) for an empty box.
     const double* GetMin() const { return m_adMin; }
     const double* GetMax() const { return m_adMax; }

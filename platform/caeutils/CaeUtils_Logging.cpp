@@ -1,6 +1,9 @@
 #include "CaeUtils_Logging.h"
 
+#include "CaeUtils_MemoryDump.h"
+
 #include <atomic>
+#include <cstdarg>
 #include <mutex>
 
 namespace TYX::CaeUtils::Logging {
@@ -52,3 +55,37 @@ std::string GetLogPath()
 }
 
 }  // namespace TYX::CaeUtils::Logging
+
+namespace TYX::CaeUtils::Logging {
+
+void SendToLogFile(const char* format, ...)
+{
+    if (format == nullptr)
+        return;
+    std::lock_guard<TYX::System::Threading::Mutex> lock(LogFileMutex());
+    FILE* file = GetLogFile();
+    if (file == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(file, format, args);
+    va_end(args);
+}
+
+}  // namespace TYX::CaeUtils::Logging
+
+namespace TYX::CaeUtils {
+
+void LogVirtualMemoryUsage()
+{
+    ProcessMemoryFigures figures;
+    if (!ReadProcessMemoryFigures(figures))
+        return;
+    Logging::SendToLogFile("Virtual memory usage: %llu KB (peak %llu KB), resident %llu KB (peak %llu KB)\n",
+                           static_cast<unsigned long long>(figures.virtualKb),
+                           static_cast<unsigned long long>(figures.virtualPeakKb),
+                           static_cast<unsigned long long>(figures.residentKb),
+                           static_cast<unsigned long long>(figures.residentPeakKb));
+}
+
+}  // namespace TYX::CaeUtils

@@ -26,6 +26,17 @@ FILE* GetLogFile();
 void SetLogPath(const std::string& path);
 std::string GetLogPath();
 
+// Formats a message and writes it to the log file under the lock; nothing
+// when no log file is set.
+void SendToLogFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+
 }  // namespace TYX::CaeUtils::Logging
+
+namespace TYX::CaeUtils {
+// Writes the process's virtual and resident memory to the log file (nothing
+// without one, or where the figures cannot be read).
+void LogVirtualMemoryUsage();
+}  // namespace TYX::CaeUtils
 
 #endif

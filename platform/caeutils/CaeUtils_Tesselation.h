@@ -70,6 +70,24 @@ public:
     BoundingBox GetBoundingBox() const;
     double GetDiagonal() const;
 
+    // ---- measures and clipping
+    // Volume the closed surface encloses (whichever way its triangles turn);
+    // 0 when the surface is not closed (an edge not used exactly twice,
+    // in opposite directions) or has no triangle.
+    double ComputeVolume() const;
+    // Sum of the triangle areas.
+    double ComputeArea() const;
+    // Clips the surface to the box grown by the tolerance: triangles are
+    // split where they cross a face plane of the box (one new node per cut
+    // edge, shared by both triangles of the edge) and the parts outside are
+    // laid flat onto the box.  A closed surface stays closed and encloses
+    // its part inside the box.  Nothing for an empty box.
+    void ReduceToBoundingBox(const BoundingBox& box, double tolerance);
+    // Search structure setup before many queries: the strategy and its
+    // parameters are kept; the triangle search tree is built now.
+    void SetHashTableSubdivisionStrategy(int strategy, double a, double b, double c);
+    int GetHashTableSubdivisionStrategy() const { return m_iHashStrategy; }
+
     // Unit normal of each triangle by the right-hand rule of its corners
     // (3 values per triangle; zero for a triangle without area).
     void ComputeFacetNormals(std::vector<double>& normals) const;
@@ -86,6 +104,8 @@ private:
     struct NodeTree;
     const NodeTree& nodeTree() const;
 
+    int m_iHashStrategy = 0;
+    double m_adHashParameters[3] = {0.0, 0.0, 0.0};
     std::vector<double> m_adCoordinates;
     std::vector<int> m_aiTriangles;
     // Shared by copies (the data it indexes is never changed after

@@ -153,15 +153,12 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"mapMeshFaces", [&] { return d->mapMeshFaces(1, aiIds); }},
-        {"meshDependentFace", [&] { return d->meshDependentFace(nullptr); }},
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"Voxelize", [&] { return d->Voxelize(&m_zHost.voxelizer, nullptr); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
     };
     for (const Op& zOp : kOps) {
@@ -170,6 +167,13 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The mapped and dependent-face entries are built: a face the host does
+    // not know is 19, a dependent face without a record 1.
+    int iCode = -1;
+    ASSERT_NO_THROW(iCode = d->mapMeshFaces(1, aiIds));
+    EXPECT_EQ(iCode, 19);
+    ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));
+    EXPECT_EQ(iCode, 1);
     // The medial-object file entry and the face queries are built: a file
     // that is not there and an id that names no face answer 1.
     EXPECT_EQ(d->generateMedialObjectFromOrphanDelaunayMesh("none.txt"), 1);
@@ -279,8 +283,9 @@ TEST_F(DriverFrames, VoxelizeWithoutSupportReturns1AndKeepsMember18)
     EXPECT_EQ(m_pzDriver->Voxelize(nullptr, nullptr), 1);
     EXPECT_EQ(m_zServices.pzVoxelizerSupport, pzBefore);
 
+    // Without a mesh to fill the run fails.
     qorhost::HostVoxelizerSupport zOther;
-    EXPECT_EQ(m_pzDriver->Voxelize(&zOther, nullptr), 3);
+    EXPECT_EQ(m_pzDriver->Voxelize(&zOther, nullptr), 1);
     EXPECT_EQ(m_zServices.pzVoxelizerSupport, &zOther);
 }
 

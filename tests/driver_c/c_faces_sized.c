@@ -16,7 +16,13 @@
  * both runs start the driver over the host's own supports, since the flat
  * debug table cannot carry that answer); cap=<f> (the maximum element size
  * on at f h: the size checks take min(h, f h), and no element edge may be
- * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option).
+ * longer than 1.1 f h); sizecontrol=<n> (the host's size-control option);
+ * attempt=<0 or 1> (the host's attempt-mapping answer); fillet=1 (the face
+ * answers that it is a fillet); entry=map (the
+ * faces go through qorMapMeshFaces instead of qorMeshFaces); mapped=1 (the
+ * mesh must be a mapped grid: one loop of four edges whose opposite edges
+ * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
+ * nodes, each inner node in four of them, and the face reported as mapped).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -57,9 +63,13 @@ struct Settings {
     int passes;        /* -1: qorInit; else the debug support's answer */
     double cap;        /* maximum element size cap h when positive */
     int sizeControl;   /* the host's size-control option; -1: its default */
+    int attempt;       /* the host's attempt-mapping answer; -1: its default */
+    int mapEntry;      /* 1: qorMapMeshFaces */
+    int mapped;        /* 1: the mesh must be a mapped grid */
+    int fillet;        /* 1: the face is a fillet */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -222,6 +232,10 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetMaxElementSize(1, settings.cap * h);
     if (settings.sizeControl >= 0)
         qorhostCSetSizeControlOption(settings.sizeControl);
+    if (settings.attempt >= 0)
+        qorhostCSetAttemptMapping(settings.attempt);
+    if (settings.fillet)
+        qorhostCSetFillet(faceId, 1);
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -258,7 +272,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         qorhostCRelease();
         return -1;
     }
-    code = qorMeshFaces(1, &faceId);
+    code = settings.mapEntry ? qorMapMeshFaces(1, &faceId) : qorMeshFaces(1, &faceId);
     if (expected != 0 || code != 0) {
         if (code != expected)
             fail(m->name, "qorMeshFaces", code, expected);
@@ -422,6 +436,42 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
     if (usedNodes - numElementEdges + numElements != 1 - m->holes)
         fail(m->name, "nodes - edges + elements", usedNodes - numElementEdges + numElements, 1 - m->holes);
 
+    /* A mapped grid. */
+    if (settings.mapped) {
+        int loopEdges[64], loopSenses[64], counts[4] = {0, 0, 0, 0}, n4;
+        const int edgesInLoop = numLoops == 1 ? qorhostCFaceLoopEdges(0, loopEdges, loopSenses, 64) : 0;
+        if (numLoops != 1 || edgesInLoop != 4) {
+            fail(m->name, "edges of the one loop of a mapped face", edgesInLoop, 4);
+        } else {
+            int* inner = (int*)calloc((size_t)capacity, sizeof(int));
+            for (k = 0; k < 4; ++k)
+                counts[k] = qorQueryNumEdgeNodes(loopEdges[k]) - 1;
+            if (counts[0] != counts[2])
+                fail(m->name, "segments of opposite edges differ (first pair)", counts[0], counts[2]);
+            if (counts[1] != counts[3])
+                fail(m->name, "segments of opposite edges differ (second pair)", counts[1], counts[3]);
+            if (quads != numElements)
+                fail(m->name, "quadrilaterals of a mapped mesh", quads, numElements);
+            if (numElements != counts[0] * counts[1])
+                fail(m->name, "elements of a mapped mesh", numElements, counts[0] * counts[1]);
+            if (usedNodes != (counts[0] + 1) * (counts[1] + 1))
+                fail(m->name, "nodes of a mapped mesh", usedNodes, (counts[0] + 1) * (counts[1] + 1));
+            for (e = 0; e < numElements; ++e)
+                for (n4 = 0; n4 < nodeCounts[e]; ++n4) {
+                    const int id = abs(connectivity[8 * e + n4]);
+                    if (id < capacity)
+                        ++inner[id];
+                }
+            for (k = 0; k < capacity; ++k)
+                if (used[k] && !boundary[k] && inner[k] != 4)
+                    fail(m->name, "elements around an inner node of a mapped mesh", inner[k], 4);
+            free(inner);
+        }
+        if (qorWasFaceMappedMeshed(faceId) != 1)
+            fail(m->name, "qorWasFaceMappedMeshed", qorWasFaceMappedMeshed(faceId), 1);
+        printf("%-22s mapped %d x %d\n", m->name, counts[0], counts[1]);
+    }
+
     /* The element size inside the face. */
     {
         const int quadMesh = 2 * quads > numElements;
@@ -499,6 +549,14 @@ static int readSetting(const char* text)
         settings.cap = atof(value);
     else if (strncmp(text, "sizecontrol=", 12) == 0)
         settings.sizeControl = atoi(value);
+    else if (strncmp(text, "attempt=", 8) == 0)
+        settings.attempt = atoi(value);
+    else if (strncmp(text, "entry=", 6) == 0)
+        settings.mapEntry = strcmp(value, "map") == 0;
+    else if (strncmp(text, "mapped=", 7) == 0)
+        settings.mapped = atoi(value);
+    else if (strncmp(text, "fillet=", 7) == 0)
+        settings.fillet = atoi(value);
     else
         return 0;
     return 1;

@@ -212,7 +212,7 @@ enum class Family {
     Remesher,       // codes and Error; anything else 1; no timing report, no release
     NodeLoopInt,    // the node-loop frame that also returns a thrown int
     FaceAnalysis,   // the standard frame with the timing report whatever the result
-    Voxelizer,      // a thrown int is the result, any other exception 1; release, no timing
+    Voxelizer,      // a thrown int and Error give their codes, any other exception 1; release, no timing
 };
 
 struct Answer {
@@ -261,8 +261,11 @@ Answer expected(Family eFamily, Work eWork)
     case Family::Voxelizer:
         if (!bThrows)
             return {iReturned, 0, 1};
-        // Every failure of the run reaches the frame as an int.
-        return {eWork == Work::Int207 ? iThrownInt : 1, 0, 0};
+        // A thrown int and the library's Error keep their codes; any other
+        // failure is 1.
+        if (eWork == Work::Int207)
+            return {iThrownInt, 0, 0};
+        return {eWork == Work::Error88 ? 88 : 1, 0, 0};
     }
     return {-1, -1, -1};
 }

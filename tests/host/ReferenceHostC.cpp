@@ -174,6 +174,18 @@ extern "C" const char* qorhostCReportText(int index)
 
 extern "C" void qorhostCRelease(void) { g_installed.reset(); }
 
+extern "C" int qorhostCSetHybridMeshing(int on, int distance, double resolution, int hexaOrder)
+{
+    if (!g_installed)
+        return -1;
+    qorhost::HostHybridMesherSupport& hybrid = g_installed->host.hybridMesher;
+    hybrid.on_isHybridMeshingOn = [on]() { return on != 0; };
+    hybrid.on_queryDistance = [distance]() { return distance; };
+    hybrid.on_queryResolution = [resolution]() { return resolution; };
+    hybrid.on_queryHexaOrder = [hexaOrder]() { return hexaOrder; };
+    return 0;
+}
+
 extern "C" int qorhostCModelFaceIds(int* faceIds, int capacity)
 {
     if (!g_installed)
@@ -308,6 +320,29 @@ extern "C" int qorhostCSetSizeControlOption(int option)
     if (!g_installed)
         return -1;
     g_installed->host.meshOptions.on_querySizeControlOption = [option] { return option; };
+    return 0;
+}
+
+extern "C" int qorhostCSetAttemptMapping(int on)
+{
+    if (!g_installed)
+        return -1;
+    const bool answer = on != 0;
+    g_installed->host.meshOptions.on_queryAttemptMapping = [answer] { return answer; };
+    return 0;
+}
+
+extern "C" int qorhostCSetFillet(int faceId, int fillet)
+{
+    if (!g_installed)
+        return -1;
+    auto previous = g_installed->host.face.on_isFillet;
+    const bool answer = fillet != 0;
+    g_installed->host.face.on_isFillet = [previous, faceId, answer](int id) {
+        if (id == faceId)
+            return answer;
+        return previous ? previous(id) : false;
+    };
     return 0;
 }
 

@@ -111,6 +111,12 @@ int qorhostCSetMaxElementSize(int on, double size);
 /* The size-control option the host's mesh options answer (-1 without a
  * model, else 0). */
 int qorhostCSetSizeControlOption(int option);
+/* The mesh options' answer whether mapping is to be attempted (non-zero:
+ * yes); -1 without a model, else 0. */
+int qorhostCSetAttemptMapping(int on);
+/* The face's answer whether it is a fillet (non-zero: yes), other faces
+ * keep theirs; -1 without a model, else 0. */
+int qorhostCSetFillet(int faceId, int fillet);
 /* The debug support's answer whether the quality passes run over the faces
  * (non-zero: they run).  The flat interface's debug table has no entry for
  * it (the library answers yes itself): the answer reaches the library only
@@ -138,6 +144,11 @@ int qorhostCSetAnalysisOptions(double minElementSize, int maxNodes, int globalRe
 int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int numDependent, const int* dependent);
 /* Releases the installed model. */
 void qorhostCRelease(void);
+/* Hybrid hex meshing of the installed model: the hybrid support's switch
+ * (non-zero: on), distance, resolution and hexa order (1: hexahedra stay
+ * linear in a quadratic mesh).  Call after qorhostCInstallModel and before
+ * qorInit; -1 without a model. */
+int qorhostCSetHybridMeshing(int on, int distance, double resolution, int hexaOrder);
 
 #ifdef __cplusplus
 }

@@ -121,12 +121,9 @@ TEST_F(MeshToolFactoryTest, RefusedRequestsReportFatalErrors)
 TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
 {
     qorMeshToolFactory* f = m_pzFactory;
-    for (int iKind : {3, 6}) {
-        expectNotBuilt([f, iKind] { f->getSurfaceMesher(iKind); }, "surface mesher");
-    }
-    // The general mesher, the free mesher, the sampler and the from-facets
-    // mesher are one object each until the factory releases them.
-    for (int iKind : {1, 2, 4, 9}) {
+    // The general, free, free-map, sampler, map and from-facets meshers are
+    // one object each until the factory releases them.
+    for (int iKind : {1, 2, 3, 4, 6, 9}) {
         IqorSurfaceMesher* mesher = f->getSurfaceMesher(iKind);
         ASSERT_NE(mesher, nullptr) << iKind;
         EXPECT_EQ(f->getSurfaceMesher(iKind), mesher) << iKind;

@@ -126,7 +126,12 @@ TEST_F(LayerDriversTest, HybridMeshingIsOffUnlessTheHostAsks)
     EXPECT_TRUE(hybrid->isHybridOn());
     EXPECT_EQ(qorHybridHexMesher::getInstance(), hybrid);
     EXPECT_EQ(host.hybridMesher.calls("isHybridMeshingOn"), 0);
-    EXPECT_EQ(layerCodeOf([&] { qorVolumeMesherAdaptor::startHybridHexMeshing(1, list); }), 3);
+    // No module in the folder the search names: the loader's failure goes
+    // on to the request (which answers it as a failure, never 0).
+    unsetenv("VUQE_RZA_DIR");
+    unsetenv("OPW_ROOTS");
+    setenv("VUQE_BASE_DIR", "/nonexistent-qor-folder", 1);
+    EXPECT_THROW(qorVolumeMesherAdaptor::startHybridHexMeshing(1, list), std::logic_error);
 }
 
 // Asking whether a node is locked makes neither driver; with both present

@@ -127,7 +127,12 @@ TEST_F(TetRequestRunTest, ALayerFaceWithoutLibraryMeshesWithoutLayersAndHybridMe
     restart();
     use(ReferenceGeometry::boxVolume());
     host.hybridMesher.on_isHybridMeshingOn = [] { return true; };
-    EXPECT_EQ(request(), 3);
+    // The hybrid-hex module is not in the folder the search names: the
+    // request fails, never 0.
+    unsetenv("VUQE_RZA_DIR");
+    const int code = request();
+    EXPECT_NE(code, 0);
+    EXPECT_NE(code, 3);
     EXPECT_FALSE(qorHybridHexMesher::hasInstance());
 }
 

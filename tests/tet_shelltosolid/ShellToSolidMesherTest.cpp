@@ -272,11 +272,14 @@ TEST_F(ShellToSolidMesher, DiagonalAcrossTheSolidFails)
     EXPECT_EQ(convert(zShell, {iOrigin, iFar}), 1);
 }
 
-TEST_F(ShellToSolidMesher, HybridRouteIsNotBuilt)
+// The hybrid route without the hybrid-hex module in the folder the search
+// names: the loader's failure ends the run with 158.
+TEST_F(ShellToSolidMesher, HybridRouteWithoutItsModuleFails)
 {
     host.hybridMesher.on_isHybridMeshingOn = [] { return true; };
+    setenv("VUQE_RZA_DIR", "/nonexistent-qor-folder", 1);
     ASSERT_TRUE(qorHybridHexMesher::getInstance()->isHybridOn());
-    EXPECT_EQ(3, convert(qorhost::boxShell(2.0, 3.0, 4.0, 1)));
+    EXPECT_EQ(158, convert(qorhost::boxShell(2.0, 3.0, 4.0, 1)));
     EXPECT_EQ(qorINRIATetMesher::getInstance()->queryNumShellToSolidTetElements(), -1);
 }
 

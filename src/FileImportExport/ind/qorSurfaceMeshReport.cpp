@@ -162,11 +162,11 @@ struct RadialEntry {
     double length;
 };
 
-// Whether opposite map sides carry equal element counts.  The mesh face
-// offers no such comparison yet, so the sides are taken as matching.
-bool oppositeEdgeCountsMatch(IMeshFace* /*face*/)
+// Whether opposite map sides carry equal element counts; a face without
+// map sides has nothing to compare.
+bool oppositeEdgeCountsMatch(IMeshFace* face)
 {
-    return true;
+    return face == nullptr || !face->hasMapSides() || face->areSideIntervalsMatched();
 }
 
 // The virtual face at the centre of a decomposed bead.  The multiblock

@@ -23,14 +23,20 @@ bool directionInsideCorner(const double P[2], const double A[2], const double B[
 {
     if (std::fabs(D[0] - A[0]) < 1e-10 && std::fabs(D[1] - A[1]) < 1e-10)
         return true;  // a spike: every direction leaves it inside
-    const double tol = scale * tolerance;
+    // The cross products are areas: the tolerance is scale * tolerance, or
+    // less where the sides and the direction are short against the scale
+    // (a narrow region, whose every chord would otherwise lie "along" its
+    // sides).
+    const double toward = std::hypot(P[0] - B[0], P[1] - B[1]);
+    const double tol1 = std::min(scale * tolerance, tolerance * toward * std::hypot(A[0] - B[0], A[1] - B[1]));
+    const double tol2 = std::min(scale * tolerance, tolerance * toward * std::hypot(D[0] - B[0], D[1] - B[1]));
     const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
     const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
     const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
-    if (std::fabs(c1) <= tol && std::fabs(c2) <= tol)
+    if (std::fabs(c1) <= tol1 && std::fabs(c2) <= tol2)
         return false;
     if (turn >= 1e-10)
-        return c1 >= tol && c2 >= tol;  // convex: left of both sides
+        return c1 >= tol1 && c2 >= tol2;  // convex: left of both sides
     return !(c1 <= -1e-10 && c2 <= -1e-10);  // reflex or straight: not right of both
 }
 
@@ -96,6 +102,142 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
     }
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
     return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, 1e-10, status) == 1 ? 1 : 0;
+}
+
+bool LoopSegmentTree::build(int n, const double* u, const double* v)
+{
+    m_n = 0;
+    if (n < 3)
+        return false;
+    const int leaves = (n + kLeafSegments - 1) / kLeafSegments;
+    m_leaves = 1;
+    while (m_leaves < leaves)
+        m_leaves *= 2;
+    const Box empty = {{HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL}};
+    m_boxes.assign(2 * static_cast<std::size_t>(m_leaves), empty);
+    m_magnitude = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(u[i]) || !std::isfinite(v[i]))
+            return false;
+        const int j = i < n ? i + 1 : 1;
+        Box& box = m_boxes[static_cast<std::size_t>(m_leaves + (i - 1) / kLeafSegments)];
+        box.lo[0] = std::min({box.lo[0], u[i], u[j]});
+        box.lo[1] = std::min({box.lo[1], v[i], v[j]});
+        box.hi[0] = std::max({box.hi[0], u[i], u[j]});
+        box.hi[1] = std::max({box.hi[1], v[i], v[j]});
+        m_magnitude = std::max({m_magnitude, std::fabs(u[i]), std::fabs(v[i])});
+    }
+    for (int k = m_leaves - 1; k >= 1; --k) {
+        const Box& l = m_boxes[static_cast<std::size_t>(2 * k)];
+        const Box& r = m_boxes[static_cast<std::size_t>(2 * k + 1)];
+        Box& box = m_boxes[static_cast<std::size_t>(k)];
+        for (int axis = 0; axis < 2; ++axis) {
+            box.lo[axis] = std::min(l.lo[axis], r.lo[axis]);
+            box.hi[axis] = std::max(l.hi[axis], r.hi[axis]);
+        }
+    }
+    const Box& root = m_boxes[1];
+    m_diagonal = std::hypot(root.hi[0] - root.lo[0], root.hi[1] - root.lo[1]);
+    if (!(m_diagonal > 0.0) || !std::isfinite(m_diagonal))
+        return false;
+    m_u = u;
+    m_v = v;
+    m_n = n;
+    return true;
+}
+
+int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, double tolerance)
+{
+    const int n = m_n;
+    const double* u = m_u;
+    const double* v = m_v;
+    *status = 0;
+    if (n < 3 || a < 1 || a > n || b < 1 || b > n || a == b)
+        return 0;
+    auto next = [n](int i) { return i < n ? i + 1 : 1; };
+    auto prev = [n](int i) { return i > 1 ? i - 1 : n; };
+    if (b == next(a) || a == next(b))
+        return 0;
+    const double A[2] = {u[a], v[a]}, B[2] = {u[b], v[b]};
+    const double Pb[2] = {u[prev(b)], v[prev(b)]}, Nb[2] = {u[next(b)], v[next(b)]};
+    const double Pa[2] = {u[prev(a)], v[prev(a)]}, Na[2] = {u[next(a)], v[next(a)]};
+    if (!directionInsideCorner(A, Pb, B, Nb, scale, tolerance) ||
+        !directionInsideCorner(B, Pa, A, Na, scale, tolerance))
+        return 0;
+
+    // Crossings.  A segment crosses only with its ends on opposite sides of
+    // the chord's line; the side is linear in the point, so a box whose
+    // corners are on one side by more than its rounding holds none.
+    const double du = B[0] - A[0], dv = B[1] - A[1];
+    const double length = std::fabs(du) + std::fabs(dv);
+    const double sideMargin = 1e-13 * length * (m_diagonal + m_magnitude);
+    const double boxMargin = 1e-9 * m_diagonal;
+    const double clo[2] = {std::min(A[0], B[0]) - boxMargin, std::min(A[1], B[1]) - boxMargin};
+    const double chi[2] = {std::max(A[0], B[0]) + boxMargin, std::max(A[1], B[1]) + boxMargin};
+    m_stack.clear();
+    m_stack.push_back(1);
+    while (!m_stack.empty()) {
+        const int node = m_stack.back();
+        m_stack.pop_back();
+        const Box& box = m_boxes[static_cast<std::size_t>(node)];
+        if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
+            continue;
+        int above = 0, below = 0;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double x = corner & 1 ? box.hi[0] : box.lo[0];
+            const double y = corner & 2 ? box.hi[1] : box.lo[1];
+            const double side = du * (y - A[1]) - dv * (x - A[0]);
+            above += side > sideMargin ? 1 : 0;
+            below += side < -sideMargin ? 1 : 0;
+        }
+        if (above == 4 || below == 4)
+            continue;
+        if (node < m_leaves) {
+            m_stack.push_back(2 * node + 1);
+            m_stack.push_back(2 * node);
+            continue;
+        }
+        const int first = (node - m_leaves) * kLeafSegments + 1;
+        const int last = std::min(n, first + kLeafSegments - 1);
+        for (int i = first; i <= last; ++i) {
+            const int j = next(i);
+            if (i == a || i == b || j == a || j == b)
+                continue;
+            const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (mutSegmentsCross2D(A, B, P, Q))
+                return 0;
+        }
+    }
+
+    // The midpoint's test: an edge farther than this from x = mu on one
+    // side adds nothing, its rounded distance included.
+    constexpr double kInsideTolerance = 1e-10;
+    const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
+    const double reach = 2.0 * kInsideTolerance + 1e-7 * m_diagonal;
+    int crossings = 0;
+    m_stack.clear();
+    m_stack.push_back(1);
+    while (!m_stack.empty()) {
+        const int node = m_stack.back();
+        m_stack.pop_back();
+        const Box& box = m_boxes[static_cast<std::size_t>(node)];
+        if (box.lo[0] > mu + reach || box.hi[0] < mu - reach)
+            continue;
+        if (node < m_leaves) {
+            m_stack.push_back(2 * node + 1);
+            m_stack.push_back(2 * node);
+            continue;
+        }
+        const int first = (node - m_leaves) * kLeafSegments + 1;
+        const int last = std::min(n, first + kLeafSegments - 1);
+        for (int i = first; i <= last; ++i) {
+            const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+            if (counted < 0)
+                return 0;
+            crossings += counted;
+        }
+    }
+    return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
 }
 
 bool chordTouchesLoopPoint(int a, int b, int n, const int* ids, const double* u, const double* v, double tolerance)

@@ -32,6 +32,40 @@ int chordCrossesLoop(int a, int b, int n, const double* u, const double* v);
 int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
                           double tolerance, int indexMode);
 
+// A box tree over the segments of a closed 1-based loop (runs of eight
+// consecutive segments as leaves), for the chord test above without a pass
+// over the whole loop per chord.  The loop's arrays are held, not copied:
+// they must not change while the tree is used.
+class LoopSegmentTree {
+public:
+    // False (the tree unusable) for fewer than 3 points or a point that is
+    // not a number.
+    bool build(int n, const double* u, const double* v);
+    // The answer of loopSegmentsIntersect(a, b, n, u, v, scale, status,
+    // tolerance, 1).  A box whose corners all lie clearly on one side of the
+    // chord's line holds no segment that crosses it; nor, except through
+    // rounding with all four points on one line to 1e-16 of the loop's
+    // size, does a box apart from the chord's box.  Only the edges that
+    // reach near the midpoint's x count for its point-in-loop test.
+    int chordAdmissible(int a, int b, double scale, int* status, double tolerance);
+
+private:
+    struct Box {
+        double lo[2];
+        double hi[2];
+    };
+    static constexpr int kLeafSegments = 8;
+
+    int m_n = 0;
+    const double* m_u = nullptr;
+    const double* m_v = nullptr;
+    int m_leaves = 0;  // leaf k is node m_leaves + k (a power of two)
+    double m_diagonal = 0.0;
+    double m_magnitude = 0.0;  // largest coordinate size
+    std::vector<Box> m_boxes;
+    std::vector<int> m_stack;
+};
+
 // Whether another point of the 0-based loop lies on the chord from point a to
 // point b: within the tolerance of the chord with its foot between the ends.
 // With ids, points carrying the id of either end are not counted.  A chord

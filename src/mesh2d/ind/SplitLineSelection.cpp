@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "Mesh2DContext.h"
 #include "PlanarLoopHelpers.h"
@@ -111,6 +113,10 @@ public:
     int search(bool convex)
     {
         m_convex = convex;
+        const Mesh2DContext& c = *m_context;
+        m_pruneExact = c.angleWeight >= 0.0 && c.quadAngleWeight >= 0.0 && c.sizeWeight >= 0.0 &&
+                       c.intervalTermWeight >= 0.0 && c.intervalWeight >= 0.0;
+        prepareNearPairs();
         const double acceptThreshold = m_context->acceptThreshold;
         double accept = acceptThreshold;
         for (int pass = 1; pass <= 2; ++pass) {
@@ -147,22 +153,144 @@ private:
     {
         const int n = m_n;
         int processed = 0;
+        m_near.clear();
+        m_nearStart.clear();
+        double triedRadius = HUGE_VAL;
         for (int o = n / 2 + 1; o < offsetLimit() && !m_resolved;) {
             if (processed >= 3 && m_bestScore <= m_context->acceptRatio)
                 break;
             const int lastFirst = 2 * o - 2 == n ? o - 1 : n;
-            for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
-                int l = f + o - 1;
-                if (l > n)
-                    l -= n;
-                const int code = scorePair(f, l, accept);
-                if (code != 0)
-                    return code;
+            if (m_nearStart.empty() && m_nearAllowed && m_bestScore < kNoScore) {
+                const double radius = nearRadius();
+                if (radius < 0.5 * triedRadius && radius < 0.25 * m_diagonal) {
+                    triedRadius = radius;
+                    collectNearPairs(radius);
+                }
+            }
+            if (!m_nearStart.empty()) {
+                // Only the pairs no farther apart than the radius can still
+                // score below the best (see nearRadius).
+                for (int at = m_nearStart[o - 1]; at < m_nearStart[o] && !m_resolved; ++at) {
+                    const int f = m_near[static_cast<std::size_t>(at)];
+                    if (f > lastFirst)
+                        break;
+                    int l = f + o - 1;
+                    if (l > n)
+                        l -= n;
+                    const int code = scorePair(f, l, accept);
+                    if (code != 0)
+                        return code;
+                }
+            } else {
+                for (int f = 1; f <= lastFirst && !m_resolved; ++f) {
+                    int l = f + o - 1;
+                    if (l > n)
+                        l -= n;
+                    const int code = scorePair(f, l, accept);
+                    if (code != 0)
+                        return code;
+                }
             }
             ++processed;
             o += 2 * o == n + 1 ? 2 : 1;
         }
         return 0;
+    }
+
+    // Whether the pairs may be taken from a grid of the points: the pruning
+    // in scorePair is exact, every end segment has a length and every
+    // point is a number.
+    void prepareNearPairs()
+    {
+        const Mesh2DContext& c = *m_context;
+        m_nearAllowed = m_pruneExact && c.sizeWeight > 0.0 && std::isfinite(c.sizeWeight) && m_n >= 64;
+        double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+        for (int i = 1; i <= m_n && m_nearAllowed; ++i) {
+            if (!std::isfinite(m_u[i]) || !std::isfinite(m_v[i]) || m_segLength[i] == 0.0)
+                m_nearAllowed = false;
+            lo[0] = std::min(lo[0], m_u[i]);
+            lo[1] = std::min(lo[1], m_v[i]);
+            hi[0] = std::max(hi[0], m_u[i]);
+            hi[1] = std::max(hi[1], m_v[i]);
+        }
+        if (m_nearAllowed) {
+            m_lo[0] = lo[0];
+            m_lo[1] = lo[1];
+            m_diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+            m_nearAllowed = m_diagonal > 0.0 && std::isfinite(m_diagonal);
+        }
+    }
+
+    // A pair scores at least its length excess |chord - dmin| / dmin times
+    // the size weight; one longer than this radius exceeds the best score
+    // (and its rounding margin) on that term alone.  The factor covers the
+    // rounding of the chord and of the excess.
+    double nearRadius() const
+    {
+        const double threshold = m_bestScore + 1e-9 * (1.0 + m_bestScore);
+        return m_dmin * (1.0 + threshold / m_context->sizeWeight) * (1.0 + 1e-6) + 1e-9 * m_diagonal;
+    }
+
+    // Every ordered pair of points within the radius, bucketed by offset
+    // (l - f around the loop, plus 1) and within an offset by first point;
+    // left empty when there are too many to gain from.
+    void collectNearPairs(double radius)
+    {
+        const int n = m_n;
+        const double cell = radius;
+        const double span = m_diagonal / cell;
+        if (!(span < 4.0 * n))
+            return;
+        const int columns = static_cast<int>(std::floor(span)) + 1;
+        // Points hashed by cell: (column, row) -> points in increasing order.
+        std::vector<std::pair<long long, int>> keyed(static_cast<std::size_t>(n));
+        auto cellOf = [&](int i, long long* cx, long long* cy) {
+            *cx = static_cast<long long>(std::floor((m_u[i] - m_lo[0]) / cell));
+            *cy = static_cast<long long>(std::floor((m_v[i] - m_lo[1]) / cell));
+        };
+        const long long stride = static_cast<long long>(columns) + 2;
+        for (int i = 1; i <= n; ++i) {
+            long long cx = 0, cy = 0;
+            cellOf(i, &cx, &cy);
+            keyed[static_cast<std::size_t>(i - 1)] = {(cy + 1) * stride + (cx + 1), i};
+        }
+        std::sort(keyed.begin(), keyed.end());
+        const double r2 = radius * radius;
+        const std::size_t cap = 48 * static_cast<std::size_t>(n) + 1024;
+        std::vector<std::pair<int, int>> pairs;  // (offset, first)
+        for (int f = 1; f <= n; ++f) {
+            long long cx = 0, cy = 0;
+            cellOf(f, &cx, &cy);
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dx = -1; dx <= 1; ++dx) {
+                    const long long key = (cy + 1 + dy) * stride + (cx + 1 + dx);
+                    auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(key, 0));
+                    for (; it != keyed.end() && it->first == key; ++it) {
+                        const int l = it->second;
+                        if (l == f || distance2(m_u, m_v, f, l) > r2)
+                            continue;
+                        pairs.emplace_back(l > f ? l - f + 1 : l - f + n + 1, f);
+                        if (pairs.size() > cap)
+                            return;
+                    }
+                }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        m_nearStart.assign(static_cast<std::size_t>(n) + 2, 0);
+        m_near.resize(pairs.size());
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            m_near[k] = pairs[k].second;
+            ++m_nearStart[static_cast<std::size_t>(pairs[k].first)];
+        }
+        // Exclusive prefix sums: offset o's pairs are [start[o - 1], start[o]).
+        int sum = 0;
+        for (std::size_t o = 0; o < m_nearStart.size(); ++o) {
+            const int here = m_nearStart[o];
+            m_nearStart[o] = sum;
+            sum += here;
+        }
+        for (std::size_t o = 0; o + 1 < m_nearStart.size(); ++o)
+            m_nearStart[o] = m_nearStart[o + 1];
     }
 
     int scorePair(int f, int l, double accept)
@@ -173,6 +301,26 @@ private:
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
+        // Every term of the score is at least 0 (to rounding), and a sum of
+        // such terms in floating point is no smaller than a subset's sum: a
+        // pair whose length excess and imbalance alone exceed the best score
+        // cannot win, so its interval count, corners and chord test are not
+        // needed.  (A zero-length end segment still goes the full way to its
+        // error.)
+        if (m_pruneExact && m_bestScore < kNoScore) {
+            const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
+            if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
+                m_segLength[lNext] != 0.0) {
+                const int separation = std::abs(f - l);
+                double bound = std::fabs(chord - m_dmin) / m_dmin * c.sizeWeight;
+                const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
+                if (c.recursionDepth > 200 || balance > 0.6)
+                    bound += balance * (c.elementShape == 4 ? c.quadAngleWeight : c.angleWeight);
+                // The margin covers a corner penalty rounded a hair below 0.
+                if (bound > m_bestScore + 1e-9 * (1.0 + m_bestScore))
+                    return 0;
+            }
+        }
         const double t[2] = {0.0, 1.0};
         const double s[2] = {m_size[f], m_size[l]};
         double real = 0.0;
@@ -231,7 +379,12 @@ private:
         const bool good = score <= accept || (angle <= accept && excess <= 2.0);
         if (!m_convex) {
             int status = 0;
-            const int admissible = loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
+            if (!m_gridTried) {
+                m_gridTried = true;
+                m_gridReady = n >= 64 && m_grid.build(n, m_u, m_v);
+            }
+            const int admissible = m_gridReady ? m_grid.chordAdmissible(f, l, m_dmax, &status, kEps23)
+                                               : loopSegmentsIntersect(f, l, n, m_u, m_v, m_dmax, &status, kEps23, 1);
             if (status != 0)
                 return status;
             if (admissible != 1)
@@ -291,6 +444,15 @@ private:
     double m_dmin = 0.0;
     double m_dmax = 0.0;
     bool m_convex = false;
+    bool m_pruneExact = false;
+    bool m_nearAllowed = false;
+    LoopSegmentTree m_grid;
+    bool m_gridTried = false;
+    bool m_gridReady = false;
+    double m_lo[2] = {0.0, 0.0};
+    double m_diagonal = 0.0;
+    std::vector<int> m_near;       // first points of the near pairs, by offset
+    std::vector<int> m_nearStart;  // offset o's pairs: [m_nearStart[o - 1], m_nearStart[o])
     double m_bestScore = kNoScore;
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;

@@ -48,6 +48,10 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
         } else {
             int last = wrapIndex(origin + 1, count);
             targetPoint[0] = last;
+            // One chord test per loop point: over a box tree of the loop's
+            // segments, not the whole loop each time.
+            LoopSegmentTree tree;
+            const bool treeReady = count >= 64 && tree.build(count, u, v);
             int listed = 1;
             for (int step = 2; step <= count - 2; ++step) {
                 qorDebugAbortPoll();
@@ -57,7 +61,8 @@ int collectVisibleTargets(const int* p, const int* n, const double* u, const dou
                 if (!(cross > 1e-10))
                     continue;
                 int status = 0;
-                const int admissible = loopSegmentsIntersect(origin, t, count, u, v, 1.0, &status, 1e-10, 1);
+                const int admissible = treeReady ? tree.chordAdmissible(origin, t, 1.0, &status, 1e-10)
+                                                 : loopSegmentsIntersect(origin, t, count, u, v, 1.0, &status, 1e-10, 1);
                 if (status != 0)
                     throw status;
                 if (admissible != 1)

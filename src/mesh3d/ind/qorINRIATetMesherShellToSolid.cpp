@@ -1,11 +1,13 @@
 // Shell-to-solid requests of the tetrahedral mesher: the converter of each
 // request replaces the previous one and answers the result queries until
 // the next request or the cleanup.
+#include <memory>
 #include <vector>
 
 #include "qorHybridHexMesher.h"
 #include "qorINRIATetMesher.h"
 #include "qorReportChannels.h"
+#include "qorShellToHybrid.h"
 #include "qorShellToSolid.h"
 #include "qorShellToVolume.h"
 #include "qor_error.h"
@@ -14,8 +16,7 @@ namespace {
 
 bool hybridShellRouteOn()
 {
-    if (!qorHybridHexMesher::hasInstance())
-        return false;
+    // The hybrid mesher is made on first use: it asks the host's switch.
     qorHybridHexMesher* pzHybrid = qorHybridHexMesher::getInstance();
     return pzHybrid != nullptr && pzHybrid->isHybridOn();
 }
@@ -68,12 +69,33 @@ int qorINRIATetMesher::shellToSolid(const char* timerName, const qorTetraParamet
             if (pCount != nullptr)
                 *pCount = 0;
         const int iId = qorShellToVolume::queryVirtualVolumeCounter();
-        if (hybridShellRouteOn())
-            QOR_NOT_YET_BUILT();  // the hexahedral core of the hybrid route
         // Labels outside the shell fail the request before any run.
         if (qorShellToVolume::validateShellLabels(quadraticInput, nodeCount, triangleCount, triangles,
                                                   coordinates) != 0)
             return QOR_GENERAL_FAILED;
+        if (hybridShellRouteOn()) {
+            auto pzHybrid = std::make_unique<qorShellToHybrid>(iId, quadraticInput, quadraticOutput, &parameters,
+                                                               nodeCount, triangleCount, triangles, coordinates,
+                                                               boundingVolumes);
+            qorShellToHybrid* pzConverter = pzHybrid.get();
+            m_pzShellConverter = std::move(pzHybrid);
+            m_bShellConverterFailed = true;
+            const int iResult = pzConverter->generateTetMesh(timerName);
+            if (iResult != 0)
+                return iResult;
+            m_bShellConverterFailed = false;
+            if (tetCount != nullptr)
+                *tetCount = pzConverter->queryNumTetElements();
+            if (pyramidCount != nullptr)
+                *pyramidCount = pzConverter->numPyramids();
+            if (hexaCount != nullptr)
+                *hexaCount = pzConverter->numHexas();
+            if (componentCount != nullptr)
+                *componentCount = pzConverter->queryComponentCount();
+            if (interiorNodeCount != nullptr)
+                *interiorNodeCount = pzConverter->queryNumInteriorNodes();
+            return 0;
+        }
         if (diagonalCount < 0 || (diagonalCount > 0 && diagonals == nullptr) ||
             !labelsWithin(diagonals, 2 * static_cast<size_t>(diagonalCount), nodeCount))
             return QOR_GENERAL_FAILED;

@@ -1,11 +1,513 @@
 #include "qorSurfaceFreeMapMesher.h"
 
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
+#include "IFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "ISuperMeshEdge.h"
+#include "qorCurveFreeMesher.h"
+#include "qorFaceEntityLists.h"
+#include "qorLoopCornerSelection.h"
+#include "qorOptionCache.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
 #include "qor_error.h"
+#include "qor/qor_records.h"
+
+namespace {
+
+qorSurfaceFreeMapMesher* g_pzFreeMapInstance = nullptr;
+
+constexpr int kCanBeMapMeshed = 4;
+constexpr int kAssignmentFailed = 5;
+constexpr int kNotFreeMap = 6;
+constexpr int kIntervalAssignmentContext = 1;
+constexpr double kZeroLength = 1.1920928955078125e-7;
+// A fillet side whose radius exceeds this many times its length is taken
+// as straight (a turn of less than 1/200 radian).
+constexpr double kLargestFilletRadiusRatio = 200.0;
+// Most elements of one face's grid.
+constexpr double kMostGridElements = 1e8;
+
+// Meshed edges (the curve mesher marks them loaded) and frozen ones keep
+// their counts.
+bool isEdgeMeshed(IMeshEdge* edge) { return edge != nullptr && (edge->isFrozen() || edge->isFrozenDataLoaded()); }
+
+int meshedCount(IMeshEdge* edge) { return std::max(edge->queryNumNodes() - 1, 0); }
+
+// The four sides of a face's outer loop, or false.
+bool faceSides(IMeshFace* face, ISuperMeshEdge* sides[4])
+{
+    std::fill(sides, sides + 4, nullptr);
+    if (face == nullptr || !face->hasMapSides())
+        return false;
+    if (face->getMapSides(sides) != 4)
+        return false;
+    return sides[0] != nullptr && sides[1] != nullptr && sides[2] != nullptr && sides[3] != nullptr;
+}
+
+std::vector<IMeshEdge*> sideEdges(ISuperMeshEdge* side)
+{
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(side->queryNumEdges(), 0)), nullptr);
+    if (!edges.empty())
+        edges.resize(static_cast<size_t>(std::clamp(side->getEdges(edges.data()), 0, static_cast<int>(edges.size()))));
+    return edges;
+}
+
+int sideCount(ISuperMeshEdge* side)
+{
+    int sum = 0;
+    for (IMeshEdge* edge : sideEdges(side)) {
+        if (!isEdgeMeshed(edge))
+            return -1;
+        sum += meshedCount(edge);
+    }
+    return sum;
+}
+
+struct UnionFind {
+    std::vector<int> parent;
+    explicit UnionFind(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+    int find(int i)
+    {
+        while (parent[static_cast<size_t>(i)] != i) {
+            parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+            i = parent[static_cast<size_t>(i)];
+        }
+        return i;
+    }
+    void join(int a, int b) { parent[static_cast<size_t>(find(a))] = find(b); }
+};
+
+}  // namespace
 
 qorSurfaceFreeMapMesher* qorSurfaceFreeMapMesher::getInstance()
 {
-    QOR_NOT_YET_BUILT();
+    if (g_pzFreeMapInstance == nullptr)
+        g_pzFreeMapInstance = new (std::nothrow) qorSurfaceFreeMapMesher();
+    return g_pzFreeMapInstance;
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceFreeMapMesher::releaseInstance() {}
+void qorSurfaceFreeMapMesher::releaseInstance()
+{
+    delete g_pzFreeMapInstance;
+    g_pzFreeMapInstance = nullptr;
+}
+
+int qorSurfaceFreeMapMesher::mesh(int count, IMeshFace** faces) { return assignAndCount(count, faces); }
+
+int qorSurfaceFreeMapMesher::assignAndCount(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    int result = assignIntervals(count, faces);
+    if (result != 0)
+        return result;
+    result = processSpecialFaces(count, faces);
+    if (result != 0)
+        return result;
+    // Under the general mesher only the counts are asked for: the free
+    // mesher meshes the faces later.
+    if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
+        return 0;
+    return qorSurfaceFreeMesher::mesh(count, faces);
+}
+
+void qorSurfaceFreeMapMesher::getCornerLimits(double limits[2], double* sideRatio)
+{
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    limits[0] = block.zEntry1.d2;
+    limits[1] = block.zEntry1.d1;
+    if (!(limits[0] >= 0.0 && limits[1] > limits[0] && limits[1] <= 180.0)) {
+        limits[0] = 35.0;
+        limits[1] = 145.0;
+    }
+    *sideRatio = block.zEntry2.d1 > 1.0 ? block.zEntry2.d1 : 5.0;
+}
+
+int qorSurfaceFreeMapMesher::findFaceCorners(int n, const double* u, const double* v, const double limits[2],
+                                             int corners[4])
+{
+    if (n < 4 || u == nullptr || v == nullptr)
+        return 0;
+    for (int k = 0; k < n; ++k)
+        if (!std::isfinite(u[k]) || !std::isfinite(v[k]))
+            return 0;
+    return findFourLoopCorners(n, nullptr, u, v, limits, corners) == 1 ? 1 : 0;
+}
+
+int qorSurfaceFreeMapMesher::countForLength(double length, double size)
+{
+    if (!(size > 0.0) || !std::isfinite(size) || !(length > 0.0) || !std::isfinite(length))
+        return 1;
+    const double ratio = length / size;
+    if (ratio > 1e6)
+        return 1000000;
+    return std::max(1, static_cast<int>(std::floor(ratio + 0.5)));
+}
+
+bool qorSurfaceFreeMapMesher::splitCount(int total, const std::vector<double>& lengths, std::vector<int>& counts)
+{
+    const size_t n = lengths.size();
+    counts.assign(n, 1);
+    if (n == 0 || total < static_cast<int>(n))
+        return false;
+    double sum = 0.0;
+    for (double l : lengths)
+        sum += std::max(l, 0.0);
+    if (n == 1) {
+        counts[0] = total;
+        return true;
+    }
+    // Largest-remainder shares of the length, each at least 1.
+    int given = 0;
+    std::vector<double> remainder(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double share = sum > 0.0 ? total * std::max(lengths[i], 0.0) / sum : double(total) / double(n);
+        counts[i] = std::max(1, static_cast<int>(std::floor(share)));
+        remainder[i] = share - std::floor(share);
+        given += counts[i];
+    }
+    while (given > total) {
+        size_t best = n;
+        for (size_t i = 0; i < n; ++i)
+            if (counts[i] > 1 && (best == n || remainder[i] < remainder[best]))
+                best = i;
+        if (best == n)
+            return false;
+        --counts[best];
+        remainder[best] = 1.0;
+        --given;
+    }
+    while (given < total) {
+        size_t best = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (remainder[i] > remainder[best])
+                best = i;
+        ++counts[best];
+        remainder[best] = -1.0;
+        ++given;
+    }
+    return true;
+}
+
+bool qorSurfaceFreeMapMesher::passesSideRatio(const double lengths[4], double limit)
+{
+    for (int k = 0; k < 2; ++k) {
+        const double a = lengths[k], b = lengths[k + 2];
+        if (!(a > kZeroLength) || !(b > kZeroLength))
+            return false;
+        if (std::max(a, b) / std::min(a, b) > limit)
+            return false;
+    }
+    return true;
+}
+
+int qorSurfaceFreeMapMesher::filletArcCount(double length, double radius, int quarterCount, double aspectLimit,
+                                            double size)
+{
+    if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(radius) || quarterCount < 1)
+        return 0;
+    // Radius bounds relative to the side: an arc of less than 1e-5 of its
+    // radius in turn counts as straight.
+    if (radius < 1e-5 * length || radius > kLargestFilletRadiusRatio * length)
+        return 0;
+    const double arcs = length / radius * 2.0 * quarterCount / M_PI;
+    if (!(arcs < 1e6))
+        return 0;
+    int n = static_cast<int>(std::floor(arcs + 0.5));
+    const double shortest = (aspectLimit > 0.0 ? 1.0 / aspectLimit : 0.125) * size;
+    if (n > 0 && shortest > 0.0 && std::isfinite(shortest) && length / n <= shortest)
+        n = std::max(1, static_cast<int>(std::floor(length / shortest + 0.5)));
+    return n;
+}
+
+int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limits[2], double sideRatio)
+{
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (loops.size() != 1 || loops.front() == nullptr)
+        return 21;
+    IMeshLoop* loop = loops.front();
+    IFace* geometry = face->queryGeomFace();
+    const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
+    if (facetNodes < 4)
+        return 1;
+    const size_t room = 2 * static_cast<size_t>(facetNodes);
+    std::vector<int> ids(room, 0), pointOfVertex;
+    std::vector<double> u(room, 0.0), v(room, 0.0), x(room, 0.0), y(room, 0.0), z(room, 0.0), angles(room, 0.0);
+    std::vector<IMeshVertex*> vertices(room, nullptr);
+    int n = static_cast<int>(room), numVertices = 0;
+    int code = CUtilMeshFace::getLoopCornerAnglesForLoop(face, loop, &n, ids.data(), u.data(), v.data(), x.data(),
+                                                         y.data(), z.data(), angles.data(), &numVertices,
+                                                         vertices.data(), pointOfVertex);
+    if (code != 0)
+        return code;
+    if (numVertices < 4 || static_cast<int>(pointOfVertex.size()) < numVertices)
+        return 17;
+
+    int corners[4] = {0, 0, 0, 0};
+    if (findFaceCorners(n, u.data(), v.data(), limits, corners) != 1)
+        return 17;
+    // Corners are loop vertices: their indices among the vertices.
+    int vertexCorner[4] = {-1, -1, -1, -1};
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i < numVertices; ++i)
+            if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
+                vertexCorner[k] = i;
+    for (int k = 0; k < 4; ++k)
+        if (vertexCorner[k] < 0)
+            return 17;
+
+    const int numEdges = loop->queryNumEdges();
+    if (numEdges != numVertices)
+        return 18;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(numEdges), nullptr);
+    std::vector<int> senses(static_cast<size_t>(numEdges), 1);
+    if (loop->getEdgesAndSenses(edges.data(), senses.data()) != numEdges)
+        return 18;
+    // Vertex i starts edge i: side k takes the edges from corner k up to
+    // the next corner.
+    std::sort(vertexCorner, vertexCorner + 4);
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    if (factory == nullptr)
+        return 29;
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    double lengths[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+        const int from = vertexCorner[k];
+        const int to = k == 3 ? vertexCorner[0] + numEdges : vertexCorner[k + 1];
+        std::vector<IMeshEdge*> run;
+        for (int i = from; i < to; ++i)
+            run.push_back(edges[static_cast<size_t>(i % numEdges)]);
+        if (run.empty())
+            return 29;
+        sides[k] = factory->createSuperMeshEdge(static_cast<int>(run.size()), run.data(), face);
+        if (sides[k] == nullptr)
+            return 29;
+        IMeshVertex* ends[2] = {vertices[static_cast<size_t>(from)],
+                                vertices[static_cast<size_t>(to % numEdges)]};
+        sides[k]->setEndVertices(ends);
+        lengths[k] = sides[k]->queryLength();
+    }
+    if (!passesSideRatio(lengths, sideRatio))
+        return 1;
+    loop->setSides(sides);
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    double limits[2] = {35.0, 145.0};
+    double sideRatio = 5.0;
+    getCornerLimits(limits, &sideRatio);
+    try {
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
+                face->isFrozen() || face->isMeshed())
+                continue;
+            if (face->queryNumLoops() > 1) {
+                if (face->queryNumVirtualFaces() < 2) {
+                    face->resetMapSides();
+                    face->setMeshType(kNotFreeMap);
+                }
+                continue;
+            }
+            if (face->queryNumLoops() != 1)
+                continue;
+            // Faces whose mesh is held by more than their boundary are left
+            // to the free mesher: soft points of kind 7 on their edges,
+            // constraint records, weld rows, hard points (interior or on the
+            // edges: the sides are meshed evenly), a node size control
+            // (fillets and cylinders aside), a loop over one edge twice.
+            if (CUtilMeshFace::hasKind7EdgeSoftPoint(face) || face->hasConstraintRecords() || face->hasWeldRows() ||
+                face->queryNumInteriorHardPoints() > 0 || face->hasHardPoints(0))
+                continue;
+            if (face->isSweepSource() && !qorOptionCache::getAttemptMappingOption())
+                continue;
+            IFace* geometry = face->queryGeomFace();
+            if (geometry == nullptr || geometry->queryNumFacetNodes() < 1)
+                return 1;
+            if (!face->isFillet() && geometry->isCylindrical() == 0 &&
+                CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
+                continue;
+            bool repeated = false;
+            for (IMeshLoop* loop : qorFaceLists::loops(face))
+                repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
+            if (repeated)
+                continue;
+            ISuperMeshEdge* sides[4];
+            if (faceSides(face, sides))
+                continue;
+            (void)createFaceSides(face, limits, sideRatio);
+        }
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    try {
+        // The faces with sides that wait for their counts.
+        std::vector<IMeshFace*> sided;
+        std::vector<ISuperMeshEdge*> sides;
+        std::unordered_set<IMeshFace*> seen;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            ISuperMeshEdge* four[4];
+            if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
+                face->isMeshed() || !faceSides(face, four))
+                continue;
+            if (!seen.insert(face).second)
+                continue;
+            sided.push_back(face);
+            sides.insert(sides.end(), four, four + 4);
+        }
+        if (sided.empty())
+            return 0;
+
+        // Clans: opposite sides, and sides over a common edge.
+        UnionFind clans(sides.size());
+        std::unordered_map<IMeshEdge*, int> sideOfEdge;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            if (s % 4 < 2)
+                clans.join(static_cast<int>(s), static_cast<int>(s + 2));
+            for (IMeshEdge* edge : sideEdges(sides[s])) {
+                auto found = sideOfEdge.find(edge);
+                if (found == sideOfEdge.end())
+                    sideOfEdge.emplace(edge, static_cast<int>(s));
+                else
+                    clans.join(static_cast<int>(s), found->second);
+            }
+        }
+
+        // One count per clan: a meshed side decides, else the largest count
+        // the element sizes ask for.
+        std::unordered_map<int, int> wanted, fixed;
+        std::unordered_map<int, bool> conflict;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const int clan = clans.find(static_cast<int>(s));
+            const int meshed = sideCount(sides[s]);
+            if (meshed > 0) {
+                auto found = fixed.find(clan);
+                if (found != fixed.end() && found->second != meshed)
+                    conflict[clan] = true;
+                fixed[clan] = meshed;
+                continue;
+            }
+            IMeshFace* face = sided[s / 4];
+            double size = 0.0;
+            face->queryElementSize(&size);
+            int n = countForLength(sides[s]->queryLength(), size);
+            // A fillet's arcs take the host's count around the circle.
+            if (face->isFillet()) {
+                int whole = 0;
+                const int hostCount = face->queryFilletElementCount(&whole);
+                const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+                n = std::max(n, filletArcCount(sides[s]->queryLength(), sides[s]->queryMeanCurveRadius(), quarter,
+                                               qorRunState::getMaxAspectRatio(), size));
+            }
+            wanted[clan] = std::max(wanted[clan], n);
+        }
+
+        // A face whose grid would be beyond what one face can hold writes
+        // no count.
+        const auto clanTotal = [&](int clan) {
+            auto found = fixed.find(clan);
+            return found != fixed.end() ? found->second : wanted[clan];
+        };
+        for (size_t f = 0; f < sided.size(); ++f) {
+            const int a = clans.find(static_cast<int>(4 * f)), b = clans.find(static_cast<int>(4 * f + 1));
+            if (static_cast<double>(clanTotal(a)) * static_cast<double>(clanTotal(b)) > kMostGridElements) {
+                conflict[a] = true;
+                conflict[b] = true;
+            }
+        }
+
+        // The counts go onto the edges as their meshes.
+        qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const int clan = clans.find(static_cast<int>(s));
+            if (conflict[clan])
+                continue;
+            const int total = clanTotal(clan);
+            std::vector<IMeshEdge*> members = sideEdges(sides[s]);
+            int left = total;
+            std::vector<IMeshEdge*> open;
+            std::vector<double> lengths;
+            for (IMeshEdge* edge : members) {
+                if (isEdgeMeshed(edge)) {
+                    left -= meshedCount(edge);
+                } else if (edge->hasMasterEdge()) {
+                    // A slave edge takes its master's mesh, not a count.
+                    conflict[clan] = true;
+                } else {
+                    open.push_back(edge);
+                    lengths.push_back(edge->queryLength());
+                }
+            }
+            if (open.empty() || conflict[clan])
+                continue;
+            std::vector<int> counts;
+            if (!splitCount(left, lengths, counts)) {
+                conflict[clan] = true;
+                continue;
+            }
+            for (size_t e = 0; e < open.size(); ++e) {
+                QOR_TzEdgeDensityData density{};
+                density.type = 0;
+                density.value1 = counts[e];
+                density.value2 = 1.0;
+                if (curves == nullptr || curves->meshWithDensity(open[e], &density) != 0)
+                    conflict[clan] = true;
+            }
+        }
+
+        // A face whose opposite sides agree can be map meshed.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            IMeshFace* face = sided[f];
+            int c[4];
+            bool ok = true;
+            for (int k = 0; k < 4; ++k) {
+                c[k] = sideCount(sides[4 * f + static_cast<size_t>(k)]);
+                ok = ok && c[k] > 0 && !conflict[clans.find(static_cast<int>(4 * f + static_cast<size_t>(k)))];
+            }
+            ok = ok && c[0] == c[2] && c[1] == c[3];
+            // A grid beyond what one face can hold is not made.
+            ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
+            face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
+            if (!ok)
+                qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
+                             c[3]);
+        }
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        return code;
+    } catch (...) {
+        return 1;
+    }
+    return 0;
+}

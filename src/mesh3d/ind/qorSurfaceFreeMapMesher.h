@@ -1,23 +1,65 @@
-// The free-map surface mesher singleton.
+// The free-map surface mesher singleton: four corners and four sides per
+// one-loop face, one interval count for each group of sides that must agree
+// (opposite sides of a face and sides over the same edges of neighbouring
+// faces), the side edges meshed with those counts; then, unless the general
+// mesher asked for interval assignment only, the sample and final stages of
+// the free mesher, whose hooks it keeps.
 #ifndef QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
-#include "IqorSurfaceMesher.h"
+#include <vector>
 
-class qorSurfaceFreeMapMesher : public IqorSurfaceMesher {
+#include "qorSurfaceFreeMesher.h"
+
+class IMeshEdge;
+class ISuperMeshEdge;
+
+class qorSurfaceFreeMapMesher : public qorSurfaceFreeMesher {
 public:
     static qorSurfaceFreeMapMesher* getInstance();
     static void releaseInstance();
 
-    // Steps this mesher does not do: each answers 0 (nothing to do).
-    int discretizeBoundary(IMeshFace* /*face*/) override { return 0; }
-    int discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
-    int remeshFaces(int /*count*/, IMeshFace** /*faces*/, int /*value*/) override { return 0; }
-    int generateMedialAxis(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
-    int modifyBoundaryDiscretizationForParity(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    ~qorSurfaceFreeMapMesher() override = default;
+    int mesh(int count, IMeshFace** faces) override;
 
-    // Not built yet: each answers code 3.
-    int mesh(int /*count*/, IMeshFace** /*faces*/) override { QOR_NOT_YET_BUILT(); }
+    // Corners and sides of every candidate face: a face it prepares keeps
+    // its four sides on its outer loop (it is given free-map status later,
+    // once its counts agree); a face with several loops and no blocks gets
+    // status 6.  0, or 1 when the host gives a face no boundary points.
+    virtual int assignIntervals(int count, IMeshFace** faces);
+    // One count per clan of sides, written onto the sides' edges as their
+    // meshes; faces whose counts agree get free-map status 4, the others 5.
+    // 0, or an integer code raised inside.
+    virtual int processSpecialFaces(int count, IMeshFace** faces);
+    // Corner-angle window (minimum, maximum) and opposite-side length ratio
+    // limit read from the free-map parameter block.
+    virtual void getCornerLimits(double limits[2], double* sideRatio);
+
+    // Four corners of a closed counter-clockwise (u, v) loop of n points:
+    // 1 with corners (point indices, loop order) written, else 0.
+    static int findFaceCorners(int n, const double* u, const double* v, const double limits[2], int corners[4]);
+    // Element count of a side of length l at element size h: nint(l / h), at
+    // least 1 (1 for a size that is not positive).
+    static int countForLength(double length, double size);
+    // Splits a total over edges of the given lengths in proportion, each at
+    // least 1; false when the total is below the number of edges.
+    static bool splitCount(int total, const std::vector<double>& lengths, std::vector<int>& counts);
+    // The ratio test of opposite sides: both ratios at most the limit.
+    static bool passesSideRatio(const double lengths[4], double limit);
+    // Element count of a fillet side of length l and radius r for q elements
+    // per quarter circle: nint(l / r x 2 q / pi), refined to elements no
+    // longer than size / R (size / 8 without a positive aspect-ratio limit R)
+    // where that count makes them shorter; 0 for a side that is straight or
+    // whose radius is below 1e-5 of its length (its present count stands).
+    static int filletArcCount(double length, double radius, int quarterCount, double aspectLimit, double size);
+
+protected:
+    qorSurfaceFreeMapMesher() = default;
+    // Assignment then, outside the interval-only context, the stages of
+    // the free mesher; shared with the map mesher.
+    int assignAndCount(int count, IMeshFace** faces);
+    // Sides of one face; 0 when made.
+    int createFaceSides(IMeshFace* face, const double limits[2], double sideRatio);
 };
 
 #endif

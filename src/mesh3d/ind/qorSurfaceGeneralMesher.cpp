@@ -286,14 +286,7 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
         // Group 1: the free-map mesher only assigns interval counts here.
         if (!freeMapFaces.empty()) {
             qorRunState::setSurfaceMeshingContext(kIntervalAssignmentContext);
-            IqorSurfaceMesher* freeMapMesher = nullptr;
-            try {
-                freeMapMesher = tools->getSurfaceMesher(kFreeMapMesher);
-            } catch (const TYX::CaeQor::Error& error) {
-                // Without the free-map mesher its faces fall to the free group.
-                if (error.queryCode() != QOR_GENERAL_NOT_IMPLEMENTED)
-                    throw;
-            }
+            IqorSurfaceMesher* freeMapMesher = tools->getSurfaceMesher(kFreeMapMesher);
             int n = countOf(freeMapFaces);
             CUtilMeshFace::collectDependentFacesOfMatchEdges(n, arrayOf(freeMapFaces), dependentFaces, asleepEdges);
             if (!dependentFaces.empty()) {
@@ -302,14 +295,9 @@ int qorSurfaceGeneralMesher::mesh(int count, IMeshFace** faces)
             }
             setFreeMapParameters();
             if (freeMapMesher != nullptr && !freeMapFaces.empty()) {
-                try {
-                    // The result is not used: a face it could not prepare is
-                    // meshed by the free group.
-                    (void)freeMapMesher->mesh(countOf(freeMapFaces), arrayOf(freeMapFaces));
-                } catch (const TYX::CaeQor::Error& error) {
-                    if (error.queryCode() != QOR_GENERAL_NOT_IMPLEMENTED)
-                        throw;
-                }
+                // The result is not used: a face it could not prepare is
+                // meshed by the free group.
+                (void)freeMapMesher->mesh(countOf(freeMapFaces), arrayOf(freeMapFaces));
             }
             pollAbort();
             qorLogMemoryDump(1, " qorSurfaceGeneralMesher::mesh - End Free Map Faces");

@@ -1,11 +1,153 @@
 #include "qorSurfaceMapMesher.h"
 
+#include <new>
+#include <vector>
+
+#include "IMeshFace.h"
+#include "qorMeshToolFactory.h"
+#include "qorMultiblockDecomposition.h"
+#include "qorOptionCache.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
 #include "qor_error.h"
+
+namespace {
+
+qorSurfaceMapMesher* g_pzMapInstance = nullptr;
+
+constexpr int kCanBeMapMeshed = 4;
+constexpr int kFailedToMesh = 1;
+constexpr int kHexSweepMode = 5;
+constexpr int kMapMesherContext = 5;
+constexpr int kIntervalAssignmentContext = 1;
+constexpr int kMappedGenerator = 3;
+
+int meshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 4;
+}
+
+}  // namespace
 
 qorSurfaceMapMesher* qorSurfaceMapMesher::getInstance()
 {
-    QOR_NOT_YET_BUILT();
+    if (g_pzMapInstance == nullptr)
+        g_pzMapInstance = new (std::nothrow) qorSurfaceMapMesher();
+    return g_pzMapInstance;
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceMapMesher::releaseInstance() {}
+void qorSurfaceMapMesher::releaseInstance()
+{
+    delete g_pzMapInstance;
+    g_pzMapInstance = nullptr;
+}
+
+void qorSurfaceMapMesher::setMapMeshingParameters()
+{
+    qorRunState::setSurfaceMeshingContext(kMapMesherContext);
+    qorRunState::resetFreeMapParameterBlock();
+    qorRunState::setFreeMapAngleLimit(0.0);
+    qorRunState::setFreeMapEdgeResetSwitch(0);
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    block.zEntry1.d1 = 165.0;  // maximum corner angle
+    block.zEntry1.d2 = 15.0;   // minimum corner angle
+    block.zEntry2.d1 = 30.0;   // side-ratio limit
+    block.zEntry2.d2 = 360.0;  // second limit
+    block.zEntry6.i1 = 1;      // block-interval switch
+    if (meshingMode() == kHexSweepMode)
+        block.zEntry6.i2 = 1;  // sweep pre-seeding switch
+    qorRunState::setFreeMapParameterBlock(block);
+}
+
+void qorSurfaceMapMesher::markFacesForFinalMesh(int count, IMeshFace** faces)
+{
+    for (int i = 0; i < count && faces != nullptr; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || face->isFrozen() || face->isMeshed())
+            continue;
+        if (face->queryMeshType() != kCanBeMapMeshed)
+            face->setMeshState(kFailedToMesh);
+        else
+            face->set2DMesherType(kMappedGenerator);
+    }
+}
+
+int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    struct ContextReset {
+        ~ContextReset() { qorRunState::setSurfaceMeshingContext(0); }
+    } reset;
+    qorOptionCache::setDefaultQualityThresholds();
+    setMapMeshingParameters();
+    qorDebugWriteProgressText("Assigning element intervals...\n");
+    int result = assignIntervals(count, faces);
+    if (result != 0)
+        return result;
+    result = processSpecialFaces(count, faces);
+    if (result != 0)
+        return result;
+    if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
+        return 0;
+    markFacesForFinalMesh(count, faces);
+    // Only the faces that can be mapped are sampled and meshed: the others
+    // failed already and are not to be meshed at all.
+    std::vector<IMeshFace*> mapped;
+    for (int i = 0; i < count; ++i)
+        if (faces[i] != nullptr && !faces[i]->isMeshed() && faces[i]->queryMeshType() == kCanBeMapMeshed &&
+            faces[i]->queryMeshState() != kFailedToMesh)
+            mapped.push_back(faces[i]);
+    if (mapped.empty())
+        return 0;
+    // The planar stage maps a face only when mapping is to be attempted.
+    const bool attempt = qorOptionCache::getAttemptMappingOption();
+    qorOptionCache::overrideAttemptMappingOption(true);
+    try {
+        result = qorSurfaceFreeMesher::mesh(static_cast<int>(mapped.size()), mapped.data());
+    } catch (...) {
+        qorOptionCache::overrideAttemptMappingOption(attempt);
+        throw;
+    }
+    qorOptionCache::overrideAttemptMappingOption(attempt);
+    return result;
+}
+
+int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    // The sweep layer steps of hex-sweep meshing are not part of this build.
+    if (meshingMode() == kHexSweepMode)
+        QOR_NOT_YET_BUILT();
+    int result = 0;
+    try {
+        // Under the map-mesh multiblock option the one-loop faces are first
+        // cut into blocks, each of them map meshed.
+        if (qorOptionCache::getMapMeshMultiblockOption() == 1) {
+            qorRunState::setMultiblockState(0);
+            std::vector<IMeshFace*> oneLoop;
+            for (int i = 0; i < count; ++i)
+                if (faces[i] != nullptr && faces[i]->queryNumLoops() == 1)
+                    oneLoop.push_back(faces[i]);
+            if (!oneLoop.empty()) {
+                const int code = qorMultiblockDecomposeMappedFaces(static_cast<int>(oneLoop.size()), oneLoop.data());
+                if (code != 0)
+                    throw code;
+            }
+        }
+        result = meshMappedFaces(count, faces);
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (int code) {
+        if (code != 0)
+            REPORT_FATAL_ERROR("mesh3d/qorSurfaceMapMesher", code, 0, 1);
+        result = code;
+    } catch (...) {
+    }
+    return result;
+}

@@ -1,23 +1,30 @@
-// The map surface mesher singleton.
+// The map surface mesher singleton: the free-map machinery with a wider
+// corner window (15 to 165 degrees) and side ratio (30); every face it
+// cannot map is marked failed before the final mesh, so that no face is
+// meshed freely.
 #ifndef QOR_QOR_SURFACE_MAP_MESHER_H
 #define QOR_QOR_SURFACE_MAP_MESHER_H
 
-#include "IqorSurfaceMesher.h"
+#include "qorSurfaceFreeMapMesher.h"
 
-class qorSurfaceMapMesher : public IqorSurfaceMesher {
+class qorSurfaceMapMesher : public qorSurfaceFreeMapMesher {
 public:
     static qorSurfaceMapMesher* getInstance();
     static void releaseInstance();
 
-    // Steps this mesher does not do: each answers 0 (nothing to do).
-    int discretizeBoundary(IMeshFace* /*face*/) override { return 0; }
-    int discretizeFaceBoundaries(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
-    int remeshFaces(int /*count*/, IMeshFace** /*faces*/, int /*value*/) override { return 0; }
-    int generateMedialAxis(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
-    int modifyBoundaryDiscretizationForParity(int /*count*/, IMeshFace** /*faces*/) override { return 0; }
+    ~qorSurfaceMapMesher() override = default;
+    int mesh(int count, IMeshFace** faces) override;
 
-    // Not built yet: each answers code 3.
-    int mesh(int /*count*/, IMeshFace** /*faces*/) override { QOR_NOT_YET_BUILT(); }
+    // Writes the free-map parameter block for map meshing.
+    virtual void setMapMeshingParameters();
+    // Status 1 on every face that is neither frozen nor meshed and did not
+    // get free-map status 4.
+    virtual void markFacesForFinalMesh(int count, IMeshFace** faces);
+    // The driver: counts, sample and final mesh.
+    virtual int meshMappedFaces(int count, IMeshFace** faces);
+
+protected:
+    qorSurfaceMapMesher() = default;
 };
 
 #endif

@@ -5,16 +5,6 @@
 
 namespace qorSurfaceMesherAdaptor {
 
-int mapMeshFaces(int, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int meshDependentFace(QOR_TzFaceDependency*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, int*, int*, int*)
 {
     QOR_NOT_YET_BUILT();

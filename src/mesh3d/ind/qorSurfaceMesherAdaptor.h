@@ -18,6 +18,9 @@ namespace qorSurfaceMesherAdaptor {
 int meshFaces(int count, const int* faceIds);
 int meshFromFacets(int count, const int* faceIds);
 int mapMeshFaces(int count, int* faceIds);
+// The common mapped-meshing step: the faces' loops prepared, then all of
+// them mapped by the map surface mesher; 0 or an error code.
+int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes);
 int meshDependentFace(QOR_TzFaceDependency* dependency);
 int remeshFaces(int count, int* faceIds);
 // Adaptive remesh of the listed meshed faces from the host's analysis

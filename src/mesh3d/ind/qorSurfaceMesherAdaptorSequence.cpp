@@ -48,6 +48,7 @@ constexpr const char* kMeshText = "mesh3d/qorSurfaceMesherAdaptor::mesh";
 constexpr int kAbort = 27;
 constexpr int kLinearMesh = 26;
 constexpr int kNoMesher = 28;
+constexpr int kSizeTooSmall = 5;
 constexpr int kFaceNotFound = 19;
 constexpr int kBadInput = 111;
 constexpr int kGeneralMesher = 1;
@@ -561,6 +562,53 @@ int seedEdgesOnTopoSliverFace(int count, IMeshFace** faces)
     return code;
 }
 
+// The elements a face's size asks for, from its area: equilateral
+// triangles of side h (element shape 3) or squares of side h; 0 when the
+// face answers no usable area or size.  The global maximum element size
+// caps the face's size.
+double estimatedFaceElements(IMeshFace* face, bool triangles)
+{
+    double size = 0.0;
+    if (face == nullptr || face->queryElementSize(&size) != 0 || !(size > 0.0) || !std::isfinite(size))
+        return 0.0;
+    if (qorOptionCache::isMaxElementSizeOn() == 1) {
+        const double cap = qorOptionCache::getMaxElementSize();
+        if (cap > 0.0 && std::isfinite(cap))
+            size = std::min(size, cap);
+    }
+    const double area = face->queryArea();
+    if (!(area > 0.0) || !std::isfinite(area))
+        return 0.0;
+    const double perElement = triangles ? 0.25 * std::sqrt(3.0) * size * size : size * size;
+    return area / perElement;
+}
+
+// Most elements one face may ask for: at the about 3 kB an element the
+// default route's peak takes (the mesh, the planar work arrays and the
+// host's copy; 2.3 to 3.1 kB measured from 0.1 M to 0.8 M elements), 1e8
+// already need 300 GB.  The same bound as for node-loop families, and the
+// same on every machine.
+constexpr double kMostFaceElements = 1e8;
+
+// A face whose size asks for more elements than kMostFaceElements is
+// refused before its edges are meshed: 5 ("Mesh size is too small", as for
+// node-loop families whose size asks too much), told for the face.  0 when
+// every face fits.
+int refuseOversizedFaces(const std::vector<IMeshFace*>& faces, bool triangles)
+{
+    const double capacity = kMostFaceElements;
+    int refused = 0;
+    for (IMeshFace* face : faces) {
+        const double wanted = estimatedFaceElements(face, triangles);
+        if (wanted <= capacity)
+            continue;
+        qorLogPrintf(" %s : face %d asks for about %.3g elements, more than the %.3g a face may have \n",
+                     kMeshText, face->queryAppId(), wanted, capacity);
+        refused = kSizeTooSmall;
+    }
+    return refused;
+}
+
 void reportFailureOnUnmeshedFaces(const char* text, int code, int count, IMeshFace* const* faces)
 {
     bool named = false;
@@ -641,6 +689,8 @@ int meshFaces(int requested, const int* requestedIds)
             qorOptionCache::writeOptionReport();
 
             loadFaces(count, faceIds, pass, tetHexRun, allFaces, meshList);
+            if (const int oversized = refuseOversizedFaces(meshList, tools->getMeshingMode() == 0))
+                throw oversized;
             CUtilMeshFace::qorFlattening(allFaces);
             if (allFaces.empty())
                 throw 0;

@@ -60,4 +60,11 @@ void CUtilMeshFace::prepareFaceSizeData(IMeshFace* face)
     face->queryElementSize(&size);
 }
 
-void CUtilMeshFace::visitFaceEdges(int /*count*/, IMeshFace** /*faces*/) { QOR_NOT_YET_BUILT(); }
+// The faces of the group that failed give their edges back unmeshed, so that
+// the remeshing of failed faces can mesh them afresh.
+void CUtilMeshFace::visitFaceEdges(int count, IMeshFace** faces)
+{
+    if (count < 1 || faces == nullptr)
+        return;
+    (void)resetEdgesOfFailedFaces(count, faces);
+}

@@ -12,6 +12,9 @@ class IMeshLoop;
 // with shape pre-passes and boundary seeding, 2 after the analytic-cylinder
 // and periodic-face cuts, 3 the core decomposition.
 int qorMultiblockDecomposeFaces(unsigned type, int faceCount, IMeshFace** faces);
+// Decomposes the one-loop faces of a map meshing request into blocks that
+// are map meshed each.
+int qorMultiblockDecomposeMappedFaces(int faceCount, IMeshFace** faces);
 // Host-patch preparation of the faces (acts only in host patch mode).
 int prepareHostPatchFaces(int faceCount, IMeshFace** faces);
 // Gathers the faces after box imprinting for a later decomposition: the

@@ -309,6 +309,9 @@ int MeshDriverQOR::Voxelize(IVoxelizerSupport* support, VoxelMesh* mesh)
                 iResult = pzVoxelizer->voxelize(mesh);
             } catch (int) {
                 throw;
+            } catch (const Error&) {
+                // Passed on with its code (an abort stays 27).
+                throw;
             } catch (...) {
                 throw int(QOR_GENERAL_FAILED);
             }

@@ -106,6 +106,52 @@ bool mutIsPolygonConvex(int n, const double* x, const double* y)
     return true;
 }
 
+int mutPointInPolygonEdge2D(double a, double b, int j, int n, const double* x, const double* y, double tol)
+{
+    const double tol2 = tol * tol;
+    const int j1 = (j + 1) % n;
+    const int jm = (j + n - 1) % n;
+    const double ex = x[j], ey = y[j], fx = x[j1], fy = y[j1];
+    // Squared distance from the point to the edge.
+    const double d = (a - ex) * (a - ex) + (b - ey) * (b - ey);
+    const double m = (a - fx) * (a - fx) + (b - fy) * (b - fy);
+    const double o = (fx - ex) * (fx - ex) + (fy - ey) * (fy - ey);
+    double dist;
+    if (d - m > o)
+        dist = m;
+    else if (m - d > o || o == 0.0)
+        dist = d;
+    else if (m > d)
+        dist = d - (d - m + o) * (d - m + o) / (4.0 * o);
+    else
+        dist = m - (m - d + o) * (m - d + o) / (4.0 * o);
+    if (tol2 > dist)
+        return -1;
+
+    int k = 0;
+    if ((ex < a - tol && fx > a + tol) || (fx < a - tol && ex > a + tol)) {
+        const double yy = fy + (ey - fy) * (a - fx) / (ex - fx);
+        if (std::fabs(b - yy) <= tol)
+            return -1;
+        if (b - yy > tol)
+            ++k;
+    }
+    if (std::fabs(ex - a) <= tol) {
+        if (std::fabs(b - ey) <= tol)
+            return -1;
+        const bool vertical = std::fabs(fx - a) <= tol;
+        if (vertical && ((ey < b - tol && fy > b + tol) || (fy < b - tol && ey > b + tol)))
+            return -1;
+        if (b - ey > tol) {
+            if (!vertical && fx - a > tol)
+                ++k;
+            if (x[jm] - a > tol)
+                ++k;
+        }
+    }
+    return k;
+}
+
 int mutPointInPolygon2D(double a, double b, int n, const double* x, const double* y, double tol, int* status)
 {
     *status = 0;
@@ -115,48 +161,12 @@ int mutPointInPolygon2D(double a, double b, int n, const double* x, const double
     }
     if (n == 1)
         return (std::fabs(a - x[0]) < tol && std::fabs(b - y[0]) < tol) ? -1 : 0;
-    const double tol2 = tol * tol;
     int k = 0;
     for (int j = 0; j < n; ++j) {
-        const int j1 = (j + 1) % n;
-        const int jm = (j + n - 1) % n;
-        const double ex = x[j], ey = y[j], fx = x[j1], fy = y[j1];
-        // Squared distance from the point to the edge.
-        const double d = (a - ex) * (a - ex) + (b - ey) * (b - ey);
-        const double m = (a - fx) * (a - fx) + (b - fy) * (b - fy);
-        const double o = (fx - ex) * (fx - ex) + (fy - ey) * (fy - ey);
-        double dist;
-        if (d - m > o)
-            dist = m;
-        else if (m - d > o || o == 0.0)
-            dist = d;
-        else if (m > d)
-            dist = d - (d - m + o) * (d - m + o) / (4.0 * o);
-        else
-            dist = m - (m - d + o) * (m - d + o) / (4.0 * o);
-        if (tol2 > dist)
+        const int counted = mutPointInPolygonEdge2D(a, b, j, n, x, y, tol);
+        if (counted < 0)
             return -1;
-
-        if ((ex < a - tol && fx > a + tol) || (fx < a - tol && ex > a + tol)) {
-            const double yy = fy + (ey - fy) * (a - fx) / (ex - fx);
-            if (std::fabs(b - yy) <= tol)
-                return -1;
-            if (b - yy > tol)
-                ++k;
-        }
-        if (std::fabs(ex - a) <= tol) {
-            if (std::fabs(b - ey) <= tol)
-                return -1;
-            const bool vertical = std::fabs(fx - a) <= tol;
-            if (vertical && ((ey < b - tol && fy > b + tol) || (fy < b - tol && ey > b + tol)))
-                return -1;
-            if (b - ey > tol) {
-                if (!vertical && fx - a > tol)
-                    ++k;
-                if (x[jm] - a > tol)
-                    ++k;
-            }
-        }
+        k += counted;
     }
     return (k > 0 && k % 2 == 1) ? 1 : 0;
 }

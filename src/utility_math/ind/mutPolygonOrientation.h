@@ -23,6 +23,12 @@ bool mutIsPolygonConvex(int n, const double* x, const double* y);
 // for an empty polygon.
 int mutPointInPolygon2D(double a, double b, int n, const double* x, const double* y, double tol, int* status);
 
+// What edge j (from point j to point j + 1 mod n, n >= 2) adds to the test
+// above: -1 when it puts the point on the boundary, else the ray crossings
+// it counts (0, 1 or 2).  An edge whose points both lie farther than tol
+// from x = a on one side adds 0 unless the point is within tol of it.
+int mutPointInPolygonEdge2D(double a, double b, int j, int n, const double* x, const double* y, double tol);
+
 // By vertex tests: 1 A inside B, 2 B inside A, 3 A partly inside B, 0 apart.
 int mutPolygonInPolygon2D(int nA, const double* xA, const double* yA, int nB, const double* xB, const double* yB,
                           double tol, int* status);

@@ -1,0 +1,336 @@
+// The mapped-meshing entry of the adaptor (faces loaded, their edges
+// prepared and meshed, then every face mapped by the map surface mesher) and
+// the dependent-face entry (a meshed source face's mesh copied onto its
+// target).
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <unordered_set>
+#include <vector>
+
+#include "CFeWorkSpace.h"
+#include "CFemFactory.h"
+#include "CMeshDataQuery.h"
+#include "CMeshGeomFactory.h"
+#include "CUtilMeshFace.h"
+#include "IMeshFace.h"
+#include "IqorSurfaceMesher.h"
+#include "TimerFactory.h"
+#include "qorDebugWrappers.h"
+#include "qorErrorReport.h"
+#include "qorMeshToolFactory.h"
+#include "qorOptionCache.h"
+#include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
+#include "qorRunReports.h"
+#include "qorRunState.h"
+#include "qorSurfaceDependencyMesher.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qor_error.h"
+
+namespace {
+
+constexpr const char* kMapText = "mesh3d/qorSurfaceMesherAdaptor::mapMeshFaces";
+constexpr const char* kMapStepText = "mesh3d/qorSurfaceMesherAdaptor::MapMeshFaces";
+constexpr int kAbort = 27;
+constexpr int kLinearMesh = 26;
+constexpr int kNoMemory = 28;
+constexpr int kFaceNotFound = 19;
+constexpr int kBadInput = 111;
+constexpr int kMapMesher = 6;
+constexpr int kMappedGenerator = 3;
+constexpr int kLoadingTimer = 3;
+constexpr int kMeshingTimer = 4;
+
+qorTimerRecord* g_pzMapTimer = nullptr;
+qorTimerRecord* g_pzMapStepTimer = nullptr;
+
+void stopTimer(qorProgressMonitor* monitor, int timer)
+{
+    if (monitor != nullptr) {
+        monitor->stopTimer(timer);
+        monitor->setCurrentTask(0);
+    }
+}
+
+void startTimer(qorProgressMonitor* monitor, int timer)
+{
+    if (monitor != nullptr) {
+        monitor->startTimer(timer);
+        monitor->setCurrentTask(timer);
+    }
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes)
+{
+    if (count < 1 || faces == nullptr)
+        return 0;
+    int result = 0;
+    qorDebugTimerStart(&g_pzMapStepTimer, kMapStepText);
+    try {
+        qorOptionCache::resetSuperEdgeSweepOption();
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        IqorSurfaceMesher* mapper = tools != nullptr ? tools->getSurfaceMesher(kMapMesher) : nullptr;
+        result = snapShortFrozenEdgeVertexNodes(count, faces);
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        if (mapper == nullptr)
+            throw kNoMemory;
+        result = mapper->mesh(count, faces);
+        if (generateMidNodes) {
+            const int code = generateFaceMidNodes(count, faces);
+            if (code != 0 && code != kLinearMesh)
+                throw code;
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kMapStepText, code, 0, 1);
+        result = code;
+    } catch (const TYX::CaeQor::Error&) {
+        qorDebugTimerStop(g_pzMapStepTimer);
+        throw;
+    } catch (...) {
+    }
+    qorDebugTimerStop(g_pzMapStepTimer);
+    return result;
+}
+
+int mapMeshFaces(int count, int* faceIds)
+{
+    const int shape = qorOptionCache::getElementShape();
+    CMeshDataQuery::getInstance();
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools != nullptr) {
+        const int mode = tools->getMeshingMode();
+        if (mode == 3 || mode == 6 || mode == 7)
+            qorRunState::setMapMeshAttempt(1);
+        tools->setMeshingMode(shape == 3 ? 7 : 6);
+    }
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->reset();
+    qorDebugTimerStart(&g_pzMapTimer, kMapText);
+    qorLogStart(1);
+    qorOptionCache::writeOptionReport();
+
+    int result = 0;
+    int screened = 0;
+    std::vector<IMeshFace*> taken;
+    std::unordered_set<IMeshFace*> seen;
+    try {
+        if (count > 0 && faceIds != nullptr)
+            taken.reserve(static_cast<size_t>(count));
+        if (monitor != nullptr)
+            monitor->setFaceCount(count);
+        startTimer(monitor, kLoadingTimer);
+
+        int skipped = 0;
+        for (int j = 0; j < count && faceIds != nullptr; ++j) {
+            CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+            if (factory == nullptr)
+                break;
+            IMeshFace* face = factory->getMeshSurface(faceIds[j], 0, 0);
+            if (face == nullptr) {
+                // An id the host does not know is left out and named.
+                REPORT_WARNING(kMapText, kFaceNotFound, faceIds[j], 1);
+                if (screened == 0)
+                    screened = kFaceNotFound;
+                continue;
+            }
+            if (!seen.insert(face).second)
+                continue;
+            if (face->isMeshed()) {
+                if (face->queryElementOrder() == 2)
+                    taken.push_back(face);
+                else
+                    ++skipped;
+                continue;
+            }
+            // A face whose element size cannot be meshed is left out.
+            if (!hasMeshableElementSize(face)) {
+                REPORT_WARNING(kMapText, kBadInput, faceIds[j], 1);
+                if (screened == 0)
+                    screened = kBadInput;
+                continue;
+            }
+            taken.push_back(face);
+            if (monitor != nullptr)
+                monitor->reportLoadingFaces(count, j, face);
+            face->setSizeScale(1.0);
+            face->set2DMesherType(kMappedGenerator);
+            if (j % 5 == 0 && qorDebugIsAbortRequested())
+                throw TYX::CaeQor::Error(kAbort);
+        }
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        stopTimer(monitor, kLoadingTimer);
+        startTimer(monitor, kMeshingTimer);
+
+        if (taken.empty()) {
+            // Nothing at all to map: not even a face left out.
+            if (skipped == 0 && screened == 0)
+                throw kNoMemory;
+        } else {
+            CUtilMeshFace::qorFlattening(taken);
+            const int n = static_cast<int>(taken.size());
+            IMeshFace** faces = taken.data();
+            std::vector<IMeshFace*> sources;
+            std::vector<IMeshEdge*> asleep;
+            collectFaceDependencies(n, faces, sources, asleep);
+            (void)meshEdgesOfFaces(n, faces);
+            (void)processAsleepMatchEdges(n, faces, sources, asleep);
+            if (!sources.empty() && !asleep.empty())
+                qorRunState::setMultiblockState(-1);
+
+            int code = MapMeshFaces(n, faces, false);
+            if (code != 0)
+                throw code;
+            code = generateFaceMidNodes(n, faces);
+            if (code != 0 && code != kLinearMesh)
+                throw code;
+            removeOrphanNodes(n, faces);
+            if (CFeWorkSpace::hasInstance())
+                CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+            // No face is handed back over a broken mesh.
+            code = failFacesOverUnmeshedEdges(n, faces);
+            if (code == 0)
+                code = checkFaceMeshes(n, faces);
+            if (code != 0)
+                throw code;
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kMapText, code, 0, 1);
+        result = code;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort) {
+            stopTimer(monitor, kMeshingTimer);
+            qorDebugTimerStop(g_pzMapTimer);
+        }
+        throw;
+    } catch (...) {
+    }
+    stopTimer(monitor, kMeshingTimer);
+    qorDebugTimerStop(g_pzMapTimer);
+    qorPrintPerformanceSummary();
+    if (result != 0)
+        return result;
+    int failed = 0;
+    for (IMeshFace* face : taken)
+        if (face != nullptr && !face->isMeshed())
+            ++failed;
+    result = failed > 0 && failed == static_cast<int>(taken.size()) ? -failed : 0;
+    // An id left out of the request makes it fail, whatever became of the
+    // other faces.
+    if (screened != 0 && result <= 0)
+        result = screened;
+    return result;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
+
+// ---- the dependent-face entry
+
+namespace {
+
+constexpr const char* kDependentText = "mesh3d/qorSurfaceMesherAdaptor::meshDependentFace";
+constexpr int kSourceNotMeshed = 268;
+qorTimerRecord* g_pzDependentTimer = nullptr;
+
+// The dependent-face mesher holds the record only while the request runs:
+// a record left set makes later requests read as dependent.
+struct DependencyRecordScope {
+    ~DependencyRecordScope()
+    {
+        if (qorSurfaceDependencyMesher::hasInstance())
+            qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+    }
+};
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int meshDependentFace(QOR_TzFaceDependency* dependency)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->reset();
+    qorDebugTimerStart(&g_pzDependentTimer, kDependentText);
+    qorLogStart(1);
+    qorOptionCache::writeOptionReport();
+    startTimer(monitor, kLoadingTimer);
+
+    DependencyRecordScope scope;
+    int result = 0;
+    IMeshFace* source = nullptr;
+    IMeshFace* target = nullptr;
+    try {
+        CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+        if (dependency != nullptr && factory != nullptr) {
+            source = factory->getMeshSurface(dependency->iMasterFaceId, 0, 0);
+            target = factory->getMeshSurface(dependency->iTargetFaceId, 0, 0);
+        }
+        // The target is loaded and flattened as a face request prepares it.
+        if (target != nullptr && source != target && !target->isMeshed() && target->getSpaceStrategy() == nullptr) {
+            target->load();
+            std::vector<IMeshFace*> flatten{target};
+            CUtilMeshFace::qorFlattening(flatten);
+        }
+        qorSurfaceDependencyMesher* mesher =
+            tools != nullptr && dependency != nullptr ? tools->getSurfaceDependencyMesher(dependency) : nullptr;
+        if (source == nullptr || target == nullptr || mesher == nullptr || source == target)
+            throw 1;
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        stopTimer(monitor, kLoadingTimer);
+        startTimer(monitor, kMeshingTimer);
+
+        if (source->isMeshed()) {
+            result = mesher->buildSourceTargetMaps();
+            if (result == 0) {
+                const int code = generateFaceMidNodes(1, &target);
+                if (code != 0 && code != kLinearMesh)
+                    throw code;
+            }
+            if (CFeWorkSpace::hasInstance())
+                CFeWorkSpace::getInstance()->removeOrphanNodes();
+            if (result == 0)
+                result = checkFaceMeshes(1, &target);
+            if (result != 0)
+                REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
+        } else {
+            result = kSourceNotMeshed;
+            REPORT_FATAL_ERROR(kDependentText, result, source->queryAppId(), 1);
+        }
+    } catch (int code) {
+        REPORT_FATAL_ERROR(kDependentText, code, 0, 1);
+        result = code;
+    } catch (const std::logic_error& error) {
+        qorLogPrintf(" %s : logic_error - %s\n", "meshDependentFace", error.what());
+        if (result == 0)
+            result = 1;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort) {
+            stopTimer(monitor, kMeshingTimer);
+            qorDebugTimerStop(g_pzDependentTimer);
+        }
+        throw;
+    } catch (const std::exception& error) {
+        qorLogPrintf(" %s : Exception thrown - %s\n", "meshDependentFace", error.what());
+        if (result == 0)
+            result = 1;
+    } catch (...) {
+        if (result == 0)
+            result = 1;
+    }
+    stopTimer(monitor, kMeshingTimer);
+    qorDebugTimerStop(g_pzDependentTimer);
+    qorPrintPerformanceSummary();
+    return result;
+}
+
+}  // namespace qorSurfaceMesherAdaptor

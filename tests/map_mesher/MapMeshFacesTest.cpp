@@ -1,0 +1,417 @@
+// Mapped meshing through the flat interface on the reference host: the
+// map entry (qorMapMeshFaces) and the face entry with the attempt-mapping
+// option, read back through the flat queries.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "IMeshFace.h"
+#include "ISuperMeshEdge.h"
+#include "ReferenceFlatRun.h"
+#include "ReferenceHardPoints.h"
+#include "qor/qor.h"
+#include "qorSurfaceMesherAdaptor.h"
+
+namespace {
+
+// The grid a face's mesh forms, as the flat queries give it.
+struct MappedGridReading {
+    int elements = 0;
+    int quads = 0;
+    int nodes = 0;
+    int badInnerNodes = 0;  // inner nodes not in exactly four elements
+    int openEdges = 0;      // element edges used once
+    double area = 0.0;
+    std::vector<int> edgeSegments;  // per edge of the face's loops, loop order
+};
+
+class MapMeshFaces : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_bStarted)
+            qorEnd();
+    }
+
+    int start(qorhost::ReferenceGeometry model, double size, bool attemptMapping = false)
+    {
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = size;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(std::move(model), options);
+        if (attemptMapping)
+            m_pzRun->host().meshOptions.on_queryAttemptMapping = [] { return true; };
+        if (m_pzRun->init() != 0)
+            return -1;
+        m_bStarted = true;
+        return 0;
+    }
+
+    const qorhost::ReferenceGeometry::Face* modelFace(int id) const
+    {
+        for (const qorhost::ReferenceGeometry::Face& f : m_zGeometry.faces())
+            if (f.id == id)
+                return &f;
+        return nullptr;
+    }
+
+    MappedGridReading read(int faceId)
+    {
+        MappedGridReading r;
+        const int n = qorQueryNumFaceNodes(faceId);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1);
+        std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+        const int got = n > 0 ? qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data()) : 0;
+        std::map<int, std::array<double, 3>> at;
+        for (int k = 0; k < got; ++k)
+            at[std::abs(ids[static_cast<size_t>(k)])] = {xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]};
+
+        r.elements = qorQueryNumFaceElements(faceId);
+        std::vector<int> elementIds(static_cast<size_t>(std::max(r.elements, 0)) + 1);
+        std::vector<int> counts(elementIds.size()), connectivity(8 * elementIds.size());
+        if (r.elements > 0)
+            qorQueryFaceElements(faceId, elementIds.data(), counts.data(), connectivity.data());
+        std::map<int, int> uses;
+        std::map<std::pair<int, int>, int> edges;
+        for (int e = 0; e < r.elements; ++e) {
+            const int c = counts[static_cast<size_t>(e)];
+            r.quads += c == 4;
+            double twice = 0.0;
+            for (int k = 0; k < c; ++k) {
+                const int a = std::abs(connectivity[static_cast<size_t>(8 * e + k)]);
+                const int b = std::abs(connectivity[static_cast<size_t>(8 * e + (k + 1) % c)]);
+                ++uses[a];
+                ++edges[{std::min(a, b), std::max(a, b)}];
+                twice += at[a][0] * at[b][1] - at[b][0] * at[a][1];
+            }
+            r.area += 0.5 * twice;
+        }
+        std::set<int> boundary;
+        for (const auto& [edge, count] : edges)
+            if (count == 1) {
+                ++r.openEdges;
+                boundary.insert(edge.first);
+                boundary.insert(edge.second);
+            }
+        r.nodes = static_cast<int>(uses.size());
+        for (const auto& [node, count] : uses)
+            if (boundary.count(node) == 0 && count != 4)
+                ++r.badInnerNodes;
+        if (const qorhost::ReferenceGeometry::Face* f = modelFace(faceId))
+            for (const qorhost::ReferenceGeometry::Loop& loop : f->loops)
+                for (int edge : loop.edges)
+                    r.edgeSegments.push_back(qorQueryNumEdgeNodes(edge) - 1);
+        return r;
+    }
+
+    // The face's mesh is an m x n grid over its four edges.
+    void expectMappedGrid(int faceId, double area, double areaTolerance)
+    {
+        const MappedGridReading r = read(faceId);
+        ASSERT_EQ(r.edgeSegments.size(), 4u) << "face " << faceId;
+        const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+        EXPECT_GT(m, 0);
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(r.edgeSegments[2], m) << "face " << faceId;
+        EXPECT_EQ(r.edgeSegments[3], n) << "face " << faceId;
+        EXPECT_EQ(r.elements, m * n) << "face " << faceId;
+        EXPECT_EQ(r.quads, r.elements) << "face " << faceId;
+        EXPECT_EQ(r.nodes, (m + 1) * (n + 1)) << "face " << faceId;
+        EXPECT_EQ(r.badInnerNodes, 0) << "face " << faceId;
+        EXPECT_EQ(r.openEdges, 2 * (m + n)) << "face " << faceId;
+        if (area > 0.0) {
+            EXPECT_NEAR(r.area, area, areaTolerance * area) << "face " << faceId;
+        }
+        EXPECT_EQ(qorWasFaceMappedMeshed(faceId), 1) << "face " << faceId;
+    }
+
+    IMeshFace* meshFace(int id) { return CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0); }
+
+    void use(qorhost::ReferenceGeometry geometry) { m_zGeometry = std::move(geometry); }
+
+    qorhost::ReferenceGeometry m_zGeometry;
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+    bool m_bStarted = false;
+};
+
+TEST_F(MapMeshFaces, TheQuarterAnnulusBecomesAGridWithEqualOppositeCounts)
+{
+    use(qorhost::ReferenceGeometry::quarterAnnulus());
+    ASSERT_EQ(start(m_zGeometry, 0.2), 0);
+    int face = m_zGeometry.faces().front().id;
+    ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+    expectMappedGrid(face, 0.75 * M_PI, 0.02);
+}
+
+TEST_F(MapMeshFaces, TheGridKeepsItsCountsAtAnyScale)
+{
+    for (double scale : {1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        m_bStarted = false;
+        use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.2 * scale), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        ASSERT_EQ(r.edgeSegments.size(), 4u);
+        EXPECT_EQ(r.edgeSegments[0], 5);
+        EXPECT_EQ(r.edgeSegments[1], 16);
+        expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.02);
+        qorEnd();
+    }
+    m_bStarted = false;
+}
+
+TEST_F(MapMeshFaces, ASideOfTwoEdgesTakesTheOppositeCount)
+{
+    // A 4 x 1 rectangle whose top side bends by 10 degrees at its middle.
+    const double t = std::tan(5.0 * M_PI / 180.0);
+    use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 1.0}, {2.0, 1.0 + 2.0 * t}, {0.0, 1.0}},
+                                                  4));
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int face = m_zGeometry.faces().front().id;
+    ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+    const MappedGridReading r = read(face);
+    ASSERT_EQ(r.edgeSegments.size(), 5u);
+    const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+    EXPECT_EQ(m, 16);
+    EXPECT_EQ(r.edgeSegments[2] + r.edgeSegments[3], m);
+    EXPECT_EQ(r.edgeSegments[4], n);
+    EXPECT_EQ(r.elements, m * n);
+    EXPECT_EQ(r.quads, r.elements);
+    EXPECT_EQ(r.nodes, (m + 1) * (n + 1));
+    EXPECT_EQ(r.badInnerNodes, 0);
+}
+
+TEST_F(MapMeshFaces, AFaceWithTwoLoopsIsNoFreeMapFaceAndGetsNoSides)
+{
+    use(qorhost::ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_EQ(start(m_zGeometry, 1.0), 0);
+    int face = m_zGeometry.faces().front().id;
+    // Every face failed: the host is told the face's failure.
+    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    IMeshFace* f = meshFace(face);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->queryMeshType(), 6);
+    EXPECT_FALSE(f->hasMapSides());
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+}
+
+TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsNotMapped)
+{
+    use(qorhost::ReferenceGeometry::quarterAnnulus());
+    ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+    m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [](int) { return 1; };
+    m_pzRun->host().meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
+        if (ids != nullptr)
+            ids[0] = 9001;
+        if (xyz != nullptr) {
+            xyz[0] = 1.0;
+            xyz[1] = 1.0;
+            xyz[2] = 0.0;
+        }
+        return 1;
+    };
+    int face = m_zGeometry.faces().front().id;
+    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_NE(meshFace(face)->queryMeshType(), 4);
+}
+
+TEST_F(MapMeshFaces, AFaceTheHostDeclaresNoFreeMapFaceIsNotMapped)
+{
+    for (bool mapEntry : {true, false}) {
+        SCOPED_TRACE(mapEntry);
+        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+        m_pzRun->host().meshFace.on_queryMeshType = [](int) { return 6; };
+        int face = m_zGeometry.faces().front().id;
+        if (mapEntry) {
+            EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        } else {
+            EXPECT_EQ(qorMeshFaces(1, &face), 0);
+            EXPECT_GT(qorQueryNumFaceElements(face), 0);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+        }
+        EXPECT_FALSE(meshFace(face)->hasMapSides());
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, AnEdgeHardPointKeepsTheFaceFromTheMappedGrid)
+{
+    for (bool mapEntry : {true, false}) {
+        SCOPED_TRACE(mapEntry);
+        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
+        // A hard point halfway along the line (1, 0)-(2, 0).
+        qorhost::ReferenceHardPoints points;
+        const int edge = m_zGeometry.faces().front().loops.front().edges.front();
+        points.edgeHardPoints[edge] = {qorhost::HostHardPoint{9100, {1.55, 0.0, 0.0}}};
+        points.install(m_pzRun->host());
+        int face = m_zGeometry.faces().front().id;
+        if (mapEntry) {
+            EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        } else {
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            // The hard point is a node of the edge mesh.
+            const int n = qorQueryNumEdgeNodes(edge);
+            std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), extra(ids.size());
+            std::vector<double> xyz(3 * ids.size());
+            const int got = qorQueryEdgeNodes(edge, ids.data(), xyz.data(), extra.data());
+            bool found = false;
+            for (int k = 0; k < got; ++k)
+                found = found || (std::fabs(xyz[3 * k] - 1.55) < 1e-9 && std::fabs(xyz[3 * k + 1]) < 1e-9);
+            EXPECT_TRUE(found);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, SomeFacesFailingAnswerZeroAndAllFailingMinusTheirNumber)
+{
+    // Face 301 is the plate with the hole, face 302 the 2 x 2 square apart.
+    use(qorhost::ReferenceGeometry::squarePlateWithSquareHoleAndSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+    int both[2] = {301, 302};
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(2, both), 0);
+    expectMappedGrid(302, 4.0, 1e-9);
+    EXPECT_EQ(qorQueryNumFaceElements(301), 0);
+    int holed = 301;
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &holed), -1);
+}
+
+TEST_F(MapMeshFaces, NoFaceOfTheRequestGivesTwentyEightAndAnUnknownOneNineteen)
+{
+    use(qorhost::ReferenceGeometry::unitSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int unknown = 999999;
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(0, nullptr), 28);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(-3, &unknown), 28);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &unknown), 19);
+    // The known face is mapped all the same; the request answers the id
+    // left out.
+    int ids[3] = {unknown, m_zGeometry.faces().front().id, m_zGeometry.faces().front().id};
+    EXPECT_EQ(qorMapMeshFaces(3, ids), 19);
+    expectMappedGrid(ids[1], 1.0, 1e-9);
+    const MappedGridReading r = read(ids[1]);
+    EXPECT_EQ(r.elements, 16);
+}
+
+TEST_F(MapMeshFaces, SizesThatCannotBeMeshedAreRefusedWithoutAMesh)
+{
+    struct Case {
+        double size;
+        int code;
+    };
+    // The host answers a size of no length, a negative or endless one, not
+    // a number, or one asking for a grid of 10^12 elements.
+    for (const Case c : {Case{0.0, 111}, Case{-1.0, 111}, Case{std::nan(""), 111},
+                         Case{std::numeric_limits<double>::infinity(), 111}, Case{1e-6, 1}}) {
+        SCOPED_TRACE(c.size);
+        use(qorhost::ReferenceGeometry::unitSquare());
+        ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+        const double answer = c.size;
+        m_pzRun->host().meshFace.on_queryElementSize = [answer](int, double* size) {
+            if (size != nullptr)
+                *size = answer;
+            return 0;
+        };
+        int face = m_zGeometry.faces().front().id;
+        EXPECT_EQ(qorMapMeshFaces(1, &face), c.code);
+        EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, TheBoxWallsShareTheirCountsThroughTheirCommonEdges)
+{
+    use(qorhost::ReferenceGeometry::boxVolume());
+    ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+    std::vector<int> faces;
+    for (const qorhost::ReferenceGeometry::Face& f : m_zGeometry.faces())
+        faces.push_back(f.id);
+    ASSERT_EQ(faces.size(), 6u);
+    ASSERT_EQ(qorMapMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+    for (int id : faces)
+        expectMappedGrid(id, 0.0, 0.0);
+    // Edges along one axis carry one count: 2, 3 and 4 long at size 0.5.
+    std::set<int> counts;
+    for (const qorhost::ReferenceGeometry::Edge& e : m_zGeometry.edges())
+        counts.insert(qorQueryNumEdgeNodes(e.id) - 1);
+    EXPECT_EQ(counts, (std::set<int>{4, 6, 8}));
+}
+
+TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside)
+{
+    // Three rectangles on one line, then the holed plate and the square.
+    use(qorhost::ReferenceGeometry::threeFacesOnOneLine());
+    ASSERT_EQ(start(m_zGeometry, 0.5, true), 0);
+    std::vector<int> faces;
+    for (const qorhost::ReferenceGeometry::Face& f : m_zGeometry.faces())
+        faces.push_back(f.id);
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+    for (int id : faces)
+        expectMappedGrid(id, 0.0, 0.0);
+    qorEnd();
+
+    use(qorhost::ReferenceGeometry::squarePlateWithSquareHoleAndSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.5, true), 0);
+    int both[2] = {301, 302};
+    ASSERT_EQ(qorMeshFaces(2, both), 0);
+    expectMappedGrid(302, 4.0, 1e-9);
+    EXPECT_GT(qorQueryNumFaceElements(301), 0);
+    EXPECT_EQ(qorWasFaceMappedMeshed(301), 0);
+}
+
+TEST_F(MapMeshFaces, ACylinderSideIsNotMappedByTheMapEntry)
+{
+    // Its loop runs over the seam edge twice.
+    use(qorhost::ReferenceGeometry::cylinderSide());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int face = m_zGeometry.faces().front().id;
+    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+    EXPECT_FALSE(meshFace(face)->hasMapSides());
+}
+
+TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
+{
+    for (bool attempt : {false, true}) {
+        SCOPED_TRACE(attempt);
+        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        ASSERT_EQ(start(m_zGeometry, 0.2, attempt), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        ASSERT_EQ(r.edgeSegments.size(), 4u);
+        if (attempt) {
+            expectMappedGrid(face, 0.75 * M_PI, 0.02);
+        } else {
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+            EXPECT_NE(r.edgeSegments[1], r.edgeSegments[3]);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+}  // namespace
