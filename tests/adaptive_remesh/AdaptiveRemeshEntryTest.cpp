@@ -69,13 +69,15 @@ TEST_F(AdaptiveRemeshBoxTest, UnknownAndRepeatedIdsAreDropped)
     EXPECT_EQ(qorAdaptiveRemesh(4, nullptr), 111);
 }
 
-// Meshed faces reach the adaptive remesher, which is not in this build.
+// Meshed faces reach the adaptive remesher: without analysis values the
+// local element modification runs over them.
 TEST_F(AdaptiveRemeshBoxTest, AMeshedFaceReachesTheRemesher)
 {
     ASSERT_EQ(start(ReferenceGeometry::boxVolume(), 0.5), 0);
     ASSERT_EQ(meshAllFaces(), 0);
     std::vector<int> ids = hostFaceIds();
-    EXPECT_EQ(qorAdaptiveRemesh(2, ids.data()), 3);
+    EXPECT_EQ(qorAdaptiveRemesh(2, ids.data()), 0);
+    EXPECT_EQ(qorQueryAdaptiveRemeshMethodUsed(), 1);
     EXPECT_EQ(fatalCount(233), 0);
     EXPECT_EQ(fatalCount(229), 0);
 }

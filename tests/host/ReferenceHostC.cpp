@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ReferenceAnalysis.h"
 #include "ReferenceFaceDependencies.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
@@ -22,6 +23,8 @@ struct Installed {
     qorhost::ReferenceMeshOptions options;
     // Source/target dependencies of the model's faces (DependencySquares).
     qorhost::ReferenceFaceDependencies dependencies;
+    // The analysis values of adaptive remeshing, answered once set.
+    qorhost::ReferenceAnalysis analysis;
     // The face whose loops qorhostCNumFaceLoops and qorhostCFaceLoopEdges
     // answer (the model's first face until another is selected).
     size_t selectedFace = 0;
@@ -367,5 +370,40 @@ extern "C" int qorhostCSetElementOrder(int order)
     g_installed->options.install(g_installed->host);
     g_installed->host.meshEdge.on_queryElementOrder = [order](int) { return order; };
     g_installed->host.meshVolume.on_queryElementOrder = [order](int) { return order; };
+    return 0;
+}
+
+extern "C" int qorhostCSetAnalysisValues(int count, const int* nodeIds, const double* values)
+{
+    if (!g_installed || count < 0 || (count > 0 && (nodeIds == nullptr || values == nullptr)))
+        return -1;
+    g_installed->analysis.nodeIds.assign(nodeIds, nodeIds + count);
+    g_installed->analysis.values.assign(values, values + count);
+    g_installed->analysis.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCSetAnalysisOptions(double minElementSize, int maxNodes, int globalRemesh, int sizeField,
+                                          double refinementRatio)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->analysis.minElementSize = minElementSize;
+    g_installed->analysis.maxNodes = maxNodes;
+    g_installed->analysis.globalRemesh = globalRemesh != 0;
+    g_installed->analysis.sizeField = sizeField != 0;
+    g_installed->analysis.refinementRatio = refinementRatio;
+    g_installed->analysis.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int numDependent, const int* dependent)
+{
+    if (!g_installed || numLocked < 0 || numDependent < 0 || (numLocked > 0 && locked == nullptr) ||
+        (numDependent > 0 && dependent == nullptr))
+        return -1;
+    g_installed->analysis.lockedFaces.assign(locked, locked + numLocked);
+    g_installed->analysis.dependentFaces.assign(dependent, dependent + numDependent);
+    g_installed->analysis.install(g_installed->host);
     return 0;
 }

@@ -132,6 +132,16 @@ int qorhostCStartDriver(void);
 QOR_MeshingFromFacetsSupport* qorhostCMeshingFromFacetsSupport(int useFacetsAsMesh);
 /* The volume of the installed model, or -1 when it has none. */
 int qorhostCModelVolumeId(void);
+/* The analysis support of adaptive remeshing (each answers -1 without a
+ * model or for bad arguments, else 0; until one is called the host answers
+ * no values).  The per-node values (reduction factors, or element sizes with
+ * the size-field flag); the minimum element size (0: none), the node limit
+ * (0: none), the global remesh option, the size-field flag and the
+ * refinement ratio; the locked faces and the dependent (target) faces. */
+int qorhostCSetAnalysisValues(int count, const int* nodeIds, const double* values);
+int qorhostCSetAnalysisOptions(double minElementSize, int maxNodes, int globalRemesh, int sizeField,
+                               double refinementRatio);
+int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int numDependent, const int* dependent);
 /* Releases the installed model. */
 void qorhostCRelease(void);
 /* Hybrid hex meshing of the installed model: the hybrid support's switch

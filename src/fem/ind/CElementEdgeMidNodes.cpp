@@ -116,7 +116,10 @@ void placeOnCurve(IMeshEdge* edge, INode* a, INode* b, INode* mid, int straight)
     }
     if (IEdge* curve = edge->queryGeomEdge()) {
         double point[3] = {0.0, 0.0, 0.0};
-        if (curve->queryPointAtParameter(t, point) == 0)
+        // A point the curve cannot give (an end without a curve parameter
+        // asks for one far off the curve) leaves the node on the chord.
+        if (curve->queryPointAtParameter(t, point) == 0 && std::isfinite(point[0]) && std::isfinite(point[1]) &&
+            std::isfinite(point[2]))
             mid->setCoordinates(point);
     }
 }

@@ -30,6 +30,7 @@
 #include "IElementFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorSurfaceAdaptiveLocalRemesh.h"
+#include "qorSurfaceAdaptiveMeshing.h"
 #include "qorNodeLocation.h"
 #include "qorErrorReport.h"
 #include "qorOptionCache.h"
@@ -231,9 +232,10 @@ void CMeshDataQuery::deleteInstance()
     CMeshDataQuery* pzOld = s_pzInstance;
     s_pzInstance = nullptr;
     delete pzOld;
-    // The local remesh keeps per-face lists that some queries read; they go
-    // with the query object.
+    // The local remesh and the adaptive meshing keep per-face lists that
+    // some queries read; they go with the query object.
     qorSurfaceAdaptiveLocalRemesh::releaseInstance();
+    qorSurfaceAdaptiveMeshing::releaseInstance();
 }
 
 bool CMeshDataQuery::hasInstance()
@@ -451,9 +453,15 @@ int CMeshDataQuery::queryNumFacesErrorTypes() { return numErrorTypes(faceStore()
 int CMeshDataQuery::queryFacesErrorTypesByIndex(int index) { return errorTypeByIndex(faceStore(), index); }
 int CMeshDataQuery::queryNumFacesForErrorType(int errorType) { return numForErrorType(faceStore(), errorType); }
 int CMeshDataQuery::queryFacesForErrorType(int errorType, int* ids) { return forErrorType(faceStore(), errorType, ids); }
+// 2 while the local adaptive remesh hands its patches to the patch remesh;
+// otherwise 1 when the adaptive remesh controller's last choice kept a local
+// method (LEM or local patch), 0 after a global remesh or before any
+// adaptive run.
 int CMeshDataQuery::queryRemeshState()
 {
-    QOR_NOT_YET_BUILT();
+    if (qorRunState::isAdaptiveRemeshRunning())
+        return 2;
+    return qorRunState::queryLocalRemeshInForce() != 0 ? 1 : 0;
 }
 
 int CMeshDataQuery::queryNumEdgeErrorTypes() { return numErrorTypes(edgeStore()); }

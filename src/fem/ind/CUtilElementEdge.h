@@ -98,6 +98,8 @@ double queryDihedralAngleCosine(IElementEdge* edge);
 
 // Squared distance between the edge's end nodes.
 double getElementEdgeLengthSquared(const IElementEdge* edge);
+// Mean length of the element edges at the node; 0 for none or a null node.
+double queryMeshEdgeElementLengthRange(const INode* node);
 // Squared length in the face's parameter plane (the squared 3-D length when
 // an end node has a seam clone); throws int 1 when an end has no (u,v).
 double getElementEdgeLengthUV(IElementEdge* edge, IMeshFace* face);

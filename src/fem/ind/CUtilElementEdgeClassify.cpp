@@ -366,6 +366,19 @@ double getElementEdgeLengthSquared(const IElementEdge* edge)
     return distanceSquared(a, b);
 }
 
+double queryMeshEdgeElementLengthRange(const INode* node)
+{
+    if (node == nullptr)
+        return 0.0;
+    int count = 0;
+    double sum = 0.0;
+    for (auto it = node->beginElementEdges(); it != node->endElementEdges(); ++it) {
+        sum += std::sqrt(getElementEdgeLengthSquared(*it));
+        ++count;
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
 double getElementEdgeLengthUV(IElementEdge* edge, IMeshFace* face)
 {
     INode* ends[2] = {nullptr, nullptr};

@@ -1,11 +1,178 @@
 #include "qorSurfaceAdaptiveGlobalRemesh.h"
 
+#include <new>
+#include <vector>
+
+#include "CAppWorkSpace.h"
+#include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
+#include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "IqorSurfaceMesher.h"
+#include "qor3dMeshPostProcess.h"
+#include "qorFaceDependencyRecord.h"
+#include "qorMeshFaceAdjacency.h"
+#include "qorMeshToolFactory.h"
+#include "qorProgressMonitor.h"
+#include "qorReportChannels.h"
+#include "qorSurfaceAdaptiveRemesh.h"
+#include "qorSurfaceDependencyMesher.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
+
+namespace {
+
+qorSurfaceAdaptiveGlobalRemesh* g_pzGlobalRemesh = nullptr;
+
+constexpr int kSamplerKind = 4;
+constexpr int kFreeMesherKind = 2;
+
+// The whole mesh database to the debug mesh of the name (two-dimensional
+// form), when the report directory is set.
+void dumpWorkspace(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
+bool isDependentFace(IMeshFace* face)
+{
+    int entries = 0;
+    return face->queryDependencySource(&entries);
+}
+
+}  // namespace
 
 qorSurfaceAdaptiveGlobalRemesh* qorSurfaceAdaptiveGlobalRemesh::getInstance()
 {
-    QOR_NOT_YET_BUILT();
+    if (g_pzGlobalRemesh == nullptr)
+        g_pzGlobalRemesh = new (std::nothrow) qorSurfaceAdaptiveGlobalRemesh();
+    return g_pzGlobalRemesh;
 }
 
-// No instance can exist before getInstance makes one.
-void qorSurfaceAdaptiveGlobalRemesh::releaseInstance() {}
+void qorSurfaceAdaptiveGlobalRemesh::releaseInstance()
+{
+    qorSurfaceAdaptiveGlobalRemesh* old = g_pzGlobalRemesh;
+    g_pzGlobalRemesh = nullptr;
+    delete old;
+}
+
+int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** faces)
+{
+    int result = 0;
+    try {
+        std::vector<IMeshEdge*> edges;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (!CUtilMeshFace::checkLoopsSelfIntersection(face, 1))
+                continue;
+            face->getEdgeVector(edges);
+            for (IMeshEdge* edge : edges)
+                edge->deleteElements(true);
+            for (IMeshEdge* edge : edges)
+                result = edge->loadFrozenData();
+        }
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        return 1;
+    }
+    return result;
+}
+
+int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool generateMidNodes)
+{
+    if (count <= 0 || faces == nullptr)
+        return 0;
+    qorSurfaceAdaptiveRemesh* controller = qorSurfaceAdaptiveRemesh::getInstance();
+    if (controller != nullptr)
+        controller->buildSizeField(count, faces);
+    // Dependent faces take their mesh from their source: they are neither
+    // projected nor given a map of their own.
+    for (int i = 0; i < count; ++i) {
+        if (isDependentFace(faces[i]))
+            continue;
+        if (const int code = faces[i]->projectBoundaryNodes(true))
+            return code;
+        if (const int code = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]))
+            return code;
+    }
+
+    int result = 0;
+    try {
+        const std::vector<IMeshFace*> list(faces, faces + count);
+        const std::vector<IMeshEdge*> edges = collectEdgesOfFaces(list);
+        for (int i = 0; i < count; ++i)
+            faces[i]->deleteMesh(true);
+        for (IMeshEdge* edge : edges)
+            edge->setShortEdgeStatus(-1);
+
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerKind) : nullptr;
+        IqorSurfaceMesher* mesher = tools != nullptr ? tools->getSurfaceMesher(kFreeMesherKind) : nullptr;
+        if (sampler == nullptr || mesher == nullptr)
+            throw TYX::CaeQor::Error(3);
+
+        // Dependent faces: the source is meshed first when it has no mesh,
+        // then its mesh is mapped onto a target without one.
+        int n = 0;
+        if (hasSurfaceDependencies(controller, &n) && n > 0) {
+            std::vector<int> ids(static_cast<size_t>(n), 0);
+            querySurfaceDependencies(controller, ids.data());
+            CAppWorkSpace* registry = CAppWorkSpace::getInstance();
+            for (int id : ids) {
+                IMeshFace* target = registry->findMeshFace(id);
+                if (target == nullptr || !isDependentFace(target))
+                    continue;
+                // The record's own pair count sizes its arrays.
+                qorFaceDependency record;
+                record.readFrom(target, 0, false);
+                const int pairs = record.record().iNumEdgePairs;
+                const int sourceId = record.record().iMasterFaceId;
+                if (pairs > 0)
+                    record.readFrom(target, pairs, true);
+                IMeshFace* source = registry->findMeshFace(sourceId);
+                if (source == nullptr || source == target)
+                    continue;
+                if (!source->isMeshed()) {
+                    sampler->discretizeFaceBoundaries(1, &source);
+                    mesher->mesh(1, &source);
+                    qorSurfaceMesherAdaptor::generateFaceMidNodes(1, &source);
+                }
+                if (!target->isMeshed()) {
+                    qorSurfaceDependencyMesher::setDependencyObject(record.host());
+                    result = qorSurfaceDependencyMesher::getInstance()->buildSourceTargetMaps();
+                    qorSurfaceDependencyMesher::releaseInstance();
+                }
+            }
+        }
+        sampler->discretizeFaceBoundaries(count, faces);
+        sampler->modifyBoundaryDiscretizationForParity(count, faces);
+        prepareFreeMapFaces(count, faces);
+        result = mesher->mesh(count, faces);
+        if (qorProgressMonitor* monitor = tools->getProgressMonitor())
+            monitor->clearSurfaceMeshingTimes();
+        qor3dMeshPostProcess::postProcessSurfaceMesh(count, faces);
+        if (generateMidNodes)
+            if (const int code = qorSurfaceMesherAdaptor::generateFaceMidNodes(count, faces))
+                throw code;
+    } catch (...) {
+        releaseInstance();
+        int code = 0;
+        if (qorIntegerCodeOfCurrentException(code))
+            return code;
+        try {
+            throw;
+        } catch (const TYX::CaeQor::Error&) {
+            throw;
+        } catch (...) {
+            return 1;
+        }
+    }
+    if (result == 0)
+        dumpWorkspace("_adaptGlobal_");
+    releaseInstance();
+    return result;
+}

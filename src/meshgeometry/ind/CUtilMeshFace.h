@@ -1296,6 +1296,16 @@ public:
 
     // ---- (end of section)
 
+    // ================================================================
+    // Adaptive remeshing.
+    // Marks the nodes on mesh edges that two or more of the faces share.
+    static void flagSharedFaceNodes(int count, IMeshFace* const* faces);
+    // Gives the second-order faces' shell elements their mid-nodes back from
+    // the mid-point nodes of their element edges; linear faces are skipped.
+    static void restoreElementMidNodes(int count, IMeshFace* const* faces);
+
+    // ---- (end of section)
+
 };
 
 #endif

@@ -454,4 +454,14 @@ bool hasSignificantTargetMEL(IMeshFace* face)
     return dSize > 1.1920928955078125e-7 && dTarget / dSize > 0.4;
 }
 
+namespace {
+bool g_bAdaptiveRemeshRunning = false;
+int g_iLocalRemeshInForce = 0;
+}  // namespace
+
+void setAdaptiveRemeshRunning(bool running) { g_bAdaptiveRemeshRunning = running; }
+bool isAdaptiveRemeshRunning() { return g_bAdaptiveRemeshRunning; }
+void setLocalRemeshInForce(int value) { g_iLocalRemeshInForce = value; }
+int queryLocalRemeshInForce() { return g_iLocalRemeshInForce; }
+
 }  // namespace qorRunState

@@ -191,6 +191,14 @@ bool isMeshingModeZeroOrTet();
 bool hasFaceMeshedFromFacets(int count, IMeshFace* const* faces);
 bool hasSignificantTargetMEL(IMeshFace* face);
 
+// Adaptive remeshing: set while the local adaptive remesh runs its patch
+// remesh; and
+// whether its last method choice kept a local method (LEM or local patch,
+// 1) rather than the global remesh (0).
+void setAdaptiveRemeshRunning(bool running);
+bool isAdaptiveRemeshRunning();
+void setLocalRemeshInForce(int value);
+int queryLocalRemeshInForce();
 }  // namespace qorRunState
 
 #endif

@@ -1,0 +1,276 @@
+/* A C host remeshes the square plate with a square hole (area 84)
+ * adaptively through the flat interface.  The plate is meshed by
+ * qorMeshFaces, the host's analysis support then gives every node of the
+ * mesh the reduction factor 0.5 with a minimum element size of 0.25, and
+ * qorAdaptiveRemesh runs.  Triangles (element shape 3) take the local
+ * element modification (method 1): more triangles than before, each of
+ * positive area, their areas summing to 84, every inner element edge in two
+ * triangles and every other a segment of one edge mesh used once, the mean
+ * element edge below the first mesh's, removed and new element lists for
+ * the face.  Quadrilaterals (shape 4) take the local patch remesh (method
+ * 2): patch elements reported, the mesh valid and conforming the same way.
+ * Exits 0 when every check holds. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ReferenceHostC.h"
+#include "qor/qor.h"
+#include "qor/qor_polycontainer.h"
+
+static int failures = 0;
+
+static void fail(const char* what, double got, double expected)
+{
+    fprintf(stderr, "%s: got %.12g, expected %.12g\n", what, got, expected);
+    ++failures;
+}
+
+struct Seg {
+    int a, b, uses;
+};
+
+static int cmpSeg(const void* x, const void* y)
+{
+    const struct Seg* s = (const struct Seg*)x;
+    const struct Seg* t = (const struct Seg*)y;
+    if (s->a != t->a)
+        return s->a < t->a ? -1 : 1;
+    return s->b < t->b ? -1 : (s->b > t->b ? 1 : 0);
+}
+
+static int mergeSegs(struct Seg* s, int n)
+{
+    int out = 0, i;
+    qsort(s, (size_t)n, sizeof *s, cmpSeg);
+    for (i = 0; i < n; ++i) {
+        if (out > 0 && cmpSeg(&s[out - 1], &s[i]) == 0)
+            s[out - 1].uses += s[i].uses;
+        else
+            s[out++] = s[i];
+    }
+    return out;
+}
+
+static int usesOf(const struct Seg* s, int n, int a, int b)
+{
+    struct Seg key;
+    const struct Seg* hit;
+    key.a = a < b ? a : b;
+    key.b = a < b ? b : a;
+    key.uses = 0;
+    hit = (const struct Seg*)bsearch(&key, s, (size_t)n, sizeof *s, cmpSeg);
+    return hit ? hit->uses : 0;
+}
+
+struct Result {
+    int elements;
+    double meanEdge;
+};
+
+/* Reads the face's mesh back and checks it; `corners` the element kind
+ * expected (3 triangles, 4 quadrilaterals, 0 either). */
+static struct Result checkMesh(int faceId, const char* when, int corners)
+{
+    struct Result r = {0, 0.0};
+    int numNodes = qorQueryNumFaceNodes(faceId), numElements = qorQueryNumFaceElements(faceId);
+    int *nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int)), *ids, *counts, *conn;
+    double *xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double)), *uv, *pos, area = 0.0, edgeSum = 0.0;
+    struct Seg *elementSegs, *edgeSegs = NULL;
+    char* used;
+    int maxId = 0, k, e, numElementSegs = 0, numEdgeSegs = 0, loop, numLoops;
+
+    uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
+    numNodes = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
+    for (k = 0; k < numNodes; ++k)
+        if (abs(nodeIds[k]) > maxId)
+            maxId = abs(nodeIds[k]);
+    pos = (double*)calloc(3 * ((size_t)maxId + 1), sizeof(double));
+    used = (char*)calloc((size_t)maxId + 1, 1);
+    for (k = 0; k < numNodes; ++k)
+        memcpy(pos + 3 * abs(nodeIds[k]), xyz + 3 * k, 3 * sizeof(double));
+
+    ids = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    counts = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    conn = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
+    elementSegs = (struct Seg*)calloc(4 * ((size_t)numElements + 1), sizeof(struct Seg));
+    if (qorQueryFaceElements(faceId, ids, counts, conn) != numElements)
+        fail(when, -1, numElements);
+    for (e = 0; e < numElements; ++e) {
+        const int n = counts[e];
+        double twice = 0.0;
+        if ((corners != 0 && n != corners && !(corners == 4 && n == 3)) || n < 3 || n > 4) {
+            fail("element node count", n, corners);
+            continue;
+        }
+        for (k = 0; k < n; ++k) {
+            const int a = abs(conn[8 * e + k]), b = abs(conn[8 * e + (k + 1) % n]);
+            struct Seg s;
+            if (a > maxId || b > maxId) {
+                fail("element node not on the face", a > maxId ? a : b, 0);
+                continue;
+            }
+            used[a] = 1;
+            twice += pos[3 * a] * pos[3 * b + 1] - pos[3 * b] * pos[3 * a + 1];
+            s.a = a < b ? a : b;
+            s.b = a < b ? b : a;
+            s.uses = 1;
+            elementSegs[numElementSegs++] = s;
+        }
+        if (!(twice > 1e-12))
+            fail("twice the element area", twice, 1.0);
+        area += 0.5 * twice;
+    }
+    numElementSegs = mergeSegs(elementSegs, numElementSegs);
+    for (k = 0; k < numElementSegs; ++k) {
+        const double* p = pos + 3 * elementSegs[k].a;
+        const double* q = pos + 3 * elementSegs[k].b;
+        edgeSum += sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+        if (elementSegs[k].uses > 2)
+            fail("elements on one element edge", elementSegs[k].uses, 2);
+    }
+    for (k = 1; k <= maxId; ++k) {
+        int listed = 0, j;
+        for (j = 0; j < numNodes && !listed; ++j)
+            listed = abs(nodeIds[j]) == k;
+        if (listed && !used[k])
+            fail("face node used by no element", k, 0);
+    }
+
+    numLoops = qorhostCNumFaceLoops();
+    for (loop = 0; loop < numLoops; ++loop) {
+        int edges[64], senses[64], n = qorhostCFaceLoopEdges(loop, edges, senses, 64), i, j;
+        for (i = 0; i < n; ++i) {
+            int count = qorQueryNumEdgeNodes(edges[i]);
+            int* en = (int*)calloc((size_t)count + 1, sizeof(int));
+            int* extra = (int*)calloc((size_t)count + 1, sizeof(int));
+            double* p = (double*)calloc(3 * ((size_t)count + 1), sizeof(double));
+            count = qorQueryEdgeNodes(edges[i], en, p, extra);
+            edgeSegs = (struct Seg*)realloc(edgeSegs, ((size_t)numEdgeSegs + (size_t)count + 1) * sizeof *edgeSegs);
+            for (j = 0; j + 1 < count; ++j) {
+                const int a = abs(en[j]), b = abs(en[j + 1]);
+                edgeSegs[numEdgeSegs].a = a < b ? a : b;
+                edgeSegs[numEdgeSegs].b = a < b ? b : a;
+                edgeSegs[numEdgeSegs].uses = 1;
+                ++numEdgeSegs;
+            }
+            free(en);
+            free(extra);
+            free(p);
+        }
+    }
+    k = numEdgeSegs;
+    numEdgeSegs = mergeSegs(edgeSegs, numEdgeSegs);
+    if (k != numEdgeSegs)
+        fail("edge-mesh segments used twice", k - numEdgeSegs, 0);
+    for (k = 0; k < numElementSegs; ++k)
+        if (elementSegs[k].uses == 1 && usesOf(edgeSegs, numEdgeSegs, elementSegs[k].a, elementSegs[k].b) != 1)
+            fail("open element edge off the edge meshes", elementSegs[k].a, elementSegs[k].b);
+    for (k = 0; k < numEdgeSegs; ++k)
+        if (usesOf(elementSegs, numElementSegs, edgeSegs[k].a, edgeSegs[k].b) != 1)
+            fail("elements on an edge-mesh segment", usesOf(elementSegs, numElementSegs, edgeSegs[k].a, edgeSegs[k].b),
+                 1);
+    if (fabs(area - 84.0) > 1e-9 * 84.0)
+        fail("area of the elements", area, 84.0);
+    if (numElements <= 0)
+        fail("element count", numElements, 1);
+
+    r.elements = numElements;
+    r.meanEdge = numElementSegs > 0 ? edgeSum / numElementSegs : 0.0;
+    printf("%s: %d elements, mean element edge %g\n", when, numElements, r.meanEdge);
+    free(nodeIds);
+    free(xyz);
+    free(uv);
+    free(pos);
+    free(used);
+    free(ids);
+    free(counts);
+    free(conn);
+    free(elementSegs);
+    free(edgeSegs);
+    return r;
+}
+
+/* Factor on every node of the face's mesh. */
+static void giveEveryNode(int faceId, double factor)
+{
+    int n = qorQueryNumFaceNodes(faceId), k;
+    int* ids = (int*)calloc((size_t)n + 1, sizeof(int));
+    double* xyz = (double*)calloc(3 * ((size_t)n + 1), sizeof(double));
+    double* uv = (double*)calloc(2 * ((size_t)n + 1), sizeof(double));
+    double* values = (double*)calloc((size_t)n + 1, sizeof(double));
+    n = qorQueryFaceNodes(faceId, ids, xyz, uv);
+    for (k = 0; k < n; ++k) {
+        ids[k] = abs(ids[k]);
+        values[k] = factor;
+    }
+    qorhostCSetAnalysisValues(n, ids, values);
+    free(ids);
+    free(xyz);
+    free(uv);
+    free(values);
+}
+
+static void run(int shape, int expectedMethod)
+{
+    struct QorhostCTables t;
+    struct Result before, after;
+    int faceId, code, method;
+    const char* name = shape == 3 ? "triangles" : "quadrilaterals";
+
+    faceId = qorhostCInstallModel("PlateWithSquareHole", shape, shape == 3 ? 5 : 0, 0x2, 1.0, &t);
+    if (faceId < 0) {
+        fail("install", faceId, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(1, &faceId);
+    if (code != 0) {
+        fail("qorMeshFaces", code, 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    before = checkMesh(faceId, shape == 3 ? "triangles meshed" : "quadrilaterals meshed", shape);
+    giveEveryNode(faceId, 0.5);
+    qorhostCSetAnalysisOptions(0.25, 0, 0, 0, 8.0);
+    code = qorAdaptiveRemesh(1, &faceId);
+    if (code != 0) {
+        fail(shape == 3 ? "qorAdaptiveRemesh on triangles" : "qorAdaptiveRemesh on quadrilaterals", code, 0);
+    } else {
+        method = qorQueryAdaptiveRemeshMethodUsed();
+        if (method != expectedMethod)
+            fail("method used", method, expectedMethod);
+        after = checkMesh(faceId, shape == 3 ? "triangles adapted" : "quadrilaterals adapted", 0);
+        if (!(after.elements > before.elements))
+            fail("elements after the adaptive remesh", after.elements, before.elements + 1);
+        if (!(after.meanEdge < before.meanEdge))
+            fail("mean element edge after the adaptive remesh", after.meanEdge, before.meanEdge);
+        if (!(qorQueryAdaptLocalPatchNumElements(faceId) > 0))
+            fail("removed or patch elements of the face", qorQueryAdaptLocalPatchNumElements(faceId), 1);
+        if (shape == 3) {
+            const int added = qorQueryLocalPatchNewElements(faceId, NULL, NULL, NULL);
+            if (!(added > 0))
+                fail("new elements of the face", added, 1);
+        }
+        printf("%s: method %d, %d patch or removed elements\n", name, method,
+               qorQueryAdaptLocalPatchNumElements(faceId));
+    }
+    qorEnd();
+    qorhostCRelease();
+}
+
+int main(void)
+{
+    /* The patch remesh cuts its patches out with the library's container. */
+    QOR_PolyContainerAccess* access = qorCreatePolyContainerAccess();
+    qorPolyContainerAccessInit(access);
+    run(3, 1);
+    run(4, 2);
+    qorPolyContainerAccessInit(NULL);
+    qorDeletePolyContainerAccess(access);
+    return failures == 0 ? 0 : 1;
+}
