@@ -86,6 +86,13 @@ TEST(AmProximity, OffsetSkinAndMissingTessellations)
     EXPECT_FALSE(zRecord.IsWithinOffsetSkin(adNaN));
     zRecord.offsetToRemove = 0.1;
     EXPECT_FALSE(zRecord.IsWithinOffsetSkin(adPoint));
+    // A point that is not finite, or a negative bound, measures nothing.
+    zRecord.tessellation = proximityCube(1.0);
+    EXPECT_DOUBLE_EQ(zRecord.TruncatedDistance(adNaN), 3.0);
+    EXPECT_NEAR(zRecord.TruncatedDistance(adPoint), 0.2, 1e-12);
+    zRecord.maxDistanceToSupport = -1.0;
+    EXPECT_DOUBLE_EQ(zRecord.TruncatedDistance(adPoint), -1.0);
+    EXPECT_FALSE(zRecord.IsWithinOffset(adNaN));
 }
 
 TEST(AmProximity, InsideOrNearSpecimenInListOrder)
