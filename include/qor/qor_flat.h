@@ -32,7 +32,7 @@ struct MedialAxisGenerationParameters;
 namespace TYX::CaeQor {
 class Node;
 class Element;
-class IAmSupport;
+class IAmSupportMeshingSupport;
 class IMeshingFromFacetsSupport;
 class IPxbLibraryLoader;
 }
@@ -41,7 +41,7 @@ class IAbsPolyContainerAccess;
 }
 typedef TYX::CaeQor::Node QOR_Node;
 typedef TYX::CaeQor::Element QOR_Element;
-typedef TYX::CaeQor::IAmSupport QOR_AmSupport;
+typedef TYX::CaeQor::IAmSupportMeshingSupport QOR_AmSupport;
 typedef TYX::CaeQor::IMeshingFromFacetsSupport QOR_MeshingFromFacetsSupport;
 typedef TYX::CaeQor::IPxbLibraryLoader QOR_PxbLibraryLoader;
 typedef TYX::PolyContainer::IAbsPolyContainerAccess QOR_PolyContainerAccess;

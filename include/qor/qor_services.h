@@ -28,7 +28,7 @@ struct MeshGeomSupportServices {
     IMeshOptionsSupport* pzMeshOptionsSupport = nullptr;
     IHybridMesherSupport* pzHybridMesherSupport = nullptr;
     IBLOptionsSupport* pzBLOptionsSupport = nullptr;
-    IAmSupport* pzAmSupport = nullptr;
+    IAmSupportMeshingSupport* pzAmSupport = nullptr;
     IVoxelizerSupport* pzVoxelizerSupport = nullptr;
     IMeshingFromFacetsSupport* pzMeshingFromFacetsSupport = nullptr;
     IPxbLibraryLoader* pzPxbLibraryLoader = nullptr;

@@ -478,6 +478,8 @@ class QOR_API IAmSupport {
         Hybrid = 12,
         EStage = 13
     };
+    // The type's name; the empty text for a value outside the table.
+    static const char* GetTypeName(Type type);
     virtual Type queryType() = 0;
     virtual bool isHonorShape() = 0;
     virtual Tessellation* queryTessellation() = 0;

@@ -54,6 +54,11 @@ public:
     // from point.  false with no triangle, a negative distance or a point
     // that is not finite.
     bool IsWithinDistance(const double point[3], double distance) const;
+    // The distance from point to the surface when it is at most truncation:
+    // true with distance set; false (distance untouched) when the surface
+    // is farther, there is no triangle, or the input is not finite or the
+    // truncation negative.
+    bool TruncatedDistance(const double point[3], double truncation, double& distance) const;
     // The triangles that meet the box (faces included), with the nodes
     // they use renumbered in their original order.
     Tesselation CreateSubset(const double boxMin[3], const double boxMax[3]) const;

@@ -166,6 +166,21 @@ bool Tesselation::IsWithinDistance(const double point[3], double distance) const
     return zSearch.tree.squared_distance(p) <= distance * distance;
 }
 
+bool Tesselation::TruncatedDistance(const double point[3], double truncation, double& distance) const
+{
+    if (point == nullptr || !finite3(point) || !(truncation >= 0.0) || !std::isfinite(truncation))
+        return false;
+    const SearchTree& zSearch = searchTree();
+    if (zSearch.triangles.empty())
+        return false;
+    const Point p(point[0], point[1], point[2]);
+    const double dSquared = CGAL::to_double(zSearch.tree.squared_distance(p));
+    if (dSquared > truncation * truncation)
+        return false;
+    distance = std::sqrt(dSquared);
+    return true;
+}
+
 Tesselation Tesselation::CreateSubset(const double boxMin[3], const double boxMax[3]) const
 {
     const SearchTree& zSearch = searchTree();

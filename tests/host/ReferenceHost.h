@@ -792,7 +792,7 @@ struct ReferenceHost {
     HostMeshOptionsSupport meshOptions;
     HostHybridMesherSupport hybridMesher;
     HostBLOptionsSupport blOptions;
-    HostAmSupport am;
+    HostAmSupportMeshingSupport am;
     HostVoxelizerSupport voxelizer;
     HostMeshingFromFacetsSupport meshingFromFacets;
     HostPxbLibraryLoader pxbLibraryLoader;

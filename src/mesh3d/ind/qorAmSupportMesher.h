@@ -1,38 +1,139 @@
 // The additive-manufacturing mesher: support, powder and specimen meshes.
-// Until its subsystem is part of the build, asking for the instance fails
-// with code 3 and no instance ever exists.
+// One process-wide object holds the meshing parameters, the working state of
+// one run and the results the host reads afterwards.
 #ifndef QOR_QORAMSUPPORTMESHER_H
 #define QOR_QORAMSUPPORTMESHER_H
 
 #include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "qorVorbRemesherDriver.h"
+
+namespace TYX::CaeQor {
+class IAmSupportMeshingSupport;
+}
+namespace TYX::CaeUtils {
+class SegmentCloud;
+}
+
+// Every parameter of the mesher with its default.  The host sets only
+// amSupport, removeOffset, smartOffset, powderActive and three fields of
+// remeshParameters, at every run; the others keep these values.
+struct qorAmSupportParameters {
+    qorAmSupportParameters();
+
+    TYX::CaeQor::IAmSupportMeshingSupport* amSupport = nullptr;
+    double resolutionFactor = 1.0;
+    double zSpacingFactor = 1.0;
+    int refinementMode = 0;
+    double gridPadFactor = 1.1;
+    double nodeAcceptFactor = 1.9;
+    double nearDistanceFactor = 0.01;
+    double farInsideFactor = 0.5;
+    double refinementGradation = 1.3;
+    bool eliminateBubbles = true;
+    bool preventRifts = true;
+    double riftTestFraction = 0.15;
+    bool eliminateExactBridges = true;
+    double bridgeDistance = 0.1;
+    bool eliminateNonExactBridges = true;
+    bool eliminateSupportBridges = false;
+    double snapFactor = 0.0;
+    double splitTolerance = 1e-5;
+    bool exactTessellation = false;
+    double supportRemeshFactor = 0.8;
+    bool removeOffset = true;
+    bool smartOffset = true;
+    bool ignoreSmallSkinTriangles = true;
+    double smallSkinTriangleRatio = 1e-4;
+    int postTreatmentMode = 1;
+    bool eliminateBubbleSurfaces = true;
+    double finalGradation = 2.0;
+    qorRemeshParameters remeshParameters;
+    double multiEdgeSizeFactor = 0.5;
+    double pointsOnCircleFactor = 0.5;
+    bool powderActive = true;
+    bool debugOutput = false;
+    bool debugStatusOutput = false;
+};
 
 class qorAmSupportMesher {
 public:
     static qorAmSupportMesher* getInstance();
     static void deleteInstance();
 
-    virtual ~qorAmSupportMesher() = default;
-    virtual int runGlobalMeshing() = 0;
-    virtual void clearOutputData() = 0;
-    virtual int queryNumNodes() = 0;
-    virtual void queryNodes(double* coordinates) = 0;
-    virtual std::map<int, int> queryNodeToHardPointsAssociation() = 0;
-    virtual int queryNumPowderMeshes() = 0;
-    virtual int queryNumPowderElements(int meshIndex) = 0;
-    virtual void queryPowderMesh(int meshIndex, int* elements) = 0;
-    virtual int queryNumSupportMeshes() = 0;
-    virtual int queryNumSupportElements(int meshIndex) = 0;
-    virtual void querySupportMesh(int meshIndex, int* elements) = 0;
-    virtual int queryNumSpecimenMeshes() = 0;
-    virtual int queryNumSpecimenElements(int meshIndex) = 0;
-    virtual void querySpecimenMesh(int meshIndex, int* elements) = 0;
-    // Surface elements left after a failure, per mesh index.
-    virtual int queryNumPowderSurfaceElementsOnError(int meshIndex) = 0;
-    virtual void queryPowderSurfaceElementsOnError(int meshIndex, int* elements) = 0;
-    virtual int queryNumSupportSurfaceElementsOnError(int meshIndex) = 0;
-    virtual void querySupportSurfaceElementsOnError(int meshIndex, int* elements) = 0;
-    virtual int queryNumSpecimenSurfaceElementsOnError(int meshIndex) = 0;
-    virtual void querySpecimenSurfaceElementsOnError(int meshIndex, int* elements) = 0;
+    ~qorAmSupportMesher();
+    qorAmSupportMesher(const qorAmSupportMesher&) = delete;
+    qorAmSupportMesher& operator=(const qorAmSupportMesher&) = delete;
+
+    int runGlobalMeshing();
+
+    // Whether no specimen and no cloud of the list comes within distance of
+    // the segment from a to b.
+    static bool isSegmentClear(qorAmSupportMesher& mesher, const double a[3], const double b[3], double distance,
+                               const std::vector<TYX::CaeUtils::SegmentCloud*>& clouds);
+
+    const qorAmSupportParameters& parameters() const { return m_zParameters; }
+    // Tests only: the parameters are otherwise fixed at their defaults.
+    qorAmSupportParameters& parametersForTesting() { return m_zParameters; }
+
+    // Result queries: an index outside 0..count-1 gives 0 or copies nothing.
+    void clearOutputData();
+    int queryNumNodes();
+    void queryNodes(double* coordinates);
+    std::map<int, int> queryNodeToHardPointsAssociation();
+    int queryNumPowderMeshes();
+    int queryNumPowderElements(int meshIndex);
+    void queryPowderMesh(int meshIndex, int* elements);
+    int queryNumSupportMeshes();
+    int queryNumSupportElements(int meshIndex);
+    void querySupportMesh(int meshIndex, int* elements);
+    int queryNumSpecimenMeshes();
+    int queryNumSpecimenElements(int meshIndex);
+    void querySpecimenMesh(int meshIndex, int* elements);
+    // Surface triangles of the volumes whose tetrahedral meshing failed.
+    int queryNumPowderSurfaceElementsOnError(int meshIndex);
+    void queryPowderSurfaceElementsOnError(int meshIndex, int* elements);
+    int queryNumSupportSurfaceElementsOnError(int meshIndex);
+    void querySupportSurfaceElementsOnError(int meshIndex, int* elements);
+    int queryNumSpecimenSurfaceElementsOnError(int meshIndex);
+    void querySpecimenSurfaceElementsOnError(int meshIndex, int* elements);
+
+    // The result arrays, filled by the final meshing (and by tests).
+    struct Results {
+        std::vector<int> nodeNumbers;
+        std::vector<double> coordinates;
+        std::vector<std::vector<int>> specimenMeshes;
+        std::vector<std::vector<int>> supportMeshes;
+        std::vector<std::vector<int>> powderMeshes;
+        std::vector<std::vector<int>> specimenSurfacesOnError;
+        std::vector<std::vector<int>> supportSurfacesOnError;
+        std::vector<std::vector<int>> powderSurfacesOnError;
+        // Transient inputs of the consolidation.
+        std::vector<double> remeshedCoordinates;
+        std::vector<std::vector<double>> interiorCoordinates;
+    };
+    Results& results() { return m_zResults; }
+
+    // Kept across runs: node number to hard point; emptied when the next
+    // run opens its working state.
+    std::map<int, int>& nodeToHardPoint() { return m_zNodeToHardPoint; }
+    unsigned numRemeshAttempts() const { return m_uRemeshAttempts; }
+    int worstFinalMeshingCode() const { return m_iWorstFinalCode; }
+
+private:
+    qorAmSupportMesher() = default;
+
+    qorAmSupportParameters m_zParameters;
+    Results m_zResults;
+    std::map<int, int> m_zNodeToHardPoint;
+    unsigned m_uRemeshAttempts = 0;
+    int m_iWorstFinalCode = 0;
+
+    static qorAmSupportMesher* s_pzInstance;
 };
 
 #endif

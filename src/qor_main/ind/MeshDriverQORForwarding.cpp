@@ -706,6 +706,8 @@ int MeshDriverQOR::generateAmSupportMeshes()
                 iResult = pzMesher->runGlobalMeshing();
             } catch (int) {
                 throw;
+            } catch (const TYX::CaeQor::Error&) {
+                throw;
             } catch (...) {
                 throw int(QOR_GENERAL_FAILED);
             }

@@ -32,7 +32,7 @@ TYX::CaeQor::IElementSupport* getElementSupport();
 TYX::CaeQor::IMeshOptionsSupport* getMeshOptionsSupport();
 TYX::CaeQor::IHybridMesherSupport* getHybridMesherSupport();
 TYX::CaeQor::IBLOptionsSupport* getBLOptionsSupport();
-TYX::CaeQor::IAmSupport* getAmSupport();
+TYX::CaeQor::IAmSupportMeshingSupport* getAmSupport();
 TYX::CaeQor::IVoxelizerSupport* getVoxelizerSupport();
 TYX::CaeQor::IMeshingFromFacetsSupport* getMeshingFromFacetsSupport();
 TYX::CaeQor::IPxbLibraryLoader* getPxbLibraryLoader();

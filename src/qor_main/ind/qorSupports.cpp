@@ -36,6 +36,15 @@ QOR_DEFINE_SUPPORT_BASE(IPxbLibraryLoader)
 
 #undef QOR_DEFINE_SUPPORT_BASE
 
+const char* IAmSupport::GetTypeName(Type type)
+{
+    static const char* const kNames[] = {"Undefined", "Volume", "Block", "Contour", "Web",    "Cone",    "Tree",
+                                         "Line",      "Point",  "User",  "Gusset",  "Combined", "Hybrid", "e-Stage"};
+    // Unsigned test: negative values fall outside the table too.
+    const unsigned uIndex = static_cast<unsigned>(static_cast<int>(type));
+    return uIndex < sizeof(kNames) / sizeof(kNames[0]) ? kNames[uIndex] : "";
+}
+
 // The error handler has no exported constructor; only its destructor lives here.
 IErrorHandler::~IErrorHandler() = default;
 
