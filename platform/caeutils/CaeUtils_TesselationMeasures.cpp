@@ -115,8 +115,13 @@ void Tesselation::ReduceToBoundingBox(const BoundingBox& box, double tolerance)
                 return found->second;
             const int lo2 = std::min(a, b);
             const int hi2 = std::max(a, b);
-            const double* p = &m_adCoordinates[3 * static_cast<size_t>(lo2)];
-            const double* q = &m_adCoordinates[3 * static_cast<size_t>(hi2)];
+            // Copies: the new node's coordinates may move the array.
+            double p[3];
+            double q[3];
+            for (int c = 0; c < 3; ++c) {
+                p[c] = m_adCoordinates[3 * static_cast<size_t>(lo2) + c];
+                q[c] = m_adCoordinates[3 * static_cast<size_t>(hi2) + c];
+            }
             const double t = (level - p[axis]) / (q[axis] - p[axis]);
             const int id = static_cast<int>(m_adCoordinates.size() / 3);
             for (int c = 0; c < 3; ++c)
