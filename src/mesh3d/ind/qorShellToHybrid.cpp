@@ -336,26 +336,33 @@ int qorShellToHybrid::storeLinearTetConnectivity()
     }
 }
 
-int qorShellToHybrid::storeLinearPyraConnectivty()
+namespace {
+
+// The rows of one kind of core cell (pyramids or hexahedra) for every
+// component, each corner the library's point renumbered past the input
+// nodes; the number of rows, or -1 / -2 / a code as the connectivity stores
+// answer.
+template <int Corners, class CountOf, class Fetch>
+int storeCoreCells(int total, int rowLength, std::vector<int>& rows, size_t components,
+                   const std::map<int64_t, int>& newNodes, int inputNodes, CountOf countOf, Fetch fetch,
+                   const char* notFound)
 {
     try {
-        if (m_nPyramids < 1)
+        if (total < 1)
             return 0;
-        if (!m_aiPyramids.empty())
+        if (!rows.empty())
             throw -2;
-        m_aiPyramids.assign(static_cast<size_t>(m_nPyramids) * static_cast<size_t>(m_nPyramidNodes), -1);
-        const int N = inputNodeCount();
+        rows.assign(static_cast<size_t>(total) * static_cast<size_t>(rowLength), -1);
         size_t row = 0;
-        for (size_t j = 0; j < m_zComponents.size(); ++j)
-            for (int p = 0; p < m_zComponents[j].pyramidCount; ++p, ++row) {
-                int64_t numbers[5] = {};
-                m_pzHybrid->GetPyraFromShell(static_cast<int>(j), p, numbers);
-                for (int k = 0; k < 5; ++k) {
-                    const auto found = m_zNewNodes.find(numbers[k]);
-                    if (found == m_zNewNodes.end())
-                        throw std::logic_error(
-                            "qorShellToHybrid::storeLinearPyraConnectivty(): could not find node ID for pyra");
-                    m_aiPyramids[row * static_cast<size_t>(m_nPyramidNodes) + static_cast<size_t>(k)] = N + found->second;
+        for (size_t j = 0; j < components; ++j)
+            for (int c = 0; c < countOf(j); ++c, ++row) {
+                int64_t numbers[Corners] = {};
+                fetch(static_cast<int>(j), c, numbers);
+                for (int k = 0; k < Corners; ++k) {
+                    const auto found = newNodes.find(numbers[k]);
+                    if (found == newNodes.end())
+                        throw std::logic_error(notFound);
+                    rows[row * static_cast<size_t>(rowLength) + static_cast<size_t>(k)] = inputNodes + found->second;
                 }
             }
         return static_cast<int>(row);
@@ -369,37 +376,24 @@ int qorShellToHybrid::storeLinearPyraConnectivty()
     }
 }
 
+}  // namespace
+
+int qorShellToHybrid::storeLinearPyraConnectivty()
+{
+    return storeCoreCells<5>(
+        m_nPyramids, m_nPyramidNodes, m_aiPyramids, m_zComponents.size(), m_zNewNodes, inputNodeCount(),
+        [this](size_t j) { return m_zComponents[j].pyramidCount; },
+        [this](int j, int p, int64_t* numbers) { m_pzHybrid->GetPyraFromShell(j, p, numbers); },
+        "qorShellToHybrid::storeLinearPyraConnectivty(): could not find node ID for pyra");
+}
+
 int qorShellToHybrid::storeLinearHexaConnectivty()
 {
-    try {
-        if (m_nHexas < 1)
-            return 0;
-        if (!m_aiHexas.empty())
-            throw -2;
-        m_aiHexas.assign(static_cast<size_t>(m_nHexas) * static_cast<size_t>(m_nHexaNodes), -1);
-        const int N = inputNodeCount();
-        size_t row = 0;
-        for (size_t j = 0; j < m_zComponents.size(); ++j)
-            for (int h = 0; h < m_zComponents[j].hexaCount; ++h, ++row) {
-                int64_t numbers[8] = {};
-                m_pzHybrid->GetHexaFromShell(static_cast<int>(j), h, numbers);
-                for (int k = 0; k < 8; ++k) {
-                    const auto found = m_zNewNodes.find(numbers[k]);
-                    if (found == m_zNewNodes.end())
-                        throw std::logic_error(
-                            "qorShellToHybrid::storeLinearHexaConnectivty(): could not find node ID for hexa");
-                    m_aiHexas[row * static_cast<size_t>(m_nHexaNodes) + static_cast<size_t>(k)] = N + found->second;
-                }
-            }
-        return static_cast<int>(row);
-    } catch (const std::bad_alloc& error) {
-        hybridExceptionText(error.what());
-        return -1;
-    } catch (int iCode) {
-        return iCode;
-    } catch (...) {
-        return QOR_GENERAL_FAILED;
-    }
+    return storeCoreCells<8>(
+        m_nHexas, m_nHexaNodes, m_aiHexas, m_zComponents.size(), m_zNewNodes, inputNodeCount(),
+        [this](size_t j) { return m_zComponents[j].hexaCount; },
+        [this](int j, int h, int64_t* numbers) { m_pzHybrid->GetHexaFromShell(j, h, numbers); },
+        "qorShellToHybrid::storeLinearHexaConnectivty(): could not find node ID for hexa");
 }
 
 int qorShellToHybrid::numberEdges(std::vector<int>& rows, int count, int rowLength, const int (*edges)[2],
