@@ -21,23 +21,31 @@ double cross2(double au, double av, double bu, double bv) { return au * bv - av 
 bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
                            double tolerance)
 {
-    if (std::fabs(D[0] - A[0]) < 1e-10 && std::fabs(D[1] - A[1]) < 1e-10)
+    const double sideA = std::hypot(A[0] - B[0], A[1] - B[1]);
+    const double sideD = std::hypot(D[0] - B[0], D[1] - B[1]);
+    // The fixed bounds below (1e-10 for a part of size 1) shrink with sides
+    // shorter than 1e-3: in a region far smaller than the plane (deep in a
+    // long strip) every corner would else count as straight and every
+    // direction leave it inside.
+    const double spike = std::min(1e-10, 1e-4 * (sideA + sideD));
+    if (std::fabs(D[0] - A[0]) < spike && std::fabs(D[1] - A[1]) < spike)
         return true;  // a spike: every direction leaves it inside
     // The cross products are areas: the tolerance is scale * tolerance, or
     // less where the sides and the direction are short against the scale
     // (a narrow region, whose every chord would otherwise lie "along" its
     // sides).
     const double toward = std::hypot(P[0] - B[0], P[1] - B[1]);
-    const double tol1 = std::min(scale * tolerance, tolerance * toward * std::hypot(A[0] - B[0], A[1] - B[1]));
-    const double tol2 = std::min(scale * tolerance, tolerance * toward * std::hypot(D[0] - B[0], D[1] - B[1]));
+    const double tol1 = std::min(scale * tolerance, tolerance * toward * sideA);
+    const double tol2 = std::min(scale * tolerance, tolerance * toward * sideD);
     const double turn = cross2(B[0] - A[0], B[1] - A[1], D[0] - B[0], D[1] - B[1]);
     const double c1 = cross2(A[0] - P[0], A[1] - P[1], B[0] - P[0], B[1] - P[1]);
     const double c2 = cross2(B[0] - P[0], B[1] - P[1], D[0] - P[0], D[1] - P[1]);
     if (std::fabs(c1) <= tol1 && std::fabs(c2) <= tol2)
         return false;
-    if (turn >= 1e-10)
+    if (turn >= std::min(1e-10, 1e-4 * sideA * sideD))
         return c1 >= tol1 && c2 >= tol2;  // convex: left of both sides
-    return !(c1 <= -1e-10 && c2 <= -1e-10);  // reflex or straight: not right of both
+    // reflex or straight: not right of both
+    return !(c1 <= -std::min(1e-10, 1e-4 * toward * sideA) && c2 <= -std::min(1e-10, 1e-4 * toward * sideD));
 }
 
 int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
@@ -238,6 +246,60 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
         }
     }
     return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
+}
+
+bool LoopSegmentTree::chordTouchesPoint(int a, int b, const int* ids, double tolerance)
+{
+    const int n = m_n;
+    const double* u = m_u;
+    const double* v = m_v;
+    if (a < 1 || a > n || b < 1 || b > n)
+        return false;
+    const double au = u[a], av = v[a];
+    const double abu = u[b] - au, abv = v[b] - av;
+    const double length2 = abu * abu + abv * abv;
+    if (length2 < kEps52)
+        return false;
+    const double length = std::sqrt(length2);
+    const double band = 0.5 * length * tolerance + 1e-10;
+    // A point that counts lies within band / length of the chord with its
+    // foot between the ends, so inside the chord's box grown by that much
+    // (and a margin far above the rounding of the cross product).
+    const double reach =
+        std::min(band / length, std::fabs(tolerance)) + 1e-12 * (m_magnitude + length) + 1e-300;
+    const double clo[2] = {std::min(au, u[b]) - reach, std::min(av, v[b]) - reach};
+    const double chi[2] = {std::max(au, u[b]) + reach, std::max(av, v[b]) + reach};
+    m_stack.clear();
+    m_stack.push_back(1);
+    while (!m_stack.empty()) {
+        const int node = m_stack.back();
+        m_stack.pop_back();
+        const Box& box = m_boxes[static_cast<std::size_t>(node)];
+        if (box.lo[0] > chi[0] || box.hi[0] < clo[0] || box.lo[1] > chi[1] || box.hi[1] < clo[1])
+            continue;
+        if (node < m_leaves) {
+            m_stack.push_back(2 * node + 1);
+            m_stack.push_back(2 * node);
+            continue;
+        }
+        const int first = (node - m_leaves) * kLeafSegments + 1;
+        const int last = std::min(n, first + kLeafSegments - 1);
+        for (int i = first; i <= last; ++i) {
+            if (i == a || i == b)
+                continue;
+            if (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b]))
+                continue;
+            const double c = std::fabs(cross2(u[i] - au, v[i] - av, abu, abv));
+            if (c > band)
+                continue;
+            const double t = ((u[i] - au) * abu + (v[i] - av) * abv) / length2;
+            if (t < 0.0 || t > 1.0)
+                continue;
+            if (c / length < tolerance)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool chordTouchesLoopPoint(int a, int b, int n, const int* ids, const double* u, const double* v, double tolerance)

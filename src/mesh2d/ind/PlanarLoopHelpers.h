@@ -48,6 +48,10 @@ public:
     // size, does a box apart from the chord's box.  Only the edges that
     // reach near the midpoint's x count for its point-in-loop test.
     int chordAdmissible(int a, int b, double scale, int* status, double tolerance);
+    // The answer of chordTouchesLoopPoint(a - 1, b - 1, n, ids + 1, u + 1,
+    // v + 1, tolerance) for 1-based a and b (ids 1-based too, or null): only
+    // the points of boxes near the chord are looked at.
+    bool chordTouchesPoint(int a, int b, const int* ids, double tolerance);
 
 private:
     struct Box {

@@ -147,6 +147,12 @@ public:
     int bestLast() const { return m_bestLast; }
 
 private:
+    // How near a chord another loop point may come: 100 x 2^-23 of a region
+    // of size 1 in the scaled plane, in proportion for a smaller region (a
+    // region far smaller than its face, deep in a long strip, would else
+    // refuse every chord).
+    double touchTolerance() const { return 100.0 * kEps23 * std::min(1.0, m_dmax); }
+
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
 
     int runPass(double accept)
@@ -401,7 +407,9 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1, 100.0 * kEps23)) {
+            } else if (m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance())
+                                   : chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1,
+                                                           touchTolerance())) {
                 return 0;
             }
         }
