@@ -1,0 +1,188 @@
+// The seam cut pass on faces on cylinders and the analytic-cylinder cut
+// pass on faces whose facets fit one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PassFixture.h"
+#include "qorCylinderCuts.h"
+
+namespace {
+
+class CylinderPass : public PassFixture {
+protected:
+    // The reference cylinder side (radius 1, height 2, seam at angle 0),
+    // element size h.
+    IMeshFace* cylinderSide(double h = 0.5)
+    {
+        IMeshFace* face = flattened(faceOf(qorhost::ReferenceGeometry::cylinderSide()));
+        if (face != nullptr)
+            face->setElementSize(h);
+        return face;
+    }
+    // A quarter cylinder (radius 2, height 3, axis z) whose geometry is not
+    // marked cylindrical, marked as an analytic cylinder with its fit.
+    IMeshFace* markedQuarter(double h = 0.25)
+    {
+        qorhost::ReferenceGeometry g;
+        g.addCylinderPatch(0, 0, 0, 2.0, 3.0, 0.0, kPi / 2.0, 8, 4);
+        IMeshFace* face = flattened(faceOf(std::move(g)));
+        if (face == nullptr)
+            return nullptr;
+        face->setElementSize(h);
+        const double centroid[3] = {0.0, 0.0, 1.5}, axis[3] = {0.0, 0.0, 1.0};
+        face->setCylindricalAnalytic();
+        face->setCylindricalData(2.0, centroid, axis);
+        return face;
+    }
+    static int seamPass(IMeshFace* face)
+    {
+        IMeshFace* faces[2] = {nullptr, face};
+        return cutPeriodicFacesAtSeam(2, faces);
+    }
+    static int cylinderPass(std::vector<IMeshFace*> faces)
+    {
+        return cutAnalyticCylinderFaces(static_cast<int>(faces.size()), faces.data());
+    }
+    // Every listed split vertex and its partners stand on one line along z
+    // (one angle around the axis): the cuts run parallel to the axis.
+    void expectCutsAlongZ(IMeshFace* face)
+    {
+        const std::vector<IMeshVertex*> listed = splitList(face);
+        ASSERT_FALSE(listed.empty());
+        for (IMeshVertex* v : listed) {
+            double p[3];
+            v->queryCoordinates(p);
+            const std::vector<IMeshVertex*> partners = partnersOf(v);
+            ASSERT_FALSE(partners.empty());
+            for (IMeshVertex* w : partners) {
+                double q[3];
+                w->queryCoordinates(q);
+                EXPECT_NEAR(std::atan2(p[1], p[0]), std::atan2(q[1], q[0]), 1e-6);
+                EXPECT_GT(std::fabs(p[2] - q[2]), 1.0);
+            }
+        }
+    }
+};
+
+TEST_F(CylinderPass, CylinderSideIsCutParallelToItsSeam)
+{
+    IMeshFace* face = cylinderSide();
+    ASSERT_NE(face, nullptr);
+    // Loop 2 (2 pi) + 2 x 2 less the seam's two uses, over 0.5: 12 strips.
+    EXPECT_EQ(estimateStripCount(face), 12);
+    EXPECT_EQ(seamPass(face), 0);
+    expectCutsAlongZ(face);
+}
+
+TEST_F(CylinderPass, HostCountOrSizeLeavesTheFaceUncut)
+{
+    for (int which = 0; which < 2; ++which) {
+        IMeshFace* face = cylinderSide();
+        ASSERT_NE(face, nullptr);
+        if (which == 0)
+            host.meshFace.on_queryLoopElementCount = [](int) { return 8; };
+        else
+            host.meshFace.on_queryLoopElementSize = [](int) { return 0.3; };
+        EXPECT_EQ(seamPass(face), 0);
+        EXPECT_EQ(face->queryNumSplitEdges(), 0) << which;
+        host.meshFace.on_queryLoopElementCount = nullptr;
+        host.meshFace.on_queryLoopElementSize = nullptr;
+    }
+}
+
+TEST_F(CylinderPass, StripEstimates)
+{
+    IMeshFace* face = cylinderSide(2.0);
+    ASSERT_NE(face, nullptr);
+    // 4 pi / 2 = 6.28: 6 strips; a large size gives none, a small one is
+    // halved above 50.
+    EXPECT_EQ(estimateStripCount(face), 6);
+    face->setElementSize(7.0);
+    EXPECT_EQ(estimateStripCount(face), 0);
+    face->setElementSize(0.1);
+    EXPECT_EQ(estimateStripCount(face), 62) << "4 pi / 0.1 = 125, halved";
+    host.meshFace.on_queryLoopElementCount = [](int) { return 9; };
+    EXPECT_EQ(estimateStripCount(face), 9);
+    IMeshFace* flat = plate({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2, 1.0);
+    EXPECT_EQ(estimateStripCount(flat), 0) << "not cylindrical";
+    EXPECT_EQ(estimateStripCount(nullptr), 0);
+}
+
+TEST_F(CylinderPass, AStripEstimateOfZeroFailsThePass)
+{
+    IMeshFace* face = cylinderSide(7.0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(seamPass(face), 1);
+    EXPECT_EQ(cutPeriodicFacesAtSeam(0, nullptr), 0);
+}
+
+TEST_F(CylinderPass, MarkedFaceIsCutParallelToItsFittedAxis)
+{
+    IMeshFace* face = markedQuarter();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(cylinderPass({face}), 0);
+    EXPECT_TRUE(face->isCylindricalAnalytic());
+    expectCutsAlongZ(face);
+}
+
+TEST_F(CylinderPass, FitPointsTooCloseLoseTheMark)
+{
+    // Height 3 against an element size of 2: the fit's ends lie at most two
+    // sizes apart.
+    IMeshFace* face = markedQuarter(2.0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(cylinderPass({face}), 0);
+    EXPECT_FALSE(face->isCylindricalAnalytic());
+    EXPECT_EQ(face->queryNumSplitEdges(), 0);
+}
+
+TEST_F(CylinderPass, FaceMostlyOnSoftPointEdgesIsNeverCut)
+{
+    IMeshFace* face = markedQuarter();
+    ASSERT_NE(face, nullptr);
+    // Soft points on the two arcs and one straight side.
+    bool skipped = false;
+    for (IMeshLoop* loop : loopsOf(face))
+        for (IMeshEdge* edge : edgesOf(loop)) {
+            if (!skipped && std::fabs(edge->queryLength() - 3.0) < 1e-6) {
+                skipped = true;
+                continue;
+            }
+            double mid[3], closest[3], t = 0.5, d = 0.0;
+            edge->queryPointAtParameter(0.5, mid);
+            edge->projectPointOnEdge(mid, closest, &t, &d, false);
+            ASSERT_NE(createVertexAtEdgePoint(edge, nullptr, t, closest, 5, 0.1, 1.0), nullptr);
+        }
+    std::vector<IMeshFace*> candidates{face};
+    FaceSet done;
+    const double weights[2] = {2.0, 1.0};
+    EXPECT_EQ(rankAnalyticCylinderFaces(candidates, weights, done), 0);
+    EXPECT_TRUE(candidates.empty());
+    EXPECT_EQ(done.count(face), 1u);
+    const int before = face->queryNumSplitEdges();
+    EXPECT_EQ(cylinderPass({face}), 0);
+    EXPECT_TRUE(face->isCylindricalAnalytic()) << "set aside, not failed";
+    EXPECT_EQ(face->queryNumSplitEdges(), before);
+}
+
+TEST_F(CylinderPass, OneAttemptPerFace)
+{
+    IMeshFace* face = markedQuarter();
+    ASSERT_NE(face, nullptr);
+    FaceSet done;
+    EXPECT_EQ(cutAnalyticCylinderFace(face, done), 0);
+    EXPECT_EQ(done.count(face), 1u);
+    EXPECT_EQ(cutAnalyticCylinderFace(face, done), 1) << "already done";
+    FaceSet front;
+    collectAnalyticCylinderNeighbours(face, done, front);
+    EXPECT_TRUE(front.empty());
+    EXPECT_EQ(cylinderPass({}), 0);
+    IMeshFace* plain = plate({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 2, 1.0);
+    FaceSet none;
+    EXPECT_EQ(cutAnalyticCylinderFace(plain, none), 1) << "no mark";
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace

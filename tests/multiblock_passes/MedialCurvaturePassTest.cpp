@@ -1,0 +1,107 @@
+// The medial pairing pass and the curvature-sized split-vertex pass: which
+// faces they treat and the state they leave a treated face in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
+#include "LoadedFaceTestBase.h"
+#include "qorCurvedFaceSize.h"
+#include "qorMedialCurvaturePasses.h"
+
+using qorhost::ReferenceGeometry;
+
+namespace {
+
+class MedialCurvaturePass : public LoadedFaceTestBase {
+protected:
+    IMeshFace* loaded(ReferenceGeometry g, double h)
+    {
+        IMeshFace* face = loadedFace(std::move(g));
+        if (face == nullptr)
+            return nullptr;
+        face->setElementSize(h);
+        face->setFlatteningResult(1, 0.9);
+        return face;
+    }
+    static int medial(IMeshFace* face)
+    {
+        IMeshFace* faces[1] = {face};
+        return pairSplitVerticesByMedialAxis(1, faces);
+    }
+    static int curvature(IMeshFace* face)
+    {
+        IMeshFace* faces[1] = {face};
+        return findCurvatureSizedSplitVertices(1, faces);
+    }
+    static int ownNodes(IMeshFace* face)
+    {
+        int n = 0;
+        for (IMeshEdge* edge : edgesOfFace(face))
+            n += edge->queryNumOwnNodes();
+        return n;
+    }
+    // A treated face ends without mesh and with scale 1.
+    static void expectUndone(IMeshFace* face)
+    {
+        EXPECT_EQ(ownNodes(face), 0);
+        EXPECT_DOUBLE_EQ(face->querySizeScale(), 1.0);
+        EXPECT_EQ(face->getTriangleMap(), face->getLoadedTriangleMap());
+    }
+};
+
+TEST_F(MedialCurvaturePass, OneLoopFacesByMeshingMode)
+{
+    struct Case {
+        int mode, mapMeshOption;
+        bool treated;
+    } cases[] = {{3, 0, false}, {6, 0, true}, {7, 0, false}, {7, 1, true}};
+    for (const Case& c : cases) {
+        IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate(), 0.25);
+        ASSERT_NE(face, nullptr);
+        setMeshingMode(c.mode);
+        const int option = c.mapMeshOption;
+        host.meshOptions.on_queryMapMeshMultiblockOption = [option] { return option; };
+        face->setSizeScale(0.7);
+        const int result = medial(face);
+        if (c.treated) {
+            expectUndone(face);
+        } else {
+            EXPECT_EQ(result, 0) << c.mode;
+            EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7) << "untouched in mode " << c.mode;
+            EXPECT_EQ(face->queryNumSplitEdges(), 0);
+        }
+    }
+}
+
+TEST_F(MedialCurvaturePass, CurvedSizeOfFacesWithoutCurves)
+{
+    IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate(), 0.25);
+    ASSERT_NE(face, nullptr);
+    // No curved edge: 2 pi 1e10 / 11, so the pass seeds at three sizes.
+    EXPECT_NEAR(estimateCurvedFaceElementSize(face), 2.0 * 3.14159265358979 * 1e10 / 11.0, 1e3);
+    face->setSizeScale(0.5);
+    curvature(face);
+    expectUndone(face);
+}
+
+TEST_F(MedialCurvaturePass, FacesLeftAloneByTheCurvaturePass)
+{
+    IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate(), 0.25);
+    ASSERT_NE(face, nullptr);
+    face->setSizeScale(0.7);
+    host.meshOptions.on_queryMesherOption = [] { return 1; };
+    EXPECT_EQ(curvature(face), 0);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7) << "mesher option 1";
+    host.meshOptions.on_queryMesherOption = nullptr;
+    face->setFlatteningResult(1, 0.29);
+    EXPECT_EQ(curvature(face), 0);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7) << "poor flattening";
+    EXPECT_EQ(findCurvatureSizedSplitVertices(0, nullptr), 0);
+    EXPECT_EQ(pairSplitVerticesByMedialAxis(0, nullptr), 0);
+}
+
+}  // namespace
