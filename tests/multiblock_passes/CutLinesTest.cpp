@@ -110,26 +110,30 @@ TEST_F(CutLines, SeamStripCountsZeroAndOne)
     EXPECT_EQ(buildSeamParallelCuts(3, &total, same, nan, cuts, face), 1);
 }
 
-TEST_F(CutLines, AxisStripCountFollowsTheWidth)
+// Each width on its own face (one face per test: the faces of one model id
+// are one object).
+class AxisStrips : public CutLines, public ::testing::WithParamInterface<std::array<double, 3>> {};
+
+TEST_P(AxisStrips, StripCountFollowsTheWidth)
 {
-    struct Case {
-        double width;
-        int result, strips;
-    } cases[] = {{0.5, 1, 0}, {50, 0, 50}, {120, 0, 60}};
-    for (const Case& c : cases) {
-        IMeshFace* face = plate({{0, 0}, {c.width, 0}, {c.width, 10}, {0, 10}}, 2, 1.0);
-        ASSERT_NE(face, nullptr);
-        CutPointLists cuts;
-        int strips = -1, total = 0;
-        const double a[2] = {0, 0}, b[2] = {0, 10};
-        EXPECT_EQ(buildAxisParallelCuts(a, b, face, cuts, &strips, &total), 1) << "no analytic-cylinder mark";
-        face->setCylindricalAnalytic();
-        EXPECT_EQ(buildAxisParallelCuts(a, b, face, cuts, &strips, &total), c.result) << c.width;
-        EXPECT_EQ(strips, c.strips) << c.width;
-        if (c.result == 0)
-            EXPECT_EQ(static_cast<int>(cuts.size()), c.strips - 1) << c.width;
-    }
+    const double width = GetParam()[0];
+    const int result = static_cast<int>(GetParam()[1]), expected = static_cast<int>(GetParam()[2]);
+    IMeshFace* face = plate({{0, 0}, {width, 0}, {width, 10}, {0, 10}}, 2, 1.0);
+    ASSERT_NE(face, nullptr);
+    CutPointLists cuts;
+    int strips = -1, total = 0;
+    const double a[2] = {0, 0}, b[2] = {0, 10};
+    EXPECT_EQ(buildAxisParallelCuts(a, b, face, cuts, &strips, &total), 1) << "no analytic-cylinder mark";
+    face->setCylindricalAnalytic();
+    EXPECT_EQ(buildAxisParallelCuts(a, b, face, cuts, &strips, &total), result);
+    EXPECT_EQ(strips, expected);
+    if (result == 0)
+        EXPECT_EQ(static_cast<int>(cuts.size()), expected - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, AxisStrips,
+                         ::testing::Values(std::array<double, 3>{0.5, 1, 0}, std::array<double, 3>{50, 0, 50},
+                                           std::array<double, 3>{120, 0, 60}));
 
 TEST_F(CutLines, AxisCutsMeetOuterSoftPointsNotHoleOnes)
 {

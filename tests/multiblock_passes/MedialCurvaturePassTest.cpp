@@ -2,6 +2,7 @@
 // faces they treat and the state they leave a treated face in.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -41,7 +42,7 @@ protected:
     {
         int n = 0;
         for (IMeshEdge* edge : edgesOfFace(face))
-            n += edge->queryNumOwnNodes();
+            n += edge->queryNumOwnNodes() - edge->queryNumSoftPoints();
         return n;
     }
     // A treated face ends without mesh and with scale 1.
@@ -53,29 +54,31 @@ protected:
     }
 };
 
-TEST_F(MedialCurvaturePass, OneLoopFacesByMeshingMode)
+// (meshing mode, map-mesh multiblock option, treated)
+class MedialModes : public MedialCurvaturePass, public ::testing::WithParamInterface<std::array<int, 3>> {};
+
+TEST_P(MedialModes, OneLoopFacesByMeshingMode)
 {
-    struct Case {
-        int mode, mapMeshOption;
-        bool treated;
-    } cases[] = {{3, 0, false}, {6, 0, true}, {7, 0, false}, {7, 1, true}};
-    for (const Case& c : cases) {
-        IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate(), 0.25);
-        ASSERT_NE(face, nullptr);
-        setMeshingMode(c.mode);
-        const int option = c.mapMeshOption;
-        host.meshOptions.on_queryMapMeshMultiblockOption = [option] { return option; };
-        face->setSizeScale(0.7);
-        const int result = medial(face);
-        if (c.treated) {
-            expectUndone(face);
-        } else {
-            EXPECT_EQ(result, 0) << c.mode;
-            EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7) << "untouched in mode " << c.mode;
-            EXPECT_EQ(face->queryNumSplitEdges(), 0);
-        }
+    const int mode = GetParam()[0], option = GetParam()[1];
+    const bool treated = GetParam()[2] != 0;
+    IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate(), 0.25);
+    ASSERT_NE(face, nullptr);
+    setMeshingMode(mode);
+    host.meshOptions.on_queryMapMeshMultiblockOption = [option] { return option; };
+    face->setSizeScale(0.7);
+    const int result = medial(face);
+    if (treated) {
+        expectUndone(face);
+    } else {
+        EXPECT_EQ(result, 0);
+        EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7) << "untouched";
+        EXPECT_EQ(face->queryNumSplitEdges(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, MedialModes,
+                         ::testing::Values(std::array<int, 3>{3, 0, 0}, std::array<int, 3>{6, 0, 1},
+                                           std::array<int, 3>{7, 0, 0}, std::array<int, 3>{7, 1, 1}));
 
 TEST_F(MedialCurvaturePass, CurvedSizeOfFacesWithoutCurves)
 {

@@ -126,10 +126,14 @@ TEST_F(ReflexPairing, SingleLoopBoundaryCheck)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(checkSingleLoopBoundary(face, 0), 0);
     EXPECT_EQ(checkSingleLoopBoundary(face, 2), 0);
+    EXPECT_EQ(checkSingleLoopBoundary(nullptr, 2), 0);
+}
+
+TEST_F(ReflexPairing, SingleLoopBoundaryCheckSkipsSeveralLoops)
+{
     IMeshFace* holed = plateWithHole();
     ASSERT_NE(holed, nullptr);
-    EXPECT_EQ(checkSingleLoopBoundary(holed, 2), 0) << "several loops: nothing to check";
-    EXPECT_EQ(checkSingleLoopBoundary(nullptr, 2), 0);
+    EXPECT_EQ(checkSingleLoopBoundary(holed, 2), 0);
 }
 
 }  // namespace

@@ -35,33 +35,40 @@ protected:
     }
 };
 
-TEST_F(SingleLoopPass, FlatteningQualityThreshold)
+TEST_F(SingleLoopPass, FlatteningQualityAtTheThresholdIsTreated)
 {
-    struct Case {
-        double quality;
-        bool treated;
-    } cases[] = {{0.3, true}, {0.29, false}};
-    for (const Case& c : cases) {
-        IMeshFace* face = lPlate(c.quality);
-        ASSERT_NE(face, nullptr);
-        EXPECT_EQ(run(face), 0);
-        if (c.treated) {
-            ASSERT_GE(face->queryNumSplitEdges(), 1) << c.quality;
-            EXPECT_EQ(face->queryNumLatestSplitEdges(), face->queryNumSplitEdges());
-            // Each listed vertex keeps at most one partner, and the face is
-            // left without its boundary mesh.
-            std::vector<IMeshVertex*> listed(static_cast<size_t>(face->queryNumSplitEdges()), nullptr);
-            face->getSplitEdges(listed.data());
-            for (IMeshVertex* v : listed)
-                EXPECT_LE(v->queryNumPartnerVertices(), 1);
-            int nodes = 0;
-            for (IMeshEdge* edge : edgesOfFace(face))
-                nodes += edge->queryNumOwnNodes();
-            EXPECT_EQ(nodes, 0);
-        } else {
-            EXPECT_EQ(face->queryNumSplitEdges(), 0) << c.quality;
-        }
-    }
+    IMeshFace* face = lPlate(0.3);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(run(face), 0);
+    ASSERT_GE(face->queryNumSplitEdges(), 1);
+    EXPECT_EQ(face->queryNumLatestSplitEdges(), face->queryNumSplitEdges());
+    // Each listed vertex keeps at most one partner, and the face is left
+    // without its boundary mesh.
+    std::vector<IMeshVertex*> listed(static_cast<size_t>(face->queryNumSplitEdges()), nullptr);
+    face->getSplitEdges(listed.data());
+    for (IMeshVertex* v : listed)
+        EXPECT_LE(v->queryNumPartnerVertices(), 1);
+    int nodes = 0;
+    for (IMeshEdge* edge : edgesOfFace(face))
+        nodes += edge->queryNumOwnNodes();
+    EXPECT_EQ(nodes, 0);
+}
+
+TEST_F(SingleLoopPass, FlatteningQualityBelowTheThresholdIsSkipped)
+{
+    IMeshFace* face = lPlate(0.29);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(run(face), 0);
+    EXPECT_EQ(face->queryNumSplitEdges(), 0);
+}
+
+TEST_F(SingleLoopPass, FacesOfTwoLoopsAreSkipped)
+{
+    IMeshFace* holed = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
+    ASSERT_NE(holed, nullptr);
+    holed->setFlatteningResult(1, 0.9);
+    EXPECT_EQ(run(holed), 0);
+    EXPECT_EQ(holed->queryNumSplitEdges(), 0);
 }
 
 TEST_F(SingleLoopPass, FacesLeftAlone)
@@ -75,12 +82,6 @@ TEST_F(SingleLoopPass, FacesLeftAlone)
     face->setCylindricalAnalytic();
     EXPECT_EQ(run(face), 0);
     EXPECT_EQ(face->queryNumSplitEdges(), 0) << "analytic cylinder";
-
-    IMeshFace* holed = loadedFace(ReferenceGeometry::squarePlateWithSquareHole());
-    ASSERT_NE(holed, nullptr);
-    holed->setFlatteningResult(1, 0.9);
-    EXPECT_EQ(run(holed), 0);
-    EXPECT_EQ(holed->queryNumSplitEdges(), 0) << "two loops";
     EXPECT_EQ(multiblockFindSingleLoopSplitVertices(0, nullptr), 0);
 }
 

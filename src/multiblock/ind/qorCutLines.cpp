@@ -258,12 +258,17 @@ int buildCuts(const CutSetup& setup, const double from[2], const double to[2], I
             if (n < 2)
                 continue;
             const double h = fl.box[3] - fl.box[2];
-            const double segment[4] = {x, fl.box[2] + 0.1 * h, x, fl.box[3] - 0.1 * h};
+            // A cut along the loop's extreme abscissa (through the corners
+            // of a hole side parallel to it) cannot be clipped to the loop's
+            // box: it is intersected over the loop's whole height instead.
+            const bool onBound = !(x > fl.box[0] && x < fl.box[1]);
+            const double segment[4] = {x, onBound ? fl.box[2] - h : fl.box[2] + 0.1 * h, x,
+                                       onBound ? fl.box[3] + h : fl.box[3] - 0.1 * h};
             pairs.assign(2 * static_cast<size_t>(n), 0);
             points.assign(2 * static_cast<size_t>(n), 0.0);
             int count = 0;
-            const int r = mutIntersectLineWithPolygon2D(n, fl.x.data(), fl.y.data(), 0, segment, 1, &count,
-                                                        pairs.data(), points.data());
+            const int r = mutIntersectLineWithPolygon2D(n, fl.x.data(), fl.y.data(), 0, segment, onBound ? 0 : 1,
+                                                        &count, pairs.data(), points.data());
             if (r != 0) {
                 if (axis)
                     return 1;
