@@ -108,6 +108,9 @@ TEST_F(CutLines, SeamStripCountsZeroAndOne)
     EXPECT_EQ(buildSeamParallelCuts(3, &total, same, same, cuts, face), 1) << "no seam direction";
     const double nan[2] = {std::nan(""), 0};
     EXPECT_EQ(buildSeamParallelCuts(3, &total, same, nan, cuts, face), 1);
+    // A count no model has (a host's) fails instead of taking the memory.
+    EXPECT_EQ(buildSeamParallelCuts(2000000000, &total, kDown[0], kDown[1], cuts, face), 1);
+    EXPECT_TRUE(cuts.empty());
 }
 
 // Each width on its own face (one face per test: the faces of one model id

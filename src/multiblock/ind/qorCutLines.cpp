@@ -198,15 +198,20 @@ int buildCuts(const CutSetup& setup, const double from[2], const double to[2], I
         const double size = qorPassFaceTests::elementSizeOf(face);
         if (!(size > kEps23))
             return 1;
-        const double d = (xmax - xmin) / size;
+        double d = (xmax - xmin) / size;
+        if (!(d >= 0.0) || !std::isfinite(d))
+            return 1;
+        if (d >= kMaxStrips + 1.0)
+            d = (xmax - xmin) / (2.0 * size);
         strips = d < static_cast<double>(INT_MAX) ? static_cast<int>(d) : INT_MAX;
-        if (strips > kMaxStrips)
-            strips = static_cast<int>((xmax - xmin) / (2.0 * size));
         if (stripCount != nullptr)
             *stripCount = strips;
         if (strips < 1)
             return 1;
     }
+    // A strip count no model has would take the process's memory.
+    if (strips > kMaxEdgeNodeCount)
+        return 1;
     if (!(width > 0.0))
         return 1;
 
