@@ -2,6 +2,7 @@
 // pass on faces whose facets fit one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -86,6 +87,43 @@ protected:
         // meshable, so the pass takes it.
         addKind7SoftPoint(face, kPi);
         return face;
+    }
+    // Two quarter cylinders (radius 2, height 3, axis z) side by side on a
+    // shared straight edge, both marked with the fit and kept from being
+    // map meshed; their faces in a and b.
+    void markedPair(IMeshFace** a, IMeshFace** b)
+    {
+        qorhost::ReferenceGeometry g;
+        auto at = [](double angle, double z) { return std::array<double, 3>{2 * std::cos(angle), 2 * std::sin(angle), z}; };
+        auto vertex = [&g, &at](double angle, double z) {
+            const auto p = at(angle, z);
+            return g.addVertex(p[0], p[1], p[2]);
+        };
+        const int v00 = vertex(0, 0), v10 = vertex(kPi / 2, 0), v20 = vertex(kPi, 0);
+        const int v01 = vertex(0, 3), v11 = vertex(kPi / 2, 3), v21 = vertex(kPi, 3);
+        const int bottomA = g.addArc(v00, v10, {0, 0, 0}, {0, 0, 1}, kPi / 2, 8);
+        const int shared = g.addLine(v10, v11, 4);
+        const int topA = g.addArc(v01, v11, {0, 0, 3}, {0, 0, 1}, kPi / 2, 8);
+        const int leftA = g.addLine(v00, v01, 4);
+        const int bottomB = g.addArc(v10, v20, {0, 0, 0}, {0, 0, 1}, kPi / 2, 8);
+        const int rightB = g.addLine(v20, v21, 4);
+        const int topB = g.addArc(v11, v21, {0, 0, 3}, {0, 0, 1}, kPi / 2, 8);
+        g.addCylinderPatchOnEdges(bottomA, shared, topA, leftA, 0, 0, 0, 2.0, 3.0, 0.0, kPi / 2);
+        g.addCylinderPatchOnEdges(bottomB, rightB, topB, shared, 0, 0, 0, 2.0, 3.0, kPi / 2, kPi);
+        *a = flattened(faceOf(std::move(g)));
+        *b = factory().getMeshSurface(model.faces()[1].id, 0, 0);
+        ASSERT_TRUE(*a && *b);
+        ITriangleMap* map = qorhost::facadeFromFacets(model.faces()[1], model.faces()[1].id);
+        (*b)->setLoadedTriangleMap(map);
+        (*b)->setTriangleMap(map);
+        flattened(*b);
+        const double centroid[3] = {0.0, 0.0, 1.5}, axis[3] = {0.0, 0.0, 1.0};
+        for (IMeshFace* f : {*a, *b}) {
+            f->setElementSize(0.25);
+            f->setCylindricalAnalytic();
+            f->setCylindricalData(2.0, centroid, axis);
+            addKind7SoftPoint(f, kPi);
+        }
     }
     static int seamPass(IMeshFace* face)
     {
@@ -250,6 +288,40 @@ TEST_F(CylinderPass, OneAttemptPerFace)
     FaceSet none;
     EXPECT_EQ(cutAnalyticCylinderFace(face, none), 1) << "no mark";
     EXPECT_TRUE(none.empty());
+}
+
+TEST_F(CylinderPass, MarkedNeighboursJoinTheFrontOnce)
+{
+    IMeshFace *a = nullptr, *b = nullptr;
+    markedPair(&a, &b);
+    ASSERT_TRUE(a && b);
+    FaceSet done, front;
+    collectAnalyticCylinderNeighbours(a, done, front);
+    ASSERT_EQ(front.size(), 1u);
+    EXPECT_EQ(*front.begin(), b);
+    collectAnalyticCylinderNeighbours(a, done, front);
+    EXPECT_EQ(front.size(), 1u) << "not twice";
+    front.clear();
+    done.insert(b);
+    collectAnalyticCylinderNeighbours(a, done, front);
+    EXPECT_TRUE(front.empty()) << "done";
+    done.clear();
+    b->clearCylindricalData();
+    collectAnalyticCylinderNeighbours(a, done, front);
+    EXPECT_TRUE(front.empty()) << "unmarked";
+}
+
+TEST_F(CylinderPass, CutSpreadsToTheMarkedNeighbour)
+{
+    IMeshFace *a = nullptr, *b = nullptr;
+    markedPair(&a, &b);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(cylinderPass({a, b}), 0);
+    for (IMeshFace* f : {a, b}) {
+        EXPECT_TRUE(f->isCylindricalAnalytic());
+        EXPECT_GT(f->queryNumSplitEdges(), 0);
+        expectCutsAlongZ(f);
+    }
 }
 
 }  // namespace
