@@ -107,4 +107,42 @@ TEST_F(MedialCurvaturePass, FacesLeftAloneByTheCurvaturePass)
     EXPECT_EQ(pairSplitVerticesByMedialAxis(0, nullptr), 0);
 }
 
+TEST_F(MedialCurvaturePass, FaceNextToABeadFaceIsLeftAlone)
+{
+    IMeshFace* face = loaded(ReferenceGeometry::threeFacesOnOneLine(), 0.25);
+    ASSERT_NE(face, nullptr);
+    IMeshFace* neighbour = factory().getMeshSurface(model.faces()[1].id, 0, 0);
+    ASSERT_NE(neighbour, nullptr);
+    face->setSizeScale(0.7);
+    neighbour->setBead();
+    ASSERT_TRUE(CUtilMeshFace::isFaceAdjacentToFlaggedFace(face));
+    EXPECT_EQ(curvature(face), 0);
+    EXPECT_DOUBLE_EQ(face->querySizeScale(), 0.7);
+    EXPECT_EQ(face->queryNumSplitEdges(), 0);
+}
+
+class CurvatureScales : public MedialCurvaturePass, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CurvatureScales, TreatedFaceIsUndone)
+{
+    const double h = GetParam();
+    IMeshFace* face = loaded(ReferenceGeometry::lShapedPlate().scaled(h), 0.25 * h);
+    ASSERT_NE(face, nullptr);
+    face->setSizeScale(0.5);
+    curvature(face);
+    expectUndone(face);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CurvatureScales, ::testing::Values(1e-6, 1.0, 1e6));
+
+TEST_F(MedialCurvaturePass, FaceBesideOrdinaryFacesIsTreated)
+{
+    IMeshFace* face = loaded(ReferenceGeometry::threeFacesOnOneLine(), 0.25);
+    ASSERT_NE(face, nullptr);
+    face->setSizeScale(0.7);
+    ASSERT_FALSE(CUtilMeshFace::isFaceAdjacentToFlaggedFace(face));
+    curvature(face);
+    expectUndone(face);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 class IMeshFace;
+class IMeshLoop;
 
 // Cut index (from 0, in order of creation) -> the crossings of that cut in
 // the parameter plane, in order along the cut.  Cuts without crossings have
@@ -36,7 +37,6 @@ int buildAxisParallelCuts(const double a[2], const double b[2], IMeshFace* face,
 // The polygon of a loop in the face's parameter plane (each edge's first
 // point left out) and the positions of its vertices in it.  0, or the code
 // of the failing point query.
-class IMeshLoop;
 int loopPolygon2D(IMeshLoop* loop, std::vector<double>& u, std::vector<double>& v, std::vector<int>& vertexPositions);
 
 #endif
