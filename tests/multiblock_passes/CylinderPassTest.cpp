@@ -176,6 +176,17 @@ TEST_F(CylinderPass, ClockwiseSeamQuadrilateralGivesNoCandidate)
     EXPECT_EQ(face->queryNumSplitEdges(), 0);
 }
 
+TEST_F(CylinderPass, SeamWithOneImageGivesNoCandidate)
+{
+    // The facets close around the seam: each seam point is one map node.
+    IMeshFace* face = flattened(faceOf(qorhost::ReferenceGeometry::cylinderSideClosedFacets()));
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(0.5);
+    addKind7SoftPoint(face, 2.0 * kPi);
+    EXPECT_EQ(seamPass(face), 0);
+    EXPECT_EQ(face->queryNumSplitEdges(), 0);
+}
+
 TEST_F(CylinderPass, HostCountOrSizeLeavesTheFaceUncut)
 {
     for (int which = 0; which < 2; ++which) {
