@@ -21,6 +21,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
+#include "qorQualityStatistics.h"
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorRunState.h"
@@ -59,6 +60,47 @@ void startTimer(qorProgressMonitor* monitor, int timer)
         monitor->startTimer(timer);
         monitor->setCurrentTask(timer);
     }
+}
+
+double elementSizeOf(IMeshFace* face)
+{
+    double size = 0.0;
+    if (face != nullptr)
+        face->queryElementSize(&size);
+    return size;
+}
+
+// The quality record of the quadrilateral faces of a request, printed for
+// a linear mesh; it does not change the request's answer.
+void summariseMappedQuality(const std::vector<IMeshFace*>& faces)
+{
+    qorQualityStatsReset();
+    int checked = 0;
+    int largestOrder = 0;
+    double largestSize = 0.0;
+    for (IMeshFace* face : faces) {
+        if (face == nullptr || face->queryElementType() != 4)
+            continue;
+        ++checked;
+        (void)qorCheckFaceQuality(face);
+        largestSize = std::max(largestSize, elementSizeOf(face));
+        largestOrder = std::max(largestOrder, face->queryElementOrder());
+    }
+    if (checked > 0 && largestOrder == 1) {
+        qorPrintFacesFailingQuality();
+        qorPrintQualityStatistics(largestSize);
+    }
+}
+
+// A face named by a request is loaded and flattened as a face request
+// prepares its faces.
+void prepareFaceForRequest(IMeshFace* face)
+{
+    if (face == nullptr || face->isMeshed() || face->getSpaceStrategy() != nullptr)
+        return;
+    face->load();
+    std::vector<IMeshFace*> flatten{face};
+    CUtilMeshFace::qorFlattening(flatten);
 }
 
 }  // namespace
@@ -214,6 +256,8 @@ int mapMeshFaces(int count, int* faceIds)
     }
     stopTimer(monitor, kMeshingTimer);
     qorDebugTimerStop(g_pzMapTimer);
+    if (result == 0)
+        summariseMappedQuality(taken);
     qorPrintPerformanceSummary();
     if (result != 0)
         return result;
@@ -274,12 +318,22 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
             source = factory->getMeshSurface(dependency->iMasterFaceId, 0, 0);
             target = factory->getMeshSurface(dependency->iTargetFaceId, 0, 0);
         }
-        // The target is loaded and flattened as a face request prepares it.
-        if (target != nullptr && source != target && !target->isMeshed() && target->getSpaceStrategy() == nullptr) {
-            target->load();
-            std::vector<IMeshFace*> flatten{target};
-            CUtilMeshFace::qorFlattening(flatten);
+        // The record asks for its source to be meshed first: the side that
+        // carries a mesh handed over through mating becomes the target (the
+        // record may be reversed), and an unmeshed source is meshed alone,
+        // its edges released from mating first.
+        if (dependency != nullptr && dependency->bMeshSourceFirst && source != nullptr && target != nullptr &&
+            source != target) {
+            orientFreeCoincidentDependency(source, target, *dependency);
+            if (!source->isMeshed()) {
+                resetFrozenThruMatingEdges(source, target);
+                prepareFaceForRequest(source);
+                result = mesh(1, &source, false);
+            }
         }
+        // The target is loaded and flattened as a face request prepares it.
+        if (target != nullptr && source != target && !target->isMeshed())
+            prepareFaceForRequest(target);
         qorSurfaceDependencyMesher* mesher =
             tools != nullptr && dependency != nullptr ? tools->getSurfaceDependencyMesher(dependency) : nullptr;
         if (source == nullptr || target == nullptr || mesher == nullptr || source == target)
@@ -289,7 +343,7 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
         stopTimer(monitor, kLoadingTimer);
         startTimer(monitor, kMeshingTimer);
 
-        if (source->isMeshed()) {
+        if (source->isMeshed() && !target->isMeshed()) {
             result = mesher->buildSourceTargetMaps();
             if (result == 0) {
                 const int code = generateFaceMidNodes(1, &target);
@@ -302,9 +356,11 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
                 result = checkFaceMeshes(1, &target);
             if (result != 0)
                 REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
-        } else {
-            result = kSourceNotMeshed;
-            REPORT_FATAL_ERROR(kDependentText, result, source->queryAppId(), 1);
+        } else if (!source->isMeshed()) {
+            // Also when meshing the source first failed: its code is kept.
+            if (result == 0)
+                result = kSourceNotMeshed;
+            REPORT_FATAL_ERROR(kDependentText, kSourceNotMeshed, source->queryAppId(), 1);
         }
     } catch (int code) {
         REPORT_FATAL_ERROR(kDependentText, code, 0, 1);
@@ -329,6 +385,16 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
     }
     stopTimer(monitor, kMeshingTimer);
     qorDebugTimerStop(g_pzDependentTimer);
+    if (result == 0 && source != nullptr && target != nullptr) {
+        IMeshFace* const pair[2] = {source, target};
+        qorPrintSurfaceMeshReport(2, pair);
+        qorQualityStatsReset();
+        if (target->queryElementType() == 4 && target->queryElementOrder() == 1) {
+            result = qorCheckFaceQuality(target);
+            qorPrintFacesFailingQuality();
+            qorPrintQualityStatistics(elementSizeOf(target));
+        }
+    }
     qorPrintPerformanceSummary();
     return result;
 }
