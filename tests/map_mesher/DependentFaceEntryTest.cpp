@@ -10,10 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "CMeshGeomFactory.h"
 #include "ReferenceFaceDependencies.h"
 #include "ReferenceFlatRun.h"
+#include "ReferenceFrozenEdges.h"
 #include "qor/qor.h"
 #include "qorSurfaceDependencyMesher.h"
+#include "qorSurfaceMesherAdaptor.h"
+#include "qorSweepErrorTypes.h"
 
 namespace {
 
@@ -60,6 +64,9 @@ protected:
         options.mesherOption = shape == 3 ? 5 : 1;
         options.optionFlags = flags;
         m_pzRun = std::make_unique<qorhost::FlatRun>(SquareDependencies::separateSquares(2), options);
+        if (m_bHostDependencies)
+            dependencies.install(m_pzRun->host());
+        frozen.install(m_pzRun->host());
         if (m_pzRun->init() != 0)
             return -1;
         m_bStarted = true;
@@ -68,6 +75,11 @@ protected:
 
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
+    // The host's own dependency records (target faces of the host).
+    SquareDependencies dependencies;
+    bool m_bHostDependencies = false;
+    // Edges the host reports frozen through mating.
+    qorhost::ReferenceFrozenEdges frozen;
 };
 
 TEST_F(DependentFaceEntry, AnUnmeshedSourceAnswers268AndLeavesTheTargetUnmeshed)
@@ -243,6 +255,79 @@ TEST_F(DependentFaceEntry, TheMeshFirstFlagMeshesTheSourceAndCopiesIt)
         qorEnd();
         m_bStarted = false;
     }
+}
+
+// The target-face entry copies each host target from its meshed source;
+// a meshed target is left as it is (the answer is then the host's record
+// answer, the source's id), ids that are no targets are passed over, and a
+// record the host does not fill is a sweep error 209; faces not made yet
+// are passed over.
+TEST_F(DependentFaceEntry, TheTargetFaceEntryCopiesTheHostsTargets)
+{
+    dependencies.addSquareTarget(1, 0);
+    m_bHostDependencies = true;
+    ASSERT_EQ(start(4), 0);
+    int source = SquareDependencies::squareFace(0);
+    ASSERT_EQ(qorMeshFaces(1, &source), 0);
+    const int target = SquareDependencies::squareFace(1);
+    // The entry works on faces its caller (a sweep) has made.
+    ASSERT_NE(CMeshGeomFactory::getInstance()->getMeshSurface(target, 0, 0), nullptr);
+    const int ids[3] = {999999, source, target};
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshTargetFaces(3, ids), 0);
+    expectShiftedCopy(source, target, 2.0);
+    EXPECT_FALSE(qorSurfaceDependencyMesher::getInstance()->hasDependencyObject());
+    const int elements = qorQueryNumFaceElements(target);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshTargetFaces(1, &target), source);
+    EXPECT_EQ(qorQueryNumFaceElements(target), elements);
+    EXPECT_EQ(qorSurfaceMesherAdaptor::meshTargetFaces(0, nullptr), 0);
+}
+
+TEST_F(DependentFaceEntry, ATargetRecordTheHostLeavesEmptyIsASweepError)
+{
+    dependencies.addTarget(SquareDependencies::squareFace(1), 0);
+    m_bHostDependencies = true;
+    ASSERT_EQ(start(), 0);
+    const int target = SquareDependencies::squareFace(1);
+    ASSERT_NE(CMeshGeomFactory::getInstance()->getMeshSurface(target, 0, 0), nullptr);
+    int thrown = 0;
+    try {
+        qorSurfaceMesherAdaptor::meshTargetFaces(1, &target);
+    } catch (qor_TeSweepErrorType code) {
+        thrown = code;
+    }
+    EXPECT_EQ(thrown, QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH);
+    EXPECT_EQ(qorQueryNumFaceElements(target), 0);
+    EXPECT_FALSE(qorSurfaceDependencyMesher::getInstance()->hasDependencyObject());
+}
+
+// Mating: with the mesh-first flag, a source whose edges the host reports
+// frozen through mating (and a target with none) makes the record turn
+// round, so the other square is meshed and copied onto it; an ambiguous
+// pair (edges of both so reported, more on the source) is refused with 1.
+TEST_F(DependentFaceEntry, EdgesFrozenThroughMatingTurnTheRecordRound)
+{
+    frozen.frozenThroughMating = {SquareDependencies::squareEdge(0, 0), SquareDependencies::squareEdge(0, 2)};
+    ASSERT_EQ(start(), 0);
+    DependentEntryRecord r;
+    r.record.bMeshSourceFirst = true;
+    EXPECT_EQ(qorMeshDependentFace(&r.record), 0);
+    EXPECT_EQ(r.record.iMasterFaceId, SquareDependencies::squareFace(1));
+    EXPECT_EQ(r.record.iTargetFaceId, SquareDependencies::squareFace(0));
+    expectShiftedCopy(SquareDependencies::squareFace(1), SquareDependencies::squareFace(0), -2.0);
+}
+
+TEST_F(DependentFaceEntry, AnAmbiguousMatingPairIsRefused)
+{
+    frozen.frozenThroughMating = {SquareDependencies::squareEdge(0, 0), SquareDependencies::squareEdge(0, 2),
+                                  SquareDependencies::squareEdge(1, 1)};
+    ASSERT_EQ(start(), 0);
+    DependentEntryRecord r;
+    r.record.bMeshSourceFirst = true;
+    EXPECT_EQ(qorMeshDependentFace(&r.record), 1);
+    EXPECT_EQ(r.record.iMasterFaceId, SquareDependencies::squareFace(0));
+    EXPECT_EQ(qorQueryNumFaceElements(SquareDependencies::squareFace(0)), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(SquareDependencies::squareFace(1)), 0);
+    EXPECT_FALSE(qorSurfaceDependencyMesher::getInstance()->hasDependencyObject());
 }
 
 }  // namespace

@@ -4,11 +4,15 @@
 // target).
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
+#include "ERROR_assertion.h"
 #include "CFemFactory.h"
 #include "CMeshDataQuery.h"
 #include "CMeshGeomFactory.h"
@@ -18,6 +22,7 @@
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
+#include "qorFaceDependencyRecord.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
@@ -27,6 +32,7 @@
 #include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorSweepErrorTypes.h"
 #include "qor_error.h"
 
 namespace {
@@ -397,6 +403,90 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
     }
     qorPrintPerformanceSummary();
     return result;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
+
+// ---- the target-face entry
+
+namespace {
+
+constexpr const char* kTargetText = "qorSurfaceMesherAdaptor::meshTargetFaces";
+constexpr const char* kTargetSourceFile = "mesh3d/ind/qorSurfaceMesherAdaptor";
+
+void checkTargetFaces(bool ok, int line, const char* text)
+{
+    if (MACH__checking_level.value() != 0 && !ok)
+        ERROR_assertion_failed(kTargetSourceFile, line, text);
+}
+
+void dumpMeshDatabase(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    try {
+        CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+        writer.writeWorkspace(CFeWorkSpace::getInstance());
+    } catch (...) {
+        // The debug file is not part of the result.
+    }
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int meshTargetFaces(int count, const int* targetIds)
+{
+    dumpMeshDatabase("_Source_");
+    DependencyRecordScope scope;
+    qorFaceDependency dependency;
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    bool visited = false;
+    bool copied = false;
+    int answer = 0;
+    for (int i = 0; i < count && targetIds != nullptr && workspace != nullptr; ++i) {
+        const int id = targetIds[i];
+        IMeshFace* target = workspace->findMeshFace(id);
+        if (target == nullptr)
+            continue;
+        int n = 0;
+        if (!isTargetDependentFace(target, &n))
+            continue;
+        visited = true;
+        copied = false;
+        try {
+            dependency.reset(n, true);
+        } catch (const std::bad_alloc&) {
+            throw kNoMemory;
+        }
+        answer = target->getDependencyRecord(dependency.host());
+        if (answer == 0) {
+            REPORT_FATAL_ERROR(kTargetText, QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH, target->queryAppId(), 1);
+            throw QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH;
+        }
+        checkTargetFaces(dependency.record().iTargetFaceId == id, __LINE__,
+                         "zFaceDependency.iTargetFaceId == iTargetFaceId");
+        IMeshFace* source = workspace->findMeshFace(dependency.record().iMasterFaceId);
+        if (source != nullptr)
+            checkTargetFaces(source->isMeshed(), __LINE__, "pzMasterMeshFace->isMeshed() == true");
+        if (source == nullptr || target->isMeshed())
+            continue;
+        prepareFaceForRequest(target);
+        qorSurfaceDependencyMesher* mesher = qorSurfaceDependencyMesher::getInstance();
+        if (mesher == nullptr)
+            throw kNoMemory;
+        qorSurfaceDependencyMesher::setDependencyObject(dependency.host());
+        if (const int code = mesher->buildSourceTargetMaps())
+            throw code;
+        qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+        copied = true;
+    }
+    if (copied || !visited) {
+        dumpMeshDatabase("_SourceTarget_");
+        return 0;
+    }
+    return answer;
 }
 
 }  // namespace qorSurfaceMesherAdaptor
