@@ -56,14 +56,14 @@ protected:
             qorEnd();
     }
 
-    int start(int shape = 3, int flags = 0x2)
+    int start(int shape = 3, int flags = 0x2, double scale = 1.0)
     {
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
-        options.defaultFaceSize = 0.25;
+        options.defaultFaceSize = 0.25 * scale;
         options.elementShape = shape;
         options.mesherOption = shape == 3 ? 5 : 1;
         options.optionFlags = flags;
-        m_pzRun = std::make_unique<qorhost::FlatRun>(SquareDependencies::separateSquares(2), options);
+        m_pzRun = std::make_unique<qorhost::FlatRun>(SquareDependencies::separateSquares(2).scaled(scale), options);
         if (m_bHostDependencies)
             dependencies.install(m_pzRun->host());
         frozen.install(m_pzRun->host());
@@ -163,8 +163,9 @@ struct DependentEntryMesh {
 // The target's mesh is the source's moved by `shift` along x: each target
 // node stands on a source node moved, the elements correspond over those
 // nodes, every element has a positive area and the areas sum to 1.
-void expectShiftedCopy(int sourceFace, int targetFace, double shift)
+void expectShiftedCopy(int sourceFace, int targetFace, double shift, double scale = 1.0)
 {
+    const double tolerance = 1e-9 * scale;
     const DependentEntryMesh a(sourceFace);
     const DependentEntryMesh b(targetFace);
     ASSERT_FALSE(a.counts.empty());
@@ -173,11 +174,14 @@ void expectShiftedCopy(int sourceFace, int targetFace, double shift)
     std::vector<int> toSource(b.ids.size(), -1);
     for (size_t i = 0; i < b.ids.size(); ++i) {
         for (size_t j = 0; j < a.ids.size() && toSource[i] < 0; ++j)
-            if (std::fabs(b.xyz[3 * i] - shift - a.xyz[3 * j]) <= 1e-9 &&
-                std::fabs(b.xyz[3 * i + 1] - a.xyz[3 * j + 1]) <= 1e-9 &&
-                std::fabs(b.xyz[3 * i + 2] - a.xyz[3 * j + 2]) <= 1e-9)
+            if (std::fabs(b.xyz[3 * i] - shift - a.xyz[3 * j]) <= tolerance &&
+                std::fabs(b.xyz[3 * i + 1] - a.xyz[3 * j + 1]) <= tolerance &&
+                std::fabs(b.xyz[3 * i + 2] - a.xyz[3 * j + 2]) <= tolerance)
                 toSource[i] = std::abs(a.ids[j]);
-        EXPECT_GE(toSource[i], 0) << "target node " << b.ids[i];
+        double best = 1e300;
+        for (size_t j = 0; j < a.ids.size(); ++j)
+            best = std::min(best, std::hypot(b.xyz[3 * i] - shift - a.xyz[3 * j], b.xyz[3 * i + 1] - a.xyz[3 * j + 1]));
+        EXPECT_GE(toSource[i], 0) << "target node " << b.ids[i] << " nearest " << best / scale;
     }
     auto canonical = [](std::vector<int> t) {
         std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
@@ -205,7 +209,7 @@ void expectShiftedCopy(int sourceFace, int targetFace, double shift)
     std::sort(fromSource.begin(), fromSource.end());
     std::sort(fromTarget.begin(), fromTarget.end());
     EXPECT_EQ(fromTarget, fromSource);
-    EXPECT_NEAR(total, 1.0, 1e-9);
+    EXPECT_NEAR(total / (scale * scale), 1.0, 1e-9);
 }
 
 // A source meshed by an earlier request is copied, whatever generator the
@@ -328,6 +332,23 @@ TEST_F(DependentFaceEntry, AnAmbiguousMatingPairIsRefused)
     EXPECT_EQ(qorQueryNumFaceElements(SquareDependencies::squareFace(0)), 0);
     EXPECT_EQ(qorQueryNumFaceElements(SquareDependencies::squareFace(1)), 0);
     EXPECT_FALSE(qorSurfaceDependencyMesher::getInstance()->hasDependencyObject());
+}
+
+// The mesh-first road at scales far from 1: the same copy, moved by the
+// scaled shift.
+TEST_F(DependentFaceEntry, TheMeshFirstRoadHoldsAtAnyScale)
+{
+    for (const double scale : {1e-6, 1e6}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        ASSERT_EQ(start(3, 0x2, scale), 0);
+        DependentEntryRecord r;
+        r.record.bMeshSourceFirst = true;
+        EXPECT_EQ(qorMeshDependentFace(&r.record), 0);
+        expectShiftedCopy(SquareDependencies::squareFace(0), SquareDependencies::squareFace(1), 2.0 * scale, scale);
+        qorSurfaceDependencyMesher::releaseInstance();
+        qorEnd();
+        m_bStarted = false;
+    }
 }
 
 }  // namespace
