@@ -318,6 +318,7 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
     int result = 0;
     IMeshFace* source = nullptr;
     IMeshFace* target = nullptr;
+    bool meshedSource = false;
     try {
         CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
         if (dependency != nullptr && factory != nullptr) {
@@ -335,6 +336,7 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
                 resetFrozenThruMatingEdges(source, target);
                 prepareFaceForRequest(source);
                 result = mesh(1, &source, false);
+                meshedSource = source->isMeshed();
             }
         }
         // The target is loaded and flattened as a face request prepares it.
@@ -360,6 +362,9 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
                 CFeWorkSpace::getInstance()->removeOrphanNodes();
             if (result == 0)
                 result = checkFaceMeshes(1, &target);
+            // A source meshed by this request is handed back as well.
+            if (result == 0 && meshedSource)
+                result = checkFaceMeshes(1, &source);
             if (result != 0)
                 REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
         } else if (!source->isMeshed()) {
