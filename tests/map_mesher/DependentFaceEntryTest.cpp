@@ -351,4 +351,22 @@ TEST_F(DependentFaceEntry, TheMeshFirstRoadHoldsAtAnyScale)
     }
 }
 
+// The face request's own dependent road (both squares in one request, the
+// host naming 302 a target of 301) gives the same copy at these scales.
+TEST_F(DependentFaceEntry, TheFaceRequestsDependentRoadHoldsAtAnyScale)
+{
+    dependencies.addSquareTarget(1, 0);
+    m_bHostDependencies = true;
+    for (const double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        ASSERT_EQ(start(3, 0x2, scale), 0);
+        int faces[2] = {SquareDependencies::squareFace(0), SquareDependencies::squareFace(1)};
+        EXPECT_EQ(qorMeshFaces(2, faces), 0);
+        expectShiftedCopy(faces[0], faces[1], 2.0 * scale, scale);
+        qorSurfaceDependencyMesher::releaseInstance();
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
 }  // namespace
