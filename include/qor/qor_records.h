@@ -38,6 +38,7 @@ typedef struct QOR_TzFaceDependency {
     bool bReverseOrientation;    /* target elements take the reverse node order */
     bool bDuplicateMesh;         /* target nodes end at the master node positions */
     bool bMappingMode;           /* a sweep or mapping record */
+    bool bMeshSourceFirst;       /* an unmeshed source face is meshed before the copy */
     QOR_ALIGN8 int32_t iCsys;    /* coordinate-system word, passed through */
     int32_t iCsysKind;           /* coordinate-system kind; 3: no transformation */
     CSYS_s zCsys;                /* coordinate-system block, passed through */

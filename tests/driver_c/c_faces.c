@@ -18,7 +18,10 @@
  * meshing both answers 0, both meshes pass the checks, and 302's mesh is
  * 301's moved by (2, 0, 0) node for node and triangle for triangle; with
  * the host's duplicate-master-mesh flag on two coincident squares, 302's
- * mesh is 301's node for node at the same places.
+ * mesh is 301's node for node at the same places.  The same squares once
+ * more through the dependent-face entry with a record of the host's own:
+ * 268 while the source is unmeshed and not to be meshed first, else the
+ * source meshed and copied.
  * Exits 0 when every check holds. */
 #include <float.h>
 #include <math.h>
@@ -486,6 +489,84 @@ static void checkDependencySquares(int duplicate)
     qorhostCRelease();
 }
 
+/* The dependent-face entry on the dependency squares: 302 from 301 by a
+ * record the host hands over itself.  With 301 unmeshed and the
+ * mesh-source-first flag off the request answers 268 and leaves 302
+ * without a mesh; with the flag on it answers 0, both meshes pass the
+ * checks above and each node of 302 stands on a node of 301 moved by
+ * (2, 0, 0). */
+static void checkDependentFaceEntry(void)
+{
+    const char* name = "DependencySquares by qorMeshDependentFace";
+    const struct Model master = {"DependencySquares 301", 0.25, 1.0, 0, 0};
+    const struct Model target = {"DependencySquares 302", 0.25, 1.0, 0, 0};
+    struct QorhostCTables t;
+    struct FaceMesh a, b;
+    QOR_TzFaceDependency record;
+    int masters[4], masterSenses[4], targets[4], targetSenses[4];
+    int code, reports, i, j, side;
+
+    if (qorhostCInstallModel("DependencySquares", 3, 5, 0x2, 0.25, &t) < 0) {
+        fail(name, "install", -1, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    for (side = 0; side < 4; ++side) {
+        masters[side] = 201 + side;
+        targets[side] = 205 + side;
+        masterSenses[side] = targetSenses[side] = 1;
+    }
+    memset(&record, 0, sizeof record);
+    record.iMasterFaceId = 301;
+    record.iTargetFaceId = 302;
+    record.iNumEdgePairs = 4;
+    record.piMasterEdgeIds = masters;
+    record.piMasterEdgeSenses = masterSenses;
+    record.piTargetEdgeIds = targets;
+    record.piTargetEdgeSenses = targetSenses;
+    record.iCsysKind = 3;
+
+    code = qorMeshDependentFace(&record);
+    if (code != 268)
+        fail(name, "qorMeshDependentFace, source unmeshed, flag off", code, 268);
+    if (qorQueryNumFaceElements(302) != 0)
+        fail(name, "elements of 302 after the refused request", qorQueryNumFaceElements(302), 0);
+    reports = qorhostCNumFatalReports();
+
+    record.bMeshSourceFirst = 1;
+    code = qorMeshDependentFace(&record);
+    if (code != 0) {
+        fail(name, "qorMeshDependentFace, mesh-source-first flag on", code, 0);
+        qorEnd();
+        qorhostCRelease();
+        return;
+    }
+    reports = checkNoFatalReports(name, "during the request", reports);
+    qorhostCSelectFace(301);
+    reports = checkMesh(&master, 301, "meshed first", reports);
+    qorhostCSelectFace(302);
+    checkMesh(&target, 302, "copied", reports);
+    readFaceMesh(301, &a);
+    readFaceMesh(302, &b);
+    if (a.numNodes != b.numNodes || a.numElements != b.numElements)
+        fail(name, "node and element counts of 302", b.numNodes + b.numElements, a.numNodes + a.numElements);
+    for (i = 0; i < b.numNodes; ++i) {
+        int found = 0;
+        for (j = 0; j < a.numNodes && !found; ++j)
+            found = fabs(b.xyz[3 * i] - 2.0 - a.xyz[3 * j]) <= 1e-9 &&
+                    fabs(b.xyz[3 * i + 1] - a.xyz[3 * j + 1]) <= 1e-9 && fabs(b.xyz[3 * i + 2] - a.xyz[3 * j + 2]) <= 1e-9;
+        if (!found)
+            fail(name, "node of 302 off its master moved by the shift", b.xyz[3 * i], b.xyz[3 * i + 1]);
+    }
+    printf("%s: %d elements and %d nodes on each face\n", name, b.numElements, b.numNodes);
+    freeFaceMesh(&a);
+    freeFaceMesh(&b);
+    qorEnd();
+    qorhostCRelease();
+}
+
 int main(void)
 {
     const double pi = 3.14159265358979323846;
@@ -500,5 +581,6 @@ int main(void)
         checkModel(&models[i]);
     checkDependencySquares(0);
     checkDependencySquares(1);
+    checkDependentFaceEntry();
     return failures == 0 ? 0 : 1;
 }

@@ -124,14 +124,18 @@ public:
 private:
     double excess(int t, const double* p, bool* inside) const
     {
+        // In the map's own unit (its extent 1): the area test's threshold
+        // is meant for a part of size about 1, and below it any point whose
+        // sub-areas stay under twice the triangle's counts as inside.  The
+        // relative excess does not change with the unit.
         double triangle[9];
         for (int k = 0; k < 3; ++k) {
             const double* q = uv(corners(t)[k]);
-            triangle[3 * k] = q[0];
-            triangle[3 * k + 1] = q[1];
+            triangle[3 * k] = (q[0] - m_adOrigin[0]) * m_dUnit;
+            triangle[3 * k + 1] = (q[1] - m_adOrigin[1]) * m_dUnit;
             triangle[3 * k + 2] = 0.0;
         }
-        const double point[3] = {p[0], p[1], 0.0};
+        const double point[3] = {(p[0] - m_adOrigin[0]) * m_dUnit, (p[1] - m_adOrigin[1]) * m_dUnit, 0.0};
         return mutPointInTriangleByAreas3D(point, triangle, inside);
     }
 
@@ -151,6 +155,12 @@ private:
         if (!std::isfinite(m_adLow[0]) || !std::isfinite(m_adLow[1]) || !std::isfinite(high[0]) ||
             !std::isfinite(high[1]))
             return;
+        const double largest = std::max(high[0] - m_adLow[0], high[1] - m_adLow[1]);
+        if (largest > 0.0 && std::isfinite(1.0 / largest)) {
+            m_adOrigin[0] = m_adLow[0];
+            m_adOrigin[1] = m_adLow[1];
+            m_dUnit = 1.0 / largest;
+        }
         m_iSide = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(m_iTriangles))));
         for (int a = 0; a < 2; ++a) {
             const double extent = high[a] - m_adLow[a];
@@ -197,6 +207,8 @@ private:
     std::vector<int> m_aiCorners;
     std::vector<double> m_adUV;
     int m_iSide = 0;
+    double m_adOrigin[2] = {0.0, 0.0};
+    double m_dUnit = 1.0;
     double m_adLow[2] = {0.0, 0.0};
     double m_adCell[2] = {1.0, 1.0};
     std::vector<std::vector<int>> m_azCells;
@@ -361,8 +373,12 @@ int qorSurfaceDependencyMesher::mapMasterNodes()
             } else {
                 if (m_bSkipMidNodes && (g->isMidnode() || g->isDropMidNode()))
                     continue;
-                bool placed = false;
-                if (masterBase != nullptr)
+                // The node's own (u, v) on the master first: the base map's
+                // projection searches its facets with an area test whose
+                // threshold is absolute, and misplaces points on faces far
+                // smaller than 1.
+                bool placed = get2dLocation(g, master, uv) && std::isfinite(uv[0]) && std::isfinite(uv[1]);
+                if (!placed && masterBase != nullptr)
                     placed = masterBase->ProjectPointTo2D(p.data(), uv, 0) == 0;
                 if (!placed) {
                     if (masterStrategy == nullptr)

@@ -22,6 +22,11 @@ int mapMeshFaces(int count, int* faceIds);
 // them mapped by the map surface mesher; 0 or an error code.
 int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes);
 int meshDependentFace(QOR_TzFaceDependency* dependency);
+// Copies each listed target face's source mesh through the host's
+// dependency records; 0, or the last target's record answer when it was not
+// copied (meshed already or no source face).  A record the host does not
+// fill throws 209 as a sweep error, a failed copy its code as an int.
+int meshTargetFaces(int count, const int* targetIds);
 int remeshFaces(int count, int* faceIds);
 // Adaptive remesh of the listed meshed faces from the host's analysis
 // values; flag non-zero is passed on to the remesher.  0, 229 when no face

@@ -4,11 +4,15 @@
 // target).
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
+#include "CQorUnvWrite.h"
+#include "ERROR_assertion.h"
 #include "CFemFactory.h"
 #include "CMeshDataQuery.h"
 #include "CMeshGeomFactory.h"
@@ -18,14 +22,17 @@
 #include "TimerFactory.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
+#include "qorFaceDependencyRecord.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorProgressMonitor.h"
+#include "qorQualityStatistics.h"
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorRunState.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
+#include "qorSweepErrorTypes.h"
 #include "qor_error.h"
 
 namespace {
@@ -59,6 +66,47 @@ void startTimer(qorProgressMonitor* monitor, int timer)
         monitor->startTimer(timer);
         monitor->setCurrentTask(timer);
     }
+}
+
+double elementSizeOf(IMeshFace* face)
+{
+    double size = 0.0;
+    if (face != nullptr)
+        face->queryElementSize(&size);
+    return size;
+}
+
+// The quality record of the quadrilateral faces of a request, printed for
+// a linear mesh; it does not change the request's answer.
+void summariseMappedQuality(const std::vector<IMeshFace*>& faces)
+{
+    qorQualityStatsReset();
+    int checked = 0;
+    int largestOrder = 0;
+    double largestSize = 0.0;
+    for (IMeshFace* face : faces) {
+        if (face == nullptr || face->queryElementType() != 4)
+            continue;
+        ++checked;
+        (void)qorCheckFaceQuality(face);
+        largestSize = std::max(largestSize, elementSizeOf(face));
+        largestOrder = std::max(largestOrder, face->queryElementOrder());
+    }
+    if (checked > 0 && largestOrder == 1) {
+        qorPrintFacesFailingQuality();
+        qorPrintQualityStatistics(largestSize);
+    }
+}
+
+// A face named by a request is loaded and flattened as a face request
+// prepares its faces.
+void prepareFaceForRequest(IMeshFace* face)
+{
+    if (face == nullptr || face->isMeshed() || face->getSpaceStrategy() != nullptr)
+        return;
+    face->load();
+    std::vector<IMeshFace*> flatten{face};
+    CUtilMeshFace::qorFlattening(flatten);
 }
 
 }  // namespace
@@ -214,6 +262,8 @@ int mapMeshFaces(int count, int* faceIds)
     }
     stopTimer(monitor, kMeshingTimer);
     qorDebugTimerStop(g_pzMapTimer);
+    if (result == 0)
+        summariseMappedQuality(taken);
     qorPrintPerformanceSummary();
     if (result != 0)
         return result;
@@ -268,18 +318,30 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
     int result = 0;
     IMeshFace* source = nullptr;
     IMeshFace* target = nullptr;
+    bool meshedSource = false;
     try {
         CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
         if (dependency != nullptr && factory != nullptr) {
             source = factory->getMeshSurface(dependency->iMasterFaceId, 0, 0);
             target = factory->getMeshSurface(dependency->iTargetFaceId, 0, 0);
         }
-        // The target is loaded and flattened as a face request prepares it.
-        if (target != nullptr && source != target && !target->isMeshed() && target->getSpaceStrategy() == nullptr) {
-            target->load();
-            std::vector<IMeshFace*> flatten{target};
-            CUtilMeshFace::qorFlattening(flatten);
+        // The record asks for its source to be meshed first: the side that
+        // carries a mesh handed over through mating becomes the target (the
+        // record may be reversed), and an unmeshed source is meshed alone,
+        // its edges released from mating first.
+        if (dependency != nullptr && dependency->bMeshSourceFirst && source != nullptr && target != nullptr &&
+            source != target) {
+            orientFreeCoincidentDependency(source, target, *dependency);
+            if (!source->isMeshed()) {
+                resetFrozenThruMatingEdges(source, target);
+                prepareFaceForRequest(source);
+                result = mesh(1, &source, false);
+                meshedSource = source->isMeshed();
+            }
         }
+        // The target is loaded and flattened as a face request prepares it.
+        if (target != nullptr && source != target && !target->isMeshed())
+            prepareFaceForRequest(target);
         qorSurfaceDependencyMesher* mesher =
             tools != nullptr && dependency != nullptr ? tools->getSurfaceDependencyMesher(dependency) : nullptr;
         if (source == nullptr || target == nullptr || mesher == nullptr || source == target)
@@ -289,7 +351,7 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
         stopTimer(monitor, kLoadingTimer);
         startTimer(monitor, kMeshingTimer);
 
-        if (source->isMeshed()) {
+        if (source->isMeshed() && !target->isMeshed()) {
             result = mesher->buildSourceTargetMaps();
             if (result == 0) {
                 const int code = generateFaceMidNodes(1, &target);
@@ -300,11 +362,16 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
                 CFeWorkSpace::getInstance()->removeOrphanNodes();
             if (result == 0)
                 result = checkFaceMeshes(1, &target);
+            // A source meshed by this request is handed back as well.
+            if (result == 0 && meshedSource)
+                result = checkFaceMeshes(1, &source);
             if (result != 0)
                 REPORT_FATAL_ERROR(kDependentText, result, target->queryAppId(), 1);
-        } else {
-            result = kSourceNotMeshed;
-            REPORT_FATAL_ERROR(kDependentText, result, source->queryAppId(), 1);
+        } else if (!source->isMeshed()) {
+            // Also when meshing the source first failed: its code is kept.
+            if (result == 0)
+                result = kSourceNotMeshed;
+            REPORT_FATAL_ERROR(kDependentText, kSourceNotMeshed, source->queryAppId(), 1);
         }
     } catch (int code) {
         REPORT_FATAL_ERROR(kDependentText, code, 0, 1);
@@ -329,8 +396,102 @@ int meshDependentFace(QOR_TzFaceDependency* dependency)
     }
     stopTimer(monitor, kMeshingTimer);
     qorDebugTimerStop(g_pzDependentTimer);
+    if (result == 0 && source != nullptr && target != nullptr) {
+        IMeshFace* const pair[2] = {source, target};
+        qorPrintSurfaceMeshReport(2, pair);
+        qorQualityStatsReset();
+        if (target->queryElementType() == 4 && target->queryElementOrder() == 1) {
+            result = qorCheckFaceQuality(target);
+            qorPrintFacesFailingQuality();
+            qorPrintQualityStatistics(elementSizeOf(target));
+        }
+    }
     qorPrintPerformanceSummary();
     return result;
+}
+
+}  // namespace qorSurfaceMesherAdaptor
+
+// ---- the target-face entry
+
+namespace {
+
+constexpr const char* kTargetText = "qorSurfaceMesherAdaptor::meshTargetFaces";
+constexpr const char* kTargetSourceFile = "mesh3d/ind/qorSurfaceMesherAdaptor";
+
+void checkTargetFaces(bool ok, int line, const char* text)
+{
+    if (MACH__checking_level.value() != 0 && !ok)
+        ERROR_assertion_failed(kTargetSourceFile, line, text);
+}
+
+void dumpMeshDatabase(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    try {
+        CQorUnvWrite writer(qorDebugUnvFileName(0, name, true), true);
+        writer.writeWorkspace(CFeWorkSpace::getInstance());
+    } catch (...) {
+        // The debug file is not part of the result.
+    }
+}
+
+}  // namespace
+
+namespace qorSurfaceMesherAdaptor {
+
+int meshTargetFaces(int count, const int* targetIds)
+{
+    dumpMeshDatabase("_Source_");
+    DependencyRecordScope scope;
+    qorFaceDependency dependency;
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    bool visited = false;
+    bool copied = false;
+    int answer = 0;
+    for (int i = 0; i < count && targetIds != nullptr && workspace != nullptr; ++i) {
+        const int id = targetIds[i];
+        IMeshFace* target = workspace->findMeshFace(id);
+        if (target == nullptr)
+            continue;
+        int n = 0;
+        if (!isTargetDependentFace(target, &n))
+            continue;
+        visited = true;
+        copied = false;
+        try {
+            dependency.reset(n, true);
+        } catch (const std::bad_alloc&) {
+            throw kNoMemory;
+        }
+        answer = target->getDependencyRecord(dependency.host());
+        if (answer == 0) {
+            REPORT_FATAL_ERROR(kTargetText, QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH, target->queryAppId(), 1);
+            throw QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH;
+        }
+        checkTargetFaces(dependency.record().iTargetFaceId == id, __LINE__,
+                         "zFaceDependency.iTargetFaceId == iTargetFaceId");
+        IMeshFace* source = workspace->findMeshFace(dependency.record().iMasterFaceId);
+        if (source != nullptr)
+            checkTargetFaces(source->isMeshed(), __LINE__, "pzMasterMeshFace->isMeshed() == true");
+        if (source == nullptr || target->isMeshed())
+            continue;
+        prepareFaceForRequest(target);
+        qorSurfaceDependencyMesher* mesher = qorSurfaceDependencyMesher::getInstance();
+        if (mesher == nullptr)
+            throw kNoMemory;
+        qorSurfaceDependencyMesher::setDependencyObject(dependency.host());
+        if (const int code = mesher->buildSourceTargetMaps())
+            throw code;
+        qorSurfaceDependencyMesher::setDependencyObject(nullptr);
+        copied = true;
+    }
+    if (copied || !visited) {
+        dumpMeshDatabase("_SourceTarget_");
+        return 0;
+    }
+    return answer;
 }
 
 }  // namespace qorSurfaceMesherAdaptor

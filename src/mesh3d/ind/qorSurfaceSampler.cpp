@@ -176,6 +176,17 @@ int qorSurfaceSampler::generateMesh(IMeshFace* face)
 
     const int previousType = face->query2DMesherType();
     chooseSampleGenerator(face);
+    // The target of a source/target dependency is sampled by the
+    // triangulator: its triangle map must have the boundary nodes as its
+    // only points, each paired with a source node (a sample generator that
+    // adds interior points leaves points the copy cannot pair).
+    {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorSurfaceDependencyMesher* dependency = tools != nullptr ? tools->getSurfaceDependencyMesher() : nullptr;
+        if (dependency != nullptr && dependency->hasDependencyObject() && !face->isFrozen() &&
+            dependency->queryTargetFace() == face)
+            face->set2DMesherType(2);
+    }
 
     qorRunState::setSurfaceMeshingContext(2);
     int result = 0;
