@@ -22,6 +22,9 @@ public:
     virtual void markFacesForFinalMesh(int count, IMeshFace** faces);
     // The driver: counts, sample and final mesh.
     virtual int meshMappedFaces(int count, IMeshFace** faces);
+    // Clears the faces' meshes, sides and clans, prepares their edges again
+    // and maps them anew; 0 or an error code (value is not read).
+    int remeshFaces(int count, IMeshFace** faces, int value) override;
 
 protected:
     qorSurfaceMapMesher() = default;
