@@ -2,7 +2,9 @@
 // reference box (its bottom 301 at z = 0 is 2 x 3).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,14 +26,18 @@ protected:
             qorEnd();
     }
 
-    void start()
+    void start(double scale = 1.0)
     {
+        if (m_pzRun) {
+            qorEnd();
+            m_pzRun.reset();
+        }
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
         options.elementShape = 4;
         options.faceElementType = 4;
         options.mesherOption = 3;
-        options.defaultFaceSize = 0.5;
-        m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::boxVolume(), options);
+        options.defaultFaceSize = 0.5 * scale;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::boxVolume().scaled(scale), options);
         ASSERT_EQ(m_pzRun->init(), 0);
     }
 
@@ -92,60 +98,61 @@ TEST_F(TransfiniteFaces, AMeshedFaceIsLeftAlone)
     EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
 }
 
-// The bottom's mapped mesh is replaced by the transfinite one over the same
-// boundary: the same grid of quadrilaterals in the plane z = 0 inside the
-// face, mesh origin 5.  While its edges carry no mesh nothing is done.
+// The bottom's boundary and four corners give a transfinite grid: 4 x 6
+// quadrilaterals on 5 x 7 nodes in the plane z = 0 inside the face, all
+// wound one way and covering it once, mesh origin 5, at any scale.  While
+// its edges carry no mesh nothing is done.
 TEST_F(TransfiniteFaces, ABoundaryAndFourCornersGiveAGrid)
 {
-    start();
-    IMeshFace* f = face(301);
-    EXPECT_EQ(mesher()->mesh3DTransfinite(f), 0);
-    EXPECT_FALSE(f->isMeshed());
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale);
+        IMeshFace* f = face(301);
+        EXPECT_EQ(mesher()->mesh3DTransfinite(f), 0);
+        EXPECT_FALSE(f->isMeshed());
 
-    bottomWithMeshedEdges();
-    ASSERT_EQ(mesher()->mesh3DTransfinite(f), 0);
-    EXPECT_TRUE(f->isMeshed());
-    EXPECT_EQ(f->queryMeshState(), 0);
-    EXPECT_EQ(f->queryMesherUsed(), 5);
-    // 2 x 3 at size 0.5: 4 x 6 quadrilaterals on 5 x 7 nodes.
-    const int nodes = 35;
-    EXPECT_EQ(qorQueryNumFaceElements(301), 24);
-    EXPECT_EQ(qorQueryNumFaceNodes(301), nodes);
-    std::vector<int> ids(static_cast<size_t>(nodes) + 1);
-    std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
-    const int got = qorQueryFaceNodes(301, ids.data(), xyz.data(), uv.data());
-    ASSERT_EQ(got, nodes);
-    for (int k = 0; k < got; ++k) {
-        EXPECT_NEAR(xyz[3 * k + 2], 0.0, 1e-12);
-        EXPECT_GE(xyz[3 * k], -1e-12);
-        EXPECT_LE(xyz[3 * k], 2.0 + 1e-12);
-        EXPECT_GE(xyz[3 * k + 1], -1e-12);
-        EXPECT_LE(xyz[3 * k + 1], 3.0 + 1e-12);
-    }
-    // The quadrilaterals cover the face once, all wound the same way.
-    std::vector<double> at(3 * 4096, 0.0);
-    for (int k = 0; k < got; ++k)
-        for (int c = 0; c < 3; ++c)
-            at[3 * static_cast<size_t>(std::abs(ids[static_cast<size_t>(k)]) % 4096) + c] = xyz[3 * k + c];
-    std::vector<int> elementIds(25), counts(25), rows(8 * 25);
-    ASSERT_EQ(qorQueryFaceElements(301, elementIds.data(), counts.data(), rows.data()), 24);
-    double total = 0.0;
-    int positive = 0;
-    for (int e = 0; e < 24; ++e) {
-        ASSERT_EQ(counts[static_cast<size_t>(e)], 4);
-        double twice = 0.0;
-        for (int c = 0; c < 4; ++c) {
-            const double* p = &at[3 * static_cast<size_t>(std::abs(rows[8 * e + c]) % 4096)];
-            const double* q = &at[3 * static_cast<size_t>(std::abs(rows[8 * e + (c + 1) % 4]) % 4096)];
-            twice += p[0] * q[1] - q[0] * p[1];
+        bottomWithMeshedEdges();
+        ASSERT_EQ(mesher()->mesh3DTransfinite(f), 0);
+        EXPECT_TRUE(f->isMeshed());
+        EXPECT_EQ(f->queryMeshState(), 0);
+        EXPECT_EQ(f->queryMesherUsed(), 5);
+        const int nodes = 35;
+        ASSERT_EQ(qorQueryNumFaceElements(301), 24);
+        ASSERT_EQ(qorQueryNumFaceNodes(301), nodes);
+        std::vector<int> ids(static_cast<size_t>(nodes) + 1);
+        std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+        const int got = qorQueryFaceNodes(301, ids.data(), xyz.data(), uv.data());
+        ASSERT_EQ(got, nodes);
+        const double tolerance = 1e-12 * scale;
+        std::map<int, std::array<double, 3>> at;
+        for (int k = 0; k < got; ++k) {
+            EXPECT_NEAR(xyz[3 * k + 2], 0.0, tolerance);
+            EXPECT_GE(xyz[3 * k], -tolerance);
+            EXPECT_LE(xyz[3 * k], 2.0 * scale + tolerance);
+            EXPECT_GE(xyz[3 * k + 1], -tolerance);
+            EXPECT_LE(xyz[3 * k + 1], 3.0 * scale + tolerance);
+            at[std::abs(ids[static_cast<size_t>(k)])] = {xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]};
         }
-        EXPECT_GT(std::fabs(twice), 1e-3);
-        positive += twice > 0.0;
-        total += 0.5 * twice;
+        std::vector<int> elementIds(25), counts(25), rows(8 * 25);
+        ASSERT_EQ(qorQueryFaceElements(301, elementIds.data(), counts.data(), rows.data()), 24);
+        double total = 0.0;
+        int positive = 0;
+        for (int e = 0; e < 24; ++e) {
+            ASSERT_EQ(counts[static_cast<size_t>(e)], 4);
+            double twice = 0.0;
+            for (int c = 0; c < 4; ++c) {
+                const auto& p = at.at(std::abs(rows[8 * static_cast<size_t>(e) + static_cast<size_t>(c)]));
+                const auto& q = at.at(std::abs(rows[8 * static_cast<size_t>(e) + static_cast<size_t>((c + 1) % 4)]));
+                twice += p[0] * q[1] - q[0] * p[1];
+            }
+            EXPECT_GT(std::fabs(twice), 1e-3 * scale * scale);
+            positive += twice > 0.0;
+            total += 0.5 * twice;
+        }
+        EXPECT_TRUE(positive == 0 || positive == 24) << positive;
+        EXPECT_NEAR(std::fabs(total), 6.0 * scale * scale, 1e-9 * scale * scale);
+        EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
     }
-    EXPECT_TRUE(positive == 0 || positive == 24) << positive;
-    EXPECT_NEAR(std::fabs(total), 6.0, 1e-9);
-    EXPECT_TRUE(m_pzRun->host().errorHandler.fatalErrors.empty());
 }
 
 // A face without its four sides has no corners: the solve has nothing to
