@@ -192,6 +192,26 @@ TEST_F(SweepFaceEntries, ASoundRequestReachesTheHexSweepMesher)
             EXPECT_EQ(face(f.id)->queryWallState(), 1) << f.id;
 }
 
+// A forced skin remesh marks the volume and remeshes every face; the
+// stretch threshold it starts from is the volume's.
+TEST_F(SweepFaceEntries, AForcedSkinRemeshMarksTheVolume)
+{
+    start();
+    int id = m_zBox.volumes().at(0).id;
+    ASSERT_EQ(qorSurfaceMesherAdaptor::meshVolumeSkin(1, &id), 0);
+    IMeshVolume* v = volume();
+    EXPECT_DOUBLE_EQ(v->queryStretchThreshold(), 0.8);
+    ASSERT_EQ(qorSurfaceMesherAdaptor::remeshVolumeSkin(1, &v, 0), 0);
+    EXPECT_FALSE(v->isForcedSkinRemesh());
+    v->setStretchThreshold(1.0);
+    ASSERT_EQ(qorSurfaceMesherAdaptor::remeshVolumeSkin(1, &v, 1), 0);
+    EXPECT_TRUE(v->isForcedSkinRemesh());
+    for (const auto& f : m_zBox.faces()) {
+        EXPECT_GT(qorQueryNumFaceElements(f.id), 0) << f.id;
+        EXPECT_EQ(face(f.id)->queryMeshState(), 0) << f.id;
+    }
+}
+
 TEST_F(SweepFaceEntries, UnknownVolumesGive28)
 {
     start();
