@@ -127,6 +127,10 @@ public:
     double queryElemSizeReductionFactor() const override { return 1.0; }
     int queryElemSizeReductionCount() const override { return 0; }
     void setElementSizeReductionFactor(double /*factor*/) override { QOR_NOT_YET_BUILT(); }
+    double queryStretchThreshold() override { QOR_NOT_YET_BUILT(); }
+    void setStretchThreshold(double /*threshold*/) override { QOR_NOT_YET_BUILT(); }
+    void setForcedSkinRemesh() override { QOR_NOT_YET_BUILT(); }
+    bool isForcedSkinRemesh() override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

@@ -372,8 +372,14 @@ int CMeshDataQuery::queryMasterTargetNodeMap(int masterFaceId, int targetFaceId,
 {
     IMeshFace* pzMaster = findFace(masterFaceId);
     IMeshFace* pzTarget = findFace(targetFaceId);
-    qorMeshToolFactory* pzTools = qorMeshToolFactory::getInstance();
-    qorSurfaceDependencyMesher* pzMesher = pzTools != nullptr ? pzTools->getSurfaceDependencyMesher() : nullptr;
+    // Only an existing dependency mesher with a record counts: asking the
+    // tool factory would make one and hide the mapper's pairs.
+    qorSurfaceDependencyMesher* pzMesher = nullptr;
+    if (qorSurfaceDependencyMesher::hasInstance()) {
+        qorSurfaceDependencyMesher* pzExisting = qorSurfaceDependencyMesher::getInstance();
+        if (pzExisting != nullptr && pzExisting->hasDependencyObject())
+            pzMesher = pzExisting;
+    }
     if (pzMesher == nullptr || pzMaster == nullptr || pzTarget == nullptr) {
         // No dependency pair: the pairs of the last source/target mapping of
         // exactly these two faces.

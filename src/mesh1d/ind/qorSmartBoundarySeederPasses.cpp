@@ -56,16 +56,6 @@ int countBlocks(IMeshFace* face) { return face->queryNumVirtualFaces(); }
 // Faces the per-face seeding work leaves alone.
 bool passesFaceFilter(IMeshFace* face) { return !face->isFillet() && !isGeometryFlagged(face); }
 
-bool hasEdgeSlavedToMaster(IMeshFace* face)
-{
-    std::vector<IMeshEdge*> edges;
-    face->getEdgeVector(edges);
-    for (IMeshEdge* edge : edges)
-        if (edge != nullptr && edge->hasMasterEdge())
-            return true;
-    return false;
-}
-
 bool hasSeamMasterEdges(IMeshFace* face)
 {
     std::vector<IMeshEdge*> edges;
@@ -295,7 +285,7 @@ int qorSmartBoundarySeeder::seedSingleLoopConvexFaces(int count, IMeshFace** fac
             if (face == nullptr || face->queryNumLoops() != 1)
                 continue;
             if (CUtilMeshFace::hasMappedHoleLoop(face) || isGeometryFlagged(face) || hasSeamMasterEdges(face) ||
-                face->hasMappedHoles() || hasEdgeSlavedToMaster(face) || face->hasHardPoints(1) ||
+                face->hasMappedHoles() || CUtilMeshFace::hasEdgeSlavedToMaster(face) || face->hasHardPoints(1) ||
                 face->isBlockDecomposed() || face->hasHostMarker() || CUtilMeshFace::hasFreeMatchedEdge(face) ||
                 CUtilMeshFace::hasPairedFreeMatchEdge(face) || CUtilMeshFace::hasFrozenEdge(face) ||
                 !hasConvexLoops(face))

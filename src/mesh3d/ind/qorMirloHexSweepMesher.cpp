@@ -11,3 +11,5 @@ qorMirloHexSweepMesher* qorMirloHexSweepMesher::getInstance()
 void qorMirloHexSweepMesher::releaseInstance() {}
 
 IMeshVolume* qorMirloHexSweepMesher::getSweepVolume() { QOR_NOT_YET_BUILT(); }
+
+bool qorMirloHexSweepMesher::meshesSourcesFirst() { QOR_NOT_YET_BUILT(); }

@@ -10,6 +10,9 @@ public:
     static void releaseInstance();
     // The volume being swept, or null when none is bound.
     IMeshVolume* getSweepVolume();
+    // Whether the sweep wants its sources meshed (and targets copied)
+    // before the walls.
+    bool meshesSourcesFirst();
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "CSuperMeshEdgeClan.h"
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorMultiblockDecomposition.h"
@@ -11,6 +12,7 @@
 #include "qorErrorReport.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorSurfaceMesherAdaptor.h"
 #include "qor_error.h"
 
 namespace {
@@ -150,4 +152,36 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
     } catch (...) {
     }
     return result;
+}
+
+int qorSurfaceMapMesher::remeshFaces(int count, IMeshFace** faces, int /*value*/)
+{
+    if (count < 1 || faces == nullptr || qorRunState::isRemeshPrevented())
+        return 0;
+    constexpr int kNeverFreeMap = 6;
+    constexpr int kNoFreeMapStatus = -1;
+    qorOptionCache::overrideSuperEdgeSweepOption(0);
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr)
+            continue;
+        if (face->isFillet())
+            face->setMeshType(kNeverFreeMap);
+        if (face->isFrozen())
+            continue;
+        face->resetMapSides();
+        face->deleteMesh(true);
+        face->restoreWeldRowDefinition();
+        face->deleteSizeMap();
+        face->setMeshState(0);
+        face->setMeshType(kNoFreeMapStatus);
+    }
+    deleteAllSuperMeshEdgeClans();
+    // The edges are prepared as a face request prepares them.
+    std::vector<IMeshFace*> dependentFaces;
+    std::vector<IMeshEdge*> asleepEdges;
+    qorSurfaceMesherAdaptor::collectFaceDependencies(count, faces, dependentFaces, asleepEdges);
+    qorSurfaceMesherAdaptor::meshEdgesOfFaces(count, faces);
+    qorSurfaceMesherAdaptor::processAsleepMatchEdges(count, faces, dependentFaces, asleepEdges);
+    return mesh(count, faces);
 }

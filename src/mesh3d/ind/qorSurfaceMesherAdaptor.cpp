@@ -10,4 +10,9 @@ int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, 
     QOR_NOT_YET_BUILT();
 }
 
+int meshTargetFaces(int, int*)
+{
+    QOR_NOT_YET_BUILT();
+}
+
 }  // namespace qorSurfaceMesherAdaptor

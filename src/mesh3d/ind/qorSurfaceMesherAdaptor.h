@@ -350,6 +350,30 @@ bool checkFailedToFlattenFaces(IMeshVolume* volume);
 // Adaptive remesh of the meshed faces of the volumes' skins (from the
 // adaptive tetrahedral remesh); 0 or an error code.
 int adaptiveRemeshVolumeSkin(int count, int* volumeIds);
+// ---- sweep faces
+// The free-map parameter block for sweeps: context 0, the defaults with
+// the second limit 360 and switch A, block-interval and pre-seeding on.
+void setSweepFreeMapParameters();
+// Remeshes the sweep sources and wall faces of the host volumes through the
+// map mesher; 28 without a tool factory or without any volume, else 0 or an
+// error code.  A source or wall with a slaved edge sets the volume's status
+// and throws the sweep error (192, 194).  The last two arguments are not
+// read.
+int remeshSourceAndWalls(int count, int* volumeIds, int unused, int* unusedIds);
+// Prepares the hex-sweep volumes: classifies each volume's faces into
+// sources (the listed ids), targets (the listed ids or the volume's entry)
+// and walls, checks them and maps the sources and walls.  88 without any
+// volume, 28 without the factories; the sweep errors (191, 193, 194, 207,
+// 209, 213) are thrown.
+int meshSourceAndWalls(int volumeCount, int* volumeIds, int sourceCount, int* sourceIds, int targetCount,
+                       int* targetIds);
+// Meshes the target faces of the listed host ids from the host's dependency
+// records; 0 or an error code.
+int meshTargetFaces(int count, int* targetIds);
+// The map mesher's remesh of the faces (28 thrown without it), then with
+// generateMidNodes their mid-nodes: the remesh code when it failed, else
+// the mid-node code.  0 for an empty list.
+int remeshMappedFaces(int count, IMeshFace** faces, bool generateMidNodes);
 // Whether the face's element size can be meshed: finite, positive and not
 // vanishing against the face's boundary.
 bool hasMeshableElementSize(IMeshFace* face);

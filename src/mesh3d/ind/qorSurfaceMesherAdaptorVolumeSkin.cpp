@@ -299,12 +299,14 @@ int remeshVolumeSkin(int count, IMeshVolume** volumes, int force)
             std::erase(faces, nullptr);
             if (faces.empty())
                 continue;
-            if (force == 1)
+            if (force == 1) {
                 for (IMeshFace* face : faces)
                     if (!face->isFrozen())
                         face->setMeshState(1);
+                volume->setForcedSkinRemesh();
+            }
             const int faceCount = static_cast<int>(faces.size());
-            double stretch = kFirstStretch;
+            double stretch = volume->queryStretchThreshold();
             const int code = remeshFailedFaces(nullptr, faceCount, faces.data(), false, &stretch);
             if (code != 0)
                 throw code;

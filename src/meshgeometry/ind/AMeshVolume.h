@@ -89,6 +89,10 @@ public:
     double queryElemSizeReductionFactor() const override { return m_dElemSizeReductionFactor; }
     int queryElemSizeReductionCount() const override { return m_iElemSizeReductionCount; }
     void setElementSizeReductionFactor(double factor) override;
+    double queryStretchThreshold() override { return m_dStretchThreshold; }
+    void setStretchThreshold(double threshold) override { m_dStretchThreshold = threshold; }
+    void setForcedSkinRemesh() override { m_bForcedSkinRemesh = true; }
+    bool isForcedSkinRemesh() override { return m_bForcedSkinRemesh; }
 
 protected:
     // A positive size times the factor; other values unchanged.
@@ -100,6 +104,8 @@ protected:
 private:
     double m_dElemSizeReductionFactor = 1.0;
     int m_iElemSizeReductionCount = 0;
+    double m_dStretchThreshold = 0.8;
+    bool m_bForcedSkinRemesh = false;
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more

@@ -125,6 +125,8 @@ public:
     // match edge, or a free matched edge that is not a single free match.
     static bool hasPreMeshedOrMatchedEdge(IMeshFace* face);
     static bool hasPairedFreeMatchEdge(IMeshFace* face);
+    // Whether one of the face's edges is a slave matched to a master edge.
+    static bool hasEdgeSlavedToMaster(IMeshFace* face);
     static bool hasFreeMatchedEdge(IMeshFace* face);
     // Some edge carries frozen mesh (every edge is visited).
     static bool hasFrozenEdge(IMeshFace* face);

@@ -679,3 +679,15 @@ void CUtilMeshFace::lockInteriorFreeElementEdges(IMeshFace* face)
         }
     }
 }
+
+bool CUtilMeshFace::hasEdgeSlavedToMaster(IMeshFace* face)
+{
+    if (face == nullptr)
+        return false;
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges)
+        if (edge != nullptr && edge->hasMasterEdge())
+            return true;
+    return false;
+}

@@ -508,3 +508,10 @@ int CUtilMeshVolume::smoothNodesConstrainedLaplace(IMeshVolume* volume, const st
     buildBRepAtNodes(volume, nodeSetOf(nodes));
     return qor3dMeshPostProcess::constrainedLaplaceSmooth(kSmoothingPasses, nodes, inverseDistance);
 }
+
+// The sweep edge uses belong to the hex-sweep subsystem, not part of this
+// build.
+bool CUtilMeshVolume::buildVolumeEdgeUses(IMeshVolume* /*volume*/)
+{
+    QOR_NOT_YET_BUILT();
+}

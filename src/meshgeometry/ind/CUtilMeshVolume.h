@@ -50,6 +50,9 @@ public:
     // Faces of the volume that failed (mesh state 1) lose their mesh and go
     // back to state -1.
     static void resetFailedFaces(IMeshVolume* volume);
+    // The volume's edge uses of a sweep: whether its targets are to be
+    // copied from the sources.
+    static bool buildVolumeEdgeUses(IMeshVolume* volume);
 
     // The elements of the volume's faces, face after face; answers out.
     static std::vector<IElement*>& gatherFaceElements(std::vector<IElement*>& out, IMeshVolume* volume);

@@ -194,6 +194,13 @@ public:
     // Records a new factor (and counts it); the volume's element sizes
     // apply it from then on.
     virtual void setElementSizeReductionFactor(double /*factor*/) = 0;
+    // The element stretch threshold a remesh of the volume's skin starts
+    // from (0.8 until set).
+    virtual double queryStretchThreshold() = 0;
+    virtual void setStretchThreshold(double /*threshold*/) = 0;
+    // Marks the volume's skin as remeshed by force (every unfrozen face).
+    virtual void setForcedSkinRemesh() = 0;
+    virtual bool isForcedSkinRemesh() = 0;
 };
 
 #endif

@@ -8,7 +8,9 @@
 #include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "PlanarIntHelpers.h"
+#include "qor_error.h"
 #include "qorMeshNavigationScratch.h"
+#include "qorMeshToolFactory.h"
 #include "qorSubEdgeHelpers.h"
 
 using namespace qorNavigation;
@@ -494,3 +496,12 @@ int querySubEdgesBetweenVertices(IMeshVertex* a, IMeshVertex* b, IMeshEdge** out
 }
 
 int countSubEdgesBetweenVertices(IMeshVertex* a, IMeshVertex* b) { return querySubEdgesBetweenVertices(a, b, nullptr); }
+
+bool isSecondaryWallFace(IMeshFace* face)
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (face == nullptr || tools == nullptr || tools->getMeshingMode() != 5)
+        return false;
+    // The secondary-wall test of hex sweeping is not part of this build.
+    QOR_NOT_YET_BUILT();
+}

@@ -32,6 +32,8 @@ std::vector<IMeshEdge*> collectEdgesOfFaces(const std::vector<IMeshFace*>& faces
 // As collectEdgesOfFaces over count faces, copied to out when given.
 int queryEdgesOfFaces(int count, IMeshFace* const* faces, IMeshEdge** out);
 int countEdgesOfFaces(int count, IMeshFace* const* faces);
+// A wall face of the second kind (meshing mode 5 only; false otherwise).
+bool isSecondaryWallFace(IMeshFace* face);
 
 // The distinct edges of the volume's faces, by id; empty for null.
 std::vector<IMeshEdge*> collectEdgesOfVolume(IMeshVolume* volume);

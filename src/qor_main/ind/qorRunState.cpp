@@ -64,6 +64,7 @@ int g_iBoxImprintingActive = 0;
 uint8_t g_byPaverContourMode = 0;
 int g_iSweepSourceFaceId = 0;
 int g_iMapMesherState = 0;
+int g_iSweepLayerCount = 0;
 int g_iRepairVolumeSweepType = 0;
 int g_iRepairFaceElementShape = 4;
 int g_iRepairFaceElementOrder = 1;
@@ -249,6 +250,8 @@ void setSweepSourceFaceId(int value) { g_iSweepSourceFaceId = value; }
 int getSweepSourceFaceId() { return g_iSweepSourceFaceId; }
 void setMapMesherState(int value) { g_iMapMesherState = value; }
 int getMapMesherState() { return g_iMapMesherState; }
+void setSweepLayerCount(int value) { g_iSweepLayerCount = value; }
+int getSweepLayerCount() { return g_iSweepLayerCount; }
 void setRepairVolumeSweepType(int value) { g_iRepairVolumeSweepType = value; }
 int getRepairVolumeSweepType() { return g_iRepairVolumeSweepType; }
 

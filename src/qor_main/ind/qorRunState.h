@@ -137,6 +137,9 @@ void setSweepSourceFaceId(int value);
 int getSweepSourceFaceId();
 void setMapMesherState(int value);
 int getMapMesherState();
+// The layer count of the sweep being meshed (0: none stored).
+void setSweepLayerCount(int value);
+int getSweepLayerCount();
 void setRepairVolumeSweepType(int value);
 int getRepairVolumeSweepType();
 void setRepairFaceMeshDefaults(int shape, int order, double size);
