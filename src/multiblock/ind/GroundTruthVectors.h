@@ -1,8 +1,7 @@
 // Point-location record of a face over its (u,v) plane: a small planar mesh
-// whose cells carry the id of the element each was built from (and, for the
-// block decomposition, preferred mesh directions).  Only creation and the
-// scale, and its release, are in this build; building, locating and
-// interpolating fail with code 3.
+// whose cells carry the id of the element each was built from and preferred
+// mesh directions: two per cell, two pairs per node (the primary pair and
+// the cross pair, whose second direction is the first turned by +90 degrees).
 #ifndef GROUND_TRUTH_VECTORS_H
 #define GROUND_TRUTH_VECTORS_H
 
@@ -21,7 +20,8 @@ struct GroundTruthNode {
     double u = 0.0, v = 0.0;
     double size = 0.0;
     int cellCount = 0;
-    int cellIds[20] = {};
+    // Adjacent cells in the order they were built; grows past any fixed count.
+    std::vector<int> cellIds;
     int attribute = 0;
 };
 
@@ -61,6 +61,40 @@ public:
     // The directions interpolated at a point of the cell: the cross pair and
     // the primary pair (first direction, second direction), each optional; 0.
     int interpolateAtPoint(const GroundTruthCell* cell, const double uv[2], double* crossOut, double* primaryOut);
+
+    // Neighbours of a node over its recorded cells (repeats kept); 0 or the
+    // code of an exception.
+    int collectNeighbourNodes(int nodeId, std::vector<GroundTruthNode*>& out);
+    // Turns every cell's directions clockwise by the angle; 1 without cells.
+    int rotateCellDirections(double angleDegrees);
+    // Turns the nodes clockwise by twice the angle (each node is turned once
+    // from the node map and once from the node list) and refreshes the cell
+    // corners and centres; 1 without cells.
+    int rotateMesh(double angleDegrees);
+
+    // Direction field: the cell frames, the node averages, the irregular
+    // nodes, the smoothing of the primary pair, the cross pair and its
+    // smoothing, in this order.
+    int computeCellDirections();
+    static int computeCellFrame(const double corners[8], double centre[2], double firstDir[2], double secondDir[2],
+                                double* h);
+    void averageCellDirectionsAtNodes(bool recordCells);
+    int fillIrregularNodeDirections();
+    int smoothNodeDirections();
+    int initNodeCross();
+    int smoothNodeCross();
+
+    // Debug displays of the mesh and of the node directions (length 0: the
+    // scale).
+    void displayMesh();
+    void displayNodeDirections(int draw, int showMesh, double length);
+
+    const std::vector<GroundTruthCell*>& cells() const { return m_zCells; }
+    const std::vector<GroundTruthNode*>& nodes() const { return m_zNodes; }
+    GroundTruthNode* findNode(int id) const;
+    GroundTruthCell* findCell(int id) const;
+    double queryMeanU() const { return m_dMeanU; }
+    double queryMeanV() const { return m_dMeanV; }
 
     double queryScale() const { return m_dScale; }
     void setScale(double scale) { m_dScale = scale; }
