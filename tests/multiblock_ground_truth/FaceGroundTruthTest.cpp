@@ -67,6 +67,7 @@ TEST_F(FaceGroundTruth, ContourRegionMeshesARectangle)
     std::vector<Mesh2DNode> nodes;
     ASSERT_EQ(qorSmartBoundarySeeder::meshContourRegion(face, 0, 1, {contour.get()}, &elements, &nodes), 0);
     EXPECT_EQ(qorRunState::isGroundTruthPaving(), 0);
+
     ASSERT_FALSE(elements.empty());
     std::set<int> ids;
     for (const Mesh2DNode& n : nodes)
@@ -85,6 +86,30 @@ TEST_F(FaceGroundTruth, ContourRegionMeshesARectangle)
     // Coarse: far fewer elements than a mesh at the contour spacing would need.
     EXPECT_LE(elements.size(), 100u);
 
+    // An odd number of contour nodes still meshes.
+    {
+        std::unique_ptr<CPassContourloop> full(rectangleContour(10.0, 6.0, 9, 1.0));
+        // Node 5 dropped: 35 nodes.
+        std::vector<int> oddIds;
+        std::vector<double> ou, ov, os;
+        for (int k = 0; k < full->m_nNodes; ++k)
+            if (k != 4) {
+                oddIds.push_back(full->m_NodeIds[k]);
+                ou.push_back(full->m_U[k]);
+                ov.push_back(full->m_V[k]);
+                os.push_back(1.0);
+            }
+        std::unique_ptr<CPassContourloop> odd(
+            new CPassContourloop(35, 0, oddIds.data(), ou.data(), ov.data(), os.data()));
+        std::vector<Mesh2DElement> oddElements;
+        std::vector<Mesh2DNode> oddNodes;
+        ASSERT_EQ(qorSmartBoundarySeeder::meshContourRegion(face, 0, 1, {odd.get()}, &oddElements, &oddNodes), 0);
+        double oddArea = 0.0;
+        for (const Mesh2DElement& e : oddElements)
+            oddArea += signedArea(e, oddNodes);
+        EXPECT_NEAR(oddArea, 60.0, 1e-6);
+    }
+
     // Outputs not given are not written; the call still succeeds.
     std::unique_ptr<CPassContourloop> again(rectangleContour(10.0, 10.0, 10, 1.0));
     EXPECT_EQ(qorSmartBoundarySeeder::meshContourRegion(face, 0, 1, {again.get()}, nullptr, nullptr), 0);
@@ -94,12 +119,12 @@ TEST_F(FaceGroundTruth, SelfIntersectingContourAnswers62)
 {
     IMeshFace* face = plate(10.0);
     ASSERT_NE(face, nullptr);
-    // A bow tie: (0,0) (4,4) (4,0) (0,4) with midpoints.
-    const int ids[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const double u[8] = {0, 2, 4, 4, 4, 2, 0, 0};
-    const double v[8] = {0, 2, 4, 2, 0, 2, 4, 2};
-    const double s[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    CPassContourloop contour(8, 0, ids, u, v, s);
+    // A bow tie whose two long sides cross at (2, 1.5).
+    const int ids[6] = {1, 2, 3, 4, 5, 6};
+    const double u[6] = {0, 4, 4, 4, 0, 0};
+    const double v[6] = {0, 3, 1.5, 0, 3, 1.5};
+    const double s[6] = {1, 1, 1, 1, 1, 1};
+    CPassContourloop contour(6, 0, ids, u, v, s);
     std::vector<Mesh2DElement> elements;
     std::vector<Mesh2DNode> nodes;
     EXPECT_EQ(qorSmartBoundarySeeder::meshContourRegion(face, 0, 1, {&contour}, &elements, &nodes), 62);
@@ -246,6 +271,7 @@ TEST(GroundTruthSmoother, FreeNodesMoveFixedNodesStay)
 TEST_F(FaceGroundTruth, RecordOnAPlate)
 {
     for (const double scale : {1e-3, 1.0, 1e3}) {
+        restart();
         IMeshFace* face = plate(20.0 * scale, {}, scale);
         ASSERT_NE(face, nullptr);
         ASSERT_EQ(computeFaceGroundTruth(face, 0.0), 0) << scale;
@@ -284,6 +310,7 @@ TEST_F(FaceGroundTruth, FaceAxisTurnsTheFramesOnly)
     for (const GroundTruthNode* n : plain->getGroundTruthVectors()->nodes())
         positions.push_back({n->u, n->v});
 
+    restart();
     IMeshFace* face = plate(20.0);
     ASSERT_NE(face, nullptr);
     const double direction[3] = {1.0, 0.0, 0.0};
@@ -318,7 +345,9 @@ TEST_F(FaceGroundTruth, NoOuterLoopKeepsTheRecord)
 
 TEST_F(FaceGroundTruth, TouchPointsFromTheBackgroundGrid)
 {
-    IMeshFace* face = plate(20.0);
+    // An L: the largest rectangle takes one leg, the other leg is left for
+    // the second.
+    IMeshFace* face = platePolygon({{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 20}, {0, 20}}, {});
     ASSERT_NE(face, nullptr);
     qorRunState::setBoxImprintingActive(1);
     // Without a record: nothing, and the counter does not move.
@@ -342,8 +371,9 @@ TEST_F(FaceGroundTruth, TouchPointsFromTheBackgroundGrid)
         // At least 3 cells of twice the element size each way, inside the plate.
         EXPECT_GE(frame[1].first - frame[0].first, 6.0 - 1e-9);
         EXPECT_GE(frame[3].second - frame[0].second, 6.0 - 1e-9);
-        EXPECT_GT(frame[0].first, 0.0);
-        EXPECT_LT(frame[2].first, 20.0);
+        EXPECT_GE(frame[0].first, 0.0);
+        EXPECT_LE(frame[2].first, 20.0);
+        EXPECT_FALSE(frame[2].first > 8.0 + 1e-9 && frame[2].second > 8.0 + 1e-9) << "outside the L";
         EXPECT_NEAR(point[0], centre.first, 1e-9);
         EXPECT_NEAR(point[1], centre.second, 1e-9);
         // No box yet.
