@@ -25,7 +25,5 @@ int boxShaperShapeFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
 int boxShaperShapeFlaggedFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-int boxShaperAnalyseFace(IMeshFace*, IMeshLoop*, int*, int*) { QOR_NOT_YET_BUILT(); }
-
 int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
 
