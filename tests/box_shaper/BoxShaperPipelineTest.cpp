@@ -229,7 +229,6 @@ TEST(BoxShaperPipelines, MultiblockEntries)
     const std::function<int()> calls[] = {
         [&] { return boxShaperShapeFace(&shaper, &face); },
         [&] { return boxShaperShapeFlaggedFace(&shaper, &face); },
-        [&] { return boxShaperAnalyseFace(&face, nullptr, &a, &b); },
         [&] { return decomposeVirtualFace(&face, &code); },
     };
     for (const auto& call : calls)
@@ -240,4 +239,10 @@ TEST(BoxShaperPipelines, MultiblockEntries)
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(codeOf([&] { return computeFaceGroundTruth(nullptr, 0.0); }, &answer), 0);
     EXPECT_EQ(answer, 1);
+    // No hole: no circle to analyse.
+    a = b = -1;
+    EXPECT_EQ(codeOf([&] { return boxShaperAnalyseFace(&face, nullptr, &a, &b); }, &answer), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
 }
