@@ -17,6 +17,7 @@
 #include "mutSegmentCrossings.h"
 #include "pass_loopobj.h"
 #include "qorFaceGroundTruth.h"
+#include "qorDebugWrappers.h"
 #include "qorPaveParams.h"
 #include "qorRunState.h"
 #include "qorSmartBoundarySeeder.h"
@@ -39,7 +40,8 @@ struct ContourContextGuard {
 void showContourMesh(const std::vector<Mesh2DElement>& elements, const std::vector<Mesh2DNode>& nodes,
                      GroundTruthVectors* record)
 {
-    if (record != nullptr && !elements.empty() && !nodes.empty()) {
+    // The record is built for the display only.
+    if (record != nullptr && qorDebugLevel() != 0 && !elements.empty() && !nodes.empty()) {
         record->buildFromMesh2D(elements, nodes);
         record->displayMesh();
     }

@@ -52,10 +52,8 @@ double distanceToSegment2D(const double p[2], const double a[2], const double b[
 
 void GroundTruthVectors::release()
 {
-    for (GroundTruthCell* cell : m_zCells)
-        delete cell;
-    for (GroundTruthNode* node : m_zNodes)
-        delete node;
+    std::deque<GroundTruthCell>().swap(m_zCellStore);
+    std::deque<GroundTruthNode>().swap(m_zNodeStore);
     std::vector<GroundTruthCell*>().swap(m_zCells);
     std::vector<GroundTruthNode*>().swap(m_zNodes);
     m_zNodeMap.clear();
@@ -83,7 +81,7 @@ void GroundTruthVectors::buildFromMesh2D(const std::vector<Mesh2DElement>& eleme
     for (const Mesh2DNode& source : nodes) {
         sumU += source.u;
         sumV += source.v;
-        auto* node = new GroundTruthNode();
+        GroundTruthNode* node = &m_zNodeStore.emplace_back();
         node->id = source.id;
         node->sourceId = source.id;
         node->tag = source.tag;
@@ -99,7 +97,7 @@ void GroundTruthVectors::buildFromMesh2D(const std::vector<Mesh2DElement>& eleme
 
     m_zCells.reserve(m_zCells.size() + elements.size());
     for (const Mesh2DElement& source : elements) {
-        auto* cell = new GroundTruthCell();
+        GroundTruthCell* cell = &m_zCellStore.emplace_back();
         cell->id = source.id;
         cell->cornerCount = source.nodeCount;
         const bool triangle = source.nodeCount == 3;
@@ -187,7 +185,8 @@ int GroundTruthVectors::collectNeighbourNodes(int nodeId, std::vector<GroundTrut
         const GroundTruthNode* node = findNode(nodeId);
         if (node == nullptr)
             return 0;
-        for (int cellId : node->cellIds) {
+        for (size_t c = 0; c < node->cellIds.size(); ++c) {
+            const int cellId = node->cellIds[c];
             const GroundTruthCell* cell = findCell(cellId);
             if (cell == nullptr)
                 continue;
@@ -424,19 +423,22 @@ void GroundTruthVectors::averageCellDirectionsAtNodes(bool recordCells)
 {
     if (m_zNodes.empty() || m_zCells.empty() || m_zNodeMap.empty())
         return;
-    // Nodes of one id (a repeated id stays in the list only): one pass over
-    // the list groups them, so each corner reaches its nodes directly.
-    std::map<int, std::vector<GroundTruthNode*>> byId;
+    // Nodes by id (a repeated id stays in the list only): one sorted table,
+    // so that each corner reaches all nodes of its id directly.
+    std::vector<std::pair<int, GroundTruthNode*>> byId;
+    byId.reserve(m_zNodes.size());
     for (GroundTruthNode* node : m_zNodes)
-        byId[node->id].push_back(node);
-    std::map<GroundTruthNode*, int> counts;
+        byId.emplace_back(node->id, node);
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const GroundTruthCell* cell : m_zCells) {
         const int n = std::clamp(cell->cornerCount, 0, 4);
         for (int k = 0; k < n; ++k) {
-            const auto it = byId.find(cell->cornerIds[k]);
-            if (it == byId.end())
-                continue;
-            for (GroundTruthNode* node : it->second) {
+            const int id = cell->cornerIds[k];
+            auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                                       [](const auto& entry, int value) { return entry.first < value; });
+            for (; it != byId.end() && it->first == id; ++it) {
+                GroundTruthNode* node = it->second;
                 if (recordCells) {
                     node->cellIds.push_back(cell->id);
                     ++node->cellCount;

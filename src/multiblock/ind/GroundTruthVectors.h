@@ -5,10 +5,40 @@
 #ifndef GROUND_TRUTH_VECTORS_H
 #define GROUND_TRUTH_VECTORS_H
 
+#include <deque>
 #include <map>
 #include <vector>
 
 #include "Mesh2DRecords.h"
+
+// Ids of a node's adjacent cells: the first 20 held in place, further ones
+// in a list that grows, so that a node of many cells keeps them all.
+class GroundTruthCellIds {
+public:
+    size_t size() const { return m_nCount; }
+    bool empty() const { return m_nCount == 0; }
+    int operator[](size_t i) const { return i < kInline ? m_aiInline[i] : m_zMore[i - kInline]; }
+    void push_back(int id)
+    {
+        if (m_nCount < kInline)
+            m_aiInline[m_nCount] = id;
+        else
+            m_zMore.push_back(id);
+        ++m_nCount;
+    }
+    template <typename F>
+    void forEach(F&& f) const
+    {
+        for (size_t i = 0; i < m_nCount; ++i)
+            f((*this)[i]);
+    }
+
+private:
+    static constexpr size_t kInline = 20;
+    size_t m_nCount = 0;
+    int m_aiInline[kInline] = {};
+    std::vector<int> m_zMore;
+};
 
 struct GroundTruthNode {
     int id = 0;
@@ -20,8 +50,8 @@ struct GroundTruthNode {
     double u = 0.0, v = 0.0;
     double size = 0.0;
     int cellCount = 0;
-    // Adjacent cells in the order they were built; grows past any fixed count.
-    std::vector<int> cellIds;
+    // Adjacent cells in the order they were built.
+    GroundTruthCellIds cellIds;
     int attribute = 0;
 };
 
@@ -104,6 +134,9 @@ private:
     double m_dMeanV = 0.0;
     std::vector<GroundTruthCell*> m_zCells;
     std::vector<GroundTruthNode*> m_zNodes;
+    // The records themselves, allocated in blocks (addresses stay).
+    std::deque<GroundTruthCell> m_zCellStore;
+    std::deque<GroundTruthNode> m_zNodeStore;
     std::map<int, GroundTruthNode*> m_zNodeMap;
     std::map<int, GroundTruthCell*> m_zCellMap;
     double m_dScale = 0.0;
