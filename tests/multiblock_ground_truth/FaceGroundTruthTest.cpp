@@ -385,3 +385,50 @@ TEST_F(FaceGroundTruth, TouchPointsFromTheBackgroundGrid)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FaceGroundTruth, FailedContourMeshingKeepsTheRecord)
+{
+    // An outer loop that crosses itself: the contour mesher refuses it (its
+    // corner angles already).
+    IMeshFace* face = platePolygon({{0, 0}, {20, 15}, {20, 0}, {0, 15}}, {});
+    ASSERT_NE(face, nullptr);
+    auto* kept = new GroundTruthVectors();
+    face->setGroundTruthVectors(kept);
+    EXPECT_NE(computeFaceGroundTruth(face, 0.0), 0);
+    EXPECT_EQ(face->getGroundTruthVectors(), kept);
+    EXPECT_EQ(qorRunState::isGroundTruthPaving(), 0);
+}
+
+TEST_F(FaceGroundTruth, OddSpacingsAndSizes)
+{
+    struct Case {
+        const char* name;
+        double spacing;
+        double size;
+        int answer;
+    } cases[] = {
+        {"NaN spacing: twice the size", std::nan(""), 1.0, 0},
+        {"negative spacing: twice the size", -3.0, 1.0, 0},
+        {"huge spacing: the corners only", 1e300, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        restart();
+        IMeshFace* face = plate(20.0, {}, c.size);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(computeFaceGroundTruth(face, c.spacing), c.answer) << c.name;
+        GroundTruthVectors* record = face->getGroundTruthVectors();
+        EXPECT_EQ(record != nullptr, c.answer == 0) << c.name;
+        if (record == nullptr)
+            continue;
+        ASSERT_FALSE(record->cells().empty()) << c.name;
+        for (const GroundTruthCell* cell : record->cells())
+            for (double d : {cell->first[0], cell->first[1], cell->second[0], cell->second[1]})
+                EXPECT_TRUE(std::isfinite(d)) << c.name;
+        const double centre[2] = {10.0, 10.0};
+        EXPECT_NE(record->findQuadContainingPoint(centre), nullptr) << c.name;
+    }
+}
+
+}  // namespace
