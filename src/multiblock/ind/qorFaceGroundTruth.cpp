@@ -55,7 +55,8 @@ int computeFaceGroundTruth(IMeshFace* face, double spacing)
     if (outer < 0)
         return 1;
 
-    GroundTruthVectors* record = nullptr;
+    // The new record until the face takes it.
+    std::unique_ptr<GroundTruthVectors> record;
     try {
         double size = 0.0;
         face->queryElementSize(&size);
@@ -102,8 +103,8 @@ int computeFaceGroundTruth(IMeshFace* face, double spacing)
         // The old record goes (the face frees the record it replaces).
         face->setGroundTruthVectors(nullptr);
 
-        record = new (std::nothrow) GroundTruthVectors();
-        if (record == nullptr)
+        record.reset(new (std::nothrow) GroundTruthVectors());
+        if (!record)
             return 1;
         record->setScale(size);
         record->buildFromMesh2D(elements, nodes);
@@ -130,11 +131,8 @@ int computeFaceGroundTruth(IMeshFace* face, double spacing)
             record->rotateMesh(h);
         qorDebugUpdateDisplay();
         const int directions = record->computeCellDirections();
-        if (directions != 0) {
-            record->release();
-            delete record;
+        if (directions != 0)
             return directions;
-        }
         if (turned) {
             record->rotateMesh(-h);
             record->rotateCellDirections(-angle);
@@ -149,17 +147,13 @@ int computeFaceGroundTruth(IMeshFace* face, double spacing)
         record->initNodeCross();
         (void)record->smoothNodeCross();
 
-        face->setGroundTruthVectors(record);
+        face->setGroundTruthVectors(record.release());
         return 0;
     } catch (...) {
         qorRethrowIfNotBuilt();
         int code = 0;
         if (!qorIntegerCodeOfCurrentException(code))
             throw;
-        if (record != nullptr && face->getGroundTruthVectors() != record) {
-            record->release();
-            delete record;
-        }
         return code;
     }
 }
