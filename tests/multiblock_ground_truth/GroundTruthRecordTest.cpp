@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GroundTruthVectors.h"
+#include "mutPolygonOrientation.h"
 
 namespace {
 
@@ -316,6 +317,60 @@ TEST(GroundTruthFrames, IrregularNodeTakesItsRegularNeighbours)
     record.findNode(3)->primary[0] = 0.5;
     EXPECT_EQ(record.fillIrregularNodeDirections(), 0);
     EXPECT_EQ(record.findNode(3)->primary[0], 0.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Point location over many cells answers as the walk in list order would:
+// the first qualifying cell, also where cells overlap or one covers all.
+TEST(GroundTruthRecord, LocationMatchesTheWalkInListOrder)
+{
+    std::vector<Mesh2DElement> elements;
+    std::vector<Mesh2DNode> nodes;
+    const int n = 30;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            nodes.push_back(gtNode(1 + i + (n + 1) * j, i + 0.1 * std::sin(i * 1.3 + j), j + 0.1 * std::cos(j * 0.7 + i)));
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = 1 + i + (n + 1) * j;
+            elements.push_back(gtElement(1000 + i + n * j, a, a + 1, a + n + 2, a + n + 1));
+        }
+    // A cell over everything, late in the list, and a repeat of cell 1000.
+    const int last = (n + 1) * (n + 1);
+    elements.push_back(gtElement(5000, 1, n + 1, last, last - n));
+    elements.push_back(elements[0]);
+    GroundTruthVectors record;
+    record.setScale(1.0);
+    record.buildFromMesh2D(elements, nodes);
+    record.computeCellBoundingBoxes();
+    int located = 0;
+    for (double v = -0.5; v <= n + 0.5; v += 0.37)
+        for (double u = -0.5; u <= n + 0.5; u += 0.41) {
+            const double p[2] = {u, v};
+            GroundTruthCell* walk = nullptr;
+            for (GroundTruthCell* cell : record.cells()) {
+                double lo[2] = {cell->box[0], cell->box[1]}, hi[2] = {cell->box[4], cell->box[5]};
+                if (!(u >= lo[0] && u <= hi[0] && v >= lo[1] && v <= hi[1]))
+                    continue;
+                double cu[4], cv[4];
+                for (int k = 0; k < 4; ++k) {
+                    cu[k] = cell->corners[2 * k];
+                    cv[k] = cell->corners[2 * k + 1];
+                }
+                int status = 0;
+                if (mutPointInPolygon2D(u, v, cell->cornerCount, cu, cv, 0.01, &status) != 0) {
+                    walk = cell;
+                    break;
+                }
+            }
+            GroundTruthCell* found = record.findQuadContainingPoint(p);
+            ASSERT_EQ(found, walk) << u << " " << v;
+            located += found != nullptr;
+        }
+    EXPECT_GT(located, 5000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "GroundTruthVectors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "PlanarDebugDisplay.h"
@@ -58,6 +59,7 @@ void GroundTruthVectors::release()
     std::vector<GroundTruthNode*>().swap(m_zNodes);
     m_zNodeMap.clear();
     m_zCellMap.clear();
+    m_bLocatorValid = false;
 }
 
 GroundTruthNode* GroundTruthVectors::findNode(int id) const
@@ -76,6 +78,7 @@ void GroundTruthVectors::buildFromMesh2D(const std::vector<Mesh2DElement>& eleme
 {
     if (elements.empty() || nodes.empty())
         return;
+    m_bLocatorValid = false;
     double sumU = 0.0, sumV = 0.0;
     m_zNodes.reserve(m_zNodes.size() + nodes.size());
     for (const Mesh2DNode& source : nodes) {
@@ -124,6 +127,7 @@ void GroundTruthVectors::buildFromMesh2D(const std::vector<Mesh2DElement>& eleme
 
 void GroundTruthVectors::computeCellBoundingBoxes()
 {
+    m_bLocatorValid = false;
     try {
         for (GroundTruthCell* cell : m_zCells) {
             const int n = std::clamp(cell->cornerCount, 0, 4);
@@ -143,32 +147,155 @@ void GroundTruthVectors::computeCellBoundingBoxes()
     }
 }
 
+bool GroundTruthVectors::cellBox(const GroundTruthCell& cell, double box[4]) const
+{
+    box[0] = box[1] = cell.box[0];
+    box[2] = box[3] = cell.box[1];
+    for (int k = 1; k < 4; ++k) {
+        box[0] = std::min(box[0], cell.box[2 * k]);
+        box[1] = std::max(box[1], cell.box[2 * k]);
+        box[2] = std::min(box[2], cell.box[2 * k + 1]);
+        box[3] = std::max(box[3], cell.box[2 * k + 1]);
+    }
+    return std::isfinite(box[0]) && std::isfinite(box[1]) && std::isfinite(box[2]) && std::isfinite(box[3]);
+}
+
+bool GroundTruthVectors::cellQualifies(const GroundTruthCell& cell, const double uv[2]) const
+{
+    double box[4];
+    cellBox(cell, box);
+    if (!(uv[0] >= box[0] && uv[0] <= box[1] && uv[1] >= box[2] && uv[1] <= box[3]))
+        return false;
+    const int n = std::clamp(cell.cornerCount, 0, 4);
+    double u[4], v[4];
+    for (int k = 0; k < n; ++k) {
+        u[k] = cell.corners[2 * k];
+        v[k] = cell.corners[2 * k + 1];
+    }
+    int status = 0;
+    return mutPointInPolygon2D(uv[0], uv[1], n, u, v, m_dScale / 100.0, &status) != 0;
+}
+
+void GroundTruthVectors::buildLocator()
+{
+    m_zLocatorStart.clear();
+    m_zLocatorCells.clear();
+    m_zLocatorEverywhere.clear();
+    m_iLocatorColumns = m_iLocatorRows = 0;
+    m_bLocatorValid = true;
+    const size_t count = m_zCells.size();
+    std::vector<std::array<double, 4>> boxes(count);
+    std::vector<char> finite(count, 0);
+    bool any = false;
+    double all[4] = {0.0, 0.0, 0.0, 0.0};
+    for (size_t i = 0; i < count; ++i) {
+        finite[i] = cellBox(*m_zCells[i], boxes[i].data()) ? 1 : 0;
+        if (!finite[i])
+            continue;
+        if (!any) {
+            std::copy_n(boxes[i].data(), 4, all);
+            any = true;
+        } else {
+            all[0] = std::min(all[0], boxes[i][0]);
+            all[1] = std::max(all[1], boxes[i][1]);
+            all[2] = std::min(all[2], boxes[i][2]);
+            all[3] = std::max(all[3], boxes[i][3]);
+        }
+    }
+    const int side = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(count))));
+    m_iLocatorColumns = any && all[1] > all[0] ? side : 1;
+    m_iLocatorRows = any && all[3] > all[2] ? side : 1;
+    std::copy_n(all, 4, m_adLocatorBox);
+    const size_t buckets = static_cast<size_t>(m_iLocatorColumns) * static_cast<size_t>(m_iLocatorRows);
+    // A cell over more buckets than this is checked for every point instead.
+    const long long widest = 64;
+    std::vector<int> range(4 * count, 0);
+    std::vector<int> counts(buckets + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        int* r = range.data() + 4 * i;
+        if (!finite[i]) {
+            r[0] = -1;
+            m_zLocatorEverywhere.push_back(static_cast<int>(i));
+            continue;
+        }
+        r[0] = columnOf(boxes[i][0]);
+        r[1] = columnOf(boxes[i][1]);
+        r[2] = rowOf(boxes[i][2]);
+        r[3] = rowOf(boxes[i][3]);
+        const long long spans = static_cast<long long>(r[1] - r[0] + 1) * (r[3] - r[2] + 1);
+        if (spans > widest) {
+            r[0] = -1;
+            m_zLocatorEverywhere.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (int row = r[2]; row <= r[3]; ++row)
+            for (int column = r[0]; column <= r[1]; ++column)
+                ++counts[static_cast<size_t>(row) * m_iLocatorColumns + column + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b)
+        counts[b + 1] += counts[b];
+    m_zLocatorStart = counts;
+    m_zLocatorCells.assign(static_cast<size_t>(counts[buckets]), 0);
+    std::vector<int> fill(counts.begin(), counts.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+        const int* r = range.data() + 4 * i;
+        if (r[0] < 0)
+            continue;
+        for (int row = r[2]; row <= r[3]; ++row)
+            for (int column = r[0]; column <= r[1]; ++column)
+                m_zLocatorCells[static_cast<size_t>(fill[static_cast<size_t>(row) * m_iLocatorColumns + column]++)] =
+                    static_cast<int>(i);
+    }
+}
+
+int GroundTruthVectors::columnOf(double u) const
+{
+    const double width = m_adLocatorBox[1] - m_adLocatorBox[0];
+    if (!(width > 0.0))
+        return 0;
+    const double t = (u - m_adLocatorBox[0]) / width * m_iLocatorColumns;
+    return std::clamp(static_cast<int>(std::floor(std::clamp(t, -1.0, m_iLocatorColumns + 1.0))), 0,
+                      m_iLocatorColumns - 1);
+}
+
+int GroundTruthVectors::rowOf(double v) const
+{
+    const double height = m_adLocatorBox[3] - m_adLocatorBox[2];
+    if (!(height > 0.0))
+        return 0;
+    const double t = (v - m_adLocatorBox[2]) / height * m_iLocatorRows;
+    return std::clamp(static_cast<int>(std::floor(std::clamp(t, -1.0, m_iLocatorRows + 1.0))), 0, m_iLocatorRows - 1);
+}
+
 GroundTruthCell* GroundTruthVectors::findQuadContainingPoint(const double uv[2])
 {
-    if (uv == nullptr)
+    if (uv == nullptr || m_zCells.empty() || !std::isfinite(uv[0]) || !std::isfinite(uv[1]))
         return nullptr;
-    const double tol = m_dScale / 100.0;
-    for (GroundTruthCell* cell : m_zCells) {
-        double minU = cell->box[0], maxU = cell->box[0], minV = cell->box[1], maxV = cell->box[1];
-        for (int k = 1; k < 4; ++k) {
-            minU = std::min(minU, cell->box[2 * k]);
-            maxU = std::max(maxU, cell->box[2 * k]);
-            minV = std::min(minV, cell->box[2 * k + 1]);
-            maxV = std::max(maxV, cell->box[2 * k + 1]);
+    if (!m_bLocatorValid)
+        buildLocator();
+    // The first cell in list order that qualifies: the candidates of the
+    // point's bucket (ascending) and the cells listed everywhere.
+    int best = -1;
+    if (uv[0] >= m_adLocatorBox[0] && uv[0] <= m_adLocatorBox[1] && uv[1] >= m_adLocatorBox[2] &&
+        uv[1] <= m_adLocatorBox[3] && !m_zLocatorStart.empty()) {
+        const size_t bucket = static_cast<size_t>(rowOf(uv[1])) * m_iLocatorColumns + columnOf(uv[0]);
+        for (int k = m_zLocatorStart[bucket]; k < m_zLocatorStart[bucket + 1]; ++k) {
+            const int i = m_zLocatorCells[static_cast<size_t>(k)];
+            if (cellQualifies(*m_zCells[static_cast<size_t>(i)], uv)) {
+                best = i;
+                break;
+            }
         }
-        if (!(uv[0] >= minU && uv[0] <= maxU && uv[1] >= minV && uv[1] <= maxV))
-            continue;
-        const int n = std::clamp(cell->cornerCount, 0, 4);
-        double u[4], v[4];
-        for (int k = 0; k < n; ++k) {
-            u[k] = cell->corners[2 * k];
-            v[k] = cell->corners[2 * k + 1];
-        }
-        int status = 0;
-        if (mutPointInPolygon2D(uv[0], uv[1], n, u, v, tol, &status) != 0)
-            return cell;
     }
-    return nullptr;
+    for (int i : m_zLocatorEverywhere) {
+        if (best >= 0 && i > best)
+            break;
+        if (cellQualifies(*m_zCells[static_cast<size_t>(i)], uv)) {
+            best = i;
+            break;
+        }
+    }
+    return best >= 0 ? m_zCells[static_cast<size_t>(best)] : nullptr;
 }
 
 void GroundTruthVectors::queryCellCornerValences(const GroundTruthCell& cell, std::vector<int>& out)

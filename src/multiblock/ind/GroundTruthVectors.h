@@ -140,6 +140,22 @@ private:
     std::map<int, GroundTruthNode*> m_zNodeMap;
     std::map<int, GroundTruthCell*> m_zCellMap;
     double m_dScale = 0.0;
+
+    // Buckets of cell positions over the cells' boxes for point location,
+    // built on the first query after the boxes were set: the cells whose box
+    // overlaps a bucket, ascending, and the cells listed everywhere (boxes
+    // too large for the buckets or not finite).
+    bool cellBox(const GroundTruthCell& cell, double box[4]) const;
+    bool cellQualifies(const GroundTruthCell& cell, const double uv[2]) const;
+    void buildLocator();
+    int columnOf(double u) const;
+    int rowOf(double v) const;
+    bool m_bLocatorValid = false;
+    int m_iLocatorColumns = 0, m_iLocatorRows = 0;
+    double m_adLocatorBox[4] = {0.0, 0.0, 0.0, 0.0};
+    std::vector<int> m_zLocatorStart;
+    std::vector<int> m_zLocatorCells;
+    std::vector<int> m_zLocatorEverywhere;
 };
 
 #endif
