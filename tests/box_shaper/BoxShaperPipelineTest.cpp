@@ -214,8 +214,9 @@ TEST(BoxShaperPipelines, SecondImprintModeIsTheBoxDecomposition)
     }
 }
 
-// Gathering the faces after imprinting accepts an empty list; the
-// multiblock entries the shaper calls are not in this build.
+// Gathering the faces after imprinting accepts an empty list; of the
+// multiblock entries the shaper calls, the block decomposition ones are not
+// in this build.
 TEST(BoxShaperPipelines, MultiblockEntries)
 {
     collectFacesForDecomposition(0, nullptr);
@@ -228,11 +229,20 @@ TEST(BoxShaperPipelines, MultiblockEntries)
     const std::function<int()> calls[] = {
         [&] { return boxShaperShapeFace(&shaper, &face); },
         [&] { return boxShaperShapeFlaggedFace(&shaper, &face); },
-        [&] { return boxShaperAnalyseFace(&face, nullptr, &a, &b); },
         [&] { return decomposeVirtualFace(&face, &code); },
-        [&] { return createGridTouchPoints(&face); },
-        [&] { return computeFaceGroundTruth(&face, 0.0); },
     };
     for (const auto& call : calls)
         EXPECT_EQ(codeOf(call, &answer), 3);
+    // Touch points from the grid only while box imprinting is active; a
+    // missing face has no ground truth.
+    EXPECT_EQ(codeOf([&] { return createGridTouchPoints(&face); }, &answer), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(codeOf([&] { return computeFaceGroundTruth(nullptr, 0.0); }, &answer), 0);
+    EXPECT_EQ(answer, 1);
+    // No hole: no circle to analyse.
+    a = b = -1;
+    EXPECT_EQ(codeOf([&] { return boxShaperAnalyseFace(&face, nullptr, &a, &b); }, &answer), 0);
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
 }

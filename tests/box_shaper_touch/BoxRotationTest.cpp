@@ -8,6 +8,7 @@
 
 #include "BoxShaperFixture.h"
 #include "GroundTruthVectors.h"
+#include "qorMultiblockDecomposition.h"
 #include "mutBoxesAxes.h"
 #include "qorBoxShaperFace.h"
 
@@ -73,27 +74,25 @@ TEST_F(BoxRotation, WithoutAxisOrCornerDirectionsTheBoxPassesUnturned)
 TEST_F(BoxRotation, CornerDirectionRoute)
 {
     // Without an outer loop the corner directions give angle 0 at once; with
-    // one they are looked up in the record's cells, which is not built yet.
-    struct Case {
-        bool flagOuter;
-        int code;
-    };
-    for (const Case c : {Case{false, 0}, Case{true, 3}}) {
+    // one they are read from the record's cells under the box corners: on an
+    // axis-parallel plate's own record they turn the box by (about) 0.
+    for (const bool flagOuter : {false, true}) {
         restart();
-        IMeshFace* face = plate(20.0, {}, 1.0, c.flagOuter);
+        IMeshFace* face = plate(20.0, {}, 1.0, flagOuter);
         ASSERT_NE(face, nullptr);
         setMeshingMode(3);
-        face->setGroundTruthVectors(new GroundTruthVectors());
+        if (flagOuter)
+            ASSERT_EQ(computeFaceGroundTruth(face, 0.0), 0);
+        else
+            face->setGroundTruthVectors(new GroundTruthVectors());
         Box8 out{};
         bool rotated = false;
         int result = -1;
         EXPECT_EQ(errorCodeOf([&] { result = shaper.rotateBox(face, kRotationBox.data(), out.data(), &rotated, false); }),
-                  c.code);
-        if (c.code == 0) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(rotated);
-            expectBoxNear(out, kRotationBox, 1e-12, "turned by 0");
-        }
+                  0);
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(rotated);
+        expectBoxNear(out, kRotationBox, flagOuter ? 1e-6 : 1e-12, "turned by 0");
     }
 }
 
@@ -110,11 +109,38 @@ TEST_F(BoxRotation, LoopCentreGateAnswersWhetherTheFaceHasAnOuterLoop)
     }
 }
 
-TEST_F(BoxRotation, CellRegularityAsksTheRecordWhichIsNotBuilt)
+TEST_F(BoxRotation, CellRegularityCountsIrregularCorners)
 {
+    // A 3 x 3 grid of quads: the centre cell has four corners of valence 4,
+    // a corner cell one of valence 4, one of 1 and two of 2.
+    std::vector<Mesh2DNode> nodes;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            Mesh2DNode n;
+            n.id = 1 + i + 4 * j;
+            n.u = i;
+            n.v = j;
+            nodes.push_back(n);
+        }
+    std::vector<Mesh2DElement> elements;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Mesh2DElement e;
+            e.id = 1 + i + 3 * j;
+            e.nodeCount = 4;
+            const int a = 1 + i + 4 * j;
+            e.nodes[0] = a;
+            e.nodes[1] = a + 1;
+            e.nodes[2] = a + 5;
+            e.nodes[3] = a + 4;
+            elements.push_back(e);
+        }
     GroundTruthVectors record;
-    GroundTruthCell cell;
-    EXPECT_EQ(errorCodeOf([&] { shaper.isRegularGroundTruthCell(&record, &cell); }), 3);
+    record.buildFromMesh2D(elements, nodes);
+    EXPECT_TRUE(shaper.isRegularGroundTruthCell(&record, record.findCell(5)));
+    EXPECT_FALSE(shaper.isRegularGroundTruthCell(&record, record.findCell(1)));
+    GroundTruthCell unknown;
+    EXPECT_TRUE(shaper.isRegularGroundTruthCell(&record, &unknown)) << "no corner in the record";
 }
 
 TEST(BoxSideAngles, FoldOntoTheNearestAlignment)

@@ -7,6 +7,7 @@
 
 #include "BoxShaperFixture.h"
 #include "GroundTruthVectors.h"
+#include "qorMultiblockDecomposition.h"
 #include "IMeshEdge.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
@@ -150,15 +151,22 @@ TEST_F(TouchPointBoxes, FacesThatGetNoBoxAnswerZero)
     }
 }
 
-TEST_F(TouchPointBoxes, TurningBoxesByCornerDirectionsIsNotBuilt)
+TEST_F(TouchPointBoxes, TurningBoxesByCornerDirections)
 {
     // In surface meshing a face with a ground-truth record turns each box by
-    // its corner directions, whose cell search is not in this build.
+    // its corner directions; on an axis-parallel plate they turn it by
+    // (about) nothing.
     IMeshFace* face = touchPlate(20.0);
     ASSERT_NE(face, nullptr);
+    ASSERT_EQ(computeFaceGroundTruth(face, 0.0), 0);
     setMeshingMode(3);
     addTouchPoint(face, 2, 10.0, 10.0);
-    EXPECT_EQ(errorCodeOf([&] { shaper.fitTouchPointBoxes(face); }), 3);
+    int result = -1;
+    EXPECT_EQ(errorCodeOf([&] { result = shaper.fitTouchPointBoxes(face); }), 0);
+    EXPECT_EQ(result, 0);
+    const Box8 box = touchBox(face, 2);
+    EXPECT_NEAR((box[0] + box[2] + box[4] + box[6]) / 4.0, 10.0, 1e-6);
+    EXPECT_NEAR(box[1], box[3], 1e-6) << "lower side stays along u";
     for (IMeshLoop* loop : loopsOf(face))
         EXPECT_EQ(loop->queryNumClusterPoints(), 0);
 }

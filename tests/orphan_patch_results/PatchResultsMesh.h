@@ -98,7 +98,13 @@ struct PatchFace : qorhost::MeshFaceAdapter, qorhost::MeshGeometryAdapter {
             onRecord();
         return record;
     }
-    void setGroundTruthVectors(GroundTruthVectors* value) override { record = value; }
+    void setGroundTruthVectors(GroundTruthVectors* value) override
+    {
+        // As a real face: the replaced record is freed.
+        if (value != record)
+            delete record;
+        record = value;
+    }
 
     int m_iId, m_iAppId;
     NodeList nodes;

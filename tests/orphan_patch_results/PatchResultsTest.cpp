@@ -131,12 +131,13 @@ TEST_F(PatchResults, FrozenBoundaryNodesMapToThemselves)
 }
 
 // A pair with a non-positive id freezes neither end: node 1 goes to the point
-// location, which is not in this build.
+// location, which finds no cell in an empty record.
 TEST_F(PatchResults, PairWithNonPositiveIdFreezesNothing)
 {
     PatchResultsMesh zMesh({1, 0, 2, 3, 3, 4, 4, 2, 2, 5, 5, 3}, {1});
     zMesh.faceA->record = new GroundTruthVectors();
-    EXPECT_EQ(errorCodeOf([&] { zMesh.patch->mapNewNodes(); }), 3);
+    zMesh.faceB->record = new GroundTruthVectors();
+    EXPECT_EQ(errorCodeOf([&] { EXPECT_EQ(zMesh.patch->mapNewNodes(), 0); }), 0);
 }
 
 TEST_F(PatchResults, FaceWithoutGroundTruthAnswersOne)
@@ -203,16 +204,23 @@ TEST_F(PatchResults, FacePatchMeshNeedsTheFaceAndItsTriangleMap)
               1);
 }
 
-// With a triangle map the face's input elements come from the partitioner,
-// which is not in this build: the failure is not turned into an answer.
-TEST_F(PatchResults, GroundTruthReachesThePartitioner)
+// With a triangle map the face's input elements become its ground-truth
+// record (this face has none: an empty record that locates nothing).
+TEST_F(PatchResults, GroundTruthBuildsTheRecordOfTheInputElements)
 {
     PatchResultsMesh zMesh({}, {1});
     UVMap zMap;
     zMap.uv = {0, 0, 1, 0, 1, 1, 0, 1, 2, 0.5};
     zMesh.faceA->map = &zMap;
-    EXPECT_EQ(errorCodeOf([&] { zMesh.patch->computeGroundTruth(); }), 3);
-    EXPECT_EQ(zMesh.faceA->record, nullptr);
+    EXPECT_EQ(errorCodeOf([&] { EXPECT_EQ(zMesh.patch->computeGroundTruth(), 0); }), 0);
+    GroundTruthVectors* pzRecord = zMesh.faceA->record;
+    ASSERT_NE(pzRecord, nullptr);
+    EXPECT_GT(pzRecord->queryScale(), 0.0);
+    const double adInside[2] = {0.5, 0.5};
+    EXPECT_EQ(pzRecord->findQuadContainingPoint(adInside), nullptr);
+    // A second run replaces the record.
+    EXPECT_EQ(zMesh.patch->computeGroundTruth(), 0);
+    EXPECT_NE(zMesh.faceA->record, nullptr);
     zMesh.faceA->map = nullptr;
 }
 

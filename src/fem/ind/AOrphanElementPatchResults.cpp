@@ -208,13 +208,9 @@ int AOrphanElementPatch::computeGroundTruth()
             }
             pzRecord->buildFromMesh2D(zElements, zNodes);
             pzRecord->computeCellBoundingBoxes();
-            // A record from an earlier run over the same face is replaced.
-            GroundTruthVectors* pzOld = pzFace->getGroundTruthVectors();
+            // A record from an earlier run over the same face is replaced (the
+            // face frees it).
             pzFace->setGroundTruthVectors(pzRecord.release());
-            if (pzOld != nullptr) {
-                pzOld->release();
-                delete pzOld;
-            }
         }
     } catch (...) {
         return answerOfFailedStep();

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Mesh2DRecords.h"
+
 class CPassContourloop;
 class IMeshEdge;
 class IMeshFace;
@@ -45,6 +47,13 @@ public:
     // code, the contour loop unchanged on failure.  The list is the caller's
     // copy of the contour-loop pointers; the contour loops stay the caller's.
     static int paveNextRing(IMeshFace* face, int loopIndex, int loopCount, std::vector<CPassContourloop*> loops);
+    // A coarse quad-dominant mesh of contour loop `loopIndex` (the outer
+    // contour of the face), made by the decomposition mesher and cleaned:
+    // 0, 62 for a self-intersecting contour, or the failing step's code.
+    // The outputs that are given receive the mesh; the list is the caller's
+    // copy of the contour-loop pointers.
+    static int meshContourRegion(IMeshFace* face, int loopIndex, int loopCount, std::vector<CPassContourloop*> loops,
+                                 std::vector<Mesh2DElement>* elements, std::vector<Mesh2DNode>* nodes);
     // Segments of the closed polyline (n nodes, 3-D x/y/z and 2-D u/v) that
     // come within `distance` of `other`.  records receives six doubles per
     // segment (start and end point) and must be empty on entry; pairs, when

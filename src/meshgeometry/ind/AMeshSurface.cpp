@@ -209,3 +209,11 @@ IFace* AMeshSurface::queryGeomFaceAgain()
 {
     return queryGeomFace();
 }
+
+void AMeshSurface::setGroundTruthVectors(GroundTruthVectors* record)
+{
+    if (record == m_pzGroundTruth)
+        return;
+    delete m_pzGroundTruth;
+    m_pzGroundTruth = record;
+}

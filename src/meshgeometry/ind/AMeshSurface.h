@@ -676,7 +676,8 @@ public:
     // The ground-truth record (null when none): the setter only stores the
     // pointer; the face deletes the record it holds when it is destroyed.
     GroundTruthVectors* getGroundTruthVectors() override { return m_pzGroundTruth; }
-    void setGroundTruthVectors(GroundTruthVectors* record) override { m_pzGroundTruth = record; }
+    // A record replaced by another is freed: the face holds at most one.
+    void setGroundTruthVectors(GroundTruthVectors* record) override;
     void setMedialObject(IMedialObject* medial) override;
     IMedialObject* detachMedialObject() override;
     // The general surface mesher over this face alone.

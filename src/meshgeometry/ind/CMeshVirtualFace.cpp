@@ -653,3 +653,11 @@ void CMeshVirtualFace::clearVirtualEdges()
 {
     m_zVirtualEdges.clear();
 }
+
+void CMeshVirtualFace::setGroundTruthVectors(GroundTruthVectors* record)
+{
+    if (record == m_pzGroundTruth)
+        return;
+    delete m_pzGroundTruth;
+    m_pzGroundTruth = record;
+}

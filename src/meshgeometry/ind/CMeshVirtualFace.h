@@ -635,7 +635,8 @@ public:
     IMedialObject* queryMedialObject() override { return m_pzMedialObject; }
     // The ground-truth record, kept as on an ordinary face.
     GroundTruthVectors* getGroundTruthVectors() override { return m_pzGroundTruth; }
-    void setGroundTruthVectors(GroundTruthVectors* record) override { m_pzGroundTruth = record; }
+    // A record replaced by another is freed: the face holds at most one.
+    void setGroundTruthVectors(GroundTruthVectors* record) override;
     // Stores the block's medial object; the face owns it and deletes a
     // replaced one.
     void setMedialObject(IMedialObject* medial) override;

@@ -21,15 +21,9 @@ void collectFacesForDecomposition(int faceCount, IMeshFace** faces)
     (void)removeBoxImprintSoftPoints(faceCount, faces);
 }
 
-int computeFaceGroundTruth(IMeshFace*, double) { QOR_NOT_YET_BUILT(); }
-
 int boxShaperShapeFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
 int boxShaperShapeFlaggedFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
 
-int boxShaperAnalyseFace(IMeshFace*, IMeshLoop*, int*, int*) { QOR_NOT_YET_BUILT(); }
-
 int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
-
-int createGridTouchPoints(IMeshFace*) { QOR_NOT_YET_BUILT(); }
 

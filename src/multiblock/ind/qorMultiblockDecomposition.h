@@ -4,6 +4,7 @@
 #define QOR_MULTIBLOCK_DECOMPOSITION_H
 
 class CBoxShaper;
+class CMeshLoop;
 class IMeshEdge;
 class IMeshFace;
 class IMeshLoop;
@@ -27,8 +28,17 @@ int computeFaceGroundTruth(IMeshFace* face, double spacing);
 // without touch points, and faces with touch points.
 int boxShaperShapeFace(CBoxShaper* shaper, IMeshFace* face);
 int boxShaperShapeFlaggedFace(CBoxShaper* shaper, IMeshFace* face);
-// The two side counts of a box-with-hole face around the loop.
+// For a hole bounded by one circular edge with a box: the interval count
+// along the circle and the template mode (2 for 8 or 16 intervals, else 1),
+// and the circle's start vertex turned to face the box's first side.  0, or
+// 1 when the hole has no box.
 int boxShaperAnalyseFace(IMeshFace* face, IMeshLoop* loop, int* countA, int* countB);
+// The square box loop around a hole (its box fitted first when it has none)
+// with interval counts on its four virtual edges; null when the hole has no
+// host counts, fewer than 4 elements, a box corner not strictly inside the
+// outer polygon (n points u, v) or an entity could not be made.
+CMeshLoop* buildBoxLoopAroundHole(CBoxShaper* shaper, IMeshFace* face, IMeshLoop* hole, int loopCount, int loopIndex,
+                                  int n, const double* u, const double* v);
 // Multiblock decomposition of one virtual face; 1 when the face is not virtual.
 int decomposeVirtualFace(IMeshFace* face, int* code);
 // One touch point per interior rectangle of the face's background grid.

@@ -41,6 +41,7 @@ int g_iMeshSeamingActive = 0;
 uint8_t g_byLoopJoinerActive = 0;
 int g_iFaceUtilityPass = 0;
 int g_iQuadOnlyDowngraded = 0;
+int g_iGroundTruthPaving = 0;
 double g_dPatchElementSize = 0.0;
 int g_iPatchElementShape = 3;
 double g_dPatchGrowthRate = 0.0;
@@ -106,6 +107,7 @@ void resetAll()
     g_byLoopJoinerActive = 0;
     g_iFaceUtilityPass = 0;
     g_iQuadOnlyDowngraded = 0;
+    g_iGroundTruthPaving = 0;
     g_dPatchElementSize = 0.0;
     g_iPatchElementShape = 3;
     g_dPatchGrowthRate = 0.0;
@@ -193,6 +195,8 @@ void setFaceUtilityPass(int value) { g_iFaceUtilityPass = value; }
 int isFaceUtilityPass() { return g_iFaceUtilityPass; }
 void setQuadOnlyDowngraded(int value) { g_iQuadOnlyDowngraded = value; }
 int wasQuadOnlyDowngraded() { return g_iQuadOnlyDowngraded; }
+void setGroundTruthPaving(int value) { g_iGroundTruthPaving = value; }
+int isGroundTruthPaving() { return g_iGroundTruthPaving; }
 
 void setPatchElementSize(double value) { g_dPatchElementSize = value; }
 double getPatchElementSize() { return g_dPatchElementSize; }

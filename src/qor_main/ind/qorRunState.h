@@ -108,6 +108,9 @@ void setFaceUtilityPass(int value);
 int isFaceUtilityPass();
 void setQuadOnlyDowngraded(int value);
 int wasQuadOnlyDowngraded();
+// 1 while a face's outer contour is meshed for its ground-truth directions.
+void setGroundTruthPaving(int value);
+int isGroundTruthPaving();
 
 void setPatchElementSize(double value);
 double getPatchElementSize();
