@@ -1,0 +1,126 @@
+// Block tracing of faces with holes, and the free side of a split edge
+// with one block beside it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "CMeshLoop.h"
+#include "CUtilMeshEdge.h"
+#include "CUtilMeshFace.h"
+#include "DecompositionFixture.h"
+#include "qorVirtualFaceBuilding.h"
+
+namespace {
+
+class HoleTracing : public DecompositionFixture {
+protected:
+    IMeshVertex* cornerAt(IMeshFace* face, double x, double y)
+    {
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop))
+                for (IMeshVertex* v : {edge->queryStartVertex(), edge->queryEndVertex()})
+                    if (isAt(v, x, y))
+                        return v;
+        return nullptr;
+    }
+    // The 10 x 10 plate with the 4 x 4 hole at its centre, each hole corner
+    // joined to the plate corner beside it: four trapezoids of area 21.
+    IMeshFace* plateWithFourCuts(std::vector<IMeshEdge*>& cuts)
+    {
+        IMeshFace* face = plateWithHole();
+        if (face == nullptr)
+            return nullptr;
+        const double pairs[4][4] = {{0, 0, 3, 3}, {10, 0, 7, 3}, {10, 10, 7, 7}, {0, 10, 3, 7}};
+        for (const auto& p : pairs) {
+            IMeshVertex* a = cornerAt(face, p[0], p[1]);
+            IMeshVertex* b = cornerAt(face, p[2], p[3]);
+            if (a == nullptr || b == nullptr)
+                return nullptr;
+            cuts.push_back(cut(face, a, b));
+        }
+        return face;
+    }
+    static std::vector<IMeshFace*> blocksOf(IMeshFace* face)
+    {
+        std::vector<IMeshFace*> out(static_cast<size_t>(face->queryNumVirtualFaces()), nullptr);
+        out.resize(static_cast<size_t>(face->getVirtualFaces(out.data())));
+        return out;
+    }
+    // One walk from the split edge in the direction made into a block.
+    static bool traceOne(IMeshFace* face, IMeshEdge* edge, int direction)
+    {
+        std::vector<IMeshEdge*> walk;
+        const double A = CUtilMeshFace::computeLoopsSignedArea2D(face);
+        if (!traceVirtualFaceLoop(face, A, edge, direction, walk))
+            return false;
+        CMeshLoop* loop = createLoopFromEdges(face, static_cast<int>(walk.size()), walk.data());
+        if (loop == nullptr)
+            return false;
+        IMeshLoop* loops[1] = {loop};
+        return CMeshGeomFactory::getInstance()->createMeshVirtualFace(face, 1, loops, 0) != nullptr;
+    }
+};
+
+TEST_F(HoleTracing, APlateWithAHoleIsTracedToTheEndAndNeverLeftHalfDecomposed)
+{
+    // The walks now cross from the outer loop to the hole.  Whether the
+    // turning rule finds the four trapezoids or not, the face ends either
+    // decomposed into blocks that cover it or undecomposed without split
+    // edges: never with blocks that leave part of it out.
+    std::vector<IMeshEdge*> cuts;
+    IMeshFace* face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(cuts.size(), 4u);
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    if (face->isBlockDecomposed()) {
+        EXPECT_EQ(blocks.size(), 4u);
+        EXPECT_TRUE(areAllSplitEdgesUsedTwice(face));
+        EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
+    } else {
+        EXPECT_TRUE(blocks.empty());
+        EXPECT_EQ(face->queryNumVirtualEdges(), 0);
+    }
+}
+
+TEST_F(HoleTracing, TheFreeSideOfASplitEdgeIsTheOneWithoutABlock)
+{
+    std::vector<IMeshEdge*> cuts;
+    IMeshFace* face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    IMeshEdge* edge = cuts[0];
+    EXPECT_EQ(CUtilMeshEdge::chooseFreeSideOfSplitEdge(face, edge), 1) << "no block yet";
+    ASSERT_TRUE(traceOne(face, edge, 1));
+    EXPECT_EQ(CUtilMeshEdge::chooseFreeSideOfSplitEdge(face, edge), -1);
+    ASSERT_TRUE(traceOne(face, edge, -1)) << "the free side can be walked";
+    EXPECT_EQ(blocksOf(face).size(), 2u);
+
+    restart();
+    cuts.clear();
+    face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(traceOne(face, cuts[1], -1));
+    EXPECT_EQ(CUtilMeshEdge::chooseFreeSideOfSplitEdge(face, cuts[1]), 1);
+    EXPECT_EQ(CUtilMeshEdge::chooseFreeSideOfSplitEdge(nullptr, cuts[1]), 1);
+}
+
+TEST_F(HoleTracing, AWalkMayStepOnlyOntoTheFacesOwnLoops)
+{
+    std::vector<IMeshEdge*> cuts;
+    IMeshFace* face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    std::vector<IMeshLoop*> loops = loopsOf(face);
+    ASSERT_EQ(loops.size(), 2u);
+    IMeshVertex* holeCorner = cornerAt(face, 3, 3);
+    IMeshVertex* outerCorner = cornerAt(face, 0, 0);
+    EXPECT_EQ(CUtilMeshEdge::resolveLoopCrossing(face, holeCorner, cuts[0], 2, loops.data()), 0);
+    EXPECT_EQ(CUtilMeshEdge::resolveLoopCrossing(face, outerCorner, cuts[0], 2, loops.data()), 0);
+    // Given only the outer loop, the hole corner is on none of them.
+    EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, holeCorner, cuts[0], 1, loops.data()), 0);
+    EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, inside(face, 5.0, 1.0), cuts[0], 2, loops.data()), 0);
+    EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, holeCorner, cuts[0], 0, loops.data()), 0);
+}
+
+}  // namespace
