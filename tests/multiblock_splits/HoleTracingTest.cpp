@@ -24,11 +24,22 @@ protected:
                         return v;
         return nullptr;
     }
-    // The 10 x 10 plate with the 4 x 4 hole at its centre, each hole corner
-    // joined to the plate corner beside it: four trapezoids of area 21.
-    IMeshFace* plateWithFourCuts(std::vector<IMeshEdge*>& cuts)
+    // The 10 x 10 plate with the 4 x 4 hole at its centre, as the
+    // decomposition finds it: outer loop known, boundary meshed.
+    IMeshFace* preparedPlate()
     {
         IMeshFace* face = plateWithHole();
+        if (face == nullptr)
+            return nullptr;
+        face->ensureOuterLoops();
+        meshBoundary(face);
+        return face;
+    }
+    // Each hole corner joined to the plate corner beside it: four
+    // trapezoids of area 21.
+    IMeshFace* plateWithFourCuts(std::vector<IMeshEdge*>& cuts)
+    {
+        IMeshFace* face = preparedPlate();
         if (face == nullptr)
             return nullptr;
         const double pairs[4][4] = {{0, 0, 3, 3}, {10, 0, 7, 3}, {10, 10, 7, 7}, {0, 10, 3, 7}};
@@ -62,12 +73,8 @@ protected:
     }
 };
 
-TEST_F(HoleTracing, APlateWithAHoleIsTracedToTheEndAndNeverLeftHalfDecomposed)
+TEST_F(HoleTracing, APlateWithAHoleCutFromEachHoleCornerBecomesFourBlocks)
 {
-    // The walks now cross from the outer loop to the hole.  Whether the
-    // turning rule finds the four trapezoids or not, the face ends either
-    // decomposed into blocks that cover it or undecomposed without split
-    // edges: never with blocks that leave part of it out.
     std::vector<IMeshEdge*> cuts;
     IMeshFace* face = plateWithFourCuts(cuts);
     ASSERT_NE(face, nullptr);
@@ -75,14 +82,48 @@ TEST_F(HoleTracing, APlateWithAHoleIsTracedToTheEndAndNeverLeftHalfDecomposed)
     IMeshFace* faces[1] = {face};
     EXPECT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
     const std::vector<IMeshFace*> blocks = blocksOf(face);
-    if (face->isBlockDecomposed()) {
-        EXPECT_EQ(blocks.size(), 4u);
-        EXPECT_TRUE(areAllSplitEdgesUsedTwice(face));
-        EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
-    } else {
-        EXPECT_TRUE(blocks.empty());
-        EXPECT_EQ(face->queryNumVirtualEdges(), 0);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_TRUE(face->isBlockDecomposed());
+    EXPECT_TRUE(areAllSplitEdgesUsedTwice(face));
+    EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
+    double total = 0.0;
+    for (IMeshFace* block : blocks) {
+        EXPECT_NEAR(block->queryArea(), 21.0, 1e-6);
+        EXPECT_EQ(edgesOf(loopsOf(block).at(0)).size(), 4u) << "two cuts, a side of the plate, a side of the hole";
+        total += block->queryArea();
     }
+    EXPECT_NEAR(total, 84.0, 1e-6);
+}
+
+TEST_F(HoleTracing, TwoCutsAcrossTheRingGiveTwoHalves)
+{
+    // Only the cuts at (0, 0) and (10, 10): the ring falls into two halves.
+    IMeshFace* face = preparedPlate();
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(cut(face, cornerAt(face, 0, 0), cornerAt(face, 3, 3)));
+    ASSERT_TRUE(cut(face, cornerAt(face, 10, 10), cornerAt(face, 7, 7)));
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(face->isBlockDecomposed());
+    EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
+    EXPECT_NEAR(blocks[0]->queryArea(), 42.0, 1e-6);
+    EXPECT_NEAR(blocks[1]->queryArea(), 42.0, 1e-6);
+}
+
+TEST_F(HoleTracing, OneCutCannotOpenTheRing)
+{
+    // A single cut leaves the hole unconnected on one side: no block can
+    // close, and the face is left undecomposed without split edges.
+    IMeshFace* face = preparedPlate();
+    ASSERT_NE(face, nullptr);
+    ASSERT_TRUE(cut(face, cornerAt(face, 0, 0), cornerAt(face, 3, 3)));
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+    EXPECT_FALSE(face->isBlockDecomposed());
+    EXPECT_EQ(face->queryNumVirtualFaces(), 0);
+    EXPECT_EQ(face->queryNumVirtualEdges(), 0);
 }
 
 TEST_F(HoleTracing, TheFreeSideOfASplitEdgeIsTheOneWithoutABlock)

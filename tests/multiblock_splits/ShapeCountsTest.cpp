@@ -11,6 +11,7 @@
 #include "CMeshLoop.h"
 #include "DecompositionFixture.h"
 #include "qorMultiblockShapes.h"
+#include "qorRetiredVirtualEdges.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ protected:
         IMeshEdge* sides[4];
         for (int k = 0; k < 4; ++k)
             sides[k] = cut(base, v[k], v[(k + 1) % 4]);
+        // Off the split-edge list; the base face keeps them for the block.
         for (int k : {0, 1, 3})
-            base->removeVirtualEdge(sides[k]);
+            qorRetireVirtualEdge(base, sides[k]);
         IMeshLoop* loop = createLoopFromEdges(base, 4, sides);
         if (loop == nullptr)
             return nullptr;
