@@ -99,6 +99,19 @@ TEST_F(SplitEdgeOwnership, AnEdgeListedAgainIsOwnedByTheListOnce)
     EXPECT_EQ(CountedSplitEdge::alive(), 0);
 }
 
+TEST_F(SplitEdgeOwnership, AnEdgeTheFaceDoesNotListStaysWithItsOwner)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    // An edge owned elsewhere (here: by the test), never listed on the face.
+    auto* edge = new CountedSplitEdge(boundaryVertex(face, 5, 0), boundaryVertex(face, 5, 10));
+    qorRetireVirtualEdge(face, edge);
+    EXPECT_EQ(qorCountRetiredVirtualEdges(face), 0) << "not listed on the face: not taken";
+    delete edge;
+    restart();
+    EXPECT_EQ(CountedSplitEdge::alive(), 0) << "freed once, by its owner";
+}
+
 TEST_F(SplitEdgeOwnership, AFaceThatFailsItsDecompositionLosesItsSplitEdgesOnce)
 {
     IMeshFace* face = faceOf(qorhost::ReferenceGeometry::plateWithTwentyHoles());

@@ -30,7 +30,12 @@ void qorRetireVirtualEdge(IMeshFace* face, IMeshEdge* edge)
 {
     if (face == nullptr || edge == nullptr || !edge->isVirtual())
         return;
+    // Only an edge the face listed (and so owned) is kept: another owner's
+    // edge must not be freed twice.
+    const int before = face->queryNumVirtualEdges();
     face->removeVirtualEdge(edge);
+    if (face->queryNumVirtualEdges() == before)
+        return;
     RetiredStore& s = store();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<IMeshEdge*>& kept = s.edges[face];

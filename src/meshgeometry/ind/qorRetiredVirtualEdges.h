@@ -9,7 +9,8 @@ class IMeshEdge;
 class IMeshFace;
 
 // Takes the virtual edge off the face's list (IMeshFace::removeVirtualEdge)
-// and keeps it for the face; a second call for the same edge changes
+// and keeps it for the face.  An edge the face did not list is only taken
+// off (it has another owner); a second call for the same edge changes
 // nothing.  Null or non-virtual edges are ignored.
 void qorRetireVirtualEdge(IMeshFace* face, IMeshEdge* edge);
 // The edge is listed on the face again: the list owns it, the store lets go.
