@@ -95,6 +95,32 @@ TEST_F(HoleTracing, APlateWithAHoleCutFromEachHoleCornerBecomesFourBlocks)
     EXPECT_NEAR(total, 84.0, 1e-6);
 }
 
+TEST_F(HoleTracing, TheFourTrapezoidsAtAnyScale)
+{
+    for (double scale : {1e-6, 1e6}) {
+        restart();
+        IMeshFace* face = faceOf(qorhost::ReferenceGeometry::squarePlateWithSquareHole().scaled(scale));
+        ASSERT_NE(face, nullptr);
+        face->setElementSize(scale);
+        face->ensureOuterLoops();
+        meshBoundary(face);
+        const double pairs[4][4] = {{0, 0, 3, 3}, {10, 0, 7, 3}, {10, 10, 7, 7}, {0, 10, 3, 7}};
+        for (const auto& p : pairs) {
+            IMeshVertex* a = cornerAt(face, p[0] * scale, p[1] * scale);
+            IMeshVertex* b = cornerAt(face, p[2] * scale, p[3] * scale);
+            ASSERT_TRUE(a && b) << scale;
+            ASSERT_NE(cut(face, a, b), nullptr);
+        }
+        IMeshFace* faces[1] = {face};
+        EXPECT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        ASSERT_EQ(blocks.size(), 4u) << scale;
+        EXPECT_EQ(checkFaceBoundaryCoverage(face), 0);
+        for (IMeshFace* block : blocks)
+            EXPECT_NEAR(block->queryArea() / (scale * scale), 21.0, 1e-6) << scale;
+    }
+}
+
 TEST_F(HoleTracing, TwoCutsAcrossTheRingGiveTwoHalves)
 {
     // Only the cuts at (0, 0) and (10, 10): the ring falls into two halves.

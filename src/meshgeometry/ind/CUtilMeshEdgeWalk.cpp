@@ -25,15 +25,24 @@ namespace {
 
 constexpr double kEps = 1.1920928955078125e-7;
 
-// A corner area that turns against the walk's orientation.
-bool isOpposite(double area, double orientation)
+// A corner area that turns against the walk's orientation.  Areas are
+// compared with a zero relative to the square of the face's element size
+// (faces come in any unit).
+bool isOpposite(double area, double orientation, double zero)
 {
-    return (area > kEps && orientation < kEps) || (area < kEps && orientation > kEps);
+    return (area > zero && orientation < zero) || (area < zero && orientation > zero);
+}
+
+double areaZeroOf(IMeshFace* face)
+{
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return size > 0.0 && std::isfinite(size) ? kEps * size * size : kEps;
 }
 
 bool turnsAgainst(IMeshFace* face, IMeshEdge* edge, IMeshEdge* candidate, double orientation)
 {
-    return isOpposite(CUtilMeshEdge::cornerAngle2D(face, edge, candidate, nullptr), orientation);
+    return isOpposite(CUtilMeshEdge::cornerAngle2D(face, edge, candidate, nullptr), orientation, areaZeroOf(face));
 }
 
 std::vector<IMeshEdge*> edgesAt(IMeshVertex* vertex)
