@@ -9,6 +9,7 @@
 #include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "DecompositionFixture.h"
+#include "qorMultiblockShapes.h"
 #include "qorVirtualFaceBuilding.h"
 
 namespace {
@@ -188,6 +189,54 @@ TEST_F(HoleTracing, AWalkMayStepOnlyOntoTheFacesOwnLoops)
     EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, holeCorner, cuts[0], 1, loops.data()), 0);
     EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, inside(face, 5.0, 1.0), cuts[0], 2, loops.data()), 0);
     EXPECT_NE(CUtilMeshEdge::resolveLoopCrossing(face, holeCorner, cuts[0], 0, loops.data()), 0);
+}
+
+TEST_F(HoleTracing, BlocksOfAnAnnularFaceRecordTheirTwoCutsAsCorners)
+{
+    std::vector<IMeshEdge*> cuts;
+    IMeshFace* face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    for (IMeshEdge* edge : cuts) {
+        edge->queryStartVertex()->addPartnerVertex(edge->queryEndVertex());
+        edge->queryEndVertex()->addPartnerVertex(edge->queryStartVertex());
+    }
+    face->setAnnular();
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 4u);
+    for (IMeshFace* block : blocks) {
+        IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+        ASSERT_EQ(block->getCornersB(corners), 4);
+        // Two cut ends after another along the loop, twice: each pair is a cut.
+        for (int k : {0, 2}) {
+            bool isCut = false;
+            for (IMeshEdge* edge : cuts)
+                isCut = isCut || (edge->queryStartVertex() == corners[k] && edge->queryEndVertex() == corners[k + 1]) ||
+                        (edge->queryEndVertex() == corners[k] && edge->queryStartVertex() == corners[k + 1]);
+            EXPECT_TRUE(isCut) << k;
+        }
+    }
+    EXPECT_EQ(setAnnularBlockCorners(nullptr), 0);
+    EXPECT_EQ(setAnnularBlockCorners(face), 0) << "not a block";
+}
+
+TEST_F(HoleTracing, WithoutTheAnnularMarkBlocksRecordNoCorners)
+{
+    std::vector<IMeshEdge*> cuts;
+    IMeshFace* face = plateWithFourCuts(cuts);
+    ASSERT_NE(face, nullptr);
+    for (IMeshEdge* edge : cuts) {
+        edge->queryStartVertex()->addPartnerVertex(edge->queryEndVertex());
+        edge->queryEndVertex()->addPartnerVertex(edge->queryStartVertex());
+    }
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(multiblockBuildVirtualFaces(1, faces), 0);
+    for (IMeshFace* block : blocksOf(face)) {
+        EXPECT_EQ(setAnnularBlockCorners(block), 0);
+        IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+        EXPECT_EQ(block->getCornersB(corners), 0);
+    }
 }
 
 }  // namespace

@@ -228,27 +228,58 @@ int applyCircularFaceSplitPairs(IMeshFace* face)
     return applyStoredSplitPairs(face, true);
 }
 
+namespace {
+
+// b is among a's split partners or a among b's.
+bool arePartners(IMeshVertex* a, IMeshVertex* b)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        IMeshVertex* from = pass == 0 ? a : b;
+        IMeshVertex* to = pass == 0 ? b : a;
+        const int n = from->queryNumPartnerVertices();
+        if (n <= 0)
+            continue;
+        std::vector<IMeshVertex*> partners(static_cast<size_t>(n), nullptr);
+        partners.resize(static_cast<size_t>(std::clamp(from->getPartnerVertices(partners.data()), 0, n)));
+        if (std::find(partners.begin(), partners.end(), to) != partners.end())
+            return true;
+    }
+    return false;
+}
+
+// The start vertices of the block's first loop pieces in loop order, when
+// the loop holds exactly the given number of virtual edges.
+bool blockLoopVertices(IMeshFace* block, int virtualEdges, std::vector<IMeshVertex*>& starts)
+{
+    starts.clear();
+    const std::vector<IMeshLoop*> loops = loopsOf(block);
+    if (loops.empty() || loops[0] == nullptr)
+        return false;
+    const int k = countLoopSubEdges(loops[0]);
+    if (k <= 0)
+        return false;
+    std::vector<IMeshEdge*> pieces(static_cast<size_t>(k), nullptr);
+    pieces.resize(static_cast<size_t>(std::clamp(getLoopSubEdges(loops[0], pieces.data()), 0, k)));
+    if (std::count_if(pieces.begin(), pieces.end(), [](IMeshEdge* e) { return e != nullptr && e->isVirtual(); }) !=
+        virtualEdges)
+        return false;
+    starts.assign(pieces.size() + 1, nullptr);
+    starts.resize(static_cast<size_t>(
+        std::clamp(getLoopSubEdgeStartVertices(loops[0], starts.data()), 0, static_cast<int>(pieces.size()))));
+    return true;
+}
+
+}  // namespace
+
 int setCircularBlockCorners(IMeshFace* block)
 {
     try {
         if (block == nullptr || !block->isVirtual())
             return 0;
         IMeshFace* base = block->queryBaseFace();
-        const std::vector<IMeshLoop*> loops = loopsOf(block);
-        if (base == nullptr || !base->isCircular() || loops.empty() || loops[0] == nullptr)
+        std::vector<IMeshVertex*> starts;
+        if (base == nullptr || !base->isCircular() || !blockLoopVertices(block, 1, starts))
             return 0;
-        IMeshLoop* loop = loops[0];
-        const int k = countLoopSubEdges(loop);
-        if (k <= 0)
-            return 0;
-        std::vector<IMeshEdge*> pieces(static_cast<size_t>(k), nullptr);
-        pieces.resize(static_cast<size_t>(std::clamp(getLoopSubEdges(loop, pieces.data()), 0, k)));
-        if (std::count_if(pieces.begin(), pieces.end(), [](IMeshEdge* e) { return e != nullptr && e->isVirtual(); }) !=
-            1)
-            return 0;
-        std::vector<IMeshVertex*> starts(pieces.size() + 1, nullptr);
-        starts.resize(static_cast<size_t>(std::clamp(getLoopSubEdgeStartVertices(loop, starts.data()), 0,
-                                                     static_cast<int>(pieces.size()))));
         std::vector<IMeshVertex*> corners;
         for (IMeshVertex* v : starts)
             if (corners.size() < 4 && isBlockCornerVertex(v) && std::find(corners.begin(), corners.end(), v) == corners.end())
@@ -259,6 +290,35 @@ int setCircularBlockCorners(IMeshFace* block)
     } catch (...) {
         qorRethrowIfNotBuilt();
         return 0;
+    }
+}
+
+int setAnnularBlockCorners(IMeshFace* block)
+{
+    try {
+        if (block == nullptr || !block->isVirtual())
+            return 0;
+        IMeshFace* base = block->queryBaseFace();
+        std::vector<IMeshVertex*> starts;
+        if (base == nullptr || !base->isAnnular() || !blockLoopVertices(block, 2, starts))
+            return 0;
+        std::vector<IMeshVertex*> corners;
+        const size_t n = starts.size();
+        for (size_t i = 0; i < n && corners.size() < 4; ++i) {
+            IMeshVertex* v = starts[i];
+            IMeshVertex* w = starts[(i + 1) % n];
+            if (v != nullptr && w != nullptr && v != w && arePartners(v, w)) {
+                corners.push_back(v);
+                corners.push_back(w);
+                ++i;  // w is taken
+            }
+        }
+        if (corners.size() == 4)
+            block->setCornersB(4, corners.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
     }
 }
 

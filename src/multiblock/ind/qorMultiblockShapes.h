@@ -40,6 +40,10 @@ bool isBlockCornerVertex(IMeshVertex* vertex);
 // virtual edge) records the first four block corners along its loop as its
 // circular corners.  Always 0.
 int setCircularBlockCorners(IMeshFace* block);
+// A block of a decomposed annular face (its loop holding two virtual
+// edges) records the two split-partner pairs met in turn along its loop as
+// its annular corners.  0; 1 on failure.
+int setAnnularBlockCorners(IMeshFace* block);
 // For each decomposed circular face not beside an annular face and without
 // frozen edges: its half blocks' split edge gets at least m + 2f intervals
 // and the blocks' loops share m + 2f + 2v + m (computeHalfDiscIntervals).
