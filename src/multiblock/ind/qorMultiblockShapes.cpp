@@ -293,28 +293,76 @@ int setCircularBlockCorners(IMeshFace* block)
     }
 }
 
+namespace {
+
+// The split-partner pairs met in turn along the block's loop (two virtual
+// edges in it), at most two: four corners, or fewer.
+std::vector<IMeshVertex*> partnerPairCorners(IMeshFace* block)
+{
+    std::vector<IMeshVertex*> starts, corners;
+    if (!blockLoopVertices(block, 2, starts))
+        return corners;
+    const size_t n = starts.size();
+    for (size_t i = 0; i < n && corners.size() < 4; ++i) {
+        IMeshVertex* v = starts[i];
+        IMeshVertex* w = starts[(i + 1) % n];
+        if (v != nullptr && w != nullptr && v != w && arePartners(v, w)) {
+            corners.push_back(v);
+            corners.push_back(w);
+            ++i;  // w is taken
+        }
+    }
+    return corners;
+}
+
+}  // namespace
+
 int setAnnularBlockCorners(IMeshFace* block)
 {
     try {
         if (block == nullptr || !block->isVirtual())
             return 0;
         IMeshFace* base = block->queryBaseFace();
-        std::vector<IMeshVertex*> starts;
-        if (base == nullptr || !base->isAnnular() || !blockLoopVertices(block, 2, starts))
+        if (base == nullptr || !base->isAnnular())
             return 0;
-        std::vector<IMeshVertex*> corners;
-        const size_t n = starts.size();
-        for (size_t i = 0; i < n && corners.size() < 4; ++i) {
-            IMeshVertex* v = starts[i];
-            IMeshVertex* w = starts[(i + 1) % n];
-            if (v != nullptr && w != nullptr && v != w && arePartners(v, w)) {
-                corners.push_back(v);
-                corners.push_back(w);
-                ++i;  // w is taken
-            }
-        }
+        std::vector<IMeshVertex*> corners = partnerPairCorners(block);
         if (corners.size() == 4)
             block->setCornersB(4, corners.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
+IMeshFace* findBeadMiddleBlock(IMeshFace* face)
+{
+    try {
+        if (face == nullptr)
+            return nullptr;
+        const int n = face->queryNumVirtualFaces();
+        std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(n, 0)), nullptr);
+        if (n > 0)
+            blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+        std::vector<IMeshVertex*> starts;
+        for (IMeshFace* block : blocks)
+            if (block != nullptr && blockLoopVertices(block, 2, starts))
+                return block;
+        return nullptr;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return nullptr;
+    }
+}
+
+int setBeadMiddleBlockCorners(IMeshFace* block)
+{
+    try {
+        if (block == nullptr || !block->isVirtual() || !block->isBead())
+            return 0;
+        std::vector<IMeshVertex*> corners = partnerPairCorners(block);
+        if (corners.size() == 4)
+            block->setCornersA(4, corners.data());
         return 0;
     } catch (...) {
         qorRethrowIfNotBuilt();

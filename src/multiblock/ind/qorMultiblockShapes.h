@@ -40,6 +40,13 @@ bool isBlockCornerVertex(IMeshVertex* vertex);
 // virtual edge) records the first four block corners along its loop as its
 // circular corners.  Always 0.
 int setCircularBlockCorners(IMeshFace* block);
+// The first block of the face whose loop holds exactly two virtual edges
+// (the strip between a bead face's two cross cuts); null when none.
+IMeshFace* findBeadMiddleBlock(IMeshFace* face);
+// The middle block of a bead face records the ends of its two cross cuts
+// (each cut's ends next to each other) as its bead corners.  0; 1 on
+// failure.
+int setBeadMiddleBlockCorners(IMeshFace* block);
 // A block of a decomposed annular face (its loop holding two virtual
 // edges) records the two split-partner pairs met in turn along its loop as
 // its annular corners.  0; 1 on failure.

@@ -348,8 +348,10 @@ int multiblockBuildVirtualFaces(int faceCount, IMeshFace** faces)
             }
             if (!success)
                 continue;
-            if (face->isBead())
+            if (face->isBead()) {
+                setBeadMiddleBlockCorners(findBeadMiddleBlock(face));
                 setBeadCrossIntervals(face);
+            }
             if (face->isAnnular()) {
                 const int n = face->queryNumVirtualFaces();
                 std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(n, 0)), nullptr);
