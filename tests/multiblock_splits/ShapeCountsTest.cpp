@@ -3,6 +3,7 @@
 // hard-point answers of blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -263,6 +264,50 @@ TEST_F(ShapeCounts, HalfBlocksOfACircularFaceGetTheirCornersAndCounts)
     EXPECT_EQ(block->getCornersC(corners), 0);
     EXPECT_EQ(setCircularBlockCorners(nullptr), 0);
     EXPECT_EQ(setCircularBlockCorners(base), 0) << "not a block";
+}
+
+TEST_F(ShapeCounts, TheCrossCutsOfABeadFaceBecomeMutualPartners)
+{
+    // The 30 x 4 strip, boundary nodes every unit: cuts at x = 1 (its ends
+    // within the snap distance of the corners) and at x = 25.
+    IMeshFace* face = polygonFace({{0, 0}, {30, 0}, {30, 4}, {0, 4}}, 30);
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(1.0);
+    meshBoundary(face);
+    // The snap distance: 1.02 times the edges' element size (no run size).
+    for (double y : {0.0, 4.0})
+        edgeThrough(face, 15.0, y)->setElementSize(1.0);
+    INode* ends[4] = {boundaryNodeAt(face, 1, 0), boundaryNodeAt(face, 1, 4), boundaryNodeAt(face, 25, 0),
+                      boundaryNodeAt(face, 25, 4)};
+    for (INode* node : ends)
+        ASSERT_NE(node, nullptr);
+    double points[12] = {0.0};
+    double nodes[4], geometries[4];
+    for (int k = 0; k < 4; ++k) {
+        nodes[k] = beadRecordValueOf(ends[k]);
+        geometries[k] = beadRecordValueOf(ends[k]->queryGeometry());
+        const std::array<double, 3> p = ends[k]->queryCoordinates();
+        std::copy(p.begin(), p.end(), points + 3 * k);
+    }
+    EXPECT_EQ(pointerOfBeadRecordValue(nodes[2]), static_cast<void*>(ends[2]));
+    EXPECT_EQ(applyBeadFaceSplitPairs(face), 1) << "not a bead face";
+    face->setBead();
+    face->setBeadData(2, points, nodes, geometries);
+    EXPECT_EQ(applyBeadFaceSplitPairs(face), 1) << "two ends are no bead record";
+    face->setBeadData(4, points, nodes, geometries);
+    ASSERT_EQ(applyBeadFaceSplitPairs(face), 0);
+    const std::vector<IMeshVertex*> listed = splitList(face);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_TRUE(isAt(listed[0], 0, 0)) << "snapped to the corner";
+    EXPECT_FALSE(listed[0]->isVirtual());
+    EXPECT_TRUE(listed[1]->isVirtual()) << "a new soft-point vertex at x = 25";
+    EXPECT_TRUE(isAt(listed[1], 25, 0));
+    for (IMeshVertex* first : listed) {
+        ASSERT_EQ(partnersOf(first).size(), 1u);
+        EXPECT_EQ(partnersOf(partnersOf(first)[0]), std::vector<IMeshVertex*>{first});
+    }
+    EXPECT_TRUE(isAt(partnersOf(listed[0])[0], 0, 4));
+    EXPECT_EQ(applyBeadFaceSplitPairs(face), 1) << "both pairs are partners already";
 }
 
 }  // namespace

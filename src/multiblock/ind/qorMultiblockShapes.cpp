@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "IMeshEdge.h"
@@ -9,9 +10,12 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "CMeshVirtualVertex.h"
+#include "IMeshGeometry.h"
 #include "INode.h"
 #include "qorLoopTraversal.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qorOptionCache.h"
+#include "qorRunState.h"
 #include "qorSplitVertexPairs.h"
 #include "qorVertexHelpers.h"
 #include "qor_error.h"
@@ -206,6 +210,99 @@ int applyStoredSplitPairs(IMeshFace* face, bool circular)
 
 }  // namespace
 
+double beadRecordValueOf(const void* pointer)
+{
+    static_assert(sizeof(void*) <= sizeof(double), "a pointer fits an 8-byte record value");
+    double value = 0.0;
+    std::memcpy(&value, &pointer, sizeof pointer);
+    return value;
+}
+
+void* pointerOfBeadRecordValue(double value)
+{
+    void* pointer = nullptr;
+    std::memcpy(&pointer, &value, sizeof pointer);
+    return pointer;
+}
+
+namespace {
+
+// b is among a's split partners or a among b's.
+bool arePartners(IMeshVertex* a, IMeshVertex* b)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        IMeshVertex* from = pass == 0 ? a : b;
+        IMeshVertex* to = pass == 0 ? b : a;
+        const int n = from->queryNumPartnerVertices();
+        if (n <= 0)
+            continue;
+        std::vector<IMeshVertex*> partners(static_cast<size_t>(n), nullptr);
+        partners.resize(static_cast<size_t>(std::clamp(from->getPartnerVertices(partners.data()), 0, n)));
+        if (std::find(partners.begin(), partners.end(), to) != partners.end())
+            return true;
+    }
+    return false;
+}
+
+// The end vertex of a bead pair at the node: the mesh vertex the node
+// stands on; on an edge without a frozen mesh, an end of the edge within
+// the snap distance, else a new virtual vertex over a kind-5 soft point.
+IMeshVertex* beadEndVertex(IMeshFace* face, INode* node)
+{
+    IMeshGeometry* geometry = node->queryGeometry();
+    if (auto* vertex = dynamic_cast<IMeshVertex*>(geometry))
+        return vertex;
+    auto* edge = dynamic_cast<IMeshEdge*>(geometry);
+    if (edge == nullptr || edge->isFrozen())
+        return nullptr;
+    // Snap distance: 1.02 times the target minimum element length for quad
+    // meshing, else the run's face size, else the edge's element size.
+    double snap = qorOptionCache::getTargetMELForQuadMeshing();
+    if (!(snap >= kGeomZero))
+        snap = qorRunState::getFaceTargetSize();
+    if (!(snap >= kGeomZero))
+        snap = edge->queryElementSize();
+    if (snap >= kGeomZero && std::isfinite(snap))
+        if (IMeshVertex* near = findEdgeEndVertexNearPoint(face, edge, nullptr, node, 1.02 * snap))
+            return near;
+    return createSplitVertexAtNode(node, 0.0);
+}
+
+}  // namespace
+
+int applyBeadFaceSplitPairs(IMeshFace* face)
+{
+    try {
+        if (face == nullptr || !face->isBead())
+            return 1;
+        double points[12] = {0.0};
+        double nodes[4] = {0.0, 0.0, 0.0, 0.0}, geometries[4] = {0.0, 0.0, 0.0, 0.0};
+        if (face->getBeadData(points, nodes, geometries) != 4)
+            return 1;
+        std::vector<IMeshVertex*> firsts;
+        for (int j = 0; j < 2; ++j) {
+            auto* a = static_cast<INode*>(pointerOfBeadRecordValue(nodes[2 * j]));
+            auto* b = static_cast<INode*>(pointerOfBeadRecordValue(nodes[2 * j + 1]));
+            if (a == nullptr || b == nullptr)
+                continue;
+            IMeshVertex* va = beadEndVertex(face, a);
+            IMeshVertex* vb = va != nullptr ? beadEndVertex(face, b) : nullptr;
+            if (va == nullptr || vb == nullptr || va == vb || arePartners(va, vb))
+                continue;
+            va->addPartnerVertex(vb);
+            vb->addPartnerVertex(va);
+            firsts.push_back(va);
+        }
+        if (firsts.empty())
+            return 1;
+        face->addSplitEdges(static_cast<int>(firsts.size()), firsts.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
 void markBlockCornerVertex(IMeshVertex* vertex)
 {
     if (auto* split = dynamic_cast<CMeshVirtualVertex*>(vertex))
@@ -230,22 +327,6 @@ int applyCircularFaceSplitPairs(IMeshFace* face)
 
 namespace {
 
-// b is among a's split partners or a among b's.
-bool arePartners(IMeshVertex* a, IMeshVertex* b)
-{
-    for (int pass = 0; pass < 2; ++pass) {
-        IMeshVertex* from = pass == 0 ? a : b;
-        IMeshVertex* to = pass == 0 ? b : a;
-        const int n = from->queryNumPartnerVertices();
-        if (n <= 0)
-            continue;
-        std::vector<IMeshVertex*> partners(static_cast<size_t>(n), nullptr);
-        partners.resize(static_cast<size_t>(std::clamp(from->getPartnerVertices(partners.data()), 0, n)));
-        if (std::find(partners.begin(), partners.end(), to) != partners.end())
-            return true;
-    }
-    return false;
-}
 
 // The start vertices of the block's first loop pieces in loop order, when
 // the loop holds exactly the given number of virtual edges.

@@ -31,6 +31,18 @@ int applyAnnularFaceSplitPairs(IMeshFace* face);
 // (found or made) is marked a block corner.
 int applyCircularFaceSplitPairs(IMeshFace* face);
 
+// The bead record's pair ends: a bead face with a record of 4 ends (two
+// cross cuts) turns each pair into mutual split partners (an end on a
+// vertex is that vertex; on an edge without a frozen mesh, an end of the
+// edge within the snap distance, else a new kind-5 soft point with a
+// virtual vertex); the first end of each new pair joins the split-vertex
+// list.  0; 1 for a face that is not a bead face, another end count, or
+// when no pair was converted.  The record's node and geometry values are
+// pointers kept in its 8-byte slots (beadRecordValueOf).
+int applyBeadFaceSplitPairs(IMeshFace* face);
+double beadRecordValueOf(const void* pointer);
+void* pointerOfBeadRecordValue(double value);
+
 // The block-corner mark of a split vertex (virtual vertices only; other
 // vertices are never corners).
 void markBlockCornerVertex(IMeshVertex* vertex);
