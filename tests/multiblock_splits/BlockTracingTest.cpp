@@ -1,11 +1,15 @@
 // Blocks traced from a face's split edges and boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "CUtilMeshEdge.h"
 #include "DecompositionFixture.h"
 #include "qorMultiblockCleanup.h"
+#include "qorMultiblockShapes.h"
+#include "qorSplitEdges.h"
 #include "qorVirtualFaceBuilding.h"
 
 namespace {
@@ -144,6 +148,80 @@ TEST_F(BlockTracing, AFaceWithoutSplitEdgesIsLeftAsItIs)
     EXPECT_EQ(face->queryNumVirtualFaces(), 0);
     IMeshFace* none[1] = {nullptr};
     EXPECT_EQ(multiblockBuildVirtualFaces(1, none), 0);
+}
+
+TEST_F(BlockTracing, AHalfBlockOfACircularFaceRecordsItsFourCorners)
+{
+    // The square cut across at v = 5, four split vertices on its boundary
+    // marked as block corners: the lower half has all four, the upper two.
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    face->setCircular();
+    IMeshVertex* left = boundaryVertex(face, 0.0, 5.0);
+    IMeshVertex* right = boundaryVertex(face, 10.0, 5.0);
+    IMeshVertex* c = boundaryVertex(face, 3.0, 0.0);
+    IMeshVertex* d = boundaryVertex(face, 7.0, 0.0);
+    ASSERT_TRUE(left && right && c && d);
+    for (IMeshVertex* v : {left, right, c, d})
+        markBlockCornerVertex(v);
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(multiblockSplitEdgesAtSoftPoints(1, faces), 0);
+    ASSERT_NE(cut(face, left, right), nullptr);
+    ASSERT_EQ(build(face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    int withCorners = 0;
+    for (IMeshFace* block : blocks) {
+        EXPECT_TRUE(block->isCircularBlock());
+        IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+        const int n = block->getCornersC(corners);
+        if (n == 0)
+            continue;
+        ++withCorners;
+        ASSERT_EQ(n, 4);
+        for (IMeshVertex* v : {left, right, c, d})
+            EXPECT_NE(std::find(corners, corners + 4, v), corners + 4);
+    }
+    EXPECT_EQ(withCorners, 1) << "the upper half has two corners only";
+}
+
+TEST_F(BlockTracing, TheMiddleStripOfABeadFaceRecordsTheEndsOfBothCrossCuts)
+{
+    IMeshFace* face = polygonFace({{0, 0}, {30, 0}, {30, 4}, {0, 4}}, 6);
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(1.0);
+    face->setBead();
+    IMeshVertex* a = boundaryVertex(face, 5.0, 0.0);
+    IMeshVertex* b = boundaryVertex(face, 5.0, 4.0);
+    IMeshVertex* c = boundaryVertex(face, 25.0, 0.0);
+    IMeshVertex* d = boundaryVertex(face, 25.0, 4.0);
+    ASSERT_TRUE(a && b && c && d);
+    for (auto [p, q] : {std::pair{a, b}, std::pair{c, d}}) {
+        p->addPartnerVertex(q);
+        q->addPartnerVertex(p);
+    }
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(multiblockSplitEdgesAtSoftPoints(1, faces), 0);
+    IMeshEdge* left = cut(face, a, b);
+    IMeshEdge* right = cut(face, c, d);
+    ASSERT_TRUE(left && right);
+    ASSERT_EQ(build(face), 0);
+    ASSERT_EQ(blocksOf(face).size(), 3u);
+    IMeshFace* middle = findBeadMiddleBlock(face);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_NEAR(middle->queryArea(), 80.0, 1e-6);
+    IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(middle->getCornersA(corners), 4);
+    for (int k : {0, 2}) {
+        const bool isCut = (corners[k] == a && corners[k + 1] == b) || (corners[k] == b && corners[k + 1] == a) ||
+                           (corners[k] == c && corners[k + 1] == d) || (corners[k] == d && corners[k + 1] == c);
+        EXPECT_TRUE(isCut) << k;
+    }
+    // Both cross cuts take the same even count (4 across, element size 1).
+    EXPECT_EQ(left->queryIntervals(), right->queryIntervals());
+    EXPECT_GE(left->queryIntervals(), 4);
+    EXPECT_EQ(findBeadMiddleBlock(nullptr), nullptr);
+    EXPECT_EQ(setBeadMiddleBlockCorners(nullptr), 0);
 }
 
 }  // namespace
