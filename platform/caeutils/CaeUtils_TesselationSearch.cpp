@@ -308,3 +308,22 @@ void Tesselation::ComputeNodeNormals(std::vector<double>& normals) const
 }
 
 }  // namespace TYX::CaeUtils
+
+namespace TYX::CaeUtils {
+
+double Tesselation::SquaredDistanceWithClosestPoint(const double point[3], double closest[3]) const
+{
+    if (point == nullptr || closest == nullptr || !finite3(point))
+        return -1.0;
+    const SearchTree& zSearch = searchTree();
+    if (zSearch.triangles.empty())
+        return -1.0;
+    const Point p(point[0], point[1], point[2]);
+    const Point q = zSearch.tree.closest_point(p);
+    closest[0] = q.x();
+    closest[1] = q.y();
+    closest[2] = q.z();
+    return CGAL::to_double(CGAL::squared_distance(p, q));
+}
+
+}  // namespace TYX::CaeUtils

@@ -217,6 +217,11 @@ MessageWriter outputWriter(void** userData);
 MessageWriter errorWriter(void** userData);
 const std::string& messagePrefix();
 
+// Start and end of the library's use in a run.  The null-model build needs
+// no set-up of its own; these keep the run's bracket in one place.
+void initialize();
+void finalize();
+
 std::string getVersion();
 std::string getRevision();
 

@@ -47,13 +47,21 @@ qorAmSupportMesher* qorAmSupportMesher::getInstance()
     return s_pzInstance;
 }
 
+qorAmSupportMesher::qorAmSupportMesher() = default;
+
 void qorAmSupportMesher::deleteInstance()
 {
+    if (s_pzInstance) {
+        s_pzInstance->releaseWorkingState();
+    }
     delete s_pzInstance;
     s_pzInstance = nullptr;
 }
 
-qorAmSupportMesher::~qorAmSupportMesher() = default;
+qorAmSupportMesher::~qorAmSupportMesher()
+{
+    releaseWorkingState();
+}
 
 int qorAmSupportMesher::runGlobalMeshing()
 {
