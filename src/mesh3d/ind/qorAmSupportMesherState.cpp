@@ -34,6 +34,12 @@ MAd::pGEntity modelEntity(T* entity)
     return reinterpret_cast<MAd::pGEntity>(entity);
 }
 
+// The dimension of an entity's classification; -1 for none.
+int classDimension(MAd::pGEntity entity)
+{
+    return entity ? MAd::GEN_type(entity) : -1;
+}
+
 uint64_t symmetricKey(uint32_t a, uint32_t b)
 {
     return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
@@ -86,6 +92,8 @@ void qorAmSupportMesher::releaseWorkingState()
     m_zState.buildVolumeFaceTags.clear();
     m_zState.supportModelFaces.clear();
     m_zState.surfaceIds.clear();
+    // The edges of face sets die with the model.
+    m_zState.entities.clearEdgesOfFaces();
     m_zState.entities.reset();
     m_zState.model.reset();
     MW::finalize();
@@ -220,14 +228,14 @@ void qorAmSupportMesher::classifyRegions(RegionSets* sets)
         if (it != zIn.end()) {
             const std::size_t i = static_cast<std::size_t>(it - zIn.begin());
             if (i < m_zState.supportRegions.size() && m_zState.supportRegions[i]) {
-                MAd::R_setWhatIn(pzRegion, m_zState.supportRegions[i]->get());
+                MAd::EN_setWhatIn(meshEntity(pzRegion), m_zState.supportRegions[i]->get());
             }
             if (sets) {
                 (*sets)[i].insert(pzRegion);
             }
         } else {
             if (m_zState.powderRegion) {
-                MAd::R_setWhatIn(pzRegion, m_zState.powderRegion->get());
+                MAd::EN_setWhatIn(meshEntity(pzRegion), m_zState.powderRegion->get());
             }
             if (sets) {
                 (*sets)[uSupports].insert(pzRegion);
@@ -386,7 +394,7 @@ int qorAmSupportMesher::classifyMeshes()
                 return static_cast<uint32_t>(k);
             };
             if (p == 1 && s == 1) {
-                MAd::F_setWhatIn(pzFace, m_zState.supportModelFaces[checkedSupport(a)]->get());
+                MAd::EN_setWhatIn(meshEntity(pzFace), m_zState.supportModelFaces[checkedSupport(a)]->get());
             } else if (p == 0 && s == 1) {
                 const uint32_t uA = checkedSupport(a);
                 MAd::pGEntity pzOn = MAd::F_whatIn(pzFace);
@@ -400,18 +408,18 @@ int qorAmSupportMesher::classifyMeshes()
                     static_cast<std::size_t>(it->second) < uSpecimens) {
                     const uint32_t j = static_cast<uint32_t>(it->second);
                     const MW::Entity zModel = getSupportSpecimenModelFace(uA, j, T);
-                    MAd::F_setWhatIn(pzFace, zModel.get());
+                    MAd::EN_setWhatIn(meshEntity(pzFace), zModel.get());
                     m_zState.surfaceIds[j].insert(zModel.tag());
                     m_zState.surfaceIds[uSpecimens + uA].insert(zModel.tag());
                 } else {
                     const MW::Entity zModel = getSupportFaceModelFace(uA, T);
-                    MAd::F_setWhatIn(pzFace, zModel.get());
+                    MAd::EN_setWhatIn(meshEntity(pzFace), zModel.get());
                     m_zState.surfaceIds[uSpecimens + uA].insert(zModel.tag());
                 }
             } else if (p == 0 && s == 2 && a != b) {
                 const uint32_t uA = checkedSupport(a), uB = checkedSupport(b);
                 const MW::Entity zModel = getSupportSupportModelFace(uA, uB);
-                MAd::F_setWhatIn(pzFace, zModel.get());
+                MAd::EN_setWhatIn(meshEntity(pzFace), zModel.get());
                 m_zState.surfaceIds[uSpecimens + uA].insert(zModel.tag());
                 m_zState.surfaceIds[uSpecimens + uB].insert(zModel.tag());
             } else {
@@ -436,7 +444,7 @@ void qorAmSupportMesher::classifyEdgesAndVertices()
     std::set<int32_t> zTags;
     MAd::EIter pzEdges = MAd::M_edgeIter(m_zState.mesh->get());
     while (MAd::pEdge pzEdge = MAd::EIter_next(pzEdges)) {
-        const int iType = MAd::E_whatInType(pzEdge);
+        const int iType = classDimension(MAd::E_whatIn(pzEdge));
         if (iType != 2 && iType != 3) {
             continue;
         }
@@ -444,7 +452,7 @@ void qorAmSupportMesher::classifyEdgesAndVertices()
         int n = 0;
         for (int f = 0; f < MAd::E_numFaces(pzEdge); ++f) {
             MAd::pFace pzFace = MAd::E_face(pzEdge, f);
-            if (pzFace && MAd::F_whatInType(pzFace) == 2) {
+            if (pzFace && classDimension(MAd::F_whatIn(pzFace)) == 2) {
                 ++n;
                 zTags.insert(MAd::GEN_tag(MAd::F_whatIn(pzFace)));
             }
@@ -456,7 +464,7 @@ void qorAmSupportMesher::classifyEdgesAndVertices()
         if (!pzModelEdge || !pzModelEdge->get()) {
             continue;
         }
-        MAd::E_setWhatIn(pzEdge, pzModelEdge->get());
+        MAd::EN_setWhatIn(meshEntity(pzEdge), pzModelEdge->get());
         double dSize = std::numeric_limits<double>::max();
         for (int32_t t : zTags) {
             const auto it = m_zState.faceSizes.find(t);
@@ -473,14 +481,14 @@ void qorAmSupportMesher::classifyEdgesAndVertices()
     std::set<MAd::pGEntity> zEdges;
     MAd::VIter pzVertices = MAd::M_vertexIter(m_zState.mesh->get());
     while (MAd::pVertex pzVertex = MAd::VIter_next(pzVertices)) {
-        if (MAd::V_whatInType(pzVertex) == 0) {
+        if (classDimension(MAd::V_whatIn(pzVertex)) == 0) {
             continue;
         }
         zEdges.clear();
         int n = 0;
         for (int e = 0; e < MAd::V_numEdges(pzVertex); ++e) {
             MAd::pEdge pzEdge = MAd::V_edge(pzVertex, e);
-            if (pzEdge && MAd::E_whatInType(pzEdge) == 1) {
+            if (pzEdge && classDimension(MAd::E_whatIn(pzEdge)) == 1) {
                 ++n;
                 zEdges.insert(MAd::E_whatIn(pzEdge));
             }
@@ -488,7 +496,7 @@ void qorAmSupportMesher::classifyEdgesAndVertices()
         if (zEdges.size() >= 2 || n == 1 || n > 2) {
             const std::unique_ptr<MW::Entity> pzModelVertex = m_zState.entities.newVertex();
             if (pzModelVertex && pzModelVertex->get()) {
-                MAd::V_setWhatIn(pzVertex, pzModelVertex->get());
+                MAd::EN_setWhatIn(meshEntity(pzVertex), pzModelVertex->get());
             }
         }
     }
