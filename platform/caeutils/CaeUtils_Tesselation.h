@@ -94,6 +94,12 @@ public:
     // no triangle or a point that is not finite.
     double SquaredDistanceWithClosestPoint(const double point[3], double closest[3]) const;
 
+    // Whether some point of the surface lies at distance at most distance
+    // from the segment from a to b (a segment through a triangle is at 0).
+    // false with no triangle, a negative distance or an end that is not
+    // finite.
+    bool IsSegmentWithinDistance(const double a[3], const double b[3], double distance) const;
+
     // ---- editing (every edit drops the search structures)
     // Appends points (three doubles each) and triangles over them (indices
     // counted from the first appended point).
@@ -110,6 +116,9 @@ public:
     // beside it.  Up to passes rounds (loops that cannot be walked wait for
     // the next); the number of triangles added.
     unsigned MakeWatertight(int passes);
+    // Moves every node within maxDistance of the other surface onto its
+    // nearest point there.
+    void ProjectToOtherTesselation(const Tesselation& other, double maxDistance);
     // Average length of the edges at each node (0 for a node no triangle
     // uses).
     void ComputeAverageEdgeLengthAtNodes(std::vector<double>& lengths) const;

@@ -235,6 +235,26 @@ unsigned Tesselation::MakeWatertight(int passes)
     return static_cast<unsigned>(m_aiTriangles.size() / 3 - before);
 }
 
+void Tesselation::ProjectToOtherTesselation(const Tesselation& other, double maxDistance)
+{
+    if (!(maxDistance >= 0.0)) {
+        return;
+    }
+    const double d2 = maxDistance * maxDistance;
+    bool moved = false;
+    for (std::size_t i = 0; i + 2 < m_adCoordinates.size(); i += 3) {
+        double q[3];
+        const double s = other.SquaredDistanceWithClosestPoint(&m_adCoordinates[i], q);
+        if (s >= 0.0 && s <= d2) {
+            std::copy(q, q + 3, &m_adCoordinates[i]);
+            moved = true;
+        }
+    }
+    if (moved) {
+        dropSearch();
+    }
+}
+
 void Tesselation::ComputeAverageEdgeLengthAtNodes(std::vector<double>& lengths) const
 {
     const int nodes = GetNumNodes();

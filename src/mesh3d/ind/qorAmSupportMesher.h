@@ -124,6 +124,22 @@ public:
     TYX::CaeQor::MAdWrapper::Entity getSupportSpecimenModelFace(uint32_t support, uint32_t specimen, int32_t faceTag);
     TYX::CaeQor::MAdWrapper::Entity getSupportSupportModelFace(uint32_t support, uint32_t other);
 
+    // ---- hard points and hard tetrahedra of the supports
+    // Appends every support's hard points (coordinates, sizes), hard
+    // tetrahedra and skin triangles (indices into the whole point list);
+    // finer supports first.
+    void createSupportHardPoints(uint32_t& count, std::vector<double>& coordinates, std::vector<double>& sizes,
+                                 std::vector<int>& tetrahedra, std::vector<int>& skinTriangles);
+    uint32_t createHardMeshAsCloud(uint32_t support, uint32_t& count, std::vector<double>& coordinates,
+                                   std::vector<double>& sizes, std::vector<int>& edges,
+                                   std::vector<std::unique_ptr<TYX::CaeUtils::SegmentCloud>>& clouds,
+                                   std::vector<int>& skinTriangles,
+                                   std::vector<std::unique_ptr<TYX::CaeUtils::Tesselation>>& skins,
+                                   std::vector<int>& tetrahedra);
+    uint32_t createHardPointsOnFacets(uint32_t support,
+                                      const std::vector<std::unique_ptr<TYX::CaeUtils::Tesselation>>& skins,
+                                      uint32_t& count, std::vector<double>& coordinates, std::vector<double>& sizes);
+
     // Adds the volume's bounding-volume controls no support owns.
     void collectBoundingVolumeControls(IMeshVolume* volume);
 
