@@ -140,6 +140,13 @@ public:
                                       const std::vector<std::unique_ptr<TYX::CaeUtils::Tesselation>>& skins,
                                       uint32_t& count, std::vector<double>& coordinates, std::vector<double>& sizes);
 
+    // ---- the background tetrahedral mesh of the build
+    // 0; 27 on an abort request; 303 when the tetrahedral mesher fails; 306
+    // when anything else goes wrong.
+    int createBackgroundMesh();
+    // Refinement of the background mesh by the size fields.
+    int refineBackgroundMesh();
+
     // Adds the volume's bounding-volume controls no support owns.
     void collectBoundingVolumeControls(IMeshVolume* volume);
 
