@@ -188,3 +188,48 @@ TEST(AmSegmentClearance, CloudsAndTessellations)
     EXPECT_TRUE(zSquare.IsSegmentWithinDistance(f, g, 1.12));
     EXPECT_FALSE(zSquare.IsSegmentWithinDistance(f, g, -1));
 }
+
+// Equal resolutions (within 1e-12) go by index; the later support splits no
+// cube whose cell holds a point of the earlier one.
+TEST_F(AmHardPoints, LaterCloudLeavesCubesWithEarlierPointsUnsplit)
+{
+    addSupport(0.25 + 1e-13, hardPlate(0.9, 1.5, 2.0, 0.8), 0.3);
+    addSupport(0.25, hardPlate(1.3, 1.5, 2.0, 0.8), 0.3);
+    // Alone, support 0 keeps this many points.
+    uint32_t uAlone = 0;
+    {
+        std::vector<double> c, sz;
+        std::vector<int> t, sk;
+        mesher->createHardMeshAsCloud(0, uAlone, c, sz, *std::make_unique<std::vector<int>>(),
+                                      *std::make_unique<std::vector<std::unique_ptr<SegmentCloud>>>(), sk,
+                                      *std::make_unique<std::vector<std::unique_ptr<Tesselation>>>(), t);
+    }
+    ASSERT_GT(uAlone, 0u);
+    mesher->createSupportHardPoints(count, coordinates, sizes, tets, skin);
+    ASSERT_GT(count, uAlone);
+    // Support 0 went first: its points are the first ones.
+    EXPECT_TRUE(mesher->state().supports[0]->tessellation->IsWithinDistance(&coordinates[0], 0.57 + 1e-12));
+    const double t = 0.25 * 0.01;
+    int iLater = 0;
+    for (std::size_t k = 0; k < tets.size(); k += 4) {
+        if (static_cast<uint32_t>(tets[k]) < uAlone) {
+            continue;
+        }
+        ++iLater;
+        double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_GE(static_cast<uint32_t>(tets[k + c]), uAlone);
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], coordinates[3 * static_cast<std::size_t>(tets[k + c]) + a]);
+                hi[a] = std::max(hi[a], coordinates[3 * static_cast<std::size_t>(tets[k + c]) + a]);
+            }
+        }
+        for (uint32_t i = 0; i < uAlone; ++i) {
+            const double* p = &coordinates[3 * i];
+            const bool bIn = p[0] + t > lo[0] && p[0] - t < hi[0] && p[1] + t > lo[1] && p[1] - t < hi[1] &&
+                             p[2] + t > lo[2] && p[2] - t < hi[2];
+            EXPECT_FALSE(bIn) << "tet " << k / 4 << " point " << i;
+        }
+    }
+    (void)iLater;
+}
