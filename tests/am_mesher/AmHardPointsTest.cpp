@@ -40,6 +40,9 @@ protected:
     void SetUp() override
     {
         m_zModel = qorhost::ReferenceGeometry::boxVolume();
+        if (scale != 1.0) {
+            m_zModel = m_zModel.scaled(scale);
+        }
         m_zModel.install(m_zHost);
         const int iVolume = m_zModel.volumes().front().id;
         m_zHost.am.on_queryBuildVolumeId = [iVolume] { return iVolume; };
@@ -66,6 +69,7 @@ protected:
         return *s.back();
     }
 
+    double scale = 1.0;
     qorhost::ReferenceGeometry m_zModel;
     qorhost::ReferenceHost m_zHost;
     TYX::CaeQor::MeshGeomSupportServices m_zServices{};
@@ -233,3 +237,39 @@ TEST_F(AmHardPoints, LaterCloudLeavesCubesWithEarlierPointsUnsplit)
     }
     (void)iLater;
 }
+
+// The same plate at 1e-6 and 1e6: the same grid, the same counts.
+class AmHardPointsScaled : public AmHardPoints, public ::testing::WithParamInterface<double> {
+protected:
+    AmHardPointsScaled() { scale = GetParam(); }
+};
+
+TEST_P(AmHardPointsScaled, CloudCountsDoNotDependOnTheUnit)
+{
+    const double k = scale;
+    addSupport(0.25 * k, hardPlate(1.0 * k, 1.5 * k, 2.0 * k, 1.0 * k), 0.3 * k);
+    m_zSupports.back()->resolution = 0.25 * k;
+    mesher->createSupportHardPoints(count, coordinates, sizes, tets, skin);
+    // Counts of the unit build (CloudAroundAPlate).
+    uint32_t uPoints = 0;
+    std::size_t uTets = 0, uSkin = 0;
+    {
+        qorAmSupportMesher::deleteInstance();
+        DestroyMeshDriver();
+        m_zSupports.clear();
+        scale = 1.0;
+        SetUp();
+        addSupport(0.25, hardPlate(1.0, 1.5, 2.0, 1.0), 0.3);
+        std::vector<double> c, sz;
+        std::vector<int> t, sk;
+        mesher->createSupportHardPoints(uPoints, c, sz, t, sk);
+        uTets = t.size();
+        uSkin = sk.size();
+    }
+    EXPECT_EQ(count, uPoints);
+    EXPECT_EQ(tets.size(), uTets);
+    EXPECT_EQ(skin.size(), uSkin);
+    EXPECT_GT(count, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AmHardPointsScaled, ::testing::Values(1e-6, 1e6));
