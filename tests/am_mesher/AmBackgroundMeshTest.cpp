@@ -189,3 +189,15 @@ TEST_F(AmBackgroundMesh, WithoutSupportAndFailures)
     mesher->releaseWorkingState();
     EXPECT_EQ(mesher->createBackgroundMesh(), 306);
 }
+
+// An abort request before the start builds nothing; the classification
+// answers 27 the same way.
+TEST_F(AmBackgroundMesh, AbortBeforeTheStart)
+{
+    addPlateSupport();
+    host.debug.abortRequested = true;
+    EXPECT_EQ(mesher->createBackgroundMesh(), 27);
+    EXPECT_EQ(MAd::M_numVertices(mesher->state().mesh->get()), 0);
+    EXPECT_EQ(mesher->classifyMeshes(), 27);
+    EXPECT_TRUE(mesher->state().supportModelFaces.empty());
+}
