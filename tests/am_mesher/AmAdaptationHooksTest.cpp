@@ -1,8 +1,11 @@
 // The mesher's adaptation callback and the report of a run's working state.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "ReferenceHost.h"
 #include "ReportCaptureTestBase.h"
 #include "qorAmSupportMesher.h"
 #include "qorServices.h"
@@ -61,4 +64,39 @@ TEST_F(AmAdaptationHooks, SplitsGetStatusCollapsesLoseItOthersAreReported)
     const std::string zReport = channel1();
     EXPECT_EQ(hookCount(zReport, "ERROR: callback not implemented for some operation type"), 2u) << zReport;
     EXPECT_NE(zReport.find("Using MAdLib version 1.3.0 (revision "), std::string::npos) << zReport;
+}
+
+namespace {
+
+class HookSupport : public qorhost::HostAmSupport {
+public:
+    double queryResolution() override { return 0.25; }
+};
+
+}  // namespace
+
+// With a report directory the cloud writes its timing lines; a support
+// without a build volume around it keeps no point.
+TEST_F(AmAdaptationHooks, CloudTimingLinesWithAReportDirectory)
+{
+    qorAmSupportMesher* pzMesher = qorAmSupportMesher::getInstance();
+    pzMesher->initWorkingState();
+    HookSupport zSupport;
+    auto pzRecord = std::make_unique<qorAmSupportRecord>(0, zSupport);
+    pzRecord->tessellation = std::make_unique<TYX::CaeUtils::Tesselation>(
+        std::vector<double>{0, 0, 1, 1, 0, 1, 0, 1, 1}, std::vector<int>{0, 1, 2});
+    pzRecord->offset = 0.3;
+    pzMesher->state().supports.push_back(std::move(pzRecord));
+    uint32_t uCount = 0;
+    std::vector<double> zXYZ, zSizes;
+    std::vector<int> zTets, zSkin;
+    pzMesher->createSupportHardPoints(uCount, zXYZ, zSizes, zTets, zSkin);
+    EXPECT_EQ(uCount, 0u);
+    const std::string zReport = channel1();
+    for (const char* psLine : {"  Support 0 (as cloud): creating hard points and tets\n",
+                               "    Validated 0 hard tet nodes\n", "    Validated 0 hard tet edges\n",
+                               "    Created 0 hard tets\n", "    Created 0 hard tets skin triangles\n",
+                               "### Time spent in hard mesh creation:\n", "###     TOTAL : "}) {
+        EXPECT_NE(zReport.find(psLine), std::string::npos) << psLine << zReport;
+    }
 }

@@ -4,6 +4,7 @@
 // hard tetrahedra added afterwards, all loaded into the adaptation mesh and
 // classified onto model entities.
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <memory>
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CaeUtils_Timer.h"
 #include "IElement.h"
 #include "IHardPoint.h"
 #include "IMeshEdge.h"
@@ -56,6 +58,14 @@ void keepSmaller(std::map<int32_t, double>& sizes, int32_t tag, double size)
 }
 
 }  // namespace
+
+void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName)
+{
+    char acLine[256];
+    std::snprintf(acLine, sizeof acLine, "### Time spent in task '%s' = %g sec\n", taskName ? taskName : "",
+                  timer.GetTime());
+    qorLogWrite(1, acLine);
+}
 
 int qorAmSupportMesher::refineBackgroundMesh()
 {
@@ -268,7 +278,12 @@ int qorAmSupportMesher::createBackgroundMesh()
         std::vector<int> zHardVertex;
         const int iShellVertices = static_cast<int>(zShellXYZ.size() / 3);
         int iSkinVertices = 0;
+        const bool bTimed = qorReportDirectory() != nullptr;
+        TYX::CaeUtils::Timer zTimer;
         try {
+            if (bTimed) {
+                zTimer.Start();
+            }
             qorLogPrintf("\nWill create hard points and tets\n");
             qorLogPrintf("At this point, the shell mesh is made of:\n");
             qorLogPrintf("    - %d nodes,\n", iShellVertices);
@@ -315,6 +330,11 @@ int qorAmSupportMesher::createBackgroundMesh()
                          static_cast<int>(zShellTriangles.size() / 3), static_cast<int>(zSkin.size() / 3));
             qorLogPrintf("    - %d hard points\n", static_cast<int>(zFreeSizes.size()));
             qorLogPrintf("    - %d hard tets to be added after tet meshing\n", static_cast<int>(zHardTets.size() / 4));
+            if (bTimed) {
+                qorLogPrintf("\n");
+                zTimer.Stop();
+                qorAmReportTaskTime(zTimer, "Hard points and tets creation");
+            }
         } catch (const std::logic_error& e) {
             qorLogPrintf("qorAmSupportMesher::createBackgroundMesh (mesh3d/ind/qorAmSupportMesher, line %d): "
                          "logic_error - %s\n",
@@ -358,6 +378,10 @@ int qorAmSupportMesher::createBackgroundMesh()
         int aiCounts[5] = {0, 0, 0, 0, 0};
         const int iVertices = static_cast<int>(zShellXYZ.size() / 3);
         int iStatus = 0;
+        TYX::CaeUtils::Timer zSolidTimer;
+        if (bTimed) {
+            zSolidTimer.Start();
+        }
         try {
             iStatus = pzTet->shellToSolid(nullptr, zOptions, false, false, iVertices, zShellXYZ.data(), nullptr,
                                           static_cast<int>(zShellTriangles.size() / 3), zShellTriangles.data(), 0,
@@ -369,6 +393,10 @@ int qorAmSupportMesher::createBackgroundMesh()
             iStatus = e.queryCode();
         } catch (int iCode) {
             iStatus = iCode;
+        }
+        if (bTimed) {
+            zSolidTimer.Stop();
+            qorAmReportTaskTime(zSolidTimer, "Solid from Shell");
         }
         const int iTets = pzTet->queryNumShellToSolidTetElements();
         if ((iStatus == 163 && iTets <= 0) || (iStatus != 0 && iStatus != 163) || iTets <= 0) {

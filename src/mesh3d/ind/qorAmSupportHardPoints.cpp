@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CaeUtils_Timer.h"
 #include "CaeUtils_SegmentCloud.h"
 #include "IMeshVolume.h"
 #include "geomVolumeTesselation.h"
@@ -84,6 +85,11 @@ uint32_t qorAmSupportMesher::createHardMeshAsCloud(uint32_t s, uint32_t& count, 
                                                    std::vector<std::unique_ptr<Tesselation>>& skins,
                                                    std::vector<int>& tetrahedra)
 {
+    const bool bTimed = qorReportDirectory() != nullptr;
+    TYX::CaeUtils::Timer zPointsTimer, zTetsTimer;
+    if (bTimed) {
+        zPointsTimer.Start();
+    }
     qorLogPrintf("\n");
     qorLogPrintf("  Support %u (as cloud): creating hard points and tets\n", s);
     qorAmSupportRecord& zRecord = *m_zState.supports[s];
@@ -186,6 +192,10 @@ uint32_t qorAmSupportMesher::createHardMeshAsCloud(uint32_t s, uint32_t& count, 
     }
     qorLogPrintf("    Validated %u hard tet nodes\n", static_cast<unsigned>(iKept));
     count += static_cast<uint32_t>(iKept);
+    if (bTimed) {
+        zPointsTimer.Stop();
+        zTetsTimer.Start();
+    }
 
     // Grid edges, x, then y, then z; each checked for clearance.
     std::vector<SegmentCloud*> zCloudList;
@@ -313,6 +323,13 @@ uint32_t qorAmSupportMesher::createHardMeshAsCloud(uint32_t s, uint32_t& count, 
         skinTriangles[i] += static_cast<int>(uFirst);
     }
     qorLogPrintf("    Created %u hard tets skin triangles\n", static_cast<unsigned>(iSkin));
+    if (bTimed) {
+        zTetsTimer.Stop();
+        qorLogPrintf("### Time spent in hard mesh creation:\n");
+        qorLogPrintf("###     points: %g sec\n", zPointsTimer.GetTime());
+        qorLogPrintf("###     tets  : %g sec\n", zTetsTimer.GetTime());
+        qorLogPrintf("###     TOTAL : %g sec\n", zPointsTimer.GetTime() + zTetsTimer.GetTime());
+    }
     return static_cast<uint32_t>(iKept);
 }
 

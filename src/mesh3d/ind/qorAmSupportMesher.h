@@ -72,6 +72,12 @@ struct qorAmSupportParameters {
     bool debugStatusOutput = false;
 };
 
+namespace TYX::CaeUtils {
+class Timer;
+}
+// "### Time spent in task '<name>' = <seconds> sec" on report channel 1.
+void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName);
+
 class qorAmSupportMesher {
 public:
     static qorAmSupportMesher* getInstance();
