@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "MeshVolumeAdapter.h"
 #include "ReferenceHost.h"
 #include "qorAmSupportMesher.h"
 #include "qorAmSupportRecords.h"
@@ -236,4 +237,41 @@ TEST_F(AmWorkingState, ClassificationOfMeshes)
     // The pair's model face is reused.
     EXPECT_EQ(mesher->getSupportFaceModelFace(0, 100).tag(), G);
     EXPECT_EQ(s.supportFacePairs.size(), 1u);
+}
+
+namespace {
+
+class ControlVolume : public qorhost::MeshVolumeAdapter {
+public:
+    std::vector<TYX::CaeQor::qorBoundingVolumeData> controls;
+    int queryId() const override { return 9; }
+    int queryAppId() const override { return 9; }
+    int getBoundingVolumes(std::vector<TYX::CaeQor::qorBoundingVolumeData>& out) override
+    {
+        out = controls;
+        return static_cast<int>(out.size());
+    }
+};
+
+}  // namespace
+
+// Controls owned by a support are left out, equal ones kept once, the
+// others copied with shapes of their own.
+TEST_F(AmWorkingState, BoundingVolumeControlsOutsideTheSupports)
+{
+    open(0);
+    using TYX::CaeQor::qorBoundingVolumeData;
+    ControlVolume zVolume;
+    zVolume.controls.emplace_back(new TYX::CaeQor::qorBvBox(), 0.5, false, 7u);
+    zVolume.controls.emplace_back(new TYX::CaeQor::qorBvBox(), 0.25, false, 8u);
+    zVolume.controls.emplace_back(new TYX::CaeQor::qorBvBox(), 0.5, false, 7u);
+    mesher->state().supportControlIds = {8};
+    mesher->collectBoundingVolumeControls(&zVolume);
+    mesher->collectBoundingVolumeControls(&zVolume);
+    mesher->collectBoundingVolumeControls(nullptr);
+    ASSERT_EQ(mesher->state().boundingVolumeControls.size(), 1u);
+    const qorBoundingVolumeData& zKept = *mesher->state().boundingVolumeControls.begin();
+    EXPECT_EQ(zKept.m_uNumber, 7u);
+    EXPECT_DOUBLE_EQ(zKept.m_dSize, 0.5);
+    EXPECT_NE(zKept.m_pzShape, zVolume.controls[0].m_pzShape);
 }
