@@ -4,6 +4,8 @@
 // classification over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -149,7 +151,56 @@ TEST_F(AmReferenceBuild, BackgroundMeshAndClassification)
     EXPECT_EQ(s.surfaceIds[0].size(), 6u);
     EXPECT_EQ(s.surfaceIds.back().size(), 12u);
 
+    // The hard mesh again (it depends on the records only): each hard
+    // tetrahedron is a region, each free hard point a vertex.
+    uint32_t uHard = 0;
+    std::vector<double> zHardXYZ, zHardSizes;
+    std::vector<int> zHardTets, zSkin;
+    mesher->createSupportHardPoints(uHard, zHardXYZ, zHardSizes, zHardTets, zSkin);
+    ASSERT_FALSE(zHardTets.empty());
+    std::map<std::array<double, 3>, int> zVertexAt;
     MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        std::array<double, 3> p;
+        MAd::V_coord(v, p.data());
+        zVertexAt[p] = MAd::EN_id(reinterpret_cast<MAd::pEntity>(v));
+    }
+    MAd::VIter_delete(vi);
+    auto vertexAt = [&](int hard) {
+        const std::array<double, 3> p = {zHardXYZ[3 * static_cast<std::size_t>(hard)],
+                                         zHardXYZ[3 * static_cast<std::size_t>(hard) + 1],
+                                         zHardXYZ[3 * static_cast<std::size_t>(hard) + 2]};
+        const auto found = zVertexAt.find(p);
+        return found == zVertexAt.end() ? -1 : found->second;
+    };
+    std::set<std::array<int, 4>> zRegions;
+    it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        std::array<int, 4> ids;
+        for (int k = 0; k < 4; ++k) {
+            ids[static_cast<std::size_t>(k)] = MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::R_vertex(r, k)));
+        }
+        std::sort(ids.begin(), ids.end());
+        zRegions.insert(ids);
+    }
+    MAd::RIter_delete(it);
+    std::set<int> zUsed(zSkin.begin(), zSkin.end());
+    zUsed.insert(zHardTets.begin(), zHardTets.end());
+    for (std::size_t t = 0; t < zHardTets.size(); t += 4) {
+        std::array<int, 4> ids;
+        for (std::size_t k = 0; k < 4; ++k) {
+            ids[k] = vertexAt(zHardTets[t + k]);
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(zRegions.count(ids), 1u) << "hard tet " << t / 4;
+    }
+    for (uint32_t i = 0; i < uHard; ++i) {
+        if (zUsed.count(static_cast<int>(i)) == 0) {
+            EXPECT_GE(vertexAt(static_cast<int>(i)), 0) << "free hard point " << i;
+        }
+    }
+
+    vi = MAd::M_vertexIter(pzMesh);
     while (MAd::pVertex v = MAd::VIter_next(vi)) {
         mesher->computeNodeStatus(v);
     }
