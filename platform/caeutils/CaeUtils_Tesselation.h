@@ -4,6 +4,7 @@
 #define QOR_CAEUTILS_TESSELATION_H
 
 #include <memory>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +89,40 @@ public:
     // laid flat onto the box.  A closed surface stays closed and encloses
     // its part inside the box.  Nothing for an empty box.
     void ReduceToBoundingBox(const BoundingBox& box, double tolerance);
+    // The point of the surface nearest to point (over the search tree):
+    // its squared distance, with closest set; -1 (closest untouched) with
+    // no triangle or a point that is not finite.
+    double SquaredDistanceWithClosestPoint(const double point[3], double closest[3]) const;
+
+    // Whether some point of the surface lies at distance at most distance
+    // from the segment from a to b (a segment through a triangle is at 0).
+    // false with no triangle, a negative distance or an end that is not
+    // finite.
+    bool IsSegmentWithinDistance(const double a[3], const double b[3], double distance) const;
+
+    // ---- editing (every edit drops the search structures)
+    // Appends points (three doubles each) and triangles over them (indices
+    // counted from the first appended point).
+    void Append(const std::vector<double>& coordinates, const std::vector<int>& triangles);
+    // Moves node index to the point.
+    void SetNodeCoordinates(int index, const double point[3]);
+    // Free edges: those of one triangle only (an edge k of a triangle runs
+    // from corner k to corner (k + 1) mod 3).  As (triangle, edge) pairs in
+    // triangle order, or as segments (six doubles each, same order).
+    void GetFreeEdges(std::vector<std::pair<int, int>>& facetEdges) const;
+    void GetFreeEdgeSegments(std::vector<double>& segments) const;
+    // Closes the holes the free edges bound: each loop of free edges is
+    // filled by triangles over its own nodes, turned against the triangles
+    // beside it.  Up to passes rounds (loops that cannot be walked wait for
+    // the next); the number of triangles added.
+    unsigned MakeWatertight(int passes);
+    // Moves every node within maxDistance of the other surface onto its
+    // nearest point there.
+    void ProjectToOtherTesselation(const Tesselation& other, double maxDistance);
+    // Average length of the edges at each node (0 for a node no triangle
+    // uses).
+    void ComputeAverageEdgeLengthAtNodes(std::vector<double>& lengths) const;
+
     // Search structure setup before many queries: the strategy and its
     // parameters are kept; the triangle search tree is built now.
     void SetHashTableSubdivisionStrategy(int strategy, double a, double b, double c);
@@ -108,6 +143,7 @@ private:
     const SearchTree& searchTree() const;
     struct NodeTree;
     const NodeTree& nodeTree() const;
+    void dropSearch();
 
     int m_iHashStrategy = 0;
     double m_adHashParameters[3] = {0.0, 0.0, 0.0};

@@ -308,3 +308,66 @@ void Tesselation::ComputeNodeNormals(std::vector<double>& normals) const
 }
 
 }  // namespace TYX::CaeUtils
+
+namespace TYX::CaeUtils {
+
+double Tesselation::SquaredDistanceWithClosestPoint(const double point[3], double closest[3]) const
+{
+    if (point == nullptr || closest == nullptr || !finite3(point))
+        return -1.0;
+    const SearchTree& zSearch = searchTree();
+    if (zSearch.triangles.empty())
+        return -1.0;
+    const Point p(point[0], point[1], point[2]);
+    const Point q = zSearch.tree.closest_point(p);
+    closest[0] = q.x();
+    closest[1] = q.y();
+    closest[2] = q.z();
+    return CGAL::to_double(CGAL::squared_distance(p, q));
+}
+
+}  // namespace TYX::CaeUtils
+
+#include "CaeUtils_Segment.h"
+
+namespace TYX::CaeUtils {
+
+bool Tesselation::IsSegmentWithinDistance(const double a[3], const double b[3], double distance) const
+{
+    if (a == nullptr || b == nullptr || !finite3(a) || !finite3(b) || !(distance >= 0.0) || !std::isfinite(distance))
+        return false;
+    const SearchTree& zSearch = searchTree();
+    if (zSearch.triangles.empty())
+        return false;
+    const CGAL::Bbox_3 box(std::min(a[0], b[0]) - distance, std::min(a[1], b[1]) - distance,
+                           std::min(a[2], b[2]) - distance, std::max(a[0], b[0]) + distance,
+                           std::max(a[1], b[1]) + distance, std::max(a[2], b[2]) + distance);
+    std::vector<Tree::Primitive_id> zHits;
+    zSearch.tree.all_intersected_primitives(box, std::back_inserter(zHits));
+    const Point pa(a[0], a[1], a[2]);
+    const Point pb(b[0], b[1], b[2]);
+    const double d2 = distance * distance;
+    const typeSegment3 zSegment(a, b);
+    for (const Tree::Primitive_id& id : zHits) {
+        const Triangle& t = *id;
+        // The nearest points of a segment and a triangle: a crossing, an end
+        // of the segment against the triangle, or the segment against a side.
+        if (!(pa == pb) && CGAL::do_intersect(Kernel::Segment_3(pa, pb), t))
+            return true;
+        if (CGAL::to_double(CGAL::squared_distance(pa, t)) <= d2 ||
+            CGAL::to_double(CGAL::squared_distance(pb, t)) <= d2)
+            return true;
+        for (int k = 0; k < 3; ++k) {
+            const Point& p = t.vertex(k);
+            const Point& q = t.vertex((k + 1) % 3);
+            const double p3[3] = {p.x(), p.y(), p.z()};
+            const double q3[3] = {q.x(), q.y(), q.z()};
+            const double dSide = zSegment.LineDistance(typeSegment3(p3, q3));
+            if (dSide * dSide <= d2)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace TYX::CaeUtils

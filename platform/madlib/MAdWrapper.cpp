@@ -440,6 +440,10 @@ const std::string& messagePrefix()
     return prefixText();
 }
 
+void initialize() {}
+
+void finalize() {}
+
 std::string getVersion()
 {
     return "1.3.0";

@@ -60,6 +60,9 @@ public:
     void setModel(Model* model) { m_pzModel = model; }
     // No model, every tag back to 1; the edges of face sets stay.
     void reset();
+    // Forgets the edges of face sets (they belong to the model they were
+    // made in; a run that deletes its model must drop them).
+    void clearEdgesOfFaces() { m_zEdgesOfFaces.clear(); }
 
     std::unique_ptr<Entity> newRegion();
     std::unique_ptr<Entity> newFace();
@@ -216,6 +219,11 @@ void setMessagePrefix(const std::string& prefix);
 MessageWriter outputWriter(void** userData);
 MessageWriter errorWriter(void** userData);
 const std::string& messagePrefix();
+
+// Start and end of the library's use in a run.  The null-model build needs
+// no set-up of its own; these keep the run's bracket in one place.
+void initialize();
+void finalize();
 
 std::string getVersion();
 std::string getRevision();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CaeUtils_SegmentCloud.h"
 #include "ReferenceHost.h"
 #include "qorAmSupportMesher.h"
 #include "qorAmSupportRecords.h"
@@ -136,14 +137,28 @@ TEST(AmProximity, SpecimenWithoutMeshVolumeHasNoTessellation)
     CAppWorkSpace::deleteInstance();
 }
 
-TEST(AmProximity, SegmentClearanceIsNotBuiltYet)
+// A segment is clear when no specimen and no cloud comes within the
+// distance; specimens are the mesher's own.
+TEST(AmProximity, SegmentClearanceAgainstSpecimensAndClouds)
 {
-    const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
-    try {
-        qorAmSupportMesher::isSegmentClear(*qorAmSupportMesher::getInstance(), a, b, 0.1, {});
-        ADD_FAILURE() << "expected code 3";
-    } catch (const TYX::CaeQor::Error& zError) {
-        EXPECT_EQ(zError.queryCode(), 3);
-    }
+    qorAmSupportMesher& zMesher = *qorAmSupportMesher::getInstance();
+    auto pzSpecimen = std::make_unique<qorAmSpecimenRecord>();
+    pzSpecimen->tessellation = proximityCube(1.0);
+    zMesher.state().specimens.push_back(std::move(pzSpecimen));
+    const TYX::CaeUtils::SegmentCloud zCloud({3, 0, 0, 3, 1, 0}, {0, 1});
+    const double a[3] = {2, 0.5, 0.5}, b[3] = {2, 0.5, 0.9};
+    EXPECT_TRUE(qorAmSupportMesher::isSegmentClear(zMesher, a, b, 0.5, {}));
+    EXPECT_FALSE(qorAmSupportMesher::isSegmentClear(zMesher, a, b, 1.0, {}));
+    EXPECT_TRUE(qorAmSupportMesher::isSegmentClear(zMesher, a, b, 0.5, {nullptr}));
+    const TYX::CaeUtils::SegmentCloud* pzCloud = &zCloud;
+    std::vector<TYX::CaeUtils::SegmentCloud*> zClouds{const_cast<TYX::CaeUtils::SegmentCloud*>(pzCloud)};
+    EXPECT_TRUE(qorAmSupportMesher::isSegmentClear(zMesher, a, b, 0.9, zClouds));
+    EXPECT_FALSE(qorAmSupportMesher::isSegmentClear(zMesher, a, b, 1.2, {}));
+    const double c[3] = {2.5, 0.5, 0.5}, d[3] = {2.5, 0.5, 0.9};
+    EXPECT_TRUE(qorAmSupportMesher::isSegmentClear(zMesher, c, d, 0.7, zClouds));
+    EXPECT_FALSE(qorAmSupportMesher::isSegmentClear(zMesher, c, d, 0.71, zClouds));
+    // Through the specimen.
+    const double e[3] = {0.5, 0.5, -1}, f[3] = {0.5, 0.5, 2};
+    EXPECT_FALSE(qorAmSupportMesher::isSegmentClear(zMesher, e, f, 0.0, {}));
     qorAmSupportMesher::deleteInstance();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "CaeUtils_SegmentCloud.h"
 #include "qor_error.h"
 
 qorAmSupportMesher* qorAmSupportMesher::s_pzInstance = nullptr;
@@ -47,24 +48,42 @@ qorAmSupportMesher* qorAmSupportMesher::getInstance()
     return s_pzInstance;
 }
 
+qorAmSupportMesher::qorAmSupportMesher() = default;
+
 void qorAmSupportMesher::deleteInstance()
 {
+    if (s_pzInstance) {
+        s_pzInstance->releaseWorkingState();
+    }
     delete s_pzInstance;
     s_pzInstance = nullptr;
 }
 
-qorAmSupportMesher::~qorAmSupportMesher() = default;
+qorAmSupportMesher::~qorAmSupportMesher()
+{
+    releaseWorkingState();
+}
 
 int qorAmSupportMesher::runGlobalMeshing()
 {
     QOR_NOT_YET_BUILT();
 }
 
-bool qorAmSupportMesher::isSegmentClear(qorAmSupportMesher&, const double*, const double*, double,
-                                        const std::vector<TYX::CaeUtils::SegmentCloud*>&)
+bool qorAmSupportMesher::isSegmentClear(qorAmSupportMesher& mesher, const double a[3], const double b[3],
+                                        double distance, const std::vector<TYX::CaeUtils::SegmentCloud*>& clouds)
 {
-    // Needs the segment clouds and the segment distance of tessellations.
-    QOR_NOT_YET_BUILT();
+    for (const auto& pzSpecimen : mesher.m_zState.specimens) {
+        if (pzSpecimen && pzSpecimen->tessellation &&
+            pzSpecimen->tessellation->IsSegmentWithinDistance(a, b, distance)) {
+            return false;
+        }
+    }
+    for (const TYX::CaeUtils::SegmentCloud* pzCloud : clouds) {
+        if (pzCloud && pzCloud->IsSegmentWithinDistance(a, b, distance)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace {

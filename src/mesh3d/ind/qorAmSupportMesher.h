@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "MAdWrapper.h"
+#include "qor/qor_values.h"
+#include "qorAmSupportRecords.h"
 #include "qorVorbRemesherDriver.h"
 
 namespace TYX::CaeQor {
@@ -18,6 +21,15 @@ class IAmSupportMeshingSupport;
 namespace TYX::CaeUtils {
 class SegmentCloud;
 }
+class IMeshVolume;
+
+// The per-vertex record of the background mesh: per support its status
+// (0 not computed, 1 outside, 2 inside, 3 on the offset skin) and its
+// distance (-1 until computed).
+struct NodeData {
+    std::vector<uint32_t> status;
+    std::vector<double> distance;
+};
 
 // Every parameter of the mesher with its default.  The host sets only
 // amSupport, removeOffset, smartOffset, powderActive and three fields of
@@ -60,6 +72,12 @@ struct qorAmSupportParameters {
     bool debugStatusOutput = false;
 };
 
+namespace TYX::CaeUtils {
+class Timer;
+}
+// "### Time spent in task '<name>' = <seconds> sec" on report channel 1.
+void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName);
+
 class qorAmSupportMesher {
 public:
     static qorAmSupportMesher* getInstance();
@@ -75,6 +93,97 @@ public:
     // the segment from a to b.
     static bool isSegmentClear(qorAmSupportMesher& mesher, const double a[3], const double b[3], double distance,
                                const std::vector<TYX::CaeUtils::SegmentCloud*>& clouds);
+
+    // ---- working state of a run (both idempotent)
+    void initWorkingState();
+    void releaseWorkingState();
+    bool isWorkingStateOpen() const { return m_bMAdLibInitialised; }
+    void routeMAdLibMessages();
+    // The adapter callback: userData is an AdaptationContext.
+    struct AdaptationContext {
+        qorAmSupportMesher* mesher;
+        TYX::CaeQor::MAdWrapper::MeshAdapter* adapter;
+    };
+    static void onAdaptationOperation(MAd::pPList before, MAd::pPList after, void* userData,
+                                      MAd::operationType operation, MAd::pEntity entity);
+
+    // ---- node status and region classification
+    NodeData* getNodeData(MAd::pVertex vertex);
+    int computeNodeStatus(MAd::pVertex vertex);
+    // Each region onto the first support holding its four vertices, else
+    // the powder; with sets, also listed by class (the powder last).
+    struct RegionById {
+        bool operator()(MAd::pRegion a, MAd::pRegion b) const
+        {
+            return MAd::EN_id(reinterpret_cast<MAd::pEntity>(a)) < MAd::EN_id(reinterpret_cast<MAd::pEntity>(b));
+        }
+    };
+    using RegionSets = std::vector<std::set<MAd::pRegion, RegionById>>;
+    void classifyRegions(RegionSets* sets);
+    void releaseNodeData();
+    void releaseNodeDataOfVertex(MAd::pVertex vertex);
+
+    // ---- classification of meshes
+    int classifyMeshes();
+    void classifyEdgesAndVertices();
+    TYX::CaeQor::MAdWrapper::Entity getSupportFaceModelFace(uint32_t support, int32_t faceTag);
+    TYX::CaeQor::MAdWrapper::Entity getSupportSpecimenModelFace(uint32_t support, uint32_t specimen, int32_t faceTag);
+    TYX::CaeQor::MAdWrapper::Entity getSupportSupportModelFace(uint32_t support, uint32_t other);
+
+    // ---- hard points and hard tetrahedra of the supports
+    // Appends every support's hard points (coordinates, sizes), hard
+    // tetrahedra and skin triangles (indices into the whole point list);
+    // finer supports first.
+    void createSupportHardPoints(uint32_t& count, std::vector<double>& coordinates, std::vector<double>& sizes,
+                                 std::vector<int>& tetrahedra, std::vector<int>& skinTriangles);
+    uint32_t createHardMeshAsCloud(uint32_t support, uint32_t& count, std::vector<double>& coordinates,
+                                   std::vector<double>& sizes, std::vector<int>& edges,
+                                   std::vector<std::unique_ptr<TYX::CaeUtils::SegmentCloud>>& clouds,
+                                   std::vector<int>& skinTriangles,
+                                   std::vector<std::unique_ptr<TYX::CaeUtils::Tesselation>>& skins,
+                                   std::vector<int>& tetrahedra);
+    uint32_t createHardPointsOnFacets(uint32_t support,
+                                      const std::vector<std::unique_ptr<TYX::CaeUtils::Tesselation>>& skins,
+                                      uint32_t& count, std::vector<double>& coordinates, std::vector<double>& sizes);
+
+    // ---- the background tetrahedral mesh of the build
+    // 0; 27 on an abort request; 303 when the tetrahedral mesher fails; 306
+    // when anything else goes wrong.
+    int createBackgroundMesh();
+    // Refinement of the background mesh by the size fields.
+    int refineBackgroundMesh();
+
+    // Adds the volume's bounding-volume controls no support owns.
+    void collectBoundingVolumeControls(IMeshVolume* volume);
+
+    // ---- the run's data (open between initWorkingState and
+    // releaseWorkingState)
+    struct WorkingState {
+        std::unique_ptr<TYX::CaeQor::MAdWrapper::Model> model;
+        std::unique_ptr<TYX::CaeQor::MAdWrapper::Mesh> mesh;
+        TYX::CaeQor::MAdWrapper::ModelEntities entities;
+        MAd::pMeshDataId nodeDataId = 0;
+        std::unique_ptr<qorVorbRemesherDriver> remesher;
+        std::vector<std::unique_ptr<qorAmSupportRecord>> supports;
+        qorAmSpecimenList specimens;
+        std::unique_ptr<TYX::CaeQor::MAdWrapper::Entity> powderRegion;
+        std::vector<std::unique_ptr<TYX::CaeQor::MAdWrapper::Entity>> supportRegions;
+        std::vector<std::unique_ptr<TYX::CaeQor::MAdWrapper::Entity>> supportModelFaces;
+        std::set<int32_t> buildVolumeFaceTags;
+        // Specimens first, then supports, the powder last.
+        std::vector<std::set<int32_t>> surfaceIds;
+        std::map<int32_t, double> faceSizes;
+        std::map<int32_t, double> edgeSizes;
+        std::map<int32_t, int32_t> faceToSpecimen;
+        std::map<uint64_t, int32_t> supportFacePairs;
+        std::map<uint64_t, int32_t> supportSpecimenFacePairs;
+        std::map<uint64_t, int32_t> supportSupportPairs;
+        std::set<int32_t> fixedModelVertexTags;
+        std::set<int> supportControlIds;
+        std::set<TYX::CaeQor::qorBoundingVolumeData> boundingVolumeControls;
+        bool skinsBuilt = false;
+    };
+    WorkingState& state() { return m_zState; }
 
     const qorAmSupportParameters& parameters() const { return m_zParameters; }
     // Tests only: the parameters are otherwise fixed at their defaults.
@@ -125,9 +234,13 @@ public:
     int worstFinalMeshingCode() const { return m_iWorstFinalCode; }
 
 private:
-    qorAmSupportMesher() = default;
+    qorAmSupportMesher();
+
+    TYX::CaeQor::IAmSupportMeshingSupport* amSupport() const { return m_zParameters.amSupport; }
 
     qorAmSupportParameters m_zParameters;
+    WorkingState m_zState;
+    bool m_bMAdLibInitialised = false;
     Results m_zResults;
     std::map<int, int> m_zNodeToHardPoint;
     unsigned m_uRemeshAttempts = 0;

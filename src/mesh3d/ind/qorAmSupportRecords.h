@@ -12,6 +12,8 @@
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
+#include "CaeUtils_Segment.h"
+#include "CaeUtils_SpatialHash.h"
 #include "CaeUtils_Tesselation.h"
 
 class IMeshFace;
@@ -19,6 +21,10 @@ class IMeshFace;
 namespace TYX::CaeQor {
 class IAmSupport;
 }
+
+struct qorAmSupportParameters;
+struct qorAmSpecimenRecord;
+using qorAmSpecimenList = std::vector<std::unique_ptr<qorAmSpecimenRecord>>;
 
 class qorAmSupportRecord {
 public:
@@ -48,6 +54,25 @@ public:
     // The distance to the surface, at most maxDistanceToSupport.
     double TruncatedDistance(const double point[3]) const;
 
+    // offset = D, offsetToRemove = D x the removal ratio,
+    // maxDistanceToSupport = 2 max(D, 0.1); reported.
+    void ComputeReferenceValues();
+    // The support's surface: the extended copy for a shape-honouring
+    // support, else the exact path when asked for, else the host facets with
+    // the contact surface where the support type takes one.
+    void BuildTessellation(const qorAmSupportParameters& parameters, const qorAmSpecimenList& specimens);
+    void BuildTessellationWithContactSurface(const qorAmSupportParameters& parameters);
+    // Always ends without a tessellation: the envelope of the refined
+    // surface is not made.
+    void BuildExactTessellation(const qorAmSupportParameters& parameters);
+    // A closed copy of the host surface, its top pushed into the body above
+    // and its bottom below the body or plate beneath; marks the support
+    // exact.
+    void BuildExtendedTessellation(const qorAmSupportParameters& parameters, const qorAmSpecimenList& specimens);
+    // Whether every contact-face node lies within 2 D of the tessellation
+    // (true without a node).
+    bool IsContactSurfaceReliable();
+
     uint32_t index;
     TYX::CaeQor::IAmSupport& support;
     double offset = 0.0;
@@ -59,8 +84,6 @@ public:
     std::vector<IMeshFace*> contactFaces;
 };
 
-struct qorAmSupportParameters;
-
 struct qorAmSpecimenRecord {
     // The specimen's surface mesh as a tessellation (none without a mesh
     // volume of volumeId).  Elements naming a node outside the volume's
@@ -71,6 +94,24 @@ struct qorAmSpecimenRecord {
     int32_t volumeId = 0;
     std::unique_ptr<TYX::CaeUtils::Tesselation> tessellation;
 };
+
+// Line segments of a contour with the hash table that indexes them (by
+// their boxes) and the scratch list of one query, reused by every query.
+struct qorAmContour {
+    qorAmContour(std::vector<TYX::CaeUtils::typeSegment3> list, const double boxMin[3], const double boxMax[3],
+                 int cellsX, int cellsY, int cellsZ);
+    std::vector<TYX::CaeUtils::typeSegment3> segments;
+    TYX::CaeUtils::FemutSpatialHashTable table;
+    mutable std::vector<int> candidates;
+};
+// A contour of segments given as six doubles each, hashed over the box of
+// their ends with that box's z range set to -1e-10 .. 1e-10 and
+// n x n x 1 cells, n = ceil(sqrt(count)).
+std::unique_ptr<qorAmContour> MakeFlatContour(const std::vector<double>& segments);
+// Whether a segment of the contour lies within radius of point.
+bool IsNearContour(const double point[3], const qorAmContour& contour, double radius);
+// The distance to the contour, at most radius; 0 without a segment.
+double DistanceToContour(const double point[3], const qorAmContour& contour, double radius);
 
 // Whether one specimen's tessellation holds point inside or within distance.
 bool IsInsideOrNearSpecimen(const std::vector<std::unique_ptr<qorAmSpecimenRecord>>& specimens, const double point[3],

@@ -1,0 +1,247 @@
+// The reference build: the host starts the library through the flat
+// interface with its build description, meshes the build box and the
+// specimen, and the mesher builds the records, the background mesh and the
+// classification over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "ReferenceAmBuild.h"
+#include "ReferenceHost.h"
+#include "ReferenceHostTables.h"
+#include "ReferenceMeshOptions.h"
+#include "qor/qor.h"
+#include "qorAmSupportMesher.h"
+#include "qorServices.h"
+
+namespace {
+
+double refTetVolume(MAd::pRegion region, double centroid[3])
+{
+    double p[4][3];
+    for (int k = 0; k < 4; ++k) {
+        MAd::V_coord(MAd::R_vertex(region, k), p[k]);
+    }
+    for (int c = 0; c < 3; ++c) {
+        centroid[c] = (p[0][c] + p[1][c] + p[2][c] + p[3][c]) / 4.0;
+    }
+    double u[3][3];
+    for (int k = 0; k < 3; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            u[k][c] = p[k + 1][c] - p[0][c];
+        }
+    }
+    return std::fabs(u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                     u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                     u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+           6.0;
+}
+
+class AmReferenceBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        build = qorhost::ReferenceAmBuild::make();
+        build.install(host);
+        options.elementShape = 3;
+        options.mesherOption = 5;
+        options.optionFlags = 0x2;
+        options.defaultFaceSize = 0.5;
+        options.install(host);
+        const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+        ASSERT_EQ(qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch,
+                          &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element,
+                          &t.meshOptions, &t.hybridMesher, &t.blOptions, &host.am, nullptr, nullptr),
+                  0);
+        started = true;
+        std::vector<int> ids;
+        for (const auto& f : build.geometry.faces()) {
+            ids.push_back(f.id);
+        }
+        ASSERT_EQ(qorMeshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+        ASSERT_NE(CMeshGeomFactory::getInstance()->getMeshVolume(build.buildVolumeId, 0), nullptr);
+        ASSERT_NE(CMeshGeomFactory::getInstance()->getMeshVolume(build.specimenVolumeId, 0), nullptr);
+        mesher = qorAmSupportMesher::getInstance();
+    }
+    void TearDown() override
+    {
+        qorAmSupportMesher::deleteInstance();
+        if (started) {
+            qorEnd();
+        }
+    }
+    // What the support-data step leaves: records with reference values and
+    // tessellations.
+    void records()
+    {
+        auto& s = mesher->state();
+        auto pzSpecimen = std::make_unique<qorAmSpecimenRecord>();
+        pzSpecimen->volumeId = build.specimenVolumeId;
+        pzSpecimen->BuildTessellation(mesher->parameters());
+        s.specimens.push_back(std::move(pzSpecimen));
+        for (std::size_t i = 0; i < build.supports.size(); ++i) {
+            auto pzRecord = std::make_unique<qorAmSupportRecord>(static_cast<uint32_t>(i), *build.supports[i]);
+            pzRecord->ComputeReferenceValues();
+            pzRecord->BuildTessellation(mesher->parameters(), s.specimens);
+            s.supports.push_back(std::move(pzRecord));
+        }
+    }
+
+    qorhost::ReferenceHost host;
+    qorhost::ReferenceAmBuild build;
+    qorhost::ReferenceMeshOptions options;
+    bool started = false;
+    qorAmSupportMesher* mesher = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AmReferenceBuild, BackgroundMeshAndClassification)
+{
+    // The flat start hands the build description to the library.
+    ASSERT_EQ(qorServices::getAmSupport(), &host.am);
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_TRUE(s.specimens[0]->tessellation);
+    EXPECT_NEAR(s.specimens[0]->tessellation->ComputeVolume(), 4.0, 1e-9);
+    // The block takes the specimen's bottom as contact surface; the
+    // shape-honouring block is closed and exact.
+    EXPECT_GT(s.supports[0]->tessellation->GetNumTriangles(), 12);
+    EXPECT_EQ(s.supports[1]->tessellation->GetNumTriangles(), 12);
+    EXPECT_TRUE(s.supports[2]->exact);
+
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    double dVolume = 0.0;
+    int iInsideSpecimen = 0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 0.0);
+        dVolume += v;
+        iInsideSpecimen += c[0] > 1 && c[0] < 3 && c[1] > 1 && c[1] < 3 && c[2] > 1.5 && c[2] < 2.5;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_EQ(iInsideSpecimen, 0);
+    EXPECT_NEAR(dVolume, 64.0 - 4.0, 1e-9 * 64.0);
+    // Every shell triangle is a face on its model face.
+    std::map<int, int> zFacesOnTag;
+    MAd::FIter fi = MAd::M_faceIter(pzMesh);
+    while (MAd::pFace f = MAd::FIter_next(fi)) {
+        MAd::pGEntity g = MAd::F_whatIn(f);
+        if (g && MAd::GEN_type(g) == 2) {
+            ++zFacesOnTag[MAd::GEN_tag(g)];
+        }
+    }
+    MAd::FIter_delete(fi);
+    for (const auto& f : build.geometry.faces()) {
+        EXPECT_GT(zFacesOnTag[f.id], 0) << "face " << f.id;
+    }
+    EXPECT_EQ(s.surfaceIds.size(), 1u + 3u + 1u);
+    EXPECT_EQ(s.surfaceIds[0].size(), 6u);
+    EXPECT_EQ(s.surfaceIds.back().size(), 12u);
+
+    // The hard mesh again (it depends on the records only): each hard
+    // tetrahedron is a region, each free hard point a vertex.
+    uint32_t uHard = 0;
+    std::vector<double> zHardXYZ, zHardSizes;
+    std::vector<int> zHardTets, zSkin;
+    mesher->createSupportHardPoints(uHard, zHardXYZ, zHardSizes, zHardTets, zSkin);
+    ASSERT_FALSE(zHardTets.empty());
+    std::map<std::array<double, 3>, int> zVertexAt;
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        std::array<double, 3> p;
+        MAd::V_coord(v, p.data());
+        zVertexAt[p] = MAd::EN_id(reinterpret_cast<MAd::pEntity>(v));
+    }
+    MAd::VIter_delete(vi);
+    auto vertexAt = [&](int hard) {
+        const std::array<double, 3> p = {zHardXYZ[3 * static_cast<std::size_t>(hard)],
+                                         zHardXYZ[3 * static_cast<std::size_t>(hard) + 1],
+                                         zHardXYZ[3 * static_cast<std::size_t>(hard) + 2]};
+        const auto found = zVertexAt.find(p);
+        return found == zVertexAt.end() ? -1 : found->second;
+    };
+    std::set<std::array<int, 4>> zRegions;
+    it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        std::array<int, 4> ids;
+        for (int k = 0; k < 4; ++k) {
+            ids[static_cast<std::size_t>(k)] = MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::R_vertex(r, k)));
+        }
+        std::sort(ids.begin(), ids.end());
+        zRegions.insert(ids);
+    }
+    MAd::RIter_delete(it);
+    std::set<int> zUsed(zSkin.begin(), zSkin.end());
+    zUsed.insert(zHardTets.begin(), zHardTets.end());
+    for (std::size_t t = 0; t < zHardTets.size(); t += 4) {
+        std::array<int, 4> ids;
+        for (std::size_t k = 0; k < 4; ++k) {
+            ids[k] = vertexAt(zHardTets[t + k]);
+        }
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(zRegions.count(ids), 1u) << "hard tet " << t / 4;
+    }
+    for (uint32_t i = 0; i < uHard; ++i) {
+        if (zUsed.count(static_cast<int>(i)) == 0) {
+            EXPECT_GE(vertexAt(static_cast<int>(i)), 0) << "free hard point " << i;
+        }
+    }
+
+    vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->classifyMeshes(), 0);
+    int iSupportRegions = 0;
+    it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        const MAd::pGEntity g = reinterpret_cast<MAd::pGEntity>(MAd::R_whatIn(r));
+        for (std::size_t i = 0; i < s.supportRegions.size(); ++i) {
+            if (g != s.supportRegions[i]->get()) {
+                continue;
+            }
+            ++iSupportRegions;
+            for (int k = 0; k < 4; ++k) {
+                const uint32_t st = mesher->getNodeData(MAd::R_vertex(r, k))->status[i];
+                EXPECT_TRUE(st == 2 || st == 3);
+            }
+        }
+    }
+    MAd::RIter_delete(it);
+    EXPECT_GT(iSupportRegions, 0);
+    // Each surface-id set's faces use every edge an even number of times.
+    for (std::size_t set = 0; set < s.surfaceIds.size(); ++set) {
+        std::map<std::pair<int, int>, int> zUses;
+        fi = MAd::M_faceIter(pzMesh);
+        while (MAd::pFace f = MAd::FIter_next(fi)) {
+            MAd::pGEntity g = MAd::F_whatIn(f);
+            if (!g || MAd::GEN_type(g) != 2 || s.surfaceIds[set].count(MAd::GEN_tag(g)) == 0) {
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                MAd::pEdge e = MAd::F_edge(f, k);
+                const int a = MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::E_vertex(e, 0)));
+                const int b = MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::E_vertex(e, 1)));
+                ++zUses[{std::min(a, b), std::max(a, b)}];
+            }
+        }
+        MAd::FIter_delete(fi);
+        for (const auto& [edge, uses] : zUses) {
+            EXPECT_EQ(uses % 2, 0) << "set " << set << " edge " << edge.first << "-" << edge.second;
+        }
+    }
+}
