@@ -153,8 +153,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         std::function<int()> zCall;
     };
     const Op kOps[] = {
-        {"mapSourceTargetMesh",
-         [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},

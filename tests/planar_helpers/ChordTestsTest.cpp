@@ -91,6 +91,17 @@ TEST(DirectionInsideCorner, ConvexReflexStraightAndSpike)
     for (const Case& c : cases)
         EXPECT_EQ(directionInsideCorner(c.P.data(), c.A.data(), c.B.data(), c.D.data(), 1.0, 1e-10), c.inside)
             << c.name;
+    // The same corners with sides of 1e-6 and 1e-9 near (1.8, 0), as in a
+    // long strip's scaled plane: no corner may pass for straight and let a
+    // direction out.
+    for (double h : {1e-6, 1e-9}) {
+        for (const Case& c : cases) {
+            auto at = [h](const std::array<double, 2>& p) { return std::array<double, 2>{1.8 + h * p[0], h * p[1]}; };
+            const std::array<double, 2> P = at(c.P), A = at(c.A), B = at(c.B), D = at(c.D);
+            EXPECT_EQ(directionInsideCorner(P.data(), A.data(), B.data(), D.data(), 1.0, 1e-10), c.inside)
+                << c.name << " at side " << h;
+        }
+    }
 }
 
 TEST(ChordCrossesLoop, ProperCrossingsAndSegmentsAlongTheChord)
@@ -187,4 +198,37 @@ TEST(ChordTouchesLoopPoint, PointsNearTheChordBetweenItsEnds)
     // A chord shorter than 2^-26 has no point on it.
     const std::vector<double> u = {0, 1e-8, 0.5e-8, 2}, v = {0, 0, 0, 3};
     EXPECT_FALSE(chordTouchesLoopPoint(0, 1, 4, nullptr, u.data(), v.data(), tolerance));
+}
+
+// The box tree's point-on-chord test answers as the plain scan, chord by
+// chord, on a wavy loop (points near many chords) at three scales.
+TEST(LoopSegmentTree, PointOnChordAnswersAsThePlainScan)
+{
+    const int n = 400;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<double> u(n + 1), v(n + 1);
+        std::vector<int> ids(n + 1);
+        for (int i = 1; i <= n; ++i) {
+            const double t = 2.0 * 3.14159265358979323846 * (i - 1) / n;
+            const double r = 1.0 + 0.02 * std::sin(37.0 * t);
+            u[i] = scale * (3.0 + r * std::cos(t));
+            v[i] = scale * r * std::sin(t);
+            ids[i] = 1000 + i % 397;  // a few repeated ids
+        }
+        LoopSegmentTree tree;
+        ASSERT_TRUE(tree.build(n, u.data(), v.data()));
+        int touching = 0;
+        for (int a = 1; a <= n; a += 7) {
+            for (int b = 1; b <= n; b += 3) {
+                for (double tolerance : {1e-4, 0.05}) {
+                    const bool plain = chordTouchesLoopPoint(a - 1, b - 1, n, ids.data() + 1, u.data() + 1,
+                                                             v.data() + 1, tolerance * scale);
+                    EXPECT_EQ(tree.chordTouchesPoint(a, b, ids.data(), tolerance * scale), plain) << a << " " << b;
+                    touching += plain ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(touching, 100);
+    }
 }

@@ -19,9 +19,8 @@
 
 namespace {
 
-// The answer of the flat mapping entry on this build: the adaptor's pass to
-// the mapper is the mapped-faces work's (until it is part of the build, 3).
-constexpr int kMappingEntryAnswer = 3;
+// The flat mapping entry hands the meshes to the mapper unchanged.
+constexpr int kMappingEntryAnswer = 0;
 
 // A face mesh read back through the flat queries, in the rows the mapping
 // takes (4 node ids per linear element), with its one boundary loop.

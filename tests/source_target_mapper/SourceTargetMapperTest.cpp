@@ -130,20 +130,22 @@ TEST_F(SourceTargetMapper, ATargetWithOneNodeMoreKeepsOnlyTheLoopPairs)
     for (int k = 12; k < 16; ++k)
         if (t.rows[static_cast<size_t>(k)] == 105)
             t.rows[static_cast<size_t>(k)] = 200;
-    ASSERT_EQ(mapMeshes(1, 2, s, t), 0);
+    // The meshes differ by a node: the mapping is refused, with only the
+    // loop pairs stored.
+    ASSERT_EQ(mapMeshes(1, 2, s, t), 32);
     const std::map<int, int> got = pairs();
     EXPECT_EQ(got.size(), 8u);
     EXPECT_EQ(got.count(5), 0u);
 }
 
-TEST_F(SourceTargetMapper, ALoopNodeTwiceWithTwoTargetsStopsWithZero)
+TEST_F(SourceTargetMapper, ALoopNodeTwiceWithTwoTargetsIsRefused)
 {
     HostMesh s = grid(1, 1, 0, 0);
     HostMesh t = grid(1, 1, 10, 0);
     s.loopNodes.push_back(1);
     t.loopNodes.push_back(15);
     s.loopCounts[0] = t.loopCounts[0] = 5;
-    ASSERT_EQ(mapMeshes(1, 2, s, t), 0);
+    ASSERT_EQ(mapMeshes(1, 2, s, t), 32);
     const std::map<int, int> got = pairs();
     EXPECT_EQ(got.at(1), 11);
 }
@@ -213,9 +215,9 @@ TEST_F(SourceTargetMapper, QuadraticMeshesPairTheirMidNodes)
         for (const auto& [from, to] : got)
             EXPECT_EQ(to, from + 50);
     }
-    // A linear target for a quadratic source maps nothing.
+    // A linear target for a quadratic source maps nothing and says so.
     HostMesh linear = grid(2, 1, 50, 0);
-    EXPECT_EQ(mapMeshes(1, 2, quadratic(0, false), linear), 0);
+    EXPECT_EQ(mapMeshes(1, 2, quadratic(0, false), linear), 32);
     EXPECT_EQ(pairs().size(), 0u);
 }
 
@@ -234,10 +236,10 @@ TEST_F(SourceTargetMapper, BrokenInputsAreRefusedWithoutPairs)
     t.nodeCounts[3] = 3;
     t.rows[15] = 0;
     EXPECT_EQ(mapMeshes(1, 2, s, t), 32);
-    // An element of five nodes: nothing beyond the loop pairs.
+    // An element of five nodes: refused, nothing beyond the loop pairs.
     t = grid(2, 2, 100, 0);
     t.nodeCounts[2] = 5;
-    EXPECT_EQ(mapMeshes(1, 2, s, t), 0);
+    EXPECT_EQ(mapMeshes(1, 2, s, t), 32);
     EXPECT_EQ(pairs().size(), 8u);
     // Negative counts map nothing and succeed on an empty request.
     EXPECT_EQ(mapper->mapSourceMeshToTarget(1, 2, -3, nullptr, nullptr, nullptr, -5, nullptr, nullptr, nullptr,

@@ -349,6 +349,22 @@ TEST_F(SplitSelectionTest, SameChoiceAtEveryScale)
     }
 }
 
+// A five-point end of a long strip in the strip's scaled plane: sides of
+// 2^-17, far from the origin.  Its corners are real corners and its chords
+// are not "near" its points at that size: it splits.
+TEST_F(SplitSelectionTest, TinyRegionFarFromTheOriginSplits)
+{
+    const double s = 1.52587890625e-05;
+    SplitRegion r({1.8310546875, 1.8310432434082031, 1.8310317993164062, 1.8310394287109375, 1.8310546875},
+                  {s, s, s, 0.0, 0.0}, {s});
+    r.computeCorners();
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    EXPECT_GE(m, 3);
+    EXPECT_LE(m, 4);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
 // Sine values that call a non-convex region convex: the chords are then
 // taken without the chord tests.
 TEST_F(SplitSelectionTest, OnlyANonConvexRegionHasItsChordsValidated)

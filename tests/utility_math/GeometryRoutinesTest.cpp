@@ -48,6 +48,17 @@ TEST(GeometryRoutines, AspectRatioAndAltitudes)
     EXPECT_EQ(triangleAspectRatio(same), 0.0);
     EXPECT_EQ(triangleAspectRatio(line), 1e10);
     EXPECT_NEAR(triangleAspectRatio(eq), 2 / std::sqrt(3.0), 1e-12);
+    // At its own scale a small well-shaped triangle measures as a large one;
+    // a flat one stays flat.
+    for (double scale : {1e-7, 1.0, 1e7}) {
+        double small[9], flat[9];
+        for (int k = 0; k < 9; ++k) {
+            small[k] = 5.0 + scale * eq[k];
+            flat[k] = scale * line[k];
+        }
+        EXPECT_NEAR(triangleAspectRatioAtOwnScale(small), 2 / std::sqrt(3.0), 1e-6) << scale;
+        EXPECT_EQ(triangleAspectRatioAtOwnScale(flat), 1e10) << scale;
+    }
 
     struct Case {
         const char* name;

@@ -417,10 +417,13 @@ int qorSourceTargetMapper::mapSourceMeshToTarget(int sourceFaceId, int targetFac
                               targetNodeCounts == nullptr || targetConnectivity == nullptr)))
         return kFailedToMapNodes;
     try {
+        // Input the walk cannot pair (a quadratic source on a linear target,
+        // unreadable loops or elements, meshes of different node or edge
+        // counts) answers 32, never a mapping with nodes left unpaired.
         if (elementCount > 0 && sourceNodeCounts[0] >= 5) {
             m_order = 2;
             if (targetNodeCounts[0] <= 4)
-                return 0;
+                return kFailedToMapNodes;
         }
         const int width = m_order == 2 ? 8 : 4;
         size_t loopNodes = 0;
@@ -443,7 +446,7 @@ int qorSourceTargetMapper::mapSourceMeshToTarget(int sourceFaceId, int targetFac
         std::vector<std::pair<int, int>> targetEdges;
         if (storeLoopNodePairs(loopCount, loopNodeCounts, sourceLoopNodes, targetLoopNodes, sourceEdges,
                                targetEdges) != 0)
-            return 0;
+            return kFailedToMapNodes;
 
         std::vector<int> sourceCounts;
         std::vector<int> sourceRows;
@@ -453,16 +456,16 @@ int qorSourceTargetMapper::mapSourceMeshToTarget(int sourceFaceId, int targetFac
                                  sourceRows) != 0 ||
             prepareElementArrays(elementCount, targetElementIds, targetNodeCounts, targetConnectivity, targetCounts,
                                  targetRows) != 0)
-            return 0;
+            return kFailedToMapNodes;
         int sourceNodes = 0;
         int targetNodes = 0;
         if (storeMesh(elementCount, sourceElementIds, sourceNodeCounts, sourceConnectivity, sourceCounts, sourceRows,
                       m_source, sourceNodes) != 0 ||
             storeMesh(elementCount, targetElementIds, targetNodeCounts, targetConnectivity, targetCounts, targetRows,
                       m_target, targetNodes) != 0)
-            return 0;
+            return kFailedToMapNodes;
         if (sourceNodes != targetNodes || m_source.edges.size() != m_target.edges.size())
-            return 0;
+            return kFailedToMapNodes;
         m_sourceRows = sourceConnectivity;
         m_targetRows = targetConnectivity;
 

@@ -157,8 +157,10 @@ double AMeshSurface::evaluateMaxAspectRatio()
     double largest = -1.0;
     try {
         std::vector<INode*> nodes;
-        // The elements are measured at the scale of the face, so that the
-        // fixed floors of the measures are relative to its size.
+        // Quadrilaterals are measured at the scale of the face, so that the
+        // fixed floors of the measures are relative to its size; triangles
+        // at their own (a shape measure: a long strip's small, well-shaped
+        // triangles would else fall under the area floor).
         double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
         double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (IElement* element : m_zElements) {
@@ -183,8 +185,7 @@ double AMeshSurface::evaluateMaxAspectRatio()
                 double triangle[9];
                 for (int k = 0; k < 3; ++k)
                     nodes[static_cast<size_t>(k)]->queryCoordinates(triangle + 3 * k);
-                scalePointsByPowerOfTwo(triangle, 3, exponent);
-                value = triangleAspectRatio(triangle);
+                value = triangleAspectRatioAtOwnScale(triangle);
             } else if (count == 4) {
                 double p[4][3];
                 for (int k = 0; k < 4; ++k)

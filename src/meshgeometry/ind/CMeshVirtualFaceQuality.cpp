@@ -101,28 +101,13 @@ double CMeshVirtualFace::evaluateMaxAspectRatio()
 {
     double largest = -1.0;
     try {
-        // Measured at the block's own scale (see AMeshSurface).
-        double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
-        double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-        walkLeadingTriangles(this, queryNumElements(), [&low, &high](INode* const* corners) {
-            for (int k = 0; k < 3; ++k) {
-                double p[3];
-                corners[k]->queryCoordinates(p);
-                for (int c = 0; c < 3; ++c) {
-                    low[c] = std::min(low[c], p[c]);
-                    high[c] = std::max(high[c], p[c]);
-                }
-            }
-            return true;
-        });
-        const int exponent = partScaleExponent(std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]}));
-        walkLeadingTriangles(this, queryNumElements(), [&largest, exponent](INode* const* corners) {
+        // Each triangle at its own scale (see AMeshSurface).
+        walkLeadingTriangles(this, queryNumElements(), [&largest](INode* const* corners) {
             double p[3][3];
             coordinatesOf(corners, p);
             double triangle[9] = {p[0][0], p[0][1], p[0][2], p[1][0], p[1][1],
                                   p[1][2], p[2][0], p[2][1], p[2][2]};
-            scalePointsByPowerOfTwo(triangle, 3, exponent);
-            const double ratio = triangleAspectRatio(triangle);
+            const double ratio = triangleAspectRatioAtOwnScale(triangle);
             if (ratio > largest)
                 largest = ratio;
             return true;

@@ -206,6 +206,16 @@ double triangleAspectRatio(const double triangle[9])
     return lmax * lmax / (2.0 * area);
 }
 
+double triangleAspectRatioAtOwnScale(const double triangle[9])
+{
+    double scaled[9];
+    std::copy(triangle, triangle + 9, scaled);
+    const double lmax2 = std::max({squaredDistance(scaled, scaled + 3), squaredDistance(scaled + 3, scaled + 6),
+                                   squaredDistance(scaled + 6, scaled)});
+    scalePointsByPowerOfTwo(scaled, 3, partScaleExponent(std::sqrt(lmax2)));
+    return triangleAspectRatio(scaled);
+}
+
 int partScaleExponent(double extent)
 {
     return extent > 0.0 && std::isfinite(extent) ? std::ilogb(extent) : 0;

@@ -15,6 +15,11 @@ int projectQuadToMeanPlane(const double quad[12], double projected[12], double p
 // Longest side over its altitude (2/sqrt(3) equilateral); 0 for a point-like
 // triangle, 1e10 for a flat one.
 double triangleAspectRatio(const double triangle[9]);
+// The same ratio with the triangle first brought to its own scale (longest
+// side in [1, 2) by a power of two): the floors then hold relative to the
+// triangle, so a well-shaped triangle far smaller than its part measures as
+// it is.
+double triangleAspectRatioAtOwnScale(const double triangle[9]);
 
 // The exponent of the power of two that brings a part's extent into [1, 2)
 // (0 for an extent that is not positive and finite), and the scaling of
