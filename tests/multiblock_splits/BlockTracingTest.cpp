@@ -1,11 +1,14 @@
 // Blocks traced from a face's split edges and boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CUtilMeshEdge.h"
 #include "DecompositionFixture.h"
 #include "qorMultiblockCleanup.h"
+#include "qorMultiblockShapes.h"
+#include "qorSplitEdges.h"
 #include "qorVirtualFaceBuilding.h"
 
 namespace {
@@ -144,6 +147,41 @@ TEST_F(BlockTracing, AFaceWithoutSplitEdgesIsLeftAsItIs)
     EXPECT_EQ(face->queryNumVirtualFaces(), 0);
     IMeshFace* none[1] = {nullptr};
     EXPECT_EQ(multiblockBuildVirtualFaces(1, none), 0);
+}
+
+TEST_F(BlockTracing, AHalfBlockOfACircularFaceRecordsItsFourCorners)
+{
+    // The square cut across at v = 5, four split vertices on its boundary
+    // marked as block corners: the lower half has all four, the upper two.
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    face->setCircular();
+    IMeshVertex* left = boundaryVertex(face, 0.0, 5.0);
+    IMeshVertex* right = boundaryVertex(face, 10.0, 5.0);
+    IMeshVertex* c = boundaryVertex(face, 3.0, 0.0);
+    IMeshVertex* d = boundaryVertex(face, 7.0, 0.0);
+    ASSERT_TRUE(left && right && c && d);
+    for (IMeshVertex* v : {left, right, c, d})
+        markBlockCornerVertex(v);
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(multiblockSplitEdgesAtSoftPoints(1, faces), 0);
+    ASSERT_NE(cut(face, left, right), nullptr);
+    ASSERT_EQ(build(face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    int withCorners = 0;
+    for (IMeshFace* block : blocks) {
+        EXPECT_TRUE(block->isCircularBlock());
+        IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+        const int n = block->getCornersC(corners);
+        if (n == 0)
+            continue;
+        ++withCorners;
+        ASSERT_EQ(n, 4);
+        for (IMeshVertex* v : {left, right, c, d})
+            EXPECT_NE(std::find(corners, corners + 4, v), corners + 4);
+    }
+    EXPECT_EQ(withCorners, 1) << "the upper half has two corners only";
 }
 
 }  // namespace

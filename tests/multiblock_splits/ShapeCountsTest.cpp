@@ -11,6 +11,7 @@
 #include "CMeshLoop.h"
 #include "DecompositionFixture.h"
 #include "qorMultiblockShapes.h"
+#include "qorRetiredVirtualEdges.h"
 
 namespace {
 
@@ -63,8 +64,9 @@ protected:
         IMeshEdge* sides[4];
         for (int k = 0; k < 4; ++k)
             sides[k] = cut(base, v[k], v[(k + 1) % 4]);
+        // Off the split-edge list; the base face keeps them for the block.
         for (int k : {0, 1, 3})
-            base->removeVirtualEdge(sides[k]);
+            qorRetireVirtualEdge(base, sides[k]);
         IMeshLoop* loop = createLoopFromEdges(base, 4, sides);
         if (loop == nullptr)
             return nullptr;
@@ -197,6 +199,70 @@ TEST_F(ShapeCounts, AHalfDiscBlockSplitsItsBoundaryBetweenDiameterAndArcs)
     block->setElementSize(2.9);
     EXPECT_EQ(computeHalfDiscIntervals(block, &f, &m, &v), 0);
     EXPECT_EQ(f + m + v, 0);
+}
+
+TEST_F(ShapeCounts, TheDiameterOfACircularFaceBecomesMutualPartnersWithBlockCorners)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    meshBoundary(face);
+    // A corner of the square and a point inside its top edge.
+    INode* ends[2] = {boundaryNodeAt(face, 0, 0), boundaryNodeBetween(face, 10.0, 3, 7)};
+    ASSERT_TRUE(ends[0] && ends[1]);
+    std::vector<double> xyz(6, 0.0);
+    void* nodes[2] = {ends[0], ends[1]};
+    void* geometries[2] = {ends[0]->queryGeometry(), ends[1]->queryGeometry()};
+    EXPECT_EQ(applyCircularFaceSplitPairs(face), 1) << "not circular";
+    face->setCircular();
+    face->setCircularRecord(2, xyz.data(), nodes, geometries);
+    ASSERT_EQ(applyCircularFaceSplitPairs(face), 0);
+    const std::vector<IMeshVertex*> listed = splitList(face);
+    ASSERT_EQ(listed.size(), 1u);
+    ASSERT_EQ(partnersOf(listed[0]).size(), 1u);
+    IMeshVertex* other = partnersOf(listed[0])[0];
+    EXPECT_EQ(partnersOf(other), std::vector<IMeshVertex*>{listed[0]});
+    EXPECT_FALSE(listed[0]->isVirtual());
+    EXPECT_FALSE(isBlockCornerVertex(listed[0])) << "a face's own vertex carries no corner mark";
+    ASSERT_TRUE(other->isVirtual());
+    EXPECT_TRUE(isBlockCornerVertex(other));
+    EXPECT_FALSE(isBlockCornerVertex(nullptr));
+    EXPECT_EQ(applyCircularFaceSplitPairs(face), 1) << "linked already";
+}
+
+TEST_F(ShapeCounts, HalfBlocksOfACircularFaceGetTheirCornersAndCounts)
+{
+    IMeshFace* base = nullptr;
+    // D = 30, S = 3, P = 77.1: the split edge at least 10, the loop 26.
+    IMeshFace* block = halfBlock(8.55, 3.0, &base);
+    ASSERT_NE(block, nullptr);
+    block->setElementSize(3.0);
+    block->markCircularBlock();
+    IMeshFace* faces[1] = {base};
+    std::vector<IMeshEdge*> cuts(static_cast<size_t>(base->queryNumVirtualEdges()), nullptr);
+    cuts.resize(static_cast<size_t>(base->getVirtualEdges(cuts.data())));
+    ASSERT_EQ(cuts.size(), 1u);
+    IMeshEdge* diameter = cuts[0];
+    const int before = diameter->queryIntervals();
+    EXPECT_EQ(setCircularBlockIntervals(1, faces), 0) << "not circular: left alone";
+    EXPECT_EQ(diameter->queryIntervals(), before);
+
+    base->setCircular();
+    base->setBlockDecomposed(1);
+    ASSERT_EQ(base->queryNumVirtualFaces(), 1);
+    EXPECT_EQ(setCircularBlockIntervals(1, faces), 0);
+    EXPECT_GE(diameter->queryIntervals(), 10);
+    IMeshLoop* loop = loopsOf(block).at(0);
+    EXPECT_GE(loop->queryNumIntervals(), 26);
+
+    // Corners: the loop of this block is four virtual edges, not a half
+    // block with one split edge: no corners even with marked vertices.
+    for (IMeshEdge* edge : edgesOf(loop))
+        markBlockCornerVertex(edge->queryStartVertex());
+    EXPECT_EQ(setCircularBlockCorners(block), 0);
+    IMeshVertex* corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    EXPECT_EQ(block->getCornersC(corners), 0);
+    EXPECT_EQ(setCircularBlockCorners(nullptr), 0);
+    EXPECT_EQ(setCircularBlockCorners(base), 0) << "not a block";
 }
 
 }  // namespace

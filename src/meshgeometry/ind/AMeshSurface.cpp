@@ -11,6 +11,7 @@
 #include "ITriangleMap.h"
 #include "SizeMap.h"
 #include "SurfaceSizeControl.h"
+#include "qorRetiredVirtualEdges.h"
 
 AMeshSurface::AMeshSurface(int id, TYX::CaeQor::IMeshFaceSupport* faceSupport,
                            TYX::CaeQor::IPatchSupport* patchSupport, IFace* geomFace)
@@ -57,6 +58,7 @@ AMeshSurface::~AMeshSurface()
         delete pzFace;
     for (IMeshEdge* pzEdge : m_zVirtualEdges)
         delete pzEdge;
+    qorReleaseRetiredVirtualEdges(this);
     for (IMeshEdge* pzCurve : m_zRidgeCurves)
         delete pzCurve;
     m_zSplitEdges.clear();

@@ -29,6 +29,7 @@
 #include "qorMeshFaceAdjacency.h"
 #include "qorLoopTraversal.h"
 #include "qorRunState.h"
+#include "qorRetiredVirtualEdges.h"
 
 namespace {
 
@@ -784,8 +785,11 @@ int AMeshSurface::getVirtualEdges(IMeshEdge** out)
 
 void AMeshSurface::addVirtualEdges(int n, IMeshEdge* const* edges)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A removed edge listed again is owned by the list once more.
+        qorUnretireVirtualEdge(this, edges[i]);
         m_zVirtualEdges.push_back(edges[i]);
+    }
 }
 
 void AMeshSurface::deleteVirtualEdges()

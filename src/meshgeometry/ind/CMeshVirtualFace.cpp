@@ -22,6 +22,7 @@
 #include "qorFaceEntityLists.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
+#include "qorRetiredVirtualEdges.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ CMeshVirtualFace::~CMeshVirtualFace()
         delete pzEdge;
     }
     m_zVirtualEdges.clear();
+    qorReleaseRetiredVirtualEdges(this, m_pzBaseFace);
     delete m_pzSizeControl;
     delete m_pzSizeMap;
     delete m_pzTriMap;
@@ -634,8 +636,11 @@ int CMeshVirtualFace::getVirtualEdges(IMeshEdge** out)
 
 void CMeshVirtualFace::addVirtualEdges(int n, IMeshEdge* const* edges)
 {
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A removed edge listed again is owned by the list once more.
+        qorUnretireVirtualEdge(this, edges[i]);
         m_zVirtualEdges.push_back(edges[i]);
+    }
 }
 
 // Each virtual edge leaves the base face before it is deleted.

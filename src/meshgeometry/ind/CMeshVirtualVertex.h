@@ -99,6 +99,10 @@ public:
     bool isAttachedEdge(const IMeshEdge* edge) const override;
     bool isMarked() const override { return m_bMarked != 0; }
     void setMarked(bool marked) override { m_bMarked = marked ? 1 : 0; }
+    // A corner of the block it bounds (the split vertices of a circular
+    // face's half blocks).
+    void markBlockCorner() { m_bBlockCorner = 1; }
+    bool isBlockCorner() const { return m_bBlockCorner != 0; }
     void addVertexPair(IMeshVertex*, IMeshVertex*) override {}
     void getVertexPairs(int* count, IMeshVertex*** pairs, IMeshFace*) override;
     void setValue(double value) override { m_dValue = value; }
@@ -115,6 +119,7 @@ private:
 
     double m_dSize = 0.0;
     unsigned char m_bMarked = 0;
+    unsigned char m_bBlockCorner = 0;
     double m_dValue = 0.0;
     INode* m_pzNode;
     void* m_pzAttached = nullptr;

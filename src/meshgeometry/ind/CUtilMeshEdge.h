@@ -420,8 +420,8 @@ public:
                                          IMeshEdge** loopEdges);
     // Block tracing of a decomposed face: which side of a split edge with
     // one block beside it is still free (+1 or -1), and whether the walk
-    // at a boundary vertex of a face of several loops must end (non-zero).
-    // Not in this build: both fail with code 3.
+    // at a boundary vertex of a face of several loops must end (non-zero:
+    // the vertex ends no piece of any of the loops).
     static int chooseFreeSideOfSplitEdge(IMeshFace* face, IMeshEdge* splitEdge);
     static int resolveLoopCrossing(IMeshFace* face, IMeshVertex* vertex, IMeshEdge* edge, int loopCount,
                                    IMeshLoop* const* loops);

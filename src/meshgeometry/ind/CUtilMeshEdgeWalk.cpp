@@ -25,15 +25,24 @@ namespace {
 
 constexpr double kEps = 1.1920928955078125e-7;
 
-// A corner area that turns against the walk's orientation.
-bool isOpposite(double area, double orientation)
+// A corner area that turns against the walk's orientation.  Areas are
+// compared with a zero relative to the square of the face's element size
+// (faces come in any unit).
+bool isOpposite(double area, double orientation, double zero)
 {
-    return (area > kEps && orientation < kEps) || (area < kEps && orientation > kEps);
+    return (area > zero && orientation < zero) || (area < zero && orientation > zero);
+}
+
+double areaZeroOf(IMeshFace* face)
+{
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return size > 0.0 && std::isfinite(size) ? kEps * size * size : kEps;
 }
 
 bool turnsAgainst(IMeshFace* face, IMeshEdge* edge, IMeshEdge* candidate, double orientation)
 {
-    return isOpposite(CUtilMeshEdge::cornerAngle2D(face, edge, candidate, nullptr), orientation);
+    return isOpposite(CUtilMeshEdge::cornerAngle2D(face, edge, candidate, nullptr), orientation, areaZeroOf(face));
 }
 
 std::vector<IMeshEdge*> edgesAt(IMeshVertex* vertex)
@@ -409,10 +418,59 @@ int CUtilMeshEdge::orientVirtualEdge(IMeshFace* face, double orientation, IMeshE
     return 0;
 }
 
-int CUtilMeshEdge::chooseFreeSideOfSplitEdge(IMeshFace* /*face*/, IMeshEdge* /*splitEdge*/) { QOR_NOT_YET_BUILT(); }
-
-int CUtilMeshEdge::resolveLoopCrossing(IMeshFace* /*face*/, IMeshVertex* /*vertex*/, IMeshEdge* /*edge*/,
-                                       int /*loopCount*/, IMeshLoop* const* /*loops*/)
+// Walks turn one way round (the face's orientation), so a block's loop runs
+// along a split edge from its start to its end exactly when the block lies
+// where a walk started at the edge's end (direction -1) puts it.  The free
+// side is the other one: +1 when the block beside runs the edge forwards,
+// -1 when backwards.  With no block (or two) beside the edge, +1.
+int CUtilMeshEdge::chooseFreeSideOfSplitEdge(IMeshFace* face, IMeshEdge* splitEdge)
 {
-    QOR_NOT_YET_BUILT();
+    if (face == nullptr || splitEdge == nullptr)
+        return 1;
+    const int n = getVirtualFacesOfParentOnEdge(face, splitEdge, nullptr);
+    if (n != 1)
+        return 1;
+    IMeshFace* block = nullptr;
+    if (getVirtualFacesOfParentOnEdge(face, splitEdge, &block) != 1 || block == nullptr)
+        return 1;
+    const int nLoops = block->queryNumLoops();
+    if (nLoops <= 0)
+        return 1;
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(nLoops), nullptr);
+    loops.resize(static_cast<size_t>(std::clamp(block->getLoops(loops.data()), 0, nLoops)));
+    for (IMeshLoop* loop : loops) {
+        if (loop == nullptr)
+            continue;
+        const int sense = loop->queryEdgeSense(splitEdge);
+        if (sense == 1)
+            return 1;
+        if (sense == -1)
+            return -1;
+    }
+    return 1;
+}
+
+// The walk may step onto the boundary only at a vertex that ends a piece of
+// one of the face's loops; a boundary vertex on none of them means the walk
+// has left the face (non-zero ends it).
+int CUtilMeshEdge::resolveLoopCrossing(IMeshFace* face, IMeshVertex* vertex, IMeshEdge* /*edge*/, int loopCount,
+                                       IMeshLoop* const* loops)
+{
+    if (face == nullptr || vertex == nullptr || loops == nullptr || loopCount <= 0)
+        return 1;
+    std::vector<IMeshEdge*> pieces;
+    for (int i = 0; i < loopCount; ++i) {
+        IMeshLoop* loop = loops[i];
+        if (loop == nullptr)
+            continue;
+        const int k = countLoopSubEdges(loop);
+        if (k <= 0)
+            continue;
+        pieces.assign(static_cast<size_t>(k), nullptr);
+        pieces.resize(static_cast<size_t>(std::clamp(getLoopSubEdges(loop, pieces.data()), 0, k)));
+        for (IMeshEdge* piece : pieces)
+            if (piece != nullptr && (piece->queryStartVertex() == vertex || piece->queryEndVertex() == vertex))
+                return 0;
+    }
+    return 1;
 }

@@ -8,7 +8,10 @@
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
+#include "CMeshVirtualVertex.h"
 #include "INode.h"
+#include "qorLoopTraversal.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorSplitVertexPairs.h"
 #include "qorVertexHelpers.h"
 #include "qor_error.h"
@@ -153,17 +156,26 @@ int computeAnnularPairCount(IMeshFace* face, int maxPairs)
     return std::min(u, maxPairs);
 }
 
-int applyAnnularFaceSplitPairs(IMeshFace* face)
+namespace {
+
+// The split pairs of a stored annular or circular record become mutual
+// split partners; the first end of each joins the split-vertex list.  The
+// ends of circular pairs are block corners.
+int applyStoredSplitPairs(IMeshFace* face, bool circular)
 {
     try {
-        if (face == nullptr || !face->isAnnular())
+        if (face == nullptr || !(circular ? face->isCircular() : face->isAnnular()))
             return 1;
-        const int n = face->getAnnularData(nullptr, nullptr, nullptr);
+        const int n = circular ? face->getCircularData(nullptr, nullptr, nullptr)
+                               : face->getAnnularData(nullptr, nullptr, nullptr);
         if (n <= 0 || n % 2 != 0)
             return 1;
         std::vector<double> xyz(static_cast<size_t>(3 * n), 0.0);
         std::vector<void*> nodes(static_cast<size_t>(n), nullptr), geometries(static_cast<size_t>(n), nullptr);
-        face->getAnnularData(xyz.data(), nodes.data(), geometries.data());
+        if (circular)
+            face->getCircularData(xyz.data(), nodes.data(), geometries.data());
+        else
+            face->getAnnularData(xyz.data(), nodes.data(), geometries.data());
         std::vector<IMeshVertex*> firsts;
         for (int j = 0; 2 * j + 1 < n; ++j) {
             INode* a = static_cast<INode*>(nodes[static_cast<size_t>(2 * j)]);
@@ -172,6 +184,10 @@ int applyAnnularFaceSplitPairs(IMeshFace* face)
                 continue;
             IMeshVertex* va = createSplitVertexAtNode(a, 0.0);
             IMeshVertex* vb = va != nullptr ? createSplitVertexAtNode(b, 0.0) : nullptr;
+            if (circular) {
+                markBlockCornerVertex(va);
+                markBlockCornerVertex(vb);
+            }
             if (va == nullptr || vb == nullptr || va == vb || isEdgeOnFace(va, vb))
                 continue;
             va->addPartnerVertex(vb);
@@ -182,6 +198,176 @@ int applyAnnularFaceSplitPairs(IMeshFace* face)
             return 1;
         face->addSplitEdges(static_cast<int>(firsts.size()), firsts.data());
         return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
+}  // namespace
+
+void markBlockCornerVertex(IMeshVertex* vertex)
+{
+    if (auto* split = dynamic_cast<CMeshVirtualVertex*>(vertex))
+        split->markBlockCorner();
+}
+
+bool isBlockCornerVertex(IMeshVertex* vertex)
+{
+    auto* split = dynamic_cast<CMeshVirtualVertex*>(vertex);
+    return split != nullptr && split->isBlockCorner();
+}
+
+int applyAnnularFaceSplitPairs(IMeshFace* face)
+{
+    return applyStoredSplitPairs(face, false);
+}
+
+int applyCircularFaceSplitPairs(IMeshFace* face)
+{
+    return applyStoredSplitPairs(face, true);
+}
+
+namespace {
+
+// b is among a's split partners or a among b's.
+bool arePartners(IMeshVertex* a, IMeshVertex* b)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        IMeshVertex* from = pass == 0 ? a : b;
+        IMeshVertex* to = pass == 0 ? b : a;
+        const int n = from->queryNumPartnerVertices();
+        if (n <= 0)
+            continue;
+        std::vector<IMeshVertex*> partners(static_cast<size_t>(n), nullptr);
+        partners.resize(static_cast<size_t>(std::clamp(from->getPartnerVertices(partners.data()), 0, n)));
+        if (std::find(partners.begin(), partners.end(), to) != partners.end())
+            return true;
+    }
+    return false;
+}
+
+// The start vertices of the block's first loop pieces in loop order, when
+// the loop holds exactly the given number of virtual edges.
+bool blockLoopVertices(IMeshFace* block, int virtualEdges, std::vector<IMeshVertex*>& starts)
+{
+    starts.clear();
+    const std::vector<IMeshLoop*> loops = loopsOf(block);
+    if (loops.empty() || loops[0] == nullptr)
+        return false;
+    const int k = countLoopSubEdges(loops[0]);
+    if (k <= 0)
+        return false;
+    std::vector<IMeshEdge*> pieces(static_cast<size_t>(k), nullptr);
+    pieces.resize(static_cast<size_t>(std::clamp(getLoopSubEdges(loops[0], pieces.data()), 0, k)));
+    if (std::count_if(pieces.begin(), pieces.end(), [](IMeshEdge* e) { return e != nullptr && e->isVirtual(); }) !=
+        virtualEdges)
+        return false;
+    starts.assign(pieces.size() + 1, nullptr);
+    starts.resize(static_cast<size_t>(
+        std::clamp(getLoopSubEdgeStartVertices(loops[0], starts.data()), 0, static_cast<int>(pieces.size()))));
+    return true;
+}
+
+}  // namespace
+
+int setCircularBlockCorners(IMeshFace* block)
+{
+    try {
+        if (block == nullptr || !block->isVirtual())
+            return 0;
+        IMeshFace* base = block->queryBaseFace();
+        std::vector<IMeshVertex*> starts;
+        if (base == nullptr || !base->isCircular() || !blockLoopVertices(block, 1, starts))
+            return 0;
+        std::vector<IMeshVertex*> corners;
+        for (IMeshVertex* v : starts)
+            if (corners.size() < 4 && isBlockCornerVertex(v) && std::find(corners.begin(), corners.end(), v) == corners.end())
+                corners.push_back(v);
+        if (corners.size() == 4)
+            block->setCornersC(4, corners.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 0;
+    }
+}
+
+int setAnnularBlockCorners(IMeshFace* block)
+{
+    try {
+        if (block == nullptr || !block->isVirtual())
+            return 0;
+        IMeshFace* base = block->queryBaseFace();
+        std::vector<IMeshVertex*> starts;
+        if (base == nullptr || !base->isAnnular() || !blockLoopVertices(block, 2, starts))
+            return 0;
+        std::vector<IMeshVertex*> corners;
+        const size_t n = starts.size();
+        for (size_t i = 0; i < n && corners.size() < 4; ++i) {
+            IMeshVertex* v = starts[i];
+            IMeshVertex* w = starts[(i + 1) % n];
+            if (v != nullptr && w != nullptr && v != w && arePartners(v, w)) {
+                corners.push_back(v);
+                corners.push_back(w);
+                ++i;  // w is taken
+            }
+        }
+        if (corners.size() == 4)
+            block->setCornersB(4, corners.data());
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
+int setCircularBlockIntervals(int faceCount, IMeshFace** faces)
+{
+    try {
+        int result = 0;
+        for (int f = 0; f < faceCount && faces != nullptr; ++f) {
+            IMeshFace* face = faces[f];
+            if (face == nullptr || !face->isCircular() || !face->isBlockDecomposed())
+                continue;
+            std::vector<IMeshFace*> around(static_cast<size_t>(std::max(countAdjacentFaces(face), 0)), nullptr);
+            if (!around.empty())
+                around.resize(static_cast<size_t>(std::clamp(queryAdjacentFaces(face, around.data()), 0,
+                                                             static_cast<int>(around.size()))));
+            if (std::any_of(around.begin(), around.end(), [](IMeshFace* a) { return a != nullptr && a->isAnnular(); }))
+                continue;
+            std::vector<IMeshEdge*> edges;
+            face->getEdgeVector(edges);
+            if (std::any_of(edges.begin(), edges.end(), [](IMeshEdge* e) { return e != nullptr && e->isFrozen(); }))
+                continue;
+            const std::vector<IMeshEdge*> splits = splitEdgesOf(face);
+            const int n = face->queryNumVirtualFaces();
+            std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(n, 0)), nullptr);
+            if (n > 0)
+                blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+            for (IMeshFace* block : blocks) {
+                if (block == nullptr || !block->isCircularBlock() || splits.size() != 1 || splits[0] == nullptr)
+                    continue;
+                const std::vector<IMeshLoop*> loops = loopsOf(block);
+                if (loops.size() != 1 || loops[0] == nullptr)
+                    continue;
+                const int t = loops[0]->queryNumIntervals();
+                const int g = splits[0]->queryIntervals();
+                if (!(t < 1 || g != 0))
+                    continue;
+                int side = 0, m = 0, v = 0;
+                result = computeHalfDiscIntervals(block, &side, &m, &v);
+                if (result == 1)
+                    continue;
+                int across = m + 2 * side;
+                splits[0]->raiseIntervals(&across);
+                int total = across + 2 * v + m;
+                loops[0]->distributeIntervals(0, 0, &total);
+            }
+        }
+        return result;
+    } catch (int code) {
+        return code;
     } catch (...) {
         qorRethrowIfNotBuilt();
         return 1;

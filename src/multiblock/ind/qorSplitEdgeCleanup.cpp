@@ -15,6 +15,7 @@
 #include "mutAngles.h"
 #include "mutSegmentCrossings.h"
 #include "qorGeometryOnFace.h"
+#include "qorRetiredVirtualEdges.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorSubEdgeHelpers.h"
 #include "qor_error.h"
@@ -165,7 +166,7 @@ int removeSharpSplitEdgePairs(IMeshFace* face)
                 sharpSeen = true;
                 const double di = splitEdgeMeanDeviation(face, edges[i]);
                 const double dj = splitEdgeMeanDeviation(face, edges[j]);
-                face->removeVirtualEdge(dj > di ? edges[j] : edges[i]);
+                qorRetireVirtualEdge(face, dj > di ? edges[j] : edges[i]);
             }
         return 0;
     } catch (...) {
@@ -193,7 +194,7 @@ int removeCrossingSplitEdges(IMeshFace* face, bool removeAdjacent)
                     continue;
                 if (findCommonVertexOfEdges(a, b) != nullptr) {
                     if (removeAdjacent) {
-                        face->removeVirtualEdge(b);
+                        qorRetireVirtualEdge(face, b);
                         edges[j] = nullptr;
                     }
                     continue;
@@ -234,10 +235,10 @@ int removeCrossingSplitEdges(IMeshFace* face, bool removeAdjacent)
                 const double da = splitEdgeMeanDeviation(face, a);
                 const double db = splitEdgeMeanDeviation(face, b);
                 if (db > da) {
-                    face->removeVirtualEdge(b);
+                    qorRetireVirtualEdge(face, b);
                     edges[j] = nullptr;
                 } else {
-                    face->removeVirtualEdge(a);
+                    qorRetireVirtualEdge(face, a);
                     edges[i] = nullptr;
                 }
             }
@@ -285,7 +286,7 @@ int removeSplitEdgesAtSharpBoundaryAngles(IMeshFace* face)
                 marked.push_back(edge);
         }
         for (IMeshEdge* edge : marked)
-            face->removeVirtualEdge(edge);
+            qorRetireVirtualEdge(face, edge);
         return status;
     } catch (...) {
         qorRethrowIfNotBuilt();

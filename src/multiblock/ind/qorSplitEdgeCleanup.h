@@ -2,7 +2,8 @@
 // edges that cut it into blocks): edges meeting at sharp angles, crossing
 // edges and edges meeting the boundary too flat leave the list; the edge
 // objects stay.  Of two conflicting edges the one further from right
-// angles at its own ends goes.
+// angles at its own ends goes.  The face keeps the edges taken off its list
+// alive until it goes (qorRetireVirtualEdge).
 #ifndef QOR_SPLIT_EDGE_CLEANUP_H
 #define QOR_SPLIT_EDGE_CLEANUP_H
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CMeshVirtualEdge.h"
+#include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IFace.h"
 #include "IMeshEdge.h"
@@ -152,6 +153,43 @@ int multiblockCreateSplitEdges(int faceCount, IMeshFace** faces)
         return QOR_GENERAL_NOT_ENOUGH_MEMORY;
     } catch (int code) {
         return code;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return 1;
+    }
+}
+
+namespace {
+
+// An edge whose pieces the pass must not touch: one with a host element
+// size (a weld-row edge, sized by the host), or a piece of another edge.
+bool isLockedForSplitting(IMeshEdge* edge)
+{
+    return edge->isSubEdge() || edge->hasHostElementSize();
+}
+
+}  // namespace
+
+int multiblockSplitEdgesAtSoftPoints(int faceCount, IMeshFace** faces)
+{
+    try {
+        std::vector<IMeshFace*> kept;
+        for (int f = 0; f < faceCount && faces != nullptr; ++f)
+            if (!isSkippedByDecompositionPasses(faces[f]))
+                kept.push_back(faces[f]);
+        if (kept.empty())
+            return 0;
+        const std::vector<IMeshEdge*> edges = collectEdgesOfFaces(kept);
+        for (IMeshEdge* edge : edges)
+            if (edge != nullptr && !isLockedForSplitting(edge) && edge->queryNumSubEdges() >= 2)
+                CUtilMeshEdge::deleteSubEdges(edge, false);
+        for (IMeshEdge* edge : edges)
+            if (edge != nullptr && !isLockedForSplitting(edge) && edge->queryNumSubEdges() <= 1 &&
+                edge->queryNumSoftPoints() >= 1)
+                CUtilMeshEdge::splitEdgeAtSoftPoints(edge);
+        if (qorDebugDisplayFlag())
+            qorDebugResetDisplay();
+        return 0;
     } catch (...) {
         qorRethrowIfNotBuilt();
         return 1;

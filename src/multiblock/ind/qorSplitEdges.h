@@ -15,6 +15,13 @@ class IMeshVertex;
 // A face without a triangle map ends the pass with 0.
 int multiblockCreateSplitEdges(int faceCount, IMeshFace** faces);
 
+// The boundary edges of the faces (those the passes do not skip) are split
+// again so that every soft point on them ends a sub-edge: edges with two or
+// more sub-edges lose them (their vertices stay), then edges with at most
+// one sub-edge and a soft point are split at their soft points.  Edges
+// that carry a host element size are left as they are.  0; 1 on failure.
+int multiblockSplitEdgesAtSoftPoints(int faceCount, IMeshFace** faces);
+
 // True when the edge from a to b would pass another vertex of the face
 // inside a box around the two points widened across the edge by a sixth
 // of the face's element size.

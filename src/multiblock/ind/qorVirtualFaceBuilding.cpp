@@ -350,6 +350,24 @@ int multiblockBuildVirtualFaces(int faceCount, IMeshFace** faces)
                 continue;
             if (face->isBead())
                 setBeadCrossIntervals(face);
+            if (face->isAnnular()) {
+                const int n = face->queryNumVirtualFaces();
+                std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(n, 0)), nullptr);
+                if (n > 0)
+                    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+                for (IMeshFace* block : blocks)
+                    setAnnularBlockCorners(block);
+            }
+            if (face->isCircular()) {
+                const int n = face->queryNumVirtualFaces();
+                std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(n, 0)), nullptr);
+                if (n > 0)
+                    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+                for (IMeshFace* block : blocks)
+                    setCircularBlockCorners(block);
+                IMeshFace* one[1] = {face};
+                setCircularBlockIntervals(1, one);  // its answer does not fail the pass
+            }
         }
         return 0;
     } catch (const std::bad_alloc&) {

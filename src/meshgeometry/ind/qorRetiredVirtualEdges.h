@@ -1,0 +1,24 @@
+// Virtual edges taken off a face's virtual-edge list that must stay alive:
+// callers and the edges' vertices may still hold them (the split-edge
+// clean-up passes remove edges but leave the objects).  The face keeps them
+// until it is destroyed; its destructor releases them.
+#ifndef QOR_RETIRED_VIRTUAL_EDGES_H
+#define QOR_RETIRED_VIRTUAL_EDGES_H
+
+class IMeshEdge;
+class IMeshFace;
+
+// Takes the virtual edge off the face's list (IMeshFace::removeVirtualEdge)
+// and keeps it for the face.  An edge the face did not list is only taken
+// off (it has another owner); a second call for the same edge changes
+// nothing.  Null or non-virtual edges are ignored.
+void qorRetireVirtualEdge(IMeshFace* face, IMeshEdge* edge);
+// The edge is listed on the face again: the list owns it, the store lets go.
+void qorUnretireVirtualEdge(IMeshFace* face, IMeshEdge* edge);
+// Number of edges kept for the face.
+int qorCountRetiredVirtualEdges(IMeshFace* face);
+// Deletes the edges kept for the face (its destruction); each first leaves
+// the list of unlistFrom when given (a virtual face's base face).
+void qorReleaseRetiredVirtualEdges(IMeshFace* face, IMeshFace* unlistFrom = nullptr);
+
+#endif
