@@ -144,16 +144,25 @@ TEST_F(DecompositionDriver, TheCoreDecompositionIsNotBuiltYet)
 
 TEST_F(DecompositionDriver, ModeZeroRunsTheSecondTypesSequence)
 {
-    // Type 2 begins with the analytic-cylinder marks, type 1 with seeding.
+    // Type 1 begins with the boundary seeding, which sets a task of its own;
+    // type 2 begins with the analytic-cylinder marks and ends with the
+    // finishing pass.
     int n1 = 0, n2 = 0;
     const qorMultiblockPass* one = qorMultiblockGeneralSequence(1, &n1);
     const qorMultiblockPass* two = qorMultiblockGeneralSequence(2, &n2);
     ASSERT_GT(n1, 0);
     ASSERT_GT(n2, 0);
+    EXPECT_STREQ(one[0].name, "seedFaceBoundaries");
     EXPECT_STREQ(two[0].name, "multiblockMarkAnalyticCylinderFaces");
     EXPECT_STREQ(two[n2 - 1].name, "multiblockFinishFaces");
-    EXPECT_STRNE(one[n1 - 1].name, "multiblockFinishFaces");
 
+    setMeshingMode(3);
+    EXPECT_EQ(qorMultiblockDecomposeFaces(1, 0, nullptr), 0);
+    EXPECT_NE(currentTask(), 27) << "mode 3 runs type 1, with the seeding";
+    qorRunState::setMultiblockState(0);
+    setMeshingMode(0);
+    EXPECT_EQ(qorMultiblockDecomposeFaces(1, 0, nullptr), 0);
+    EXPECT_EQ(currentTask(), 27) << "mode 0 runs type 2, without the seeding";
 }
 
 TEST_F(DecompositionDriver, TheCleanUpRunsBeforeAFailureOnlyWhereTheSequenceSaysSo)
