@@ -61,6 +61,8 @@ std::vector<IMeshFace*> blocksOf(IMeshFace* face)
     return blocks;
 }
 
+// A block's first loop is its outer one (the walk that traced it); it must
+// have edges.
 bool hasOuterLoop(IMeshFace* block)
 {
     const int n = block->queryNumLoops();
@@ -68,11 +70,7 @@ bool hasOuterLoop(IMeshFace* block)
         return false;
     std::vector<IMeshLoop*> loops(static_cast<size_t>(n), nullptr);
     const int got = std::clamp(block->getLoops(loops.data()), 0, n);
-    for (int i = 0; i < got; ++i)
-        if (loops[static_cast<size_t>(i)] != nullptr && loops[static_cast<size_t>(i)]->isOuterLoop() &&
-            loops[static_cast<size_t>(i)]->queryNumEdges() > 0)
-            return true;
-    return false;
+    return got > 0 && loops.front() != nullptr && loops.front()->queryNumEdges() > 0;
 }
 
 // The blocks' parameter areas may differ from the face's by this share
