@@ -22,7 +22,10 @@
  * faces go through qorMapMeshFaces instead of qorMeshFaces); mapped=1 (the
  * mesh must be a mapped grid: one loop of four edges whose opposite edges
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
- * nodes, each inner node in four of them, and the face reported as mapped).
+ * nodes, each inner node in four of them, and the face reported as mapped);
+ * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
+ * round hole runs too); decomposed=<model> (that model must end cut into
+ * blocks and every other not; "none": no model).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -48,6 +51,7 @@
 #include <string.h>
 
 #include "ReferenceHostC.h"
+#include "c_block_probe.h"
 #include "qor/qor.h"
 
 static int failures = 0;
@@ -67,9 +71,11 @@ struct Settings {
     int mapEntry;      /* 1: qorMapMeshFaces */
     int mapped;        /* 1: the mesh must be a mapped grid */
     int fillet;        /* 1: the face is a fillet */
+    int multiblock;    /* the host's multiblock option; -1: its default */
+    const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -236,6 +242,8 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetAttemptMapping(settings.attempt);
     if (settings.fillet)
         qorhostCSetFillet(faceId, 1);
+    if (settings.multiblock >= 0)
+        qorhostCSetMultiblockOption(settings.multiblock);
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -289,6 +297,12 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         return -1;
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
+    if (settings.decomposed != NULL) {
+        const int want = strcmp(settings.decomposed, m->name) == 0;
+        const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
+        if (decomposed != want)
+            fail(m->name, "face cut into blocks", decomposed, want);
+    }
 
     /* Face nodes, boundary ones included, by id. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -557,6 +571,10 @@ static int readSetting(const char* text)
         settings.mapped = atoi(value);
     else if (strncmp(text, "fillet=", 7) == 0)
         settings.fillet = atoi(value);
+    else if (strncmp(text, "multiblock=", 11) == 0)
+        settings.multiblock = atoi(value);
+    else if (strncmp(text, "decomposed=", 11) == 0)
+        settings.decomposed = value;
     else
         return 0;
     return 1;
@@ -570,6 +588,8 @@ int main(int argc, char** argv)
         {"PlateWithCircularHole", 1.0, 100.0 - 4.0 * pi, 1, 1},
         {"LPlate", 0.25, 3.0, 0, 0},
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
+        /* Runs only when named or with the multiblock option given. */
+        {"HexPlateWithCircularHole", 1.0, 37.5 * sqrt(3.0) - 4.0 * pi, 1, 1},
     };
     size_t i;
     int shape, option, expected = 0, a;
@@ -596,6 +616,8 @@ int main(int argc, char** argv)
     }
     for (i = 0; i < sizeof models / sizeof models[0]; ++i) {
         if (settings.model != NULL && strcmp(settings.model, models[i].name) != 0)
+            continue;
+        if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
             continue;
         if (settings.quality && expected == 0)
             compareQualityRuns(&models[i], shape, option, divisor);

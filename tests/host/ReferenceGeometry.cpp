@@ -1227,6 +1227,19 @@ ReferenceGeometry ReferenceGeometry::plateWithCircularHole()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::hexagonalPlateWithCircularHole()
+{
+    ReferenceGeometry g;
+    std::vector<std::array<double, 2>> corners;
+    for (int k = 0; k < 6; ++k)
+        corners.push_back({5.0 + 5.0 * std::cos(k * kPi / 3.0), 5.0 + 5.0 * std::sin(k * kPi / 3.0)});
+    const std::vector<int> outer = polygon(g, corners, 5);
+    const int v = g.addVertex(7, 5, 0);
+    const int circle = g.addArc(v, v, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({lineLoop(g, outer), {{circle, -1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::plateWithTwentyHoles()
 {
     ReferenceGeometry g;

@@ -220,6 +220,9 @@ public:
     // A 25 x 20 plate with twenty circular holes of radius 1 on a 5 x 4 grid,
     // centres 5 apart from (2.5, 2.5).
     static ReferenceGeometry plateWithTwentyHoles();
+    // A regular hexagon of circumradius 5 centred at (5, 5), corners at 0, 60,
+    // ... 300 degrees, with a centred circular hole of radius 2.
+    static ReferenceGeometry hexagonalPlateWithCircularHole();
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
     // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line

@@ -49,6 +49,8 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::plateWithCircularHole;
     else if (std::strcmp(name, "PlateWithTwentyHoles") == 0)
         make = &ReferenceGeometry::plateWithTwentyHoles;
+    else if (std::strcmp(name, "HexPlateWithCircularHole") == 0)
+        make = &ReferenceGeometry::hexagonalPlateWithCircularHole;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)
@@ -405,5 +407,13 @@ extern "C" int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int nu
     g_installed->analysis.lockedFaces.assign(locked, locked + numLocked);
     g_installed->analysis.dependentFaces.assign(dependent, dependent + numDependent);
     g_installed->analysis.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCSetMultiblockOption(int option)
+{
+    if (!g_installed)
+        return -1;
+    g_installed->host.meshOptions.on_queryMultiblockOption = [option] { return option; };
     return 0;
 }

@@ -114,6 +114,8 @@ int qorhostCSetSizeControlOption(int option);
 /* The mesh options' answer whether mapping is to be attempted (non-zero:
  * yes); -1 without a model, else 0. */
 int qorhostCSetAttemptMapping(int on);
+/* The host's multiblock option (entry 7 of the mesh options table). */
+int qorhostCSetMultiblockOption(int option);
 /* The face's answer whether it is a fillet (non-zero: yes), other faces
  * keep theirs; -1 without a model, else 0. */
 int qorhostCSetFillet(int faceId, int fillet);

@@ -137,7 +137,7 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
                 if (faces[i] != nullptr && faces[i]->queryNumLoops() == 1)
                     oneLoop.push_back(faces[i]);
             if (!oneLoop.empty()) {
-                const int code = qorMultiblockDecomposeMappedFaces(static_cast<int>(oneLoop.size()), oneLoop.data());
+                const int code = qorMultiblockDecomposeMappedFaces(2, static_cast<int>(oneLoop.size()), oneLoop.data());
                 if (code != 0)
                     throw code;
             }

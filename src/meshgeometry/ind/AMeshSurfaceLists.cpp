@@ -825,10 +825,20 @@ void AMeshSurface::deleteRidgeCurves()
 }
 
 // Virtual faces (owned).
+// Each block first leaves the edges it bounds: an edge outlives the block
+// and may not list a freed face.
 void AMeshSurface::deleteVirtualFaces()
 {
-    for (IMeshFace* pzFace : m_zVirtualFaces)
+    std::vector<IMeshEdge*> zEdges;
+    for (IMeshFace* pzFace : m_zVirtualFaces) {
+        if (pzFace == nullptr)
+            continue;
+        pzFace->getEdgeVector(zEdges);
+        for (IMeshEdge* pzEdge : zEdges)
+            if (pzEdge != nullptr)
+                pzEdge->removeFace(pzFace);
         delete pzFace;
+    }
     m_zVirtualFaces.clear();
 }
 

@@ -45,7 +45,9 @@ bool CUtilMeshFace::isFourSidedPeriodicFace(IMeshFace* face)
     return true;
 }
 
-bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { QOR_NOT_YET_BUILT(); }
+// No test of the face's shape sends a face to the Cartesian path yet: every
+// face is meshed by the ordinary route.
+bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { return false; }
 
 void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
 

@@ -1,9 +1,18 @@
 // Face utilities of the surface meshers' planar stage: the parameter area
 // of a face, the coverage exemption and the spot-weld test of the
-// store-back, and the virtual-face steps that are not built yet.
+// store-back, and the steps that mesh a decomposed face through its blocks.
 #include "CUtilMeshFace.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "IElement.h"
+#include "IFace.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "INode.h"
 #include "ITriangleMap.h"
 #include "qor_error.h"
 
@@ -30,10 +39,133 @@ bool CUtilMeshFace::hasSpotWelds(IMeshFace* face)
 // one, so no unmarked face is a candidate.
 bool CUtilMeshFace::isPatchStripCandidate(IMeshFace* /*face*/) { return false; }
 
-bool CUtilMeshFace::getVirtualFaceEdgeControlKind(IMeshFace* /*face*/, int* /*kind*/) { QOR_NOT_YET_BUILT(); }
+// A block's edge controls are read over its own loops, as a face's are.
+bool CUtilMeshFace::getVirtualFaceEdgeControlKind(IMeshFace* face, int* kind)
+{
+    if (kind == nullptr)
+        return false;
+    *kind = 0;
+    if (face == nullptr)
+        return false;
+    return getEdgeControlKind(face, kind);
+}
 
-int CUtilMeshFace::checkVirtualFaces(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+namespace {
 
-int CUtilMeshFace::joinVirtualFaceMeshes(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+std::vector<IMeshFace*> blocksOf(IMeshFace* face)
+{
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(std::max(face->queryNumVirtualFaces(), 0)), nullptr);
+    if (!blocks.empty())
+        blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0,
+                                                     static_cast<int>(blocks.size()))));
+    return blocks;
+}
 
-int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// A block's first loop is its outer one (the walk that traced it); it must
+// have edges.
+bool hasOuterLoop(IMeshFace* block)
+{
+    const int n = block->queryNumLoops();
+    if (n <= 0)
+        return false;
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(n), nullptr);
+    const int got = std::clamp(block->getLoops(loops.data()), 0, n);
+    return got > 0 && loops.front() != nullptr && loops.front()->queryNumEdges() > 0;
+}
+
+// The blocks' parameter areas may differ from the face's by this share
+// (the loops of both are the same discretised boundary).
+constexpr double kBlockAreaShare = 0.01;
+
+}  // namespace
+
+int CUtilMeshFace::checkVirtualFaces(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 1;
+    try {
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        if (blocks.empty())
+            return 1;
+        double sum = 0.0;
+        for (IMeshFace* block : blocks) {
+            if (block == nullptr || !hasOuterLoop(block))
+                return 1;
+            const double area = computeVirtualFaceArea2D(block, nullptr);
+            if (!std::isfinite(area))
+                return 1;
+            sum += std::fabs(area);
+        }
+        // A periodic face's parameter plane is cut at its seam: its blocks'
+        // areas are not compared with the loops'.
+        IFace* geometry = face->queryGeomFace();
+        if ((geometry != nullptr && geometry->isCylindrical() == 1) || face->isCylindricalAnalytic())
+            return 0;
+        const double whole = std::fabs(computeLoopsSignedArea2D(face));
+        if (!std::isfinite(whole) || !(whole > 0.0))
+            return 1;
+        return std::fabs(sum - whole) <= kBlockAreaShare * whole ? 0 : 1;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        int code = 1;
+        return qorIntegerCodeOfCurrentException(code) ? code : 1;
+    }
+}
+
+// The blocks' elements and nodes are made in the face already; the nodes of
+// the split edges between them go to the face.
+int CUtilMeshFace::joinVirtualFaceMeshes(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 1;
+    return adoptVirtualSeamNodes(face);
+}
+
+int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 1;
+    try {
+        std::vector<IElement*> elements(static_cast<size_t>(std::max(face->queryNumElements(), 0)), nullptr);
+        if (elements.empty())
+            return 1;
+        elements.resize(static_cast<size_t>(
+            std::clamp(face->getElements(elements.data()), 0, static_cast<int>(elements.size()))));
+        std::unordered_set<IElement*> owned(elements.begin(), elements.end());
+        if (owned.size() != elements.size())
+            return 1;
+        std::vector<INode*> nodes(static_cast<size_t>(std::max(face->queryNumNodes(), 0)), nullptr);
+        if (!nodes.empty())
+            nodes.resize(static_cast<size_t>(
+                std::clamp(face->getNodes(nodes.data()), 0, static_cast<int>(nodes.size()))));
+        std::unordered_set<INode*> ownedNodes(nodes.begin(), nodes.end());
+        if (ownedNodes.size() != nodes.size())
+            return 1;
+        std::vector<IElement*> blockElements;
+        std::vector<INode*> blockNodes;
+        for (IMeshFace* block : blocksOf(face)) {
+            if (block == nullptr)
+                continue;
+            blockElements.assign(static_cast<size_t>(std::max(block->queryNumElements(), 0)), nullptr);
+            if (!blockElements.empty())
+                blockElements.resize(static_cast<size_t>(std::clamp(block->getElements(blockElements.data()), 0,
+                                                                    static_cast<int>(blockElements.size()))));
+            for (IElement* element : blockElements)
+                if (element != nullptr && owned.count(element) == 0)
+                    return 1;
+            blockNodes.assign(static_cast<size_t>(std::max(block->queryNumNodes(), 0)), nullptr);
+            if (!blockNodes.empty())
+                blockNodes.resize(static_cast<size_t>(std::clamp(block->getNodes(blockNodes.data()), 0,
+                                                                 static_cast<int>(blockNodes.size()))));
+            for (INode* node : blockNodes)
+                if (node != nullptr && ownedNodes.count(node) == 0)
+                    return 1;
+        }
+        face->setMeshState(0);
+        return 0;
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        int code = 1;
+        return qorIntegerCodeOfCurrentException(code) ? code : 1;
+    }
+}

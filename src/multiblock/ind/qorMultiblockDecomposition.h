@@ -14,8 +14,10 @@ class IMeshLoop;
 // and periodic-face cuts, 3 the core decomposition.
 int qorMultiblockDecomposeFaces(unsigned type, int faceCount, IMeshFace** faces);
 // Decomposes the one-loop faces of a map meshing request into blocks that
-// are map meshed each.
-int qorMultiblockDecomposeMappedFaces(int faceCount, IMeshFace** faces);
+// are map meshed each.  Type 1 begins with the medial-axis pairing, 2 with
+// boundary seeding, the single-loop split vertices and that pairing, any
+// other with the seeding and the single-loop split vertices.  0 or 1.
+int qorMultiblockDecomposeMappedFaces(int type, int faceCount, IMeshFace** faces);
 // Host-patch preparation of the faces (acts only in host patch mode).
 int prepareHostPatchFaces(int faceCount, IMeshFace** faces);
 // Gathers the faces after box imprinting for a later decomposition: the

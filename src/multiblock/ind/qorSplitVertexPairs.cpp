@@ -1,5 +1,7 @@
 #include "qorSplitVertexPairs.h"
 
+#include "qorNodeLocation.h"
+
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -87,7 +89,9 @@ int mapEdgeNodesToTriangleMapIndices(IMeshFace* face, std::map<int, INode*>& nod
         edge->queryNodeChain(nodes);
         for (INode* node : nodes) {
             double uv[2] = {0.0, 0.0};
-            if (node == nullptr || !node->queryParametricLocation(surface, uv))
+            // A boundary node of the discretisation carries no stored
+            // location on the face: it is found from the edge.
+            if (node == nullptr || (!node->queryParametricLocation(surface, uv) && !get2dLocation(node, face, uv)))
                 continue;
             const int index = map->FindNode2d(uv[0], uv[1]);
             if (index >= 0)

@@ -1,0 +1,228 @@
+// The steps that mesh a decomposed face through its blocks: the check of
+// the blocks, the split edges' nodes joined into the face, the finish that
+// leaves one face mesh; and what a failed decomposition leaves on the
+// face's edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "CMeshVirtualFace.h"
+#include "CUtilMeshEdge.h"
+#include "CUtilMeshFace.h"
+#include "DecompositionFixture.h"
+#include "IElement.h"
+#include "qorSplitVertexPairs.h"
+#include "qorVirtualFaceBuilding.h"
+
+namespace {
+
+class BlockFaceMesh : public DecompositionFixture {
+protected:
+    // The L-shaped plate (2 x 2 less [1, 2] x [1, 2]) cut from its reflex
+    // corner to (0, 1) and traced into its two blocks, at the scale.
+    IMeshFace* lPlateInBlocks(IMeshEdge** cutOut, double scale = 1.0)
+    {
+        IMeshFace* face = polygonFace({{0, 0}, {2 * scale, 0}, {2 * scale, scale}, {scale, scale}, {scale, 2 * scale},
+                                       {0, 2 * scale}},
+                                      2);
+        if (face == nullptr)
+            return nullptr;
+        face->setElementSize(0.25 * scale);
+        IMeshVertex* corner = nullptr;
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop))
+                for (IMeshVertex* v : {edge->queryStartVertex(), edge->queryEndVertex()})
+                    if (isAt(v, scale, scale))
+                        corner = v;
+        IMeshVertex* left = boundaryVertex(face, 0.0, scale);
+        IMeshEdge* leftEdge = edgeThrough(face, 0.0, scale);
+        if (corner == nullptr || left == nullptr || leftEdge == nullptr) {
+            ADD_FAILURE() << "fixture corner " << corner << " left " << left << " edge " << leftEdge;
+            return nullptr;
+        }
+        CUtilMeshEdge::splitEdgeAtSoftPoints(leftEdge);
+        IMeshEdge* split = cut(face, corner, left);
+        if (split == nullptr || traceVirtualFaces(face) != 0 || face->queryNumVirtualFaces() != 2) {
+            ADD_FAILURE() << "fixture split " << split << " blocks " << face->queryNumVirtualFaces();
+            return nullptr;
+        }
+        *cutOut = split;
+        return face;
+    }
+    static std::vector<IMeshFace*> blocksOf(IMeshFace* face)
+    {
+        std::vector<IMeshFace*> out(static_cast<size_t>(face->queryNumVirtualFaces()), nullptr);
+        out.resize(static_cast<size_t>(face->getVirtualFaces(out.data())));
+        return out;
+    }
+    static std::vector<INode*> nodesOf(IMeshFace* face)
+    {
+        std::vector<INode*> out(static_cast<size_t>(face->queryNumNodes()), nullptr);
+        out.resize(static_cast<size_t>(face->getNodes(out.data())));
+        return out;
+    }
+    // One quadrilateral per block over the given corners, made by the block.
+    static IElement* quadOn(IMeshFace* block, const std::array<std::array<double, 2>, 4>& corners)
+    {
+        INode* nodes[4];
+        for (int k = 0; k < 4; ++k)
+            nodes[k] = block->createNode(corners[static_cast<size_t>(k)][0], corners[static_cast<size_t>(k)][1], 0.0);
+        return block->addQuad(nodes, false);
+    }
+};
+
+// (One face per test: a new face replaces the model.)
+TEST_F(BlockFaceMesh, TheBlocksOfTheCutPlatePassTheCheck)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0);
+}
+
+TEST_F(BlockFaceMesh, TheBlocksOfTheCutPlatePassTheCheckAtScaleOneMillion)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split, 1e6);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0);
+}
+
+TEST_F(BlockFaceMesh, ABlockWithoutALoopOrAMissingPieceFailsTheCheck)
+{
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(nullptr), 1);
+
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    // A block without a loop.
+    const int before = face->queryNumVirtualFaces();
+    IMeshFace* empty = CMeshGeomFactory::getInstance()->createMeshVirtualFace(face, 0, nullptr, 0);
+    ASSERT_NE(empty, nullptr);
+    if (face->queryNumVirtualFaces() == before)
+        face->addVirtualFaces(1, &empty);
+    ASSERT_EQ(face->queryNumVirtualFaces(), before + 1);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 1);
+}
+
+TEST_F(BlockFaceMesh, BlockMeshesEndAsOneFaceMesh)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    // The split edge's nodes, as edge meshing leaves them: one on each end
+    // vertex and one inside.
+    for (IMeshVertex* end : {split->queryStartVertex(), split->queryEndVertex()}) {
+        double p[3];
+        end->queryCoordinates(p);
+        if (end->queryNode() == nullptr)
+            ASSERT_NE(end->createNode(p), nullptr);
+    }
+    const double mid[3] = {0.5, 1.0, 0.0};
+    INode* seam = split->createNodeOnEdge(mid);
+    ASSERT_NE(seam, nullptr);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    for (IMeshFace* block : blocks)
+        ASSERT_NE(quadOn(block, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), nullptr);
+    EXPECT_EQ(face->queryNumElements(), 2) << "the blocks' elements are the face's";
+
+    EXPECT_EQ(CUtilMeshFace::joinVirtualFaceMeshes(face), 0);
+    std::vector<INode*> nodes = nodesOf(face);
+    EXPECT_EQ(std::count(nodes.begin(), nodes.end(), seam), 1) << "the split edge's node is the face's, once";
+    const std::unordered_set<INode*> distinct(nodes.begin(), nodes.end());
+    EXPECT_EQ(distinct.size(), nodes.size());
+
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 0);
+    EXPECT_EQ(face->queryMeshState(), 0);
+}
+
+TEST_F(BlockFaceMesh, ANodeLeftOnABlockFailsTheFinish)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 1) << "no element at all";
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(nullptr), 1);
+
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_NE(quadOn(blocks[0], {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), nullptr);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 0);
+    // A split-edge node the second block lists but the face never joined.
+    const double mid[3] = {0.5, 1.0, 0.0};
+    INode* seam = split->createNodeOnEdge(mid);
+    ASSERT_NE(seam, nullptr);
+    blocks[1]->addNode(seam);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 1);
+}
+
+TEST_F(BlockFaceMesh, BlocksWithoutEdgeControlsHandNoneOver)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    for (IMeshFace* block : blocksOf(face)) {
+        int kind = 5;
+        EXPECT_FALSE(CUtilMeshFace::getVirtualFaceEdgeControlKind(block, &kind));
+        EXPECT_EQ(kind, 0);
+    }
+    EXPECT_FALSE(CUtilMeshFace::getVirtualFaceEdgeControlKind(face, nullptr));
+    int kind = 5;
+    EXPECT_FALSE(CUtilMeshFace::getVirtualFaceEdgeControlKind(nullptr, &kind));
+}
+
+TEST_F(BlockFaceMesh, AFaceWithoutBlocksFailsTheCheckAndIsNoCartesianCandidate)
+{
+    IMeshFace* face = DecompositionFixture::square();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 1);
+    EXPECT_FALSE(CUtilMeshFace::isCartesianCandidate(face, 0));
+}
+
+TEST_F(BlockFaceMesh, DeletedBlocksLeaveTheEdgesTheyBound)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    std::vector<IMeshEdge*> bounded;
+    for (IMeshFace* block : blocks) {
+        std::vector<IMeshEdge*> edges;
+        block->getEdgeVector(edges);
+        bounded.insert(bounded.end(), edges.begin(), edges.end());
+    }
+    ASSERT_FALSE(bounded.empty());
+    const std::unordered_set<IMeshFace*> gone(blocks.begin(), blocks.end());
+    face->deleteVirtualFaces();
+    std::vector<IMeshFace*> users;
+    for (IMeshEdge* edge : bounded) {
+        edge->queryFaces(users);
+        for (IMeshFace* user : users)
+            EXPECT_EQ(gone.count(user), 0u) << "an edge still lists a deleted block";
+    }
+}
+
+TEST_F(BlockFaceMesh, EdgeNodesWithoutAStoredLocationAreFoundFromTheirEdge)
+{
+    IMeshFace* face = DecompositionFixture::square();
+    ASSERT_NE(face, nullptr);
+    // Nodes as a discretisation leaves them: on the edges, no (u, v) stored.
+    for (IMeshLoop* loop : loopsOf(face))
+        for (IMeshEdge* edge : edgesOf(loop)) {
+            double a[3], b[3];
+            edge->queryStartVertex()->queryCoordinates(a);
+            edge->queryEndVertex()->queryCoordinates(b);
+            const double mid[3] = {0.5 * (a[0] + b[0]), 0.5 * (a[1] + b[1]), 0.0};
+            ASSERT_NE(edge->createNodeOnEdge(mid), nullptr);
+        }
+    std::map<int, INode*> nodeMap;
+    EXPECT_EQ(mapEdgeNodesToTriangleMapIndices(face, nodeMap), 0);
+    EXPECT_FALSE(nodeMap.empty());
+}
+
+}  // namespace
