@@ -365,6 +365,35 @@ TEST_F(SplitSelectionTest, TinyRegionFarFromTheOriginSplits)
     EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
 }
 
+// A region as long as the scaled plane and 2^-16 wide, its points 2^-17
+// apart near the middle: every chord across passes nearer than 100 x 2^-23
+// to the neighbours of its ends, yet the chord across is the one to take.
+TEST_F(SplitSelectionTest, LongNarrowRegionSplitsAcross)
+{
+    const double h = 7.62939453125e-06, w = 2.0 * h;
+    std::vector<double> u = {0.0}, v = {0.0};
+    for (int k = -5; k <= 5; ++k) {
+        u.push_back(0.6 + k * h);
+        v.push_back(0.0);
+    }
+    u.push_back(1.2);
+    v.push_back(0.0);
+    u.push_back(1.2);
+    v.push_back(w);
+    for (int k = 5; k >= -5; --k) {
+        u.push_back(0.6 + k * h);
+        v.push_back(w);
+    }
+    u.push_back(0.0);
+    v.push_back(w);
+    SplitRegion r(u, v, {h});
+    r.computeCorners();
+    int m = 0;
+    ASSERT_EQ(split(r, &m), 0);
+    EXPECT_LT(std::fabs(r.u[1] - r.u[m]), 4.0 * h);
+    EXPECT_TRUE(host.errorHandler.fatalErrors.empty());
+}
+
 // Sine values that call a non-convex region convex: the chords are then
 // taken without the chord tests.
 TEST_F(SplitSelectionTest, OnlyANonConvexRegionHasItsChordsValidated)

@@ -147,11 +147,10 @@ public:
     int bestLast() const { return m_bestLast; }
 
 private:
-    // How near a chord another loop point may come: 100 x 2^-23 of a region
-    // of size 1 in the scaled plane, in proportion for a smaller region (a
-    // region far smaller than its face, deep in a long strip, would else
-    // refuse every chord).
-    double touchTolerance() const { return 100.0 * kEps23 * std::min(1.0, m_dmax); }
+    // How near a chord another loop point may come: 100 x 2^-23 in the
+    // scaled plane (a face of size 1), in proportion for a shorter chord (in
+    // a long strip the points are closer than that to every chord across).
+    static double touchTolerance(double chord) { return 100.0 * kEps23 * std::min(1.0, chord); }
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
 
@@ -407,9 +406,9 @@ private:
                     entry.score = score;
                     m_listScore = score;
                 }
-            } else if (m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance())
+            } else if (m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, touchTolerance(chord))
                                    : chordTouchesLoopPoint(f - 1, l - 1, n, m_nodeId + 1, m_u + 1, m_v + 1,
-                                                           touchTolerance())) {
+                                                           touchTolerance(chord))) {
                 return 0;
             }
         }
