@@ -307,9 +307,9 @@ TEST_F(AdaptiveTest, QuadrilateralsTakeTheLocalPatchRemesh)
 }
 
 // The user's global option: the plate is meshed again from scratch; the
-// new mesh is valid and covers the plate.  (The node sizes reach the
-// face's size map through a triangle map over the old mesh; the planar
-// mesher of the adaptive mode does not consult that map yet.)
+// new mesh is valid and covers the plate.  (The node sizes reach the free
+// mesher through a triangle map over the old mesh; the flat interface's
+// test shows them honoured.)
 TEST_F(AdaptiveTest, TheGlobalOptionMeshesThePlateAgainAtTheNodeSizes)
 {
     ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::squarePlateWithSquareHole()), 0);

@@ -9,8 +9,9 @@
  * element edge below the first mesh's, removed and new element lists for
  * the face.  Quadrilaterals (shape 4) take the local patch remesh (method
  * 2): patch elements reported, the mesh valid and conforming the same way.
- * With the global option the plate is meshed again from scratch, valid and
- * conforming.
+ * With the global option and factors 0.5 and 2 on the two halves the plate
+ * is meshed again from scratch, finer on the one half and coarser on the
+ * other.
  * Exits 0 when every check holds. */
 #include <math.h>
 #include <stdio.h>
@@ -276,19 +277,17 @@ static void countBySide(int faceId, double split, int* left, int* right)
     free(x);
 }
 
-/* The user's global option on the triangulated plate, factor 0.5 on the
- * left half and 2 on the right half: the plate is meshed again from
- * scratch, valid and conforming, and the method query answers 0 (the
- * global remesher is gone when the run ends).  The element counts of the
- * two halves are printed: the node sizes reach the free mesher's size map,
- * but the planar mesher of the adaptive mode does not consult it yet, so
- * they are not asserted. */
+/* The user's global option on the plate triangulated by the paving mesher,
+ * factor 0.5 on the left half and 2 on the right half: the plate is meshed
+ * again from scratch, valid and conforming, with more than twice the
+ * elements on the left and under three quarters of them on the right; the
+ * method query answers 0 (the global remesher is gone when the run ends). */
 static void runGlobal(void)
 {
     struct QorhostCTables t;
     int faceId, code, leftBefore, rightBefore, leftAfter, rightAfter;
 
-    faceId = qorhostCInstallModel("PlateWithSquareHole", 3, 5, 0x2, 1.0, &t);
+    faceId = qorhostCInstallModel("PlateWithSquareHole", 3, 0, 0x2, 1.0, &t);
     if (faceId < 0) {
         fail("install", faceId, 0);
         return;
@@ -314,6 +313,10 @@ static void runGlobal(void)
             countBySide(faceId, 5.0, &leftAfter, &rightAfter);
             printf("global: left %d -> %d, right %d -> %d elements\n", leftBefore, leftAfter, rightBefore,
                    rightAfter);
+            if (!(leftAfter > 2 * leftBefore))
+                fail("elements on the refined half", leftAfter, 2 * leftBefore + 1);
+            if (!(4 * rightAfter < 3 * rightBefore))
+                fail("elements on the coarsened half", rightAfter, 0.75 * rightBefore);
         }
     }
     qorEnd();
