@@ -9,9 +9,12 @@
 
 #include "AKVDEdgeSupportProvider.h"
 #include "AKVDFaceSupportProvider.h"
+#include "AMeshPartitioner.h"
 #include "AOrphanElementPatch.h"
 #include "CAppWorkSpace.h"
+#include "CFeWorkSpace.h"
 #include "CFemFactory.h"
+#include "ExistingMeshSupportsKVD.h"
 #include "IEdge.h"
 #include "IFace.h"
 #include "MeshGeometryTestBase.h"
@@ -235,6 +238,44 @@ TEST_F(KVDProviders, TheFaceProviderServesTheFrozenMeshInQualityCorrection)
             EXPECT_EQ(nodes, expected);  // the host's 99 in the fourth place is not a node
         }
     }
+}
+
+// The mesh-entity adapters follow the patch the partitioner names: its
+// provider edges are frozen edges with the patch's nodes, its faces frozen
+// faces with its input mesh in quality correction.
+TEST_F(KVDProviders, TheMeshAdaptersAnswerFromTheCurrentPatch)
+{
+    use(ReferenceOrphanPatch::twoTriangleFaces());
+    ReferenceOrphanPatch host = ReferenceOrphanPatch::twoTriangles();
+    host.frozenPairs = {1, 2};
+    auto patch = kvdPatch(host);
+    patch->setMode(2);
+    const int faces[] = {301, 302};
+    patch->addFaces(2, faces);
+    ASSERT_EQ(patch->prepare(), 0);
+    const int ab = edgeBetween(301, 1, 2);
+    ASSERT_EQ(CFeWorkSpace::getInstance()->addOrphanElementPatch(8, patch.get()), 0);
+    patch.release();
+    IqorMeshPartition* partition = AMeshPartitioner::getInstance();
+    MeshEdgeSupportKVD edges(partition);
+    MeshFaceSupportKVD meshFaces(partition);
+    partition->setEntityId(0);
+    EXPECT_FALSE(edges.hasFrozenMesh(ab));
+    partition->setEntityId(8);
+    EXPECT_TRUE(edges.hasFrozenMesh(ab));
+    EXPECT_EQ(edges.queryNumFrozenNodes(ab), 2);
+    int ids[2] = {}, order = 0;
+    double xyz[6] = {}, t[2] = {};
+    EXPECT_EQ(edges.getFrozenNodes(ab, ids, xyz, t, &order), 2);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(ids[1], 2);
+    EXPECT_TRUE(meshFaces.isFaceFrozen(302));
+    EXPECT_EQ(meshFaces.queryNumFrozenElements(302), 2);
+    int elementIds[2] = {}, counts[2] = {}, nodes[16] = {};
+    EXPECT_EQ(meshFaces.getFrozenElements(302, elementIds, counts, nodes, &order), 2);
+    EXPECT_EQ(nodes[10], 4);
+    partition->setEntityId(0);
+    AMeshPartitioner::deleteInstance();
 }
 
 }  // namespace
