@@ -112,7 +112,7 @@ public:
     }
     void queryVirtualEdgeUse(int, int, int loop, int use, int& edge, int& sense) override
     {
-        edge = 10 * loop + use;
+        edge = 10 * loop + use + 1;  // virtual edge index + 1
         sense = use % 2 == 0 ? 1 : -1;
     }
     int queryNumberOfFacesInManifoldGroup(int) override { return 0; }
@@ -163,6 +163,17 @@ TEST(ExistingMeshGeometry, AnEdgeOfTwoNodesTwoApart)
     // No output array, or an edge without nodes: nothing.
     EXPECT_EQ(edges.queryFacetParameters(1, nullptr), 0);
     EXPECT_EQ(edges.queryFacetParameters(7, t), 0);
+    // The chain is the edge's curve.
+    double at[3] = {};
+    ASSERT_EQ(edges.queryPointAtParameter(2, 0.5, at), 0);
+    EXPECT_DOUBLE_EQ(at[0], 1.5);
+    ASSERT_EQ(edges.queryPointAtParameter(2, 1.0, at), 0);
+    EXPECT_DOUBLE_EQ(at[1], 1.0);
+    double s = -1.0;
+    const double off[3] = {2.5, 0.5, 0.0};
+    ASSERT_EQ(edges.queryParameterAtPoint(2, off, &s), 0);
+    EXPECT_NEAR(s, 2.5 / 3.0, 1e-12);
+    EXPECT_NE(edges.queryPointAtParameter(7, 0.5, at), 0);
     VertexSupportKVD vertices(&partition);
     double p[3] = {};
     vertices.queryCoordinates(2, p);

@@ -246,7 +246,7 @@ int AOrphanElementPatch::queryLocalNodeIndex(int hostNodeId) const { return look
 
 int AOrphanElementPatch::queryNodeLabel(int nodeId) const
 {
-    return lookUp(m_zNodeIndexMap, nodeId) >= 1 ? nodeId : -1;
+    return lookUp(m_zNodeIdMap, nodeId);
 }
 
 void AOrphanElementPatch::queryRemeshDefinition(QOR_TzLocalRemeshMeshDefinition& definition) const

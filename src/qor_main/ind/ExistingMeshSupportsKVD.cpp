@@ -118,6 +118,82 @@ int EdgeSupportKVD::queryFacetParameters(int edgeId, double* parameters)
     return n;
 }
 
+const EdgeSupportKVD::Polyline& EdgeSupportKVD::polyline(int edgeId)
+{
+    auto found = m_zPolylines.find(edgeId);
+    if (found != m_zPolylines.end())
+        return found->second;
+    Polyline line;
+    const int n = queryNumFacetPoints(edgeId);
+    if (n > 0) {
+        line.xyz.assign(3 * static_cast<size_t>(n), 0.0);
+        queryFacetPoints(edgeId, nullptr, line.xyz.data());
+        line.along.assign(static_cast<size_t>(n), 0.0);
+        for (int i = 1; i < n; ++i)
+            line.along[static_cast<size_t>(i)] =
+                line.along[static_cast<size_t>(i) - 1] +
+                distance(&line.xyz[3 * static_cast<size_t>(i) - 3], &line.xyz[3 * static_cast<size_t>(i)]);
+    }
+    return m_zPolylines.emplace(edgeId, std::move(line)).first->second;
+}
+
+int EdgeSupportKVD::queryPointAtParameter(int edgeId, double parameter, double* xyz)
+{
+    const Polyline& line = polyline(edgeId);
+    if (line.along.empty() || xyz == nullptr || !std::isfinite(parameter))
+        return 1;
+    const size_t n = line.along.size();
+    const double total = line.along.back();
+    if (n == 1 || !(total > 0.0)) {
+        std::copy(line.xyz.begin(), line.xyz.begin() + 3, xyz);
+        return 0;
+    }
+    const double s = std::clamp(parameter, 0.0, 1.0) * total;
+    size_t i = static_cast<size_t>(std::upper_bound(line.along.begin(), line.along.end(), s) - line.along.begin());
+    i = std::clamp<size_t>(i, 1, n - 1);
+    const double span = line.along[i] - line.along[i - 1];
+    const double w = span > 0.0 ? (s - line.along[i - 1]) / span : 0.0;
+    for (size_t k = 0; k < 3; ++k)
+        xyz[k] = (1.0 - w) * line.xyz[3 * (i - 1) + k] + w * line.xyz[3 * i + k];
+    return 0;
+}
+
+int EdgeSupportKVD::queryParameterAtPoint(int edgeId, const double* xyz, double* parameter)
+{
+    const Polyline& line = polyline(edgeId);
+    if (line.along.empty() || xyz == nullptr || parameter == nullptr)
+        return 1;
+    const size_t n = line.along.size();
+    const double total = line.along.back();
+    if (n == 1 || !(total > 0.0)) {
+        *parameter = 0.0;
+        return 0;
+    }
+    double best = -1.0, bestS = 0.0;
+    for (size_t i = 1; i < n; ++i) {
+        const double* a = &line.xyz[3 * (i - 1)];
+        const double* b = &line.xyz[3 * i];
+        double ab[3], ap[3], dot = 0.0, len2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            ab[k] = b[k] - a[k];
+            ap[k] = xyz[k] - a[k];
+            dot += ab[k] * ap[k];
+            len2 += ab[k] * ab[k];
+        }
+        const double w = len2 > 0.0 ? std::clamp(dot / len2, 0.0, 1.0) : 0.0;
+        double foot[3];
+        for (int k = 0; k < 3; ++k)
+            foot[k] = a[k] + w * ab[k];
+        const double d = distance(foot, xyz);
+        if (best < 0.0 || d < best) {
+            best = d;
+            bestS = line.along[i - 1] + w * (line.along[i] - line.along[i - 1]);
+        }
+    }
+    *parameter = bestS / total;
+    return 0;
+}
+
 int FaceSupportKVD::queryNumLoops(int faceId)
 {
     return m_pzPartition != nullptr && faceId >= 1 ? m_pzPartition->queryNumberOfVirtualLoops(0, faceId - 1) : 0;
@@ -145,8 +221,9 @@ int FaceSupportKVD::queryLoopEdges(int faceId, int loopId, int* edgeIds, int* se
     for (int use = 0; use < n; ++use) {
         int edge = 0, sense = 0;
         m_pzPartition->queryVirtualEdgeUse(0, faceId - 1, loopId, use, edge, sense);
+        // The partitioner answers the edge id (virtual edge index + 1).
         if (edgeIds != nullptr)
-            edgeIds[use] = edge + 1;
+            edgeIds[use] = edge;
         if (senses != nullptr)
             senses[use] = sense;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "qor/qor_supports.h"
@@ -32,8 +33,10 @@ public:
     int queryUserId(int edgeId) override { return edgeId; }
     int queryEndVertices(int edgeId, int* vertexIds) override;
     double queryLength(int edgeId) override;
-    int queryPointAtParameter(int, double, double*) override { return 0; }
-    int queryParameterAtPoint(int, const double*, double*) override { return 0; }
+    // The chain is the edge's curve: points by arc-length parameter, and
+    // the parameter of the closest chain point.
+    int queryPointAtParameter(int edgeId, double parameter, double* xyz) override;
+    int queryParameterAtPoint(int edgeId, const double* xyz, double* parameter) override;
     int queryCurvatureVector(int, double, double*) override { return 0; }
     int queryRadiusOfCurvature(int, double, double*) override { return 0; }
     int queryNumFacetPoints(int edgeId) override;
@@ -48,7 +51,14 @@ public:
 private:
     // The chain of partitioner node indices of the edge.
     std::vector<int> chain(int edgeId) const;
+    // The chain's points and cumulative lengths, kept per edge.
+    struct Polyline {
+        std::vector<double> xyz;
+        std::vector<double> along;
+    };
+    const Polyline& polyline(int edgeId);
     IqorMeshPartition* m_pzPartition = nullptr;
+    std::unordered_map<int, Polyline> m_zPolylines;
 };
 
 class FaceSupportKVD : public TYX::CaeQor::IFaceSupport {
