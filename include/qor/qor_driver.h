@@ -416,7 +416,8 @@ private:
     // members answer from the existing mesh (the second also with the
     // quality-correction options; nothing when the record asks for no
     // correction).  restoreHostSupports puts back the record the first of
-    // them replaced and frees the records and supports they made.
+    // them replaced; the records and supports they made stay until the
+    // process ends (the geometry made over them keeps pointers to them).
     static void updateExistingMeshDriverUsingKVDSupport();
     static void updateExistingMeshDriverUsingElementQualityCorrectionKVDSupport(
         QOR_TzElementQualityCorrectionOption& qualityOptions);

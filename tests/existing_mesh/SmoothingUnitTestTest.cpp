@@ -60,6 +60,10 @@ TEST(SmoothingUnitTest, ATriangulatedSquareIsSmoothedWithBothBlocks)
         EXPECT_NE(log.find("                   AFTER SMOOTHING        \n"), std::string::npos);
         EXPECT_NE(log.find("                   SMOOTHER TYPE QOR_SMO_2D_LAPLACE_HC\n"), std::string::npos);
         EXPECT_NE(log.find(std::string(71, '=') + "\n"), std::string::npos);
+        // Again on the same surface: the faces of the first run are met
+        // again, over supports that are still there.
+        EXPECT_EQ(UnitTestMeshSmoothingAlgorithms(&nodes, &count, xyz.data(), triangles.data(), ids.data()), 0);
+        EXPECT_EQ(qorServices::get(), hostRecord);
         qorEnd();
     }
     qorPolyContainerAccessInit(nullptr);

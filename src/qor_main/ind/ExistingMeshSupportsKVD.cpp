@@ -35,28 +35,30 @@ double distance(const double* a, const double* b)
 
 }  // namespace
 
+IqorMeshPartition* livePartition() { return AMeshPartitioner::queryExistingInstance(); }
+
 // ------------------------------------------------------------ geometry
 
 void VertexSupportKVD::queryCoordinates(int vertexId, double* xyz)
 {
-    if (m_pzPartition == nullptr || xyz == nullptr)
+    if (partition() == nullptr || xyz == nullptr)
         return;
     int label = 0;
-    m_pzPartition->queryVirtualVolumeNode(0, vertexId, label, xyz);
+    partition()->queryVirtualVolumeNode(0, vertexId, label, xyz);
 }
 
 std::vector<int> EdgeSupportKVD::chain(int edgeId) const
 {
     std::vector<int> nodes;
-    if (m_pzPartition == nullptr || edgeId < 1)
+    if (partition() == nullptr || edgeId < 1)
         return nodes;
     int id = 0, count = 0;
-    m_pzPartition->queryVirtualEdge(0, edgeId - 1, id, count);
+    partition()->queryVirtualEdge(0, edgeId - 1, id, count);
     if (count <= 0)
         return nodes;
     nodes.assign(static_cast<size_t>(count), 0);
     std::vector<int> labels(static_cast<size_t>(count), 0);
-    m_pzPartition->queryVirtualEdgeNodes(0, edgeId - 1, nodes.data(), labels.data());
+    partition()->queryVirtualEdgeNodes(0, edgeId - 1, nodes.data(), labels.data());
     return nodes;
 }
 
@@ -91,7 +93,7 @@ int EdgeSupportKVD::queryFacetPoints(int edgeId, int* ids, double* xyz)
     for (size_t i = 0; i < nodes.size(); ++i) {
         int label = 0;
         double point[3] = {0.0, 0.0, 0.0};
-        m_pzPartition->queryVirtualVolumeNode(0, nodes[i], label, point);
+        partition()->queryVirtualVolumeNode(0, nodes[i], label, point);
         if (ids != nullptr)
             ids[i] = label;
         if (xyz != nullptr)
@@ -196,7 +198,7 @@ int EdgeSupportKVD::queryParameterAtPoint(int edgeId, const double* xyz, double*
 
 int FaceSupportKVD::queryNumLoops(int faceId)
 {
-    return m_pzPartition != nullptr && faceId >= 1 ? m_pzPartition->queryNumberOfVirtualLoops(0, faceId - 1) : 0;
+    return partition() != nullptr && faceId >= 1 ? partition()->queryNumberOfVirtualLoops(0, faceId - 1) : 0;
 }
 
 int FaceSupportKVD::queryLoopIds(int faceId, int* loopIds)
@@ -209,10 +211,10 @@ int FaceSupportKVD::queryLoopIds(int faceId, int* loopIds)
 
 int FaceSupportKVD::queryLoopEdgeCount(int faceId, int loopId)
 {
-    if (m_pzPartition == nullptr || faceId < 1)
+    if (partition() == nullptr || faceId < 1)
         return 0;
     int global = 0;
-    return m_pzPartition->queryNumEdgesInVirtualLoop(0, faceId - 1, loopId, global);
+    return partition()->queryNumEdgesInVirtualLoop(0, faceId - 1, loopId, global);
 }
 
 int FaceSupportKVD::queryLoopEdges(int faceId, int loopId, int* edgeIds, int* senses)
@@ -220,7 +222,7 @@ int FaceSupportKVD::queryLoopEdges(int faceId, int loopId, int* edgeIds, int* se
     const int n = queryLoopEdgeCount(faceId, loopId);
     for (int use = 0; use < n; ++use) {
         int edge = 0, sense = 0;
-        m_pzPartition->queryVirtualEdgeUse(0, faceId - 1, loopId, use, edge, sense);
+        partition()->queryVirtualEdgeUse(0, faceId - 1, loopId, use, edge, sense);
         // The partitioner answers the edge id (virtual edge index + 1).
         if (edgeIds != nullptr)
             edgeIds[use] = edge;
@@ -250,19 +252,19 @@ bool FaceSupportKVD::hasFacets(int faceId) { return queryNumFacets(faceId) > 1; 
 
 int FaceSupportKVD::queryNumFacetNodes(int faceId)
 {
-    return m_pzPartition != nullptr && faceId >= 1 ? m_pzPartition->queryNumberOfVirtualFaceNodes(0, faceId - 1) : 0;
+    return partition() != nullptr && faceId >= 1 ? partition()->queryNumberOfVirtualFaceNodes(0, faceId - 1) : 0;
 }
 
 int FaceSupportKVD::queryFacetNodes(int faceId, int* ids, double* xyz, double*, double*)
 {
     const int n = queryNumFacetNodes(faceId);
     for (int i = 0; i < n; ++i) {
-        const int label = m_pzPartition->queryVirtualFaceNodeLabel(0, faceId - 1, i);
+        const int label = partition()->queryVirtualFaceNodeLabel(0, faceId - 1, i);
         if (ids != nullptr)
             ids[i] = label;
         if (xyz != nullptr) {
             int unused = 0;
-            m_pzPartition->queryVirtualVolumeNode(0, label - 1, unused, xyz + 3 * i);
+            partition()->queryVirtualVolumeNode(0, label - 1, unused, xyz + 3 * i);
         }
     }
     return std::max(n, 0);
@@ -270,10 +272,10 @@ int FaceSupportKVD::queryFacetNodes(int faceId, int* ids, double* xyz, double*, 
 
 int FaceSupportKVD::queryNumFacets(int faceId)
 {
-    if (m_pzPartition == nullptr || faceId < 1)
+    if (partition() == nullptr || faceId < 1)
         return 0;
     int id = 0, triangles = 0, normals = 0, elements = 0, interior = 0;
-    m_pzPartition->queryVirtualFace(0, faceId - 1, id, triangles, normals, elements, interior);
+    partition()->queryVirtualFace(0, faceId - 1, id, triangles, normals, elements, interior);
     return triangles;
 }
 
@@ -282,7 +284,7 @@ int FaceSupportKVD::queryFacets(int faceId, int* facets)
     const int n = queryNumFacets(faceId);
     for (int t = 0; t < n && facets != nullptr; ++t) {
         int local[3] = {0, 0, 0};
-        m_pzPartition->queryVirtualFaceTris(0, faceId - 1, t, facets + 3 * t, local);
+        partition()->queryVirtualFaceTris(0, faceId - 1, t, facets + 3 * t, local);
         for (int k = 0; k < 3; ++k)
             ++facets[3 * t + k];
     }
@@ -292,27 +294,27 @@ int FaceSupportKVD::queryFacets(int faceId, int* facets)
 int FaceSupportKVD::queryFacetMesh(int faceId, int* facets, int* cornerNormalLabels, int* normalCount,
                                    double* normals, int)
 {
-    if (m_pzPartition == nullptr || faceId < 1)
+    if (partition() == nullptr || faceId < 1)
         return 0;
     int id = 0, triangles = 0, count = 0, elements = 0, interior = 0;
-    m_pzPartition->queryVirtualFace(0, faceId - 1, id, triangles, count, elements, interior);
+    partition()->queryVirtualFace(0, faceId - 1, id, triangles, count, elements, interior);
     if (normalCount != nullptr)
         *normalCount = count;
     if (facets != nullptr && cornerNormalLabels != nullptr)
         for (int t = 0; t < triangles; ++t) {
-            m_pzPartition->queryVirtualFaceTris(0, faceId - 1, t, facets + 3 * t, cornerNormalLabels + 3 * t);
+            partition()->queryVirtualFaceTris(0, faceId - 1, t, facets + 3 * t, cornerNormalLabels + 3 * t);
             for (int k = 0; k < 3; ++k)
                 ++facets[3 * t + k];
         }
     if (normals != nullptr)
         for (int i = 0; i < count; ++i)
-            m_pzPartition->queryVirtualFaceNormals(0, faceId - 1, i, normals + 3 * i);
+            partition()->queryVirtualFaceNormals(0, faceId - 1, i, normals + 3 * i);
     return 0;
 }
 
 int VolumeSupportKVD::queryNumFaces(int volumeId)
 {
-    return m_pzPartition != nullptr ? m_pzPartition->queryNumberOfVirtualFaces(volumeId) : 0;
+    return partition() != nullptr ? partition()->queryNumberOfVirtualFaces(volumeId) : 0;
 }
 
 int VolumeSupportKVD::queryFaceIds(int volumeId, int* faceIds)
@@ -320,7 +322,7 @@ int VolumeSupportKVD::queryFaceIds(int volumeId, int* faceIds)
     const int n = queryNumFaces(volumeId);
     for (int f = 0; f < n && faceIds != nullptr; ++f) {
         int id = 0, triangles = 0, normals = 0, elements = 0, interior = 0;
-        m_pzPartition->queryVirtualFace(volumeId, f, id, triangles, normals, elements, interior);
+        partition()->queryVirtualFace(volumeId, f, id, triangles, normals, elements, interior);
         faceIds[f] = id;
     }
     return std::max(n, 0);
@@ -339,7 +341,7 @@ int MeshVertexSupportKVD::querySize(int, double* size, double* secondSize)
 
 IKVDEdgeSupportProvider* MeshEdgeSupportKVD::queryEdgeProvider()
 {
-    IOrphanElementPatch* patch = currentPatch(m_pzPartition);
+    IOrphanElementPatch* patch = currentPatch(partition());
     return patch != nullptr ? patch->queryEdgeSupportProvider() : nullptr;
 }
 
@@ -417,7 +419,7 @@ double MeshEdgeSupportKVD::querySize(int edgeId)
 
 IKVDFaceSupportProvider* MeshFaceSupportKVD::queryFaceProvider()
 {
-    IOrphanElementPatch* patch = currentPatch(m_pzPartition);
+    IOrphanElementPatch* patch = currentPatch(partition());
     return patch != nullptr ? patch->queryFaceSupportProvider() : nullptr;
 }
 

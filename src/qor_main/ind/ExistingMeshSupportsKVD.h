@@ -17,6 +17,11 @@ class IqorMeshPartition;
 class IKVDEdgeSupportProvider;
 class IKVDFaceSupportProvider;
 
+// The partitioner as it is now (each run makes a new one), or null.  An
+// adapter made over no partitioner asks it at every question: the
+// geometry made over an adapter outlives the run whose partitioner it was.
+IqorMeshPartition* livePartition();
+
 class VertexSupportKVD : public TYX::CaeQor::IVertexSupport {
 public:
     explicit VertexSupportKVD(IqorMeshPartition* partition) : m_pzPartition(partition) {}
@@ -24,6 +29,7 @@ public:
     void queryCoordinates(int vertexId, double* xyz) override;
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -57,6 +63,7 @@ private:
         std::vector<double> along;
     };
     const Polyline& polyline(int edgeId);
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
     std::unordered_map<int, Polyline> m_zPolylines;
 };
@@ -99,6 +106,7 @@ public:
     int queryHasFacets(int faceId) override { return hasFacets(faceId) ? 1 : 0; }
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -110,6 +118,7 @@ public:
     int queryFaceIds(int volumeId, int* faceIds) override;
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -121,6 +130,7 @@ public:
     int queryFrozenNodeLabel(int, int*) override { return 0; }
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -167,6 +177,7 @@ public:
     virtual IKVDEdgeSupportProvider* queryEdgeProvider();
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -226,6 +237,7 @@ public:
     virtual IKVDFaceSupportProvider* queryFaceProvider();
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -256,6 +268,7 @@ public:
     int getBoundingVolumes(int, TYX::CaeQor::qorBoundingVolumeData*) override { return 0; }
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -269,6 +282,7 @@ public:
     int queryNumLayers(int) override { return 0; }
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 
@@ -289,6 +303,7 @@ public:
     int queryLockedFaces(int*) override { return 0; }
 
 private:
+    IqorMeshPartition* partition() const { return m_pzPartition != nullptr ? m_pzPartition : livePartition(); }
     IqorMeshPartition* m_pzPartition = nullptr;
 };
 

@@ -42,6 +42,14 @@ std::vector<std::unique_ptr<MadeSupports>>& installedRecords()
     return records;
 }
 
+// Records taken back: the geometry and mesh entities made over their
+// supports keep pointers to them, so they stay until the process ends.
+std::vector<std::unique_ptr<MadeSupports>>& retiredRecords()
+{
+    static std::vector<std::unique_ptr<MadeSupports>> records;
+    return records;
+}
+
 int meshingMode()
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
@@ -69,7 +77,10 @@ std::unique_ptr<MadeSupports> makeGeometryAndMeshSupports()
     made->previous = qorServices::get();
     if (made->previous != nullptr)
         *made->record = *made->previous;
-    IqorMeshPartition* partition = AMeshPartitioner::getInstance();
+    // The adapters follow the partitioner of the moment: the geometry made
+    // over them outlives this record, and each run makes a new partitioner.
+    AMeshPartitioner::getInstance();
+    IqorMeshPartition* partition = nullptr;
     TYX::CaeQor::MeshGeomSupportServices& r = *made->record;
     made->vertex.reset(new (std::nothrow) VertexSupportKVD(partition));
     made->edge.reset(new (std::nothrow) EdgeSupportKVD(partition));
@@ -162,6 +173,8 @@ void MeshDriverQOR::restoreHostSupports()
     if (records.empty())
         return;
     qorServices::set(records.front()->previous);
+    for (std::unique_ptr<MadeSupports>& made : records)
+        retiredRecords().push_back(std::move(made));
     records.clear();
 }
 
