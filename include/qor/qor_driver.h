@@ -412,6 +412,16 @@ private:
     // Options support of an orphan-patch quality correction, owned by the
     // caller; null when the record asks for no correction.
     static IMeshOptionsSupport* fillUpQualityOptions(QOR_TzElementQualityCorrectionOption& qualityOptions);
+    // Install a new services record whose geometry, mesh-entity and service
+    // members answer from the existing mesh (the second also with the
+    // quality-correction options; nothing when the record asks for no
+    // correction).  restoreHostSupports puts back the record the first of
+    // them replaced; the records and supports they made stay until the
+    // process ends (the geometry made over them keeps pointers to them).
+    static void updateExistingMeshDriverUsingKVDSupport();
+    static void updateExistingMeshDriverUsingElementQualityCorrectionKVDSupport(
+        QOR_TzElementQualityCorrectionOption& qualityOptions);
+    static void restoreHostSupports();
     // True when an element has an edge shorter than 1e-5.  Per element:
     // node count at k, four node ids at 4k, twelve coordinates at 12k.
     static bool doesElemHaveCoincidentNodes(int elementCount, const int* elementIds, const int* nodeCounts,

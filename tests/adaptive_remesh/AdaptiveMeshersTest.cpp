@@ -308,8 +308,8 @@ TEST_F(AdaptiveTest, QuadrilateralsTakeTheLocalPatchRemesh)
 
 // The user's global option: the plate is meshed again from scratch; the
 // new mesh is valid and covers the plate.  (The node sizes reach the free
-// mesher through a triangle map over the old mesh, which is built only
-// for a face the host marks frozen: this face keeps its own size.)
+// mesher through a triangle map over the old mesh; the flat interface's
+// test shows them honoured.)
 TEST_F(AdaptiveTest, TheGlobalOptionMeshesThePlateAgainAtTheNodeSizes)
 {
     ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::squarePlateWithSquareHole()), 0);

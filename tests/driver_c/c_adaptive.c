@@ -9,6 +9,9 @@
  * element edge below the first mesh's, removed and new element lists for
  * the face.  Quadrilaterals (shape 4) take the local patch remesh (method
  * 2): patch elements reported, the mesh valid and conforming the same way.
+ * With the global option and factors 0.5 and 2 on the two halves the plate
+ * is meshed again from scratch, finer on the one half and coarser on the
+ * other.
  * Exits 0 when every check holds. */
 #include <math.h>
 #include <stdio.h>
@@ -212,6 +215,114 @@ static void giveEveryNode(int faceId, double factor)
     free(values);
 }
 
+/* Factor `left` on the nodes of the face's mesh with x below `split`,
+ * `right` on the others. */
+static void giveNodesBySide(int faceId, double split, double left, double right)
+{
+    int n = qorQueryNumFaceNodes(faceId), k;
+    int* ids = (int*)calloc((size_t)n + 1, sizeof(int));
+    double* xyz = (double*)calloc(3 * ((size_t)n + 1), sizeof(double));
+    double* uv = (double*)calloc(2 * ((size_t)n + 1), sizeof(double));
+    double* values = (double*)calloc((size_t)n + 1, sizeof(double));
+    n = qorQueryFaceNodes(faceId, ids, xyz, uv);
+    for (k = 0; k < n; ++k) {
+        ids[k] = abs(ids[k]);
+        values[k] = xyz[3 * k] < split ? left : right;
+    }
+    qorhostCSetAnalysisValues(n, ids, values);
+    free(ids);
+    free(xyz);
+    free(uv);
+    free(values);
+}
+
+/* Elements of the face whose centroid lies left of `split` (into *left)
+ * and right of it (into *right). */
+static void countBySide(int faceId, double split, int* left, int* right)
+{
+    int numNodes = qorQueryNumFaceNodes(faceId), numElements = qorQueryNumFaceElements(faceId), k, e, maxId = 0;
+    int* nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int));
+    double* xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double));
+    double* uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
+    int* ids = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    int* counts = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    int* conn = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
+    double* x;
+    numNodes = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
+    for (k = 0; k < numNodes; ++k)
+        if (abs(nodeIds[k]) > maxId)
+            maxId = abs(nodeIds[k]);
+    x = (double*)calloc((size_t)maxId + 1, sizeof(double));
+    for (k = 0; k < numNodes; ++k)
+        x[abs(nodeIds[k])] = xyz[3 * k];
+    numElements = qorQueryFaceElements(faceId, ids, counts, conn);
+    *left = *right = 0;
+    for (e = 0; e < numElements; ++e) {
+        double sum = 0.0;
+        for (k = 0; k < counts[e]; ++k) {
+            const int a = abs(conn[8 * e + k]);
+            sum += a <= maxId ? x[a] : 0.0;
+        }
+        if (counts[e] > 0 && sum / counts[e] < split)
+            ++*left;
+        else
+            ++*right;
+    }
+    free(nodeIds);
+    free(xyz);
+    free(uv);
+    free(ids);
+    free(counts);
+    free(conn);
+    free(x);
+}
+
+/* The user's global option on the plate triangulated by the paving mesher,
+ * factor 0.5 on the left half and 2 on the right half: the plate is meshed
+ * again from scratch, valid and conforming, with more than twice the
+ * elements on the left and under three quarters of them on the right; the
+ * method query answers 0 (the global remesher is gone when the run ends). */
+static void runGlobal(void)
+{
+    struct QorhostCTables t;
+    int faceId, code, leftBefore, rightBefore, leftAfter, rightAfter;
+
+    faceId = qorhostCInstallModel("PlateWithSquareHole", 3, 0, 0x2, 1.0, &t);
+    if (faceId < 0) {
+        fail("install", faceId, 0);
+        return;
+    }
+    qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
+            t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
+            t.blOptions, NULL, NULL, NULL);
+    code = qorMeshFaces(1, &faceId);
+    if (code != 0) {
+        fail("qorMeshFaces before the global remesh", code, 0);
+    } else {
+        checkMesh(faceId, "triangles meshed", 3);
+        countBySide(faceId, 5.0, &leftBefore, &rightBefore);
+        giveNodesBySide(faceId, 5.0, 0.5, 2.0);
+        qorhostCSetAnalysisOptions(0.25, 0, 1, 0, 8.0);
+        code = qorAdaptiveRemesh(1, &faceId);
+        if (code != 0) {
+            fail("qorAdaptiveRemesh with the global option", code, 0);
+        } else {
+            if (qorQueryAdaptiveRemeshMethodUsed() != 0)
+                fail("method used with the global option", qorQueryAdaptiveRemeshMethodUsed(), 0);
+            checkMesh(faceId, "triangles remeshed globally", 3);
+            countBySide(faceId, 5.0, &leftAfter, &rightAfter);
+            printf("global: left %d -> %d, right %d -> %d elements\n", leftBefore, leftAfter, rightBefore,
+                   rightAfter);
+            if (!(leftAfter > 2 * leftBefore))
+                fail("elements on the refined half", leftAfter, 2 * leftBefore + 1);
+            if (!(4 * rightAfter < 3 * rightBefore))
+                fail("elements on the coarsened half", rightAfter, 0.75 * rightBefore);
+        }
+    }
+    qorEnd();
+    qorhostCRelease();
+}
+
 static void run(int shape, int expectedMethod)
 {
     struct QorhostCTables t;
@@ -270,6 +381,7 @@ int main(void)
     qorPolyContainerAccessInit(access);
     run(3, 1);
     run(4, 2);
+    runGlobal();
     qorPolyContainerAccessInit(NULL);
     qorDeletePolyContainerAccess(access);
     return failures == 0 ? 0 : 1;

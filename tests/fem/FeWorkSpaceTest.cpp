@@ -178,6 +178,22 @@ TEST_F(FeWorkSpace, OrphanPatchRefusals)
     EXPECT_EQ(w->queryOrphanElementPatchCount(), 1);
 }
 
+// A removed patch is deleted and its id takes a new one; an unknown id is
+// passed over.
+TEST_F(FeWorkSpace, ARemovedOrphanPatchFreesItsId)
+{
+    CFeWorkSpace* w = db();
+    EXPECT_EQ(w->addOrphanElementPatch(3, new FakePatch(3)), 0);
+    w->removeOrphanElementPatch(7);
+    EXPECT_EQ(w->queryOrphanElementPatchCount(), 1);
+    w->removeOrphanElementPatch(3);
+    EXPECT_EQ(w->findOrphanElementPatch(3), nullptr);
+    EXPECT_EQ(w->queryOrphanElementPatchCount(), 0);
+    auto* second = new FakePatch(3);
+    EXPECT_EQ(w->addOrphanElementPatch(3, second), 0);
+    EXPECT_EQ(w->findOrphanElementPatch(3), second);
+}
+
 TEST_F(FeWorkSpace, HardAndSoftPoints)
 {
     CFeWorkSpace* w = db();

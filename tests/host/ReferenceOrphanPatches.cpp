@@ -79,4 +79,26 @@ ReferenceGeometry ReferenceOrphanPatch::twoTriangleFaces()
     return g;
 }
 
+ReferenceOrphanPatch ReferenceOrphanPatch::grid4x4()
+{
+    ReferenceOrphanPatch patch;
+    patch.patchId = 9;
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i) {
+            patch.nodeIds.push_back(5 * j + i + 1);
+            patch.xyz.insert(patch.xyz.end(), {static_cast<double>(i), static_cast<double>(j), 0.0});
+        }
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const int a = 5 * j + i + 1;
+            patch.elementIds.push_back(101 + 4 * j + i);
+            patch.nodesPerElement.push_back(4);
+            patch.connectivity.insert(patch.connectivity.end(), {a, a + 1, a + 6, a + 5});
+        }
+    patch.definition.iElementShape = 4;
+    patch.definition.dElementSize = 0.5;
+    patch.buildIdMaps();
+    return patch;
+}
+
 }  // namespace qorhost

@@ -50,6 +50,10 @@ struct ReferenceOrphanPatch {
     // (1, 0), (1, 1) and face 302 over (0, 0), (1, 1), (0, 1), sharing the
     // diagonal edge; one facet segment per edge.
     static ReferenceGeometry twoTriangleFaces();
+    // Patch 9: a flat 4 x 4 grid of unit quadrilaterals over (0, 0) to
+    // (4, 4) in z = 0, nodes 1 to 25 row by row from the origin, elements
+    // 101 to 116 counter-clockwise; element size 0.5, quadrilaterals.
+    static ReferenceOrphanPatch grid4x4();
 };
 
 }  // namespace qorhost

@@ -244,6 +244,11 @@ int AOrphanElementPatch::placeAnchorPoints()
 int AOrphanElementPatch::queryHostNodeId(int localIndex) const { return lookUp(m_zNodeIdMap, localIndex); }
 int AOrphanElementPatch::queryLocalNodeIndex(int hostNodeId) const { return lookUp(m_zNodeIndexMap, hostNodeId); }
 
+int AOrphanElementPatch::queryNodeLabel(int nodeId) const
+{
+    return lookUp(m_zNodeIdMap, nodeId);
+}
+
 void AOrphanElementPatch::queryRemeshDefinition(QOR_TzLocalRemeshMeshDefinition& definition) const
 {
     definition = m_zRemeshDefinition;

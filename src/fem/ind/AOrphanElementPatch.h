@@ -64,6 +64,7 @@ public:
                          double* coordinates, int* oldElementPairs) override;
     int queryHostNodeId(int localIndex) const override;
     int queryLocalNodeIndex(int hostNodeId) const override;
+    int queryNodeLabel(int nodeId) const override;
     void queryRemeshDefinition(QOR_TzLocalRemeshMeshDefinition& definition) const override;
     void queryHoleData(QOR_TzLocalMappedHoleData& holeData) const override;
     void queryBoundaryFrozenEdges(QOR_TzBoundaryFrozenElementEdgeData& frozenEdges) const override;

@@ -440,6 +440,16 @@ int CFeWorkSpace::addOrphanElementPatch(int id, IOrphanElementPatch* patch)
 }
 
 IOrphanElementPatch* CFeWorkSpace::findOrphanElementPatch(int id) const { return findIn(m_zOrphanElementPatches, id); }
+void CFeWorkSpace::removeOrphanElementPatch(int id)
+{
+    auto found = m_zOrphanElementPatches.find(id);
+    if (found == m_zOrphanElementPatches.end())
+        return;
+    IOrphanElementPatch* patch = found->second;
+    m_zOrphanElementPatches.erase(found);
+    delete patch;
+}
+
 int CFeWorkSpace::queryOrphanElementPatchCount() const { return toInt(m_zOrphanElementPatches.size()); }
 
 bool CFeWorkSpace::addMeshNodeLoopFamily(IMeshNodeLoopFamily* family)

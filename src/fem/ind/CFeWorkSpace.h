@@ -168,6 +168,8 @@ public:
     // 1 (nothing filed) for a negative id or an id that holds a patch.
     int addOrphanElementPatch(int id, IOrphanElementPatch* patch);
     IOrphanElementPatch* findOrphanElementPatch(int id) const;
+    // Deletes the patch filed under the id, if any.
+    void removeOrphanElementPatch(int id);
     int queryOrphanElementPatchCount() const;
 
     bool addMeshNodeLoopFamily(IMeshNodeLoopFamily* family);

@@ -66,6 +66,10 @@ public:
     // there is none.
     virtual int queryHostNodeId(int localIndex) const = 0;
     virtual int queryLocalNodeIndex(int hostNodeId) const = 0;
+    // The label of a node of the patch's virtual topology (whose ids are
+    // the patch's 1-based node indices): the host node id, or -1 when the
+    // id is negative or not one of the patch's nodes.
+    virtual int queryNodeLabel(int nodeId) const = 0;
 
     virtual void queryRemeshDefinition(QOR_TzLocalRemeshMeshDefinition& definition) const = 0;
     virtual void queryHoleData(QOR_TzLocalMappedHoleData& holeData) const = 0;

@@ -96,7 +96,10 @@ int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool ge
             continue;
         if (const int code = faces[i]->projectBoundaryNodes(true))
             return code;
-        if (const int code = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]))
+        // The map over the current mesh carries the node sizes to the free
+        // mesher; a face the library meshed itself needs it as much as a
+        // frozen one (without it the face would be meshed at its own size).
+        if (const int code = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]))
             return code;
     }
 

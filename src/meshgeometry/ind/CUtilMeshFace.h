@@ -608,6 +608,10 @@ public:
     // with size values seeded from its nodes: 0 (also for a face that is not
     // frozen), 1 on failure.
     static int buildTriangleMapFromMesh(IMeshFace* face);
+    // The same over any meshed face, frozen or not (the global adaptive
+    // remesh carries the analysis sizes of the library's own mesh to the
+    // free mesher this way): 0, 1 on failure.
+    static int buildTriangleMapOverCurrentMesh(IMeshFace* face);
     // Per element of the face: its id, neutral kind and up to four corner
     // node labels (4 places per element).  Answers the element count.
     static int getElementTable(IMeshFace* face, int* ids, int* kinds, int* cornerLabels);

@@ -141,6 +141,13 @@ int CUtilMeshFace::buildTriangleMapFromMesh(IMeshFace* face)
 {
     if (!face || !face->isFrozen())
         return 0;
+    return buildTriangleMapOverCurrentMesh(face);
+}
+
+int CUtilMeshFace::buildTriangleMapOverCurrentMesh(IMeshFace* face)
+{
+    if (!face)
+        return 0;
     try {
         std::vector<int> nodeIds;
         std::vector<double> points;

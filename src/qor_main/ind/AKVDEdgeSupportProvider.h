@@ -1,10 +1,13 @@
 // Edge provider over an orphan element patch: which virtual edges keep the
 // nodes of the existing mesh (and which nodes, in parameter order), which
 // edges bound convex holes and the element size on them.  The patch is not
-// owned and may be null.  Only construction is part of this build; the
-// questions and the loading steps fail with code 3.
+// owned and may be null: a provider without one answers 0 or false to every
+// question that needs it.
 #ifndef AKVDEDGESUPPORTPROVIDER_H
 #define AKVDEDGESUPPORTPROVIDER_H
+
+#include <map>
+#include <set>
 
 #include "qor/qor_records.h"
 
@@ -57,6 +60,11 @@ public:
 
 private:
     IOrphanElementPatch* m_pzPatch = nullptr;
+    // Host ids of the edges that keep the existing mesh's nodes.
+    std::set<int> m_zProviderEdges;
+    // Hole edge -> perimeter of the hole loop it bounds.
+    std::map<int, double> m_zHoleEdges;
+    std::map<int, KVDEdgeSizeRecord> m_zSizeRecords;
 };
 
 #endif

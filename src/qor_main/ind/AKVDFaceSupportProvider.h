@@ -1,10 +1,12 @@
 // Face provider over an orphan element patch: which virtual faces carry the
 // patch's input mesh as a frozen mesh (quality correction), that mesh, and
-// the patch's new nodes.  The patch is not owned and may be null.  Only
-// construction is part of this build; the questions and the loading step
-// fail with code 3.
+// the patch's new nodes.  The patch is not owned and may be null: a
+// provider without one answers 0 or false.
 #ifndef AKVDFACESUPPORTPROVIDER_H
 #define AKVDFACESUPPORTPROVIDER_H
+
+#include <set>
+#include <vector>
 
 class IOrphanElementPatch;
 
@@ -24,7 +26,7 @@ public:
 class AKVDFaceSupportProvider : public IKVDFaceSupportProvider {
 public:
     explicit AKVDFaceSupportProvider(IOrphanElementPatch* patch) : m_pzPatch(patch) {}
-    ~AKVDFaceSupportProvider() override = default;
+    ~AKVDFaceSupportProvider() override;
 
     int queryPatchId() const override;
     bool isProviderFace(int faceId, void* unused) const override;
@@ -38,7 +40,16 @@ public:
     IOrphanElementPatch* queryPatch() const { return m_pzPatch; }
 
 private:
+    // Whether the patch serves a frozen mesh on the face (mode 2 and a
+    // face of the frozen set).
+    bool servesFrozenMesh(int faceId) const;
+
     IOrphanElementPatch* m_pzPatch = nullptr;
+    std::set<int> m_zFrozenFaces;
+    // Eight node ids per frozen element, built on the first request and
+    // kept for the provider's life (system-services allocator).
+    int* m_piFrozenElementNodes = nullptr;
+    int m_iNumCachedElements = 0;
 };
 
 #endif

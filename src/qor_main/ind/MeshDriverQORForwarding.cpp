@@ -939,10 +939,6 @@ int MeshDriverQOR::runUnitTests()
     return iFailed;
 }
 
-int MeshDriverQOR::UnitTestMeshSmoothingAlgorithms(int&, int&, double*, int*, int*)
-{
-    return notYetBuilt();
-}
 
 int MeshDriverQOR::UnitTestOptimisationSmoother(const char* meshFileName)
 {
