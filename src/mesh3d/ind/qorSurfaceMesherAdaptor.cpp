@@ -10,9 +10,4 @@ int mapSourceTargetMesh(int, int, int, int*, int*, int*, int, int*, int*, int*, 
     QOR_NOT_YET_BUILT();
 }
 
-int meshTargetFaces(int, int*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 }  // namespace qorSurfaceMesherAdaptor

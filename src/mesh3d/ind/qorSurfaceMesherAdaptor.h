@@ -367,9 +367,6 @@ int remeshSourceAndWalls(int count, int* volumeIds, int unused, int* unusedIds);
 // 209, 213) are thrown.
 int meshSourceAndWalls(int volumeCount, int* volumeIds, int sourceCount, int* sourceIds, int targetCount,
                        int* targetIds);
-// Meshes the target faces of the listed host ids from the host's dependency
-// records; 0 or an error code.
-int meshTargetFaces(int count, int* targetIds);
 // The map mesher's remesh of the faces (28 thrown without it), then with
 // generateMidNodes their mid-nodes: the remesh code when it failed, else
 // the mid-node code.  0 for an empty list.
