@@ -3,9 +3,12 @@
 // and never set on a side that takes one element at most.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "MeshEdgeAdapter.h"
+#include "MeshFaceAdapter.h"
 #include "SuperMeshEdgeAdapter.h"
 #include "SuperMeshEdgeClanAdapter.h"
 #include "qorMeshToolFactory.h"
@@ -141,6 +144,54 @@ TEST_F(MapMesherPairCount, TheSmallerMaximumCapsAndASideOfOneElementIsNeverSet)
     a.locked = 3;
     EXPECT_EQ(FM::querySideCount(&a), 3);
     EXPECT_EQ(FM::querySideCount(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class SizedEdge : public qorhost::MeshEdgeAdapter {
+public:
+    SizedEdge(int edgeId, double edgeSize) : id(edgeId), size(edgeSize) {}
+    int queryId() const override { return id; }
+    int queryAppId() const override { return id; }
+    double queryElementSize() override { return size; }
+    int id;
+    double size;
+};
+
+class SizedFace : public qorhost::MeshFaceAdapter {
+public:
+    int queryId() const override { return 1; }
+    int queryAppId() const override { return 1; }
+    int queryNumEdges() override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+    std::vector<IMeshEdge*> edges;
+};
+
+TEST(MapMesherEdgeSizeRatio, LargestOverSmallestAtAnyScaleAndZeroWithoutAUsableSize)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SizedEdge a(1, 0.5 * scale), b(2, 2.0 * scale), c(3, 1.0 * scale);
+        SizedFace face;
+        face.edges = {&a, &b, &c};
+        double maximum = -1.0;
+        EXPECT_DOUBLE_EQ(FM::queryEdgeSizeRatio(&face, &maximum), 4.0) << scale;
+        EXPECT_DOUBLE_EQ(maximum, 2.0 * scale) << scale;
+        c.size = 0.0;
+        EXPECT_EQ(FM::queryEdgeSizeRatio(&face, &maximum), 0.0) << scale;
+        c.size = -1.0;
+        EXPECT_EQ(FM::queryEdgeSizeRatio(&face, nullptr), 0.0) << scale;
+    }
+    SizedFace bare;
+    double maximum = -1.0;
+    EXPECT_EQ(FM::queryEdgeSizeRatio(&bare, &maximum), 0.0);
+    EXPECT_EQ(maximum, 0.0);
+    EXPECT_EQ(FM::queryEdgeSizeRatio(nullptr, &maximum), 0.0);
 }
 
 }  // namespace

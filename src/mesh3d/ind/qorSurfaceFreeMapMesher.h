@@ -54,6 +54,11 @@ public:
     // whose radius is below 1e-5 of its length (its present count stands).
     static int filletArcCount(double length, double radius, int quarterCount, double aspectLimit, double size);
 
+    // Largest over smallest size value of the face's edges (maximum: the
+    // largest); 0 for a face without edges or with a size value that is not
+    // positive.
+    static double queryEdgeSizeRatio(IMeshFace* face, double* maximum);
+
     // ---- counts of sides and their clans
     // The side's locked count when it has one of at least 1, else its
     // maximum count.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "CFeWorkSpace.h"
+#include "IMeshEdge.h"
+#include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
 #include "ISuperMeshEdgeClan.h"
 #include "qorMeshToolFactory.h"
@@ -131,4 +133,37 @@ int qorSurfaceFreeMapMesher::setPairCount(int n, int mode, ISuperMeshEdge* a, IS
         side->distributeIntervals(n);
     }
     return n;
+}
+
+double qorSurfaceFreeMapMesher::queryEdgeSizeRatio(IMeshFace* face, double* maximum)
+{
+    if (maximum != nullptr)
+        *maximum = 0.0;
+    if (face == nullptr)
+        return 0.0;
+    const int n = face->queryNumEdges();
+    if (n <= 0)
+        return 0.0;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(face->getEdges(edges.data()), 0, n)));
+    double smallest = 1e10, largest = 0.0;
+    bool any = false;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        const double size = edge->queryElementSize();
+        if (std::isnan(size))
+            return 0.0;
+        smallest = std::min(smallest, size);
+        largest = std::max(largest, size);
+        any = true;
+    }
+    if (!any)
+        return 0.0;
+    if (maximum != nullptr)
+        *maximum = largest;
+    // A size that is not positive (or vanishingly small) gives no ratio.
+    if (smallest < 1.1920928955078125e-7 * std::max(largest, 1e-300) || !(smallest > 0.0))
+        return 0.0;
+    return largest / smallest;
 }
