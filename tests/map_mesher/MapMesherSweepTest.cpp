@@ -321,6 +321,14 @@ TEST_F(MapMesherSweep, LoopsThatAgreeAreNotRemeshedAndTheHostCountIsSpreadOverTh
     EXPECT_EQ(b.layerEdge.count, 7);
     EXPECT_EQ(volume.layerSides, (std::vector<ISuperMeshEdge*>{&a.right, &b.right}));
     EXPECT_EQ(mesher.matchSweepIntervals(2, faces), 0);
+    // Layer counts no edge can carry, or none, leave the walls alone.
+    volume.layerSides.clear();
+    for (int layers : {0, -3, 2000000000}) {
+        volume.layers = layers;
+        EXPECT_EQ(mesher.matchSweepIntervals(2, faces), 0) << layers;
+        EXPECT_EQ(a.layerEdge.count, 7) << layers;
+        EXPECT_TRUE(volume.layerSides.empty()) << layers;
+    }
     // While a re-mesh of these steps runs, they do nothing.
     volume.layerSides.clear();
     qorRunState::setMapMesherState(1);
@@ -496,6 +504,93 @@ TEST(MapMesherSweepRoad, InHexSweepMeshingTheSweepVolumeIsAskedOfTheHexSweepMesh
         EXPECT_EQ(error.queryCode(), 3);
     }
     qorMeshToolFactory::getInstance()->setMeshingMode(0);
+}
+
+}  // namespace
+
+#include "MeshVertexAdapter.h"
+
+namespace {
+
+class ChainVertex : public qorhost::MeshVertexAdapter {
+public:
+    explicit ChainVertex(int vertexId) : id(vertexId) {}
+    int queryId() const override { return id; }
+    int queryAppId() const override { return id; }
+    int queryDisplayId() const override { return id; }
+    int queryNumEdges() const override { return static_cast<int>(edges.size()); }
+    int getEdges(IMeshEdge** out) const override
+    {
+        std::copy(edges.begin(), edges.end(), out);
+        return static_cast<int>(edges.size());
+    }
+    int id;
+    std::vector<IMeshEdge*> edges;
+};
+
+class ChainEdge : public qorhost::MeshEdgeAdapter {
+public:
+    ChainEdge(int edgeId, ChainVertex* from, ChainVertex* to, std::vector<double> points, int nodes, bool sweepEdge)
+        : id(edgeId), start(from), end(to), xyz(std::move(points)), numNodes(nodes), sweep(sweepEdge)
+    {
+        from->edges.push_back(this);
+        to->edges.push_back(this);
+    }
+    int queryId() const override { return id; }
+    int queryAppId() const override { return id; }
+    IMeshVertex* queryStartVertex() override { return start; }
+    IMeshVertex* queryEndVertex() override { return end; }
+    int queryNumTessPoints() override { return static_cast<int>(xyz.size() / 3); }
+    int getTessPoints(int* ids, double* out) override
+    {
+        const int n = static_cast<int>(xyz.size() / 3);
+        for (int i = 0; i < n; ++i)
+            ids[i] = i;
+        std::copy(xyz.begin(), xyz.end(), out);
+        return n;
+    }
+    bool isSweepDirectionEdge() override { return sweep; }
+    int queryNumNodes() override { return numNodes; }
+    bool isFrozen() override { return false; }
+    int queryNumFaces() override { return static_cast<int>(faces.size()); }
+    int getFaces(IMeshFace** out) override
+    {
+        std::copy(faces.begin(), faces.end(), out);
+        return static_cast<int>(faces.size());
+    }
+    int id;
+    ChainVertex* start;
+    ChainVertex* end;
+    std::vector<double> xyz;
+    int numNodes;
+    bool sweep;
+    std::vector<IMeshFace*> faces;
+};
+
+TEST(MapMesherLayerChain, TheChainFollowsTheStraightestSweepEdgeAndCountsItsElements)
+{
+    for (double scale : {1.0, 1e-3, 1e6}) {
+        ChainVertex v0(1), v1(2), v2(3), v3(4);
+        ChainEdge e1(11, &v0, &v1, {0, 0, 0, 0, 0, scale}, 3, true);
+        ChainEdge e2(12, &v1, &v2, {0, 0, scale, 0, 0, 2 * scale}, 4, true);
+        ChainEdge side(13, &v1, &v3, {0, 0, scale, scale, 0, scale}, 5, false);
+        SweepFace wall(7, 1), cap(8, 0);
+        e2.faces = {&wall, &cap};
+        std::vector<IMeshEdge*> chain;
+        EXPECT_EQ(qorSurfaceMapMesher::traceLayerEdgeChain(&e1, &v0, chain), 5) << scale;
+        EXPECT_EQ(chain, (std::vector<IMeshEdge*>{&e1, &e2})) << scale;
+        EXPECT_NEAR(qorSurfaceMapMesher::queryEdgeTurnAngle(&e1, &v1, &e2), 180.0, 1e-9) << scale;
+        EXPECT_NEAR(qorSurfaceMapMesher::queryEdgeTurnAngle(&e1, &v1, &side), 90.0, 1e-9) << scale;
+        // A chain that ends among sweep walls only counts nothing.
+        e2.faces = {&wall};
+        EXPECT_EQ(qorSurfaceMapMesher::traceLayerEdgeChain(&e1, &v0, chain), 0) << scale;
+    }
+    // An edge of no length has no direction.
+    ChainVertex a(1), b(2);
+    ChainEdge flat(1, &a, &b, {0, 0, 0, 0, 0, 0}, 2, true), other(2, &a, &b, {0, 0, 0, 1, 0, 0}, 2, true);
+    EXPECT_EQ(qorSurfaceMapMesher::queryEdgeTurnAngle(&flat, &a, &other), -1.0);
+    std::vector<IMeshEdge*> none;
+    EXPECT_EQ(qorSurfaceMapMesher::traceLayerEdgeChain(nullptr, &a, none), 0);
 }
 
 }  // namespace

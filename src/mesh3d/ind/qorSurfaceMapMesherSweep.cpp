@@ -496,7 +496,8 @@ int qorSurfaceMapMesher::matchSweepIntervals(int count, IMeshFace** faces)
     if (volume == nullptr)
         return 0;
     const int layers = volume->queryNumLayers();
-    if (layers <= 0 || volume->queryNumLayerSides() != 0)
+    // A layer count no edge can carry is left to the sweep to refuse.
+    if (layers <= 0 || layers > kMaxEdgeNodeCount || volume->queryNumLayerSides() != 0)
         return 0;
     std::vector<int> ends;
     std::vector<IMeshEdge*> edges;
@@ -1004,7 +1005,7 @@ int qorSurfaceMapMesher::buildLayerSuperEdge(int /*count*/, IMeshFace** /*faces*
     if (volume == nullptr)
         return 0;
     const int layers = volume->queryNumLayers();
-    if (layers <= 0 || volume->queryNumLayerSides() != 0)
+    if (layers <= 0 || layers > kMaxEdgeNodeCount || volume->queryNumLayerSides() != 0)
         return 0;
     const int nv = volume->queryNumSourceVertices();
     if (nv <= 0)
