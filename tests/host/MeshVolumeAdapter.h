@@ -131,6 +131,10 @@ public:
     void setStretchThreshold(double /*threshold*/) override { QOR_NOT_YET_BUILT(); }
     void setForcedSkinRemesh() override { QOR_NOT_YET_BUILT(); }
     bool isForcedSkinRemesh() override { QOR_NOT_YET_BUILT(); }
+    void addLayerSides(int /*count*/, ISuperMeshEdge* const* /*sides*/) override { QOR_NOT_YET_BUILT(); }
+    int queryNumLayerSides() override { QOR_NOT_YET_BUILT(); }
+    int getLayerSides(ISuperMeshEdge** /*out*/) override { QOR_NOT_YET_BUILT(); }
+    void clearLayerSides() override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

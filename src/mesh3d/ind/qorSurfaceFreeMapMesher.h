@@ -13,6 +13,7 @@
 
 class IMeshEdge;
 class ISuperMeshEdge;
+class ISuperMeshEdgeClan;
 
 class qorSurfaceFreeMapMesher : public qorSurfaceFreeMesher {
 public:
@@ -52,6 +53,29 @@ public:
     // where that count makes them shorter; 0 for a side that is straight or
     // whose radius is below 1e-5 of its length (its present count stands).
     static int filletArcCount(double length, double radius, int quarterCount, double aspectLimit, double size);
+
+    // Largest over smallest size value of the face's edges (maximum: the
+    // largest); 0 for a face without edges or with a size value that is not
+    // positive.
+    static double queryEdgeSizeRatio(IMeshFace* face, double* maximum);
+
+    // ---- counts of sides and their clans
+    // The side's locked count when it has one of at least 1, else its
+    // maximum count.
+    static int querySideCount(ISuperMeshEdge* side);
+    // The interval count of the side's clan; 0 without database or clan.
+    static int queryClanCount(ISuperMeshEdge* side);
+    // The count of the clan both sides belong to when positive (kind: the
+    // clan's fillet kind), else 0 (kind 0).
+    static int querySharedClanCount(ISuperMeshEdge* a, ISuperMeshEdge* b, int* kind);
+    // 1 when at least half of the clan's sides cross a fillet (end mark), 2
+    // when more than half run along it (side mark), else 0.
+    static int queryClanFilletKind(ISuperMeshEdgeClan* clan);
+    // Sets count n on a pair of sides (mode 0 both, 1 a only, 2 b only),
+    // drawn to a radial clan's count when near it and capped by the sides'
+    // maximum counts; the count set, or 0 when a side takes a single
+    // element at most.
+    static int setPairCount(int n, int mode, ISuperMeshEdge* a, ISuperMeshEdge* b);
 
 protected:
     qorSurfaceFreeMapMesher() = default;

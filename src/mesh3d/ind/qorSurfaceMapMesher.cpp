@@ -123,9 +123,6 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return 0;
-    // The sweep layer steps of hex-sweep meshing are not part of this build.
-    if (meshingMode() == kHexSweepMode)
-        QOR_NOT_YET_BUILT();
     int result = 0;
     try {
         // Under the map-mesh multiblock option the one-loop faces are first
@@ -143,6 +140,9 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
             }
         }
         result = meshMappedFaces(count, faces);
+        // In hex-sweep meshing the walls must agree on one layer count.
+        if (result == 0 && meshingMode() == kHexSweepMode)
+            result = checkSweepLayers(count, faces);
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (int code) {

@@ -6,10 +6,15 @@
 #define QOR_QOR_SURFACE_MAP_MESHER_H
 
 #include <map>
+#include <vector>
 
 #include "qorSurfaceFreeMapMesher.h"
 
+class IMeshEdge;
+class IMeshVertex;
+class IMeshVolume;
 class INode;
+class ISuperMeshEdge;
 struct FreeMapContext;
 
 class qorSurfaceMapMesher : public qorSurfaceFreeMapMesher {
@@ -49,8 +54,81 @@ public:
     // face (mesh origin 5); 0 or 89.
     virtual int createTransfiniteMesh(IMeshFace* face, TransfiniteNodeMap& nodes, FreeMapContext& record);
 
+    // Free-map assignment, then in hex-sweep meshing the layer counts of
+    // the sweep volume's walls.
+    int assignIntervals(int count, IMeshFace** faces) override;
+    // Free-map counts, then in hex-sweep meshing an even source boundary
+    // for quad-only meshing.
+    int processSpecialFaces(int count, IMeshFace** faces) override;
+
+    // ---- sweep layer intervals (hex-sweep meshing, meshing mode 5).  The
+    // steps do nothing (0) in any other mode or without a sweep volume.
+    // Spreads the host's layer count over the wall chain of every source
+    // loop and keeps the chain sides on the volume; the count applied or 0.
+    virtual int matchSweepIntervals(int count, IMeshFace** faces);
+    // Finds the layer count the source loops share and re-meshes the walls
+    // of the loops that differ; the count or 0.
+    virtual int matchSweepGroupIntervals(int count, IMeshFace** faces);
+    // 0, or 206 when no layer count can be found for the meshed walls; the
+    // count found becomes the run's sweep layer count.
+    virtual int checkSweepLayers(int count, IMeshFace** faces);
+    // The layer count the meshed walls carry over the source boundary, or 0.
+    virtual int computeLayerCountFromSources(int count, IMeshFace** faces);
+    // The common count of the source loops (0 when none): differs and the
+    // per-loop flags (1 for a loop whose count differs) are written.
+    virtual int chooseGroupIntervalCount(int count, IMeshFace** faces, bool* differs, std::vector<int>& loopFlags);
+    // One side per wall face from the loop up to the target; true on failure.
+    virtual bool collectGroupLayerEdges(int loopSize, IMeshEdge* const* loop, std::vector<ISuperMeshEdge*>& sides);
+    // The wall faces stacked above the loop, in face-id order; 0 or 1.
+    virtual int collectGroupWallFaces(int faceCount, int loopSize, IMeshEdge* const* loop,
+                                      std::vector<IMeshFace*>& walls);
+    // -1.0 when a face is frozen, else the fraction of the faces with a
+    // frozen edge in the sweep direction.
+    static double queryFrozenEdgeFraction(int count, IMeshFace* const* faces);
+    // Clears the unfrozen faces' meshes, sides and states, their edges'
+    // meshes and all clans (hex-sweep meshing only, and only when some face
+    // holds a mesh of its own that is not frozen).
+    virtual void resetSweepFaces(int count, IMeshFace** faces);
+    static void resetEdgesOfFaces(int count, IMeshFace* const* faces);
+    // For quad-only meshing of a single source face: one more element on a
+    // chain of sides when the source boundary count is odd, else triangles
+    // allowed on the source.  0.
+    virtual int fixSweepParity(int count, IMeshFace** faces);
+    // The side whose chain is best raised by one element, or null.
+    static ISuperMeshEdge* chooseParityChain(int count, ISuperMeshEdge* const* sides);
+    // One super edge of count L over the sweep-flagged edge chains from the
+    // source vertices; the chain total or 0.
+    virtual int buildLayerSuperEdge(int count, IMeshFace** faces);
+    // The chain of sweep-flagged edges leaving vertex over edge; its element
+    // total, 0 when it closes on itself or ends among sweep walls only.
+    static int traceLayerEdgeChain(IMeshEdge* edge, IMeshVertex* vertex, std::vector<IMeshEdge*>& chain);
+    // Angle in degrees between the two edges' directions at their common
+    // vertex; -1.0 on failure.
+    static double queryEdgeTurnAngle(IMeshEdge* edge, IMeshVertex* vertex, IMeshEdge* other);
+
+    // Chain helpers: the sum of the sides' counts; the distribution of a
+    // total over the sides by length (counts in: presets, out: counts; 0 or
+    // 1); the counts written onto the sides' edges.
+    static int sumChainIntervals(int count, ISuperMeshEdge* const* sides);
+    static int distributeChainIntervals(int total, int count, ISuperMeshEdge* const* sides, int* counts);
+    static void setChainIntervals(int total, int count, ISuperMeshEdge* const* sides, const int* counts);
+    // A loop made of edges shared by two source faces (host ids in pairs).
+    static bool hasPairedEdges(int loopSize, IMeshEdge* const* loop);
+
 protected:
     qorSurfaceMapMesher() = default;
+    // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
+    // meshing only; null / 0 otherwise).
+    virtual IMeshVolume* getSweepVolume();
+    // The number of elements on the source boundary of the sweep.
+    virtual int querySweepSourceBoundaryCount();
+    // The sweep's own parity pass over several source faces.
+    virtual int rediscretiseSweepForParity();
+
+private:
+    // The source boundary of the volume as loops: ends of each loop and the
+    // edges in loop order; false when there is none.
+    static bool sourceLoops(IMeshVolume* volume, std::vector<int>& ends, std::vector<IMeshEdge*>& edges);
 };
 
 #endif

@@ -6,6 +6,7 @@
 #ifndef AMESHVOLUME_H
 #define AMESHVOLUME_H
 
+#include <algorithm>
 #include <vector>
 
 #include "AMeshGeometry.h"
@@ -93,6 +94,20 @@ public:
     void setStretchThreshold(double threshold) override { m_dStretchThreshold = threshold; }
     void setForcedSkinRemesh() override { m_bForcedSkinRemesh = true; }
     bool isForcedSkinRemesh() override { return m_bForcedSkinRemesh; }
+    void addLayerSides(int count, ISuperMeshEdge* const* sides) override
+    {
+        for (int i = 0; i < count && sides != nullptr; ++i)
+            if (sides[i] != nullptr)
+                m_zLayerSides.push_back(sides[i]);
+    }
+    int queryNumLayerSides() override { return static_cast<int>(m_zLayerSides.size()); }
+    int getLayerSides(ISuperMeshEdge** out) override
+    {
+        if (out != nullptr)
+            std::copy(m_zLayerSides.begin(), m_zLayerSides.end(), out);
+        return static_cast<int>(m_zLayerSides.size());
+    }
+    void clearLayerSides() override { m_zLayerSides.clear(); }
 
 protected:
     // A positive size times the factor; other values unchanged.
@@ -106,6 +121,7 @@ private:
     int m_iElemSizeReductionCount = 0;
     double m_dStretchThreshold = 0.8;
     bool m_bForcedSkinRemesh = false;
+    std::vector<ISuperMeshEdge*> m_zLayerSides;
 };
 
 // Whether the tetrahedron may be deleted from the skin: it needs two or more

@@ -20,6 +20,7 @@ class IElement;
 class IHardPoint;
 class IMeshEdge;
 class IMeshFace;
+class ISuperMeshEdge;
 class IMeshVertex;
 class INode;
 class IVolume;
@@ -201,6 +202,12 @@ public:
     // Marks the volume's skin as remeshed by force (every unfrozen face).
     virtual void setForcedSkinRemesh() = 0;
     virtual bool isForcedSkinRemesh() = 0;
+    // The sides that carry the sweep layer count from source to target,
+    // kept once the map mesher has given them their counts (not owned).
+    virtual void addLayerSides(int /*count*/, ISuperMeshEdge* const* /*sides*/) = 0;
+    virtual int queryNumLayerSides() = 0;
+    virtual int getLayerSides(ISuperMeshEdge** /*out*/) = 0;
+    virtual void clearLayerSides() = 0;
 };
 
 #endif
