@@ -90,15 +90,15 @@ TEST(TetraSteps, SameMeshAsTetGensOwnDriver)
 
 TEST(TetraSteps, AFailedRunAnswersItsCodeAndTheNextRunWorks)
 {
-    // Two crossing boxes: TetGen refuses the skin and frees its mesh as it
-    // throws; the call answers TetGen's code, holds nothing and frees
-    // nothing twice, and the next run meshes.
-    Skin crossing;
-    tetfix::addBox(crossing, {0, 0, 0}, {1, 1, 1}, 2);
-    tetfix::addBox(crossing, {0.5, 0.5, 0.5}, {1.5, 1.5, 1.5}, 2);
+    // A box with a triangle repeated: TetGen refuses the skin and frees its
+    // mesh as it throws; the call answers TetGen's code, holds nothing and
+    // frees nothing twice, and the next run meshes.
+    Skin repeated;
+    tetfix::addBox(repeated, {0, 0, 0}, {1, 1, 1}, 2);
+    repeated.triangles.insert(repeated.triangles.end(), repeated.triangles.begin(), repeated.triangles.begin() + 3);
     Skin good;
     tetfix::addBox(good, {0, 0, 0}, {1, 1, 1}, 3);
-    for (const Skin* s : {&crossing, &good}) {
+    for (const Skin* s : {&repeated, &good}) {
         qorTetGenInput in;
         in.pointCount = s->nodeCount();
         in.points = s->xyz.data();
@@ -107,6 +107,7 @@ TEST(TetraSteps, AFailedRunAnswersItsCodeAndTheNextRunWorks)
         in.refine = true;
         qorTetGenOutput out;
         const int code = qorTetGenMesh(in, out);
+        SCOPED_TRACE(s == &good ? "good" : "repeated");
         if (s != &good) {
             EXPECT_NE(code, 0);
             EXPECT_EQ(out.tetCount, 0u);
