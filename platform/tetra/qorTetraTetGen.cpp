@@ -355,6 +355,20 @@ int meshThroughSteps(const std::string& switches, tetgenio* in, bool regions, qo
         return 10;
     if (!b.plc || !b.nobisect || b.refine || b.diagnose || b.insertaddpoints || b.order != 1)
         return 2;  // not a run these steps cover
+    // TetGen's predicates need a box of some extent along every axis (a flat
+    // or empty skin stops the process inside TetGen).
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < in->numberofpoints; ++i)
+        for (int d = 0; d < 3; ++d) {
+            const double x = in->pointlist[3 * static_cast<size_t>(i) + d];
+            if (!std::isfinite(x))
+                return 10;
+            lo[d] = std::min(lo[d], x);
+            hi[d] = std::max(hi[d], x);
+        }
+    for (int d = 0; d < 3; ++d)
+        if (!(hi[d] > lo[d]))
+            return 10;
     tetgenmesh m;
     try {
         runSteps(m, b, in);

@@ -120,4 +120,29 @@ TEST(TetraSteps, AFailedRunAnswersItsCodeAndTheNextRunWorks)
     }
 }
 
+TEST(TetraSteps, FlatOrNonFiniteSkinsAreInputErrors)
+{
+    // TetGen stops the process on a skin without extent along an axis; such
+    // skins (and non-finite coordinates) answer TetGen's input error, 10.
+    Skin flat;
+    flat.xyz = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    flat.triangles = {0, 1, 2, 1, 3, 2, 0, 2, 1, 1, 2, 3};
+    Skin nan;
+    tetfix::addBox(nan, {0, 0, 0}, {1, 1, 1}, 2);
+    nan.xyz[4] = std::nan("");
+    Skin empty;
+    for (const Skin* s : {&flat, &nan, &empty}) {
+        qorTetGenInput in;
+        in.pointCount = s->nodeCount();
+        in.points = s->xyz.data();
+        in.triangleCount = s->triangleCount();
+        in.triangles = s->triangles.data();
+        in.refine = true;
+        qorTetGenOutput out;
+        EXPECT_EQ(qorTetGenMesh(in, out), 10);
+        EXPECT_EQ(out.tetCount, 0u);
+        EXPECT_EQ(out.points, nullptr);
+    }
+}
+
 }  // namespace
