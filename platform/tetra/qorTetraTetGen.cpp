@@ -18,6 +18,10 @@
 #include <string>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 std::mutex& tetgenMutex()
@@ -183,7 +187,7 @@ std::string switchesOf(const qorTetGenInput& input)
     if (input.refine) {
         used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "q%.6g",
                               input.radiusEdgeRatio);
-        if (input.volumeBound > 0.0)
+        if (input.volumeBound > 0.0 && std::isfinite(input.volumeBound))
             used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "a%.9g",
                                   input.volumeBound);
         if (input.pointSizes)
@@ -225,6 +229,15 @@ void runSteps(tetgenmesh& m, tetgenbehavior& b, tetgenio* in)
         m.optimizemesh();
     if (!b.nojettison && (m.dupverts > 0 || m.unuverts > 0))
         m.jettisonnodes();
+}
+
+// Gives freed heap pages back to the system: TetGen's blocks sit among
+// other allocations, so freeing them alone leaves them resident.
+void returnFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 // TetGen frees its mesh before it throws a failure code, without clearing
@@ -274,6 +287,7 @@ int readMesh(tetgenmesh& m, bool regions, qorTetGenOutput& output)
     if (pointCount < 0 || tetCount < 0 || pointCount > INT32_MAX || tetCount > INT32_MAX / 4)
         return 2;
     freeWorkspace(m);
+    returnFreedPages();
     output.pointCount = static_cast<size_t>(pointCount);
     output.points = std::make_unique<double[]>(3 * output.pointCount);
     output.tetCount = static_cast<size_t>(tetCount);
@@ -322,11 +336,18 @@ int readMesh(tetgenmesh& m, bool regions, qorTetGenOutput& output)
     const bool attributes = regions && m.numelemattrib > 0;
     size_t at = 0;
     pool->traversalinit();
+    const size_t blockBytes = static_cast<size_t>(pool->itemsperblock) * static_cast<size_t>(pool->itembytes);
+    size_t freedBytes = 0;
     for (void* item = pool->traverse(); item != nullptr; item = pool->traverse()) {
         while (pool->firstblock != pool->pathblock) {
             void** next = static_cast<void**>(*pool->firstblock);
             std::free(pool->firstblock);
             pool->firstblock = next;
+            freedBytes += blockBytes;
+            if (freedBytes >= (size_t{64} << 20)) {
+                returnFreedPages();
+                freedBytes = 0;
+            }
         }
         tetgenmesh::tetrahedron* t = static_cast<tetgenmesh::tetrahedron*>(item);
         if (t[4] == nullptr || reinterpret_cast<tetgenmesh::point>(t[7]) == m.dummypoint)
@@ -353,8 +374,8 @@ int meshThroughSteps(const std::string& switches, tetgenio* in, bool regions, qo
     tetgenbehavior b;
     if (!b.parse_commandline(text.data()))
         return 10;
-    if (!b.plc || !b.nobisect || b.refine || b.diagnose || b.insertaddpoints || b.order != 1)
-        return 2;  // not a run these steps cover
+    if (!b.plc || !b.nobisect || b.refine || b.diagnose || b.order != 1)
+        return 2;  // not a run these steps cover (no points are added: i does nothing)
     // TetGen's predicates need a box of some extent along every axis (a flat
     // or empty skin stops the process inside TetGen).
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
@@ -375,6 +396,9 @@ int meshThroughSteps(const std::string& switches, tetgenio* in, bool regions, qo
         const int code = readMesh(m, regions, output);
         if (code != 0)
             output = qorTetGenOutput();
+        m.freememory();
+        forgetFreedMemory(m);
+        returnFreedPages();
         return code;
     } catch (int code) {
         forgetFreedMemory(m);
