@@ -31,7 +31,8 @@ struct qorTetGenInput {
     int optimisationLevel = 2;
 };
 
-// Taken over from TetGen's record (no copies).  0-based: the run numbers
+// Read from TetGen's mesh (or taken over from its record by the reference
+// run).  0-based: the run numbers
 // from 0.
 struct qorTetGenOutput {
     size_t pointCount = 0;
