@@ -10,11 +10,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
 #include <unordered_map>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -166,37 +172,272 @@ std::string qorTetGenLastSwitches()
     return lastSwitches();
 }
 
+namespace {
+
+// The switches of a run: p: the skin is kept; Y: no point on it is added; Q:
+// quiet; B, F: no boundary markers or faces in the output; A: region
+// numbers; n: neighbours; q: radius-edge ratio; a: a uniform volume bound;
+// m: per-point sizes; O: optimisation level; o/: the largest dihedral angle
+// the optimisation aims at.
+std::string switchesOf(const qorTetGenInput& input)
+{
+    char switches[128];
+    int level = input.optimisationLevel < 0 ? 0 : (input.optimisationLevel > 10 ? 10 : input.optimisationLevel);
+    int used = std::snprintf(switches, sizeof switches, "pYQBF%s", input.regions ? "An" : "");
+    if (input.refine) {
+        used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "q%.6g",
+                              input.radiusEdgeRatio);
+        if (input.volumeBound > 0.0 && std::isfinite(input.volumeBound))
+            used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "a%.9g",
+                                  input.volumeBound);
+        if (input.pointSizes)
+            used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "m");
+    }
+    used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "O%d", level);
+    if (input.maxDihedral > 0.0)
+        std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "o/%.6g", input.maxDihedral);
+    {
+        std::lock_guard<std::mutex> lock(lastSwitchesMutex());
+        lastSwitches() = switches;
+    }
+    return switches;
+}
+
+// TetGen's steps for a skin that is kept as given (p and Y, no added or
+// background points, first order), in the order its own driver runs them.
+void runSteps(tetgenmesh& m, tetgenbehavior& b, tetgenio* in)
+{
+    m.b = &b;
+    m.in = in;
+    m.addin = nullptr;
+    m.initializepools();
+    m.transfernodes();
+    exactinit(b.verbose, b.noexact, b.nostaticfilter, m.xmax - m.xmin, m.ymax - m.ymin, m.zmax - m.zmin);
+    clock_t stamp = 0;
+    m.incrementaldelaunay(stamp);
+    m.meshsurface();
+    m.recoverboundary(stamp);
+    m.carveholes();
+    if (m.subvertstack->objects > 0L)
+        m.suppresssteinerpoints();
+    if (b.coarsen)
+        m.meshcoarsening();
+    m.recoverdelaunay();
+    if (b.quality)
+        m.delaunayrefinement();
+    if (b.optlevel > 0)
+        m.optimizemesh();
+    if (!b.nojettison && (m.dupverts > 0 || m.unuverts > 0))
+        m.jettisonnodes();
+}
+
+// Gives freed heap pages back to the system: TetGen's blocks sit among
+// other allocations, so freeing them alone leaves them resident.
+void returnFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// TetGen frees its mesh before it throws a failure code, without clearing
+// the mesh's pointers: clear them so the mesh is not freed twice.
+void forgetFreedMemory(tetgenmesh& m)
+{
+    m.bgm = nullptr;
+    m.points = m.tetrahedrons = nullptr;
+    m.dummypoint = nullptr;
+    m.subfaces = m.subsegs = nullptr;
+    m.tet2segpool = m.tet2subpool = nullptr;
+    m.flippool = nullptr;
+    m.unflipqueue = nullptr;
+    m.cavetetlist = m.cavebdrylist = m.caveoldtetlist = m.cavetetvertlist = nullptr;
+    m.caveshlist = m.caveshbdlist = m.cavesegshlist = m.cavetetshlist = m.cavetetseglist = nullptr;
+    m.caveencshlist = m.caveencseglist = nullptr;
+    m.subsegstack = m.subfacstack = m.subvertstack = nullptr;
+    m.idx2facetlist = nullptr;
+    m.facetverticeslist = nullptr;
+    m.segmentendpointslist = nullptr;
+    m.highordertable = nullptr;
+}
+
+// Frees what the mesh keeps beside its points and tetrahedra (work lists,
+// boundary faces and segments) before the result is read.
+void freeWorkspace(tetgenmesh& m)
+{
+    tetgenmesh::memorypool* points = m.points;
+    tetgenmesh::memorypool* tetrahedra = m.tetrahedrons;
+    tetgenmesh::point dummy = m.dummypoint;
+    m.points = m.tetrahedrons = nullptr;
+    m.freememory();
+    forgetFreedMemory(m);
+    m.points = points;
+    m.tetrahedrons = tetrahedra;
+    m.dummypoint = dummy;
+}
+
+// Reads points, tetrahedra, neighbours and region numbers straight from the
+// mesh, numbered as TetGen numbers its output.  The blocks of tetrahedra are
+// given back as soon as the last pass has read them, so the result and the
+// mesh are never both held in full.
+int readMesh(tetgenmesh& m, bool regions, qorTetGenOutput& output)
+{
+    const long pointCount = m.points->items;
+    const long tetCount = m.tetrahedrons->items - m.hullsize;
+    if (pointCount < 0 || tetCount < 0 || pointCount > INT32_MAX || tetCount > INT32_MAX / 4)
+        return 2;
+    freeWorkspace(m);
+    returnFreedPages();
+    output.pointCount = static_cast<size_t>(pointCount);
+    output.points = std::make_unique<double[]>(3 * output.pointCount);
+    output.tetCount = static_cast<size_t>(tetCount);
+    if (output.tetCount > 0) {
+        output.tetrahedra = std::make_unique<int[]>(4 * output.tetCount);
+        if (regions) {
+            output.neighbours = std::make_unique<int[]>(4 * output.tetCount);
+            output.regions = std::make_unique<int[]>(output.tetCount);
+        }
+    }
+    // Points in pool order; the number of each is kept in its mark.
+    size_t index = 0;
+    m.points->traversalinit();
+    for (tetgenmesh::point p = m.pointtraverse(); p != nullptr; p = m.pointtraverse()) {
+        if (index >= output.pointCount)
+            return 2;
+        m.setpointmark(p, static_cast<int>(index));
+        std::copy(p, p + 3, &output.points[3 * index]);
+        ++index;
+    }
+    if (index != output.pointCount)
+        return 2;
+    if (output.tetCount == 0)
+        return 0;
+    if (regions) {
+        // Neighbours name the tetrahedra by their place in the output.
+        int number = 0;
+        m.tetrahedrons->traversalinit();
+        for (tetgenmesh::tetrahedron* t = m.tetrahedrontraverse(); t != nullptr; t = m.tetrahedrontraverse())
+            m.setelemindex(t, number++);
+        if (static_cast<size_t>(number) != output.tetCount)
+            return 2;
+        size_t at = 0;
+        tetgenmesh::triface face, across;
+        m.tetrahedrons->traversalinit();
+        for (face.tet = m.tetrahedrontraverse(); face.tet != nullptr; face.tet = m.tetrahedrontraverse())
+            for (face.ver = 0; face.ver < 4; ++face.ver) {
+                m.fsym(face, across);
+                output.neighbours[at++] = m.ishulltet(across) ? -1 : m.elemindex(across.tet);
+            }
+    }
+    // Corners and regions, freeing each block of the pool once passed (the
+    // pool's own walk, with the filter of tetrahedrontraverse: dead and hull
+    // tetrahedra are skipped).
+    tetgenmesh::memorypool* pool = m.tetrahedrons;
+    const bool attributes = regions && m.numelemattrib > 0;
+    size_t at = 0;
+    pool->traversalinit();
+    const size_t blockBytes = static_cast<size_t>(pool->itemsperblock) * static_cast<size_t>(pool->itembytes);
+    size_t freedBytes = 0;
+    for (void* item = pool->traverse(); item != nullptr; item = pool->traverse()) {
+        while (pool->firstblock != pool->pathblock) {
+            void** next = static_cast<void**>(*pool->firstblock);
+            std::free(pool->firstblock);
+            pool->firstblock = next;
+            freedBytes += blockBytes;
+            if (freedBytes >= (size_t{64} << 20)) {
+                returnFreedPages();
+                freedBytes = 0;
+            }
+        }
+        tetgenmesh::tetrahedron* t = static_cast<tetgenmesh::tetrahedron*>(item);
+        if (t[4] == nullptr || reinterpret_cast<tetgenmesh::point>(t[7]) == m.dummypoint)
+            continue;
+        if (at >= output.tetCount)
+            return 2;
+        int* corners = &output.tetrahedra[4 * at];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = m.pointmark(reinterpret_cast<tetgenmesh::point>(t[4 + k]));
+        if (regions)
+            output.regions[at] = attributes ? static_cast<int>(m.elemattribute(t, 0)) : 0;
+        ++at;
+    }
+    if (at != output.tetCount)
+        return 2;
+    // Blocks left are freed with the mesh.
+    return 0;
+}
+
+int meshThroughSteps(const std::string& switches, tetgenio* in, bool regions, qorTetGenOutput& output)
+{
+    std::lock_guard<std::mutex> lock(tetgenMutex());
+    std::string text(switches);
+    tetgenbehavior b;
+    if (!b.parse_commandline(text.data()))
+        return 10;
+    if (!b.plc || !b.nobisect || b.refine || b.diagnose || b.order != 1)
+        return 2;  // not a run these steps cover (no points are added: i does nothing)
+    // TetGen's predicates need a box of some extent along every axis (a flat
+    // or empty skin stops the process inside TetGen).
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int i = 0; i < in->numberofpoints; ++i)
+        for (int d = 0; d < 3; ++d) {
+            const double x = in->pointlist[3 * static_cast<size_t>(i) + d];
+            if (!std::isfinite(x))
+                return 10;
+            lo[d] = std::min(lo[d], x);
+            hi[d] = std::max(hi[d], x);
+        }
+    for (int d = 0; d < 3; ++d)
+        if (!(hi[d] > lo[d]))
+            return 10;
+    tetgenmesh m;
+    try {
+        runSteps(m, b, in);
+        const int code = readMesh(m, regions, output);
+        if (code != 0)
+            output = qorTetGenOutput();
+        m.freememory();
+        forgetFreedMemory(m);
+        returnFreedPages();
+        return code;
+    } catch (int code) {
+        forgetFreedMemory(m);
+        output = qorTetGenOutput();
+        return code == 0 ? 2 : code;
+    } catch (const std::bad_alloc&) {
+        output = qorTetGenOutput();
+        return 1;
+    } catch (...) {
+        output = qorTetGenOutput();
+        return -1;
+    }
+}
+
+}  // namespace
+
 int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output)
 {
     output = qorTetGenOutput();
     try {
         LentInput lent(input);
+        return meshThroughSteps(switchesOf(input), lent.io(), input.regions, output);
+    } catch (const std::bad_alloc&) {
+        output = qorTetGenOutput();
+        return 1;
+    } catch (...) {
+        output = qorTetGenOutput();
+        return -1;
+    }
+}
+
+int qorTetGenMeshThroughRecord(const qorTetGenInput& input, qorTetGenOutput& output)
+{
+    output = qorTetGenOutput();
+    try {
+        LentInput lent(input);
         tetgenio out;
-        // p: the skin is kept; Y: no point on it is added; Q: quiet; B, F: no
-        // boundary markers or faces in the output; A: region numbers; n:
-        // neighbours; q: radius-edge ratio; a: a uniform volume bound; m:
-        // per-point sizes; O: optimisation level; o/: the largest dihedral
-        // angle the optimisation aims at.
-        char switches[128];
-        int level = input.optimisationLevel < 0 ? 0 : (input.optimisationLevel > 10 ? 10 : input.optimisationLevel);
-        int used = std::snprintf(switches, sizeof switches, "pYQBF%s", input.regions ? "An" : "");
-        if (input.refine) {
-            used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "q%.6g",
-                                  input.radiusEdgeRatio);
-            if (input.volumeBound > 0.0)
-                used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "a%.9g",
-                                      input.volumeBound);
-            if (input.pointSizes)
-                used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "m");
-        }
-        used += std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "O%d", level);
-        if (input.maxDihedral > 0.0)
-            std::snprintf(switches + used, sizeof switches - static_cast<size_t>(used), "o/%.6g", input.maxDihedral);
-        {
-            std::lock_guard<std::mutex> lock(lastSwitchesMutex());
-            lastSwitches() = switches;
-        }
-        int code = runTetGen(switches, lent.io(), &out);
+        std::string switches = switchesOf(input);
+        int code = runTetGen(switches.c_str(), lent.io(), &out);
         if (code != 0)
             return code;
         if (out.numberofcorners != 4 && out.numberoftetrahedra > 0)

@@ -31,7 +31,8 @@ struct qorTetGenInput {
     int optimisationLevel = 2;
 };
 
-// Taken over from TetGen's record (no copies).  0-based: the run numbers
+// Read from TetGen's mesh (or taken over from its record by the reference
+// run).  0-based: the run numbers
 // from 0.
 struct qorTetGenOutput {
     size_t pointCount = 0;
@@ -54,8 +55,13 @@ int qorTetGenDetectIntersections(const qorTetGenInput& input, std::vector<std::a
 // along the vertices and edges they share; exact orientation tests, a grid
 // of cells for the candidates.  Repeated triangles are not reported here.
 void qorTetGenFindCrossingTriangles(const qorTetGenInput& input, std::vector<std::pair<int, int>>& pairs);
-// The output arrays are handed over from TetGen's record without copies.
+// TetGen's steps driven here; the result is read straight from its mesh,
+// whose blocks are freed as they are read (no output record is built).
 int qorTetGenMesh(const qorTetGenInput& input, qorTetGenOutput& output);
+// The same run through TetGen's own driver and output record (the arrays
+// handed over without copies): the reference qorTetGenMesh must match
+// exactly, kept for tests.
+int qorTetGenMeshThroughRecord(const qorTetGenInput& input, qorTetGenOutput& output);
 // The switches of the last qorTetGenMesh run in this process (benchmarks
 // run the tetgen program with them).
 std::string qorTetGenLastSwitches();
