@@ -245,3 +245,62 @@ TEST_F(AmReferenceBuild, BackgroundMeshAndClassification)
         }
     }
 }
+
+// Step 4 on the reference build: edges whose ends disagree about a support
+// are split where they cross its offset surface, so that afterwards the
+// inside end of every such edge lies on that surface; the mesh keeps its
+// volume and its positive tetrahedra.
+TEST_F(AmReferenceBuild, EdgesSplitAtSupportSurfaces)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    EXPECT_GT(MAd::M_numVertices(pzMesh), iBefore);
+
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+
+    auto inside = [](uint32_t st) { return st == 2 || st == 3; };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const qorAmSupportRecord& zRecord = *s.supports[i];
+        int iCrossing = 0;
+        MAd::EIter ei = MAd::M_edgeIter(pzMesh);
+        while (MAd::pEdge e = MAd::EIter_next(ei)) {
+            if (MAd::E_numRegions(e) == 0) {
+                continue;
+            }
+            MAd::pVertex a = MAd::E_vertex(e, 0);
+            MAd::pVertex b = MAd::E_vertex(e, 1);
+            const bool ina = inside(mesher->getNodeData(a)->status[i]);
+            const bool inb = inside(mesher->getNodeData(b)->status[i]);
+            if (ina == inb) {
+                continue;
+            }
+            ++iCrossing;
+            double p[3];
+            MAd::V_coord(ina ? a : b, p);
+            EXPECT_LE(zRecord.TruncatedDistance(p), zRecord.offset + 1e-6) << "support " << i;
+        }
+        MAd::EIter_delete(ei);
+        EXPECT_GT(iCrossing, 0) << "support " << i;
+    }
+    mesher->releaseNodeData();
+}

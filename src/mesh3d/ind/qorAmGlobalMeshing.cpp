@@ -130,11 +130,6 @@ int qorAmSupportMesher::eliminateRiftsAndBridges()
     QOR_NOT_YET_BUILT();
 }
 
-int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorAmSupportMesher::eliminatePowderBubbles(RegionSets&, unsigned)
 {
     QOR_NOT_YET_BUILT();
