@@ -304,3 +304,55 @@ TEST_F(AmReferenceBuild, EdgesSplitAtSupportSurfaces)
     }
     mesher->releaseNodeData();
 }
+
+// Step 3 on the reference build: with every switch off nothing is split;
+// with the defaults the split mesh keeps its volume and positive
+// tetrahedra, every new vertex has its status; the adaptation mode raises
+// the split tolerance to 0.1 for good.
+TEST_F(AmReferenceBuild, RiftsAndBridges)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    auto& P = mesher->parametersForTesting();
+    P.preventRifts = P.eliminateExactBridges = P.eliminateNonExactBridges = false;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_EQ(MAd::M_numVertices(pzMesh), iBefore);
+
+    P.preventRifts = P.eliminateExactBridges = P.eliminateNonExactBridges = true;
+    P.postTreatmentMode = 2;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_DOUBLE_EQ(P.splitTolerance, 0.1);
+    EXPECT_GE(MAd::M_numVertices(pzMesh), iBefore);
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+    vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        for (uint32_t st : mesher->getNodeData(v)->status) {
+            EXPECT_NE(st, 0u);
+        }
+    }
+    MAd::VIter_delete(vi);
+    P.splitTolerance = 0.05;
+    P.postTreatmentMode = 1;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_DOUBLE_EQ(P.splitTolerance, 0.05);
+    mesher->releaseNodeData();
+}

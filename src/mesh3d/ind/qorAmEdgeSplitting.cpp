@@ -298,3 +298,133 @@ int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
         return 306;
     }
 }
+
+int qorAmSupportMesher::eliminateRiftsAndBridges()
+{
+    if (qorDebugIsAbortRequested()) {
+        return 27;
+    }
+    const qorAmSupportParameters& P = m_zParameters;
+    if ((!P.preventRifts && !P.eliminateExactBridges && !P.eliminateNonExactBridges) || m_zState.supports.empty()) {
+        return 0;
+    }
+    if (m_zParameters.postTreatmentMode == 2) {
+        m_zParameters.splitTolerance = std::max(m_zParameters.splitTolerance, 0.1);
+    }
+    try {
+        if (!m_zState.mesh) {
+            throw -1;
+        }
+        routeMAdLibMessages();
+        qorAmSplitter zSplitter(*m_zState.mesh);
+        MAd::pMesh pzMesh = m_zState.mesh->get();
+        const std::size_t uSupports = m_zState.supports.size();
+        const double f = P.riftTestFraction;
+        unsigned uRifts = 0, uExact = 0, uNonExact = 0;
+        std::vector<MAd::pEdge> zEdges;
+        MAd::EIter it = MAd::M_edgeIter(pzMesh);
+        while (MAd::pEdge e = MAd::EIter_next(it)) {
+            zEdges.push_back(e);
+        }
+        MAd::EIter_delete(it);
+        std::vector<std::size_t> zBoth;
+        auto split = [&](MAd::pEdge e) {
+            MAd::pVertex pzNew = zSplitter.adapter.splitEdge(e, 0.5, 0);
+            if (!pzNew) {
+                qorLogPrintf(" ERROR: could not split an edge (location: %f)\n", 0.5);
+                return;
+            }
+            computeNodeStatus(pzNew);
+        };
+        for (MAd::pEdge e : zEdges) {
+            MAd::pVertex v0 = MAd::E_vertex(e, 0);
+            MAd::pVertex v1 = MAd::E_vertex(e, 1);
+            NodeData& n0 = *getNodeData(v0);
+            NodeData& n1 = *getNodeData(v1);
+            zBoth.clear();
+            bool bOneEnd = false;
+            bool bFree = true;
+            for (std::size_t k = 0; k < uSupports; ++k) {
+                const bool in0 = amIsInside(n0.status[k]);
+                const bool in1 = amIsInside(n1.status[k]);
+                bOneEnd = bOneEnd || in0 != in1;
+                bFree = bFree && !in0 && !in1;
+                if (in0 && in1) {
+                    zBoth.push_back(k);
+                }
+            }
+            if (bOneEnd) {
+                continue;
+            }
+            double p0[3], p1[3];
+            MAd::V_coord(v0, p0);
+            MAd::V_coord(v1, p1);
+            auto along = [&](double t, double* q) {
+                for (int c = 0; c < 3; ++c) {
+                    q[c] = p0[c] + t * (p1[c] - p0[c]);
+                }
+            };
+            const double L = std::sqrt((p1[0] - p0[0]) * (p1[0] - p0[0]) + (p1[1] - p0[1]) * (p1[1] - p0[1]) +
+                                       (p1[2] - p0[2]) * (p1[2] - p0[2]));
+            double mid[3], qa[3], qb[3];
+            along(0.5, mid);
+            if (bFree) {
+                if (!P.preventRifts) {
+                    continue;
+                }
+                along(f, qa);
+                along(1 - f, qb);
+                for (std::size_t j = 0; j < uSupports; ++j) {
+                    const qorAmSupportRecord& zRecord = *m_zState.supports[j];
+                    if (n0.distance[j] - zRecord.offset <= L * f && n1.distance[j] - zRecord.offset <= L * f &&
+                        zRecord.IsWithinOffset(mid) && zRecord.IsWithinOffset(qa) && zRecord.IsWithinOffset(qb)) {
+                        ++uRifts;
+                        split(e);
+                        break;
+                    }
+                }
+                continue;
+            }
+            if ((!P.eliminateExactBridges && !P.eliminateNonExactBridges) || L < 0.1) {
+                continue;
+            }
+            bool bMarked = false;
+            bool bSplit = false;
+            for (std::size_t k : zBoth) {
+                const qorAmSupportRecord& zRecord = *m_zState.supports[k];
+                if (zRecord.exact) {
+                    if (P.eliminateExactBridges && !zRecord.IsWithinOffset(mid) &&
+                        zRecord.offset < 0.5 * P.bridgeDistance &&
+                        !zRecord.IsWithinDistance(mid, 0.5 * P.bridgeDistance)) {
+                        ++uExact;
+                        split(e);
+                        bSplit = true;
+                        break;
+                    }
+                } else if (P.eliminateNonExactBridges) {
+                    const double r = zRecord.support.queryResolution() + 1e-10;
+                    if (std::fabs(p1[0] - p0[0]) > r || std::fabs(p1[1] - p0[1]) > r || std::fabs(p1[2] - p0[2]) > r) {
+                        ++uNonExact;
+                        bMarked = true;
+                    }
+                }
+            }
+            if (bMarked && !bSplit) {
+                split(e);
+            }
+        }
+        if (P.preventRifts) {
+            qorLogPrintf("Rift prevention: %u edges were split\n", uRifts);
+        }
+        if (P.eliminateExactBridges) {
+            qorLogPrintf("Bridge elimination for exact supports: %u edges were split\n", uExact);
+        }
+        if (P.eliminateNonExactBridges) {
+            qorLogPrintf("Bridge elimination for non-exact supports: %u edges were split\n", uNonExact);
+        }
+        return 0;
+    } catch (...) {
+        qorLogPrintf(" ERROR: exception thrown during rifts/bridges elimination\n");
+        return 306;
+    }
+}

@@ -125,11 +125,6 @@ int qorAmSupportMesher::refineInitialMesh()
     QOR_NOT_YET_BUILT();
 }
 
-int qorAmSupportMesher::eliminateRiftsAndBridges()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorAmSupportMesher::eliminatePowderBubbles(RegionSets&, unsigned)
 {
     QOR_NOT_YET_BUILT();
