@@ -356,3 +356,97 @@ TEST_F(AmReferenceBuild, RiftsAndBridges)
     EXPECT_DOUBLE_EQ(P.splitTolerance, 0.05);
     mesher->releaseNodeData();
 }
+
+// Bubbles on the reference build: a support tetrahedron whose neighbours
+// are all of that support, turned into powder, is a powder bubble of one
+// tetrahedron: ignored at threshold 1, given back to the support at 100.  A
+// powder tetrahedron turned into a support island touching no other support
+// goes back to the powder.  The sets keep partitioning the regions.
+TEST_F(AmReferenceBuild, BubblesGoToTheSurroundingClass)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    qorAmSupportMesher::RegionSets sets;
+    mesher->classifyRegions(&sets);
+    ASSERT_EQ(sets.size(), 4u);
+    auto powder = reinterpret_cast<MAd::pGRegion>(s.powderRegion->get());
+    auto support0 = reinterpret_cast<MAd::pGRegion>(s.supportRegions[0]->get());
+    auto allNeighbours = [&](MAd::pRegion r, MAd::pGRegion g) {
+        for (int k = 0; k < 4; ++k) {
+            MAd::pFace f = MAd::R_face(r, k);
+            if (MAd::F_numRegions(f) != 2) {
+                return false;
+            }
+            for (int j = 0; j < 2; ++j) {
+                if (MAd::F_region(f, j) != r && MAd::R_whatIn(MAd::F_region(f, j)) != g) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    MAd::pRegion pzIsland = nullptr;
+    for (MAd::pRegion r : sets[0]) {
+        if (allNeighbours(r, support0)) {
+            pzIsland = r;
+            break;
+        }
+    }
+    ASSERT_NE(pzIsland, nullptr);
+    auto toPowder = [&]() {
+        sets[0].erase(pzIsland);
+        sets[3].insert(pzIsland);
+        MAd::EN_setWhatIn(reinterpret_cast<MAd::pEntity>(pzIsland), s.powderRegion->get());
+    };
+    toPowder();
+    ASSERT_EQ(mesher->eliminatePowderBubbles(sets, 1), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzIsland), powder);
+    ASSERT_EQ(mesher->eliminatePowderBubbles(sets, 100), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzIsland), support0);
+    EXPECT_EQ(sets[0].count(pzIsland), 1u);
+    EXPECT_EQ(sets[3].count(pzIsland), 0u);
+
+    // A powder tetrahedron far from every support made support 1.
+    MAd::pRegion pzLone = nullptr;
+    for (MAd::pRegion r : sets[3]) {
+        bool bFar = allNeighbours(r, powder);
+        for (int v = 0; v < 4 && bFar; ++v) {
+            for (uint32_t st : mesher->getNodeData(MAd::R_vertex(r, v))->status) {
+                bFar = bFar && st == 1;
+            }
+        }
+        if (bFar) {
+            pzLone = r;
+            break;
+        }
+    }
+    ASSERT_NE(pzLone, nullptr);
+    sets[3].erase(pzLone);
+    sets[1].insert(pzLone);
+    MAd::EN_setWhatIn(reinterpret_cast<MAd::pEntity>(pzLone), s.supportRegions[1]->get());
+    for (int v = 0; v < 4; ++v) {
+        mesher->getNodeData(MAd::R_vertex(pzLone, v))->status[1] = 2;
+    }
+    ASSERT_EQ(mesher->eliminateSupportBubbles(sets, 50), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzLone), powder);
+    EXPECT_EQ(sets[3].count(pzLone), 1u);
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(mesher->getNodeData(MAd::R_vertex(pzLone, v))->status[1], 1u);
+    }
+    std::size_t uTotal = 0;
+    for (const auto& set : sets) {
+        uTotal += set.size();
+    }
+    EXPECT_EQ(uTotal, static_cast<std::size_t>(MAd::M_numRegions(pzMesh)));
+    mesher->releaseNodeData();
+}

@@ -125,16 +125,6 @@ int qorAmSupportMesher::refineInitialMesh()
     QOR_NOT_YET_BUILT();
 }
 
-int qorAmSupportMesher::eliminatePowderBubbles(RegionSets&, unsigned)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorAmSupportMesher::eliminateSupportBubbles(RegionSets&, unsigned)
-{
-    QOR_NOT_YET_BUILT();
-}
-
 void qorAmSupportMesher::createOffsetSkins()
 {
     QOR_NOT_YET_BUILT();

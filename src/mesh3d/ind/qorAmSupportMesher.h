@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -166,6 +167,14 @@ public:
     // Bubble elimination over the region sets of classifyRegions.
     int eliminatePowderBubbles(RegionSets& sets, unsigned threshold);
     int eliminateSupportBubbles(RegionSets& sets, unsigned threshold);
+    using RegionSubset = std::unordered_set<MAd::pRegion>;
+    void collectConnectedRegions(MAd::pRegion seed, RegionSubset& subset, RegionSubset& visited, bool powderMode,
+                                 int support);
+    // The support with most vertex visits other than excluded (-1 when
+    // none), its count and the visits inside no support.
+    int findMajoritySupport(const RegionSubset& subset, int excluded, unsigned& count, unsigned& noneCount);
+    void convertBubbleToSupport(const RegionSubset& subset, int target, int source, RegionSets& sets);
+    void convertBubbleToPowder(const RegionSubset& subset, int source, RegionSets& sets);
     void releaseNodeData();
     void releaseNodeDataOfVertex(MAd::pVertex vertex);
 
