@@ -450,3 +450,71 @@ TEST_F(AmReferenceBuild, BubblesGoToTheSurroundingClass)
     EXPECT_EQ(uTotal, static_cast<std::size_t>(MAd::M_numRegions(pzMesh)));
     mesher->releaseNodeData();
 }
+
+// Step 6 on the reference build: the non-exact supports get an offset skin
+// whose vertices are marked 3, the exact one none; after the offset nodes
+// are moved out, the edges are split at the removed offset around the skin
+// and the mesh keeps its volume.  With every triangle below the area floor
+// no skin is made.
+TEST_F(AmReferenceBuild, OffsetSkinsAndTheirSplits)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    auto& P = mesher->parametersForTesting();
+    P.smallSkinTriangleRatio = 1e12;
+    mesher->createOffsetSkins();
+    for (const auto& pzRecord : s.supports) {
+        EXPECT_FALSE(pzRecord->offsetSkin);
+    }
+    P.smallSkinTriangleRatio = 1e-4;
+    mesher->createOffsetSkins();
+    ASSERT_TRUE(s.supports[0]->offsetSkin);
+    ASSERT_TRUE(s.supports[1]->offsetSkin);
+    EXPECT_FALSE(s.supports[2]->offsetSkin);
+    EXPECT_GT(s.supports[0]->offsetSkin->GetNumTriangles(), 0);
+    int iMarked = 0;
+    vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        NodeData& n = *mesher->getNodeData(v);
+        for (std::size_t k = 0; k < 2; ++k) {
+            iMarked += n.status[k] == 3;
+            double p[3];
+            MAd::V_coord(v, p);
+            if (n.status[k] == 3) {
+                n.status[k] = 1;
+            } else if (n.status[k] == 2 && s.supports[k]->IsWithinOffsetSkin(p)) {
+                n.status[k] = 1;
+            }
+        }
+    }
+    MAd::VIter_delete(vi);
+    EXPECT_GT(iMarked, 0);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    P.eliminateSupportBridges = true;
+    ASSERT_EQ(mesher->splitEdgesAtOffsetSkins(), 0);
+    EXPECT_GT(MAd::M_numVertices(pzMesh), iBefore);
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+    for (auto& pzRecord : s.supports) {
+        pzRecord->ReleaseOffsetSkin();
+    }
+    mesher->releaseNodeData();
+}

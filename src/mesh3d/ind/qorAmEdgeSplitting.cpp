@@ -428,3 +428,268 @@ int qorAmSupportMesher::eliminateRiftsAndBridges()
         return 306;
     }
 }
+
+void qorAmSupportMesher::createOffsetSkins()
+{
+    if (!m_zState.mesh) {
+        return;
+    }
+    MAd::pMesh pzMesh = m_zState.mesh->get();
+    std::vector<double> zSoup;
+    std::vector<int> zFacets;
+    for (std::size_t i = 0; i < m_zState.supports.size(); ++i) {
+        qorAmSupportRecord& zRecord = *m_zState.supports[i];
+        if (zRecord.exact || !(zRecord.offsetToRemove >= 1e-10)) {
+            continue;
+        }
+        const double R = zRecord.support.queryResolution();
+        const double A = R * m_zParameters.smallSkinTriangleRatio * R;
+        unsigned uIgnored = 0;
+        zSoup.clear();
+        zFacets.clear();
+        MAd::FIter fi = MAd::M_faceIter(pzMesh);
+        while (MAd::pFace f = MAd::FIter_next(fi)) {
+            if (MAd::F_numRegions(f) != 2) {
+                continue;
+            }
+            MAd::pVertex v[3];
+            bool bAll = true;
+            for (int k = 0; k < 3; ++k) {
+                v[k] = MAd::F_vertex(f, k);
+                bAll = bAll && amIsInside(getNodeData(v[k])->status[i]);
+            }
+            if (!bAll) {
+                continue;
+            }
+            int iInside = 0;
+            for (int j = 0; j < 2; ++j) {
+                MAd::pRegion r = MAd::F_region(f, j);
+                for (int k = 0; k < 4; ++k) {
+                    MAd::pVertex w = MAd::R_vertex(r, k);
+                    if (w != v[0] && w != v[1] && w != v[2]) {
+                        iInside += amIsInside(getNodeData(w)->status[i]) ? 1 : 0;
+                        break;
+                    }
+                }
+            }
+            if (iInside != 1) {
+                continue;
+            }
+            double p[3][3];
+            for (int k = 0; k < 3; ++k) {
+                MAd::V_coord(v[k], p[k]);
+            }
+            if (m_zParameters.ignoreSmallSkinTriangles) {
+                const std::array<double, 3> n = FacetNormal(p[0], p[1], p[2]);
+                const double dArea = 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                if (dArea < A) {
+                    ++uIgnored;
+                    continue;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                zSoup.insert(zSoup.end(), p[k], p[k] + 3);
+                zFacets.push_back(static_cast<int>(zFacets.size()));
+                getNodeData(v[k])->status[i] = 3;
+            }
+        }
+        MAd::FIter_delete(fi);
+        const unsigned k = static_cast<unsigned>(zFacets.size() / 3);
+        if (k > 0) {
+            const unsigned uAll = uIgnored + k;
+            qorLogPrintf("Ignoring small area triangles from skin mesh, support %u, ignored %u over %u (%f)\n",
+                         static_cast<unsigned>(i), uIgnored, uAll,
+                         uIgnored == 0 ? 0.0 : static_cast<double>(uIgnored) / static_cast<double>(uAll));
+            zRecord.SetOffsetSkin(std::make_unique<TYX::CaeUtils::Tesselation>(zSoup, zFacets));
+        } else {
+            qorLogPrintf("No skin face for support %u, no skin mesh data structure created\n",
+                         static_cast<unsigned>(i));
+        }
+    }
+    m_zState.skinsBuilt = true;
+}
+
+bool qorAmSupportMesher::splitEdgeAtSkinCrossing(MAd::pEdge edge, uint32_t support, double distance,
+                                                 const TYX::CaeUtils::Tesselation& skin, const qorAmBoxIndex& index,
+                                                 MW::MeshAdapter& splitter)
+{
+    MAd::pVertex v0 = MAd::E_vertex(edge, 0);
+    MAd::pVertex v1 = MAd::E_vertex(edge, 1);
+    NodeData& n0 = *getNodeData(v0);
+    NodeData& n1 = *getNodeData(v1);
+    const bool in0 = amIsInside(n0.status[support]);
+    const bool in1 = amIsInside(n1.status[support]);
+    if (in0 == in1) {
+        return false;
+    }
+    double p0[3], p1[3];
+    MAd::V_coord(v0, p0);
+    MAd::V_coord(v1, p1);
+    const double box[6] = {std::min(p0[0], p1[0]), std::min(p0[1], p1[1]), std::min(p0[2], p1[2]),
+                           std::max(p0[0], p1[0]), std::max(p0[1], p1[1]), std::max(p0[2], p1[2])};
+    std::vector<unsigned> zFound;
+    QueryBoxIndex(index, box, zFound);
+    const std::vector<double>& X = skin.GetCoordinates();
+    const std::vector<int>& F = skin.GetTriangles();
+    const double tol = m_zParameters.splitTolerance;
+    std::vector<double> zCross;
+    for (unsigned f : zFound) {
+        amSegmentCrossings(p0, p1, &X[3 * static_cast<std::size_t>(F[3 * f])],
+                           &X[3 * static_cast<std::size_t>(F[3 * f + 1])],
+                           &X[3 * static_cast<std::size_t>(F[3 * f + 2])], distance, tol, zCross);
+    }
+    if (zCross.empty()) {
+        return false;
+    }
+    for (double& s : zCross) {
+        s = std::clamp(s, 0.0, 1.0);
+    }
+    const double loc =
+        in1 ? *std::max_element(zCross.begin(), zCross.end()) : *std::min_element(zCross.begin(), zCross.end());
+    if (loc < tol) {
+        n0.status[support] = 2;
+        return false;
+    }
+    if (loc > 1 - tol) {
+        n1.status[support] = 2;
+        return false;
+    }
+    std::vector<bool> zBoth(support, false);
+    for (uint32_t m = 0; m < support; ++m) {
+        zBoth[m] = amIsInside(n0.status[m]) && amIsInside(n1.status[m]);
+    }
+    MAd::pVertex pzNew = splitter.splitEdge(edge, loc, 0);
+    if (!pzNew) {
+        qorLogPrintf(" ERROR: could not split an edge (location: %f)\n", loc);
+        return false;
+    }
+    NodeData& zNew = *getNodeData(pzNew);
+    zNew.status[support] = 2;
+    for (uint32_t m = 0; m < support; ++m) {
+        if (zBoth[m]) {
+            zNew.status[m] = 2;
+        }
+    }
+    computeNodeStatus(pzNew);
+    return true;
+}
+
+int qorAmSupportMesher::splitEdgesAtOffsetSkins()
+{
+    if (qorDebugIsAbortRequested()) {
+        return 27;
+    }
+    if (m_zState.supports.empty()) {
+        return 0;
+    }
+    if (m_zParameters.postTreatmentMode == 2) {
+        m_zParameters.splitTolerance = std::max(m_zParameters.splitTolerance, 0.1);
+    }
+    try {
+        if (!m_zState.mesh) {
+            throw -1;
+        }
+        routeMAdLibMessages();
+        qorAmSplitter zSplitter(*m_zState.mesh);
+        MAd::pMesh pzMesh = m_zState.mesh->get();
+        const std::size_t uSupports = m_zState.supports.size();
+        std::vector<MAd::pEdge> zEdges;
+        for (std::size_t i = 0; i < uSupports; ++i) {
+            qorAmReportProgress(52, static_cast<double>(i) / static_cast<double>(uSupports));
+            if (qorDebugIsAbortRequested()) {
+                return 27;
+            }
+            const qorAmSupportRecord& zRecord = *m_zState.supports[i];
+            const double a = zRecord.offsetToRemove;
+            if (zRecord.exact || !(a >= 1e-10) || !zRecord.offsetSkin) {
+                continue;
+            }
+            const qorAmBoxIndex zIndex = amFacetIndex(*zRecord.offsetSkin, a);
+            const uint32_t k = static_cast<uint32_t>(i);
+            zEdges.clear();
+            MAd::EIter it = MAd::M_edgeIter(pzMesh);
+            while (MAd::pEdge e = MAd::EIter_next(it)) {
+                zEdges.push_back(e);
+            }
+            MAd::EIter_delete(it);
+            for (MAd::pEdge e : zEdges) {
+                if (MAd::E_numRegions(e) == 0 && MAd::E_whatInType(e) != 3) {
+                    continue;
+                }
+                splitEdgeAtSkinCrossing(e, k, a, *zRecord.offsetSkin, zIndex, zSplitter.adapter);
+            }
+            if (!m_zParameters.eliminateSupportBridges) {
+                continue;
+            }
+            unsigned uSplits = 0;
+            zEdges.clear();
+            it = MAd::M_edgeIter(pzMesh);
+            while (MAd::pEdge e = MAd::EIter_next(it)) {
+                zEdges.push_back(e);
+            }
+            MAd::EIter_delete(it);
+            std::vector<MAd::pEdge> zHalves;
+            for (MAd::pEdge e : zEdges) {
+                MAd::pVertex v0 = MAd::E_vertex(e, 0);
+                MAd::pVertex v1 = MAd::E_vertex(e, 1);
+                NodeData& n0 = *getNodeData(v0);
+                NodeData& n1 = *getNodeData(v1);
+                if (amIsInside(n0.status[i]) || amIsInside(n1.status[i])) {
+                    continue;
+                }
+                bool bBridge = true;
+                MAd::pPList pzAround = MAd::E_regions(e);
+                const int iRegions = pzAround ? MAd::PList_size(pzAround) : 0;
+                for (int r = 0; r < iRegions && bBridge; ++r) {
+                    MAd::pRegion pzRegion = reinterpret_cast<MAd::pRegion>(MAd::PList_item(pzAround, r));
+                    for (int w = 0; w < 4; ++w) {
+                        MAd::pVertex pv = MAd::R_vertex(pzRegion, w);
+                        if (pv != v0 && pv != v1 && !amIsInside(getNodeData(pv)->status[i])) {
+                            bBridge = false;
+                            break;
+                        }
+                    }
+                }
+                if (pzAround) {
+                    MAd::PList_delete(pzAround);
+                }
+                if (!bBridge) {
+                    continue;
+                }
+                std::vector<bool> zBoth(uSupports, false);
+                for (std::size_t m = 0; m < uSupports; ++m) {
+                    zBoth[m] = amIsInside(n0.status[m]) && amIsInside(n1.status[m]);
+                }
+                MAd::pVertex pzNew = zSplitter.adapter.splitEdge(e, 0.5, 0);
+                if (!pzNew) {
+                    qorLogPrintf(" ERROR: could not split an edge (location: %f)\n", 0.5);
+                    continue;
+                }
+                NodeData& zNew = *getNodeData(pzNew);
+                for (std::size_t m = 0; m < uSupports; ++m) {
+                    if (zBoth[m]) {
+                        zNew.status[m] = 2;
+                    }
+                }
+                computeNodeStatus(pzNew);
+                zHalves.clear();
+                for (int j = 0; j < MAd::V_numEdges(pzNew); ++j) {
+                    MAd::pEdge h = MAd::V_edge(pzNew, j);
+                    MAd::pVertex other = MAd::E_otherVertex(h, pzNew);
+                    if (other == v0 || other == v1) {
+                        zHalves.push_back(h);
+                    }
+                }
+                for (MAd::pEdge h : zHalves) {
+                    uSplits += splitEdgeAtSkinCrossing(h, k, a, *zRecord.offsetSkin, zIndex, zSplitter.adapter) ? 1u
+                                                                                                                : 0u;
+                }
+            }
+            qorLogPrintf("Eliminating bridges of support %u: %u splits\n", k, uSplits);
+        }
+        return 0;
+    } catch (...) {
+        qorLogPrintf(" ERROR: exception thrown during crossing edges spliting from offseted skin\n");
+        return 306;
+    }
+}

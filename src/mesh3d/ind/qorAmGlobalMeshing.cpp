@@ -125,17 +125,7 @@ int qorAmSupportMesher::refineInitialMesh()
     QOR_NOT_YET_BUILT();
 }
 
-void qorAmSupportMesher::createOffsetSkins()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 void qorAmSupportMesher::updateOffsetToBeRemovedForPreservingContactSurface()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorAmSupportMesher::splitEdgesAtOffsetSkins()
 {
     QOR_NOT_YET_BUILT();
 }

@@ -111,6 +111,11 @@ public:
     void createOffsetSkins();
     void updateOffsetToBeRemovedForPreservingContactSurface();
     int splitEdgesAtOffsetSkins();
+    // Splits the edge where it crosses the surface at distance of the skin,
+    // nearest the inside end; true when it split.
+    bool splitEdgeAtSkinCrossing(MAd::pEdge edge, uint32_t support, double distance,
+                                 const TYX::CaeUtils::Tesselation& skin, const qorAmBoxIndex& index,
+                                 TYX::CaeQor::MAdWrapper::MeshAdapter& splitter);
     int removeBubbleSurfaces();
     int remeshResultSurfaces();
     int generateFinalTetMeshes();
