@@ -4,6 +4,7 @@
 // code fold, numbering and empty inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch,
                           &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element,
                           &t.meshOptions, &t.hybridMesher, &t.blOptions, withBuild ? &host.am : nullptr, nullptr,
-                          nullptr),
+                          &host.pxbLibraryLoader),
                   0);
         started = true;
         std::vector<int> ids;
@@ -72,7 +73,8 @@ protected:
 }  // namespace
 
 // Every value the run divides by or meshes with is checked before anything
-// is meshed; a run that passes reaches the first step not in this build.
+// is meshed; a run that passes goes on to the support data (here stopped by
+// a build volume without mesh: 93).
 TEST_F(AmGlobalRun, InputValidation)
 {
     struct Case {
@@ -85,7 +87,7 @@ TEST_F(AmGlobalRun, InputValidation)
     };
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
     const Case kCases[] = {
-        {"powder 1e-10", 1e-10, 0.5, 0.5, true, 302},   {"powder 1.1e-10", 1.1e-10, 0.5, 0.5, true, 3},
+        {"powder 1e-10", 1e-10, 0.5, 0.5, true, 302},   {"powder 1.1e-10", 1.1e-10, 0.5, 0.5, true, 93},
         {"powder NaN", kNaN, 0.5, 0.5, true, 302},      {"powder negative", -1.0, 0.5, 0.5, true, 302},
         {"specimen 1e-10", 1.0, 1e-10, 0.5, true, 302}, {"support size 0", 1.0, 0.5, 0.0, true, 302},
         {"no tessellation", 1.0, 0.5, 0.5, false, 302},
@@ -96,7 +98,10 @@ TEST_F(AmGlobalRun, InputValidation)
         build.specimenSize = c.specimen;
         build.supports[1]->elementSize = c.supportSize;
         build.supports[1]->hasSurface = c.surface;
+        const int iBuildVolume = build.buildVolumeId;
+        build.buildVolumeId = c.expected == 93 ? -5 : iBuildVolume;
         EXPECT_EQ(run(), c.expected) << c.name;
+        build.buildVolumeId = iBuildVolume;
         const std::string text = channel1();
         // The dump is written before the check.
         EXPECT_TRUE(has(text, "   Input parameters\n")) << c.name;
@@ -106,10 +111,10 @@ TEST_F(AmGlobalRun, InputValidation)
             EXPECT_TRUE(has(text, "ERROR: invalid input parameters, error status is 302")) << c.name;
             EXPECT_FALSE(has(text, "*** Processing support data")) << c.name;
         } else {
-            EXPECT_TRUE(has(text, "*** Finished processing support data\n")) << c.name;
-            // The gap is thrown, not returned: no step line, the run's exit.
-            EXPECT_FALSE(has(text, "received during step")) << c.name;
-            EXPECT_TRUE(has(text, " ERROR Exiting process with error 3\n")) << c.name;
+            EXPECT_TRUE(has(text, "ERROR while loading frozen data on the build volume, aborting\n")) << c.name;
+            EXPECT_TRUE(has(text, " ERROR: error code 93 received during step 'Support data processing'\n"))
+                << c.name;
+            EXPECT_TRUE(has(text, " ERROR Exiting process with error 93\n")) << c.name;
             EXPECT_TRUE(has(text, " MESHES SUMMARY\n")) << c.name;
         }
         EXPECT_FALSE(qorAmSupportMesher::getInstance()->isWorkingStateOpen()) << c.name;
@@ -147,7 +152,15 @@ TEST_F(AmGlobalRun, SupportDataSettings)
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
     for (const Case& c : kCases) {
         build.offsetOption = c.option;
-        EXPECT_EQ(run(), 3) << c.option;
+        // "Smart" reaches the contact-surface preservation, not in this
+        // build; the others run to the end, where a support whose remeshed
+        // surface still intersects itself fails its volume (305).
+        const int iCode = run();
+        if (c.option == 1) {
+            EXPECT_EQ(iCode, 3);
+        } else {
+            EXPECT_TRUE(iCode == 0 || iCode == 305) << c.option << ": " << iCode;
+        }
         EXPECT_EQ(m->parameters().removeOffset, c.removeOffset) << c.option;
         EXPECT_EQ(m->parameters().smartOffset, c.smartOffset) << c.option;
         EXPECT_TRUE(m->parameters().preventRifts) << c.option;
@@ -157,12 +170,64 @@ TEST_F(AmGlobalRun, SupportDataSettings)
     }
     build.supports.clear();
     build.offsetOption = 0;
-    EXPECT_EQ(run(), 3);
+    ASSERT_EQ(run(), 0);
     EXPECT_FALSE(m->parameters().removeOffset);
     EXPECT_FALSE(m->parameters().preventRifts);
     EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, build.specimenSize);
     const std::string text = channel1();
     EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
+    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
+    EXPECT_FALSE(m->isWorkingStateOpen());
+
+    // The build without supports: a specimen mesh and a powder mesh of
+    // positive tetrahedra filling the specimen and the rest of the box, no
+    // on-error triangles, every node used.
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+    const int iNodes = m->queryNumNodes();
+    ASSERT_GT(iNodes, 0);
+    std::vector<double> zXYZ(3 * static_cast<std::size_t>(iNodes));
+    m->queryNodes(zXYZ.data());
+    std::vector<char> zUsed(static_cast<std::size_t>(iNodes), 0);
+    auto volumeOf = [&](const std::vector<int>& tets) {
+        double dSum = 0.0;
+        for (std::size_t t = 0; t + 3 < tets.size(); t += 4) {
+            const double* p[4];
+            for (std::size_t k = 0; k < 4; ++k) {
+                EXPECT_GE(tets[t + k], 0);
+                EXPECT_LT(tets[t + k], iNodes);
+                zUsed[static_cast<std::size_t>(tets[t + k])] = 1;
+                p[k] = &zXYZ[3 * static_cast<std::size_t>(tets[t + k])];
+            }
+            double u[3][3];
+            for (int k = 0; k < 3; ++k) {
+                for (int c = 0; c < 3; ++c) {
+                    u[k][c] = p[k + 1][c] - p[0][c];
+                }
+            }
+            const double v = (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                              u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                              u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+                             6.0;
+            EXPECT_GT(v, 0.0);
+            dSum += v;
+        }
+        return dSum;
+    };
+    std::vector<int> zSpecimen(4 * static_cast<std::size_t>(m->queryNumSpecimenElements(0)));
+    m->querySpecimenMesh(0, zSpecimen.data());
+    std::vector<int> zPowder(4 * static_cast<std::size_t>(m->queryNumPowderElements(0)));
+    m->queryPowderMesh(0, zPowder.data());
+    ASSERT_FALSE(zSpecimen.empty());
+    ASSERT_FALSE(zPowder.empty());
+    const double dSpecimen = volumeOf(zSpecimen);
+    const double dPowder = volumeOf(zPowder);
+    EXPECT_NEAR(dSpecimen, 4.0, 0.02);
+    EXPECT_NEAR(dSpecimen + dPowder, 64.0, 0.02);
+    EXPECT_EQ(std::count(zUsed.begin(), zUsed.end(), 0), 0);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)

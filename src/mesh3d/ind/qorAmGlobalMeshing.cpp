@@ -115,27 +115,12 @@ void qorAmStepFailed(int code, const char* stepName)
 // ---------------------------------------------------------------------------
 // Steps not in this build yet.
 
-int qorAmSupportMesher::createUserHardPoints()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorAmSupportMesher::refineInitialMesh()
 {
     QOR_NOT_YET_BUILT();
 }
 
 void qorAmSupportMesher::updateOffsetToBeRemovedForPreservingContactSurface()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorAmSupportMesher::removeBubbleSurfaces()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorAmSupportMesher::remeshResultSurfaces()
 {
     QOR_NOT_YET_BUILT();
 }
