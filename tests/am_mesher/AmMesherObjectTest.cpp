@@ -165,8 +165,8 @@ TEST_F(AmMesherObject, ResultQueriesCopyAndClearKeepsAssociation)
     EXPECT_EQ(m->queryNodeToHardPointsAssociation(), (std::map<int, int>{{3, 11}}));
 }
 
-// The driver reaches the object: its queries, the clear and the run.  The
-// whole process is not part of this build yet and answers 3.
+// The driver reaches the object: its queries, the clear and the run (the
+// host's build without a powder size is invalid input).
 TEST_F(AmMesherObject, DriverForwardsToTheMesher)
 {
     qorhost::ReferenceHost zHost;
@@ -181,7 +181,7 @@ TEST_F(AmMesherObject, DriverForwardsToTheMesher)
     EXPECT_EQ(pzDriver->QueryAmSupportNodeToHardPointsAssociation().size(), 1u);
     pzDriver->clearAmSupportOutputData();
     EXPECT_EQ(pzDriver->queryAmSupportNumSpecimenMeshes(), 0);
-    EXPECT_EQ(pzDriver->generateAmSupportMeshes(), 3);
+    EXPECT_EQ(pzDriver->generateAmSupportMeshes(), 302);
     // The build description is the services record's member.
     EXPECT_EQ(qorServices::getAmSupport(), static_cast<IAmSupportMeshingSupport*>(&zHost.am));
     DestroyMeshDriver();

@@ -245,3 +245,276 @@ TEST_F(AmReferenceBuild, BackgroundMeshAndClassification)
         }
     }
 }
+
+// Step 4 on the reference build: edges whose ends disagree about a support
+// are split where they cross its offset surface, so that afterwards the
+// inside end of every such edge lies on that surface; the mesh keeps its
+// volume and its positive tetrahedra.
+TEST_F(AmReferenceBuild, EdgesSplitAtSupportSurfaces)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    EXPECT_GT(MAd::M_numVertices(pzMesh), iBefore);
+
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+
+    auto inside = [](uint32_t st) { return st == 2 || st == 3; };
+    for (std::size_t i = 0; i < 2; ++i) {
+        const qorAmSupportRecord& zRecord = *s.supports[i];
+        int iCrossing = 0;
+        MAd::EIter ei = MAd::M_edgeIter(pzMesh);
+        while (MAd::pEdge e = MAd::EIter_next(ei)) {
+            if (MAd::E_numRegions(e) == 0) {
+                continue;
+            }
+            MAd::pVertex a = MAd::E_vertex(e, 0);
+            MAd::pVertex b = MAd::E_vertex(e, 1);
+            const bool ina = inside(mesher->getNodeData(a)->status[i]);
+            const bool inb = inside(mesher->getNodeData(b)->status[i]);
+            if (ina == inb) {
+                continue;
+            }
+            ++iCrossing;
+            double p[3];
+            MAd::V_coord(ina ? a : b, p);
+            EXPECT_LE(zRecord.TruncatedDistance(p), zRecord.offset + 1e-6) << "support " << i;
+        }
+        MAd::EIter_delete(ei);
+        EXPECT_GT(iCrossing, 0) << "support " << i;
+    }
+    mesher->releaseNodeData();
+}
+
+// Step 3 on the reference build: with every switch off nothing is split;
+// with the defaults the split mesh keeps its volume and positive
+// tetrahedra, every new vertex has its status; the adaptation mode raises
+// the split tolerance to 0.1 for good.
+TEST_F(AmReferenceBuild, RiftsAndBridges)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    auto& P = mesher->parametersForTesting();
+    P.preventRifts = P.eliminateExactBridges = P.eliminateNonExactBridges = false;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_EQ(MAd::M_numVertices(pzMesh), iBefore);
+
+    P.preventRifts = P.eliminateExactBridges = P.eliminateNonExactBridges = true;
+    P.postTreatmentMode = 2;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_DOUBLE_EQ(P.splitTolerance, 0.1);
+    EXPECT_GE(MAd::M_numVertices(pzMesh), iBefore);
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+    vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        for (uint32_t st : mesher->getNodeData(v)->status) {
+            EXPECT_NE(st, 0u);
+        }
+    }
+    MAd::VIter_delete(vi);
+    P.splitTolerance = 0.05;
+    P.postTreatmentMode = 1;
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    EXPECT_DOUBLE_EQ(P.splitTolerance, 0.05);
+    mesher->releaseNodeData();
+}
+
+// Bubbles on the reference build: a support tetrahedron whose neighbours
+// are all of that support, turned into powder, is a powder bubble of one
+// tetrahedron: ignored at threshold 1, given back to the support at 100.  A
+// powder tetrahedron turned into a support island touching no other support
+// goes back to the powder.  The sets keep partitioning the regions.
+TEST_F(AmReferenceBuild, BubblesGoToTheSurroundingClass)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    qorAmSupportMesher::RegionSets sets;
+    mesher->classifyRegions(&sets);
+    ASSERT_EQ(sets.size(), 4u);
+    auto powder = reinterpret_cast<MAd::pGRegion>(s.powderRegion->get());
+    auto support0 = reinterpret_cast<MAd::pGRegion>(s.supportRegions[0]->get());
+    auto allNeighbours = [&](MAd::pRegion r, MAd::pGRegion g) {
+        for (int k = 0; k < 4; ++k) {
+            MAd::pFace f = MAd::R_face(r, k);
+            if (MAd::F_numRegions(f) != 2) {
+                return false;
+            }
+            for (int j = 0; j < 2; ++j) {
+                if (MAd::F_region(f, j) != r && MAd::R_whatIn(MAd::F_region(f, j)) != g) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    MAd::pRegion pzIsland = nullptr;
+    for (MAd::pRegion r : sets[0]) {
+        if (allNeighbours(r, support0)) {
+            pzIsland = r;
+            break;
+        }
+    }
+    ASSERT_NE(pzIsland, nullptr);
+    auto toPowder = [&]() {
+        sets[0].erase(pzIsland);
+        sets[3].insert(pzIsland);
+        MAd::EN_setWhatIn(reinterpret_cast<MAd::pEntity>(pzIsland), s.powderRegion->get());
+    };
+    toPowder();
+    ASSERT_EQ(mesher->eliminatePowderBubbles(sets, 1), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzIsland), powder);
+    ASSERT_EQ(mesher->eliminatePowderBubbles(sets, 100), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzIsland), support0);
+    EXPECT_EQ(sets[0].count(pzIsland), 1u);
+    EXPECT_EQ(sets[3].count(pzIsland), 0u);
+
+    // A powder tetrahedron far from every support made support 1.
+    MAd::pRegion pzLone = nullptr;
+    for (MAd::pRegion r : sets[3]) {
+        bool bFar = allNeighbours(r, powder);
+        for (int v = 0; v < 4 && bFar; ++v) {
+            for (uint32_t st : mesher->getNodeData(MAd::R_vertex(r, v))->status) {
+                bFar = bFar && st == 1;
+            }
+        }
+        if (bFar) {
+            pzLone = r;
+            break;
+        }
+    }
+    ASSERT_NE(pzLone, nullptr);
+    sets[3].erase(pzLone);
+    sets[1].insert(pzLone);
+    MAd::EN_setWhatIn(reinterpret_cast<MAd::pEntity>(pzLone), s.supportRegions[1]->get());
+    for (int v = 0; v < 4; ++v) {
+        mesher->getNodeData(MAd::R_vertex(pzLone, v))->status[1] = 2;
+    }
+    ASSERT_EQ(mesher->eliminateSupportBubbles(sets, 50), 0);
+    EXPECT_EQ(MAd::R_whatIn(pzLone), powder);
+    EXPECT_EQ(sets[3].count(pzLone), 1u);
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(mesher->getNodeData(MAd::R_vertex(pzLone, v))->status[1], 1u);
+    }
+    std::size_t uTotal = 0;
+    for (const auto& set : sets) {
+        uTotal += set.size();
+    }
+    EXPECT_EQ(uTotal, static_cast<std::size_t>(MAd::M_numRegions(pzMesh)));
+    mesher->releaseNodeData();
+}
+
+// Step 6 on the reference build: the non-exact supports get an offset skin
+// whose vertices are marked 3, the exact one none; after the offset nodes
+// are moved out, the edges are split at the removed offset around the skin
+// and the mesh keeps its volume.  With every triangle below the area floor
+// no skin is made.
+TEST_F(AmReferenceBuild, OffsetSkinsAndTheirSplits)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    auto& P = mesher->parametersForTesting();
+    P.smallSkinTriangleRatio = 1e12;
+    mesher->createOffsetSkins();
+    for (const auto& pzRecord : s.supports) {
+        EXPECT_FALSE(pzRecord->offsetSkin);
+    }
+    P.smallSkinTriangleRatio = 1e-4;
+    mesher->createOffsetSkins();
+    ASSERT_TRUE(s.supports[0]->offsetSkin);
+    ASSERT_TRUE(s.supports[1]->offsetSkin);
+    EXPECT_FALSE(s.supports[2]->offsetSkin);
+    EXPECT_GT(s.supports[0]->offsetSkin->GetNumTriangles(), 0);
+    int iMarked = 0;
+    vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        NodeData& n = *mesher->getNodeData(v);
+        for (std::size_t k = 0; k < 2; ++k) {
+            iMarked += n.status[k] == 3;
+            double p[3];
+            MAd::V_coord(v, p);
+            if (n.status[k] == 3) {
+                n.status[k] = 1;
+            } else if (n.status[k] == 2 && s.supports[k]->IsWithinOffsetSkin(p)) {
+                n.status[k] = 1;
+            }
+        }
+    }
+    MAd::VIter_delete(vi);
+    EXPECT_GT(iMarked, 0);
+    const int iBefore = MAd::M_numVertices(pzMesh);
+    P.eliminateSupportBridges = true;
+    ASSERT_EQ(mesher->splitEdgesAtOffsetSkins(), 0);
+    EXPECT_GT(MAd::M_numVertices(pzMesh), iBefore);
+    double dVolume = 0.0;
+    MAd::RIter it = MAd::M_regionIter(pzMesh);
+    while (MAd::pRegion r = MAd::RIter_next(it)) {
+        double c[3];
+        const double v = refTetVolume(r, c);
+        EXPECT_GT(v, 1e-12);
+        dVolume += v;
+    }
+    MAd::RIter_delete(it);
+    EXPECT_NEAR(dVolume, 60.0, 1e-9 * 64.0);
+    for (auto& pzRecord : s.supports) {
+        pzRecord->ReleaseOffsetSkin();
+    }
+    mesher->releaseNodeData();
+}

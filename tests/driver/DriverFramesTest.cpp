@@ -157,7 +157,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
-        {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -166,8 +165,11 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         EXPECT_EQ(iCode, 3);
     }
     // The mapped and dependent-face entries are built: a face the host does
-    // not know is 19, a dependent face without a record 1.
+    // not know is 19, a dependent face without a record 1.  The AM run is
+    // built: the host's empty build description (no powder size) is invalid input.
     int iCode = -1;
+    ASSERT_NO_THROW(iCode = d->generateAmSupportMeshes());
+    EXPECT_EQ(iCode, 302);
     ASSERT_NO_THROW(iCode = d->mapMeshFaces(1, aiIds));
     EXPECT_EQ(iCode, 19);
     ASSERT_NO_THROW(iCode = d->meshDependentFace(nullptr));

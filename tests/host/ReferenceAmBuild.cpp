@@ -128,7 +128,7 @@ void ReferenceAmBuild::install(ReferenceHost& host)
         return i < self->supports.size() ? self->supports[i].get() : nullptr;
     };
     host.am.on_isPowderActivated = [] { return true; };
-    host.am.on_querySupportsOffsetOption = [] { return 1; };
+    host.am.on_querySupportsOffsetOption = [self] { return self->offsetOption; };
 }
 
 }  // namespace qorhost

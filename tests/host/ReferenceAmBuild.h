@@ -27,9 +27,11 @@ public:
     double elementSize = 0.5;
     double gluing = 0.2;
     double offsets[3] = {0.0, 0.0, 0.0};
+    // False: the support hands over no tessellation.
+    bool hasSurface = true;
     Type queryType() override { return type; }
     bool isHonorShape() override { return honour; }
-    Tessellation* queryTessellation() override { return &surface; }
+    Tessellation* queryTessellation() override { return hasSurface ? &surface : nullptr; }
     unsigned queryNumImprintedFaces() override { return static_cast<unsigned>(imprinted.size()); }
     void queryImprintedFaces(unsigned* ids) override;
     double queryOffset() override { return d; }
@@ -47,6 +49,8 @@ struct ReferenceAmBuild {
     int specimenBottomFaceId = 0;
     double powderSize = 1.0;
     double specimenSize = 0.5;
+    // The host's supports offset option (1 "Smart", 2 "Full", else "None").
+    int offsetOption = 1;
     // Block (under the specimen), tree, shape-honouring block.
     std::vector<std::unique_ptr<HostAmBuildSupport>> supports;
 

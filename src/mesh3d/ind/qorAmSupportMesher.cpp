@@ -64,11 +64,6 @@ qorAmSupportMesher::~qorAmSupportMesher()
     releaseWorkingState();
 }
 
-int qorAmSupportMesher::runGlobalMeshing()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 bool qorAmSupportMesher::isSegmentClear(qorAmSupportMesher& mesher, const double a[3], const double b[3],
                                         double distance, const std::vector<TYX::CaeUtils::SegmentCloud*>& clouds)
 {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,16 @@ class Timer;
 // "### Time spent in task '<name>' = <seconds> sec" on report channel 1.
 void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName);
 
+class qorProgressMonitor;
+// Step banners of the global run (step ids 44 to 57): timer and current
+// task of the monitor when there is one, progress, the banner lines.
+void qorAmBeginStep(qorProgressMonitor* monitor, int stepId, const char* title);
+void qorAmEndStep(qorProgressMonitor* monitor, int stepId);
+// Build-tray progress at fraction (clamped to 0..1) of the step's span.
+void qorAmReportProgress(int stepId, double fraction);
+// Nothing for 0; otherwise the step's ERROR line, then the code is thrown.
+void qorAmStepFailed(int code, const char* stepName);
+
 class qorAmSupportMesher {
 public:
     static qorAmSupportMesher* getInstance();
@@ -88,6 +99,44 @@ public:
     qorAmSupportMesher& operator=(const qorAmSupportMesher&) = delete;
 
     int runGlobalMeshing();
+
+    // ---- steps of the global run (0, or the step's failure code)
+    // Records, reference values, tessellations and the host's settings of
+    // this run.
+    int processSupportData();
+    int createUserHardPoints();
+    int refineInitialMesh();
+    int eliminateRiftsAndBridges();
+    int splitEdgesAtSupportSurfaces();
+    void createOffsetSkins();
+    void updateOffsetToBeRemovedForPreservingContactSurface();
+    int splitEdgesAtOffsetSkins();
+    // Splits the edge where it crosses the surface at distance of the skin,
+    // nearest the inside end; true when it split.
+    bool splitEdgeAtSkinCrossing(MAd::pEdge edge, uint32_t support, double distance,
+                                 const TYX::CaeUtils::Tesselation& skin, const qorAmBoxIndex& index,
+                                 TYX::CaeQor::MAdWrapper::MeshAdapter& splitter);
+    int removeBubbleSurfaces();
+    int remeshResultSurfaces();
+    int generateFinalTetMeshes();
+    // One volume from its surface patches of the remesher's output: 0, 27,
+    // 304 (nothing to mesh, no tetrahedra) or 305 (the mesher failed; its
+    // closed surface then goes to onError).
+    int meshOneVolume(const char* name, const std::set<int32_t>& surfaceIds, const std::vector<double>& surfaceNodes,
+                      std::vector<double>& interior, std::vector<int>& tetrahedra, std::vector<int>& onError);
+    // The worst of two volume codes: an abort wins, else the larger.
+    static int foldFinalMeshingCode(int worst, int code);
+    // Node array and renumbered tetrahedra from the remeshed surface nodes
+    // (h of them) and the volumes' interior nodes.
+    void consolidateFinalMeshes(unsigned h);
+    int adaptBackgroundMesh();
+    // Debug snapshots of the background mesh (only with debugOutput).
+    void writeDebugMesh(const char* name, bool writeMesh, bool writeStatus);
+    void writeStatusViews(const char* name);
+    void writeResultMeshes();
+    // The input parameters and the meshes summary, on report channel 1.
+    void writeParameterDump();
+    void writeMeshesSummary();
 
     // Whether no specimen and no cloud of the list comes within distance of
     // the segment from a to b.
@@ -120,6 +169,17 @@ public:
     };
     using RegionSets = std::vector<std::set<MAd::pRegion, RegionById>>;
     void classifyRegions(RegionSets* sets);
+    // Bubble elimination over the region sets of classifyRegions.
+    int eliminatePowderBubbles(RegionSets& sets, unsigned threshold);
+    int eliminateSupportBubbles(RegionSets& sets, unsigned threshold);
+    using RegionSubset = std::unordered_set<MAd::pRegion>;
+    void collectConnectedRegions(MAd::pRegion seed, RegionSubset& subset, RegionSubset& visited, bool powderMode,
+                                 int support);
+    // The support with most vertex visits other than excluded (-1 when
+    // none), its count and the visits inside no support.
+    int findMajoritySupport(const RegionSubset& subset, int excluded, unsigned& count, unsigned& noneCount);
+    void convertBubbleToSupport(const RegionSubset& subset, int target, int source, RegionSets& sets);
+    void convertBubbleToPowder(const RegionSubset& subset, int source, RegionSets& sets);
     void releaseNodeData();
     void releaseNodeDataOfVertex(MAd::pVertex vertex);
 

@@ -1,0 +1,423 @@
+// The whole additive-manufacturing run as a host starts it through the
+// driver on the reference build: input validation, the support data, the
+// step failures and their report lines; and the final tetrahedral meshing's
+// code fold, numbering and empty inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "ReferenceAmBuild.h"
+#include "ReferenceHost.h"
+#include "ReferenceHostTables.h"
+#include "ReferenceMeshOptions.h"
+#include "ReportCaptureTestBase.h"
+#include "qor/qor.h"
+#include "qorAmSupportMesher.h"
+#include "qorServices.h"
+
+namespace {
+
+class AmGlobalRun : public ReportCaptureTest<::testing::Test> {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTest<::testing::Test>::SetUp();
+        build = qorhost::ReferenceAmBuild::make();
+    }
+    // Starts the library with the build (or without a build description)
+    // and meshes the faces.
+    void start(bool withBuild = true)
+    {
+        build.install(host);
+        options.elementShape = 3;
+        options.mesherOption = 5;
+        options.optionFlags = 0x2;
+        options.defaultFaceSize = 0.5;
+        options.install(host);
+        const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+        ASSERT_EQ(qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch,
+                          &t.meshVolume, &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element,
+                          &t.meshOptions, &t.hybridMesher, &t.blOptions, withBuild ? &host.am : nullptr, nullptr,
+                          &host.pxbLibraryLoader),
+                  0);
+        started = true;
+        std::vector<int> ids;
+        for (const auto& f : build.geometry.faces()) {
+            ids.push_back(f.id);
+        }
+        ASSERT_EQ(qorMeshFaces(static_cast<int>(ids.size()), ids.data()), 0);
+    }
+    int run() { return ::GetMeshDriver()->generateAmSupportMeshes(); }
+    void TearDown() override
+    {
+        qorAmSupportMesher::deleteInstance();
+        if (started) {
+            qorEnd();
+        }
+        ReportCaptureTest<::testing::Test>::TearDown();
+    }
+    static bool has(const std::string& text, const char* line) { return text.find(line) != std::string::npos; }
+
+    qorhost::ReferenceHost host;
+    qorhost::ReferenceAmBuild build;
+    qorhost::ReferenceMeshOptions options;
+    bool started = false;
+};
+
+}  // namespace
+
+// Every value the run divides by or meshes with is checked before anything
+// is meshed; a run that passes goes on to the support data (here stopped by
+// a build volume without mesh: 93).
+TEST_F(AmGlobalRun, InputValidation)
+{
+    struct Case {
+        const char* name;
+        double powder;
+        double specimen;
+        double supportSize;
+        bool surface;
+        int expected;
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const Case kCases[] = {
+        {"powder 1e-10", 1e-10, 0.5, 0.5, true, 302},   {"powder 1.1e-10", 1.1e-10, 0.5, 0.5, true, 93},
+        {"powder NaN", kNaN, 0.5, 0.5, true, 302},      {"powder negative", -1.0, 0.5, 0.5, true, 302},
+        {"specimen 1e-10", 1.0, 1e-10, 0.5, true, 302}, {"support size 0", 1.0, 0.5, 0.0, true, 302},
+        {"no tessellation", 1.0, 0.5, 0.5, false, 302},
+    };
+    start();
+    for (const Case& c : kCases) {
+        build.powderSize = c.powder;
+        build.specimenSize = c.specimen;
+        build.supports[1]->elementSize = c.supportSize;
+        build.supports[1]->hasSurface = c.surface;
+        const int iBuildVolume = build.buildVolumeId;
+        build.buildVolumeId = c.expected == 93 ? -5 : iBuildVolume;
+        EXPECT_EQ(run(), c.expected) << c.name;
+        build.buildVolumeId = iBuildVolume;
+        const std::string text = channel1();
+        // The dump is written before the check.
+        EXPECT_TRUE(has(text, "   Input parameters\n")) << c.name;
+        EXPECT_TRUE(has(text, "Supports - nb: 3\n")) << c.name;
+        EXPECT_TRUE(has(text, "Supports offset option: Smart\n")) << c.name;
+        if (c.expected == 302) {
+            EXPECT_TRUE(has(text, "ERROR: invalid input parameters, error status is 302")) << c.name;
+            EXPECT_FALSE(has(text, "*** Processing support data")) << c.name;
+        } else {
+            EXPECT_TRUE(has(text, "ERROR while loading frozen data on the build volume, aborting\n")) << c.name;
+            EXPECT_TRUE(has(text, " ERROR: error code 93 received during step 'Support data processing'\n"))
+                << c.name;
+            EXPECT_TRUE(has(text, " ERROR Exiting process with error 93\n")) << c.name;
+            EXPECT_TRUE(has(text, " MESHES SUMMARY\n")) << c.name;
+        }
+        EXPECT_FALSE(qorAmSupportMesher::getInstance()->isWorkingStateOpen()) << c.name;
+        if (!c.surface) {
+            EXPECT_TRUE(has(text, "     Tesselation, nb facets : 0\n"));
+        }
+    }
+}
+
+TEST_F(AmGlobalRun, NoBuildDescription)
+{
+    start(false);
+    EXPECT_EQ(run(), 306);
+    EXPECT_TRUE(has(channel1(), "ERROR: support object not found for meshing the AM support structures\n"));
+    EXPECT_FALSE(qorAmSupportMesher::getInstance()->isWorkingStateOpen());
+}
+
+// The support-data step takes the host's offset option, powder flag and the
+// smallest element size; without supports the offset removal and the rift
+// prevention are off.
+TEST_F(AmGlobalRun, SupportDataSettings)
+{
+    struct Case {
+        int option;
+        bool removeOffset;
+        bool smartOffset;
+        const char* dumpLine;
+    };
+    const Case kCases[] = {{0, true, false, "Supports offset option: None\n"},
+                           {1, true, true, "Supports offset option: Smart\n"},
+                           {2, false, false, "Supports offset option: Full\n"},
+                           {7, true, false, "Supports offset option: None\n"}};
+    build.supports[1]->elementSize = 0.2;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    for (const Case& c : kCases) {
+        build.offsetOption = c.option;
+        // "Smart" reaches the contact-surface preservation, not in this
+        // build; the others run to the end, where a support whose remeshed
+        // surface still intersects itself fails its volume (305).
+        const int iCode = run();
+        if (c.option == 1) {
+            EXPECT_EQ(iCode, 3);
+        } else {
+            EXPECT_TRUE(iCode == 0 || iCode == 305) << c.option << ": " << iCode;
+        }
+        EXPECT_EQ(m->parameters().removeOffset, c.removeOffset) << c.option;
+        EXPECT_EQ(m->parameters().smartOffset, c.smartOffset) << c.option;
+        EXPECT_TRUE(m->parameters().preventRifts) << c.option;
+        EXPECT_TRUE(m->parameters().powderActive);
+        EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, 0.2);
+        EXPECT_TRUE(has(channel1(), c.dumpLine)) << c.option;
+    }
+    build.supports.clear();
+    build.offsetOption = 0;
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(m->parameters().removeOffset);
+    EXPECT_FALSE(m->parameters().preventRifts);
+    EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, build.specimenSize);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
+    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
+    EXPECT_FALSE(m->isWorkingStateOpen());
+
+    // The build without supports: a specimen mesh and a powder mesh of
+    // positive tetrahedra filling the specimen and the rest of the box, no
+    // on-error triangles, every node used.
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+    const int iNodes = m->queryNumNodes();
+    ASSERT_GT(iNodes, 0);
+    std::vector<double> zXYZ(3 * static_cast<std::size_t>(iNodes));
+    m->queryNodes(zXYZ.data());
+    std::vector<char> zUsed(static_cast<std::size_t>(iNodes), 0);
+    auto volumeOf = [&](const std::vector<int>& tets) {
+        double dSum = 0.0;
+        for (std::size_t t = 0; t + 3 < tets.size(); t += 4) {
+            const double* p[4];
+            for (std::size_t k = 0; k < 4; ++k) {
+                EXPECT_GE(tets[t + k], 0);
+                EXPECT_LT(tets[t + k], iNodes);
+                zUsed[static_cast<std::size_t>(tets[t + k])] = 1;
+                p[k] = &zXYZ[3 * static_cast<std::size_t>(tets[t + k])];
+            }
+            double u[3][3];
+            for (int k = 0; k < 3; ++k) {
+                for (int c = 0; c < 3; ++c) {
+                    u[k][c] = p[k + 1][c] - p[0][c];
+                }
+            }
+            const double v = (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                              u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                              u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+                             6.0;
+            EXPECT_GT(v, 0.0);
+            dSum += v;
+        }
+        return dSum;
+    };
+    std::vector<int> zSpecimen(4 * static_cast<std::size_t>(m->queryNumSpecimenElements(0)));
+    m->querySpecimenMesh(0, zSpecimen.data());
+    std::vector<int> zPowder(4 * static_cast<std::size_t>(m->queryNumPowderElements(0)));
+    m->queryPowderMesh(0, zPowder.data());
+    ASSERT_FALSE(zSpecimen.empty());
+    ASSERT_FALSE(zPowder.empty());
+    const double dSpecimen = volumeOf(zSpecimen);
+    const double dPowder = volumeOf(zPowder);
+    EXPECT_NEAR(dSpecimen, 4.0, 0.02);
+    EXPECT_NEAR(dSpecimen + dPowder, 64.0, 0.02);
+    EXPECT_EQ(std::count(zUsed.begin(), zUsed.end(), 0), 0);
+}
+
+TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)
+{
+    EXPECT_NO_THROW(qorAmStepFailed(0, "Anything"));
+    try {
+        qorAmStepFailed(5, "Classification of meshes");
+        ADD_FAILURE() << "no throw";
+    } catch (int code) {
+        EXPECT_EQ(code, 5);
+    }
+    try {
+        qorAmStepFailed(-2, "x");
+        ADD_FAILURE() << "no throw";
+    } catch (int code) {
+        EXPECT_EQ(code, -2);
+    }
+    // Steps outside the table report nothing and do not fail.
+    EXPECT_NO_THROW(qorAmReportProgress(43, 0.5));
+    EXPECT_NO_THROW(qorAmReportProgress(58, std::numeric_limits<double>::quiet_NaN()));
+}
+
+TEST(AmFinalMeshing, CodeFold)
+{
+    struct Case {
+        std::vector<int> codes;
+        int expected;
+    };
+    const Case kCases[] = {{{27, 305, 0}, 27}, {{305, 27}, 27}, {{27, 0}, 27}, {{0, 305, 304}, 305},
+                           {{3, 5}, 5},        {{0, 0}, 0},     {{-1, 0}, 0}};
+    for (const Case& c : kCases) {
+        int worst = 0;
+        for (int code : c.codes) {
+            worst = qorAmSupportMesher::foldFinalMeshingCode(worst, code);
+        }
+        EXPECT_EQ(worst, c.expected);
+    }
+}
+
+// h surface nodes, a specimen with 10 and a support with 20 interior nodes:
+// h .. h + 9 and h + 10 .. h + 29; the powder's follow.
+TEST(AmFinalMeshing, ConsolidationNumbering)
+{
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    auto& r = m->results();
+    const unsigned h = 8;
+    r.remeshedCoordinates.assign(3 * h, 0.5);
+    r.interiorCoordinates = {std::vector<double>(30, 1.0), std::vector<double>(60, 2.0), std::vector<double>(6, 3.0)};
+    r.specimenMeshes = {{0, 1, 8, 17}};
+    r.supportMeshes = {{2, 3, 8, 27}};
+    r.powderMeshes = {{4, 5, 8, 9}};
+    m->consolidateFinalMeshes(h);
+    EXPECT_EQ(r.specimenMeshes[0], (std::vector<int>{0, 1, 8, 17}));
+    EXPECT_EQ(r.supportMeshes[0], (std::vector<int>{2, 3, 18, 37}));
+    EXPECT_EQ(r.powderMeshes[0], (std::vector<int>{4, 5, 38, 39}));
+    ASSERT_EQ(r.coordinates.size(), 3u * (h + 10 + 20 + 2));
+    EXPECT_EQ(r.nodeNumbers.size(), h + 32u);
+    EXPECT_EQ(r.nodeNumbers.back(), static_cast<int>(h) + 31);
+    EXPECT_DOUBLE_EQ(r.coordinates[3 * h], 1.0);
+    EXPECT_DOUBLE_EQ(r.coordinates[3 * (h + 10)], 2.0);
+    EXPECT_DOUBLE_EQ(r.coordinates[3 * (h + 30)], 3.0);
+    qorAmSupportMesher::deleteInstance();
+}
+
+// Without remeshed surfaces every volume fails with 304 (not an empty
+// success); the powder mesh exists and is empty when the powder is off.
+TEST(AmFinalMeshing, NothingToMesh)
+{
+    qorhost::ReferenceHost zHost;
+    zHost.am.on_queryNumSpecimens = [] { return 1; };
+    zHost.am.on_queryNumSupports = [] { return 2; };
+    zHost.am.on_isPowderActivated = [] { return false; };
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().amSupport = &zHost.am;
+    m->parametersForTesting().powderActive = false;
+    m->initWorkingState();
+    m->state().surfaceIds = {{1, 2}, {3}, {}, {4}};
+    EXPECT_EQ(m->generateFinalTetMeshes(), 304);
+    EXPECT_EQ(m->queryNumSpecimenMeshes(), 1);
+    EXPECT_EQ(m->queryNumSupportMeshes(), 2);
+    EXPECT_EQ(m->queryNumPowderMeshes(), 1);
+    EXPECT_EQ(m->queryNumPowderElements(0), 0);
+    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+    EXPECT_EQ(m->queryNumNodes(), 0);
+    std::vector<double> zInterior;
+    std::vector<int> zTets, zOnError;
+    const std::vector<double> zNodes(9, 0.0);
+    EXPECT_EQ(m->meshOneVolume("x", {}, zNodes, zInterior, zTets, zOnError), 304);
+    EXPECT_EQ(m->meshOneVolume("x", {5}, zNodes, zInterior, zTets, zOnError), 304);
+    EXPECT_EQ(m->meshOneVolume("x", {5}, {}, zInterior, zTets, zOnError), 304);
+    EXPECT_TRUE(zOnError.empty());
+    m->releaseWorkingState();
+    qorAmSupportMesher::deleteInstance();
+}
+
+namespace {
+
+class AmFinalVolume : public ReportCaptureTestBase {
+protected:
+    void SetUp() override
+    {
+        ReportCaptureTestBase::SetUp();
+        m_zRecord = host.services();
+        m_zRecord.pzPxbLibraryLoader = &host.pxbLibraryLoader;
+        qorServices::set(&m_zRecord);
+        qorLogStart(1);
+    }
+    void TearDown() override
+    {
+        qorAmSupportMesher::deleteInstance();
+        ReportCaptureTestBase::TearDown();
+    }
+    TYX::CaeQor::MeshGeomSupportServices m_zRecord{};
+};
+
+double finalTetVolume(const std::vector<double>& xyz, const int* tet)
+{
+    const double* p[4];
+    for (int k = 0; k < 4; ++k) {
+        p[k] = &xyz[3 * static_cast<std::size_t>(tet[k])];
+    }
+    double u[3][3];
+    for (int k = 0; k < 3; ++k) {
+        for (int c = 0; c < 3; ++c) {
+            u[k][c] = p[k + 1][c] - p[0][c];
+        }
+    }
+    return (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) - u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+            u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+           6.0;
+}
+
+}  // namespace
+
+// A box of six surface patches remeshed by the toolkit, then meshed as one
+// volume by its own tetrahedral mesher: the tetrahedra fill the box and name
+// surface nodes by their remesher numbers, interior nodes from h on.  Three
+// patches alone do not close a volume: 305 and the patches as on-error
+// triangles.
+TEST_F(AmFinalVolume, BoxFromItsPatches)
+{
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->initWorkingState();
+    qorVorbRemesherDriver& r = *m->state().remesher;
+    ASSERT_EQ(r.loadToolkit(), 0);
+    qorRemeshParameters p = m->parameters().remeshParameters;
+    p.elementSize = 0.25;
+    ASSERT_EQ(r.setRemeshParameters(p), 0);
+    std::vector<double> zXYZ;
+    for (int i = 0; i < 8; ++i) {
+        zXYZ.insert(zXYZ.end(), {1.0 * (i & 1), 1.0 * ((i >> 1) & 1), 1.0 * ((i >> 2) & 1)});
+    }
+    const std::vector<unsigned> zTris = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                         2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    const std::vector<unsigned> zTags = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6};
+    ASSERT_EQ(r.sendMeshToRemesher({}, zXYZ, zTris, zTags, {}, {}, {}), 0);
+    ASSERT_EQ(r.runRemesher(true), 0);
+    const unsigned h = r.queryNumOutputNodes();
+    ASSERT_GT(h, 8u);
+    std::vector<double> zSurface;
+    r.copyOutputNodes(zSurface, nullptr);
+
+    std::vector<double> zInterior;
+    std::vector<int> zTets, zOnError;
+    ASSERT_EQ(m->meshOneVolume("specimen_0", {1, 2, 3, 4, 5, 6}, zSurface, zInterior, zTets, zOnError), 0);
+    EXPECT_TRUE(zOnError.empty());
+    ASSERT_FALSE(zTets.empty());
+    std::vector<double> zAll = zSurface;
+    zAll.insert(zAll.end(), zInterior.begin(), zInterior.end());
+    double dVolume = 0.0;
+    for (std::size_t t = 0; t < zTets.size(); t += 4) {
+        for (std::size_t k = 0; k < 4; ++k) {
+            ASSERT_GE(zTets[t + k], 0);
+            ASSERT_LT(static_cast<std::size_t>(zTets[t + k]), zAll.size() / 3);
+        }
+        const double v = finalTetVolume(zAll, &zTets[t]);
+        EXPECT_GT(v, 0.0);
+        dVolume += v;
+    }
+    EXPECT_NEAR(dVolume, 1.0, 1e-9);
+
+    zInterior.clear();
+    zTets.clear();
+    EXPECT_EQ(m->meshOneVolume("support_0", {1, 3, 5}, zSurface, zInterior, zTets, zOnError), 305);
+    EXPECT_TRUE(zTets.empty());
+    const unsigned uOpen = r.queryNumOutputTrisInMesh(1) + r.queryNumOutputTrisInMesh(3) + r.queryNumOutputTrisInMesh(5);
+    EXPECT_EQ(zOnError.size(), 3u * uOpen);
+    for (int v : zOnError) {
+        EXPECT_LT(static_cast<unsigned>(v), h);
+    }
+    EXPECT_NE(channel1().find("Tet meshing failed for 'support_0', error code is "), std::string::npos);
+    m->releaseWorkingState();
+}
