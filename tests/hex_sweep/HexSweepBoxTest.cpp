@@ -1,0 +1,229 @@
+// The hex sweep through the flat interface on the reference box (2 x 3 x 4):
+// the bottom (301) swept to the top (302) through the four walls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CMeshGeomFactory.h"
+#include "IMeshFace.h"
+#include "IMeshVolume.h"
+#include "qorMeshToolFactory.h"
+#include "qorMirloHexSweepMesher.h"
+#include "qorSweepErrorTypes.h"
+#include "ReferenceFlatRun.h"
+#include "qor/qor.h"
+
+namespace {
+
+using Point = std::array<double, 3>;
+
+Point minus(const Point& a, const Point& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+double triple(const Point& a, const Point& b, const Point& c)
+{
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
+struct SweptMesh {
+    std::vector<std::array<int, 8>> hexes;
+    std::map<int, Point> nodes;
+};
+
+class HexSweepBox : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_pzRun)
+            qorEnd();
+    }
+
+    void start(double size)
+    {
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = size;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
+        ASSERT_EQ(m_pzRun->init(), 0);
+    }
+
+    int volumeId() const { return m_zBox.volumes().at(0).id; }
+
+    IMeshFace* face(int id) { return CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0); }
+    IMeshVolume* volume() { return CMeshGeomFactory::getInstance()->getMeshVolume(volumeId(), 0); }
+
+    // The walls and the source mapped as plain faces, the roles set as the
+    // sweep request sets them, then the hex-sweep mesher on the volume: the
+    // sweep error it threw, else its answer.
+    int sweepPremapped()
+    {
+        std::vector<int> ids{301};
+        for (const auto& f : m_zBox.faces())
+            if (f.id != 301 && f.id != 302)
+                ids.push_back(f.id);
+        if (qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()) != 0)
+            return -100;
+        // The target is loaded with its edges, as the request loads every
+        // face of the volume.
+        int top[1] = {302};
+        if (qorMeshFaceEdges(1, top) != 0)
+            return -101;
+        IMeshVolume* v = volume();
+        for (int id : ids) {
+            if (id == 301) {
+                v->addSourceFace(face(id));
+                face(id)->setSweepSource();
+            } else {
+                face(id)->setWallFace();
+            }
+        }
+        IMeshFace* target = face(302);
+        v->addTargetFace(target);
+        target->setSweepTarget();
+        qorMirloHexSweepMesher* mesher = qorMeshToolFactory::getInstance()->getHexSweepMesher(0);
+        try {
+            mesher->setSweepVolume(v, 1, &target);
+            return mesher->mesh(1, &v);
+        } catch (qor_TeSweepErrorType code) {
+            return static_cast<int>(code);
+        } catch (int code) {
+            return 10000 + code;
+        }
+    }
+
+    int sweep()
+    {
+        int volume[1] = {volumeId()};
+        int source[1] = {301};
+        int target[1] = {302};
+        return qorHexSweepVolumes(1, volume, 1, source, 1, target);
+    }
+
+    SweptMesh readMesh()
+    {
+        SweptMesh mesh;
+        const int n = qorQueryNumVolumeElements(volumeId());
+        std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)), nodes(20 * static_cast<size_t>(n));
+        EXPECT_EQ(qorQueryVolumeElements(volumeId(), ids.data(), counts.data(), nodes.data()), n);
+        for (int e = 0; e < n; ++e) {
+            EXPECT_EQ(counts[e], 8) << e;
+            std::array<int, 8> hex{};
+            std::copy(nodes.begin() + 20 * e, nodes.begin() + 20 * e + 8, hex.begin());
+            mesh.hexes.push_back(hex);
+        }
+        const int m = qorQueryNumVolumeNodes(volumeId());
+        std::vector<int> nodeIds(static_cast<size_t>(m));
+        std::vector<double> xyz(3 * static_cast<size_t>(m));
+        qorQueryVolumeNodes(volumeId(), nodeIds.data(), xyz.data());
+        for (int i = 0; i < m; ++i)
+            mesh.nodes[nodeIds[i]] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+        return mesh;
+    }
+
+    qorhost::ReferenceGeometry m_zBox = qorhost::ReferenceGeometry::boxVolume();
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+};
+
+// The corner Jacobians of a hexahedron (bottom 0-3, top 4-7): the three
+// edges at each corner, in the right-handed order of the bottom face.
+double smallestCornerJacobian(const SweptMesh& mesh, const std::array<int, 8>& hex)
+{
+    static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
+                                      {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
+    double smallest = 1e300;
+    for (int c = 0; c < 8; ++c) {
+        const Point& p = mesh.nodes.at(hex[c]);
+        smallest = std::min(smallest, triple(minus(mesh.nodes.at(hex[kCorner[c][0]]), p),
+                                             minus(mesh.nodes.at(hex[kCorner[c][1]]), p),
+                                             minus(mesh.nodes.at(hex[kCorner[c][2]]), p)));
+    }
+    return smallest;
+}
+
+// Six tetrahedra around the diagonal 0-6.
+double hexVolume(const SweptMesh& mesh, const std::array<int, 8>& hex)
+{
+    static const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    double volume = 0.0;
+    for (const auto& t : kTets) {
+        const Point& a = mesh.nodes.at(hex[t[0]]);
+        volume += triple(minus(mesh.nodes.at(hex[t[1]]), a), minus(mesh.nodes.at(hex[t[2]]), a),
+                         minus(mesh.nodes.at(hex[t[3]]), a)) /
+                  6.0;
+    }
+    return volume;
+}
+
+// The box at three sizes: hexahedra fill it, conform with the skin and
+// carry the source pattern to the target.
+TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
+{
+    for (double size : {1.0, 0.5, 0.3}) {
+        SCOPED_TRACE(size);
+        start(size);
+        ASSERT_EQ(sweepPremapped(), 0);
+        IMeshVolume* volume = CMeshGeomFactory::getInstance()->getMeshVolume(volumeId(), 0);
+        ASSERT_NE(volume, nullptr);
+        const int layers = volume->queryNumLayers();
+        ASSERT_GE(layers, 1);
+        const int sourceQuads = qorQueryNumFaceElements(301);
+        const int sourceNodes = qorQueryNumFaceNodes(301);
+        ASSERT_GT(sourceQuads, 0);
+        EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
+        EXPECT_EQ(qorQueryNumFaceNodes(302), sourceNodes);
+        // The element size along the sweep: 4 / L near the requested size.
+        EXPECT_NEAR(4.0 / layers, size, 0.5 * size);
+
+        const SweptMesh mesh = readMesh();
+        EXPECT_EQ(static_cast<int>(mesh.hexes.size()), sourceQuads * layers);
+        EXPECT_EQ(static_cast<int>(mesh.nodes.size()), sourceNodes * (layers + 1));
+        double total = 0.0;
+        std::map<std::array<int, 4>, int> faces;
+        static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        for (const auto& hex : mesh.hexes) {
+            EXPECT_GT(smallestCornerJacobian(mesh, hex), 0.0);
+            total += hexVolume(mesh, hex);
+            for (const auto& f : kFaces) {
+                std::array<int, 4> key{hex[f[0]], hex[f[1]], hex[f[2]], hex[f[3]]};
+                std::sort(key.begin(), key.end());
+                ++faces[key];
+            }
+        }
+        EXPECT_NEAR(total, 24.0, 1e-9);
+        // Every skin face of the hexahedra is a quadrilateral of a box face
+        // and every quadrilateral of the skin closes exactly one hexahedron.
+        int skin = 0;
+        for (const auto& [key, uses] : faces) {
+            EXPECT_LE(uses, 2);
+            skin += uses == 1 ? 1 : 0;
+        }
+        int skinQuads = 0;
+        for (const auto& f : m_zBox.faces()) {
+            const int n = qorQueryNumFaceElements(f.id);
+            std::vector<int> ids(static_cast<size_t>(n)), counts(static_cast<size_t>(n)),
+                rows(8 * static_cast<size_t>(n));
+            qorQueryFaceElements(f.id, ids.data(), counts.data(), rows.data());
+            for (int e = 0; e < n; ++e) {
+                ASSERT_EQ(counts[e], 4) << f.id;
+                std::array<int, 4> key{rows[8 * e], rows[8 * e + 1], rows[8 * e + 2], rows[8 * e + 3]};
+                std::sort(key.begin(), key.end());
+                auto it = faces.find(key);
+                EXPECT_TRUE(it != faces.end() && it->second == 1) << f.id << " element " << ids[e];
+            }
+            skinQuads += n;
+        }
+        EXPECT_EQ(skin, skinQuads);
+        qorEnd();
+        m_pzRun.reset();
+    }
+}
+
+}  // namespace
