@@ -156,7 +156,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         {"mapSourceTargetMesh",
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
-        {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
         {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
@@ -167,6 +166,10 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The hex sweep is built: a source that is its own target is 190.
+    int iSweep = -1;
+    ASSERT_NO_THROW(iSweep = d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds));
+    EXPECT_EQ(iSweep, 190);
     // The mapped and dependent-face entries are built: a face the host does
     // not know is 19, a dependent face without a record 1.
     int iCode = -1;

@@ -12,6 +12,8 @@
 #include "CMeshGeomFactory.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
+#include "INode.h"
+#include "INodeLine.h"
 #include "qorMeshToolFactory.h"
 #include "qorMirloHexSweepMesher.h"
 #include "qorSweepErrorTypes.h"
@@ -224,6 +226,82 @@ TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
         qorEnd();
         m_pzRun.reset();
     }
+}
+
+// The node lines of the sweep: one per source node, boundary lines in loop
+// order, interior lines by rings from the boundary inward, each holding one
+// node per layer boundary from the source to the target.
+TEST_F(HexSweepBox, NodeLinesRunFromSourceToTargetRingByRing)
+{
+    start(0.5);
+    ASSERT_EQ(sweepPremapped(), 0);
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    const int layers = mesher->queryNumberOfLayers();
+    const int sourceNodes = qorQueryNumFaceNodes(301);
+    const auto& boundary = mesher->boundaryNodeLines();
+    const auto& interior = mesher->interiorNodeLines();
+    EXPECT_EQ(static_cast<int>(boundary.size() + interior.size()), sourceNodes);
+    EXPECT_EQ(static_cast<int>(boundary.size()), mesher->queryNumSourceBoundaryNodes());
+    EXPECT_EQ(static_cast<int>(interior.size()), mesher->queryNumSourceInteriorNodes());
+    for (const auto* lines : {&boundary, &interior})
+        for (INodeLine* line : *lines) {
+            ASSERT_EQ(line->queryNumNodes(), layers + 1);
+            const auto first = line->getFirstNode()->queryCoordinates();
+            const auto last = line->getLastNode()->queryCoordinates();
+            EXPECT_NEAR(first[2], 0.0, 1e-9);
+            EXPECT_NEAR(last[2], 4.0, 1e-9);
+            // A straight extrusion keeps every line vertical and its layers
+            // in order.
+            for (int k = 1; k <= layers; ++k) {
+                const auto p = line->getNode(k)->queryCoordinates();
+                EXPECT_NEAR(p[0], first[0], 1e-9);
+                EXPECT_NEAR(p[1], first[1], 1e-9);
+                EXPECT_GT(p[2], line->getNode(k - 1)->queryCoordinates()[2]);
+            }
+        }
+    // The interior lines are visited in the order they were placed: ring 1
+    // (next to the boundary) before ring 2.
+    std::vector<double> ringOf;
+    for (INodeLine* line : interior) {
+        const auto p = line->getFirstNode()->queryCoordinates();
+        const double toBoundary = std::min({p[0], 2.0 - p[0], p[1], 3.0 - p[1]});
+        ringOf.push_back(toBoundary);
+    }
+    EXPECT_TRUE(std::is_sorted(ringOf.begin(), ringOf.end(), [](double a, double b) { return a < b - 1e-9; }));
+}
+
+// The request through the flat interface: the faces it meshes come from the
+// map mesher's sweep layers, which this build does not have yet (3); the
+// checks before them refuse bad requests.
+TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
+{
+    start(0.5);
+    int volume[1] = {volumeId()};
+    int same[1] = {301};
+    EXPECT_EQ(qorHexSweepVolumes(1, volume, 1, same, 1, same), 190);
+    int two[2] = {volumeId(), volumeId()};
+    int source[1] = {301};
+    int target[1] = {302};
+    // Fewer source or target ids than volumes are refused before one is read.
+    EXPECT_EQ(qorHexSweepVolumes(2, two, 1, source, 1, target), 111);
+    EXPECT_EQ(qorHexSweepVolumes(1, volume, 0, source, 1, target), 111);
+    EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
+    EXPECT_EQ(sweep(), 3);
+}
+
+// A sweep of a volume that already has its elements changes nothing, and
+// the mesher hands the bound volume back.
+TEST_F(HexSweepBox, AMeshedVolumeIsLeftAlone)
+{
+    start(1.0);
+    ASSERT_EQ(sweepPremapped(), 0);
+    IMeshVolume* v = volume();
+    const int elements = v->queryNumElements();
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    EXPECT_EQ(mesher->getSweepVolume(), v);
+    EXPECT_EQ(mesher->MeshVolume(v), 0);
+    EXPECT_EQ(mesher->MeshVolume(nullptr), 0);
+    EXPECT_EQ(v->queryNumElements(), elements);
 }
 
 }  // namespace
