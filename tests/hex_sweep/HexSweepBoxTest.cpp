@@ -167,8 +167,15 @@ double hexVolume(const SweptMesh& mesh, const std::array<int, 8>& hex)
 // carry the source pattern to the target.
 TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
 {
-    for (double size : {1.0, 0.5, 0.3}) {
-        SCOPED_TRACE(size);
+    struct Case {
+        double scale;
+        double size;
+    };
+    for (const Case c : {Case{1.0, 1.0}, Case{1.0, 0.5}, Case{1.0, 0.3}, Case{1e-6, 0.5}, Case{1e6, 0.5}}) {
+        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(c.size);
+        const double size = c.size * c.scale;
+        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(c.scale);
         start(size);
         ASSERT_EQ(sweepPremapped(), 0);
         IMeshVolume* volume = CMeshGeomFactory::getInstance()->getMeshVolume(volumeId(), 0);
@@ -181,7 +188,7 @@ TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
         EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
         EXPECT_EQ(qorQueryNumFaceNodes(302), sourceNodes);
         // The element size along the sweep: 4 / L near the requested size.
-        EXPECT_NEAR(4.0 / layers, size, 0.5 * size);
+        EXPECT_NEAR(4.0 * c.scale / layers, size, 0.5 * size);
 
         const SweptMesh mesh = readMesh();
         EXPECT_EQ(static_cast<int>(mesh.hexes.size()), sourceQuads * layers);
@@ -199,7 +206,7 @@ TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
                 ++faces[key];
             }
         }
-        EXPECT_NEAR(total, 24.0, 1e-9);
+        EXPECT_NEAR(total / (24.0 * c.scale * c.scale * c.scale), 1.0, 1e-9);
         // Every skin face of the hexahedra is a quadrilateral of a box face
         // and every quadrilateral of the skin closes exactly one hexahedron.
         int skin = 0;
