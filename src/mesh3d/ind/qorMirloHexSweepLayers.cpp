@@ -209,9 +209,13 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
     std::vector<INode*> boundary(static_cast<size_t>(numBoundary), nullptr);
     boundary.resize(static_cast<size_t>(getSourceBoundaryNodes(boundary.data())));
 
+    // A line left from an earlier sweep of the node starts again from the
+    // node: the nodes above it may be gone.
     auto lineOf = [factory](INode* node) {
         INodeLine* line = node->queryNodeLine();
-        if (line == nullptr) {
+        if (line != nullptr) {
+            line->keepFirstNodeOnly();
+        } else {
             line = factory->createNodeLine(0);
             if (line == nullptr)
                 throw QOR_SWEEP_NODE_LINE_FAILED;
@@ -285,6 +289,26 @@ void qorMirloHexSweepMesher::removeLayerNodes()
             }
         line->keepFirstNodeOnly();
     }
+}
+
+void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
+{
+    if (volume == nullptr)
+        return;
+    if (volume == m_pzVolume) {
+        for (INodeLine* line : m_apzBoundaryLines)
+            line->keepFirstNodeOnly();
+        for (INodeLine* line : m_apzInteriorLines)
+            line->keepFirstNodeOnly();
+        m_apzBoundaryLines.clear();
+        m_apzInteriorLines.clear();
+    }
+    volume->deleteMesh();
+    std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
+    targets.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(targets.data()))));
+    for (IMeshFace* face : targets)
+        if (face != nullptr && !face->isFrozen())
+            face->deleteMesh(false);
 }
 
 void qorMirloHexSweepMesher::computeSweepDirections()

@@ -60,6 +60,10 @@ public:
     int collectSourceInteriorNodes(std::vector<INode*>& out);
     void computeSweepDirections();
     void removeLayerNodes();
+    // Before a retry: the volume's elements and inner layer nodes, the
+    // elements and interior nodes of its unfrozen targets, and every node
+    // line's nodes past its source node go.
+    void discardFailedSweep(IMeshVolume* volume);
 
     // Layers.
     int advancingFrontLayers();

@@ -628,8 +628,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
             // The failed sweep's elements and layer nodes go before the
             // walls are remeshed.
             for (IMeshVolume* volume : volumes) {
-                volume->deleteMesh();
-                volume->removeStrayNodes();
+                sweeper->discardFailedSweep(volume);
                 volume->setVolumeStatus(0);
             }
             code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(volumeCount, volumeIds, 0, nullptr);
