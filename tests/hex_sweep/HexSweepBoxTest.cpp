@@ -64,14 +64,20 @@ protected:
     // The walls and the source mapped as plain faces, the roles set as the
     // sweep request sets them, then the hex-sweep mesher on the volume: the
     // sweep error it threw, else its answer.
-    int sweepPremapped()
+    int sweepPremapped(int unmeshedWall = 0, int sourceState = 0)
     {
         std::vector<int> ids{301};
         for (const auto& f : m_zBox.faces())
             if (f.id != 301 && f.id != 302)
                 ids.push_back(f.id);
-        if (qorMapMeshFaces(static_cast<int>(ids.size()), ids.data()) != 0)
+        std::vector<int> mapped;
+        for (int id : ids)
+            if (id != unmeshedWall)
+                mapped.push_back(id);
+        if (qorMapMeshFaces(static_cast<int>(mapped.size()), mapped.data()) != 0)
             return -100;
+        if (sourceState != 0)
+            face(301)->setMeshState(sourceState);
         // The target is loaded with its edges, as the request loads every
         // face of the volume.
         int top[1] = {302};
@@ -294,6 +300,62 @@ TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
     EXPECT_EQ(qorHexSweepVolumes(1, volume, 0, source, 1, target), 111);
     EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
     EXPECT_EQ(sweep(), 3);
+}
+
+// The checks before the layers: a source that failed to mesh (204), an
+// unmeshed wall (200) and a source without parity (74, thrown as an
+// integer) each stop the sweep and leave their code on the volume.
+TEST_F(HexSweepBox, FailedSourcesAndUnmappedWallsStopTheSweep)
+{
+    struct Case {
+        int unmeshedWall;
+        int sourceState;
+        int answer;
+        int status;
+    };
+    for (const Case c : {Case{0, 1, 204, 204}, Case{0, 74, 10074, 74}, Case{-1, 0, 200, 200}}) {
+        SCOPED_TRACE(c.answer);
+        start(1.0);
+        int wall = c.unmeshedWall;
+        if (wall < 0)
+            for (const auto& f : m_zBox.faces())
+                if (f.id != 301 && f.id != 302)
+                    wall = f.id;
+        EXPECT_EQ(sweepPremapped(wall, c.sourceState), c.answer);
+        EXPECT_EQ(volume()->queryVolumeStatus(), c.status);
+        EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
+        if (c.status == 200)
+            EXPECT_EQ(face(wall)->queryMeshState(), 200);
+        qorEnd();
+        m_pzRun.reset();
+    }
+}
+
+// A discarded sweep leaves nothing behind: the volume sweeps again into the
+// same mesh.
+TEST_F(HexSweepBox, ADiscardedSweepSweepsAgain)
+{
+    start(0.5);
+    ASSERT_EQ(sweepPremapped(), 0);
+    IMeshVolume* v = volume();
+    const int elements = v->queryNumElements();
+    const int nodes = qorQueryNumVolumeNodes(volumeId());
+    const int targetElements = qorQueryNumFaceElements(302);
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    mesher->discardFailedSweep(v);
+    EXPECT_EQ(v->queryNumElements(), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+    EXPECT_EQ(mesher->mesh(1, &v), 0);
+    EXPECT_EQ(v->queryNumElements(), elements);
+    EXPECT_EQ(qorQueryNumVolumeNodes(volumeId()), nodes);
+    EXPECT_EQ(qorQueryNumFaceElements(302), targetElements);
+    const SweptMesh mesh = readMesh();
+    double total = 0.0;
+    for (const auto& hex : mesh.hexes) {
+        EXPECT_GT(smallestCornerJacobian(mesh, hex), 0.0);
+        total += hexVolume(mesh, hex);
+    }
+    EXPECT_NEAR(total, 24.0, 1e-9);
 }
 
 // A sweep of a volume that already has its elements changes nothing, and

@@ -307,8 +307,10 @@ void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
     std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
     targets.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(targets.data()))));
     for (IMeshFace* face : targets)
-        if (face != nullptr && !face->isFrozen())
+        if (face != nullptr && !face->isFrozen()) {
             face->deleteMesh(false);
+            face->deleteUnusedNodes();
+        }
 }
 
 void qorMirloHexSweepMesher::computeSweepDirections()
