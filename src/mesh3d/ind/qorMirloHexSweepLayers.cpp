@@ -24,6 +24,7 @@
 #include "qorReportChannels.h"
 #include "qorSolidQualityVisitors.h"
 #include "qorSweepErrorTypes.h"
+#include "qorVolumeMesherAdaptor.h"
 #include "qor_error.h"
 
 namespace {
@@ -707,6 +708,8 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
     } catch (...) {
         result = 1;
     }
+    if (result != 0)
+        qorVolumeMesherAdaptor::writeWorkspaceUnv("-HexSweep-SkinSurfaceMesh");
     return result;
 }
 

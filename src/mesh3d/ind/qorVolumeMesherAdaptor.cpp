@@ -684,6 +684,16 @@ int sweepMeshRepairVolume(int, int, int*, int, const int*, int*, QOR_TzFaceDepen
     QOR_NOT_YET_BUILT();
 }
 
+void writeWorkspaceUnv(const char* name)
+{
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    const char* model = qorUsableModelName();
+    const std::string file = std::string(model != nullptr ? model : "qor") + (name != nullptr ? name : "") + ".unv";
+    CQorUnvWrite writer(file, true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
 int hexMeshVarkol(int, const int*)
 {
     QOR_NOT_YET_BUILT();
