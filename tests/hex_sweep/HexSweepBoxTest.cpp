@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
+#include "CQorUnvWrite.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
@@ -356,6 +362,35 @@ TEST_F(HexSweepBox, ADiscardedSweepSweepsAgain)
         total += hexVolume(mesh, hex);
     }
     EXPECT_NEAR(total, 24.0, 1e-9);
+}
+
+// The debug file of one layer: the layer's nodes and every source element
+// moved onto them as a quadrilateral.
+TEST_F(HexSweepBox, ALayerIsWrittenAsASurfaceMesh)
+{
+    start(1.0);
+    ASSERT_EQ(sweepPremapped(), 0);
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qor_h153_layer_" + std::to_string(::getpid()) + ".unv")).string();
+    {
+        CQorUnvWrite writer(path, false);
+        writer.writeSweepLayer(mesher, 1);
+    }
+    std::ifstream in(path);
+    std::string line;
+    int quads = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<int> v;
+        int x = 0;
+        while (words >> x)
+            v.push_back(x);
+        if (v.size() == 6 && v[1] == 94 && v[5] == 4)
+            ++quads;
+    }
+    EXPECT_EQ(quads, qorQueryNumFaceElements(301));
+    std::filesystem::remove(path);
 }
 
 // A sweep of a volume that already has its elements changes nothing, and
