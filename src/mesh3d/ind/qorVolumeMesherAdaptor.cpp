@@ -6,12 +6,20 @@
 #include "qorVolumeMesherAdaptor.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
+#include "IElement.h"
+#include "IElementEdge.h"
+#include "LDR_loader.h"
+#include "SearchServices.h"
+#include "qorElementOrder.h"
 #include "IMeshFace.h"
 #include "qorErrorReport.h"
 #include "qorMirloHexSweepMesher.h"
@@ -694,9 +702,84 @@ void writeWorkspaceUnv(const char* name)
     writer.writeWorkspace(CFeWorkSpace::getInstance());
 }
 
-int hexMeshVarkol(int, const int*)
+int raiseVolumeToSecondOrder(IMeshVolume* volume)
 {
-    QOR_NOT_YET_BUILT();
+    if (volume == nullptr || volume->queryElementOrder() != 2)
+        return 0;
+    std::vector<IElement*> elements(static_cast<size_t>(std::max(0, volume->queryNumElements())), nullptr);
+    elements.resize(static_cast<size_t>(std::max(0, volume->getElements(elements.data()))));
+    std::set<IElementEdge*> edges;
+    for (IElement* element : elements) {
+        if (element == nullptr)
+            continue;
+        IElementEdge* own[20] = {};
+        if (element->queryNumEdges() > 20)
+            continue;
+        const int n = element->queryElementEdges(own);
+        edges.insert(own, own + std::max(0, n));
+    }
+    for (IElementEdge* edge : edges)
+        if (edge != nullptr && edge->queryMidNode() == nullptr)
+            edge->createMidNodeOnSharedGeometry(1, true);
+    qorElementOrder order;
+    return order.modifyElementOrder(1, &volume) != 0 ? kMidnodesFailed : 0;
+}
+
+// The hex-dominant request: the outside mesh library must be present in
+// its kit directory (it is only looked for, never called); every volume of
+// order 2 is then raised to second order.
+int hexMeshVarkol(int count, const int* volumeIds)
+{
+    constexpr const char* kText = "MeshDriverQOR::VarkolHexDominantMesh";
+    constexpr int kHexDominantTimer = 21;
+    qorLogOpen(1);
+    int result = 0;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools == nullptr) {
+        qorLogClose(1);
+        return kSkinFailed;
+    }
+    qorProgressMonitor* monitor = tools->getProgressMonitor();
+    try {
+        tools->setMeshingMode(5);
+        if (monitor != nullptr)
+            monitor->reset();
+        std::vector<IMeshVolume*> volumes;
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        for (int i = 0; i < count && volumeIds != nullptr && geometry != nullptr; ++i) {
+            IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
+            if (volume != nullptr && volume->queryVolumeStatus() != kFrozenDataFailed)
+                volumes.push_back(volume);
+            if (i % 5 == 0)
+                pollAbort();
+        }
+        if (volumes.empty())
+            throw kVolumeMeshFailed;
+        options().setElementFaceSwitchOn();
+        startTask(monitor, kHexDominantTimer);
+        const std::string directory = TYX::System::SearchServices::LocateKitDirectory("vuqe/qor", true);
+        std::error_code error;
+        const bool present =
+            !directory.empty() &&
+            std::filesystem::exists(directory + "/" + LDR_platform_file_name("varkol_unstructured_mesh.dll"), error);
+        if (!present)
+            throw kVolumeMeshFailed;
+        for (IMeshVolume* volume : volumes) {
+            result = raiseVolumeToSecondOrder(volume);
+            if (result != 0)
+                break;
+        }
+        stopTask(monitor, kHexDominantTimer);
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort)
+            throw;
+        result = error.queryCode();
+    } catch (...) {
+        REPORT_FATAL_ERROR(kText, kVolumeMeshFailed, volumeIds != nullptr && count > 0 ? volumeIds[0] : 0, 0);
+        result = kVolumeMeshFailed;
+    }
+    qorLogClose(1);
+    return result;
 }
 
 }  // namespace qorVolumeMesherAdaptor
