@@ -157,7 +157,6 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
          [&] { return d->mapSourceTargetMesh(1, 1, 1, aiIds, aiIds, aiIds, 1, aiIds, aiIds, aiIds, aiIds, aiIds, aiIds); }},
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
-        {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
         {"generateAmSupportMeshes", [&] { return d->generateAmSupportMeshes(); }},
     };
     for (const Op& zOp : kOps) {
@@ -170,6 +169,10 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     int iSweep = -1;
     ASSERT_NO_THROW(iSweep = d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds));
     EXPECT_EQ(iSweep, 190);
+    // The hex-dominant request is built: without the outside library (and
+    // here without a volume) it is 88.
+    ASSERT_NO_THROW(iSweep = d->HexMeshVarkol(1, aiIds));
+    EXPECT_EQ(iSweep, 88);
     // The mapped and dependent-face entries are built: a face the host does
     // not know is 19, a dependent face without a record 1.
     int iCode = -1;
