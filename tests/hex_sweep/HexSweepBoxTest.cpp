@@ -364,6 +364,42 @@ TEST_F(HexSweepBox, ADiscardedSweepSweepsAgain)
     EXPECT_NEAR(total, 24.0, 1e-9);
 }
 
+// The extrusion fallback: the layers projected along the sweep directions
+// of the source elements fill the box with the same valid hexahedra.
+TEST_F(HexSweepBox, TheExtrusionFallbackRebuildsTheLayers)
+{
+    start(0.5);
+    ASSERT_EQ(sweepPremapped(), 0);
+    IMeshVolume* v = volume();
+    const int elements = v->queryNumElements();
+    const int nodes = qorQueryNumVolumeNodes(volumeId());
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    mesher->discardElementsAndLayers();
+    EXPECT_EQ(v->queryNumElements(), 0);
+    for (INodeLine* line : mesher->interiorNodeLines())
+        EXPECT_EQ(line->queryNumNodes(), 1);
+    mesher->computeSweepDirections();
+    for (INodeLine* line : mesher->interiorNodeLines()) {
+        double* d = nullptr;
+        line->getDirection(&d);
+        ASSERT_NE(d, nullptr);
+        // Along the first wall step: up the box.
+        EXPECT_GT(d[2], 0.0);
+        EXPECT_NEAR(d[0], 0.0, 1e-9 * std::abs(d[2]));
+    }
+    ASSERT_EQ(mesher->extrudedLayersToTarget(), 0);
+    EXPECT_TRUE(mesher->CreateValidHexesAndWedges());
+    EXPECT_EQ(v->queryNumElements(), elements);
+    EXPECT_EQ(qorQueryNumVolumeNodes(volumeId()), nodes);
+    const SweptMesh mesh = readMesh();
+    double total = 0.0;
+    for (const auto& hex : mesh.hexes) {
+        EXPECT_GT(smallestCornerJacobian(mesh, hex), 0.0);
+        total += hexVolume(mesh, hex);
+    }
+    EXPECT_NEAR(total, 24.0, 1e-9);
+}
+
 // The debug file of one layer: the layer's nodes and every source element
 // moved onto them as a quadrilateral.
 TEST_F(HexSweepBox, ALayerIsWrittenAsASurfaceMesh)

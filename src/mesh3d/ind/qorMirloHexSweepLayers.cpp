@@ -292,6 +292,20 @@ void qorMirloHexSweepMesher::removeLayerNodes()
     }
 }
 
+void qorMirloHexSweepMesher::discardElementsAndLayers()
+{
+    for (INodeLine* line : m_apzInteriorLines)
+        line->keepFirstNodeOnly();
+    m_pzVolume->deleteMesh();
+    std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, m_pzVolume->queryNumTargetFaces())), nullptr);
+    targets.resize(static_cast<size_t>(std::max(0, m_pzVolume->getTargetFaces(targets.data()))));
+    for (IMeshFace* face : targets)
+        if (face != nullptr && !face->isFrozen()) {
+            face->deleteMesh(false);
+            face->deleteUnusedNodes();
+        }
+}
+
 void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
 {
     if (volume == nullptr)

@@ -429,15 +429,13 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         if (validity == 1) {
             valid = true;
         } else if (!valid && !fallbackRan && m_zSourceToTargetFaces.empty()) {
-            std::vector<IElement*> elements(static_cast<size_t>(volume->queryNumElements()), nullptr);
-            elements.resize(static_cast<size_t>(volume->getElements(elements.data())));
-            if (volume->deleteMesh() == 0) {
-                removeLayerNodes();
-                computeSweepDirections();
-                if (extrudedLayersToTarget() == 0) {
-                    valid = CreateValidHexesAndWedges();
-                    fallbackRan = true;
-                }
+            // The elements go with the inner layer nodes they use; the lines
+            // are cut back first so that none keeps a deleted node.
+            discardElementsAndLayers();
+            computeSweepDirections();
+            if (extrudedLayersToTarget() == 0) {
+                valid = CreateValidHexesAndWedges();
+                fallbackRan = true;
             }
         }
         const bool repairWalls = volume->isRepairVolume() && areWallFacesRepairFaces();

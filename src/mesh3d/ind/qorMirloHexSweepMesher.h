@@ -64,6 +64,10 @@ public:
     // elements and interior nodes of its unfrozen targets, and every node
     // line's nodes past its source node go.
     void discardFailedSweep(IMeshVolume* volume);
+    // Before the extrusion retry of an invalid element set: the volume's
+    // elements and inner layer nodes and the unfrozen targets' meshes go,
+    // the interior lines keep their source nodes, the boundary lines stay.
+    void discardElementsAndLayers();
 
     // Layers.
     int advancingFrontLayers();
