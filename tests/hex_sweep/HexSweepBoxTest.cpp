@@ -400,6 +400,34 @@ TEST_F(HexSweepBox, TheExtrusionFallbackRebuildsTheLayers)
     EXPECT_NEAR(total, 24.0, 1e-9);
 }
 
+// Binding several targets needs a source dependency on each: every target
+// without one is reported, then the binding fails with 209.
+TEST_F(HexSweepBox, SeveralTargetsWithoutDependenciesAreRefused)
+{
+    start(1.0);
+    IMeshVolume* v = volume();
+    int wall = 0;
+    for (const auto& f : m_zBox.faces())
+        if (f.id != 301 && f.id != 302)
+            wall = f.id;
+    IMeshFace* targets[2] = {face(302), face(wall)};
+    qorMirloHexSweepMesher* mesher = qorMirloHexSweepMesher::getInstance();
+    EXPECT_EQ(mesher->setSweepVolume(v, 1, targets), 0);
+    EXPECT_EQ(mesher->getSweepVolume(), v);
+    int code = 0;
+    try {
+        mesher->setSweepVolume(v, 2, targets);
+    } catch (qor_TeSweepErrorType error) {
+        code = static_cast<int>(error);
+    }
+    EXPECT_EQ(code, 209);
+    int reports = 0;
+    for (const qorhost::HostErrorReport& r : m_pzRun->host().errorHandler.fatalErrors)
+        if (r.code == 209 && r.entityKind == 1 && (r.entityId == 302 || r.entityId == wall))
+            ++reports;
+    EXPECT_EQ(reports, 2);
+}
+
 // The debug file of one layer: the layer's nodes and every source element
 // moved onto them as a quadrilateral.
 TEST_F(HexSweepBox, ALayerIsWrittenAsASurfaceMesh)
