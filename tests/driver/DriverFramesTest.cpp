@@ -154,9 +154,7 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     };
     const Op kOps[] = {
         {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
-        {"HexSweepMesh", [&] { return d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds); }},
         {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
-        {"HexMeshVarkol", [&] { return d->HexMeshVarkol(1, aiIds); }},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
@@ -164,6 +162,14 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
         ASSERT_NO_THROW(iCode = zOp.zCall());
         EXPECT_EQ(iCode, 3);
     }
+    // The hex sweep is built: a source that is its own target is 190.
+    int iSweep = -1;
+    ASSERT_NO_THROW(iSweep = d->HexSweepMesh(1, aiIds, 1, aiIds, 1, aiIds));
+    EXPECT_EQ(iSweep, 190);
+    // The hex-dominant request is built: without the outside library (and
+    // here without a volume) it is 88.
+    ASSERT_NO_THROW(iSweep = d->HexMeshVarkol(1, aiIds));
+    EXPECT_EQ(iSweep, 88);
     // The mapped and dependent-face entries are built: a face the host does
     // not know is 19, a dependent face without a record 1.  The AM run is
     // built: the host's empty build description (no powder size) is invalid input.

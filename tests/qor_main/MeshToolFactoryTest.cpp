@@ -18,6 +18,7 @@
 #include "ReferenceHost.h"
 #include "qorCurveFreeMesher.h"
 #include "qorMeshToolFactory.h"
+#include "qorMirloHexSweepMesher.h"
 #include "qorNodeLoopMesher.h"
 #include "qorSurfaceLocalPatchMesher.h"
 #include "qorPaveParams.h"
@@ -128,7 +129,14 @@ TEST_F(MeshToolFactoryTest, MeshersOfLaterBuildsFailWithCodeThree)
         ASSERT_NE(mesher, nullptr) << iKind;
         EXPECT_EQ(f->getSurfaceMesher(iKind), mesher) << iKind;
     }
-    expectNotBuilt([f] { f->getHexSweepMesher(0); }, "hex sweep mesher");
+    // The hex-sweep mesher is one object and puts the factory in sweep
+    // mode.
+    f->setMeshingMode(3);
+    qorMirloHexSweepMesher* sweeper = f->getHexSweepMesher(0);
+    ASSERT_NE(sweeper, nullptr);
+    EXPECT_EQ(f->getMeshingMode(), 5);
+    EXPECT_EQ(f->getHexSweepMesher(0), sweeper);
+    EXPECT_EQ(sweeper->getSweepVolume(), nullptr);
     // The tetrahedral mesher is one object and puts the factory in
     // tetrahedral mode.
     f->setMeshingMode(3);

@@ -173,8 +173,8 @@ TEST_F(SweepFaceEntries, APoorlyFlattenedTwoLoopSourceIsReported)
     }
 }
 
-// A sound request classifies the faces and stops where the hex-sweep
-// subsystem, not part of this build, takes over.
+// A sound request classifies the faces and stops at the map mesher's sweep
+// layer steps, not part of this build.
 TEST_F(SweepFaceEntries, ASoundRequestReachesTheHexSweepMesher)
 {
     start();

@@ -646,22 +646,14 @@ TEST_F(UnvDumpTest, SurfaceTriangulationWritesTheTriangleInput)
     EXPECT_EQ(body(), sExpected);
 }
 
-// The dumps over records of meshers not in this build fail with code 3.
-TEST_F(UnvDumpTest, DumpsOverUnbuiltRecordsFailWithCode3)
+// A sweep layer without a mesher writes no record.
+TEST_F(UnvDumpTest, ASweepLayerWithoutAMesherWritesNothing)
 {
-    CQorUnvWrite oWriter(m_sPath, false);
-    const std::vector<std::function<void()>> zDumps = {
-        [&] { oWriter.writeSweepLayer(nullptr, 1); },
-    };
-    for (size_t i = 0; i < zDumps.size(); ++i) {
-        SCOPED_TRACE(i);
-        try {
-            zDumps[i]();
-            ADD_FAILURE() << "no error";
-        } catch (const TYX::CaeQor::Error& e) {
-            EXPECT_EQ(e.queryCode(), 3);
-        }
+    {
+        CQorUnvWrite oWriter(m_sPath, false);
+        EXPECT_NO_THROW(oWriter.writeSweepLayer(nullptr, 1));
     }
+    EXPECT_EQ(body(), "");
 }
 
 namespace {

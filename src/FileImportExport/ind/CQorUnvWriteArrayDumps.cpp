@@ -11,6 +11,8 @@
 #include "IMeshNodeLoop.h"
 #include "IMeshNodeLoopFamily.h"
 #include "INode.h"
+#include "INodeLine.h"
+#include "qorMirloHexSweepMesher.h"
 #include "qorPointSegmentSet.h"
 #include "qor_InpMesh_Tria.h"
 #include "qorUnvDumpSupport.h"
@@ -483,9 +485,59 @@ void CQorUnvWrite::writeSurfaceTriangulation(qor_InpMesh_Tria* pzMesh)
     });
 }
 
-// The writer below reads a record of a mesher that is not in this build.
-
-void CQorUnvWrite::writeSweepLayer(qorMirloHexSweepMesher* /*pzMesher*/, int /*iLayer*/) { QOR_NOT_YET_BUILT(); }
+// One layer of a sweep as a surface mesh: every source element moved onto
+// the layer along the node lines of its nodes (nodes without a line are
+// left out of the element).
+void CQorUnvWrite::writeSweepLayer(qorMirloHexSweepMesher* pzMesher, int iLayer)
+{
+    if (m_pzFile == nullptr || pzMesher == nullptr)
+        return;
+    FILE* f = m_pzFile;
+    qorUnvDump::guardDump(*this, [&] {
+        std::vector<IElement*> zElements(static_cast<size_t>(std::max(0, pzMesher->queryNumSourceElements())),
+                                         nullptr);
+        zElements.resize(static_cast<size_t>(std::max(0, pzMesher->getSourceElements(zElements.data()))));
+        std::vector<std::vector<INode*>> zMoved(zElements.size());
+        std::vector<INode*> zNodes;
+        for (size_t e = 0; e < zElements.size(); ++e) {
+            if (zElements[e] == nullptr)
+                continue;
+            for (INode* pzNode : zElements[e]->queryNodeVector()) {
+                INodeLine* pzLine = pzNode != nullptr ? pzNode->queryNodeLine() : nullptr;
+                INode* pzLayerNode = pzLine != nullptr ? pzLine->getNode(iLayer) : nullptr;
+                if (pzLayerNode == nullptr)
+                    continue;
+                zMoved[e].push_back(pzLayerNode);
+                zNodes.push_back(pzLayerNode);
+            }
+        }
+        sortUniqueById(zNodes);
+        writeDelimiter(f);
+        beginNodes(f);
+        for (INode* pzNode : zNodes) {
+            double adPoint[3];
+            pzNode->queryCoordinates(adPoint);
+            qorUnvDump::writeNode(f, pzNode->queryId(), adPoint, 11);
+        }
+        writeDelimiter(f);
+        writeDelimiter(f);
+        beginElements(f);
+        for (size_t e = 0; e < zElements.size(); ++e) {
+            const size_t n = zMoved[e].size();
+            if (n < 3)
+                continue;
+            ElementRecord zRecord;
+            zRecord.iLabel = zElements[e]->queryId();
+            zRecord.iDescriptor = n == 3 ? 91 : 94;
+            zRecord.iNodeCount = n == 3 ? 3 : 4;
+            for (int i = 0; i < zRecord.iNodeCount; ++i)
+                zRecord.aiNodeLabels[i] = zMoved[e][static_cast<size_t>(i)]->queryId();
+            writeElementRecord(f, zRecord);
+        }
+        writeDelimiter(f);
+        std::fflush(f);
+    });
+}
 
 void CQorUnvWrite::writeBeamSet(PointSegmentSet* pzSet, int iValue)
 {

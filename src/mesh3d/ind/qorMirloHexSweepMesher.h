@@ -1,18 +1,110 @@
-// The hex-sweep mesher singleton.
+// The hex-sweep mesher singleton: fills a sweepable volume with hexahedra
+// and wedges by copying its source mesh layer by layer along node lines
+// that run from the source faces through the volume to the target faces.
 #ifndef QOR_QOR_MIRLO_HEX_SWEEP_MESHER_H
 #define QOR_QOR_MIRLO_HEX_SWEEP_MESHER_H
 
-class IMeshVolume;
+#include <map>
+#include <set>
+#include <vector>
 
-class qorMirloHexSweepMesher {
+#include "IqorHexSweepMesher.h"
+
+class IElementEdge;
+class INodeLine;
+class IMeshVertex;
+
+class qorMirloHexSweepMesher : public IqorHexSweepMesher {
 public:
     static qorMirloHexSweepMesher* getInstance();
+    static void deleteInstance();
+    // Same as deleteInstance (the tool factory's name for it).
     static void releaseInstance();
-    // The volume being swept, or null when none is bound.
-    IMeshVolume* getSweepVolume();
+
+    int mesh(int count, IMeshVolume** volumes) override;
+    int setSweepVolume(IMeshVolume* volume, int numTargetFaces, IMeshFace** targetFaces) override;
+    IMeshVolume* getSweepVolume() override;
+    int queryNumTargetFaces() override;
+    int getTargetFaces(IMeshFace** out) override;
+    int queryNumSourceFaces() override;
+    int getSourceFaces(IMeshFace** out) override;
+    bool areSourceFacesFrozen() override;
+    int getSrcFacesMeshStatus() override;
+    int queryNumSourceElements() override;
+    int getSourceElements(IElement** out) override;
+    int queryNumSourceBoundaryNodes() override;
+    int getSourceBoundaryNodes(INode** out) override;
+    int queryNumSourceInteriorNodes() override;
+    int getSourceInteriorNodes(INode** out) override;
+    int queryNumSourceNodes() override;
+    int rediscretiseForParity() override;
+    int checkMultiSourceFaceParity() override;
+    bool hasSingleSourceWithBoundaryLayerEdges() override;
+
     // Whether the sweep wants its sources meshed (and targets copied)
     // before the walls.
     bool meshesSourcesFirst();
+
+    // One volume's sweep: 0, or the volume's failure thrown.
+    int MeshVolume(IMeshVolume* volume);
+    bool CheckWallFacesMappedMesh();
+    int markTargetNodesOfFlaggedSourceNodes(int numTargetFaces, IMeshFace** targetFaces);
+    int updateTargetFaceInteriorMidNodes();
+    bool areWallFacesRepairFaces();
+
+    // Node lines.
+    int BuildActiveNodeLinesFromSrcFace();
+    int orderInteriorNodesByLayers(const std::vector<INode*>& boundary, const std::vector<INode*>& interior,
+                                   INode** out);
+    int collectSourceEdgeNodes(INode** out);
+    int collectSourceInteriorNodes(std::vector<INode*>& out);
+    void computeSweepDirections();
+    void removeLayerNodes();
+    // Before a retry: the volume's elements and inner layer nodes, the
+    // elements and interior nodes of its unfrozen targets, and every node
+    // line's nodes past its source node go.
+    void discardFailedSweep(IMeshVolume* volume);
+    // Before the extrusion retry of an invalid element set: the volume's
+    // elements and inner layer nodes and the unfrozen targets' meshes go,
+    // the interior lines keep their source nodes, the boundary lines stay.
+    void discardElementsAndLayers();
+
+    // Layers.
+    int advancingFrontLayers();
+    int advanceBoundaryNodeLines(int b);
+    int createLayerInteriorNodes(int j, bool isLastLayer);
+    INode* createNodeByAveragedProjectionVector(int j, INodeLine* line, bool isLastLayer);
+    bool smoothedProjectionPoint(int j, INodeLine* line, double* point, double& meanStep);
+
+    // Target side and fallback.
+    int ProjectLastLayerOnTarget();
+    void redistributeNodeLine(INodeLine* line, double shift);
+    int extrudedLayersToTarget();
+
+    // Elements and quality.
+    bool CreateValidHexesAndWedges();
+    bool isSourceOrderReversed(INode* const* corners);
+    void EvaluateQualityOfTheMesh(IMeshVolume* volume);
+    IMeshFace* getTargetFaceOfSourceElement(IElement* element);
+
+    int queryNumberOfLayers() const { return m_iNumberOfLayers; }
+    const std::vector<INodeLine*>& interiorNodeLines() const { return m_apzInteriorLines; }
+    const std::vector<INodeLine*>& boundaryNodeLines() const { return m_apzBoundaryLines; }
+
+private:
+    qorMirloHexSweepMesher() = default;
+    ~qorMirloHexSweepMesher() override = default;
+
+    bool isSingleUnslavedSource(IMeshFace** face);
+    void throwNodeLineFailure(const char* text, bool setStatus);
+
+    IMeshVolume* m_pzVolume = nullptr;
+    int m_iNumberOfLayers = 0;
+    std::vector<INodeLine*> m_apzInteriorLines;
+    std::vector<INodeLine*> m_apzBoundaryLines;
+    // Source face to target face, by the source face's id.
+    std::map<int, IMeshFace*> m_zSourceToTargetFaces;
+    bool m_bBoundaryLayerSweep = false;
 };
 
 #endif

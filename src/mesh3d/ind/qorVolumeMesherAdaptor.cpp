@@ -6,11 +6,24 @@
 #include "qorVolumeMesherAdaptor.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "CFeWorkSpace.h"
+#include "IElement.h"
+#include "IElementEdge.h"
+#include "LDR_loader.h"
+#include "SearchServices.h"
+#include "qorElementOrder.h"
+#include "IMeshFace.h"
+#include "qorErrorReport.h"
+#include "qorMirloHexSweepMesher.h"
+#include "qorSweepErrorTypes.h"
 #include "CMeshGeomFactory.h"
 #include "CQorUnvWrite.h"
 #include "CUtilMeshVolume.h"
@@ -518,9 +531,160 @@ int adaptiveTetRemesh(int, const int*)
     QOR_NOT_YET_BUILT();
 }
 
-int hexSweepMeshVolumes(int, int*, int, int*, int, int*)
+int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
+                        int* targetFaceIds)
 {
-    QOR_NOT_YET_BUILT();
+    constexpr const char* kText = "MeshDriverQOR::HexSweepMesh";
+    constexpr int kSameSourceAndTarget = 190;
+    constexpr int kSweepTimer = 20;
+    int result = 0;
+    std::vector<IMeshVolume*> volumes;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    try {
+        if (tools == nullptr)
+            return kSkinFailed;
+        tools->setMeshingMode(5);
+        if (monitor != nullptr)
+            monitor->reset();
+        qorRunState::setSweepLayerCount(0);
+        // Every volume names its source and target: shorter lists are
+        // refused before an id is read.
+        if (volumeCount < 1 || volumeIds == nullptr)
+            throw kNoMemory;
+        if (sourceFaceIds == nullptr || targetFaceIds == nullptr || sourceCount < volumeCount ||
+            targetCount < volumeCount)
+            throw kBadInput;
+        for (int i = 0; i < volumeCount; ++i)
+            if (sourceFaceIds[i] == targetFaceIds[i]) {
+                REPORT_FATAL_ERROR(kText, kSameSourceAndTarget, sourceFaceIds[i], 1);
+                throw kSameSourceAndTarget;
+            }
+        if (targetCount > 1 && sourceCount != targetCount)
+            throw QOR_SWEEP_SOURCE_TARGET_COUNT_MISMATCH;
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        if (geometry == nullptr)
+            throw kSkinFailed;
+        qorMirloHexSweepMesher* sweeper = tools->getHexSweepMesher(0);
+        if (sweeper == nullptr)
+            throw 1;
+        for (int i = 0; i < volumeCount; ++i) {
+            IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
+            if (volume != nullptr && volume->queryVolumeStatus() != kSkinFailed &&
+                volume->queryVolumeStatus() != kFrozenDataFailed)
+                volumes.push_back(volume);
+            if (i % 5 == 0)
+                pollAbort();
+        }
+        if (volumes.empty())
+            throw 1;
+        if (qorOptionCache::getMidnodeCurvingOption() != 0 && volumes.front()->queryElementOrder() > 1)
+            options().setElementFaceSwitchOn();
+
+        std::vector<IMeshFace*> targets;
+        for (int i = 0; i < targetCount; ++i) {
+            IMeshFace* face = CAppWorkSpace::getInstance()->findMeshFace(targetFaceIds[i]);
+            if (face == nullptr)
+                face = geometry->getMeshSurface(targetFaceIds[i], 0, 0);
+            targets.push_back(face);
+        }
+        const bool allFrozen =
+            !targets.empty() && std::all_of(targets.begin(), targets.end(),
+                                            [](IMeshFace* f) { return f != nullptr && f->isFrozen(); });
+        if (sourceCount == targetCount && allFrozen) {
+            for (int i = 0; i < sourceCount; ++i)
+                std::swap(sourceFaceIds[i], targetFaceIds[i]);
+            targets.clear();
+            for (int i = 0; i < targetCount; ++i) {
+                IMeshFace* face = CAppWorkSpace::getInstance()->findMeshFace(targetFaceIds[i]);
+                targets.push_back(face != nullptr ? face : geometry->getMeshSurface(targetFaceIds[i], 0, 0));
+            }
+        }
+        sweeper->setSweepVolume(volumes.back(), targetCount, targets.data());
+
+        const int n = static_cast<int>(volumes.size());
+        bool retried = false;
+        int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(volumeCount, volumeIds, sourceCount, sourceFaceIds,
+                                                               targetCount, targetFaceIds);
+        if (code != 0) {
+            static const std::vector<int> kFatal = {73, 190, 191, 192, 193, 194, 209, 213, 271};
+            if (std::find(kFatal.begin(), kFatal.end(), code) != kFatal.end() || (code >= 244 && code <= 254))
+                throw code;
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(volumeCount, volumeIds, 0, nullptr);
+            if (code != 0)
+                throw code;
+            retried = true;
+        }
+        if (qorOptionCache::getSkipPostChecksOption() != 0) {
+            std::vector<IMeshVolume*>().swap(volumes);
+            return 0;
+        }
+
+        startTask(monitor, kSweepTimer);
+        qorLogMemoryDump(1, " Before pzHexSweepMesher->mesh");
+        int swept = 0;
+        try {
+            swept = sweeper->mesh(n, volumes.data());
+        } catch (int value) {
+            swept = value;
+        } catch (qor_TeSweepErrorType value) {
+            swept = static_cast<int>(value);
+        }
+        if (swept != 0) {
+            if (retried)
+                throw swept;
+            // The failed sweep's elements and layer nodes go before the
+            // walls are remeshed.
+            for (IMeshVolume* volume : volumes) {
+                sweeper->discardFailedSweep(volume);
+                volume->setVolumeStatus(0);
+            }
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(volumeCount, volumeIds, 0, nullptr);
+            if (code != 0)
+                throw code;
+            retried = true;
+            swept = sweeper->mesh(n, volumes.data());
+            if (swept != 0)
+                throw swept;
+        }
+        stopTask(monitor, kSweepTimer);
+
+        startTask(monitor, kMidnodeTimer);
+        qorLogMemoryDump(1, " Before generateMidnodes");
+        const int midnodes = qorVolumeMesherAdaptor::generateMidnodes(n, volumes.data(), true);
+        if (midnodes != 0 && midnodes != kLinearMesh)
+            throw kMidnodesFailed;
+        for (IMeshVolume* volume : volumes) {
+            if (volume->queryOrphanCheck() != 0)
+                volume->removeOrphanNodes();
+            if (volume->queryVolumeStatus() == kFrozenDataFailed)
+                volume->reportFrozenStatus(0);
+        }
+        stopTask(monitor, kMidnodeTimer);
+        result = 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort)
+            throw;
+        result = error.queryCode();
+        REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
+    } catch (qor_TeSweepErrorType code) {
+        result = static_cast<int>(code);
+        REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
+    } catch (int code) {
+        result = code < 0 ? kVolumeMeshFailed : code;
+        REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
+    } catch (...) {
+        result = kVolumeMeshFailed;
+        REPORT_FATAL_ERROR(kText, result, volumeIds != nullptr && volumeCount > 0 ? volumeIds[0] : 0, 0);
+    }
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+    qorVolumeMesherAdaptor::destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+    if (result == 0)
+        qorDebugReportTimers();
+    qorLogMemoryDump(1, " Before CMeshTimer::printPerformanceSummary");
+    qorPrintPerformanceSummary();
+    return result;
 }
 
 int sweepMeshRepairVolume(int, int, int*, int, const int*, int*, QOR_TzFaceDependency*)
@@ -528,9 +692,94 @@ int sweepMeshRepairVolume(int, int, int*, int, const int*, int*, QOR_TzFaceDepen
     QOR_NOT_YET_BUILT();
 }
 
-int hexMeshVarkol(int, const int*)
+void writeWorkspaceUnv(const char* name)
 {
-    QOR_NOT_YET_BUILT();
+    if (qorReportDirectory() == nullptr || !CFeWorkSpace::hasInstance())
+        return;
+    const char* model = qorUsableModelName();
+    const std::string file = std::string(model != nullptr ? model : "qor") + (name != nullptr ? name : "") + ".unv";
+    CQorUnvWrite writer(file, true);
+    writer.writeWorkspace(CFeWorkSpace::getInstance());
+}
+
+int raiseVolumeToSecondOrder(IMeshVolume* volume)
+{
+    if (volume == nullptr || volume->queryElementOrder() != 2)
+        return 0;
+    std::vector<IElement*> elements(static_cast<size_t>(std::max(0, volume->queryNumElements())), nullptr);
+    elements.resize(static_cast<size_t>(std::max(0, volume->getElements(elements.data()))));
+    std::set<IElementEdge*> edges;
+    for (IElement* element : elements) {
+        if (element == nullptr)
+            continue;
+        IElementEdge* own[20] = {};
+        if (element->queryNumEdges() > 20)
+            continue;
+        const int n = element->queryElementEdges(own);
+        edges.insert(own, own + std::max(0, n));
+    }
+    for (IElementEdge* edge : edges)
+        if (edge != nullptr && edge->queryMidNode() == nullptr)
+            edge->createMidNodeOnSharedGeometry(1, true);
+    qorElementOrder order;
+    return order.modifyElementOrder(1, &volume) != 0 ? kMidnodesFailed : 0;
+}
+
+// The hex-dominant request: the outside mesh library must be present in
+// its kit directory (it is only looked for, never called); every volume of
+// order 2 is then raised to second order.
+int hexMeshVarkol(int count, const int* volumeIds)
+{
+    constexpr const char* kText = "MeshDriverQOR::VarkolHexDominantMesh";
+    constexpr int kHexDominantTimer = 21;
+    qorLogOpen(1);
+    int result = 0;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    if (tools == nullptr) {
+        qorLogClose(1);
+        return kSkinFailed;
+    }
+    qorProgressMonitor* monitor = tools->getProgressMonitor();
+    try {
+        tools->setMeshingMode(5);
+        if (monitor != nullptr)
+            monitor->reset();
+        std::vector<IMeshVolume*> volumes;
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        for (int i = 0; i < count && volumeIds != nullptr && geometry != nullptr; ++i) {
+            IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
+            if (volume != nullptr && volume->queryVolumeStatus() != kFrozenDataFailed)
+                volumes.push_back(volume);
+            if (i % 5 == 0)
+                pollAbort();
+        }
+        if (volumes.empty())
+            throw kVolumeMeshFailed;
+        options().setElementFaceSwitchOn();
+        startTask(monitor, kHexDominantTimer);
+        const std::string directory = TYX::System::SearchServices::LocateKitDirectory("vuqe/qor", true);
+        std::error_code error;
+        const bool present =
+            !directory.empty() &&
+            std::filesystem::exists(directory + "/" + LDR_platform_file_name("varkol_unstructured_mesh.dll"), error);
+        if (!present)
+            throw kVolumeMeshFailed;
+        for (IMeshVolume* volume : volumes) {
+            result = raiseVolumeToSecondOrder(volume);
+            if (result != 0)
+                break;
+        }
+        stopTask(monitor, kHexDominantTimer);
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort)
+            throw;
+        result = error.queryCode();
+    } catch (...) {
+        REPORT_FATAL_ERROR(kText, kVolumeMeshFailed, volumeIds != nullptr && count > 0 ? volumeIds[0] : 0, 0);
+        result = kVolumeMeshFailed;
+    }
+    qorLogClose(1);
+    return result;
 }
 
 }  // namespace qorVolumeMesherAdaptor

@@ -18,6 +18,14 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceIds, int wallCount,
                           const int* wallFaceIds, int* targetFaceId, QOR_TzFaceDependency* dependency);
 int hexMeshVarkol(int count, const int* volumeIds);
+// Mid-nodes for a volume of element order 2 (others: 0 at once): every
+// element edge without one gets it, then the volume's elements are raised;
+// 0 or 11.
+int raiseVolumeToSecondOrder(IMeshVolume* volume);
+// Writes the whole mesh database to the universal file model name + name +
+// ".unv" in the report directory ("qor" names a model the host leaves
+// unnamed); nothing without a report directory.
+void writeWorkspaceUnv(const char* name);
 
 // The re-tet loop: volumes whose tetrahedra fail the quality check are
 // meshed again with a smaller element size.  0, 89 (a skin remesh failed)

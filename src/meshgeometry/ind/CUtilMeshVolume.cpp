@@ -509,9 +509,19 @@ int CUtilMeshVolume::smoothNodesConstrainedLaplace(IMeshVolume* volume, const st
     return qor3dMeshPostProcess::constrainedLaplaceSmooth(kSmoothingPasses, nodes, inverseDistance);
 }
 
-// The sweep edge uses belong to the hex-sweep subsystem, not part of this
-// build.
-bool CUtilMeshVolume::buildVolumeEdgeUses(IMeshVolume* /*volume*/)
+// The hex sweep builds its target faces from its last layer, so a sweep
+// volume needs no edge uses of its own: only a target face that takes its
+// mesh from a source face through a dependency is copied after the walls.
+bool CUtilMeshVolume::buildVolumeEdgeUses(IMeshVolume* volume)
 {
-    QOR_NOT_YET_BUILT();
+    if (volume == nullptr)
+        return false;
+    std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
+    targets.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(targets.data()))));
+    for (IMeshFace* face : targets) {
+        int source = 0;
+        if (face != nullptr && face->queryDependencySource(&source) && source != 0)
+            return true;
+    }
+    return false;
 }

@@ -1,6 +1,8 @@
 #include "qorMeshFaceAdjacency.h"
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "IFace.h"
 #include "IMeshEdge.h"
@@ -502,6 +504,20 @@ bool isSecondaryWallFace(IMeshFace* face)
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
     if (face == nullptr || tools == nullptr || tools->getMeshingMode() != 5)
         return false;
-    // The secondary-wall test of hex sweeping is not part of this build.
-    QOR_NOT_YET_BUILT();
+    // A secondary wall sits between two wall rows: it is a wall that
+    // touches neither a source nor a target face.
+    if (face->isSweepSource() || face->isSweepTarget())
+        return false;
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        std::vector<IMeshFace*> around(static_cast<size_t>(std::max(0, edge->queryNumFaces())), nullptr);
+        around.resize(static_cast<size_t>(std::max(0, edge->getFaces(around.data()))));
+        for (IMeshFace* other : around)
+            if (other != nullptr && other != face && (other->isSweepSource() || other->isSweepTarget()))
+                return false;
+    }
+    return !edges.empty();
 }
