@@ -1,0 +1,3 @@
+#include "qorRegionContourLoop.h"
+
+int debugPointLabelCounter = 1000;
