@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct EmbedCase {
     std::vector<int> chords;
     std::vector<std::vector<int>> regions;
 };
+
+void PrintTo(const EmbedCase& c, std::ostream* os) { *os << c.name; }
 
 class PlanarEmbeddingRegions : public ::testing::TestWithParam<EmbedCase> {};
 
