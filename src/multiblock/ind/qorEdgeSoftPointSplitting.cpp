@@ -157,33 +157,41 @@ int chainEdgesBetweenVertices(IMeshVertex* from, IMeshVertex* to, int count, IMe
 {
     if (count < 1 || edges == nullptr || senses == nullptr || from == nullptr)
         return 1;
-    std::unordered_map<int, int> byFirst, bySecond;
+    // Every edge is indexed under its first and under its second vertex, so
+    // that a vertex ending two edges (one already taken) still leads on.
+    // Keyed by the vertices themselves: decomposition vertices need not have
+    // distinct ids.
+    std::unordered_map<const IMeshVertex*, std::vector<int>> byFirst, bySecond;
     for (int i = 0; i < count; ++i) {
         if (edges[i] == nullptr)
             return 1;
         IMeshVertex* ends[2] = {edges[i]->queryStartVertex(), edges[i]->queryEndVertex()};
         if (ends[0] != nullptr)
-            byFirst.emplace(ends[0]->queryId(), i);
+            byFirst[ends[0]].push_back(i);
         if (ends[1] != nullptr)
-            bySecond.emplace(ends[1]->queryId(), i);
+            bySecond[ends[1]].push_back(i);
     }
     std::vector<char> taken(static_cast<std::size_t>(count), 0);
     std::vector<IMeshEdge*> chain;
     std::vector<int> chainSenses;
     IMeshVertex* at = from;
     while (static_cast<int>(chain.size()) < count) {
-        auto f = byFirst.find(at->queryId());
-        int index = -1;
+        auto untaken = [&](const std::unordered_map<const IMeshVertex*, std::vector<int>>& index) {
+            auto it = index.find(at);
+            if (it != index.end())
+                for (int i : it->second)
+                    if (taken[static_cast<std::size_t>(i)] == 0)
+                        return i;
+            return -1;
+        };
         int sense = 1;
-        if (f != byFirst.end() && taken[static_cast<std::size_t>(f->second)] == 0) {
-            index = f->second;
-        } else {
-            auto s = bySecond.find(at->queryId());
-            if (s == bySecond.end() || taken[static_cast<std::size_t>(s->second)] != 0)
-                return 1;
-            index = s->second;
+        int index = untaken(byFirst);
+        if (index < 0) {
+            index = untaken(bySecond);
             sense = -1;
         }
+        if (index < 0)
+            return 1;
         taken[static_cast<std::size_t>(index)] = 1;
         chain.push_back(edges[index]);
         chainSenses.push_back(sense);
