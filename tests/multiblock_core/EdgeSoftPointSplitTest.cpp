@@ -2,6 +2,8 @@
 // made to run along the pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "../multiblock_splits/DecompositionFixture.h"
@@ -216,6 +218,43 @@ TEST_F(EdgeSoftPointSplit, ALoopOverSplitEdgesRunsAlongTheirPieces)
     EXPECT_EQ(bottom->queryNumSubEdges(), 2);
     EXPECT_EQ(split->queryNumEdges(), before);
     delete split;
+}
+
+TEST_F(EdgeSoftPointSplit, ASubEdgeSplitsOnlyAtSoftPointsWellInsideIt)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    IMeshEdge* bottom = edgeThrough(face, 5.0, 0.0);
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(boundaryVertex(face, 2.0, 0.0), nullptr);
+    ASSERT_NE(boundaryVertex(face, 5.0, 0.0), nullptr);
+    CUtilMeshEdge::splitEdgeAtSoftPoints(bottom);
+    ASSERT_EQ(bottom->queryNumSubEdges(), 3);
+    std::vector<IMeshEdge*> subs(3, nullptr);
+    bottom->getSubEdges(subs.data());
+    IMeshEdge* middle = nullptr;  // the piece from 2 to 5
+    for (IMeshEdge* sub : subs) {
+        double a[3], b[3];
+        sub->queryStartVertex()->queryCoordinates(a);
+        sub->queryEndVertex()->queryCoordinates(b);
+        if (std::fabs(std::min(a[0], b[0]) - 2.0) < 1e-9 && std::fabs(std::max(a[0], b[0]) - 5.0) < 1e-9)
+            middle = sub;
+    }
+    ASSERT_NE(middle, nullptr);
+    // 2.005 is within 0.001 of the piece's start (parameters on the parent),
+    // 7 lies beyond its end: only 3 cuts it.
+    for (double x : {2.005, 3.0, 7.0})
+        ASSERT_NE(boundaryVertex(face, x, 0.0), nullptr) << x;
+    int count = 0;
+    std::vector<IMeshEdge*> pieces;
+    ASSERT_EQ(splitSubEdgeAtSoftPoints(middle, count, pieces), 0);
+    ASSERT_EQ(count, 2);
+    double cut[3];
+    pieces[0]->queryEndVertex()->queryCoordinates(cut);
+    EXPECT_NEAR(cut[0], 3.0, 1e-9);
+    EXPECT_EQ(bottom->queryNumSubEdges(), 4) << "the old piece left the parent's list";
+    EXPECT_EQ(splitSubEdgeAtSoftPoints(bottom, count, pieces), 0) << "not a sub-edge";
+    EXPECT_EQ(count, 0);
 }
 
 }  // namespace

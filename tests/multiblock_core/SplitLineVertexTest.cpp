@@ -9,6 +9,7 @@
 #include "CPassContourloop.h"
 #include "CUtilMeshEdge.h"
 #include "ISoftPoint.h"
+#include "qorEdgeSoftPointSplitting.h"
 #include "qorFaceLoopPointClusters.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorRegionContourLoop.h"
@@ -237,6 +238,53 @@ TEST_F(SplitLineVertex, ARegionOfPlainPointsGivesNothing)
     EXPECT_TRUE(vertices.empty());
     EXPECT_TRUE(edges.empty());
     EXPECT_GE(debugPointLabelCounter, before);
+}
+
+TEST_F(SplitLineVertex, AVirtualEdgeWithThreeSoftPointsBecomesFourPieces)
+{
+    std::vector<IMeshFace*> blocks;
+    IMeshFace* face = lPlateBlocks(blocks);
+    ASSERT_NE(face, nullptr);
+    IMeshFace* block = blocks[0];
+    IMeshEdge* split = nullptr;
+    for (IMeshLoop* loop : loopsOf(block))
+        for (IMeshEdge* edge : edgesOf(loop))
+            if (edge->isVirtual())
+                split = edge;
+    ASSERT_NE(split, nullptr);
+    ASSERT_EQ(buildFaceLoopPointClusters(block, 0.2), 0);
+    std::vector<int> onSplit;
+    int atVertex = -1;
+    for (const ClusterPoint& p : clusterOf(block)) {
+        if (p.vertexId == 0 && p.edgeId == -split->queryId())
+            onSplit.push_back(p.node);
+        if (p.vertexId != 0 && p.edgeId == 0 && atVertex < 0)
+            atVertex = p.node;
+    }
+    ASSERT_GE(onSplit.size(), 3u);
+    ASSERT_GE(atVertex, 0);
+    // Three split lines from the points on the split edge give it three
+    // kind-4 soft points with vertices.
+    std::map<int, int> lines;
+    for (size_t i = 0; i < 3; ++i)
+        lines[onSplit[i]] = atVertex;
+    std::vector<IMeshVertex*> firstEnds;
+    ASSERT_EQ(createSplitLineVertices(block, lines, firstEnds), 0);
+    ASSERT_EQ(split->queryNumSoftPoints(), 3);
+    int count = 0;
+    std::vector<IMeshEdge*> pieces;
+    ASSERT_EQ(splitVirtualEdgeAtSoftPoints(split, count, pieces), 0);
+    ASSERT_EQ(count, 4);
+    EXPECT_NE(split->queryEdgeFlags() & 8192, 0);
+    // A chain from the old edge's first vertex to its second.
+    EXPECT_EQ(pieces.front()->queryStartVertex(), split->queryStartVertex());
+    for (size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_EQ(pieces[i]->queryStartVertex(), pieces[i - 1]->queryEndVertex());
+    EXPECT_EQ(pieces.back()->queryEndVertex(), split->queryEndVertex());
+    for (IMeshFace* b : blocks)
+        for (IMeshLoop* loop : loopsOf(b))
+            for (IMeshEdge* edge : edgesOf(loop))
+                EXPECT_NE(edge, split) << "no block runs along the old edge";
 }
 
 }  // namespace
