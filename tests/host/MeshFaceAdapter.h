@@ -10,6 +10,7 @@
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
 #include "qor_error.h"
+#include "qorNodeVertexMaps.h"
 
 namespace qorhost {
 
@@ -502,6 +503,12 @@ public:
     int queryBoxWithHoleKind() override { QOR_NOT_YET_BUILT(); }
     int queryMultiblockState(int* /*group*/) override { QOR_NOT_YET_BUILT(); }
     void setMultiblockState(int /*state*/, int /*group*/) override { QOR_NOT_YET_BUILT(); }
+    void setNodeVertex(int node, IMeshVertex* vertex) override { m_zNodeVertexMaps.setNodeVertex(node, vertex); }
+    IMeshVertex* queryNodeVertex(int node) override { return m_zNodeVertexMaps.queryNodeVertex(node); }
+    void setVertexNode(IMeshVertex* vertex, int node) override { m_zNodeVertexMaps.setVertexNode(vertex, node); }
+    int queryVertexNode(IMeshVertex* vertex) override { return m_zNodeVertexMaps.queryVertexNode(vertex); }
+    void clearNodeEntityMap() override { m_zNodeVertexMaps.clearNodeVertex(); }
+    void clearEntityNodeMap() override { m_zNodeVertexMaps.clearVertexNode(); }
     bool hasSeamCut() override { return (queryAttributeFlags() & 0x200) != 0; }
     void clearVisitMark() override { QOR_NOT_YET_BUILT(); }
     void setLastGeneratorError(int /*code*/) override { QOR_NOT_YET_BUILT(); }
@@ -551,6 +558,7 @@ public:
 protected:
     int m_iPlanarRetryMark = 0;
     int m_iMappedFallback = 0;
+    qorNodeVertexMaps m_zNodeVertexMaps;
 };
 
 }  // namespace qorhost

@@ -17,6 +17,7 @@
 #include "qorNodeMap.h"
 #include "qor/qor_supports.h"
 #include "qor/qor_values.h"
+#include "qorNodeVertexMaps.h"
 
 namespace TYX::PolyContainer {
 class IAbsPolyContainer;
@@ -698,6 +699,12 @@ public:
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
     void setMultiblockState(int state, int group) override { m_zShapeRecord.setMultiblockState(state, group); }
+    void setNodeVertex(int node, IMeshVertex* vertex) override { m_zNodeVertexMaps.setNodeVertex(node, vertex); }
+    IMeshVertex* queryNodeVertex(int node) override { return m_zNodeVertexMaps.queryNodeVertex(node); }
+    void setVertexNode(IMeshVertex* vertex, int node) override { m_zNodeVertexMaps.setVertexNode(vertex, node); }
+    int queryVertexNode(IMeshVertex* vertex) override { return m_zNodeVertexMaps.queryVertexNode(vertex); }
+    void clearNodeEntityMap() override { m_zNodeVertexMaps.clearNodeVertex(); }
+    void clearEntityNodeMap() override { m_zNodeVertexMaps.clearVertexNode(); }
 
     // ---- B1: surface-mesher base ----
     void clearVisitMark() override { m_iVisitMark = 0; }
@@ -1007,6 +1014,7 @@ private:
     bool m_bStripFace = false;
     std::vector<MeshFaceStripRecord> m_zStripRecords;
     int m_iMappedFallback = 0;
+    qorNodeVertexMaps m_zNodeVertexMaps;
 };
 
 #endif

@@ -12,6 +12,7 @@
 #include "AMeshSurface.h"
 #include "CaeUtils_Timer.h"
 #include "IMeshFace.h"
+#include "qorNodeVertexMaps.h"
 
 class CMeshVirtualFace : public IMeshFace, public AMeshGeometry {
 public:
@@ -493,6 +494,12 @@ public:
     int queryBoxWithHoleKind() override { return m_zShapeRecord.iBoxWithHoleKind; }
     int queryMultiblockState(int* group) override { return m_zShapeRecord.queryMultiblockState(group); }
     void setMultiblockState(int state, int group) override { m_zShapeRecord.setMultiblockState(state, group); }
+    void setNodeVertex(int node, IMeshVertex* vertex) override { m_zNodeVertexMaps.setNodeVertex(node, vertex); }
+    IMeshVertex* queryNodeVertex(int node) override { return m_zNodeVertexMaps.queryNodeVertex(node); }
+    void setVertexNode(IMeshVertex* vertex, int node) override { m_zNodeVertexMaps.setVertexNode(vertex, node); }
+    int queryVertexNode(IMeshVertex* vertex) override { return m_zNodeVertexMaps.queryVertexNode(vertex); }
+    void clearNodeEntityMap() override { m_zNodeVertexMaps.clearNodeVertex(); }
+    void clearEntityNodeMap() override { m_zNodeVertexMaps.clearVertexNode(); }
 
     // Appended after the face operations.
     int filterPointsNearEdges(int* count, int* ids, double* xyz, double distance);
@@ -716,6 +723,7 @@ private:
     int m_iFilletMeshKind = -1;
     int m_iHostType14Neighbour = 0;
     unsigned char m_bCircularBlock = 0;
+    qorNodeVertexMaps m_zNodeVertexMaps;
 };
 
 #endif

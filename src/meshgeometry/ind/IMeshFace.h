@@ -651,6 +651,15 @@ public:
     // The multiblock state of the face (0 none) and its group number.
     virtual int queryMultiblockState(int* /*group*/) = 0;
     virtual void setMultiblockState(int /*state*/, int /*group*/) = 0;
+    // The maps between the face's loop point-cluster node numbers and the
+    // vertices at them (filled for the split lines of its blocks).
+    // queryVertexNode: -1 when the vertex has no node or more than one.
+    virtual void setNodeVertex(int /*node*/, IMeshVertex* /*vertex*/) = 0;
+    virtual IMeshVertex* queryNodeVertex(int /*node*/) = 0;
+    virtual void setVertexNode(IMeshVertex* /*vertex*/, int /*node*/) = 0;
+    virtual int queryVertexNode(IMeshVertex* /*vertex*/) = 0;
+    virtual void clearNodeEntityMap() = 0;
+    virtual void clearEntityNodeMap() = 0;
     // Flattening cut the face open along a seam (attribute flag 0x200).
     virtual bool hasSeamCut() = 0;
 

@@ -521,3 +521,45 @@ bool isSecondaryWallFace(IMeshFace* face)
     }
     return !edges.empty();
 }
+
+int queryCommonEntitiesOfEdges(IMeshVertex* a, IMeshVertex* b, IMeshEdge** out)
+{
+    if (a == nullptr || b == nullptr || a == b || (!a->isVirtual() && !b->isVirtual()))
+        return 0;
+    std::vector<IMeshEdge*> candidates;
+    auto addWithPieces = [&candidates](IMeshEdge* edge) {
+        if (edge == nullptr)
+            return;
+        candidates.push_back(edge);
+        const int n = edge->queryNumSubEdges();
+        if (n > 1) {
+            std::vector<IMeshEdge*> pieces(static_cast<std::size_t>(n), nullptr);
+            pieces.resize(static_cast<std::size_t>(std::clamp(edge->getSubEdges(pieces.data()), 0, n)));
+            candidates.insert(candidates.end(), pieces.begin(), pieces.end());
+        }
+    };
+    for (IMeshVertex* v : {a, b}) {
+        for (IMeshEdge* edge : edgesOfVertex(v))
+            addWithPieces(edge);
+        addWithPieces(getHostEdgeOfVirtualVertex(v));
+    }
+    int count = 0;
+    std::vector<IMeshEdge*> seen;
+    for (IMeshEdge* edge : candidates) {
+        if (edge == nullptr || (!edge->isVirtual() && !edge->isSubEdge()))
+            continue;
+        if (std::find(seen.begin(), seen.end(), edge) != seen.end())
+            continue;
+        IMeshVertex* s = edge->queryStartVertex();
+        IMeshVertex* e = edge->queryEndVertex();
+        if (!((s == a && e == b) || (s == b && e == a)))
+            continue;
+        seen.push_back(edge);
+        if (out != nullptr)
+            out[count] = edge;
+        ++count;
+    }
+    return count;
+}
+
+int countCommonEntitiesOfEdges(IMeshVertex* a, IMeshVertex* b) { return queryCommonEntitiesOfEdges(a, b, nullptr); }

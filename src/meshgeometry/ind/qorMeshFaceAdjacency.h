@@ -209,4 +209,10 @@ bool isDetachedWallFace(IMeshFace* face);
 // edge is then written to edge (which is cleared first, when given).
 bool isVertexOfSingleClosedEdge(IMeshVertex* vertex, IMeshEdge** edge);
 
+// When a or b is virtual: the virtual edges and sub-edges that end at both
+// (over the edges of either vertex and the sub-edges of the edges they lie
+// on), each once; 0 otherwise.
+int queryCommonEntitiesOfEdges(IMeshVertex* a, IMeshVertex* b, IMeshEdge** out);
+int countCommonEntitiesOfEdges(IMeshVertex* a, IMeshVertex* b);
+
 #endif
