@@ -289,9 +289,10 @@ TEST_F(HexSweepBox, NodeLinesRunFromSourceToTargetRingByRing)
     EXPECT_TRUE(std::is_sorted(ringOf.begin(), ringOf.end(), [](double a, double b) { return a < b - 1e-9; }));
 }
 
-// The request through the flat interface: the faces it meshes come from the
-// map mesher's sweep layers, which this build does not have yet (3); the
-// checks before them refuse bad requests.
+// The request through the flat interface: the checks before the sweep
+// refuse bad requests.  A sound request does not reach a mesh yet: the map
+// mesher's layer check derives no layer count from the mapped walls and
+// fails with 206 (the volume is left without elements).
 TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
 {
     start(0.5);
@@ -305,7 +306,8 @@ TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
     EXPECT_EQ(qorHexSweepVolumes(2, two, 1, source, 1, target), 111);
     EXPECT_EQ(qorHexSweepVolumes(1, volume, 0, source, 1, target), 111);
     EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
-    EXPECT_EQ(sweep(), 3);
+    EXPECT_EQ(sweep(), 206);
+    EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
 }
 
 // The checks before the layers: a source that failed to mesh (204), an

@@ -491,18 +491,15 @@ TEST_F(MapMesherSweep, OutsideHexSweepMeshingEveryStepDoesNothing)
     EXPECT_EQ(mesher.matchSweepIntervals(2, faces), 0);
 }
 
-TEST(MapMesherSweepRoad, InHexSweepMeshingTheSweepVolumeIsAskedOfTheHexSweepMesherWhichIsNotBuilt)
+TEST(MapMesherSweepRoad, InHexSweepMeshingTheSweepVolumeIsAskedOfTheHexSweepMesher)
 {
     qorMeshToolFactory::getInstance()->setMeshingMode(5);
     qorSurfaceMapMesher* mesher = qorSurfaceMapMesher::getInstance();
     SweepFace wall(7);
     IMeshFace* faces[1] = {&wall};
-    try {
-        mesher->checkSweepLayers(1, faces);
-        ADD_FAILURE() << "expected code 3";
-    } catch (const TYX::CaeQor::Error& error) {
-        EXPECT_EQ(error.queryCode(), 3);
-    }
+    // The hex-sweep mesher holds no volume: there are no layers to check.
+    EXPECT_EQ(mesher->checkSweepLayers(1, faces), 0);
+    EXPECT_EQ(mesher->matchSweepIntervals(1, faces), 0);
     qorMeshToolFactory::getInstance()->setMeshingMode(0);
 }
 

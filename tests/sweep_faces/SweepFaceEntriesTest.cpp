@@ -173,8 +173,9 @@ TEST_F(SweepFaceEntries, APoorlyFlattenedTwoLoopSourceIsReported)
     }
 }
 
-// A sound request classifies the faces and stops at the map mesher's sweep
-// layer steps, not part of this build.
+// A sound request classifies the faces and reaches the sweep of the
+// hex-sweep mesher, which does not complete on this road yet: it answers 73
+// (never 0 without a mesh).
 TEST_F(SweepFaceEntries, ASoundRequestReachesTheHexSweepMesher)
 {
     start();
@@ -184,7 +185,7 @@ TEST_F(SweepFaceEntries, ASoundRequestReachesTheHexSweepMesher)
     } catch (const TYX::CaeQor::Error& error) {
         code = -1000 - error.queryCode();
     }
-    EXPECT_EQ(code, -1003);
+    EXPECT_EQ(code, -74);
     EXPECT_TRUE(face(301)->isSweepSource());
     EXPECT_TRUE(face(302)->isSweepTarget());
     for (const auto& f : m_zBox.faces())

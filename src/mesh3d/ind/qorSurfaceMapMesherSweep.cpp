@@ -239,11 +239,19 @@ IMeshVolume* qorSurfaceMapMesher::getSweepVolume()
     return sweeper != nullptr ? sweeper->getSweepVolume() : nullptr;
 }
 
-// The hex-sweep mesher's count of source boundary nodes.
-int qorSurfaceMapMesher::querySweepSourceBoundaryCount() { QOR_NOT_YET_BUILT(); }
+// The hex-sweep mesher's count of source boundary nodes (0 without it).
+int qorSurfaceMapMesher::querySweepSourceBoundaryCount()
+{
+    qorMirloHexSweepMesher* sweeper = qorMeshToolFactory::getInstance()->getHexSweepMesher(0);
+    return sweeper != nullptr ? sweeper->queryNumSourceBoundaryNodes() : 0;
+}
 
 // The hex-sweep mesher's re-discretisation of several source faces.
-int qorSurfaceMapMesher::rediscretiseSweepForParity() { QOR_NOT_YET_BUILT(); }
+int qorSurfaceMapMesher::rediscretiseSweepForParity()
+{
+    qorMirloHexSweepMesher* sweeper = qorMeshToolFactory::getInstance()->getHexSweepMesher(0);
+    return sweeper != nullptr ? sweeper->rediscretiseForParity() : 0;
+}
 
 // ---- hooks of the free-map flow
 
