@@ -5,6 +5,7 @@
 #ifndef GROUND_TRUTH_VECTORS_H
 #define GROUND_TRUTH_VECTORS_H
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <vector>
