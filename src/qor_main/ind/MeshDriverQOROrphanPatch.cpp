@@ -133,6 +133,12 @@ int MeshDriverQOR::remeshOrphanElementPatch(int patchId, int elementCount, int* 
         PatchIntake intake;
         if (!intake.build(elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds))
             return 1;
+        // Every patch meshes its virtual faces under the face ids 1 to k: the
+        // faces of an earlier patch would be served again as this patch's
+        // mesh, and an earlier patch would read this one's faces.  The mesh
+        // database of the earlier run goes first.
+        if (CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->clear();
         if (definition.iElementShape < 1)
             definition.iElementShape = intake.shape;
         QOR_TzLocalMappedHoleData holes = holeData;
