@@ -231,6 +231,29 @@ TEST_F(OrphanPatchRemesh, ARepeatedPatchIdReplacesThePatch)
     expectSoundGridRemesh(readRemeshedPatch(9), 2.0, 1.0, false);
 }
 
+// Input a host may get wrong: no success, and the host's record is back.
+TEST_F(OrphanPatchRemesh, BadInputIsNoSuccess)
+{
+    struct Case {
+        const char* what;
+        void (*spoil)(ReferenceOrphanPatch&);
+    };
+    const Case cases[] = {
+        {"five nodes per element", [](ReferenceOrphanPatch& p) { p.nodesPerElement[3] = 5; }},
+        {"a NaN coordinate", [](ReferenceOrphanPatch& p) { p.xyz[3 * 6] = std::nan(""); }},
+        {"a frozen edge of unknown nodes", [](ReferenceOrphanPatch& p) { p.frozenPairs = {1, 777}; }},
+        {"a negative patch id", [](ReferenceOrphanPatch& p) { p.patchId = -2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReferenceOrphanPatch patch = ReferenceOrphanPatch::grid4x4();
+        c.spoil(patch);
+        TYX::CaeQor::MeshGeomSupportServices* hostRecord = qorServices::get();
+        EXPECT_NE(remesh(patch), 0);
+        EXPECT_EQ(qorServices::get(), hostRecord);
+    }
+}
+
 // A node id missing from the node list is no success.
 TEST_F(OrphanPatchRemesh, AnElementWithAMissingNodeAnswersOne)
 {
