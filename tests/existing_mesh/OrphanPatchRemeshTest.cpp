@@ -37,14 +37,14 @@ protected:
         qorPolyContainerAccessInit(nullptr);
         qorDeletePolyContainerAccess(m_pzAccess);
     }
-    int remesh(ReferenceOrphanPatch& patch)
+    int remesh(ReferenceOrphanPatch& patch, bool postProcess = false)
     {
         QOR_TzBoundaryFrozenElementEdgeData frozen = patch.frozenEdges();
         QOR_TzElementQualityCorrectionOption quality{};
         return GetMeshDriver()->remeshOrphanElementPatch(
             patch.patchId, patch.numElements(), patch.elementIds.data(), patch.nodesPerElement.data(),
             patch.connectivity.data(), patch.numNodes(), patch.nodeIds.data(), patch.xyz.data(), patch.definition,
-            patch.holeData, frozen, false, quality);
+            patch.holeData, frozen, postProcess, quality);
     }
     std::unique_ptr<qorhost::FlatRun> m_pzRun;
     bool m_bStarted = false;
@@ -55,6 +55,7 @@ protected:
 struct RemeshedPatch {
     std::map<int, std::array<double, 3>> at;  // node id -> position
     std::vector<std::vector<int>> elements;   // corner node ids
+    std::vector<int> oldElements;             // input element of each
 };
 
 RemeshedPatch readRemeshedPatch(int patchId)
@@ -84,6 +85,7 @@ RemeshedPatch readRemeshedPatch(int patchId)
             if (conn[4 * e + k] != -1)
                 corners.push_back(conn[4 * e + k]);
         out.elements.push_back(corners);
+        out.oldElements.push_back(pairs[2 * e + 1]);
     }
     return out;
 }
@@ -192,6 +194,17 @@ TEST_F(OrphanPatchRemesh, TheGridIsRemeshedAtTheElementSize)
     const RemeshedPatch mesh = readRemeshedPatch(9);
     EXPECT_GT(mesh.elements.size(), 16u);
     expectSoundGridRemesh(mesh, 1.0, 0.5, false);
+    // Each new element names the input element it replaces.
+    for (const int old : mesh.oldElements)
+        EXPECT_TRUE(old >= 101 && old <= 116) << old;
+}
+
+// With the post-process on the result is as sound.
+TEST_F(OrphanPatchRemesh, ThePostProcessedGridIsSound)
+{
+    ReferenceOrphanPatch patch = ReferenceOrphanPatch::grid4x4();
+    ASSERT_EQ(remesh(patch, true), 0);
+    expectSoundGridRemesh(readRemeshedPatch(9), 1.0, 0.5, false);
 }
 
 // The same grid in other units: the result scales with it.
