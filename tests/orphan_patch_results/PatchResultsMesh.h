@@ -90,6 +90,8 @@ struct PatchFace : qorhost::MeshFaceAdapter, qorhost::MeshGeometryAdapter {
             onMap();
         return map;
     }
+    // No map of its own from loading.
+    ITriangleMap* getLoadedTriangleMap() override { return nullptr; }
     IFace* queryGeomFace() override { return nullptr; }
     IMeshFace* queryBaseFace() override { return this; }
     GroundTruthVectors* getGroundTruthVectors() override

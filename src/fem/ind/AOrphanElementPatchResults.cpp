@@ -63,6 +63,14 @@ std::vector<IElement*> elementsOfFace(IMeshFace* face)
     return zElements;
 }
 
+// The face's tessellation map: the current map, else the map the face was
+// loaded with (meshing a virtual face of a patch leaves no current map).
+ITriangleMap* tessellationMapOf(IMeshFace* face)
+{
+    ITriangleMap* map = face->getTriangleMap();
+    return map != nullptr ? map : face->getLoadedTriangleMap();
+}
+
 std::vector<INode*> allNodesOfFace(IMeshFace* face)
 {
     std::vector<INode*> zNodes(static_cast<size_t>(std::max(face->queryNumAllNodes(), 0)), nullptr);
@@ -100,7 +108,7 @@ int AOrphanElementPatch::queryFacePatchMesh(int faceId, std::vector<int>& elemen
     IMeshFace* pzFace = CAppWorkSpace::hasInstance() ? CAppWorkSpace::getInstance()->findMeshFace(faceId) : nullptr;
     if (pzFace == nullptr)
         return 1;
-    ITriangleMap* pzMap = pzFace->getTriangleMap();
+    ITriangleMap* pzMap = tessellationMapOf(pzFace);
     if (pzMap == nullptr)
         return 1;
     const int iAnswer = queryFaceElementIndices(faceId, elementIndices);
@@ -155,7 +163,7 @@ int AOrphanElementPatch::computeGroundTruth()
             IMeshFace* pzFace = CAppWorkSpace::getInstance()->findMeshFace(pzListed->queryAppId());
             if (pzFace == nullptr)
                 continue;
-            ITriangleMap* pzMap = pzFace->getTriangleMap();
+            ITriangleMap* pzMap = tessellationMapOf(pzFace);
             if (pzMap == nullptr)
                 continue;
 

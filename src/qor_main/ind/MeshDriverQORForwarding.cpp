@@ -339,14 +339,6 @@ unsigned int MeshDriverQOR::queryRemesherFailedElements(unsigned int* elements)
 // ---------------------------------------------------------------------------
 // Local and orphan patches
 
-int MeshDriverQOR::remeshOrphanElementPatch(int, int, int*, int*, int*, int, int*, double*,
-                                            QOR_TzLocalRemeshMeshDefinition&, QOR_TzLocalMappedHoleData&,
-                                            QOR_TzBoundaryFrozenElementEdgeData&, bool,
-                                            QOR_TzElementQualityCorrectionOption&)
-{
-    return notYetBuilt();
-}
-
 int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh&, QOR_TzLocalRemeshMeshDefinition&, bool,
                                                    QOR_TzBoundaryFrozenElementEdgeData&, bool,
                                                    QOR_TzElementQualityCorrectionOption&)
