@@ -16,6 +16,30 @@ constexpr double kEps52 = 2.220446049250313e-16;   // 2^-52
 
 double cross2(double au, double av, double bu, double bv) { return au * bv - av * bu; }
 
+// A chord from A to B and the test whether a point lies on it: within the
+// tolerance of the chord, its foot between the ends.  Not valid for a chord
+// shorter than 2^-26.
+struct ChordProbe {
+    ChordProbe(double au_, double av_, double bu, double bv, double tol)
+        : au(au_), av(av_), abu(bu - au_), abv(bv - av_), length2(abu * abu + abv * abv), tolerance(tol)
+    {
+        valid = length2 >= kEps52;
+        length = std::sqrt(length2);
+        band = 0.5 * length * tolerance + 1e-10;
+    }
+    bool touches(double pu, double pv) const
+    {
+        const double c = std::fabs(cross2(pu - au, pv - av, abu, abv));
+        if (c > band)
+            return false;
+        const double t = ((pu - au) * abu + (pv - av) * abv) / length2;
+        return t >= 0.0 && t <= 1.0 && c / length < tolerance;
+    }
+    double au, av, abu, abv, length2, tolerance;
+    double length = 0.0, band = 0.0;
+    bool valid = false;
+};
+
 }  // namespace
 
 bool directionInsideCorner(const double P[2], const double A[2], const double B[2], const double D[2], double scale,
@@ -255,20 +279,16 @@ bool LoopSegmentTree::chordTouchesPoint(int a, int b, const int* ids, double tol
     const double* v = m_v;
     if (a < 1 || a > n || b < 1 || b > n)
         return false;
-    const double au = u[a], av = v[a];
-    const double abu = u[b] - au, abv = v[b] - av;
-    const double length2 = abu * abu + abv * abv;
-    if (length2 < kEps52)
+    const ChordProbe chord(u[a], v[a], u[b], v[b], tolerance);
+    if (!chord.valid)
         return false;
-    const double length = std::sqrt(length2);
-    const double band = 0.5 * length * tolerance + 1e-10;
     // A point that counts lies within band / length of the chord with its
     // foot between the ends, so inside the chord's box grown by that much
     // (and a margin far above the rounding of the cross product).
-    const double reach =
-        std::min(band / length, std::fabs(tolerance)) + 1e-12 * (m_magnitude + length) + 1e-300;
-    const double clo[2] = {std::min(au, u[b]) - reach, std::min(av, v[b]) - reach};
-    const double chi[2] = {std::max(au, u[b]) + reach, std::max(av, v[b]) + reach};
+    const double reach = std::min(chord.band / chord.length, std::fabs(tolerance)) +
+                         1e-12 * (m_magnitude + chord.length) + 1e-300;
+    const double clo[2] = {std::min(u[a], u[b]) - reach, std::min(v[a], v[b]) - reach};
+    const double chi[2] = {std::max(u[a], u[b]) + reach, std::max(v[a], v[b]) + reach};
     m_stack.clear();
     m_stack.push_back(1);
     while (!m_stack.empty()) {
@@ -285,17 +305,9 @@ bool LoopSegmentTree::chordTouchesPoint(int a, int b, const int* ids, double tol
         const int first = (node - m_leaves) * kLeafSegments + 1;
         const int last = std::min(n, first + kLeafSegments - 1);
         for (int i = first; i <= last; ++i) {
-            if (i == a || i == b)
+            if (i == a || i == b || (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b])))
                 continue;
-            if (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b]))
-                continue;
-            const double c = std::fabs(cross2(u[i] - au, v[i] - av, abu, abv));
-            if (c > band)
-                continue;
-            const double t = ((u[i] - au) * abu + (v[i] - av) * abv) / length2;
-            if (t < 0.0 || t > 1.0)
-                continue;
-            if (c / length < tolerance)
+            if (chord.touches(u[i], v[i]))
                 return true;
         }
     }
@@ -306,27 +318,13 @@ bool chordTouchesLoopPoint(int a, int b, int n, const int* ids, const double* u,
 {
     if (a < 0 || a >= n || b < 0 || b >= n)
         return false;
-    const double au = u[a], av = v[a];
-    const double abu = u[b] - au, abv = v[b] - av;
-    const double length2 = abu * abu + abv * abv;
-    if (length2 < kEps52)
+    const ChordProbe chord(u[a], v[a], u[b], v[b], tolerance);
+    if (!chord.valid)
         return false;
-    const double length = std::sqrt(length2);
-    const double band = 0.5 * length * tolerance + 1e-10;
-    double nearest = HUGE_VAL;
     for (int i = 0; i < n; ++i) {
-        if (i == a || i == b)
+        if (i == a || i == b || (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b])))
             continue;
-        if (ids != nullptr && (ids[i] == ids[a] || ids[i] == ids[b]))
-            continue;
-        const double c = std::fabs(cross2(u[i] - au, v[i] - av, abu, abv));
-        if (c > band)
-            continue;
-        const double t = ((u[i] - au) * abu + (v[i] - av) * abv) / length2;
-        if (t < 0.0 || t > 1.0)
-            continue;
-        nearest = std::min(nearest, c / length);
-        if (nearest < tolerance)
+        if (chord.touches(u[i], v[i]))
             return true;
     }
     return false;
