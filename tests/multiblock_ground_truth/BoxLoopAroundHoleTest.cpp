@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "../box_shaper_touch/BoxShaperFixture.h"
@@ -147,6 +148,7 @@ TEST_F(BoxLoopAroundHole, ElementCountDecidesTheBoxLoop)
         EXPECT_EQ(box != nullptr, c.built) << c.elements;
         if (box == nullptr)
             continue;
+        const std::unique_ptr<CMeshLoop> owned(box);  // the caller owns the loop
         // Side counts (6, 4, 0, 0) ask 6, 4, 6, 4 intervals of the box sides.
         const std::vector<IMeshEdge*> sides = edgesOf(box);
         ASSERT_EQ(sides.size(), 4u);
@@ -179,6 +181,7 @@ TEST_F(BoxLoopAroundHole, BoxLoopNeedsCountsAndAnInsideBox)
     shaper.counts[3] = 5;
     CMeshLoop* box = buildBoxLoopAroundHole(&shaper, face, hole, 2, 1, 4, u.data(), v.data());
     ASSERT_NE(box, nullptr);
+    const std::unique_ptr<CMeshLoop> owned(box);
     EXPECT_EQ(shaper.askedIntervals, 8);
     for (IMeshEdge* side : edgesOf(box))
         EXPECT_NE(side->queryIntervals(), 5);

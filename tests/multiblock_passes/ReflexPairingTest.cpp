@@ -104,21 +104,26 @@ TEST_F(ReflexPairing, AngleTargets)
         EXPECT_EQ(reflexPairAngleTarget(c.angle), c.target) << c.angle;
 }
 
-TEST_F(ReflexPairing, ScaleFreeAtMicroAndMegaSizes)
+// One scale per test: a second plate in one test replaces the model under
+// the first.
+class ReflexPairingScale : public ReflexPairing, public ::testing::WithParamInterface<double> {};
+
+TEST_P(ReflexPairingScale, ScaleFreeAtMicroAndMegaSizes)
 {
-    for (double s : {1e-6, 1e6}) {
-        IMeshFace* face = plate({{0, 0}, {2 * s, 0}, {2 * s, 2 * s}, {s, 2 * s}, {s, 3 * s}, {0, 3 * s}}, 1, 0.25 * s);
-        ASSERT_NE(face, nullptr);
-        const P A{0, 0}, B{s, 0}, C{2 * s, 0}, E{2 * s, 2 * s}, K{s, 2 * s}, H{s, 3 * s}, J{0, 3 * s}, L{0, 2 * s};
-        ITriangleMap* map = useTriangles(
-            face, {T{B, C, E}, T{B, E, K}, T{L, K, H}, T{L, H, J}, T{A, B, K}, T{A, K, L}}, {B, L});
-        std::map<int, int> pairs;
-        const int k = nodeAt(map, s, 2 * s);
-        EXPECT_EQ(pairReflexCorners({k}, face, pairs), 0);
-        ASSERT_EQ(pairs.count(k), 1u) << s;
-        EXPECT_EQ(pairs.at(k), nodeAt(map, 0, 2 * s)) << s;
-    }
+    const double s = GetParam();
+    IMeshFace* face = plate({{0, 0}, {2 * s, 0}, {2 * s, 2 * s}, {s, 2 * s}, {s, 3 * s}, {0, 3 * s}}, 1, 0.25 * s);
+    ASSERT_NE(face, nullptr);
+    const P A{0, 0}, B{s, 0}, C{2 * s, 0}, E{2 * s, 2 * s}, K{s, 2 * s}, H{s, 3 * s}, J{0, 3 * s}, L{0, 2 * s};
+    ITriangleMap* map =
+        useTriangles(face, {T{B, C, E}, T{B, E, K}, T{L, K, H}, T{L, H, J}, T{A, B, K}, T{A, K, L}}, {B, L});
+    std::map<int, int> pairs;
+    const int k = nodeAt(map, s, 2 * s);
+    EXPECT_EQ(pairReflexCorners({k}, face, pairs), 0);
+    ASSERT_EQ(pairs.count(k), 1u) << s;
+    EXPECT_EQ(pairs.at(k), nodeAt(map, 0, 2 * s)) << s;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, ReflexPairingScale, ::testing::Values(1e-6, 1e6));
 
 TEST_F(ReflexPairing, SingleLoopBoundaryCheck)
 {

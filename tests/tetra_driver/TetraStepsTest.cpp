@@ -10,6 +10,11 @@
 #include "TetraDriverFixtures.h"
 #include "qorTetraTetGen.h"
 
+// A run TetGen refuses leaves a few of TetGen's own work arrays unfreed
+// inside the packaged library (its failure path); the leak checker is told
+// so for this program, which provokes such runs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtet.so\n"; }
+
 namespace {
 
 using tetfix::Skin;
