@@ -5,6 +5,10 @@
 // puts the support's regions inside the support.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <algorithm>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -110,7 +114,12 @@ protected:
 TEST_F(AmBackgroundMesh, BuildBoxWithABlockSupport)
 {
     addPlateSupport();
+    host.debug.progressTexts.clear();
     ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    // The hard points and tets done: a quarter of the step is told the host.
+    EXPECT_NE(std::find_if(host.debug.progressTexts.begin(), host.debug.progressTexts.end(),
+                           [](const std::string& t) { return t.find("Task::Build Tray Meshing") != std::string::npos; }),
+              host.debug.progressTexts.end());
     auto& s = mesher->state();
     MAd::pMesh pzMesh = s.mesh->get();
     ASSERT_GT(MAd::M_numRegions(pzMesh), 0);

@@ -335,6 +335,8 @@ int qorAmSupportMesher::createBackgroundMesh()
                 zTimer.Stop();
                 qorAmReportTaskTime(zTimer, "Hard points and tets creation");
             }
+            // A quarter of the background-mesh step (step 46) is done.
+            qorAmReportProgress(46, 0.25);
         } catch (const std::logic_error& e) {
             qorLogPrintf("qorAmSupportMesher::createBackgroundMesh (mesh3d/ind/qorAmSupportMesher, line %d): "
                          "logic_error - %s\n",
