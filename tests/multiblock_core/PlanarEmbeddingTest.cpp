@@ -245,7 +245,7 @@ TEST(MultiblockInputObj, WritesLoopsChordsAndNodeGroupsInTheReportDirectory)
     unsetenv("QOR_REPORT");
 }
 
-TEST(MultiblockInputObj, NoFileForAnOddOrForeignChordListOrWithoutAReportDirectory)
+TEST(MultiblockInputObj, NoFileForAnOddOrForeignChordList)
 {
     const std::filesystem::path dir = qortest::freshTempDir();
     EmbedLoops in;
@@ -256,9 +256,19 @@ TEST(MultiblockInputObj, NoFileForAnOddOrForeignChordListOrWithoutAReportDirecto
     writeMultiblockInputObj(3, in.loops, {}, false);
     writeMultiblockInputObj(4, {}, {3, 9}, false);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
+    unsetenv("QOR_REPORT");
+}
+
+// The report directory is read once per process: this case runs alone.
+TEST(MultiblockInputObj, NoFileWithoutAReportDirectory)
+{
     unsetenv("QOR_REPORT");
     const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path dir = qortest::freshTempDir();
     std::filesystem::current_path(dir);
+    EmbedLoops in;
+    in.add({7, 3, 9}, {{{0, 0}}, {{1, 0}}, {{1, 1}}});
     writeMultiblockInputObj(5, in.loops, {3, 9}, false);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     std::filesystem::current_path(here);

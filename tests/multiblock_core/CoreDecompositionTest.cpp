@@ -1,0 +1,280 @@
+// The core block decomposition: the block marks it keeps, the split lines of
+// a block, the planar split into new blocks and the passes over a face, with
+// the block list put back when a block fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "../multiblock_splits/DecompositionFixture.h"
+#include "CMeshGeomFactory.h"
+#include "CMeshLoop.h"
+#include "CUtilMeshFace.h"
+#include "ReferenceMappedHoles.h"
+#include "qorCoreDecomposition.h"
+#include "qorEdgeSoftPointSplitting.h"
+#include "qorMultiblockDriver.h"
+#include "qorOptionCache.h"
+#include "qorRetiredVirtualEdges.h"
+#include "qorRunState.h"
+#include "qorSplitLineVertices.h"
+#include "qorVirtualFacePlanarSplit.h"
+#include "qorVirtualFaceSplitLines.h"
+
+namespace {
+
+class CoreDecomposition : public DecompositionFixture {
+protected:
+    void SetUp() override
+    {
+        DecompositionFixture::SetUp();
+        host.meshOptions.on_queryMultiblockOption = [] { return 1; };
+        qorOptionCache::resetAll();
+        qorRunState::setMultiblockState(0);
+        qorRunState::setBlockDecompositionActive(0);
+    }
+    void TearDown() override
+    {
+        qorRunState::setBlockDecompositionActive(0);
+        DecompositionFixture::TearDown();
+    }
+    // The L-shaped plate (2 s x 2 s less the square at (s, s)), element
+    // size s / 4.
+    IMeshFace* lPlate(double s)
+    {
+        IMeshFace* face = polygonFace({{0, 0}, {2 * s, 0}, {2 * s, s}, {s, s}, {s, 2 * s}, {0, 2 * s}}, 2);
+        if (face != nullptr)
+            face->setElementSize(s / 4.0);
+        return face;
+    }
+    // The host's kind-4 edge control on every edge of the model's face,
+    // whose edges carry counts at the element size: the face then takes
+    // part in the core passes.
+    void controlAllEdges(IMeshFace* face)
+    {
+        double size = 0.0;
+        face->queryElementSize(&size);
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop)) {
+                int count = std::max(1, static_cast<int>(std::lround(edge->queryLength() / size)));
+                edge->setFixedIntervals(&count);
+            }
+        std::set<int> edges;
+        for (const auto& loop : model.faces()[0].loops)
+            for (int e : loop.edges)
+                edges.insert(e);
+        qorhost::MappedHoleControl control;
+        qorhost::installMappedHoleControl(host, edges, control);
+    }
+    // One block over the whole face (copies of its loops).
+    static IMeshFace* wholeBlock(IMeshFace* face)
+    {
+        std::vector<IMeshLoop*> copies;
+        for (IMeshLoop* loop : loopsOf(face)) {
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(loop->queryNumEdges()), nullptr);
+            std::vector<int> senses(edges.size(), 1);
+            loop->getEdgesAndSenses(edges.data(), senses.data());
+            auto* copy = new CMeshLoop(static_cast<int>(edges.size()), edges.data(), senses.data());
+            copy->setOuterLoop(loop->isOuterLoop() ? 1 : 0);
+            copies.push_back(copy);
+        }
+        return CMeshGeomFactory::getInstance()->createMeshVirtualFace(face, static_cast<int>(copies.size()),
+                                                                     copies.data(), 1);
+    }
+    static std::vector<IMeshFace*> blocksOfFace(IMeshFace* face)
+    {
+        std::vector<IMeshFace*> out(static_cast<size_t>(face->queryNumVirtualFaces()), nullptr);
+        out.resize(static_cast<size_t>(face->getVirtualFaces(out.data())));
+        return out;
+    }
+    static double blockAreaSum(IMeshFace* face)
+    {
+        double sum = 0.0;
+        for (IMeshFace* block : blocksOfFace(face))
+            sum += CUtilMeshFace::computeVirtualFaceArea2D(block, nullptr);
+        return sum;
+    }
+};
+
+TEST_F(CoreDecomposition, BlockMarksLiveOnBlocksAndThePermissionOnRealFaces)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    IMeshFace* block = wholeBlock(face);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->queryMeshState(), -1) << "a new block is not prepared";
+    block->prepareVirtualFace();
+    EXPECT_EQ(block->queryMeshState(), 0);
+    face->setMeshState(5);
+    face->prepareVirtualFace();
+    EXPECT_EQ(face->queryMeshState(), 5) << "an ordinary face is left alone";
+
+    EXPECT_FALSE(block->isCoreSubFace());
+    block->setCoreSubFace(1);
+    face->setCoreSubFace(1);
+    EXPECT_TRUE(block->isCoreSubFace());
+    EXPECT_FALSE(face->isCoreSubFace());
+
+    block->disableMultiblock();
+    EXPECT_TRUE(block->isMultiblockAllowed()) << "a block is always allowed";
+    EXPECT_TRUE(face->isMultiblockAllowed());
+    face->disableMultiblock();
+    EXPECT_FALSE(face->isMultiblockAllowed());
+
+    int pass = -1;
+    EXPECT_EQ(block->queryBlockAssembled(&pass), 0);
+    EXPECT_EQ(pass, 0);
+    block->setDecompositionPass(2);
+    block->setBlockAssembled(1);
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 1);
+    EXPECT_EQ(block->queryBlockAssembled(&pass), 1);
+    EXPECT_EQ(pass, 2);
+}
+
+TEST_F(CoreDecomposition, ARectangleIsAssembledWithoutSplitVertices)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    IMeshFace* block = wholeBlock(face);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(findVirtualFaceSplitLines(block), 0);
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 1);
+    EXPECT_EQ(block->queryNumSplitEdges(), 0);
+    EXPECT_EQ(findVirtualFaceSplitLines(face), 1) << "not a block";
+}
+
+TEST_F(CoreDecomposition, AnLShapedBlockGetsOneSplitLineInTheFirstPass)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    face->setDecompositionPass(1);
+    IMeshFace* block = wholeBlock(face);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(findVirtualFaceSplitLines(block), 0);
+    ASSERT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{block});
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 1);
+    const std::vector<IMeshVertex*> firstEnds = splitList(block);
+    ASSERT_EQ(firstEnds.size(), 1u);
+    EXPECT_EQ(partnersOf(firstEnds[0]).size(), 1u);
+}
+
+TEST_F(CoreDecomposition, TheSnapshotComesBackAndBlocksMadeSinceLeaveTheList)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    IMeshFace* first = wholeBlock(face);
+    ASSERT_NE(first, nullptr);
+    std::vector<IMeshFace*> snapshot = snapshotVirtualFaces(first);
+    EXPECT_EQ(snapshot, std::vector<IMeshFace*>{first});
+    IMeshFace* later = wholeBlock(face);
+    qorRetireVirtualFace(face, first);
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{later});
+    int error = 7;
+    restoreVirtualFaces(first, snapshot, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(snapshot.empty());
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{first});
+    EXPECT_EQ(qorCountRetiredVirtualFaces(face), 1) << "the later block stays alive with the face";
+    EXPECT_TRUE(snapshotVirtualFaces(nullptr).empty());
+    EXPECT_EQ(snapshotVirtualFaces(face), std::vector<IMeshFace*>{first}) << "a real face is its own base face";
+}
+
+TEST_F(CoreDecomposition, DeclinedWithoutPassesOrOptionAndTheFlagUntouched)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    IMeshFace* faces[1] = {face};
+    qorRunState::setBlockDecompositionActive(1);
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 0), 0);
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, -2), 0);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 1) << "a declined call leaves the flag";
+    qorRunState::setBlockDecompositionActive(0);
+    host.meshOptions.on_queryMultiblockOption = [] { return 0; };
+    qorOptionCache::resetAll();
+    IMeshFace* block = wholeBlock(face);
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{block});
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 0);
+}
+
+TEST_F(CoreDecomposition, WithoutAKind4RecordNoPassRunsButUnusedSplitEdgesGo)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    IMeshFace* block = wholeBlock(face);
+    ASSERT_NE(block, nullptr);
+    IMeshVertex* a = inside(face, 0.5, 0.5);
+    IMeshVertex* b = inside(face, 0.5, 1.5);
+    ASSERT_NE(cut(face, a, b), nullptr);
+    ASSERT_EQ(face->queryNumVirtualEdges(), 1);
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{block});
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 0);
+    int pass = -1;
+    face->queryBlockAssembled(&pass);
+    EXPECT_EQ(pass, 0) << "no pass touched the face";
+    EXPECT_EQ(face->queryNumVirtualEdges(), 0) << "a split edge no block uses is pruned";
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+}
+
+class CoreDecompositionScaled : public CoreDecomposition, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CoreDecompositionScaled, AnLShapedPlateBecomesBlocksThatCoverIt)
+{
+    const double s = GetParam();
+    IMeshFace* face = lPlate(s);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+    EXPECT_TRUE(face->isMultiblockAllowed());
+    const std::vector<IMeshFace*> blocks = blocksOfFace(face);
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), whole), 0) << "the split block left the list";
+    for (IMeshFace* block : blocks) {
+        EXPECT_TRUE(block->isCoreSubFace());
+        EXPECT_EQ(block->queryMeshState(), 0) << "prepared";
+        EXPECT_GT(block->queryArea(), 0.0);
+        EXPECT_EQ(block->queryNumLoops(), 1);
+    }
+    EXPECT_NEAR(blockAreaSum(face), 3.0 * s * s, 1e-6 * s * s);
+}
+
+// At 1e-6 the reference plate's boundary points get no parameter-plane
+// position on the face (its facet map matches nodes within an absolute
+// 1e-7), so the block's boundary triangulation fails and the face is left
+// whole; 1e-3 is the smallest scale shown here.
+INSTANTIATE_TEST_SUITE_P(Scales, CoreDecompositionScaled, ::testing::Values(1e-3, 1.0, 1e6));
+
+TEST_F(CoreDecomposition, ATinyBaseElementSizeFailsTheSplitAndTheListComesBack)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    face->setDecompositionPass(1);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    std::vector<IMeshFace*> snapshot = snapshotVirtualFaces(whole);
+    ASSERT_EQ(findVirtualFaceSplitLines(whole), 0);
+    ASSERT_EQ(whole->queryBlockAssembled(nullptr), 1);
+    IMeshFace* one[1] = {whole};
+    ASSERT_EQ(createSplitEdgesBetweenLinkedVertices(1, one), 0);
+    ASSERT_GE(whole->queryNumVirtualEdges(), 1);
+    face->setElementSize(1e-7);
+    EXPECT_EQ(splitVirtualFaceAlongSplitEdges(whole), 1) << "split, but the split edges cannot take the size";
+    EXPECT_GE(blocksOfFace(face).size(), 2u);
+    int error = 1;
+    restoreVirtualFaces(whole, snapshot, &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
+    EXPECT_EQ(splitVirtualFaceAlongSplitEdges(face), 1) << "not a block";
+}
+
+}  // namespace
