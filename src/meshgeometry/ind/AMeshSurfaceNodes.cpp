@@ -1,6 +1,7 @@
 // Face meshing object: interior hard points, all-node lists, ridge-curve
 // definitions and record upkeep.
 #include "AMeshSurface.h"
+#include "qorRetiredVirtualEdges.h"
 
 #include <algorithm>
 
@@ -145,9 +146,31 @@ void AMeshSurface::pruneVirtualEdges()
         return;
     std::vector<IMeshEdge*> zEdges(static_cast<size_t>(nEdges));
     zEdges.resize(static_cast<size_t>(getVirtualEdges(zEdges.data())));
-    for (IMeshEdge* pzEdge : zEdges)
-        if (getVirtualFacesOfParentOnEdge(this, pzEdge, nullptr) == 0)
+    // A pruned edge stays alive (vertices and callers may hold it): the face
+    // keeps it, unless a block of the face lists it too and so owns it.
+    std::vector<IMeshFace*> zBlocks(m_zVirtualFaces);
+    for (IMeshFace* pzBlock : qorRetiredVirtualFaces(this))
+        zBlocks.push_back(pzBlock);
+    std::vector<IMeshEdge*> zListed;
+    for (IMeshEdge* pzEdge : zEdges) {
+        if (getVirtualFacesOfParentOnEdge(this, pzEdge, nullptr) != 0)
+            continue;
+        bool bBlockOwns = false;
+        for (IMeshFace* pzBlock : zBlocks) {
+            if (pzBlock == nullptr || bBlockOwns)
+                continue;
+            const int n = pzBlock->queryNumVirtualEdges();
+            if (n <= 0)
+                continue;
+            zListed.assign(static_cast<size_t>(n), nullptr);
+            zListed.resize(static_cast<size_t>(std::clamp(pzBlock->getVirtualEdges(zListed.data()), 0, n)));
+            bBlockOwns = std::find(zListed.begin(), zListed.end(), pzEdge) != zListed.end();
+        }
+        if (bBlockOwns)
             removeVirtualEdge(pzEdge);
+        else
+            qorRetireVirtualEdge(this, pzEdge);
+    }
 }
 
 // The clans of the first and third map side of each virtual face let go

@@ -151,6 +151,16 @@ int qorCountRetiredVirtualFaces(IMeshFace* base)
     return it == s.blocks.end() ? 0 : static_cast<int>(it->second.size());
 }
 
+std::vector<IMeshFace*> qorRetiredVirtualFaces(IMeshFace* base)
+{
+    RetiredStore& s = store();
+    if (base == nullptr || s.bases.load() == 0)
+        return {};
+    std::lock_guard<std::mutex> guard(s.lock);
+    auto it = s.blocks.find(base);
+    return it == s.blocks.end() ? std::vector<IMeshFace*>{} : it->second;
+}
+
 void qorReleaseRetiredVirtualFaces(IMeshFace* base)
 {
     RetiredStore& s = store();

@@ -5,6 +5,8 @@
 #ifndef QOR_RETIRED_VIRTUAL_EDGES_H
 #define QOR_RETIRED_VIRTUAL_EDGES_H
 
+#include <vector>
+
 class IMeshEdge;
 class IMeshFace;
 
@@ -35,6 +37,8 @@ void qorRetireSubEdge(IMeshFace* face, IMeshEdge* subEdge);
 void qorRetireVirtualFace(IMeshFace* base, IMeshFace* face);
 void qorUnretireVirtualFace(IMeshFace* base, IMeshFace* face);
 int qorCountRetiredVirtualFaces(IMeshFace* base);
+// The faces kept for the base face.
+std::vector<IMeshFace*> qorRetiredVirtualFaces(IMeshFace* base);
 // Deletes the faces kept for the base face (its destruction).
 void qorReleaseRetiredVirtualFaces(IMeshFace* base);
 

@@ -394,6 +394,8 @@ int splitVirtualEdgeAtSoftPoints(IMeshEdge* edge, int& count, std::vector<IMeshE
         if (!blocks.empty())
             blocks.resize(static_cast<std::size_t>(
                 std::clamp(base->getVirtualFaces(blocks.data()), 0, static_cast<int>(blocks.size()))));
+        for (IMeshFace* block : qorRetiredVirtualFaces(base))
+            blocks.push_back(block);
         for (IMeshFace* block : blocks)
             if (block != nullptr && std::find(listing.begin(), listing.end(), block) == listing.end())
                 listing.push_back(block);

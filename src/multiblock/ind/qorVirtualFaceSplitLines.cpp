@@ -11,6 +11,7 @@
 #include "CMeshLoop.h"
 #include "CPassContourloop.h"
 #include "CUtilMeshFace.h"
+#include "IMedialObject.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -250,7 +251,12 @@ int findVirtualFaceSplitLines(IMeshFace* virtualFace)
         int rc = 0;
         auto mesher = std::make_unique<qorSurfacePointBasedMesher>();
         IMedialObject* medial = mesher->buildMedialObject(virtualFace, parameters, &rc, true);
-        if (rc != 0 || medial == nullptr) {
+        // The medial object itself is not needed here; one the face still
+        // holds stays with the face.
+        const bool built = medial != nullptr;
+        if (built && virtualFace->queryMedialObject() != medial)
+            delete medial;
+        if (rc != 0 || !built) {
             virtualFace->resetTriangleMap();
             return 0;
         }
