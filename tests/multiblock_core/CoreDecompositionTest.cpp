@@ -5,16 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "../multiblock_splits/DecompositionFixture.h"
 #include "CMeshGeomFactory.h"
 #include "CMeshLoop.h"
+#include "CPassContourloop.h"
 #include "CUtilMeshFace.h"
 #include "ReferenceMappedHoles.h"
 #include "qorCoreDecomposition.h"
 #include "qorEdgeSoftPointSplitting.h"
+#include "qorMultiblockDecomposition.h"
 #include "qorMultiblockDriver.h"
 #include "qorOptionCache.h"
 #include "qorRetiredVirtualEdges.h"
@@ -275,6 +278,74 @@ TEST_F(CoreDecomposition, ATinyBaseElementSizeFailsTheSplitAndTheListComesBack)
     EXPECT_EQ(error, 0);
     EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
     EXPECT_EQ(splitVirtualFaceAlongSplitEdges(face), 1) << "not a block";
+}
+
+TEST_F(CoreDecomposition, TheDriversTypeThreeInSurfaceModeCutsTheBlocks)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    setMeshingMode(3);
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(qorMultiblockDecomposeFaces(3, 1, faces), 0);
+    EXPECT_TRUE(qorRunState::isMultiblockComplete());
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+    int pass = 0;
+    face->queryBlockAssembled(&pass);
+    EXPECT_EQ(pass, 2) << "two passes";
+    const std::vector<IMeshFace*> blocks = blocksOfFace(face);
+    EXPECT_GE(blocks.size(), 2u);
+    EXPECT_NEAR(blockAreaSum(face), 3.0, 1e-6);
+}
+
+TEST_F(CoreDecomposition, APlateWithASquareHoleBecomesBlocksThatCoverIt)
+{
+    IMeshFace* face = plateWithHole();
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    IMeshFace* faces[1] = {face};
+    // A block of two loops is taken only when marked as a block around a
+    // hole (Boolean): the passes leave it alone otherwise.
+    ASSERT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
+    whole->setBoxWithHoleBoolean(true);
+    ASSERT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    const std::vector<IMeshFace*> blocks = blocksOfFace(face);
+    ASSERT_GE(blocks.size(), 2u);
+    for (IMeshFace* block : blocks) {
+        EXPECT_TRUE(block->isCoreSubFace());
+        EXPECT_EQ(block->queryNumLoops(), 1);
+    }
+    EXPECT_NEAR(blockAreaSum(face), 84.0, 1e-6);
+}
+
+TEST(CoreSplitLines, ALoneSplitLineToAHoleIsDroppedTwoStay)
+{
+    const int outerIds[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const int holeIds[4] = {9, 10, 11, 12};
+    CPassContourloop outer(8, 1, outerIds, nullptr, nullptr, nullptr);
+    CPassContourloop hole(4, 1, holeIds, nullptr, nullptr, nullptr);
+    const std::vector<CPassContourloop*> loops{&outer, &hole};
+    struct Case {
+        const char* name;
+        std::map<int, int> lines;
+        std::map<int, int> kept;
+    };
+    const Case cases[] = {
+        {"one line to the hole", {{1, 9}}, {}},
+        {"two lines to the hole", {{1, 9}, {5, 11}}, {{1, 9}, {5, 11}}},
+        {"one line stored both ways", {{1, 9}, {9, 1}}, {{1, 9}, {9, 1}}},
+        {"a line within the outer loop", {{2, 6}}, {{2, 6}}},
+    };
+    for (const Case& c : cases) {
+        std::map<int, int> lines = c.lines;
+        EXPECT_EQ(dropSingleEndSplitLines(nullptr, loops, lines), 0) << c.name;
+        EXPECT_EQ(lines, c.kept) << c.name;
+    }
 }
 
 }  // namespace
