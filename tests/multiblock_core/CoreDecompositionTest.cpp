@@ -323,6 +323,35 @@ TEST_F(CoreDecomposition, APlateWithASquareHoleBecomesBlocksThatCoverIt)
     EXPECT_NEAR(blockAreaSum(face), 84.0, 1e-6);
 }
 
+TEST_F(CoreDecomposition, AFaceWithAHostHardPointIsNeverProcessed)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    host.meshFace.on_queryNumInteriorHardPoints = [](int) { return 1; };
+    host.meshFace.on_getInteriorHardPoints = [](int, int* ids, double* xyz) {
+        if (ids != nullptr)
+            ids[0] = 77;
+        if (xyz != nullptr) {
+            xyz[0] = 0.5;
+            xyz[1] = 0.5;
+            xyz[2] = 0.0;
+        }
+        return 1;
+    };
+    ASSERT_EQ(face->queryNumInteriorHardPoints(), 1);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_FALSE(face->isMultiblockAllowed());
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
+    EXPECT_EQ(whole->queryBlockAssembled(nullptr), 0);
+    int pass = -1;
+    face->queryBlockAssembled(&pass);
+    EXPECT_EQ(pass, 0);
+}
+
 TEST(CoreSplitLines, ALoneSplitLineToAHoleIsDroppedTwoStay)
 {
     const int outerIds[8] = {1, 2, 3, 4, 5, 6, 7, 8};
