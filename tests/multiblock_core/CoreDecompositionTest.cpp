@@ -248,6 +248,7 @@ TEST_P(CoreDecompositionScaled, AnLShapedPlateBecomesBlocksThatCoverIt)
         EXPECT_EQ(block->queryNumLoops(), 1);
     }
     EXPECT_NEAR(blockAreaSum(face), 3.0 * s * s, 1e-6 * s * s);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0) << "the blocks cover the face";
 }
 
 // At 1e-6 the reference plate's boundary points get no parameter-plane
@@ -321,6 +322,7 @@ TEST_F(CoreDecomposition, APlateWithASquareHoleBecomesBlocksThatCoverIt)
         EXPECT_EQ(block->queryNumLoops(), 1);
     }
     EXPECT_NEAR(blockAreaSum(face), 84.0, 1e-6);
+    EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0) << "the blocks cover the face";
 }
 
 TEST_F(CoreDecomposition, AFaceWithAHostHardPointIsNeverProcessed)
@@ -350,6 +352,47 @@ TEST_F(CoreDecomposition, AFaceWithAHostHardPointIsNeverProcessed)
     int pass = -1;
     face->queryBlockAssembled(&pass);
     EXPECT_EQ(pass, 0);
+}
+
+TEST_F(CoreDecomposition, EachNewBlockTakesTheHolesItOwns)
+{
+    IMeshFace* face = faceOf(qorhost::ReferenceGeometry::plateWithTwentyHoles());
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshLoop*> loops = loopsOf(face);
+    ASSERT_GE(loops.size(), 3u);
+    const std::vector<IMeshEdge*> outer = edgesOf(loops[0]);
+    const std::vector<IMeshEdge*> holeA = edgesOf(loops[1]);
+    const std::vector<IMeshEdge*> holeB = edgesOf(loops[2]);
+    std::vector<IMeshEdge*> regionEdges = outer;
+    regionEdges.insert(regionEdges.end(), outer.begin(), outer.end());
+    std::vector<IMeshEdge*> holeEdges = holeA;
+    holeEdges.insert(holeEdges.end(), holeB.begin(), holeB.end());
+    const int regionCounts[2] = {static_cast<int>(outer.size()), static_cast<int>(outer.size())};
+    const int holeCounts[2] = {static_cast<int>(holeA.size()), static_cast<int>(holeB.size())};
+    std::vector<int> owner{1, 0};
+    std::vector<IMeshFace*> made;
+    ASSERT_EQ(createVirtualFacesFromEdgeLoops(face, 2, regionCounts, regionEdges.data(), 2, holeCounts,
+                                              holeEdges.data(), owner, made),
+              0);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(owner, (std::vector<int>{-1, -1})) << "each hole is used once";
+    ASSERT_EQ(made[0]->queryNumLoops(), 2);
+    ASSERT_EQ(made[1]->queryNumLoops(), 2);
+    EXPECT_EQ(edgesOf(loopsOf(made[0])[1]), holeB) << "region 0 owns the second hole";
+    EXPECT_EQ(edgesOf(loopsOf(made[1])[1]), holeA);
+    for (IMeshFace* block : made)
+        EXPECT_EQ(block->queryMeshState(), 0) << "prepared";
+
+    // A region whose edges make no loop: the blocks made so far leave the list.
+    const std::vector<IMeshFace*> before = blocksOfFace(face);
+    const int badCounts[2] = {static_cast<int>(outer.size()), 0};
+    std::vector<int> none;
+    std::vector<IMeshFace*> again;
+    EXPECT_EQ(createVirtualFacesFromEdgeLoops(face, 2, badCounts, regionEdges.data(), 0, nullptr, nullptr, none,
+                                              again),
+              1);
+    EXPECT_TRUE(again.empty());
+    EXPECT_EQ(blocksOfFace(face), before);
 }
 
 TEST(CoreSplitLines, ALoneSplitLineToAHoleIsDroppedTwoStay)
