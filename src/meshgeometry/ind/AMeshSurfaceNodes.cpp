@@ -4,6 +4,7 @@
 #include "qorRetiredVirtualEdges.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CFeWorkSpace.h"
 #include "CNodeVariants.h"
@@ -148,25 +149,23 @@ void AMeshSurface::pruneVirtualEdges()
     zEdges.resize(static_cast<size_t>(getVirtualEdges(zEdges.data())));
     // A pruned edge stays alive (vertices and callers may hold it): the face
     // keeps it, unless a block of the face lists it too and so owns it.
+    std::unordered_set<IMeshEdge*> zOwnedByBlocks;
     std::vector<IMeshFace*> zBlocks(m_zVirtualFaces);
     for (IMeshFace* pzBlock : qorRetiredVirtualFaces(this))
         zBlocks.push_back(pzBlock);
     std::vector<IMeshEdge*> zListed;
+    for (IMeshFace* pzBlock : zBlocks) {
+        const int n = pzBlock != nullptr ? pzBlock->queryNumVirtualEdges() : 0;
+        if (n <= 0)
+            continue;
+        zListed.assign(static_cast<size_t>(n), nullptr);
+        zListed.resize(static_cast<size_t>(std::clamp(pzBlock->getVirtualEdges(zListed.data()), 0, n)));
+        zOwnedByBlocks.insert(zListed.begin(), zListed.end());
+    }
     for (IMeshEdge* pzEdge : zEdges) {
         if (getVirtualFacesOfParentOnEdge(this, pzEdge, nullptr) != 0)
             continue;
-        bool bBlockOwns = false;
-        for (IMeshFace* pzBlock : zBlocks) {
-            if (pzBlock == nullptr || bBlockOwns)
-                continue;
-            const int n = pzBlock->queryNumVirtualEdges();
-            if (n <= 0)
-                continue;
-            zListed.assign(static_cast<size_t>(n), nullptr);
-            zListed.resize(static_cast<size_t>(std::clamp(pzBlock->getVirtualEdges(zListed.data()), 0, n)));
-            bBlockOwns = std::find(zListed.begin(), zListed.end(), pzEdge) != zListed.end();
-        }
-        if (bBlockOwns)
+        if (zOwnedByBlocks.count(pzEdge) != 0)
             removeVirtualEdge(pzEdge);
         else
             qorRetireVirtualEdge(this, pzEdge);
