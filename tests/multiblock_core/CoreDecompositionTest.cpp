@@ -395,6 +395,23 @@ TEST_F(CoreDecomposition, EachNewBlockTakesTheHolesItOwns)
     EXPECT_EQ(blocksOfFace(face), before);
 }
 
+TEST_F(CoreDecomposition, AHexagonalPlateWithARoundHoleHasNoCornerToSplitAt)
+{
+    IMeshFace* face = faceOf(qorhost::ReferenceGeometry::hexagonalPlateWithCircularHole());
+    ASSERT_NE(face, nullptr);
+    face->setElementSize(1.0);
+    controlAllEdges(face);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    whole->setBoxWithHoleBoolean(true);
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    EXPECT_TRUE(face->isMultiblockAllowed()) << "nothing failed";
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
+    EXPECT_EQ(whole->queryNumSplitEdges(), 0);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+}
+
 TEST(CoreSplitLines, ALoneSplitLineToAHoleIsDroppedTwoStay)
 {
     const int outerIds[8] = {1, 2, 3, 4, 5, 6, 7, 8};
