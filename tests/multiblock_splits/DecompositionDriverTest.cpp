@@ -128,17 +128,13 @@ TEST_F(DecompositionDriver, OnlyTheModesTypesPairsItKnowsAreAccepted)
     }
 }
 
-TEST_F(DecompositionDriver, TheCoreDecompositionIsNotBuiltYet)
+TEST_F(DecompositionDriver, TypeThreeRunsTheCoreDecompositionAlone)
 {
     setMeshingMode(3);
-    int code = 0;
-    try {
-        qorMultiblockDecomposeFaces(3, 0, nullptr);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    }
-    EXPECT_EQ(code, 3);
-    EXPECT_TRUE(qorRunState::isMultiblockComplete()) << "the state is complete also after an unbuilt part";
+    setCurrentTask(0);
+    EXPECT_EQ(qorMultiblockDecomposeFaces(3, 0, nullptr), 0);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0) << "the core's flag is down after it";
+    EXPECT_TRUE(qorRunState::isMultiblockComplete());
     EXPECT_EQ(completionTexts(), 1);
 }
 

@@ -242,8 +242,6 @@ int qorMultiblockRunEntry(const qorMultiblockPass* passes, int passCount, int fa
     return mapped ? 1 : result;
 }
 
-int decomposeMultiblockFaces(int, IMeshFace**, int) { QOR_NOT_YET_BUILT(); }
-
 int qorMultiblockDecomposeFaces(unsigned type, int faceCount, IMeshFace** faces)
 {
     qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
