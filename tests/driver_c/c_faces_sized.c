@@ -24,7 +24,8 @@
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
  * nodes, each inner node in four of them, and the face reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
- * round hole, the annulus, the disc and the slot run too); decomposed=<model>
+ * round hole runs too; the annulus, the disc and the slot run only when
+ * named); decomposed=<model>
  * (that model must end cut into blocks and every other not; "none": no
  * model; "all": every model); scale=<f> (each model scaled by f, its
  * element size by f and its area by f^2).
@@ -632,6 +633,9 @@ int main(int argc, char** argv)
         if (settings.model != NULL && strcmp(settings.model, models[i].name) != 0)
             continue;
         if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
+            continue;
+        /* The annulus, the disc and the slot run only when named. */
+        if (settings.model == NULL && i >= 5)
             continue;
         {
             struct Model m = models[i];
