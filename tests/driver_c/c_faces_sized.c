@@ -24,8 +24,11 @@
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
  * nodes, each inner node in four of them, and the face reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
- * round hole runs too); decomposed=<model> (that model must end cut into
- * blocks and every other not; "none": no model).
+ * round hole runs too; the annulus, the disc and the slot run only when
+ * named); decomposed=<model>
+ * (that model must end cut into blocks and every other not; "none": no
+ * model; "all": every model); scale=<f> (each model scaled by f, its
+ * element size by f and its area by f^2).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -73,9 +76,10 @@ struct Settings {
     int fillet;        /* 1: the face is a fillet */
     int multiblock;    /* the host's multiblock option; -1: its default */
     const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
+    double scale;      /* the factor every model is scaled by */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 1.0};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -227,7 +231,10 @@ static int failsAngleThresholds(const double* const* p, int n)
 static int startModel(const struct Model* m, int shape, int option, double h, int allowPasses)
 {
     struct QorhostCTables t;
-    const int faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
+    int faceId;
+    if (qorhostCSetModelScale(settings.scale) != 0)
+        return -1;
+    faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
     if (faceId < 0)
         return -1;
     if (settings.quadOnly >= 0)
@@ -298,7 +305,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
     if (settings.decomposed != NULL) {
-        const int want = strcmp(settings.decomposed, m->name) == 0;
+        const int want = strcmp(settings.decomposed, m->name) == 0 || strcmp(settings.decomposed, "all") == 0;
         const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
         if (decomposed != want)
             fail(m->name, "face cut into blocks", decomposed, want);
@@ -575,6 +582,11 @@ static int readSetting(const char* text)
         settings.multiblock = atoi(value);
     else if (strncmp(text, "decomposed=", 11) == 0)
         settings.decomposed = value;
+    else if (strncmp(text, "scale=", 6) == 0) {
+        settings.scale = atof(value);
+        if (!(settings.scale > 0.0))
+            return 0;
+    }
     else
         return 0;
     return 1;
@@ -590,6 +602,9 @@ int main(int argc, char** argv)
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
         /* Runs only when named or with the multiblock option given. */
         {"HexPlateWithCircularHole", 1.0, 37.5 * sqrt(3.0) - 4.0 * pi, 1, 1},
+        {"Annulus", 1.0, 21.0 * pi, 1, 1},
+        {"Disc", 1.0, 25.0 * pi, 1, 0},
+        {"Slot", 0.5, 20.0 + pi, 1, 0},
     };
     size_t i;
     int shape, option, expected = 0, a;
@@ -619,10 +634,18 @@ int main(int argc, char** argv)
             continue;
         if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
             continue;
-        if (settings.quality && expected == 0)
-            compareQualityRuns(&models[i], shape, option, divisor);
-        else
-            checkModel(&models[i], shape, option, divisor, expected, settings.passes);
+        /* The annulus, the disc and the slot run only when named. */
+        if (settings.model == NULL && i >= 5)
+            continue;
+        {
+            struct Model m = models[i];
+            m.size *= settings.scale;
+            m.area *= settings.scale * settings.scale;
+            if (settings.quality && expected == 0)
+                compareQualityRuns(&m, shape, option, divisor);
+            else
+                checkModel(&m, shape, option, divisor, expected, settings.passes);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

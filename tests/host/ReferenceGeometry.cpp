@@ -1240,6 +1240,41 @@ ReferenceGeometry ReferenceGeometry::hexagonalPlateWithCircularHole()
     return g;
 }
 
+ReferenceGeometry ReferenceGeometry::fullAnnulus()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(10, 5, 0);
+    const int outer = g.addArc(a, a, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 40);
+    const int b = g.addVertex(7, 5, 0);
+    const int hole = g.addArc(b, b, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({{{outer, 1}}, {{hole, -1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::roundDisc()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(10, 5, 0);
+    const int circle = g.addArc(a, a, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 40);
+    g.addPlanarFace({{{circle, 1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::roundEndedSlot()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0);
+    const int b = g.addVertex(10, 0, 0);
+    const int c = g.addVertex(10, 2, 0);
+    const int d = g.addVertex(0, 2, 0);
+    const int bottom = g.addLine(a, b, 20);
+    const int right = g.addArc(b, c, {10, 1, 0}, {0, 0, 1}, kPi, 12);
+    const int top = g.addLine(c, d, 20);
+    const int left = g.addArc(d, a, {0, 1, 0}, {0, 0, 1}, kPi, 12);
+    g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
+    return g;
+}
+
 ReferenceGeometry ReferenceGeometry::plateWithTwentyHoles()
 {
     ReferenceGeometry g;

@@ -1,5 +1,6 @@
 #include "ReferenceHostC.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -33,6 +34,8 @@ struct Installed {
 };
 
 std::unique_ptr<Installed> g_installed;
+// The factor the next installed model is scaled by.
+double g_modelScale = 1.0;
 
 }  // namespace
 
@@ -51,6 +54,12 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::plateWithTwentyHoles;
     else if (std::strcmp(name, "HexPlateWithCircularHole") == 0)
         make = &ReferenceGeometry::hexagonalPlateWithCircularHole;
+    else if (std::strcmp(name, "Annulus") == 0)
+        make = &ReferenceGeometry::fullAnnulus;
+    else if (std::strcmp(name, "Disc") == 0)
+        make = &ReferenceGeometry::roundDisc;
+    else if (std::strcmp(name, "Slot") == 0)
+        make = &ReferenceGeometry::roundEndedSlot;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)
@@ -71,6 +80,8 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
+    if (g_modelScale != 1.0)
+        g_installed->model = g_installed->model.scaled(g_modelScale);
     g_installed->model.install(g_installed->host);
     g_installed->attributes.install(g_installed->host);
     if (dependencySquares) {
@@ -407,6 +418,14 @@ extern "C" int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int nu
     g_installed->analysis.lockedFaces.assign(locked, locked + numLocked);
     g_installed->analysis.dependentFaces.assign(dependent, dependent + numDependent);
     g_installed->analysis.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCSetModelScale(double factor)
+{
+    if (!(factor > 0.0) || !std::isfinite(factor))
+        return -1;
+    g_modelScale = factor;
     return 0;
 }
 
