@@ -81,6 +81,7 @@ bool makeBlock(IMeshFace* face, const std::vector<IMeshEdge*>& edges, double* ar
         delete loop;
         return false;
     }
+    block->prepareVirtualFace();
     *area = CUtilMeshFace::computeVirtualFaceArea2D(block, nullptr);
     block->setArea(*area);
     if (face->isBead())
