@@ -358,6 +358,23 @@ TEST_F(MapMeshFaces, TheBoxWallsShareTheirCountsThroughTheirCommonEdges)
     for (const qorhost::ReferenceGeometry::Edge& e : m_zGeometry.edges())
         counts.insert(qorQueryNumEdgeNodes(e.id) - 1);
     EXPECT_EQ(counts, (std::set<int>{4, 6, 8}));
+    // The sides sit in one clan of the mesh database per axis: opposite
+    // sides together, sides over a common edge together.
+    std::set<int> clans;
+    for (int id : faces) {
+        IMeshFace* face = meshFace(id);
+        ASSERT_TRUE(face->hasMapSides()) << id;
+        ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+        ASSERT_EQ(face->getMapSides(sides), 4);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_GT(sides[k]->queryClanId(), 0);
+            clans.insert(sides[k]->queryClanId());
+        }
+        EXPECT_EQ(sides[0]->queryClanId(), sides[2]->queryClanId());
+        EXPECT_EQ(sides[1]->queryClanId(), sides[3]->queryClanId());
+        EXPECT_NE(sides[0]->queryClanId(), sides[1]->queryClanId());
+    }
+    EXPECT_EQ(clans.size(), 3u);
 }
 
 TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +15,9 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
+#include "ISuperMeshEdgeClan.h"
+#include "CFeWorkSpace.h"
+#include "CSuperMeshEdgeClan.h"
 #include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
 #include "qorLoopCornerSelection.h"
@@ -76,19 +78,13 @@ int sideCount(ISuperMeshEdge* side)
     return sum;
 }
 
-struct UnionFind {
-    std::vector<int> parent;
-    explicit UnionFind(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
-    int find(int i)
-    {
-        while (parent[static_cast<size_t>(i)] != i) {
-            parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
-            i = parent[static_cast<size_t>(i)];
-        }
-        return i;
-    }
-    void join(int a, int b) { parent[static_cast<size_t>(find(a))] = find(b); }
-};
+ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side)
+{
+    if (side == nullptr || !CFeWorkSpace::hasInstance())
+        return nullptr;
+    const int id = side->queryClanId();
+    return id > 0 ? CFeWorkSpace::getInstance()->findSuperMeshEdgeClan(id) : nullptr;
+}
 
 }  // namespace
 
@@ -388,20 +384,60 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         if (sided.empty())
             return 0;
 
-        // Clans: opposite sides, and sides over a common edge.
-        UnionFind clans(sides.size());
-        std::unordered_map<IMeshEdge*, int> sideOfEdge;
-        for (size_t s = 0; s < sides.size(); ++s) {
-            if (s % 4 < 2)
-                clans.join(static_cast<int>(s), static_cast<int>(s + 2));
-            for (IMeshEdge* edge : sideEdges(sides[s])) {
-                auto found = sideOfEdge.find(edge);
-                if (found == sideOfEdge.end())
-                    sideOfEdge.emplace(edge, static_cast<int>(s));
-                else
-                    clans.join(static_cast<int>(s), found->second);
+        // Clans of the mesh database: opposite sides, face by face in the
+        // order of the seed walk (the most constrained faces first), then
+        // sides over a common edge.
+        const int numSided = static_cast<int>(sided.size());
+        double weights[4] = {4.0, 3.0, 2.0, 1.0};
+        std::unordered_set<IMeshFace*> clanned;
+        struct PickReset {
+            std::vector<IMeshFace*>& faces;
+            ~PickReset()
+            {
+                for (IMeshFace* face : faces)
+                    face->clearVisitMark();
+            }
+        } pickReset{sided};
+        for (int round = 0; round <= numSided; ++round) {
+            IMeshFace* face = pickSeedFace(numSided, sided.data(), weights);
+            weights[0] = face != nullptr ? 0.0 : 4.0;
+            if (face != nullptr && clanned.insert(face).second) {
+                const int code = buildFaceClans(face);
+                if (code != 0)
+                    throw code;
             }
         }
+        for (IMeshFace* face : sided)
+            if (clanned.insert(face).second) {
+                const int code = buildFaceClans(face);
+                if (code != 0)
+                    throw code;
+            }
+        std::unordered_map<IMeshEdge*, ISuperMeshEdge*> sideOfEdge;
+        for (ISuperMeshEdge* side : sides)
+            for (IMeshEdge* edge : sideEdges(side)) {
+                auto found = sideOfEdge.emplace(edge, side);
+                if (found.second || found.first->second == side)
+                    continue;
+                ISuperMeshEdgeClan* a = clanOfSide(side);
+                ISuperMeshEdgeClan* b = clanOfSide(found.first->second);
+                if (a != nullptr && b != nullptr && a != b) {
+                    const int code = mergeClans(a, b);
+                    if (code != 0)
+                        throw code;
+                }
+            }
+        deleteEmptySuperMeshEdgeClans();
+        // A side left without a clan (no database) is a group of its own.
+        std::vector<int> group(sides.size(), 0);
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const int id = sides[s]->queryClanId();
+            group[s] = id > 0 ? id : -1 - static_cast<int>(s);
+        }
+        struct Groups {
+            const std::vector<int>& ids;
+            int find(int s) const { return ids[static_cast<size_t>(s)]; }
+        } clans{group};
 
         // One count per clan: a meshed side decides, else the largest count
         // the element sizes ask for.
@@ -444,6 +480,13 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 conflict[a] = true;
                 conflict[b] = true;
             }
+        }
+
+        // Each clan keeps its count.
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const int clan = clans.find(static_cast<int>(s));
+            if (ISuperMeshEdgeClan* filed = clanOfSide(sides[s]); filed != nullptr && !conflict[clan])
+                filed->setNumIntervals(clanTotal(clan));
         }
 
         // The counts go onto the edges as their meshes.

@@ -77,6 +77,43 @@ public:
     // element at most.
     static int setPairCount(int n, int mode, ISuperMeshEdge* a, ISuperMeshEdge* b);
 
+    // ---- face groups, walks and clans
+    // Every side of the face (three or four) holds a count already: meshed,
+    // frozen or counted on all its edges.
+    static bool hasCountedSides(IMeshFace* face);
+    // The faces of one group kind (1 plain, 2 not cylinders, 3 cylinders
+    // with open sides, 4 not fillets, 8 fillets with open sides, 9 fillets
+    // not assigned, other kinds every face; 0 none), in list order; their
+    // number.
+    virtual int selectFaces(int count, int kind, IMeshFace** in, IMeshFace** out);
+    // Areas of the open assigned faces of the kind (others 0) and their
+    // range (from 1e10 and 0).
+    void computeFaceAreas(int count, IMeshFace** faces, int kind, double* minArea, double* maxArea,
+                          double* areas);
+    // Weighted score of a face: its meshed or frozen sides, its counted
+    // sides and its area against the largest; 0 for a face held already.
+    virtual double scoreFace(double area, double minArea, double maxArea, const double weights[4], IMeshFace* face);
+    // The best-scored open face of the kind not picked yet (kind 3: the
+    // first), marked picked; null when none.
+    IMeshFace* pickNextFace(int count, IMeshFace** faces, const double weights[4], int kind);
+    // The first face of a walk: a face there is nothing to decide for,
+    // else the best-scored (ties: the larger); marked picked.
+    virtual IMeshFace* pickSeedFace(int count, IMeshFace** faces, const double weights[4]);
+    // A frozen face, or a side of some kind.
+    static bool hasConstrainedSide(IMeshFace* face);
+    // Faces with status 4 to the front; their number.
+    static int moveAssignedFacesFirst(int count, IMeshFace** faces);
+    // The two pairs of opposite sides of a face into clans of the mesh
+    // database (created, joined or merged); 0 or a merge's result.
+    virtual int buildFaceClans(IMeshFace* face);
+    // Of two clans, the one that absorbs the other (null when one is
+    // missing).
+    static ISuperMeshEdgeClan* chooseDominantClan(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
+    // The dominant clan absorbs the other: 0, or 1 without a dominant one.
+    virtual int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
+    // Clans of every face of the list, then the empty clans deleted.
+    int buildClansOfFaces(int count, IMeshFace** faces);
+
 protected:
     qorSurfaceFreeMapMesher() = default;
     // Assignment then, outside the interval-only context, the stages of
