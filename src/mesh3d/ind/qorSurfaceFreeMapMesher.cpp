@@ -21,6 +21,7 @@
 #include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
 #include "qorLoopCornerSelection.h"
+#include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
@@ -41,6 +42,13 @@ constexpr double kZeroLength = 1.1920928955078125e-7;
 constexpr double kLargestFilletRadiusRatio = 200.0;
 // Most elements of one face's grid.
 constexpr double kMostGridElements = 1e8;
+constexpr int kSurfaceMeshingMode = 3;
+
+int meshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 0;
+}
 
 // Meshed edges (the curve mesher marks them loaded) and frozen ones keep
 // their counts.
@@ -439,6 +447,11 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             int find(int s) const { return ids[static_cast<size_t>(s)]; }
         } clans{group};
 
+        // Fillet faces: radial and rail sides marked.
+        std::vector<int> radialPair(sided.size(), -1);
+        for (size_t f = 0; f < sided.size(); ++f)
+            radialPair[f] = verifyFillet(sided[f]);
+
         // One count per clan: a meshed side decides, else the largest count
         // the element sizes ask for.
         std::unordered_map<int, int> wanted, fixed;
@@ -457,23 +470,40 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             double size = 0.0;
             face->queryElementSize(&size);
             int n = countForLength(sides[s]->queryLength(), size);
-            // A fillet's arcs take the host's count around the circle.
-            if (face->isFillet()) {
-                int whole = 0;
-                const int hostCount = face->queryFilletElementCount(&whole);
-                const int quarter = whole > 0 ? hostCount / 4 : hostCount;
-                n = std::max(n, filletArcCount(sides[s]->queryLength(), sides[s]->queryMeanCurveRadius(), quarter,
-                                               qorRunState::getMaxAspectRatio(), size));
+            // A fillet's radial sides (across the blend) take the host's
+            // count around the circle; in surface meshing at least two.
+            const int b = radialPair[s / 4];
+            if (b >= 0 && static_cast<int>(s % 4) % 2 == b) {
+                n = std::max(n, queryFilletArcCount(face, sides[s]));
+                if (n == 1 && meshingMode() == kSurfaceMeshingMode)
+                    n = 2;
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
 
-        // A face whose grid would be beyond what one face can hold writes
-        // no count.
         const auto clanTotal = [&](int clan) {
             auto found = fixed.find(clan);
             return found != fixed.end() ? found->second : wanted[clan];
         };
+        // A fillet's rails take enough elements to stay within the aspect
+        // ratio of its radial elements.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            const int b = radialPair[f];
+            if (b < 0)
+                continue;
+            const size_t r0 = 4 * f + static_cast<size_t>(b), t0 = 4 * f + static_cast<size_t>(1 - b);
+            const int radialCount = clanTotal(clans.find(static_cast<int>(r0)));
+            const int railClan = clans.find(static_cast<int>(t0));
+            if (radialCount < 1 || fixed.count(railClan) != 0)
+                continue;
+            const double radialLength = std::max(sides[r0]->queryLength(), sides[r0 + 2]->queryLength());
+            const double railLength = std::max(sides[t0]->queryLength(), sides[t0 + 2]->queryLength());
+            wanted[railClan] = filletRailCount(wanted[railClan], railLength, radialLength / radialCount,
+                                               qorRunState::getMaxAspectRatio());
+        }
+
+        // A face whose grid would be beyond what one face can hold writes
+        // no count.
         for (size_t f = 0; f < sided.size(); ++f) {
             const int a = clans.find(static_cast<int>(4 * f)), b = clans.find(static_cast<int>(4 * f + 1));
             if (static_cast<double>(clanTotal(a)) * static_cast<double>(clanTotal(b)) > kMostGridElements) {

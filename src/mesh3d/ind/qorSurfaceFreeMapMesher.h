@@ -77,6 +77,25 @@ public:
     // element at most.
     static int setPairCount(int n, int mode, ISuperMeshEdge* a, ISuperMeshEdge* b);
 
+    // ---- fillet faces
+    // Which pair of a fillet's four sides crosses the blend: 0 for sides 0
+    // and 2, 1 for sides 1 and 3, from the straight sides of constant
+    // radius, else the lengths and radius sums.
+    static int filletRadialPair(const double lengths[4], const double radii[4], const bool straightConstant[4]);
+    // Classifies a host fillet face with four sides: the radial pair gets
+    // the strip-end mark, the rail pair the strip-side mark (a marked side
+    // keeps its mark); the radial pair's index, or -1 when the face is no
+    // fillet (all sides straight, smallest radius above 200 times the
+    // longest side, no usable size).
+    static int verifyFillet(IMeshFace* face);
+    // The arc count of a side of a fillet face from the host's count per
+    // quarter circle (0 for a face that is no fillet or a straight side).
+    static int queryFilletArcCount(IMeshFace* face, ISuperMeshEdge* side);
+    // The count of a rail of the given length whose elements must stay
+    // within the aspect-ratio limit of the radial element length: count,
+    // raised when the rail elements would be longer.
+    static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
+
     // ---- face groups, walks and clans
     // Every side of the face (three or four) holds a count already: meshed,
     // frozen or counted on all its edges.
