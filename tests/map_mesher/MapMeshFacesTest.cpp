@@ -31,6 +31,7 @@ struct MappedGridReading {
     int nodes = 0;
     int badInnerNodes = 0;  // inner nodes not in exactly four elements
     int openEdges = 0;      // element edges used once
+    int nonPositive = 0;    // elements of no or negative area
     double area = 0.0;
     std::vector<int> edgeSegments;  // per edge of the face's loops, loop order
 };
@@ -85,19 +86,32 @@ protected:
             qorQueryFaceElements(faceId, elementIds.data(), counts.data(), connectivity.data());
         std::map<int, int> uses;
         std::map<std::pair<int, int>, int> edges;
+        // Element orientation against the face's summed vector area.
+        std::vector<std::array<double, 3>> normals(static_cast<size_t>(std::max(r.elements, 0)));
+        std::array<double, 3> total{0.0, 0.0, 0.0};
         for (int e = 0; e < r.elements; ++e) {
             const int c = counts[static_cast<size_t>(e)];
             r.quads += c == 4;
             double twice = 0.0;
+            std::array<double, 3>& normal = normals[static_cast<size_t>(e)];
+            normal = {0.0, 0.0, 0.0};
             for (int k = 0; k < c; ++k) {
                 const int a = std::abs(connectivity[static_cast<size_t>(8 * e + k)]);
                 const int b = std::abs(connectivity[static_cast<size_t>(8 * e + (k + 1) % c)]);
                 ++uses[a];
                 ++edges[{std::min(a, b), std::max(a, b)}];
                 twice += at[a][0] * at[b][1] - at[b][0] * at[a][1];
+                const std::array<double, 3>&p = at[a], &q = at[b];
+                normal[0] += p[1] * q[2] - p[2] * q[1];
+                normal[1] += p[2] * q[0] - p[0] * q[2];
+                normal[2] += p[0] * q[1] - p[1] * q[0];
             }
             r.area += 0.5 * twice;
+            for (int k = 0; k < 3; ++k)
+                total[static_cast<size_t>(k)] += normal[static_cast<size_t>(k)];
         }
+        for (const std::array<double, 3>& normal : normals)
+            r.nonPositive += normal[0] * total[0] + normal[1] * total[1] + normal[2] * total[2] > 0.0 ? 0 : 1;
         std::set<int> boundary;
         for (const auto& [edge, count] : edges)
             if (count == 1) {
@@ -131,6 +145,7 @@ protected:
         EXPECT_EQ(r.nodes, (m + 1) * (n + 1)) << "face " << faceId;
         EXPECT_EQ(r.badInnerNodes, 0) << "face " << faceId;
         EXPECT_EQ(r.openEdges, 2 * (m + n)) << "face " << faceId;
+        EXPECT_EQ(r.nonPositive, 0) << "face " << faceId;
         if (area > 0.0) {
             EXPECT_NEAR(r.area, area, areaTolerance * area) << "face " << faceId;
         }
@@ -429,6 +444,44 @@ TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
         qorEnd();
         m_bStarted = false;
     }
+}
+
+TEST_F(MapMeshFaces, AThreeSidedFaceIsMappedWithItsFacingSidesEqual)
+{
+    // A right triangle: the right angle is the collapsed side's corner, its
+    // two sides face each other, the hypotenuse takes its own count.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        ASSERT_EQ(r.edgeSegments.size(), 3u);
+        const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+        EXPECT_EQ(m, 8);
+        EXPECT_EQ(n, 11);
+        EXPECT_EQ(r.edgeSegments[2], m);
+        // An m x n grid whose last row of n cells closes on the corner.
+        EXPECT_EQ(r.elements, m * n);
+        EXPECT_EQ(r.quads, m * n - n);
+        EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+        EXPECT_EQ(r.badInnerNodes, 0);
+        EXPECT_EQ(r.openEdges, 2 * m + n);
+        EXPECT_EQ(r.nonPositive, 0);
+        EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+        EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+        EXPECT_TRUE(meshFace(face)->isThreeSidedMapFace());
+        qorEnd();
+        m_bStarted = false;
+    }
+    // A corner of 169 degrees is outside the window: not mapped, not meshed.
+    use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {1.0, 0.1}}, 4));
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int flat = m_zGeometry.faces().front().id;
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &flat), -1);
+    EXPECT_EQ(qorQueryNumFaceElements(flat), 0);
+    EXPECT_FALSE(meshFace(flat)->hasMapSides());
 }
 
 }  // namespace

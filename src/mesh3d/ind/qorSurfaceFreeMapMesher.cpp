@@ -56,15 +56,22 @@ bool isEdgeMeshed(IMeshEdge* edge) { return edge != nullptr && (edge->isFrozen()
 
 int meshedCount(IMeshEdge* edge) { return std::max(edge->queryNumNodes() - 1, 0); }
 
-// The four sides of a face's outer loop, or false.
-bool faceSides(IMeshFace* face, ISuperMeshEdge* sides[4])
+// The three or four sides of a face's outer loop (a three-sided face has
+// no side 3): their number, or 0.
+int faceSides(IMeshFace* face, ISuperMeshEdge* sides[4])
 {
     std::fill(sides, sides + 4, nullptr);
     if (face == nullptr || !face->hasMapSides())
-        return false;
-    if (face->getMapSides(sides) != 4)
-        return false;
-    return sides[0] != nullptr && sides[1] != nullptr && sides[2] != nullptr && sides[3] != nullptr;
+        return 0;
+    const int n = face->getMapSides(sides);
+    if (n != 3 && n != 4)
+        return 0;
+    if (n == 3)
+        sides[3] = nullptr;
+    for (int k = 0; k < n; ++k)
+        if (sides[k] == nullptr)
+            return 0;
+    return n;
 }
 
 std::vector<IMeshEdge*> sideEdges(ISuperMeshEdge* side)
@@ -246,7 +253,7 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     IMeshLoop* loop = loops.front();
     IFace* geometry = face->queryGeomFace();
     const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
-    if (facetNodes < 4)
+    if (facetNodes < 3)
         return 1;
     const size_t room = 2 * static_cast<size_t>(facetNodes);
     std::vector<int> ids(room, 0), pointOfVertex;
@@ -258,21 +265,53 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
                                                          vertices.data(), pointOfVertex);
     if (code != 0)
         return code;
-    if (numVertices < 4 || static_cast<int>(pointOfVertex.size()) < numVertices)
+    if (numVertices < 3 || static_cast<int>(pointOfVertex.size()) < numVertices)
         return 17;
 
-    int corners[4] = {0, 0, 0, 0};
-    if (findFaceCorners(n, u.data(), v.data(), limits, corners) != 1)
-        return 17;
-    // Corners are loop vertices: their indices among the vertices.
+    // Corners are loop vertices: their indices among the vertices.  A loop
+    // of three vertices whose angles all lie in the window is three-sided:
+    // it is mapped as a quadrilateral whose side 3 collapses into the
+    // corner of the largest angle, which starts side 0.
+    int numCorners = 4;
     int vertexCorner[4] = {-1, -1, -1, -1};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < numVertices; ++i)
-            if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
-                vertexCorner[k] = i;
-    for (int k = 0; k < 4; ++k)
-        if (vertexCorner[k] < 0)
+    if (numVertices == 3) {
+        // The interior angle at each vertex from its neighbouring loop
+        // points (free of any length scale).
+        int widest = 0;
+        double widestAngle = -1.0;
+        for (int i = 0; i < 3; ++i) {
+            const int p = pointOfVertex[static_cast<size_t>(i)];
+            if (p < 0 || p >= n)
+                return 17;
+            const size_t at = static_cast<size_t>(p), before = static_cast<size_t>((p + n - 1) % n),
+                         after = static_cast<size_t>((p + 1) % n);
+            const double ax = u[at] - u[before], ay = v[at] - v[before];
+            const double bx = u[after] - u[at], by = v[after] - v[at];
+            const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+            const double angle = 180.0 - turn;
+            if (!(angle >= limits[0] && angle <= limits[1]))
+                return 17;
+            if (angle > widestAngle) {
+                widestAngle = angle;
+                widest = i;
+            }
+        }
+        numCorners = 3;
+        for (int k = 0; k < 3; ++k)
+            vertexCorner[k] = (widest + k) % 3;
+    } else {
+        int corners[4] = {0, 0, 0, 0};
+        if (findFaceCorners(n, u.data(), v.data(), limits, corners) != 1)
             return 17;
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < numVertices; ++i)
+                if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
+                    vertexCorner[k] = i;
+        for (int k = 0; k < 4; ++k)
+            if (vertexCorner[k] < 0)
+                return 17;
+        std::sort(vertexCorner, vertexCorner + 4);
+    }
 
     const int numEdges = loop->queryNumEdges();
     if (numEdges != numVertices)
@@ -283,15 +322,16 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
         return 18;
     // Vertex i starts edge i: side k takes the edges from corner k up to
     // the next corner.
-    std::sort(vertexCorner, vertexCorner + 4);
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
     if (factory == nullptr)
         return 29;
     ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
     double lengths[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < numCorners; ++k) {
         const int from = vertexCorner[k];
-        const int to = k == 3 ? vertexCorner[0] + numEdges : vertexCorner[k + 1];
+        int to = k + 1 == numCorners ? vertexCorner[0] : vertexCorner[k + 1];
+        if (to <= from)
+            to += numEdges;
         std::vector<IMeshEdge*> run;
         for (int i = from; i < to; ++i)
             run.push_back(edges[static_cast<size_t>(i % numEdges)]);
@@ -305,8 +345,15 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
         sides[k]->setEndVertices(ends);
         lengths[k] = sides[k]->queryLength();
     }
-    if (!passesSideRatio(lengths, sideRatio))
+    if (numCorners == 3) {
+        // Sides 0 and 2 face each other across the collapsed side.
+        const double a = lengths[0], b = lengths[2];
+        if (!(a > kZeroLength) || !(b > kZeroLength) || !(lengths[1] > kZeroLength) ||
+            std::max(a, b) / std::min(a, b) > sideRatio)
+            return 1;
+    } else if (!passesSideRatio(lengths, sideRatio)) {
         return 1;
+    }
     loop->setSides(sides);
     return 0;
 }
@@ -355,7 +402,7 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (repeated)
                 continue;
             ISuperMeshEdge* sides[4];
-            if (faceSides(face, sides))
+            if (faceSides(face, sides) != 0)
                 continue;
             (void)createFaceSides(face, limits, sideRatio);
         }
@@ -382,7 +429,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             IMeshFace* face = faces[i];
             ISuperMeshEdge* four[4];
             if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
-                face->isMeshed() || !faceSides(face, four))
+                face->isMeshed() || faceSides(face, four) == 0)
                 continue;
             if (!seen.insert(face).second)
                 continue;
@@ -423,7 +470,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
         std::unordered_map<IMeshEdge*, ISuperMeshEdge*> sideOfEdge;
         for (ISuperMeshEdge* side : sides)
-            for (IMeshEdge* edge : sideEdges(side)) {
+            for (IMeshEdge* edge : side != nullptr ? sideEdges(side) : std::vector<IMeshEdge*>()) {
                 auto found = sideOfEdge.emplace(edge, side);
                 if (found.second || found.first->second == side)
                     continue;
@@ -439,7 +486,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // A side left without a clan (no database) is a group of its own.
         std::vector<int> group(sides.size(), 0);
         for (size_t s = 0; s < sides.size(); ++s) {
-            const int id = sides[s]->queryClanId();
+            const int id = sides[s] != nullptr ? sides[s]->queryClanId() : 0;
             group[s] = id > 0 ? id : -1 - static_cast<int>(s);
         }
         struct Groups {
@@ -457,6 +504,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         std::unordered_map<int, int> wanted, fixed;
         std::unordered_map<int, bool> conflict;
         for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
             const int clan = clans.find(static_cast<int>(s));
             const int meshed = sideCount(sides[s]);
             if (meshed > 0) {
@@ -480,6 +529,17 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
+        // A three-sided face meshed with quadrilaterals only needs an even
+        // boundary: its two facing sides carry one count, so side 1 is
+        // even.
+        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
+        for (size_t f = 0; f < sided.size() && quadOnly; ++f) {
+            if (sides[4 * f + 3] != nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(4 * f + 1));
+            if (fixed.count(clan) == 0 && wanted[clan] % 2 != 0)
+                ++wanted[clan];
+        }
 
         const auto clanTotal = [&](int clan) {
             auto found = fixed.find(clan);
@@ -494,7 +554,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             const size_t r0 = 4 * f + static_cast<size_t>(b), t0 = 4 * f + static_cast<size_t>(1 - b);
             const int radialCount = clanTotal(clans.find(static_cast<int>(r0)));
             const int railClan = clans.find(static_cast<int>(t0));
-            if (radialCount < 1 || fixed.count(railClan) != 0)
+            if (radialCount < 1 || fixed.count(railClan) != 0 || sides[r0 + 2] == nullptr || sides[t0 + 2] == nullptr)
                 continue;
             const double radialLength = std::max(sides[r0]->queryLength(), sides[r0 + 2]->queryLength());
             const double railLength = std::max(sides[t0]->queryLength(), sides[t0 + 2]->queryLength());
@@ -514,6 +574,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
 
         // Each clan keeps its count.
         for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
             const int clan = clans.find(static_cast<int>(s));
             if (ISuperMeshEdgeClan* filed = clanOfSide(sides[s]); filed != nullptr && !conflict[clan])
                 filed->setNumIntervals(clanTotal(clan));
@@ -522,6 +584,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // The counts go onto the edges as their meshes.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
         for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
             const int clan = clans.find(static_cast<int>(s));
             if (conflict[clan])
                 continue;
@@ -561,13 +625,20 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // A face whose opposite sides agree can be map meshed.
         for (size_t f = 0; f < sided.size(); ++f) {
             IMeshFace* face = sided[f];
-            int c[4];
+            const bool threeSided = sides[4 * f + 3] == nullptr;
+            int c[4] = {0, 0, 0, 0};
             bool ok = true;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < (threeSided ? 3 : 4); ++k) {
                 c[k] = sideCount(sides[4 * f + static_cast<size_t>(k)]);
                 ok = ok && c[k] > 0 && !conflict[clans.find(static_cast<int>(4 * f + static_cast<size_t>(k)))];
             }
-            ok = ok && c[0] == c[2] && c[1] == c[3];
+            // Three sides: the two facing sides agree (side 3 is the
+            // collapsed corner) and, for quadrilaterals only, the boundary
+            // is even.
+            if (threeSided)
+                ok = ok && c[0] == c[2] && (!quadOnly || (2 * c[0] + c[1]) % 2 == 0);
+            else
+                ok = ok && c[0] == c[2] && c[1] == c[3];
             // A grid beyond what one face can hold is not made.
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);

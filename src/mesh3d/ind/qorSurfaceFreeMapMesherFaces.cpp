@@ -317,8 +317,12 @@ int qorSurfaceFreeMapMesher::buildFaceClans(IMeshFace* face)
     std::array<ISuperMeshEdge*, 4> sides;
     if (!CFeWorkSpace::hasInstance() || CMeshGeomFactory::getInstance() == nullptr)
         return 0;
-    if (sidesOf(face, sides) != 4 || sides[0] == nullptr)
+    // A three-sided face has no side 3: its side 1 is a clan of its own.
+    const int n = sidesOf(face, sides);
+    if (n < 3 || sides[0] == nullptr)
         return 0;
+    if (n == 3)
+        sides[3] = nullptr;
     CFeWorkSpace* database = CFeWorkSpace::getInstance();
     if (database->queryClanCount() == 0) {
         createPairClan(face, sides[0], sides[2]);

@@ -47,6 +47,8 @@ void qorSurfaceMapMesher::releaseInstance()
     g_pzMapInstance = nullptr;
 }
 
+int qorSurfaceMapMesher::queryFinalMeshingContext() { return kMapMesherContext; }
+
 void qorSurfaceMapMesher::setMapMeshingParameters()
 {
     qorRunState::setSurfaceMeshingContext(kMapMesherContext);

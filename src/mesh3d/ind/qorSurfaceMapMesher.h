@@ -117,6 +117,9 @@ public:
 
 protected:
     qorSurfaceMapMesher() = default;
+    // The final mesh runs in the map mesher's context (5): the planar
+    // kernel maps three-sided faces only there.
+    int queryFinalMeshingContext() override;
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
     // meshing only; null / 0 otherwise).
     virtual IMeshVolume* getSweepVolume();
