@@ -20,6 +20,7 @@
 #include "ReferenceFlatRun.h"
 #include "ReferenceHardPoints.h"
 #include "qor/qor.h"
+#include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
 namespace {
@@ -484,4 +485,65 @@ TEST_F(MapMeshFaces, AThreeSidedFaceIsMappedWithItsFacingSidesEqual)
     EXPECT_FALSE(meshFace(flat)->hasMapSides());
 }
 
+TEST_F(MapMeshFaces, ACylinderSideGetsItsSeamTwiceAndItsRimsAsSides)
+{
+    use(qorhost::ReferenceGeometry::cylinderSide());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    const int id = m_zGeometry.faces().front().id;
+    IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(id, 1, 0);
+    ASSERT_NE(face, nullptr);
+    qorSurfaceFreeMapMesher* mesher = qorSurfaceFreeMapMesher::getInstance();
+    ASSERT_EQ(mesher->createCylinderSides(face), 0);
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(face->getMapSides(sides), 4);
+    // Sides 0 and 2 are the seam's two uses, 1 and 3 the rims around.
+    int seamIds[2] = {0, 0};
+    for (int k : {0, 2}) {
+        ASSERT_EQ(sides[k]->queryNumEdges(), 1);
+        IMeshEdge* edge = nullptr;
+        ASSERT_EQ(sides[k]->getEdges(&edge), 1);
+        seamIds[k / 2] = edge->queryAppId();
+    }
+    EXPECT_EQ(seamIds[0], seamIds[1]);
+    for (int k : {1, 3}) {
+        EXPECT_EQ(sides[k]->queryNumEdges(), 1);
+        EXPECT_NEAR(sides[k]->queryLength(), 2.0 * M_PI, 0.05);
+    }
+    EXPECT_NEAR(sides[0]->queryLength(), 2.0, 1e-9);
+    EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderArcPair(face, sides), 1);
+    face->resetMapSides();
+
+    // A plane is no cylinder.
+    qorEnd();
+    m_bStarted = false;
+    use(qorhost::ReferenceGeometry::unitSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    IMeshFace* square = CMeshGeomFactory::getInstance()->getMeshSurface(m_zGeometry.faces().front().id, 1, 0);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->createCylinderSides(square), 1);
+    EXPECT_FALSE(square->hasMapSides());
+}
+
+TEST(MapMesherCylinders, ArcsTakeSixAtLeastOrFourPerHostQuarterCount)
+{
+    struct Case {
+        int first, second, quarter, limit, expected;
+    };
+    const Case cases[] = {
+        {3, 4, 0, 0, 6},       // raised to 6
+        {13, 12, 0, 0, 13},    // the larger own count
+        {7, 3, 0, 0, 7},       // a pair below 6 does not lower the larger count
+        {3, 3, 4, 0, 16},      // host count 16 around: 16 on each arc
+        {20, 18, 4, 0, 20},    // a larger own count stays
+        {13, 13, 0, 10, 10},   // capped by the pair's own limit
+        {3, 3, 4, 10, 10},
+        {0, 0, 0, 0, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderCircumferentialCount(c.first, c.second, c.quarter, c.limit),
+                  c.expected)
+            << c.first << " " << c.second << " " << c.quarter << " " << c.limit;
+}
+
 }  // namespace
+

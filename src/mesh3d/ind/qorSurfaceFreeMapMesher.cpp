@@ -82,10 +82,19 @@ std::vector<IMeshEdge*> sideEdges(ISuperMeshEdge* side)
     return edges;
 }
 
+// A slave edge (a seam's second use) carries its master's mesh.
+IMeshEdge* meshCarrier(IMeshEdge* edge)
+{
+    if (edge != nullptr && !isEdgeMeshed(edge) && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr)
+        return edge->queryMasterEdge();
+    return edge;
+}
+
 int sideCount(ISuperMeshEdge* side)
 {
     int sum = 0;
     for (IMeshEdge* edge : sideEdges(side)) {
+        edge = meshCarrier(edge);
         if (!isEdgeMeshed(edge))
             return -1;
         sum += meshedCount(edge);
@@ -358,6 +367,78 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     return 0;
 }
 
+int qorSurfaceFreeMapMesher::createCylinderSides(IMeshFace* face)
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (geometry == nullptr || geometry->isCylindrical() == 0 || loops.size() != 1 || loops.front() == nullptr)
+        return 1;
+    IMeshLoop* loop = loops.front();
+    const int numEdges = loop->queryNumEdges();
+    if (numEdges < 1)
+        return 0;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(numEdges), nullptr);
+    std::vector<int> senses(static_cast<size_t>(numEdges), 1);
+    if (loop->getEdgesAndSenses(edges.data(), senses.data()) != numEdges)
+        return 18;
+    // The seam: the one host edge the loop uses twice (the loop holds a
+    // mesh edge per use; the first stands for the match master, the second
+    // for the slave).
+    for (IMeshEdge* edge : edges)
+        if (edge == nullptr)
+            return 18;
+    const auto same = [&](int i, int j) {
+        IMeshEdge* a = edges[static_cast<size_t>(i)];
+        IMeshEdge* b = edges[static_cast<size_t>(j)];
+        return a == b || (a->queryAppId() > 0 && a->queryAppId() == b->queryAppId());
+    };
+    int first = -1, second = -1;
+    for (int i = 0; i < numEdges && first < 0; ++i)
+        for (int j = i + 1; j < numEdges; ++j)
+            if (same(i, j)) {
+                if (first >= 0)
+                    return 1;
+                first = i;
+                second = j;
+            }
+    if (first < 0)
+        return 1;
+    for (int i = 0; i < numEdges; ++i)
+        for (int j = i + 1; j < numEdges; ++j)
+            if ((i != first || j != second) && same(i, j))
+                return 1;
+    std::vector<IMeshEdge*> runs[2];
+    for (int i = first + 1; i < second; ++i)
+        runs[0].push_back(edges[static_cast<size_t>(i)]);
+    for (int i = second + 1; i < first + numEdges; ++i)
+        runs[1].push_back(edges[static_cast<size_t>(i % numEdges)]);
+    if (runs[0].empty() || runs[1].empty())
+        return 1;
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    if (factory == nullptr)
+        return 29;
+    IMeshEdge* seams[2] = {edges[static_cast<size_t>(first)], edges[static_cast<size_t>(second)]};
+    ISuperMeshEdge* sides[4] = {factory->createSuperMeshEdge(1, &seams[0], face),
+                                factory->createSuperMeshEdge(static_cast<int>(runs[0].size()), runs[0].data(), face),
+                                factory->createSuperMeshEdge(1, &seams[1], face),
+                                factory->createSuperMeshEdge(static_cast<int>(runs[1].size()), runs[1].data(), face)};
+    for (ISuperMeshEdge* side : sides)
+        if (side == nullptr)
+            return 29;
+    // Each side runs from the loop vertex where it starts to the next.
+    const auto startOf = [&](int use) {
+        const size_t k = static_cast<size_t>(use % numEdges);
+        return edges[k]->queryFirstVertex(senses[k]);
+    };
+    const int starts[5] = {first, first + 1, second, second + 1, first + numEdges};
+    for (int k = 0; k < 4; ++k) {
+        IMeshVertex* ends[2] = {startOf(starts[k]), startOf(k == 3 ? starts[4] : starts[k + 1])};
+        sides[k]->setEndVertices(ends);
+    }
+    loop->setSides(sides);
+    return 0;
+}
+
 int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
@@ -396,6 +477,10 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (!face->isFillet() && geometry->isCylindrical() == 0 &&
                 CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
                 continue;
+            // A cylinder whose loop runs over its seam twice is passed over
+            // with the other repeated-edge loops: its sides can be built
+            // (createCylinderSides), but its seam face is not flattened for
+            // a mapped mesh yet.
             bool repeated = false;
             for (IMeshLoop* loop : qorFaceLists::loops(face))
                 repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
@@ -541,6 +626,26 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ++wanted[clan];
         }
 
+        // A cylinder's arcs: at least 6 elements, or four per host count of
+        // a quarter circle, within what the arcs can take.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (radialPair[f] >= 0 || sides[4 * f + 3] == nullptr)
+                continue;
+            const int p = cylinderArcPair(sided[f], &sides[4 * f]);
+            if (p < 0)
+                continue;
+            ISuperMeshEdge* a = sides[4 * f + static_cast<size_t>(p)];
+            ISuperMeshEdge* b = sides[4 * f + static_cast<size_t>(p) + 2];
+            const int clan = clans.find(static_cast<int>(4 * f) + p);
+            if (fixed.count(clan) != 0 || clans.find(static_cast<int>(4 * f) + p + 2) != clan)
+                continue;
+            int whole = 0;
+            const int hostCount = sided[f]->queryFilletElementCount(&whole);
+            const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+            const int limit = std::min(a->queryMaxIntervals(), b->queryMaxIntervals());
+            wanted[clan] = cylinderCircumferentialCount(wanted[clan], wanted[clan], quarter, limit);
+        }
+
         const auto clanTotal = [&](int clan) {
             auto found = fixed.find(clan);
             return found != fixed.end() ? found->second : wanted[clan];
@@ -594,17 +699,30 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             int left = total;
             std::vector<IMeshEdge*> open;
             std::vector<double> lengths;
+            bool slaved = false;
             for (IMeshEdge* edge : members) {
                 if (isEdgeMeshed(edge)) {
                     left -= meshedCount(edge);
                 } else if (edge->hasMasterEdge()) {
-                    // A slave edge takes its master's mesh, not a count.
-                    conflict[clan] = true;
+                    // A slave edge takes its master's mesh, not a count: the
+                    // master must lie in this clan's sides.
+                    IMeshEdge* master = edge->queryMasterEdge();
+                    bool ours = false;
+                    for (size_t t = 0; t < sides.size() && !ours; ++t)
+                        if (sides[t] != nullptr && clans.find(static_cast<int>(t)) == clan)
+                            for (IMeshEdge* other : sideEdges(sides[t]))
+                                ours = ours || other == master;
+                    if (!ours)
+                        conflict[clan] = true;
+                    slaved = true;
                 } else {
                     open.push_back(edge);
                     lengths.push_back(edge->queryLength());
                 }
             }
+            // A side mixing a slave edge with edges to mesh is not split.
+            if (slaved && !open.empty())
+                conflict[clan] = true;
             if (open.empty() || conflict[clan])
                 continue;
             std::vector<int> counts;

@@ -96,6 +96,21 @@ public:
     // raised when the rail elements would be longer.
     static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
 
+    // ---- cylindrical faces
+    // The four sides of a one-loop face on a cylinder whose loop runs over
+    // its seam edge twice: the seam's first use, the run to its second use,
+    // the second use, the run back.  0, 1 (no such face or seam), 18, 29.
+    virtual int createCylinderSides(IMeshFace* face);
+    // The count of a cylinder's arcs from the two arcs' own counts: at
+    // least 6 (raising, never lowering), or at least four times the host's
+    // count per quarter circle when positive, capped by the pair's limit
+    // (the smaller largest count of its two sides, when positive).
+    static int cylinderCircumferentialCount(int first, int second, int quarterCount, int pairLimit);
+    // Which pair of a cylindrical face's four sides runs around the axis
+    // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
+    // geometric cylinder.
+    static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
+
     // ---- face groups, walks and clans
     // Every side of the face (three or four) holds a count already: meshed,
     // frozen or counted on all its edges.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "IFace.h"
 #include "IMeshFace.h"
 #include "ISuperMeshEdge.h"
 #include "qorReportChannels.h"
@@ -22,6 +23,8 @@ constexpr double kConstantSpread = 10.0;
 constexpr double kRadiusSumFactor = 2.0;
 constexpr double kSmallRatio = 1e-5;
 constexpr double kLargestFilletRadiusRatio = 200.0;
+// Fewest elements around an arc of a cylinder.
+constexpr int kLeastArcCount = 6;
 
 }  // namespace
 
@@ -144,4 +147,39 @@ int qorSurfaceFreeMapMesher::filletRailCount(int count, double railLength, doubl
         return count;
     const double wanted = std::min(g * railLength / radialElementLength, 1e6);
     return std::max(count, std::max(1, static_cast<int>(std::floor(wanted + 0.5))));
+}
+
+int qorSurfaceFreeMapMesher::cylinderCircumferentialCount(int first, int second, int quarterCount, int pairLimit)
+{
+    // The larger of the two arcs' own counts; at least 6 around an arc (a
+    // smaller pair is raised to 6, a larger count is kept), at least four
+    // times the host's count per quarter circle when the host gives one.
+    int count = std::max({first, second, 1});
+    if (quarterCount >= 1)
+        count = std::max(count, static_cast<int>(std::min(4LL * quarterCount, 1000000LL)));
+    else
+        count = std::max(count, kLeastArcCount);
+    // Capped by the most the pair's own sides can take.
+    if (pairLimit >= 1)
+        count = std::min(count, pairLimit);
+    return count;
+}
+
+int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4])
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    if (geometry == nullptr || geometry->isCylindrical() == 0)
+        return -1;
+    for (int k = 0; k < 4; ++k)
+        if (sides[k] == nullptr)
+            return -1;
+    // The pair around the axis has the smaller radius sum (ties: sides 1
+    // and 3); a straight side's radius is huge.
+    const auto radius = [](ISuperMeshEdge* side) {
+        const double r = side->queryMeanCurveRadius();
+        return std::isfinite(r) && r > 0.0 ? r : 1e30;
+    };
+    const double first = radius(sides[0]) + radius(sides[2]);
+    const double second = radius(sides[1]) + radius(sides[3]);
+    return first < second ? 0 : 1;
 }
