@@ -141,3 +141,29 @@ TEST(MapMesherFillets, ARailWithElementsLongerThanTheLimitGetsMore)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapMesherAnnular, TheSecondLoopFollowsTheFirstOrTheTargetLength)
+{
+    struct Case {
+        int first;
+        double length, target;
+        bool wide;
+        int expected;
+    };
+    const Case cases[] = {
+        {20, 10.0, 1.0, false, 8},   // 0.5 within 1.2: trunc(10 / 1.2) = 8
+        {20, 10.0, 1.0, true, 6},    // trunc(10 / 1.8) = 5, raised to even
+        {4, 10.0, 1.0, false, 4},    // 2.5 above 1.2: the first loop's count
+        {20, 10.0, 0.0, false, 0},   // no target length
+        {0, 10.0, 1.0, false, 0},    // no first count
+        {20, std::nan(""), 1.0, false, 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6})
+        for (const Case& c : cases)
+            EXPECT_EQ(FM::annularLoopCount(c.first, c.length * scale, c.target * scale, c.wide), c.expected)
+                << c.first << " " << c.length << " " << c.target << " scale " << scale;
+}
+
+}  // namespace

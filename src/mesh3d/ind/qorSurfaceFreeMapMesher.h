@@ -96,6 +96,17 @@ public:
     // raised when the rail elements would be longer.
     static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
 
+    // ---- two-loop faces
+    // The element count of an annular face's second loop of the given
+    // length beside a first loop of firstCount elements, for target element
+    // length t (factor 1.2, or 1.8 with the host's annular-loop switch):
+    // firstCount when its elements would be longer than the factored target,
+    // else the number of factored targets that fit, raised to even; 0 when
+    // nothing can be said.
+    static int annularLoopCount(int firstCount, double secondLength, double targetLength, bool wideFactor);
+    // The second loop's count on every marked two-loop face; 0.
+    virtual int adjustAnnularLoopCounts(int count, IMeshFace** faces);
+
     // ---- cylindrical faces
     // The four sides of a one-loop face on a cylinder whose loop runs over
     // its seam edge twice: the seam's first use, the run to its second use,

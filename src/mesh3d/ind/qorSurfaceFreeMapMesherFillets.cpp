@@ -5,10 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "IFace.h"
 #include "IMeshFace.h"
+#include "IMeshLoop.h"
 #include "ISuperMeshEdge.h"
+#include "qorFaceEntityLists.h"
+#include "qorOptionCache.h"
+#include "qorServices.h"
+#include "qorSurfaceFreeMesherFaceValues.h"
+#include "qor/qor_supports.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
@@ -182,4 +189,48 @@ int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* co
     const double first = radius(sides[0]) + radius(sides[2]);
     const double second = radius(sides[1]) + radius(sides[3]);
     return first < second ? 0 : 1;
+}
+
+int qorSurfaceFreeMapMesher::annularLoopCount(int firstCount, double secondLength, double targetLength,
+                                              bool wideFactor)
+{
+    if (firstCount < 1 || !(targetLength > 0.0) || !std::isfinite(targetLength) || !(secondLength > 0.0) ||
+        !std::isfinite(secondLength))
+        return 0;
+    const double target = targetLength * (wideFactor ? 1.8 : 1.2);
+    // A second loop whose elements at the first loop's count are longer
+    // than the target takes that count; else as many target lengths as fit,
+    // raised to even.
+    if (secondLength / firstCount > target)
+        return firstCount;
+    const double fit = std::min(secondLength / target, 1e9);
+    int count = static_cast<int>(fit);
+    if (count % 2 != 0)
+        ++count;
+    return count;
+}
+
+int qorSurfaceFreeMapMesher::adjustAnnularLoopCounts(int count, IMeshFace** faces)
+{
+    const double target = qorOptionCache::getTargetMELForQuadMeshing();
+    if (!(target > 0.0) || faces == nullptr)
+        return 0;
+    TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
+    const bool wide = options != nullptr && options->queryAnnularLoopSwitch() != 0;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        // The mark of a two-loop face whose second loop is made of free
+        // edges (set by the multiblock preparation).
+        if (face == nullptr || !qorFreeMesherFaceValues::hasFreeEdgeLoop(face))
+            continue;
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+        if (loops.size() != 2 || loops[0] == nullptr || loops[1] == nullptr)
+            continue;
+        IMeshLoop* a = loops[0]->queryUsePointCluster() ? loops[0] : loops[1];
+        IMeshLoop* b = a == loops[0] ? loops[1] : loops[0];
+        int n = annularLoopCount(a->queryNumIntervals(), b->queryLength(), target, wide);
+        if (n > 0)
+            b->distributeIntervals(0, 1, &n);
+    }
+    return 0;
 }
