@@ -19,6 +19,7 @@
 #include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceHardPoints.h"
+#include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
@@ -545,5 +546,127 @@ TEST(MapMesherCylinders, ArcsTakeSixAtLeastOrFourPerHostQuarterCount)
             << c.first << " " << c.second << " " << c.quarter << " " << c.limit;
 }
 
-}  // namespace
+// Two rectangles over a common edge, a quarter-annulus fillet, a half
+// cylinder and a right triangle, apart from each other in one model.
+qorhost::ReferenceGeometry mappableFacesModel(std::vector<int>& faces, int& fillet, int& triangle)
+{
+    qorhost::ReferenceGeometry g;
+    const double pi = M_PI;
+    faces.clear();
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(2, 0, 0), c = g.addVertex(2, 1, 0), d = g.addVertex(0, 1, 0);
+    const int e = g.addVertex(4, 0, 0), f = g.addVertex(4, 1, 0);
+    const int ab = g.addLine(a, b, 4), bc = g.addLine(b, c, 2), cd = g.addLine(c, d, 4), da = g.addLine(d, a, 2);
+    const int be = g.addLine(b, e, 4), ef = g.addLine(e, f, 2), fc = g.addLine(f, c, 4);
+    faces.push_back(g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}}));
+    faces.push_back(g.addPlanarFace({{{be, 1}, {ef, 1}, {fc, 1}, {bc, -1}}}));
+    // The quarter annulus about (10, 0): radii 1 and 2.
+    const int p = g.addVertex(11, 0, 0), q = g.addVertex(12, 0, 0), r = g.addVertex(10, 2, 0), t = g.addVertex(10, 1, 0);
+    const int bottom = g.addLine(p, q, 2);
+    const int outer = g.addArc(q, r, {10, 0, 0}, {0, 0, 1}, 0.5 * pi, 12);
+    const int side = g.addLine(r, t, 2);
+    const int inner = g.addArc(p, t, {10, 0, 0}, {0, 0, 1}, 0.5 * pi, 8);
+    fillet = g.addPlanarFace({{{bottom, 1}, {outer, 1}, {side, 1}, {inner, -1}}});
+    faces.push_back(fillet);
+    faces.push_back(g.addCylinderPatch(20, 0, 0, 1.0, 2.0, 0.0, pi, 8, 4));
+    const int u = g.addVertex(30, 0, 0), v = g.addVertex(32, 0, 0), w = g.addVertex(30, 2, 0);
+    const int uv = g.addLine(u, v, 4), vw = g.addLine(v, w, 4), wu = g.addLine(w, u, 4);
+    triangle = g.addPlanarFace({{{uv, 1}, {vw, 1}, {wu, 1}}});
+    faces.push_back(triangle);
+    return g;
+}
 
+TEST_F(MapMeshFaces, AModelOfMappableFacesMeshesIntoStructuredGridsAtAnyScale)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<int> faces;
+        int fillet = 0, triangle = 0;
+        use(mappableFacesModel(faces, fillet, triangle).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        const int filletId = fillet;
+        m_pzRun->host().face.on_isFillet = [filletId](int id) { return id == filletId; };
+        // Eight around the circle: two per quarter on the fillet's arcs.
+        m_pzRun->host().meshFace.on_queryFilletElementCount = [filletId](int id, int* whole) {
+            if (whole != nullptr)
+                *whole = 1;
+            return id == filletId ? 8 : 0;
+        };
+        ASSERT_EQ(qorMapMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+        const double areas[5] = {2.0, 2.0, 0.75 * M_PI, M_PI * 2.0, 2.0};
+        for (size_t k = 0; k < faces.size(); ++k) {
+            SCOPED_TRACE(faces[k]);
+            if (faces[k] == triangle) {
+                const MappedGridReading r = read(faces[k]);
+                ASSERT_EQ(r.edgeSegments.size(), 3u);
+                const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+                EXPECT_EQ(r.edgeSegments[2], m);
+                EXPECT_EQ(r.elements, m * n);
+                EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+                EXPECT_EQ(r.nonPositive, 0);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+                EXPECT_EQ(qorWasFaceMappedMeshed(faces[k]), 1);
+                continue;
+            }
+            // Planar faces: their area in the plane (the half cylinder's is
+            // not read in the plane).
+            const bool planar = k != 3;
+            expectMappedGrid(faces[k], planar ? areas[k] * scale * scale : 0.0, 0.02);
+        }
+        // The rectangles share their common edge's count; the fillet's arcs
+        // take the host count (2 each), its straight rails their size.
+        const MappedGridReading left = read(faces[0]), right = read(faces[1]);
+        EXPECT_EQ(left.edgeSegments[1], right.edgeSegments[3]);
+        EXPECT_EQ(left.edgeSegments[0], 8);
+        EXPECT_EQ(left.edgeSegments[1], 4);
+        const MappedGridReading blend = read(fillet);
+        EXPECT_EQ(blend.edgeSegments[0], 4);
+        EXPECT_GE(blend.edgeSegments[1], 2);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, AFaceWithBoundaryLayerEdgesIsMeshedFirstWithTheLayerMesherTold)
+{
+    use(qorhost::ReferenceGeometry::quarterAnnulus());
+    ASSERT_EQ(start(m_zGeometry, 0.2), 0);
+    const int face = m_zGeometry.faces().front().id;
+    const int edge = m_zGeometry.faces().front().loops.front().edges.front();
+    qorhost::installLayerEdges(m_pzRun->host(), {{{edge, face}, qorhost::LayerEdgeSetting{1, 2, 0.02, 1.2}}});
+    int asked = 0;
+    auto answer = m_pzRun->host().meshEdge.on_getEdgeSettingsEx;
+    m_pzRun->host().meshEdge.on_getEdgeSettingsEx = [&asked, answer, face](int id, int e, void* a, void* b, void* c,
+                                                                         void* d) {
+        asked += id == face ? 1 : 0;
+        return answer(id, e, a, b, c, d);
+    };
+    int ids[1] = {face};
+    ASSERT_EQ(qorMapMeshFaces(1, ids), 0);
+    // The face was asked for its edges' layers; without a layer module it
+    // keeps its mapped grid.
+    EXPECT_GT(asked, 0);
+    expectMappedGrid(face, 0.75 * M_PI, 0.02);
+}
+
+TEST_F(MapMeshFaces, TheFaceRoadWithAttemptMappingMapsTheFourSidedFacesOfTheModel)
+{
+    std::vector<int> faces;
+    int fillet = 0, triangle = 0;
+    use(mappableFacesModel(faces, fillet, triangle));
+    ASSERT_EQ(start(m_zGeometry, 0.25, true), 0);
+    const int filletId = fillet;
+    m_pzRun->host().face.on_isFillet = [filletId](int id) { return id == filletId; };
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+    for (size_t k = 0; k + 1 < faces.size(); ++k)
+        expectMappedGrid(faces[k], 0.0, 0.0);
+    // The three-sided face is meshed freely there: the planar kernel maps
+    // three-sided regions in the map mesher only.
+    const MappedGridReading r = read(triangle);
+    EXPECT_GT(r.elements, 0);
+    EXPECT_EQ(r.nonPositive, 0);
+    EXPECT_NEAR(r.area, 2.0, 1e-9);
+    EXPECT_EQ(qorWasFaceMappedMeshed(triangle), 0);
+}
+
+}  // namespace

@@ -254,6 +254,23 @@ int qorSurfaceFreeMapMesher::filletArcCount(double length, double radius, int qu
     return n;
 }
 
+bool qorSurfaceFreeMapMesher::chooseFourCorners(IMeshFace* /*face*/, int n, const double* u, const double* v,
+                                                int numVertices, const double* /*angles*/, const int* pointOfVertex,
+                                                const double limits[2], int vertexCorner[4])
+{
+    int corners[4] = {0, 0, 0, 0};
+    if (findFaceCorners(n, u, v, limits, corners) != 1)
+        return false;
+    // Corners are loop vertices: their indices among the vertices.
+    for (int k = 0; k < 4; ++k) {
+        vertexCorner[k] = -1;
+        for (int i = 0; i < numVertices; ++i)
+            if (pointOfVertex[i] == corners[k])
+                vertexCorner[k] = i;
+    }
+    return true;
+}
+
 int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limits[2], double sideRatio)
 {
     const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
@@ -284,6 +301,8 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     int numCorners = 4;
     int vertexCorner[4] = {-1, -1, -1, -1};
     if (numVertices == 3) {
+        if (!mapsThreeSidedFaces())
+            return 17;
         // The interior angle at each vertex from its neighbouring loop
         // points (free of any length scale).
         int widest = 0;
@@ -309,17 +328,15 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
         for (int k = 0; k < 3; ++k)
             vertexCorner[k] = (widest + k) % 3;
     } else {
-        int corners[4] = {0, 0, 0, 0};
-        if (findFaceCorners(n, u.data(), v.data(), limits, corners) != 1)
+        if (!chooseFourCorners(face, n, u.data(), v.data(), numVertices, angles.data(), pointOfVertex.data(), limits,
+                               vertexCorner))
             return 17;
         for (int k = 0; k < 4; ++k)
-            for (int i = 0; i < numVertices; ++i)
-                if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
-                    vertexCorner[k] = i;
-        for (int k = 0; k < 4; ++k)
-            if (vertexCorner[k] < 0)
+            if (vertexCorner[k] < 0 || vertexCorner[k] >= numVertices)
                 return 17;
         std::sort(vertexCorner, vertexCorner + 4);
+        if (std::unique(vertexCorner, vertexCorner + 4) != vertexCorner + 4)
+            return 17;
     }
 
     const int numEdges = loop->queryNumEdges();

@@ -164,8 +164,19 @@ protected:
     // Assignment then, outside the interval-only context, the stages of
     // the free mesher; shared with the map mesher.
     int assignAndCount(int count, IMeshFace** faces);
+    // Whether three-sided faces get sides: only where the planar kernel
+    // maps them (the map mesher's context); a free-meshed face keeps an
+    // even boundary of its own choosing.
+    virtual bool mapsThreeSidedFaces() { return false; }
     // Sides of one face; 0 when made.
     int createFaceSides(IMeshFace* face, const double limits[2], double sideRatio);
+    // The four corners of a one-loop face among its loop vertices (indices
+    // into the vertices; angles per vertex, loop points u, v of n, the point
+    // of each vertex): by the corner window over the loop points; false
+    // when none are found.
+    virtual bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
+                                   const double* angles, const int* pointOfVertex, const double limits[2],
+                                   int vertexCorner[4]);
 };
 
 #endif
