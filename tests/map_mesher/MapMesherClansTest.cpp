@@ -227,9 +227,9 @@ TEST_F(MapMesherClans, ScoresFollowTheHeldSidesAndTheArea)
     };
     for (const Case& c : cases) {
         ClanSide& s0 = side(1, c.kinds[0]);
-    ClanSide& s1 = side(2, c.kinds[1]);
-    ClanSide& s2 = side(3, c.kinds[2]);
-    ClanSide& s3 = side(4, c.kinds[3]);
+        ClanSide& s1 = side(2, c.kinds[1]);
+        ClanSide& s2 = side(3, c.kinds[2]);
+        ClanSide& s3 = side(4, c.kinds[3]);
         ClanFace face({&s0, &s1, &s2, &s3}, 4, c.area);
         EXPECT_NEAR(mesher()->scoreFace(c.area, 0.0, 2.0, c.weights, &face), c.expected, 1e-12)
             << c.kinds[0] << c.kinds[1] << c.kinds[2] << c.kinds[3] << " area " << c.area;
