@@ -187,10 +187,12 @@ TEST_F(MapMesherClans, TheClanWithMoreMembersOrAPrescribedKindSurvives)
     ClanSide& b1 = side(12);
     ISuperMeshEdge* three[3] = {&a0, &a1, &a2};
     ISuperMeshEdge* two[2] = {&b0, &b1};
+    // Each clan takes the database's next id: filed one after the other.
     CSuperMeshEdgeClan* large = new CSuperMeshEdgeClan(3, three);
+    ASSERT_GT(CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(large), 0);
     CSuperMeshEdgeClan* small = new CSuperMeshEdgeClan(2, two);
-    CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(large);
-    CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(small);
+    ASSERT_GT(CFeWorkSpace::getInstance()->addSuperMeshEdgeClan(small), 0);
+    ASSERT_NE(large->queryId(), small->queryId());
     EXPECT_EQ(FM::chooseDominantClan(large, small), large);
     EXPECT_EQ(FM::chooseDominantClan(small, large), large);
     EXPECT_EQ(FM::chooseDominantClan(large, nullptr), nullptr);
