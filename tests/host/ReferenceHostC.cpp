@@ -1,5 +1,6 @@
 #include "ReferenceHostC.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -36,8 +37,28 @@ std::unique_ptr<Installed> g_installed;
 
 }  // namespace
 
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables);
+}  // namespace
+
 extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags,
                                     double faceSize, struct QorhostCTables* tables)
+{
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, 1.0, tables);
+}
+
+extern "C" int qorhostCInstallScaledModel(const char* name, int elementShape, int mesherOption, int optionFlags,
+                                          double faceSize, double scale, struct QorhostCTables* tables)
+{
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return -1;
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, scale, tables);
+}
+
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables)
 {
     using qorhost::ReferenceGeometry;
     ReferenceGeometry (*make)() = nullptr;
@@ -71,6 +92,8 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
+    if (scale != 1.0)
+        g_installed->model.scaleBy(scale);
     g_installed->model.install(g_installed->host);
     g_installed->attributes.install(g_installed->host);
     if (dependencySquares) {
@@ -90,6 +113,7 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
                &t.debug,   &t.element,      &t.meshOptions, &t.hybridMesher, &t.blOptions};
     return g_installed->model.faces().front().id;
 }
+}  // namespace
 
 namespace {
 
