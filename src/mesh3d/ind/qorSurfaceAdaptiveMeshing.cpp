@@ -351,9 +351,11 @@ int qorSurfaceAdaptiveMeshing::remeshUniform(int count, IMeshFace** faces, doubl
     int result = 0;
     try {
         deleteLockedElementEdgeSet();
+        // The map over the current mesh, the library's own as much as a
+        // frozen one: a face without one would be passed over below.
         for (int i = 0; i < count; ++i) {
             faces[i]->setElementSize(size);
-            result = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]);
+            result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
         }
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
@@ -421,8 +423,10 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
     int result = 0;
     try {
         deleteLockedElementEdgeSet();
+        // The map over the current mesh carries the analysis sizes to the
+        // nodes the splits make inside the face.
         for (int i = 0; i < count; ++i)
-            result = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]);
+            result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
 

@@ -5,6 +5,7 @@
 // points, and the partition remesh remeshes a triangulated surface's
 // virtual faces adaptively.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -18,7 +19,9 @@
 #include "CMeshGeomFactory.h"
 #include "CNode.h"
 #include "CUtilMeshFace.h"
+#include "IElement.h"
 #include "IMeshFace.h"
+#include "INode.h"
 #include "TimerFactory.h"
 #include "qor/qor_driver.h"
 #include "qor3dMeshPostProcess.h"
@@ -194,6 +197,76 @@ bool registerPatch(std::unique_ptr<AOrphanElementPatch>& owned, int patchId, std
     if (database->addOrphanElementPatch(patchId, patch) != 0)
         return false;
     owned.release();
+    return true;
+}
+
+// Newell's normal of a polygon (twice its area along the normal).
+std::array<double, 3> polygonNormal(const std::vector<std::array<double, 3>>& p)
+{
+    std::array<double, 3> n{0.0, 0.0, 0.0};
+    for (size_t k = 0; k < p.size(); ++k) {
+        const auto& a = p[k];
+        const auto& b = p[(k + 1) % p.size()];
+        n[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        n[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        n[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    return n;
+}
+
+// Whether every element of the face keeps the side of the input patch:
+// its normal against the input elements' normals at its nodes (by host
+// node id), and of a positive area.  Nodes the input did not have are
+// passed over.
+bool isUnfoldedOver(IMeshFace* face, const PatchIntake& intake, const double* coordinates)
+{
+    std::unordered_map<int, std::array<double, 3>> nodeNormal;
+    nodeNormal.reserve(intake.nodeId.size());
+    std::vector<std::array<double, 3>> corners;
+    for (size_t e = 0; e < intake.nodesPerElement.size(); ++e) {
+        corners.clear();
+        for (int k = 0; k < intake.nodesPerElement[e]; ++k) {
+            const int index = intake.elementNodeIndices[4 * e + static_cast<size_t>(k)];
+            const double* x = coordinates + 3 * static_cast<size_t>(index - 1);
+            corners.push_back({x[0], x[1], x[2]});
+        }
+        const std::array<double, 3> n = polygonNormal(corners);
+        for (int k = 0; k < intake.nodesPerElement[e]; ++k) {
+            auto& sum = nodeNormal[intake.nodeId.at(intake.elementNodeIndices[4 * e + static_cast<size_t>(k)])];
+            for (int c = 0; c < 3; ++c)
+                sum[c] += n[c];
+        }
+    }
+    std::vector<IElement*> elements;
+    face->getElementVector(elements);
+    if (elements.empty())
+        return false;
+    for (IElement* element : elements) {
+        corners.clear();
+        std::array<double, 3> reference{0.0, 0.0, 0.0};
+        double longest = 0.0;
+        for (INode* node : element->queryNodeVector()) {
+            std::array<double, 3> x{};
+            node->queryCoordinates(x.data());
+            if (!std::isfinite(x[0]) || !std::isfinite(x[1]) || !std::isfinite(x[2]))
+                return false;
+            if (!corners.empty())
+                longest = std::max(longest, std::hypot(x[0] - corners.back()[0], x[1] - corners.back()[1],
+                                                       x[2] - corners.back()[2]));
+            corners.push_back(x);
+            auto found = nodeNormal.find(node->queryLabel());
+            if (found != nodeNormal.end())
+                for (int c = 0; c < 3; ++c)
+                    reference[c] += found->second[c];
+        }
+        const std::array<double, 3> n = polygonNormal(corners);
+        const double length = std::hypot(n[0], n[1], n[2]);
+        if (!(length > 1e-12 * longest * longest))
+            return false;
+        const double dot = n[0] * reference[0] + n[1] * reference[1] + n[2] * reference[2];
+        if (std::hypot(reference[0], reference[1], reference[2]) > 0.0 && !(dot > 0.0))
+            return false;
+    }
     return true;
 }
 
@@ -374,8 +447,10 @@ int MeshDriverQOR::correctQualityOrphanElementPatch(int patchId, int elementCoun
         if (!registerPatch(owned, patchId, faceIds))
             return 1;
 
+        // The face is flattened as it is made: the correction smooths in its
+        // parameter plane.
         CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
-        IMeshFace* face = factory != nullptr ? factory->getMeshSurface(1, 0, 0) : nullptr;
+        IMeshFace* face = factory != nullptr ? factory->getMeshSurface(1, 1, 0) : nullptr;
         if (face == nullptr)
             return 1;
         // The patch's elements stand as the face's mesh: without them there
@@ -384,15 +459,38 @@ int MeshDriverQOR::correctQualityOrphanElementPatch(int patchId, int elementCoun
             return 1;
         face->remapNodesToParameterPlane();
         face->setMeshState(0);
+        // The patch's elements came in as frozen data; the correction is
+        // there to move their nodes.
+        face->clearFrozenState();
         int settings[7] = {7, 0, 0, 1, 0, 0, 0};
         CUtilMeshFace::smoothFaceOnFacets(face, settings);
+        // The nodes follow their smoothed (u, v) back onto the face; where
+        // the face's parameter plane does not carry them there (a fold, a
+        // node at no place) they keep the smoothed positions in space.
+        std::vector<INode*> nodes;
+        std::vector<std::array<double, 3>> placed;
+        {
+            std::vector<IElement*> elements;
+            face->getElementVector(elements);
+            for (IElement* element : elements)
+                for (INode* node : element->queryNodeVector())
+                    nodes.push_back(node);
+            std::sort(nodes.begin(), nodes.end());
+            nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+            placed.resize(nodes.size());
+            for (size_t i = 0; i < nodes.size(); ++i)
+                nodes[i]->queryCoordinates(placed[i].data());
+        }
         CUtilMeshFace::projectFaceNodesFrom2D(face);
+        if (!isUnfoldedOver(face, intake, coordinates))
+            for (size_t i = 0; i < nodes.size(); ++i)
+                nodes[i]->setCoordinates(placed[i].data());
 
         qorMeshToolFactory::getInstance()->setMeshingMode(kQualityCorrectionMeshingMode);
         updateExistingMeshDriverUsingElementQualityCorrectionKVDSupport(qualityOptions);
         qor3dMeshPostProcess::postProcessQualityCorrectionPatch(1, &face);
         // A corrected mesh that folded is no result.
-        if (!CUtilMeshFace::isFinal2DMeshValid(face, false))
+        if (!isUnfoldedOver(face, intake, coordinates))
             return 1;
         releaseNodeScratchData();
         qorDebugReportTimers();
@@ -532,6 +630,10 @@ int MeshDriverQOR::remeshPartitionMesh(int& nodeCount, int& triangleCount, doubl
             nodeIds == nullptr || !(targetSize > 0.0) || !std::isfinite(targetSize) ||
             !allFinite(coordinates, 3 * static_cast<size_t>(nodeCount)))
             return 1;
+        // The virtual faces of an earlier run would be met again under the
+        // same ids with their meshes: the mesh database starts afresh.
+        if (CFeWorkSpace::hasInstance())
+            CFeWorkSpace::getInstance()->clear();
         const int zero = 0;
         const double cosine = 0.5, turning = 30.0;
         const bool off = false;
@@ -550,6 +652,20 @@ int MeshDriverQOR::remeshPartitionMesh(int& nodeCount, int& triangleCount, doubl
         std::vector<int> faceIds(static_cast<size_t>(k));
         for (int f = 0; f < k; ++f)
             faceIds[static_cast<size_t>(f)] = f + 1;
+        // The adaptive remesh works on meshed faces: each virtual face takes
+        // its triangles as its frozen mesh first (as the smoothing test
+        // does), else no face would carry a mesh to remesh.
+        CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+        for (int id : faceIds) {
+            IMeshFace* face = factory != nullptr ? factory->getMeshSurface(id, 0, 0) : nullptr;
+            if (face == nullptr || CUtilMeshFace::loadFacetDataAsFrozenData(face) != 0)
+                return 1;
+            face->remapNodesToParameterPlane();
+            face->setMeshState(0);
+            // The host has no frozen mesh of its own behind a virtual face:
+            // the loaded triangles are the face's mesh.
+            face->clearFrozenState();
+        }
         return adaptiveRemesh(k, faceIds.data());
     } catch (const TYX::CaeQor::Error& error) {
         return error.queryCode();
