@@ -5,6 +5,7 @@
 // edges, and the adaptive remesh of a partitioned triangulated surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -232,9 +233,37 @@ TEST_F(PatchOperations, TheAnchorPointRemeshDerivesTheFrozenBoundary)
     orphanread::expectSoundGridRemesh(result, 1.0, 0.5, true);
 }
 
-// Without derived edges the patch boundary is remeshed at the size, and an
-// anchor point on the patch boundary becomes a node of the new mesh; host
-// frozen edges given with derive on are used as they are.
+// A remesh of the 4 x 4 square: elements of positive area covering it, and
+// on its bottom side exactly the nodes at the given x.
+void expectSquareWithBottom(const orphanread::RemeshedPatch& mesh, const std::vector<double>& bottomX)
+{
+    ASSERT_FALSE(mesh.elements.empty());
+    double area = 0.0;
+    for (const auto& corners : mesh.elements) {
+        double twice = 0.0;
+        for (size_t k = 0; k < corners.size(); ++k) {
+            const auto& p = mesh.at.at(corners[k]);
+            const auto& q = mesh.at.at(corners[(k + 1) % corners.size()]);
+            twice += p[0] * q[1] - q[0] * p[1];
+        }
+        EXPECT_GT(twice, 0.0);
+        area += 0.5 * twice;
+    }
+    EXPECT_NEAR(area, 16.0, 1e-9 * 16.0);
+    std::vector<double> bottom;
+    for (const auto& [id, p] : mesh.at)
+        if (std::fabs(p[1]) < 1e-9)
+            bottom.push_back(p[0]);
+    std::sort(bottom.begin(), bottom.end());
+    ASSERT_EQ(bottom.size(), bottomX.size());
+    for (size_t k = 0; k < bottom.size(); ++k)
+        EXPECT_NEAR(bottom[k], bottomX[k], 1e-9);
+}
+
+// An anchor point on the patch boundary becomes a node of the new mesh:
+// the derived frozen side it lies on takes it into its chain.  Host frozen
+// edges given with derive on are used as they are (the other sides are
+// remeshed at the size).
 TEST_F(PatchOperations, AnAnchorPointIsANodeOfTheNewMesh)
 {
     ReferenceOrphanPatch patch = ReferenceOrphanPatch::grid4x4();
@@ -243,15 +272,12 @@ TEST_F(PatchOperations, AnAnchorPointIsANodeOfTheNewMesh)
     QOR_TzMesh mesh = meshRecord(patch, anchorIds, anchorXYZ);
     QOR_TzBoundaryFrozenElementEdgeData frozen{};
     QOR_TzElementQualityCorrectionOption quality{};
-    ASSERT_EQ(GetMeshDriver()->remeshMeshPatchWithAnchorPoints(mesh, patch.definition, false, frozen, false, quality),
+    ASSERT_EQ(GetMeshDriver()->remeshMeshPatchWithAnchorPoints(mesh, patch.definition, true, frozen, false, quality),
               0);
-    EXPECT_EQ(frozen.iNumEdges, 0);
-    const orphanread::RemeshedPatch result = orphanread::readRemeshedPatch(9);
-    orphanread::expectSoundGridRemesh(result, 1.0, 0.5, false);
-    bool found = false;
-    for (const auto& [id, p] : result.at)
-        found = found || (std::fabs(p[0] - 2.3) < 1e-9 && std::fabs(p[1]) < 1e-9);
-    EXPECT_TRUE(found) << "no node at the anchor point";
+    EXPECT_EQ(frozen.iNumEdges, 16);
+    SM_free(frozen.piNodePairs);
+    // The anchor point joins the frozen bottom side between its nodes.
+    expectSquareWithBottom(orphanread::readRemeshedPatch(9), {0.0, 1.0, 2.0, 2.3, 3.0, 4.0});
 
     // The host's own frozen edges (the bottom side) stay as given.
     ReferenceOrphanPatch again = ReferenceOrphanPatch::grid4x4();
@@ -266,7 +292,8 @@ TEST_F(PatchOperations, AnAnchorPointIsANodeOfTheNewMesh)
               0);
     EXPECT_EQ(hostEdges.iNumEdges, 4);
     EXPECT_EQ(hostEdges.piNodePairs, given);
-    orphanread::expectSoundGridRemesh(orphanread::readRemeshedPatch(9), 1.0, 0.5, false);
+    // The frozen side keeps its nodes and gets no other.
+    expectSquareWithBottom(orphanread::readRemeshedPatch(9), {0.0, 1.0, 2.0, 3.0, 4.0});
 }
 
 TEST_F(PatchOperations, TheAnchorPointRemeshRefusesBadInput)
