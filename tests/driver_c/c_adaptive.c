@@ -465,11 +465,11 @@ static void run(int shape, int expectedMethod, double scale)
             fail("elements after the adaptive remesh", after.elements, before.elements + 1);
         if (!(after.meanEdge < before.meanEdge))
             fail("mean element edge after the adaptive remesh", after.meanEdge, before.meanEdge);
-        if (shape == 3) {
-            /* The LEM refines every element edge to the size asked. */
-            measureSides(faceId, 20.0 * scale, 0.0, 0.5, 0.5, 0.25 * scale, &sizeAfter, &unused);
-            checkSizeHonoured(what, &sizeBefore, &sizeAfter);
-        }
+        /* The LEM refines every element edge to the size asked; the local
+         * patch remesh asks half the patch's mean element edge, 0.5 L
+         * against the 0.45 L measured as asked here. */
+        measureSides(faceId, 20.0 * scale, 0.0, 0.5, 0.5, 0.25 * scale, &sizeAfter, &unused);
+        checkSizeHonoured(what, &sizeBefore, &sizeAfter);
         if (!(qorQueryAdaptLocalPatchNumElements(faceId) > 0))
             fail("removed or patch elements of the face", qorQueryAdaptLocalPatchNumElements(faceId), 1);
         if (shape == 3) {
