@@ -16,6 +16,7 @@
 #include "mutPolygonOrientation.h"
 #include "mutTriangulate.h"
 #include "qorDebugWrappers.h"
+#include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
 #include "qor_error.h"
 
@@ -28,6 +29,9 @@ constexpr const char* kSourceFile = "mesh2d/C2DCMUMeshGen";
 enum TriangleSetupErrors { kUnsupportedMode = 0, kNoMemory = 1, kSetupFailed = 2, kTriangulationFailed = 3 };
 
 constexpr double kHoleTolerance = 1e-9;
+
+// The meshing mode of an adaptive remesh.
+constexpr int kAdaptiveMeshingMode = 10;
 
 // Quality refinement also bounds the triangle area by the element size s
 // handed in: 1.5 times the area of the equilateral triangle of side s.
@@ -476,11 +480,14 @@ void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out,
         switches = "pzqYYBPQ" + areaSwitch();
     else
         throw kUnsupportedMode;
-    // Under a size map the bound follows the map: one bound over the face
-    // would mesh a refined or coarsened region at the face's size.
+    // In an adaptive remesh the bound follows the face's size map of the
+    // analysis sizes: one bound over the face would mesh a refined or
+    // coarsened region at the face's size.
     const MeshRequest2D* request = getRequest();
+    const qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    const bool adaptive = tools != nullptr && tools->getMeshingMode() == kAdaptiveMeshingMode;
     LocalAreaBound local;
-    if (m_nQualityMode == 1 && request != nullptr && request->iSizeFunctionMode == 1 &&
+    if (adaptive && m_nQualityMode == 1 && request != nullptr && request->iSizeFunctionMode == 1 &&
         request->pfSizeFunction != nullptr && m_dBoundaryLength3D > 0.0) {
         local.size = request->pfSizeFunction;
         local.toPlane = m_dBoundaryLengthUV / m_dBoundaryLength3D;

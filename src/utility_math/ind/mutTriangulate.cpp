@@ -35,7 +35,9 @@ int mutTriangulateSized(const char* switches, TriangulatorRecord* in, Triangulat
     std::exception_ptr abort;
     int code = -1;
     try {
-        code = cmu_triangulate_sized(switches, in, out, third, &pollRunAbort, &abort, areaBound, areaData);
+        code = areaBound != nullptr
+                   ? cmu_triangulate_sized(switches, in, out, third, &pollRunAbort, &abort, areaBound, areaData)
+                   : cmu_triangulate_polled(switches, in, out, third, &pollRunAbort, &abort);
     } catch (int thrown) {
         code = thrown;
     } catch (...) {
