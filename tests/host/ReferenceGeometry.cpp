@@ -327,32 +327,7 @@ int ReferenceGeometry::addPolyline(int v0, int v1, const std::vector<Point3>& in
     return e.id;
 }
 
-void ReferenceGeometry::scaleBy(double factor)
-{
-    const auto scale = [factor](Point3& p) {
-        for (double& c : p)
-            c *= factor;
-    };
-    for (Vertex& v : m_zVertices)
-        scale(v.p);
-    for (Edge& e : m_zEdges) {
-        scale(e.centre);
-        e.radius *= factor;
-        for (Point3& p : e.points)
-            scale(p);
-    }
-    for (Face& f : m_zFaces) {
-        scale(f.origin);
-        f.radius *= factor;
-        for (Point3& p : f.xyz)
-            scale(p);
-        for (auto& uv : f.uv)
-            for (double& c : uv)
-                c *= factor;
-    }
-    for (Point3& p : m_zNodes)
-        scale(p);
-}
+void ReferenceGeometry::scaleBy(double factor) { *this = scaled(factor); }
 
 int ReferenceGeometry::addPlanarFace(const std::vector<LoopSpec>& loops)
 {

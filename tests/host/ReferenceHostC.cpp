@@ -39,8 +39,28 @@ double g_modelScale = 1.0;
 
 }  // namespace
 
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables);
+}  // namespace
+
 extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags,
                                     double faceSize, struct QorhostCTables* tables)
+{
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, 1.0, tables);
+}
+
+extern "C" int qorhostCInstallScaledModel(const char* name, int elementShape, int mesherOption, int optionFlags,
+                                          double faceSize, double scale, struct QorhostCTables* tables)
+{
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return -1;
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, scale, tables);
+}
+
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables)
 {
     using qorhost::ReferenceGeometry;
     ReferenceGeometry (*make)() = nullptr;
@@ -80,8 +100,9 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
-    if (g_modelScale != 1.0)
-        g_installed->model = g_installed->model.scaled(g_modelScale);
+    // The call's own scale and the one set for the next installs multiply.
+    if (scale * g_modelScale != 1.0)
+        g_installed->model = g_installed->model.scaled(scale * g_modelScale);
     g_installed->model.install(g_installed->host);
     g_installed->attributes.install(g_installed->host);
     if (dependencySquares) {
@@ -101,6 +122,7 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
                &t.debug,   &t.element,      &t.meshOptions, &t.hybridMesher, &t.blOptions};
     return g_installed->model.faces().front().id;
 }
+}  // namespace
 
 namespace {
 

@@ -40,6 +40,11 @@ struct QorhostCTables {
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
                          struct QorhostCTables* tables);
+/* The same with the model scaled about the origin by `scale` (points,
+ * radii and face parameters; the face element size is given as is); -1
+ * also for a scale that is not finite and positive. */
+int qorhostCInstallScaledModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
+                               double scale, struct QorhostCTables* tables);
 /* The model "DependencySquares": two unit squares two apart along x, faces
  * 301 (edges 201 to 204: bottom, right, top, left) and 302 (edges 205 to
  * 208), 302 a one-way target of 301 whose edges pair side by side with
