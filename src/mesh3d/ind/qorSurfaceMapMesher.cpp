@@ -71,6 +71,10 @@ void qorSurfaceMapMesher::markFacesForFinalMesh(int count, IMeshFace** faces)
         IMeshFace* face = faces[i];
         if (face == nullptr || face->isFrozen() || face->isMeshed())
             continue;
+        // In hex-sweep meshing only the walls must be mapped: a source
+        // that is not mapped is meshed freely by the final pass.
+        if (meshingMode() == kHexSweepMode && face->queryWallState() == 0 && face->queryMeshType() != kCanBeMapMeshed)
+            continue;
         if (face->queryMeshType() != kCanBeMapMeshed)
             face->setMeshState(kFailedToMesh);
         else
@@ -97,11 +101,14 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
         return 0;
     markFacesForFinalMesh(count, faces);
-    // Only the faces that can be mapped are sampled and meshed: the others
-    // failed already and are not to be meshed at all.
+    // Only the faces that can be mapped are sampled and meshed (in hex-sweep
+    // meshing the sources as well): the others failed already and are not
+    // to be meshed at all.
     std::vector<IMeshFace*> mapped;
     for (int i = 0; i < count; ++i)
-        if (faces[i] != nullptr && !faces[i]->isMeshed() && faces[i]->queryMeshType() == kCanBeMapMeshed &&
+        if (faces[i] != nullptr && !faces[i]->isMeshed() &&
+            (faces[i]->queryMeshType() == kCanBeMapMeshed ||
+             (meshingMode() == kHexSweepMode && faces[i]->isSweepSource())) &&
             faces[i]->queryMeshState() != kFailedToMesh)
             mapped.push_back(faces[i]);
     if (mapped.empty())
