@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
@@ -20,7 +21,11 @@
 
 namespace {
 
-TEST(HexSweepCylinder, DiscToDiscGivesOneColumnPerSourceElement)
+// The cylinder swept bottom disc to top disc, either its walls and source
+// meshed first and the mesher called on the volume, or through the flat
+// request alone; then one column of prisms per source element that fills
+// what the skin encloses.
+void sweepCylinder(bool flatRequest)
 {
     qorhost::ReferenceGeometry cylinder = qorhost::ReferenceGeometry::cylinderVolume();
     qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
@@ -33,32 +38,41 @@ TEST(HexSweepCylinder, DiscToDiscGivesOneColumnPerSourceElement)
     ASSERT_EQ(faces.size(), 4u);
     const int wall0 = faces[0].id, wall1 = faces[1].id, bottom = faces[2].id, top = faces[3].id;
     int walls[2] = {wall0, wall1};
-    ASSERT_EQ(qorMapMeshFaces(2, walls), 0);
-    int source[1] = {bottom};
-    ASSERT_EQ(qorMeshFaces(1, source), 0);
-    int topIds[1] = {top};
-    ASSERT_EQ(qorMeshFaceEdges(1, topIds), 0);
-
     CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
-    IMeshVolume* v = geometry->getMeshVolume(cylinder.volumes().at(0).id, 0);
-    ASSERT_NE(v, nullptr);
-    IMeshFace* sourceFace = geometry->getMeshSurface(bottom, 0, 0);
-    IMeshFace* targetFace = geometry->getMeshSurface(top, 0, 0);
-    v->addSourceFace(sourceFace);
-    sourceFace->setSweepSource();
-    v->addTargetFace(targetFace);
-    targetFace->setSweepTarget();
-    for (int id : walls)
-        geometry->getMeshSurface(id, 0, 0)->setWallFace();
-    qorMirloHexSweepMesher* mesher = qorMeshToolFactory::getInstance()->getHexSweepMesher(0);
-    int code = -1;
-    try {
-        mesher->setSweepVolume(v, 1, &targetFace);
-        code = mesher->mesh(1, &v);
-    } catch (qor_TeSweepErrorType error) {
-        code = static_cast<int>(error);
+    IMeshVolume* v = nullptr;
+    if (flatRequest) {
+        int volume[1] = {cylinder.volumes().at(0).id};
+        int source[1] = {bottom};
+        int target[1] = {top};
+        ASSERT_EQ(qorHexSweepVolumes(1, volume, 1, source, 1, target), 0);
+        v = geometry->getMeshVolume(cylinder.volumes().at(0).id, 0);
+        ASSERT_NE(v, nullptr);
+    } else {
+        ASSERT_EQ(qorMapMeshFaces(2, walls), 0);
+        int source[1] = {bottom};
+        ASSERT_EQ(qorMeshFaces(1, source), 0);
+        int topIds[1] = {top};
+        ASSERT_EQ(qorMeshFaceEdges(1, topIds), 0);
+        v = geometry->getMeshVolume(cylinder.volumes().at(0).id, 0);
+        ASSERT_NE(v, nullptr);
+        IMeshFace* sourceFace = geometry->getMeshSurface(bottom, 0, 0);
+        IMeshFace* targetFace = geometry->getMeshSurface(top, 0, 0);
+        v->addSourceFace(sourceFace);
+        sourceFace->setSweepSource();
+        v->addTargetFace(targetFace);
+        targetFace->setSweepTarget();
+        for (int id : walls)
+            geometry->getMeshSurface(id, 0, 0)->setWallFace();
+        qorMirloHexSweepMesher* mesher = qorMeshToolFactory::getInstance()->getHexSweepMesher(0);
+        int code = -1;
+        try {
+            mesher->setSweepVolume(v, 1, &targetFace);
+            code = mesher->mesh(1, &v);
+        } catch (qor_TeSweepErrorType error) {
+            code = static_cast<int>(error);
+        }
+        ASSERT_EQ(code, 0);
     }
-    ASSERT_EQ(code, 0);
     const int layers = v->queryNumLayers();
     const int sourceElements = qorQueryNumFaceElements(bottom);
     EXPECT_EQ(v->queryNumElements(), sourceElements * layers);
@@ -157,7 +171,17 @@ TEST(HexSweepCylinder, DiscToDiscGivesOneColumnPerSourceElement)
     EXPECT_EQ(skin, skinElements);
     const double pi = std::acos(-1.0);
     EXPECT_NEAR(total / (2.0 * pi), 1.0, 0.06);
+    // No node of the volume is left out of the prisms.
+    std::set<int> used;
+    for (int e = 0; e < n; ++e)
+        used.insert(rows.begin() + 20 * e, rows.begin() + 20 * e + counts[e]);
+    for (int id : nodeIds)
+        EXPECT_EQ(used.count(id), 1u) << id;
     qorEnd();
 }
+
+TEST(HexSweepCylinder, DiscToDiscGivesOneColumnPerSourceElement) { sweepCylinder(false); }
+
+TEST(HexSweepCylinder, TheFlatRequestSweepsDiscToDisc) { sweepCylinder(true); }
 
 }  // namespace
