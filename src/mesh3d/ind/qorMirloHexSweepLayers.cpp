@@ -14,6 +14,7 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
+#include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "INodeLine.h"
@@ -23,6 +24,7 @@
 #include "qorMirloHexSweepMesher.h"
 #include "qorReportChannels.h"
 #include "qorSolidQualityVisitors.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
 #include "qorVolumeMesherAdaptor.h"
 #include "qor_error.h"
@@ -681,11 +683,53 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
                 throw QOR_SWEEP_NODE_LINE_FAILED;
             }
         IMeshFace* target = m_pzVolume->queryTargetFace();
+        // One affine map for the whole sweep: the boundary lines' source
+        // nodes onto their target nodes.
+        const bool affineUnusable = !m_bBoundaryLayerSweep && !applyLayerAffineTransformation(layers - 1, true, true);
+        bool layerFailed = false;
+        std::vector<Vec> saved;
         for (int j = 0; j < layers; ++j) {
             const bool last = j == layers - 1;
             if (last && target != nullptr && target->isFrozen())
                 break;
             createLayerInteriorNodes(j, last);
+            // A target that carries its mesh already gives the last layer
+            // its nodes as they are.
+            if (skipPlacement || (last && target != nullptr && target->isMeshed()))
+                continue;
+            const bool affine = applyLayerAffineTransformation(j, last, false);
+            saved.resize(m_apzInteriorLines.size());
+            for (size_t i = 0; i < m_apzInteriorLines.size(); ++i)
+                saved[i] = position(m_apzInteriorLines[i]->getNode(j + 1));
+            if (!affine || affineUnusable)
+                laplaceSmoothLayer(j, last);
+            bool valid = true;
+            checkLayerValidity(j, valid);
+            if (!valid) {
+                for (size_t i = 0; i < m_apzInteriorLines.size(); ++i)
+                    m_apzInteriorLines[i]->getNode(j + 1)->setCoordinates(saved[i].data());
+                qorLogPrintf(" ##### WARNING : INVALID LAYER QUALITY AFTER SMOOTHING - ResetInteriorNodes FOR INTERNAL "
+                             "LAYER # %d ----- \n",
+                             j + 1);
+                qorLogWrite(1, "\n");
+                valid = true;
+                checkLayerValidity(j, valid);
+                if (!valid && affine) {
+                    qorLogPrintf(" .....Last Ditch : switching from affine tansformation to Laplace smoothing # %d ----- \n",
+                                 j + 1);
+                    qorLogWrite(1, "\n");
+                    laplaceSmoothLayer(j, last);
+                    valid = true;
+                    checkLayerValidity(j, valid);
+                }
+                if (!valid) {
+                    qorLogPrintf(" ----- FAILURE : TO CREATE A VALID MESH FOR INTERNAL LAYER # %d OF A TOTAL OF %d "
+                                 "LAYERS----- \n",
+                                 j + 1, layers);
+                    qorLogWrite(1, "\n");
+                    layerFailed = true;
+                }
+            }
         }
         qorLogMemoryDump(1, " Before ProjectLastLayerOnTarget");
         qorDebugWriteProgressText(" Projecting target nodes  ....\n");
@@ -699,7 +743,7 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
             throw QOR_SWEEP_TARGET_PROJECTION_FAILED;
         }
         qorDebugWriteProgressText(" Projecting target nodes  ....Done.\n");
-        if (skipPlacement)
+        if (skipPlacement || layerFailed)
             for (int k = 1; k < layers; ++k) {
                 const double t = static_cast<double>(k) / layers;
                 for (INodeLine* line : m_apzInteriorLines) {
@@ -871,5 +915,216 @@ void qorMirloHexSweepMesher::EvaluateQualityOfTheMesh(IMeshVolume* volume)
         qorLogWrite(1, "\n");
         qorLogPrintf("Std Dev %s= %g", name, std::sqrt(variance));
         qorLogWrite(1, "\n");
+    }
+}
+
+// ---- layer improvement
+
+namespace {
+
+IMeshVertex* vertexOf(const INode* node)
+{
+    IMeshGeometry* geometry = node != nullptr ? node->queryGeometry() : nullptr;
+    return geometry != nullptr && geometry->queryDimension() == 0 ? dynamic_cast<IMeshVertex*>(geometry) : nullptr;
+}
+
+struct LineBySourceId {
+    bool operator()(INodeLine* a, INodeLine* b) const { return a->getFirstNode()->queryId() < b->getFirstNode()->queryId(); }
+};
+
+}  // namespace
+
+void qorMirloHexSweepMesher::loadLayerPointMap(int j, bool isLastLayer)
+{
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    dependency->clearNodeMaps();
+    if (m_bBoundaryLayerSweep && queryNumSourceFaces() == 1) {
+        // The vertex pairs alone; the vertex map keeps them only while every
+        // line reaches a vertex of the target.
+        bool offVertex = false;
+        for (INodeLine* line : m_apzBoundaryLines) {
+            INode* source = line->getFirstNode();
+            IMeshVertex* sourceVertex = vertexOf(source);
+            if (sourceVertex != nullptr)
+                if (INode* node = line->getNode(j + 1)) {
+                    dependency->addNodePair(source, node);
+                    if (isLastLayer) {
+                        if (IMeshVertex* targetVertex = vertexOf(node))
+                            m_zSourceToTargetVertices[sourceVertex] = targetVertex;
+                        else
+                            offVertex = true;
+                    }
+                }
+            if (offVertex)
+                m_zSourceToTargetVertices.clear();
+        }
+        if (dependency->queryNumMappedPairs() >= 3)
+            return;
+        dependency->clearNodeMaps();
+    }
+    for (INodeLine* line : m_apzBoundaryLines)
+        if (INode* node = line->getNode(j + 1))
+            dependency->addNodePair(line->getFirstNode(), node);
+}
+
+// Deriving the source-to-target face dependency of a boundary-layer sweep
+// is not part of this build.
+int qorMirloHexSweepMesher::deriveSurfaceDependency() { QOR_NOT_YET_BUILT(); }
+
+bool qorMirloHexSweepMesher::applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly)
+{
+    loadLayerPointMap(j, isLastLayer);
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    // Only the boundary pairs take part in the fit.
+    for (INodeLine* line : m_apzInteriorLines)
+        dependency->removeNode(line->getFirstNode());
+    const bool ok = dependency->computeAffineTransformation() == 0;
+    bool derived = false;
+    if (m_bBoundaryLayerSweep && isLastLayer && !ok)
+        derived = deriveSurfaceDependency() == 0;
+    if (testOnly)
+        return ok || derived;
+    if (!ok)
+        return false;
+    double meanSquared = 0.0, largest = 0.0;
+    queryDependencyAffineTransformationErrors(dependency, meanSquared, largest);
+    double matrix[9] = {};
+    double translation[3] = {};
+    queryDependencyAffineTransformation(dependency, matrix, translation);
+    const bool translationOnly = isDependencyTranslationOnly(dependency);
+    for (INodeLine* line : m_apzInteriorLines) {
+        INode* node = line->getNode(j + 1);
+        if (node == nullptr)
+            continue;
+        const Vec s = position(line->getFirstNode());
+        Vec p{};
+        for (int r = 0; r < 3; ++r)
+            p[r] = translation[r] + (translationOnly ? s[r]
+                                                     : matrix[3 * r] * s[0] + matrix[3 * r + 1] * s[1] +
+                                                           matrix[3 * r + 2] * s[2]);
+        node->setCoordinates(p.data());
+    }
+    qorLogPrintf("Layer No. %d used affine transformation - RMS Min. Energy Error %g Max. Quadratic Error %g \n", j + 1,
+                 meanSquared, largest);
+    qorLogWrite(1, "\n");
+    return true;
+}
+
+bool qorMirloHexSweepMesher::laplaceMoveLayerNode(int j, INodeLine* line)
+{
+    INode* node = line->getNode(j + 1);
+    if (node == nullptr)
+        return false;
+    const std::vector<INodeLine*> neighbours = neighbourLines(line);
+    Vec centroid{0.0, 0.0, 0.0};
+    int count = 0;
+    std::vector<Vec> points;
+    points.reserve(neighbours.size());
+    for (INodeLine* neighbour : neighbours)
+        if (INode* other = neighbour->getNode(j + 1)) {
+            points.push_back(position(other));
+            centroid = add(centroid, points.back());
+            ++count;
+        }
+    if (count == 0)
+        return false;
+    centroid = scale(centroid, 1.0 / count);
+    const Vec p = position(node);
+    double mean = 0.0;
+    for (const Vec& q : points)
+        mean += norm(sub(q, p));
+    mean /= count;
+    if (!(mean > 0.0) || norm(sub(centroid, p)) / mean <= 0.05)
+        return false;
+    node->setCoordinates(centroid.data());
+    return true;
+}
+
+void qorMirloHexSweepMesher::laplaceSmoothLayer(int j, bool isLastLayer)
+{
+    if (m_bBoundaryLayerSweep && isLastLayer)
+        return;
+    std::set<INodeLine*, LineBySourceId> active(m_apzInteriorLines.begin(), m_apzInteriorLines.end());
+    qorLogPrintf("Layer No. %d was smoothed - nInteriorNodes = %d \n", j + 1,
+                 static_cast<int>(m_apzInteriorLines.size()));
+    qorLogWrite(1, "\n");
+    // Inner layers move only volume nodes; the last layer the nodes inside
+    // the target face.
+    const int fixedBelow = isLastLayer ? 2 : 3;
+    auto movable = [j, fixedBelow](INodeLine* line) {
+        INode* node = line->getNode(j + 1);
+        return node != nullptr && !node->isOnGeometryBelowDimension(fixedBelow);
+    };
+    constexpr int kMaxSweeps = 20;
+    for (int sweep = 0; sweep < kMaxSweeps && !active.empty(); ++sweep) {
+        for (auto it = active.begin(); it != active.end();) {
+            INodeLine* line = *it;
+            if (movable(line) && laplaceMoveLayerNode(j, line)) {
+                for (INodeLine* neighbour : neighbourLines(line))
+                    if (movable(neighbour))
+                        active.insert(neighbour);
+                ++it;
+            } else {
+                it = active.erase(it);
+            }
+        }
+    }
+}
+
+void qorMirloHexSweepMesher::checkLayerValidity(int j, bool& valid)
+{
+    std::vector<IElement*> elements(static_cast<size_t>(std::max(0, queryNumSourceElements())), nullptr);
+    elements.resize(static_cast<size_t>(getSourceElements(elements.data())));
+    DistortionQualityMeasure measure;
+    bool decided = false;
+    bool reversed = false;
+    for (IElement* element : elements) {
+        const int order = std::max(1, element->queryOrder());
+        const ElementNodeList& list = element->queryNodeVector();
+        std::vector<INode*> all(list.begin(), list.end());
+        INode* corners[4] = {};
+        int n = 0;
+        for (size_t i = 0; i < all.size() && n < 4; i += static_cast<size_t>(order))
+            corners[n++] = all[i];
+        if (n < 3) {
+            valid = false;
+            continue;
+        }
+        if (j == 0) {
+            // The first layer turns every source element to face one way.
+            if (!isSourceOrderReversed(corners)) {
+                const size_t keep = order == 2 ? all.size() - 1 : all.size();
+                std::reverse(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep));
+                element->setNodes(static_cast<int>(all.size()), all.data());
+                n = 0;
+                for (size_t i = 0; i < all.size() && n < 4; i += static_cast<size_t>(order))
+                    corners[n++] = all[i];
+            }
+            reversed = true;
+        } else if (!decided) {
+            reversed = isSourceOrderReversed(corners);
+            decided = true;
+        }
+        INode* prism[8] = {};
+        for (int i = 0; i < n; ++i) {
+            INodeLine* line = corners[reversed ? n - 1 - i : i]->queryNodeLine();
+            INode* bottom = line != nullptr ? line->getNode(j) : nullptr;
+            INode* top = line != nullptr ? line->getNode(j + 1) : nullptr;
+            if (bottom == nullptr || top == nullptr) {
+                valid = false;
+                n = 0;
+                break;
+            }
+            prism[i] = bottom;
+            prism[n + i] = top;
+        }
+        if (n == 3)
+            measure.computeWedge(prism, 6);
+        else if (n == 4)
+            measure.computeHexa(prism, 8);
+        else
+            continue;
+        if (measure.queryValue() <= 0.0)
+            valid = false;
     }
 }

@@ -22,6 +22,7 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSolidQualityVisitors.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -345,10 +346,39 @@ bool qorMirloHexSweepMesher::CheckWallFacesMappedMesh()
     return result;
 }
 
-// Marking target nodes for the dependency mesher needs its node marker,
-// which the dependent-face mesher does not offer in this build: nothing is
-// marked.
-int qorMirloHexSweepMesher::markTargetNodesOfFlaggedSourceNodes(int, IMeshFace**) { return 1; }
+// A target node whose source node lies on a flagged source element keeps
+// its place when the target is smoothed.
+int qorMirloHexSweepMesher::markTargetNodesOfFlaggedSourceNodes(int numTargetFaces, IMeshFace** targetFaces)
+{
+    try {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorSurfaceDependencyMesher* dependency = tools != nullptr ? tools->getSurfaceDependencyMesher() : nullptr;
+        if (dependency == nullptr)
+            return 1;
+        for (int i = 0; i < numTargetFaces && targetFaces != nullptr; ++i) {
+            IMeshFace* face = targetFaces[i];
+            if (face == nullptr)
+                continue;
+            std::vector<INode*> own(static_cast<size_t>(std::max(0, face->queryNumNodes())), nullptr);
+            own.resize(static_cast<size_t>(std::max(0, face->getNodes(own.data()))));
+            for (INode* node : own) {
+                if (node == nullptr || isDroppedOrMid(node))
+                    continue;
+                INode* master = dependency->getMasterNode(node);
+                if (master == nullptr)
+                    continue;
+                for (IElement* element : master->queryElementVector())
+                    if (element != nullptr && element->isFlag1()) {
+                        dependency->setFixedNodeFlag(node, 1);
+                        break;
+                    }
+            }
+        }
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
 
 int qorMirloHexSweepMesher::updateTargetFaceInteriorMidNodes()
 {

@@ -76,6 +76,15 @@ public:
     INode* createNodeByAveragedProjectionVector(int j, INodeLine* line, bool isLastLayer);
     bool smoothedProjectionPoint(int j, INodeLine* line, double* point, double& meanStep);
 
+    // Layer improvement: the affine image of the source, Laplace smoothing
+    // and the prism check of one layer.
+    bool applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly);
+    void loadLayerPointMap(int j, bool isLastLayer);
+    int deriveSurfaceDependency();
+    void laplaceSmoothLayer(int j, bool isLastLayer);
+    bool laplaceMoveLayerNode(int j, INodeLine* line);
+    void checkLayerValidity(int j, bool& valid);
+
     // Target side and fallback.
     int ProjectLastLayerOnTarget();
     void redistributeNodeLine(INodeLine* line, double shift);
@@ -104,6 +113,9 @@ private:
     std::vector<INodeLine*> m_apzBoundaryLines;
     // Source face to target face, by the source face's id.
     std::map<int, IMeshFace*> m_zSourceToTargetFaces;
+    // Source vertex to the target vertex its boundary line ends on (the
+    // last layer of a boundary-layer sweep).
+    std::map<IMeshVertex*, IMeshVertex*> m_zSourceToTargetVertices;
     bool m_bBoundaryLayerSweep = false;
 };
 
