@@ -25,7 +25,7 @@ namespace {
 // meshed first and the mesher called on the volume, or through the flat
 // request alone; then one column of prisms per source element that fills
 // what the skin encloses.
-void sweepCylinder(bool flatRequest)
+void sweepCylinder(bool flatRequest, bool smoothTarget = false, std::map<int, std::array<double, 3>>* targetNodes = nullptr)
 {
     qorhost::ReferenceGeometry cylinder = qorhost::ReferenceGeometry::cylinderVolume();
     qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
@@ -33,6 +33,8 @@ void sweepCylinder(bool flatRequest)
     options.faceElementType = 4;
     options.defaultFaceSize = 0.3;
     auto run = std::make_unique<qorhost::FlatRun>(cylinder, options);
+    if (smoothTarget)
+        run->host().meshOptions.on_querySweepTargetSmoothing = [] { return 1; };
     ASSERT_EQ(run->init(), 0);
     const auto& faces = cylinder.faces();
     ASSERT_EQ(faces.size(), 4u);
@@ -177,11 +179,38 @@ void sweepCylinder(bool flatRequest)
         used.insert(rows.begin() + 20 * e, rows.begin() + 20 * e + counts[e]);
     for (int id : nodeIds)
         EXPECT_EQ(used.count(id), 1u) << id;
+    if (targetNodes != nullptr) {
+        const int t = qorQueryNumFaceNodes(top);
+        std::vector<int> ti(static_cast<size_t>(t));
+        std::vector<double> tx(3 * static_cast<size_t>(t));
+        qorQueryFaceNodes(top, ti.data(), tx.data(), nullptr);
+        for (int i = 0; i < t; ++i)
+            (*targetNodes)[ti[i]] = {tx[3 * i], tx[3 * i + 1], tx[3 * i + 2]};
+    }
     qorEnd();
 }
 
 TEST(HexSweepCylinder, DiscToDiscGivesOneColumnPerSourceElement) { sweepCylinder(false); }
 
 TEST(HexSweepCylinder, TheFlatRequestSweepsDiscToDisc) { sweepCylinder(true); }
+
+// The host's target smoothing moves the target's interior nodes after the
+// sweep; the prisms stay valid (checked as above) and the target stays on
+// its plane.
+TEST(HexSweepCylinder, TargetSmoothingMovesTheTargetNodes)
+{
+    std::map<int, std::array<double, 3>> plain, smoothed;
+    sweepCylinder(true, false, &plain);
+    sweepCylinder(true, true, &smoothed);
+    ASSERT_EQ(plain.size(), smoothed.size());
+    double largest = 0.0;
+    auto a = plain.begin();
+    auto b = smoothed.begin();
+    for (; a != plain.end(); ++a, ++b) {
+        EXPECT_NEAR(b->second[2], 2.0, 1e-9);
+        largest = std::max({largest, std::abs(a->second[0] - b->second[0]), std::abs(a->second[1] - b->second[1])});
+    }
+    EXPECT_GT(largest, 1e-6);
+}
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
+#include "qorServices.h"
 #include "qorSolidQualityVisitors.h"
 #include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
@@ -487,6 +488,12 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
             REPORT_FATAL_ERROR("qorMirloHexSweepMesher::MeshVolume", QOR_SWEEP_QUALITY_FAILED, volume->queryAppId(), 0);
             failSweep(volume, QOR_SWEEP_QUALITY_FAILED);
         }
+
+        // The host may ask for the target's interior nodes to be smoothed;
+        // a frozen target keeps its mesh.
+        if (TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport())
+            if (options->querySweepTargetSmoothing() != 0 && !target->isFrozen())
+                CUtilMeshFace::smoothTargetNodes(target);
 
         qorLogMemoryDump(1, " Before updateTargetFaceInteriorMidNodes");
         qorDebugWriteProgressText(" Updating interior edges midnode Location  ....\n");
