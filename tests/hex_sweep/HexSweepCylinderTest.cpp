@@ -129,22 +129,32 @@ void sweepCylinder(bool flatRequest, bool smoothTarget = false, std::map<int, st
         EXPECT_GT(volume, 0.0) << e;
         total += volume;
     }
-    // What the skin encloses: the bottom disc's mesh area times the height
-    // (the walls are straight).
-    double area = 0.0;
-    {
-        const int f = qorQueryNumFaceElements(bottom);
-        std::vector<int> fi(static_cast<size_t>(f)), fc(static_cast<size_t>(f)), fr(8 * static_cast<size_t>(f));
-        qorQueryFaceElements(bottom, fi.data(), fc.data(), fr.data());
-        for (int e = 0; e < f; ++e) {
+    // What the skin encloses, from its faces' elements as a fan of
+    // tetrahedra about the axis point (0, 0, 1) (the cylinder is star-shaped
+    // about it): the prisms fill exactly that.  It is about 2 % less than
+    // the bottom disc's mesh area times the height, because the wall nodes
+    // between the two rims lie on the host's facets, inside the arcs the
+    // rims' nodes lie on.
+    double skinVolume = 0.0;
+    for (const auto& f : faces) {
+        const int fe = qorQueryNumFaceElements(f.id);
+        std::vector<int> fi(static_cast<size_t>(fe)), fc(static_cast<size_t>(fe)), fr(8 * static_cast<size_t>(fe));
+        qorQueryFaceElements(f.id, fi.data(), fc.data(), fr.data());
+        for (int e = 0; e < fe; ++e) {
             const int* k = fr.data() + 8 * e;
             for (int i = 1; i + 1 < fc[e]; ++i) {
                 const auto &p = at.at(k[0]), &q = at.at(k[i]), &r = at.at(k[i + 1]);
-                area += 0.5 * std::abs((q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]));
+                const double a[3] = {p[0], p[1], p[2] - 1.0}, b[3] = {q[0], q[1], q[2] - 1.0},
+                             c[3] = {r[0], r[1], r[2] - 1.0};
+                skinVolume += std::abs(a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                                       a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                              6.0;
             }
         }
     }
-    EXPECT_NEAR(total / (2.0 * area), 1.0, 0.03);
+    // (A smoothed target leaves the prisms' side faces slightly warped: the
+    // tetrahedra of two neighbours then split a shared face differently.)
+    EXPECT_NEAR(total / skinVolume, 1.0, smoothTarget ? 1e-4 : 1e-9);
     // The prisms conform: every face of one is shared with at most one
     // other.
     std::map<std::vector<int>, int> uses;
