@@ -163,3 +163,46 @@ TEST_F(HexSweepLayerTools, TargetNodesOfFlaggedSourceElementsAreFixed)
 }
 
 }  // namespace
+
+namespace {
+
+// The box's target after the sweep carries the source pattern: taken as a
+// frozen target, it passes the check, its element-edge maps hold the
+// source's edges (its boundary edges once) and the matching from the
+// boundary inward gives every interior line its target node again.  A line
+// that already ends on the target refuses the matching (202).
+TEST_F(HexSweepLayerTools, AFrozenTargetIsMatchedFromTheBoundaryInward)
+{
+    ASSERT_TRUE(m_pzMesher->checkFrozenTargetMatchesSource());
+    const int quads = qorQueryNumFaceElements(301);
+    const int boundaryNodes = m_pzMesher->queryNumSourceBoundaryNodes();
+    int once = 0;
+    for (const auto& [edge, use] : m_pzMesher->sourceElementEdges())
+        once += use.count == 1 ? 1 : 0;
+    EXPECT_EQ(once, boundaryNodes);
+    // Quadrilaterals on a grid: 4 edges each, the inner ones shared.
+    EXPECT_EQ(static_cast<int>(m_pzMesher->sourceElementEdges().size()), (4 * quads + boundaryNodes) / 2);
+    EXPECT_EQ(static_cast<int>(m_pzMesher->mappedSourceNodes().size()), boundaryNodes);
+
+    const int layers = m_pzMesher->queryNumberOfLayers();
+    std::vector<INode*> expected;
+    for (INodeLine* line : m_pzMesher->interiorNodeLines()) {
+        std::vector<INode*> nodes;
+        for (int k = 1; k <= layers; ++k)
+            nodes.push_back(line->getNode(k));
+        expected.push_back(nodes.back());
+        line->keepFirstNodeOnly();
+        for (int k = 0; k + 1 < layers; ++k)
+            line->appendNode(nodes[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(m_pzMesher->mapFrozenTargetNodes(), 0);
+    const auto& lines = m_pzMesher->interiorNodeLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->getNode(layers), expected[i]) << i;
+
+    // Again, with every line ending on the target already.
+    ASSERT_TRUE(m_pzMesher->checkFrozenTargetMatchesSource());
+    EXPECT_EQ(m_pzMesher->mapFrozenTargetNodes(), 202);
+}
+
+}  // namespace

@@ -731,18 +731,42 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
                 }
             }
         }
-        qorLogMemoryDump(1, " Before ProjectLastLayerOnTarget");
-        qorDebugWriteProgressText(" Projecting target nodes  ....\n");
-        if (ProjectLastLayerOnTarget() != 0) {
-            qorLogWrite(1, " #### Failed to project target nodes #### \n");
-            qorLogWrite(1, "\n");
-            qorDebugWriteProgressText(" #### Failed to project target nodes #### \n");
-            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_TARGET_PROJECTION_FAILED,
-                               target != nullptr ? target->queryAppId() : 0, 1);
-            m_pzVolume->setVolumeStatus(QOR_SWEEP_TARGET_PROJECTION_FAILED);
-            throw QOR_SWEEP_TARGET_PROJECTION_FAILED;
+        if (!m_zSourceEdgeMap.empty()) {
+            // A frozen target: its nodes end the lines.
+            if (mapFrozenTargetNodes() != 0) {
+                REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers",
+                                   QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED, target != nullptr ? target->queryAppId() : 0, 1);
+                m_pzVolume->setVolumeStatus(QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED);
+                throw QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED;
+            }
+            bool valid = true;
+            checkLayerValidity(layers - 1, valid);
+            if (!valid) {
+                qorLogPrintf(" ----- FAILURE : TO CREATE A VALID MESH FOR INTERNAL LAYER # %d OF A TOTAL OF %d LAYERS "
+                             "with a Frozen source ----- \n",
+                             layers, layers);
+                qorLogWrite(1, "\n");
+                if (!skipPlacement) {
+                    REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_QUALITY_FAILED,
+                                       m_pzVolume->queryAppId(), 0);
+                    m_pzVolume->setVolumeStatus(QOR_SWEEP_QUALITY_FAILED);
+                    throw QOR_SWEEP_QUALITY_FAILED;
+                }
+            }
+        } else {
+            qorLogMemoryDump(1, " Before ProjectLastLayerOnTarget");
+            qorDebugWriteProgressText(" Projecting target nodes  ....\n");
+            if (ProjectLastLayerOnTarget() != 0) {
+                qorLogWrite(1, " #### Failed to project target nodes #### \n");
+                qorLogWrite(1, "\n");
+                qorDebugWriteProgressText(" #### Failed to project target nodes #### \n");
+                REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_TARGET_PROJECTION_FAILED,
+                                   target != nullptr ? target->queryAppId() : 0, 1);
+                m_pzVolume->setVolumeStatus(QOR_SWEEP_TARGET_PROJECTION_FAILED);
+                throw QOR_SWEEP_TARGET_PROJECTION_FAILED;
+            }
+            qorDebugWriteProgressText(" Projecting target nodes  ....Done.\n");
         }
-        qorDebugWriteProgressText(" Projecting target nodes  ....Done.\n");
         if (skipPlacement || layerFailed)
             for (int k = 1; k < layers; ++k) {
                 const double t = static_cast<double>(k) / layers;

@@ -436,10 +436,16 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         qorLogMemoryDump(1, " Before BuildActiveNodeLinesFromSrcFace");
         BuildActiveNodeLinesFromSrcFace();
 
-        // A frozen target must carry the source pattern; matching it is not
-        // part of this build.
-        if (target->isFrozen())
-            QOR_NOT_YET_BUILT();
+        // A frozen target must be able to carry the source pattern.
+        m_zSourceEdgeMap.clear();
+        m_zTargetEdgeMap.clear();
+        m_azMappedSrcNodes.clear();
+        m_azMappedTrgtNodes.clear();
+        if (target->isFrozen() && !checkFrozenTargetMatchesSource()) {
+            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::MeshVolume", QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED,
+                               target->queryAppId(), 1);
+            failSweep(volume, QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED);
+        }
 
         markTargetNodesOfFlaggedSourceNodes(numTargets, targets.data());
 
