@@ -13,11 +13,13 @@
 #include "IElement.h"
 #include "IMeshFace.h"
 #include "INode.h"
+#include "IMeshVolume.h"
 #include "INodeLine.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
 #include "qorMeshToolFactory.h"
 #include "qorMirloHexSweepMesher.h"
+#include "qorSweepErrorTypes.h"
 #include "qorSurfaceDependencyMesher.h"
 
 namespace {
@@ -203,6 +205,37 @@ TEST_F(HexSweepLayerTools, AFrozenTargetIsMatchedFromTheBoundaryInward)
     // Again, with every line ending on the target already.
     ASSERT_TRUE(m_pzMesher->checkFrozenTargetMatchesSource());
     EXPECT_EQ(m_pzMesher->mapFrozenTargetNodes(), 202);
+}
+
+}  // namespace
+
+namespace {
+
+// The request's retry discards the failed sweep before the source and the
+// walls are meshed again, which deletes their nodes and hands their ids to
+// new nodes: the lines are found by node id, so the discarded lines are
+// given up and no source node answers one; the next build starts new
+// lines, each registered for its own first node.
+TEST_F(HexSweepLayerTools, ADiscardedSweepGivesUpItsNodeLines)
+{
+    const int id = m_zBox.volumes().at(0).id;
+    IMeshVolume* volume = CMeshGeomFactory::getInstance()->getMeshVolume(id, 0);
+    ASSERT_NE(volume, nullptr);
+    std::vector<INode*> firstNodes;
+    for (const auto* lines : {&m_pzMesher->boundaryNodeLines(), &m_pzMesher->interiorNodeLines()})
+        for (INodeLine* line : *lines)
+            firstNodes.push_back(line->getFirstNode());
+    ASSERT_FALSE(firstNodes.empty());
+    m_pzMesher->discardFailedSweep(volume);
+    EXPECT_TRUE(m_pzMesher->boundaryNodeLines().empty());
+    EXPECT_TRUE(m_pzMesher->interiorNodeLines().empty());
+    for (INode* node : firstNodes)
+        EXPECT_EQ(node->queryNodeLine(), nullptr) << node->queryId();
+    ASSERT_EQ(m_pzMesher->BuildActiveNodeLinesFromSrcFace(), 0);
+    EXPECT_EQ(m_pzMesher->boundaryNodeLines().size() + m_pzMesher->interiorNodeLines().size(), firstNodes.size());
+    for (const auto* lines : {&m_pzMesher->boundaryNodeLines(), &m_pzMesher->interiorNodeLines()})
+        for (INodeLine* line : *lines)
+            EXPECT_EQ(line->getFirstNode()->queryNodeLine(), line);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CFemFactory.h"
+#include "CNodeLine.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
@@ -122,9 +123,9 @@ int qorMirloHexSweepMesher::collectSourceEdgeNodes(INode** out)
     return static_cast<int>(nodes.size());
 }
 
-// Several source faces: the nodes their faces own, then the nodes of the
-// edges they share (vertices between source faces are not collected in
-// this build).
+// Several source faces: the nodes their faces own, then the nodes inside
+// the edges they share, then the nodes of the vertices inside the source
+// side.
 int qorMirloHexSweepMesher::collectSourceInteriorNodes(std::vector<INode*>& out)
 {
     out.clear();
@@ -153,8 +154,53 @@ int qorMirloHexSweepMesher::collectSourceInteriorNodes(std::vector<INode*>& out)
             if (node != nullptr && !node->isMidnode() && !node->isDropMidNode() && !node->isOnVertex())
                 onEdges.insert(node);
     }
+    // A vertex inside the source side ends two internal edges, or one whose
+    // slave takes its nodes from it; it stays when every edge at it is
+    // internal or a matched edge of a sweep source.
+    struct VertexIdLess {
+        bool operator()(const IMeshVertex* a, const IMeshVertex* b) const { return a->queryId() < b->queryId(); }
+    };
+    std::set<IMeshVertex*, VertexIdLess> seen, candidates;
+    const std::set<IMeshEdge*> internal(edges.begin(), edges.end());
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        IMeshEdge* slave = edge->hasSlaveEdge() ? edge->querySlaveEdge() : nullptr;
+        const bool givesNodes = slave != nullptr && (slave->isNodeSharingSlave() || slave->isNodeCopySlave());
+        for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()}) {
+            if (vertex == nullptr)
+                continue;
+            if (!seen.insert(vertex).second || givesNodes)
+                candidates.insert(vertex);
+        }
+    }
+    std::vector<INode*> onVertices;
+    for (IMeshVertex* vertex : candidates) {
+        std::vector<IMeshEdge*> around(static_cast<size_t>(std::max(0, vertex->queryNumEdges())), nullptr);
+        around.resize(static_cast<size_t>(std::max(0, vertex->getEdges(around.data()))));
+        bool inside = true;
+        for (IMeshEdge* edge : around) {
+            if (edge == nullptr || internal.count(edge) != 0)
+                continue;
+            bool sourceMatch = false;
+            if (edge->hasSlaveEdge() || edge->hasMasterEdge()) {
+                std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, edge->queryNumFaces())), nullptr);
+                faces.resize(static_cast<size_t>(std::max(0, edge->getFaces(faces.data()))));
+                for (IMeshFace* face : faces)
+                    sourceMatch = sourceMatch || (face != nullptr && face->isSweepSource());
+            }
+            if (!sourceMatch) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside)
+            if (INode* node = vertex->queryNode())
+                onVertices.push_back(node);
+    }
     out.assign(own.begin(), own.end());
     out.insert(out.end(), onEdges.begin(), onEdges.end());
+    out.insert(out.end(), onVertices.begin(), onVertices.end());
     return static_cast<int>(out.size());
 }
 
@@ -216,6 +262,12 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
     // node: the nodes above it may be gone.
     auto lineOf = [factory](INode* node) {
         INodeLine* line = node->queryNodeLine();
+        // Lines are found by node id: a line of a node that is gone may be
+        // registered under the id a new node took over.
+        if (line != nullptr && line->getFirstNode() != node) {
+            unregisterNodeLineNode(node);
+            line = nullptr;
+        }
         if (line != nullptr) {
             line->keepFirstNodeOnly();
         } else {
@@ -313,10 +365,13 @@ void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
     if (volume == nullptr)
         return;
     if (volume == m_pzVolume) {
-        for (INodeLine* line : m_apzBoundaryLines)
-            line->keepFirstNodeOnly();
-        for (INodeLine* line : m_apzInteriorLines)
-            line->keepFirstNodeOnly();
+        // The remesh that follows deletes the source nodes: their lines are
+        // given up, so that no line outlives its first node.
+        for (const auto* lines : {&m_apzBoundaryLines, &m_apzInteriorLines})
+            for (INodeLine* line : *lines) {
+                line->keepFirstNodeOnly();
+                unregisterNodeLineNode(line->getFirstNode());
+            }
         m_apzBoundaryLines.clear();
         m_apzInteriorLines.clear();
     }

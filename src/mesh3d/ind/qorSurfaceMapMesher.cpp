@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CSuperMeshEdgeClan.h"
+#include "CUtilMeshFace.h"
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorMultiblockDecomposition.h"
@@ -184,6 +185,14 @@ int qorSurfaceMapMesher::remeshFaces(int count, IMeshFace** faces, int /*value*/
         face->setMeshType(kNoFreeMapStatus);
     }
     deleteAllSuperMeshEdgeClans();
+    // A face whose map was released since it was meshed is loaded again:
+    // its corners are found on its flattened loop.
+    std::vector<IMeshFace*> unloaded;
+    for (int i = 0; i < count; ++i)
+        if (faces[i] != nullptr && !faces[i]->isFrozen() && faces[i]->getLoadedTriangleMap() == nullptr)
+            unloaded.push_back(faces[i]);
+    if (!unloaded.empty())
+        CUtilMeshFace::qorFlattening(unloaded);
     // The edges are prepared as a face request prepares them.
     std::vector<IMeshFace*> dependentFaces;
     std::vector<IMeshEdge*> asleepEdges;
