@@ -9,11 +9,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "INode.h"
 #include "INodeLine.h"
 #include "ReferenceFlatRun.h"
+#include "SweptBoxes.h"
 #include "qor/qor.h"
 #include "qorMirloHexSweepMesher.h"
 
@@ -30,7 +32,8 @@ double signedTet(const std::array<double, 3>& p, const std::array<double, 3>& q,
            6.0;
 }
 
-void sweepSeveralSources(const qorhost::ReferenceGeometry& box, std::vector<int> sources, int target)
+void sweepSeveralSources(const qorhost::ReferenceGeometry& box, std::vector<int> sources, int target,
+                         bool quadOnly = false)
 {
     qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
     options.elementShape = 4;
@@ -38,6 +41,8 @@ void sweepSeveralSources(const qorhost::ReferenceGeometry& box, std::vector<int>
     options.mesherOption = 3;
     options.defaultFaceSize = 0.5;
     auto run = std::make_unique<qorhost::FlatRun>(box, options);
+    if (quadOnly)
+        run->host().meshOptions.on_queryQuadOnlyOption = [] { return 1; };
     ASSERT_EQ(run->init(), 0);
     int volume[1] = {box.volumes().at(0).id};
     int targets[1] = {target};
@@ -88,18 +93,45 @@ void sweepSeveralSources(const qorhost::ReferenceGeometry& box, std::vector<int>
     }
     EXPECT_NEAR(total, 24.0, 1e-9);
     EXPECT_EQ(static_cast<int>(used.size()), m);
+    if (quadOnly)
+        for (int id : sources) {
+            // Each source is all quadrilaterals on an even boundary: the
+            // element edges used once.
+            const int fe = qorQueryNumFaceElements(id);
+            std::vector<int> fi(static_cast<size_t>(fe)), fc(static_cast<size_t>(fe)), fr(8 * static_cast<size_t>(fe));
+            qorQueryFaceElements(id, fi.data(), fc.data(), fr.data());
+            std::map<std::pair<int, int>, int> edgeUses;
+            for (int e = 0; e < fe; ++e) {
+                EXPECT_EQ(fc[e], 4) << id;
+                for (int i = 0; i < fc[e]; ++i) {
+                    const int a = fr[8 * e + i], b = fr[8 * e + (i + 1) % fc[e]];
+                    ++edgeUses[{std::min(a, b), std::max(a, b)}];
+                }
+            }
+            int boundary = 0;
+            for (const auto& [edge, uses] : edgeUses)
+                boundary += uses == 1 ? 1 : 0;
+            EXPECT_EQ(boundary % 2, 0) << id;
+        }
     qorEnd();
 }
 
 TEST(HexSweepSeveralSources, TwoSourcesSharingAnEdgeSweepIntoOneTarget)
 {
-    sweepSeveralSources(qorhost::ReferenceGeometry::boxVolumeWithSplitSource(), {301, 302}, 303);
+    sweepSeveralSources(splitSourceBox(), {301, 302}, 303);
+}
+
+// Quad-only meshing of several sources runs the sources' parity pass
+// before they are meshed.
+TEST(HexSweepSeveralSources, QuadOnlySourcesPassTheParityCheck)
+{
+    sweepSeveralSources(splitSourceBox(), {301, 302}, 303, true);
 }
 
 // The vertex where the four quarters meet has a line of its own.
 TEST(HexSweepSeveralSources, FourQuartersAboutAnInnerVertexSweepIntoOneTarget)
 {
-    sweepSeveralSources(qorhost::ReferenceGeometry::boxVolumeWithQuarteredSource(), {301, 302, 303, 304}, 305);
+    sweepSeveralSources(quarteredSourceBox(), {301, 302, 303, 304}, 305);
 }
 
 }  // namespace

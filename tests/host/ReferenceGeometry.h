@@ -236,15 +236,6 @@ public:
     // sharing their straight sides at angles 0 and pi), the bottom disc
     // (303) and the top disc (304), each bounded by the two half arcs.
     static ReferenceGeometry cylinderVolume();
-    // The 2 x 3 x 4 box with its bottom cut at x = 1 into two sweep sources
-    // sharing the edge (1,0,0)-(1,3,0): faces 301 (x = 0 to 1) and 302
-    // (x = 1 to 2) at z = 0, the top 303 at z = 4, then the walls y = 0,
-    // y = 3, x = 0, x = 2 (304 to 307); volume 401.
-    static ReferenceGeometry boxVolumeWithSplitSource();
-    // The same box with its bottom cut into four quarters about the vertex
-    // (1, 1.5, 0): sources 301 to 304, the top 305, the walls y = 0, y = 3,
-    // x = 0, x = 2 (306 to 309); volume 401.
-    static ReferenceGeometry boxVolumeWithQuarteredSource();
     // The same box with only some of its faces, for repair volumes: the
     // faces made are those chosen, in the box's order (z = 0, the sweep
     // source; z = 4, the target; then the walls y = 0, y = 3, x = 0, x = 2);
