@@ -93,6 +93,24 @@ ITriangleMap* targetTriangleMap(IMeshFace* target)
     return target->getTriangleMap();
 }
 
+// Whether some shell element holds exactly these corner nodes.
+bool isElementOfFace(INode* const* corners, int n)
+{
+    for (IElement* element : corners[0]->queryElementVector()) {
+        if (element == nullptr || element->queryDimension() != 2)
+            continue;
+        INode* own[4] = {};
+        if (cornerNodes(element, own) != n)
+            continue;
+        bool all = true;
+        for (int i = 0; i < n && all; ++i)
+            all = std::find(own, own + n, corners[i]) != own + n;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void qorMirloHexSweepMesher::throwNodeLineFailure(const char* text, bool setStatus)
@@ -456,11 +474,12 @@ int qorMirloHexSweepMesher::advanceBoundaryNodeLines(int b)
 INode* qorMirloHexSweepMesher::createNodeByAveragedProjectionVector(int j, INodeLine* line, bool isLastLayer)
 {
     IMeshFace* target = m_pzVolume->queryTargetFace();
-    if (isLastLayer && target != nullptr && target->isMeshed())
-        if (INode* mapped = line->getFirstNode()->queryMappedNode())
-            return mapped;
     if (INode* existing = line->getNode(j + 1))
         return existing;
+    // A target that carries its mesh already takes no new node: a line
+    // whose source node has no partner on it cannot end there.
+    if (isLastLayer && target != nullptr && target->isMeshed())
+        return line->getFirstNode()->queryMappedNode();
     Vec step{0.0, 0.0, 0.0};
     int count = 0;
     for (INodeLine* neighbour : neighbourLines(line)) {
@@ -925,6 +944,12 @@ bool qorMirloHexSweepMesher::CreateValidHexesAndWedges()
                     continue;
                 if (solid == nullptr)
                     return false;
+                // A target that carried its mesh already must hold the top
+                // face as one of its elements, or the mesh would not conform.
+                if (k == layers - 1 && targetsMeshed && !isElementOfFace(nodes + n, n)) {
+                    result = false;
+                    break;
+                }
                 if (k == layers - 1 && !targetsMeshed) {
                     currentTarget = getTargetFaceOfSourceElement(element);
                     if (currentTarget == nullptr)
