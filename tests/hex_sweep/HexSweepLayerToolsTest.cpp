@@ -239,3 +239,48 @@ TEST_F(HexSweepLayerTools, ADiscardedSweepGivesUpItsNodeLines)
 }
 
 }  // namespace
+
+namespace {
+
+// The last layer from a live dependency: every interior line takes the
+// target node its source node is mapped to; a line whose source node has
+// no partner fails the sweep (196) rather than reach the elements short.
+TEST_F(HexSweepLayerTools, TheLastLayerComesFromTheLiveDependency)
+{
+    const int layers = m_pzMesher->queryNumberOfLayers();
+    qorMirloHexSweepMesher::LiveNodeMap live;
+    std::vector<INode*> expected;
+    for (INodeLine* line : m_pzMesher->interiorNodeLines()) {
+        std::vector<INode*> nodes;
+        for (int k = 1; k <= layers; ++k)
+            nodes.push_back(line->getNode(k));
+        live[line->getFirstNode()] = nodes.back();
+        expected.push_back(nodes.back());
+        line->keepFirstNodeOnly();
+        for (int k = 0; k + 1 < layers; ++k)
+            line->appendNode(nodes[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(m_pzMesher->placeLayerFromLiveDependency(layers - 1, live), 0);
+    const auto& lines = m_pzMesher->interiorNodeLines();
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->getNode(layers), expected[i]) << i;
+
+    // One partner missing.
+    INodeLine* first = lines.front();
+    std::vector<INode*> nodes;
+    for (int k = 1; k < layers; ++k)
+        nodes.push_back(first->getNode(k));
+    first->keepFirstNodeOnly();
+    for (INode* node : nodes)
+        first->appendNode(node);
+    live.erase(first->getFirstNode());
+    int code = 0;
+    try {
+        m_pzMesher->placeLayerFromLiveDependency(layers - 1, live);
+    } catch (qor_TeSweepErrorType error) {
+        code = static_cast<int>(error);
+    }
+    EXPECT_EQ(code, 196);
+}
+
+}  // namespace

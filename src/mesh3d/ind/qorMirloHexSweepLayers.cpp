@@ -744,10 +744,17 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
 {
     int result = 0;
     try {
-        qorDebugWriteProgressText(" Building layers ....\n");
-        if (hasSingleSourceWithBoundaryLayerEdges())
-            m_bBoundaryLayerSweep = true;
+        LiveNodeMap live;
         const bool skipPlacement = m_pzVolume->isRepairVolume() && areWallFacesRepairFaces();
+        if (m_pzVolume->isRepairVolume() && !skipPlacement)
+            collectLiveSourceTargetMap(live);
+        qorDebugWriteProgressText(" Building layers ....\n");
+        if (hasSingleSourceWithBoundaryLayerEdges()) {
+            m_bBoundaryLayerSweep = true;
+            collectLiveSourceTargetMap(live);
+        } else if (m_bBoundaryLayerSweep || m_pzVolume->queryNumTargetFaces() > 1 || isTargetDependentOnSource()) {
+            collectLiveSourceTargetMap(live);
+        }
         const int layers = m_iNumberOfLayers;
         for (int b = 0; b < layers; ++b)
             if (advanceBoundaryNodeLines(b) != 0) {
@@ -766,6 +773,10 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
             const bool last = j == layers - 1;
             if (last && target != nullptr && target->isFrozen())
                 break;
+            if (last && !live.empty()) {
+                placeLayerFromLiveDependency(j, live);
+                break;
+            }
             createLayerInteriorNodes(j, last);
             // A target that carries its mesh already gives the last layer
             // its nodes as they are.
@@ -1020,6 +1031,53 @@ void qorMirloHexSweepMesher::EvaluateQualityOfTheMesh(IMeshVolume* volume)
         qorLogPrintf("Std Dev %s= %g", name, std::sqrt(variance));
         qorLogWrite(1, "\n");
     }
+}
+
+// ---- the live source-target dependency
+
+int qorMirloHexSweepMesher::collectLiveSourceTargetMap(LiveNodeMap& map)
+{
+    IMeshFace* target = m_pzVolume->queryTargetFace();
+    if (!qorSurfaceDependencyMesher::hasInstance() || target == nullptr || !target->isMeshed())
+        return 0;
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    // The interior source nodes are the first nodes of the interior lines.
+    for (INodeLine* line : m_apzInteriorLines)
+        if (INode* node = line->getFirstNode())
+            if (INode* partner = dependency->getTargetNode(node))
+                map[node] = partner;
+    return 0;
+}
+
+int qorMirloHexSweepMesher::placeLayerFromLiveDependency(int j, const LiveNodeMap& map)
+{
+    for (INodeLine* line : m_apzInteriorLines) {
+        if (line->getNode(j + 1) != nullptr)
+            continue;
+        auto it = map.find(line->getFirstNode());
+        // A line left without its last node cannot reach the elements.
+        if (it == map.end() || it->second == nullptr || line->queryNumNodes() != j + 1) {
+            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_NODE_LINE_FAILED,
+                               m_pzVolume->queryAppId(), 0);
+            m_pzVolume->setVolumeStatus(QOR_SWEEP_NODE_LINE_FAILED);
+            throw QOR_SWEEP_NODE_LINE_FAILED;
+        }
+        line->appendNode(it->second);
+    }
+    qorLogPrintf("Layer No. %d used live Source Target Surface dependency \n", j + 1);
+    qorLogWrite(1, "\n");
+    return 0;
+}
+
+// The volume's target is meshed as the host's dependent of its source.
+bool qorMirloHexSweepMesher::isTargetDependentOnSource()
+{
+    IMeshFace* target = m_pzVolume->queryTargetFace();
+    IMeshFace* sources[2] = {nullptr, nullptr};
+    if (target == nullptr || queryNumSourceFaces() != 1 || getSourceFaces(sources) != 1 || sources[0] == nullptr)
+        return false;
+    int sourceId = 0;
+    return target->queryDependencySource(&sourceId) && sourceId == sources[0]->queryAppId();
 }
 
 // ---- layer improvement

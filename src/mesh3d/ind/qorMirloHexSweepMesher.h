@@ -107,6 +107,14 @@ public:
     const ElementEdgeMap& sourceElementEdges() const { return m_zSourceEdgeMap; }
     const NodeSet& mappedSourceNodes() const { return m_azMappedSrcNodes; }
 
+    // The live source-target dependency: the target nodes a dependent
+    // target's mesh gives the interior source nodes, and the last layer
+    // taken from them.
+    using LiveNodeMap = std::map<INode*, INode*, NodeIdLess>;
+    int collectLiveSourceTargetMap(LiveNodeMap& map);
+    int placeLayerFromLiveDependency(int j, const LiveNodeMap& map);
+    bool isTargetDependentOnSource();
+
     // Layer improvement: the affine image of the source, Laplace smoothing
     // and the prism check of one layer.
     bool applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly);
