@@ -27,6 +27,7 @@
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
+#include "qorRunReports.h"
 #include "qorRunState.h"
 #include "qorServices.h"
 #include "qorSolidQualityVisitors.h"
@@ -777,6 +778,7 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         qorLogWrite(1, "\n");
         qorLogWrite(1, kSeparator);
         qorLogWrite(1, "\n");
+        qorPrintSurfaceMeshReport(numTargets, targets.data());
         logLine("Hex Meshing Successful ");
         qorLogPrintf("Number of interior points= %d\n", volume->queryNumNodes());
         qorLogWrite(1, "\n");
