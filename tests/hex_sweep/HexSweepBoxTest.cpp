@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cmath>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,36 @@ struct SweptMesh {
     std::vector<std::array<int, 8>> hexes;
     std::map<int, Point> nodes;
 };
+
+// The corner Jacobians of a hexahedron (bottom 0-3, top 4-7): the three
+// edges at each corner, in the right-handed order of the bottom face.
+double smallestCornerJacobian(const SweptMesh& mesh, const std::array<int, 8>& hex)
+{
+    static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
+                                      {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
+    double smallest = 1e300;
+    for (int c = 0; c < 8; ++c) {
+        const Point& p = mesh.nodes.at(hex[c]);
+        smallest = std::min(smallest, triple(minus(mesh.nodes.at(hex[kCorner[c][0]]), p),
+                                             minus(mesh.nodes.at(hex[kCorner[c][1]]), p),
+                                             minus(mesh.nodes.at(hex[kCorner[c][2]]), p)));
+    }
+    return smallest;
+}
+
+// Six tetrahedra around the diagonal 0-6.
+double hexVolume(const SweptMesh& mesh, const std::array<int, 8>& hex)
+{
+    static const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+    double volume = 0.0;
+    for (const auto& t : kTets) {
+        const Point& a = mesh.nodes.at(hex[t[0]]);
+        volume += triple(minus(mesh.nodes.at(hex[t[1]]), a), minus(mesh.nodes.at(hex[t[2]]), a),
+                         minus(mesh.nodes.at(hex[t[3]]), a)) /
+                  6.0;
+    }
+    return volume;
+}
 
 class HexSweepBox : public ::testing::Test {
 protected:
@@ -141,84 +172,68 @@ protected:
         return mesh;
     }
 
-    qorhost::ReferenceGeometry m_zBox = qorhost::ReferenceGeometry::boxVolume();
-    std::unique_ptr<qorhost::FlatRun> m_pzRun;
-};
-
-// The corner Jacobians of a hexahedron (bottom 0-3, top 4-7): the three
-// edges at each corner, in the right-handed order of the bottom face.
-double smallestCornerJacobian(const SweptMesh& mesh, const std::array<int, 8>& hex)
-{
-    static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
-                                      {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
-    double smallest = 1e300;
-    for (int c = 0; c < 8; ++c) {
-        const Point& p = mesh.nodes.at(hex[c]);
-        smallest = std::min(smallest, triple(minus(mesh.nodes.at(hex[kCorner[c][0]]), p),
-                                             minus(mesh.nodes.at(hex[kCorner[c][1]]), p),
-                                             minus(mesh.nodes.at(hex[kCorner[c][2]]), p)));
+    // Interval count of the box's vertical edges (the layers of its walls);
+    // -1 when they disagree.
+    int verticalEdgeIntervals()
+    {
+        int count = 0;
+        for (const auto& e : m_zBox.edges()) {
+            const auto* a = m_zBox.vertex(e.v[0]);
+            const auto* b = m_zBox.vertex(e.v[1]);
+            if (a == nullptr || b == nullptr || a->p[2] == b->p[2])
+                continue;
+            // The edge's nodes between its two vertices, one fewer than
+            // its intervals.
+            const int n = qorQueryNumEdgeInteriorNodes(e.id) + 1;
+            if (count != 0 && n != count)
+                return -1;
+            count = n;
+        }
+        return count;
     }
-    return smallest;
-}
 
-// Six tetrahedra around the diagonal 0-6.
-double hexVolume(const SweptMesh& mesh, const std::array<int, 8>& hex)
-{
-    static const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6}, {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
-    double volume = 0.0;
-    for (const auto& t : kTets) {
-        const Point& a = mesh.nodes.at(hex[t[0]]);
-        volume += triple(minus(mesh.nodes.at(hex[t[1]]), a), minus(mesh.nodes.at(hex[t[2]]), a),
-                         minus(mesh.nodes.at(hex[t[3]]), a)) /
-                  6.0;
-    }
-    return volume;
-}
-
-// The box at three sizes: hexahedra fill it, conform with the skin and
-// carry the source pattern to the target.
-TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
-{
-    struct Case {
-        double scale;
-        double size;
-    };
-    for (const Case c : {Case{1.0, 1.0}, Case{1.0, 0.5}, Case{1.0, 0.3}, Case{1e-6, 0.5}, Case{1e6, 0.5}}) {
-        SCOPED_TRACE(c.scale);
-        SCOPED_TRACE(c.size);
-        const double size = c.size * c.scale;
-        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(c.scale);
-        start(size);
-        ASSERT_EQ(sweepPremapped(), 0);
+    // The swept box at this scale and element size: hexahedra fill it,
+    // conform with the skin, use every node and carry the source pattern to
+    // the target.
+    void expectSweptBox(double scale, double size)
+    {
         IMeshVolume* volume = CMeshGeomFactory::getInstance()->getMeshVolume(volumeId(), 0);
         ASSERT_NE(volume, nullptr);
         const int layers = volume->queryNumLayers();
         ASSERT_GE(layers, 1);
+        EXPECT_EQ(verticalEdgeIntervals(), layers);
         const int sourceQuads = qorQueryNumFaceElements(301);
         const int sourceNodes = qorQueryNumFaceNodes(301);
         ASSERT_GT(sourceQuads, 0);
         EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
         EXPECT_EQ(qorQueryNumFaceNodes(302), sourceNodes);
-        // The element size along the sweep: 4 / L near the requested size.
-        EXPECT_NEAR(4.0 * c.scale / layers, size, 0.5 * size);
+        // The element size along the sweep and across the source: 4 / L and
+        // the mean quadrilateral near the requested size.
+        EXPECT_NEAR(4.0 * scale / layers, size, 0.5 * size);
+        EXPECT_NEAR(std::sqrt(6.0 * scale * scale / sourceQuads), size, 0.5 * size);
 
         const SweptMesh mesh = readMesh();
         EXPECT_EQ(static_cast<int>(mesh.hexes.size()), sourceQuads * layers);
         EXPECT_EQ(static_cast<int>(mesh.nodes.size()), sourceNodes * (layers + 1));
         double total = 0.0;
         std::map<std::array<int, 4>, int> faces;
+        std::set<int> used;
         static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                          {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
         for (const auto& hex : mesh.hexes) {
             EXPECT_GT(smallestCornerJacobian(mesh, hex), 0.0);
             total += hexVolume(mesh, hex);
+            used.insert(hex.begin(), hex.end());
             for (const auto& f : kFaces) {
                 std::array<int, 4> key{hex[f[0]], hex[f[1]], hex[f[2]], hex[f[3]]};
                 std::sort(key.begin(), key.end());
                 ++faces[key];
             }
         }
-        EXPECT_NEAR(total / (24.0 * c.scale * c.scale * c.scale), 1.0, 1e-9);
+        EXPECT_NEAR(total / (24.0 * scale * scale * scale), 1.0, 1e-9);
+        // No node of the volume is left out of the hexahedra.
+        for (const auto& entry : mesh.nodes)
+            EXPECT_TRUE(used.count(entry.first) == 1) << entry.first;
         // Every skin face of the hexahedra is a quadrilateral of a box face
         // and every quadrilateral of the skin closes exactly one hexahedron.
         int skin = 0;
@@ -242,6 +257,46 @@ TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
             skinQuads += n;
         }
         EXPECT_EQ(skin, skinQuads);
+    }
+
+    struct SweepCase {
+        double scale;
+        double size;
+    };
+    static constexpr SweepCase kSweepCases[] = {
+        {1.0, 1.0}, {1.0, 0.5}, {1.0, 0.3}, {1e-6, 0.5}, {1e6, 0.5}};
+    qorhost::ReferenceGeometry m_zBox = qorhost::ReferenceGeometry::boxVolume();
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+};
+
+
+// The box at three sizes and two extreme scales, its source and walls
+// mapped first and the mesher called on the volume.
+TEST_F(HexSweepBox, TheBoxSweepsIntoValidHexahedra)
+{
+    for (const SweepCase c : kSweepCases) {
+        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(c.size);
+        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(c.scale);
+        start(c.size * c.scale);
+        ASSERT_EQ(sweepPremapped(), 0);
+        expectSweptBox(c.scale, c.size * c.scale);
+        qorEnd();
+        m_pzRun.reset();
+    }
+}
+
+// The same through the flat request alone, as a host asks for it: the
+// request maps the source and the walls itself and sweeps.
+TEST_F(HexSweepBox, TheFlatRequestSweepsTheBox)
+{
+    for (const SweepCase c : kSweepCases) {
+        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(c.size);
+        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(c.scale);
+        start(c.size * c.scale);
+        ASSERT_EQ(sweep(), 0);
+        expectSweptBox(c.scale, c.size * c.scale);
         qorEnd();
         m_pzRun.reset();
     }
@@ -290,9 +345,8 @@ TEST_F(HexSweepBox, NodeLinesRunFromSourceToTargetRingByRing)
 }
 
 // The request through the flat interface: the checks before the sweep
-// refuse bad requests.  A sound request does not reach a mesh yet: the map
-// mesher's layer check derives no layer count from the mapped walls and
-// fails with 206 (the volume is left without elements).
+// refuse bad requests and leave the volume without elements; the sound
+// request after them sweeps it.
 TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
 {
     start(0.5);
@@ -306,8 +360,8 @@ TEST_F(HexSweepBox, TheFlatRequestChecksItsArguments)
     EXPECT_EQ(qorHexSweepVolumes(2, two, 1, source, 1, target), 111);
     EXPECT_EQ(qorHexSweepVolumes(1, volume, 0, source, 1, target), 111);
     EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
-    EXPECT_EQ(sweep(), 206);
-    EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), 0);
+    EXPECT_EQ(sweep(), 0);
+    EXPECT_EQ(qorQueryNumVolumeElements(volumeId()), qorQueryNumFaceElements(301) * verticalEdgeIntervals());
 }
 
 // The checks before the layers: a source that failed to mesh (204), an

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CMeshGeomFactory.h"
@@ -147,6 +148,9 @@ TEST_F(SweepFaceEntries, APoorlyFlattenedTwoLoopSourceIsReported)
     m_zBox.addVolume({301, 302});
     start();
     ASSERT_EQ(face(301)->queryNumLoops(), 2);
+    // The request flattens its faces; a flattened face keeps the value set
+    // here.
+    face(301)->load();
     const struct {
         double flattening;
         bool stops;
@@ -173,24 +177,41 @@ TEST_F(SweepFaceEntries, APoorlyFlattenedTwoLoopSourceIsReported)
     }
 }
 
-// A sound request classifies the faces and reaches the sweep of the
-// hex-sweep mesher, which does not complete on this road yet: it answers 73
-// (never 0 without a mesh).
-TEST_F(SweepFaceEntries, ASoundRequestReachesTheHexSweepMesher)
+// A sound request classifies the faces and maps the source and the walls:
+// the walls as structured grids whose rows run from the source to the
+// target, every wall with the layer count the run publishes.  With a single
+// target and a hex-sweep mesher that does not ask for its sources first,
+// sources and walls go to the map mesher in one call and the target is left
+// to the sweep.
+TEST_F(SweepFaceEntries, ASoundRequestMapsSourceAndWallsInOneCall)
 {
     start();
+    m_pzRun->host().debug.progressTexts.clear();
     int code = 0;
     try {
         code = sweep({301}, {302});
     } catch (const TYX::CaeQor::Error& error) {
         code = -1000 - error.queryCode();
     }
-    EXPECT_EQ(code, -74);
+    EXPECT_EQ(code, -1);
     EXPECT_TRUE(face(301)->isSweepSource());
     EXPECT_TRUE(face(302)->isSweepTarget());
-    for (const auto& f : m_zBox.faces())
-        if (f.id != 301 && f.id != 302)
-            EXPECT_EQ(face(f.id)->queryWallState(), 1) << f.id;
+    const auto& texts = m_pzRun->host().debug.progressTexts;
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Assigning element intervals...\n")), 1);
+    EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+    EXPECT_GT(qorQueryNumFaceElements(301), 0);
+    const int layers = qorRunState::getSweepLayerCount();
+    EXPECT_EQ(layers, volume()->queryNumLayers());
+    EXPECT_GE(layers, 1);
+    for (const auto& f : m_zBox.faces()) {
+        if (f.id == 301 || f.id == 302)
+            continue;
+        EXPECT_EQ(face(f.id)->queryWallState(), 1) << f.id;
+        expectMapped(f.id);
+        // A wall of the box is a rectangle: its rows along the sweep carry
+        // the layer count, so it holds a multiple of it.
+        EXPECT_EQ(qorQueryNumFaceElements(f.id) % layers, 0) << f.id;
+    }
 }
 
 // A forced skin remesh marks the volume and remeshes every face; the

@@ -37,6 +37,12 @@ void registerNodeLineNode(INode* node, INodeLine* line)
         registry()->emplace(node->queryId(), line);
 }
 
+void unregisterNodeLineNode(INode* node)
+{
+    if (node && s_pzRegistry)
+        s_pzRegistry->erase(node->queryId());
+}
+
 void clearNodeLineRegistry()
 {
     if (s_pzRegistry)

@@ -48,6 +48,9 @@ private:
 INodeLine* findNodeLineOfNode(INode* node);
 // Enters node -> line unless either is null or the node has an entry.
 void registerNodeLineNode(INode* node, INodeLine* line);
+// Forgets the line registered under the node's id (a node about to go, or
+// one whose line is given up).
+void unregisterNodeLineNode(INode* node);
 // Empties the node -> line registry (its entries are keyed by node ids,
 // which are handed out again once the nodes are gone).
 void clearNodeLineRegistry();

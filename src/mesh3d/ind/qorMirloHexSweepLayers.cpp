@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "CFemFactory.h"
+#include "CNodeLine.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshGeometry.h"
+#include "IMeshVertex.h"
 #include "IMeshVolume.h"
 #include "INode.h"
 #include "INodeLine.h"
@@ -23,6 +25,7 @@
 #include "qorMirloHexSweepMesher.h"
 #include "qorReportChannels.h"
 #include "qorSolidQualityVisitors.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
 #include "qorVolumeMesherAdaptor.h"
 #include "qor_error.h"
@@ -90,6 +93,24 @@ ITriangleMap* targetTriangleMap(IMeshFace* target)
     return target->getTriangleMap();
 }
 
+// Whether some shell element holds exactly these corner nodes.
+bool isElementOfFace(INode* const* corners, int n)
+{
+    for (IElement* element : corners[0]->queryElementVector()) {
+        if (element == nullptr || element->queryDimension() != 2)
+            continue;
+        INode* own[4] = {};
+        if (cornerNodes(element, own) != n)
+            continue;
+        bool all = true;
+        for (int i = 0; i < n && all; ++i)
+            all = std::find(own, own + n, corners[i]) != own + n;
+        if (all)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void qorMirloHexSweepMesher::throwNodeLineFailure(const char* text, bool setStatus)
@@ -120,9 +141,9 @@ int qorMirloHexSweepMesher::collectSourceEdgeNodes(INode** out)
     return static_cast<int>(nodes.size());
 }
 
-// Several source faces: the nodes their faces own, then the nodes of the
-// edges they share (vertices between source faces are not collected in
-// this build).
+// Several source faces: the nodes their faces own, then the nodes inside
+// the edges they share, then the nodes of the vertices inside the source
+// side.
 int qorMirloHexSweepMesher::collectSourceInteriorNodes(std::vector<INode*>& out)
 {
     out.clear();
@@ -151,8 +172,53 @@ int qorMirloHexSweepMesher::collectSourceInteriorNodes(std::vector<INode*>& out)
             if (node != nullptr && !node->isMidnode() && !node->isDropMidNode() && !node->isOnVertex())
                 onEdges.insert(node);
     }
+    // A vertex inside the source side ends two internal edges, or one whose
+    // slave takes its nodes from it; it stays when every edge at it is
+    // internal or a matched edge of a sweep source.
+    struct VertexIdLess {
+        bool operator()(const IMeshVertex* a, const IMeshVertex* b) const { return a->queryId() < b->queryId(); }
+    };
+    std::set<IMeshVertex*, VertexIdLess> seen, candidates;
+    const std::set<IMeshEdge*> internal(edges.begin(), edges.end());
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        IMeshEdge* slave = edge->hasSlaveEdge() ? edge->querySlaveEdge() : nullptr;
+        const bool givesNodes = slave != nullptr && (slave->isNodeSharingSlave() || slave->isNodeCopySlave());
+        for (IMeshVertex* vertex : {edge->queryStartVertex(), edge->queryEndVertex()}) {
+            if (vertex == nullptr)
+                continue;
+            if (!seen.insert(vertex).second || givesNodes)
+                candidates.insert(vertex);
+        }
+    }
+    std::vector<INode*> onVertices;
+    for (IMeshVertex* vertex : candidates) {
+        std::vector<IMeshEdge*> around(static_cast<size_t>(std::max(0, vertex->queryNumEdges())), nullptr);
+        around.resize(static_cast<size_t>(std::max(0, vertex->getEdges(around.data()))));
+        bool inside = true;
+        for (IMeshEdge* edge : around) {
+            if (edge == nullptr || internal.count(edge) != 0)
+                continue;
+            bool sourceMatch = false;
+            if (edge->hasSlaveEdge() || edge->hasMasterEdge()) {
+                std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, edge->queryNumFaces())), nullptr);
+                faces.resize(static_cast<size_t>(std::max(0, edge->getFaces(faces.data()))));
+                for (IMeshFace* face : faces)
+                    sourceMatch = sourceMatch || (face != nullptr && face->isSweepSource());
+            }
+            if (!sourceMatch) {
+                inside = false;
+                break;
+            }
+        }
+        if (inside)
+            if (INode* node = vertex->queryNode())
+                onVertices.push_back(node);
+    }
     out.assign(own.begin(), own.end());
     out.insert(out.end(), onEdges.begin(), onEdges.end());
+    out.insert(out.end(), onVertices.begin(), onVertices.end());
     return static_cast<int>(out.size());
 }
 
@@ -214,6 +280,12 @@ int qorMirloHexSweepMesher::BuildActiveNodeLinesFromSrcFace()
     // node: the nodes above it may be gone.
     auto lineOf = [factory](INode* node) {
         INodeLine* line = node->queryNodeLine();
+        // Lines are found by node id: a line of a node that is gone may be
+        // registered under the id a new node took over.
+        if (line != nullptr && line->getFirstNode() != node) {
+            unregisterNodeLineNode(node);
+            line = nullptr;
+        }
         if (line != nullptr) {
             line->keepFirstNodeOnly();
         } else {
@@ -311,10 +383,13 @@ void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
     if (volume == nullptr)
         return;
     if (volume == m_pzVolume) {
-        for (INodeLine* line : m_apzBoundaryLines)
-            line->keepFirstNodeOnly();
-        for (INodeLine* line : m_apzInteriorLines)
-            line->keepFirstNodeOnly();
+        // The remesh that follows deletes the source nodes: their lines are
+        // given up, so that no line outlives its first node.
+        for (const auto* lines : {&m_apzBoundaryLines, &m_apzInteriorLines})
+            for (INodeLine* line : *lines) {
+                line->keepFirstNodeOnly();
+                unregisterNodeLineNode(line->getFirstNode());
+            }
         m_apzBoundaryLines.clear();
         m_apzInteriorLines.clear();
     }
@@ -399,11 +474,12 @@ int qorMirloHexSweepMesher::advanceBoundaryNodeLines(int b)
 INode* qorMirloHexSweepMesher::createNodeByAveragedProjectionVector(int j, INodeLine* line, bool isLastLayer)
 {
     IMeshFace* target = m_pzVolume->queryTargetFace();
-    if (isLastLayer && target != nullptr && target->isMeshed())
-        if (INode* mapped = line->getFirstNode()->queryMappedNode())
-            return mapped;
     if (INode* existing = line->getNode(j + 1))
         return existing;
+    // A target that carries its mesh already takes no new node: a line
+    // whose source node has no partner on it cannot end there.
+    if (isLastLayer && target != nullptr && target->isMeshed())
+        return line->getFirstNode()->queryMappedNode();
     Vec step{0.0, 0.0, 0.0};
     int count = 0;
     for (INodeLine* neighbour : neighbourLines(line)) {
@@ -668,10 +744,17 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
 {
     int result = 0;
     try {
-        qorDebugWriteProgressText(" Building layers ....\n");
-        if (hasSingleSourceWithBoundaryLayerEdges())
-            m_bBoundaryLayerSweep = true;
+        LiveNodeMap live;
         const bool skipPlacement = m_pzVolume->isRepairVolume() && areWallFacesRepairFaces();
+        if (m_pzVolume->isRepairVolume() && !skipPlacement)
+            collectLiveSourceTargetMap(live);
+        qorDebugWriteProgressText(" Building layers ....\n");
+        if (hasSingleSourceWithBoundaryLayerEdges()) {
+            m_bBoundaryLayerSweep = true;
+            collectLiveSourceTargetMap(live);
+        } else if (m_bBoundaryLayerSweep || m_pzVolume->queryNumTargetFaces() > 1 || isTargetDependentOnSource()) {
+            collectLiveSourceTargetMap(live);
+        }
         const int layers = m_iNumberOfLayers;
         for (int b = 0; b < layers; ++b)
             if (advanceBoundaryNodeLines(b) != 0) {
@@ -681,25 +764,95 @@ int qorMirloHexSweepMesher::advancingFrontLayers()
                 throw QOR_SWEEP_NODE_LINE_FAILED;
             }
         IMeshFace* target = m_pzVolume->queryTargetFace();
+        // One affine map for the whole sweep: the boundary lines' source
+        // nodes onto their target nodes.
+        const bool affineUnusable = !m_bBoundaryLayerSweep && !applyLayerAffineTransformation(layers - 1, true, true);
+        bool layerFailed = false;
+        std::vector<Vec> saved;
         for (int j = 0; j < layers; ++j) {
             const bool last = j == layers - 1;
             if (last && target != nullptr && target->isFrozen())
                 break;
+            if (last && !live.empty()) {
+                placeLayerFromLiveDependency(j, live);
+                break;
+            }
             createLayerInteriorNodes(j, last);
+            // A target that carries its mesh already gives the last layer
+            // its nodes as they are.
+            if (skipPlacement || (last && target != nullptr && target->isMeshed()))
+                continue;
+            const bool affine = applyLayerAffineTransformation(j, last, false);
+            saved.resize(m_apzInteriorLines.size());
+            for (size_t i = 0; i < m_apzInteriorLines.size(); ++i)
+                saved[i] = position(m_apzInteriorLines[i]->getNode(j + 1));
+            if (!affine || affineUnusable)
+                laplaceSmoothLayer(j, last);
+            bool valid = true;
+            checkLayerValidity(j, valid);
+            if (!valid) {
+                for (size_t i = 0; i < m_apzInteriorLines.size(); ++i)
+                    m_apzInteriorLines[i]->getNode(j + 1)->setCoordinates(saved[i].data());
+                qorLogPrintf(" ##### WARNING : INVALID LAYER QUALITY AFTER SMOOTHING - ResetInteriorNodes FOR INTERNAL "
+                             "LAYER # %d ----- \n",
+                             j + 1);
+                qorLogWrite(1, "\n");
+                valid = true;
+                checkLayerValidity(j, valid);
+                if (!valid && affine) {
+                    qorLogPrintf(" .....Last Ditch : switching from affine tansformation to Laplace smoothing # %d ----- \n",
+                                 j + 1);
+                    qorLogWrite(1, "\n");
+                    laplaceSmoothLayer(j, last);
+                    valid = true;
+                    checkLayerValidity(j, valid);
+                }
+                if (!valid) {
+                    qorLogPrintf(" ----- FAILURE : TO CREATE A VALID MESH FOR INTERNAL LAYER # %d OF A TOTAL OF %d "
+                                 "LAYERS----- \n",
+                                 j + 1, layers);
+                    qorLogWrite(1, "\n");
+                    layerFailed = true;
+                }
+            }
         }
-        qorLogMemoryDump(1, " Before ProjectLastLayerOnTarget");
-        qorDebugWriteProgressText(" Projecting target nodes  ....\n");
-        if (ProjectLastLayerOnTarget() != 0) {
-            qorLogWrite(1, " #### Failed to project target nodes #### \n");
-            qorLogWrite(1, "\n");
-            qorDebugWriteProgressText(" #### Failed to project target nodes #### \n");
-            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_TARGET_PROJECTION_FAILED,
-                               target != nullptr ? target->queryAppId() : 0, 1);
-            m_pzVolume->setVolumeStatus(QOR_SWEEP_TARGET_PROJECTION_FAILED);
-            throw QOR_SWEEP_TARGET_PROJECTION_FAILED;
+        if (!m_zSourceEdgeMap.empty()) {
+            // A frozen target: its nodes end the lines.
+            if (mapFrozenTargetNodes() != 0) {
+                REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers",
+                                   QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED, target != nullptr ? target->queryAppId() : 0, 1);
+                m_pzVolume->setVolumeStatus(QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED);
+                throw QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED;
+            }
+            bool valid = true;
+            checkLayerValidity(layers - 1, valid);
+            if (!valid) {
+                qorLogPrintf(" ----- FAILURE : TO CREATE A VALID MESH FOR INTERNAL LAYER # %d OF A TOTAL OF %d LAYERS "
+                             "with a Frozen source ----- \n",
+                             layers, layers);
+                qorLogWrite(1, "\n");
+                if (!skipPlacement) {
+                    REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_QUALITY_FAILED,
+                                       m_pzVolume->queryAppId(), 0);
+                    m_pzVolume->setVolumeStatus(QOR_SWEEP_QUALITY_FAILED);
+                    throw QOR_SWEEP_QUALITY_FAILED;
+                }
+            }
+        } else {
+            qorLogMemoryDump(1, " Before ProjectLastLayerOnTarget");
+            qorDebugWriteProgressText(" Projecting target nodes  ....\n");
+            if (ProjectLastLayerOnTarget() != 0) {
+                qorLogWrite(1, " #### Failed to project target nodes #### \n");
+                qorLogWrite(1, "\n");
+                qorDebugWriteProgressText(" #### Failed to project target nodes #### \n");
+                REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_TARGET_PROJECTION_FAILED,
+                                   target != nullptr ? target->queryAppId() : 0, 1);
+                m_pzVolume->setVolumeStatus(QOR_SWEEP_TARGET_PROJECTION_FAILED);
+                throw QOR_SWEEP_TARGET_PROJECTION_FAILED;
+            }
+            qorDebugWriteProgressText(" Projecting target nodes  ....Done.\n");
         }
-        qorDebugWriteProgressText(" Projecting target nodes  ....Done.\n");
-        if (skipPlacement)
+        if (skipPlacement || layerFailed)
             for (int k = 1; k < layers; ++k) {
                 const double t = static_cast<double>(k) / layers;
                 for (INodeLine* line : m_apzInteriorLines) {
@@ -802,6 +955,12 @@ bool qorMirloHexSweepMesher::CreateValidHexesAndWedges()
                     continue;
                 if (solid == nullptr)
                     return false;
+                // A target that carried its mesh already must hold the top
+                // face as one of its elements, or the mesh would not conform.
+                if (k == layers - 1 && targetsMeshed && !isElementOfFace(nodes + n, n)) {
+                    result = false;
+                    break;
+                }
                 if (k == layers - 1 && !targetsMeshed) {
                     currentTarget = getTargetFaceOfSourceElement(element);
                     if (currentTarget == nullptr)
@@ -871,5 +1030,263 @@ void qorMirloHexSweepMesher::EvaluateQualityOfTheMesh(IMeshVolume* volume)
         qorLogWrite(1, "\n");
         qorLogPrintf("Std Dev %s= %g", name, std::sqrt(variance));
         qorLogWrite(1, "\n");
+    }
+}
+
+// ---- the live source-target dependency
+
+int qorMirloHexSweepMesher::collectLiveSourceTargetMap(LiveNodeMap& map)
+{
+    IMeshFace* target = m_pzVolume->queryTargetFace();
+    if (!qorSurfaceDependencyMesher::hasInstance() || target == nullptr || !target->isMeshed())
+        return 0;
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    // The interior source nodes are the first nodes of the interior lines.
+    for (INodeLine* line : m_apzInteriorLines)
+        if (INode* node = line->getFirstNode())
+            if (INode* partner = dependency->getTargetNode(node))
+                map[node] = partner;
+    return 0;
+}
+
+int qorMirloHexSweepMesher::placeLayerFromLiveDependency(int j, const LiveNodeMap& map)
+{
+    for (INodeLine* line : m_apzInteriorLines) {
+        if (line->getNode(j + 1) != nullptr)
+            continue;
+        auto it = map.find(line->getFirstNode());
+        // A line left without its last node cannot reach the elements.
+        if (it == map.end() || it->second == nullptr || line->queryNumNodes() != j + 1) {
+            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::advancingFrontLayers", QOR_SWEEP_NODE_LINE_FAILED,
+                               m_pzVolume->queryAppId(), 0);
+            m_pzVolume->setVolumeStatus(QOR_SWEEP_NODE_LINE_FAILED);
+            throw QOR_SWEEP_NODE_LINE_FAILED;
+        }
+        line->appendNode(it->second);
+    }
+    qorLogPrintf("Layer No. %d used live Source Target Surface dependency \n", j + 1);
+    qorLogWrite(1, "\n");
+    return 0;
+}
+
+// The volume's target is meshed as the host's dependent of its source.
+bool qorMirloHexSweepMesher::isTargetDependentOnSource()
+{
+    IMeshFace* target = m_pzVolume->queryTargetFace();
+    IMeshFace* sources[2] = {nullptr, nullptr};
+    if (target == nullptr || queryNumSourceFaces() != 1 || getSourceFaces(sources) != 1 || sources[0] == nullptr)
+        return false;
+    int sourceId = 0;
+    return target->queryDependencySource(&sourceId) && sourceId == sources[0]->queryAppId();
+}
+
+// ---- layer improvement
+
+namespace {
+
+IMeshVertex* vertexOf(const INode* node)
+{
+    IMeshGeometry* geometry = node != nullptr ? node->queryGeometry() : nullptr;
+    return geometry != nullptr && geometry->queryDimension() == 0 ? dynamic_cast<IMeshVertex*>(geometry) : nullptr;
+}
+
+struct LineBySourceId {
+    bool operator()(INodeLine* a, INodeLine* b) const { return a->getFirstNode()->queryId() < b->getFirstNode()->queryId(); }
+};
+
+}  // namespace
+
+void qorMirloHexSweepMesher::loadLayerPointMap(int j, bool isLastLayer)
+{
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    dependency->clearNodeMaps();
+    if (m_bBoundaryLayerSweep && queryNumSourceFaces() == 1) {
+        // The vertex pairs alone; the vertex map keeps them only while every
+        // line reaches a vertex of the target.
+        bool offVertex = false;
+        for (INodeLine* line : m_apzBoundaryLines) {
+            INode* source = line->getFirstNode();
+            IMeshVertex* sourceVertex = vertexOf(source);
+            if (sourceVertex != nullptr)
+                if (INode* node = line->getNode(j + 1)) {
+                    dependency->addNodePair(source, node);
+                    if (isLastLayer) {
+                        if (IMeshVertex* targetVertex = vertexOf(node))
+                            m_zSourceToTargetVertices[sourceVertex] = targetVertex;
+                        else
+                            offVertex = true;
+                    }
+                }
+            if (offVertex)
+                m_zSourceToTargetVertices.clear();
+        }
+        if (dependency->queryNumMappedPairs() >= 3)
+            return;
+        dependency->clearNodeMaps();
+    }
+    for (INodeLine* line : m_apzBoundaryLines)
+        if (INode* node = line->getNode(j + 1))
+            dependency->addNodePair(line->getFirstNode(), node);
+}
+
+// Deriving the source-to-target face dependency of a boundary-layer sweep
+// is not part of this build.
+int qorMirloHexSweepMesher::deriveSurfaceDependency() { QOR_NOT_YET_BUILT(); }
+
+bool qorMirloHexSweepMesher::applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly)
+{
+    loadLayerPointMap(j, isLastLayer);
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    // Only the boundary pairs take part in the fit.
+    for (INodeLine* line : m_apzInteriorLines)
+        dependency->removeNode(line->getFirstNode());
+    const bool ok = dependency->computeAffineTransformation() == 0;
+    bool derived = false;
+    if (m_bBoundaryLayerSweep && isLastLayer && !ok)
+        derived = deriveSurfaceDependency() == 0;
+    if (testOnly)
+        return ok || derived;
+    if (!ok)
+        return false;
+    double meanSquared = 0.0, largest = 0.0;
+    queryDependencyAffineTransformationErrors(dependency, meanSquared, largest);
+    double matrix[9] = {};
+    double translation[3] = {};
+    queryDependencyAffineTransformation(dependency, matrix, translation);
+    const bool translationOnly = isDependencyTranslationOnly(dependency);
+    for (INodeLine* line : m_apzInteriorLines) {
+        INode* node = line->getNode(j + 1);
+        if (node == nullptr)
+            continue;
+        const Vec s = position(line->getFirstNode());
+        Vec p{};
+        for (int r = 0; r < 3; ++r)
+            p[r] = translation[r] + (translationOnly ? s[r]
+                                                     : matrix[3 * r] * s[0] + matrix[3 * r + 1] * s[1] +
+                                                           matrix[3 * r + 2] * s[2]);
+        node->setCoordinates(p.data());
+    }
+    qorLogPrintf("Layer No. %d used affine transformation - RMS Min. Energy Error %g Max. Quadratic Error %g \n", j + 1,
+                 meanSquared, largest);
+    qorLogWrite(1, "\n");
+    return true;
+}
+
+bool qorMirloHexSweepMesher::laplaceMoveLayerNode(int j, INodeLine* line)
+{
+    INode* node = line->getNode(j + 1);
+    if (node == nullptr)
+        return false;
+    const std::vector<INodeLine*> neighbours = neighbourLines(line);
+    Vec centroid{0.0, 0.0, 0.0};
+    int count = 0;
+    std::vector<Vec> points;
+    points.reserve(neighbours.size());
+    for (INodeLine* neighbour : neighbours)
+        if (INode* other = neighbour->getNode(j + 1)) {
+            points.push_back(position(other));
+            centroid = add(centroid, points.back());
+            ++count;
+        }
+    if (count == 0)
+        return false;
+    centroid = scale(centroid, 1.0 / count);
+    const Vec p = position(node);
+    double mean = 0.0;
+    for (const Vec& q : points)
+        mean += norm(sub(q, p));
+    mean /= count;
+    if (!(mean > 0.0) || norm(sub(centroid, p)) / mean <= 0.05)
+        return false;
+    node->setCoordinates(centroid.data());
+    return true;
+}
+
+void qorMirloHexSweepMesher::laplaceSmoothLayer(int j, bool isLastLayer)
+{
+    if (m_bBoundaryLayerSweep && isLastLayer)
+        return;
+    std::set<INodeLine*, LineBySourceId> active(m_apzInteriorLines.begin(), m_apzInteriorLines.end());
+    qorLogPrintf("Layer No. %d was smoothed - nInteriorNodes = %d \n", j + 1,
+                 static_cast<int>(m_apzInteriorLines.size()));
+    qorLogWrite(1, "\n");
+    // Inner layers move only volume nodes; the last layer the nodes inside
+    // the target face.
+    const int fixedBelow = isLastLayer ? 2 : 3;
+    auto movable = [j, fixedBelow](INodeLine* line) {
+        INode* node = line->getNode(j + 1);
+        return node != nullptr && !node->isOnGeometryBelowDimension(fixedBelow);
+    };
+    constexpr int kMaxSweeps = 20;
+    for (int sweep = 0; sweep < kMaxSweeps && !active.empty(); ++sweep) {
+        for (auto it = active.begin(); it != active.end();) {
+            INodeLine* line = *it;
+            if (movable(line) && laplaceMoveLayerNode(j, line)) {
+                for (INodeLine* neighbour : neighbourLines(line))
+                    if (movable(neighbour))
+                        active.insert(neighbour);
+                ++it;
+            } else {
+                it = active.erase(it);
+            }
+        }
+    }
+}
+
+void qorMirloHexSweepMesher::checkLayerValidity(int j, bool& valid)
+{
+    std::vector<IElement*> elements(static_cast<size_t>(std::max(0, queryNumSourceElements())), nullptr);
+    elements.resize(static_cast<size_t>(getSourceElements(elements.data())));
+    DistortionQualityMeasure measure;
+    bool decided = false;
+    bool reversed = false;
+    for (IElement* element : elements) {
+        const int order = std::max(1, element->queryOrder());
+        const ElementNodeList& list = element->queryNodeVector();
+        std::vector<INode*> all(list.begin(), list.end());
+        INode* corners[4] = {};
+        int n = 0;
+        for (size_t i = 0; i < all.size() && n < 4; i += static_cast<size_t>(order))
+            corners[n++] = all[i];
+        if (n < 3) {
+            valid = false;
+            continue;
+        }
+        if (j == 0) {
+            // The first layer turns every source element to face one way.
+            if (!isSourceOrderReversed(corners)) {
+                const size_t keep = order == 2 ? all.size() - 1 : all.size();
+                std::reverse(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep));
+                element->setNodes(static_cast<int>(all.size()), all.data());
+                n = 0;
+                for (size_t i = 0; i < all.size() && n < 4; i += static_cast<size_t>(order))
+                    corners[n++] = all[i];
+            }
+            reversed = true;
+        } else if (!decided) {
+            reversed = isSourceOrderReversed(corners);
+            decided = true;
+        }
+        INode* prism[8] = {};
+        for (int i = 0; i < n; ++i) {
+            INodeLine* line = corners[reversed ? n - 1 - i : i]->queryNodeLine();
+            INode* bottom = line != nullptr ? line->getNode(j) : nullptr;
+            INode* top = line != nullptr ? line->getNode(j + 1) : nullptr;
+            if (bottom == nullptr || top == nullptr) {
+                valid = false;
+                n = 0;
+                break;
+            }
+            prism[i] = bottom;
+            prism[n + i] = top;
+        }
+        if (n == 3)
+            measure.computeWedge(prism, 6);
+        else if (n == 4)
+            measure.computeHexa(prism, 8);
+        else
+            continue;
+        if (measure.queryValue() <= 0.0)
+            valid = false;
     }
 }

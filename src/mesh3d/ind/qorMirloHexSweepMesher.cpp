@@ -4,24 +4,34 @@
 #include "qorMirloHexSweepMesher.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CFeWorkSpace.h"
+#include "CUtilMeshEdge.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshVolume.h"
 #include "INode.h"
+#include "ISuperMeshEdge.h"
+#include "ISuperMeshEdgeClan.h"
+#include "qorCurveFreeMesher.h"
 #include "qorDebugWrappers.h"
 #include "qorErrorReport.h"
 #include "qorMeshToolFactory.h"
 #include "qorProgressMonitor.h"
 #include "qorReportChannels.h"
+#include "qorRunReports.h"
 #include "qorRunState.h"
+#include "qorServices.h"
 #include "qorSolidQualityVisitors.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "qorSweepErrorTypes.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor_error.h"
@@ -286,11 +296,270 @@ int qorMirloHexSweepMesher::queryNumSourceNodes()
     return queryNumSourceInteriorNodes();
 }
 
-// The interval re-discretisation of multi-source sweeps is not part of
-// this build.
-int qorMirloHexSweepMesher::rediscretiseForParity() { QOR_NOT_YET_BUILT(); }
+namespace {
 
-int qorMirloHexSweepMesher::checkMultiSourceFaceParity() { QOR_NOT_YET_BUILT(); }
+// Boundary intervals of a face: a meshed edge by its nodes, another by its
+// assigned count; short edges count nothing.
+int boundaryIntervalsOf(IMeshFace* face)
+{
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    int sum = 0;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr || edge->queryShortEdgeStatus() != 0)
+            continue;
+        const int nodes = edge->queryNumNodes();
+        if (nodes > 0)
+            sum += nodes - 1;
+        else if (edge->queryIntervals() > 0)
+            sum += edge->queryIntervals();
+    }
+    return sum;
+}
+
+}  // namespace
+
+int qorMirloHexSweepMesher::checkMultiSourceFaceParity()
+{
+    std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, queryNumSourceFaces())), nullptr);
+    faces.resize(static_cast<size_t>(getSourceFaces(faces.data())));
+    qorLogWrite(3, " \t FINAL RESULTS AFTER RE-DISCRETISATION (CHECKING) \n");
+    int failed = 0;
+    for (IMeshFace* face : faces)
+        if (face != nullptr && !face->isFrozen() && boundaryIntervalsOf(face) % 2 != 0) {
+            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::checkMultiSourceFaceParity", kNoParity, face->queryAppId(), 1);
+            ++failed;
+        }
+    if (failed == 0) {
+        qorLogWrite(3, " \t SUCCESS : NO FACES FAILED PARITY  \n");
+        return 0;
+    }
+    char text[96];
+    std::snprintf(text, sizeof(text), " \t FAILURE : %d FACES FAILED PARITY  \n", failed);
+    qorLogWrite(3, text);
+    return kNoParity;
+}
+
+// Several source faces meshed quad-only need an even boundary each: one
+// interval more on the longest free edge of every odd face, visited in an
+// order that fixes shared edges once; a face without a free edge passes
+// one more interval through the clan of an outer edge.
+int qorMirloHexSweepMesher::rediscretiseForParity()
+{
+    constexpr int kParityTimer = 25;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    if (monitor != nullptr)
+        monitor->startTimer(kParityTimer);
+    struct TimerStop {
+        qorProgressMonitor* monitor;
+        ~TimerStop()
+        {
+            if (monitor != nullptr)
+                monitor->stopTimer(kParityTimer);
+        }
+    } stop{monitor};
+    try {
+        qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
+        std::vector<IMeshEdge*> edges(static_cast<size_t>(std::max(0, m_pzVolume->queryNumSourceBoundaryEdges())),
+                                      nullptr);
+        edges.resize(static_cast<size_t>(std::max(0, m_pzVolume->getSourceBoundaryEdges(edges.data()))));
+        const size_t outer = edges.size();
+        std::vector<IMeshEdge*> internal(
+            static_cast<size_t>(std::max(0, m_pzVolume->queryNumSourceInteriorEdges())), nullptr);
+        internal.resize(static_cast<size_t>(std::max(0, m_pzVolume->getSourceInteriorEdges(internal.data()))));
+        std::map<IMeshEdge*, size_t> index;
+        for (IMeshEdge* edge : internal)
+            if (edge != nullptr && index.count(edge) == 0 &&
+                std::find(edges.begin(), edges.end(), edge) == edges.end())
+                edges.push_back(edge);
+        for (size_t i = 0; i < edges.size(); ++i)
+            index.emplace(edges[i], i);
+        const size_t d = edges.size();
+        std::vector<double> length(d, 0.0);
+        std::vector<int> intervals(d, 0), state(d, -1);
+        for (size_t i = 0; i < d; ++i) {
+            IMeshEdge* edge = edges[i];
+            length[i] = edge->queryLength();
+            if (i >= outer && curves != nullptr)
+                curves->meshEdge(edge);
+            const bool isShort = edge->queryShortEdgeStatus() != 0;
+            intervals[i] = isShort ? 0 : std::max(0, edge->queryNumNodes() - 1);
+            if (edge->isFrozen() || isShort || edge->hasSlaveEdge() || edge->hasMasterEdge()) {
+                state[i] = -1;
+            } else if (edge->queryIntervals() != 0 && edge->hasFixedIntervals()) {
+                intervals[i] = edge->queryIntervals();
+                state[i] = -1;
+            } else if (edge->hasFixedIntervals() || i < outer) {
+                state[i] = -1;
+            } else {
+                state[i] = edge->queryNumFaces() == 1 ? 1 : 2;
+            }
+        }
+        std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, queryNumSourceFaces())), nullptr);
+        faces.resize(static_cast<size_t>(getSourceFaces(faces.data())));
+        const size_t nF = faces.size();
+        std::vector<std::vector<size_t>> faceEdges(nF);
+        for (size_t f = 0; f < nF; ++f) {
+            std::vector<IMeshEdge*> own;
+            faces[f]->getEdgeVector(own);
+            for (IMeshEdge* edge : own) {
+                auto it = index.find(edge);
+                if (it == index.end())
+                    throw -1;
+                faceEdges[f].push_back(it->second);
+            }
+        }
+        std::vector<int> level(nF, 2);
+        int k = 2;
+        // Level pass: faces without a single-face free edge rise; the faces
+        // at the current level claim their free edges.
+        std::vector<size_t> candidates(nF);
+        for (size_t f = 0; f < nF; ++f)
+            candidates[f] = f;
+        while (true) {
+            for (size_t f : candidates)
+                if (std::none_of(faceEdges[f].begin(), faceEdges[f].end(), [&](size_t e) { return state[e] == 1; }))
+                    ++level[f];
+            std::vector<size_t> next;
+            int claimed = 0;
+            for (size_t f : candidates) {
+                if (level[f] == k) {
+                    for (size_t e : faceEdges[f])
+                        if (state[e] != -1 && state[e] != 1) {
+                            state[e] = 1;
+                            ++claimed;
+                        }
+                } else {
+                    next.push_back(f);
+                }
+            }
+            if (next.empty())
+                break;
+            ++k;
+            if (next.size() == 1 || claimed == 0)
+                break;
+            candidates.swap(next);
+        }
+        // Parity pass.
+        std::vector<size_t> changed, unresolved;
+        std::vector<size_t> previous;
+        size_t processed = 0;
+        const int kMaxPasses = static_cast<int>(4 * nF + 8);
+        for (int pass = 0; pass < kMaxPasses && (processed < nF || k >= 2); ++pass) {
+            std::vector<size_t> selected;
+            for (size_t f = 0; f < nF; ++f)
+                if (level[f] == k)
+                    selected.push_back(f);
+            const size_t J = selected.size();
+            if (J == 0) {
+                if (previous.empty())
+                    break;
+                selected.push_back(previous.front());
+            }
+            previous = selected;
+            size_t chosen = selected.front();
+            int mostFixed = 0;
+            for (size_t f : selected) {
+                const int fixed = static_cast<int>(
+                    std::count_if(faceEdges[f].begin(), faceEdges[f].end(), [&](size_t e) { return state[e] == -1; }));
+                if (fixed > mostFixed) {
+                    mostFixed = fixed;
+                    chosen = f;
+                }
+            }
+            const bool allFixed = mostFixed == static_cast<int>(faceEdges[chosen].size());
+            int sum = 0;
+            for (size_t e : faceEdges[chosen])
+                sum += std::abs(intervals[e]);
+            if (sum % 2 != 0) {
+                long best = -1;
+                if (!allFixed)
+                    for (size_t e : faceEdges[chosen])
+                        if (state[e] != -1 && (best < 0 || length[e] > length[static_cast<size_t>(best)]))
+                            best = static_cast<long>(e);
+                if (best >= 0 && intervals[static_cast<size_t>(best)] >= 0) {
+                    ++intervals[static_cast<size_t>(best)];
+                    changed.push_back(static_cast<size_t>(best));
+                } else {
+                    unresolved.push_back(chosen);
+                }
+            }
+            level[chosen] = 1;
+            for (size_t e : faceEdges[chosen])
+                state[e] = -1;
+            ++processed;
+            if (J <= 1)
+                --k;
+        }
+        for (size_t e : changed) {
+            IMeshEdge* edge = edges[e];
+            edge->deleteNodes(true);
+            edge->resetIntervals(true);
+            int count = intervals[e];
+            edge->raiseIntervals(&count);
+            if (curves != nullptr)
+                curves->meshEdge(edge);
+        }
+        std::sort(unresolved.begin(), unresolved.end());
+        unresolved.erase(std::unique(unresolved.begin(), unresolved.end()), unresolved.end());
+        for (size_t f : unresolved) {
+            std::vector<IMeshEdge*> own;
+            faces[f]->getEdgeVector(own);
+            for (IMeshEdge* edge : own) {
+                auto it = index.find(edge);
+                if (it == index.end() || it->second >= outer || edge->isFrozen() ||
+                    CUtilMeshEdge::isFreeMatchedEdge(edge))
+                    continue;
+                const int u = edge->queryIntervals();
+                if (u <= 0)
+                    continue;
+                edge->resetIntervals(true);
+                int raised = u + 1;
+                edge->raiseIntervals(&raised);
+                const int numSides = edge->queryNumSuperEdges();
+                if (numSides <= 0)
+                    throw -1;
+                std::vector<ISuperMeshEdge*> sides(static_cast<size_t>(numSides), nullptr);
+                sides.resize(static_cast<size_t>(std::clamp(edge->getSuperEdges(sides.data()), 0, numSides)));
+                for (ISuperMeshEdge* side : sides) {
+                    if (side == nullptr)
+                        continue;
+                    const int x = side->computeIntervalSum();
+                    ISuperMeshEdgeClan* clan = CFeWorkSpace::hasInstance() && side->queryClanId() > 0
+                                                   ? CFeWorkSpace::getInstance()->findSuperMeshEdgeClan(side->queryClanId())
+                                                   : nullptr;
+                    if (clan == nullptr) {
+                        edge->resetIntervals(true);
+                        int back = u;
+                        edge->raiseIntervals(&back);
+                        continue;
+                    }
+                    std::vector<ISuperMeshEdge*> members(static_cast<size_t>(std::max(0, clan->queryNumMembers())),
+                                                         nullptr);
+                    members.resize(static_cast<size_t>(std::max(0, clan->getMembers(members.data()))));
+                    for (ISuperMeshEdge* member : members)
+                        if (member != nullptr && member != side) {
+                            member->resetEdgeIntervals();
+                            member->distributeIntervals(x);
+                        }
+                    clan->setNumIntervals(x);
+                }
+                break;
+            }
+        }
+        const int result = checkMultiSourceFaceParity();
+        if (result != 0)
+            throw result;
+        return 0;
+    } catch (int code) {
+        return code;
+    } catch (const TYX::CaeQor::Error&) {
+        throw;
+    } catch (...) {
+        return 0;
+    }
+}
 
 bool qorMirloHexSweepMesher::hasSingleSourceWithBoundaryLayerEdges()
 {
@@ -345,10 +614,39 @@ bool qorMirloHexSweepMesher::CheckWallFacesMappedMesh()
     return result;
 }
 
-// Marking target nodes for the dependency mesher needs its node marker,
-// which the dependent-face mesher does not offer in this build: nothing is
-// marked.
-int qorMirloHexSweepMesher::markTargetNodesOfFlaggedSourceNodes(int, IMeshFace**) { return 1; }
+// A target node whose source node lies on a flagged source element keeps
+// its place when the target is smoothed.
+int qorMirloHexSweepMesher::markTargetNodesOfFlaggedSourceNodes(int numTargetFaces, IMeshFace** targetFaces)
+{
+    try {
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorSurfaceDependencyMesher* dependency = tools != nullptr ? tools->getSurfaceDependencyMesher() : nullptr;
+        if (dependency == nullptr)
+            return 1;
+        for (int i = 0; i < numTargetFaces && targetFaces != nullptr; ++i) {
+            IMeshFace* face = targetFaces[i];
+            if (face == nullptr)
+                continue;
+            std::vector<INode*> own(static_cast<size_t>(std::max(0, face->queryNumNodes())), nullptr);
+            own.resize(static_cast<size_t>(std::max(0, face->getNodes(own.data()))));
+            for (INode* node : own) {
+                if (node == nullptr || isDroppedOrMid(node))
+                    continue;
+                INode* master = dependency->getMasterNode(node);
+                if (master == nullptr)
+                    continue;
+                for (IElement* element : master->queryElementVector())
+                    if (element != nullptr && element->isFlag1()) {
+                        dependency->setFixedNodeFlag(node, 1);
+                        break;
+                    }
+            }
+        }
+        return 0;
+    } catch (...) {
+        return 1;
+    }
+}
 
 int qorMirloHexSweepMesher::updateTargetFaceInteriorMidNodes()
 {
@@ -405,10 +703,16 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         qorLogMemoryDump(1, " Before BuildActiveNodeLinesFromSrcFace");
         BuildActiveNodeLinesFromSrcFace();
 
-        // A frozen target must carry the source pattern; matching it is not
-        // part of this build.
-        if (target->isFrozen())
-            QOR_NOT_YET_BUILT();
+        // A frozen target must be able to carry the source pattern.
+        m_zSourceEdgeMap.clear();
+        m_zTargetEdgeMap.clear();
+        m_azMappedSrcNodes.clear();
+        m_azMappedTrgtNodes.clear();
+        if (target->isFrozen() && !checkFrozenTargetMatchesSource()) {
+            REPORT_FATAL_ERROR("qorMirloHexSweepMesher::MeshVolume", QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED,
+                               target->queryAppId(), 1);
+            failSweep(volume, QOR_SWEEP_FROZEN_TARGET_NOT_MAPPED);
+        }
 
         markTargetNodesOfFlaggedSourceNodes(numTargets, targets.data());
 
@@ -458,6 +762,12 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
             failSweep(volume, QOR_SWEEP_QUALITY_FAILED);
         }
 
+        // The host may ask for the target's interior nodes to be smoothed;
+        // a frozen target keeps its mesh.
+        if (TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport())
+            if (options->querySweepTargetSmoothing() != 0 && !target->isFrozen())
+                CUtilMeshFace::smoothTargetNodes(target);
+
         qorLogMemoryDump(1, " Before updateTargetFaceInteriorMidNodes");
         qorDebugWriteProgressText(" Updating interior edges midnode Location  ....\n");
         updateTargetFaceInteriorMidNodes();
@@ -468,6 +778,7 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         qorLogWrite(1, "\n");
         qorLogWrite(1, kSeparator);
         qorLogWrite(1, "\n");
+        qorPrintSurfaceMeshReport(numTargets, targets.data());
         logLine("Hex Meshing Successful ");
         qorLogPrintf("Number of interior points= %d\n", volume->queryNumNodes());
         qorLogWrite(1, "\n");

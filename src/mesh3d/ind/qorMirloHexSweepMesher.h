@@ -10,7 +10,9 @@
 
 #include "IqorHexSweepMesher.h"
 
+class IElement;
 class IElementEdge;
+class INode;
 class INodeLine;
 class IMeshVertex;
 
@@ -76,6 +78,52 @@ public:
     INode* createNodeByAveragedProjectionVector(int j, INodeLine* line, bool isLastLayer);
     bool smoothedProjectionPoint(int j, INodeLine* line, double* point, double& meanStep);
 
+    // Frozen target: the check that it can carry the source pattern, the
+    // element-edge maps it prepares and the matching of target nodes.
+    struct ElementEdgeUse {
+        int count = 0;
+        IElement* first = nullptr;
+        IElement* other = nullptr;
+    };
+    struct ElementEdgeLess {
+        bool operator()(const IElementEdge* a, const IElementEdge* b) const;
+    };
+    struct NodeIdLess {
+        bool operator()(const INode* a, const INode* b) const;
+    };
+    using ElementEdgeMap = std::map<IElementEdge*, ElementEdgeUse, ElementEdgeLess>;
+    using NodeSet = std::set<INode*, NodeIdLess>;
+    bool checkFrozenTargetMatchesSource();
+    void collectMappedBoundaryNodes(const std::vector<IElement*>& elements, ElementEdgeMap& map, NodeSet& nodes);
+    int collectTargetEdgeNodes(INode** out);
+    int collectTargetInteriorNodes(std::vector<INode*>& out);
+    bool mapTargetElement(ElementEdgeMap::iterator entry);
+    int findBoundaryCrossingEdge(const std::vector<IElementEdge*>& edges, int from, const NodeSet& set,
+                                 INode** pair);
+    void releaseElementEdges(ElementEdgeMap& map, IElement* element);
+    // Maps every target node of a frozen target onto its line: 0, or 202
+    // when an element cannot be matched.
+    int mapFrozenTargetNodes();
+    const ElementEdgeMap& sourceElementEdges() const { return m_zSourceEdgeMap; }
+    const NodeSet& mappedSourceNodes() const { return m_azMappedSrcNodes; }
+
+    // The live source-target dependency: the target nodes a dependent
+    // target's mesh gives the interior source nodes, and the last layer
+    // taken from them.
+    using LiveNodeMap = std::map<INode*, INode*, NodeIdLess>;
+    int collectLiveSourceTargetMap(LiveNodeMap& map);
+    int placeLayerFromLiveDependency(int j, const LiveNodeMap& map);
+    bool isTargetDependentOnSource();
+
+    // Layer improvement: the affine image of the source, Laplace smoothing
+    // and the prism check of one layer.
+    bool applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly);
+    void loadLayerPointMap(int j, bool isLastLayer);
+    int deriveSurfaceDependency();
+    void laplaceSmoothLayer(int j, bool isLastLayer);
+    bool laplaceMoveLayerNode(int j, INodeLine* line);
+    void checkLayerValidity(int j, bool& valid);
+
     // Target side and fallback.
     int ProjectLastLayerOnTarget();
     void redistributeNodeLine(INodeLine* line, double shift);
@@ -104,7 +152,14 @@ private:
     std::vector<INodeLine*> m_apzBoundaryLines;
     // Source face to target face, by the source face's id.
     std::map<int, IMeshFace*> m_zSourceToTargetFaces;
+    // Source vertex to the target vertex its boundary line ends on (the
+    // last layer of a boundary-layer sweep).
+    std::map<IMeshVertex*, IMeshVertex*> m_zSourceToTargetVertices;
     bool m_bBoundaryLayerSweep = false;
+    ElementEdgeMap m_zSourceEdgeMap;
+    ElementEdgeMap m_zTargetEdgeMap;
+    NodeSet m_azMappedTrgtNodes;
+    NodeSet m_azMappedSrcNodes;
 };
 
 #endif

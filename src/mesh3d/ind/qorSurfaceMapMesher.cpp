@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CSuperMeshEdgeClan.h"
+#include "CUtilMeshFace.h"
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
 #include "qorLoopCornerSelection.h"
@@ -137,6 +138,10 @@ void qorSurfaceMapMesher::markFacesForFinalMesh(int count, IMeshFace** faces)
         IMeshFace* face = faces[i];
         if (face == nullptr || face->isFrozen() || face->isMeshed())
             continue;
+        // In hex-sweep meshing only the walls must be mapped: a source
+        // that is not mapped is meshed freely by the final pass.
+        if (meshingMode() == kHexSweepMode && face->queryWallState() == 0 && face->queryMeshType() != kCanBeMapMeshed)
+            continue;
         if (face->queryMeshType() != kCanBeMapMeshed)
             face->setMeshState(kFailedToMesh);
         else
@@ -163,11 +168,14 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
         return 0;
     markFacesForFinalMesh(count, faces);
-    // Only the faces that can be mapped are sampled and meshed: the others
-    // failed already and are not to be meshed at all.
+    // Only the faces that can be mapped are sampled and meshed (in hex-sweep
+    // meshing the sources as well): the others failed already and are not
+    // to be meshed at all.
     std::vector<IMeshFace*> mapped;
     for (int i = 0; i < count; ++i)
-        if (faces[i] != nullptr && !faces[i]->isMeshed() && faces[i]->queryMeshType() == kCanBeMapMeshed &&
+        if (faces[i] != nullptr && !faces[i]->isMeshed() &&
+            (faces[i]->queryMeshType() == kCanBeMapMeshed ||
+             (meshingMode() == kHexSweepMode && faces[i]->isSweepSource())) &&
             faces[i]->queryMeshState() != kFailedToMesh)
             mapped.push_back(faces[i]);
     if (mapped.empty())
@@ -243,6 +251,14 @@ int qorSurfaceMapMesher::remeshFaces(int count, IMeshFace** faces, int /*value*/
         face->setMeshType(kNoFreeMapStatus);
     }
     deleteAllSuperMeshEdgeClans();
+    // A face whose map was released since it was meshed is loaded again:
+    // its corners are found on its flattened loop.
+    std::vector<IMeshFace*> unloaded;
+    for (int i = 0; i < count; ++i)
+        if (faces[i] != nullptr && !faces[i]->isFrozen() && faces[i]->getLoadedTriangleMap() == nullptr)
+            unloaded.push_back(faces[i]);
+    if (!unloaded.empty())
+        CUtilMeshFace::qorFlattening(unloaded);
     // The edges are prepared as a face request prepares them.
     std::vector<IMeshFace*> dependentFaces;
     std::vector<IMeshEdge*> asleepEdges;

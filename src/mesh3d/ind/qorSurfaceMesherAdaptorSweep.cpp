@@ -85,6 +85,15 @@ void mapSweepVolume(IMeshVolume* volume, int index, int sourceCount, const int* 
     std::vector<IMeshFace*> sources;
     std::vector<IMeshFace*> targets;
     std::vector<IMeshFace*> mapped;
+    // The faces not loaded yet are loaded and flattened as a face request
+    // prepares them: the map mesher finds a face's corners on its flattened
+    // loop.
+    std::vector<IMeshFace*> unloaded;
+    for (IMeshFace* face : faces)
+        if (!face->isMeshed() && face->getLoadedTriangleMap() == nullptr)
+            unloaded.push_back(face);
+    if (!unloaded.empty())
+        CUtilMeshFace::qorFlattening(unloaded);
     meshEdgesOfFaces(static_cast<int>(faces.size()), faces.data());
     for (IMeshFace* face : faces) {
         const int id = face->queryAppId();

@@ -568,16 +568,28 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         qorMirloHexSweepMesher* sweeper = tools->getHexSweepMesher(0);
         if (sweeper == nullptr)
             throw 1;
+        // A volume that carries its mesh already is left as it is: meshing
+        // its source and walls again would delete nodes its elements use.
+        std::vector<int> kept;
+        bool meshedBefore = false;
         for (int i = 0; i < volumeCount; ++i) {
             IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
-            if (volume != nullptr && volume->queryVolumeStatus() != kSkinFailed &&
-                volume->queryVolumeStatus() != kFrozenDataFailed)
+            const bool meshed = volume != nullptr && volume->queryNumElements() > 0;
+            meshedBefore = meshedBefore || meshed;
+            if (volume != nullptr && !meshed && volume->queryVolumeStatus() != kSkinFailed &&
+                volume->queryVolumeStatus() != kFrozenDataFailed &&
+                std::find(volumes.begin(), volumes.end(), volume) == volumes.end()) {
                 volumes.push_back(volume);
+                kept.push_back(i);
+            }
             if (i % 5 == 0)
                 pollAbort();
         }
-        if (volumes.empty())
+        if (volumes.empty()) {
+            if (meshedBefore)
+                return 0;
             throw 1;
+        }
         if (qorOptionCache::getMidnodeCurvingOption() != 0 && volumes.front()->queryElementOrder() > 1)
             options().setElementFaceSwitchOn();
 
@@ -603,14 +615,26 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         sweeper->setSweepVolume(volumes.back(), targetCount, targets.data());
 
         const int n = static_cast<int>(volumes.size());
+        // The surface steps see the volumes kept, each with its own target
+        // when every volume names one.
+        std::vector<int> keptIds, keptTargets;
+        for (int i : kept) {
+            keptIds.push_back(volumeIds[i]);
+            if (targetCount == volumeCount)
+                keptTargets.push_back(targetFaceIds[i]);
+        }
+        if (targetCount != volumeCount)
+            keptTargets.assign(targetFaceIds, targetFaceIds + targetCount);
+        const int keptCount = static_cast<int>(keptIds.size());
         bool retried = false;
-        int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(volumeCount, volumeIds, sourceCount, sourceFaceIds,
-                                                               targetCount, targetFaceIds);
+        int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(keptCount, keptIds.data(), sourceCount, sourceFaceIds,
+                                                               static_cast<int>(keptTargets.size()),
+                                                               keptTargets.data());
         if (code != 0) {
             static const std::vector<int> kFatal = {73, 190, 191, 192, 193, 194, 209, 213, 271};
             if (std::find(kFatal.begin(), kFatal.end(), code) != kFatal.end() || (code >= 244 && code <= 254))
                 throw code;
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(volumeCount, volumeIds, 0, nullptr);
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(keptCount, keptIds.data(), 0, nullptr);
             if (code != 0)
                 throw code;
             retried = true;
@@ -639,7 +663,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
                 sweeper->discardFailedSweep(volume);
                 volume->setVolumeStatus(0);
             }
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(volumeCount, volumeIds, 0, nullptr);
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(keptCount, keptIds.data(), 0, nullptr);
             if (code != 0)
                 throw code;
             retried = true;

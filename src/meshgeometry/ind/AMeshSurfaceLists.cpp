@@ -225,6 +225,9 @@ void AMeshSurface::deleteMeshingAids()
     delete m_pzLoadedTriMap;
     m_pzTriMap = nullptr;
     m_pzLoadedTriMap = nullptr;
+    // Without its map the face is loaded and flattened again when a later
+    // request meshes it.
+    m_iFlattenResult = -1;
     deleteSpaceStrategy();
     delete m_pzAuxObject;
     m_pzAuxObject = nullptr;
