@@ -14,6 +14,8 @@
 // "Done meshing 2D" wall time, and the ratio is our rate over its rate.
 //   qor_bench_face_route strip <length> [size]
 // meshes the strip length x 1 (triangles, default size 0.5) the same way.
+//   qor_bench_face_route square tria|quad <size>
+// meshes the 10 x 10 plate with the 4 x 4 square hole the same way.
 //   qor_bench_face_route huge
 // asks for about 1e9 triangles (a 10,000 x 10,000 plate at size 0.5) and
 // prints the code and the time to it.
@@ -223,8 +225,20 @@ int main(int argc, char** argv)
         std::printf("\n");
         return 0;
     }
+    if (mode == "square" && argc >= 4) {
+        // The 10 x 10 plate with the 4 x 4 square hole: loop joining on long
+        // straight loops.
+        const bool quads = std::string(argv[2]) == "quad";
+        const double size = std::atof(argv[3]);
+        const RouteFigures f = runRoute(ReferenceGeometry::squarePlateWithSquareHole(), quads ? 4 : 3, size);
+        char what[96];
+        std::snprintf(what, sizeof(what), "PlateWithSquareHole size %g %s option 0", size, quads ? "quad" : "tria");
+        printRoute(what, f, quads ? 84.0 / (size * size) : 84.0 / (std::sqrt(3.0) / 4.0 * size * size));
+        std::printf("\n");
+        return 0;
+    }
     if (mode != "route" || argc < 4) {
-        std::fprintf(stderr, "usage: %s route tria|quad <size> [gmsh] | strip <length> [size] | huge\n", argv[0]);
+        std::fprintf(stderr, "usage: %s route tria|quad <size> [gmsh] | square tria|quad <size> | strip <length> [size] | huge\n", argv[0]);
         return 2;
     }
     const bool quads = std::string(argv[2]) == "quad";

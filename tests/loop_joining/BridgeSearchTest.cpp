@@ -319,3 +319,40 @@ TEST(BridgeSearch, AHardPointNearASlitTipJoinsTheTip)
     EXPECT_EQ(q, 0);
     EXPECT_NEAR(length, std::sqrt(2.0), 1e-12);
 }
+
+TEST(BridgeSearch, AWallOfManyNodesKeepsTheBridgeOffItAtEveryScale)
+{
+    // A 10 x 10 plate with nodes every 0.025, a 1 x 1 hole above a wall 6
+    // long and 0.05 thick (both with hundreds of nodes): the bridge from the
+    // hole may not go straight down through the wall, and no loop blocks
+    // the bridge the search answers.
+    for (const double scale : {1.0, 1e3}) {
+        SCOPED_TRACE(scale);
+        auto scaled = [scale](std::vector<Node> nodes) {
+            for (Node& node : nodes) {
+                node.u *= scale;
+                node.v *= scale;
+                node.size *= scale;
+            }
+            return nodes;
+        };
+        std::vector<Node> wall;
+        int id = 5000;
+        for (int i = 0; i <= 240; ++i)
+            wall.push_back({id++, 2.0 + 0.025 * i, 0.4, 0.025});
+        for (int i = 0; i <= 240; ++i)
+            wall.push_back({id++, 8.0 - 0.025 * i, 0.45, 0.025});
+        TestList t({loopOf(scaled(squareNodes(0, 0, 10, 400, 1, 0.025)), 0),
+                    loopOf(scaled(squareNodes(4.5, 1.0, 1, 40, 2000, 0.025)), 1), loopOf(scaled(wall), 1)});
+        JoinLoop* outer = t.at(0);
+        JoinLoop* hole = t.at(1);
+        BridgeParams params = paramsFor(outer, 0.025 * scale);
+        int p = -1, q = -1;
+        double length = 0.0;
+        ASSERT_EQ(findBridge(&t.list, &params, outer, hole, &p, &q, &length), 0);
+        const bool straightDown = outer->nodeV[p] == 0.0 && outer->nodeU[p] > 2.0 * scale && outer->nodeU[p] < 8.0 * scale;
+        EXPECT_FALSE(straightDown) << outer->nodeU[p] << " " << outer->nodeV[p];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(bridgeBlockedByLoop(q, hole, p, outer, false, t.at(i)), 0) << "loop " << i;
+    }
+}

@@ -157,9 +157,16 @@ int lengthMeasureKind(int nodeCount)
     }
 }
 
+// The size thresholds of one check pass (the host's options are asked once
+// per pass, not once per element).
+struct SizeThresholds {
+    double minSize = 0.0;
+    double maxSize = 0.0;
+};
+
 // Runs every check on one element; answers whether it failed one that
 // marks it.
-bool checkOneElement(IElement* element, const double* t, double scale, bool patchMode,
+bool checkOneElement(IElement* element, const double* t, const SizeThresholds& sizes, bool patchMode,
                      const ElementLengthFunction* sizeFunction)
 {
     const int nNodes = element->queryNumNodes();
@@ -197,7 +204,7 @@ bool checkOneElement(IElement* element, const double* t, double scale, bool patc
     }
     g_zStats.adSums[kSumMinSize] += dSize;
     record(kSMinSize, dSize);
-    if (dSize < minSizeThreshold(t, scale))
+    if (dSize < sizes.minSize)
         fail(kFailMinSize);
 
     // Minimum and maximum corner angle.
@@ -287,7 +294,7 @@ bool checkOneElement(IElement* element, const double* t, double scale, bool patc
 
     // Maximum size.
     record(kLMaxSize, dMaxEdge);
-    if (dMaxEdge > maxSizeThreshold(t, scale))
+    if (dMaxEdge > sizes.maxSize)
         fail(kFailMaxSize);
 
     return bMarked;
@@ -313,6 +320,11 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
         qorGetQualityThresholds(adThresholds);
         bSizeFunction = selectElementAreaFunction(zSizeFunction) != 0 && static_cast<bool>(zSizeFunction);
     }
+    SizeThresholds zSizes;
+    if (statistics && count > 0) {
+        zSizes.minSize = minSizeThreshold(adThresholds, scale);
+        zSizes.maxSize = maxSizeThreshold(adThresholds, scale);
+    }
     for (int i = 0; i < count; ++i) {
         qorDebugAbortPoll();
         IElement* pzElement = elements[i];
@@ -327,7 +339,7 @@ void checkElements(int count, IElement* const* elements, double scale, bool stat
             continue;
         if (!statistics)
             continue;
-        if (checkOneElement(pzElement, adThresholds, scale, bPatchMode, bSizeFunction ? &zSizeFunction : nullptr))
+        if (checkOneElement(pzElement, adThresholds, zSizes, bPatchMode, bSizeFunction ? &zSizeFunction : nullptr))
             ++g_zStats.aiFailures[kFailAny];
     }
 }

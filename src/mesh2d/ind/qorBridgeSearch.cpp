@@ -83,13 +83,66 @@ struct CandidateStore {
     }
 };
 
-// The search's view of one bridge request.
+// The box of a run of kBlockSegments consecutive edges of a loop (edge k
+// runs from node k to node k + 1).  A bridge box more than the blocking
+// test's gap away from it on one axis is that far from every edge of the
+// run, so the run holds no blocking edge.  A run with a coordinate that is
+// not a number gets an unbounded box.
+constexpr int kBlockSegments = 32;
+
+struct SegmentBlock {
+    double minU, minV, maxU, maxV;
+};
+
+std::vector<SegmentBlock> segmentBlocks(const JoinLoop* tested)
+{
+    const int n = tested->nodeCount;
+    std::vector<SegmentBlock> blocks(static_cast<size_t>((n + kBlockSegments - 1) / kBlockSegments));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        SegmentBlock box = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        bool finite = true;
+        const int first = static_cast<int>(b) * kBlockSegments;
+        const int last = std::min(n, first + kBlockSegments);
+        for (int k = first; k <= last; ++k) {
+            const int i = k % n;
+            const double u = tested->nodeU[i], v = tested->nodeV[i];
+            finite = finite && std::isfinite(u) && std::isfinite(v);
+            box.minU = std::min(box.minU, u);
+            box.minV = std::min(box.minV, v);
+            box.maxU = std::max(box.maxU, u);
+            box.maxV = std::max(box.maxV, v);
+        }
+        if (!finite)
+            box = {-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
+        blocks[b] = box;
+    }
+    return blocks;
+}
+
+// The search's view of one bridge request.  The loops do not change during
+// the search: the edge-run boxes of a loop are made the first time it is
+// walked.
 struct SearchState {
     const JoinLoopList* list;
     const JoinLoop* outer;
     const JoinLoop* loop;
     bool useClearance;
+    mutable std::vector<std::pair<const JoinLoop*, std::vector<SegmentBlock>>> blocks = {};
+
+    const std::vector<SegmentBlock>* blocksOf(const JoinLoop* tested) const
+    {
+        if (tested->nodeCount < 2 * kBlockSegments)
+            return nullptr;
+        for (const auto& entry : blocks)
+            if (entry.first == tested)
+                return &entry.second;
+        blocks.emplace_back(tested, segmentBlocks(tested));
+        return &blocks.back().second;
+    }
 };
+
+int blockedByLoopEdges(int S, const JoinLoop* loop, int f, const JoinLoop* outer, bool useClearance,
+                       const JoinLoop* tested, const std::vector<SegmentBlock>* blocks);
 
 bool blockedByAnyLoop(const SearchState& st, int S, int f)
 {
@@ -97,7 +150,7 @@ bool blockedByAnyLoop(const SearchState& st, int S, int f)
     // here.
     qorDebugAbortPoll();
     for (const JoinLoop* tested = st.list->first; tested != nullptr; tested = tested->next)
-        if (tested->kind != 3 && bridgeBlockedByLoop(S, st.loop, f, st.outer, st.useClearance, tested))
+        if (tested->kind != 3 && blockedByLoopEdges(S, st.loop, f, st.outer, st.useClearance, tested, st.blocksOf(tested)))
             return true;
     return false;
 }
@@ -267,6 +320,14 @@ int segmentBlocksBridge(const double* p0, const double* p1, const double* q0, co
 int bridgeBlockedByLoop(int S, const JoinLoop* loop, int f, const JoinLoop* outer, bool useClearance,
                         const JoinLoop* tested)
 {
+    return blockedByLoopEdges(S, loop, f, outer, useClearance, tested, nullptr);
+}
+
+namespace {
+
+int blockedByLoopEdges(int S, const JoinLoop* loop, int f, const JoinLoop* outer, bool useClearance,
+                       const JoinLoop* tested, const std::vector<SegmentBlock>* blocks)
+{
     const double p0[2] = {loop->nodeU[S], loop->nodeV[S]};
     const double p1[2] = {outer->nodeU[f], outer->nodeV[f]};
     const double boxMinU = std::min(p0[0], p1[0]), boxMaxU = std::max(p0[0], p1[0]);
@@ -297,7 +358,16 @@ int bridgeBlockedByLoop(int S, const JoinLoop* loop, int f, const JoinLoop* oute
         bool inside = false;
         return pointSegmentDistance2D(p0[0], p0[1], p1[0], p1[1], qu, qv, &t, &inside) <= 1e-10 ? 1 : 0;
     }
+    constexpr double kApart = 0.001;  // segmentBlocksBridge's gap
     for (int k = 0; k < n; ++k) {
+        if (blocks != nullptr && k % kBlockSegments == 0) {
+            const SegmentBlock& box = (*blocks)[static_cast<size_t>(k / kBlockSegments)];
+            if (box.minU - boxMaxU > kApart || boxMinU - box.maxU > kApart || box.minV - boxMaxV > kApart ||
+                boxMinV - box.maxV > kApart) {
+                k += kBlockSegments - 1;
+                continue;
+            }
+        }
         const int k1 = (k + 1) % n;
         if (ignoring && (tested->nodeIds[k] == ignoredId || tested->nodeIds[k1] == ignoredId))
             continue;
@@ -320,6 +390,8 @@ int bridgeBlockedByLoop(int S, const JoinLoop* loop, int f, const JoinLoop* oute
     }
     return 0;
 }
+
+}  // namespace
 
 void bridgeCost(bool singleNode, double angleS1, double angleS2, double gamma, double delta,
                 const BridgeParams* params, const JoinLoop* loop, int S, const JoinLoop* outer, int f, double* cost,

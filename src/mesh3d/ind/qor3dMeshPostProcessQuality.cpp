@@ -5,6 +5,7 @@
 #include "qor3dMeshPostProcessQuality.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "CFeWorkSpace.h"
@@ -181,7 +182,10 @@ void recordInitialNodeStates(int count, IMeshFace** faces)
 {
     if (count < 1 || faces == nullptr)
         return;
-    NodeIdSet nodes;
+    // The nodes by id, the first one met of each id (a vector sorted once:
+    // a node set ordered by id asked the ids at every comparison and made
+    // one allocation per node).
+    std::vector<std::pair<int, INode*>> nodes;
     std::vector<IElement*> elements;
     std::vector<INode*> elementNodes;
     try {
@@ -197,15 +201,18 @@ void recordInitialNodeStates(int count, IMeshFace** faces)
                     elementNodes.resize(static_cast<std::size_t>(std::max(0, element->queryNodes(elementNodes.data()))));
                 for (INode* node : elementNodes)
                     if (node != nullptr)
-                        nodes.insert(node);
+                        nodes.emplace_back(node->queryId(), node);
             }
         }
     } catch (...) {
         qorRethrowIfNotBuiltOrAborted();
     }
+    std::stable_sort(nodes.begin(), nodes.end(),
+                     [](const std::pair<int, INode*>& a, const std::pair<int, INode*>& b) { return a.first < b.first; });
     qorMeshToolFactory* factory = qorMeshToolFactory::getInstance();
-    for (INode* node : nodes)
-        factory->registerNodeMovementState(node);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (i == 0 || nodes[i].first != nodes[i - 1].first)
+            factory->registerNodeMovementState(nodes[i].second);
 }
 
 int splitBadQuadsOfFaces(int count, IMeshFace** faces)

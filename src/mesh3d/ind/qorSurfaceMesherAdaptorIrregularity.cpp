@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "CUtilElementEdge.h"
 #include "IElement.h"
@@ -24,6 +26,22 @@ namespace {
 
 constexpr int kMovementTimer = 62;
 constexpr double kSquaredZero = 2.220446049250313e-16;
+
+// Sorts the entries by id and drops repeated entries.  The ids are asked
+// once per entry, not once per comparison.
+template <class T>
+void sortByIdDistinct(std::vector<T*>& list)
+{
+    std::vector<std::pair<int, T*>> keyed;
+    keyed.reserve(list.size());
+    for (T* entry : list)
+        keyed.emplace_back(entry->queryId(), entry);
+    std::sort(keyed.begin(), keyed.end());
+    list.clear();
+    for (size_t i = 0; i < keyed.size(); ++i)
+        if (i == 0 || keyed[i].second != keyed[i - 1].second)
+            list.push_back(keyed[i].second);
+}
 
 // The faces' elements and the distinct nodes of those elements, both in
 // ascending id order.  skipFrozen leaves out frozen faces.
@@ -44,9 +62,7 @@ void gatherElementsAndNodes(int count, IMeshFace** faces, bool skipFrozen, std::
             if (element != nullptr)
                 elements.push_back(element);
     }
-    const auto byElementId = [](const IElement* a, const IElement* b) { return a->queryId() < b->queryId(); };
-    std::sort(elements.begin(), elements.end(), byElementId);
-    elements.erase(std::unique(elements.begin(), elements.end()), elements.end());
+    sortByIdDistinct(elements);
 
     INode* corners[27];
     for (IElement* element : elements) {
@@ -56,9 +72,7 @@ void gatherElementsAndNodes(int count, IMeshFace** faces, bool skipFrozen, std::
             if (corners[k] != nullptr)
                 nodes.push_back(corners[k]);
     }
-    const auto byNodeId = [](const INode* a, const INode* b) { return a->queryId() < b->queryId(); };
-    std::sort(nodes.begin(), nodes.end(), byNodeId);
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    sortByIdDistinct(nodes);
 }
 
 // The elements around the node into around (reused between calls).

@@ -1,5 +1,6 @@
 // Face meshing object: frozen mesh loading, face lines and mesh editing.
 #include "AMeshSurface.h"
+#include "AMeshSurfaceLeavingNodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,9 +183,12 @@ int AMeshSurface::deleteMesh(bool deleteBoundary)
         zElements.swap(m_zElements);
         const bool hadElements = !zElements.empty();
         int result = 0;
-        for (IElement* element : zElements)
-            if (element)
-                result = releaseElement(element, deleteBoundary);
+        {
+            LeavingNodeBatch zLeaving(this, m_zNodes);
+            for (IElement* element : zElements)
+                if (element)
+                    result = releaseElement(element, deleteBoundary);
+        }
 
         std::vector<IMeshEdge*> zEdges;
         if (deleteBoundary) {

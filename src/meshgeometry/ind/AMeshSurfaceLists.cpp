@@ -1,6 +1,7 @@
 // Face meshing object: node, element, loop, edge and owned-entity lists,
 // meshing aids and map sides.
 #include "AMeshSurface.h"
+#include "AMeshSurfaceLeavingNodes.h"
 #include "IMedialObject.h"
 
 #include <algorithm>
@@ -50,7 +51,37 @@ void refreshFaceKind(ITriangleMap* map)
         pzFacade->RefreshFaceKindFlag();
 }
 
+thread_local LeavingNodeBatch* t_pzLeavingNodes = nullptr;
+
 }  // namespace
+
+LeavingNodeBatch::LeavingNodeBatch(AMeshSurface* face, NodeList& list)
+    : m_pzFace(face), m_zList(list), m_pzOuter(t_pzLeavingNodes)
+{
+    t_pzLeavingNodes = this;
+}
+
+// Every occurrence of a gathered node goes (a node listed twice left through
+// both of its erasures before), the others keep their order.
+LeavingNodeBatch::~LeavingNodeBatch()
+{
+    t_pzLeavingNodes = m_pzOuter;
+    if (m_zLeaving.empty())
+        return;
+    std::sort(m_zLeaving.begin(), m_zLeaving.end());
+    auto gone = [this](INode* node) { return std::binary_search(m_zLeaving.begin(), m_zLeaving.end(), node); };
+    m_zList.erase(std::remove_if(m_zList.begin(), m_zList.end(), gone), m_zList.end());
+}
+
+bool LeavingNodeBatch::take(AMeshSurface* face, INode* node)
+{
+    for (LeavingNodeBatch* batch = t_pzLeavingNodes; batch != nullptr; batch = batch->m_pzOuter)
+        if (batch->m_pzFace == face) {
+            batch->m_zLeaving.push_back(node);
+            return true;
+        }
+    return false;
+}
 
 INode* AMeshSurface::adoptNode(INode* node)
 {
@@ -188,7 +219,8 @@ int AMeshSurface::deleteNode(INode* node)
     const int iResult = AMeshGeometry::deleteNode(node);
     if (iResult != 0)
         return iResult;
-    eraseFirst(m_zNodes, node);
+    if (!LeavingNodeBatch::take(this, node))
+        eraseFirst(m_zNodes, node);
     return 0;
 }
 
@@ -1231,7 +1263,8 @@ int AMeshSurface::getMappedHoleElements(IElement** /*out*/)
 int AMeshSurface::removeNode(INode* node)
 {
     queryAppId();
-    eraseFirst(m_zNodes, node);
+    if (!LeavingNodeBatch::take(this, node))
+        eraseFirst(m_zNodes, node);
     return 0;
 }
 
