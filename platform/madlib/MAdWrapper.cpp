@@ -287,7 +287,11 @@ void MeshAdapter::addSizeField(const ISizeField* field)
 }
 
 // The settings follow the library's adapter settings in their order, by
-// the kinds of their arguments.
+// the kinds of their arguments; E is the sliver quality bound (the callers'
+// 1e-10 and 1e-6 refuse only splits that leave a nearly flat tetrahedron).
+// H takes the size-field smoothing: geometry tracking, next in the
+// library's order, needs a geometric model with real geometry, and the
+// background model has none.
 void MeshAdapter::setOptionA(int value)
 {
     m_pzAdapter->setMaxIterationsNumber(value);
@@ -310,7 +314,7 @@ void MeshAdapter::setOptionD(bool flag, double value)
 
 void MeshAdapter::setOptionE(double value)
 {
-    m_pzAdapter->setNoSwapQuality(value);
+    m_pzAdapter->setSliverQuality(value);
 }
 
 void MeshAdapter::setOptionF(bool flag, double value)
@@ -341,13 +345,33 @@ MAd::pVertex MeshAdapter::splitEdge(MAd::pEdge edge, double t, int)
     if (!m_pzAdapter->splitEdge(edge, false) || !m_pzLastSplit) {
         return nullptr;
     }
-    double adTarget[3];
+    MAd::pVertex pzVertex = m_pzLastSplit;
+    m_pzLastSplit = nullptr;
+    double adTarget[3], adStart[3];
     for (int k = 0; k < 3; ++k) {
         adTarget[k] = adEnds[0][k] + t * (adEnds[1][k] - adEnds[0][k]);
     }
-    MAd::pVertex pzVertex = m_pzLastSplit;
-    m_pzLastSplit = nullptr;
-    return m_pzAdapter->putVertex(pzVertex, adTarget) ? pzVertex : nullptr;
+    if (m_pzAdapter->putVertex(pzVertex, adTarget)) {
+        return pzVertex;
+    }
+    // The split is made; the library refuses to move its vertex all the way
+    // (a child would be too flat).  It goes as near the target along the
+    // edge as the library accepts, and the caller sees where it stands.
+    MAd::V_coord(pzVertex, adStart);
+    double lo = 0.0, hi = 1.0;
+    for (int k = 0; k < 24; ++k) {
+        const double f = 0.5 * (lo + hi);
+        double adTry[3];
+        for (int c = 0; c < 3; ++c) {
+            adTry[c] = adStart[c] + f * (adTarget[c] - adStart[c]);
+        }
+        if (m_pzAdapter->putVertex(pzVertex, adTry)) {
+            lo = f;
+        } else {
+            hi = f;
+        }
+    }
+    return pzVertex;
 }
 
 void MeshAdapter::run()

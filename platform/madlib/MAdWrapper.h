@@ -192,8 +192,9 @@ public:
     // itself, so there is nothing left to do for the vertex.
     void updateVertex(MAd::pVertex vertex);
     // Splits the edge at P0 + t (P1 - P0) and returns the new vertex; none
-    // when the library refuses the split or the vertex cannot be moved there
-    // (the split then stays at the library's own point).
+    // when the library refuses the split (nothing changed then).  When the
+    // library refuses to move the new vertex all the way there, it stays on
+    // the edge as near that point as the library accepts.
     MAd::pVertex splitEdge(MAd::pEdge edge, double t, int mode);
     void run();
     // A Gmsh view of the adapter's data: 4 the mean, 5 the minimum and 6 the

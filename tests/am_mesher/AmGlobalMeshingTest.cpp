@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,7 +136,9 @@ TEST_F(AmGlobalRun, NoBuildDescription)
 
 // The support-data step takes the host's offset option, powder flag and the
 // smallest element size; without supports the offset removal and the rift
-// prevention are off.
+// prevention are off.  The runs stop before the post-treatment (mode 3),
+// so the table stays cheap; "Full" skips the offset removal and only
+// "Smart" preserves the contact surface.
 TEST_F(AmGlobalRun, SupportDataSettings)
 {
     struct Case {
@@ -150,84 +154,233 @@ TEST_F(AmGlobalRun, SupportDataSettings)
     build.supports[1]->elementSize = 0.2;
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
     for (const Case& c : kCases) {
         build.offsetOption = c.option;
-        // "Smart" reaches the contact-surface preservation, not in this
-        // build; the others run to the end, where a support whose remeshed
-        // surface still intersects itself fails its volume (305).
-        const int iCode = run();
-        if (c.option == 1) {
-            EXPECT_EQ(iCode, 3);
-        } else {
-            EXPECT_TRUE(iCode == 0 || iCode == 305) << c.option << ": " << iCode;
-        }
+        EXPECT_EQ(run(), 0) << c.option;
         EXPECT_EQ(m->parameters().removeOffset, c.removeOffset) << c.option;
         EXPECT_EQ(m->parameters().smartOffset, c.smartOffset) << c.option;
         EXPECT_TRUE(m->parameters().preventRifts) << c.option;
         EXPECT_TRUE(m->parameters().powderActive);
         EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, 0.2);
-        EXPECT_TRUE(has(channel1(), c.dumpLine)) << c.option;
+        const std::string text = channel1();
+        EXPECT_TRUE(has(text, c.dumpLine)) << c.option;
+        EXPECT_EQ(has(text, " Step 6: Remove offset\n"), c.removeOffset) << c.option;
+        EXPECT_EQ(has(text, "Updating offsets to be removed in order to preserve contact surface\n"), c.smartOffset)
+            << c.option;
+        EXPECT_FALSE(has(text, " Step 9 and 10: Surface post-treatment\n")) << c.option;
+        EXPECT_FALSE(m->isWorkingStateOpen()) << c.option;
     }
     build.supports.clear();
     build.offsetOption = 0;
-    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(run(), 0);
     EXPECT_FALSE(m->parameters().removeOffset);
     EXPECT_FALSE(m->parameters().preventRifts);
     EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, build.specimenSize);
-    const std::string text = channel1();
-    EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
-    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
-    EXPECT_FALSE(m->isWorkingStateOpen());
+    EXPECT_TRUE(has(channel1(), "Supports - nb: 0\n"));
+}
 
-    // The build without supports: a specimen mesh and a powder mesh of
-    // positive tetrahedra filling the specimen and the rest of the box, no
-    // on-error triangles, every node used.
-    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
-    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
-    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
-    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
-    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
-    const int iNodes = m->queryNumNodes();
-    ASSERT_GT(iNodes, 0);
-    std::vector<double> zXYZ(3 * static_cast<std::size_t>(iNodes));
-    m->queryNodes(zXYZ.data());
-    std::vector<char> zUsed(static_cast<std::size_t>(iNodes), 0);
-    auto volumeOf = [&](const std::vector<int>& tets) {
-        double dSum = 0.0;
-        for (std::size_t t = 0; t + 3 < tets.size(); t += 4) {
+namespace {
+
+// What a host checks of the result meshes of a run: positive tetrahedra,
+// every node used, every boundary triangle of a mesh on the build box or,
+// node for node, on exactly one other mesh; the volume of each mesh.
+struct AmGlobalAudit {
+    std::vector<std::vector<int>> meshes;  // specimens, supports, powder
+    std::vector<double> volumes;
+    std::size_t unusedNodes = 0;
+    std::size_t nonPositive = 0;
+    std::size_t looseTriangles = 0;    // on neither the box nor one other mesh
+    std::size_t overfullTriangles = 0; // a face of more than two tetrahedra
+};
+
+AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
+{
+    AmGlobalAudit a;
+    const int iNodes = m.queryNumNodes();
+    std::vector<double> xyz(3 * static_cast<std::size_t>(std::max(iNodes, 0)));
+    if (iNodes > 0) {
+        m.queryNodes(xyz.data());
+    }
+    for (int i = 0; i < m.queryNumSpecimenMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumSpecimenElements(i)));
+        m.querySpecimenMesh(i, a.meshes.back().data());
+    }
+    for (int i = 0; i < m.queryNumSupportMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumSupportElements(i)));
+        m.querySupportMesh(i, a.meshes.back().data());
+    }
+    for (int i = 0; i < m.queryNumPowderMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumPowderElements(i)));
+        m.queryPowderMesh(i, a.meshes.back().data());
+    }
+    std::vector<char> used(static_cast<std::size_t>(std::max(iNodes, 0)), 0);
+    std::vector<std::map<std::array<int, 3>, int>> boundary(a.meshes.size());
+    for (std::size_t k = 0; k < a.meshes.size(); ++k) {
+        double sum = 0.0;
+        std::map<std::array<int, 3>, int> faces;
+        const std::vector<int>& t = a.meshes[k];
+        for (std::size_t e = 0; e + 3 < t.size(); e += 4) {
             const double* p[4];
-            for (std::size_t k = 0; k < 4; ++k) {
-                EXPECT_GE(tets[t + k], 0);
-                EXPECT_LT(tets[t + k], iNodes);
-                zUsed[static_cast<std::size_t>(tets[t + k])] = 1;
-                p[k] = &zXYZ[3 * static_cast<std::size_t>(tets[t + k])];
+            bool ok = true;
+            for (std::size_t j = 0; j < 4; ++j) {
+                ok = ok && t[e + j] >= 0 && t[e + j] < iNodes;
+            }
+            if (!ok) {
+                ++a.nonPositive;
+                continue;
+            }
+            for (std::size_t j = 0; j < 4; ++j) {
+                used[static_cast<std::size_t>(t[e + j])] = 1;
+                p[j] = &xyz[3 * static_cast<std::size_t>(t[e + j])];
             }
             double u[3][3];
-            for (int k = 0; k < 3; ++k) {
+            for (int r = 0; r < 3; ++r) {
                 for (int c = 0; c < 3; ++c) {
-                    u[k][c] = p[k + 1][c] - p[0][c];
+                    u[r][c] = p[r + 1][c] - p[0][c];
                 }
             }
             const double v = (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
                               u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
                               u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
                              6.0;
-            EXPECT_GT(v, 0.0);
-            dSum += v;
+            a.nonPositive += v > 0.0 ? 0 : 1;
+            sum += v;
+            static const int kFaces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+            for (const auto& f : kFaces) {
+                std::array<int, 3> key = {t[e + static_cast<std::size_t>(f[0])], t[e + static_cast<std::size_t>(f[1])],
+                                          t[e + static_cast<std::size_t>(f[2])]};
+                std::sort(key.begin(), key.end());
+                ++faces[key];
+            }
         }
-        return dSum;
+        a.volumes.push_back(sum);
+        for (const auto& [key, count] : faces) {
+            if (count == 1) {
+                boundary[k][key] = 1;
+            } else if (count > 2) {
+                ++a.overfullTriangles;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < boundary.size(); ++k) {
+        for (const auto& [key, one] : boundary[k]) {
+            bool onBox = false;
+            for (int c = 0; c < 3 && !onBox; ++c) {
+                for (double side : {0.0, boxSize}) {
+                    bool all = true;
+                    for (int n : key) {
+                        all = all && std::fabs(xyz[3 * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] -
+                                               side) < 1e-9 * boxSize;
+                    }
+                    onBox = onBox || all;
+                }
+            }
+            if (onBox) {
+                continue;
+            }
+            int others = 0;
+            for (std::size_t j = 0; j < boundary.size(); ++j) {
+                others += (j != k && boundary[j].count(key) > 0) ? 1 : 0;
+            }
+            a.looseTriangles += others == 1 ? 0 : 1;
+        }
+    }
+    a.unusedNodes = static_cast<std::size_t>(std::count(used.begin(), used.end(), 0));
+    return a;
+}
+
+}  // namespace
+
+// The reference build with its three supports, each offset option that
+// meshes: one mesh per specimen and support and one powder mesh, sound and
+// conforming, filling the box; the specimen keeps its volume and each
+// support lies between its own surface and that surface's offset band.
+TEST_F(AmGlobalRun, RunWithSupports)
+{
+    struct Case {
+        int option;
+        const char* offsetLine;
     };
-    std::vector<int> zSpecimen(4 * static_cast<std::size_t>(m->queryNumSpecimenElements(0)));
-    m->querySpecimenMesh(0, zSpecimen.data());
-    std::vector<int> zPowder(4 * static_cast<std::size_t>(m->queryNumPowderElements(0)));
-    m->queryPowderMesh(0, zPowder.data());
-    ASSERT_FALSE(zSpecimen.empty());
-    ASSERT_FALSE(zPowder.empty());
-    const double dSpecimen = volumeOf(zSpecimen);
-    const double dPowder = volumeOf(zPowder);
-    EXPECT_NEAR(dSpecimen, 4.0, 0.02);
-    EXPECT_NEAR(dSpecimen + dPowder, 64.0, 0.02);
-    EXPECT_EQ(std::count(zUsed.begin(), zUsed.end(), 0), 0);
+    const Case kCases[] = {{1, "Support 0: "}, {0, nullptr}};
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    for (const Case& c : kCases) {
+        build.offsetOption = c.option;
+        ASSERT_EQ(run(), 0) << c.option;
+        const std::string text = channel1();
+        EXPECT_FALSE(has(text, "could not split an edge (location: 0.500000)")) << c.option;
+        if (c.offsetLine) {
+            EXPECT_TRUE(has(text, "Updating offsets to be removed in order to preserve contact surface\n"));
+            EXPECT_TRUE(has(text, c.offsetLine));
+            EXPECT_TRUE(has(text, "Support 1: skipped (irrelevant support type)\n"));
+            EXPECT_TRUE(has(text, "Support 2: skipped (exact support)\n"));
+        } else {
+            EXPECT_FALSE(has(text, "Updating offsets to be removed"));
+        }
+        ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+        ASSERT_EQ(m->queryNumSupportMeshes(), 3);
+        ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+        EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(m->queryNumSupportSurfaceElementsOnError(i), 0) << i;
+        }
+        EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+        const AmGlobalAudit a = amAuditRun(*m, 4.0);
+        EXPECT_EQ(a.nonPositive, 0u) << c.option;
+        EXPECT_EQ(a.unusedNodes, 0u) << c.option;
+        EXPECT_EQ(a.looseTriangles, 0u) << c.option;
+        EXPECT_EQ(a.overfullTriangles, 0u) << c.option;
+        ASSERT_EQ(a.volumes.size(), 5u);
+        double total = 0.0;
+        for (double v : a.volumes) {
+            EXPECT_GT(v, 0.0);
+            total += v;
+        }
+        EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
+        EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
+        // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
+        // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
+        // with D 0.3.  Each support holds its surface and at most the box
+        // of its band.
+        const double kInner[3] = {1.5, 0.18, 0.25};
+        const double kOuter[3] = {1.8 * 1.8 * 1.5, 0.6 * 0.6 * 2.15, 1.1 * 1.1 * 1.52};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(a.volumes[1 + static_cast<std::size_t>(i)], 0.98 * kInner[i]) << c.option << " support " << i;
+            EXPECT_LT(a.volumes[1 + static_cast<std::size_t>(i)], kOuter[i]) << c.option << " support " << i;
+        }
+    }
+}
+
+// The build without supports: a specimen mesh and a powder mesh of
+// positive tetrahedra filling the specimen and the rest of the box, no
+// on-error triangles, every node used.
+TEST_F(AmGlobalRun, RunWithoutSupports)
+{
+    build.supports.clear();
+    build.offsetOption = 0;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(m->parameters().removeOffset);
+    EXPECT_FALSE(m->parameters().preventRifts);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
+    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
+    EXPECT_FALSE(m->isWorkingStateOpen());
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+    const AmGlobalAudit a = amAuditRun(*m, 4.0);
+    EXPECT_EQ(a.nonPositive, 0u);
+    EXPECT_EQ(a.unusedNodes, 0u);
+    EXPECT_EQ(a.looseTriangles, 0u);
+    EXPECT_EQ(a.overfullTriangles, 0u);
+    ASSERT_EQ(a.volumes.size(), 2u);
+    EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
+    EXPECT_NEAR(a.volumes[0] + a.volumes[1], 64.0, 0.02);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)

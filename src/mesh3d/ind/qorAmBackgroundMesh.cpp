@@ -67,11 +67,6 @@ void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName
     qorLogWrite(1, acLine);
 }
 
-int qorAmSupportMesher::refineBackgroundMesh()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorAmSupportMesher::createBackgroundMesh()
 {
     if (qorDebugIsAbortRequested()) {
@@ -267,8 +262,13 @@ int qorAmSupportMesher::createBackgroundMesh()
             }
         }
 
+        // A refinement that fails (or is aborted) ends the creation with
+        // its code rather than meshing a half-refined shell.
         if (m_zParameters.refinementMode == 1) {
-            refineBackgroundMesh();
+            const int iRefined = refineBackgroundMesh();
+            if (iRefined != 0) {
+                return iRefined;
+            }
         }
 
         // Hard mesh and its merge into the shell.
