@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
 #include "qorAmSupportMesher.h"
+#include "qorReportChannels.h"
 #include "qorServices.h"
 
 namespace {
@@ -293,20 +298,27 @@ AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
 }  // namespace
 
 // The reference build with its three supports, each offset option that
-// meshes: one mesh per specimen and support and one powder mesh, sound and
-// conforming, filling the box; the specimen keeps its volume and each
-// support lies between its own surface and that surface's offset band.
-TEST_F(AmGlobalRun, RunWithSupports)
+// meshes (one full run per test): one mesh per specimen and support and one
+// powder mesh, sound and conforming, filling the box; the specimen keeps
+// its volume and each support lies between its own surface and the box of
+// its offset band.
+struct AmSupportRunCase {
+    int option;
+    const char* offsetLine;
+};
+
+class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
+
+INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
+                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
+
+TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
 {
-    struct Case {
-        int option;
-        const char* offsetLine;
-    };
-    const Case kCases[] = {{1, "Support 0: "}, {0, nullptr}};
+    const AmSupportRunCase c = GetParam();
+    build.offsetOption = c.option;
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
-    for (const Case& c : kCases) {
-        build.offsetOption = c.option;
+    {
         ASSERT_EQ(run(), 0) << c.option;
         const std::string text = channel1();
         EXPECT_FALSE(has(text, "could not split an edge (location: 0.500000)")) << c.option;
@@ -381,6 +393,147 @@ TEST_F(AmGlobalRun, RunWithoutSupports)
     ASSERT_EQ(a.volumes.size(), 2u);
     EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
     EXPECT_NEAR(a.volumes[0] + a.volumes[1], 64.0, 0.02);
+}
+
+namespace {
+
+bool amDebugFileExists(const char* name)
+{
+    const std::string path = qorDebugFilePath(name);
+    return !path.empty() && std::filesystem::exists(path);
+}
+
+std::string amDebugFileText(const char* name)
+{
+    std::ifstream in(qorDebugFilePath(name));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The element records (first lines) of a universal file with this
+// descriptor and group value.
+std::size_t amCountUnvElements(const std::string& text, int descriptor, int group, int nodes)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "%10i%10i%10i%10i%10i\n", descriptor, group, group, group, nodes);
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// With the debug switches the run leaves Gmsh snapshots of its background
+// mesh and the per-support status views under the step names; a snapshot
+// passed without its mesh switch writes only the views, and a support
+// without an offset skin gets no skin view.
+TEST_F(AmGlobalRun, DebugSnapshotsAndStatusViews)
+{
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
+    m->parametersForTesting().debugOutput = true;
+    m->parametersForTesting().debugStatusOutput = true;
+    ASSERT_EQ(run(), 0);
+    for (const char* name : {"AM-Step1-BackgroundMesh.msh", "AM-Step3-NoRiftsAndBridges.msh",
+                             "AM-Step4-CaptureWithOffset.msh", "AM-Step6c-NoOffset.msh", "AM-Step8-Classified.msh"}) {
+        EXPECT_TRUE(amDebugFileExists(name)) << name;
+        EXPECT_TRUE(amDebugFileText(name).rfind("$MeshFormat", 0) == 0) << name;
+    }
+    EXPECT_FALSE(amDebugFileExists("AM-Step6b-ReclassifiedOffsetNodes.msh"));
+    for (const char* name :
+         {"AM-Step2-BackgroundStatusDistanceToSupport_0.pos", "AM-Step2-BackgroundStatus-NodeStatus_0.pos",
+          "AM-Step2-BackgroundStatus-NodeStatus_2.pos", "AM-Step6b-ReclassifiedOffsetNodes-NodeStatus_1.pos",
+          "AM-Step6a-OffsetedSkinsCreated-NodeStatus-OffsetedSkin_0.pos"}) {
+        EXPECT_TRUE(amDebugFileExists(name)) << name;
+        EXPECT_NE(amDebugFileText(name).find("View"), std::string::npos) << name;
+    }
+    // Support 2 is exact: it has no skin; before the skins none is written.
+    EXPECT_FALSE(amDebugFileExists("AM-Step6a-OffsetedSkinsCreated-NodeStatus-OffsetedSkin_2.pos"));
+    EXPECT_FALSE(amDebugFileExists("AM-Step2-BackgroundStatus-NodeStatus-OffsetedSkin_0.pos"));
+    // Step 8 snapshots the mesh only.
+    EXPECT_FALSE(amDebugFileExists("AM-Step8-Classified-NodeStatus_0.pos"));
+
+    // Without the debug switch nothing is written, whatever the others say.
+    std::filesystem::remove(qorDebugFilePath("AM-Step1-BackgroundMesh.msh"));
+    std::filesystem::remove(qorDebugFilePath("AM-Step2-BackgroundStatus-NodeStatus_0.pos"));
+    m->parametersForTesting().debugOutput = false;
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(amDebugFileExists("AM-Step1-BackgroundMesh.msh"));
+    EXPECT_FALSE(amDebugFileExists("AM-Step2-BackgroundStatus-NodeStatus_0.pos"));
+    // Names that would leave the report directory give no file.
+    m->parametersForTesting().debugOutput = true;
+    m->writeDebugMesh("../escape", true, false);
+    m->writeDebugMesh("a/b", true, false);
+    EXPECT_FALSE(std::filesystem::exists(qorDebugFilePath("../escape.msh")));
+}
+
+// The result meshes as universal files: every result node in each file,
+// element numbers from 0, the group values of the kind; a failed mesh is
+// written as its on-error surface, and one without that surface gets none.
+TEST_F(AmGlobalRun, ResultMeshFiles)
+{
+    build.supports.clear();
+    build.offsetOption = 0;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().debugOutput = true;
+    ASSERT_EQ(run(), 0);
+    const int iSpecimen = m->queryNumSpecimenElements(0);
+    const int iPowder = m->queryNumPowderElements(0);
+    ASSERT_GT(iSpecimen, 0);
+    const std::string specimen = amDebugFileText("AM_output_specimen_0.unv");
+    const std::string powder = amDebugFileText("AM_output_powder_0.unv");
+    EXPECT_EQ(amCountUnvElements(specimen, 111, 10, 4), static_cast<std::size_t>(iSpecimen));
+    EXPECT_EQ(amCountUnvElements(powder, 111, 1000000, 4), static_cast<std::size_t>(iPowder));
+    char first[64];
+    std::snprintf(first, sizeof first, "%10i%10i%10i", 0, 111, 10);
+    EXPECT_NE(specimen.find(first), std::string::npos);
+    EXPECT_FALSE(amDebugFileExists("AM_output_onError_specimen_0.unv"));
+
+    // A failed specimen with its surface, a failed support without one.
+    auto& r = m->results();
+    r.specimenMeshes = {{}};
+    r.specimenSurfacesOnError = {{0, 1, 2, 1, 3, 2}};
+    r.supportMeshes = {{}, {0, 1, 2, 3}};
+    r.supportSurfacesOnError = {};
+    m->writeResultMeshes();
+    EXPECT_EQ(amCountUnvElements(amDebugFileText("AM_output_onError_specimen_0.unv"), 91, 10, 3), 2u);
+    EXPECT_FALSE(amDebugFileExists("AM_output_onError_support_0.unv"));
+    EXPECT_FALSE(amDebugFileExists("AM_output_support_0.unv"));
+    EXPECT_EQ(amCountUnvElements(amDebugFileText("AM_output_support_1.unv"), 111, 1001, 4), 1u);
+    // No result nodes: nothing.
+    std::filesystem::remove(qorDebugFilePath("AM_output_support_1.unv"));
+    r.nodeNumbers.clear();
+    m->writeResultMeshes();
+    EXPECT_FALSE(amDebugFileExists("AM_output_support_1.unv"));
+}
+
+// The refinements and the final adaptation through the run: each switch
+// runs its step, and the run still answers 0.
+TEST_F(AmGlobalRun, AdaptationModes)
+{
+    struct Case {
+        int refinementMode;
+        int postTreatmentMode;
+        const char* banner;
+    };
+    const Case kCases[] = {{0, 2, " Step 8: post-treatment by tet mesh adaptation\n"},
+                           {1, 3, " Step 1: Create background mesh and export it to MAdLib\n"},
+                           {2, 3, " Step 2.5: Refine initial mesh\n"}};
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    for (const Case& c : kCases) {
+        m->parametersForTesting().refinementMode = c.refinementMode;
+        m->parametersForTesting().postTreatmentMode = c.postTreatmentMode;
+        EXPECT_EQ(run(), 0) << c.refinementMode << " " << c.postTreatmentMode;
+        const std::string text = channel1();
+        EXPECT_TRUE(has(text, c.banner)) << c.refinementMode << " " << c.postTreatmentMode;
+        EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
+    }
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)

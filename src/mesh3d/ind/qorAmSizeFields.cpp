@@ -39,6 +39,21 @@ void amWriteSizeViews(MW::MeshAdapter& adapter, const char* prefix)
     }
 }
 
+// The library's swap and collapse checks fail (they read past the mesh)
+// on edges of model faces inside the domain, where the powder meets a
+// specimen or a support.  The adaptations leave every face on a model
+// face, with its edges and vertices, as it is.
+void amHoldModelFaces(MW::Mesh& mesh, MW::MeshAdapter& adapter)
+{
+    MAd::FIter it = MAd::M_faceIter(mesh.get());
+    while (MAd::pFace f = MAd::FIter_next(it)) {
+        if (MAd::F_whatInType(f) == 2) {
+            adapter.get()->setConstraint(reinterpret_cast<MAd::pEntity>(f));
+        }
+    }
+    MAd::FIter_delete(it);
+}
+
 }  // namespace
 
 int qorAmSupportMesher::refineBackgroundMesh()
@@ -52,6 +67,9 @@ int qorAmSupportMesher::refineBackgroundMesh()
         }
         routeMAdLibMessages();
         classifyEdgesAndVertices();
+        // The library's checks read the classification of every entity; the
+        // shell's own edges and vertices get theirs here.
+        MAd::M_classifyEntities(m_zState.mesh->get());
         MW::MeshAdapter zAdapter(*m_zState.mesh);
         zAdapter.setOptionB(0.2, 1.0);
         zAdapter.setOptionA(10);
@@ -107,6 +125,7 @@ int qorAmSupportMesher::refineInitialMesh()
         }
         routeMAdLibMessages();
         MW::MeshAdapter zAdapter(*m_zState.mesh);
+        amHoldModelFaces(*m_zState.mesh, zAdapter);
         AdaptationContext zContext{this, &zAdapter};
         zAdapter.addCallback(&qorAmSupportMesher::onAdaptationOperation, &zContext);
         MW::PiecewiseLinearSizeField zField(*m_zState.mesh);
@@ -157,6 +176,7 @@ int qorAmSupportMesher::adaptBackgroundMesh()
     }
     routeMAdLibMessages();
     MW::MeshAdapter zAdapter(*m_zState.mesh);
+    amHoldModelFaces(*m_zState.mesh, zAdapter);
     zAdapter.setOptionA(5);
     zAdapter.setOptionC(true, 1e-6);
     zAdapter.setOptionD(true, 1e-6);
