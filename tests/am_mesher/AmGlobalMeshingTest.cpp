@@ -512,28 +512,40 @@ TEST_F(AmGlobalRun, ResultMeshFiles)
     EXPECT_FALSE(amDebugFileExists("AM_output_support_1.unv"));
 }
 
-// The refinements and the final adaptation through the run: each switch
-// runs its step, and the run still answers 0.
-TEST_F(AmGlobalRun, AdaptationModes)
+// The refinements and the final adaptation through the run, one run per
+// test: each switch runs its step, and the run still answers 0.  The
+// supports' resolutions and sizes are coarse so that the adaptations stay
+// small.
+struct AmAdaptationCase {
+    int refinementMode;
+    int postTreatmentMode;
+    const char* banner;
+};
+
+class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInterface<AmAdaptationCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AmGlobalRunAdaptation,
+    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n"},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n"},
+                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n"}));
+
+TEST_P(AmGlobalRunAdaptation, StepRuns)
 {
-    struct Case {
-        int refinementMode;
-        int postTreatmentMode;
-        const char* banner;
-    };
-    const Case kCases[] = {{0, 2, " Step 8: post-treatment by tet mesh adaptation\n"},
-                           {1, 3, " Step 1: Create background mesh and export it to MAdLib\n"},
-                           {2, 3, " Step 2.5: Refine initial mesh\n"}};
+    const AmAdaptationCase c = GetParam();
+    for (auto& s : build.supports) {
+        s->resolution = 1.0;
+        s->elementSize = 1.0;
+    }
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
-    for (const Case& c : kCases) {
-        m->parametersForTesting().refinementMode = c.refinementMode;
-        m->parametersForTesting().postTreatmentMode = c.postTreatmentMode;
-        EXPECT_EQ(run(), 0) << c.refinementMode << " " << c.postTreatmentMode;
-        const std::string text = channel1();
-        EXPECT_TRUE(has(text, c.banner)) << c.refinementMode << " " << c.postTreatmentMode;
-        EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
-    }
+    m->parametersForTesting().refinementMode = c.refinementMode;
+    m->parametersForTesting().postTreatmentMode = c.postTreatmentMode;
+    EXPECT_EQ(run(), 0);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, c.banner));
+    EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
+    EXPECT_EQ(has(text, " Step 9 and 10: Surface post-treatment\n"), false);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)
