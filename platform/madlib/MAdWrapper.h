@@ -204,10 +204,15 @@ public:
 
 private:
     static void captureSplit(MAd::pPList, MAd::pPList, void*, MAd::operationType, MAd::pEntity);
+    // Moves the vertex when the library accepts and every region around it
+    // stays at or above the sliver bound; else it stays where it was.
+    bool putVertexAboveBound(MAd::pVertex vertex, double xyz[3]);
 
     std::unique_ptr<MAd::SizeFieldBase> m_pzUnlimited;
     std::unique_ptr<MAd::MeshAdapter> m_pzAdapter;
     MAd::pVertex m_pzLastSplit = nullptr;
+    // The sliver bound of setOptionE; the library's own default until set.
+    double m_dSliverBound = 0.0;
 };
 
 typedef void (*MessageWriter)(const char* text, void* userData);

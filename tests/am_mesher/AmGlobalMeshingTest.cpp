@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -183,6 +185,44 @@ TEST_F(AmGlobalRun, SupportDataSettings)
     EXPECT_FALSE(m->parameters().preventRifts);
     EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, build.specimenSize);
     EXPECT_TRUE(has(channel1(), "Supports - nb: 0\n"));
+}
+
+// "Smart" cuts the block's offset to be removed back to just below the
+// distance between its offset skin and the contact-face vertices away from
+// the face's contour; the tree is of another type, the shape-honouring
+// block exact, and a block with nothing to remove or an unreliable contact
+// is left alone.
+TEST_F(AmGlobalRun, SmartOffsetUpdate)
+{
+    struct Case {
+        double d;
+        double removal;
+        const char* line;
+    };
+    const Case kCases[] = {{0.4, 0.5, "Support 0: keeping 0.200000\n"},
+                           {0.4, 1.0, "Support 0: reducing offset from 0.400000 to "},
+                           {0.4, 0.0, "Support 0: skipped (offset below tolerance)\n"},
+                           {0.05, 0.5, "Support 0: skipped (contact surface is not reliable)\n"}};
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
+    for (const Case& c : kCases) {
+        build.supports[0]->d = c.d;
+        build.supports[0]->removal = c.removal;
+        EXPECT_EQ(run(), 0) << c.line;
+        const std::string text = channel1();
+        EXPECT_TRUE(has(text, c.line)) << c.line;
+        EXPECT_TRUE(has(text, "Support 1: skipped (irrelevant support type)\n")) << c.line;
+        EXPECT_TRUE(has(text, "Support 2: skipped (exact support)\n")) << c.line;
+        EXPECT_TRUE(has(text, "### Time spent in task 'updateOffsetToBeRemovedForPreservingContactSurface' = "))
+            << c.line;
+        const std::size_t at = text.find("Support 0: reducing offset from 0.400000 to ");
+        if (at != std::string::npos) {
+            const double dNew = std::atof(text.c_str() + at + std::strlen("Support 0: reducing offset from 0.400000 to "));
+            EXPECT_GE(dNew, 0.0);
+            EXPECT_LT(dNew, 0.4);
+        }
+    }
 }
 
 namespace {
