@@ -189,7 +189,7 @@ TEST_F(AmGlobalRun, SupportDataSettings)
 
 // "Smart" cuts the block's offset to be removed back to just below the
 // distance between its offset skin and the contact-face vertices away from
-// the face's contour; the tree is of another type, the shape-honouring
+// the face's contour (here when more than D is to be removed); the tree is of another type, the shape-honouring
 // block exact, and a block with nothing to remove or an unreliable contact
 // is left alone.
 TEST_F(AmGlobalRun, SmartOffsetUpdate)
@@ -200,7 +200,7 @@ TEST_F(AmGlobalRun, SmartOffsetUpdate)
         const char* line;
     };
     const Case kCases[] = {{0.4, 0.5, "Support 0: keeping 0.200000\n"},
-                           {0.4, 1.0, "Support 0: reducing offset from 0.400000 to "},
+                           {0.4, 1.5, "Support 0: reducing offset from 0.600000 to "},
                            {0.4, 0.0, "Support 0: skipped (offset below tolerance)\n"},
                            {0.05, 0.5, "Support 0: skipped (contact surface is not reliable)\n"}};
     start();
@@ -216,11 +216,14 @@ TEST_F(AmGlobalRun, SmartOffsetUpdate)
         EXPECT_TRUE(has(text, "Support 2: skipped (exact support)\n")) << c.line;
         EXPECT_TRUE(has(text, "### Time spent in task 'updateOffsetToBeRemovedForPreservingContactSurface' = "))
             << c.line;
-        const std::size_t at = text.find("Support 0: reducing offset from 0.400000 to ");
+        // The skin lies about D below the contact face: the cut stops there.
+        const char* const kReduced = "Support 0: reducing offset from 0.600000 to ";
+        const std::size_t at = text.find(kReduced);
         if (at != std::string::npos) {
-            const double dNew = std::atof(text.c_str() + at + std::strlen("Support 0: reducing offset from 0.400000 to "));
+            const double dNew = std::atof(text.c_str() + at + std::strlen(kReduced));
             EXPECT_GE(dNew, 0.0);
-            EXPECT_LT(dNew, 0.4);
+            EXPECT_LT(dNew, 0.6);
+            EXPECT_TRUE(has(text.substr(at), ", most critical location: { "));
         }
     }
 }
