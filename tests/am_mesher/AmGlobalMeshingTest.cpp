@@ -563,15 +563,19 @@ struct AmAdaptationCase {
     int refinementMode;
     int postTreatmentMode;
     const char* banner;
+    // The final adaptation runs on the build without supports (every
+    // vertex then takes the powder size): the library's sliver removal
+    // around the held support surfaces takes most of a minute.
+    bool withSupports;
 };
 
 class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInterface<AmAdaptationCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AmGlobalRunAdaptation,
-    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n"},
-                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n"},
-                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n"}));
+    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true},
+                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true}));
 
 TEST_P(AmGlobalRunAdaptation, StepRuns)
 {
@@ -579,6 +583,10 @@ TEST_P(AmGlobalRunAdaptation, StepRuns)
     for (auto& s : build.supports) {
         s->resolution = 1.0;
         s->elementSize = 1.0;
+    }
+    if (!c.withSupports) {
+        build.supports.clear();
+        build.offsetOption = 0;
     }
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
