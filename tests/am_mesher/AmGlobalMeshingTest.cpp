@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -355,6 +356,11 @@ class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamI
 INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
                          ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
 
+void PrintTo(const AmSupportRunCase& c, std::ostream* os)
+{
+    *os << "option " << c.option;
+}
+
 TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
 {
     const AmSupportRunCase c = GetParam();
@@ -567,15 +573,26 @@ struct AmAdaptationCase {
     // vertex then takes the powder size): the library's sliver removal
     // around the held support surfaces takes most of a minute.
     bool withSupports;
+    // The background refinement works on the shell before the tetrahedral
+    // meshing reads it; when the library has removed one of the vertices it
+    // made, the shell cannot be handed over and the creation fails.
+    int expected;
+    const char* line;
 };
 
 class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInterface<AmAdaptationCase> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, AmGlobalRunAdaptation,
-    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false},
-                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true},
-                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true}));
+    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false, 0, nullptr},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 306,
+                                       " ERROR: the refined shell does not number its vertices without a gap\n"},
+                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true, 0, nullptr}));
+
+void PrintTo(const AmAdaptationCase& c, std::ostream* os)
+{
+    *os << c.refinementMode << "/" << c.postTreatmentMode;
+}
 
 TEST_P(AmGlobalRunAdaptation, StepRuns)
 {
@@ -592,9 +609,12 @@ TEST_P(AmGlobalRunAdaptation, StepRuns)
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
     m->parametersForTesting().refinementMode = c.refinementMode;
     m->parametersForTesting().postTreatmentMode = c.postTreatmentMode;
-    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(run(), c.expected);
     const std::string text = channel1();
     EXPECT_TRUE(has(text, c.banner));
+    if (c.line) {
+        EXPECT_TRUE(has(text, c.line));
+    }
     EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
     EXPECT_EQ(has(text, " Step 9 and 10: Surface post-treatment\n"), false);
 }

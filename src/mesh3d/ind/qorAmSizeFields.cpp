@@ -71,6 +71,14 @@ int qorAmSupportMesher::refineBackgroundMesh()
         // shell's own edges and vertices get theirs here.
         MAd::M_classifyEntities(m_zState.mesh->get());
         MW::MeshAdapter zAdapter(*m_zState.mesh);
+        // The shell's vertices are the host's face-mesh nodes (the node
+        // numbering and the hard-point association rest on them): the
+        // refinement adds vertices and never removes one of them.
+        MAd::VIter vi = MAd::M_vertexIter(m_zState.mesh->get());
+        while (MAd::pVertex v = MAd::VIter_next(vi)) {
+            zAdapter.get()->setConstraint(reinterpret_cast<MAd::pEntity>(v));
+        }
+        MAd::VIter_delete(vi);
         zAdapter.setOptionB(0.2, 1.0);
         zAdapter.setOptionA(10);
         zAdapter.setOptionF(true, 100);
