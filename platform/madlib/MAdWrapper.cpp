@@ -287,7 +287,11 @@ void MeshAdapter::addSizeField(const ISizeField* field)
 }
 
 // The settings follow the library's adapter settings in their order, by
-// the kinds of their arguments.
+// the kinds of their arguments; E is the sliver quality bound (the callers'
+// 1e-10 and 1e-6 refuse only splits that leave a nearly flat tetrahedron).
+// H takes the size-field smoothing: geometry tracking, next in the
+// library's order, needs a geometric model with real geometry, and the
+// background model has none.
 void MeshAdapter::setOptionA(int value)
 {
     m_pzAdapter->setMaxIterationsNumber(value);
@@ -310,7 +314,8 @@ void MeshAdapter::setOptionD(bool flag, double value)
 
 void MeshAdapter::setOptionE(double value)
 {
-    m_pzAdapter->setNoSwapQuality(value);
+    m_pzAdapter->setSliverQuality(value);
+    m_dSliverBound = value;
 }
 
 void MeshAdapter::setOptionF(bool flag, double value)
@@ -341,13 +346,81 @@ MAd::pVertex MeshAdapter::splitEdge(MAd::pEdge edge, double t, int)
     if (!m_pzAdapter->splitEdge(edge, false) || !m_pzLastSplit) {
         return nullptr;
     }
-    double adTarget[3];
+    MAd::pVertex pzVertex = m_pzLastSplit;
+    m_pzLastSplit = nullptr;
+    double adTarget[3], adStart[3];
     for (int k = 0; k < 3; ++k) {
         adTarget[k] = adEnds[0][k] + t * (adEnds[1][k] - adEnds[0][k]);
     }
-    MAd::pVertex pzVertex = m_pzLastSplit;
-    m_pzLastSplit = nullptr;
-    return m_pzAdapter->putVertex(pzVertex, adTarget) ? pzVertex : nullptr;
+    if (putVertexAboveBound(pzVertex, adTarget)) {
+        return pzVertex;
+    }
+    // The split is made; the library refuses to move its vertex all the way
+    // (a child would be too flat).  It goes as near the target along the
+    // edge as keeps every child above the sliver bound, and the caller sees
+    // where it stands.
+    MAd::V_coord(pzVertex, adStart);
+    double lo = 0.0, hi = 1.0;
+    for (int k = 0; k < 24; ++k) {
+        const double f = 0.5 * (lo + hi);
+        double adTry[3];
+        for (int c = 0; c < 3; ++c) {
+            adTry[c] = adStart[c] + f * (adTarget[c] - adStart[c]);
+        }
+        (putVertexAboveBound(pzVertex, adTry) ? lo : hi) = f;
+    }
+    return pzVertex;
+}
+
+// The worst mean-ratio shape (1 for the regular tetrahedron, 0 for a flat
+// one; free of the unit) of the regions around a vertex.
+static double worstShapeAround(MAd::pVertex vertex)
+{
+    double dWorst = 1.0;
+    MAd::pPList pzRegions = MAd::V_regions(vertex);
+    void* pvCursor = nullptr;
+    while (MAd::pRegion r = reinterpret_cast<MAd::pRegion>(MAd::PList_next(pzRegions, &pvCursor))) {
+        double p[4][3];
+        for (int k = 0; k < 4; ++k) {
+            MAd::V_coord(MAd::R_vertex(r, k), p[k]);
+        }
+        double u[3][3];
+        for (int k = 0; k < 3; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                u[k][c] = p[k + 1][c] - p[0][c];
+            }
+        }
+        const double v = (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
+                          u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
+                          u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
+                         6.0;
+        double dSum = 0.0;
+        for (int a = 0; a < 4; ++a) {
+            for (int b = a + 1; b < 4; ++b) {
+                for (int c = 0; c < 3; ++c) {
+                    dSum += (p[a][c] - p[b][c]) * (p[a][c] - p[b][c]);
+                }
+            }
+        }
+        const double q = dSum > 0.0 ? 15552.0 * v * v / (dSum * dSum * dSum) : 0.0;
+        dWorst = std::min(dWorst, v > 0.0 ? q : -1.0);
+    }
+    MAd::PList_delete(pzRegions);
+    return dWorst;
+}
+
+bool MeshAdapter::putVertexAboveBound(MAd::pVertex vertex, double xyz[3])
+{
+    double adBack[3];
+    MAd::V_coord(vertex, adBack);
+    if (!m_pzAdapter->putVertex(vertex, xyz)) {
+        return false;
+    }
+    if (worstShapeAround(vertex) >= m_dSliverBound) {
+        return true;
+    }
+    m_pzAdapter->putVertex(vertex, adBack);
+    return false;
 }
 
 void MeshAdapter::run()

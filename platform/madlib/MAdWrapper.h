@@ -192,8 +192,9 @@ public:
     // itself, so there is nothing left to do for the vertex.
     void updateVertex(MAd::pVertex vertex);
     // Splits the edge at P0 + t (P1 - P0) and returns the new vertex; none
-    // when the library refuses the split or the vertex cannot be moved there
-    // (the split then stays at the library's own point).
+    // when the library refuses the split (nothing changed then).  When the
+    // library refuses to move the new vertex all the way there, it stays on
+    // the edge as near that point as the library accepts.
     MAd::pVertex splitEdge(MAd::pEdge edge, double t, int mode);
     void run();
     // A Gmsh view of the adapter's data: 4 the mean, 5 the minimum and 6 the
@@ -203,10 +204,15 @@ public:
 
 private:
     static void captureSplit(MAd::pPList, MAd::pPList, void*, MAd::operationType, MAd::pEntity);
+    // Moves the vertex when the library accepts and every region around it
+    // stays at or above the sliver bound; else it stays where it was.
+    bool putVertexAboveBound(MAd::pVertex vertex, double xyz[3]);
 
     std::unique_ptr<MAd::SizeFieldBase> m_pzUnlimited;
     std::unique_ptr<MAd::MeshAdapter> m_pzAdapter;
     MAd::pVertex m_pzLastSplit = nullptr;
+    // The sliver bound of setOptionE; the library's own default until set.
+    double m_dSliverBound = 0.0;
 };
 
 typedef void (*MessageWriter)(const char* text, void* userData);

@@ -5,9 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +28,7 @@
 #include "ReportCaptureTestBase.h"
 #include "qor/qor.h"
 #include "qorAmSupportMesher.h"
+#include "qorReportChannels.h"
 #include "qorServices.h"
 
 namespace {
@@ -134,7 +144,9 @@ TEST_F(AmGlobalRun, NoBuildDescription)
 
 // The support-data step takes the host's offset option, powder flag and the
 // smallest element size; without supports the offset removal and the rift
-// prevention are off.
+// prevention are off.  The runs stop before the post-treatment (mode 3),
+// so the table stays cheap; "Full" skips the offset removal and only
+// "Smart" preserves the contact surface.
 TEST_F(AmGlobalRun, SupportDataSettings)
 {
     struct Case {
@@ -150,84 +162,461 @@ TEST_F(AmGlobalRun, SupportDataSettings)
     build.supports[1]->elementSize = 0.2;
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
     for (const Case& c : kCases) {
         build.offsetOption = c.option;
-        // "Smart" reaches the contact-surface preservation, not in this
-        // build; the others run to the end, where a support whose remeshed
-        // surface still intersects itself fails its volume (305).
-        const int iCode = run();
-        if (c.option == 1) {
-            EXPECT_EQ(iCode, 3);
-        } else {
-            EXPECT_TRUE(iCode == 0 || iCode == 305) << c.option << ": " << iCode;
-        }
+        EXPECT_EQ(run(), 0) << c.option;
         EXPECT_EQ(m->parameters().removeOffset, c.removeOffset) << c.option;
         EXPECT_EQ(m->parameters().smartOffset, c.smartOffset) << c.option;
         EXPECT_TRUE(m->parameters().preventRifts) << c.option;
         EXPECT_TRUE(m->parameters().powderActive);
         EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, 0.2);
-        EXPECT_TRUE(has(channel1(), c.dumpLine)) << c.option;
+        const std::string text = channel1();
+        EXPECT_TRUE(has(text, c.dumpLine)) << c.option;
+        EXPECT_EQ(has(text, " Step 6: Remove offset\n"), c.removeOffset) << c.option;
+        EXPECT_EQ(has(text, "Updating offsets to be removed in order to preserve contact surface\n"), c.smartOffset)
+            << c.option;
+        EXPECT_FALSE(has(text, " Step 9 and 10: Surface post-treatment\n")) << c.option;
+        EXPECT_FALSE(m->isWorkingStateOpen()) << c.option;
     }
     build.supports.clear();
     build.offsetOption = 0;
-    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(run(), 0);
     EXPECT_FALSE(m->parameters().removeOffset);
     EXPECT_FALSE(m->parameters().preventRifts);
     EXPECT_DOUBLE_EQ(m->parameters().remeshParameters.elementSize, build.specimenSize);
-    const std::string text = channel1();
-    EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
-    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
-    EXPECT_FALSE(m->isWorkingStateOpen());
+    EXPECT_TRUE(has(channel1(), "Supports - nb: 0\n"));
+}
 
-    // The build without supports: a specimen mesh and a powder mesh of
-    // positive tetrahedra filling the specimen and the rest of the box, no
-    // on-error triangles, every node used.
-    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
-    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
-    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
-    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
-    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
-    const int iNodes = m->queryNumNodes();
-    ASSERT_GT(iNodes, 0);
-    std::vector<double> zXYZ(3 * static_cast<std::size_t>(iNodes));
-    m->queryNodes(zXYZ.data());
-    std::vector<char> zUsed(static_cast<std::size_t>(iNodes), 0);
-    auto volumeOf = [&](const std::vector<int>& tets) {
-        double dSum = 0.0;
-        for (std::size_t t = 0; t + 3 < tets.size(); t += 4) {
+// "Smart" cuts the block's offset to be removed back to just below the
+// distance between its offset skin and the contact-face vertices away from
+// the face's contour (here when more than D is to be removed); the tree is of another type, the shape-honouring
+// block exact, and a block with nothing to remove or an unreliable contact
+// is left alone.
+TEST_F(AmGlobalRun, SmartOffsetUpdate)
+{
+    struct Case {
+        double d;
+        double removal;
+        const char* line;
+    };
+    const Case kCases[] = {{0.4, 0.5, "Support 0: keeping 0.200000\n"},
+                           {0.4, 1.5, "Support 0: reducing offset from 0.600000 to "},
+                           {0.4, 0.0, "Support 0: skipped (offset below tolerance)\n"},
+                           {0.05, 0.5, "Support 0: skipped (contact surface is not reliable)\n"}};
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
+    for (const Case& c : kCases) {
+        build.supports[0]->d = c.d;
+        build.supports[0]->removal = c.removal;
+        EXPECT_EQ(run(), 0) << c.line;
+        const std::string text = channel1();
+        EXPECT_TRUE(has(text, c.line)) << c.line;
+        EXPECT_TRUE(has(text, "Support 1: skipped (irrelevant support type)\n")) << c.line;
+        EXPECT_TRUE(has(text, "Support 2: skipped (exact support)\n")) << c.line;
+        EXPECT_TRUE(has(text, "### Time spent in task 'updateOffsetToBeRemovedForPreservingContactSurface' = "))
+            << c.line;
+        // The skin lies about D below the contact face: the cut stops there.
+        const char* const kReduced = "Support 0: reducing offset from 0.600000 to ";
+        const std::size_t at = text.find(kReduced);
+        if (at != std::string::npos) {
+            const double dNew = std::atof(text.c_str() + at + std::strlen(kReduced));
+            EXPECT_GE(dNew, 0.0);
+            EXPECT_LT(dNew, 0.6);
+            EXPECT_TRUE(has(text.substr(at), ", most critical location: { "));
+        }
+    }
+}
+
+namespace {
+
+// What a host checks of the result meshes of a run: positive tetrahedra,
+// every node used, every boundary triangle of a mesh on the build box or,
+// node for node, on exactly one other mesh; the volume of each mesh.
+struct AmGlobalAudit {
+    std::vector<std::vector<int>> meshes;  // specimens, supports, powder
+    std::vector<double> volumes;
+    std::size_t unusedNodes = 0;
+    std::size_t nonPositive = 0;
+    std::size_t looseTriangles = 0;    // on neither the box nor one other mesh
+    std::size_t overfullTriangles = 0; // a face of more than two tetrahedra
+};
+
+AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
+{
+    AmGlobalAudit a;
+    const int iNodes = m.queryNumNodes();
+    std::vector<double> xyz(3 * static_cast<std::size_t>(std::max(iNodes, 0)));
+    if (iNodes > 0) {
+        m.queryNodes(xyz.data());
+    }
+    for (int i = 0; i < m.queryNumSpecimenMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumSpecimenElements(i)));
+        m.querySpecimenMesh(i, a.meshes.back().data());
+    }
+    for (int i = 0; i < m.queryNumSupportMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumSupportElements(i)));
+        m.querySupportMesh(i, a.meshes.back().data());
+    }
+    for (int i = 0; i < m.queryNumPowderMeshes(); ++i) {
+        a.meshes.emplace_back(4 * static_cast<std::size_t>(m.queryNumPowderElements(i)));
+        m.queryPowderMesh(i, a.meshes.back().data());
+    }
+    std::vector<char> used(static_cast<std::size_t>(std::max(iNodes, 0)), 0);
+    std::vector<std::map<std::array<int, 3>, int>> boundary(a.meshes.size());
+    for (std::size_t k = 0; k < a.meshes.size(); ++k) {
+        double sum = 0.0;
+        std::map<std::array<int, 3>, int> faces;
+        const std::vector<int>& t = a.meshes[k];
+        for (std::size_t e = 0; e + 3 < t.size(); e += 4) {
             const double* p[4];
-            for (std::size_t k = 0; k < 4; ++k) {
-                EXPECT_GE(tets[t + k], 0);
-                EXPECT_LT(tets[t + k], iNodes);
-                zUsed[static_cast<std::size_t>(tets[t + k])] = 1;
-                p[k] = &zXYZ[3 * static_cast<std::size_t>(tets[t + k])];
+            bool ok = true;
+            for (std::size_t j = 0; j < 4; ++j) {
+                ok = ok && t[e + j] >= 0 && t[e + j] < iNodes;
+            }
+            if (!ok) {
+                ++a.nonPositive;
+                continue;
+            }
+            for (std::size_t j = 0; j < 4; ++j) {
+                used[static_cast<std::size_t>(t[e + j])] = 1;
+                p[j] = &xyz[3 * static_cast<std::size_t>(t[e + j])];
             }
             double u[3][3];
-            for (int k = 0; k < 3; ++k) {
+            for (int r = 0; r < 3; ++r) {
                 for (int c = 0; c < 3; ++c) {
-                    u[k][c] = p[k + 1][c] - p[0][c];
+                    u[r][c] = p[r + 1][c] - p[0][c];
                 }
             }
             const double v = (u[0][0] * (u[1][1] * u[2][2] - u[1][2] * u[2][1]) -
                               u[0][1] * (u[1][0] * u[2][2] - u[1][2] * u[2][0]) +
                               u[0][2] * (u[1][0] * u[2][1] - u[1][1] * u[2][0])) /
                              6.0;
-            EXPECT_GT(v, 0.0);
-            dSum += v;
+            a.nonPositive += v > 0.0 ? 0 : 1;
+            sum += v;
+            static const int kFaces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
+            for (const auto& f : kFaces) {
+                std::array<int, 3> key = {t[e + static_cast<std::size_t>(f[0])], t[e + static_cast<std::size_t>(f[1])],
+                                          t[e + static_cast<std::size_t>(f[2])]};
+                std::sort(key.begin(), key.end());
+                ++faces[key];
+            }
         }
-        return dSum;
-    };
-    std::vector<int> zSpecimen(4 * static_cast<std::size_t>(m->queryNumSpecimenElements(0)));
-    m->querySpecimenMesh(0, zSpecimen.data());
-    std::vector<int> zPowder(4 * static_cast<std::size_t>(m->queryNumPowderElements(0)));
-    m->queryPowderMesh(0, zPowder.data());
-    ASSERT_FALSE(zSpecimen.empty());
-    ASSERT_FALSE(zPowder.empty());
-    const double dSpecimen = volumeOf(zSpecimen);
-    const double dPowder = volumeOf(zPowder);
-    EXPECT_NEAR(dSpecimen, 4.0, 0.02);
-    EXPECT_NEAR(dSpecimen + dPowder, 64.0, 0.02);
-    EXPECT_EQ(std::count(zUsed.begin(), zUsed.end(), 0), 0);
+        a.volumes.push_back(sum);
+        for (const auto& [key, count] : faces) {
+            if (count == 1) {
+                boundary[k][key] = 1;
+            } else if (count > 2) {
+                ++a.overfullTriangles;
+            }
+        }
+    }
+    for (std::size_t k = 0; k < boundary.size(); ++k) {
+        for (const auto& [key, one] : boundary[k]) {
+            bool onBox = false;
+            for (int c = 0; c < 3 && !onBox; ++c) {
+                for (double side : {0.0, boxSize}) {
+                    bool all = true;
+                    for (int n : key) {
+                        all = all && std::fabs(xyz[3 * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] -
+                                               side) < 1e-9 * boxSize;
+                    }
+                    onBox = onBox || all;
+                }
+            }
+            if (onBox) {
+                continue;
+            }
+            int others = 0;
+            for (std::size_t j = 0; j < boundary.size(); ++j) {
+                others += (j != k && boundary[j].count(key) > 0) ? 1 : 0;
+            }
+            a.looseTriangles += others == 1 ? 0 : 1;
+        }
+    }
+    a.unusedNodes = static_cast<std::size_t>(std::count(used.begin(), used.end(), 0));
+    return a;
+}
+
+}  // namespace
+
+// The reference build with its three supports, each offset option that
+// meshes (one full run per test): one mesh per specimen and support and one
+// powder mesh, sound and conforming, filling the box; the specimen keeps
+// its volume and each support lies between its own surface and the box of
+// its offset band.
+struct AmSupportRunCase {
+    int option;
+    const char* offsetLine;
+};
+
+class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
+
+INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
+                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
+
+void PrintTo(const AmSupportRunCase& c, std::ostream* os)
+{
+    *os << "option " << c.option;
+}
+
+TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
+{
+    const AmSupportRunCase c = GetParam();
+    build.offsetOption = c.option;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    {
+        ASSERT_EQ(run(), 0) << c.option;
+        const std::string text = channel1();
+        EXPECT_FALSE(has(text, "could not split an edge (location: 0.500000)")) << c.option;
+        if (c.offsetLine) {
+            EXPECT_TRUE(has(text, "Updating offsets to be removed in order to preserve contact surface\n"));
+            EXPECT_TRUE(has(text, c.offsetLine));
+            EXPECT_TRUE(has(text, "Support 1: skipped (irrelevant support type)\n"));
+            EXPECT_TRUE(has(text, "Support 2: skipped (exact support)\n"));
+        } else {
+            EXPECT_FALSE(has(text, "Updating offsets to be removed"));
+        }
+        ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+        ASSERT_EQ(m->queryNumSupportMeshes(), 3);
+        ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+        EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(m->queryNumSupportSurfaceElementsOnError(i), 0) << i;
+        }
+        EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+        const AmGlobalAudit a = amAuditRun(*m, 4.0);
+        EXPECT_EQ(a.nonPositive, 0u) << c.option;
+        EXPECT_EQ(a.unusedNodes, 0u) << c.option;
+        EXPECT_EQ(a.looseTriangles, 0u) << c.option;
+        EXPECT_EQ(a.overfullTriangles, 0u) << c.option;
+        ASSERT_EQ(a.volumes.size(), 5u);
+        double total = 0.0;
+        for (double v : a.volumes) {
+            EXPECT_GT(v, 0.0);
+            total += v;
+        }
+        EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
+        EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
+        // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
+        // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
+        // with D 0.3.  Each support holds its surface and at most the box
+        // of its band.
+        const double kInner[3] = {1.5, 0.18, 0.25};
+        const double kOuter[3] = {1.8 * 1.8 * 1.5, 0.6 * 0.6 * 2.15, 1.1 * 1.1 * 1.52};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(a.volumes[1 + static_cast<std::size_t>(i)], 0.98 * kInner[i]) << c.option << " support " << i;
+            EXPECT_LT(a.volumes[1 + static_cast<std::size_t>(i)], kOuter[i]) << c.option << " support " << i;
+        }
+    }
+}
+
+// The build without supports: a specimen mesh and a powder mesh of
+// positive tetrahedra filling the specimen and the rest of the box, no
+// on-error triangles, every node used.
+TEST_F(AmGlobalRun, RunWithoutSupports)
+{
+    build.supports.clear();
+    build.offsetOption = 0;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(m->parameters().removeOffset);
+    EXPECT_FALSE(m->parameters().preventRifts);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, "Supports - nb: 0\n"));
+    EXPECT_TRUE(has(text, " MESHES SUMMARY\n"));
+    EXPECT_FALSE(m->isWorkingStateOpen());
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 0);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    EXPECT_EQ(m->queryNumSpecimenSurfaceElementsOnError(0), 0);
+    EXPECT_EQ(m->queryNumPowderSurfaceElementsOnError(0), 0);
+    const AmGlobalAudit a = amAuditRun(*m, 4.0);
+    EXPECT_EQ(a.nonPositive, 0u);
+    EXPECT_EQ(a.unusedNodes, 0u);
+    EXPECT_EQ(a.looseTriangles, 0u);
+    EXPECT_EQ(a.overfullTriangles, 0u);
+    ASSERT_EQ(a.volumes.size(), 2u);
+    EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
+    EXPECT_NEAR(a.volumes[0] + a.volumes[1], 64.0, 0.02);
+}
+
+namespace {
+
+bool amDebugFileExists(const char* name)
+{
+    const std::string path = qorDebugFilePath(name);
+    return !path.empty() && std::filesystem::exists(path);
+}
+
+std::string amDebugFileText(const char* name)
+{
+    std::ifstream in(qorDebugFilePath(name));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The element records (first lines) of a universal file with this
+// descriptor and group value.
+std::size_t amCountUnvElements(const std::string& text, int descriptor, int group, int nodes)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "%10i%10i%10i%10i%10i\n", descriptor, group, group, group, nodes);
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// With the debug switches the run leaves Gmsh snapshots of its background
+// mesh and the per-support status views under the step names; a snapshot
+// passed without its mesh switch writes only the views, and a support
+// without an offset skin gets no skin view.
+TEST_F(AmGlobalRun, DebugSnapshotsAndStatusViews)
+{
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().postTreatmentMode = 3;
+    m->parametersForTesting().debugOutput = true;
+    m->parametersForTesting().debugStatusOutput = true;
+    ASSERT_EQ(run(), 0);
+    for (const char* name : {"AM-Step1-BackgroundMesh.msh", "AM-Step3-NoRiftsAndBridges.msh",
+                             "AM-Step4-CaptureWithOffset.msh", "AM-Step6c-NoOffset.msh", "AM-Step8-Classified.msh"}) {
+        EXPECT_TRUE(amDebugFileExists(name)) << name;
+        EXPECT_TRUE(amDebugFileText(name).rfind("$MeshFormat", 0) == 0) << name;
+    }
+    EXPECT_FALSE(amDebugFileExists("AM-Step6b-ReclassifiedOffsetNodes.msh"));
+    for (const char* name :
+         {"AM-Step2-BackgroundStatusDistanceToSupport_0.pos", "AM-Step2-BackgroundStatus-NodeStatus_0.pos",
+          "AM-Step2-BackgroundStatus-NodeStatus_2.pos", "AM-Step6b-ReclassifiedOffsetNodes-NodeStatus_1.pos",
+          "AM-Step6a-OffsetedSkinsCreated-NodeStatus-OffsetedSkin_0.pos"}) {
+        EXPECT_TRUE(amDebugFileExists(name)) << name;
+        EXPECT_NE(amDebugFileText(name).find("View"), std::string::npos) << name;
+    }
+    // Support 2 is exact: it has no skin; before the skins none is written.
+    EXPECT_FALSE(amDebugFileExists("AM-Step6a-OffsetedSkinsCreated-NodeStatus-OffsetedSkin_2.pos"));
+    EXPECT_FALSE(amDebugFileExists("AM-Step2-BackgroundStatus-NodeStatus-OffsetedSkin_0.pos"));
+    // Step 8 snapshots the mesh only.
+    EXPECT_FALSE(amDebugFileExists("AM-Step8-Classified-NodeStatus_0.pos"));
+
+    // Without the debug switch nothing is written, whatever the others say.
+    std::filesystem::remove(qorDebugFilePath("AM-Step1-BackgroundMesh.msh"));
+    std::filesystem::remove(qorDebugFilePath("AM-Step2-BackgroundStatus-NodeStatus_0.pos"));
+    m->parametersForTesting().debugOutput = false;
+    ASSERT_EQ(run(), 0);
+    EXPECT_FALSE(amDebugFileExists("AM-Step1-BackgroundMesh.msh"));
+    EXPECT_FALSE(amDebugFileExists("AM-Step2-BackgroundStatus-NodeStatus_0.pos"));
+    // Names that would leave the report directory give no file.
+    m->parametersForTesting().debugOutput = true;
+    m->writeDebugMesh("../escape", true, false);
+    m->writeDebugMesh("a/b", true, false);
+    EXPECT_FALSE(std::filesystem::exists(qorDebugFilePath("../escape.msh")));
+}
+
+// The result meshes as universal files: every result node in each file,
+// element numbers from 0, the group values of the kind; a failed mesh is
+// written as its on-error surface, and one without that surface gets none.
+TEST_F(AmGlobalRun, ResultMeshFiles)
+{
+    build.supports.clear();
+    build.offsetOption = 0;
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().debugOutput = true;
+    ASSERT_EQ(run(), 0);
+    const int iSpecimen = m->queryNumSpecimenElements(0);
+    const int iPowder = m->queryNumPowderElements(0);
+    ASSERT_GT(iSpecimen, 0);
+    const std::string specimen = amDebugFileText("AM_output_specimen_0.unv");
+    const std::string powder = amDebugFileText("AM_output_powder_0.unv");
+    EXPECT_EQ(amCountUnvElements(specimen, 111, 10, 4), static_cast<std::size_t>(iSpecimen));
+    EXPECT_EQ(amCountUnvElements(powder, 111, 1000000, 4), static_cast<std::size_t>(iPowder));
+    char first[64];
+    std::snprintf(first, sizeof first, "%10i%10i%10i", 0, 111, 10);
+    EXPECT_NE(specimen.find(first), std::string::npos);
+    EXPECT_FALSE(amDebugFileExists("AM_output_onError_specimen_0.unv"));
+
+    // A failed specimen with its surface, a failed support without one.
+    auto& r = m->results();
+    r.specimenMeshes = {{}};
+    r.specimenSurfacesOnError = {{0, 1, 2, 1, 3, 2}};
+    r.supportMeshes = {{}, {0, 1, 2, 3}};
+    r.supportSurfacesOnError = {};
+    m->writeResultMeshes();
+    EXPECT_EQ(amCountUnvElements(amDebugFileText("AM_output_onError_specimen_0.unv"), 91, 10, 3), 2u);
+    EXPECT_FALSE(amDebugFileExists("AM_output_onError_support_0.unv"));
+    EXPECT_FALSE(amDebugFileExists("AM_output_support_0.unv"));
+    EXPECT_EQ(amCountUnvElements(amDebugFileText("AM_output_support_1.unv"), 111, 1001, 4), 1u);
+    // No result nodes: nothing.
+    std::filesystem::remove(qorDebugFilePath("AM_output_support_1.unv"));
+    r.nodeNumbers.clear();
+    m->writeResultMeshes();
+    EXPECT_FALSE(amDebugFileExists("AM_output_support_1.unv"));
+}
+
+// The refinements and the final adaptation through the run, one run per
+// test: each switch runs its step, and the run still answers 0.  The
+// supports' resolutions and sizes are coarse so that the adaptations stay
+// small.
+struct AmAdaptationCase {
+    int refinementMode;
+    int postTreatmentMode;
+    const char* banner;
+    // The final adaptation runs on the build without supports (every
+    // vertex then takes the powder size): the library's sliver removal
+    // around the held support surfaces takes most of a minute.
+    bool withSupports;
+    // The background refinement works on the shell before the tetrahedral
+    // meshing reads it; when the library has removed one of the vertices it
+    // made, the shell cannot be handed over and the creation fails.
+    int expected;
+    const char* line;
+};
+
+class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInterface<AmAdaptationCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AmGlobalRunAdaptation,
+    ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false, 0, nullptr},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 306,
+                                       " ERROR: the refined shell does not number its vertices without a gap\n"},
+                      AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true, 0, nullptr}));
+
+void PrintTo(const AmAdaptationCase& c, std::ostream* os)
+{
+    *os << c.refinementMode << "/" << c.postTreatmentMode;
+}
+
+TEST_P(AmGlobalRunAdaptation, StepRuns)
+{
+    const AmAdaptationCase c = GetParam();
+    for (auto& s : build.supports) {
+        s->resolution = 1.0;
+        s->elementSize = 1.0;
+    }
+    if (!c.withSupports) {
+        build.supports.clear();
+        build.offsetOption = 0;
+    }
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().refinementMode = c.refinementMode;
+    m->parametersForTesting().postTreatmentMode = c.postTreatmentMode;
+    EXPECT_EQ(run(), c.expected);
+    const std::string text = channel1();
+    EXPECT_TRUE(has(text, c.banner));
+    if (c.line) {
+        EXPECT_TRUE(has(text, c.line));
+    }
+    EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
+    EXPECT_EQ(has(text, " Step 9 and 10: Surface post-treatment\n"), false);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)

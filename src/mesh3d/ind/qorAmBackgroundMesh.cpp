@@ -67,11 +67,6 @@ void qorAmReportTaskTime(const TYX::CaeUtils::Timer& timer, const char* taskName
     qorLogWrite(1, acLine);
 }
 
-int qorAmSupportMesher::refineBackgroundMesh()
-{
-    QOR_NOT_YET_BUILT();
-}
-
 int qorAmSupportMesher::createBackgroundMesh()
 {
     if (qorDebugIsAbortRequested()) {
@@ -267,8 +262,48 @@ int qorAmSupportMesher::createBackgroundMesh()
             }
         }
 
+        // A refinement that fails (or is aborted) ends the creation with
+        // its code rather than meshing a half-refined shell.
         if (m_zParameters.refinementMode == 1) {
-            refineBackgroundMesh();
+            const int iRefined = refineBackgroundMesh();
+            if (iRefined != 0) {
+                return iRefined;
+            }
+            // The tetrahedral meshing reads the shell arrays: they become
+            // the refined shell, its vertices numbered by their ids (the
+            // refinement keeps the host's vertices and numbers its own
+            // after them, so the ids run without a gap).
+            const int iCount = MAd::M_numVertices(pzMesh);
+            std::vector<double> zRefined(3 * static_cast<std::size_t>(iCount));
+            std::vector<char> zSeen(static_cast<std::size_t>(iCount), 0);
+            MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+            bool bContiguous = true;
+            while (MAd::pVertex v = MAd::VIter_next(vi)) {
+                const int id = MAd::EN_id(reinterpret_cast<MAd::pEntity>(v));
+                if (id < 0 || id >= iCount || zSeen[static_cast<std::size_t>(id)]) {
+                    bContiguous = false;
+                    break;
+                }
+                zSeen[static_cast<std::size_t>(id)] = 1;
+                MAd::V_coord(v, &zRefined[3 * static_cast<std::size_t>(id)]);
+            }
+            MAd::VIter_delete(vi);
+            if (!bContiguous) {
+                qorLogPrintf(" ERROR: the refined shell does not number its vertices without a gap\n");
+                return 306;
+            }
+            std::vector<int> zRefinedTriangles;
+            zRefinedTriangles.reserve(zShellTriangles.size());
+            MAd::FIter fi = MAd::M_faceIter(pzMesh);
+            while (MAd::pFace f = MAd::FIter_next(fi)) {
+                for (int k = 0; k < 3; ++k) {
+                    zRefinedTriangles.push_back(MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::F_vertex(f, k))));
+                }
+            }
+            MAd::FIter_delete(fi);
+            zShellXYZ.swap(zRefined);
+            zShellTriangles.swap(zRefinedTriangles);
+            iShellTriangles = static_cast<int>(zShellTriangles.size() / 3);
         }
 
         // Hard mesh and its merge into the shell.

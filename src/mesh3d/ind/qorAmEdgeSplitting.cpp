@@ -171,6 +171,22 @@ qorAmBoxIndex amFacetIndex(const TYX::CaeUtils::Tesselation& tess, double margin
 
 bool amIsInside(uint32_t status) { return status == 2 || status == 3; }
 
+// Whether a split's vertex stands where it was asked, P0 + t (P1 - P0), to
+// within a billionth of the edge; else its status is measured, not set.
+bool amIsAtLocation(MAd::pVertex vertex, const double p0[3], const double p1[3], double t)
+{
+    double q[3];
+    MAd::V_coord(vertex, q);
+    double dOff = 0.0, dLength = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = p1[k] - p0[k];
+        const double e = q[k] - (p0[k] + t * d);
+        dOff += e * e;
+        dLength += d * d;
+    }
+    return dOff <= 1e-18 * dLength;
+}
+
 }  // namespace
 
 int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
@@ -283,7 +299,9 @@ int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
                     continue;
                 }
                 NodeData& zNew = *getNodeData(pzNew);
-                zNew.status[i] = 2;
+                if (amIsAtLocation(pzNew, p0, p1, loc)) {
+                    zNew.status[i] = 2;
+                }
                 for (std::size_t m = 0; m < i; ++m) {
                     if (zBoth[m]) {
                         zNew.status[m] = 2;
@@ -564,7 +582,9 @@ bool qorAmSupportMesher::splitEdgeAtSkinCrossing(MAd::pEdge edge, uint32_t suppo
         return false;
     }
     NodeData& zNew = *getNodeData(pzNew);
-    zNew.status[support] = 2;
+    if (amIsAtLocation(pzNew, p0, p1, loc)) {
+        zNew.status[support] = 2;
+    }
     for (uint32_t m = 0; m < support; ++m) {
         if (zBoth[m]) {
             zNew.status[m] = 2;

@@ -113,39 +113,6 @@ void qorAmStepFailed(int code, const char* stepName)
 }
 
 // ---------------------------------------------------------------------------
-// Steps not in this build yet.
-
-int qorAmSupportMesher::refineInitialMesh()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void qorAmSupportMesher::updateOffsetToBeRemovedForPreservingContactSurface()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-int qorAmSupportMesher::adaptBackgroundMesh()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void qorAmSupportMesher::writeDebugMesh(const char*, bool, bool)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void qorAmSupportMesher::writeStatusViews(const char*)
-{
-    QOR_NOT_YET_BUILT();
-}
-
-void qorAmSupportMesher::writeResultMeshes()
-{
-    QOR_NOT_YET_BUILT();
-}
-
-// ---------------------------------------------------------------------------
 
 void qorAmSupportMesher::writeParameterDump()
 {

@@ -134,6 +134,11 @@ public:
     void writeDebugMesh(const char* name, bool writeMesh, bool writeStatus);
     void writeStatusViews(const char* name);
     void writeResultMeshes();
+    void writeResultMeshFile(const char* path, int nodesPerElement, int groupValue,
+                             const std::vector<int>& connectivity);
+    void writeDistanceView(const char* path, uint32_t support);
+    void writeNodeStatusView(const char* path, uint32_t support);
+    void writeOffsetSkinView(const char* path, uint32_t support);
     // The input parameters and the meshes summary, on report channel 1.
     void writeParameterDump();
     void writeMeshesSummary();
@@ -297,6 +302,9 @@ private:
     qorAmSupportMesher();
 
     TYX::CaeQor::IAmSupportMeshingSupport* amSupport() const { return m_zParameters.amSupport; }
+    // A view of one value per background vertex, as a size field.
+    template <class ValueOf>
+    void writeVertexView(const char* path, ValueOf valueOf);
 
     qorAmSupportParameters m_zParameters;
     WorkingState m_zState;
