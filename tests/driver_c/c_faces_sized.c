@@ -25,7 +25,10 @@
  * nodes, each inner node in four of them, and the face reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
  * round hole runs too); decomposed=<model> (that model must end cut into
- * blocks and every other not; "none": no model).
+ * blocks and every other not; "none": no model); mappedhole=<n> (a
+ * mapped-hole control of n layers, ring width h / 2 and element length h
+ * on the hole edges of the models with holes); rings=<n> (a model with
+ * holes must end with n ring blocks around its holes).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -73,9 +76,11 @@ struct Settings {
     int fillet;        /* 1: the face is a fillet */
     int multiblock;    /* the host's multiblock option; -1: its default */
     const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
+    int mappedHole;         /* layers of a mapped-hole control on the holes (0: none) */
+    int rings;              /* ring blocks the face must end with (-1: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 0, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -244,6 +249,8 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetFillet(faceId, 1);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
+    if (settings.mappedHole > 0 && m->holes > 0)
+        qorhostCSetMappedHoleControl(settings.mappedHole, 0.5 * h, h, 0);
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -262,6 +269,22 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
 
 /* Meshes and checks one model; the number of elements failing the angle
  * thresholds of the quality runs, or -1 when the mesh was not read. */
+/* The blocks the face ended cut into, as the settings ask. */
+static void checkBlocks(const struct Model* m, int faceId)
+{
+    if (settings.decomposed != NULL) {
+        const int want = strcmp(settings.decomposed, m->name) == 0;
+        const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
+        if (decomposed != want)
+            fail(m->name, "face cut into blocks", decomposed, want);
+    }
+    if (settings.rings >= 0 && m->holes > 0) {
+        const int rings = qorprobeCountRingBlocks(faceId);
+        if (rings != settings.rings)
+            fail(m->name, "ring blocks around holes", rings, settings.rings);
+    }
+}
+
 static int checkModel(const struct Model* m, int shape, int option, double divisor, int expected, int allowPasses)
 {
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
@@ -287,6 +310,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         else
             printf("%-22s h %.4f: answers %d\n", m->name, h, code);
         if (expected != 0) {
+            checkBlocks(m, faceId);
             qorEnd();
             qorhostCRelease();
             return -1;
@@ -297,12 +321,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         return -1;
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
-    if (settings.decomposed != NULL) {
-        const int want = strcmp(settings.decomposed, m->name) == 0;
-        const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
-        if (decomposed != want)
-            fail(m->name, "face cut into blocks", decomposed, want);
-    }
+    checkBlocks(m, faceId);
 
     /* Face nodes, boundary ones included, by id. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -575,6 +594,10 @@ static int readSetting(const char* text)
         settings.multiblock = atoi(value);
     else if (strncmp(text, "decomposed=", 11) == 0)
         settings.decomposed = value;
+    else if (strncmp(text, "mappedhole=", 11) == 0)
+        settings.mappedHole = atoi(value);
+    else if (strncmp(text, "rings=", 6) == 0)
+        settings.rings = atoi(value);
     else
         return 0;
     return 1;
