@@ -222,40 +222,59 @@ TEST_F(BoxDecomposition, AnchorAtAnEdgeEndLeavesAPlainHole)
 }
 
 // The seeding of the ring's box sides from the last paved ring: each side
-// gets its element count minus one parameters, or none at all.
+// gets its element count minus one parameters, ascending; a ring of 18
+// nodes allows a spacing ratio of 1.9 only, which the round ring's
+// projection passes: every side is then left free.
 TEST_F(BoxDecomposition, RingBoxSidesAreSeededOrLeftFree)
 {
-    BoxHoleSpec spec;
-    IMeshFace* face = holeFace(spec);
-    ASSERT_NE(face, nullptr);
-    giveHoleBox(face, 5, 5, 3);
-    ASSERT_EQ(boxShaperShapeFace(&shaper, face), 0);
-    const std::vector<IMeshFace*> blocks = blocksOf(face);
-    ASSERT_EQ(blocks.size(), 2u);
-    IMeshLoop* box = nullptr;
-    for (IMeshLoop* loop : blockLoops(blocks[0]))
-        if (allVirtual(loop))
-            box = loop;
-    ASSERT_NE(box, nullptr);
-    std::vector<IMeshEdge*> sides(4, nullptr);
-    box->getEdges(sides.data());
-    int seeded = 0;
-    for (IMeshEdge* side : sides) {
-        auto* edge = dynamic_cast<CMeshVirtualEdge*>(side);
-        ASSERT_NE(edge, nullptr);
-        const int stored = edge->queryNumStoredParameters();
-        EXPECT_TRUE(stored == 0 || stored == edge->queryIntervals() - 1) << stored;
-        seeded += stored > 0 ? 1 : 0;
+    struct Case {
+        int elements, sideA, sideB;
+        int seeded;
+    } cases[] = {{24, 6, 6, 4}, {18, 5, 4, 0}};
+    for (const Case& c : cases) {
+        restart();
+        BoxHoleSpec spec;
+        spec.faceSize = 2.0 * kPi * 2.0 / c.elements;
+        IMeshFace* face = holeFace(spec);
+        ASSERT_NE(face, nullptr);
+        giveHoleBox(face, 5, 5, 3);
+        holeOf(face)->setHoleBoxPair(c.sideA, c.sideB);
+        ASSERT_EQ(boxShaperShapeFace(&shaper, face), 0);
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_TRUE(qorSmartBoundarySeeder::isBoxWithHoleCandidate(blocks[0]));
+        IMeshLoop* box = nullptr;
+        for (IMeshLoop* loop : blockLoops(blocks[0]))
+            if (allVirtual(loop))
+                box = loop;
+        ASSERT_NE(box, nullptr);
+        std::vector<IMeshEdge*> sides(4, nullptr);
+        box->getEdges(sides.data());
+        int seeded = 0;
+        for (IMeshEdge* side : sides) {
+            auto* edge = dynamic_cast<CMeshVirtualEdge*>(side);
+            ASSERT_NE(edge, nullptr);
+            std::vector<double> t;
+            edge->getStoredParameters(t);
+            if (t.empty())
+                continue;
+            ++seeded;
+            EXPECT_EQ(static_cast<int>(t.size()), edge->queryIntervals() - 1) << c.elements;
+            for (size_t k = 1; k < t.size(); ++k)
+                EXPECT_GT(t[k], t[k - 1]) << c.elements;
+        }
+        EXPECT_EQ(seeded, c.seeded) << c.elements;
     }
-    EXPECT_TRUE(seeded == 0 || seeded == 4) << seeded;
     // A parent face without sub-faces, and a plain face: nothing to seed.
     restart();
+    BoxHoleSpec spec;
     IMeshFace* plain = holeFace(spec);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(qorSmartBoundarySeeder::buildBoundaryContourLoops(plain), 0);
+    EXPECT_FALSE(qorSmartBoundarySeeder::isBoxWithHoleCandidate(plain));
     plain->setBoxWithHole();
     EXPECT_EQ(qorSmartBoundarySeeder::buildBoundaryContourLoops(plain), 1);
-    EXPECT_FALSE(qorSmartBoundarySeeder::isBoxWithHoleCandidate(plain));
+    qorRunState::setBoundarySeedingState(0);
 }
 
 }  // namespace

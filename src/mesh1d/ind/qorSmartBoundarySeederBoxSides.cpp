@@ -200,7 +200,9 @@ int qorSmartBoundarySeeder::seedLoopFromContour(IMeshFace* subFace, CPassContour
             } else if (q >= m) {
                 q -= m;
             }
-            if (k <= 0)
+            // An edge without elements is left alone; one of a single
+            // element has no interior node and fails the spacing test.
+            if (k < 0)
                 continue;
             const double du = b[0] - a[0], dv = b[1] - a[1];
             const double length2 = du * du + dv * dv;
@@ -208,7 +210,9 @@ int qorSmartBoundarySeeder::seedLoopFromContour(IMeshFace* subFace, CPassContour
             values.reserve(static_cast<size_t>(k));
             double smallest = 1e300, largest = 0.0;
             double previous[2] = {a[0], a[1]};
-            for (long long j = q; j < q + k; ++j) {
+            // The node at the edge's start corner is not one of its interior
+            // nodes: they are the k nodes after it.
+            for (long long j = q + 1; j <= q + k; ++j) {
                 const size_t node = static_cast<size_t>(j % m);
                 double t = length2 > 0.0 ? ((contour->m_U[node] - a[0]) * du + (contour->m_V[node] - a[1]) * dv) /
                                                length2
@@ -235,7 +239,7 @@ int qorSmartBoundarySeeder::seedLoopFromContour(IMeshFace* subFace, CPassContour
             }
             if (!values.empty())
                 setNodeParameters(edge, values);
-            q += k - 1;
+            q += k;
         }
         return 0;
     } catch (...) {
@@ -391,3 +395,4 @@ int qorSmartBoundarySeeder::loadLoopContour(IMeshFace* face, IMeshLoop* loop, CP
         return 1;
     }
 }
+
