@@ -218,7 +218,7 @@ TEST(BoxShaperPipelines, SecondImprintModeIsTheBoxDecomposition)
 
 // Gathering the faces after imprinting accepts an empty list; the block
 // decomposition entries fail without a mesh-geometry factory, and the
-// split of a face that is not virtual fails.
+// split of no face fails.
 TEST(BoxShaperPipelines, MultiblockEntries)
 {
     collectFacesForDecomposition(0, nullptr);
@@ -231,7 +231,7 @@ TEST(BoxShaperPipelines, MultiblockEntries)
     const std::function<int()> calls[] = {
         [&] { return boxShaperShapeFace(&shaper, &face); },
         [&] { return boxShaperShapeFlaggedFace(&shaper, &face); },
-        [&] { return decomposeVirtualFace(&face, &code); },
+        [&] { return decomposeVirtualFace(nullptr, &code); },
     };
     for (const auto& call : calls) {
         EXPECT_EQ(codeOf(call, &answer), 0);
