@@ -26,8 +26,8 @@
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
  * round hole runs too); decomposed=<model> (that model must end cut into
  * blocks and every other not; "none": no model); mappedhole=<n> (a
- * mapped-hole control of n layers, ring width h / 2 and element length h
- * on the hole edges of the models with holes); rings=<n> (a model with
+ * mapped-hole control of n layers, ring width h / 2 and an element length
+ * near h that gives an even element count, on the round holes); rings=<n> (a model with
  * holes must end with n ring blocks around its holes).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
@@ -249,8 +249,16 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetFillet(faceId, 1);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
-    if (settings.mappedHole > 0 && m->holes > 0)
-        qorhostCSetMappedHoleControl(settings.mappedHole, 0.5 * h, h, 0);
+    if (settings.mappedHole > 0 && m->holes > 0 && m->arcs > 0) {
+        /* The round holes have radius 2: the element length that gives the
+         * hole an even element count near its length over h (the 0.2 keeps
+         * the count clear of the facet polygon's shortfall). */
+        const double length = 4.0 * 3.14159265358979323846;
+        int n = 2 * (int)floor(length / (2.0 * h) + 0.5);
+        if (n < 4)
+            n = 4;
+        qorhostCSetMappedHoleControl(settings.mappedHole, 0.5 * h, length / (n + 0.2), 0);
+    }
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
