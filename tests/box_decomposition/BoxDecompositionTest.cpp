@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "../box_shaper_holes/BoxHoleFixture.h"
@@ -12,8 +13,12 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
+#include "IMeshVertex.h"
+#include "INode.h"
+#include "IVertex.h"
 #include "MeshFaceRecords.h"
 #include "qorBoxShaperDecomposition.h"
+#include "qorBoxShaperFace.h"
 #include "qorMultiblockDecomposition.h"
 #include "qorRunState.h"
 #include "qorSmartBoundarySeeder.h"
@@ -275,6 +280,230 @@ TEST_F(BoxDecomposition, RingBoxSidesAreSeededOrLeftFree)
     plain->setBoxWithHole();
     EXPECT_EQ(qorSmartBoundarySeeder::buildBoundaryContourLoops(plain), 1);
     qorRunState::setBoundarySeedingState(0);
+}
+
+// The plate of twenty holes with mapped-hole controls on two of them
+// (holes 0 and 1, centres (2.5, 2.5) and (7.5, 2.5), radius 1, 12
+// elements); both get boxes of half-width w.
+class TwoHoleDecomposition : public BoxHoleTest {
+protected:
+    IMeshFace* twoHolePlate(double w)
+    {
+        IMeshFace* face = faceOf(qorhost::ReferenceGeometry::plateWithTwentyHoles());
+        if (face == nullptr)
+            return nullptr;
+        const int firstOuterEdge = model.faces()[0].loops[0].edges.front();
+        holeEdges = {model.faces()[0].loops[1].edges.front(), model.faces()[0].loops[2].edges.front()};
+        for (IMeshLoop* loop : loopsOf(face))
+            for (IMeshEdge* edge : edgesOf(loop))
+                if (edge->queryAppId() == firstOuterEdge)
+                    loop->setOuterLoop(1);
+        qorhost::MappedHoleControl control;
+        control.count = 2;
+        control.width = 0.3;
+        control.size = 2.0 * kPi / 12.2;
+        control.kind = 0;
+        qorhost::installMappedHoleControl(host, {holeEdges[0], holeEdges[1]}, control);
+        face->setElementSize(0.5);
+        for (IMeshLoop* loop : loopsOf(face)) {
+            const int id = edgesOf(loop).front()->queryAppId();
+            const double cx = id == holeEdges[0] ? 2.5 : 7.5;
+            if (id != holeEdges[0] && id != holeEdges[1])
+                continue;
+            const double corners[8] = {cx - w, 2.5 - w, cx + w, 2.5 - w, cx + w, 2.5 + w, cx - w, 2.5 + w};
+            loop->setHoleBox(corners, 21, 0);
+            holes.push_back(loop);
+        }
+        return face;
+    }
+    std::vector<int> holeEdges;
+    std::vector<IMeshLoop*> holes;
+};
+
+TEST_F(TwoHoleDecomposition, EachBoxedHoleGetsARing)
+{
+    IMeshFace* face = twoHolePlate(1.6);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(holes.size(), 2u);
+    EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_TRUE(blocks[0]->isBoxWithHole());
+    EXPECT_TRUE(blocks[1]->isBoxWithHole());
+    EXPECT_TRUE(blocks[2]->isBoxWithHoleBoolean());
+    for (IMeshFace* block : blocks)
+        EXPECT_TRUE(block->isShapedBlock());
+    // The remainder keeps every loop: two box copies, the other eighteen
+    // holes and the outer loop, last.
+    const std::vector<IMeshLoop*> rest = blockLoops(blocks[2]);
+    ASSERT_EQ(rest.size(), 21u);
+    int outer = 0, boxes = 0;
+    for (IMeshLoop* loop : rest) {
+        outer += loop->isOuterLoop() ? 1 : 0;
+        boxes += allVirtual(loop) ? 1 : 0;
+    }
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(boxes, 2);
+}
+
+// A hole whose box is listed in conflict with the other hole's gets no
+// ring: its copy in the remainder keeps its box, the other hole is ringed.
+TEST_F(TwoHoleDecomposition, AHoleInConflictStaysABoxedHole)
+{
+    IMeshFace* face = twoHolePlate(1.6);
+    ASSERT_NE(face, nullptr);
+    ASSERT_EQ(holes.size(), 2u);
+    // One entry per loop; the first hole's entry for the second is set.
+    for (int k = 0; k < 21; ++k)
+        holes[0]->appendHoleBoxId(k == 2 ? 1 : 0);
+    EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(blocks[0]->isBoxWithHole());
+    const std::vector<IMeshLoop*> rest = blockLoops(blocks[1]);
+    ASSERT_EQ(rest.size(), 21u);
+    int boxedCopies = 0, boxLoops = 0;
+    for (IMeshLoop* loop : rest) {
+        double corners[8];
+        if (allVirtual(loop))
+            ++boxLoops;
+        else if (!loop->isOuterLoop() && loop->getHoleBoxCorners(corners) == 0)
+            ++boxedCopies;
+    }
+    EXPECT_EQ(boxLoops, 1);
+    EXPECT_EQ(boxedCopies, 1);
+}
+
+// A touch point with a box gets a block of its own beside the ring; the
+// remainder has both boxes as holes.
+TEST_F(BoxDecomposition, TouchPointBoxGetsABlock)
+{
+    BoxHoleSpec spec;
+    spec.cx = 3.0;
+    spec.cy = 3.0;
+    spec.radius = 1.0;
+    spec.elements = 12;
+    IMeshFace* face = holeFace(spec);
+    ASSERT_NE(face, nullptr);
+    addBareTouchPoint(face, 7, 7.0, 7.0);
+    const double box[8] = {6.5, 6.5, 7.5, 6.5, 7.5, 7.5, 6.5, 7.5};
+    ASSERT_EQ(qorBoxShaperFace::setTouchPointBox(face, 7, box), 0);
+    qorRunState::setBoxImprintingActive(1);
+    EXPECT_TRUE(touchPointHasBox(face, 7));
+    EXPECT_FALSE(touchPointHasBox(face, 8)) << "no such touch point";
+    EXPECT_EQ(boxShaperShapeFlaggedFace(&shaper, face), 0);
+    EXPECT_TRUE(face->isBoxAroundTouchPoint());
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_TRUE(blocks[0]->isBoxWithHole());
+    EXPECT_TRUE(blocks[1]->isBoxAroundTouchPoint());
+    EXPECT_TRUE(blocks[1]->isImprintKind2());
+    EXPECT_FALSE(blocks[0]->isImprintKind2());
+    EXPECT_EQ(blockLoops(blocks[1]).size(), 1u);
+    EXPECT_TRUE(blocks[2]->isBoxWithHoleBoolean());
+    EXPECT_EQ(blockLoops(blocks[2]).size(), 3u);
+    // With imprinting off no touch point counts as boxed.
+    qorRunState::setBoxImprintingActive(0);
+    EXPECT_FALSE(touchPointHasBox(face, 7));
+}
+
+// The shaper-side split refuses a face that is not virtual, and sets the
+// status to 0 whatever it answers.
+TEST_F(BoxDecomposition, ShaperSplitNeedsAVirtualFace)
+{
+    BoxHoleSpec spec;
+    IMeshFace* face = holeFace(spec);
+    ASSERT_NE(face, nullptr);
+    int status = 7;
+    EXPECT_EQ(shaperSplitVirtualFace(face, &status), 1);
+    EXPECT_EQ(status, 0);
+    status = 7;
+    EXPECT_EQ(decomposeVirtualFace(nullptr, &status), 1);
+    EXPECT_EQ(status, 0);
+}
+
+// A box anchored on the plate corner and on the two plate sides at it: the
+// box's two inner sides become virtual edges, its two sides along the
+// boundary follow the split boundary edges, and the remainder's outer loop
+// runs around the box-side block.
+TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
+{
+    BoxHoleSpec spec;
+    spec.cx = 2.5;
+    spec.cy = 2.5;
+    spec.radius = 1.0;
+    spec.elements = 12;
+    IMeshFace* face = holeFace(spec);
+    ASSERT_NE(face, nullptr);
+    giveHoleBox(face, 2.5, 2.5, 2.5);
+    IMeshLoop* outer = outerOf(face);
+    ASSERT_NE(outer, nullptr);
+    // The bottom side (0,0)-(10,0) and the left side (0,10)-(0,0).
+    IMeshEdge* bottom = nullptr;
+    IMeshEdge* left = nullptr;
+    for (IMeshEdge* edge : edgesOf(outer)) {
+        double a[3], b[3];
+        edge->queryPointAtParameter(0.0, a);
+        edge->queryPointAtParameter(1.0, b);
+        if (std::fabs(a[1]) < 1e-9 && std::fabs(b[1]) < 1e-9)
+            bottom = edge;
+        if (std::fabs(a[0]) < 1e-9 && std::fabs(b[0]) < 1e-9)
+            left = edge;
+    }
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(left, nullptr);
+    IMeshVertex* corner = nullptr;
+    IMeshVertex* ends[2] = {nullptr, nullptr};
+    bottom->queryVertices(ends);
+    for (IMeshVertex* v : ends) {
+        double p[3] = {1, 1, 1};
+        if (v == nullptr)
+            continue;
+        if (v->queryLocation(p) == nullptr) {
+            if (IVertex* geometry = v->queryGeomVertex())
+                geometry->queryCoordinates(p);
+            else if (INode* node = v->queryNode())
+                node->queryCoordinates(p);
+        }
+        if (std::fabs(p[0]) + std::fabs(p[1]) < 1e-9)
+            corner = v;
+    }
+    ASSERT_NE(corner, nullptr);
+    auto* a0 = new CBoxCorner();
+    a0->m_nVertexId = corner->queryAppId();
+    auto* a1 = new CBoxCorner();
+    a1->m_nEdgeId = bottom->queryAppId();
+    a1->m_dX = 5.0, a1->m_dY = 0.0, a1->m_dZ = 0.0;
+    auto* a3 = new CBoxCorner();
+    a3->m_nEdgeId = left->queryAppId();
+    a3->m_dX = 0.0, a3->m_dY = 5.0, a3->m_dZ = 0.0;
+    CBoxCorner* links[4] = {a0, a1, nullptr, a3};
+    holeOf(face)->setHoleBoxLinks(links);
+    EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    IMeshFace* side = blocks[0];
+    IMeshFace* rest = blocks[1];
+    EXPECT_TRUE(side->isBoxWithHole());
+    EXPECT_TRUE(rest->isBoxWithHoleBoolean());
+    const std::vector<IMeshLoop*> sideLoops = blockLoops(side);
+    ASSERT_EQ(sideLoops.size(), 2u);
+    IMeshLoop* boxSides = allVirtual(sideLoops[0]) || sideLoops[0]->queryNumEdges() == 4 ? sideLoops[0] : sideLoops[1];
+    int virtualSides = 0;
+    for (IMeshEdge* e : edgesOf(boxSides))
+        virtualSides += e->isVirtual() ? 1 : 0;
+    EXPECT_EQ(boxSides->queryNumEdges(), 4);
+    EXPECT_EQ(virtualSides, 2);
+    // The remainder: one loop around the plate less the box, with the two
+    // inner box sides.
+    const std::vector<IMeshLoop*> restLoops = blockLoops(rest);
+    ASSERT_EQ(restLoops.size(), 1u);
+    EXPECT_TRUE(restLoops[0]->isOuterLoop());
+    int restVirtual = 0;
+    for (IMeshEdge* e : edgesOf(restLoops[0]))
+        restVirtual += e->isVirtual() ? 1 : 0;
+    EXPECT_EQ(restVirtual, 2);
+    EXPECT_EQ(restLoops[0]->queryNumEdges(), 6);
 }
 
 }  // namespace

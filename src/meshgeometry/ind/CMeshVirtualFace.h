@@ -670,11 +670,14 @@ public:
     // Mesh-type pass and smart-size mark.
     int applyMeshType(int argument) override;
     void setSmartSizeMark() override { m_bSmartSizeTriggered = 1; }
-    bool isShapedBlock() override { return false; }
+    // A block the box shaper cut out: a ring around a hole, a touch-point
+    // box or the remainder around them.
+    bool isShapedBlock() override { return isBoxWithHole() || isBoxWithHoleBoolean() || isBoxAroundTouchPoint(); }
     bool hasBlockMarkA() override { return false; }
     bool hasBlockMarkB() override { return false; }
     void clearBlockMarkA() override {}
-    bool isImprintKind2() override { return false; }
+    // The box around a touch point (meshed as a grid).
+    bool isImprintKind2() override { return isBoxAroundTouchPoint(); }
     bool isImprintKind4() override { return false; }
     bool isImprintKind5() override { return false; }
     bool isImprintKind6() override { return false; }

@@ -760,8 +760,10 @@ IMeshEdge* findNextBoundaryEdge(IMeshVertex* vertex, IMeshEdge* current, const s
 {
     if (vertex == nullptr)
         return nullptr;
+    // The box's inner sides first (a side along the boundary is left to the
+    // boundary walk).
     for (IMeshEdge* edge : boxSideEdges)
-        if (edge != nullptr && edge != current && touches(edge, vertex))
+        if (edge != nullptr && edge != current && edge->isVirtual() && touches(edge, vertex))
             return edge;
     for (IMeshEdge* edge : outerEdges)
         if (edge != nullptr && edge != current && !contains(boxSideEdges, edge) && touches(edge, vertex))

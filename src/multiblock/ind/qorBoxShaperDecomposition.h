@@ -58,8 +58,9 @@ CMeshLoop* buildBoxSideLoop(CBoxShaper* shaper, IMeshFace* face, IMeshLoop* oute
 // The outer loop walked around the box-side edges; null when no walk
 // closes.  Empties the list.
 CMeshLoop* rebuildOuterLoopAroundBoxSides(IMeshLoop* outer, std::vector<IMeshEdge*>& boxSideEdges);
-// The next edge of the walk at vertex v after the current edge: a box-side
-// edge first, else an outer edge that is not a box side; null when none.
+// The next edge of the walk at vertex v after the current edge: a virtual
+// box-side edge first, else an outer edge that is not a box side; null when
+// none.
 IMeshEdge* findNextBoundaryEdge(IMeshVertex* vertex, IMeshEdge* current, const std::vector<IMeshEdge*>& outerEdges,
                                 const std::vector<IMeshEdge*>& boxSideEdges);
 
