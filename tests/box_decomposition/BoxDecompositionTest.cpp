@@ -422,88 +422,105 @@ TEST_F(BoxDecomposition, ShaperSplitNeedsAVirtualFace)
     EXPECT_EQ(status, 0);
 }
 
-// A box anchored on the plate corner and on the two plate sides at it: the
-// box's two inner sides become virtual edges, its two sides along the
-// boundary follow the split boundary edges, and the remainder's outer loop
-// runs around the box-side block.
+// A box anchored on the plate corner and on the two plate sides at it (at
+// a distance d from the corner): the box's two inner sides become virtual
+// edges, its two sides along the boundary follow the split boundary edges,
+// and the remainder's outer loop runs around the box-side block.  With d =
+// 0.8 the inner sides are more than five times the boundary sides: no
+// block, the hole stays a hole of the remainder and the inner sides leave
+// the face's split edges.
 TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
 {
-    BoxHoleSpec spec;
-    spec.cx = 2.5;
-    spec.cy = 2.5;
-    spec.radius = 1.0;
-    spec.elements = 12;
-    IMeshFace* face = holeFace(spec);
-    ASSERT_NE(face, nullptr);
-    giveHoleBox(face, 2.5, 2.5, 2.5);
-    IMeshLoop* outer = outerOf(face);
-    ASSERT_NE(outer, nullptr);
-    // The bottom side (0,0)-(10,0) and the left side (0,10)-(0,0).
-    IMeshEdge* bottom = nullptr;
-    IMeshEdge* left = nullptr;
-    for (IMeshEdge* edge : edgesOf(outer)) {
-        double a[3], b[3];
-        edge->queryPointAtParameter(0.0, a);
-        edge->queryPointAtParameter(1.0, b);
-        if (std::fabs(a[1]) < 1e-9 && std::fabs(b[1]) < 1e-9)
-            bottom = edge;
-        if (std::fabs(a[0]) < 1e-9 && std::fabs(b[0]) < 1e-9)
-            left = edge;
-    }
-    ASSERT_NE(bottom, nullptr);
-    ASSERT_NE(left, nullptr);
-    IMeshVertex* corner = nullptr;
-    IMeshVertex* ends[2] = {nullptr, nullptr};
-    bottom->queryVertices(ends);
-    for (IMeshVertex* v : ends) {
-        double p[3] = {1, 1, 1};
-        if (v == nullptr)
-            continue;
-        if (v->queryLocation(p) == nullptr) {
-            if (IVertex* geometry = v->queryGeomVertex())
-                geometry->queryCoordinates(p);
-            else if (INode* node = v->queryNode())
-                node->queryCoordinates(p);
+    struct Case {
+        double d;
+        bool block;
+    } cases[] = {{5.0, true}, {0.8, false}};
+    for (const Case& c : cases) {
+        restart();
+        BoxHoleSpec spec;
+        spec.cx = 2.5;
+        spec.cy = 2.5;
+        spec.radius = 1.0;
+        spec.elements = 12;
+        IMeshFace* face = holeFace(spec);
+        ASSERT_NE(face, nullptr);
+        const double corners[8] = {0.0, 0.0, c.d, 0.0, 5.0, 5.0, 0.0, c.d};
+        holeOf(face)->setHoleBox(corners, 2, 1);
+        IMeshLoop* outer = outerOf(face);
+        ASSERT_NE(outer, nullptr);
+        // The bottom side (0,0)-(10,0) and the left side (0,10)-(0,0).
+        IMeshEdge* bottom = nullptr;
+        IMeshEdge* left = nullptr;
+        for (IMeshEdge* edge : edgesOf(outer)) {
+            double a[3], b[3];
+            edge->queryPointAtParameter(0.0, a);
+            edge->queryPointAtParameter(1.0, b);
+            if (std::fabs(a[1]) < 1e-9 && std::fabs(b[1]) < 1e-9)
+                bottom = edge;
+            if (std::fabs(a[0]) < 1e-9 && std::fabs(b[0]) < 1e-9)
+                left = edge;
         }
-        if (std::fabs(p[0]) + std::fabs(p[1]) < 1e-9)
-            corner = v;
+        ASSERT_NE(bottom, nullptr);
+        ASSERT_NE(left, nullptr);
+        IMeshVertex* corner = nullptr;
+        IMeshVertex* ends[2] = {nullptr, nullptr};
+        bottom->queryVertices(ends);
+        for (IMeshVertex* v : ends) {
+            double p[3] = {1, 1, 1};
+            if (v == nullptr)
+                continue;
+            if (v->queryLocation(p) == nullptr) {
+                if (IVertex* geometry = v->queryGeomVertex())
+                    geometry->queryCoordinates(p);
+                else if (INode* node = v->queryNode())
+                    node->queryCoordinates(p);
+            }
+            if (std::fabs(p[0]) + std::fabs(p[1]) < 1e-9)
+                corner = v;
+        }
+        ASSERT_NE(corner, nullptr);
+        auto* a0 = new CBoxCorner();
+        a0->m_nVertexId = corner->queryAppId();
+        auto* a1 = new CBoxCorner();
+        a1->m_nEdgeId = bottom->queryAppId();
+        a1->m_dX = c.d, a1->m_dY = 0.0, a1->m_dZ = 0.0;
+        auto* a3 = new CBoxCorner();
+        a3->m_nEdgeId = left->queryAppId();
+        a3->m_dX = 0.0, a3->m_dY = c.d, a3->m_dZ = 0.0;
+        CBoxCorner* links[4] = {a0, a1, nullptr, a3};
+        holeOf(face)->setHoleBoxLinks(links);
+        EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
+        EXPECT_TRUE(face->isBlockDecomposed());
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        ASSERT_EQ(blocks.size(), c.block ? 2u : 1u) << c.d;
+        IMeshFace* rest = blocks.back();
+        EXPECT_TRUE(rest->isBoxWithHoleBoolean());
+        const std::vector<IMeshLoop*> restLoops = blockLoops(rest);
+        if (!c.block) {
+            ASSERT_EQ(restLoops.size(), 2u);
+            EXPECT_EQ(face->queryNumVirtualEdges(), 0) << "inner sides left on the face";
+            continue;
+        }
+        IMeshFace* side = blocks[0];
+        EXPECT_TRUE(side->isBoxWithHole());
+        const std::vector<IMeshLoop*> sideLoops = blockLoops(side);
+        ASSERT_EQ(sideLoops.size(), 2u);
+        IMeshLoop* boxSides = sideLoops[0]->queryNumEdges() == 4 ? sideLoops[0] : sideLoops[1];
+        int virtualSides = 0;
+        for (IMeshEdge* e : edgesOf(boxSides))
+            virtualSides += e->isVirtual() ? 1 : 0;
+        EXPECT_EQ(boxSides->queryNumEdges(), 4);
+        EXPECT_EQ(virtualSides, 2);
+        // The remainder: one loop around the plate less the box, with the
+        // two inner box sides.
+        ASSERT_EQ(restLoops.size(), 1u);
+        EXPECT_TRUE(restLoops[0]->isOuterLoop());
+        int restVirtual = 0;
+        for (IMeshEdge* e : edgesOf(restLoops[0]))
+            restVirtual += e->isVirtual() ? 1 : 0;
+        EXPECT_EQ(restVirtual, 2);
+        EXPECT_EQ(restLoops[0]->queryNumEdges(), 6);
     }
-    ASSERT_NE(corner, nullptr);
-    auto* a0 = new CBoxCorner();
-    a0->m_nVertexId = corner->queryAppId();
-    auto* a1 = new CBoxCorner();
-    a1->m_nEdgeId = bottom->queryAppId();
-    a1->m_dX = 5.0, a1->m_dY = 0.0, a1->m_dZ = 0.0;
-    auto* a3 = new CBoxCorner();
-    a3->m_nEdgeId = left->queryAppId();
-    a3->m_dX = 0.0, a3->m_dY = 5.0, a3->m_dZ = 0.0;
-    CBoxCorner* links[4] = {a0, a1, nullptr, a3};
-    holeOf(face)->setHoleBoxLinks(links);
-    EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
-    const std::vector<IMeshFace*> blocks = blocksOf(face);
-    ASSERT_EQ(blocks.size(), 2u);
-    IMeshFace* side = blocks[0];
-    IMeshFace* rest = blocks[1];
-    EXPECT_TRUE(side->isBoxWithHole());
-    EXPECT_TRUE(rest->isBoxWithHoleBoolean());
-    const std::vector<IMeshLoop*> sideLoops = blockLoops(side);
-    ASSERT_EQ(sideLoops.size(), 2u);
-    IMeshLoop* boxSides = allVirtual(sideLoops[0]) || sideLoops[0]->queryNumEdges() == 4 ? sideLoops[0] : sideLoops[1];
-    int virtualSides = 0;
-    for (IMeshEdge* e : edgesOf(boxSides))
-        virtualSides += e->isVirtual() ? 1 : 0;
-    EXPECT_EQ(boxSides->queryNumEdges(), 4);
-    EXPECT_EQ(virtualSides, 2);
-    // The remainder: one loop around the plate less the box, with the two
-    // inner box sides.
-    const std::vector<IMeshLoop*> restLoops = blockLoops(rest);
-    ASSERT_EQ(restLoops.size(), 1u);
-    EXPECT_TRUE(restLoops[0]->isOuterLoop());
-    int restVirtual = 0;
-    for (IMeshEdge* e : edgesOf(restLoops[0]))
-        restVirtual += e->isVirtual() ? 1 : 0;
-    EXPECT_EQ(restVirtual, 2);
-    EXPECT_EQ(restLoops[0]->queryNumEdges(), 6);
 }
 
 }  // namespace
