@@ -428,14 +428,23 @@ TEST_F(BoxDecomposition, ShaperSplitNeedsAVirtualFace)
 // and the remainder's outer loop runs around the box-side block.  With d =
 // 0.8 the inner sides are more than five times the boundary sides: no
 // block, the hole stays a hole of the remainder and the inner sides leave
-// the face's split edges.
+// the face's split edges; so it does when the box-side block's template
+// values fail.
 TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
 {
+    // A shaper whose box-side template values fail: the box-side block is
+    // rolled back and the remainder remade over the loops it had.
+    struct RefusingShaper : CBoxShaper {
+        int setBoxTemplateParameters(IMeshFace*, IMeshLoop*, IMeshFace*) override { return 1; }
+    };
     struct Case {
         double d;
+        bool refuse;
         bool block;
-    } cases[] = {{5.0, true}, {0.8, false}};
+    } cases[] = {{5.0, false, true}, {0.8, false, false}, {5.0, true, false}};
     for (const Case& c : cases) {
+        RefusingShaper refusing;
+        CBoxShaper& chosen = c.refuse ? refusing : shaper;
         restart();
         BoxHoleSpec spec;
         spec.cx = 2.5;
@@ -489,7 +498,7 @@ TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
         a3->m_dX = 0.0, a3->m_dY = c.d, a3->m_dZ = 0.0;
         CBoxCorner* links[4] = {a0, a1, nullptr, a3};
         holeOf(face)->setHoleBoxLinks(links);
-        EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0);
+        EXPECT_EQ(boxShaperShapeFace(&chosen, face), 0);
         EXPECT_TRUE(face->isBlockDecomposed());
         const std::vector<IMeshFace*> blocks = blocksOf(face);
         ASSERT_EQ(blocks.size(), c.block ? 2u : 1u) << c.d;
@@ -498,7 +507,8 @@ TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
         const std::vector<IMeshLoop*> restLoops = blockLoops(rest);
         if (!c.block) {
             ASSERT_EQ(restLoops.size(), 2u);
-            EXPECT_EQ(face->queryNumVirtualEdges(), 0) << "inner sides left on the face";
+            if (!c.refuse)
+                EXPECT_EQ(face->queryNumVirtualEdges(), 0) << "inner sides left on the face";
             continue;
         }
         IMeshFace* side = blocks[0];
@@ -521,6 +531,33 @@ TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
         EXPECT_EQ(restVirtual, 2);
         EXPECT_EQ(restLoops[0]->queryNumEdges(), 6);
     }
+}
+
+// The shaper-side split of the remainder: its outline gives split vertices
+// on the remainder; the cut along the split edges is not in this build
+// (code 3).
+TEST_F(BoxDecomposition, ShaperSplitOfTheRemainderReachesThePlanarSplit)
+{
+    BoxHoleSpec spec;
+    IMeshFace* face = holeFace(spec);
+    ASSERT_NE(face, nullptr);
+    giveHoleBox(face, 5, 5, 3);
+    ASSERT_EQ(boxShaperShapeFace(&shaper, face), 0);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    IMeshFace* rest = blocks[1];
+    IMeshFace* one[1] = {rest};
+    EXPECT_EQ(findShaperSplitVertices(1, one), 0);
+    EXPECT_GT(rest->queryNumSplitEdges(), 0) << "split vertices of the remainder";
+    int status = 7;
+    int code = 0;
+    try {
+        shaperSplitVirtualFace(rest, &status);
+    } catch (const TYX::CaeQor::Error& error) {
+        code = error.queryCode();
+    }
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -157,6 +157,32 @@ void discardVirtualFace(IMeshFace* face, IMeshFace* block)
     delete block;
 }
 
+// Split edges that no block of the face uses leave its split-edge list;
+// the face keeps them alive (their vertices may still name them).
+void retireUnusedSplitEdges(IMeshFace* face)
+{
+    const int n = face->queryNumVirtualEdges();
+    if (n <= 0)
+        return;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(face->getVirtualEdges(edges.data()), 0, n)));
+    const int m = face->queryNumVirtualFaces();
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(m > 0 ? m : 0), nullptr);
+    if (m > 0)
+        blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, m)));
+    std::vector<IMeshFace*> users;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr)
+            continue;
+        edge->queryFaces(users);
+        bool used = false;
+        for (IMeshFace* user : users)
+            used = used || std::find(blocks.begin(), blocks.end(), user) != blocks.end();
+        if (!used)
+            qorRetireVirtualEdge(face, edge);
+    }
+}
+
 // Loops made by a step and not yet handed to a face: deleted unless taken.
 class PendingLoops {
 public:
@@ -268,13 +294,14 @@ void rebuildClusters(IMeshFace* face, double size)
         throw rc;
 }
 
-// The failure clean-up of the two entries.
+// The failure clean-up of the two entries.  The blocks go first: they
+// leave the edges they bound before the split edges are deleted.
 void undoDecomposition(IMeshFace* face)
 {
+    face->deleteVirtualFaces();
     IMeshFace* faces[1] = {face};
     discardFaceSplitEdges(1, faces);
     face->clearVirtualEdges();
-    face->deleteVirtualFaces();
     clearFaceLoopPointClusters(face);
 }
 
@@ -926,7 +953,7 @@ int buildAnchoredBoxSideBlocks(CBoxShaper* shaper, IMeshFace* face, IMeshFace* r
         F0->setBoxWithHoleBoolean(true);
         clearFaceLoopPointClusters(remainder);
         discardVirtualFace(face, remainder);
-        face->pruneVirtualEdges();
+        retireUnusedSplitEdges(face);
         for (IMeshFace* block : sideFaces)
             discardVirtualFace(face, block);
         return 0;

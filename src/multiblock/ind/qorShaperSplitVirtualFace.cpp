@@ -117,7 +117,10 @@ int findRegionSplitVertices(IMeshFace* face, int* count, IMeshVertex** vertices)
     const double h = sizeOf(face);
     const int room = countFaceLoopPointClusterNodes(face);
 
-    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    // The region fill takes the outer loop first (the box decomposition's
+    // remainder lists it last).
+    std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    std::stable_partition(loops.begin(), loops.end(), [](IMeshLoop* l) { return l != nullptr && l->isOuterLoop(); });
     std::unordered_map<int, IMeshEdge*> table;
     std::vector<int> ids, loopEnds;
     std::vector<double> u, v;
