@@ -10,6 +10,7 @@
 #include "../box_shaper_holes/BoxHoleFixture.h"
 #include "CBoxCorner.h"
 #include "CMeshVirtualEdge.h"
+#include "CUtilMeshFace.h"
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "IMeshLoop.h"
@@ -177,6 +178,8 @@ TEST_F(BoxDecomposition, PlainEntryRingsABoxedHole)
         giveHoleBox(face, 5 * scale, 5 * scale, 3 * scale);
         EXPECT_EQ(boxShaperShapeFace(&shaper, face), 0) << scale;
         expectRingAndRemainder(face, "plain");
+        // The ring and the remainder cover the plate.
+        EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0) << scale;
     }
     restart();
     BoxHoleSpec spec;
