@@ -177,6 +177,30 @@ TEST_F(CircleShaperTest, PlacementStoresInsideCirclesOnce)
     EXPECT_EQ(conflicts, std::vector<int>({1}));
 }
 
+// A circle shorter than one spacing has no point: the hole is passed over,
+// nothing is stored and no conflict is listed.
+TEST_F(CircleShaperTest, ACircleOfNoPointsIsPassedOver)
+{
+    IMeshFace* face = unitHolePlate();
+    ASSERT_NE(face, nullptr);
+    const double corners[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    holeOf(face)->setHoleBox(corners, 2, 1);
+    qorhost::MappedHoleControl control;
+    control.count = 2;
+    control.width = 0.5;
+    control.size = 1000.0;
+    control.kind = 0;
+    control.countValue = 1;
+    qorhost::installMappedHoleControl(host, {model.faces()[0].loops[1].edges.front()}, control);
+    EXPECT_EQ(circles.placeImprintCircles(face), 0);
+    EXPECT_EQ(storedCircle(holeOf(face)), 0);
+    std::vector<int> conflicts;
+    holeOf(face)->getHoleBoxIds(conflicts);
+    EXPECT_TRUE(conflicts.empty());
+    EXPECT_EQ(circles.decomposeFaceWithCircles(face), 0);
+    EXPECT_EQ(face->queryNumVirtualFaces(), 0);
+}
+
 TEST_F(CircleShaperTest, FacesWithoutMappedHolesOrImprintedAreLeftAlone)
 {
     IMeshFace* plain = polygonFace({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
