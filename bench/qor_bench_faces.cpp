@@ -39,6 +39,12 @@
 // of qorInit and qorMeshFaces (face loading and meshing), the best of three
 // runs, and the largest over the smallest:
 //   PlateWithSquareHole unit scale | 1e-06 <T> s <n> tris | 1 ... | 1e+06 ... | largest/smallest <r>
+// Then the adaptive remesh of that plate (2-D mesher option 5, triangles)
+// meshed at sizes 1, 0.5 and 0.25, every node given the reduction factor
+// 0.5 with the minimum element size a quarter of the size: the triangles
+// after the remesh, the wall time of qorAdaptiveRemesh, triangles per
+// second and the smallest angle:
+//   PlateWithSquareHole size <h> adaptive | <n> tris <T> s <r> tri/s min <a> deg
 // Before the quad-dominant lines: the quarter annulus map meshed through
 // qorMapMeshFaces (element shape 4, 2-D mesher option 3) at the three
 // sizes, beside Gmsh's transfinite mesh of the same face (the curves given
@@ -60,11 +66,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ReferenceAnalysis.h"
 #include "ReferenceGeometry.h"
 #include "ReferenceHost.h"
 #include "ReferenceHostTables.h"
 #include "ReferenceMeshOptions.h"
 #include "qor/qor.h"
+#include "qor/qor_polycontainer.h"
 
 namespace {
 
@@ -564,6 +572,82 @@ void printUnitScaleLine()
     std::fflush(stdout);
 }
 
+// The plate with a square hole triangulated at `size`, then remeshed
+// adaptively with factor 0.5 on every node and the minimum element size
+// size / 4 (the local element modification): triangles per second of the
+// adaptive remesh and its smallest angle.  Reported, not asserted.
+void printAdaptiveLine(double size)
+{
+    std::printf("%-22s size %.5f adaptive", "PlateWithSquareHole", size);
+    qorhost::ReferenceHost host;
+    const ReferenceGeometry model = ReferenceGeometry::squarePlateWithSquareHole();
+    model.install(host);
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 3;
+    options.mesherOption = 5;
+    options.optionFlags = 0x2;
+    options.defaultFaceSize = size;
+    options.install(host);
+    qorhost::ReferenceAnalysis analysis;
+    analysis.install(host);
+    const qorhost::ReferenceHostTables& t = qorhost::serveThroughTables(host);
+    QOR_PolyContainerAccess* access = qorCreatePolyContainerAccess();
+    qorPolyContainerAccessInit(access);
+    qorInit(&t.vertex, &t.edge, &t.face, &t.volume, &t.meshVertex, &t.meshEdge, &t.meshFace, &t.patch, &t.meshVolume,
+            &t.repairVolume, &t.analysis, &t.errorHandler, &t.debug, &t.element, &t.meshOptions, &t.hybridMesher,
+            &t.blOptions, nullptr, nullptr, nullptr);
+    int faceId = model.faces().front().id;
+    int code = qorMeshFaces(1, &faceId);
+    if (code == 0) {
+        const int numNodes = qorQueryNumFaceNodes(faceId);
+        std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
+        std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+        const int n = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
+        for (int k = 0; k < n; ++k) {
+            analysis.nodeIds.push_back(std::abs(ids[static_cast<size_t>(k)]));
+            analysis.values.push_back(0.5);
+        }
+        analysis.minElementSize = 0.25 * size;
+        const Clock::time_point start = Clock::now();
+        code = qorAdaptiveRemesh(1, &faceId);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        if (code == 0) {
+            const int numElements = qorQueryNumFaceElements(faceId);
+            const int numAfter = qorQueryNumFaceNodes(faceId);
+            std::vector<int> nodeIds(static_cast<size_t>(numAfter) + 1);
+            std::vector<double> at(3 * nodeIds.size()), atUV(2 * nodeIds.size());
+            const int m = qorQueryFaceNodes(faceId, nodeIds.data(), at.data(), atUV.data());
+            std::map<int, const double*> byId;
+            for (int k = 0; k < m; ++k)
+                byId[std::abs(nodeIds[static_cast<size_t>(k)])] = &at[3 * static_cast<size_t>(k)];
+            std::vector<int> elementIds(static_cast<size_t>(numElements) + 1), counts(elementIds.size()),
+                conn(8 * elementIds.size());
+            const int e = qorQueryFaceElements(faceId, elementIds.data(), counts.data(), conn.data());
+            double smallest = 180.0;
+            long triangles = 0;
+            for (int k = 0; k < e; ++k) {
+                if (counts[static_cast<size_t>(k)] != 3)
+                    continue;
+                const double* p[3] = {byId[std::abs(conn[8 * k])], byId[std::abs(conn[8 * k + 1])],
+                                      byId[std::abs(conn[8 * k + 2])]};
+                if (p[0] == nullptr || p[1] == nullptr || p[2] == nullptr)
+                    continue;
+                smallest = std::min(smallest, smallestAngle(p[0], p[1], p[2]));
+                ++triangles;
+            }
+            std::printf(" | %ld tris %.3f s %.0f tri/s min %.2f deg", triangles, seconds,
+                        triangles / std::max(seconds, 1e-9), smallest);
+        }
+    }
+    if (code != 0)
+        std::printf(" | failed with %d", code);
+    std::printf("\n");
+    std::fflush(stdout);
+    qorEnd();
+    qorPolyContainerAccessInit(nullptr);
+    qorDeletePolyContainerAccess(access);
+}
+
 int main()
 {
     gmsh::initialize(0, nullptr, false);
@@ -687,6 +771,8 @@ int main()
             std::fflush(stdout);
         }
     printUnitScaleLine();
+    for (const double size : {1.0, 0.5, 0.25})
+        printAdaptiveLine(size);
     gmsh::finalize();
     return 0;
 }

@@ -164,6 +164,27 @@ typedef struct QOR_TzLocalRemeshMeshDefinition {
 
 /* Element edges of a patch boundary that a remesh keeps: a count, a value
  * not read by the library, and the two host node ids of each edge. */
+/* A patch of an existing shell mesh handed over as one record, with the
+ * anchor points its new mesh must use: the patch id, the elements (ids,
+ * node count per element 3 or 4, four node ids per element), the nodes
+ * (ids, x y z each), two fields not read by the patch remesh, and the
+ * anchor points (ids, x y z each). */
+typedef struct QOR_TzMesh {
+    int32_t iPatchId;
+    int32_t iNumElements;
+    int32_t* piElementIds;
+    int32_t* piNodesPerElement;
+    int32_t* piElementNodeIds; /* 4 per element */
+    int32_t iNumNodes;
+    int32_t* piNodeIds;
+    double* pdCoordinates; /* 3 per node */
+    void* pvReserved1;
+    void* pvReserved2;
+    int32_t iNumAnchorPoints;
+    int32_t* piAnchorPointIds;
+    double* pdAnchorPointXYZ; /* 3 per anchor point */
+} QOR_TzMesh;
+
 typedef struct QOR_TzBoundaryFrozenElementEdgeData {
     int32_t iNumEdges;
     int32_t iSecond;

@@ -112,6 +112,12 @@ struct Switches {
     double maxArea = 0.0;  // 0: no area bound
 };
 
+// The caller's local area bound (cmu_triangulate_sized), or none.
+struct AreaField {
+    double (*bound)(double x, double y, void* data) = nullptr;
+    void* data = nullptr;
+};
+
 // The caller's poll (cmu_triangulate_polled), called every so many steps
 // of the long loops: a step inserts one point or segment, or refines once.
 class StepPoll {
@@ -461,13 +467,26 @@ public:
     static constexpr double kShortestSplit = 0x1p-46;
 
     // `exponent`: coordinates are written back multiplied by 2^exponent.
-    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, int exponent, bool splitSegments)
+    Refiner(Cdt& cdt, double sineSquaredBound, double areaBound, int exponent, bool splitSegments,
+            const AreaField& field)
         : m_cdt(cdt),
           m_sineBound(sineSquaredBound),
           m_areaBound(areaBound),
           m_exponent(exponent),
-          m_splitSegments(splitSegments)
+          m_splitSegments(splitSegments),
+          m_field(field)
     {
+    }
+
+    // The area bound at (x, y) in scaled units: the caller's local bound
+    // where it gives a finite positive one, else the global bound (0: none).
+    double areaBoundAt(double x, double y) const
+    {
+        if (m_field.bound == nullptr)
+            return m_areaBound;
+        const double local = m_field.bound(std::ldexp(x, m_exponent), std::ldexp(y, m_exponent), m_field.data);
+        const double scaled = std::ldexp(local, -2 * m_exponent);
+        return std::isfinite(scaled) && scaled > 0.0 ? scaled : m_areaBound;
     }
 
     void queueBadFaces()
@@ -543,8 +562,11 @@ private:
         const Point& b = f->vertex(1)->point();
         const Point& c = f->vertex(2)->point();
         double areaRatio = 0.0;
-        if (m_areaBound > 0.0) {
-            areaRatio = 0.5 * ((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x())) / m_areaBound;
+        const double bound = m_field.bound == nullptr
+                                 ? m_areaBound
+                                 : areaBoundAt((a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0);
+        if (bound > 0.0) {
+            areaRatio = 0.5 * ((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x())) / bound;
             if (areaRatio > 1.0) {
                 m_queue.push(f, areaRatio, 0.0);
                 return;
@@ -1003,11 +1025,13 @@ private:
     std::vector<std::pair<VertexHandle, VertexHandle>> m_split;
     std::vector<std::pair<VertexHandle, VertexHandle>> m_segmentOf;
     std::vector<VertexHandle> m_frame;
+    AreaField m_field;
 };
 
 // Refines the domain; answers the frame points added (none with segments
 // kept), which are no part of the output.
-std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints, StepPoll& poll)
+std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int64_t inputPoints, StepPoll& poll,
+                                 const AreaField& field)
 {
     // The area bound in scaled units; one too small to be represented there
     // could never be met.
@@ -1031,14 +1055,39 @@ std::vector<VertexHandle> refine(Cdt& cdt, const Switches& s, int exponent, int6
     }
 
     const double sine = s.quality ? std::sin(s.minAngle * kPi / 180.0) : 0.0;
-    Refiner refiner(cdt, sine * sine, areaBound, exponent, !s.keepSegments);
+    Refiner refiner(cdt, sine * sine, areaBound, exponent, !s.keepSegments, field);
+    if (field.bound != nullptr) {
+        // The points a local bound may need: the domain over its smallest
+        // value at the corners and centres of the first triangles.
+        double area = 0.0, smallest = areaBound > 0.0 ? areaBound : HUGE_VAL;
+        for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+            if (!f->is_in_domain())
+                continue;
+            area += CGAL::to_double(cdt.triangle(f).area());
+            double cx = 0.0, cy = 0.0;
+            for (int k = 0; k < 3; ++k) {
+                const Point& q = f->vertex(k)->point();
+                cx += q.x() / 3.0;
+                cy += q.y() / 3.0;
+                const double b = refiner.areaBoundAt(q.x(), q.y());
+                if (b > 0.0)
+                    smallest = std::min(smallest, b);
+            }
+            const double b = refiner.areaBoundAt(cx, cy);
+            if (b > 0.0)
+                smallest = std::min(smallest, b);
+        }
+        if (std::isfinite(smallest) && smallest > 0.0)
+            allowance += kAddedPointsPerAreaBound * std::min(area / smallest, kMaxAddedPoints);
+    }
     refiner.queueBadFaces();
     const double start = static_cast<double>(cdt.number_of_vertices());
     refiner.run(start + allowance, start + kMaxAddedPoints, poll);
     return refiner.frame();
 }
 
-void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out, StepPoll& poll)
+void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRecord& out, StepPoll& poll,
+                 const AreaField& field)
 {
     const int64_t n = in.numberOfPoints;
     const int exponent = coordinateExponent(in);
@@ -1120,8 +1169,8 @@ void triangulate(const Switches& s, const TriangulatorRecord& in, TriangulatorRe
     markDomain(cdt, holes);
 
     std::vector<VertexHandle> frame;
-    if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0))
-        frame = refine(cdt, s, exponent, n, poll);
+    if (cdt.dimension() == 2 && (s.quality || s.maxArea > 0.0 || field.bound != nullptr))
+        frame = refine(cdt, s, exponent, n, poll, field);
 
     // Numbering: input points first in input order (a repeated point takes
     // the number of its first occurrence), then the added points; the
@@ -1209,15 +1258,25 @@ extern "C" int cmu_triangulate(const char* switches, TriangulatorRecord* in, Tri
 }
 
 extern "C" int cmu_triangulate_polled(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
-                                      TriangulatorRecord* /*voronoi*/, int (*poll)(void* data), void* data)
+                                      TriangulatorRecord* voronoi, int (*poll)(void* data), void* data)
+{
+    return cmu_triangulate_sized(switches, in, out, voronoi, poll, data, nullptr, nullptr);
+}
+
+extern "C" int cmu_triangulate_sized(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                                     TriangulatorRecord* /*voronoi*/, int (*poll)(void* data), void* data,
+                                     double (*areaBound)(double x, double y, void* data), void* areaData)
 {
     try {
+        AreaField field;
+        field.bound = areaBound;
+        field.data = areaData;
         const Switches s = parseSwitches(switches);
         if (!in || !out)
             return TRI_ERROR_BAD_INPUT;
         checkInput(*in, s);
         StepPoll steps(poll, data);
-        triangulate(s, *in, *out, steps);
+        triangulate(s, *in, *out, steps, field);
         return 0;
     } catch (int code) {
         return code;

@@ -162,6 +162,17 @@ int cmu_triangulate_polled(const char* switches, TriangulatorRecord* in,
                            TriangulatorRecord* out, TriangulatorRecord* voronoi,
                            int (*poll)(void* data), void* data);
 
+/* The same with a local area bound: areaBound(x, y, areaData) answers the
+ * largest area of a triangle whose centre lies at (x, y) (input units);
+ * where it answers no finite positive value the "a" bound holds (none
+ * without one).  Refinement runs with a local bound even without q or a.
+ * A null areaBound is never called. */
+int cmu_triangulate_sized(const char* switches, TriangulatorRecord* in,
+                          TriangulatorRecord* out, TriangulatorRecord* voronoi,
+                          int (*poll)(void* data), void* data,
+                          double (*areaBound)(double x, double y, void* data),
+                          void* areaData);
+
 /* Allocate and release arrays of the records; tri_malloc answers null when
  * memory runs out; tri_free accepts null. */
 void* tri_malloc(size_t size);

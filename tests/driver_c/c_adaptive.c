@@ -11,7 +11,8 @@
  * 2): patch elements reported, the mesh valid and conforming the same way.
  * With the global option and factors 0.5 and 2 on the two halves the plate
  * is meshed again from scratch, finer on the one half and coarser on the
- * other.
+ * other, by the paving and by the Delaunay mesher, each half at the size
+ * asked of it.  Every run at scales 1, 1e-6 and 1e6.
  * Exits 0 when every check holds. */
 #include <math.h>
 #include <stdio.h>
@@ -23,6 +24,10 @@
 #include "qor/qor_polycontainer.h"
 
 static int failures = 0;
+
+/* The scale of the model of the current run (lengths; areas go by its
+ * square). */
+static double g_scale = 1.0;
 
 static void fail(const char* what, double got, double expected)
 {
@@ -121,8 +126,8 @@ static struct Result checkMesh(int faceId, const char* when, int corners)
             s.uses = 1;
             elementSegs[numElementSegs++] = s;
         }
-        if (!(twice > 1e-12))
-            fail("twice the element area", twice, 1.0);
+        if (!(twice > 1e-12 * g_scale * g_scale))
+            fail("twice the element area", twice, g_scale * g_scale);
         area += 0.5 * twice;
     }
     numElementSegs = mergeSegs(elementSegs, numElementSegs);
@@ -174,8 +179,8 @@ static struct Result checkMesh(int faceId, const char* when, int corners)
         if (usesOf(elementSegs, numElementSegs, edgeSegs[k].a, edgeSegs[k].b) != 1)
             fail("elements on an edge-mesh segment", usesOf(elementSegs, numElementSegs, edgeSegs[k].a, edgeSegs[k].b),
                  1);
-    if (fabs(area - 84.0) > 1e-9 * 84.0)
-        fail("area of the elements", area, 84.0);
+    if (fabs(area - 84.0 * g_scale * g_scale) > 1e-9 * 84.0 * g_scale * g_scale)
+        fail("area of the elements", area, 84.0 * g_scale * g_scale);
     if (numElements <= 0)
         fail("element count", numElements, 1);
 
@@ -193,6 +198,131 @@ static struct Result checkMesh(int faceId, const char* when, int corners)
     free(elementSegs);
     free(edgeSegs);
     return r;
+}
+
+/* Sizes of one side of the plate (x below or above a split, the band of a
+ * width around the split left out): the element count (by centroid), the
+ * mean element edge (both ends on the side) and the mean of the sizes the
+ * controller asks of its nodes from reduction factor f and lower bound t:
+ * max(t, 0.9 f L), L the mean length of the element edges at the node. */
+struct Side {
+    int elements;
+    double meanEdge;
+    double meanAsked;
+};
+
+static void measureSides(int faceId, double split, double band, double leftFactor, double rightFactor, double t,
+                         struct Side* left, struct Side* right)
+{
+    int numNodes = qorQueryNumFaceNodes(faceId), numElements = qorQueryNumFaceElements(faceId), k, e, maxId = 0;
+    int* nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int));
+    double* xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double));
+    double* uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
+    int* ids = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    int* counts = (int*)calloc((size_t)numElements + 1, sizeof(int));
+    int* conn = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
+    struct Seg* segs = (struct Seg*)calloc(4 * ((size_t)numElements + 1), sizeof(struct Seg));
+    double *pos, *lengthSum, sumEdge[2] = {0.0, 0.0}, sumAsked[2] = {0.0, 0.0};
+    int *atNode, numSegs = 0, edgesOf[2] = {0, 0}, nodesOf[2] = {0, 0};
+    struct Side* sides[2];
+    sides[0] = left;
+    sides[1] = right;
+    left->elements = right->elements = 0;
+    numNodes = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
+    for (k = 0; k < numNodes; ++k)
+        if (abs(nodeIds[k]) > maxId)
+            maxId = abs(nodeIds[k]);
+    pos = (double*)calloc(3 * ((size_t)maxId + 1), sizeof(double));
+    lengthSum = (double*)calloc((size_t)maxId + 1, sizeof(double));
+    atNode = (int*)calloc((size_t)maxId + 1, sizeof(int));
+    for (k = 0; k < numNodes; ++k)
+        memcpy(pos + 3 * abs(nodeIds[k]), xyz + 3 * k, 3 * sizeof(double));
+    numElements = qorQueryFaceElements(faceId, ids, counts, conn);
+    for (e = 0; e < numElements; ++e) {
+        double cx = 0.0;
+        if (counts[e] < 3 || counts[e] > 4)
+            continue;
+        for (k = 0; k < counts[e]; ++k) {
+            const int a = abs(conn[8 * e + k]), b = abs(conn[8 * e + (k + 1) % counts[e]]);
+            if (a > maxId || b > maxId)
+                continue;
+            cx += pos[3 * a] / counts[e];
+            segs[numSegs].a = a < b ? a : b;
+            segs[numSegs].b = a < b ? b : a;
+            segs[numSegs].uses = 1;
+            ++numSegs;
+        }
+        if (cx < split - band)
+            ++left->elements;
+        else if (cx > split + band)
+            ++right->elements;
+    }
+    numSegs = mergeSegs(segs, numSegs);
+    for (k = 0; k < numSegs; ++k) {
+        const double* p = pos + 3 * segs[k].a;
+        const double* q = pos + 3 * segs[k].b;
+        const double length =
+            sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+        lengthSum[segs[k].a] += length;
+        lengthSum[segs[k].b] += length;
+        ++atNode[segs[k].a];
+        ++atNode[segs[k].b];
+        if (p[0] < split - band && q[0] < split - band) {
+            sumEdge[0] += length;
+            ++edgesOf[0];
+        } else if (p[0] > split + band && q[0] > split + band) {
+            sumEdge[1] += length;
+            ++edgesOf[1];
+        }
+    }
+    for (k = 1; k <= maxId; ++k) {
+        const double x = pos[3 * k];
+        const int side = x < split ? 0 : 1;
+        const double f = side == 0 ? leftFactor : rightFactor;
+        double asked;
+        if (atNode[k] == 0 || (x >= split - band && x <= split + band))
+            continue;
+        asked = 0.9 * f * lengthSum[k] / atNode[k];
+        sumAsked[side] += asked > t ? asked : t;
+        ++nodesOf[side];
+    }
+    for (k = 0; k < 2; ++k) {
+        sides[k]->meanEdge = edgesOf[k] > 0 ? sumEdge[k] / edgesOf[k] : 0.0;
+        sides[k]->meanAsked = nodesOf[k] > 0 ? sumAsked[k] / nodesOf[k] : 0.0;
+    }
+    free(nodeIds);
+    free(xyz);
+    free(uv);
+    free(ids);
+    free(counts);
+    free(conn);
+    free(segs);
+    free(pos);
+    free(lengthSum);
+    free(atNode);
+}
+
+/* The size asked of a side is honoured: the mean element edge there within
+ * [0.6, 1.6] of the mean size asked, and the element count within a factor
+ * of 2.5 of the count equilateral triangles of that size (quadrilaterals:
+ * squares) take over the side's share of the plate.  `what` names the run
+ * and side. */
+static void checkSizeHonoured(const char* what, const struct Side* before, const struct Side* after)
+{
+    const double asked = before->meanAsked;
+    const double ratio = asked > 0.0 ? after->meanEdge / asked : 0.0;
+    /* The side's area from its first mesh: its elements at their first
+     * size. */
+    const double expectedCount = before->elements * (before->meanEdge * before->meanEdge) / (asked * asked);
+    const double countRatio = expectedCount > 0.0 ? after->elements / expectedCount : 0.0;
+    printf("%s: size asked %g, mean element edge %g -> %g (ratio %.3f), elements %d -> %d (%.0f expected, ratio "
+           "%.3f)\n",
+           what, asked, before->meanEdge, after->meanEdge, ratio, before->elements, after->elements, expectedCount,
+           countRatio);
+    if (!(ratio >= 0.6 && ratio <= 1.6))
+        fail(what, ratio, 1.0);
+    if (!(countRatio >= 0.4 && countRatio <= 2.5))
+        fail(what, countRatio, 1.0);
 }
 
 /* Factor on every node of the face's mesh. */
@@ -236,58 +366,21 @@ static void giveNodesBySide(int faceId, double split, double left, double right)
     free(values);
 }
 
-/* Elements of the face whose centroid lies left of `split` (into *left)
- * and right of it (into *right). */
-static void countBySide(int faceId, double split, int* left, int* right)
-{
-    int numNodes = qorQueryNumFaceNodes(faceId), numElements = qorQueryNumFaceElements(faceId), k, e, maxId = 0;
-    int* nodeIds = (int*)calloc((size_t)numNodes + 1, sizeof(int));
-    double* xyz = (double*)calloc(3 * ((size_t)numNodes + 1), sizeof(double));
-    double* uv = (double*)calloc(2 * ((size_t)numNodes + 1), sizeof(double));
-    int* ids = (int*)calloc((size_t)numElements + 1, sizeof(int));
-    int* counts = (int*)calloc((size_t)numElements + 1, sizeof(int));
-    int* conn = (int*)calloc(8 * ((size_t)numElements + 1), sizeof(int));
-    double* x;
-    numNodes = qorQueryFaceNodes(faceId, nodeIds, xyz, uv);
-    for (k = 0; k < numNodes; ++k)
-        if (abs(nodeIds[k]) > maxId)
-            maxId = abs(nodeIds[k]);
-    x = (double*)calloc((size_t)maxId + 1, sizeof(double));
-    for (k = 0; k < numNodes; ++k)
-        x[abs(nodeIds[k])] = xyz[3 * k];
-    numElements = qorQueryFaceElements(faceId, ids, counts, conn);
-    *left = *right = 0;
-    for (e = 0; e < numElements; ++e) {
-        double sum = 0.0;
-        for (k = 0; k < counts[e]; ++k) {
-            const int a = abs(conn[8 * e + k]);
-            sum += a <= maxId ? x[a] : 0.0;
-        }
-        if (counts[e] > 0 && sum / counts[e] < split)
-            ++*left;
-        else
-            ++*right;
-    }
-    free(nodeIds);
-    free(xyz);
-    free(uv);
-    free(ids);
-    free(counts);
-    free(conn);
-    free(x);
-}
-
-/* The user's global option on the plate triangulated by the paving mesher,
- * factor 0.5 on the left half and 2 on the right half: the plate is meshed
- * again from scratch, valid and conforming, with more than twice the
- * elements on the left and under three quarters of them on the right; the
- * method query answers 0 (the global remesher is gone when the run ends). */
-static void runGlobal(void)
+/* The user's global option on the plate triangulated by the 2-D mesher
+ * option given, factor 0.5 on the left half and 2 on the right half: the
+ * plate is meshed again from scratch, valid and conforming, with more than
+ * twice the elements on the left and under three quarters of them on the
+ * right, each side at the size asked of it; the method query answers 0 (the
+ * global remesher is gone when the run ends). */
+static void runGlobal(int mesherOption, double scale)
 {
     struct QorhostCTables t;
-    int faceId, code, leftBefore, rightBefore, leftAfter, rightAfter;
+    struct Side leftBefore, rightBefore, leftAfter, rightAfter;
+    int faceId, code;
+    char what[96];
 
-    faceId = qorhostCInstallModel("PlateWithSquareHole", 3, 0, 0x2, 1.0, &t);
+    g_scale = scale;
+    faceId = qorhostCInstallScaledModel("PlateWithSquareHole", 3, mesherOption, 0x2, scale, scale, &t);
     if (faceId < 0) {
         fail("install", faceId, 0);
         return;
@@ -296,41 +389,50 @@ static void runGlobal(void)
             t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
             t.blOptions, NULL, NULL, NULL);
     code = qorMeshFaces(1, &faceId);
+    snprintf(what, sizeof what, "global, option %d, scale %g", mesherOption, scale);
     if (code != 0) {
         fail("qorMeshFaces before the global remesh", code, 0);
     } else {
         checkMesh(faceId, "triangles meshed", 3);
-        countBySide(faceId, 5.0, &leftBefore, &rightBefore);
-        giveNodesBySide(faceId, 5.0, 0.5, 2.0);
-        qorhostCSetAnalysisOptions(0.25, 0, 1, 0, 8.0);
+        measureSides(faceId, 5.0 * scale, scale, 0.5, 2.0, 0.25 * scale, &leftBefore, &rightBefore);
+        giveNodesBySide(faceId, 5.0 * scale, 0.5, 2.0);
+        qorhostCSetAnalysisOptions(0.25 * scale, 0, 1, 0, 8.0);
         code = qorAdaptiveRemesh(1, &faceId);
         if (code != 0) {
             fail("qorAdaptiveRemesh with the global option", code, 0);
         } else {
+            char side[128];
             if (qorQueryAdaptiveRemeshMethodUsed() != 0)
                 fail("method used with the global option", qorQueryAdaptiveRemeshMethodUsed(), 0);
             checkMesh(faceId, "triangles remeshed globally", 3);
-            countBySide(faceId, 5.0, &leftAfter, &rightAfter);
-            printf("global: left %d -> %d, right %d -> %d elements\n", leftBefore, leftAfter, rightBefore,
-                   rightAfter);
-            if (!(leftAfter > 2 * leftBefore))
-                fail("elements on the refined half", leftAfter, 2 * leftBefore + 1);
-            if (!(4 * rightAfter < 3 * rightBefore))
-                fail("elements on the coarsened half", rightAfter, 0.75 * rightBefore);
+            measureSides(faceId, 5.0 * scale, scale, 0.5, 2.0, 0.25 * scale, &leftAfter, &rightAfter);
+            if (!(leftAfter.elements > 2 * leftBefore.elements))
+                fail("elements on the refined half", leftAfter.elements, 2 * leftBefore.elements + 1);
+            if (!(4 * rightAfter.elements < 3 * rightBefore.elements))
+                fail("elements on the coarsened half", rightAfter.elements, 0.75 * rightBefore.elements);
+            snprintf(side, sizeof side, "%s, refined half", what);
+            checkSizeHonoured(side, &leftBefore, &leftAfter);
+            snprintf(side, sizeof side, "%s, coarsened half", what);
+            checkSizeHonoured(side, &rightBefore, &rightAfter);
         }
     }
+    if (qorhostCNumFatalReports() != 0)
+        fail("fatal reports of the global remesh", qorhostCNumFatalReports(), 0);
     qorEnd();
     qorhostCRelease();
 }
 
-static void run(int shape, int expectedMethod)
+static void run(int shape, int expectedMethod, double scale)
 {
     struct QorhostCTables t;
     struct Result before, after;
+    struct Side sizeBefore, unused, sizeAfter;
     int faceId, code, method;
     const char* name = shape == 3 ? "triangles" : "quadrilaterals";
+    char what[96];
 
-    faceId = qorhostCInstallModel("PlateWithSquareHole", shape, shape == 3 ? 5 : 0, 0x2, 1.0, &t);
+    g_scale = scale;
+    faceId = qorhostCInstallScaledModel("PlateWithSquareHole", shape, shape == 3 ? 5 : 0, 0x2, scale, scale, &t);
     if (faceId < 0) {
         fail("install", faceId, 0);
         return;
@@ -338,16 +440,19 @@ static void run(int shape, int expectedMethod)
     qorInit(t.vertex, t.edge, t.face, t.volume, t.meshVertex, t.meshEdge, t.meshFace, t.patch, t.meshVolume,
             t.repairVolume, t.analysis, t.errorHandler, t.debug, t.element, t.meshOptions, t.hybridMesher,
             t.blOptions, NULL, NULL, NULL);
+    snprintf(what, sizeof what, "%s, scale %g", name, scale);
     code = qorMeshFaces(1, &faceId);
     if (code != 0) {
-        fail("qorMeshFaces", code, 0);
+        fail(what, code, 0);
         qorEnd();
         qorhostCRelease();
         return;
     }
     before = checkMesh(faceId, shape == 3 ? "triangles meshed" : "quadrilaterals meshed", shape);
+    /* The whole plate as one side. */
+    measureSides(faceId, 20.0 * scale, 0.0, 0.5, 0.5, 0.25 * scale, &sizeBefore, &unused);
     giveEveryNode(faceId, 0.5);
-    qorhostCSetAnalysisOptions(0.25, 0, 0, 0, 8.0);
+    qorhostCSetAnalysisOptions(0.25 * scale, 0, 0, 0, 8.0);
     code = qorAdaptiveRemesh(1, &faceId);
     if (code != 0) {
         fail(shape == 3 ? "qorAdaptiveRemesh on triangles" : "qorAdaptiveRemesh on quadrilaterals", code, 0);
@@ -360,6 +465,11 @@ static void run(int shape, int expectedMethod)
             fail("elements after the adaptive remesh", after.elements, before.elements + 1);
         if (!(after.meanEdge < before.meanEdge))
             fail("mean element edge after the adaptive remesh", after.meanEdge, before.meanEdge);
+        /* The LEM refines every element edge to the size asked; the local
+         * patch remesh asks half the patch's mean element edge, 0.5 L
+         * against the 0.45 L measured as asked here. */
+        measureSides(faceId, 20.0 * scale, 0.0, 0.5, 0.5, 0.25 * scale, &sizeAfter, &unused);
+        checkSizeHonoured(what, &sizeBefore, &sizeAfter);
         if (!(qorQueryAdaptLocalPatchNumElements(faceId) > 0))
             fail("removed or patch elements of the face", qorQueryAdaptLocalPatchNumElements(faceId), 1);
         if (shape == 3) {
@@ -367,7 +477,7 @@ static void run(int shape, int expectedMethod)
             if (!(added > 0))
                 fail("new elements of the face", added, 1);
         }
-        printf("%s: method %d, %d patch or removed elements\n", name, method,
+        printf("%s: method %d, %d patch or removed elements\n", what, method,
                qorQueryAdaptLocalPatchNumElements(faceId));
     }
     qorEnd();
@@ -379,9 +489,15 @@ int main(void)
     /* The patch remesh cuts its patches out with the library's container. */
     QOR_PolyContainerAccess* access = qorCreatePolyContainerAccess();
     qorPolyContainerAccessInit(access);
-    run(3, 1);
-    run(4, 2);
-    runGlobal();
+    static const double scales[3] = {1.0, 1e-6, 1e6};
+    int k;
+    for (k = 0; k < 3; ++k) {
+        run(3, 1, scales[k]);
+        run(4, 2, scales[k]);
+        /* The paving mesher and the Delaunay mesher alike. */
+        runGlobal(0, scales[k]);
+        runGlobal(5, scales[k]);
+    }
     qorPolyContainerAccessInit(NULL);
     qorDeletePolyContainerAccess(access);
     return failures == 0 ? 0 : 1;

@@ -24,11 +24,15 @@
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
  * nodes, each inner node in four of them, and the face reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
- * round hole runs too); decomposed=<model> (that model must end cut into
- * blocks and every other not; "none": no model); mappedhole=<n> (a
- * mapped-hole control of n layers, ring width h / 2 and an element length
- * near h that gives an even element count, on the round holes); rings=<n> (a model with
- * holes must end with n ring blocks around its holes).
+ * round hole runs too; the annulus, the disc and the slot run only when
+ * named); decomposed=<model>
+ * (that model must end cut into blocks and every other not; "none": no
+ * model; "all": every model); scale=<f> (each model scaled by f, its
+ * element size by f and its area by f^2); mappedhole=<n> (a mapped-hole
+ * control of n layers, ring width h / 2 and an element length near h that
+ * gives an even element count, on the holes of the plates with a circular
+ * hole); rings=<n> (those plates must end with n ring blocks around their
+ * holes).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -76,11 +80,12 @@ struct Settings {
     int fillet;        /* 1: the face is a fillet */
     int multiblock;    /* the host's multiblock option; -1: its default */
     const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
-    int mappedHole;         /* layers of a mapped-hole control on the holes (0: none) */
-    int rings;              /* ring blocks the face must end with (-1: not checked) */
+    double scale;      /* the factor every model is scaled by */
+    int mappedHole;    /* layers of a mapped-hole control on the holes (0: none) */
+    int rings;         /* ring blocks the face must end with (-1: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 0, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 1.0, 0, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -232,7 +237,10 @@ static int failsAngleThresholds(const double* const* p, int n)
 static int startModel(const struct Model* m, int shape, int option, double h, int allowPasses)
 {
     struct QorhostCTables t;
-    const int faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
+    int faceId;
+    if (qorhostCSetModelScale(settings.scale) != 0)
+        return -1;
+    faceId = qorhostCInstallModel(m->name, shape, option, settings.optionFlags, h, &t);
     if (faceId < 0)
         return -1;
     if (settings.quadOnly >= 0)
@@ -249,11 +257,11 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetFillet(faceId, 1);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
-    if (settings.mappedHole > 0 && m->holes > 0 && m->arcs > 0) {
-        /* The round holes have radius 2: the element length that gives the
-         * hole an even element count near its length over h (the 0.2 keeps
-         * the count clear of the facet polygon's shortfall). */
-        const double length = 4.0 * 3.14159265358979323846;
+    if (settings.mappedHole > 0 && strstr(m->name, "CircularHole") != NULL) {
+        /* The plates' round holes have radius 2 (scaled): the element length
+         * that gives the hole an even element count near its length over h
+         * (the 0.2 keeps the count clear of the facet polygon's shortfall). */
+        const double length = 4.0 * 3.14159265358979323846 * settings.scale;
         int n = 2 * (int)floor(length / (2.0 * h) + 0.5);
         if (n < 4)
             n = 4;
@@ -281,12 +289,12 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
 static void checkBlocks(const struct Model* m, int faceId)
 {
     if (settings.decomposed != NULL) {
-        const int want = strcmp(settings.decomposed, m->name) == 0;
+        const int want = strcmp(settings.decomposed, m->name) == 0 || strcmp(settings.decomposed, "all") == 0;
         const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
         if (decomposed != want)
             fail(m->name, "face cut into blocks", decomposed, want);
     }
-    if (settings.rings >= 0 && m->holes > 0) {
+    if (settings.rings >= 0 && strstr(m->name, "CircularHole") != NULL) {
         const int rings = qorprobeCountRingBlocks(faceId);
         if (rings != settings.rings)
             fail(m->name, "ring blocks around holes", rings, settings.rings);
@@ -602,6 +610,11 @@ static int readSetting(const char* text)
         settings.multiblock = atoi(value);
     else if (strncmp(text, "decomposed=", 11) == 0)
         settings.decomposed = value;
+    else if (strncmp(text, "scale=", 6) == 0) {
+        settings.scale = atof(value);
+        if (!(settings.scale > 0.0))
+            return 0;
+    }
     else if (strncmp(text, "mappedhole=", 11) == 0)
         settings.mappedHole = atoi(value);
     else if (strncmp(text, "rings=", 6) == 0)
@@ -621,6 +634,9 @@ int main(int argc, char** argv)
         {"QuarterAnnulus", 0.2, 0.75 * pi, 1, 0},
         /* Runs only when named or with the multiblock option given. */
         {"HexPlateWithCircularHole", 1.0, 37.5 * sqrt(3.0) - 4.0 * pi, 1, 1},
+        {"Annulus", 1.0, 21.0 * pi, 1, 1},
+        {"Disc", 1.0, 25.0 * pi, 1, 0},
+        {"Slot", 0.5, 20.0 + pi, 1, 0},
     };
     size_t i;
     int shape, option, expected = 0, a;
@@ -650,10 +666,18 @@ int main(int argc, char** argv)
             continue;
         if (settings.model == NULL && settings.multiblock < 0 && i >= 4)
             continue;
-        if (settings.quality && expected == 0)
-            compareQualityRuns(&models[i], shape, option, divisor);
-        else
-            checkModel(&models[i], shape, option, divisor, expected, settings.passes);
+        /* The annulus, the disc and the slot run only when named. */
+        if (settings.model == NULL && i >= 5)
+            continue;
+        {
+            struct Model m = models[i];
+            m.size *= settings.scale;
+            m.area *= settings.scale * settings.scale;
+            if (settings.quality && expected == 0)
+                compareQualityRuns(&m, shape, option, divisor);
+            else
+                checkModel(&m, shape, option, divisor, expected, settings.passes);
+        }
     }
     return failures == 0 ? 0 : 1;
 }

@@ -435,6 +435,14 @@ public:
     void clearBoxWithHole() override { QOR_NOT_YET_BUILT(); }
     void setBoxWithHoleBoolean(bool /*value*/) override { QOR_NOT_YET_BUILT(); }
     bool isBoxWithHoleBoolean() override { QOR_NOT_YET_BUILT(); }
+    void setCoreSubFace(int /*value*/) override {}
+    bool isCoreSubFace() override { return false; }
+    void prepareVirtualFace() override {}
+    void disableMultiblock() override { QOR_NOT_YET_BUILT(); }
+    bool isMultiblockAllowed() override { QOR_NOT_YET_BUILT(); }
+    void setDecompositionPass(int /*pass*/) override { QOR_NOT_YET_BUILT(); }
+    void setBlockAssembled(int /*mark*/) override { QOR_NOT_YET_BUILT(); }
+    int queryBlockAssembled(int* /*pass*/) override { QOR_NOT_YET_BUILT(); }
     void setShaperFlag(bool /*value*/) override { QOR_NOT_YET_BUILT(); }
     bool hasShaperFlag() override { QOR_NOT_YET_BUILT(); }
     void setCircleShaped() override { QOR_NOT_YET_BUILT(); }

@@ -327,32 +327,7 @@ int ReferenceGeometry::addPolyline(int v0, int v1, const std::vector<Point3>& in
     return e.id;
 }
 
-void ReferenceGeometry::scaleBy(double factor)
-{
-    const auto scale = [factor](Point3& p) {
-        for (double& c : p)
-            c *= factor;
-    };
-    for (Vertex& v : m_zVertices)
-        scale(v.p);
-    for (Edge& e : m_zEdges) {
-        scale(e.centre);
-        e.radius *= factor;
-        for (Point3& p : e.points)
-            scale(p);
-    }
-    for (Face& f : m_zFaces) {
-        scale(f.origin);
-        f.radius *= factor;
-        for (Point3& p : f.xyz)
-            scale(p);
-        for (auto& uv : f.uv)
-            for (double& c : uv)
-                c *= factor;
-    }
-    for (Point3& p : m_zNodes)
-        scale(p);
-}
+void ReferenceGeometry::scaleBy(double factor) { *this = scaled(factor); }
 
 int ReferenceGeometry::addPlanarFace(const std::vector<LoopSpec>& loops)
 {
@@ -1237,6 +1212,41 @@ ReferenceGeometry ReferenceGeometry::hexagonalPlateWithCircularHole()
     const int v = g.addVertex(7, 5, 0);
     const int circle = g.addArc(v, v, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
     g.addPlanarFace({lineLoop(g, outer), {{circle, -1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::fullAnnulus()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(10, 5, 0);
+    const int outer = g.addArc(a, a, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 40);
+    const int b = g.addVertex(7, 5, 0);
+    const int hole = g.addArc(b, b, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 24);
+    g.addPlanarFace({{{outer, 1}}, {{hole, -1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::roundDisc()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(10, 5, 0);
+    const int circle = g.addArc(a, a, {5, 5, 0}, {0, 0, 1}, 2.0 * kPi, 40);
+    g.addPlanarFace({{{circle, 1}}});
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::roundEndedSlot()
+{
+    ReferenceGeometry g;
+    const int a = g.addVertex(0, 0, 0);
+    const int b = g.addVertex(10, 0, 0);
+    const int c = g.addVertex(10, 2, 0);
+    const int d = g.addVertex(0, 2, 0);
+    const int bottom = g.addLine(a, b, 20);
+    const int right = g.addArc(b, c, {10, 1, 0}, {0, 0, 1}, kPi, 12);
+    const int top = g.addLine(c, d, 20);
+    const int left = g.addArc(d, a, {0, 1, 0}, {0, 0, 1}, kPi, 12);
+    g.addPlanarFace({{{bottom, 1}, {right, 1}, {top, 1}, {left, 1}}});
     return g;
 }
 

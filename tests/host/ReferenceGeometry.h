@@ -223,6 +223,14 @@ public:
     // A regular hexagon of circumradius 5 centred at (5, 5), corners at 0, 60,
     // ... 300 degrees, with a centred circular hole of radius 2.
     static ReferenceGeometry hexagonalPlateWithCircularHole();
+    // A full annulus centred at (5, 5): outer radius 5, hole radius 2, each
+    // loop one closed arc.
+    static ReferenceGeometry fullAnnulus();
+    // A disc of radius 5 centred at (5, 5), its loop one closed arc.
+    static ReferenceGeometry roundDisc();
+    // A slot (a long strip with round ends): the lines (0,0)-(10,0) and
+    // (10,2)-(0,2) joined by half circles of radius 1 about (10,1) and (0,1).
+    static ReferenceGeometry roundEndedSlot();
     static ReferenceGeometry lShapedPlate();               // 2 x 2 less 1 x 1
     // A quarter annulus in z = 0 about the origin, radii 1 and 2, from the
     // x axis to the y axis: the line (1,0)-(2,0), the outer arc, the line

@@ -1,5 +1,6 @@
 #include "ReferenceHostC.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -35,11 +36,33 @@ struct Installed {
 };
 
 std::unique_ptr<Installed> g_installed;
+// The factor the next installed model is scaled by.
+double g_modelScale = 1.0;
 
+}  // namespace
+
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables);
 }  // namespace
 
 extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags,
                                     double faceSize, struct QorhostCTables* tables)
+{
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, 1.0, tables);
+}
+
+extern "C" int qorhostCInstallScaledModel(const char* name, int elementShape, int mesherOption, int optionFlags,
+                                          double faceSize, double scale, struct QorhostCTables* tables)
+{
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return -1;
+    return installModel(name, elementShape, mesherOption, optionFlags, faceSize, scale, tables);
+}
+
+namespace {
+int installModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize, double scale,
+                 struct QorhostCTables* tables)
 {
     using qorhost::ReferenceGeometry;
     ReferenceGeometry (*make)() = nullptr;
@@ -53,6 +76,12 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         make = &ReferenceGeometry::plateWithTwentyHoles;
     else if (std::strcmp(name, "HexPlateWithCircularHole") == 0)
         make = &ReferenceGeometry::hexagonalPlateWithCircularHole;
+    else if (std::strcmp(name, "Annulus") == 0)
+        make = &ReferenceGeometry::fullAnnulus;
+    else if (std::strcmp(name, "Disc") == 0)
+        make = &ReferenceGeometry::roundDisc;
+    else if (std::strcmp(name, "Slot") == 0)
+        make = &ReferenceGeometry::roundEndedSlot;
     else if (std::strcmp(name, "LPlate") == 0)
         make = &ReferenceGeometry::lShapedPlate;
     else if (std::strcmp(name, "QuarterAnnulus") == 0)
@@ -73,6 +102,9 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
         return -1;
     g_installed = std::make_unique<Installed>();
     g_installed->model = make();
+    // The call's own scale and the one set for the next installs multiply.
+    if (scale * g_modelScale != 1.0)
+        g_installed->model = g_installed->model.scaled(scale * g_modelScale);
     g_installed->model.install(g_installed->host);
     g_installed->attributes.install(g_installed->host);
     if (dependencySquares) {
@@ -92,6 +124,7 @@ extern "C" int qorhostCInstallModel(const char* name, int elementShape, int mesh
                &t.debug,   &t.element,      &t.meshOptions, &t.hybridMesher, &t.blOptions};
     return g_installed->model.faces().front().id;
 }
+}  // namespace
 
 namespace {
 
@@ -409,6 +442,14 @@ extern "C" int qorhostCSetAnalysisFaces(int numLocked, const int* locked, int nu
     g_installed->analysis.lockedFaces.assign(locked, locked + numLocked);
     g_installed->analysis.dependentFaces.assign(dependent, dependent + numDependent);
     g_installed->analysis.install(g_installed->host);
+    return 0;
+}
+
+extern "C" int qorhostCSetModelScale(double factor)
+{
+    if (!(factor > 0.0) || !std::isfinite(factor))
+        return -1;
+    g_modelScale = factor;
     return 0;
 }
 

@@ -33,12 +33,18 @@ struct QorhostCTables {
 
 /* Models: "PlateWithSquareHole", "PlateWithCircularHole", "LPlate",
  * "PlateWithTwentyHoles" (25 x 20, twenty holes of radius 1),
- * "QuarterAnnulus", and the volumes "Box" (2 x 3 x 4, six faces) and
+ * "QuarterAnnulus", "HexPlateWithCircularHole", "Annulus" (radii 5 and 2),
+ * "Disc" (radius 5), "Slot" (10 x 2 with round ends), and the volumes "Box" (2 x 3 x 4, six faces) and
  * "Cylinder" (radius 1, height 2: two half sides and two discs).  Installs the model with the element shape (the
  * host option and every face's element type), 2-D mesher option, option flags and face element size given, fills the tables and
  * answers the model's first face id; -1 for an unknown name. */
 int qorhostCInstallModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
                          struct QorhostCTables* tables);
+/* The same with the model scaled about the origin by `scale` (points,
+ * radii and face parameters; the face element size is given as is); -1
+ * also for a scale that is not finite and positive. */
+int qorhostCInstallScaledModel(const char* name, int elementShape, int mesherOption, int optionFlags, double faceSize,
+                               double scale, struct QorhostCTables* tables);
 /* The model "DependencySquares": two unit squares two apart along x, faces
  * 301 (edges 201 to 204: bottom, right, top, left) and 302 (edges 205 to
  * 208), 302 a one-way target of 301 whose edges pair side by side with
@@ -114,6 +120,9 @@ int qorhostCSetSizeControlOption(int option);
 /* The mesh options' answer whether mapping is to be attempted (non-zero:
  * yes); -1 without a model, else 0. */
 int qorhostCSetAttemptMapping(int on);
+/* The factor (positive, finite) by which every model installed from now on
+ * is scaled; 1 at the start.  -1 for another factor, else 0. */
+int qorhostCSetModelScale(double factor);
 /* The host's multiblock option (entry 7 of the mesh options table). */
 int qorhostCSetMultiblockOption(int option);
 /* A mapped-hole control on every hole edge of the installed model's first

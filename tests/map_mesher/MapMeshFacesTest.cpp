@@ -19,7 +19,9 @@
 #include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceHardPoints.h"
+#include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
+#include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
 namespace {
@@ -31,6 +33,7 @@ struct MappedGridReading {
     int nodes = 0;
     int badInnerNodes = 0;  // inner nodes not in exactly four elements
     int openEdges = 0;      // element edges used once
+    int nonPositive = 0;    // elements of no or negative area
     double area = 0.0;
     std::vector<int> edgeSegments;  // per edge of the face's loops, loop order
 };
@@ -85,19 +88,32 @@ protected:
             qorQueryFaceElements(faceId, elementIds.data(), counts.data(), connectivity.data());
         std::map<int, int> uses;
         std::map<std::pair<int, int>, int> edges;
+        // Element orientation against the face's summed vector area.
+        std::vector<std::array<double, 3>> normals(static_cast<size_t>(std::max(r.elements, 0)));
+        std::array<double, 3> total{0.0, 0.0, 0.0};
         for (int e = 0; e < r.elements; ++e) {
             const int c = counts[static_cast<size_t>(e)];
             r.quads += c == 4;
             double twice = 0.0;
+            std::array<double, 3>& normal = normals[static_cast<size_t>(e)];
+            normal = {0.0, 0.0, 0.0};
             for (int k = 0; k < c; ++k) {
                 const int a = std::abs(connectivity[static_cast<size_t>(8 * e + k)]);
                 const int b = std::abs(connectivity[static_cast<size_t>(8 * e + (k + 1) % c)]);
                 ++uses[a];
                 ++edges[{std::min(a, b), std::max(a, b)}];
                 twice += at[a][0] * at[b][1] - at[b][0] * at[a][1];
+                const std::array<double, 3>&p = at[a], &q = at[b];
+                normal[0] += p[1] * q[2] - p[2] * q[1];
+                normal[1] += p[2] * q[0] - p[0] * q[2];
+                normal[2] += p[0] * q[1] - p[1] * q[0];
             }
             r.area += 0.5 * twice;
+            for (int k = 0; k < 3; ++k)
+                total[static_cast<size_t>(k)] += normal[static_cast<size_t>(k)];
         }
+        for (const std::array<double, 3>& normal : normals)
+            r.nonPositive += normal[0] * total[0] + normal[1] * total[1] + normal[2] * total[2] > 0.0 ? 0 : 1;
         std::set<int> boundary;
         for (const auto& [edge, count] : edges)
             if (count == 1) {
@@ -131,6 +147,7 @@ protected:
         EXPECT_EQ(r.nodes, (m + 1) * (n + 1)) << "face " << faceId;
         EXPECT_EQ(r.badInnerNodes, 0) << "face " << faceId;
         EXPECT_EQ(r.openEdges, 2 * (m + n)) << "face " << faceId;
+        EXPECT_EQ(r.nonPositive, 0) << "face " << faceId;
         if (area > 0.0) {
             EXPECT_NEAR(r.area, area, areaTolerance * area) << "face " << faceId;
         }
@@ -358,6 +375,23 @@ TEST_F(MapMeshFaces, TheBoxWallsShareTheirCountsThroughTheirCommonEdges)
     for (const qorhost::ReferenceGeometry::Edge& e : m_zGeometry.edges())
         counts.insert(qorQueryNumEdgeNodes(e.id) - 1);
     EXPECT_EQ(counts, (std::set<int>{4, 6, 8}));
+    // The sides sit in one clan of the mesh database per axis: opposite
+    // sides together, sides over a common edge together.
+    std::set<int> clans;
+    for (int id : faces) {
+        IMeshFace* face = meshFace(id);
+        ASSERT_TRUE(face->hasMapSides()) << id;
+        ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+        ASSERT_EQ(face->getMapSides(sides), 4);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_GT(sides[k]->queryClanId(), 0);
+            clans.insert(sides[k]->queryClanId());
+        }
+        EXPECT_EQ(sides[0]->queryClanId(), sides[2]->queryClanId());
+        EXPECT_EQ(sides[1]->queryClanId(), sides[3]->queryClanId());
+        EXPECT_NE(sides[0]->queryClanId(), sides[1]->queryClanId());
+    }
+    EXPECT_EQ(clans.size(), 3u);
 }
 
 TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside)
@@ -408,6 +442,253 @@ TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
         } else {
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
             EXPECT_NE(r.edgeSegments[1], r.edgeSegments[3]);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, AThreeSidedFaceIsMappedWithItsFacingSidesEqual)
+{
+    // A right triangle: the right angle is the collapsed side's corner, its
+    // two sides face each other, the hypotenuse takes its own count.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        ASSERT_EQ(r.edgeSegments.size(), 3u);
+        const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+        EXPECT_EQ(m, 8);
+        EXPECT_EQ(n, 11);
+        EXPECT_EQ(r.edgeSegments[2], m);
+        // An m x n grid whose last row of n cells closes on the corner.
+        EXPECT_EQ(r.elements, m * n);
+        EXPECT_EQ(r.quads, m * n - n);
+        EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+        EXPECT_EQ(r.badInnerNodes, 0);
+        EXPECT_EQ(r.openEdges, 2 * m + n);
+        EXPECT_EQ(r.nonPositive, 0);
+        EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+        EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+        EXPECT_TRUE(meshFace(face)->isThreeSidedMapFace());
+        qorEnd();
+        m_bStarted = false;
+    }
+    // A corner of 169 degrees is outside the window: not mapped, not meshed.
+    use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {1.0, 0.1}}, 4));
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int flat = m_zGeometry.faces().front().id;
+    EXPECT_EQ(qorSurfaceMesherAdaptor::mapMeshFaces(1, &flat), -1);
+    EXPECT_EQ(qorQueryNumFaceElements(flat), 0);
+    EXPECT_FALSE(meshFace(flat)->hasMapSides());
+}
+
+TEST_F(MapMeshFaces, ACylinderSideGetsItsSeamTwiceAndItsRimsAsSides)
+{
+    use(qorhost::ReferenceGeometry::cylinderSide());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    const int id = m_zGeometry.faces().front().id;
+    IMeshFace* face = CMeshGeomFactory::getInstance()->getMeshSurface(id, 1, 0);
+    ASSERT_NE(face, nullptr);
+    qorSurfaceFreeMapMesher* mesher = qorSurfaceFreeMapMesher::getInstance();
+    ASSERT_EQ(mesher->createCylinderSides(face), 0);
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    ASSERT_EQ(face->getMapSides(sides), 4);
+    // Sides 0 and 2 are the seam's two uses, 1 and 3 the rims around.
+    int seamIds[2] = {0, 0};
+    for (int k : {0, 2}) {
+        ASSERT_EQ(sides[k]->queryNumEdges(), 1);
+        IMeshEdge* edge = nullptr;
+        ASSERT_EQ(sides[k]->getEdges(&edge), 1);
+        seamIds[k / 2] = edge->queryAppId();
+    }
+    EXPECT_EQ(seamIds[0], seamIds[1]);
+    for (int k : {1, 3}) {
+        EXPECT_EQ(sides[k]->queryNumEdges(), 1);
+        EXPECT_NEAR(sides[k]->queryLength(), 2.0 * M_PI, 0.05);
+    }
+    EXPECT_NEAR(sides[0]->queryLength(), 2.0, 1e-9);
+    EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderArcPair(face, sides), 1);
+    face->resetMapSides();
+
+    // A plane is no cylinder.
+    qorEnd();
+    m_bStarted = false;
+    use(qorhost::ReferenceGeometry::unitSquare());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    IMeshFace* square = CMeshGeomFactory::getInstance()->getMeshSurface(m_zGeometry.faces().front().id, 1, 0);
+    ASSERT_NE(square, nullptr);
+    EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->createCylinderSides(square), 1);
+    EXPECT_FALSE(square->hasMapSides());
+}
+
+TEST(MapMesherCylinders, ArcsTakeSixAtLeastOrFourPerHostQuarterCount)
+{
+    struct Case {
+        int first, second, quarter, limit, expected;
+    };
+    const Case cases[] = {
+        {3, 4, 0, 0, 6},       // raised to 6
+        {13, 12, 0, 0, 13},    // the larger own count
+        {7, 3, 0, 0, 7},       // a pair below 6 does not lower the larger count
+        {3, 3, 4, 0, 16},      // host count 16 around: 16 on each arc
+        {20, 18, 4, 0, 20},    // a larger own count stays
+        {13, 13, 0, 10, 10},   // capped by the pair's own limit
+        {3, 3, 4, 10, 10},
+        {0, 0, 0, 0, 6},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qorSurfaceFreeMapMesher::cylinderCircumferentialCount(c.first, c.second, c.quarter, c.limit),
+                  c.expected)
+            << c.first << " " << c.second << " " << c.quarter << " " << c.limit;
+}
+
+// Two rectangles over a common edge, a quarter-annulus fillet, a half
+// cylinder and a right triangle, apart from each other in one model.
+qorhost::ReferenceGeometry mappableFacesModel(std::vector<int>& faces, int& fillet, int& triangle)
+{
+    qorhost::ReferenceGeometry g;
+    const double pi = M_PI;
+    faces.clear();
+    const int a = g.addVertex(0, 0, 0), b = g.addVertex(2, 0, 0), c = g.addVertex(2, 1, 0), d = g.addVertex(0, 1, 0);
+    const int e = g.addVertex(4, 0, 0), f = g.addVertex(4, 1, 0);
+    const int ab = g.addLine(a, b, 4), bc = g.addLine(b, c, 2), cd = g.addLine(c, d, 4), da = g.addLine(d, a, 2);
+    const int be = g.addLine(b, e, 4), ef = g.addLine(e, f, 2), fc = g.addLine(f, c, 4);
+    faces.push_back(g.addPlanarFace({{{ab, 1}, {bc, 1}, {cd, 1}, {da, 1}}}));
+    faces.push_back(g.addPlanarFace({{{be, 1}, {ef, 1}, {fc, 1}, {bc, -1}}}));
+    // The quarter annulus about (10, 0): radii 1 and 2.
+    const int p = g.addVertex(11, 0, 0), q = g.addVertex(12, 0, 0), r = g.addVertex(10, 2, 0), t = g.addVertex(10, 1, 0);
+    const int bottom = g.addLine(p, q, 2);
+    const int outer = g.addArc(q, r, {10, 0, 0}, {0, 0, 1}, 0.5 * pi, 12);
+    const int side = g.addLine(r, t, 2);
+    const int inner = g.addArc(p, t, {10, 0, 0}, {0, 0, 1}, 0.5 * pi, 8);
+    fillet = g.addPlanarFace({{{bottom, 1}, {outer, 1}, {side, 1}, {inner, -1}}});
+    faces.push_back(fillet);
+    faces.push_back(g.addCylinderPatch(20, 0, 0, 1.0, 2.0, 0.0, pi, 8, 4));
+    const int u = g.addVertex(30, 0, 0), v = g.addVertex(32, 0, 0), w = g.addVertex(30, 2, 0);
+    const int uv = g.addLine(u, v, 4), vw = g.addLine(v, w, 4), wu = g.addLine(w, u, 4);
+    triangle = g.addPlanarFace({{{uv, 1}, {vw, 1}, {wu, 1}}});
+    faces.push_back(triangle);
+    return g;
+}
+
+TEST_F(MapMeshFaces, AModelOfMappableFacesMeshesIntoStructuredGridsAtAnyScale)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        std::vector<int> faces;
+        int fillet = 0, triangle = 0;
+        use(mappableFacesModel(faces, fillet, triangle).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        const int filletId = fillet;
+        m_pzRun->host().face.on_isFillet = [filletId](int id) { return id == filletId; };
+        // Eight around the circle: two per quarter on the fillet's arcs.
+        m_pzRun->host().meshFace.on_queryFilletElementCount = [filletId](int id, int* whole) {
+            if (whole != nullptr)
+                *whole = 1;
+            return id == filletId ? 8 : 0;
+        };
+        ASSERT_EQ(qorMapMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+        const double areas[5] = {2.0, 2.0, 0.75 * M_PI, M_PI * 2.0, 2.0};
+        for (size_t k = 0; k < faces.size(); ++k) {
+            SCOPED_TRACE(faces[k]);
+            if (faces[k] == triangle) {
+                const MappedGridReading r = read(faces[k]);
+                ASSERT_EQ(r.edgeSegments.size(), 3u);
+                const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+                EXPECT_EQ(r.edgeSegments[2], m);
+                EXPECT_EQ(r.elements, m * n);
+                EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+                EXPECT_EQ(r.nonPositive, 0);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+                EXPECT_EQ(qorWasFaceMappedMeshed(faces[k]), 1);
+                continue;
+            }
+            // Planar faces: their area in the plane (the half cylinder's is
+            // not read in the plane).
+            const bool planar = k != 3;
+            expectMappedGrid(faces[k], planar ? areas[k] * scale * scale : 0.0, 0.02);
+        }
+        // The rectangles share their common edge's count; the fillet's arcs
+        // take the host count (2 each), its straight rails their size.
+        const MappedGridReading left = read(faces[0]), right = read(faces[1]);
+        EXPECT_EQ(left.edgeSegments[1], right.edgeSegments[3]);
+        EXPECT_EQ(left.edgeSegments[0], 8);
+        EXPECT_EQ(left.edgeSegments[1], 4);
+        const MappedGridReading blend = read(fillet);
+        EXPECT_EQ(blend.edgeSegments[0], 4);
+        EXPECT_GE(blend.edgeSegments[1], 2);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, AFaceWithBoundaryLayerEdgesIsMeshedFirstWithTheLayerMesherTold)
+{
+    use(qorhost::ReferenceGeometry::quarterAnnulus());
+    ASSERT_EQ(start(m_zGeometry, 0.2), 0);
+    const int face = m_zGeometry.faces().front().id;
+    const int edge = m_zGeometry.faces().front().loops.front().edges.front();
+    qorhost::installLayerEdges(m_pzRun->host(), {{{edge, face}, qorhost::LayerEdgeSetting{1, 2, 0.02, 1.2}}});
+    int asked = 0;
+    auto answer = m_pzRun->host().meshEdge.on_getEdgeSettingsEx;
+    m_pzRun->host().meshEdge.on_getEdgeSettingsEx = [&asked, answer, face](int id, int e, void* a, void* b, void* c,
+                                                                         void* d) {
+        asked += id == face ? 1 : 0;
+        return answer(id, e, a, b, c, d);
+    };
+    int ids[1] = {face};
+    ASSERT_EQ(qorMapMeshFaces(1, ids), 0);
+    // The face was asked for its edges' layers; without a layer module it
+    // keeps its mapped grid.
+    EXPECT_GT(asked, 0);
+    expectMappedGrid(face, 0.75 * M_PI, 0.02);
+}
+
+TEST_F(MapMeshFaces, TheFaceRoadWithAttemptMappingMapsTheFourSidedFacesOfTheModel)
+{
+    std::vector<int> faces;
+    int fillet = 0, triangle = 0;
+    use(mappableFacesModel(faces, fillet, triangle));
+    ASSERT_EQ(start(m_zGeometry, 0.25, true), 0);
+    const int filletId = fillet;
+    m_pzRun->host().face.on_isFillet = [filletId](int id) { return id == filletId; };
+    ASSERT_EQ(qorMeshFaces(static_cast<int>(faces.size()), faces.data()), 0);
+    for (size_t k = 0; k + 1 < faces.size(); ++k)
+        expectMappedGrid(faces[k], 0.0, 0.0);
+    // The three-sided face is meshed freely there: the planar kernel maps
+    // three-sided regions in the map mesher only.
+    const MappedGridReading r = read(triangle);
+    EXPECT_GT(r.elements, 0);
+    EXPECT_EQ(r.nonPositive, 0);
+    EXPECT_NEAR(r.area, 2.0, 1e-9);
+    EXPECT_EQ(qorWasFaceMappedMeshed(triangle), 0);
+}
+
+TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::lShapedPlate().scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        int face = m_zGeometry.faces().front().id;
+        ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+        const MappedGridReading r = read(face);
+        EXPECT_GT(r.elements, 0);
+        EXPECT_EQ(r.nonPositive, 0);
+        EXPECT_NEAR(r.area, 3.0 * scale * scale, 1e-9 * scale * scale);
+        // At 1e-6 the planar stage falls back to a free mesh (its mapped
+        // generator refuses the face there): a valid mesh, not a grid.
+        if (scale > 1e-3) {
+            EXPECT_EQ(r.quads, r.elements);
+            EXPECT_EQ(r.badInnerNodes, 0);
+            // A structured grid: nodes = cells + boundary segments / 2 + 1.
+            EXPECT_EQ(r.nodes, r.elements + r.openEdges / 2 + 1);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
         }
         qorEnd();
         m_bStarted = false;

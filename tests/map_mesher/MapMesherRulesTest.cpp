@@ -3,11 +3,13 @@
 // side's edges.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "qorSurfaceFreeMapMesher.h"
+#include "qorSurfaceMapMesher.h"
 
 namespace {
 
@@ -132,6 +134,37 @@ TEST(MapMesherFillets, EightElementsAroundTheCircleGiveTwoOnAQuarterArcAndOneOnA
     for (const Case& c : cases)
         EXPECT_EQ(M::filletArcCount(c.length, c.radius, c.quarter, c.aspect, c.size), c.count)
             << c.length << " " << c.radius << " " << c.quarter;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapMesherCorners, CornersByAngleAloneAreTheRightAnglesInTheWindow)
+{
+    const double window[2] = {15.0, 165.0};
+    struct Case {
+        std::vector<double> angles;
+        int expected;
+        std::array<int, 4> corners;
+    };
+    const Case cases[] = {
+        {{90.0, 90.0, 170.0, 90.0, 90.0}, 4, {0, 1, 3, 4}},   // the straightish vertex left out
+        {{60.0, 120.0, 60.0, 120.0}, 4, {0, 1, 2, 3}},        // four vertices: all of them
+        {{200.0, 90.0, 90.0, 90.0}, 4, {0, 1, 2, 3}},         // even a reflex one of four
+        {{90.0, 90.0, 90.0}, 0, {0, 0, 0, 0}},                // three vertices
+        {{90.0, 100.0, 90.0, 80.0, 90.0, 175.0, 170.0}, 0, {0, 0, 0, 0}},  // five left: the solver needs the face
+    };
+    for (const Case& c : cases) {
+        int corners[4] = {0, 0, 0, 0};
+        EXPECT_EQ(qorSurfaceMapMesher::pickCornersByAngle(nullptr, static_cast<int>(c.angles.size()), c.angles.data(),
+                                                          window, corners),
+                  c.expected)
+            << c.angles.size();
+        if (c.expected == 4)
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(corners[k], c.corners[static_cast<size_t>(k)]) << c.angles.size() << " " << k;
+    }
 }
 
 }  // namespace

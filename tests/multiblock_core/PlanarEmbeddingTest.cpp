@@ -13,6 +13,7 @@
 #include "../FileImportExport/FileImportExportTestUtil.h"
 #include "CPassContourloop.h"
 #include "PlanarGraphEmbedding.h"
+#include "qorRunReports.h"
 
 namespace {
 
@@ -201,6 +202,74 @@ TEST(PlanarEmbeddingObj, NothingWithoutAReportDirectory)
     std::filesystem::current_path(dir);
     PlanarGraphEmbedding graph;
     writePlanarGraphEmbeddingObj(graph, 3, {{{0, 0}}, {{1, 0}}, {{0, 1}}}, {{1, 2, 3, 1}});
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::current_path(here);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MultiblockInputObj, WritesLoopsChordsAndNodeGroupsInTheReportDirectory)
+{
+    const std::filesystem::path dir = qortest::freshTempDir();
+    setenv("QOR_REPORT", dir.string().c_str(), 1);
+    EmbedLoops in;
+    in.add({7, 3, 9}, {{{0, 0}}, {{1.5, -2}}, {{1, 1}}});
+    // Node 3 again with another position: the first loop's position stays.
+    in.add({3, 11, 12}, {{{5, 5}}, {{2, 0}}, {{2, 1}}});
+    writeMultiblockInputObj(42, in.loops, {3, 9}, true);
+    const std::filesystem::path file = dir / "qor_mb_inp_fId42.obj";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::vector<std::string> expected{"v 1.500000 -2.000000 0.000000",
+                                            "v 0.000000 0.000000 0.000000",
+                                            "v 1.000000 1.000000 0.000000",
+                                            "v 2.000000 0.000000 0.000000",
+                                            "v 2.000000 1.000000 0.000000",
+                                            "g loop_0",
+                                            "l 2 1 3 2",
+                                            "g loop_1",
+                                            "l 1 4 5 1",
+                                            "g virtual_edge_0",
+                                            "l 1 3 ",
+                                            "",
+                                            "g node_3",
+                                            "l 1 1",
+                                            "g node_7",
+                                            "l 2 2",
+                                            "g node_9",
+                                            "l 3 3",
+                                            "g node_11",
+                                            "l 4 4",
+                                            "g node_12",
+                                            "l 5 5"};
+    EXPECT_EQ(objLines(file), expected);
+    std::filesystem::remove_all(dir);
+    unsetenv("QOR_REPORT");
+}
+
+TEST(MultiblockInputObj, NoFileForAnOddOrForeignChordList)
+{
+    const std::filesystem::path dir = qortest::freshTempDir();
+    EmbedLoops in;
+    in.add({7, 3, 9}, {{{0, 0}}, {{1, 0}}, {{1, 1}}});
+    setenv("QOR_REPORT", dir.string().c_str(), 1);
+    writeMultiblockInputObj(1, in.loops, {3, 9, 7}, false);
+    writeMultiblockInputObj(2, in.loops, {3, 8}, false);
+    writeMultiblockInputObj(3, in.loops, {}, false);
+    writeMultiblockInputObj(4, {}, {3, 9}, false);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    std::filesystem::remove_all(dir);
+    unsetenv("QOR_REPORT");
+}
+
+// The report directory is read once per process: this case runs alone.
+TEST(MultiblockInputObj, NoFileWithoutAReportDirectory)
+{
+    unsetenv("QOR_REPORT");
+    const std::filesystem::path here = std::filesystem::current_path();
+    const std::filesystem::path dir = qortest::freshTempDir();
+    std::filesystem::current_path(dir);
+    EmbedLoops in;
+    in.add({7, 3, 9}, {{{0, 0}}, {{1, 0}}, {{1, 1}}});
+    writeMultiblockInputObj(5, in.loops, {3, 9}, false);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     std::filesystem::current_path(here);
     std::filesystem::remove_all(dir);

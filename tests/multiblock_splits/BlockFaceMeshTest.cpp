@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <unordered_set>
 #include <vector>
@@ -65,12 +67,19 @@ protected:
         out.resize(static_cast<size_t>(face->getNodes(out.data())));
         return out;
     }
-    // One quadrilateral per block over the given corners, made by the block.
+    // One quadrilateral per block over the given corners, made by the block;
+    // its nodes carry their (u, v) on the base face, as a block mesher
+    // leaves them.
     static IElement* quadOn(IMeshFace* block, const std::array<std::array<double, 2>, 4>& corners)
     {
         INode* nodes[4];
-        for (int k = 0; k < 4; ++k)
-            nodes[k] = block->createNode(corners[static_cast<size_t>(k)][0], corners[static_cast<size_t>(k)][1], 0.0);
+        IMeshFace* base = block->queryBaseFace();
+        for (int k = 0; k < 4; ++k) {
+            const double x = corners[static_cast<size_t>(k)][0], y = corners[static_cast<size_t>(k)][1];
+            nodes[k] = block->createNode(x, y, 0.0);
+            if (nodes[k] != nullptr && base != nullptr)
+                nodes[k]->setParametricLocation(dynamic_cast<IMeshGeometry*>(base), x, y);
+        }
         return block->addQuad(nodes, false);
     }
 };
@@ -139,6 +148,43 @@ TEST_F(BlockFaceMesh, BlockMeshesEndAsOneFaceMesh)
 
     EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 0);
     EXPECT_EQ(face->queryMeshState(), 0);
+}
+
+// Block meshes whose elements turn clockwise, have a straight corner or a
+// node without a place are no face mesh to hand back.  (One face per test.)
+class BlockFaceSoundness : public BlockFaceMesh {
+protected:
+    int finishWithQuad(const std::array<std::array<double, 2>, 4>& corners)
+    {
+        IMeshEdge* split = nullptr;
+        IMeshFace* face = lPlateInBlocks(&split);
+        if (face == nullptr)
+            return -1;
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        if (blocks.size() != 2u || quadOn(blocks[0], corners) == nullptr)
+            return -1;
+        return CUtilMeshFace::finishVirtualFaceMesh(face);
+    }
+};
+
+TEST_F(BlockFaceSoundness, ACounterClockwiseQuadrilateralPasses)
+{
+    EXPECT_EQ(finishWithQuad({{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), 0);
+}
+
+TEST_F(BlockFaceSoundness, AClockwiseQuadrilateralFails)
+{
+    EXPECT_EQ(finishWithQuad({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}), 1);
+}
+
+TEST_F(BlockFaceSoundness, AStraightCornerFails)
+{
+    EXPECT_EQ(finishWithQuad({{{0, 0}, {0.5, 0}, {1, 0}, {0, 1}}}), 1);
+}
+
+TEST_F(BlockFaceSoundness, ANodeAtNoNumberFails)
+{
+    EXPECT_EQ(finishWithQuad({{{0, 0}, {1, 0}, {1, std::nan("")}, {0, 1}}}), 1);
 }
 
 TEST_F(BlockFaceMesh, ANodeLeftOnABlockFailsTheFinish)

@@ -128,31 +128,28 @@ TEST_F(DecompositionDriver, OnlyTheModesTypesPairsItKnowsAreAccepted)
     }
 }
 
-TEST_F(DecompositionDriver, TheCoreDecompositionIsNotBuiltYet)
+TEST_F(DecompositionDriver, TypeThreeRunsTheCoreDecompositionAlone)
 {
     setMeshingMode(3);
-    int code = 0;
-    try {
-        qorMultiblockDecomposeFaces(3, 0, nullptr);
-    } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
-    }
-    EXPECT_EQ(code, 3);
-    EXPECT_TRUE(qorRunState::isMultiblockComplete()) << "the state is complete also after an unbuilt part";
+    setCurrentTask(0);
+    EXPECT_EQ(qorMultiblockDecomposeFaces(3, 0, nullptr), 0);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0) << "the core's flag is down after it";
+    EXPECT_TRUE(qorRunState::isMultiblockComplete());
     EXPECT_EQ(completionTexts(), 1);
 }
 
 TEST_F(DecompositionDriver, ModeZeroRunsTheSecondTypesSequence)
 {
-    // Type 1 begins with the boundary seeding, which sets a task of its own;
-    // type 2 begins with the analytic-cylinder marks and ends with the
+    // Type 1 begins with the shape pre-passes and the boundary seeding,
+    // which sets a task of its own; type 2 begins with the analytic-cylinder marks and ends with the
     // finishing pass.
     int n1 = 0, n2 = 0;
     const qorMultiblockPass* one = qorMultiblockGeneralSequence(1, &n1);
     const qorMultiblockPass* two = qorMultiblockGeneralSequence(2, &n2);
     ASSERT_GT(n1, 0);
     ASSERT_GT(n2, 0);
-    EXPECT_STREQ(one[0].name, "seedFaceBoundaries");
+    EXPECT_STREQ(one[0].name, "multiblockPrepareBeadFaces");
+    EXPECT_STREQ(one[3].name, "seedFaceBoundaries");
     EXPECT_STREQ(two[0].name, "multiblockMarkAnalyticCylinderFaces");
     EXPECT_STREQ(two[n2 - 1].name, "multiblockFinishFaces");
 
@@ -204,8 +201,11 @@ TEST_F(DecompositionDriver, TheCleanUpRunsBeforeAFailureOnlyWhereTheSequenceSays
             EXPECT_TRUE(one[i].cleanOnFailure);
         if (std::string(one[i].name) == "multiblockCleanFaces" || std::string(one[i].name) == "seedFaceBoundaries")
             EXPECT_FALSE(one[i].cleanOnFailure);
+        if (std::string(one[i].name).rfind("multiblockPrepare", 0) == 0)
+            EXPECT_FALSE(one[i].cleanOnFailure) << one[i].name << ": a failing shape pre-pass is not cleaned after";
     }
     const std::vector<std::string> expected = {
+        "multiblockPrepareBeadFaces", "multiblockPrepareAnnularFaces",        "multiblockPrepareCircularFaces",
         "seedFaceBoundaries",         "multiblockFindSingleLoopSplitVertices", "pairSplitVerticesByMedialAxis",
         "findCurvatureSizedSplitVertices", "cutPeriodicFacesAtSeam",        "multiblockCreateSplitEdges",
         "multiblockCleanFaces",       "multiblockSplitEdgesAtSoftPoints",     "multiblockBuildVirtualFaces",

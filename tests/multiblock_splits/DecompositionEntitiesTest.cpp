@@ -99,6 +99,7 @@ TEST_F(DecompositionEntities, AVirtualEdgeIsListedOnTheFaceAndMarkedAtAFallbackV
     EXPECT_EQ(plain->queryEndVertex(), b);
     EXPECT_TRUE(plain->isVirtual());
     EXPECT_EQ(plain->queryEdgeFlags() & 4096, 0);
+    EXPECT_FALSE(plain->isFrozenDataLoaded()) << "a new edge holds no nodes: edge meshing may place them";
     EXPECT_EQ(cutsOf(face), std::vector<IMeshEdge*>{plain});
 
     face->addLatestSplitEdge(c);

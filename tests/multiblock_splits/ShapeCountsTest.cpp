@@ -266,6 +266,31 @@ TEST_F(ShapeCounts, HalfBlocksOfACircularFaceGetTheirCornersAndCounts)
     EXPECT_EQ(setCircularBlockCorners(base), 0) << "not a block";
 }
 
+TEST_F(ShapeCounts, HalfBlocksWithoutCountsKeepTheirEdgesAsTheyAre)
+{
+    // S = 1 is below the rule's 3.0: no counts, so neither the split edge
+    // nor the loop is given any (not one interval per edge).
+    IMeshFace* base = nullptr;
+    IMeshFace* block = halfBlock(8.55, 1.0, &base);
+    ASSERT_NE(block, nullptr);
+    block->setElementSize(1.0);
+    block->markCircularBlock();
+    base->setCircular();
+    base->setBlockDecomposed(1);
+    IMeshFace* faces[1] = {base};
+    std::vector<IMeshEdge*> cuts(static_cast<size_t>(base->queryNumVirtualEdges()), nullptr);
+    cuts.resize(static_cast<size_t>(base->getVirtualEdges(cuts.data())));
+    ASSERT_EQ(cuts.size(), 1u);
+    const int before = cuts[0]->queryIntervals();
+    IMeshLoop* loop = loopsOf(block).at(0);
+    const int loopBefore = loop->queryNumIntervals();
+    EXPECT_EQ(setCircularBlockIntervals(1, faces), 0);
+    EXPECT_EQ(cuts[0]->queryIntervals(), before);
+    EXPECT_EQ(loop->queryNumIntervals(), loopBefore);
+    for (IMeshEdge* edge : edgesOf(loop))
+        EXPECT_LT(edge->queryIntervals(), 1) << "no edge is given a single interval";
+}
+
 TEST_F(ShapeCounts, TheCrossCutsOfABeadFaceBecomeMutualPartners)
 {
     // The 30 x 4 strip, boundary nodes every unit: cuts at x = 1 (its ends

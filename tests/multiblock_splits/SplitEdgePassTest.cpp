@@ -44,6 +44,7 @@ TEST_F(SplitEdgePass, MutualPartnersGetOneSplitEdge)
     EXPECT_EQ(cuts[0]->queryStartVertex(), a);
     EXPECT_EQ(cuts[0]->queryEndVertex(), b);
     EXPECT_EQ(cuts[0]->queryEdgeFlags() & 4096, 0);
+    EXPECT_FALSE(cuts[0]->isFrozenDataLoaded()) << "a new split edge is open to edge meshing";
     // A second run finds the edge in place.
     EXPECT_EQ(createOn(face), 0);
     EXPECT_EQ(cutsOf(face).size(), 1u);

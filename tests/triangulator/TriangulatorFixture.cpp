@@ -51,6 +51,22 @@ Result::~Result()
     tri_free(out.normalList);
 }
 
+namespace {
+struct SizedCall {
+    double (*areaBound)(double, double, void*) = nullptr;
+    void* data = nullptr;
+};
+thread_local SizedCall t_sizedCall;
+}  // namespace
+
+int Result::runSized(const char* switches, const Graph& g, double (*areaBound)(double, double, void*), void* data)
+{
+    t_sizedCall = {areaBound, data};
+    const int code = run(switches, g);
+    t_sizedCall = {};
+    return code;
+}
+
 int Result::run(const char* switches, const Graph& g, int (*poll)(void*), void* pollData)
 {
     std::vector<double> pts;
@@ -75,6 +91,9 @@ int Result::run(const char* switches, const Graph& g, int (*poll)(void*), void* 
     in.numberOfSegments = static_cast<int64_t>(g.segments.size());
     in.holeList = holes.empty() ? nullptr : holes.data();
     in.numberOfHoles = static_cast<int64_t>(g.holes.size());
+    if (t_sizedCall.areaBound != nullptr)
+        return cmu_triangulate_sized(switches, &in, &out, nullptr, poll, pollData, t_sizedCall.areaBound,
+                                     t_sizedCall.data);
     if (poll != nullptr)
         return cmu_triangulate_polled(switches, &in, &out, nullptr, poll, pollData);
     return cmu_triangulate(switches, &in, &out, nullptr);

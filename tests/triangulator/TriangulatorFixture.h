@@ -40,6 +40,8 @@ public:
     // Returns the triangulator's answer: 0 or its error code.  With a poll
     // the polled entry point is run.
     int run(const char* switches, const Graph& g, int (*poll)(void*) = nullptr, void* pollData = nullptr);
+    // The same through the entry point with a local area bound.
+    int runSized(const char* switches, const Graph& g, double (*areaBound)(double, double, void*), void* data);
 
     TriangulatorRecord out{};
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "CFeWorkSpace.h"
+#include "CPassContourloop.h"
 #include "CSuperMeshEdge.h"
 #include "IEdge.h"
 #include "IMeshEdge.h"
@@ -102,4 +104,57 @@ void qorPrintMedialObjectSummary(int faceCount, IMeshFace* const* faces)
     qorLogWrite(1, equals);
     qorPrintPerformanceSummary();
     qorLogClose(1);
+}
+
+void writeMultiblockInputObj(int faceId, const std::vector<CPassContourloop*>& loops, const std::vector<int>& chords,
+                             bool nodeGroups)
+{
+    if (loops.empty() || chords.empty() || chords.size() % 2 != 0)
+        return;
+    const char* directory = qorReportDirectory();
+    if (directory == nullptr)
+        return;
+    // Distinct nodes in ascending number; the first position seen wins.
+    std::map<int, std::pair<double, double>> nodes;
+    for (const CPassContourloop* loop : loops) {
+        if (loop == nullptr)
+            continue;
+        const std::size_t n = std::min({static_cast<std::size_t>(std::max(loop->m_nNodes, 0)), loop->m_NodeIds.size(),
+                                        loop->m_U.size(), loop->m_V.size()});
+        for (std::size_t i = 0; i < n; ++i)
+            nodes.emplace(loop->m_NodeIds[i], std::make_pair(loop->m_U[i], loop->m_V[i]));
+    }
+    std::map<int, int> vertexNumber;
+    for (const auto& entry : nodes)
+        vertexNumber.emplace(entry.first, static_cast<int>(vertexNumber.size()) + 1);
+    for (int end : chords)
+        if (vertexNumber.find(end) == vertexNumber.end())
+            return;
+    const char* model = qorUsableModelName();
+    const std::string path = std::string(directory) + (model != nullptr ? model : "qor") + "_mb_inp_fId" +
+                             std::to_string(faceId) + ".obj";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return;
+    for (const auto& [id, uv] : nodes)
+        std::fprintf(file, "v %.6f %.6f %.6f\n", uv.first, uv.second, 0.0);
+    int k = 0;
+    for (const CPassContourloop* loop : loops) {
+        if (loop == nullptr)
+            continue;
+        const std::size_t n = std::min(static_cast<std::size_t>(std::max(loop->m_nNodes, 0)), loop->m_NodeIds.size());
+        std::fprintf(file, "g loop_%d\nl", k++);
+        for (std::size_t i = 0; i < n; ++i)
+            std::fprintf(file, " %d", vertexNumber[loop->m_NodeIds[i]]);
+        if (n > 0)
+            std::fprintf(file, " %d", vertexNumber[loop->m_NodeIds[0]]);
+        std::fputs("\n", file);
+    }
+    for (std::size_t i = 0; i + 1 < chords.size(); i += 2)
+        std::fprintf(file, "g virtual_edge_%zu\nl %d %d \n", i / 2, vertexNumber[chords[i]], vertexNumber[chords[i + 1]]);
+    std::fputs("\n", file);
+    if (nodeGroups)
+        for (const auto& [id, number] : vertexNumber)
+            std::fprintf(file, "g node_%d\nl %d %d\n", id, number, number);
+    std::fclose(file);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class CPassContourloop;
 class IMeshFace;
 
 // With flag 1, writes two report lines per soft point on the distinct edges
@@ -31,5 +32,16 @@ void qorPrintMedialObjectSummary(int faceCount, IMeshFace* const* faces);
 // The surface-mesh run report over the faces (null entries skipped);
 // answers 0.
 int qorPrintSurfaceMeshReport(int faceCount, IMeshFace* const* faces);
+
+// The input of a face's block decomposition as an OBJ file
+// "<report directory><model>_mb_inp_fId<faceId>.obj": one "v u v 0" line per
+// distinct loop node (ascending node number; a node in several loops keeps
+// its first position), per loop "g loop_<k>" and a closed "l" line, per
+// chord "g virtual_edge_<k>" and an "l" line of its two vertex numbers, an
+// empty line, and with node groups "g node_<id>" lines.  Nothing without a
+// report directory, with no loop, with an empty or odd chord list, or when a
+// chord end is not a loop node.
+void writeMultiblockInputObj(int faceId, const std::vector<CPassContourloop*>& loops, const std::vector<int>& chords,
+                             bool nodeGroups);
 
 #endif

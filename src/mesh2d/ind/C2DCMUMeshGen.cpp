@@ -16,6 +16,7 @@
 #include "mutPolygonOrientation.h"
 #include "mutTriangulate.h"
 #include "qorDebugWrappers.h"
+#include "qorMeshToolFactory.h"
 #include "qorReportChannels.h"
 #include "qor_error.h"
 
@@ -29,12 +30,32 @@ enum TriangleSetupErrors { kUnsupportedMode = 0, kNoMemory = 1, kSetupFailed = 2
 
 constexpr double kHoleTolerance = 1e-9;
 
+// The meshing mode of an adaptive remesh.
+constexpr int kAdaptiveMeshingMode = 10;
+
 // Quality refinement also bounds the triangle area by the element size s
 // handed in: 1.5 times the area of the equilateral triangle of side s.
 // Refinement leaves triangles between about a third of the bound and the
 // whole of it, two thirds of it on average: about as many triangles as
 // equilateral ones of side s would take, with sides near s.
 constexpr double kAreaBoundPerSquaredSize = 1.5 * 0.43301270189221932;  // 1.5 * sqrt(3) / 4
+
+// The request's size function turned into the triangulator's local area
+// bound: the same bound per squared size as the element size takes.
+struct LocalAreaBound {
+    SizeCallback size = nullptr;
+    double toPlane = 1.0;
+    double defaultSize = 0.0;
+};
+
+double localAreaBound(double u, double v, void* data)
+{
+    const LocalAreaBound* field = static_cast<const LocalAreaBound*>(data);
+    const double size = field->size(u, v, 0.0, field->defaultSize) * field->toPlane;
+    // No size there (the map answers -1 outside itself): the element size's
+    // bound holds.
+    return std::isfinite(size) && size > 0.0 ? kAreaBoundPerSquaredSize * size * size : -1.0;
+}
 
 template <class T>
 T* allocateTriangulatorArray(size_t count)
@@ -459,7 +480,22 @@ void C2DCMUMeshGen::triangulate(TriangulatorRecord& in, TriangulatorRecord& out,
         switches = "pzqYYBPQ" + areaSwitch();
     else
         throw kUnsupportedMode;
-    triangulatorCode = mutTriangulate(switches.c_str(), &in, &out, nullptr);
+    // In an adaptive remesh the bound follows the face's size map of the
+    // analysis sizes: one bound over the face would mesh a refined or
+    // coarsened region at the face's size.
+    const MeshRequest2D* request = getRequest();
+    const qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    const bool adaptive = tools != nullptr && tools->getMeshingMode() == kAdaptiveMeshingMode;
+    LocalAreaBound local;
+    if (adaptive && m_nQualityMode == 1 && request != nullptr && request->iSizeFunctionMode == 1 &&
+        request->pfSizeFunction != nullptr && m_dBoundaryLength3D > 0.0) {
+        local.size = request->pfSizeFunction;
+        local.toPlane = m_dBoundaryLengthUV / m_dBoundaryLength3D;
+        local.defaultSize = request->dElementSize;
+    }
+    triangulatorCode = local.size != nullptr
+                           ? mutTriangulateSized(switches.c_str(), &in, &out, nullptr, &localAreaBound, &local)
+                           : mutTriangulate(switches.c_str(), &in, &out, nullptr);
     if (triangulatorCode != 0)
         throw kTriangulationFailed;
 

@@ -73,8 +73,10 @@ Setup setUpCornerQuad(IMeshFace* face, const int corners[4], CornerQuad& q, int*
         *code = 1;
         return Setup::Failed;
     }
+    // Degenerate loops measured against the loop's own size.
     q.area = signedPolygonArea2D(static_cast<unsigned>(n), q.u.data(), q.v.data(), 1);
-    if (!(q.area > kSmall) || !(loopPerimeter(n, q.u.data(), q.v.data()) > kSmall))
+    const double perimeter = loopPerimeter(n, q.u.data(), q.v.data());
+    if (!(perimeter > 0.0) || !std::isfinite(perimeter) || !(q.area > kSmall * perimeter * perimeter))
         return Setup::ZeroScore;
     int point[4];
     for (int k = 0; k < 4; ++k) {
@@ -95,7 +97,8 @@ Setup setUpCornerQuad(IMeshFace* face, const int corners[4], CornerQuad& q, int*
         q.Q[c] = (q.M[0][c] + q.M[1][c] + q.M[2][c] + q.M[3][c]) / 2.0 -
                  (q.P[0][c] + q.P[1][c] + q.P[2][c] + q.P[3][c]) / 4.0;
     int status = 0;
-    if (mutPointInPolygon2D(q.Q[0], q.Q[1], n, q.u.data(), q.v.data(), kSmall, &status) != 1 || status != 0)
+    if (mutPointInPolygon2D(q.Q[0], q.Q[1], n, q.u.data(), q.v.data(), kSmall * perimeter, &status) != 1 ||
+        status != 0)
         return Setup::ZeroScore;
     return Setup::Ready;
 }

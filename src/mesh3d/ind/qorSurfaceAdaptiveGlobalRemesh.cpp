@@ -1,5 +1,6 @@
 #include "qorSurfaceAdaptiveGlobalRemesh.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "CFeWorkSpace.h"
 #include "CQorUnvWrite.h"
 #include "CUtilMeshFace.h"
+#include "CUtilMeshEdge.h"
 #include "IMeshEdge.h"
+#include "IMeshLoop.h"
 #include "IMeshFace.h"
 #include "IqorSurfaceMesher.h"
 #include "qor3dMeshPostProcess.h"
@@ -60,6 +63,64 @@ void qorSurfaceAdaptiveGlobalRemesh::releaseInstance()
     delete old;
 }
 
+bool qorSurfaceAdaptiveGlobalRemesh::isSeamStripFace(IMeshFace* face)
+{
+    if (face == nullptr || face->isSeamFace() == 0)
+        return false;
+    const int numLoops = face->queryNumLoops();
+    if (numLoops <= 0)
+        return false;
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(numLoops), nullptr);
+    loops.resize(static_cast<size_t>(std::clamp(face->getLoops(loops.data()), 0, numLoops)));
+    IMeshLoop* outer = loops.size() == 1 ? loops.front() : nullptr;
+    if (loops.size() > 1)
+        for (IMeshLoop* loop : loops)
+            if (loop != nullptr && loop->isOuterLoop())
+                outer = loop;
+    if (outer == nullptr)
+        return false;
+    const int numEdges = outer->queryNumEdges();
+    if (numEdges <= 0)
+        return false;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(numEdges), nullptr);
+    edges.resize(static_cast<size_t>(std::clamp(outer->getEdges(edges.data()), 0, numEdges)));
+    std::vector<IMeshEdge*> chainA, chainB;
+    bool afterSeam = false, afterFrozen = false;
+    for (IMeshEdge* edge : edges) {
+        if (edge == nullptr || CUtilMeshEdge::isShort(edge))
+            continue;
+        if (edge->isNodeSharingSlave()) {
+            afterFrozen = true;
+            continue;
+        }
+        if (edge->hasSlaveEdge()) {
+            afterSeam = true;
+            continue;
+        }
+        (!afterSeam || afterFrozen ? chainA : chainB).push_back(edge);
+    }
+    if (chainA.empty() || chainB.empty())
+        return false;
+    const auto distinctNodes = [](const std::vector<IMeshEdge*>& chain) {
+        std::vector<INode*> nodes, all;
+        for (IMeshEdge* edge : chain) {
+            const int n = edge->queryNumNodes();
+            if (n <= 0)
+                continue;
+            nodes.assign(static_cast<size_t>(n), nullptr);
+            nodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(nodes.data()), 0, n)));
+            all.insert(all.end(), nodes.begin(), nodes.end());
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        all.erase(std::remove(all.begin(), all.end(), nullptr), all.end());
+        return all.size();
+    };
+    if (distinctNodes(chainB) <= 2)
+        return true;
+    return distinctNodes(chainA) < 3;
+}
+
 int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** faces)
 {
     int result = 0;
@@ -67,7 +128,9 @@ int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** f
         std::vector<IMeshEdge*> edges;
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
-            if (!CUtilMeshFace::checkLoopsSelfIntersection(face, 1))
+            // Loops that cross themselves, or a seam strip, take their edge
+            // meshes back from the frozen data.
+            if (!CUtilMeshFace::checkLoopsSelfIntersection(face, 1) && !isSeamStripFace(face))
                 continue;
             face->getEdgeVector(edges);
             for (IMeshEdge* edge : edges)

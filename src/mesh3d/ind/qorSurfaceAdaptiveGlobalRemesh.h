@@ -17,6 +17,13 @@ public:
     // Faces whose boundary loops cross themselves get their edge meshes back
     // from the frozen data before the free mesher runs.
     static int prepareFreeMapFaces(int count, IMeshFace** faces);
+
+    // A seam face whose outer loop, walked from its start and parted at
+    // the first side of its seam, gives two edge chains one of which has
+    // at most two distinct nodes (or the other fewer than three).  Short
+    // edges are passed over; a node-sharing linked edge is passed over and
+    // puts the rest of the walk back on the first chain.
+    static bool isSeamStripFace(IMeshFace* face);
 };
 
 #endif

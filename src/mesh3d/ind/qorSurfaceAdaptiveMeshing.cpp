@@ -18,13 +18,16 @@
 #include "IMeshEdge.h"
 #include "IMeshFace.h"
 #include "INode.h"
+#include "IMeshGeometry.h"
 #include "ITriangleMap.h"
+#include "SizeMap.h"
 #include "qor3dMeshPostProcess.h"
 #include "qorEdgeSizeRatio.h"
 #include "qorElementOrder.h"
 #include "qorErrorReport.h"
 #include "qorMeshFaceAdjacency.h"
 #include "qorMeshToolFactory.h"
+#include "qorNodeLocation.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorSurfaceAdaptiveRemesh.h"
@@ -348,9 +351,11 @@ int qorSurfaceAdaptiveMeshing::remeshUniform(int count, IMeshFace** faces, doubl
     int result = 0;
     try {
         deleteLockedElementEdgeSet();
+        // The map over the current mesh, the library's own as much as a
+        // frozen one: a face without one would be passed over below.
         for (int i = 0; i < count; ++i) {
             faces[i]->setElementSize(size);
-            result = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]);
+            result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
         }
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
@@ -418,8 +423,10 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
     int result = 0;
     try {
         deleteLockedElementEdgeSet();
+        // The map over the current mesh carries the analysis sizes to the
+        // nodes the splits make inside the face.
         for (int i = 0; i < count; ++i)
-            result = CUtilMeshFace::buildTriangleMapFromMesh(faces[i]);
+            result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
 
@@ -429,6 +436,8 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
             const bool seam = face->isSeamFace() != 0;
+            SizeMap* sizeMap = face->getSizeMap();
+            const IMeshGeometry* faceGeometry = dynamic_cast<IMeshGeometry*>(face);
             bool changed = true;
             for (int level = 0; level < levels && changed; ++level) {
                 changed = false;
@@ -450,10 +459,21 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
                         continue;
                     INode* ends[2] = {nullptr, nullptr};
                     edge->getEndNodes(ends);
-                    const double size = 0.5 * (ends[0]->querySecondSize() + ends[1]->querySecondSize());
+                    double size = 0.5 * (ends[0]->querySecondSize() + ends[1]->querySecondSize());
                     INode* node = CUtilElementEdge::splitEdgeAtMidPoint(edge, false, true, true);
                     changed = node != nullptr;
                     if (node != nullptr) {
+                        // Inside the face the size map of the analysis sizes
+                        // knows the size at the new node better than its
+                        // two ends do.
+                        if (sizeMap != nullptr && node->queryGeometry() == faceGeometry) {
+                            double uv[2] = {0.0, 0.0};
+                            if (get2dLocation(node, face, uv)) {
+                                const double mapped = sizeMap->get2DGrading(uv[0], uv[1], 0.0, size);
+                                if (std::isfinite(mapped) && mapped > 0.0)
+                                    size = mapped;
+                            }
+                        }
                         node->setSecondSize(0.0);
                         node->setSecondSize(size);
                         node->setFirstSize(0.0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,9 +15,13 @@
 #include "IMeshLoop.h"
 #include "IMeshVertex.h"
 #include "ISuperMeshEdge.h"
+#include "ISuperMeshEdgeClan.h"
+#include "CFeWorkSpace.h"
+#include "CSuperMeshEdgeClan.h"
 #include "qorCurveFreeMesher.h"
 #include "qorFaceEntityLists.h"
 #include "qorLoopCornerSelection.h"
+#include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
 #include "qorReportChannels.h"
 #include "qorRunState.h"
@@ -39,6 +42,13 @@ constexpr double kZeroLength = 1.1920928955078125e-7;
 constexpr double kLargestFilletRadiusRatio = 200.0;
 // Most elements of one face's grid.
 constexpr double kMostGridElements = 1e8;
+constexpr int kSurfaceMeshingMode = 3;
+
+int meshingMode()
+{
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    return tools != nullptr ? tools->getMeshingMode() : 0;
+}
 
 // Meshed edges (the curve mesher marks them loaded) and frozen ones keep
 // their counts.
@@ -46,15 +56,22 @@ bool isEdgeMeshed(IMeshEdge* edge) { return edge != nullptr && (edge->isFrozen()
 
 int meshedCount(IMeshEdge* edge) { return std::max(edge->queryNumNodes() - 1, 0); }
 
-// The four sides of a face's outer loop, or false.
-bool faceSides(IMeshFace* face, ISuperMeshEdge* sides[4])
+// The three or four sides of a face's outer loop (a three-sided face has
+// no side 3): their number, or 0.
+int faceSides(IMeshFace* face, ISuperMeshEdge* sides[4])
 {
     std::fill(sides, sides + 4, nullptr);
     if (face == nullptr || !face->hasMapSides())
-        return false;
-    if (face->getMapSides(sides) != 4)
-        return false;
-    return sides[0] != nullptr && sides[1] != nullptr && sides[2] != nullptr && sides[3] != nullptr;
+        return 0;
+    const int n = face->getMapSides(sides);
+    if (n != 3 && n != 4)
+        return 0;
+    if (n == 3)
+        sides[3] = nullptr;
+    for (int k = 0; k < n; ++k)
+        if (sides[k] == nullptr)
+            return 0;
+    return n;
 }
 
 std::vector<IMeshEdge*> sideEdges(ISuperMeshEdge* side)
@@ -65,10 +82,19 @@ std::vector<IMeshEdge*> sideEdges(ISuperMeshEdge* side)
     return edges;
 }
 
+// A slave edge (a seam's second use) carries its master's mesh.
+IMeshEdge* meshCarrier(IMeshEdge* edge)
+{
+    if (edge != nullptr && !isEdgeMeshed(edge) && edge->hasMasterEdge() && edge->queryMasterEdge() != nullptr)
+        return edge->queryMasterEdge();
+    return edge;
+}
+
 int sideCount(ISuperMeshEdge* side)
 {
     int sum = 0;
     for (IMeshEdge* edge : sideEdges(side)) {
+        edge = meshCarrier(edge);
         if (!isEdgeMeshed(edge))
             return -1;
         sum += meshedCount(edge);
@@ -76,19 +102,13 @@ int sideCount(ISuperMeshEdge* side)
     return sum;
 }
 
-struct UnionFind {
-    std::vector<int> parent;
-    explicit UnionFind(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
-    int find(int i)
-    {
-        while (parent[static_cast<size_t>(i)] != i) {
-            parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
-            i = parent[static_cast<size_t>(i)];
-        }
-        return i;
-    }
-    void join(int a, int b) { parent[static_cast<size_t>(find(a))] = find(b); }
-};
+ISuperMeshEdgeClan* clanOfSide(ISuperMeshEdge* side)
+{
+    if (side == nullptr || !CFeWorkSpace::hasInstance())
+        return nullptr;
+    const int id = side->queryClanId();
+    return id > 0 ? CFeWorkSpace::getInstance()->findSuperMeshEdgeClan(id) : nullptr;
+}
 
 }  // namespace
 
@@ -234,6 +254,23 @@ int qorSurfaceFreeMapMesher::filletArcCount(double length, double radius, int qu
     return n;
 }
 
+bool qorSurfaceFreeMapMesher::chooseFourCorners(IMeshFace* /*face*/, int n, const double* u, const double* v,
+                                                int numVertices, const double* /*angles*/, const int* pointOfVertex,
+                                                const double limits[2], int vertexCorner[4])
+{
+    int corners[4] = {0, 0, 0, 0};
+    if (findFaceCorners(n, u, v, limits, corners) != 1)
+        return false;
+    // Corners are loop vertices: their indices among the vertices.
+    for (int k = 0; k < 4; ++k) {
+        vertexCorner[k] = -1;
+        for (int i = 0; i < numVertices; ++i)
+            if (pointOfVertex[i] == corners[k])
+                vertexCorner[k] = i;
+    }
+    return true;
+}
+
 int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limits[2], double sideRatio)
 {
     const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
@@ -242,7 +279,7 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
     IMeshLoop* loop = loops.front();
     IFace* geometry = face->queryGeomFace();
     const int facetNodes = geometry != nullptr ? geometry->queryNumFacetNodes() : 0;
-    if (facetNodes < 4)
+    if (facetNodes < 3)
         return 1;
     const size_t room = 2 * static_cast<size_t>(facetNodes);
     std::vector<int> ids(room, 0), pointOfVertex;
@@ -254,21 +291,53 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
                                                          vertices.data(), pointOfVertex);
     if (code != 0)
         return code;
-    if (numVertices < 4 || static_cast<int>(pointOfVertex.size()) < numVertices)
+    if (numVertices < 3 || static_cast<int>(pointOfVertex.size()) < numVertices)
         return 17;
 
-    int corners[4] = {0, 0, 0, 0};
-    if (findFaceCorners(n, u.data(), v.data(), limits, corners) != 1)
-        return 17;
-    // Corners are loop vertices: their indices among the vertices.
+    // Corners are loop vertices: their indices among the vertices.  A loop
+    // of three vertices whose angles all lie in the window is three-sided:
+    // it is mapped as a quadrilateral whose side 3 collapses into the
+    // corner of the largest angle, which starts side 0.
+    int numCorners = 4;
     int vertexCorner[4] = {-1, -1, -1, -1};
-    for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < numVertices; ++i)
-            if (pointOfVertex[static_cast<size_t>(i)] == corners[k])
-                vertexCorner[k] = i;
-    for (int k = 0; k < 4; ++k)
-        if (vertexCorner[k] < 0)
+    if (numVertices == 3) {
+        if (!mapsThreeSidedFaces())
             return 17;
+        // The interior angle at each vertex from its neighbouring loop
+        // points (free of any length scale).
+        int widest = 0;
+        double widestAngle = -1.0;
+        for (int i = 0; i < 3; ++i) {
+            const int p = pointOfVertex[static_cast<size_t>(i)];
+            if (p < 0 || p >= n)
+                return 17;
+            const size_t at = static_cast<size_t>(p), before = static_cast<size_t>((p + n - 1) % n),
+                         after = static_cast<size_t>((p + 1) % n);
+            const double ax = u[at] - u[before], ay = v[at] - v[before];
+            const double bx = u[after] - u[at], by = v[after] - v[at];
+            const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+            const double angle = 180.0 - turn;
+            if (!(angle >= limits[0] && angle <= limits[1]))
+                return 17;
+            if (angle > widestAngle) {
+                widestAngle = angle;
+                widest = i;
+            }
+        }
+        numCorners = 3;
+        for (int k = 0; k < 3; ++k)
+            vertexCorner[k] = (widest + k) % 3;
+    } else {
+        if (!chooseFourCorners(face, n, u.data(), v.data(), numVertices, angles.data(), pointOfVertex.data(), limits,
+                               vertexCorner))
+            return 17;
+        for (int k = 0; k < 4; ++k)
+            if (vertexCorner[k] < 0 || vertexCorner[k] >= numVertices)
+                return 17;
+        std::sort(vertexCorner, vertexCorner + 4);
+        if (std::unique(vertexCorner, vertexCorner + 4) != vertexCorner + 4)
+            return 17;
+    }
 
     const int numEdges = loop->queryNumEdges();
     if (numEdges != numVertices)
@@ -279,15 +348,16 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
         return 18;
     // Vertex i starts edge i: side k takes the edges from corner k up to
     // the next corner.
-    std::sort(vertexCorner, vertexCorner + 4);
     CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
     if (factory == nullptr)
         return 29;
     ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
     double lengths[4] = {0.0, 0.0, 0.0, 0.0};
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < numCorners; ++k) {
         const int from = vertexCorner[k];
-        const int to = k == 3 ? vertexCorner[0] + numEdges : vertexCorner[k + 1];
+        int to = k + 1 == numCorners ? vertexCorner[0] : vertexCorner[k + 1];
+        if (to <= from)
+            to += numEdges;
         std::vector<IMeshEdge*> run;
         for (int i = from; i < to; ++i)
             run.push_back(edges[static_cast<size_t>(i % numEdges)]);
@@ -301,8 +371,87 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
         sides[k]->setEndVertices(ends);
         lengths[k] = sides[k]->queryLength();
     }
-    if (!passesSideRatio(lengths, sideRatio))
+    if (numCorners == 3) {
+        // Sides 0 and 2 face each other across the collapsed side.
+        const double a = lengths[0], b = lengths[2];
+        if (!(a > kZeroLength) || !(b > kZeroLength) || !(lengths[1] > kZeroLength) ||
+            std::max(a, b) / std::min(a, b) > sideRatio)
+            return 1;
+    } else if (!passesSideRatio(lengths, sideRatio)) {
         return 1;
+    }
+    loop->setSides(sides);
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::createCylinderSides(IMeshFace* face)
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+    if (geometry == nullptr || geometry->isCylindrical() == 0 || loops.size() != 1 || loops.front() == nullptr)
+        return 1;
+    IMeshLoop* loop = loops.front();
+    const int numEdges = loop->queryNumEdges();
+    if (numEdges < 1)
+        return 0;
+    std::vector<IMeshEdge*> edges(static_cast<size_t>(numEdges), nullptr);
+    std::vector<int> senses(static_cast<size_t>(numEdges), 1);
+    if (loop->getEdgesAndSenses(edges.data(), senses.data()) != numEdges)
+        return 18;
+    // The seam: the one host edge the loop uses twice (the loop holds a
+    // mesh edge per use; the first stands for the match master, the second
+    // for the slave).
+    for (IMeshEdge* edge : edges)
+        if (edge == nullptr)
+            return 18;
+    const auto same = [&](int i, int j) {
+        IMeshEdge* a = edges[static_cast<size_t>(i)];
+        IMeshEdge* b = edges[static_cast<size_t>(j)];
+        return a == b || (a->queryAppId() > 0 && a->queryAppId() == b->queryAppId());
+    };
+    int first = -1, second = -1;
+    for (int i = 0; i < numEdges && first < 0; ++i)
+        for (int j = i + 1; j < numEdges; ++j)
+            if (same(i, j)) {
+                if (first >= 0)
+                    return 1;
+                first = i;
+                second = j;
+            }
+    if (first < 0)
+        return 1;
+    for (int i = 0; i < numEdges; ++i)
+        for (int j = i + 1; j < numEdges; ++j)
+            if ((i != first || j != second) && same(i, j))
+                return 1;
+    std::vector<IMeshEdge*> runs[2];
+    for (int i = first + 1; i < second; ++i)
+        runs[0].push_back(edges[static_cast<size_t>(i)]);
+    for (int i = second + 1; i < first + numEdges; ++i)
+        runs[1].push_back(edges[static_cast<size_t>(i % numEdges)]);
+    if (runs[0].empty() || runs[1].empty())
+        return 1;
+    CMeshGeomFactory* factory = CMeshGeomFactory::getInstance();
+    if (factory == nullptr)
+        return 29;
+    IMeshEdge* seams[2] = {edges[static_cast<size_t>(first)], edges[static_cast<size_t>(second)]};
+    ISuperMeshEdge* sides[4] = {factory->createSuperMeshEdge(1, &seams[0], face),
+                                factory->createSuperMeshEdge(static_cast<int>(runs[0].size()), runs[0].data(), face),
+                                factory->createSuperMeshEdge(1, &seams[1], face),
+                                factory->createSuperMeshEdge(static_cast<int>(runs[1].size()), runs[1].data(), face)};
+    for (ISuperMeshEdge* side : sides)
+        if (side == nullptr)
+            return 29;
+    // Each side runs from the loop vertex where it starts to the next.
+    const auto startOf = [&](int use) {
+        const size_t k = static_cast<size_t>(use % numEdges);
+        return edges[k]->queryFirstVertex(senses[k]);
+    };
+    const int starts[5] = {first, first + 1, second, second + 1, first + numEdges};
+    for (int k = 0; k < 4; ++k) {
+        IMeshVertex* ends[2] = {startOf(starts[k]), startOf(k == 3 ? starts[4] : starts[k + 1])};
+        sides[k]->setEndVertices(ends);
+    }
     loop->setSides(sides);
     return 0;
 }
@@ -345,13 +494,17 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (!face->isFillet() && geometry->isCylindrical() == 0 &&
                 CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
                 continue;
+            // A cylinder whose loop runs over its seam twice is passed over
+            // with the other repeated-edge loops: its sides can be built
+            // (createCylinderSides), but its seam face is not flattened for
+            // a mapped mesh yet.
             bool repeated = false;
             for (IMeshLoop* loop : qorFaceLists::loops(face))
                 repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
             if (repeated)
                 continue;
             ISuperMeshEdge* sides[4];
-            if (faceSides(face, sides))
+            if (faceSides(face, sides) != 0)
                 continue;
             (void)createFaceSides(face, limits, sideRatio);
         }
@@ -378,7 +531,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             IMeshFace* face = faces[i];
             ISuperMeshEdge* four[4];
             if (face == nullptr || face->queryMeshType() == kCanBeMapMeshed || face->queryMeshType() == kNotFreeMap ||
-                face->isMeshed() || !faceSides(face, four))
+                face->isMeshed() || faceSides(face, four) == 0)
                 continue;
             if (!seen.insert(face).second)
                 continue;
@@ -388,26 +541,73 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         if (sided.empty())
             return 0;
 
-        // Clans: opposite sides, and sides over a common edge.
-        UnionFind clans(sides.size());
-        std::unordered_map<IMeshEdge*, int> sideOfEdge;
-        for (size_t s = 0; s < sides.size(); ++s) {
-            if (s % 4 < 2)
-                clans.join(static_cast<int>(s), static_cast<int>(s + 2));
-            for (IMeshEdge* edge : sideEdges(sides[s])) {
-                auto found = sideOfEdge.find(edge);
-                if (found == sideOfEdge.end())
-                    sideOfEdge.emplace(edge, static_cast<int>(s));
-                else
-                    clans.join(static_cast<int>(s), found->second);
+        // Clans of the mesh database: opposite sides, face by face in the
+        // order of the seed walk (the most constrained faces first), then
+        // sides over a common edge.
+        const int numSided = static_cast<int>(sided.size());
+        double weights[4] = {4.0, 3.0, 2.0, 1.0};
+        std::unordered_set<IMeshFace*> clanned;
+        struct PickReset {
+            std::vector<IMeshFace*>& faces;
+            ~PickReset()
+            {
+                for (IMeshFace* face : faces)
+                    face->clearVisitMark();
+            }
+        } pickReset{sided};
+        for (int round = 0; round <= numSided; ++round) {
+            IMeshFace* face = pickSeedFace(numSided, sided.data(), weights);
+            weights[0] = face != nullptr ? 0.0 : 4.0;
+            if (face != nullptr && clanned.insert(face).second) {
+                const int code = buildFaceClans(face);
+                if (code != 0)
+                    throw code;
             }
         }
+        for (IMeshFace* face : sided)
+            if (clanned.insert(face).second) {
+                const int code = buildFaceClans(face);
+                if (code != 0)
+                    throw code;
+            }
+        std::unordered_map<IMeshEdge*, ISuperMeshEdge*> sideOfEdge;
+        for (ISuperMeshEdge* side : sides)
+            for (IMeshEdge* edge : side != nullptr ? sideEdges(side) : std::vector<IMeshEdge*>()) {
+                auto found = sideOfEdge.emplace(edge, side);
+                if (found.second || found.first->second == side)
+                    continue;
+                ISuperMeshEdgeClan* a = clanOfSide(side);
+                ISuperMeshEdgeClan* b = clanOfSide(found.first->second);
+                if (a != nullptr && b != nullptr && a != b) {
+                    const int code = mergeClans(a, b);
+                    if (code != 0)
+                        throw code;
+                }
+            }
+        deleteEmptySuperMeshEdgeClans();
+        // A side left without a clan (no database) is a group of its own.
+        std::vector<int> group(sides.size(), 0);
+        for (size_t s = 0; s < sides.size(); ++s) {
+            const int id = sides[s] != nullptr ? sides[s]->queryClanId() : 0;
+            group[s] = id > 0 ? id : -1 - static_cast<int>(s);
+        }
+        struct Groups {
+            const std::vector<int>& ids;
+            int find(int s) const { return ids[static_cast<size_t>(s)]; }
+        } clans{group};
+
+        // Fillet faces: radial and rail sides marked.
+        std::vector<int> radialPair(sided.size(), -1);
+        for (size_t f = 0; f < sided.size(); ++f)
+            radialPair[f] = verifyFillet(sided[f]);
 
         // One count per clan: a meshed side decides, else the largest count
         // the element sizes ask for.
         std::unordered_map<int, int> wanted, fixed;
         std::unordered_map<int, bool> conflict;
         for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
             const int clan = clans.find(static_cast<int>(s));
             const int meshed = sideCount(sides[s]);
             if (meshed > 0) {
@@ -421,23 +621,71 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             double size = 0.0;
             face->queryElementSize(&size);
             int n = countForLength(sides[s]->queryLength(), size);
-            // A fillet's arcs take the host's count around the circle.
-            if (face->isFillet()) {
-                int whole = 0;
-                const int hostCount = face->queryFilletElementCount(&whole);
-                const int quarter = whole > 0 ? hostCount / 4 : hostCount;
-                n = std::max(n, filletArcCount(sides[s]->queryLength(), sides[s]->queryMeanCurveRadius(), quarter,
-                                               qorRunState::getMaxAspectRatio(), size));
+            // A fillet's radial sides (across the blend) take the host's
+            // count around the circle; in surface meshing at least two.
+            const int b = radialPair[s / 4];
+            if (b >= 0 && static_cast<int>(s % 4) % 2 == b) {
+                n = std::max(n, queryFilletArcCount(face, sides[s]));
+                if (n == 1 && meshingMode() == kSurfaceMeshingMode)
+                    n = 2;
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
+        // A three-sided face meshed with quadrilaterals only needs an even
+        // boundary: its two facing sides carry one count, so side 1 is
+        // even.
+        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
+        for (size_t f = 0; f < sided.size() && quadOnly; ++f) {
+            if (sides[4 * f + 3] != nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(4 * f + 1));
+            if (fixed.count(clan) == 0 && wanted[clan] % 2 != 0)
+                ++wanted[clan];
+        }
 
-        // A face whose grid would be beyond what one face can hold writes
-        // no count.
+        // A cylinder's arcs: at least 6 elements, or four per host count of
+        // a quarter circle, within what the arcs can take.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (radialPair[f] >= 0 || sides[4 * f + 3] == nullptr)
+                continue;
+            const int p = cylinderArcPair(sided[f], &sides[4 * f]);
+            if (p < 0)
+                continue;
+            ISuperMeshEdge* a = sides[4 * f + static_cast<size_t>(p)];
+            ISuperMeshEdge* b = sides[4 * f + static_cast<size_t>(p) + 2];
+            const int clan = clans.find(static_cast<int>(4 * f) + p);
+            if (fixed.count(clan) != 0 || clans.find(static_cast<int>(4 * f) + p + 2) != clan)
+                continue;
+            int whole = 0;
+            const int hostCount = sided[f]->queryFilletElementCount(&whole);
+            const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+            const int limit = std::min(a->queryMaxIntervals(), b->queryMaxIntervals());
+            wanted[clan] = cylinderCircumferentialCount(wanted[clan], wanted[clan], quarter, limit);
+        }
+
         const auto clanTotal = [&](int clan) {
             auto found = fixed.find(clan);
             return found != fixed.end() ? found->second : wanted[clan];
         };
+        // A fillet's rails take enough elements to stay within the aspect
+        // ratio of its radial elements.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            const int b = radialPair[f];
+            if (b < 0)
+                continue;
+            const size_t r0 = 4 * f + static_cast<size_t>(b), t0 = 4 * f + static_cast<size_t>(1 - b);
+            const int radialCount = clanTotal(clans.find(static_cast<int>(r0)));
+            const int railClan = clans.find(static_cast<int>(t0));
+            if (radialCount < 1 || fixed.count(railClan) != 0 || sides[r0 + 2] == nullptr || sides[t0 + 2] == nullptr)
+                continue;
+            const double radialLength = std::max(sides[r0]->queryLength(), sides[r0 + 2]->queryLength());
+            const double railLength = std::max(sides[t0]->queryLength(), sides[t0 + 2]->queryLength());
+            wanted[railClan] = filletRailCount(wanted[railClan], railLength, radialLength / radialCount,
+                                               qorRunState::getMaxAspectRatio());
+        }
+
+        // A face whose grid would be beyond what one face can hold writes
+        // no count.
         for (size_t f = 0; f < sided.size(); ++f) {
             const int a = clans.find(static_cast<int>(4 * f)), b = clans.find(static_cast<int>(4 * f + 1));
             if (static_cast<double>(clanTotal(a)) * static_cast<double>(clanTotal(b)) > kMostGridElements) {
@@ -446,9 +694,20 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
         }
 
+        // Each clan keeps its count.
+        for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(s));
+            if (ISuperMeshEdgeClan* filed = clanOfSide(sides[s]); filed != nullptr && !conflict[clan])
+                filed->setNumIntervals(clanTotal(clan));
+        }
+
         // The counts go onto the edges as their meshes.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
         for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
             const int clan = clans.find(static_cast<int>(s));
             if (conflict[clan])
                 continue;
@@ -457,17 +716,30 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             int left = total;
             std::vector<IMeshEdge*> open;
             std::vector<double> lengths;
+            bool slaved = false;
             for (IMeshEdge* edge : members) {
                 if (isEdgeMeshed(edge)) {
                     left -= meshedCount(edge);
                 } else if (edge->hasMasterEdge()) {
-                    // A slave edge takes its master's mesh, not a count.
-                    conflict[clan] = true;
+                    // A slave edge takes its master's mesh, not a count: the
+                    // master must lie in this clan's sides.
+                    IMeshEdge* master = edge->queryMasterEdge();
+                    bool ours = false;
+                    for (size_t t = 0; t < sides.size() && !ours; ++t)
+                        if (sides[t] != nullptr && clans.find(static_cast<int>(t)) == clan)
+                            for (IMeshEdge* other : sideEdges(sides[t]))
+                                ours = ours || other == master;
+                    if (!ours)
+                        conflict[clan] = true;
+                    slaved = true;
                 } else {
                     open.push_back(edge);
                     lengths.push_back(edge->queryLength());
                 }
             }
+            // A side mixing a slave edge with edges to mesh is not split.
+            if (slaved && !open.empty())
+                conflict[clan] = true;
             if (open.empty() || conflict[clan])
                 continue;
             std::vector<int> counts;
@@ -488,13 +760,20 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         // A face whose opposite sides agree can be map meshed.
         for (size_t f = 0; f < sided.size(); ++f) {
             IMeshFace* face = sided[f];
-            int c[4];
+            const bool threeSided = sides[4 * f + 3] == nullptr;
+            int c[4] = {0, 0, 0, 0};
             bool ok = true;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < (threeSided ? 3 : 4); ++k) {
                 c[k] = sideCount(sides[4 * f + static_cast<size_t>(k)]);
                 ok = ok && c[k] > 0 && !conflict[clans.find(static_cast<int>(4 * f + static_cast<size_t>(k)))];
             }
-            ok = ok && c[0] == c[2] && c[1] == c[3];
+            // Three sides: the two facing sides agree (side 3 is the
+            // collapsed corner) and, for quadrilaterals only, the boundary
+            // is even.
+            if (threeSided)
+                ok = ok && c[0] == c[2] && (!quadOnly || (2 * c[0] + c[1]) % 2 == 0);
+            else
+                ok = ok && c[0] == c[2] && c[1] == c[3];
             // A grid beyond what one face can hold is not made.
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);

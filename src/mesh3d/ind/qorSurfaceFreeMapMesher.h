@@ -77,13 +77,106 @@ public:
     // element at most.
     static int setPairCount(int n, int mode, ISuperMeshEdge* a, ISuperMeshEdge* b);
 
+    // ---- fillet faces
+    // Which pair of a fillet's four sides crosses the blend: 0 for sides 0
+    // and 2, 1 for sides 1 and 3, from the straight sides of constant
+    // radius, else the lengths and radius sums.
+    static int filletRadialPair(const double lengths[4], const double radii[4], const bool straightConstant[4]);
+    // Classifies a host fillet face with four sides: the radial pair gets
+    // the strip-end mark, the rail pair the strip-side mark (a marked side
+    // keeps its mark); the radial pair's index, or -1 when the face is no
+    // fillet (all sides straight, smallest radius above 200 times the
+    // longest side, no usable size).
+    static int verifyFillet(IMeshFace* face);
+    // The arc count of a side of a fillet face from the host's count per
+    // quarter circle (0 for a face that is no fillet or a straight side).
+    static int queryFilletArcCount(IMeshFace* face, ISuperMeshEdge* side);
+    // The count of a rail of the given length whose elements must stay
+    // within the aspect-ratio limit of the radial element length: count,
+    // raised when the rail elements would be longer.
+    static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
+
+    // ---- two-loop faces
+    // The element count of an annular face's second loop of the given
+    // length beside a first loop of firstCount elements, for target element
+    // length t (factor 1.2, or 1.8 with the host's annular-loop switch):
+    // firstCount when its elements would be longer than the factored target,
+    // else the number of factored targets that fit, raised to even; 0 when
+    // nothing can be said.
+    static int annularLoopCount(int firstCount, double secondLength, double targetLength, bool wideFactor);
+    // The second loop's count on every marked two-loop face; 0.
+    virtual int adjustAnnularLoopCounts(int count, IMeshFace** faces);
+
+    // ---- cylindrical faces
+    // The four sides of a one-loop face on a cylinder whose loop runs over
+    // its seam edge twice: the seam's first use, the run to its second use,
+    // the second use, the run back.  0, 1 (no such face or seam), 18, 29.
+    virtual int createCylinderSides(IMeshFace* face);
+    // The count of a cylinder's arcs from the two arcs' own counts: at
+    // least 6 (raising, never lowering), or at least four times the host's
+    // count per quarter circle when positive, capped by the pair's limit
+    // (the smaller largest count of its two sides, when positive).
+    static int cylinderCircumferentialCount(int first, int second, int quarterCount, int pairLimit);
+    // Which pair of a cylindrical face's four sides runs around the axis
+    // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
+    // geometric cylinder.
+    static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
+
+    // ---- face groups, walks and clans
+    // Every side of the face (three or four) holds a count already: meshed,
+    // frozen or counted on all its edges.
+    static bool hasCountedSides(IMeshFace* face);
+    // The faces of one group kind (1 plain, 2 not cylinders, 3 cylinders
+    // with open sides, 4 not fillets, 8 fillets with open sides, 9 fillets
+    // not assigned, other kinds every face; 0 none), in list order; their
+    // number.
+    virtual int selectFaces(int count, int kind, IMeshFace** in, IMeshFace** out);
+    // Areas of the open assigned faces of the kind (others 0) and their
+    // range (from 1e10 and 0).
+    void computeFaceAreas(int count, IMeshFace** faces, int kind, double* minArea, double* maxArea,
+                          double* areas);
+    // Weighted score of a face: its meshed or frozen sides, its counted
+    // sides and its area against the largest; 0 for a face held already.
+    virtual double scoreFace(double area, double minArea, double maxArea, const double weights[4], IMeshFace* face);
+    // The best-scored open face of the kind not picked yet (kind 3: the
+    // first), marked picked; null when none.
+    IMeshFace* pickNextFace(int count, IMeshFace** faces, const double weights[4], int kind);
+    // The first face of a walk: a face there is nothing to decide for,
+    // else the best-scored (ties: the larger); marked picked.
+    virtual IMeshFace* pickSeedFace(int count, IMeshFace** faces, const double weights[4]);
+    // A frozen face, or a side of some kind.
+    static bool hasConstrainedSide(IMeshFace* face);
+    // Faces with status 4 to the front; their number.
+    static int moveAssignedFacesFirst(int count, IMeshFace** faces);
+    // The two pairs of opposite sides of a face into clans of the mesh
+    // database (created, joined or merged); 0 or a merge's result.
+    virtual int buildFaceClans(IMeshFace* face);
+    // Of two clans, the one that absorbs the other (null when one is
+    // missing).
+    static ISuperMeshEdgeClan* chooseDominantClan(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
+    // The dominant clan absorbs the other: 0, or 1 without a dominant one.
+    virtual int mergeClans(ISuperMeshEdgeClan* a, ISuperMeshEdgeClan* b);
+    // Clans of every face of the list, then the empty clans deleted.
+    int buildClansOfFaces(int count, IMeshFace** faces);
+
 protected:
     qorSurfaceFreeMapMesher() = default;
     // Assignment then, outside the interval-only context, the stages of
     // the free mesher; shared with the map mesher.
     int assignAndCount(int count, IMeshFace** faces);
+    // Whether three-sided faces get sides: only where the planar kernel
+    // maps them (the map mesher's context); a free-meshed face keeps an
+    // even boundary of its own choosing.
+    virtual bool mapsThreeSidedFaces() { return false; }
     // Sides of one face; 0 when made.
     int createFaceSides(IMeshFace* face, const double limits[2], double sideRatio);
+    // The four corners of a one-loop face among its loop vertices (indices
+    // into the vertices; angles per vertex, loop points u, v of n, the point
+    // of each vertex): by the corner window over the loop points; false
+    // when none are found.
+    virtual bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
+                                   const double* angles, const int* pointOfVertex, const double limits[2],
+                                   int vertexCorner[4]);
 };
 
 #endif

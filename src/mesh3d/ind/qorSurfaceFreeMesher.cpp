@@ -230,7 +230,7 @@ int qorSurfaceFreeMesher::mesh(int count, IMeshFace** faces)
     qorDebugWriteProgressText("Start final mesh...\n");
     startProgressTimer(monitor, kFinalTimer, 55.0);
     qorDebugTimerStart(&g_pzFinalTimer, "Final mesh (incl. 2D mesh, smooth & clean)");
-    qorRunState::setSurfaceMeshingContext(0);
+    qorRunState::setSurfaceMeshingContext(queryFinalMeshingContext());
     try {
         setAspectRatioCheck(count, faces);
         applyElementShape(count, faces);

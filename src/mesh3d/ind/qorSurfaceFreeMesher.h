@@ -37,6 +37,9 @@ public:
 
 protected:
     qorSurfaceFreeMesher() = default;
+    // The surface meshing context of the final stage (0; the map mesher
+    // meshes its faces in its own context, 5).
+    virtual int queryFinalMeshingContext() { return 0; }
 };
 
 #endif

@@ -29,6 +29,10 @@ inline int queryInnerFlag(IMeshLoop*) { return 0; }
 inline int queryOuterLoopFlag(IMeshFace*) { return 0; }
 inline bool isStripFace(IMeshFace* face) { return face->isStripFace(); }
 
+// The mark of a two-loop face whose second loop is made of free edges: set
+// by the multiblock preparation, which no pass runs yet (no face has it).
+inline bool hasFreeEdgeLoop(IMeshFace*) { return false; }
+
 }  // namespace qorFreeMesherFaceValues
 
 #endif

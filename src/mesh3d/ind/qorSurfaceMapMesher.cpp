@@ -1,11 +1,14 @@
 #include "qorSurfaceMapMesher.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
 #include "CSuperMeshEdgeClan.h"
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
+#include "qorLoopCornerSelection.h"
 #include "qorMultiblockDecomposition.h"
 #include "qorOptionCache.h"
 #include "qorDebugWrappers.h"
@@ -45,6 +48,69 @@ void qorSurfaceMapMesher::releaseInstance()
 {
     delete g_pzMapInstance;
     g_pzMapInstance = nullptr;
+}
+
+int qorSurfaceMapMesher::queryFinalMeshingContext() { return kMapMesherContext; }
+
+int qorSurfaceMapMesher::pickCornersByAngle(IMeshFace* face, int n, const double* angles, const double window[2],
+                                            int corners[4])
+{
+    if (n < 4 || angles == nullptr)
+        return 0;
+    struct Candidate {
+        int index;
+        double deviation;
+    };
+    std::vector<Candidate> candidates;
+    int straight = 0;
+    for (int i = 0; i < n; ++i) {
+        const double a = angles[i];
+        if (!std::isfinite(a))
+            return 0;
+        if (n == 4 || (a >= window[0] && a <= window[1])) {
+            candidates.push_back({i, std::fabs(a - 90.0)});
+            straight += std::fabs(a - 180.0) <= 1.0 ? 1 : 0;
+        }
+    }
+    if (n > 4 && candidates.size() == 4 && straight == 1)
+        return 0;
+    if (candidates.size() < 4) {
+        candidates.clear();
+        for (int i = 0; i < n; ++i)
+            candidates.push_back({i, std::fabs(angles[i] - 90.0)});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.deviation < b.deviation; });
+    const size_t kept = candidates.size() <= 4 ? 4 : std::min<size_t>(candidates.size(), 6);
+    std::vector<int> chosen;
+    for (size_t k = 0; k < kept; ++k)
+        chosen.push_back(candidates[k].index);
+    std::sort(chosen.begin(), chosen.end());
+    if (chosen.size() > 4) {
+        // The solver scores choices on the face's own loop.
+        if (face == nullptr)
+            return 0;
+        double best = 0.0;
+        computeLoopCornerData(face, static_cast<int>(chosen.size()), nullptr, nullptr, chosen.data(), &best);
+        if (!(best > 0.1))
+            return 0;
+    }
+    for (int k = 0; k < 4; ++k)
+        corners[k] = chosen[static_cast<size_t>(k)];
+    return 4;
+}
+
+bool qorSurfaceMapMesher::chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v,
+                                            int numVertices, const double* angles, const int* pointOfVertex,
+                                            const double limits[2], int vertexCorner[4])
+{
+    bool known = false;
+    for (int i = 0; i < numVertices && angles != nullptr; ++i)
+        known = known || angles[i] > 0.0;
+    if (known && pickCornersByAngle(face, numVertices, angles, limits, vertexCorner) == 4)
+        return true;
+    return qorSurfaceFreeMapMesher::chooseFourCorners(face, n, u, v, numVertices, angles, pointOfVertex, limits,
+                                                      vertexCorner);
 }
 
 void qorSurfaceMapMesher::setMapMeshingParameters()

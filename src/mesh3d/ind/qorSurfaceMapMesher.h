@@ -115,8 +115,26 @@ public:
     // A loop made of edges shared by two source faces (host ids in pairs).
     static bool hasPairedEdges(int loopSize, IMeshEdge* const* loop);
 
+    // Four corners of a loop of n vertices by their angles alone (degrees,
+    // per vertex, loop order): the vertices within the window (every vertex
+    // of a four-vertex loop, or when fewer than four qualify) closest to a
+    // right angle; of five or six the loop-corner solver keeps four (a
+    // score of 0.1 or less gives none).  4 with the corners (vertex indices,
+    // loop order), else 0.
+    static int pickCornersByAngle(IMeshFace* face, int n, const double* angles, const double window[2],
+                                  int corners[4]);
+
 protected:
     qorSurfaceMapMesher() = default;
+    // Corners by angle first (when some vertex angle is known), else by
+    // the corner window over the loop points.
+    bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
+                           const double* angles, const int* pointOfVertex, const double limits[2],
+                           int vertexCorner[4]) override;
+    // The final mesh runs in the map mesher's context (5): the planar
+    // kernel maps three-sided faces only there.
+    int queryFinalMeshingContext() override;
+    bool mapsThreeSidedFaces() override { return true; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
     // meshing only; null / 0 otherwise).
     virtual IMeshVolume* getSweepVolume();

@@ -30,7 +30,10 @@
 #include "qorReportChannels.h"
 #include "qorRunReports.h"
 #include "qorRunState.h"
+#include "qorSurfaceBoundaryLayerMesher.h"
 #include "qorSurfaceDependencyMesher.h"
+#include "qorDebugResults.h"
+#include "IMeshEdge.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
 #include "qor_error.h"
@@ -45,6 +48,8 @@ constexpr int kNoMemory = 28;
 constexpr int kFaceNotFound = 19;
 constexpr int kBadInput = 111;
 constexpr int kMapMesher = 6;
+constexpr int kGeneralMesher = 1;
+constexpr int kHexSweepMode = 5;
 constexpr int kMappedGenerator = 3;
 constexpr int kLoadingTimer = 3;
 constexpr int kMeshingTimer = 4;
@@ -98,6 +103,21 @@ void summariseMappedQuality(const std::vector<IMeshFace*>& faces)
     }
 }
 
+// Some edge of the face carries boundary-layer settings for it (the
+// host's extended edge settings asked with the face's host id).
+bool hasBoundaryLayerEdge(IMeshFace* face)
+{
+    std::vector<IMeshEdge*> edges;
+    face->getEdgeVector(edges);
+    for (IMeshEdge* edge : edges) {
+        int type = 0, layers = 0;
+        double first = 0.0, other = 0.0;
+        if (edge != nullptr && edge->getEdgeSettingsEx(face->queryAppId(), &type, &layers, &first, &other))
+            return true;
+    }
+    return false;
+}
+
 // A face named by a request is loaded and flattened as a face request
 // prepares its faces.
 void prepareFaceForRequest(IMeshFace* face)
@@ -119,16 +139,64 @@ int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes)
         return 0;
     int result = 0;
     qorDebugTimerStart(&g_pzMapStepTimer, kMapStepText);
+    qorSurfaceBoundaryLayerMesher* layers = nullptr;
+    // The boundary-layer mesher holds the faces of this step only.
+    struct LayerRelease {
+        qorSurfaceBoundaryLayerMesher*& layers;
+        ~LayerRelease()
+        {
+            if (layers != nullptr)
+                qorSurfaceBoundaryLayerMesher::releaseInstance();
+        }
+    } layerRelease{layers};
     try {
-        qorOptionCache::resetSuperEdgeSweepOption();
         qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+        qorOptionCache::resetSuperEdgeSweepOption();
+        // The loops' edges of every face but sweep targets are prepared.
+        for (int i = 0; i < count; ++i)
+            if (faces[i] != nullptr && !faces[i]->isSweepTarget())
+                faces[i]->prepareForMeshing();
         IqorSurfaceMesher* mapper = tools != nullptr ? tools->getSurfaceMesher(kMapMesher) : nullptr;
+        IqorSurfaceMesher* general = tools != nullptr ? tools->getSurfaceMesher(kGeneralMesher) : nullptr;
         result = snapShortFrozenEdgeVertexNodes(count, faces);
         if (CFemFactory::hasInstance())
             CFemFactory::getInstance()->forgetRememberedElementEdges();
+        const int mode = tools != nullptr ? tools->getMeshingMode() : 0;
+        layers = qorSurfaceBoundaryLayerMesher::getInstance();
+
+        // Faces with boundary-layer edges (in hex-sweep meshing only sweep
+        // sources without a mesh) are meshed first, with the layer mesher
+        // told of them.
+        std::vector<IMeshFace*> layered, plain;
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face == nullptr)
+                continue;
+            const bool candidate = mode != kHexSweepMode || (face->isSweepSource() && !face->isMeshed());
+            if (layers != nullptr && candidate && hasBoundaryLayerEdge(face)) {
+                layered.push_back(face);
+                layers->AddMeshFace(face);
+            } else {
+                plain.push_back(face);
+            }
+        }
+        if (!layered.empty()) {
+            layers->SetProgressMonitor(monitor);
+            const bool mapped = qorOptionCache::getAttemptMappingOption() || mode == 6 || mode == 7;
+            IqorSurfaceMesher* first = mapped ? mapper : general;
+            if (first == nullptr)
+                throw kNoMemory;
+            result = first->mesh(static_cast<int>(layered.size()), layered.data());
+            if (layers->CollectBoundaryLayerFaces())
+                layers->reportErrorCode();
+            qorOptionCache::overrideSuperEdgeSweepOption(1);
+            qorDumpFaceMeshUnv(layered.front(), "BL_source", 3, -1);
+        }
         if (mapper == nullptr)
             throw kNoMemory;
-        result = mapper->mesh(count, faces);
+        if (!plain.empty())
+            result = mapper->mesh(static_cast<int>(plain.size()), plain.data());
         if (generateMidNodes) {
             const int code = generateFaceMidNodes(count, faces);
             if (code != 0 && code != kLinearMesh)
@@ -137,6 +205,9 @@ int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes)
     } catch (int code) {
         REPORT_FATAL_ERROR(kMapStepText, code, 0, 1);
         result = code;
+    } catch (qor_TeSweepErrorType) {
+        qorDebugTimerStop(g_pzMapStepTimer);
+        throw;
     } catch (const TYX::CaeQor::Error&) {
         qorDebugTimerStop(g_pzMapStepTimer);
         throw;

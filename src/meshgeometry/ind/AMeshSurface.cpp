@@ -56,6 +56,7 @@ AMeshSurface::~AMeshSurface()
 
     for (IMeshFace* pzFace : m_zVirtualFaces)
         delete pzFace;
+    qorReleaseRetiredVirtualFaces(this);
     for (IMeshEdge* pzEdge : m_zVirtualEdges)
         delete pzEdge;
     qorReleaseRetiredVirtualEdges(this);

@@ -560,6 +560,19 @@ public:
     void clearBoxWithHole() override;
     void setBoxWithHoleBoolean(bool value) override;
     bool isBoxWithHoleBoolean() override;
+    void setCoreSubFace(int /*value*/) override {}
+    bool isCoreSubFace() override { return false; }
+    void prepareVirtualFace() override {}
+    void disableMultiblock() override { m_bMultiblockDisabled = 1; }
+    bool isMultiblockAllowed() override { return m_bMultiblockDisabled != 1; }
+    void setDecompositionPass(int pass) override { m_iDecompositionPass = pass; }
+    void setBlockAssembled(int mark) override { m_iBlockAssembled = mark; }
+    int queryBlockAssembled(int* pass) override
+    {
+        if (pass != nullptr)
+            *pass = m_iDecompositionPass;
+        return m_iBlockAssembled;
+    }
     void setShaperFlag(bool value) override;
     bool hasShaperFlag() override;
     void setCircleShaped() override;
@@ -810,6 +823,9 @@ protected:
     MeshFaceEdgeRecord* m_pFlangeRows = nullptr;
     int m_iAnnularState = 0;
     int m_iDecompositionMark = 0;
+    int m_bMultiblockDisabled = 0;
+    int m_iDecompositionPass = 0;
+    int m_iBlockAssembled = 0;
     int m_iAuxCount = -1;
     int m_iHostType14Neighbour = 0;
     int m_iBlendState = -1;

@@ -856,8 +856,11 @@ int AMeshSurface::getVirtualFaces(IMeshFace** out)
 void AMeshSurface::addVirtualFaces(int n, IMeshFace* const* faces)
 {
     queryAppId();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        // A kept block listed again is owned by the list once more.
+        qorUnretireVirtualFace(this, faces[i]);
         m_zVirtualFaces.push_back(faces[i]);
+    }
 }
 
 void AMeshSurface::removeVirtualEdge(IMeshEdge* edge)

@@ -1,8 +1,10 @@
 // Face meshing object: interior hard points, all-node lists, ridge-curve
 // definitions and record upkeep.
 #include "AMeshSurface.h"
+#include "qorRetiredVirtualEdges.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CFeWorkSpace.h"
 #include "CNodeVariants.h"
@@ -145,9 +147,29 @@ void AMeshSurface::pruneVirtualEdges()
         return;
     std::vector<IMeshEdge*> zEdges(static_cast<size_t>(nEdges));
     zEdges.resize(static_cast<size_t>(getVirtualEdges(zEdges.data())));
-    for (IMeshEdge* pzEdge : zEdges)
-        if (getVirtualFacesOfParentOnEdge(this, pzEdge, nullptr) == 0)
+    // A pruned edge stays alive (vertices and callers may hold it): the face
+    // keeps it, unless a block of the face lists it too and so owns it.
+    std::unordered_set<IMeshEdge*> zOwnedByBlocks;
+    std::vector<IMeshFace*> zBlocks(m_zVirtualFaces);
+    for (IMeshFace* pzBlock : qorRetiredVirtualFaces(this))
+        zBlocks.push_back(pzBlock);
+    std::vector<IMeshEdge*> zListed;
+    for (IMeshFace* pzBlock : zBlocks) {
+        const int n = pzBlock != nullptr ? pzBlock->queryNumVirtualEdges() : 0;
+        if (n <= 0)
+            continue;
+        zListed.assign(static_cast<size_t>(n), nullptr);
+        zListed.resize(static_cast<size_t>(std::clamp(pzBlock->getVirtualEdges(zListed.data()), 0, n)));
+        zOwnedByBlocks.insert(zListed.begin(), zListed.end());
+    }
+    for (IMeshEdge* pzEdge : zEdges) {
+        if (getVirtualFacesOfParentOnEdge(this, pzEdge, nullptr) != 0)
+            continue;
+        if (zOwnedByBlocks.count(pzEdge) != 0)
             removeVirtualEdge(pzEdge);
+        else
+            qorRetireVirtualEdge(this, pzEdge);
+    }
 }
 
 // The clans of the first and third map side of each virtual face let go

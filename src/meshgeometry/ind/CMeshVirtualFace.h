@@ -430,6 +430,19 @@ public:
     void clearBoxWithHole() override;
     void setBoxWithHoleBoolean(bool /*value*/) override;
     bool isBoxWithHoleBoolean() override;
+    void setCoreSubFace(int value) override { m_bCoreSubFace = value != 0 ? 1 : 0; }
+    bool isCoreSubFace() override { return m_bCoreSubFace != 0; }
+    void prepareVirtualFace() override;
+    void disableMultiblock() override {}
+    bool isMultiblockAllowed() override { return true; }
+    void setDecompositionPass(int pass) override { m_iDecompositionPass = pass; }
+    void setBlockAssembled(int mark) override { m_iBlockAssembled = mark; }
+    int queryBlockAssembled(int* pass) override
+    {
+        if (pass != nullptr)
+            *pass = m_iDecompositionPass;
+        return m_iBlockAssembled;
+    }
     void setShaperFlag(bool /*value*/) override;
     bool hasShaperFlag() override;
     void setCircleShaped() override;
@@ -592,6 +605,9 @@ private:
     int m_iBeadState = -1;
     unsigned char m_bBoxWithHole = 0;
     unsigned char m_bBoxWithHoleBoolean = 0;
+    unsigned char m_bCoreSubFace = 0;
+    int m_iDecompositionPass = 0;
+    int m_iBlockAssembled = 0;
     unsigned char m_bShaperFlag = 0;
     unsigned char m_bCircleShaped = 0;
     unsigned char m_bCircleShapedB = 0;

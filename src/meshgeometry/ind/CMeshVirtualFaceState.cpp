@@ -33,6 +33,12 @@ int CMeshVirtualFace::queryMeshState()
     return m_iMeshState;
 }
 
+// A new block starts at -1 (not yet prepared).
+void CMeshVirtualFace::prepareVirtualFace()
+{
+    m_iMeshState = 0;
+}
+
 bool CMeshVirtualFace::isSmartSizeTriggered()
 {
     return m_bSmartSizeTriggered != 0;

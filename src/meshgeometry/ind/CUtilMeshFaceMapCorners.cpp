@@ -159,10 +159,11 @@ int readLoopCornerAngles(IMeshLoop* loop, int pointRoom, int vertexRoom, int* co
     if (vertexObjects)
         std::copy(vertices.vertex.begin(), vertices.vertex.end(), vertexObjects);
 
-    // Length tolerance from the size of the loop.
+    // Length tolerance from the size of the loop: a thousandth of it, at
+    // most 0.001 (a loop far smaller than 1 keeps the same proportion).
     const double area = std::fabs(signedPolygonArea2D(static_cast<unsigned>(n), u, v, 1));
     const double r = std::sqrt(area);
-    const double tolerance = std::min(0.001, r > 0.001 ? 0.001 * r : 0.001);
+    const double tolerance = r > 0.0 ? std::min(0.001, 0.001 * r) : 0.001;
 
     if (angles != nullptr && n > 0) {
         for (int i = 0; i < numVerts; ++i) {

@@ -4,6 +4,7 @@
 #include "CUtilMeshFace.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include "IMeshLoop.h"
 #include "INode.h"
 #include "ITriangleMap.h"
+#include "qorNodeLocation.h"
 #include "qor_error.h"
 #include "sizeGeometryRoutines.h"
 
@@ -155,6 +157,37 @@ int CUtilMeshFace::joinVirtualFaceMeshes(IMeshFace* face)
     return adoptVirtualSeamNodes(face);
 }
 
+namespace {
+
+// A first-order element of a joined block mesh runs counter-clockwise in
+// the face's (u, v) with every corner turning left (a flat or reflex
+// corner, a fold or an unplaced node is not sound).  Other elements pass.
+bool isSoundInFacePlane(IMeshFace* face, IElement* element)
+{
+    INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int k = element->queryNumKeyNodes();
+    if (k != 3 && k != 4)
+        return true;
+    if (element->queryKeyNodes(nodes) != k)
+        return false;
+    double uv[4][2];
+    for (int j = 0; j < k; ++j)
+        if (nodes[j] == nullptr || !get2dLocation(nodes[j], face, uv[j]) || !std::isfinite(uv[j][0]) ||
+            !std::isfinite(uv[j][1]))
+            return false;
+    for (int j = 0; j < k; ++j) {
+        const double* p = uv[(j + k - 1) % k];
+        const double* c = uv[j];
+        const double* q = uv[(j + 1) % k];
+        const double cross = (c[0] - p[0]) * (q[1] - c[1]) - (c[1] - p[1]) * (q[0] - c[0]);
+        if (!(cross > 0.0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
 {
     if (face == nullptr)
@@ -175,6 +208,21 @@ int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
         std::unordered_set<INode*> ownedNodes(nodes.begin(), nodes.end());
         if (ownedNodes.size() != nodes.size())
             return 1;
+        // A block mesh whose nodes could not be placed, or whose elements
+        // fold over in the face's plane, is no mesh to hand back.
+        for (INode* node : nodes) {
+            if (node == nullptr)
+                continue;
+            const std::array<double, 3> p = node->queryCoordinates();
+            if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]) ||
+                std::fabs(p[0]) == std::numeric_limits<double>::max() ||
+                std::fabs(p[1]) == std::numeric_limits<double>::max() ||
+                std::fabs(p[2]) == std::numeric_limits<double>::max())
+                return 1;
+        }
+        for (IElement* element : elements)
+            if (element != nullptr && !isSoundInFacePlane(face, element))
+                return 1;
         std::vector<IElement*> blockElements;
         std::vector<INode*> blockNodes;
         for (IMeshFace* block : blocksOf(face)) {

@@ -545,6 +545,23 @@ public:
     virtual void clearBoxWithHole() = 0;
     virtual void setBoxWithHoleBoolean(bool /*value*/) = 0;
     virtual bool isBoxWithHoleBoolean() = 0;
+    // Mark of a virtual face made by the core split of the block
+    // decomposition; an ordinary face ignores it and answers false.
+    virtual void setCoreSubFace(int /*value*/) = 0;
+    virtual bool isCoreSubFace() = 0;
+    // A new virtual face's meshing state (-1 until then) becomes 0; no
+    // effect on an ordinary face.
+    virtual void prepareVirtualFace() = 0;
+    // Core block decomposition state.  Once disabled a face takes no further
+    // part in it (a virtual face ignores that and is always allowed).  The
+    // pass number is the 1-based core pass that last touched the face (0
+    // none); the block-assembled mark is 1 once the face's split lines were
+    // found.  queryBlockAssembled writes the pass number when asked.
+    virtual void disableMultiblock() = 0;
+    virtual bool isMultiblockAllowed() = 0;
+    virtual void setDecompositionPass(int /*pass*/) = 0;
+    virtual void setBlockAssembled(int /*mark*/) = 0;
+    virtual int queryBlockAssembled(int* /*pass*/) = 0;
     virtual void setShaperFlag(bool /*value*/) = 0;
     virtual bool hasShaperFlag() = 0;
     virtual void setCircleShaped() = 0;

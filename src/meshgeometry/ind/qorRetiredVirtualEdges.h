@@ -5,6 +5,8 @@
 #ifndef QOR_RETIRED_VIRTUAL_EDGES_H
 #define QOR_RETIRED_VIRTUAL_EDGES_H
 
+#include <vector>
+
 class IMeshEdge;
 class IMeshFace;
 
@@ -20,5 +22,24 @@ int qorCountRetiredVirtualEdges(IMeshFace* face);
 // Deletes the edges kept for the face (its destruction); each first leaves
 // the list of unlistFrom when given (a virtual face's base face).
 void qorReleaseRetiredVirtualEdges(IMeshFace* face, IMeshFace* unlistFrom = nullptr);
+
+// A sub-edge taken off its parent edge's list while loops may still name it
+// (the soft-point splitter replaces it by its pieces): kept for the face
+// until the face is destroyed.  Taken off the parent here; a second call
+// changes nothing.
+void qorRetireSubEdge(IMeshFace* face, IMeshEdge* subEdge);
+
+// Virtual faces taken off their base face's list that callers may still hold
+// (a block replaced by the blocks it was split into, the blocks a failed step
+// made): the base face keeps them until it is destroyed.  The face leaves the
+// base face's list here; an unlisted face is kept all the same (the list was
+// its owner).  Listing it again (addVirtualFaces) hands it back to the list.
+void qorRetireVirtualFace(IMeshFace* base, IMeshFace* face);
+void qorUnretireVirtualFace(IMeshFace* base, IMeshFace* face);
+int qorCountRetiredVirtualFaces(IMeshFace* base);
+// The faces kept for the base face.
+std::vector<IMeshFace*> qorRetiredVirtualFaces(IMeshFace* base);
+// Deletes the faces kept for the base face (its destruction).
+void qorReleaseRetiredVirtualFaces(IMeshFace* base);
 
 #endif

@@ -78,8 +78,4 @@ int findShaperSplitVertices(int faceCount, IMeshFace** faces);
 // points); 0 or the failing code.
 int findRegionSplitVertices(IMeshFace* face, int* count, IMeshVertex** vertices);
 
-// The cut of a virtual face along its split edges into new virtual faces
-// of its base face (with the core decomposition's planar split).
-int splitVirtualFaceAlongSplitEdges(IMeshFace* virtualFace);
-
 #endif

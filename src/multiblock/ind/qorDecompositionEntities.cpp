@@ -73,6 +73,8 @@ CMeshVirtualEdge* createVirtualEdgeBetweenVertices(IMeshFace* face, IMeshVertex*
     CMeshVirtualEdge* edge = nullptr;
     try {
         edge = new CMeshVirtualEdge(CMeshVirtualEdge::nextVirtualEdgeId(), first, second, false);
+        // A new split edge holds no nodes yet: edge meshing may place them.
+        edge->setFrozenDataLoaded(false);
         if (CUtilMeshFace::hasEitherVertexInPrimarySplitList(face, first, second))
             edge->addEdgeFlags(CMeshVirtualEdge::kOverListedEdges);
         IMeshEdge* added = edge;

@@ -21,6 +21,7 @@
 #include "mutSortHelpers.h"
 #include "qorDecompositionEntities.h"
 #include "qorMeshFaceAdjacency.h"
+#include "qorRetiredVirtualEdges.h"
 #include "qor_error.h"
 
 namespace {
@@ -113,6 +114,16 @@ double projectOnEdge(IMeshEdge* edge, const double* p)
     double closest[3], t = 0.0, dist = 0.0;
     edge->projectPointOnEdge(p, closest, &t, &dist, true);
     return t;
+}
+
+bool listsVirtualEdge(IMeshFace* face, IMeshEdge* edge)
+{
+    const int n = face->queryNumVirtualEdges();
+    if (n <= 0)
+        return false;
+    std::vector<IMeshEdge*> edges(static_cast<std::size_t>(n), nullptr);
+    edges.resize(static_cast<std::size_t>(std::clamp(face->getVirtualEdges(edges.data()), 0, n)));
+    return std::find(edges.begin(), edges.end(), edge) != edges.end();
 }
 
 int failureCode()
@@ -311,9 +322,20 @@ int splitSubEdgeAtSoftPoints(IMeshEdge* subEdge, int& count, std::vector<IMeshEd
             return 0;
         for (IMeshFace* face : faces)
             substituteInFace(face, subEdge, made);
-        // The old piece leaves its parent's list (it is not deleted: loops
-        // outside the virtual faces may still name it).
-        if (auto* owner = dynamic_cast<CMeshEdge*>(parent))
+        // The old piece leaves its parent's list; loops outside the virtual
+        // faces may still name it, so a face keeps it until it goes: the
+        // base face of the blocks along it, else a face of its parent.
+        IMeshFace* keeper = faces.empty() ? nullptr : faces.front()->queryBaseFace();
+        if (keeper == nullptr) {
+            std::vector<IMeshFace*> parentFaces;
+            parent->queryFaces(parentFaces);
+            for (IMeshFace* face : parentFaces)
+                if (face != nullptr && keeper == nullptr)
+                    keeper = face->isVirtual() ? face->queryBaseFace() : face;
+        }
+        if (keeper != nullptr)
+            qorRetireSubEdge(keeper, subEdge);
+        else if (auto* owner = dynamic_cast<CMeshEdge*>(parent))
             owner->removeSubEdge(subEdge);
         pieces = made;
         count = static_cast<int>(made.size());
@@ -363,11 +385,31 @@ int splitVirtualEdgeAtSoftPoints(IMeshEdge* edge, int& count, std::vector<IMeshE
             if (piece != nullptr)
                 made.push_back(piece);
         }
-        for (IMeshFace* face : faces) {
+        // The old edge leaves every list; its one owner (the base face, else
+        // the first block that listed it) keeps it until it goes, since
+        // vertices and callers may still hold it.
+        bool kept = listsVirtualEdge(base, edge);
+        std::vector<IMeshFace*> listing = faces;
+        std::vector<IMeshFace*> blocks(static_cast<std::size_t>(std::max(0, base->queryNumVirtualFaces())), nullptr);
+        if (!blocks.empty())
+            blocks.resize(static_cast<std::size_t>(
+                std::clamp(base->getVirtualFaces(blocks.data()), 0, static_cast<int>(blocks.size()))));
+        for (IMeshFace* block : qorRetiredVirtualFaces(base))
+            blocks.push_back(block);
+        for (IMeshFace* block : blocks)
+            if (block != nullptr && std::find(listing.begin(), listing.end(), block) == listing.end())
+                listing.push_back(block);
+        for (IMeshFace* face : faces)
             substituteInFace(face, edge, made);
-            face->removeVirtualEdge(edge);
+        for (IMeshFace* face : listing) {
+            if (!kept && listsVirtualEdge(face, edge)) {
+                qorRetireVirtualEdge(face, edge);
+                kept = true;
+            } else {
+                face->removeVirtualEdge(edge);
+            }
         }
-        base->removeVirtualEdge(edge);
+        qorRetireVirtualEdge(base, edge);
         std::vector<IMeshFace*> still;
         edge->queryFaces(still);
         for (IMeshFace* face : still)

@@ -16,6 +16,7 @@
 #include "qorOptionCache.h"
 #include "qorPassFaceTests.h"
 #include "qorProgressMonitor.h"
+#include "qorShapePrepasses.h"
 #include "qorRunState.h"
 #include "qorSingleLoopSplitVertices.h"
 #include "qorSmartBoundarySeeder.h"
@@ -33,6 +34,8 @@ constexpr int kMapModeB = 7;
 constexpr int kDecomposingTask = 27;
 constexpr int kBoundarySeedingMode = 4;
 constexpr int kCorePasses = 2;
+constexpr int kMaxAnnularPairs = 8;
+constexpr int kMaxCircularPairs = 1;
 const char* const kCompletionText = "Multiblock decomposition and virtual face building complete...\n";
 
 int seedBoundaries(int faceCount, IMeshFace** faces)
@@ -59,12 +62,22 @@ int finishFaces(int faceCount, IMeshFace** faces)
     return 0;
 }
 
+int prepareAnnularFaces(int faceCount, IMeshFace** faces)
+{
+    return multiblockPrepareAnnularFaces(faceCount, faces, kMaxAnnularPairs);
+}
+
+int prepareCircularFaces(int faceCount, IMeshFace** faces)
+{
+    return multiblockPrepareCircularFaces(faceCount, faces, kMaxCircularPairs);
+}
+
 #define QOR_PASS(fn, clean) qorMultiblockPass{#fn, fn, clean}
 
-// The bead, annular and circular preparation passes open the type-1
-// sequence once they are part of the library; until then the sequence
-// begins with the boundary seeding.
 const qorMultiblockPass kTypeOne[] = {
+    QOR_PASS(multiblockPrepareBeadFaces, false),
+    qorMultiblockPass{"multiblockPrepareAnnularFaces", prepareAnnularFaces, false},
+    qorMultiblockPass{"multiblockPrepareCircularFaces", prepareCircularFaces, false},
     qorMultiblockPass{"seedFaceBoundaries", seedBoundaries, false},
     QOR_PASS(multiblockFindSingleLoopSplitVertices, true),
     QOR_PASS(pairSplitVerticesByMedialAxis, true),
@@ -243,8 +256,6 @@ int qorMultiblockRunEntry(const qorMultiblockPass* passes, int passCount, int fa
     deleteMeshes(unmeshed);
     return mapped ? 1 : result;
 }
-
-int decomposeMultiblockFaces(int, IMeshFace**, int) { QOR_NOT_YET_BUILT(); }
 
 int qorMultiblockDecomposeFaces(unsigned type, int faceCount, IMeshFace** faces)
 {

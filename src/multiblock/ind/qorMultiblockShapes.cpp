@@ -486,7 +486,10 @@ int setCircularBlockIntervals(int faceCount, IMeshFace** faces)
                     continue;
                 int side = 0, m = 0, v = 0;
                 result = computeHalfDiscIntervals(block, &side, &m, &v);
-                if (result == 1)
+                // No counts (an element size too small for the rule): the
+                // block keeps what its edges are given, rather than one
+                // interval per edge.
+                if (result == 1 || m < 1 || v < 1)
                     continue;
                 int across = m + 2 * side;
                 splits[0]->raiseIntervals(&across);

@@ -30,6 +30,7 @@
 #include "qorRunState.h"
 #include "qorSmartBoundarySeeder.h"
 #include "qorSplitLineVertices.h"
+#include "qorVirtualFacePlanarSplit.h"
 #include "qor_error.h"
 
 namespace {

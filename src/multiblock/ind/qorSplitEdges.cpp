@@ -138,6 +138,8 @@ int multiblockCreateSplitEdges(int faceCount, IMeshFace** faces)
                     if (w == nullptr || !acceptsPair(face, map, v, w, minLength, size))
                         continue;
                     auto* edge = new CMeshVirtualEdge(CMeshVirtualEdge::nextVirtualEdgeId(), v, w, false);
+                    // A new split edge holds no nodes yet: edge meshing may place them.
+                    edge->setFrozenDataLoaded(false);
                     if (CUtilMeshFace::hasEitherVertexInPrimarySplitList(face, v, w))
                         edge->addEdgeFlags(CMeshVirtualEdge::kOverListedEdges);
                     IMeshEdge* added = edge;

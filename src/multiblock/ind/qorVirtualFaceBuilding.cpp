@@ -75,11 +75,13 @@ bool makeBlock(IMeshFace* face, const std::vector<IMeshEdge*>& edges, double* ar
         return false;
     }
     IMeshLoop* loops[1] = {loop};
-    IMeshFace* block = factory->createMeshVirtualFace(face, 1, loops, 0);
+    // A block takes its element size from the parent face.
+    IMeshFace* block = factory->createMeshVirtualFace(face, 1, loops, 1);
     if (block == nullptr) {
         delete loop;
         return false;
     }
+    block->prepareVirtualFace();
     *area = CUtilMeshFace::computeVirtualFaceArea2D(block, nullptr);
     block->setArea(*area);
     if (face->isBead())

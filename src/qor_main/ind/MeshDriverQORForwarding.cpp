@@ -71,17 +71,6 @@ int runCodeAnalysis(Work&& work)
     }());
 }
 
-// A driver operation whose own algorithm is not in this build.
-int notYetBuilt()
-{
-    try {
-        QOR_NOT_YET_BUILT();
-    } catch (...) {
-        return qorCodeOfCurrentException(QOR_FRAME_ERROR_ONLY);
-    }
-}
-
-
 // Files the given nodes (ids 1..n) and four-node elements, tetrahedra or
 // quadrilaterals, for a quality evaluation; 15 when an element names a node
 // that was not given, 118 ("Invalid input mesh") before anything is filed
@@ -263,11 +252,6 @@ int MeshDriverQOR::partitionFaceFromMesh(int& nodeCount, int& elementCount, doub
                                nullptr, iZero, nullptr, nullptr, dDihedralCosine, dTurningAngle, bFalse, bFalse);
 }
 
-int MeshDriverQOR::remeshPartitionMesh(int&, int&, double*, int*, int*, double)
-{
-    return notYetBuilt();
-}
-
 // ---------------------------------------------------------------------------
 // Remesher output (no handlers)
 
@@ -338,20 +322,6 @@ unsigned int MeshDriverQOR::queryRemesherFailedElements(unsigned int* elements)
 
 // ---------------------------------------------------------------------------
 // Local and orphan patches
-
-int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh&, QOR_TzLocalRemeshMeshDefinition&, bool,
-                                                   QOR_TzBoundaryFrozenElementEdgeData&, bool,
-                                                   QOR_TzElementQualityCorrectionOption&)
-{
-    return notYetBuilt();
-}
-
-int MeshDriverQOR::correctQualityOrphanElementPatch(int, int, int*, int*, int*, int, int*, double*,
-                                                    QOR_TzElementQualityCorrectionOption&,
-                                                    QOR_TzBoundaryFrozenElementEdgeData&)
-{
-    return notYetBuilt();
-}
 
 int MeshDriverQOR::queryOrphanPatchNumNodes(int patchId)
 {

@@ -25,10 +25,19 @@ int pollRunAbort(void* data) noexcept
 int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
                    TriangulatorRecord* third)
 {
+    return mutTriangulateSized(switches, in, out, third, nullptr, nullptr);
+}
+
+int mutTriangulateSized(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                        TriangulatorRecord* third, double (*areaBound)(double x, double y, void* data),
+                        void* areaData)
+{
     std::exception_ptr abort;
     int code = -1;
     try {
-        code = cmu_triangulate_polled(switches, in, out, third, &pollRunAbort, &abort);
+        code = areaBound != nullptr
+                   ? cmu_triangulate_sized(switches, in, out, third, &pollRunAbort, &abort, areaBound, areaData)
+                   : cmu_triangulate_polled(switches, in, out, third, &pollRunAbort, &abort);
     } catch (int thrown) {
         code = thrown;
     } catch (...) {

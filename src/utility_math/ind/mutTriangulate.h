@@ -13,6 +13,11 @@
 int mutTriangulate(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
                    TriangulatorRecord* third);
 
+// The same with the triangulator's local area bound (cmu_triangulate_sized).
+int mutTriangulateSized(const char* switches, TriangulatorRecord* in, TriangulatorRecord* out,
+                        TriangulatorRecord* third, double (*areaBound)(double x, double y, void* data),
+                        void* areaData);
+
 // Prints a record to standard output: its points always; markers, triangles,
 // neighbours, segments, edges and normals when their flag is non-zero.  The
 // lists the flags select must be present.

@@ -1,0 +1,236 @@
+// Fillet faces of the free-map mesher: which pair of sides crosses the blend
+// (radial, carrying the strip-end mark) and which runs along it (rail,
+// strip-side mark), the arc count of a radial side, and the rail count that
+// keeps elements within the aspect-ratio limit.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "IFace.h"
+#include "IMeshFace.h"
+#include "IMeshLoop.h"
+#include "ISuperMeshEdge.h"
+#include "qorFaceEntityLists.h"
+#include "qorOptionCache.h"
+#include "qorServices.h"
+#include "qorSurfaceFreeMesherFaceValues.h"
+#include "qor/qor_supports.h"
+#include "qorReportChannels.h"
+#include "qorRunState.h"
+#include "qorSurfaceFreeMapMesher.h"
+
+namespace {
+
+// Radius the curvature query gives a straight side.
+constexpr double kStraightRadius = 1e29;
+// Radius spread that still counts as constant.
+constexpr double kConstantSpread = 10.0;
+// Radius sums that differ by more than this factor decide the pair.
+constexpr double kRadiusSumFactor = 2.0;
+constexpr double kSmallRatio = 1e-5;
+constexpr double kLargestFilletRadiusRatio = 200.0;
+// Fewest elements around an arc of a cylinder.
+constexpr int kLeastArcCount = 6;
+
+}  // namespace
+
+int qorSurfaceFreeMapMesher::filletRadialPair(const double lengths[4], const double radii[4],
+                                              const bool straightConstant[4])
+{
+    int straight = 0;
+    for (int k = 0; k < 4; ++k)
+        straight += straightConstant[k] ? 1 : 0;
+    if (straight == 2 || straight == 3) {
+        int b = -1;
+        if (straightConstant[0] && straightConstant[2])
+            b = 1;
+        if (straightConstant[1] && straightConstant[3])
+            b = 0;
+        if (b >= 0)
+            return b;
+    }
+    // Radius sums of the pairs; a straight side's radius is huge, so the
+    // pair of straight sides never reads as the tighter one.
+    const double c = radii[0] + radii[2];
+    const double d = radii[1] + radii[3];
+    // The same small number relative to the sums' scale.
+    const double small = kSmallRatio * std::max({lengths[0], lengths[1], lengths[2], lengths[3], 0.0});
+    const bool firstShorter = lengths[0] <= lengths[1] && lengths[0] <= lengths[3] && lengths[2] <= lengths[1] &&
+                              lengths[2] <= lengths[3];
+    const bool secondShorter = lengths[1] <= lengths[0] && lengths[1] <= lengths[2] && lengths[3] <= lengths[0] &&
+                               lengths[3] <= lengths[2];
+    const bool firstPair = firstShorter || (!secondShorter && lengths[0] + lengths[2] < lengths[1] + lengths[3]);
+    if (firstPair)
+        return (c < d || std::fabs(d) <= small || std::fabs(c) / std::fabs(d) <= kRadiusSumFactor) ? 0 : 1;
+    return (c <= d && std::fabs(c) > small && std::fabs(d) / std::fabs(c) > kRadiusSumFactor) ? 0 : 1;
+}
+
+int qorSurfaceFreeMapMesher::verifyFillet(IMeshFace* face)
+{
+    if (face == nullptr || !face->isFillet() || face->hasBlockMarkA() || !face->hasMapSides())
+        return -1;
+    std::array<ISuperMeshEdge*, 4> sides{};
+    if (face->getMapSides(sides.data()) != 4)
+        return -1;
+    double lengths[4], radii[4];
+    bool straightConstant[4];
+    double longest = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        if (sides[static_cast<size_t>(k)] == nullptr)
+            return -1;
+        lengths[k] = sides[static_cast<size_t>(k)]->queryLength();
+        if (!std::isfinite(lengths[k]))
+            return -1;
+        longest = std::max(longest, lengths[k]);
+    }
+    double size = 0.0;
+    face->queryElementSize(&size);
+    if (!(size > kSmallRatio * longest) || !std::isfinite(size))
+        return -1;
+    double smallest = 1e300;
+    for (int k = 0; k < 4; ++k) {
+        double range[2] = {0.0, 0.0};
+        radii[k] = sides[static_cast<size_t>(k)]->queryCurvatureRadius(range);
+        if (!std::isfinite(radii[k]) || radii[k] <= 0.0)
+            radii[k] = 1e30;
+        const bool constant = range[0] > kSmallRatio * std::max(lengths[k], 1e-300) &&
+                              (range[1] - range[0]) / range[0] <= kConstantSpread;
+        straightConstant[k] = constant && radii[k] >= kStraightRadius;
+        smallest = std::min(smallest, radii[k]);
+    }
+    if (straightConstant[0] && straightConstant[1] && straightConstant[2] && straightConstant[3]) {
+        qorLogPrintf("Fillet Face Tag %d ID %d is not a fillet (All edges are straight) - dRadiusMin = %g \n",
+                     face->queryAppId(), face->queryId(), smallest);
+        return -1;
+    }
+    // The largest fillet radius, relative to the face's longest side.
+    if (smallest > kLargestFilletRadiusRatio * longest) {
+        qorLogPrintf("Fillet Face Tag %d ID %d is not a fillet (Radius Min is too high) - dRadiusMin = %g \n",
+                     face->queryAppId(), face->queryId(), smallest);
+        return -1;
+    }
+    // Faces whose assignment failed or that are no free-map faces are
+    // not classified (the faces here get status 4 once their counts agree).
+    if (face->queryMeshType() == 5 || face->queryMeshType() == 6)
+        return -1;
+    const int b = filletRadialPair(lengths, radii, straightConstant);
+    for (int k = 0; k < 4; ++k) {
+        ISuperMeshEdge* side = sides[static_cast<size_t>(k)];
+        if (side->isStripEnd() || side->isStripSide())
+            continue;
+        if (k % 2 == b)
+            side->setStripEnd(1);
+        else
+            side->setStripSide(1);
+    }
+    return b;
+}
+
+int qorSurfaceFreeMapMesher::queryFilletArcCount(IMeshFace* face, ISuperMeshEdge* side)
+{
+    if (face == nullptr || side == nullptr || !face->isFillet())
+        return 0;
+    int whole = 0;
+    const int hostCount = face->queryFilletElementCount(&whole);
+    const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+    double size = 0.0;
+    face->queryElementSize(&size);
+    return filletArcCount(side->queryLength(), side->queryMeanCurveRadius(), quarter, qorRunState::getMaxAspectRatio(),
+                          size);
+}
+
+int qorSurfaceFreeMapMesher::filletRailCount(int count, double railLength, double radialElementLength,
+                                             double aspectLimit)
+{
+    // The limit R is raised to 5 at least; rail elements stay within
+    // R / 1.07 times the radial element length.
+    const double limit = std::max(aspectLimit > 0.0 ? aspectLimit : 8.0, 5.0);
+    const double g = 1.07 / limit;
+    if (count < 1 || !(radialElementLength > 0.0) || !std::isfinite(radialElementLength) ||
+        !(railLength > 0.0) || !std::isfinite(railLength))
+        return count;
+    if (railLength / count <= radialElementLength / g)
+        return count;
+    const double wanted = std::min(g * railLength / radialElementLength, 1e6);
+    return std::max(count, std::max(1, static_cast<int>(std::floor(wanted + 0.5))));
+}
+
+int qorSurfaceFreeMapMesher::cylinderCircumferentialCount(int first, int second, int quarterCount, int pairLimit)
+{
+    // The larger of the two arcs' own counts; at least 6 around an arc (a
+    // smaller pair is raised to 6, a larger count is kept), at least four
+    // times the host's count per quarter circle when the host gives one.
+    int count = std::max({first, second, 1});
+    if (quarterCount >= 1)
+        count = std::max(count, static_cast<int>(std::min(4LL * quarterCount, 1000000LL)));
+    else
+        count = std::max(count, kLeastArcCount);
+    // Capped by the most the pair's own sides can take.
+    if (pairLimit >= 1)
+        count = std::min(count, pairLimit);
+    return count;
+}
+
+int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4])
+{
+    IFace* geometry = face != nullptr ? face->queryGeomFace() : nullptr;
+    if (geometry == nullptr || geometry->isCylindrical() == 0)
+        return -1;
+    for (int k = 0; k < 4; ++k)
+        if (sides[k] == nullptr)
+            return -1;
+    // The pair around the axis has the smaller radius sum (ties: sides 1
+    // and 3); a straight side's radius is huge.
+    const auto radius = [](ISuperMeshEdge* side) {
+        const double r = side->queryMeanCurveRadius();
+        return std::isfinite(r) && r > 0.0 ? r : 1e30;
+    };
+    const double first = radius(sides[0]) + radius(sides[2]);
+    const double second = radius(sides[1]) + radius(sides[3]);
+    return first < second ? 0 : 1;
+}
+
+int qorSurfaceFreeMapMesher::annularLoopCount(int firstCount, double secondLength, double targetLength,
+                                              bool wideFactor)
+{
+    if (firstCount < 1 || !(targetLength > 0.0) || !std::isfinite(targetLength) || !(secondLength > 0.0) ||
+        !std::isfinite(secondLength))
+        return 0;
+    const double target = targetLength * (wideFactor ? 1.8 : 1.2);
+    // A second loop whose elements at the first loop's count are longer
+    // than the target takes that count; else as many target lengths as fit,
+    // raised to even.
+    if (secondLength / firstCount > target)
+        return firstCount;
+    const double fit = std::min(secondLength / target, 1e9);
+    int count = static_cast<int>(fit);
+    if (count % 2 != 0)
+        ++count;
+    return count;
+}
+
+int qorSurfaceFreeMapMesher::adjustAnnularLoopCounts(int count, IMeshFace** faces)
+{
+    const double target = qorOptionCache::getTargetMELForQuadMeshing();
+    if (!(target > 0.0) || faces == nullptr)
+        return 0;
+    TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
+    const bool wide = options != nullptr && options->queryAnnularLoopSwitch() != 0;
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        // The mark of a two-loop face whose second loop is made of free
+        // edges (set by the multiblock preparation).
+        if (face == nullptr || !qorFreeMesherFaceValues::hasFreeEdgeLoop(face))
+            continue;
+        const std::vector<IMeshLoop*> loops = qorFaceLists::loops(face);
+        if (loops.size() != 2 || loops[0] == nullptr || loops[1] == nullptr)
+            continue;
+        IMeshLoop* a = loops[0]->queryUsePointCluster() ? loops[0] : loops[1];
+        IMeshLoop* b = a == loops[0] ? loops[1] : loops[0];
+        int n = annularLoopCount(a->queryNumIntervals(), b->queryLength(), target, wide);
+        if (n > 0)
+            b->distributeIntervals(0, 1, &n);
+    }
+    return 0;
+}
