@@ -1,9 +1,10 @@
 // The box decomposition on the host's road: plates whose holes carry
 // mapped-hole controls meshed through qorMeshFaces in quadrilaterals, at
 // three scales, with two holes, with holes whose boxes would overlap and
-// with a hole too near the border for a free box.  The run stops in the core
-// block decomposition (code 3, not in this build) after the box
-// decomposition; the face is then read back from the library.
+// with a hole too near the border for a free box.  The face is cut, then
+// its ring blocks fail to mesh (code 1: the ring's template values do not
+// reach the planar generator in this build); the face is read back from the
+// library after the run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,7 +115,7 @@ TEST(BoxDecompositionFlat, MappedHoleIsRingedAtEveryScale)
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(scale), scale, {1}, 2.0 * scale,
                       0.5 * scale);
-        EXPECT_EQ(r.code, 3) << scale;
+        EXPECT_EQ(r.code, 1) << scale;
         EXPECT_EQ(r.decomposed, 1) << scale;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << scale;
     }
@@ -144,7 +145,7 @@ TEST(BoxDecompositionFlat, TwoHolesGetRingsThatDoNotOverlap)
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithTwentyHoles(), 0.5, {1, 2}, 1.0, c.washer);
-        EXPECT_EQ(r.code, 3) << c.washer;
+        EXPECT_EQ(r.code, 1) << c.washer;
         EXPECT_GE(r.ringBoxes.size(), c.fewestRings) << c.washer;
         EXPECT_LE(r.ringBoxes.size(), 2u) << c.washer;
         for (size_t i = 0; i < r.ringBoxes.size(); ++i)
@@ -167,7 +168,7 @@ TEST(BoxDecompositionFlat, HoleNearTheBorderClosesAgainstIt)
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::plateWithCircularHole(outer, 2, c.cx, 5.0, 2.0, 96), 1.0, {1}, 2.0, 0.5);
-        EXPECT_EQ(r.code, 3) << c.cx;
+        EXPECT_EQ(r.code, 1) << c.cx;
         EXPECT_EQ(r.decomposed, 1) << c.cx;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << c.cx;
         EXPECT_EQ(r.anchoredRings, c.anchored) << c.cx;

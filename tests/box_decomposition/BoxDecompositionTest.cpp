@@ -537,8 +537,7 @@ TEST_F(BoxDecomposition, AnchoredBoxClosesAgainstTheBoundary)
 }
 
 // The shaper-side split of the remainder: its outline gives split vertices
-// on the remainder; the cut along the split edges is not in this build
-// (code 3).
+// on the remainder, and the stages after it answer 0.
 TEST_F(BoxDecomposition, ShaperSplitOfTheRemainderReachesThePlanarSplit)
 {
     BoxHoleSpec spec;
@@ -553,13 +552,13 @@ TEST_F(BoxDecomposition, ShaperSplitOfTheRemainderReachesThePlanarSplit)
     EXPECT_EQ(findShaperSplitVertices(1, one), 0);
     EXPECT_GT(rest->queryNumSplitEdges(), 0) << "split vertices of the remainder";
     int status = 7;
-    int code = 0;
+    int code = -1;
     try {
-        shaperSplitVirtualFace(rest, &status);
+        code = shaperSplitVirtualFace(rest, &status);
     } catch (const TYX::CaeQor::Error& error) {
-        code = error.queryCode();
+        code = 100 + error.queryCode();
     }
-    EXPECT_EQ(code, 3);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(status, 0);
 }
 
