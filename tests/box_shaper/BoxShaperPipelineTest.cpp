@@ -171,8 +171,9 @@ TEST(BoxShaperPipelines, ImprintAndDecompose)
     };
     const Steps fitAndCheck = {"fitHoleBoxes", "findBoxConflicts"};
     const Case cases[] = {
-        {"plain face: box decomposition", 0, false, "", -1, 3, fitAndCheck},
-        {"touch points, imprinting on", 2, true, "", -1, 3, fitAndCheck},
+        // Without a mesh-geometry factory the decomposition fails the face.
+        {"plain face: box decomposition", 0, false, "", 1, 0, fitAndCheck},
+        {"touch points, imprinting on", 2, true, "", 1, 0, fitAndCheck},
         {"touch points, imprinting off", 2, false, "", 0, 0, fitAndCheck},
         {"hole boxes fail", 0, false, "fitHoleBoxes", 5, 0, {"fitHoleBoxes"}},
         {"conflicts fail", 0, false, "findBoxConflicts", 5, 0, fitAndCheck},
@@ -201,7 +202,8 @@ TEST(BoxShaperPipelines, SecondImprintModeIsTheBoxDecomposition)
         int result;
         int code;
     };
-    const Case cases[] = {{0, false, -1, 3}, {0, true, -1, 3}, {1, true, -1, 3}, {1, false, 0, 0}};
+    // Without a mesh-geometry factory the decomposition answers 1.
+    const Case cases[] = {{0, false, 1, 0}, {0, true, 1, 0}, {1, true, 1, 0}, {1, false, 0, 0}};
     for (const Case& c : cases) {
         PipelineFace face;
         face.touchPoints = c.touchPoints;
@@ -214,9 +216,9 @@ TEST(BoxShaperPipelines, SecondImprintModeIsTheBoxDecomposition)
     }
 }
 
-// Gathering the faces after imprinting accepts an empty list; of the
-// multiblock entries the shaper calls, the block decomposition ones are not
-// in this build.
+// Gathering the faces after imprinting accepts an empty list; the block
+// decomposition entries fail without a mesh-geometry factory, and the
+// split of no face fails.
 TEST(BoxShaperPipelines, MultiblockEntries)
 {
     collectFacesForDecomposition(0, nullptr);
@@ -229,10 +231,12 @@ TEST(BoxShaperPipelines, MultiblockEntries)
     const std::function<int()> calls[] = {
         [&] { return boxShaperShapeFace(&shaper, &face); },
         [&] { return boxShaperShapeFlaggedFace(&shaper, &face); },
-        [&] { return decomposeVirtualFace(&face, &code); },
+        [&] { return decomposeVirtualFace(nullptr, &code); },
     };
-    for (const auto& call : calls)
-        EXPECT_EQ(codeOf(call, &answer), 3);
+    for (const auto& call : calls) {
+        EXPECT_EQ(codeOf(call, &answer), 0);
+        EXPECT_EQ(answer, 1);
+    }
     // Touch points from the grid only while box imprinting is active; a
     // missing face has no ground truth.
     EXPECT_EQ(codeOf([&] { return createGridTouchPoints(&face); }, &answer), 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../face_mappedholes/MappedHoleFixture.h"
+#include "CCircleShaper.h"
 #include "ImprinterDoubles.h"
 #include "qorRunState.h"
 
@@ -130,7 +131,7 @@ TEST(FaceImprinterPass, RunningOneShaper)
 }
 
 // Shaper kinds: 0 gives a box shaper and then takes the kind it asks for
-// (1), 1 a box shaper, 2 the circle shaper (not in this build), others none.
+// (1), 1 a box shaper, 2 the circle shaper, others none.
 TEST(FaceImprinterShapers, ShaperByKind)
 {
     IdFace face(1);
@@ -145,7 +146,12 @@ TEST(FaceImprinterShapers, ShaperByKind)
     EXPECT_EQ(imprinter.queryShaperKind(), 1);
 
     imprinter.setShaperKind(2);
-    EXPECT_EQ(codeOf([&] { delete imprinter.createShaper(&face); }), 3);
+    shaper.reset(imprinter.createShaper(&face));
+    ASSERT_NE(dynamic_cast<CCircleShaper*>(shaper.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CCircleShaper*>(shaper.get())->queryShaperType(), 2);
+    // The imprinter's passes keep the base behaviour.
+    EXPECT_EQ(shaper->shapeFace(&face), 0);
+    EXPECT_EQ(shaper->decomposeFace(&face), 0);
     for (int kind : {-1, 3, 7}) {
         imprinter.setShaperKind(kind);
         EXPECT_EQ(imprinter.createShaper(&face), nullptr) << kind;

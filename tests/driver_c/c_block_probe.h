@@ -6,6 +6,9 @@
 extern "C" {
 #endif
 int qorprobeIsFaceBlockDecomposed(int faceId);
+/* The number of ring blocks (box-with-hole blocks of two loops) the mesh
+ * face of the face id is cut into; -1 when the library holds no such face. */
+int qorprobeCountRingBlocks(int faceId);
 #ifdef __cplusplus
 }
 #endif

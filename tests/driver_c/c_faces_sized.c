@@ -28,7 +28,11 @@
  * named); decomposed=<model>
  * (that model must end cut into blocks and every other not; "none": no
  * model; "all": every model); scale=<f> (each model scaled by f, its
- * element size by f and its area by f^2).
+ * element size by f and its area by f^2); mappedhole=<n> (a mapped-hole
+ * control of n layers, ring width h / 2 and an element length near h that
+ * gives an even element count, on the holes of the plates with a circular
+ * hole); rings=<n> (those plates must end with n ring blocks around their
+ * holes).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -77,9 +81,11 @@ struct Settings {
     int multiblock;    /* the host's multiblock option; -1: its default */
     const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
     double scale;      /* the factor every model is scaled by */
+    int mappedHole;    /* layers of a mapped-hole control on the holes (0: none) */
+    int rings;         /* ring blocks the face must end with (-1: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 1.0};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 1.0, 0, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -251,6 +257,16 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         qorhostCSetFillet(faceId, 1);
     if (settings.multiblock >= 0)
         qorhostCSetMultiblockOption(settings.multiblock);
+    if (settings.mappedHole > 0 && strstr(m->name, "CircularHole") != NULL) {
+        /* The plates' round holes have radius 2 (scaled): the element length
+         * that gives the hole an even element count near its length over h
+         * (the 0.2 keeps the count clear of the facet polygon's shortfall). */
+        const double length = 4.0 * 3.14159265358979323846 * settings.scale;
+        int n = 2 * (int)floor(length / (2.0 * h) + 0.5);
+        if (n < 4)
+            n = 4;
+        qorhostCSetMappedHoleControl(settings.mappedHole, 0.5 * h, length / (n + 0.2), 0);
+    }
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
         qorhostCSetShapeThresholds(kWarp, kJacobianRatio);
@@ -269,6 +285,22 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
 
 /* Meshes and checks one model; the number of elements failing the angle
  * thresholds of the quality runs, or -1 when the mesh was not read. */
+/* The blocks the face ended cut into, as the settings ask. */
+static void checkBlocks(const struct Model* m, int faceId)
+{
+    if (settings.decomposed != NULL) {
+        const int want = strcmp(settings.decomposed, m->name) == 0 || strcmp(settings.decomposed, "all") == 0;
+        const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
+        if (decomposed != want)
+            fail(m->name, "face cut into blocks", decomposed, want);
+    }
+    if (settings.rings >= 0 && strstr(m->name, "CircularHole") != NULL) {
+        const int rings = qorprobeCountRingBlocks(faceId);
+        if (rings != settings.rings)
+            fail(m->name, "ring blocks around holes", rings, settings.rings);
+    }
+}
+
 static int checkModel(const struct Model* m, int shape, int option, double divisor, int expected, int allowPasses)
 {
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
@@ -294,6 +326,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         else
             printf("%-22s h %.4f: answers %d\n", m->name, h, code);
         if (expected != 0) {
+            checkBlocks(m, faceId);
             qorEnd();
             qorhostCRelease();
             return -1;
@@ -304,12 +337,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         return -1;
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
-    if (settings.decomposed != NULL) {
-        const int want = strcmp(settings.decomposed, m->name) == 0 || strcmp(settings.decomposed, "all") == 0;
-        const int decomposed = qorprobeIsFaceBlockDecomposed(faceId);
-        if (decomposed != want)
-            fail(m->name, "face cut into blocks", decomposed, want);
-    }
+    checkBlocks(m, faceId);
 
     /* Face nodes, boundary ones included, by id. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -587,6 +615,10 @@ static int readSetting(const char* text)
         if (!(settings.scale > 0.0))
             return 0;
     }
+    else if (strncmp(text, "mappedhole=", 11) == 0)
+        settings.mappedHole = atoi(value);
+    else if (strncmp(text, "rings=", 6) == 0)
+        settings.rings = atoi(value);
     else
         return 0;
     return 1;

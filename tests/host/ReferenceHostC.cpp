@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "ReferenceAnalysis.h"
 #include "ReferenceFaceDependencies.h"
@@ -12,6 +13,7 @@
 #include "ReferenceHostTables.h"
 #include "ReferenceMeshAttributes.h"
 #include "ReferenceMeshOptions.h"
+#include "ReferenceMappedHoles.h"
 #include "qor/qor_driver.h"
 
 namespace {
@@ -456,5 +458,22 @@ extern "C" int qorhostCSetMultiblockOption(int option)
     if (!g_installed)
         return -1;
     g_installed->host.meshOptions.on_queryMultiblockOption = [option] { return option; };
+    return 0;
+}
+
+extern "C" int qorhostCSetMappedHoleControl(int layers, double width, double size, int kind)
+{
+    if (!g_installed || g_installed->model.faces().empty() || g_installed->model.faces()[0].loops.size() < 2)
+        return -1;
+    std::set<int> edges;
+    for (size_t l = 1; l < g_installed->model.faces()[0].loops.size(); ++l)
+        for (int edge : g_installed->model.faces()[0].loops[l].edges)
+            edges.insert(edge);
+    qorhost::MappedHoleControl control;
+    control.count = layers;
+    control.width = width;
+    control.size = size;
+    control.kind = kind;
+    qorhost::installMappedHoleControl(g_installed->host, edges, control);
     return 0;
 }

@@ -125,6 +125,12 @@ int qorhostCSetAttemptMapping(int on);
 int qorhostCSetModelScale(double factor);
 /* The host's multiblock option (entry 7 of the mesh options table). */
 int qorhostCSetMultiblockOption(int option);
+/* A mapped-hole control on every hole edge of the installed model's first
+ * face, as the C++ reference host's mapped holes answer it: the layer count
+ * (the edges' host interval count), the ring width, the element length and
+ * the control kind of the edges' control record.  -1 without a model or
+ * without a hole, else 0. */
+int qorhostCSetMappedHoleControl(int layers, double width, double size, int kind);
 /* The face's answer whether it is a fillet (non-zero: yes), other faces
  * keep theirs; -1 without a model, else 0. */
 int qorhostCSetFillet(int faceId, int fillet);

@@ -314,8 +314,8 @@ TEST_F(GeneralMesherTest, CanBeMapMeshedGroupRunsOnlyWithAFillet)
 }
 
 // Only a face of two loops whose box-with-hole kind is 9 or 11 goes to the
-// two-loop preparation (which this build does not have yet: code 3); kind 0
-// and a one-loop face are passed by.
+// two-loop preparation, which leaves the face as it is; kind 0 and a
+// one-loop face are passed by.
 TEST_F(GeneralMesherTest, TwoLoopPreparationByBoxWithHoleKind)
 {
     struct Case {
@@ -325,7 +325,7 @@ TEST_F(GeneralMesherTest, TwoLoopPreparationByBoxWithHoleKind)
         int code;  // -1: returns
     };
     const Case cases[] = {
-        {"two loops, kind 9", true, 9, 3},  {"two loops, kind 11", true, 11, 3},
+        {"two loops, kind 9", true, 9, -1}, {"two loops, kind 11", true, 11, -1},
         {"two loops, kind 0", true, 0, -1}, {"two loops, kind 10", true, 10, -1},
         {"one loop, kind 9", false, 9, -1},
     };
@@ -342,6 +342,8 @@ TEST_F(GeneralMesherTest, TwoLoopPreparationByBoxWithHoleKind)
         EXPECT_EQ(thrownCode([&] { answer = mesher()->prepareTwoLoopFaces(1, faces); }), c.code);
         if (c.code == -1)
             EXPECT_EQ(answer, 0);
+        EXPECT_EQ(face->queryNumLoops(), c.twoLoops ? 2 : 1);
+        EXPECT_FALSE(face->isMeshed());
     }
 }
 

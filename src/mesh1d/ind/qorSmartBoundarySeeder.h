@@ -130,6 +130,25 @@ public:
     // the index of the node of entity k when it is a vertex, else -1.
     static int collectBoundaryNodes(IMeshFace* face, std::vector<INode*>& nodes, std::vector<double>& uv,
                                     int entityCount, IMeshGeometry* const* entities, int* positions);
+
+    // ---- Box sides around mapped holes
+    // Seeds the box sides of the box-with-hole sub-faces of a face cut by
+    // the box decomposition from the last ring paved around each hole:
+    // 0 (also when the face does not qualify), 1 without a triangle map or
+    // sub-faces, 129 when the boundary could not be discretised, else the
+    // seeding's code.
+    static int buildBoundaryContourLoops(IMeshFace* face);
+    // A two-loop box sub-face whose mapped hole has a box, an even positive
+    // element count and is not clocked.
+    static bool isBoxWithHoleCandidate(IMeshFace* subFace);
+    // Node parameters of the sub-face's outer loop edges from the contour's
+    // nodes projected onto each edge; all are cleared when the spacing along
+    // an edge varies too much.  0, or 1 when the sub-face cannot be used.
+    static int seedLoopFromContour(IMeshFace* subFace, CPassContourloop* contour);
+    // Meshes the loop's edges and hands its nodes back as a contour loop
+    // (sizes: the ring height): 0, 1 without nodes, 3 without a curve
+    // mesher, 45 when an edge could not be meshed.
+    static int loadLoopContour(IMeshFace* face, IMeshLoop* loop, CPassContourloop* contour);
 };
 
 #endif

@@ -648,3 +648,21 @@ bool CMeshLoop::getMappedHoleControl(MappedHoleControl* record)
     }
     return answer;
 }
+
+void CMeshLoop::setImprintCircle(const double* points, int count)
+{
+    if (m_iImprintCircleCount > 0 || points == nullptr || count <= 0)
+        return;
+    m_zImprintCircle.assign(points, points + 2 * static_cast<size_t>(count));
+    m_iImprintCircleCount = count;
+}
+
+int CMeshLoop::getImprintCircle(std::vector<double>& points, int* count) const
+{
+    if (m_iImprintCircleCount <= 0)
+        return 1;
+    points = m_zImprintCircle;
+    if (count != nullptr)
+        *count = m_iImprintCircleCount;
+    return 0;
+}

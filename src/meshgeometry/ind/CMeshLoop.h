@@ -137,6 +137,15 @@ public:
     // nodes when the loop is handed over), so there is nothing to refresh.
     void updateNodeSizes() override {}
 
+    // The imprint circle of a mapped hole: count (u, v) pairs and the
+    // circle's point count; the loop keeps the first circle stored on it.
+    // The query answers 1 when the loop holds none.
+    void setImprintCircle(const double* points, int count);
+    int getImprintCircle(std::vector<double>& points, int* count) const;
+    // The mark of a loop a shaper made (a circle loop).
+    void setShaperLoopMark() { m_bShaperLoopMark = 1; }
+    bool hasShaperLoopMark() const { return m_bShaperLoopMark != 0; }
+
 private:
     struct HoleBox {
         HoleBox() = default;
@@ -175,6 +184,9 @@ private:
     std::vector<long long> m_zCornerList;
     int m_iCornerValue = 0;
     std::vector<IMeshEdge*> m_zOwnedEdges;
+    std::vector<double> m_zImprintCircle;
+    int m_iImprintCircleCount = 0;
+    unsigned char m_bShaperLoopMark = 0;
 
     // One cluster point: its owner vertex id (0 inside an edge), owner edge
     // id (0 at a vertex), (u, v) and (x, y, z).

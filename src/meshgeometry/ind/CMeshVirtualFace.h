@@ -686,15 +686,22 @@ public:
     // Mesh-type pass and smart-size mark.
     int applyMeshType(int argument) override;
     void setSmartSizeMark() override { m_bSmartSizeTriggered = 1; }
-    bool isShapedBlock() override { return false; }
+    // A block a shaper cut out: a ring around a hole (box or circle), a
+    // touch-point box or the remainder around them.
+    bool isShapedBlock() override
+    {
+        return isBoxWithHole() || isBoxWithHoleBoolean() || isBoxAroundTouchPoint() || isCircleShaped();
+    }
     bool hasBlockMarkA() override { return false; }
     bool hasBlockMarkB() override { return false; }
     void clearBlockMarkA() override {}
-    bool isImprintKind2() override { return false; }
+    // The box around a touch point (meshed as a grid).
+    bool isImprintKind2() override { return isBoxAroundTouchPoint(); }
     bool isImprintKind4() override { return false; }
     bool isImprintKind5() override { return false; }
     bool isImprintKind6() override { return false; }
-    bool hasCircleImprint() override { return false; }
+    // A ring around a circle imprinted on a mapped hole.
+    bool hasCircleImprint() override { return isCircleShapedB(); }
     bool isStripFace() override { return m_bStripFace; }
     // Strip flag and strip records of a narrow strip face.
     void markStripFace() override { m_bStripFace = true; }

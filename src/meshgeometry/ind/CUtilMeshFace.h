@@ -1246,7 +1246,8 @@ public:
     static bool isFourSidedPeriodicFace(IMeshFace* face);
     // Whether the face may be paved on a Cartesian grid.
     static bool isCartesianCandidate(IMeshFace* face, int mode);
-    // Preparation of a two-loop face of shape kind 9 or 11.
+    // Preparation of a two-loop face of shape kind 9 or 11: the face is left
+    // as it is.
     static void prepareTwoLoopFace(IMeshFace* face);
     // Per-face size preparation.
     static void prepareFaceSizeData(IMeshFace* face);

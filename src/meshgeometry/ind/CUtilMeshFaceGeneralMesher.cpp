@@ -49,7 +49,9 @@ bool CUtilMeshFace::isFourSidedPeriodicFace(IMeshFace* face)
 // face is meshed by the ordinary route.
 bool CUtilMeshFace::isCartesianCandidate(IMeshFace* /*face*/, int /*mode*/) { return false; }
 
-void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) { QOR_NOT_YET_BUILT(); }
+// A two-loop face of those kinds needs nothing beyond what the box
+// decomposition gave it: it is left as it is.
+void CUtilMeshFace::prepareTwoLoopFace(IMeshFace* /*face*/) {}
 
 // The face's size data is its element size, which the face asks its host for
 // once and keeps; the size control and size map are made when the face is

@@ -18,6 +18,7 @@
 #include "ITriangleMap.h"
 #include "qorNodeLocation.h"
 #include "qor_error.h"
+#include "sizeGeometryRoutines.h"
 
 double CUtilMeshFace::queryParameterArea(IMeshFace* face)
 {
@@ -76,6 +77,36 @@ bool hasOuterLoop(IMeshFace* block)
     return got > 0 && loops.front() != nullptr && loops.front()->queryNumEdges() > 0;
 }
 
+// The parameter area of a block with holes (a ring around a hole or the
+// remainder around boxes): its largest loop less the others, each loop the
+// polygon of its mesh nodes; NaN when a loop has fewer than three.
+double blockWithHolesArea2D(IMeshFace* block)
+{
+    std::vector<IMeshLoop*> loops(static_cast<size_t>(std::max(block->queryNumLoops(), 0)), nullptr);
+    if (!loops.empty())
+        loops.resize(static_cast<size_t>(std::clamp(block->getLoops(loops.data()), 0, static_cast<int>(loops.size()))));
+    std::vector<double> uv, u, v;
+    double largest = 0.0, sum = 0.0;
+    for (IMeshLoop* loop : loops) {
+        if (loop == nullptr)
+            continue;
+        uv.clear();
+        const int n = loop->getLoopPoints(1, nullptr, &uv, nullptr);
+        if (n < 3 || uv.size() < 2 * static_cast<size_t>(n))
+            return std::numeric_limits<double>::quiet_NaN();
+        u.resize(static_cast<size_t>(n));
+        v.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            u[static_cast<size_t>(i)] = uv[2 * static_cast<size_t>(i)];
+            v[static_cast<size_t>(i)] = uv[2 * static_cast<size_t>(i) + 1];
+        }
+        const double a = std::fabs(signedPolygonArea2D(static_cast<unsigned>(n), u.data(), v.data(), 1));
+        largest = std::max(largest, a);
+        sum += a;
+    }
+    return largest - (sum - largest);
+}
+
 // The blocks' parameter areas may differ from the face's by this share
 // (the loops of both are the same discretised boundary).
 constexpr double kBlockAreaShare = 0.01;
@@ -94,7 +125,9 @@ int CUtilMeshFace::checkVirtualFaces(IMeshFace* face)
         for (IMeshFace* block : blocks) {
             if (block == nullptr || !hasOuterLoop(block))
                 return 1;
-            const double area = computeVirtualFaceArea2D(block, nullptr);
+            // The single-loop area answers nothing for a block with holes.
+            const double area = block->queryNumLoops() >= 2 ? blockWithHolesArea2D(block)
+                                                            : computeVirtualFaceArea2D(block, nullptr);
             if (!std::isfinite(area))
                 return 1;
             sum += std::fabs(area);

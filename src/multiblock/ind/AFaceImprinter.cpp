@@ -4,6 +4,7 @@
 
 #include "AImprintShaper.h"
 #include "CBoxShaper.h"
+#include "CCircleShaper.h"
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
 #include "qorMeshToolFactory.h"
@@ -105,8 +106,7 @@ AImprintShaper* AFaceImprinter::createShaper(IMeshFace* face)
     case 1:
         return new CBoxShaper();
     case 2:
-        // The circle shaper is not in this build.
-        QOR_NOT_YET_BUILT();
+        return new CCircleShaper();
     default:
         return nullptr;
     }

@@ -101,3 +101,33 @@ IMeshLoop* findLargestFaceLoop2D(IMeshFace* face)
     }
     return best;
 }
+
+int buildFaceLoopPointClustersPerLoop(IMeshFace* face, const std::vector<double>& spacings)
+{
+    try {
+        if (face == nullptr)
+            return 1;
+        int offset = g_iClusterNodeOffset;
+        int total = 0;
+        size_t index = 0;
+        for (IMeshLoop* loop : qorFaceLists::loops(face)) {
+            const double spacing = index < spacings.size() ? spacings[index] : 0.0;
+            ++index;
+            if (loop == nullptr)
+                continue;
+            const int rc = loop->buildPointCluster(face, spacing, offset);
+            if (rc != 0) {
+                loop->clearPointCluster();
+                return rc;
+            }
+            const int n = loop->queryNumClusterPoints();
+            offset += n;
+            total += n;
+        }
+        g_iClusterNodeOffset = offset;
+        return total < 1 ? 1 : 0;
+    } catch (...) {
+        const int code = qorCodeOfCurrentException();
+        return code == 0 ? 1 : code;
+    }
+}

@@ -4,6 +4,8 @@
 #ifndef QOR_FACE_LOOP_POINT_CLUSTERS_H
 #define QOR_FACE_LOOP_POINT_CLUSTERS_H
 
+#include <vector>
+
 class IMeshFace;
 class IMeshLoop;
 
@@ -19,5 +21,9 @@ void clearFaceLoopPointClusters(IMeshFace* face);
 int countFaceLoopPointClusterNodes(IMeshFace* face);
 // B2: the face's loop with the largest 2-D measure, or null (not built yet).
 IMeshLoop* findLargestFaceLoop2D(IMeshFace* face);
+
+// The same with one spacing per loop, in the face's loop order (0 past the
+// end of the list).
+int buildFaceLoopPointClustersPerLoop(IMeshFace* face, const std::vector<double>& spacings);
 
 #endif

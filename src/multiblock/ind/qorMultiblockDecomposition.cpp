@@ -1,5 +1,7 @@
 #include "qorMultiblockDecomposition.h"
 
+#include "qorBoxShaperDecomposition.h"
+
 #include <vector>
 
 #include "IMeshFace.h"
@@ -313,9 +315,5 @@ void collectFacesForDecomposition(int faceCount, IMeshFace** faces)
     (void)removeBoxImprintSoftPoints(faceCount, faces);
 }
 
-int boxShaperShapeFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
-int boxShaperShapeFlaggedFace(CBoxShaper*, IMeshFace*) { QOR_NOT_YET_BUILT(); }
-
-int decomposeVirtualFace(IMeshFace*, int*) { QOR_NOT_YET_BUILT(); }
+int decomposeVirtualFace(IMeshFace* face, int* code) { return shaperSplitVirtualFace(face, code); }
 
