@@ -74,8 +74,9 @@ bool sameCoords(const double* a, const double* b, int n, double tolerance)
     return true;
 }
 
-// The node match distance: 1e-7 for a map about 1 across, scaled by the
-// largest extent of the points compared (all n points, or those listed).
+// The node match distance: 1e-7 for a map about 1 across or larger, scaled
+// down by the largest extent of the points compared (all n points, or those
+// listed) for a smaller one.
 double matchTolerance(const double* coords, int dim, int n, const int* listed = nullptr)
 {
     double lo[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, hi[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
@@ -91,7 +92,7 @@ double matchTolerance(const double* coords, int dim, int n, const int* listed = 
     for (int a = 0; a < dim; ++a)
         if (lo[a] <= hi[a])
             extent = std::max(extent, hi[a] - lo[a]);
-    return extent > 0.0 && std::isfinite(extent) ? kNodeMatch * extent : kNodeMatch;
+    return extent > 0.0 && extent < 1.0 ? kNodeMatch * extent : kNodeMatch;
 }
 
 // Writes the note about more than two nodes at one point to channel 1.

@@ -17,8 +17,8 @@ namespace {
 constexpr double kDefaultPointTolerance = 1e-5;
 constexpr const char* kConstructionStep = "AMedialObject::compute2DMedialObject";
 
-// The default point tolerance is meant for a face about 1 across: it
-// scales with the largest extent of the face's facets.
+// The default point tolerance is meant for a face about 1 across or
+// larger: a smaller face scales it down by the largest extent of its facets.
 double defaultPointTolerance(ITriangleMap* map)
 {
     if (map == nullptr)
@@ -30,7 +30,7 @@ double defaultPointTolerance(ITriangleMap* map)
     double extent = 0.0;
     for (int a = 0; a < 3; ++a)
         extent = std::max(extent, box.GetMax()[a] - box.GetMin()[a]);
-    return extent > 0.0 && std::isfinite(extent) ? kDefaultPointTolerance * extent : kDefaultPointTolerance;
+    return extent > 0.0 && extent < 1.0 ? kDefaultPointTolerance * extent : kDefaultPointTolerance;
 }
 
 [[noreturn]] void failConstruction(IMeshFace* face, int code)

@@ -38,8 +38,8 @@ namespace {
 
 constexpr double kSpacingFloor = 1.1920928955078125e-7;
 
-// The spacing floor is meant for a face about 1 across: it scales with the
-// largest extent of the face's facets.
+// The spacing floor is meant for a face about 1 across or larger: a smaller
+// face scales it down by the largest extent of its facets.
 double spacingFloor(ITriangleMap* map)
 {
     if (map == nullptr)
@@ -51,7 +51,7 @@ double spacingFloor(ITriangleMap* map)
     double extent = 0.0;
     for (int a = 0; a < 3; ++a)
         extent = std::max(extent, box.GetMax()[a] - box.GetMin()[a]);
-    return extent > 0.0 && std::isfinite(extent) ? kSpacingFloor * extent : kSpacingFloor;
+    return extent > 0.0 && extent < 1.0 ? kSpacingFloor * extent : kSpacingFloor;
 }
 constexpr int kDelaunayGenerator = 2;
 constexpr int kTriangleShape = 3;
