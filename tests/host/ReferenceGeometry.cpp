@@ -160,6 +160,16 @@ std::vector<int> bridgeHoles(std::vector<int> outer, std::vector<std::vector<int
 std::vector<std::array<int, 3>> clipEars(std::vector<int> poly, const std::vector<UV>& uv)
 {
     std::vector<std::array<int, 3>> tris;
+    // The area floor is meant for a polygon about 1 across; a smaller one
+    // scales it down with its extent squared (larger ones keep it as is).
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int p : poly)
+        for (int a = 0; a < 2; ++a) {
+            lo[a] = std::min(lo[a], uv[p][a]);
+            hi[a] = std::max(hi[a], uv[p][a]);
+        }
+    const double extent = poly.empty() ? 1.0 : std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    const double areaFloor = 1e-12 * std::min(1.0, extent > 0.0 ? extent * extent : 1.0);
     while (poly.size() > 3) {
         const size_t n = poly.size();
         long best = -1;
@@ -167,7 +177,7 @@ std::vector<std::array<int, 3>> clipEars(std::vector<int> poly, const std::vecto
         for (size_t i = 0; i < n; ++i) {
             const int a = poly[(i + n - 1) % n], b = poly[i], c = poly[(i + 1) % n];
             const UV &A = uv[a], &B = uv[b], &C = uv[c];
-            if (cross2(A, B, C) <= 1e-12)
+            if (cross2(A, B, C) <= areaFloor)
                 continue;
             bool empty = true;
             for (size_t j = 0; j < n && empty; ++j) {
@@ -175,8 +185,8 @@ std::vector<std::array<int, 3>> clipEars(std::vector<int> poly, const std::vecto
                 if (p == a || p == b || p == c)
                     continue;
                 const UV& P = uv[p];
-                if (cross2(A, B, P) >= -1e-12 && cross2(B, C, P) >= -1e-12 &&
-                    cross2(C, A, P) >= -1e-12)
+                if (cross2(A, B, P) >= -areaFloor && cross2(B, C, P) >= -areaFloor &&
+                    cross2(C, A, P) >= -areaFloor)
                     empty = false;
             }
             if (!empty)
@@ -193,7 +203,7 @@ std::vector<std::array<int, 3>> clipEars(std::vector<int> poly, const std::vecto
         tris.push_back({poly[(i + n - 1) % n], poly[i], poly[(i + 1) % n]});
         poly.erase(poly.begin() + best);
     }
-    if (poly.size() == 3 && cross2(uv[poly[0]], uv[poly[1]], uv[poly[2]]) > 1e-12)
+    if (poly.size() == 3 && cross2(uv[poly[0]], uv[poly[1]], uv[poly[2]]) > areaFloor)
         tris.push_back({poly[0], poly[1], poly[2]});
     return tris;
 }

@@ -251,11 +251,9 @@ TEST_P(CoreDecompositionScaled, AnLShapedPlateBecomesBlocksThatCoverIt)
     EXPECT_EQ(CUtilMeshFace::checkVirtualFaces(face), 0) << "the blocks cover the face";
 }
 
-// At 1e-6 the reference plate's boundary points get no parameter-plane
-// position on the face (its facet map matches nodes within an absolute
-// 1e-7), so the block's boundary triangulation fails and the face is left
-// whole; 1e-3 is the smallest scale shown here.
-INSTANTIATE_TEST_SUITE_P(Scales, CoreDecompositionScaled, ::testing::Values(1e-3, 1.0, 1e6));
+// At 1e-6 the facet map's node matching and the medial object's point
+// tolerance must follow the plate's size, or the plate is left whole.
+INSTANTIATE_TEST_SUITE_P(Scales, CoreDecompositionScaled, ::testing::Values(1e-6, 1e-3, 1.0, 1e6));
 
 TEST_F(CoreDecomposition, ATinyBaseElementSizeFailsTheSplitAndTheListComesBack)
 {

@@ -685,3 +685,29 @@ TEST(TriangleMapRayCaster, CasterHoldsTheMapAndIsRebuiltAfterTheCachesAreCleared
     }
     EXPECT_EQ(code, 96);
 }
+
+// Nodes are matched within 1e-7 on a map about 1 across; a smaller map
+// scales that down, so a square 1e-6 across keeps its four corners apart.
+TEST(TriangleMapLocate, NodeMatchingFollowsASmallMapsSize)
+{
+    for (const double s : {1e-6, 1e-3, 1.0}) {
+        SCOPED_TRACE(s);
+        const std::vector<int> tris{0, 1, 2, 0, 2, 3};
+        const std::vector<double> uv{0, 0, s, 0, s, s, 0, s};
+        const std::vector<double> xyz{0, 0, 0, s, 0, 0, s, s, 0, 0, s, 0};
+        QorTriangleMap map(5, true, 2, 4, tris.data(), uv.data(), xyz.data(), nullptr);
+        for (int n = 0; n < 4; ++n) {
+            const double* p = &xyz[3 * static_cast<size_t>(n)];
+            EXPECT_EQ(map.FindNode2d(uv[2 * n] + 1e-8 * s, uv[2 * n + 1] - 1e-8 * s), n);
+            const double near[3] = {p[0] + 1e-8 * s, p[1], p[2]};
+            int matches[20];
+            EXPECT_EQ(map.FindNodes3d(-1, near, matches), 1);
+            EXPECT_EQ(matches[0], n);
+        }
+        // A tenth of the side away is no node.
+        EXPECT_EQ(map.FindNode2d(0.1 * s, 0.0), -1);
+        const double off[3] = {0.1 * s, 0.0, 0.0};
+        int matches[20];
+        EXPECT_EQ(map.FindNodes3d(-1, off, matches), 0);
+    }
+}

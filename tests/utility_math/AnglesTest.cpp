@@ -162,3 +162,16 @@ TEST(Angles, PolygonCornerAngles)
 }
 
 }  // namespace
+
+// A reflex corner reads as reflex whatever the unit: its sides 1e-7 long
+// give the same angle as sides 1 long.
+TEST(Angles, AReflexCornerOfShortSidesStaysReflex)
+{
+    for (const double s : {1e-7, 1e-3, 1.0, 1e6}) {
+        SCOPED_TRACE(s);
+        const double p0[2] = {0.0, 0.0}, p1[2] = {s, 0.0}, p2[2] = {0.0, -s};
+        double b[2] = {0.0, 0.0};
+        EXPECT_NEAR(mutAngleAndBisector2D(p1, p0, p2, b), 90.0, 1e-9);
+        EXPECT_NEAR(mutAngleAndBisector2D(p2, p0, p1, b), 270.0, 1e-9);
+    }
+}

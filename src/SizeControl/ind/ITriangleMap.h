@@ -30,7 +30,7 @@ public:
     virtual int GetNumTriangles() = 0;
     // Node indices of the first count triangles, 3 per triangle.
     virtual void GetTriangles(int /*count*/, int* /*out*/) = 0;
-    // First node within 1e-7 of (u, v) in both coordinates, else -1.
+    // First node within 1e-7 (x the (u, v) extent below 1) of (u, v), or -1.
     virtual int FindNode2d(double /*u*/, double /*v*/) = 0;
     // The nodes at a 3-D point (looked up by host node id when it is not -1):
     // their number, up to 20 node indices written to matches.  A seam point

@@ -66,12 +66,33 @@ void barycentric2d(const double* p0, const double* p1, const double* p2, double 
         w[0] = w[1] = w[2] = -10.0;
 }
 
-bool sameCoords(const double* a, const double* b, int n)
+bool sameCoords(const double* a, const double* b, int n, double tolerance)
 {
     for (int i = 0; i < n; ++i)
-        if (!(std::fabs(a[i] - b[i]) < kNodeMatch))
+        if (!(std::fabs(a[i] - b[i]) < tolerance))
             return false;
     return true;
+}
+
+// The node match distance: 1e-7 for a map about 1 across or larger, scaled
+// down by the largest extent of the points compared (all n points, or those
+// listed) for a smaller one.
+double matchTolerance(const double* coords, int dim, int n, const int* listed = nullptr)
+{
+    double lo[3] = {DBL_MAX, DBL_MAX, DBL_MAX}, hi[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+    for (int k = 0; k < n; ++k) {
+        const double* p = coords + static_cast<size_t>(dim) * static_cast<size_t>(listed != nullptr ? listed[k] : k);
+        for (int a = 0; a < dim; ++a)
+            if (std::isfinite(p[a])) {
+                lo[a] = std::min(lo[a], p[a]);
+                hi[a] = std::max(hi[a], p[a]);
+            }
+    }
+    double extent = 0.0;
+    for (int a = 0; a < dim; ++a)
+        if (lo[a] <= hi[a])
+            extent = std::max(extent, hi[a] - lo[a]);
+    return extent > 0.0 && extent < 1.0 ? kNodeMatch * extent : kNodeMatch;
 }
 
 // Writes the note about more than two nodes at one point to channel 1.
@@ -514,8 +535,9 @@ int QorTriangleMap::FindNode2d(double u, double v)
     if (paramCoords == nullptr)
         return -1;
     const double p[2] = {u, v};
+    const double tolerance = matchTolerance(paramCoords, 2, numNodes);
     for (int i = 0; i < numNodes; ++i)
-        if (sameCoords(paramCoords + 2 * static_cast<size_t>(i), p, 2))
+        if (sameCoords(paramCoords + 2 * static_cast<size_t>(i), p, 2, tolerance))
             return i;
     return -1;
 }
@@ -525,8 +547,9 @@ bool QorTriangleMap::IsBoundaryPoint2d(double u, double v)
     if (boundaryNodes == nullptr || paramCoords == nullptr)
         return false;
     const double p[2] = {u, v};
+    const double tolerance = matchTolerance(paramCoords, 2, numBoundaryNodes, boundaryNodes);
     for (int i = 0; i < numBoundaryNodes; ++i)
-        if (sameCoords(paramCoords + 2 * static_cast<size_t>(boundaryNodes[i]), p, 2))
+        if (sameCoords(paramCoords + 2 * static_cast<size_t>(boundaryNodes[i]), p, 2, tolerance))
             return true;
     return false;
 }
@@ -541,11 +564,12 @@ int QorTriangleMap::FindInteriorNodes3d(const double point[3], int* matches)
             boundaryNodeFlags[static_cast<size_t>(boundaryNodes[i])] = 1;
     }
     const bool flagged = boundaryNodes != nullptr;
+    const double tolerance = matchTolerance(coords3d, 3, numNodes);
     int count = 0;
     for (int i = 0; i < numNodes; ++i) {
         if (flagged && boundaryNodeFlags[static_cast<size_t>(i)] != 0)
             continue;
-        if (!sameCoords(coords3d + 3 * static_cast<size_t>(i), point, 3))
+        if (!sameCoords(coords3d + 3 * static_cast<size_t>(i), point, 3, tolerance))
             continue;
         if (matches != nullptr && count < kMaxMatches)
             matches[count] = i;
@@ -578,10 +602,11 @@ int QorTriangleMap::FindNodes3d(int nodeId, const double point[3], int* matches)
                     return 1;
                 }
         }
-        if (coords3d != nullptr)
+        if (coords3d != nullptr) {
+            const double tolerance = matchTolerance(coords3d, 3, numBoundaryNodes, boundaryNodes);
             for (int i = 0; i < numBoundaryNodes; ++i) {
                 const int node = boundaryNodes[i];
-                if (!sameCoords(coords3d + 3 * static_cast<size_t>(node), point, 3))
+                if (!sameCoords(coords3d + 3 * static_cast<size_t>(node), point, 3, tolerance))
                     continue;
                 if (matches != nullptr && count < kMaxMatches)
                     matches[count] = node;
@@ -589,6 +614,7 @@ int QorTriangleMap::FindNodes3d(int nodeId, const double point[3], int* matches)
                 if (!multipleMatches)
                     break;
             }
+        }
         if (count == 0)
             count = FindInteriorNodes3d(point, matches);
     }

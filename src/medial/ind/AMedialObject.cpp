@@ -1,6 +1,9 @@
 #include "AMedialObject.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "CaeUtils_BoundingBox.h"
 
 #include "CUtilMeshFace.h"
 #include "IFace.h"
@@ -13,6 +16,22 @@ namespace {
 
 constexpr double kDefaultPointTolerance = 1e-5;
 constexpr const char* kConstructionStep = "AMedialObject::compute2DMedialObject";
+
+// The default point tolerance is meant for a face about 1 across or
+// larger: a smaller face scales it down by the largest extent of its facets.
+double defaultPointTolerance(ITriangleMap* map)
+{
+    if (map == nullptr)
+        return kDefaultPointTolerance;
+    TYX::CaeUtils::BoundingBox box;
+    map->GetBoundingBox(box);
+    if (box.IsEmpty())
+        return kDefaultPointTolerance;
+    double extent = 0.0;
+    for (int a = 0; a < 3; ++a)
+        extent = std::max(extent, box.GetMax()[a] - box.GetMin()[a]);
+    return extent > 0.0 && extent < 1.0 ? kDefaultPointTolerance * extent : kDefaultPointTolerance;
+}
 
 [[noreturn]] void failConstruction(IMeshFace* face, int code)
 {
@@ -36,7 +55,8 @@ AMedialObject::AMedialObject(IMeshFace* face, bool bfIgnorePointTolerance)
             // No skeleton segment counts as short.
             m_dPointTolerance = -1.0;
         } else {
-            m_dPointTolerance = std::max(kDefaultPointTolerance, geomFace->queryAbstractionTolerance());
+            m_dPointTolerance =
+                std::max(defaultPointTolerance(m_pzTriangleMap), geomFace->queryAbstractionTolerance());
             double elementSize = 0.0;
             face->queryElementSize(&elementSize);
             if (elementSize < 1.5 * m_dPointTolerance) {

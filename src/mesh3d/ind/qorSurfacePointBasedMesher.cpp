@@ -3,6 +3,7 @@
 #include "qorSurfacePointBasedMesher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "AMedialObject.h"
+#include "CaeUtils_BoundingBox.h"
 #include "CFeWorkSpace.h"
 #include "CUtilMeshFace.h"
 #include "I2DLinMeshGen.h"
@@ -35,6 +37,22 @@
 namespace {
 
 constexpr double kSpacingFloor = 1.1920928955078125e-7;
+
+// The spacing floor is meant for a face about 1 across or larger: a smaller
+// face scales it down by the largest extent of its facets.
+double spacingFloor(ITriangleMap* map)
+{
+    if (map == nullptr)
+        return kSpacingFloor;
+    TYX::CaeUtils::BoundingBox box;
+    map->GetBoundingBox(box);
+    if (box.IsEmpty())
+        return kSpacingFloor;
+    double extent = 0.0;
+    for (int a = 0; a < 3; ++a)
+        extent = std::max(extent, box.GetMax()[a] - box.GetMin()[a]);
+    return extent > 0.0 && extent < 1.0 ? kSpacingFloor * extent : kSpacingFloor;
+}
 constexpr int kDelaunayGenerator = 2;
 constexpr int kTriangleShape = 3;
 constexpr int kNotImplemented = 3;
@@ -90,7 +108,7 @@ IMedialObject* qorSurfacePointBasedMesher::buildMedialObject(IMeshFace* face,
     try {
         if (cluster) {
             double distance = parameters.dPointSpacing;
-            if (!(distance > kSpacingFloor))
+            if (!(distance > spacingFloor(m_pzPreviousMap)))
                 distance = computeElementSize(face);
             clearFaceLoopPointClusters(face);
             buildFaceLoopPointClusters(face, distance);
