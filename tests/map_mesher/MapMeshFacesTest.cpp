@@ -429,22 +429,56 @@ TEST_F(MapMeshFaces, ACylinderSideIsNotMappedByTheMapEntry)
 
 TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
 {
+    // Without the answer the quarter annulus is meshed freely (its arcs take
+    // counts of their own); with it a rectangle becomes a grid.
     for (bool attempt : {false, true}) {
         SCOPED_TRACE(attempt);
-        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        if (attempt)
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {3.0, 0.0}, {3.0, 2.0}, {0.0, 2.0}}, 4));
+        else
+            use(qorhost::ReferenceGeometry::quarterAnnulus());
         ASSERT_EQ(start(m_zGeometry, 0.2, attempt), 0);
         int face = m_zGeometry.faces().front().id;
         ASSERT_EQ(qorMeshFaces(1, &face), 0);
         const MappedGridReading r = read(face);
         ASSERT_EQ(r.edgeSegments.size(), 4u);
         if (attempt) {
-            expectMappedGrid(face, 0.75 * M_PI, 0.02);
+            expectMappedGrid(face, 6.0, 0.02);
         } else {
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
             EXPECT_NE(r.edgeSegments[1], r.edgeSegments[3]);
         }
         qorEnd();
         m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, TheFaceRoadMapsATaperedFaceOnlyAsAFillet)
+{
+    // The quarter annulus's arcs differ by far more than the side-ratio
+    // limit's element lengths: the face road leaves a plain face to the free
+    // mesher and maps it only when the host calls it a fillet.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (bool fillet : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " fillet " << fillet);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face, fillet](int id) { return fillet && id == face; };
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const double area = 0.75 * M_PI * scale * scale;
+            if (fillet) {
+                expectMappedGrid(face, area, 0.02);
+            } else {
+                const MappedGridReading r = read(face);
+                EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+                EXPECT_GT(r.elements, 0);
+                EXPECT_EQ(r.nonPositive, 0);
+                EXPECT_NEAR(r.area, area, 0.02 * area);
+            }
+            qorEnd();
+            m_bStarted = false;
+        }
     }
 }
 

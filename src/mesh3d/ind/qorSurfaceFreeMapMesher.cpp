@@ -463,6 +463,9 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     double limits[2] = {35.0, 145.0};
     double sideRatio = 5.0;
     getCornerLimits(limits, &sideRatio);
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    const bool blockIntervals = block.zEntry6.i1 == 1;
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
@@ -506,7 +509,12 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             ISuperMeshEdge* sides[4];
             if (faceSides(face, sides) != 0)
                 continue;
-            (void)createFaceSides(face, limits, sideRatio);
+            if (createFaceSides(face, limits, sideRatio) != 0)
+                continue;
+            // Under the block-interval switch a face whose opposite sides
+            // differ too much is passed over (it keeps no sides).
+            if (blockIntervals && checkFilletRatios(face) != 0)
+                face->resetMapSides();
         }
     } catch (const TYX::CaeQor::Error&) {
         throw;

@@ -88,6 +88,15 @@ public:
     // fillet (all sides straight, smallest radius above 200 times the
     // longest side, no usable size).
     static int verifyFillet(IMeshFace* face);
+    // Opposite-side length test of a face with four sides, run after its
+    // sides are built when the block-interval switch is on: a fillet (by its
+    // geometry) fails on a rail pair more than 8 times unequal or on long
+    // and short sides far beyond the aspect-ratio limit; any other face, for
+    // element shapes 3 and 4, when the longer of two opposite sides exceeds
+    // the shorter by more than the side-ratio limit times the element size
+    // (short sides: by a ratio of 1.5, 10 on a cylinder).  0 accept, 1
+    // reject, 19 for a null face.
+    virtual int checkFilletRatios(IMeshFace* face);
     // The arc count of a side of a fillet face from the host's count per
     // quarter circle (0 for a face that is no fillet or a straight side).
     static int queryFilletArcCount(IMeshFace* face, ISuperMeshEdge* side);
