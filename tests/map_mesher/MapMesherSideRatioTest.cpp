@@ -138,3 +138,61 @@ TEST(MapMesherSideRatios, TheMapMesherRejectsARailThirtyOneTimesItsOpposite)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapMesherFilletSizeLimits, TheLongestElementsStayWithinTheLimitOfTheShortest)
+{
+    using FM = qorSurfaceFreeMapMesher;
+    struct Case {
+        const char* name;
+        std::array<double, 4> lengths;
+        std::array<int, 4> counts, maxCounts;
+        std::array<bool, 4> shared;
+        double limit;
+        bool abstraction;
+        int expected;
+        std::array<int, 4> after;
+    };
+    const int any = 1000;
+    const Case cases[] = {
+        {"spread exactly 8: kept", {8.0, 1.0, 8.0, 1.0}, {1, 1, 1, 1}, {any, any, any, any}, {}, 8.0, false, 1,
+         {1, 1, 1, 1}},
+        {"spread 20: the long pair takes one more", {1.0, 1.0, 1.0, 0.8}, {1, 16, 1, 16}, {any, any, any, any}, {},
+         8.0, false, 1, {2, 16, 2, 16}},
+        {"within the largest counts", {1.0, 1.0, 1.0, 0.8}, {1, 16, 1, 16}, {1, any, any, any}, {}, 8.0, false, 1,
+         {1, 16, 1, 16}},
+        {"both long sides shared: kept", {1.0, 1.0, 1.0, 0.8}, {1, 16, 1, 16}, {any, any, any, any},
+         {true, false, true, false}, 8.0, false, 1, {1, 16, 1, 16}},
+        {"one long side shared: raised", {1.0, 1.0, 1.0, 0.8}, {1, 16, 1, 16}, {any, any, any, any},
+         {true, false, false, false}, 8.0, false, 1, {2, 16, 2, 16}},
+        {"feature abstraction: limit 7", {7.5, 1.0, 7.5, 1.0}, {1, 1, 1, 1}, {any, any, any, any}, {}, 8.0, true, 1,
+         {2, 1, 2, 1}},
+        {"limit 10: spread 9 rejects", {9.0, 1.0, 9.0, 1.0}, {1, 1, 1, 1}, {any, any, any, any}, {}, 10.0, false, 0,
+         {1, 1, 1, 1}},
+        {"limit below 5: kept", {20.0, 1.0, 20.0, 1.0}, {1, 1, 1, 1}, {any, any, any, any}, {}, 4.0, false, 1,
+         {1, 1, 1, 1}},
+        {"no counts: kept", {20.0, 1.0, 20.0, 1.0}, {0, 0, 0, 0}, {any, any, any, any}, {}, 8.0, false, 1,
+         {0, 0, 0, 0}},
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const Case& c : cases) {
+            double lengths[4];
+            int counts[4], maxCounts[4];
+            bool shared[4];
+            for (size_t k = 0; k < 4; ++k) {
+                lengths[k] = c.lengths[k] * scale;
+                counts[k] = c.counts[k];
+                maxCounts[k] = c.maxCounts[k];
+                shared[k] = c.shared[k];
+            }
+            EXPECT_EQ(FM::applyFilletSizeLimits(lengths, counts, maxCounts, shared, c.limit, c.abstraction, 7),
+                      c.expected)
+                << c.name << " at scale " << scale;
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(counts[k], c.after[k]) << c.name << " side " << k << " at scale " << scale;
+        }
+    }
+}
+
+}  // namespace

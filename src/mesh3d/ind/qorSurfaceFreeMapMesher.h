@@ -105,6 +105,18 @@ public:
     // raised when the rail elements would be longer.
     static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
 
+    // The element-length spread of a fillet face with counts on its four
+    // sides (side k: length, count, largest count it can take, whether it
+    // is shared with another face): when the longest element over the
+    // shortest exceeds the limit (7 where feature abstraction is allowed,
+    // else the aspect-ratio limit R), the side of the longest elements and
+    // its opposite take one element more, unless both are shared; a spread
+    // within that limit but above 8 rejects the face.  R below 5 accepts
+    // as it is.  1 accepted (counts possibly raised), 0 rejected.
+    static int applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
+                                     const bool shared[4], double aspectLimit, bool featureAbstraction,
+                                     int faceId);
+
     // ---- two-loop faces
     // The element count of an annular face's second loop of the given
     // length beside a first loop of firstCount elements, for target element
