@@ -730,3 +730,49 @@ TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapMeshFaces, AThreeSidedFacesMiddleSideTakesTheHostQuarterCount)
+{
+    // The right triangle of legs 2 at size 0.25 has 8 on its facing sides
+    // and 11 on the hypotenuse; as a fillet with a host count of 56 around
+    // the circle (14 per quarter) its hypotenuse takes 14, with 16 it keeps
+    // 11.
+    struct Case {
+        int ring, middle;
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const Case& c : {Case{56, 14}, Case{16, 11}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " ring " << c.ring);
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+            int face = m_zGeometry.faces().front().id;
+            // The host gives counts around the circle for its fillets.
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int ring = c.ring;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, ring](int id, int* whole) {
+                if (whole != nullptr)
+                    *whole = 1;
+                return id == face ? ring : 0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 3u);
+            const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+            EXPECT_EQ(m, 8);
+            EXPECT_EQ(n, c.middle);
+            EXPECT_EQ(r.edgeSegments[2], m);
+            EXPECT_EQ(r.elements, m * n);
+            EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+            EXPECT_EQ(r.badInnerNodes, 0);
+            EXPECT_EQ(r.nonPositive, 0);
+            EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+}  // namespace

@@ -196,3 +196,24 @@ TEST(MapMesherFilletSizeLimits, TheLongestElementsStayWithinTheLimitOfTheShortes
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapMesherTriangularSides, TheMiddleSideTakesTheQuarterCount)
+{
+    using FM = qorSurfaceFreeMapMesher;
+    struct Case {
+        int count, quarter;
+        bool quadOnly;
+        int expected;
+    };
+    const Case cases[] = {
+        {11, 14, false, 14}, {11, 4, false, 11}, {11, 4, true, 12}, {0, 0, false, 1},
+        {13, 13, true, 14},  {5, -3, false, 5},  {1, 2000000000, false, 1000000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FM::triangularSideCount(c.count, c.quarter, c.quadOnly), c.expected)
+            << c.count << " " << c.quarter << " " << c.quadOnly;
+}
+
+}  // namespace

@@ -639,10 +639,23 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
+        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
+        // A three-sided face's side 1 (between its facing sides) takes at
+        // least the host's count per quarter circle.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (sides[4 * f + 3] != nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(4 * f + 1));
+            if (fixed.count(clan) != 0)
+                continue;
+            int whole = 0;
+            const int hostCount = sided[f]->queryFilletElementCount(&whole);
+            const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+            wanted[clan] = triangularSideCount(wanted[clan], quarter, quadOnly);
+        }
         // A three-sided face meshed with quadrilaterals only needs an even
         // boundary: its two facing sides carry one count, so side 1 is
         // even.
-        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
         for (size_t f = 0; f < sided.size() && quadOnly; ++f) {
             if (sides[4 * f + 3] != nullptr)
                 continue;
@@ -888,4 +901,12 @@ int qorSurfaceFreeMapMesher::applyFilletSizeLimits(const double lengths[4], int 
         return 0;
     }
     return 1;
+}
+
+int qorSurfaceFreeMapMesher::triangularSideCount(int count, int quarterCount, bool quadOnly)
+{
+    int n = std::max({count, std::min(quarterCount, 1000000), 1});
+    if (quadOnly && n % 2 != 0)
+        ++n;
+    return n;
 }

@@ -117,6 +117,12 @@ public:
                                      const bool shared[4], double aspectLimit, bool featureAbstraction,
                                      int faceId);
 
+    // ---- three-sided faces
+    // The count of a three-sided face's side between its facing sides: its
+    // present count, at least the host's count per quarter circle (at least
+    // 1), raised to even for quadrilaterals only.
+    static int triangularSideCount(int count, int quarterCount, bool quadOnly);
+
     // ---- two-loop faces
     // The element count of an annular face's second loop of the given
     // length beside a first loop of firstCount elements, for target element
