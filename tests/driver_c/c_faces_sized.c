@@ -23,6 +23,7 @@
  * mesh must be a mapped grid: one loop of four edges whose opposite edges
  * carry equal segment counts m and n, m n quadrilaterals on (m + 1)(n + 1)
  * nodes, each inner node in four of them, and the face reported as mapped);
+ * unmapped=1 (the face must not be reported as mapped);
  * multiblock=<n> (the host's multiblock option; the hexagonal plate with a
  * round hole runs too; the annulus, the disc and the slot run only when
  * named); decomposed=<model>
@@ -77,6 +78,7 @@ struct Settings {
     int attempt;       /* the host's attempt-mapping answer; -1: its default */
     int mapEntry;      /* 1: qorMapMeshFaces */
     int mapped;        /* 1: the mesh must be a mapped grid */
+    int unmapped;      /* 1: the face must not be reported mapped */
     int fillet;        /* 1: the face is a fillet */
     int multiblock;    /* the host's multiblock option; -1: its default */
     const char* decomposed; /* the model that must end cut into blocks ("none": no model) */
@@ -85,7 +87,7 @@ struct Settings {
     int rings;         /* ring blocks the face must end with (-1: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, -1, NULL, 1.0, 0, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -521,6 +523,9 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         printf("%-22s mapped %d x %d\n", m->name, counts[0], counts[1]);
     }
 
+    if (settings.unmapped && qorWasFaceMappedMeshed(faceId) != 0)
+        fail(m->name, "qorWasFaceMappedMeshed", qorWasFaceMappedMeshed(faceId), 0);
+
     /* The element size inside the face. */
     {
         const int quadMesh = 2 * quads > numElements;
@@ -604,6 +609,8 @@ static int readSetting(const char* text)
         settings.mapEntry = strcmp(value, "map") == 0;
     else if (strncmp(text, "mapped=", 7) == 0)
         settings.mapped = atoi(value);
+    else if (strncmp(text, "unmapped=", 9) == 0)
+        settings.unmapped = atoi(value);
     else if (strncmp(text, "fillet=", 7) == 0)
         settings.fillet = atoi(value);
     else if (strncmp(text, "multiblock=", 11) == 0)

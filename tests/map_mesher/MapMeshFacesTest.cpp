@@ -429,22 +429,56 @@ TEST_F(MapMeshFaces, ACylinderSideIsNotMappedByTheMapEntry)
 
 TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
 {
+    // Without the answer the quarter annulus is meshed freely (its arcs take
+    // counts of their own); with it a rectangle becomes a grid.
     for (bool attempt : {false, true}) {
         SCOPED_TRACE(attempt);
-        use(qorhost::ReferenceGeometry::quarterAnnulus());
+        if (attempt)
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {3.0, 0.0}, {3.0, 2.0}, {0.0, 2.0}}, 4));
+        else
+            use(qorhost::ReferenceGeometry::quarterAnnulus());
         ASSERT_EQ(start(m_zGeometry, 0.2, attempt), 0);
         int face = m_zGeometry.faces().front().id;
         ASSERT_EQ(qorMeshFaces(1, &face), 0);
         const MappedGridReading r = read(face);
         ASSERT_EQ(r.edgeSegments.size(), 4u);
         if (attempt) {
-            expectMappedGrid(face, 0.75 * M_PI, 0.02);
+            expectMappedGrid(face, 6.0, 0.02);
         } else {
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
             EXPECT_NE(r.edgeSegments[1], r.edgeSegments[3]);
         }
         qorEnd();
         m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, TheFaceRoadMapsATaperedFaceOnlyAsAFillet)
+{
+    // The quarter annulus's arcs differ by far more than the side-ratio
+    // limit's element lengths: the face road leaves a plain face to the free
+    // mesher and maps it only when the host calls it a fillet.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (bool fillet : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " fillet " << fillet);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale, true), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face, fillet](int id) { return fillet && id == face; };
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const double area = 0.75 * M_PI * scale * scale;
+            if (fillet) {
+                expectMappedGrid(face, area, 0.02);
+            } else {
+                const MappedGridReading r = read(face);
+                EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+                EXPECT_GT(r.elements, 0);
+                EXPECT_EQ(r.nonPositive, 0);
+                EXPECT_NEAR(r.area, area, 0.02 * area);
+            }
+            qorEnd();
+            m_bStarted = false;
+        }
     }
 }
 
@@ -692,6 +726,52 @@ TEST_F(MapMeshFaces, TheLPlateIsMappedByItsRightAnglesWithTheReflexCornerOnASide
         }
         qorEnd();
         m_bStarted = false;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapMeshFaces, AThreeSidedFacesMiddleSideTakesTheHostQuarterCount)
+{
+    // The right triangle of legs 2 at size 0.25 has 8 on its facing sides
+    // and 11 on the hypotenuse; as a fillet with a host count of 56 around
+    // the circle (14 per quarter) its hypotenuse takes 14, with 16 it keeps
+    // 11.
+    struct Case {
+        int ring, middle;
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const Case& c : {Case{56, 14}, Case{16, 11}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " ring " << c.ring);
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+            int face = m_zGeometry.faces().front().id;
+            // The host gives counts around the circle for its fillets.
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const int ring = c.ring;
+            m_pzRun->host().meshFace.on_queryFilletElementCount = [face, ring](int id, int* whole) {
+                if (whole != nullptr)
+                    *whole = 1;
+                return id == face ? ring : 0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 3u);
+            const int m = r.edgeSegments[0], n = r.edgeSegments[1];
+            EXPECT_EQ(m, 8);
+            EXPECT_EQ(n, c.middle);
+            EXPECT_EQ(r.edgeSegments[2], m);
+            EXPECT_EQ(r.elements, m * n);
+            EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+            EXPECT_EQ(r.badInnerNodes, 0);
+            EXPECT_EQ(r.nonPositive, 0);
+            EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            qorEnd();
+            m_bStarted = false;
+        }
     }
 }
 

@@ -463,6 +463,9 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
     double limits[2] = {35.0, 145.0};
     double sideRatio = 5.0;
     getCornerLimits(limits, &sideRatio);
+    qorFreeMapParameterBlock block;
+    qorRunState::getFreeMapParameterBlock(block);
+    const bool blockIntervals = block.zEntry6.i1 == 1;
     try {
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
@@ -506,7 +509,12 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             ISuperMeshEdge* sides[4];
             if (faceSides(face, sides) != 0)
                 continue;
-            (void)createFaceSides(face, limits, sideRatio);
+            if (createFaceSides(face, limits, sideRatio) != 0)
+                continue;
+            // Under the block-interval switch a face whose opposite sides
+            // differ too much is passed over (it keeps no sides).
+            if (blockIntervals && checkFilletRatios(face) != 0)
+                face->resetMapSides();
         }
     } catch (const TYX::CaeQor::Error&) {
         throw;
@@ -631,10 +639,23 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
             wanted[clan] = std::max(wanted[clan], n);
         }
+        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
+        // A three-sided face's side 1 (between its facing sides) takes at
+        // least the host's count per quarter circle.
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (sides[4 * f + 3] != nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(4 * f + 1));
+            if (fixed.count(clan) != 0)
+                continue;
+            int whole = 0;
+            const int hostCount = sided[f]->queryFilletElementCount(&whole);
+            const int quarter = whole > 0 ? hostCount / 4 : hostCount;
+            wanted[clan] = triangularSideCount(wanted[clan], quarter, quadOnly);
+        }
         // A three-sided face meshed with quadrilaterals only needs an even
         // boundary: its two facing sides carry one count, so side 1 is
         // even.
-        const bool quadOnly = qorOptionCache::getEffectiveQuadOnlyOption() > 0;
         for (size_t f = 0; f < sided.size() && quadOnly; ++f) {
             if (sides[4 * f + 3] != nullptr)
                 continue;
@@ -682,6 +703,49 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             const double railLength = std::max(sides[t0]->queryLength(), sides[t0 + 2]->queryLength());
             wanted[railClan] = filletRailCount(wanted[railClan], railLength, radialLength / radialCount,
                                                qorRunState::getMaxAspectRatio());
+        }
+
+        // A fillet's element lengths within the aspect-ratio limit of each
+        // other: the pair of the longest elements takes one more, a face
+        // beyond rescue is left to the free mesher.  A side is shared when
+        // its clan holds sides of another face.
+        std::unordered_map<int, size_t> clanFace;
+        std::unordered_set<int> sharedClans;
+        for (size_t s = 0; s < sides.size(); ++s) {
+            if (sides[s] == nullptr)
+                continue;
+            const int clan = clans.find(static_cast<int>(s));
+            auto found = clanFace.emplace(clan, s / 4);
+            if (!found.second && found.first->second != s / 4)
+                sharedClans.insert(clan);
+        }
+        std::vector<bool> stretched(sided.size(), false);
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (radialPair[f] < 0 || sides[4 * f + 3] == nullptr || sided[f]->isFrozen())
+                continue;
+            double lengths[4];
+            int counts[4], maxCounts[4], clanOf[4];
+            bool shared[4];
+            for (size_t k = 0; k < 4; ++k) {
+                ISuperMeshEdge* side = sides[4 * f + k];
+                clanOf[k] = clans.find(static_cast<int>(4 * f + k));
+                lengths[k] = side->queryLength();
+                counts[k] = clanTotal(clanOf[k]);
+                maxCounts[k] = side->queryMaxIntervals();
+                shared[k] = sharedClans.count(clanOf[k]) != 0;
+            }
+            const int before[4] = {counts[0], counts[1], counts[2], counts[3]};
+            const bool abstraction = CUtilMeshFace::allowsFeatureAbstraction(sided[f]) != 0;
+            if (applyFilletSizeLimits(lengths, counts, maxCounts, shared, qorRunState::getMaxAspectRatio(),
+                                      abstraction, sided[f]->queryAppId()) == 0) {
+                qorLogPrintf("Fillet Face %d has high aspect ratio and counts are removed, YB Id = %d \n",
+                             sided[f]->queryAppId(), sided[f]->queryId());
+                stretched[f] = true;
+                continue;
+            }
+            for (int k = 0; k < 4; ++k)
+                if (counts[k] != before[k] && fixed.count(clanOf[k]) == 0)
+                    wanted[clanOf[k]] = counts[k];
         }
 
         // A face whose grid would be beyond what one face can hold writes
@@ -776,6 +840,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 ok = ok && c[0] == c[2] && c[1] == c[3];
             // A grid beyond what one face can hold is not made.
             ok = ok && static_cast<double>(c[0]) * static_cast<double>(c[1]) <= kMostGridElements;
+            ok = ok && !stretched[f];
             face->setMeshType(ok ? kCanBeMapMeshed : kAssignmentFailed);
             if (!ok)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
@@ -789,4 +854,59 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
         return 1;
     }
     return 0;
+}
+
+int qorSurfaceFreeMapMesher::applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
+                                                   const bool shared[4], double aspectLimit,
+                                                   bool featureAbstraction, int faceId)
+{
+    const double limitR = aspectLimit > 0.0 && std::isfinite(aspectLimit) ? aspectLimit : 8.0;
+    if (limitR < 5.0)
+        return 1;
+    // Element lengths of the four sides; sides without a count say nothing.
+    double largest = 0.0, smallest = 0.0;
+    int longSide = -1;
+    for (int k = 0; k < 4; ++k) {
+        if (counts[k] < 1 || !(lengths[k] > 0.0) || !std::isfinite(lengths[k]))
+            continue;
+        const double h = lengths[k] / counts[k];
+        if (longSide < 0 || h > largest) {
+            largest = h;
+            longSide = k;
+        }
+        if (smallest <= 0.0 || h < smallest)
+            smallest = h;
+    }
+    if (longSide < 0)
+        return 1;
+    // The smallest length against the largest: a zero spread reads as 1.
+    const double ratio = smallest > kZeroLength * largest ? largest / smallest : 1.0;
+    const double limit = featureAbstraction ? 7.0 : limitR;
+    if (ratio > limit) {
+        const int opposite = (longSide + 2) % 4;
+        if (shared[longSide] && shared[opposite])
+            return 1;
+        int k = counts[longSide] + 1;
+        for (int side : {longSide, opposite})
+            if (maxCounts[side] >= 1)
+                k = std::min(k, maxCounts[side]);
+        qorLogPrintf("Fillet Face %d Count Readjusted from %d to %d on longer PME pair (%d, %d) for MaxMinRatio = %g\n",
+                     faceId, counts[longSide], k, longSide, opposite, ratio);
+        counts[longSide] = k;
+        counts[opposite] = k;
+        return 1;
+    }
+    if (ratio > 8.0) {
+        qorLogPrintf("Fillet Face %d MaxMinRatio = %g\n", faceId, ratio);
+        return 0;
+    }
+    return 1;
+}
+
+int qorSurfaceFreeMapMesher::triangularSideCount(int count, int quarterCount, bool quadOnly)
+{
+    int n = std::max({count, std::min(quarterCount, 1000000), 1});
+    if (quadOnly && n % 2 != 0)
+        ++n;
+    return n;
 }

@@ -88,6 +88,15 @@ public:
     // fillet (all sides straight, smallest radius above 200 times the
     // longest side, no usable size).
     static int verifyFillet(IMeshFace* face);
+    // Opposite-side length test of a face with four sides, run after its
+    // sides are built when the block-interval switch is on: a fillet (by its
+    // geometry) fails on a rail pair more than 8 times unequal or on long
+    // and short sides far beyond the aspect-ratio limit; any other face, for
+    // element shapes 3 and 4, when the longer of two opposite sides exceeds
+    // the shorter by more than the side-ratio limit times the element size
+    // (short sides: by a ratio of 1.5, 10 on a cylinder).  0 accept, 1
+    // reject, 19 for a null face.
+    virtual int checkFilletRatios(IMeshFace* face);
     // The arc count of a side of a fillet face from the host's count per
     // quarter circle (0 for a face that is no fillet or a straight side).
     static int queryFilletArcCount(IMeshFace* face, ISuperMeshEdge* side);
@@ -95,6 +104,24 @@ public:
     // within the aspect-ratio limit of the radial element length: count,
     // raised when the rail elements would be longer.
     static int filletRailCount(int count, double railLength, double radialElementLength, double aspectLimit);
+
+    // The element-length spread of a fillet face with counts on its four
+    // sides (side k: length, count, largest count it can take, whether it
+    // is shared with another face): when the longest element over the
+    // shortest exceeds the limit (7 where feature abstraction is allowed,
+    // else the aspect-ratio limit R), the side of the longest elements and
+    // its opposite take one element more, unless both are shared; a spread
+    // within that limit but above 8 rejects the face.  R below 5 accepts
+    // as it is.  1 accepted (counts possibly raised), 0 rejected.
+    static int applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
+                                     const bool shared[4], double aspectLimit, bool featureAbstraction,
+                                     int faceId);
+
+    // ---- three-sided faces
+    // The count of a three-sided face's side between its facing sides: its
+    // present count, at least the host's count per quarter circle (at least
+    // 1), raised to even for quadrilaterals only.
+    static int triangularSideCount(int count, int quarterCount, bool quadOnly);
 
     // ---- two-loop faces
     // The element count of an annular face's second loop of the given

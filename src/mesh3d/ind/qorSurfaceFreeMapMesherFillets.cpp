@@ -32,6 +32,11 @@ constexpr double kSmallRatio = 1e-5;
 constexpr double kLargestFilletRadiusRatio = 200.0;
 // Fewest elements around an arc of a cylinder.
 constexpr int kLeastArcCount = 6;
+// Opposite-side tests of fillet and other faces.
+constexpr double kZeroLengthRatio = 1.1920928955078125e-7;
+constexpr double kRailPairRatio = 8.0;
+constexpr double kLengthRatio = 5.0;
+constexpr double kShortSideRatio = 1.5;
 
 }  // namespace
 
@@ -231,6 +236,91 @@ int qorSurfaceFreeMapMesher::adjustAnnularLoopCounts(int count, IMeshFace** face
         int n = annularLoopCount(a->queryNumIntervals(), b->queryLength(), target, wide);
         if (n > 0)
             b->distributeIntervals(0, 1, &n);
+    }
+    return 0;
+}
+
+int qorSurfaceFreeMapMesher::checkFilletRatios(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 19;
+    IFace* geometry = face->queryGeomFace();
+    const bool filletGeometry = geometry != nullptr && geometry->isFillet();
+    const bool cylinder = geometry != nullptr && geometry->isCylindrical() != 0;
+    const double factor = cylinder ? 10.0 : 1.0;
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (!face->hasMapSides() || face->getMapSides(sides) != 4 || sides[0] == nullptr || sides[1] == nullptr)
+        return 1;
+    // Lengths of the two independent sides (0 and 1) and their opposites; a
+    // side of no length against the face's longest side fails.
+    double longer[2] = {0.0, 0.0}, shorter[2] = {0.0, 0.0}, pairs[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double longest = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        ISuperMeshEdge* opposite = face->getOppositeMapSide(sides[k]);
+        if (opposite == nullptr)
+            return 1;
+        pairs[k][0] = sides[k]->queryLength();
+        pairs[k][1] = opposite->queryLength();
+        if (!std::isfinite(pairs[k][0]) || !std::isfinite(pairs[k][1]))
+            return 1;
+        longest = std::max({longest, pairs[k][0], pairs[k][1]});
+    }
+    for (int k = 0; k < 2; ++k) {
+        const double a = pairs[k][0], b = pairs[k][1];
+        if (!(a > kZeroLengthRatio * longest) || !(b > kZeroLengthRatio * longest))
+            return 1;
+        longer[k] = std::max(a, b);
+        shorter[k] = std::min(a, b);
+    }
+    const bool shaped = face->isShapedBlock();
+    if (filletGeometry && !cylinder && !shaped) {
+        // The rail pair (the second independent side and its opposite).
+        const double railRatio = longer[1] / shorter[1];
+        if (railRatio > kRailPairRatio) {
+            qorLogPrintf(" ..... SKIPPING FREE MAP MESHING ON FILLET FACE ID %d WITH HIGH RAIL EDGE PAIR RATIO %g \n",
+                         face->queryId(), railRatio);
+            return 1;
+        }
+        const double longRatio = std::max(longer[0], longer[1]) / std::min(longer[0], longer[1]);
+        const double shortRatio = std::max(shorter[0], shorter[1]) / std::min(shorter[0], shorter[1]);
+        if (longRatio <= kLengthRatio && shortRatio <= kLengthRatio)
+            return 0;
+        const double q = std::min(longer[0], longer[1]) / std::min(shorter[0], shorter[1]);
+        const double limit = qorRunState::getMaxAspectRatio();
+        if (limit > kLengthRatio && q > limit) {
+            qorLogPrintf("Fillet Face %d has high length ratio %g and is skipped for free-map meshing, YB Id = %d \n",
+                         face->queryAppId(), q, face->queryId());
+            return 1;
+        }
+        return 0;
+    }
+    // Shape test of any other face, for triangles and quadrilaterals.
+    const int shape = qorOptionCache::getElementShape();
+    if (shape != 3 && shape != 4)
+        return 0;
+    double size = 0.0;
+    face->queryElementSize(&size);
+    double limits[2] = {35.0, 145.0};
+    double sideRatio = 5.0;
+    getCornerLimits(limits, &sideRatio);
+    for (int k = 0; k < 2; ++k) {
+        const double ratio = longer[k] / shorter[k];
+        if (shaped) {
+            if (ratio > kLengthRatio)
+                return 1;
+            continue;
+        }
+        // A size that says nothing leaves the ratio tests only.
+        const bool sized = size > 0.0 && std::isfinite(size);
+        if (sized && shorter[k] > 2.0 * size) {
+            if (longer[k] - shorter[k] > factor * sideRatio * size)
+                return 1;
+        } else if (cylinder) {
+            if (ratio > 10.0)
+                return 1;
+        } else if (ratio > kShortSideRatio) {
+            return 1;
+        }
     }
     return 0;
 }

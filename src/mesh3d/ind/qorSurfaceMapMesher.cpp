@@ -8,6 +8,7 @@
 #include "CSuperMeshEdgeClan.h"
 #include "CUtilMeshFace.h"
 #include "IMeshFace.h"
+#include "ISuperMeshEdge.h"
 #include "qorMeshToolFactory.h"
 #include "qorLoopCornerSelection.h"
 #include "qorMultiblockDecomposition.h"
@@ -52,6 +53,39 @@ void qorSurfaceMapMesher::releaseInstance()
 }
 
 int qorSurfaceMapMesher::queryFinalMeshingContext() { return kMapMesherContext; }
+
+int qorSurfaceMapMesher::checkFilletRatios(IMeshFace* face)
+{
+    if (face == nullptr)
+        return 19;
+    ISuperMeshEdge* sides[4] = {nullptr, nullptr, nullptr, nullptr};
+    if (face->isSweepTarget() || !face->hasMapSides() || face->getMapSides(sides) != 4 || sides[0] == nullptr ||
+        sides[1] == nullptr)
+        return 0;
+    double limits[2] = {15.0, 165.0};
+    double sideRatio = 30.0;
+    getCornerLimits(limits, &sideRatio);
+    double lengths[2][2];
+    double longest = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        ISuperMeshEdge* opposite = face->getOppositeMapSide(sides[k]);
+        if (opposite == nullptr)
+            return 1;
+        lengths[k][0] = sides[k]->queryLength();
+        lengths[k][1] = opposite->queryLength();
+        if (!std::isfinite(lengths[k][0]) || !std::isfinite(lengths[k][1]))
+            return 1;
+        longest = std::max({longest, lengths[k][0], lengths[k][1]});
+    }
+    // A side of no length against the face's longest side fails.
+    const double zero = 1.1920928955078125e-7 * longest;
+    for (int k = 0; k < 2; ++k) {
+        const double a = lengths[k][0], b = lengths[k][1];
+        if (!(a > zero) || !(b > zero) || std::max(a, b) / std::min(a, b) > sideRatio)
+            return 1;
+    }
+    return 0;
+}
 
 int qorSurfaceMapMesher::pickCornersByAngle(IMeshFace* face, int n, const double* angles, const double window[2],
                                             int corners[4])

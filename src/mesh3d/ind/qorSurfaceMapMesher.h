@@ -24,6 +24,10 @@ public:
 
     ~qorSurfaceMapMesher() override = default;
     int mesh(int count, IMeshFace** faces) override;
+    // The map mesher's side test: each of the two independent sides of a
+    // four-sided face within the side-ratio limit of its opposite side
+    // (sweep targets and faces of other side counts pass).
+    int checkFilletRatios(IMeshFace* face) override;
 
     // Writes the free-map parameter block for map meshing.
     virtual void setMapMeshingParameters();
