@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "../FileImportExport/FileImportExportTestUtil.h"
 #include "IElement.h"
 #include "IMeshFace.h"
 #include "INode.h"
@@ -161,6 +166,50 @@ TEST_F(PatchOperations, QualityCorrectionImprovesThePatchInPlace)
         const double before = std::hypot(0.6, 0.55) * unit;
         EXPECT_LT(std::hypot(middle[0] - 2.0 * unit, middle[1] - 2.0 * unit), 0.5 * before);
     }
+}
+
+// With a report directory each patch operation writes its input and its
+// result; one counter numbers the files of all of them, so a remesh after a
+// correction goes on from the correction's numbers. Without the directory
+// nothing is written.
+TEST_F(PatchOperations, DebugMeshesShareOneCounterAcrossOperations)
+{
+    const std::filesystem::path dir = qortest::freshTempDir();
+    setenv("QOR_REPORT", dir.string().c_str(), 1);
+    ReferenceOrphanPatch corrected = distortedGrid(1.0);
+    ASSERT_EQ(correct(corrected), 0);
+    ReferenceOrphanPatch remeshed = orphanread::scaledGrid(1.0);
+    ASSERT_EQ(remesh(remeshed), 0);
+    unsetenv("QOR_REPORT");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".unv")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // The counter is the process's: read the first number, the others follow.
+    int first = 0;
+    for (const std::string& name : names)
+        if (std::sscanf(name.c_str(), "InputOEPForElemQCorr%d.unv", &first) == 1)
+            break;
+    ASSERT_GT(first, 0) << ::testing::PrintToString(names);
+    std::vector<std::string> expected{"InputOEP" + std::to_string(first + 2) + ".unv",
+                                      "InputOEPForElemQCorr" + std::to_string(first) + ".unv",
+                                      "RemeshedOEP" + std::to_string(first + 3) + ".unv",
+                                      "RemeshedOEPForEQC" + std::to_string(first + 1) + ".unv"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    for (const std::string& name : names)
+        EXPECT_GT(std::filesystem::file_size(dir / name), 0u) << name;
+
+    const std::filesystem::path quiet = dir / "quiet";
+    std::filesystem::create_directories(quiet);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(quiet);
+    ReferenceOrphanPatch again = orphanread::scaledGrid(1.0);
+    EXPECT_EQ(remesh(again), 0);
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(std::filesystem::is_empty(quiet));
+    std::filesystem::remove_all(dir);
 }
 
 // A repeated call corrects again; input a host may get wrong is refused

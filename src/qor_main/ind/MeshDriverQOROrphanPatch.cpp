@@ -6,9 +6,11 @@
 // virtual faces adaptively.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "CFemFactory.h"
 #include "CMeshGeomFactory.h"
 #include "CNode.h"
+#include "CQorUnvWrite.h"
 #include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshFace.h"
@@ -99,6 +102,46 @@ struct PatchIntake {
         return true;
     }
 };
+
+// Debug meshes of the patch operations, written only with a report
+// directory. One counter numbers the files of every patch operation of the
+// process, so that no file overwrites another.
+std::atomic<int> g_patchDebugFileCounter{0};
+
+std::string nextPatchDebugFileName(const char* stem)
+{
+    return std::string(stem) + std::to_string(++g_patchDebugFileCounter) + ".unv";
+}
+
+// The host's patch as handed over: its nodes and elements under their ids.
+void writePatchInputFile(const char* stem, int elementCount, const int* elementIds, const int* nodeCounts,
+                         const int* elementNodeIds, int nodeCount, const int* nodeIds, const double* coordinates)
+{
+    if (qorReportDirectory() == nullptr)
+        return;
+    std::vector<int32_t> descriptors, connectivity;
+    descriptors.reserve(static_cast<size_t>(elementCount));
+    connectivity.reserve(4 * static_cast<size_t>(elementCount));
+    for (int e = 0; e < elementCount; ++e) {
+        descriptors.push_back(nodeCounts[e] == 4 ? 94 : 91);
+        for (int k = 0; k < nodeCounts[e]; ++k)
+            connectivity.push_back(elementNodeIds[4 * e + k]);
+    }
+    CQorUnvWrite file(nextPatchDebugFileName(stem), true);
+    file.writeMeshArrays(nodeCount, nodeIds, coordinates, elementCount, elementIds, descriptors.data(), nullptr,
+                         connectivity.data(), nullptr);
+}
+
+// The elements of the patch's virtual faces.
+void writePatchResultFile(const char* stem, AOrphanElementPatch* patch, int faceCount)
+{
+    if (qorReportDirectory() == nullptr || patch == nullptr || faceCount <= 0)
+        return;
+    std::vector<IMeshFace*> faces(static_cast<size_t>(faceCount), nullptr);
+    const int found = std::clamp(patch->queryMeshFaces(faces.data()), 0, faceCount);
+    CQorUnvWrite file(nextPatchDebugFileName(stem), true);
+    file.writeFaces(faces.data(), faces.data() + found);
+}
 
 // Runs its action when the operation ends, whatever the way.
 template <class Action>
@@ -319,6 +362,8 @@ int MeshDriverQOR::remeshOrphanElementPatch(int patchId, int elementCount, int* 
         PatchIntake intake;
         if (!intake.build(elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds))
             return 1;
+        writePatchInputFile("InputOEP", elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds,
+                            coordinates);
         // Every patch meshes its virtual faces under the face ids 1 to k: the
         // faces of an earlier patch would be served again as this patch's
         // mesh, and an earlier patch would read this one's faces.  The mesh
@@ -384,6 +429,7 @@ int MeshDriverQOR::remeshOrphanElementPatch(int patchId, int elementCount, int* 
             result = patch->mapNewNodes();
         if (result == 0)
             qorDebugReportTimers();
+        writePatchResultFile("RemeshedOEP", patch, k);
     } catch (...) {
         return patchFailureCode();
     }
@@ -413,6 +459,8 @@ int MeshDriverQOR::correctQualityOrphanElementPatch(int patchId, int elementCoun
         PatchIntake intake;
         if (!intake.build(elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds))
             return 1;
+        writePatchInputFile("InputOEPForElemQCorr", elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount,
+                            nodeIds, coordinates);
         // As for a remesh: the face id 1 of an earlier patch would be served
         // again as this patch's face.
         if (CFeWorkSpace::hasInstance())
@@ -494,6 +542,7 @@ int MeshDriverQOR::correctQualityOrphanElementPatch(int patchId, int elementCoun
             return 1;
         releaseNodeScratchData();
         qorDebugReportTimers();
+        writePatchResultFile("RemeshedOEPForEQC", patch, 1);
     } catch (...) {
         return patchFailureCode();
     }
@@ -542,6 +591,8 @@ int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh& mesh, QOR_TzLocal
         if (!intake.build(elementCount, elementIds.data(), nodeCounts.data(), elementNodeIds.data(), nodeCount,
                           nodeIds.data()))
             return 1;
+        writePatchInputFile("InputOEPWithAnchorPoints", elementCount, elementIds.data(), nodeCounts.data(),
+                            elementNodeIds.data(), nodeCount, nodeIds.data(), coordinates.data());
         if (CFeWorkSpace::hasInstance())
             CFeWorkSpace::getInstance()->clear();
 
@@ -613,6 +664,7 @@ int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh& mesh, QOR_TzLocal
         if (result == 0)
             qorDebugReportTimers();
         releaseNodeScratchData();
+        writePatchResultFile("RemeshedOEPWithAnchorPoints", patch, k);
     } catch (...) {
         return patchFailureCode();
     }
