@@ -352,6 +352,28 @@ TEST_F(CoreDecomposition, AFaceWithAHostHardPointIsNeverProcessed)
     EXPECT_EQ(pass, 0);
 }
 
+// The core flag is up while the passes run (the host is asked about hard
+// points inside them) and down after.
+TEST_F(CoreDecomposition, TheCoreFlagIsUpDuringThePassesOnly)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    controlAllEdges(face);
+    std::vector<int> seen;
+    host.meshFace.on_queryNumInteriorHardPoints = [&seen](int) {
+        seen.push_back(qorRunState::isBlockDecompositionActive());
+        return 0;
+    };
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    IMeshFace* faces[1] = {face};
+    ASSERT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 1);
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+    EXPECT_GE(blocksOfFace(face).size(), 2u);
+}
+
 TEST_F(CoreDecomposition, EachNewBlockTakesTheHolesItOwns)
 {
     IMeshFace* face = faceOf(qorhost::ReferenceGeometry::plateWithTwentyHoles());
