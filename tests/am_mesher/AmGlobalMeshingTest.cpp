@@ -237,6 +237,9 @@ namespace {
 struct AmGlobalAudit {
     std::vector<std::vector<int>> meshes;  // specimens, supports, powder
     std::vector<double> volumes;
+    // Per mesh, the smallest volume over the mean edge length cubed, scaled
+    // so that the regular tetrahedron has 1.
+    std::vector<double> worstShape;
     std::size_t unusedNodes = 0;
     std::size_t nonPositive = 0;
     std::size_t looseTriangles = 0;    // on neither the box nor one other mesh
@@ -267,6 +270,7 @@ AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
     std::vector<std::map<std::array<int, 3>, int>> boundary(a.meshes.size());
     for (std::size_t k = 0; k < a.meshes.size(); ++k) {
         double sum = 0.0;
+        double worst = 1e300;
         std::map<std::array<int, 3>, int> faces;
         const std::vector<int>& t = a.meshes[k];
         for (std::size_t e = 0; e + 3 < t.size(); e += 4) {
@@ -295,6 +299,18 @@ AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
                              6.0;
             a.nonPositive += v > 0.0 ? 0 : 1;
             sum += v;
+            double meanEdge = 0.0;
+            for (int i = 0; i < 4; ++i) {
+                for (int j = i + 1; j < 4; ++j) {
+                    meanEdge += std::sqrt((p[i][0] - p[j][0]) * (p[i][0] - p[j][0]) +
+                                          (p[i][1] - p[j][1]) * (p[i][1] - p[j][1]) +
+                                          (p[i][2] - p[j][2]) * (p[i][2] - p[j][2])) /
+                                6.0;
+                }
+            }
+            if (meanEdge > 0.0) {
+                worst = std::min(worst, 6.0 * std::sqrt(2.0) * v / (meanEdge * meanEdge * meanEdge));
+            }
             static const int kFaces[4][3] = {{1, 2, 3}, {0, 3, 2}, {0, 1, 3}, {0, 2, 1}};
             for (const auto& f : kFaces) {
                 std::array<int, 3> key = {t[e + static_cast<std::size_t>(f[0])], t[e + static_cast<std::size_t>(f[1])],
@@ -304,6 +320,7 @@ AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
             }
         }
         a.volumes.push_back(sum);
+        a.worstShape.push_back(worst);
         for (const auto& [key, count] : faces) {
             if (count == 1) {
                 boundary[k][key] = 1;
@@ -350,6 +367,10 @@ struct AmSupportRunCase {
     int option;
     const char* offsetLine;
 };
+
+// The least shape (volume over mean edge length cubed, regular = 1) a
+// final tetrahedron may have.
+constexpr double kAmShapeFloor = 1e-3;
 
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
@@ -400,6 +421,12 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         }
         EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
         EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
+        // The specimen's tetrahedra keep a shape above the floor.  The
+        // support and powder meshes do not yet: flat tetrahedra whose four
+        // corners lie on their surfaces stay after the mesher's optimisation
+        // (the worst powder one has a shape of about 1e-15).
+        ASSERT_EQ(a.worstShape.size(), 5u);
+        EXPECT_GT(a.worstShape[0], kAmShapeFloor) << c.option;
         // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
         // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
         // with D 0.3.  Each support holds its surface and at most the box
@@ -440,6 +467,9 @@ TEST_F(AmGlobalRun, RunWithoutSupports)
     EXPECT_EQ(a.looseTriangles, 0u);
     EXPECT_EQ(a.overfullTriangles, 0u);
     ASSERT_EQ(a.volumes.size(), 2u);
+    ASSERT_EQ(a.worstShape.size(), 2u);
+    EXPECT_GT(a.worstShape[0], kAmShapeFloor);
+    EXPECT_GT(a.worstShape[1], kAmShapeFloor);
     EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
     EXPECT_NEAR(a.volumes[0] + a.volumes[1], 64.0, 0.02);
 }
