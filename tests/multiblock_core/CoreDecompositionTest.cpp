@@ -14,6 +14,8 @@
 #include "CMeshLoop.h"
 #include "CPassContourloop.h"
 #include "CUtilMeshFace.h"
+#include "ITopology.h"
+#include "MeshFaceAdapter.h"
 #include "ReferenceMappedHoles.h"
 #include "qorCoreDecomposition.h"
 #include "qorEdgeSoftPointSplitting.h"
@@ -99,6 +101,81 @@ protected:
             sum += CUtilMeshFace::computeVirtualFaceArea2D(block, nullptr);
         return sum;
     }
+    // The unit L plate of lPlate(1) (model face 0) and, apart from it, the
+    // unit square [4, 5] x [0, 1] (model face 1), whose edges a block of the
+    // plate can be made of.
+    IMeshFace* lPlateAndSquareAside(IMeshFace** aside)
+    {
+        qorhost::ReferenceGeometry g;
+        auto loopOf = [&g](const std::vector<std::array<double, 2>>& corners) {
+            std::vector<int> v;
+            for (const auto& c : corners)
+                v.push_back(g.addVertex(c[0], c[1], 0.0));
+            qorhost::ReferenceGeometry::LoopSpec loop;
+            for (size_t i = 0; i < v.size(); ++i)
+                loop.push_back({g.addLine(v[i], v[(i + 1) % v.size()], 2), 1});
+            return loop;
+        };
+        const auto lLoop = loopOf({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+        const auto squareLoop = loopOf({{4, 0}, {5, 0}, {5, 1}, {4, 1}});
+        g.addPlanarFace({lLoop});
+        g.addPlanarFace({squareLoop});
+        IMeshFace* face = faceOf(std::move(g));
+        if (face != nullptr)
+            face->setElementSize(0.25);
+        *aside = factory().getMeshSurface(model.faces()[1].id, 0, 0);
+        return face;
+    }
+    // A block of `base` over the loops of another face.
+    static IMeshFace* blockOver(IMeshFace* base, IMeshFace* other)
+    {
+        std::vector<IMeshLoop*> copies;
+        for (IMeshLoop* loop : loopsOf(other)) {
+            std::vector<IMeshEdge*> edges(static_cast<size_t>(loop->queryNumEdges()), nullptr);
+            std::vector<int> senses(edges.size(), 1);
+            loop->getEdgesAndSenses(edges.data(), senses.data());
+            auto* copy = new CMeshLoop(static_cast<int>(edges.size()), edges.data(), senses.data());
+            copy->setOuterLoop(1);
+            copies.push_back(copy);
+        }
+        return CMeshGeomFactory::getInstance()->createMeshVirtualFace(base, static_cast<int>(copies.size()),
+                                                                     copies.data(), 1);
+    }
+    // The second edge of the face's first loop becomes a node-sharing slave
+    // of the first.
+    static IMeshEdge* slaveSecondEdge(IMeshFace* face)
+    {
+        const std::vector<IMeshEdge*> edges = edgesOf(loopsOf(face)[0]);
+        edges[1]->setMasterEdge(edges[0]);
+        edges[1]->setSlaveKind(0);
+        return edges[1];
+    }
+};
+
+// A real face the host asks to map mesh (its host mesh type is 5); an edge
+// lists it among its faces through its topology record.
+class MapRequestedFace : public qorhost::MeshFaceAdapter, public ITopology {
+public:
+    int queryId() const override { return 9001; }
+    int queryAppId() const override { return 9001; }
+    void removeUse(ITopology* /*entity*/) override {}
+    void removeBound(ITopology* /*entity*/) override {}
+    int detachFromBounds() override { return 0; }
+    void addUse(ITopology* /*entity*/) override {}
+    int queryNumUses() const override { return 0; }
+    const TopologyList& queryUses() const override { return none; }
+    void addBound(ITopology* /*entity*/) override {}
+    int queryNumBounds() const override { return 0; }
+    const TopologyList& queryBounds() const override { return none; }
+    bool isVirtual() override { return false; }
+    bool queryHostMeshType(int* type) override
+    {
+        if (type != nullptr)
+            *type = 5;
+        return requested;
+    }
+    bool requested = true;
+    TopologyList none;
 };
 
 TEST_F(CoreDecomposition, BlockMarksLiveOnBlocksAndThePermissionOnRealFaces)
@@ -430,6 +507,144 @@ TEST_F(CoreDecomposition, AHexagonalPlateWithARoundHoleHasNoCornerToSplitAt)
     EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
     EXPECT_EQ(whole->queryNumSplitEdges(), 0);
     EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+}
+
+// A neighbour across an edge that the host asks to map mesh keeps the face
+// out of the passes; a neighbour that asks nothing does not.
+class CoreDecompositionNeighbour : public CoreDecomposition, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CoreDecompositionNeighbour, AFaceNextToAMapRequestedFaceIsNeverProcessed)
+{
+    {
+        const bool requested = GetParam();
+        IMeshFace* face = lPlate(1.0);
+        ASSERT_NE(face, nullptr);
+        controlAllEdges(face);
+        IMeshFace* whole = wholeBlock(face);
+        ASSERT_NE(whole, nullptr);
+        MapRequestedFace neighbour;
+        neighbour.requested = requested;
+        IMeshEdge* shared = edgesOf(loopsOf(face)[0])[2];
+        shared->addFace(&neighbour);
+        IMeshFace* faces[1] = {face};
+        const int code = decomposeMultiblockFaces(1, faces, 2);
+        shared->removeFace(&neighbour);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+        int pass = -1;
+        face->queryBlockAssembled(&pass);
+        if (requested) {
+            EXPECT_FALSE(face->isMultiblockAllowed());
+            EXPECT_EQ(pass, 0) << "no pass touched the face";
+            EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{whole});
+            EXPECT_EQ(whole->queryBlockAssembled(nullptr), 0);
+        } else {
+            EXPECT_TRUE(face->isMultiblockAllowed());
+            EXPECT_EQ(pass, 2);
+            const std::vector<IMeshFace*> blocks = blocksOfFace(face);
+            EXPECT_GE(blocks.size(), 2u);
+            EXPECT_EQ(std::count(blocks.begin(), blocks.end(), whole), 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MapRequest, CoreDecompositionNeighbour, ::testing::Bool());
+
+// A block with an edge that shares the nodes of a master edge has no split
+// lines of its own: the search refuses it and marks nothing.
+TEST_F(CoreDecomposition, ABlockWithASlavedEdgeHasNoSplitLines)
+{
+    IMeshFace* face = lPlate(1.0);
+    ASSERT_NE(face, nullptr);
+    face->setDecompositionPass(1);
+    IMeshFace* block = wholeBlock(face);
+    ASSERT_NE(block, nullptr);
+    IMeshEdge* slave = slaveSecondEdge(face);
+    ASSERT_TRUE(slave->isNodeSharingSlave());
+    EXPECT_EQ(findVirtualFaceSplitLines(block), 1);
+    EXPECT_EQ(block->queryBlockAssembled(nullptr), 0);
+    EXPECT_TRUE(splitList(block).empty());
+    EXPECT_EQ(blocksOfFace(face), std::vector<IMeshFace*>{block});
+}
+
+// Two blocks selected in one pass: the first splits, the second fails in
+// its split-line search.  The list comes back as it was just before the
+// second (the first's new blocks stay), and the face is disabled.
+TEST_F(CoreDecomposition, AFailingSecondBlockRestoresTheListFromJustBeforeIt)
+{
+    IMeshFace* aside = nullptr;
+    IMeshFace* face = lPlateAndSquareAside(&aside);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(aside, nullptr);
+    controlAllEdges(face);
+    IMeshFace* first = wholeBlock(face);
+    ASSERT_NE(first, nullptr);
+    IMeshFace* second = blockOver(face, aside);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(blocksOfFace(face), (std::vector<IMeshFace*>{first, second}));
+    ASSERT_EQ(selectVirtualFacesForPass(face), (std::vector<IMeshFace*>{first, second}));
+    ASSERT_TRUE(slaveSecondEdge(aside)->isNodeSharingSlave());
+
+    IMeshFace* faces[1] = {face};
+    EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0) << "a failing block is not an error of the entry";
+    EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+    EXPECT_FALSE(face->isMultiblockAllowed());
+    const std::vector<IMeshFace*> blocks = blocksOfFace(face);
+    ASSERT_GE(blocks.size(), 3u) << "the first block's split stays";
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), first), 0);
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), second), 1);
+    EXPECT_EQ(blocks.front(), second) << "the list order of just before the second block";
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_TRUE(blocks[i]->isCoreSubFace());
+    EXPECT_EQ(second->queryBlockAssembled(nullptr), 0);
+    int pass = -1;
+    face->queryBlockAssembled(&pass);
+    EXPECT_EQ(pass, 2) << "the second pass runs, its blocks skipped";
+}
+
+// Without a kind-4 edge record no pass runs, but the closing prunes: split
+// edges no block uses go (a chain of two as well), those a block is made of
+// stay; closing again changes nothing.
+TEST_F(CoreDecomposition, WithoutAKind4RecordOnlyTheUnusedSplitEdgesArePruned)
+{
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    IMeshFace* whole = wholeBlock(face);
+    ASSERT_NE(whole, nullptr);
+    IMeshVertex* corners[4] = {inside(face, 2, 2), inside(face, 4, 2), inside(face, 4, 4), inside(face, 2, 4)};
+    std::vector<IMeshEdge*> ring;
+    for (int i = 0; i < 4; ++i)
+        ring.push_back(cut(face, corners[i], corners[(i + 1) % 4]));
+    for (IMeshEdge* edge : ring)
+        ASSERT_NE(edge, nullptr);
+    std::vector<int> senses(4, 1);
+    IMeshLoop* loop = new CMeshLoop(4, ring.data(), senses.data());
+    loop->setOuterLoop(1);
+    IMeshFace* inner = CMeshGeomFactory::getInstance()->createMeshVirtualFace(face, 1, &loop, 1);
+    ASSERT_NE(inner, nullptr);
+    IMeshVertex* p = inside(face, 6, 6);
+    IMeshVertex* q = inside(face, 8, 6);
+    IMeshVertex* r = inside(face, 8, 8);
+    ASSERT_NE(cut(face, p, q), nullptr);
+    ASSERT_NE(cut(face, q, r), nullptr);
+    ASSERT_EQ(face->queryNumVirtualEdges(), 6);
+    ASSERT_FALSE(CUtilMeshFace::hasKind4EdgeRecord(face));
+
+    IMeshFace* faces[1] = {face};
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(decomposeMultiblockFaces(1, faces, 2), 0);
+        int pass = -1;
+        face->queryBlockAssembled(&pass);
+        EXPECT_EQ(pass, 0) << "no pass ran";
+        EXPECT_EQ(blocksOfFace(face), (std::vector<IMeshFace*>{whole, inner}));
+        std::vector<IMeshEdge*> left = cutsOf(face);
+        std::sort(left.begin(), left.end());
+        std::vector<IMeshEdge*> expected = ring;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(qorRunState::isBlockDecompositionActive(), 0);
+    }
 }
 
 TEST(CoreSplitLines, ALoneSplitLineToAHoleIsDroppedTwoStay)
