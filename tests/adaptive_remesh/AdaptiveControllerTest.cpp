@@ -206,12 +206,12 @@ TEST_F(AdaptiveTest, TheRemeshStateFollowsTheMethodChoice)
     qorRunState::setAdaptiveRemeshRunning(false);
 }
 
-// The LEM over an L-shaped polygon of any unit: at 1e-3, 1 and 1e6 the
-// factor 0.5 refines it, and the mesh stays valid and covers the polygon.
+// The LEM over an L-shaped polygon of any unit: at 1e-6, 1e-3, 1 and 1e6
+// the factor 0.5 refines it, and the mesh stays valid and covers the
+// polygon.
 TEST_F(AdaptiveTest, TheLemRefinesAtAnyScale)
 {
-    // (At 1e-6 the face meshing itself does not mesh this polygon yet.)
-    for (double scale : {1e-3, 1.0, 1e6}) {
+    for (double scale : {1e-6, 1e-3, 1.0, 1e6}) {
         SCOPED_TRACE(scale);
         const std::vector<std::array<double, 2>> corners = {
             {0.0, 0.0}, {2.0 * scale, 0.0}, {2.0 * scale, scale}, {scale, scale}, {scale, 2.0 * scale}, {0.0, 2.0 * scale}};
