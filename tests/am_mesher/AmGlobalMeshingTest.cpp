@@ -371,6 +371,8 @@ struct AmSupportRunCase {
 // The least shape (volume over mean edge length cubed, regular = 1) a
 // final tetrahedron may have.
 constexpr double kAmShapeFloor = 1e-3;
+// Below this a tetrahedron has no volume to speak of.
+constexpr double kAmNoVolumeShape = 1e-5;
 
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
@@ -421,12 +423,14 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         }
         EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
         EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
-        // The specimen's tetrahedra keep a shape above the floor.  The
-        // support and powder meshes do not yet: flat tetrahedra whose four
-        // corners lie on their surfaces stay after the mesher's optimisation
-        // (the worst powder one has a shape of about 1e-15).
+        // The specimen's tetrahedra keep a shape above the floor. The
+        // support and powder meshes keep slivers between their surface
+        // facets (about 4e-5 at worst), but none without volume: the flat
+        // ones (about 1e-15) are flipped away.
         ASSERT_EQ(a.worstShape.size(), 5u);
         EXPECT_GT(a.worstShape[0], kAmShapeFloor) << c.option;
+        for (size_t m = 1; m < a.worstShape.size(); ++m)
+            EXPECT_GT(a.worstShape[m], kAmNoVolumeShape) << c.option << " mesh " << m;
         // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
         // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
         // with D 0.3.  Each support holds its surface and at most the box

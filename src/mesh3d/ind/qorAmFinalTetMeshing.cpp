@@ -18,6 +18,7 @@
 #include "qor/qor_supports.h"
 #include "qorAmSupportMesher.h"
 #include "qorDebugWrappers.h"
+#include "qorFlatTetFlips.h"
 #include "qorINRIATetMesher.h"
 #include "qorReportChannels.h"
 #include "qorTetraDriver.h"
@@ -67,6 +68,10 @@ private:
     std::vector<int>& m_zOnError;
     int& m_iWorstCode;
 };
+
+// Tetrahedra measuring below this (a regular one measures 1) are flipped
+// away where a neighbour allows it.
+constexpr double kAmFlatShape = 1e-3;
 
 const char* const kAmTetLine = " ---------------------------------------------------------------------------- \n";
 
@@ -211,6 +216,13 @@ int qorAmSupportMesher::meshOneVolume(const char* name, const std::set<int32_t>&
                     throw 305;
                 }
                 e = e < n ? zToSurface[static_cast<std::size_t>(e)] : e - n + t;
+            }
+            // Nearly flat tetrahedra between surface facets go by flips.
+            std::vector<double> zAll(surfaceNodes);
+            zAll.insert(zAll.end(), interior.begin(), interior.end());
+            const int iFlips = TYX::CaeQor::flipFlatTetrahedra(tetrahedra, zAll, kAmFlatShape);
+            if (iFlips > 0) {
+                qorLogPrintf("'%s': %d nearly flat tetrahedra flipped away\n", name ? name : "", iFlips);
             }
         }
         pzTet->cleanupShellToSolid();
