@@ -143,6 +143,28 @@ void writePatchResultFile(const char* stem, AOrphanElementPatch* patch, int face
     file.writeFaces(faces.data(), faces.data() + found);
 }
 
+// The end of a patch remesh once its faces are meshed: the optional
+// post-process of the new faces, then the ground truth and the mapping of
+// the new elements and nodes back to the patch.
+int completePatchRemesh(AOrphanElementPatch* patch, int faceCount, bool postProcess,
+                        QOR_TzElementQualityCorrectionOption& qualityOptions)
+{
+    if (postProcess) {
+        makeQualityCorrectionOptionsSupport(qualityOptions);
+        std::vector<IMeshFace*> faces(static_cast<size_t>(faceCount), nullptr);
+        const int found = patch->queryMeshFaces(faces.data());
+        qor3dMeshPostProcess::postProcessRemeshedPatch(found, faces.data());
+    }
+    if (const int code = patch->computeGroundTruth())
+        return code;
+    int result = patch->mapNewElements();
+    if (result == 0)
+        result = patch->mapNewNodes();
+    if (result == 0)
+        qorDebugReportTimers();
+    return result;
+}
+
 // Runs its action when the operation ends, whatever the way.
 template <class Action>
 struct OrphanPatchRunScope {
@@ -415,20 +437,7 @@ int MeshDriverQOR::remeshOrphanElementPatch(int patchId, int elementCount, int* 
             throw TYX::CaeQor::Error(kAbortCode);
         qorMeshToolFactory::getInstance()->setMeshingMode(kHostPatchMeshingMode);
 
-        if (postProcess) {
-            makeQualityCorrectionOptionsSupport(qualityOptions);
-            std::vector<IMeshFace*> faces(static_cast<size_t>(k), nullptr);
-            const int found = patch->queryMeshFaces(faces.data());
-            qor3dMeshPostProcess::postProcessRemeshedPatch(found, faces.data());
-        }
-
-        if (const int code = patch->computeGroundTruth())
-            return code;
-        result = patch->mapNewElements();
-        if (result == 0)
-            result = patch->mapNewNodes();
-        if (result == 0)
-            qorDebugReportTimers();
+        result = completePatchRemesh(patch, k, postProcess, qualityOptions);
         writePatchResultFile("RemeshedOEP", patch, k);
     } catch (...) {
         return patchFailureCode();
@@ -649,20 +658,7 @@ int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh& mesh, QOR_TzLocal
             return code;
         qorMeshToolFactory::getInstance()->setMeshingMode(kHostPatchMeshingMode);
 
-        if (postProcess) {
-            makeQualityCorrectionOptionsSupport(qualityOptions);
-            std::vector<IMeshFace*> faces(static_cast<size_t>(k), nullptr);
-            const int found = patch->queryMeshFaces(faces.data());
-            qor3dMeshPostProcess::postProcessRemeshedPatch(found, faces.data());
-        }
-
-        if (const int code = patch->computeGroundTruth())
-            return code;
-        result = patch->mapNewElements();
-        if (result == 0)
-            result = patch->mapNewNodes();
-        if (result == 0)
-            qorDebugReportTimers();
+        result = completePatchRemesh(patch, k, postProcess, qualityOptions);
         releaseNodeScratchData();
         writePatchResultFile("RemeshedOEPWithAnchorPoints", patch, k);
     } catch (...) {
