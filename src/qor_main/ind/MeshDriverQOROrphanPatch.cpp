@@ -233,6 +233,30 @@ void partitionPatch(const MeshDriverQOR& driver, int nodeCount, int elementCount
                                frozenIds.empty() ? nullptr : frozenIds.data(), cosine, turning, off, off);
 }
 
+// Patch intake steps 5 to 8: the patch made over the host's arrays in the
+// given mode, its frozen pairs as node indices, the partition. Null when the
+// patch cannot be made or a frozen pair names a node the patch lacks.
+std::unique_ptr<AOrphanElementPatch> makePartitionedPatch(
+    const MeshDriverQOR& driver, int patchId, int elementCount, const int* elementIds, const int* nodeCounts,
+    const int* elementNodeIds, int nodeCount, const int* nodeIds, const double* coordinates, const PatchIntake& intake,
+    const QOR_TzLocalRemeshMeshDefinition& definition, const QOR_TzLocalMappedHoleData& holes,
+    const QOR_TzBoundaryFrozenElementEdgeData& frozenEdges, int mode)
+{
+    std::unique_ptr<AOrphanElementPatch> patch(CFemFactory::getInstance()->createOrphanElementPatch(
+        patchId, elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds, coordinates,
+        &intake.nodeIndex, &intake.nodeId, &intake.elementIndex, &intake.elementId, definition, holes, frozenEdges));
+    if (patch == nullptr)
+        return nullptr;
+    patch->setMode(mode);
+    std::vector<int> frozenPairs;
+    std::vector<int> frozenIds;
+    if (!frozenEdgeIndices(intake, frozenEdges, frozenPairs, frozenIds))
+        return nullptr;
+    // A patch the partitioner cannot split gives no virtual faces later.
+    partitionPatch(driver, nodeCount, elementCount, coordinates, nodeCounts, intake, frozenPairs, frozenIds);
+    return patch;
+}
+
 // The run state from the patch's remesh definition; in host patch mode
 // the growth rate is 0 when the rule applies.
 void applyPatchDefinition(IOrphanElementPatch* patch, bool hostPatchRule)
@@ -398,21 +422,12 @@ int MeshDriverQOR::remeshOrphanElementPatch(int patchId, int elementCount, int* 
         if (holes.iFirstCount < 1 && (holes.iSecondCount > 0 || holes.dSize > kHoleSizeZero))
             holes.iFirstCount = 1;
 
-        AOrphanElementPatch* patch = CFemFactory::getInstance()->createOrphanElementPatch(
-            patchId, elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds, coordinates,
-            &intake.nodeIndex, &intake.nodeId, &intake.elementIndex, &intake.elementId, definition, holes,
-            frozenEdges);
-        if (patch == nullptr)
+        std::unique_ptr<AOrphanElementPatch> owned =
+            makePartitionedPatch(*this, patchId, elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount,
+                                 nodeIds, coordinates, intake, definition, holes, frozenEdges, 1);
+        if (owned == nullptr)
             return 1;
-        std::unique_ptr<AOrphanElementPatch> owned(patch);
-        patch->setMode(1);
-
-        std::vector<int> frozenPairs;
-        std::vector<int> frozenIds;
-        if (!frozenEdgeIndices(intake, frozenEdges, frozenPairs, frozenIds))
-            return 1;
-        // A patch the partitioner cannot split gives no virtual faces below.
-        partitionPatch(*this, nodeCount, elementCount, coordinates, nodeCounts, intake, frozenPairs, frozenIds);
+        AOrphanElementPatch* patch = owned.get();
         if (qorDebugIsAbortRequested())
             throw TYX::CaeQor::Error(kAbortCode);
 
@@ -477,20 +492,12 @@ int MeshDriverQOR::correctQualityOrphanElementPatch(int patchId, int elementCoun
         QOR_TzLocalRemeshMeshDefinition definition{};
         definition.iElementShape = intake.shape;
         const QOR_TzLocalMappedHoleData holes{};
-        AOrphanElementPatch* patch = CFemFactory::getInstance()->createOrphanElementPatch(
-            patchId, elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount, nodeIds, coordinates,
-            &intake.nodeIndex, &intake.nodeId, &intake.elementIndex, &intake.elementId, definition, holes,
-            frozenEdges);
-        if (patch == nullptr)
+        std::unique_ptr<AOrphanElementPatch> owned =
+            makePartitionedPatch(*this, patchId, elementCount, elementIds, nodeCounts, elementNodeIds, nodeCount,
+                                 nodeIds, coordinates, intake, definition, holes, frozenEdges, 2);
+        if (owned == nullptr)
             return 1;
-        std::unique_ptr<AOrphanElementPatch> owned(patch);
-        patch->setMode(2);
-
-        std::vector<int> frozenPairs;
-        std::vector<int> frozenIds;
-        if (!frozenEdgeIndices(intake, frozenEdges, frozenPairs, frozenIds))
-            return 1;
-        partitionPatch(*this, nodeCount, elementCount, coordinates, nodeCounts, intake, frozenPairs, frozenIds);
+        AOrphanElementPatch* patch = owned.get();
 
         qorMeshToolFactory::getInstance()->setMeshingMode(kHostPatchMeshingMode);
         updateExistingMeshDriverUsingKVDSupport();
@@ -614,21 +621,12 @@ int MeshDriverQOR::remeshMeshPatchWithAnchorPoints(QOR_TzMesh& mesh, QOR_TzLocal
             definition.iElementShape = intake.shape;
 
         const QOR_TzLocalMappedHoleData holes{};
-        AOrphanElementPatch* patch = CFemFactory::getInstance()->createOrphanElementPatch(
-            patchId, elementCount, elementIds.data(), nodeCounts.data(), elementNodeIds.data(), nodeCount,
-            nodeIds.data(), coordinates.data(), &intake.nodeIndex, &intake.nodeId, &intake.elementIndex,
-            &intake.elementId, definition, holes, frozenEdges);
-        if (patch == nullptr)
+        std::unique_ptr<AOrphanElementPatch> owned = makePartitionedPatch(
+            *this, patchId, elementCount, elementIds.data(), nodeCounts.data(), elementNodeIds.data(), nodeCount,
+            nodeIds.data(), coordinates.data(), intake, definition, holes, frozenEdges, 1);
+        if (owned == nullptr)
             return 1;
-        std::unique_ptr<AOrphanElementPatch> owned(patch);
-        patch->setMode(1);
-
-        std::vector<int> frozenPairs;
-        std::vector<int> frozenIds;
-        if (!frozenEdgeIndices(intake, frozenEdges, frozenPairs, frozenIds))
-            return 1;
-        partitionPatch(*this, nodeCount, elementCount, coordinates.data(), nodeCounts.data(), intake, frozenPairs,
-                       frozenIds);
+        AOrphanElementPatch* patch = owned.get();
 
         qorMeshToolFactory::getInstance()->setMeshingMode(kHostPatchMeshingMode);
         updateExistingMeshDriverUsingKVDSupport();
