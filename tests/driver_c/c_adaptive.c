@@ -366,6 +366,33 @@ static void giveNodesBySide(int faceId, double split, double left, double right)
     free(values);
 }
 
+/* A second global run over the first one's mesh, factor 2 on every node:
+ * it starts from reset vertices, edges and face (none keeps the first
+ * run's sizes), so the plate comes out valid and coarser than the first
+ * run left it, on both halves.  `sides` the elements of the two halves
+ * after the first run. */
+static void secondGlobalRun(int faceId, const char* what, int sides)
+{
+    struct Side left, right;
+    struct Result r;
+    char name[128];
+    int code;
+    giveEveryNode(faceId, 2.0);
+    code = qorAdaptiveRemesh(1, &faceId);
+    snprintf(name, sizeof name, "%s, second global run", what);
+    if (code != 0) {
+        fail(name, code, 0);
+        return;
+    }
+    if (qorQueryAdaptiveRemeshMethodUsed() != 0)
+        fail("method used by the second global run", qorQueryAdaptiveRemeshMethodUsed(), 0);
+    r = checkMesh(faceId, name, 3);
+    measureSides(faceId, 5.0 * g_scale, g_scale, 2.0, 2.0, 0.25 * g_scale, &left, &right);
+    if (!(2 * (left.elements + right.elements) < sides))
+        fail(name, left.elements + right.elements, 0.5 * sides);
+    (void)r;
+}
+
 /* The user's global option on the plate triangulated by the 2-D mesher
  * option given, factor 0.5 on the left half and 2 on the right half: the
  * plate is meshed again from scratch, valid and conforming, with more than
@@ -414,6 +441,7 @@ static void runGlobal(int mesherOption, double scale)
             checkSizeHonoured(side, &leftBefore, &leftAfter);
             snprintf(side, sizeof side, "%s, coarsened half", what);
             checkSizeHonoured(side, &rightBefore, &rightAfter);
+            secondGlobalRun(faceId, what, leftAfter.elements + rightAfter.elements);
         }
     }
     if (qorhostCNumFatalReports() != 0)
