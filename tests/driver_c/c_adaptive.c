@@ -29,6 +29,9 @@ static int failures = 0;
  * square). */
 static double g_scale = 1.0;
 
+/* Triangles the LEM left at scale 1. */
+static int g_lemElementsAtOne = -1;
+
 static void fail(const char* what, double got, double expected)
 {
     fprintf(stderr, "%s: got %.12g, expected %.12g\n", what, got, expected);
@@ -489,6 +492,14 @@ static void run(int shape, int expectedMethod, double scale)
         if (method != expectedMethod)
             fail("method used", method, expectedMethod);
         after = checkMesh(faceId, shape == 3 ? "triangles adapted" : "quadrilaterals adapted", 0);
+        /* The LEM's tolerances go by the model's extent: in any unit it
+         * makes the mesh it makes at scale 1 (run first). */
+        if (shape == 3) {
+            if (scale == 1.0)
+                g_lemElementsAtOne = after.elements;
+            else if (after.elements != g_lemElementsAtOne)
+                fail("LEM elements against those at scale 1", after.elements, g_lemElementsAtOne);
+        }
         if (!(after.elements > before.elements))
             fail("elements after the adaptive remesh", after.elements, before.elements + 1);
         if (!(after.meanEdge < before.meanEdge))
