@@ -130,11 +130,17 @@ int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** f
     int result = 0;
     try {
         std::vector<IMeshEdge*> edges;
+        // Loops that cross themselves, or a seam strip, take their edge
+        // meshes back from the frozen data; the decision is the face's
+        // boundary state.
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
-            // Loops that cross themselves, or a seam strip, take their edge
-            // meshes back from the frozen data.
-            if (!CUtilMeshFace::checkLoopsSelfIntersection(face, 1) && !isSeamStripFace(face))
+            const bool fromFrozen = CUtilMeshFace::checkLoopsSelfIntersection(face, 1) || isSeamStripFace(face);
+            face->setSamplingMark(fromFrozen ? 1 : 0);
+        }
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face->querySamplingMark() != 1)
                 continue;
             face->getEdgeVector(edges);
             for (IMeshEdge* edge : edges)
