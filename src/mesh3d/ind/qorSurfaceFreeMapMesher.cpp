@@ -531,6 +531,21 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     if (count < 1 || faces == nullptr)
         return 0;
     try {
+        // Fillets left out of the assignment: narrow ones are analysed with
+        // their medial object (faces of one loop, not blocks nor split).
+        const auto analyseNarrowFillets = [&]() {
+            std::unordered_set<IMeshFace*> narrowSeen;
+            for (int i = 0; i < count; ++i) {
+                IMeshFace* face = faces[i];
+                if (face == nullptr || !narrowSeen.insert(face).second || !face->isFillet() ||
+                    face->queryMeshType() == kCanBeMapMeshed)
+                    continue;
+                if (face->queryNumVirtualFaces() > 0 || face->isVirtual() || face->isShapedBlock() ||
+                    face->queryMappedFallback() > 0 || face->queryNumLoops() > 1)
+                    continue;
+                analyseNarrowFace(face);
+            }
+        };
         // The faces with sides that wait for their counts.
         std::vector<IMeshFace*> sided;
         std::vector<ISuperMeshEdge*> sides;
@@ -552,8 +567,10 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             sided.push_back(face);
             sides.insert(sides.end(), four, four + 4);
         }
-        if (sided.empty())
+        if (sided.empty()) {
+            analyseNarrowFillets();
             return 0;
+        }
 
         // Clans of the mesh database: opposite sides, face by face in the
         // order of the seed walk (the most constrained faces first), then
@@ -855,19 +872,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                              c[3]);
         }
 
-        // Fillets left out of the assignment: narrow ones are analysed with
-        // their medial object (faces of one loop, not blocks nor split).
-        std::unordered_set<IMeshFace*> narrowSeen;
-        for (int i = 0; i < count; ++i) {
-            IMeshFace* face = faces[i];
-            if (face == nullptr || !narrowSeen.insert(face).second || !face->isFillet() ||
-                face->queryMeshType() == kCanBeMapMeshed)
-                continue;
-            if (face->queryNumVirtualFaces() > 0 || face->isVirtual() || face->isShapedBlock() ||
-                face->queryMappedFallback() > 0 || face->queryNumLoops() > 1)
-                continue;
-            analyseNarrowFace(face);
-        }
+        analyseNarrowFillets();
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (int code) {
