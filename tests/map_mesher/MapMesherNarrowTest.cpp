@@ -380,3 +380,162 @@ TEST(MapMesherFilletMatch, CountedFilletSidesAgreeThroughTheirClans)
 }
 
 }  // namespace
+
+namespace {
+
+class EqualSide : public qorhost::SuperMeshEdgeAdapter {
+public:
+    EqualSide(bool radial, double sideLength, int count) : end(radial), length(sideLength), present(count) {}
+    int queryId() const override { return 8; }
+    int queryClanId() override { return clan; }
+    bool isStripEnd() override { return end; }
+    bool isStripSide() override { return !end; }
+    double queryLength() override { return length; }
+    int queryMaxIntervals() override { return 1000; }
+    bool getLockedIntervals(int* count) override
+    {
+        if (count != nullptr)
+            *count = 0;
+        return false;
+    }
+    int computeIntervalSum() override { return present; }
+    int queryIntervalStatus(bool /*recompute*/) override { return 0; }
+    void resetEdgeIntervals() override { present = 0; }
+    void distributeIntervals(int total) override
+    {
+        present = total;
+        set.push_back(total);
+    }
+    bool end;
+    double length;
+    int present;
+    int clan = 0;
+    std::vector<int> set;
+};
+
+class EqualFace : public qorhost::MeshFaceAdapter {
+public:
+    int queryId() const override { return 13; }
+    int queryAppId() const override { return 13; }
+    bool isFillet() override { return true; }
+    bool hasMapSides() override { return true; }
+    int getMapSides(ISuperMeshEdge** out) override
+    {
+        for (size_t k = 0; k < 4; ++k)
+            out[k] = sides[k];
+        return 4;
+    }
+    ISuperMeshEdge* getOppositeMapSide(ISuperMeshEdge* side) override
+    {
+        for (size_t k = 0; k < 4; ++k)
+            if (side == sides[k])
+                return sides[(k + 2) % 4];
+        return nullptr;
+    }
+    int queryElementSize(double* value) override
+    {
+        *value = size;
+        return 0;
+    }
+    int queryMeshType() override { return status; }
+    void setMeshType(int type) override { status = type; }
+    double queryMinElementSize() override { return 0.0; }
+    IFace* queryGeomFace() override { return nullptr; }
+    std::array<ISuperMeshEdge*, 4> sides{};
+    double size = 0.2;
+    int status = 4;
+};
+
+TEST(MapMesherFilletEqualize, RadialSidesTakeTheirClanCountAndRailsTheirOwnOnBothSides)
+{
+    qorMeshToolFactory::getInstance()->setMeshingMode(0);
+    struct Case {
+        const char* name;
+        int radialClanA, radialClanB, railCount, status;
+        bool expected;
+        int radialSet, railSet;  // 0: nothing set
+    };
+    const Case cases[] = {
+        {"one radial clan counted", 5, 0, 3, 4, true, 5, 3},
+        {"a rail of one element takes two", 5, 0, 1, 4, true, 5, 2},
+        {"radial clans of different counts", 5, 4, 3, 4, false, 0, 0},
+        {"no radial clan counted", 0, 0, 3, 4, false, 0, 0},
+        {"a face not assigned", 5, 0, 3, 5, false, 0, 0},
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (const Case& c : cases) {
+            CFeWorkSpace* workspace = CFeWorkSpace::getInstance();
+            EqualSide r0(true, 1.0 * scale, 0), r2(true, 1.0 * scale, 0);
+            EqualSide t1(false, 3.0 * scale, c.railCount), t3(false, 3.0 * scale, c.railCount);
+            std::vector<MatchClan*> clans;
+            for (auto [side, count] : {std::pair<EqualSide*, int>{&r0, c.radialClanA}, {&r2, c.radialClanB}}) {
+                if (count < 1)
+                    continue;
+                auto* clan = new MatchClan(0, count);
+                clan->members.push_back(side);
+                clan->id = workspace->addSuperMeshEdgeClan(clan);
+                side->clan = clan->id;
+                clans.push_back(clan);
+            }
+            EqualFace face;
+            face.sides = {&r0, &t1, &r2, &t3};
+            face.size = 0.2 * scale;
+            face.status = c.status;
+            EXPECT_EQ(FM::getInstance()->equalizeFilletCounts(&face), c.expected) << c.name;
+            for (EqualSide* side : {&r0, &r2}) {
+                if (c.radialSet > 0)
+                    EXPECT_EQ(side->set, std::vector<int>{c.radialSet}) << c.name << " scale " << scale;
+                else
+                    EXPECT_TRUE(side->set.empty()) << c.name;
+            }
+            for (EqualSide* side : {&t1, &t3}) {
+                if (c.railSet > 0)
+                    EXPECT_EQ(side->set, std::vector<int>{c.railSet}) << c.name << " scale " << scale;
+                else
+                    EXPECT_TRUE(side->set.empty()) << c.name;
+            }
+            for (MatchClan* clan : clans) {
+                clan->members.clear();
+                workspace->removeSuperMeshEdgeClan(clan->id);
+            }
+        }
+    }
+    EXPECT_FALSE(FM::getInstance()->equalizeFilletCounts(nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MapMesherFilletAspect, TheLongerElementsOfAStretchedFilletTakeOneMoreAndFrozenFacesAreLeft)
+{
+    qorMeshToolFactory::getInstance()->setMeshingMode(0);
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (bool frozen : {false, true}) {
+            // Radial elements of 0.1 against rail elements of 3: the rails
+            // take one more.
+            EqualSide r0(true, 1.0 * scale, 10), r2(true, 1.0 * scale, 10);
+            EqualSide t1(false, 3.0 * scale, 1), t3(false, 3.0 * scale, 1);
+            class AspectFace : public EqualFace {
+            public:
+                bool isFrozen() override { return frozenFace; }
+                bool frozenFace = false;
+            } face;
+            face.frozenFace = frozen;
+            face.sides = {&r0, &t1, &r2, &t3};
+            face.size = 0.2 * scale;
+            IMeshFace* list[2] = {&face, nullptr};
+            EXPECT_EQ(FM::getInstance()->checkFilletAspectRatios(2, list), 0);
+            EXPECT_TRUE(r0.set.empty() && r2.set.empty()) << scale;
+            if (frozen) {
+                EXPECT_TRUE(t1.set.empty() && t3.set.empty()) << scale;
+            } else {
+                EXPECT_EQ(t1.set, std::vector<int>{2}) << scale;
+                EXPECT_EQ(t3.set, std::vector<int>{2}) << scale;
+            }
+        }
+    }
+    EXPECT_EQ(FM::getInstance()->checkFilletAspectRatios(1, nullptr), 0);
+}
+
+}  // namespace

@@ -158,6 +158,10 @@ public:
     // takes its own; two clans of one fixed count and one clan count give
     // it to both sides.
     virtual void matchFilletPairCounts(IMeshFace* face);
+    // The size limits of every fillet face with four sides that is not
+    // frozen, on its sides' present counts; a face they reject has its
+    // sides' counts cleared.  0.
+    virtual int checkFilletAspectRatios(int count, IMeshFace** faces);
 
     // ---- three-sided faces
     // The count of a three-sided face's side between its facing sides: its

@@ -57,6 +57,41 @@ void giveCount(ISuperMeshEdge* side, int n)
 
 int halfUp(double x) { return static_cast<int>(std::floor(std::min(x, 1e6) + 0.5)); }
 
+// The size limits of a fillet face on its sides' present counts: a face
+// they reject has the counts of its four sides cleared; raised or reduced
+// counts are given to their sides.  False when rejected.
+bool limitFilletSideCounts(IMeshFace* face, ISuperMeshEdge* const sides[4])
+{
+    double lengths[4];
+    int counts[4], maxCounts[4];
+    bool shared[4];
+    for (size_t k = 0; k < 4; ++k) {
+        lengths[k] = sides[k]->queryLength();
+        counts[k] = presentCount(sides[k]);
+        maxCounts[k] = sides[k]->queryMaxIntervals();
+        // Shared: the clan holds sides beyond this face's pair.
+        ISuperMeshEdgeClan* clan = filedClan(sides[k]);
+        shared[k] = clan != nullptr && clan->queryNumMembers() > 2;
+    }
+    bool explicitMinimum = false;
+    const double minimum = qorSurfaceFreeMapMesher::filletMinimumSize(face, &explicitMinimum);
+    const int before[4] = {counts[0], counts[1], counts[2], counts[3]};
+    if (qorSurfaceFreeMapMesher::applyFilletSizeLimits(lengths, counts, maxCounts, shared,
+                                                       qorRunState::getMaxAspectRatio(),
+                                                       CUtilMeshFace::allowsFeatureAbstraction(face) != 0,
+                                                       face->queryAppId(), minimum, explicitMinimum) == 0) {
+        qorLogPrintf("Fillet Face %d has high aspect ratio and counts are removed, YB Id = %d \n", face->queryAppId(),
+                     face->queryId());
+        for (size_t k = 0; k < 4; ++k)
+            sides[k]->resetEdgeIntervals();
+        return false;
+    }
+    for (size_t k = 0; k < 4; ++k)
+        if (counts[k] != before[k] && counts[k] > 0)
+            giveCount(sides[k], counts[k]);
+    return true;
+}
+
 }  // namespace
 
 double qorSurfaceFreeMapMesher::filletMinimumSize(IMeshFace* face, bool* explicitMinimum)
@@ -248,31 +283,7 @@ bool qorSurfaceFreeMapMesher::equalizeFilletCounts(IMeshFace* face)
             railSet = true;
         }
 
-        double lengths[4];
-        int counts[4], maxCounts[4];
-        bool shared[4];
-        for (size_t k = 0; k < 4; ++k) {
-            lengths[k] = sides[k]->queryLength();
-            counts[k] = presentCount(sides[k]);
-            maxCounts[k] = sides[k]->queryMaxIntervals();
-            ISuperMeshEdgeClan* clan = filedClan(sides[k]);
-            shared[k] = clan != nullptr && clan->queryNumMembers() > 2;
-        }
-        bool explicitMinimum = false;
-        const double minimum = filletMinimumSize(face, &explicitMinimum);
-        const int before[4] = {counts[0], counts[1], counts[2], counts[3]};
-        if (applyFilletSizeLimits(lengths, counts, maxCounts, shared, qorRunState::getMaxAspectRatio(),
-                                  CUtilMeshFace::allowsFeatureAbstraction(face) != 0, face->queryAppId(), minimum,
-                                  explicitMinimum) == 0) {
-            qorLogPrintf("Fillet Face %d has high aspect ratio and counts are removed, YB Id = %d \n",
-                         face->queryAppId(), face->queryId());
-            for (ISuperMeshEdge* side : sides)
-                side->resetEdgeIntervals();
-        } else {
-            for (size_t k = 0; k < 4; ++k)
-                if (counts[k] != before[k] && counts[k] > 0)
-                    giveCount(sides[k], counts[k]);
-        }
+        limitFilletSideCounts(face, sides.data());
         matchFilletPairCounts(face);
     } catch (const std::exception&) {
         face->setMeshType(kAssignmentFailed);
@@ -330,4 +341,18 @@ void qorSurfaceFreeMapMesher::matchFilletPairCounts(IMeshFace* face)
             clanB->setNumIntervals(o);
         }
     }
+}
+
+int qorSurfaceFreeMapMesher::checkFilletAspectRatios(int count, IMeshFace** faces)
+{
+    for (int i = 0; i < count && faces != nullptr; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || !face->isFillet() || face->isFrozen() || !face->hasMapSides())
+            continue;
+        std::array<ISuperMeshEdge*, 4> sides{};
+        if (face->getMapSides(sides.data()) != 4 || std::find(sides.begin(), sides.end(), nullptr) != sides.end())
+            continue;
+        limitFilletSideCounts(face, sides.data());
+    }
+    return 0;
 }
