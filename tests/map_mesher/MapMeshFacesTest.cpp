@@ -867,7 +867,7 @@ TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
 
 namespace {
 
-// A thin three-sided fillet (legs 10 and 0.6) gets no sides on the face
+// A thin three-sided fillet (legs 8 and 1) gets no sides on the face
 // road, so no free-map status: with feature abstraction on it is analysed
 // with its medial object (a coarse sample mesh, then restored), without it
 // is not; either way the face road meshes it soundly over its own boundary.
@@ -876,7 +876,7 @@ TEST_F(MapMeshFaces, ANarrowFilletLeftOutOfTheAssignmentIsMeshedSoundlyAfterItsA
     for (double scale : {1e-6, 1.0, 1e6}) {
         for (int abstraction : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " abstraction " << abstraction);
-            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {10.0, 0.0}, {0.0, 0.6}}, 4).scaled(scale));
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {8.0, 0.0}, {0.0, 1.0}}, 4).scaled(scale));
             ASSERT_EQ(start(m_zGeometry, 0.25 * scale, true), 0);
             int face = m_zGeometry.faces().front().id;
             m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
@@ -885,7 +885,7 @@ TEST_F(MapMeshFaces, ANarrowFilletLeftOutOfTheAssignmentIsMeshedSoundlyAfterItsA
             const MappedGridReading r = read(face);
             EXPECT_GT(r.elements, 0);
             EXPECT_EQ(r.nonPositive, 0);
-            EXPECT_NEAR(r.area, 3.0 * scale * scale, 1e-9 * scale * scale);
+            EXPECT_NEAR(r.area, 4.0 * scale * scale, 1e-9 * scale * scale);
             // The boundary as the edges were meshed: each edge's segments
             // are element sides used once.
             int segments = 0;

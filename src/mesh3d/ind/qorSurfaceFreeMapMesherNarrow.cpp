@@ -14,6 +14,7 @@
 #include "qorFaceEntityLists.h"
 #include "qorMeshToolFactory.h"
 #include "qorOptionCache.h"
+#include "qorRunState.h"
 #include "qorSurfaceFreeMapMesher.h"
 
 namespace {
@@ -133,7 +134,17 @@ int qorSurfaceFreeMapMesher::analyseNarrowFace(IMeshFace* face)
             return 0;
         if (face->queryMappedFallback() == kFallbackTried)
             return 0;
-        const int result = CUtilMeshFace::analyseFaceWithMedialObject(face);
+        // The analysis meshes a sample of the face in its own meshing
+        // context: the caller's context is given back.
+        const int context = qorRunState::getSurfaceMeshingContext();
+        int result = 0;
+        try {
+            result = CUtilMeshFace::analyseFaceWithMedialObject(face);
+        } catch (...) {
+            qorRunState::setSurfaceMeshingContext(context);
+            throw;
+        }
+        qorRunState::setSurfaceMeshingContext(context);
         if (result == 0 && face->queryNumRidgeCurves() > 0)
             face->setMappedFallback(mode);
         return result;
