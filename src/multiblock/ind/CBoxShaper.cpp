@@ -47,14 +47,19 @@ bool hasPrimaryFaceAxis(IMeshFace* face)
 }
 
 // The box decomposition of the face: plain, or around its touch points
-// while box imprinting is active.
+// while box imprinting is active.  The box sides of a cut face get their
+// nodes at once (their counts are fixed by now), so that a ring block and the
+// remainder around it meet on the same side nodes.
 int runBoxDecomposition(CBoxShaper* shaper, IMeshFace* face)
 {
+    int rc = 0;
     if (face->queryNumShaperEntries() == 0)
-        return boxShaperShapeFace(shaper, face);
-    if (qorRunState::isBoxImprintingActive())
-        return boxShaperShapeFlaggedFace(shaper, face);
-    return 0;
+        rc = boxShaperShapeFace(shaper, face);
+    else if (qorRunState::isBoxImprintingActive())
+        rc = boxShaperShapeFlaggedFace(shaper, face);
+    if (rc == 0 && face->isBlockDecomposed())
+        rc = CUtilMeshFace::meshVirtualEdgesOfFace(face);
+    return rc;
 }
 
 }  // namespace
