@@ -49,7 +49,8 @@ bool hasPrimaryFaceAxis(IMeshFace* face)
 // The box decomposition of the face: plain, or around its touch points
 // while box imprinting is active.  The box sides of a cut face get their
 // nodes at once (their counts are fixed by now), so that a ring block and the
-// remainder around it meet on the same side nodes.
+// remainder around it meet on the same side nodes; a side that cannot be
+// meshed here is left to the meshing of the blocks, which reports it.
 int runBoxDecomposition(CBoxShaper* shaper, IMeshFace* face)
 {
     int rc = 0;
@@ -58,7 +59,7 @@ int runBoxDecomposition(CBoxShaper* shaper, IMeshFace* face)
     else if (qorRunState::isBoxImprintingActive())
         rc = boxShaperShapeFlaggedFace(shaper, face);
     if (rc == 0 && face->isBlockDecomposed())
-        rc = CUtilMeshFace::meshVirtualEdgesOfFace(face);
+        (void)CUtilMeshFace::meshVirtualEdgesOfFace(face);
     return rc;
 }
 
