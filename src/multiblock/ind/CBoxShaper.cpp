@@ -58,6 +58,8 @@ int runBoxDecomposition(CBoxShaper* shaper, IMeshFace* face)
         rc = boxShaperShapeFace(shaper, face);
     else if (qorRunState::isBoxImprintingActive())
         rc = boxShaperShapeFlaggedFace(shaper, face);
+    else
+        return 0;
     if (rc == 0 && face->isBlockDecomposed())
         (void)CUtilMeshFace::meshVirtualEdgesOfFace(face);
     return rc;
