@@ -376,6 +376,13 @@ void qorMirloHexSweepMesher::discardElementsAndLayers()
             face->deleteMesh(false);
             face->deleteUnusedNodes();
         }
+    // The layer point pairs name nodes just deleted; a host dependency
+    // keeps its own pairs.
+    if (qorSurfaceDependencyMesher::hasInstance()) {
+        qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+        if (!dependency->hasDependencyObject())
+            dependency->clearNodeMaps();
+    }
 }
 
 void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
