@@ -426,10 +426,10 @@ struct CylinderGridReading {
     int seamSegments = 0, rimSegments[2] = {0, 0};
 };
 
-CylinderGridReading readCylinderGrid(const qorhost::ReferenceGeometry& model)
+CylinderGridReading readCylinderGrid(const qorhost::ReferenceGeometry& model, size_t index = 0)
 {
     CylinderGridReading r;
-    const qorhost::ReferenceGeometry::Face& f = model.faces().front();
+    const qorhost::ReferenceGeometry::Face& f = model.faces().at(index);
     const int faceId = f.id;
     const int n = qorQueryNumFaceNodes(faceId);
     std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1);
@@ -546,6 +546,75 @@ TEST_F(MapMeshFaces, ACylinderSideIsMappedAsAGridClosingOnItsSeam)
     ASSERT_EQ(qorMeshFaces(1, &face), 0);
     EXPECT_GT(qorQueryNumFaceElements(face), 0);
     EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+}
+
+TEST_F(MapMeshFaces, StackedCylindersAreMappedWithTheirRimsShared)
+{
+    const HostFacetContainer container;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::stackedCylinderSides(3).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        std::vector<int> ids = {303, 301, 302};
+        ASSERT_EQ(qorMapMeshFaces(3, ids.data()), 0);
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const CylinderGridReading r = readCylinderGrid(m_zGeometry, k);
+            const int m = r.rimSegments[0], n = r.seamSegments;
+            EXPECT_EQ(m, 25);
+            EXPECT_EQ(r.rimSegments[1], m);
+            EXPECT_EQ(n, 8);
+            EXPECT_EQ(r.elements, m * n);
+            EXPECT_EQ(r.quads, r.elements);
+            EXPECT_EQ(r.nodes, m * (n + 1));
+            EXPECT_EQ(r.badInnerNodes, 0);
+            EXPECT_EQ(r.inward, 0);
+            EXPECT_EQ(qorWasFaceMappedMeshed(m_zGeometry.faces()[k].id), 1);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, CylindersStackEndToEndAndOtherFacesFollowInIdOrder)
+{
+    // Three cylinders on each other's rims and a plate apart.
+    qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::stackedCylinderSides(3);
+    const int a = model.addVertex(5, 0, 0), b = model.addVertex(6, 0, 0);
+    const int c = model.addVertex(6, 1, 0), d = model.addVertex(5, 1, 0);
+    model.addPlanarFace(
+        {{{model.addLine(a, b, 2), 1}, {model.addLine(b, c, 2), 1}, {model.addLine(c, d, 2), 1}, {model.addLine(d, a, 2), 1}}});
+    use(model);
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    IMeshFace* f[4] = {meshFace(301), meshFace(302), meshFace(303), meshFace(304)};
+    for (IMeshFace* face : f)
+        ASSERT_NE(face, nullptr);
+    qorSurfaceFreeMapMesher* mesher = qorSurfaceFreeMapMesher::getInstance();
+    struct Case {
+        std::vector<int> in;
+        bool reorder;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {{3, 1, 0, 2}, true, {0, 1, 2, 3}},   // from the end of lower id, the plate last
+        {{2, 0, 1}, true, {0, 1, 2}},
+        {{3, 1, 0, 2}, false, {3, 1, 0, 2}},  // kept without reorder
+        {{2}, true, {2}},                     // one face: nothing to stack
+        {{1, 3}, true, {1, 3}},               // the cylinder alone, then the plate
+    };
+    for (const Case& c : cases) {
+        std::vector<IMeshFace*> list;
+        for (int i : c.in)
+            list.push_back(f[i]);
+        mesher->buildCylinderStacks(static_cast<int>(list.size()), list.data(), c.reorder);
+        std::vector<int> got;
+        for (IMeshFace* face : list)
+            got.push_back(static_cast<int>(std::find(f, f + 4, face) - f));
+        EXPECT_EQ(got, c.out);
+    }
+    IMeshFace* twice[3] = {f[0], f[1], f[0]};
+    EXPECT_TRUE(qorSurfaceFreeMapMesher::hasDuplicateFace(3, twice));
+    EXPECT_FALSE(qorSurfaceFreeMapMesher::hasDuplicateFace(2, twice));
 }
 
 TEST_F(MapMeshFaces, ACylinderSideWithoutTheHostsFacetContainerIsRefused)
