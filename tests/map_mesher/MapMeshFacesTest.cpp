@@ -495,17 +495,19 @@ TEST_F(MapMeshFaces, ACylinderSideIsMappedAsAGridClosingOnItsSeam)
     // Radius 1, height 2, its loop over the seam twice; through the map
     // entry and through the face road with attempt mapping.  The arcs take
     // at least 6 elements, or four per host count of a quarter circle.
+    // Under curvature size control the arcs take the host's points per
+    // circle.
     struct Case {
         double size;
-        int ring, around, along;
+        int ring, circlePoints, around, along;
     };
-    const Case cases[] = {{0.25, 0, 25, 8}, {1.0, 0, 6, 2}, {0.5, 40, 40, 4}};
+    const Case cases[] = {{0.25, 0, 0, 25, 8}, {1.0, 0, 0, 6, 2}, {0.5, 40, 0, 40, 4}, {0.5, 0, 40, 40, 4}};
     const HostFacetContainer container;
     for (bool mapEntry : {true, false})
         for (double scale : {1e-6, 1.0, 1e6})
             for (const Case& c : cases) {
                 SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " size " << c.size
-                                                << " ring " << c.ring);
+                                                << " ring " << c.ring << " points " << c.circlePoints);
                 use(qorhost::ReferenceGeometry::cylinderSide().scaled(scale));
                 ASSERT_EQ(start(m_zGeometry, c.size * scale, !mapEntry), 0);
                 int face = m_zGeometry.faces().front().id;
@@ -517,7 +519,13 @@ TEST_F(MapMeshFaces, ACylinderSideIsMappedAsAGridClosingOnItsSeam)
                 };
                 // The ring count may go below the element size down to the
                 // host's smallest size.
-                const double smallest = ring > 0 ? 0.1 * scale : 0.0;
+                const double smallest = ring > 0 || c.circlePoints > 0 ? 0.1 * scale : 0.0;
+                if (c.circlePoints > 0) {
+                    const int points = c.circlePoints;
+                    m_pzRun->host().meshOptions.on_querySizeControlOption = [] { return 2; };
+                    m_pzRun->host().meshOptions.on_queryNumPointsOnCircle = [points] { return points; };
+                    m_pzRun->host().meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+                }
                 m_pzRun->host().meshFace.on_queryTargetSize = [smallest](int) { return smallest; };
                 ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &face) : qorMeshFaces(1, &face), 0);
                 const CylinderGridReading r = readCylinderGrid(m_zGeometry);
@@ -758,6 +766,27 @@ TEST_F(MapMeshFaces, ACylinderSideGetsItsSeamTwiceAndItsRimsAsSides)
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->createCylinderSides(square), 1);
     EXPECT_FALSE(square->hasMapSides());
+}
+
+TEST(MapMesherCylinders, CurvatureSizesFollowTheDeviationWithinTheirBounds)
+{
+    struct Case {
+        double size, otherArc, alpha, ratio, expected;
+    };
+    const double circle = 2.0 * M_PI, nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {0.5, circle, circle / 40.0, 0.1, circle / 40.0},  // alpha x radius
+        {0.5, circle, circle / 40.0, 0.5, 0.25},           // not below ratio x size
+        {0.5, circle, 2.0, 0.1, 0.5},                      // never above the size
+        {0.5e-6, circle * 1e-6, circle / 40.0, 0.1, circle / 40.0 * 1e-6},
+        {0.5, circle, nan, 0.1, 0.5},                      // no deviation: the size
+        {0.5, -1.0, circle / 40.0, 0.1, 0.5},
+        {0.5, circle, circle / 40.0, nan, circle / 40.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(qorSurfaceFreeMapMesher::cylinderArcSize(c.size, c.otherArc, c.alpha, c.ratio), c.expected,
+                    1e-12 * c.size)
+            << c.size << " " << c.otherArc << " " << c.alpha << " " << c.ratio;
 }
 
 TEST(MapMesherCylinders, ArcsTakeSixAtLeastOrFourPerHostQuarterCount)

@@ -684,6 +684,18 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             const int hostCount = sided[f]->queryFilletElementCount(&whole);
             const int quarter = whole > 0 ? hostCount / 4 : hostCount;
             const int limit = std::min(a->queryMaxIntervals(), b->queryMaxIntervals());
+            // Under curvature size control each arc's size follows the
+            // deviation allowed on a circle of the other arc's length.
+            if (qorOptionCache::getSizeControlOption() >= 2) {
+                double size = 0.0;
+                sided[f]->queryElementSize(&size);
+                const double fa = a->queryLength(), gb = b->queryLength();
+                const double alpha = qorOptionCache::getCircleDeviationAlpha();
+                const double ratio = qorOptionCache::getMinElementSizeRatio();
+                const int own = std::max(countForLength(fa, cylinderArcSize(size, gb, alpha, ratio)),
+                                         countForLength(gb, cylinderArcSize(size, fa, alpha, ratio)));
+                wanted[clan] = std::max(wanted[clan], own);
+            }
             wanted[clan] = cylinderCircumferentialCount(wanted[clan], wanted[clan], quarter, limit);
         }
 

@@ -149,6 +149,11 @@ public:
     // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
     // geometric cylinder.
     static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
+    // Under curvature size control, the element size along a geometric
+    // cylinder's arc: the deviation alpha (radians per element) times the
+    // radius (the other arc's length over 2 pi), not below ratio x size and
+    // never above size.
+    static double cylinderArcSize(double size, double otherArcLength, double alpha, double ratio);
     // Cylindrical faces stacked end to end come first, stack by stack, each
     // stack in its walk order from an end (the end of higher score first),
     // then the other faces in id order.  Without reorder, for a single face
