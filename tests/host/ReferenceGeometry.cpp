@@ -417,13 +417,17 @@ void ReferenceGeometry::tessellatePlanar(Face& f) const
 }
 
 int ReferenceGeometry::addCylinderSide(double cx, double cy, double z0, double radius,
-                                       double height, int around, int up, bool closedTessellation)
+                                       double height, int around, int up, bool closedTessellation,
+                                       int bottomArc)
 {
     around = std::max(3, around);
     up = std::max(1, up);
-    const int vb = addVertex(cx + radius, cy, z0);
+    const Edge* rim = bottomArc != 0 ? edge(bottomArc) : nullptr;
+    if (rim != nullptr)
+        around = static_cast<int>(rim->nodes.size()) - 1;
+    const int vb = rim != nullptr ? rim->v[0] : addVertex(cx + radius, cy, z0);
     const int vt = addVertex(cx + radius, cy, z0 + height);
-    const int bottom = addArc(vb, vb, {cx, cy, z0}, {0, 0, 1}, 2.0 * kPi, around);
+    const int bottom = rim != nullptr ? bottomArc : addArc(vb, vb, {cx, cy, z0}, {0, 0, 1}, 2.0 * kPi, around);
     const int top = addArc(vt, vt, {cx, cy, z0 + height}, {0, 0, 1}, 2.0 * kPi, around);
     const int seam = addLine(vb, vt, up);
 
@@ -1374,6 +1378,17 @@ ReferenceGeometry ReferenceGeometry::cylinderSide()
 {
     ReferenceGeometry g;
     g.addCylinderSide(0, 0, 0, 1.0, 2.0, 16, 4);
+    return g;
+}
+
+ReferenceGeometry ReferenceGeometry::stackedCylinderSides(int count)
+{
+    ReferenceGeometry g;
+    int rim = 0;
+    for (int k = 0; k < std::max(count, 1); ++k) {
+        g.addCylinderSide(0, 0, 2.0 * k, 1.0, 2.0, 16, 4, false, rim);
+        rim = g.faces().back().loops.front().edges[2];
+    }
     return g;
 }
 

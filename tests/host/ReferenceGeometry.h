@@ -165,8 +165,10 @@ public:
     // segments.  Answers the face id; the edges are found through the face.
     // The facets are cut open along the seam (the far side has points of its
     // own) unless `closedTessellation`, where they close around it.
+    // With `bottomArc` the side stands on that full-circle edge (a rim of
+    // the side below, of `around` segments), starting at its vertex.
     int addCylinderSide(double cx, double cy, double z0, double radius, double height, int around,
-                        int up, bool closedTessellation = false);
+                        int up, bool closedTessellation = false, int bottomArc = 0);
     // The same side with its seam cut into two coincident edges, the second
     // running from the top vertex down: the loop is {bottom +1, seam +1,
     // top -1, second seam +1} and holds no edge twice.  Its facets stay
@@ -238,6 +240,9 @@ public:
     static ReferenceGeometry quarterAnnulus();
     static ReferenceGeometry cylinderSide();               // radius 1, height 2
     static ReferenceGeometry cylinderSideClosedFacets();   // the same, facets closed around the seam
+    // `count` cylinder sides (radius 1, height 2 each) stacked along z, each
+    // standing on the top rim of the one below (faces 301, 302, ...).
+    static ReferenceGeometry stackedCylinderSides(int count);
     static ReferenceGeometry boxVolume();                  // 2 x 3 x 4 box
     // A closed cylinder about the z axis, radius 1, height 2 (volume 401):
     // two half sides (faces 301 and 302, angles 0 to pi and pi to 2 pi,

@@ -16,11 +16,13 @@
 
 #include "CMeshGeomFactory.h"
 #include "IMeshFace.h"
+#include "PolyContainerEigen.h"
 #include "ISuperMeshEdge.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceHardPoints.h"
 #include "ReferenceLayerEdges.h"
 #include "qor/qor.h"
+#include "qor/qor_driver.h"
 #include "qorSurfaceFreeMapMesher.h"
 #include "qorSurfaceMesherAdaptor.h"
 
@@ -416,15 +418,222 @@ TEST_F(MapMeshFaces, AttemptMappingMapsFacesThatShareALineAndTheHoledPlateBeside
     EXPECT_EQ(qorWasFaceMappedMeshed(301), 0);
 }
 
-TEST_F(MapMeshFaces, ACylinderSideIsNotMappedByTheMapEntry)
+// The mesh of a closed cylinder side (axis z through the origin) read in
+// space: a grid closing on its seam, every element facing outwards.
+struct CylinderGridReading {
+    int elements = 0, quads = 0, nodes = 0, badInnerNodes = 0, openEdges = 0, inward = 0;
+    double area = 0.0;
+    int seamSegments = 0, rimSegments[2] = {0, 0};
+};
+
+CylinderGridReading readCylinderGrid(const qorhost::ReferenceGeometry& model, size_t index = 0)
 {
-    // Its loop runs over the seam edge twice.
+    CylinderGridReading r;
+    const qorhost::ReferenceGeometry::Face& f = model.faces().at(index);
+    const int faceId = f.id;
+    const int n = qorQueryNumFaceNodes(faceId);
+    std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1);
+    std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+    const int got = n > 0 ? qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data()) : 0;
+    std::map<int, std::array<double, 3>> at;
+    for (int k = 0; k < got; ++k)
+        at[std::abs(ids[static_cast<size_t>(k)])] = {xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]};
+    r.elements = qorQueryNumFaceElements(faceId);
+    std::vector<int> elementIds(static_cast<size_t>(std::max(r.elements, 0)) + 1);
+    std::vector<int> counts(elementIds.size()), connectivity(8 * elementIds.size());
+    if (r.elements > 0)
+        qorQueryFaceElements(faceId, elementIds.data(), counts.data(), connectivity.data());
+    std::map<int, int> uses;
+    std::map<std::pair<int, int>, int> edges;
+    for (int e = 0; e < r.elements; ++e) {
+        const int c = counts[static_cast<size_t>(e)];
+        r.quads += c == 4;
+        std::array<double, 3> normal{0.0, 0.0, 0.0}, centre{0.0, 0.0, 0.0};
+        for (int k = 0; k < c; ++k) {
+            const int a = std::abs(connectivity[static_cast<size_t>(8 * e + k)]);
+            const int b = std::abs(connectivity[static_cast<size_t>(8 * e + (k + 1) % c)]);
+            ++uses[a];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+            const std::array<double, 3>&p = at[a], &q = at[b];
+            normal[0] += p[1] * q[2] - p[2] * q[1];
+            normal[1] += p[2] * q[0] - p[0] * q[2];
+            normal[2] += p[0] * q[1] - p[1] * q[0];
+            for (int d = 0; d < 3; ++d)
+                centre[static_cast<size_t>(d)] += p[static_cast<size_t>(d)] / c;
+        }
+        r.area += 0.5 * std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+        r.inward += normal[0] * centre[0] + normal[1] * centre[1] > 0.0 ? 0 : 1;
+    }
+    std::set<int> boundary;
+    for (const auto& [edge, count] : edges)
+        if (count == 1) {
+            ++r.openEdges;
+            boundary.insert(edge.first);
+            boundary.insert(edge.second);
+        }
+    r.nodes = static_cast<int>(uses.size());
+    for (const auto& [node, count] : uses)
+        if (boundary.count(node) == 0 && count != 4)
+            ++r.badInnerNodes;
+    const std::vector<int>& loop = f.loops.front().edges;
+    r.rimSegments[0] = qorQueryNumEdgeNodes(loop[0]) - 1;
+    r.seamSegments = qorQueryNumEdgeNodes(loop[1]) - 1;
+    r.rimSegments[1] = qorQueryNumEdgeNodes(loop[2]) - 1;
+    return r;
+}
+
+// The host's facet container, registered for one test as a host registers
+// its own: the library flattens a face over its seam through it.
+struct HostFacetContainer {
+    TYX::PolyContainer::EigenPolyContainerAccess access;
+    HostFacetContainer() { TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(&access); }
+    ~HostFacetContainer() { TYX::CaeQor::MeshDriverQOR::PolyContainerAccessInit(nullptr); }
+};
+
+TEST_F(MapMeshFaces, ACylinderSideIsMappedAsAGridClosingOnItsSeam)
+{
+    // Radius 1, height 2, its loop over the seam twice; through the map
+    // entry and through the face road with attempt mapping.  The arcs take
+    // at least 6 elements, or four per host count of a quarter circle.
+    // Under curvature size control the arcs take the host's points per
+    // circle.
+    struct Case {
+        double size;
+        int ring, circlePoints, around, along;
+    };
+    const Case cases[] = {{0.25, 0, 0, 25, 8}, {1.0, 0, 0, 6, 2}, {0.5, 40, 0, 40, 4}, {0.5, 0, 40, 40, 4}};
+    const HostFacetContainer container;
+    for (bool mapEntry : {true, false})
+        for (double scale : {1e-6, 1.0, 1e6})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "map entry " << mapEntry << " scale " << scale << " size " << c.size
+                                                << " ring " << c.ring << " points " << c.circlePoints);
+                use(qorhost::ReferenceGeometry::cylinderSide().scaled(scale));
+                ASSERT_EQ(start(m_zGeometry, c.size * scale, !mapEntry), 0);
+                int face = m_zGeometry.faces().front().id;
+                const int ring = c.ring;
+                m_pzRun->host().meshFace.on_queryFilletElementCount = [face, ring](int id, int* whole) {
+                    if (whole != nullptr)
+                        *whole = 1;
+                    return id == face ? ring : 0;
+                };
+                // The ring count may go below the element size down to the
+                // host's smallest size.
+                const double smallest = ring > 0 || c.circlePoints > 0 ? 0.1 * scale : 0.0;
+                if (c.circlePoints > 0) {
+                    const int points = c.circlePoints;
+                    m_pzRun->host().meshOptions.on_querySizeControlOption = [] { return 2; };
+                    m_pzRun->host().meshOptions.on_queryNumPointsOnCircle = [points] { return points; };
+                    m_pzRun->host().meshOptions.on_queryMinElementSizeRatio = [] { return 0.1; };
+                }
+                m_pzRun->host().meshFace.on_queryTargetSize = [smallest](int) { return smallest; };
+                ASSERT_EQ(mapEntry ? qorMapMeshFaces(1, &face) : qorMeshFaces(1, &face), 0);
+                const CylinderGridReading r = readCylinderGrid(m_zGeometry);
+                const int m = r.rimSegments[0], n = r.seamSegments;
+                EXPECT_EQ(m, c.around);
+                EXPECT_EQ(r.rimSegments[1], m);
+                EXPECT_EQ(n, c.along);
+                EXPECT_EQ(r.elements, m * n);
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_EQ(r.nodes, m * (n + 1));
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(r.openEdges, 2 * m);
+                EXPECT_EQ(r.inward, 0);
+                // The chords of m segments around, within 2 % (the inner
+                // nodes lie on the host's 16 facets around).
+                const double expected = 4.0 * M_PI * scale * scale * std::sin(M_PI / m) / (M_PI / m);
+                EXPECT_NEAR(r.area, expected, 0.02 * expected);
+                EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+                qorEnd();
+                m_bStarted = false;
+            }
+    // Without attempt mapping the face road meshes it freely.
     use(qorhost::ReferenceGeometry::cylinderSide());
     ASSERT_EQ(start(m_zGeometry, 0.25), 0);
     int face = m_zGeometry.faces().front().id;
-    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
+    ASSERT_EQ(qorMeshFaces(1, &face), 0);
+    EXPECT_GT(qorQueryNumFaceElements(face), 0);
+    EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+}
+
+TEST_F(MapMeshFaces, StackedCylindersAreMappedWithTheirRimsShared)
+{
+    const HostFacetContainer container;
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::stackedCylinderSides(3).scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+        std::vector<int> ids = {303, 301, 302};
+        ASSERT_EQ(qorMapMeshFaces(3, ids.data()), 0);
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            const CylinderGridReading r = readCylinderGrid(m_zGeometry, k);
+            const int m = r.rimSegments[0], n = r.seamSegments;
+            EXPECT_EQ(m, 25);
+            EXPECT_EQ(r.rimSegments[1], m);
+            EXPECT_EQ(n, 8);
+            EXPECT_EQ(r.elements, m * n);
+            EXPECT_EQ(r.quads, r.elements);
+            EXPECT_EQ(r.nodes, m * (n + 1));
+            EXPECT_EQ(r.badInnerNodes, 0);
+            EXPECT_EQ(r.inward, 0);
+            EXPECT_EQ(qorWasFaceMappedMeshed(m_zGeometry.faces()[k].id), 1);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, CylindersStackEndToEndAndOtherFacesFollowInIdOrder)
+{
+    // Three cylinders on each other's rims and a plate apart.
+    qorhost::ReferenceGeometry model = qorhost::ReferenceGeometry::stackedCylinderSides(3);
+    const int a = model.addVertex(5, 0, 0), b = model.addVertex(6, 0, 0);
+    const int c = model.addVertex(6, 1, 0), d = model.addVertex(5, 1, 0);
+    model.addPlanarFace(
+        {{{model.addLine(a, b, 2), 1}, {model.addLine(b, c, 2), 1}, {model.addLine(c, d, 2), 1}, {model.addLine(d, a, 2), 1}}});
+    use(model);
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    IMeshFace* f[4] = {meshFace(301), meshFace(302), meshFace(303), meshFace(304)};
+    for (IMeshFace* face : f)
+        ASSERT_NE(face, nullptr);
+    qorSurfaceFreeMapMesher* mesher = qorSurfaceFreeMapMesher::getInstance();
+    struct Case {
+        std::vector<int> in;
+        bool reorder;
+        std::vector<int> out;
+    };
+    const Case cases[] = {
+        {{3, 1, 0, 2}, true, {0, 1, 2, 3}},   // from the end of lower id, the plate last
+        {{2, 0, 1}, true, {0, 1, 2}},
+        {{3, 1, 0, 2}, false, {3, 1, 0, 2}},  // kept without reorder
+        {{2}, true, {2}},                     // one face: nothing to stack
+        {{1, 3}, true, {1, 3}},               // the cylinder alone, then the plate
+    };
+    for (const Case& c : cases) {
+        std::vector<IMeshFace*> list;
+        for (int i : c.in)
+            list.push_back(f[i]);
+        mesher->buildCylinderStacks(static_cast<int>(list.size()), list.data(), c.reorder);
+        std::vector<int> got;
+        for (IMeshFace* face : list)
+            got.push_back(static_cast<int>(std::find(f, f + 4, face) - f));
+        EXPECT_EQ(got, c.out);
+    }
+    IMeshFace* twice[3] = {f[0], f[1], f[0]};
+    EXPECT_TRUE(qorSurfaceFreeMapMesher::hasDuplicateFace(3, twice));
+    EXPECT_FALSE(qorSurfaceFreeMapMesher::hasDuplicateFace(2, twice));
+}
+
+TEST_F(MapMeshFaces, ACylinderSideWithoutTheHostsFacetContainerIsRefused)
+{
+    // Its facets cannot be flattened over the seam: no mesh, an error.
+    use(qorhost::ReferenceGeometry::cylinderSide());
+    ASSERT_EQ(start(m_zGeometry, 0.25), 0);
+    int face = m_zGeometry.faces().front().id;
+    EXPECT_EQ(qorMapMeshFaces(1, &face), 14);
     EXPECT_EQ(qorQueryNumFaceElements(face), 0);
-    EXPECT_FALSE(meshFace(face)->hasMapSides());
+    EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
 }
 
 TEST_F(MapMeshFaces, AttemptMappingTurnsTheFaceRoadToAMappedGrid)
@@ -557,6 +766,27 @@ TEST_F(MapMeshFaces, ACylinderSideGetsItsSeamTwiceAndItsRimsAsSides)
     ASSERT_NE(square, nullptr);
     EXPECT_EQ(qorSurfaceFreeMapMesher::getInstance()->createCylinderSides(square), 1);
     EXPECT_FALSE(square->hasMapSides());
+}
+
+TEST(MapMesherCylinders, CurvatureSizesFollowTheDeviationWithinTheirBounds)
+{
+    struct Case {
+        double size, otherArc, alpha, ratio, expected;
+    };
+    const double circle = 2.0 * M_PI, nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {0.5, circle, circle / 40.0, 0.1, circle / 40.0},  // alpha x radius
+        {0.5, circle, circle / 40.0, 0.5, 0.25},           // not below ratio x size
+        {0.5, circle, 2.0, 0.1, 0.5},                      // never above the size
+        {0.5e-6, circle * 1e-6, circle / 40.0, 0.1, circle / 40.0 * 1e-6},
+        {0.5, circle, nan, 0.1, 0.5},                      // no deviation: the size
+        {0.5, -1.0, circle / 40.0, 0.1, 0.5},
+        {0.5, circle, circle / 40.0, nan, circle / 40.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(qorSurfaceFreeMapMesher::cylinderArcSize(c.size, c.otherArc, c.alpha, c.ratio), c.expected,
+                    1e-12 * c.size)
+            << c.size << " " << c.otherArc << " " << c.alpha << " " << c.ratio;
 }
 
 TEST(MapMesherCylinders, ArcsTakeSixAtLeastOrFourPerHostQuarterCount)

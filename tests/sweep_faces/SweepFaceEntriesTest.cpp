@@ -17,6 +17,7 @@
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
+#include "qorSweepSmoothing.h"
 #include "qor_error.h"
 
 namespace {
@@ -212,6 +213,39 @@ TEST_F(SweepFaceEntries, ASoundRequestMapsSourceAndWallsInOneCall)
         // the layer count, so it holds a multiple of it.
         EXPECT_EQ(qorQueryNumFaceElements(f.id) % layers, 0) << f.id;
     }
+}
+
+// With the host's sweep smoothing on, the mapped faces of the sweep are
+// smoothed together: the walls stay mapped grids over the layer count.  The
+// smoothing takes only faces that all carry a mesh of their own.
+TEST_F(SweepFaceEntries, SweepSmoothingKeepsTheWallsMapped)
+{
+    start();
+    m_pzRun->host().meshOptions.on_querySweepSmoothing = [] { return 1; };
+    int code = 0;
+    try {
+        code = sweep({301}, {302});
+    } catch (const TYX::CaeQor::Error& error) {
+        code = -1000 - error.queryCode();
+    }
+    EXPECT_EQ(code, -1);
+    const int layers = qorRunState::getSweepLayerCount();
+    ASSERT_GE(layers, 1);
+    std::vector<IMeshFace*> walls;
+    for (const auto& f : m_zBox.faces()) {
+        if (f.id == 301 || f.id == 302)
+            continue;
+        expectMapped(f.id);
+        EXPECT_EQ(qorQueryNumFaceElements(f.id) % layers, 0) << f.id;
+        walls.push_back(face(f.id));
+    }
+    EXPECT_TRUE(qualifiesForSweepSmoothing(static_cast<int>(walls.size()), walls.data()));
+    IMeshFace* withTarget[2] = {walls.front(), face(302)};
+    EXPECT_FALSE(qualifiesForSweepSmoothing(2, withTarget));
+    IMeshFace* withNull[2] = {walls.front(), nullptr};
+    EXPECT_FALSE(qualifiesForSweepSmoothing(2, withNull));
+    EXPECT_FALSE(qualifiesForSweepSmoothing(0, walls.data()));
+    EXPECT_FALSE(qualifiesForSweepSmoothing(1, nullptr));
 }
 
 // A forced skin remesh marks the volume and remeshes every face; the

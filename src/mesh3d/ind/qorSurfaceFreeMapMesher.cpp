@@ -497,15 +497,18 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (!face->isFillet() && geometry->isCylindrical() == 0 &&
                 CUtilMeshFace::hasNodeSizeControl(face, nullptr, nullptr))
                 continue;
-            // A cylinder whose loop runs over its seam twice is passed over
-            // with the other repeated-edge loops: its sides can be built
-            // (createCylinderSides), but its seam face is not flattened for
-            // a mapped mesh yet.
+            // A cylinder whose loop runs over its seam twice gets the seam's
+            // two uses and the rims as its sides; other loops over one edge
+            // twice are passed over.
             bool repeated = false;
             for (IMeshLoop* loop : qorFaceLists::loops(face))
                 repeated = repeated || (loop != nullptr && loop->hasRepeatedEdge());
-            if (repeated)
+            if (repeated) {
+                if (geometry->isCylindrical() != 0 && createCylinderSides(face) == 0 && blockIntervals &&
+                    checkFilletRatios(face) != 0)
+                    face->resetMapSides();
                 continue;
+            }
             ISuperMeshEdge* sides[4];
             if (faceSides(face, sides) != 0)
                 continue;
@@ -704,6 +707,18 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             const int hostCount = sided[f]->queryFilletElementCount(&whole);
             const int quarter = whole > 0 ? hostCount / 4 : hostCount;
             const int limit = std::min(a->queryMaxIntervals(), b->queryMaxIntervals());
+            // Under curvature size control each arc's size follows the
+            // deviation allowed on a circle of the other arc's length.
+            if (qorOptionCache::getSizeControlOption() >= 2) {
+                double size = 0.0;
+                sided[f]->queryElementSize(&size);
+                const double fa = a->queryLength(), gb = b->queryLength();
+                const double alpha = qorOptionCache::getCircleDeviationAlpha();
+                const double ratio = qorOptionCache::getMinElementSizeRatio();
+                const int own = std::max(countForLength(fa, cylinderArcSize(size, gb, alpha, ratio)),
+                                         countForLength(gb, cylinderArcSize(size, fa, alpha, ratio)));
+                wanted[clan] = std::max(wanted[clan], own);
+            }
             wanted[clan] = cylinderCircumferentialCount(wanted[clan], wanted[clan], quarter, limit);
         }
 

@@ -8,6 +8,7 @@
 #define QOR_QOR_SURFACE_FREE_MAP_MESHER_H
 
 #include <vector>
+#include <unordered_map>
 
 #include "qorSurfaceFreeMesher.h"
 
@@ -217,6 +218,26 @@ public:
     // (0: sides 0 and 2, 1: sides 1 and 3), or -1 for a face that is no
     // geometric cylinder.
     static int cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4]);
+    // Under curvature size control, the element size along a geometric
+    // cylinder's arc: the deviation alpha (radians per element) times the
+    // radius (the other arc's length over 2 pi), not below ratio x size and
+    // never above size.
+    static double cylinderArcSize(double size, double otherArcLength, double alpha, double ratio);
+    // Cylindrical faces stacked end to end come first, stack by stack, each
+    // stack in its walk order from an end (the end of higher score first),
+    // then the other faces in id order.  Without reorder, for a single face
+    // or when the stacks do not take every cylindrical face once, the list
+    // keeps its order but for the fillet cylinders moved to the front.
+    void buildCylinderStacks(int count, IMeshFace** faces, bool reorder);
+    // The next stack (number k) of the faces of the set not yet placed
+    // (stack number 0 in `stackOf`): its faces into out; 0 or an error code.
+    int orderCylinderStack(const std::vector<IMeshFace*>& cylinderSet, int k,
+                           std::unordered_map<IMeshFace*, int>& stackOf, std::vector<IMeshFace*>& out);
+    // The same face object twice in the list.
+    static bool hasDuplicateFace(int count, IMeshFace* const* faces);
+    // Whether the cylinder group is stacked before its counts (the map
+    // mesher keeps the order).
+    virtual bool stacksCylinders() { return true; }
 
     // ---- face groups, walks and clans
     // Every side of the face (three or four) holds a count already: meshed,

@@ -136,6 +136,9 @@ int qorSurfaceFreeMapMesher::selectFaces(int count, int kind, IMeshFace** in, IM
         if (take)
             out[taken++] = face;
     }
+    // The cylinders in stack order.
+    if (kind == 3 && taken > 0)
+        buildCylinderStacks(taken, out, stacksCylinders());
     return taken;
 }
 

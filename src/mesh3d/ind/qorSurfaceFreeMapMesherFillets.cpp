@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "IFace.h"
@@ -175,6 +176,18 @@ int qorSurfaceFreeMapMesher::cylinderCircumferentialCount(int first, int second,
     if (pairLimit >= 1)
         count = std::min(count, pairLimit);
     return count;
+}
+
+double qorSurfaceFreeMapMesher::cylinderArcSize(double size, double otherArcLength, double alpha, double ratio)
+{
+    // The arc of a geometric cylinder turns once around: its radius is the
+    // other arc's length over 2 pi.
+    if (!(size > 0.0) || !std::isfinite(size) || !(otherArcLength > 0.0) || !std::isfinite(otherArcLength) ||
+        !(alpha > 0.0) || !std::isfinite(alpha))
+        return size;
+    const double floorRatio = std::isfinite(ratio) && ratio > 0.0 ? ratio : 0.0;
+    const double curved = alpha * otherArcLength / (2.0 * std::numbers::pi);
+    return std::min(size, std::max(curved, size * floorRatio));
 }
 
 int qorSurfaceFreeMapMesher::cylinderArcPair(IMeshFace* face, ISuperMeshEdge* const sides[4])

@@ -36,6 +36,11 @@
 #include "IMeshEdge.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
+#include "qorSweepSmoothing.h"
+#include "qor3dMeshPostProcess.h"
+#include "qorGlobalSmoother.h"
+#include "qorServices.h"
+#include "QuadPatch_VariationalSmooth.h"
 #include "qor_error.h"
 
 namespace {
@@ -129,6 +134,36 @@ void prepareFaceForRequest(IMeshFace* face)
     CUtilMeshFace::qorFlattening(flatten);
 }
 
+// The hex-sweep smoothing the host asks for: the faces of the sweep
+// smoothed together, a first stage on the side principle alone, then a
+// windowed second one with shape and right-angle terms.
+void smoothSweepFaces(int count, IMeshFace** faces)
+{
+    TYX::CaeQor::IMeshOptionsSupport* options = qorServices::getMeshOptionsSupport();
+    if (options == nullptr || options->querySweepSmoothing() == 0 || !qualifiesForSweepSmoothing(count, faces))
+        return;
+    namespace QP = TYX::CaeQor::QuadPatch::Geom;
+    qor3dMeshPostProcess::GlobalSmoothFaceOptions first;
+    first.variationalCount = 1;
+    first.weightScale = 100.0;
+    first.weights.TurnOffAll();
+    first.weights[QP::SmootherPrinciple::Sides] = 1.0;
+    first.useLocal = 0;
+    first.ringCount = -1;
+    qor3dMeshPostProcess::GlobalSmoothFaceOptions second = first;
+    second.variationalCount = 2;
+    second.weights[QP::SmootherPrinciple::Shape] = 0.01;
+    second.weights[QP::SmootherPrinciple::RightAngle] = 0.01;
+    second.useLocal = 1;
+    second.localWindowA = 2;
+    second.localWindowB = 2;
+    const std::vector<qor3dMeshPostProcess::GlobalSmoothFaceOptions> firstSteps(static_cast<size_t>(count), first);
+    const std::vector<qor3dMeshPostProcess::GlobalSmoothFaceOptions> secondSteps(static_cast<size_t>(count), second);
+    const double exponents[2] = {2.0, 2.0};
+    qor3dMeshPostProcess::globalSmoothFaces(count, faces, 0.0016, 200, firstSteps, 3, secondSteps, exponents, false,
+                                            0.0, false);
+}
+
 }  // namespace
 
 namespace qorSurfaceMesherAdaptor {
@@ -197,6 +232,8 @@ int MapMeshFaces(int count, IMeshFace** faces, bool generateMidNodes)
             throw kNoMemory;
         if (!plain.empty())
             result = mapper->mesh(static_cast<int>(plain.size()), plain.data());
+        if (mode == kHexSweepMode)
+            smoothSweepFaces(count, faces);
         if (generateMidNodes) {
             const int code = generateFaceMidNodes(count, faces);
             if (code != 0 && code != kLinearMesh)
