@@ -32,3 +32,24 @@ extern "C" int qorprobeCountRingBlocks(int faceId)
             ++rings;
     return rings;
 }
+
+extern "C" int qorprobeCountBlockElements(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    face->getVirtualFaces(blocks.data());
+    int sum = 0;
+    for (IMeshFace* block : blocks) {
+        const int count = block != nullptr ? block->queryNumElements() : 0;
+        if (count <= 0)
+            return 0;
+        sum += count;
+    }
+    return sum;
+}

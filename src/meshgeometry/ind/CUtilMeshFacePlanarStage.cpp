@@ -13,6 +13,7 @@
 #include "IElement.h"
 #include "IFace.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "IMeshLoop.h"
 #include "INode.h"
 #include "ITriangleMap.h"
@@ -111,6 +112,10 @@ double blockWithHolesArea2D(IMeshFace* block)
 // (the loops of both are the same discretised boundary).
 constexpr double kBlockAreaShare = 0.01;
 
+// Room for the nodes of any surface element (a second-order quadrilateral
+// has nine).
+constexpr int kMaxElementNodes = 9;
+
 }  // namespace
 
 int CUtilMeshFace::checkVirtualFaces(IMeshFace* face)
@@ -154,6 +159,38 @@ int CUtilMeshFace::joinVirtualFaceMeshes(IMeshFace* face)
 {
     if (face == nullptr)
         return 1;
+    // A block stores its new nodes' (u, v) under itself; the blocks share
+    // the face's parameter plane, so the face takes the same pair.
+    try {
+        IMeshGeometry* faceKey = dynamic_cast<IMeshGeometry*>(face);
+        std::vector<IElement*> elements;
+        INode* nodes[kMaxElementNodes];
+        for (IMeshFace* block : blocksOf(face)) {
+            IMeshGeometry* blockKey = dynamic_cast<IMeshGeometry*>(block);
+            if (blockKey == nullptr || faceKey == nullptr)
+                continue;
+            elements.assign(static_cast<size_t>(std::max(block->queryNumElements(), 0)), nullptr);
+            if (!elements.empty())
+                elements.resize(static_cast<size_t>(
+                    std::clamp(block->getElements(elements.data()), 0, static_cast<int>(elements.size()))));
+            double uv[2] = {0.0, 0.0};
+            for (IElement* element : elements) {
+                if (element == nullptr || element->queryNumNodes() > kMaxElementNodes)
+                    continue;
+                const int n = std::clamp(element->queryNodes(nodes), 0, kMaxElementNodes);
+                for (int j = 0; j < n; ++j) {
+                    INode* node = nodes[j];
+                    if (node != nullptr && !node->findStoredParametricLocation(faceKey, uv) &&
+                        node->findStoredParametricLocation(blockKey, uv))
+                        node->setParametricLocation(faceKey, uv);
+                }
+            }
+        }
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        int code = 1;
+        return qorIntegerCodeOfCurrentException(code) ? code : 1;
+    }
     return adoptVirtualSeamNodes(face);
 }
 
