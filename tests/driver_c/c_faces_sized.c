@@ -34,8 +34,9 @@
  * gives an even element count, on the holes of the plates with a circular
  * hole); rings=<n> (those plates must end with n ring blocks around their
  * holes); throughblocks=<model> (that model's face mesh must be the
- * meshes of its blocks: every block meshed, their element counts adding up
- * to the face's; "all": every model).
+ * meshes of its blocks: every block meshed and at least half the face's
+ * elements block elements; "all": every model); wholeface=<model> (that
+ * model's face mesh holds no element of its blocks).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -88,9 +89,10 @@ struct Settings {
     int mappedHole;    /* layers of a mapped-hole control on the holes (0: none) */
     int rings;         /* ring blocks the face must end with (-1: not checked) */
     const char* throughBlocks; /* the model that must be meshed through its blocks */
+    const char* wholeFace;     /* the model whose mesh must hold no block element */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -313,8 +315,14 @@ static void checkMeshedThroughBlocks(const struct Model* m, int faceId)
         (strcmp(settings.throughBlocks, m->name) == 0 || strcmp(settings.throughBlocks, "all") == 0)) {
         const int inBlocks = qorprobeCountBlockElements(faceId);
         const int inFace = qorQueryNumFaceElements(faceId);
-        if (inBlocks <= 0 || inBlocks != inFace)
+        /* Face passes after the blocks (quality splits) may replace a few. */
+        if (inBlocks <= 0 || 2 * inBlocks < inFace)
             fail(m->name, "elements of the blocks' meshes", inBlocks, inFace);
+    }
+    if (settings.wholeFace != NULL && strcmp(settings.wholeFace, m->name) == 0) {
+        const int inBlocks = qorprobeCountBlockElements(faceId);
+        if (inBlocks != 0)
+            fail(m->name, "block elements in a face meshed whole", inBlocks, 0);
     }
 }
 
@@ -644,6 +652,8 @@ static int readSetting(const char* text)
         settings.rings = atoi(value);
     else if (strncmp(text, "throughblocks=", 14) == 0)
         settings.throughBlocks = value;
+    else if (strncmp(text, "wholeface=", 10) == 0)
+        settings.wholeFace = value;
     else
         return 0;
     return 1;
