@@ -651,6 +651,10 @@ int AqorSurfaceMesher::meshVirtualFaces(IMeshFace* face)
         return 0;
     if (!face->isBlockDecomposed() || face->queryNumVirtualFaces() <= 1)
         return 1;
+    // Elements a block still lists while the face holds none went with an
+    // earlier face mesh.
+    if (face->queryNumElements() == 0)
+        forgetBlockElements(face);
     int failure = 0;
     try {
         failure = CUtilMeshFace::checkVirtualFaces(face);
