@@ -563,3 +563,46 @@ TEST_F(BoxDecomposition, ShaperSplitOfTheRemainderReachesThePlanarSplit)
 }
 
 }  // namespace
+
+// The imprinter's second mode on a plate whose hole has a box and the
+// template's side counts: the ring block hands its six ring values to the
+// planar generator (the remainder none), and the four box sides are meshed
+// at once with the template's counts, so that the ring and the remainder
+// take the same side nodes.
+TEST_F(BoxDecomposition, SecondModeGivesTheRingItsValuesAndMeshedBoxSides)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        restart();
+        BoxHoleSpec spec;
+        spec.scale = scale;
+        spec.elements = 12;
+        IMeshFace* face = holeFace(spec);
+        ASSERT_NE(face, nullptr);
+        giveHoleBox(face, 5 * scale, 5 * scale, 3 * scale);
+        holeOf(face)->setHoleBoxPair(5, 5);
+        EXPECT_EQ(shaper.decomposeFace(face), 0) << scale;
+        const std::vector<IMeshFace*> blocks = blocksOf(face);
+        ASSERT_EQ(blocks.size(), 2u) << scale;
+        int ringValues[6] = {0, 0, 0, 0, 0, 0};
+        int handed[6] = {0, 0, 0, 0, 0, 0};
+        blocks[0]->getShaperValues(ringValues);
+        EXPECT_EQ(blocks[0]->queryImprintValues(handed), 6) << scale;
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(handed[k], ringValues[k]) << scale << " value " << k;
+        EXPECT_EQ(handed[0], 12) << scale;
+        EXPECT_EQ(handed[4], 10) << scale;
+        int none[6] = {0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(blocks[1]->queryImprintValues(none), 0) << scale;
+        EXPECT_EQ(blocks[1]->queryImprintValues(nullptr), 0) << scale;
+        // Each box side carries the template's five intervals: four interior
+        // nodes each, twenty nodes around the box.
+        for (IMeshLoop* loop : blockLoops(blocks[0])) {
+            if (!allVirtual(loop))
+                continue;
+            for (IMeshEdge* side : edgesOf(loop)) {
+                EXPECT_EQ(side->queryIntervals(), 5) << scale;
+                EXPECT_EQ(side->queryNumOwnNodes(), 4) << scale;
+            }
+        }
+    }
+}

@@ -151,16 +151,20 @@ TEST_F(DriverFrames, MeshingOperationsAnswerNotImplemented)
     struct Op {
         const char* psName;
         std::function<int()> zCall;
+        int iExpected;
     };
+    // The adaptive remesh is built: without a volume it is 88; the repair
+    // sweep is built: a source that is its own target is 190.
     const Op kOps[] = {
-        {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }},
-        {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); }},
+        {"adaptiveTetRemesh", [&] { return d->adaptiveTetRemesh(1, aiIds); }, 88},
+        {"HexSweepMeshRepairVolume", [&] { return d->HexSweepMeshRepairVolume(1, 1, aiIds, 1, aiIds, aiIds, nullptr); },
+         190},
     };
     for (const Op& zOp : kOps) {
         SCOPED_TRACE(zOp.psName);
         int iCode = -1;
         ASSERT_NO_THROW(iCode = zOp.zCall());
-        EXPECT_EQ(iCode, 3);
+        EXPECT_EQ(iCode, zOp.iExpected);
     }
     // The hex sweep is built: a source that is its own target is 190.
     int iSweep = -1;

@@ -29,6 +29,9 @@ static int failures = 0;
  * square). */
 static double g_scale = 1.0;
 
+/* Triangles the LEM left at scale 1. */
+static int g_lemElementsAtOne = -1;
+
 static void fail(const char* what, double got, double expected)
 {
     fprintf(stderr, "%s: got %.12g, expected %.12g\n", what, got, expected);
@@ -366,6 +369,33 @@ static void giveNodesBySide(int faceId, double split, double left, double right)
     free(values);
 }
 
+/* A second global run over the first one's mesh, factor 2 on every node:
+ * it starts from reset vertices, edges and face (none keeps the first
+ * run's sizes), so the plate comes out valid and coarser than the first
+ * run left it, on both halves.  `sides` the elements of the two halves
+ * after the first run. */
+static void secondGlobalRun(int faceId, const char* what, int sides)
+{
+    struct Side left, right;
+    struct Result r;
+    char name[128];
+    int code;
+    giveEveryNode(faceId, 2.0);
+    code = qorAdaptiveRemesh(1, &faceId);
+    snprintf(name, sizeof name, "%s, second global run", what);
+    if (code != 0) {
+        fail(name, code, 0);
+        return;
+    }
+    if (qorQueryAdaptiveRemeshMethodUsed() != 0)
+        fail("method used by the second global run", qorQueryAdaptiveRemeshMethodUsed(), 0);
+    r = checkMesh(faceId, name, 3);
+    measureSides(faceId, 5.0 * g_scale, g_scale, 2.0, 2.0, 0.25 * g_scale, &left, &right);
+    if (!(2 * (left.elements + right.elements) < sides))
+        fail(name, left.elements + right.elements, 0.5 * sides);
+    (void)r;
+}
+
 /* The user's global option on the plate triangulated by the 2-D mesher
  * option given, factor 0.5 on the left half and 2 on the right half: the
  * plate is meshed again from scratch, valid and conforming, with more than
@@ -414,6 +444,7 @@ static void runGlobal(int mesherOption, double scale)
             checkSizeHonoured(side, &leftBefore, &leftAfter);
             snprintf(side, sizeof side, "%s, coarsened half", what);
             checkSizeHonoured(side, &rightBefore, &rightAfter);
+            secondGlobalRun(faceId, what, leftAfter.elements + rightAfter.elements);
         }
     }
     if (qorhostCNumFatalReports() != 0)
@@ -461,6 +492,14 @@ static void run(int shape, int expectedMethod, double scale)
         if (method != expectedMethod)
             fail("method used", method, expectedMethod);
         after = checkMesh(faceId, shape == 3 ? "triangles adapted" : "quadrilaterals adapted", 0);
+        /* The LEM's tolerances go by the model's extent: in any unit it
+         * makes the mesh it makes at scale 1 (run first). */
+        if (shape == 3) {
+            if (scale == 1.0)
+                g_lemElementsAtOne = after.elements;
+            else if (after.elements != g_lemElementsAtOne)
+                fail("LEM elements against those at scale 1", after.elements, g_lemElementsAtOne);
+        }
         if (!(after.elements > before.elements))
             fail("elements after the adaptive remesh", after.elements, before.elements + 1);
         if (!(after.meanEdge < before.meanEdge))

@@ -51,12 +51,13 @@ protected:
     // Builds the plate of n x n unit squares; inner node `hardPoint` ((i, j);
     // none by default) is made a hard point of the face, and it is never
     // shifted.
-    void buildPlate(int n, bool quads, bool shifted, std::array<int, 2> hardPoint = {-1, -1})
+    // Lengths are in units of `unit` (1 by default).
+    void buildPlate(int n, bool quads, bool shifted, std::array<int, 2> hardPoint = {-1, -1}, double unit = 1.0)
     {
         side = n;
         Mesh m;
-        m.model = qorhost::ReferenceGeometry::planarPolygon(
-            {{0, 0}, {double(n), 0}, {double(n), double(n)}, {0, double(n)}}, n);
+        const double w = unit * n;
+        m.model = qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {w, 0}, {w, w}, {0, w}}, n);
         use(m.model);
         mesh = m;
         faceId = m.model.faces().front().id;
@@ -68,7 +69,7 @@ protected:
         gridUV.clear();
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
-                qorhost::Point3 p{double(i), double(j), 0.0};
+                qorhost::Point3 p{unit * i, unit * j, 0.0};
                 gridUV.push_back(m.uvOn(faceId, p));
                 const bool onX = i == 0 || i == n, onY = j == 0 || j == n;
                 INode* node = nullptr;
@@ -83,8 +84,8 @@ protected:
                 } else {
                     if (shifted) {
                         const auto s = shiftOf(i, j);
-                        p[0] += s[0];
-                        p[1] += s[1];
+                        p[0] += unit * s[0];
+                        p[1] += unit * s[1];
                     }
                     node = plate->createNodeAtPoint(p.data());
                 }

@@ -240,3 +240,36 @@ TEST_F(TargetSmoothing, FrozenFaceNodesAreProjectedOntoTheirFacets)
             EXPECT_EQ(node(at(i, 0))->queryCoordinates(), before.xyz[static_cast<size_t>(at(i, 0))]);
     }
 }
+
+// The settle bound goes by the nodes' extent in the parameter plane: the
+// shifted plate in units of 1e-6, 1 and 1e6 settles in the same pass with
+// its nodes at the same places relative to the unit.
+TEST_F(TargetSmoothing, TheShiftedPlateSettlesAlikeInAnyUnit)
+{
+    int passAtOne = -2;
+    std::vector<std::array<double, 2>> atOne;
+    for (double unit : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(unit);
+        restart();
+        buildPlate(4, false, true, {-1, -1}, unit);
+        int result = -1;
+        const std::string out = stdoutOf([&] { result = CUtilMeshFace::smoothTargetNodes(plate); });
+        EXPECT_EQ(result, 0);
+        const int pass = settledPass(out);
+        EXPECT_GE(pass, 1);
+        std::vector<std::array<double, 2>> relative;
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const auto uv = uvOf(nodes[k]);
+            relative.push_back({uv[0] / unit, uv[1] / unit});
+        }
+        if (unit == 1.0) {
+            passAtOne = pass;
+            atOne = relative;
+            continue;
+        }
+        EXPECT_EQ(pass, passAtOne);
+        ASSERT_EQ(relative.size(), atOne.size());
+        for (size_t k = 0; k < relative.size(); ++k)
+            EXPECT_LT(distance(relative[k], atOne[k]), 1e-9) << k;
+    }
+}

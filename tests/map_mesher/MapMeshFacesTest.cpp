@@ -776,3 +776,127 @@ TEST_F(MapMeshFaces, AThreeSidedFacesMiddleSideTakesTheHostQuarterCount)
 }
 
 }  // namespace
+
+namespace {
+
+// The right triangle of legs 2 with its hypotenuse and second leg meshed
+// beforehand with 9 elements each: under quad-only meshing the two turn to
+// face each other (the first leg between them takes an even 8, where the
+// legs facing each other would leave an odd boundary of 27 and no mesh);
+// otherwise the legs face each other and the first leg follows the second.
+TEST_F(MapMeshFaces, AThreeSidedFacesEqualMeshedSidesFaceEachOtherUnderQuadOnly)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (bool quadOnly : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " quad-only " << quadOnly);
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {2.0, 0.0}, {0.0, 2.0}}, 4).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale), 0);
+            if (quadOnly)
+                m_pzRun->host().meshOptions.on_queryQuadOnlyOption = [] { return 1; };
+            int face = m_zGeometry.faces().front().id;
+            const std::vector<int>& edges = m_zGeometry.faces().front().loops.front().edges;
+            ASSERT_EQ(edges.size(), 3u);
+            for (size_t k : {size_t(1), size_t(2)}) {
+                QOR_TzEdgeDensityData density{};
+                density.type = 0;
+                density.value1 = 9;
+                density.value2 = 1.0;
+                ASSERT_EQ(qorMeshEdgeDensity(edges[k], &density), 0);
+            }
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 3u);
+            EXPECT_EQ(r.edgeSegments[0], quadOnly ? 8 : 9);
+            EXPECT_EQ(r.edgeSegments[1], 9);
+            EXPECT_EQ(r.edgeSegments[2], 9);
+            EXPECT_EQ(r.nonPositive, 0);
+            EXPECT_NEAR(r.area, 2.0 * scale * scale, 1e-9 * scale * scale);
+            if (quadOnly) {
+                // Quadrilaterals only: the planar kernel meshes the even
+                // boundary freely (it maps three-sided regions with
+                // triangles in their last row).
+                EXPECT_EQ(r.quads, r.elements);
+                EXPECT_GT(r.elements, 0);
+            } else {
+                // An m x n grid closing on the corner between the facing
+                // sides.
+                const int m = 9, n = 9;
+                EXPECT_EQ(r.elements, m * n);
+                EXPECT_EQ(r.nodes, (m + 1) * (n + 1) - n);
+                EXPECT_EQ(r.badInnerNodes, 0);
+                EXPECT_EQ(r.openEdges, 2 * m + n);
+                EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
+            }
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+// The quarter-annulus fillet at size 0.2: its arcs (pi / 2 and pi) take 16
+// elements, its straight rails of 1 take 5; with the host's minimum element
+// size 0.5 of the face the rails' elements of 0.2 are too short: the rail
+// pair takes the 2 elements of 0.5 that fit (the arcs, whose shortest
+// elements come later, keep theirs).
+TEST_F(MapMeshFaces, AFilletsMinimumElementSizeLowersItsRailCount)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (double minimum : {0.0, 0.5}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " minimum " << minimum);
+            use(qorhost::ReferenceGeometry::quarterAnnulus().scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.2 * scale), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            const double least = minimum * scale;
+            m_pzRun->host().meshFace.on_queryMinElementSize = [face, least](int id) {
+                return id == face ? least : 0.0;
+            };
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            ASSERT_EQ(r.edgeSegments.size(), 4u);
+            expectMappedGrid(face, 0.75 * M_PI * scale * scale, 0.03);
+            EXPECT_EQ(r.edgeSegments[1], 16);
+            EXPECT_EQ(r.edgeSegments[0], minimum > 0.0 ? 2 : 5);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A thin three-sided fillet (legs 8 and 1) gets no sides on the face
+// road, so no free-map status: with feature abstraction on it is analysed
+// with its medial object (a coarse sample mesh, then restored), without it
+// is not; either way the face road meshes it soundly over its own boundary.
+TEST_F(MapMeshFaces, ANarrowFilletLeftOutOfTheAssignmentIsMeshedSoundlyAfterItsAnalysis)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        for (int abstraction : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " abstraction " << abstraction);
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {8.0, 0.0}, {0.0, 1.0}}, 4).scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.25 * scale, true), 0);
+            int face = m_zGeometry.faces().front().id;
+            m_pzRun->host().face.on_isFillet = [face](int id) { return id == face; };
+            m_pzRun->host().meshOptions.on_queryFeatureAbstraction = [abstraction] { return abstraction; };
+            ASSERT_EQ(qorMeshFaces(1, &face), 0);
+            const MappedGridReading r = read(face);
+            EXPECT_GT(r.elements, 0);
+            EXPECT_EQ(r.nonPositive, 0);
+            EXPECT_NEAR(r.area, 4.0 * scale * scale, 1e-9 * scale * scale);
+            // The boundary as the edges were meshed: each edge's segments
+            // are element sides used once.
+            int segments = 0;
+            for (int n : r.edgeSegments)
+                segments += n;
+            EXPECT_EQ(r.openEdges, segments);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+}  // namespace

@@ -556,6 +556,53 @@ TEST_F(PASSDriverTest, TemplateHookAsksOnlyForTwoLoopTemplateFaces)
     EXPECT_GT(result->iElementCount, 0);
 }
 
+// A fixed template whose two loops carry its point counts meshes the ring
+// as it is, the paver's default pass on: a box of 20 points around a round
+// hole of 12 gives the 16 quadrilaterals of template 10 on the 32 loop
+// nodes (rows paved first would leave fronts of other counts, no template).
+TEST_F(PASSDriverTest, AFittingFixedTemplateMeshesTheRingWithoutPavingFirst)
+{
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        freshRecords();
+        Points2 round;
+        for (int k = 0; k < 12; ++k) {
+            const double a = (15.0 + 30.0 * k) * std::acos(-1.0) / 180.0;
+            round.push_back({(5.0 + 2.0 * std::cos(a)) * scale, (5.0 + 2.0 * std::sin(a)) * scale});
+        }
+        fillDriverRequest(request, {{driverPolygon(scaledPassPoints(kPassSquare, scale), 2.0 * scale), round}},
+                          2.0 * scale, 4);
+        setMeshingMode(3);
+        qorProgressMonitor::getInstance()->setCurrentTask(6);
+        request->byTemplateSwitch = 1;
+        request->iPatternMode = 1;
+        request->aiTemplateSelection[0] = 12;
+        request->aiTemplateSelection[3] = 1;
+        request->aiTemplateSelection[4] = 10;
+        qorPaveParams::clear();
+        qorPaveParams::setDefaults();
+        EXPECT_TRUE(templateFitsLoops(request, 2)) << scale;
+        EXPECT_FALSE(templateFitsLoops(request, 1)) << scale;
+        EXPECT_EQ(run(), 0) << scale;
+        EXPECT_EQ(result->iElementCount, 16) << scale;
+        EXPECT_EQ(result->iNodeCount, 32) << scale;
+        const DriverMeshAudit audit = auditDriverMesh(result);
+        EXPECT_EQ(audit.quads, 16) << scale;
+        EXPECT_EQ(audit.missingNodes, 0) << scale;
+        EXPECT_EQ(audit.boundaryEdges, 32) << scale;
+        EXPECT_EQ(audit.overusedEdges, 0) << scale;
+        EXPECT_GT(audit.minArea, 0.0) << scale;
+        EXPECT_NEAR(audit.area, (100.0 - 12.0) * scale * scale, 1e-9 * scale * scale) << scale;
+    }
+    // The layered template takes any front: it is never asked to skip the
+    // paver; nor is a face outside the final pass.
+    request->aiTemplateSelection[4] = 22;
+    EXPECT_FALSE(templateFitsLoops(request, 2));
+    request->aiTemplateSelection[4] = 10;
+    qorProgressMonitor::getInstance()->setCurrentTask(5);
+    EXPECT_FALSE(templateFitsLoops(request, 2));
+    EXPECT_FALSE(templateFitsLoops(nullptr, 2));
+}
+
 // In the final pass a face with row bands whose node arrays are nearly full
 // gets room for the grown fronts, its nodes kept.
 TEST_F(PASSDriverTest, RowBandFacesGetRoomInTheNodeArrays)

@@ -483,3 +483,37 @@ TEST_F(TriMapFacadeTest, CornerLabelsOutsideTheNormalsAreLeftOut)
 }
 
 }  // namespace
+
+namespace {
+
+// A map of two triangles over the square of side `side` whose corners are
+// moved `spread` apart in space from the first corner (0: all four at one
+// point).
+bool squareMapCollapses(double side, double spread, bool withParameters)
+{
+    const int ids[4] = {1, 2, 3, 4};
+    const double xyz[12] = {0, 0, 0, spread, 0, 0, spread, spread, 0, 0, spread, 0};
+    const double uv[8] = {0, 0, side, 0, side, side, 0, side};
+    const int tris[6] = {1, 2, 3, 1, 3, 4};
+    QorTriangleMap map(9, false, 4, ids, xyz, withParameters ? uv : nullptr, 2, tris);
+    return map.isCollapsedToPoint();
+}
+
+}  // namespace
+
+// A map lies at one point when its corners are close against its parameter
+// extent, in any unit: a square face of side 1e-6 is no point, its corners
+// all at one place are, also at side 1e6.
+TEST(TriangleMapCollapse, PointsCloseAgainstTheMapsExtentAreOnePoint)
+{
+    for (double side : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(side);
+        EXPECT_FALSE(squareMapCollapses(side, side, true));
+        EXPECT_TRUE(squareMapCollapses(side, 0.0, true));
+        EXPECT_TRUE(squareMapCollapses(side, 1e-7 * side, true));
+        EXPECT_FALSE(squareMapCollapses(side, 1e-3 * side, true));
+    }
+    // Without parameter points the bound is as written for a part of size 1.
+    EXPECT_TRUE(squareMapCollapses(1.0, 1e-6, false));
+    EXPECT_FALSE(squareMapCollapses(1.0, 1e-3, false));
+}

@@ -38,6 +38,38 @@ TEST(SegmentCrossings, StatusTable)
     }
 }
 
+// The crossing answers of the table hold in any unit: the segments scaled
+// by 1e-6 and 1e6 (and a shift far from the origin) meet and cross as at
+// scale 1.
+TEST(SegmentCrossings, MeetAndCrossAnswerAlikeAtAnyScale)
+{
+    struct Case {
+        const char* name;
+        double p1[2], p2[2], p3[2], p4[2];
+        bool meets, crosses;
+    } cases[] = {
+        {"proper crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true, true},
+        {"end of B on A", {0, 0}, {2, 0}, {1, 0}, {1, 1}, true, false},
+        {"end of A on B", {1, 0}, {1, 1}, {0, 0}, {2, 0}, false, false},
+        {"collinear", {0, 0}, {1, 0}, {2, 0}, {3, 0}, false, false},
+        {"apart", {0, 0}, {1, 0}, {0, 1}, {1, 2}, false, false},
+        {"narrow crossing", {0, 0}, {1, 0.001}, {0.5, -0.01}, {0.5, 0.01}, true, true},
+    };
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            double q[4][2];
+            const double* p[4] = {c.p1, c.p2, c.p3, c.p4};
+            for (int i = 0; i < 4; ++i)
+                for (int k = 0; k < 2; ++k)
+                    q[i][k] = p[i][k] * scale + 3.0 * scale;
+            EXPECT_EQ(mutSegmentsMeet2D(q[0], q[1], q[2], q[3]), c.meets);
+            EXPECT_EQ(mutSegmentsCross2D(q[0], q[1], q[2], q[3]), c.crosses);
+        }
+    }
+}
+
 TEST(SegmentCrossings, IntersectTwoSegments)
 {
     struct Case {

@@ -602,14 +602,29 @@ bool QorTriangleMap::queryModeFlag() { return multipleMatches; }
 
 bool QorTriangleMap::isCollapsedToPoint()
 {
+    // Points closer than this share one place, for a map whose parameter
+    // plane spans about 1; a map with a parameter extent takes the bound
+    // relative to it (in any model unit a map over a real face spans in
+    // space what it spans in its plane, one collapsed to a point does not).
     constexpr double kSamePoint = 1e-5;
     if (coords3d == nullptr || numNodes <= 0)
         return false;
+    double extent = 0.0;
+    if (paramCoords != nullptr) {
+        double lo[2] = {paramCoords[0], paramCoords[1]}, hi[2] = {paramCoords[0], paramCoords[1]};
+        for (int i = 1; i < numNodes; ++i)
+            for (int k = 0; k < 2; ++k) {
+                lo[k] = std::min(lo[k], paramCoords[2 * static_cast<size_t>(i) + k]);
+                hi[k] = std::max(hi[k], paramCoords[2 * static_cast<size_t>(i) + k]);
+            }
+        extent = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    }
+    const double bound = kSamePoint * (std::isfinite(extent) && extent > 0.0 ? extent : 1.0);
     for (int i = 1; i < numNodes; ++i) {
         const double* p = coords3d + 3 * static_cast<size_t>(i - 1);
         const double* q = p + 3;
         const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
-        if (dx * dx + dy * dy + dz * dz > kSamePoint * kSamePoint)
+        if (!(dx * dx + dy * dy + dz * dz <= bound * bound))
             return false;
     }
     return true;

@@ -38,6 +38,10 @@ int copyLoopRecords(int n, LoopRecord2D* destination, const LoopRecord2D* source
 // that fails leaves the face to the decomposition).
 int applyLoopTemplate(MeshRequest2D* request, Mesh2DContext* context, int loopCount, const int* loopEnds,
                       const int* nodeIds, const double* u, const double* v, const double* sizes);
+// Whether the face asks for a fixed two-loop template (any type but the
+// layered 22) and it exists for the two loops' point counts as they are,
+// before any paving.
+bool templateFitsLoops(const MeshRequest2D* request, int loopCount);
 
 // The context's node and element records, in order, into caller-sized arrays.
 void copyContextNodesOut(const Mesh2DContext* context, Mesh2DNode* nodes);

@@ -277,6 +277,11 @@ void meshLoopsPASS(MeshRequest2D* request, MeshResult2D* result, DriverState& st
     }
     if (request->iMapKind == 4 && state.meshingMode == 3 && loopCount == 1 && firstLoopFlag == 1)
         pave->paverSkip = 2;
+    // A ring whose two loops already carry the point counts of its fixed
+    // template is meshed by the template alone: rows paved first would leave
+    // fronts it does not fit (the layered template takes any front).
+    if (templateFitsLoops(request, loopCount))
+        pave->paverSkip = 2;
 
     int kind = 3;
     const bool skipFreeMap = decomposeFirst ||
@@ -503,6 +508,24 @@ struct LoopJoinerStateGuard {
 };
 
 }  // namespace
+
+bool templateFitsLoops(const MeshRequest2D* request, int loopCount)
+{
+    if (request == nullptr || loopCount != 2 || request->piLoopEnds == nullptr || currentMeshingMode() != 3 ||
+        currentProgressTask() != 6 || request->byTemplateSwitch == 0 ||
+        (request->iPatternMode == 0 && request->byTemplateFlag2 == 0) || request->aiTemplateSelection[4] == 22)
+        return false;
+    try {
+        CBoxShaper shaper;
+        std::unique_ptr<AMeshTemplate> meshTemplate(
+            shaper.createTemplate(request->aiTemplateSelection[4], loopCount, request->piLoopEnds, request->piNodeIds,
+                                  request->pdU, request->pdV, request->pdSizes));
+        return meshTemplate != nullptr;
+    } catch (...) {
+        qorRethrowIfNotBuilt();
+        return false;
+    }
+}
 
 int applyLoopTemplate(MeshRequest2D* request, Mesh2DContext* context, int loopCount, const int* loopEnds,
                       const int* nodeIds, const double* u, const double* v, const double* sizes)

@@ -569,6 +569,12 @@ int AqorSurfaceMesher::meshIn2DSpaceVirtualFace(IMeshFace* face)
         const int count = face->queryImprintValues(values);
         if (count > 0)
             generator->setImprintValues(count, values);
+        // A ring block is meshed by its ring template: the six values select
+        // it (type fifth) in the planar request.
+        if (mode == 3 && count == 6 && values[0] > 0 && face->isBoxWithHole()) {
+            generator->setTemplateSwitch();
+            generator->setTemplateSelection(values[0], values[1], values[2], values[3], values[4], values[5]);
+        }
         if (handOverMappedBoundary(face, generator))
             mappingOverride = true;
         if (face->isRetryPending()) {

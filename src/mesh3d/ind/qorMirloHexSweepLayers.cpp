@@ -7,6 +7,8 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "CFemFactory.h"
@@ -21,6 +23,7 @@
 #include "INodeLine.h"
 #include "ITriangleMap.h"
 #include "qorDebugWrappers.h"
+#include "qorMeshFaceAdjacency.h"
 #include "qorErrorReport.h"
 #include "qorMirloHexSweepMesher.h"
 #include "qorReportChannels.h"
@@ -376,6 +379,13 @@ void qorMirloHexSweepMesher::discardElementsAndLayers()
             face->deleteMesh(false);
             face->deleteUnusedNodes();
         }
+    // The layer point pairs name nodes just deleted; a host dependency
+    // keeps its own pairs.
+    if (qorSurfaceDependencyMesher::hasInstance()) {
+        qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+        if (!dependency->hasDependencyObject())
+            dependency->clearNodeMaps();
+    }
 }
 
 void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
@@ -1129,9 +1139,160 @@ void qorMirloHexSweepMesher::loadLayerPointMap(int j, bool isLastLayer)
             dependency->addNodePair(line->getFirstNode(), node);
 }
 
-// Deriving the source-to-target face dependency of a boundary-layer sweep
-// is not part of this build.
-int qorMirloHexSweepMesher::deriveSurfaceDependency() { QOR_NOT_YET_BUILT(); }
+// In a boundary-layer sweep whose last layer has no affine fit, the face
+// dependency from source to target follows from the vertices the boundary
+// lines reach: every source edge is paired with the target edge between
+// the mapped vertices.  0 when a dependency exists afterwards.
+int qorMirloHexSweepMesher::deriveSurfaceDependency()
+{
+    int result = 1;
+    try {
+        if (qorSurfaceDependencyMesher::hasInstance() && qorSurfaceDependencyMesher::getInstance()->hasDependencyObject())
+            return 0;
+        if (!m_bBoundaryLayerSweep || queryNumSourceFaces() != 1)
+            return 1;
+        IMeshFace* source = nullptr;
+        getSourceFaces(&source);
+        IMeshFace* target = m_pzVolume != nullptr ? m_pzVolume->queryTargetFace() : nullptr;
+        if (source == nullptr || target == nullptr || source->isRepairFace() || target->isRepairFace())
+            return 1;
+        int dependencySource = 0;
+        if (target->queryDependencySource(&dependencySource) && dependencySource != 0)
+            return 0;
+        if (source->queryDependencySource(&dependencySource) && dependencySource != 0) {
+            qorLogPrintf(" \n \t ===> Warning @qorMirloHexSweepMesher::deriveSurfaceDependency : Logic error - Source "
+                         "Face ID %d should not be a Target Dependent Face!!!! \n \n",
+                         source->queryAppId());
+            qorLogWrite(1, "\n");
+            return 0;
+        }
+        const int n = source->queryNumEdges();
+        if (n <= 0 || n != target->queryNumEdges() || m_zSourceToTargetVertices.empty())
+            return 1;
+        std::vector<IMeshEdge*> edges(static_cast<size_t>(n), nullptr);
+        edges.resize(static_cast<size_t>(std::max(0, std::min(n, source->getEdges(edges.data())))));
+        std::vector<IMeshEdge*> targetEdges(static_cast<size_t>(n), nullptr);
+        targetEdges.resize(static_cast<size_t>(std::max(0, std::min(n, target->getEdges(targetEdges.data())))));
+        const std::set<IMeshEdge*> ofTarget(targetEdges.begin(), targetEdges.end());
+        m_aiDependencySourceEdges.assign(edges.size(), 0);
+        m_aiDependencyFlags.assign(edges.size(), 1);
+        m_aiDependencyTargetEdges.assign(edges.size(), 0);
+        m_aiDependencyOrientations.assign(edges.size(), 1);
+        auto mapped = [this](IMeshVertex* v) -> IMeshVertex* {
+            auto it = m_zSourceToTargetVertices.find(v);
+            return it != m_zSourceToTargetVertices.end() ? it->second : nullptr;
+        };
+        for (size_t l = 0; l < edges.size(); ++l) {
+            IMeshEdge* edge = edges[l];
+            if (edge == nullptr)
+                throw std::logic_error("Source edge missing");
+            m_aiDependencySourceEdges[l] = edge->queryAppId();
+            IMeshVertex* a = mapped(edge->queryStartVertex());
+            IMeshVertex* b = mapped(edge->queryEndVertex());
+            std::vector<IMeshEdge*> common(static_cast<size_t>(std::max(0, countCommonEdgesOfVertices(a, b))), nullptr);
+            common.resize(static_cast<size_t>(std::max(0, queryCommonEdgesOfVertices(a, b, common.data()))));
+            IMeshEdge* match = nullptr;
+            if (edge->queryStartVertex() == edge->queryEndVertex()) {
+                for (IMeshEdge* candidate : common)
+                    if (ofTarget.count(candidate) != 0)
+                        match = candidate;
+                if (match == nullptr)
+                    continue;
+                m_aiDependencyOrientations[l] = findRelativeOrientationDependentClosedEdges(edge, match) ? 1 : -1;
+            } else {
+                if (common.size() == 1)
+                    match = common.front();
+                else
+                    for (IMeshEdge* candidate : common)
+                        if (countCommonFacesOfEdges(candidate, edge) == 1) {
+                            match = candidate;
+                            break;
+                        }
+                if (match == nullptr)
+                    throw std::logic_error("Target matching edge to source edge ID : " +
+                                           std::to_string(edge->queryAppId()) + " - Not found");
+                m_aiDependencyOrientations[l] = match->queryStartVertex() == a ? 1 : -1;
+            }
+            m_aiDependencyTargetEdges[l] = match->queryAppId();
+        }
+        QOR_TzFaceDependency record{};
+        record.iMasterFaceId = source->queryAppId();
+        record.iTargetFaceId = target->queryAppId();
+        record.iNumEdgePairs = static_cast<int32_t>(edges.size());
+        record.piMasterEdgeIds = m_aiDependencySourceEdges.data();
+        record.piMasterEdgeSenses = m_aiDependencyFlags.data();
+        record.piTargetEdgeIds = m_aiDependencyTargetEdges.data();
+        record.piTargetEdgeSenses = m_aiDependencyOrientations.data();
+        record.bReverseOrientation = true;
+        record.bDuplicateMesh = false;
+        record.iCsys = 0;
+        record.iCsysKind = 3;
+        qorSurfaceDependencyMesher::setDependencyObject(&record);
+        result = 0;
+        if (!target->isMeshed())
+            result = qorSurfaceDependencyMesher::getInstance()->buildSourceTargetMaps();
+    } catch (const std::logic_error& error) {
+        qorLogWrite(1, (std::string(" qorMirloHexSweepMesher::deriveSurfaceDependency: Logic error - ") + error.what() +
+                        "\n")
+                           .c_str());
+        result = 1;
+    } catch (const std::exception& error) {
+        qorLogPrintf(" qorMirloHexSweepMesher::deriveSurfaceDependency: Exception thrown - %s\n", error.what());
+        result = 1;
+    } catch (int code) {
+        result = code;
+    } catch (...) {
+        result = 1;
+    }
+    if (result != 0) {
+        qorSurfaceDependencyMesher::releaseInstance();
+        m_aiDependencySourceEdges.clear();
+        m_aiDependencyFlags.clear();
+        m_aiDependencyTargetEdges.clear();
+        m_aiDependencyOrientations.clear();
+    }
+    return result;
+}
+
+// Whether two closed edges run the same way: the line of the source edge's
+// second node ends on the target edge's second node (true) or on its
+// second-to-last (false).  True on any failure.
+bool qorMirloHexSweepMesher::findRelativeOrientationDependentClosedEdges(IMeshEdge* sourceEdge, IMeshEdge* targetEdge)
+{
+    try {
+        if (sourceEdge == nullptr || targetEdge == nullptr)
+            throw std::logic_error(" Source Edge has no key nodes \n");
+        std::vector<INode*> nodes(static_cast<size_t>(std::max(0, sourceEdge->queryNumNodes())), nullptr);
+        nodes.resize(static_cast<size_t>(std::max(0, sourceEdge->getNodes(nodes.data()))));
+        if (nodes.size() < 2 || nodes[1] == nullptr)
+            throw std::logic_error(" Source Edge has no key nodes \n");
+        INodeLine* line = nodes[1]->queryNodeLine();
+        if (line == nullptr)
+            throw std::logic_error(" Node line not found for the source node \n");
+        INode* dependent = line->getLastNode();
+        if (dependent == nullptr)
+            throw std::logic_error(" dependent Target node not found \n");
+        std::vector<INode*> targetNodes(static_cast<size_t>(std::max(0, targetEdge->queryNumNodes())), nullptr);
+        targetNodes.resize(static_cast<size_t>(std::max(0, targetEdge->getNodes(targetNodes.data()))));
+        if (targetNodes.size() != nodes.size())
+            throw std::logic_error("nTrgtKeyNodes == nKeyNodes");
+        if (dependent == targetNodes[1])
+            return true;
+        if (dependent == targetNodes[targetNodes.size() - 2])
+            return false;
+        throw std::logic_error(" Something really wrong with the logic here!! \n");
+    } catch (const std::logic_error& error) {
+        qorLogWrite(1, (std::string(" qorMirloHexSweepMesher::findRelativeOrientationDependentClosedEdges : Logic "
+                                    "error - ") +
+                        error.what() + "\n")
+                           .c_str());
+    } catch (const std::exception& error) {
+        qorLogPrintf(" qorMirloHexSweepMesher::findRelativeOrientationDependentClosedEdges : Exception thrown - %s\n",
+                     error.what());
+    } catch (...) {
+    }
+    return true;
+}
 
 bool qorMirloHexSweepMesher::applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly)
 {

@@ -779,6 +779,18 @@ int qorMirloHexSweepMesher::MeshVolume(IMeshVolume* volume)
         qorLogWrite(1, kSeparator);
         qorLogWrite(1, "\n");
         qorPrintSurfaceMeshReport(numTargets, targets.data());
+        if (volume->isRepairVolume()) {
+            qorLogWrite(1, kSeparator);
+            qorLogWrite(1, "\n");
+            const int repairClass = volume->queryRepairCode();
+            if (repairClass != 0)
+                qorLogPrintf("REPAIR VOLUME TYPE, CLASS ID = %d \n", repairClass);
+            else
+                qorLogWrite(1, "REPAIR VOLUME TYPE, CLASS ID = UNDEFINED");
+            qorLogWrite(1, "\n");
+            qorLogWrite(1, kSeparator);
+            qorLogWrite(1, "\n");
+        }
         logLine("Hex Meshing Successful ");
         qorLogPrintf("Number of interior points= %d\n", volume->queryNumNodes());
         qorLogWrite(1, "\n");

@@ -14,6 +14,7 @@ class IElement;
 class IElementEdge;
 class INode;
 class INodeLine;
+class IMeshEdge;
 class IMeshVertex;
 
 class qorMirloHexSweepMesher : public IqorHexSweepMesher {
@@ -120,6 +121,12 @@ public:
     bool applyLayerAffineTransformation(int j, bool isLastLayer, bool testOnly);
     void loadLayerPointMap(int j, bool isLastLayer);
     int deriveSurfaceDependency();
+    bool findRelativeOrientationDependentClosedEdges(IMeshEdge* sourceEdge, IMeshEdge* targetEdge);
+    // The face dependency last derived: per source edge its id, a flag, the
+    // matching target edge's id and its orientation (+1 or -1).
+    const std::vector<int>& dependencySourceEdges() const { return m_aiDependencySourceEdges; }
+    const std::vector<int>& dependencyTargetEdges() const { return m_aiDependencyTargetEdges; }
+    const std::vector<int>& dependencyOrientations() const { return m_aiDependencyOrientations; }
     void laplaceSmoothLayer(int j, bool isLastLayer);
     bool laplaceMoveLayerNode(int j, INodeLine* line);
     void checkLayerValidity(int j, bool& valid);
@@ -156,6 +163,10 @@ private:
     // last layer of a boundary-layer sweep).
     std::map<IMeshVertex*, IMeshVertex*> m_zSourceToTargetVertices;
     bool m_bBoundaryLayerSweep = false;
+    std::vector<int> m_aiDependencySourceEdges;
+    std::vector<int> m_aiDependencyFlags;
+    std::vector<int> m_aiDependencyTargetEdges;
+    std::vector<int> m_aiDependencyOrientations;
     ElementEdgeMap m_zSourceEdgeMap;
     ElementEdgeMap m_zTargetEdgeMap;
     NodeSet m_azMappedTrgtNodes;

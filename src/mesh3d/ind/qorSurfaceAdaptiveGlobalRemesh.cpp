@@ -9,6 +9,8 @@
 #include "CQorUnvWrite.h"
 #include "CUtilMeshFace.h"
 #include "CUtilMeshEdge.h"
+#include "CurveSizeControl.h"
+#include "IMeshVertex.h"
 #include "IMeshEdge.h"
 #include "IMeshLoop.h"
 #include "IMeshFace.h"
@@ -30,6 +32,8 @@ qorSurfaceAdaptiveGlobalRemesh* g_pzGlobalRemesh = nullptr;
 
 constexpr int kSamplerKind = 4;
 constexpr int kFreeMesherKind = 2;
+constexpr int kMeshRemoved = -2;
+constexpr int kNotFreeMapMeshable = 6;
 
 // The whole mesh database to the debug mesh of the name (two-dimensional
 // form), when the report directory is set.
@@ -126,11 +130,17 @@ int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** f
     int result = 0;
     try {
         std::vector<IMeshEdge*> edges;
+        // Loops that cross themselves, or a seam strip, take their edge
+        // meshes back from the frozen data; the decision is the face's
+        // boundary state.
         for (int i = 0; i < count; ++i) {
             IMeshFace* face = faces[i];
-            // Loops that cross themselves, or a seam strip, take their edge
-            // meshes back from the frozen data.
-            if (!CUtilMeshFace::checkLoopsSelfIntersection(face, 1) && !isSeamStripFace(face))
+            const bool fromFrozen = CUtilMeshFace::checkLoopsSelfIntersection(face, 1) || isSeamStripFace(face);
+            face->setSamplingMark(fromFrozen ? 1 : 0);
+        }
+        for (int i = 0; i < count; ++i) {
+            IMeshFace* face = faces[i];
+            if (face->querySamplingMark() != 1)
                 continue;
             face->getEdgeVector(edges);
             for (IMeshEdge* edge : edges)
@@ -143,6 +153,38 @@ int qorSurfaceAdaptiveGlobalRemesh::prepareFreeMapFaces(int count, IMeshFace** f
         return 1;
     }
     return result;
+}
+
+// The faces are meshed again from scratch: vertex sizes are asked anew,
+// edge distributions are kept from the nodes the analysis sized, and
+// neither edges nor faces load their old (frozen) meshes again.
+void qorSurfaceAdaptiveGlobalRemesh::resetTopologyForMeshing(int count, IMeshFace** faces,
+                                                             const std::vector<IMeshEdge*>& edges)
+{
+    const std::vector<IMeshVertex*> vertices = collectVerticesOfFaces(std::vector<IMeshFace*>(faces, faces + count));
+    const double noSize = 0.0;
+    for (IMeshVertex* vertex : vertices)
+        vertex->setSize(&noSize);
+    for (IMeshVertex* vertex : vertices)
+        vertex->updateFrozenStatus();
+    // A frozen edge mesh keeps its node distribution, sized by the
+    // analysis, for the new discretisation.  Any other edge's control would
+    // freeze an empty record and then answer no size at all: it is left to
+    // size the edge as usual.
+    for (IMeshEdge* edge : edges) {
+        CurveSizeControl* control = edge->querySizeControl();
+        if (control != nullptr && edge->isFrozen())
+            control->freezeDistribution();
+        edge->resetFrozenStatus();
+    }
+    for (int i = 0; i < count; ++i) {
+        faces[i]->clearFrozenState();
+        faces[i]->deleteMesh(true);
+        faces[i]->setMeshState(kMeshRemoved);
+        faces[i]->setMeshType(kNotFreeMapMeshable);
+    }
+    for (IMeshEdge* edge : edges)
+        edge->setShortEdgeStatus(-1);
 }
 
 int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool generateMidNodes)
@@ -170,10 +212,7 @@ int qorSurfaceAdaptiveGlobalRemesh::remesh(int count, IMeshFace** faces, bool ge
     try {
         const std::vector<IMeshFace*> list(faces, faces + count);
         const std::vector<IMeshEdge*> edges = collectEdgesOfFaces(list);
-        for (int i = 0; i < count; ++i)
-            faces[i]->deleteMesh(true);
-        for (IMeshEdge* edge : edges)
-            edge->setShortEdgeStatus(-1);
+        resetTopologyForMeshing(count, faces, edges);
 
         qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
         IqorSurfaceMesher* sampler = tools != nullptr ? tools->getSurfaceMesher(kSamplerKind) : nullptr;

@@ -5,7 +5,11 @@
 #ifndef QOR_QOR_SURFACE_ADAPTIVE_GLOBAL_REMESH_H
 #define QOR_QOR_SURFACE_ADAPTIVE_GLOBAL_REMESH_H
 
+#include <vector>
+
 #include "IqorAdaptiveMesher.h"
+
+class IMeshEdge;
 
 class qorSurfaceAdaptiveGlobalRemesh : public IqorAdaptiveMesher {
 public:
@@ -24,6 +28,13 @@ public:
     // edges are passed over; a node-sharing linked edge is passed over and
     // puts the rest of the walk back on the first chain.
     static bool isSeamStripFace(IMeshFace* face);
+
+    // Before the faces are meshed again: vertex sizes cleared and frozen
+    // states refreshed, edge size distributions frozen from the sized
+    // nodes and edge remesh marks cleared, face meshes deleted and the
+    // faces marked as removed and not to be map meshed, short-edge marks
+    // cleared.
+    static void resetTopologyForMeshing(int count, IMeshFace** faces, const std::vector<IMeshEdge*>& edges);
 };
 
 #endif

@@ -39,6 +39,7 @@ qorSurfaceAdaptiveMeshing* g_pzAdaptiveMeshing = nullptr;
 
 constexpr int kNonManifoldEdge = 235;
 constexpr int kUniformMeshingMode = 13;
+constexpr int kMeshedState = 0;
 constexpr double kLongRatio = 1.4142;
 const double kShortRatio = 1.0 / 1.4142;
 
@@ -141,6 +142,16 @@ bool isFaceMeshSound(IMeshFace* face)
                     return false;
             }
     return CUtilMeshFace::isFinal2DMeshValid(face, false);
+}
+
+// Edges and faces the LEM modifies are no longer the frozen meshes they
+// were loaded from: their remesh marks are cleared before it starts.
+void clearRemeshMarks(int count, IMeshFace** faces)
+{
+    for (IMeshEdge* edge : collectEdgesOfFaces(std::vector<IMeshFace*>(faces, faces + count)))
+        edge->resetFrozenStatus();
+    for (int i = 0; i < count; ++i)
+        faces[i]->clearFrozenState();
 }
 
 int raiseOrder(int count, IMeshFace** faces)
@@ -357,6 +368,7 @@ int qorSurfaceAdaptiveMeshing::remeshUniform(int count, IMeshFace** faces, doubl
             faces[i]->setElementSize(size);
             result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
         }
+        clearRemeshMarks(count, faces);
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
 
@@ -407,8 +419,10 @@ int qorSurfaceAdaptiveMeshing::remeshUniform(int count, IMeshFace** faces, doubl
             }
         }
         sortAllMeshEdgeNodes();
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            faces[i]->setMeshState(kMeshedState);
             storeQuality(faces[i], false);
+        }
         if (generateMidNodes)
             result = raiseOrder(count, faces);
     } catch (...) {
@@ -427,6 +441,7 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
         // nodes the splits make inside the face.
         for (int i = 0; i < count; ++i)
             result = CUtilMeshFace::buildTriangleMapOverCurrentMesh(faces[i]);
+        clearRemeshMarks(count, faces);
         CUtilMeshFace::flagSharedFaceNodes(count, faces);
         prepareEdgeNodeParameters(count, faces);
 
@@ -497,8 +512,14 @@ int qorSurfaceAdaptiveMeshing::remeshWithSizeField(int count, IMeshFace** faces,
             CUtilMeshFace::projectFaceNodesFrom2D(face);
         }
         sortAllMeshEdgeNodes();
+        // Mid-nodes next to the boundary follow the moved and new corner
+        // nodes in the parameter plane.
         for (int i = 0; i < count; ++i)
+            result = CUtilMeshFace::updateBoundaryMidNodeUV(faces[i]);
+        for (int i = 0; i < count; ++i) {
+            faces[i]->setMeshState(kMeshedState);
             storeQuality(faces[i], true);
+        }
         if (generateMidNodes)
             result = raiseOrder(count, faces);
     } catch (...) {

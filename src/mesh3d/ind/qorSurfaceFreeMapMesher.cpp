@@ -531,6 +531,21 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
     if (count < 1 || faces == nullptr)
         return 0;
     try {
+        // Fillets left out of the assignment: narrow ones are analysed with
+        // their medial object (faces of one loop, not blocks nor split).
+        const auto analyseNarrowFillets = [&]() {
+            std::unordered_set<IMeshFace*> narrowSeen;
+            for (int i = 0; i < count; ++i) {
+                IMeshFace* face = faces[i];
+                if (face == nullptr || !narrowSeen.insert(face).second || !face->isFillet() ||
+                    face->queryMeshType() == kCanBeMapMeshed)
+                    continue;
+                if (face->queryNumVirtualFaces() > 0 || face->isVirtual() || face->isShapedBlock() ||
+                    face->queryMappedFallback() > 0 || face->queryNumLoops() > 1)
+                    continue;
+                analyseNarrowFace(face);
+            }
+        };
         // The faces with sides that wait for their counts.
         std::vector<IMeshFace*> sided;
         std::vector<ISuperMeshEdge*> sides;
@@ -543,11 +558,19 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 continue;
             if (!seen.insert(face).second)
                 continue;
+            // A three-sided face may turn its sides first.
+            if (four[3] == nullptr && mapsThreeSidedFaces()) {
+                assignTriangularSideCounts(face);
+                if (faceSides(face, four) == 0)
+                    continue;
+            }
             sided.push_back(face);
             sides.insert(sides.end(), four, four + 4);
         }
-        if (sided.empty())
+        if (sided.empty()) {
+            analyseNarrowFillets();
             return 0;
+        }
 
         // Clans of the mesh database: opposite sides, face by face in the
         // order of the seed walk (the most constrained faces first), then
@@ -736,8 +759,10 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             }
             const int before[4] = {counts[0], counts[1], counts[2], counts[3]};
             const bool abstraction = CUtilMeshFace::allowsFeatureAbstraction(sided[f]) != 0;
+            bool explicitMinimum = false;
+            const double minimum = filletMinimumSize(sided[f], &explicitMinimum);
             if (applyFilletSizeLimits(lengths, counts, maxCounts, shared, qorRunState::getMaxAspectRatio(),
-                                      abstraction, sided[f]->queryAppId()) == 0) {
+                                      abstraction, sided[f]->queryAppId(), minimum, explicitMinimum) == 0) {
                 qorLogPrintf("Fillet Face %d has high aspect ratio and counts are removed, YB Id = %d \n",
                              sided[f]->queryAppId(), sided[f]->queryId());
                 stretched[f] = true;
@@ -846,6 +871,8 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
                              c[3]);
         }
+
+        analyseNarrowFillets();
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (int code) {
@@ -860,9 +887,60 @@ int qorSurfaceFreeMapMesher::applyFilletSizeLimits(const double lengths[4], int 
                                                    const bool shared[4], double aspectLimit,
                                                    bool featureAbstraction, int faceId)
 {
+    return applyFilletSizeLimits(lengths, counts, maxCounts, shared, aspectLimit, featureAbstraction, faceId, 0.0,
+                                 false);
+}
+
+int qorSurfaceFreeMapMesher::applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
+                                                   const bool shared[4], double aspectLimit,
+                                                   bool featureAbstraction, int faceId, double minimumSize,
+                                                   bool explicitMinimum)
+{
     const double limitR = aspectLimit > 0.0 && std::isfinite(aspectLimit) ? aspectLimit : 8.0;
     if (limitR < 5.0)
         return 1;
+    // Elements shorter than the minimum size: the side holding the shortest
+    // so far takes as many minimum-size elements as fit.
+    if (minimumSize > 0.0 && std::isfinite(minimumSize)) {
+        int reduced[4] = {0, 0, 0, 0};
+        double shortest = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            if (counts[k] < 1 || !(lengths[k] > 0.0) || !std::isfinite(lengths[k]))
+                continue;
+            const double h = lengths[k] / counts[k];
+            if (shortest > 0.0 && h >= shortest)
+                continue;
+            shortest = h;
+            if (h >= minimumSize)
+                continue;
+            reduced[k] = std::max(1, static_cast<int>(std::min(lengths[k] / minimumSize, 1e6)));
+            qorLogPrintf(explicitMinimum
+                             ? "Fillet Face Id = %d has explicit (user-defined) min size = %g; Counts are removed "
+                               "on Edge Id = %d; Min Size = %g\n"
+                             : "Fillet Face Id = %d has implicit (hard-coded) min size computed = %g ; Counts are "
+                               "removed on Edge Id = %d; Min Size = %g\n",
+                         faceId, minimumSize, k, h);
+        }
+        // A pair with a reduced side takes the larger reduced count on both
+        // sides, within what each can take; a shared side keeps the pair.
+        for (int pair = 0; pair < 2; ++pair) {
+            const int a = pair, b = pair + 2;
+            const bool lowered = (reduced[a] > 0 && reduced[a] < counts[a]) || (reduced[b] > 0 && reduced[b] < counts[b]);
+            if (!lowered || shared[a] || shared[b])
+                continue;
+            int k = std::max(reduced[a], reduced[b]);
+            for (int side : {a, b})
+                if (maxCounts[side] >= 1)
+                    k = std::min(k, maxCounts[side]);
+            k = std::max(k, 1);
+            qorLogPrintf(pair == 0 ? "Fillet Face Id = %d; Counts are reset on PME 1 from %d to %d\n"
+                                   : "Fillet Face Id = %d; Counts are reset on PME 2 from %d to %d\n",
+                         faceId, std::max(counts[a], counts[b]), k);
+            counts[a] = k;
+            counts[b] = k;
+            return 1;
+        }
+    }
     // Element lengths of the four sides; sides without a count say nothing.
     double largest = 0.0, smallest = 0.0;
     int longSide = -1;

@@ -116,12 +116,81 @@ public:
     static int applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
                                      const bool shared[4], double aspectLimit, bool featureAbstraction,
                                      int faceId);
+    // As above, first holding each side's elements to a minimum size
+    // (positive: g x size where feature abstraction is allowed, or the
+    // host's minimum element size of the face, explicit): a side whose
+    // elements would be shorter, when it is the shortest seen so far, takes
+    // the count of minimum-size elements it holds; a pair of opposite sides
+    // of which one was reduced so takes the larger reduced count on both
+    // (unless a side of the pair is shared) and the spread is not tested.
+    static int applyFilletSizeLimits(const double lengths[4], int counts[4], const int maxCounts[4],
+                                     const bool shared[4], double aspectLimit, bool featureAbstraction,
+                                     int faceId, double minimumSize, bool explicitMinimum);
+    // The minimum element size of a fillet face for the rule above: the
+    // host's minimum element size when positive (explicit), else 1 / R of
+    // the element size where feature abstraction is allowed, else 0.
+    static double filletMinimumSize(IMeshFace* face, bool* explicitMinimum);
+
+    // A pair of a fillet's sides (a, b; the pair after side index) checked
+    // for its radii and its meeting other fillets: a pair meeting another
+    // fillet (at a T junction, or crossing it) takes min(its shorter
+    // length / size, the larger arc count of its sides for q elements per
+    // quarter circle) on both sides (setPairCount); 0 then, else 1 (a
+    // pair meeting no fillet, or two lone sides at a T junction).
+    static int checkFilletPairs(int index, int quarterCount, double size, IMeshFace* face, ISuperMeshEdge* a,
+                                ISuperMeshEdge* b, ISuperMeshEdge* const sides[4], const double lengths[4],
+                                const bool constantFlags[4], const double radii[4]);
+    // Whether a side runs along a face other than its own that the host
+    // calls a fillet.
+    static bool meetsOtherFillet(ISuperMeshEdge* side, IMeshFace* face);
+    // The count of a pair that meets another fillet: min(nint(h / size),
+    // max(the sides' arc counts, 1)).
+    static int filletPairCount(double shorterLength, double size, const double lengths[2], const double radii[2],
+                               int quarterCount);
+    // Opposite sides of a fillet face with marked sides brought to one
+    // count: the radial pair to the larger clan count, each rail pair to
+    // its fixed (or present) count within both sides' largest counts; then
+    // the size limits and matchFilletPairCounts.  True when a rail count
+    // was set.
+    virtual bool equalizeFilletCounts(IMeshFace* face);
+    // Counted sides of a fillet face in clans: a clan without a count takes
+    // its sides' fixed count, a rail clan whose sides hold another count
+    // takes its own; two clans of one fixed count and one clan count give
+    // it to both sides.
+    virtual void matchFilletPairCounts(IMeshFace* face);
+    // The size limits of every fillet face with four sides that is not
+    // frozen, on its sides' present counts; a face they reject has its
+    // sides' counts cleared.  0.
+    virtual int checkFilletAspectRatios(int count, IMeshFace** faces);
 
     // ---- three-sided faces
     // The count of a three-sided face's side between its facing sides: its
     // present count, at least the host's count per quarter circle (at least
     // 1), raised to even for quadrilaterals only.
     static int triangularSideCount(int count, int quarterCount, bool quadOnly);
+    // Under quad-only meshing, a three-sided face whose two sides next to
+    // its open one hold the same fixed count turns its sides so that those
+    // two face each other (the open side between them takes an even count):
+    // 2 when the side list is to start at its third side (sides 1 and 2
+    // fixed alike, side 0 open), 1 when at its second (sides 0 and 1 fixed
+    // alike, side 2 open), else 0.  fixed: each side's count when it is
+    // meshed, frozen or counted on every edge, else 0.
+    static int triangularRotation(const int fixed[3], bool quadOnly);
+    // The sides of a three-sided face turned as triangularRotation says
+    // (the face's counts follow from its clans).
+    virtual void assignTriangularSideCounts(IMeshFace* face);
+
+    // ---- narrow faces
+    // A face whose width (twice its area over its boundary length) is small
+    // against its area: with feature abstraction on, in surface meshing,
+    // unless its mapped fallback is 2, it is analysed with its medial
+    // object; a face the host gives ridge curves for then records the
+    // meshing mode as its mapped fallback.  The analysis result, 0 for a
+    // face not analysed.
+    virtual int analyseNarrowFace(IMeshFace* face);
+    // Whether a face of this signed parameter-plane area and width counts
+    // as narrow: its width squared at most its area.
+    static bool isNarrowByWidth(double signedArea, double width);
 
     // ---- two-loop faces
     // The element count of an annular face's second loop of the given

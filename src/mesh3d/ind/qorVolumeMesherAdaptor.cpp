@@ -1,11 +1,14 @@
-// The tetrahedral request of the volume adaptor: skins, volume collection,
-// boundary layers and hybrid hex core, tetrahedra, re-tet cycles,
-// transitions, reports and mid-nodes, repeated at most twice when mid-node
-// placement leaves faces to remesh.  The other volume requests are not part
-// of this build yet: they fail with code 3.
+// The volume requests of the adaptor.  The tetrahedral request: skins,
+// volume collection, boundary layers and hybrid hex core, tetrahedra,
+// re-tet cycles, transitions, reports and mid-nodes, repeated at most twice
+// when mid-node placement leaves faces to remesh; then the adaptive
+// tetrahedral remesh, the hex sweep of volumes and of repair volumes, and
+// the hex-dominant request.
 #include "qorVolumeMesherAdaptor.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -14,6 +17,13 @@
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "CFemFactory.h"
+#include "CGeomFactory.h"
+#include "CMeshVolumeRepairFactory.h"
+#include "CUtilMeshFace.h"
+#include "IMeshEdge.h"
+#include "INode.h"
+#include "qorSurfaceDependencyMesher.h"
 #include "CFeWorkSpace.h"
 #include "IElement.h"
 #include "IElementEdge.h"
@@ -41,6 +51,7 @@
 #include "qorReportChannels.h"
 #include "qorRunState.h"
 #include "qorServices.h"
+#include "qorSurfaceAdaptiveRemesh.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorVolumeMesherOptions.h"
 #include "qor/qor_supports.h"
@@ -526,9 +537,152 @@ int startHybridHexMeshing(int count, IMeshVolume** volumes)
     return 0;
 }
 
-int adaptiveTetRemesh(int, const int*)
+// The adaptive tetrahedral remesh: the volumes' skins are remeshed from the
+// host's analysis results, then the volumes are meshed again with
+// tetrahedra.  A mesh over the host's node limit (x 1.2) is kept and
+// answered 230.
+int adaptiveTetRemesh(int count, const int* volumeIds)
 {
-    QOR_NOT_YET_BUILT();
+    constexpr const char* kText = "MeshDriverQOR::adaptiveTetMesh";
+    constexpr int kAdaptiveMode = 10;
+    constexpr int kTooManyNodes = 230;
+    constexpr double kNodeLimitShare = 1.2;
+    int result = 0;
+    std::vector<IMeshVolume*> volumes;
+    try {
+        CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+        qorBoundaryLayerMesher* layers = qorBoundaryLayerMesher::getInstance();
+        qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+        qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+        if (tools != nullptr)
+            tools->setMeshingMode(kAdaptiveMode);
+        if (monitor != nullptr) {
+            monitor->reset();
+            layers->SetProgressMonitor(monitor);
+        }
+        if (count < 1 || volumeIds == nullptr)
+            throw 1;
+
+        // The skin is remeshed below: tetrahedra of an earlier run would
+        // keep nodes the new skin no longer has.
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        if (geometry != nullptr)
+            for (int i = 0; i < count; ++i)
+                if (IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0))
+                {
+                    if (volume->queryNumElements() > 0) {
+                        volume->deleteMesh();
+                        volume->setVolumeStatus(1);
+                    }
+                    // An earlier request released the faces' flattened maps:
+                    // the remesh of the skin needs them back.
+                    std::vector<IMeshFace*> released;
+                    for (IMeshFace* face : volume->getFaceVector())
+                        if (face != nullptr && face->getLoadedTriangleMap() == nullptr)
+                            released.push_back(face);
+                    if (!released.empty())
+                        CUtilMeshFace::qorFlattening(released);
+                }
+
+        std::vector<int> ids(volumeIds, volumeIds + count);
+        const int skin = qorSurfaceMesherAdaptor::adaptiveRemeshVolumeSkin(count, ids.data());
+        if (skin != 0)
+            throw skin;
+
+        try {
+            volumes.reserve(static_cast<size_t>(count));
+        } catch (const std::bad_alloc&) {
+            throw kNoMemory;
+        }
+        IqorTetMesher* mesher = tools != nullptr ? tools->getTetMesher(0) : nullptr;
+        if (geometry == nullptr || mesher == nullptr)
+            throw kSkinFailed;
+        for (int i = 0; i < count; ++i) {
+            IMeshVolume* volume = geometry->getMeshVolume(volumeIds[i], 0);
+            if (volume != nullptr) {
+                const int status = volume->queryVolumeStatus();
+                if (status == kFrozenDataFailed || status == 232 || status == 233) {
+                    volume->reportFrozenStatus(0);
+                    throw status;
+                }
+                if (status != kSkinFailed && std::find(volumes.begin(), volumes.end(), volume) == volumes.end())
+                    volumes.push_back(volume);
+            }
+            pollAbort();
+        }
+        if (volumes.empty())
+            throw 1;
+        const int n = static_cast<int>(volumes.size());
+        IMeshVolume** list = volumes.data();
+
+        if (qorOptionCache::getMidnodeCurvingOption() != 0 && list[0]->queryElementOrder() > 1)
+            options().setElementFaceSwitchOn();
+        runLayerStep([&] {
+            for (IMeshVolume* volume : volumes)
+                layers->AddMeshVolume(volume);
+            layers->ModifyMeshingVolumes();
+            if (layers->queryTransitionPyramids())
+                options().setElementFaceSwitchOn();
+        });
+
+        startTask(monitor, kTetTimer);
+        qorLogMemoryDump(1, " Before pzTetMesher->mesh");
+        const int tetCode = requestCodeOfMesher(mesher->mesh(n, list));
+        if (tetCode != 0)
+            throw tetCode;
+        fe->reportWorstTetCollapseRatio(n, list);
+        stopTask(monitor, kTetTimer);
+
+        if (options().isQuadDominantSkinOn() || layers->queryTransitionPyramids())
+            insertTransitions(volumes);
+        if (layers->queryTransitionPyramids())
+            options().setElementFaceSwitchOff();
+        if (layers->queryGlobalBoundaryLayer())
+            runLayerStep([&] {
+                if (layers->GetBoundaryLayerElementOrder() > 1)
+                    options().setElementFaceSwitchOn();
+                layers->AddLayersToVolumes();
+            });
+
+        startTask(monitor, kMidnodeTimer);
+        qorLogMemoryDump(1, " Before generateMidnodes");
+        const int midnodes = generateMidnodes(n, list, true);
+        if (midnodes != 0 && midnodes != kLinearMesh)
+            throw kMidnodesFailed;
+        for (IMeshVolume* volume : volumes) {
+            if (volume->queryOrphanCheck() != 0)
+                volume->removeOrphanNodes();
+            if (volume->queryVolumeStatus() == kFrozenDataFailed)
+                volume->reportFrozenStatus(0);
+        }
+        stopTask(monitor, kMidnodeTimer);
+        for (IMeshVolume* volume : volumes)
+            if (volume->queryNumElements() < 1)
+                throw kVolumeMeshFailed;
+
+        const int limit = queryAnalysisEntityCount(qorSurfaceAdaptiveRemesh::getInstance());
+        if (limit > 0 &&
+            static_cast<double>(fe->queryNodeCount()) > static_cast<double>(limit) * kNodeLimitShare) {
+            REPORT_FATAL_ERROR(kText, kTooManyNodes, 0, 0);
+            result = kTooManyNodes;
+        }
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() != kAbort)
+            destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+        releaseRequest(volumes);
+        throw;
+    } catch (...) {
+        int code = 0;
+        result = requestCodeOfCurrentException(code) ? code : kVolumeMeshFailed;
+    }
+    try {
+        finishRequest(result, volumes);
+    } catch (...) {
+        releaseRequest(volumes);
+        throw;
+    }
+    releaseRequest(volumes);
+    return result;
 }
 
 int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* sourceFaceIds, int targetCount,
@@ -711,9 +865,342 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
     return result;
 }
 
-int sweepMeshRepairVolume(int, int, int*, int, const int*, int*, QOR_TzFaceDependency*)
+void linkDependencyNodePairs(IMeshVolume* volume)
 {
-    QOR_NOT_YET_BUILT();
+    if (volume == nullptr || !qorSurfaceDependencyMesher::hasInstance())
+        return;
+    qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
+    if (dependency == nullptr || !dependency->hasDependencyObject() || !CFeWorkSpace::hasInstance())
+        return;
+    const int n = dependency->queryNumMappedPairs();
+    if (n <= 0)
+        return;
+    std::vector<int> masters(static_cast<size_t>(n)), slaves(static_cast<size_t>(n));
+    const int got = std::min(n, dependency->queryMappedPairs(masters.data(), slaves.data()));
+    CFeWorkSpace* fe = CFeWorkSpace::getInstance();
+    for (int i = 0; i < got; ++i) {
+        INode* master = fe->findNode(masters[static_cast<size_t>(i)]);
+        INode* slave = fe->findNode(slaves[static_cast<size_t>(i)]);
+        if (master == nullptr || slave == nullptr || master == slave || slave->isSlaveNode())
+            continue;
+        master->addSlaveNode(slave);
+        slave->setMasterNode(master);
+    }
+}
+
+// Closes the repair volume and settles its layer count: 0, 1, 225, 226 or
+// the volume repair's code.
+int HexSweepMeshRepairVolume(IMeshVolume* volume)
+{
+    constexpr const char* kText = "qorVolumeMesherAdaptor::HexSweepMeshRepairVolume";
+    constexpr int kNotWatertight = 225;
+    constexpr int kLayerMismatch = 226;
+    if (volume == nullptr)
+        return 1;
+    linkDependencyNodePairs(volume);
+    CVolumeRepairFactory::getInstance();
+    CMeshVolumeRepairFactory* repair = CMeshVolumeRepairFactory::getInstance(volume);
+    if (repair == nullptr)
+        return 1;
+
+    double size = 0.0;
+    volume->queryElementSize(&size);
+    int shape = volume->queryElementShape();
+    int order = volume->queryElementOrder();
+    if (shape <= 0)
+        shape = 4;
+    if (order <= 0)
+        order = 1;
+    if (volume->queryNumSourceFaces() == 0) {
+        // The frozen faces' mean element size becomes every face's size.
+        const std::vector<IMeshFace*> faces = volume->getFaceVector();
+        double sum = 0.0;
+        int counted = 0;
+        for (IMeshFace* face : faces) {
+            if (face == nullptr || !face->isFrozen() || face->queryNumFrozenElements() <= 0)
+                continue;
+            double count = face->queryNumFrozenElements();
+            const int type = face->queryElementType();
+            if (type == 3 || type == 6)
+                count *= 2.0;
+            double local = std::sqrt(std::max(0.0, face->queryArea()) / count);
+            if (!(local > FLT_EPSILON)) {
+                local = 0.0;
+                face->queryElementSize(&local);
+            }
+            sum += local;
+            ++counted;
+        }
+        if (counted > 0) {
+            size = sum / counted;
+            for (IMeshFace* face : faces)
+                if (face != nullptr)
+                    face->setElementSize(size);
+        }
+    }
+    if (size > 0.0 && std::isfinite(size))
+        qorRunState::setRepairFaceMeshDefaults(shape, order, size);
+
+    const int repaired = repair->repairVolume();
+    if (repaired != 0)
+        return repaired;
+    if (!volume->checkRepairEdges()) {
+        REPORT_FATAL_ERROR(kText, kNotWatertight, volume->queryAppId(), 0);
+        return kNotWatertight;
+    }
+    if (volume->queryRepairCode() == 1)
+        return 0;
+
+    // The edges along the sweep must agree on their interval count.
+    std::vector<IMeshEdge*> sides(static_cast<size_t>(std::max(0, volume->queryNumLinkingEdges())));
+    sides.resize(static_cast<size_t>(std::max(0, volume->getLinkingEdges(sides.data()))));
+    int common = 0;
+    for (IMeshEdge* edge : sides) {
+        if (edge == nullptr)
+            continue;
+        int count = edge->queryIntervals();
+        if (edge->isClosed() && edge->isFrozen() && edge->hasFixedIntervals() && count > 0)
+            --count;
+        if (count <= 0)
+            continue;
+        if (common != 0 && count != common) {
+            REPORT_FATAL_ERROR(kText, kLayerMismatch, volume->queryAppId(), 0);
+            return kLayerMismatch;
+        }
+        common = count;
+    }
+    if (common > 0) {
+        for (IMeshEdge* edge : sides)
+            if (edge != nullptr && edge->queryIntervals() <= 0)
+                edge->setFixedIntervals(&common);
+        qorRunState::setSweepLayerCount(common);
+    }
+    return 0;
+}
+
+// The sweep of a repair volume assembled from host faces: the source,
+// walls and target (any may be missing) are closed into a volume, its
+// source and walls meshed and the volume swept.  The first source id and
+// the target id come back as the faces finally used.
+int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceIds, int wallCount,
+                          const int* wallFaceIds, int* targetFaceId, QOR_TzFaceDependency* dependency)
+{
+    constexpr const char* kText = "qorVolumeMesherAdaptor::HexSweepMeshRepairVolume";
+    constexpr int kSameSourceAndTarget = 190;
+    constexpr int kSourceSlaved = 192;
+    constexpr int kTargetSlaved = 193;
+    constexpr int kNoSourceMesh = 204;
+    constexpr int kDependentTarget = 205;
+    constexpr int kNonManifold = 225;
+    constexpr int kSweepTimer = 20;
+    int result = 0;
+    std::vector<IMeshVolume*> volumes;
+    qorMeshToolFactory* tools = qorMeshToolFactory::getInstance();
+    qorProgressMonitor* monitor = tools != nullptr ? tools->getProgressMonitor() : nullptr;
+    const int firstSource = sourceFaceIds != nullptr && sourceCount > 0 ? sourceFaceIds[0] : 0;
+    const int target = targetFaceId != nullptr ? *targetFaceId : 0;
+    try {
+        if (tools == nullptr)
+            throw kSkinFailed;
+        tools->setMeshingMode(5);
+        if (monitor != nullptr)
+            monitor->reset();
+        qorRunState::setSweepLayerCount(0);
+        if (firstSource != 0 && target != 0 && firstSource == target) {
+            REPORT_FATAL_ERROR(kText, kSameSourceAndTarget, firstSource, 1);
+            throw kSameSourceAndTarget;
+        }
+        CGeomFactory* geometryFaces = CGeomFactory::getInstance();
+        CMeshGeomFactory* geometry = CMeshGeomFactory::getInstance();
+        if (geometryFaces == nullptr || geometry == nullptr)
+            throw 1;
+        qorMirloHexSweepMesher* sweeper = tools->getHexSweepMesher(0);
+        qorSurfaceDependencyMesher* dependencyMesher = tools->getSurfaceDependencyMesher();
+        options().setElementFaceSwitchOn();
+
+        const int sources = firstSource != 0 ? std::max(sourceCount, 0) : 0;
+        const int walls = wallFaceIds != nullptr ? std::max(wallCount, 0) : 0;
+        std::vector<IFace*> faces;
+        try {
+            faces.reserve(static_cast<size_t>(sources) + static_cast<size_t>(walls) + 1);
+        } catch (const std::bad_alloc&) {
+            throw kNoMemory;
+        }
+        for (int i = 0; i < sources; ++i)
+            if (IFace* face = geometryFaces->createSurface(sourceFaceIds[i]))
+                faces.push_back(face);
+        for (int i = 0; i < walls; ++i)
+            if (IFace* face = geometryFaces->createSurface(wallFaceIds[i]))
+                faces.push_back(face);
+        if (target > 0)
+            if (IFace* face = geometryFaces->createSurface(target))
+                faces.push_back(face);
+
+        IMeshFace* source = nullptr;
+        if (sources > 0) {
+            source = geometry->getMeshSurface(firstSource, 0, 0);
+            if (source == nullptr) {
+                REPORT_FATAL_ERROR(kText, kNoSourceMesh, firstSource, 1);
+                throw kNoSourceMesh;
+            }
+            double size = 0.0;
+            source->queryElementSize(&size);
+            qorRunState::setRepairFaceMeshDefaults(4, source->queryElementOrder(), size);
+        }
+
+        IMeshVolume* volume =
+            geometry->createMeshRepairVolume(repairVolumeId, static_cast<int>(faces.size()), faces.data());
+        if (volume == nullptr || volume->queryVolumeStatus() == kSkinFailed)
+            throw kSkinFailed;
+        volumes.push_back(volume);
+
+        if (source != nullptr) {
+            if (!source->isFrozen() && !source->isMeshed()) {
+                // Loaded and flattened first, as a face request prepares it.
+                if (source->getLoadedTriangleMap() == nullptr) {
+                    std::vector<IMeshFace*> unloaded{source};
+                    CUtilMeshFace::qorFlattening(unloaded);
+                }
+                IMeshFace* one[1] = {source};
+                if (qorSurfaceMesherAdaptor::mesh(1, one, false) != 0 || !source->isMeshed()) {
+                    REPORT_FATAL_ERROR(kText, kNoSourceMesh, firstSource, 1);
+                    throw kNoSourceMesh;
+                }
+            }
+            if (!volume->isSourceFace(source))
+                volume->addSourceFace(source);
+        }
+        IMeshFace* targetFace = target > 0 ? geometry->getMeshSurface(target, 0, 0) : nullptr;
+        if (targetFace != nullptr && !volume->isTargetFace(targetFace))
+            volume->addTargetFace(targetFace);
+        if (dependencyMesher != nullptr && dependency != nullptr) {
+            qorSurfaceDependencyMesher::setDependencyObject(dependency);
+            if (source != nullptr && CUtilMeshFace::hasEdgeSlavedToMaster(source))
+                throw kSourceSlaved;
+            if (targetFace != nullptr && CUtilMeshFace::hasEdgeSlavedToMaster(targetFace))
+                throw kTargetSlaved;
+            if (dependencyMesher->buildSourceTargetMaps() > 0 && targetFace != nullptr && !targetFace->isFrozen() &&
+                walls == 0)
+                throw kDependentTarget;
+        }
+        if ((source != nullptr && CUtilMeshFace::hasNonManifoldEdge(source)) ||
+            (targetFace != nullptr && CUtilMeshFace::hasNonManifoldEdge(targetFace))) {
+            REPORT_FATAL_ERROR(kText, kNonManifold, repairVolumeId, 0);
+            throw kNonManifold;
+        }
+
+        // The host's layer count for the repair volume, when it gives one.
+        const int layers = volume->queryDivisionCount();
+        if (layers > 0)
+            qorRunState::setSweepLayerCount(layers);
+
+        if (HexSweepMeshRepairVolume(volume) != 0) {
+            REPORT_FATAL_ERROR(kText, kNonManifold, repairVolumeId, 0);
+            throw kNonManifold;
+        }
+
+        // The faces finally used go back to the caller.
+        IMeshFace* used[1] = {nullptr};
+        if (sourceFaceIds != nullptr && sourceCount > 0 && volume->getSourceFaces(used) > 0 && used[0] != nullptr)
+            sourceFaceIds[0] = used[0]->queryAppId();
+        IMeshFace* finalTarget = volume->queryTargetFace();
+        if (targetFaceId != nullptr && finalTarget != nullptr)
+            *targetFaceId = finalTarget->queryAppId();
+        if (CFemFactory::hasInstance())
+            CFemFactory::getInstance()->forgetRememberedElementEdges();
+        if (sweeper == nullptr)
+            throw 1;
+        sweeper->setSweepVolume(volume, finalTarget != nullptr ? 1 : 0, finalTarget != nullptr ? &finalTarget : nullptr);
+        const int mapped = volume->checkRepairWalls();
+        if (mapped != 0)
+            throw mapped;
+
+        int volumeId = volume->queryAppId();
+        int sourceId = used[0] != nullptr ? used[0]->queryAppId() : 0;
+        int targetId = finalTarget != nullptr ? finalTarget->queryAppId() : 0;
+        bool retried = false;
+        int code = qorSurfaceMesherAdaptor::meshSourceAndWalls(1, &volumeId, sourceId != 0 ? 1 : 0, &sourceId,
+                                                               targetId != 0 ? 1 : 0, &targetId);
+        if (code != 0) {
+            static const std::vector<int> kFatal = {73, 107, 190, 191, 192, 193, 194, 206, 213};
+            if (std::find(kFatal.begin(), kFatal.end(), code) != kFatal.end() || (code >= 244 && code <= 254))
+                throw code;
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, &volumeId, 0, nullptr);
+            if (code != 0)
+                throw code;
+            retried = true;
+        }
+        if (qorOptionCache::getSkipPostChecksOption() != 0) {
+            std::vector<IMeshVolume*>().swap(volumes);
+            return 0;
+        }
+
+        startTask(monitor, kSweepTimer);
+        qorLogMemoryDump(1, " Before pzHexSweepMesher->mesh");
+        int swept = 0;
+        try {
+            swept = sweeper->mesh(1, volumes.data());
+        } catch (int value) {
+            swept = value;
+        } catch (qor_TeSweepErrorType value) {
+            swept = static_cast<int>(value);
+        }
+        if (swept != 0) {
+            // A failed sweep leaves no solid element behind.
+            sweeper->discardFailedSweep(volume);
+            if (retried)
+                throw swept;
+            volume->setVolumeStatus(0);
+            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, &volumeId, 0, nullptr);
+            if (code != 0)
+                throw code;
+            try {
+                swept = sweeper->mesh(1, volumes.data());
+            } catch (int value) {
+                swept = value;
+            } catch (qor_TeSweepErrorType value) {
+                swept = static_cast<int>(value);
+            }
+            if (swept != 0) {
+                sweeper->discardFailedSweep(volume);
+                throw swept;
+            }
+        }
+        stopTask(monitor, kSweepTimer);
+
+        startTask(monitor, kMidnodeTimer);
+        qorLogMemoryDump(1, " Before generateMidnodes");
+        const int midnodes = generateMidnodes(1, volumes.data(), true);
+        if (midnodes != 0 && midnodes != kLinearMesh)
+            throw kMidnodesFailed;
+        volume->setOrphanCheck(1);
+        volume->removeOrphanNodes();
+        if (volume->queryVolumeStatus() == kFrozenDataFailed)
+            volume->reportFrozenStatus(0);
+        stopTask(monitor, kMidnodeTimer);
+        result = 0;
+    } catch (const TYX::CaeQor::Error& error) {
+        if (error.queryCode() == kAbort)
+            throw;
+        result = error.queryCode();
+    } catch (qor_TeSweepErrorType code) {
+        result = static_cast<int>(code);
+        REPORT_FATAL_ERROR(kText, result, repairVolumeId, 0);
+    } catch (int code) {
+        result = code < 0 ? kVolumeMeshFailed : code;
+    } catch (...) {
+        result = kVolumeMeshFailed;
+    }
+    if (CFeWorkSpace::hasInstance())
+        CFeWorkSpace::getInstance()->removeUnusedSlaveNodes();
+    destroyMeshServiceHelperObjects(static_cast<int>(volumes.size()), volumes.data());
+    if (result == 0)
+        qorDebugReportTimers();
+    qorLogMemoryDump(1, " Before CMeshTimer::printPerformanceSummary");
+    qorPrintPerformanceSummary();
+    if (qorVolumeMesherOptions* pzOptions = qorVolumeMesherOptions::getInstance())
+        pzOptions->setElementFaceSwitchOff();
+    return result;
 }
 
 void writeWorkspaceUnv(const char* name)

@@ -18,6 +18,11 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceIds, int wallCount,
                           const int* wallFaceIds, int* targetFaceId, QOR_TzFaceDependency* dependency);
 int hexMeshVarkol(int count, const int* volumeIds);
+// Links every slave node of the stored face dependency with its master.
+void linkDependencyNodePairs(IMeshVolume* volume);
+// Closes a repair volume and settles its sweep layer count: 0, 1, 225, 226
+// or the code of the volume repair.
+int HexSweepMeshRepairVolume(IMeshVolume* volume);
 // Mid-nodes for a volume of element order 2 (others: 0 at once): every
 // element edge without one gets it, then the volume's elements are raised;
 // 0 or 11.

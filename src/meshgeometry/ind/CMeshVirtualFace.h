@@ -710,7 +710,17 @@ public:
     bool hasConstraintRecords() override { return false; }
     bool querySeedPoint(double* /*point*/, int* /*record*/) override { return false; }
     int queryPreferredDirection(double* /*direction*/) override { return 1; }
-    int queryImprintValues(int* /*values*/) override { return 0; }
+    // A ring block hands its six ring values (count around the hole, the two
+    // side modes, 1, template type, layer count) to the planar generator;
+    // other blocks carry none.
+    int queryImprintValues(int* values) override
+    {
+        if (values == nullptr || !isBoxWithHole() || isBoxWithHoleBoolean() || m_aiShaperValues[0] <= 0)
+            return 0;
+        for (int k = 0; k < 6; ++k)
+            values[k] = m_aiShaperValues[k];
+        return 6;
+    }
     int queryMappedBoundary(int64_t* /*first*/, int64_t* /*second*/) override { return 0; }
     void verifyTessellationMaps() override {}
     void markCircularBlock() override { m_bCircularBlock = 1; }

@@ -1,6 +1,7 @@
 // The face smoothing dispatcher, target-face smoothing and the triangle-map
 // updates of interior and frozen nodes.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,9 +32,25 @@
 namespace {
 
 // Laplace passes of the target-face smoothing, and the pass sum below which
-// the mesh counts as settled (100 single-precision epsilons).
+// the mesh counts as settled (100 single-precision epsilons), for nodes
+// spread over a parameter range of about 1: the sum is of squared
+// displacements, so the bound goes by the square of the nodes' range.
 constexpr int kMaxTargetPasses = 100;
 constexpr double kSettledPassSum = 1.1920928955078125e-5;
+
+// The larger side of the box of n (u,v) pairs; 1 when the box is empty or
+// not finite, so the bound stays as written.
+double targetSmoothingRange(const double* uv, size_t n)
+{
+    double lo[2] = {DBL_MAX, DBL_MAX}, hi[2] = {-DBL_MAX, -DBL_MAX};
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], uv[2 * i + k]);
+            hi[k] = std::max(hi[k], uv[2 * i + k]);
+        }
+    const double range = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    return std::isfinite(range) && range > 0.0 ? range : 1.0;
+}
 
 // HC Laplace parameters of the dispatcher and the adaptive region.
 constexpr double kHcAlpha = 0.2;
@@ -228,6 +245,9 @@ int CUtilMeshFace::smoothTargetNodes(IMeshFace* face)
         for (size_t i = 0; i < n; ++i)
             get2dLocation(nodes[i], face, saved + 2 * i);
 
+        const double range = targetSmoothingRange(saved, n);
+        const double settled = kSettledPassSum * range * range;
+
         qorSurfaceDependencyMesher* dependency = qorSurfaceDependencyMesher::getInstance();
         for (int pass = 0; pass < kMaxTargetPasses; ++pass) {
             double sum = 0.0;
@@ -260,7 +280,7 @@ int CUtilMeshFace::smoothTargetNodes(IMeshFace* face)
                 const double du = mean[0] - uv[0], dv = mean[1] - uv[1];
                 sum += du * du + dv * dv;
             }
-            if (sum < kSettledPassSum) {
+            if (sum < settled) {
                 std::printf(" \n \t Iteration %i RMS = %g ", pass, sum);
                 break;
             }

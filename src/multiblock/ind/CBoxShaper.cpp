@@ -47,14 +47,22 @@ bool hasPrimaryFaceAxis(IMeshFace* face)
 }
 
 // The box decomposition of the face: plain, or around its touch points
-// while box imprinting is active.
+// while box imprinting is active.  The box sides of a cut face get their
+// nodes at once (their counts are fixed by now), so that a ring block and the
+// remainder around it meet on the same side nodes; a side that cannot be
+// meshed here is left to the meshing of the blocks, which reports it.
 int runBoxDecomposition(CBoxShaper* shaper, IMeshFace* face)
 {
+    int rc = 0;
     if (face->queryNumShaperEntries() == 0)
-        return boxShaperShapeFace(shaper, face);
-    if (qorRunState::isBoxImprintingActive())
-        return boxShaperShapeFlaggedFace(shaper, face);
-    return 0;
+        rc = boxShaperShapeFace(shaper, face);
+    else if (qorRunState::isBoxImprintingActive())
+        rc = boxShaperShapeFlaggedFace(shaper, face);
+    else
+        return 0;
+    if (rc == 0 && face->isBlockDecomposed())
+        (void)CUtilMeshFace::meshVirtualEdgesOfFace(face);
+    return rc;
 }
 
 }  // namespace

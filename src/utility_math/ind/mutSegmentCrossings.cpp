@@ -96,14 +96,33 @@ int mutSegmentCrossingStatus2D(const double P1[2], const double P2[2], const dou
     return 0;  // not a number
 }
 
+// The crossing status compares products of two cross products, lengths to
+// the fourth power: its bounds are meant for segments spanning about 1 and
+// go by the fourth power of the segments' extent (the larger side of their
+// box), so that an answer does not depend on the model's unit.
+static double crossingProductScale(const double* P1, const double* P2, const double* P3, const double* P4)
+{
+    double lo[2] = {P1[0], P1[1]}, hi[2] = {P1[0], P1[1]};
+    for (const double* p : {P2, P3, P4})
+        for (int k = 0; k < 2; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    const double extent = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    if (!(extent > 0.0) || !std::isfinite(extent))
+        return 1.0;
+    const double square = extent * extent;
+    return square * square;
+}
+
 bool mutSegmentsCross2D(const double P1[2], const double P2[2], const double P3[2], const double P4[2])
 {
-    return mutSegmentCrossingStatus2D(P1, P2, P3, P4, kTiny104, 1) == 1;
+    return mutSegmentCrossingStatus2D(P1, P2, P3, P4, kTiny104 * crossingProductScale(P1, P2, P3, P4), 1) == 1;
 }
 
 bool mutSegmentsMeet2D(const double P1[2], const double P2[2], const double P3[2], const double P4[2])
 {
-    switch (mutSegmentCrossingStatus2D(P1, P2, P3, P4, kEps52, 0)) {
+    switch (mutSegmentCrossingStatus2D(P1, P2, P3, P4, kEps52 * crossingProductScale(P1, P2, P3, P4), 0)) {
     case 3:
     case 4:
     case 5:

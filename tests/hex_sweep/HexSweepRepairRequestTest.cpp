@@ -1,0 +1,201 @@
+// The sweep of a repair volume through the flat interface: the reference
+// box's faces handed over as the source (301), the four walls and the
+// target (302) of a repair volume the host does not know as a volume.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "ReferenceFlatRun.h"
+#include "qor/qor.h"
+
+namespace {
+
+using RepairPoint = std::array<double, 3>;
+
+RepairPoint repairMinus(const RepairPoint& a, const RepairPoint& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+double repairTriple(const RepairPoint& a, const RepairPoint& b, const RepairPoint& c)
+{
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
+class HexSweepRepairRequest : public ::testing::Test {
+protected:
+    static constexpr int kRepairVolume = 901;
+
+    void TearDown() override
+    {
+        if (m_pzRun)
+            qorEnd();
+        m_pzRun.reset();
+    }
+
+    void start(double scale, double size)
+    {
+        m_zBox = qorhost::ReferenceGeometry::boxVolume().scaled(scale);
+        qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
+        options.elementShape = 4;
+        options.faceElementType = 4;
+        options.mesherOption = 3;
+        options.defaultFaceSize = size * scale;
+        m_pzRun = std::make_unique<qorhost::FlatRun>(m_zBox, options);
+        ASSERT_EQ(m_pzRun->init(), 0);
+    }
+
+    std::vector<int> walls() const
+    {
+        std::vector<int> ids;
+        for (const auto& f : m_zBox.faces())
+            if (f.id != 301 && f.id != 302)
+                ids.push_back(f.id);
+        return ids;
+    }
+
+    int sweep(int source, int target, std::vector<int> wallIds)
+    {
+        m_iSource = source;
+        m_iTarget = target;
+        return qorHexSweepRepairVolume(kRepairVolume, source != 0 ? 1 : 0, &m_iSource,
+                                       static_cast<int>(wallIds.size()), wallIds.data(), &m_iTarget, nullptr);
+    }
+
+    // Hexahedra fill the box with positive corner Jacobians, one column of
+    // L per source quadrilateral, every skin quadrilateral closing one.
+    void expectSweptRepairBox(double scale)
+    {
+        const int n = qorQueryNumVolumeElements(kRepairVolume);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
+        ASSERT_EQ(qorQueryVolumeElements(kRepairVolume, ids.data(), counts.data(), rows.data()), n);
+        const int m = qorQueryNumVolumeNodes(kRepairVolume);
+        std::vector<int> nodeIds(static_cast<size_t>(std::max(m, 0)) + 1);
+        std::vector<double> xyz(3 * nodeIds.size());
+        qorQueryVolumeNodes(kRepairVolume, nodeIds.data(), xyz.data());
+        std::map<int, RepairPoint> nodes;
+        for (int i = 0; i < m; ++i)
+            nodes[nodeIds[i]] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+
+        const int sourceQuads = qorQueryNumFaceElements(301);
+        ASSERT_GT(sourceQuads, 0);
+        ASSERT_EQ(n % sourceQuads, 0);
+        const int layers = n / sourceQuads;
+        ASSERT_GE(layers, 1);
+        EXPECT_EQ(m, qorQueryNumFaceNodes(301) * (layers + 1));
+        EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
+
+        static const int kCorner[8][3] = {{1, 3, 4}, {2, 0, 5}, {3, 1, 6}, {0, 2, 7},
+                                          {7, 5, 0}, {4, 6, 1}, {5, 7, 2}, {6, 4, 3}};
+        static const int kTets[6][4] = {{0, 1, 2, 6}, {0, 2, 3, 6}, {0, 3, 7, 6},
+                                        {0, 7, 4, 6}, {0, 4, 5, 6}, {0, 5, 1, 6}};
+        static const int kFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                                         {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        double total = 0.0;
+        std::map<std::array<int, 4>, int> faces;
+        std::set<int> used;
+        for (int e = 0; e < n; ++e) {
+            ASSERT_EQ(counts[e], 8) << e;
+            std::array<int, 8> hex{};
+            std::copy(rows.begin() + 20 * e, rows.begin() + 20 * e + 8, hex.begin());
+            for (int c = 0; c < 8; ++c) {
+                const RepairPoint& p = nodes.at(hex[c]);
+                EXPECT_GT(repairTriple(repairMinus(nodes.at(hex[kCorner[c][0]]), p),
+                                       repairMinus(nodes.at(hex[kCorner[c][1]]), p),
+                                       repairMinus(nodes.at(hex[kCorner[c][2]]), p)),
+                          0.0);
+            }
+            for (const auto& t : kTets) {
+                const RepairPoint& a = nodes.at(hex[t[0]]);
+                total += repairTriple(repairMinus(nodes.at(hex[t[1]]), a), repairMinus(nodes.at(hex[t[2]]), a),
+                                      repairMinus(nodes.at(hex[t[3]]), a)) /
+                         6.0;
+            }
+            used.insert(hex.begin(), hex.end());
+            for (const auto& f : kFaces) {
+                std::array<int, 4> key{hex[f[0]], hex[f[1]], hex[f[2]], hex[f[3]]};
+                std::sort(key.begin(), key.end());
+                ++faces[key];
+            }
+        }
+        EXPECT_NEAR(total / (24.0 * scale * scale * scale), 1.0, 1e-9);
+        EXPECT_EQ(static_cast<int>(used.size()), m);
+        int open = 0;
+        for (const auto& [key, uses] : faces) {
+            EXPECT_LE(uses, 2);
+            open += uses == 1 ? 1 : 0;
+        }
+        int skin = 0;
+        for (const auto& f : m_zBox.faces()) {
+            const int k = qorQueryNumFaceElements(f.id);
+            std::vector<int> fids(static_cast<size_t>(k) + 1), fcounts(fids.size()), frows(8 * fids.size());
+            qorQueryFaceElements(f.id, fids.data(), fcounts.data(), frows.data());
+            for (int e = 0; e < k; ++e) {
+                ASSERT_EQ(fcounts[e], 4) << f.id;
+                std::array<int, 4> key{frows[8 * e], frows[8 * e + 1], frows[8 * e + 2], frows[8 * e + 3]};
+                std::sort(key.begin(), key.end());
+                auto it = faces.find(key);
+                EXPECT_TRUE(it != faces.end() && it->second == 1) << f.id;
+            }
+            skin += k;
+        }
+        EXPECT_EQ(open, skin);
+    }
+
+    qorhost::ReferenceGeometry m_zBox = qorhost::ReferenceGeometry::boxVolume();
+    std::unique_ptr<qorhost::FlatRun> m_pzRun;
+    int m_iSource = 0;
+    int m_iTarget = 0;
+};
+
+// The whole box handed over as source, walls and target: a sweep that
+// answers 0 fills the box with valid hexahedra and gives back the faces it
+// used; one that fails answers its code and leaves no solid element.
+TEST_F(HexSweepRepairRequest, TheBoxFacesSweepOrFailWithoutAMesh)
+{
+    for (double scale : {1.0, 1e-6, 1e6}) {
+        SCOPED_TRACE(scale);
+        start(scale, 0.5);
+        const int code = sweep(301, 302, walls());
+        if (code == 0) {
+            EXPECT_EQ(m_iSource, 301);
+            EXPECT_EQ(m_iTarget, 302);
+            expectSweptRepairBox(scale);
+        } else {
+            EXPECT_GT(code, 0);
+            EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        }
+        TearDown();
+    }
+}
+
+// The same source and target is refused (190) before anything is meshed.
+TEST_F(HexSweepRepairRequest, TheSameSourceAndTargetIsRefused)
+{
+    start(1.0, 0.5);
+    EXPECT_EQ(sweep(301, 301, walls()), 190);
+    EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(301), 0);
+}
+
+// Unknown and negative face ids sweep nothing.
+TEST_F(HexSweepRepairRequest, UnknownFacesAreNoSweep)
+{
+    struct Case {
+        int source;
+        int target;
+    };
+    for (const Case c : {Case{999, 302}, Case{-3, 302}}) {
+        SCOPED_TRACE(c.source);
+        SCOPED_TRACE(c.target);
+        start(1.0, 0.5);
+        EXPECT_NE(sweep(c.source, c.target, walls()), 0);
+        EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+        TearDown();
+    }
+}
+
+}  // namespace
