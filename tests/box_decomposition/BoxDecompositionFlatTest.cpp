@@ -1,10 +1,9 @@
 // The box decomposition on the host's road: plates whose holes carry
 // mapped-hole controls meshed through qorMeshFaces in quadrilaterals, at
 // three scales, with two holes, with holes whose boxes would overlap and
-// with a hole too near the border for a free box.  The face is cut, then
-// its ring blocks mostly fail to mesh (code 1: the ring's template values do
-// not reach the planar generator in this build); the face is read back from
-// the library after the run.
+// with a hole too near the border for a free box.  The face is cut and
+// meshed through its blocks; the face is read back from the library after
+// the run, its elements as a host reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +32,7 @@ struct FlatPlateResult {
     int anchoredRings = 0;  // ring blocks closed against the face boundary
     int elements = 0;       // face elements read back through the flat queries
     int flatElements = 0;   // of those, elements without a positive area about +z
+    double area = 0.0;      // the elements' area
 };
 
 // The face's elements as a host reads them: how many, and how many have no
@@ -64,6 +64,7 @@ void readFaceElements(int faceId, FlatPlateResult& result)
                 twice += a->second[0] * b->second[1] - b->second[0] * a->second[1];
         }
         result.flatElements += placed && twice > 0.0 ? 0 : 1;
+        result.area += placed ? 0.5 * twice : 0.0;
     }
 }
 
@@ -154,7 +155,10 @@ TEST(BoxDecompositionFlat, MappedHoleIsRingedAtEveryScale)
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(scale), scale, {1}, 2.0 * scale,
                       0.5 * scale);
-        EXPECT_EQ(r.code, 1) << scale;
+        EXPECT_EQ(r.code, 0) << scale;
+        EXPECT_GT(r.elements, 0) << scale;
+        EXPECT_EQ(r.flatElements, 0) << scale;
+        EXPECT_NEAR(r.area, (100.0 - 4.0 * kFlatPi) * scale * scale, 0.02 * 100.0 * scale * scale) << scale;
         EXPECT_EQ(r.decomposed, 1) << scale;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << scale;
     }
@@ -177,13 +181,11 @@ TEST(BoxDecompositionFlat, MappedHoleIsRingedAtEveryScale)
 // left without a ring, and no two rings overlap.
 TEST(BoxDecompositionFlat, TwoHolesGetRingsThatDoNotOverlap)
 {
-    // With the wide washer the blocks mesh (their split edges carry nodes);
-    // with the narrow one a ring block still fails.
     struct Case {
         double washer;
         size_t fewestRings;
         int code;
-    } cases[] = {{0.3, 2, 1}, {1.8, 1, 0}};
+    } cases[] = {{0.3, 2, 0}, {1.8, 1, 0}};
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithTwentyHoles(), 0.5, {1, 2}, 1.0, c.washer);
@@ -214,7 +216,10 @@ TEST(BoxDecompositionFlat, HoleNearTheBorderClosesAgainstIt)
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::plateWithCircularHole(outer, 2, c.cx, 5.0, 2.0, 96), 1.0, {1}, 2.0, 0.5);
-        EXPECT_EQ(r.code, 1) << c.cx;
+        EXPECT_EQ(r.code, 0) << c.cx;
+        EXPECT_GT(r.elements, 0) << c.cx;
+        EXPECT_EQ(r.flatElements, 0) << c.cx;
+        EXPECT_NEAR(r.area, 100.0 - 4.0 * kFlatPi, 2.0) << c.cx;
         EXPECT_EQ(r.decomposed, 1) << c.cx;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << c.cx;
         EXPECT_EQ(r.anchoredRings, c.anchored) << c.cx;
