@@ -1,14 +1,15 @@
 // The box decomposition on the host's road: plates whose holes carry
 // mapped-hole controls meshed through qorMeshFaces in quadrilaterals, at
 // three scales, with two holes, with holes whose boxes would overlap and
-// with a hole too near the border for a free box.  The face is cut, then
-// its ring blocks fail to mesh (code 1: the ring's template values do not
-// reach the planar generator in this build); the face is read back from the
-// library after the run.
+// with a hole too near the border for a free box.  The face is cut and
+// meshed through its blocks; the face is read back from the library after
+// the run, its elements as a host reads them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "IMeshLoop.h"
 #include "ReferenceFlatRun.h"
 #include "ReferenceMappedHoles.h"
+#include "qor/qor_flat.h"
 
 namespace {
 
@@ -28,7 +30,43 @@ struct FlatPlateResult {
     int decomposed = -1;
     std::vector<std::array<double, 8>> ringBoxes;  // the box of each ring block's hole
     int anchoredRings = 0;  // ring blocks closed against the face boundary
+    int elements = 0;       // face elements read back through the flat queries
+    int flatElements = 0;   // of those, elements without a positive area about +z
+    double area = 0.0;      // the elements' area
 };
+
+// The face's elements as a host reads them: how many, and how many have no
+// positive area about +z.
+void readFaceElements(int faceId, FlatPlateResult& result)
+{
+    const int numNodes = qorQueryNumFaceNodes(faceId);
+    const int numElements = qorQueryNumFaceElements(faceId);
+    if (numNodes <= 0 || numElements <= 0)
+        return;
+    std::vector<int> nodeIds(static_cast<size_t>(numNodes));
+    std::vector<double> xyz(3 * static_cast<size_t>(numNodes)), uv(2 * static_cast<size_t>(numNodes));
+    const int gotNodes = qorQueryFaceNodes(faceId, nodeIds.data(), xyz.data(), uv.data());
+    std::map<int, std::array<double, 2>> at;
+    for (int k = 0; k < gotNodes; ++k)
+        at[std::abs(nodeIds[static_cast<size_t>(k)])] = {xyz[3 * static_cast<size_t>(k)], xyz[3 * static_cast<size_t>(k) + 1]};
+    std::vector<int> ids(static_cast<size_t>(numElements)), counts(static_cast<size_t>(numElements)),
+        rows(8 * static_cast<size_t>(numElements));
+    result.elements = qorQueryFaceElements(faceId, ids.data(), counts.data(), rows.data());
+    for (int e = 0; e < result.elements; ++e) {
+        const int n = counts[static_cast<size_t>(e)];
+        double twice = 0.0;
+        bool placed = n == 3 || n == 4;
+        for (int k = 0; placed && k < n; ++k) {
+            const auto a = at.find(std::abs(rows[8 * static_cast<size_t>(e) + static_cast<size_t>(k)]));
+            const auto b = at.find(std::abs(rows[8 * static_cast<size_t>(e) + static_cast<size_t>((k + 1) % n)]));
+            placed = a != at.end() && b != at.end();
+            if (placed)
+                twice += a->second[0] * b->second[1] - b->second[0] * a->second[1];
+        }
+        result.flatElements += placed && twice > 0.0 ? 0 : 1;
+        result.area += placed ? 0.5 * twice : 0.0;
+    }
+}
 
 // Meshes the model's first face with the controls on the hole loops named
 // (1-based loop positions of the model's face) and reads the face back.
@@ -59,6 +97,8 @@ FlatPlateResult meshPlate(const qorhost::ReferenceGeometry& model, double size, 
         return result;
     int faceId = flat.faceIds().front();
     result.code = qorMeshFaces(1, &faceId);
+    if (result.code == 0)
+        readFaceElements(faceId, result);
     CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
     IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
     if (face != nullptr) {
@@ -115,7 +155,10 @@ TEST(BoxDecompositionFlat, MappedHoleIsRingedAtEveryScale)
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithCircularHole().scaled(scale), scale, {1}, 2.0 * scale,
                       0.5 * scale);
-        EXPECT_EQ(r.code, 1) << scale;
+        EXPECT_EQ(r.code, 0) << scale;
+        EXPECT_GT(r.elements, 0) << scale;
+        EXPECT_EQ(r.flatElements, 0) << scale;
+        EXPECT_NEAR(r.area, (100.0 - 4.0 * kFlatPi) * scale * scale, 0.02 * 100.0 * scale * scale) << scale;
         EXPECT_EQ(r.decomposed, 1) << scale;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << scale;
     }
@@ -141,11 +184,16 @@ TEST(BoxDecompositionFlat, TwoHolesGetRingsThatDoNotOverlap)
     struct Case {
         double washer;
         size_t fewestRings;
-    } cases[] = {{0.3, 2}, {1.8, 1}};
+        int code;
+    } cases[] = {{0.3, 2, 0}, {1.8, 1, 0}};
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::ReferenceGeometry::plateWithTwentyHoles(), 0.5, {1, 2}, 1.0, c.washer);
-        EXPECT_EQ(r.code, 1) << c.washer;
+        EXPECT_EQ(r.code, c.code) << c.washer;
+        if (c.code == 0) {
+            EXPECT_GT(r.elements, 0) << c.washer;
+            EXPECT_EQ(r.flatElements, 0) << c.washer;
+        }
         EXPECT_GE(r.ringBoxes.size(), c.fewestRings) << c.washer;
         EXPECT_LE(r.ringBoxes.size(), 2u) << c.washer;
         for (size_t i = 0; i < r.ringBoxes.size(); ++i)
@@ -168,7 +216,10 @@ TEST(BoxDecompositionFlat, HoleNearTheBorderClosesAgainstIt)
     for (const Case& c : cases) {
         const FlatPlateResult r =
             meshPlate(qorhost::plateWithCircularHole(outer, 2, c.cx, 5.0, 2.0, 96), 1.0, {1}, 2.0, 0.5);
-        EXPECT_EQ(r.code, 1) << c.cx;
+        EXPECT_EQ(r.code, 0) << c.cx;
+        EXPECT_GT(r.elements, 0) << c.cx;
+        EXPECT_EQ(r.flatElements, 0) << c.cx;
+        EXPECT_NEAR(r.area, 100.0 - 4.0 * kFlatPi, 2.0) << c.cx;
         EXPECT_EQ(r.decomposed, 1) << c.cx;
         EXPECT_EQ(r.ringBoxes.size(), 1u) << c.cx;
         EXPECT_EQ(r.anchoredRings, c.anchored) << c.cx;

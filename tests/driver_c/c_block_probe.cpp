@@ -1,9 +1,12 @@
 // A look into the library from the C programs that check multiblock runs:
 // whether the mesh face of a face id ended cut into blocks.  No host can
 // ask this; the programs use it to tell a decomposed face from a whole one.
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "CAppWorkSpace.h"
+#include "IElement.h"
 #include "IMeshFace.h"
 #include "c_block_probe.h"
 
@@ -31,4 +34,35 @@ extern "C" int qorprobeCountRingBlocks(int faceId)
         if (block != nullptr && block->isBoxWithHole() && !block->isBoxWithHoleBoolean() && block->queryNumLoops() == 2)
             ++rings;
     return rings;
+}
+
+extern "C" int qorprobeCountBlockElements(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    face->getVirtualFaces(blocks.data());
+    std::vector<IElement*> own(static_cast<size_t>(std::max(face->queryNumElements(), 0)), nullptr);
+    if (!own.empty())
+        own.resize(static_cast<size_t>(std::max(face->getElements(own.data()), 0)));
+    const std::unordered_set<IElement*> inFace(own.begin(), own.end());
+    // Later face passes (quality splits) may replace block elements: only
+    // those still in the face count, compared by address.
+    int sum = 0;
+    std::vector<IElement*> elements;
+    for (IMeshFace* block : blocks) {
+        const int count = block != nullptr ? block->queryNumElements() : 0;
+        if (count <= 0)
+            return 0;
+        elements.assign(static_cast<size_t>(count), nullptr);
+        elements.resize(static_cast<size_t>(std::max(block->getElements(elements.data()), 0)));
+        for (IElement* element : elements)
+            sum += inFace.count(element) != 0 ? 1 : 0;
+    }
+    return sum;
 }

@@ -9,6 +9,11 @@ int qorprobeIsFaceBlockDecomposed(int faceId);
 /* The number of ring blocks (box-with-hole blocks of two loops) the mesh
  * face of the face id is cut into; -1 when the library holds no such face. */
 int qorprobeCountRingBlocks(int faceId);
+/* The elements of the blocks of the mesh face of the face id that are still
+ * elements of the face, summed, when every block holds elements; 0 when a
+ * block holds none or the face has no blocks; -1 when the library holds no
+ * such face. */
+int qorprobeCountBlockElements(int faceId);
 #ifdef __cplusplus
 }
 #endif

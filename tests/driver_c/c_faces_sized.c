@@ -33,7 +33,10 @@
  * control of n layers, ring width h / 2 and an element length near h that
  * gives an even element count, on the holes of the plates with a circular
  * hole); rings=<n> (those plates must end with n ring blocks around their
- * holes).
+ * holes); throughblocks=<model> (that model's face mesh must be the
+ * meshes of its blocks: every block meshed and at least half the face's
+ * elements block elements; "all": every model); wholeface=<model> (that
+ * model's face mesh holds no element of its blocks).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -85,9 +88,11 @@ struct Settings {
     double scale;      /* the factor every model is scaled by */
     int mappedHole;    /* layers of a mapped-hole control on the holes (0: none) */
     int rings;         /* ring blocks the face must end with (-1: not checked) */
+    const char* throughBlocks; /* the model that must be meshed through its blocks */
+    const char* wholeFace;     /* the model whose mesh must hold no block element */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL};
 
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
@@ -303,6 +308,24 @@ static void checkBlocks(const struct Model* m, int faceId)
     }
 }
 
+/* The face mesh is its blocks' meshes, as the settings ask. */
+static void checkMeshedThroughBlocks(const struct Model* m, int faceId)
+{
+    if (settings.throughBlocks != NULL &&
+        (strcmp(settings.throughBlocks, m->name) == 0 || strcmp(settings.throughBlocks, "all") == 0)) {
+        const int inBlocks = qorprobeCountBlockElements(faceId);
+        const int inFace = qorQueryNumFaceElements(faceId);
+        /* Face passes after the blocks (quality splits) may replace a few. */
+        if (inBlocks <= 0 || 2 * inBlocks < inFace)
+            fail(m->name, "elements of the blocks' meshes", inBlocks, inFace);
+    }
+    if (settings.wholeFace != NULL && strcmp(settings.wholeFace, m->name) == 0) {
+        const int inBlocks = qorprobeCountBlockElements(faceId);
+        if (inBlocks != 0)
+            fail(m->name, "block elements in a face meshed whole", inBlocks, 0);
+    }
+}
+
 static int checkModel(const struct Model* m, int shape, int option, double divisor, int expected, int allowPasses)
 {
     int faceId, code, numElements, numNodes, got, e, k, loop, numLoops, maxId = 0, reports = 0;
@@ -340,6 +363,7 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
     }
     reports = checkNoFatalReports(m->name, "during the run", 0);
     checkBlocks(m, faceId);
+    checkMeshedThroughBlocks(m, faceId);
 
     /* Face nodes, boundary ones included, by id. */
     numNodes = qorQueryNumFaceNodes(faceId);
@@ -626,6 +650,10 @@ static int readSetting(const char* text)
         settings.mappedHole = atoi(value);
     else if (strncmp(text, "rings=", 6) == 0)
         settings.rings = atoi(value);
+    else if (strncmp(text, "throughblocks=", 14) == 0)
+        settings.throughBlocks = value;
+    else if (strncmp(text, "wholeface=", 10) == 0)
+        settings.wholeFace = value;
     else
         return 0;
     return 1;

@@ -8,6 +8,9 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +20,8 @@
 #include "CUtilMeshFace.h"
 #include "DecompositionFixture.h"
 #include "IElement.h"
+#include "qorNodeLocation.h"
+#include "qorOptionCache.h"
 #include "qorSplitVertexPairs.h"
 #include "qorVirtualFaceBuilding.h"
 
@@ -177,14 +182,179 @@ TEST_F(BlockFaceSoundness, AClockwiseQuadrilateralFails)
     EXPECT_EQ(finishWithQuad({{{0, 0}, {0, 1}, {1, 1}, {1, 0}}}), 1);
 }
 
-TEST_F(BlockFaceSoundness, AStraightCornerFails)
+// A quadrilateral with one flat or reflex corner and three left turns is
+// split at that corner into two triangles that turn left; one with more
+// such corners is no mesh.  (The fixture's plate is not built below 1.)
+struct FlatCornerCase {
+    const char* name;
+    std::array<std::array<double, 2>, 4> corners;
+    int finish;
+    int triangles;
+};
+
+void PrintTo(const FlatCornerCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class FlatCorneredQuad : public BlockFaceSoundness, public ::testing::WithParamInterface<std::tuple<FlatCornerCase, double>> {
+};
+
+TEST_P(FlatCorneredQuad, IsSplitOrFails)
+{
+    const FlatCornerCase& c = std::get<0>(GetParam());
+    const double scale = std::get<1>(GetParam());
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split, scale);
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    std::array<std::array<double, 2>, 4> corners = c.corners;
+    for (auto& corner : corners)
+        for (double& value : corner)
+            value *= scale;
+    ASSERT_NE(quadOn(blocks[0], corners), nullptr);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), c.finish) << c.name;
+    if (c.finish != 0)
+        return;
+    std::vector<IElement*> inFace(static_cast<size_t>(face->queryNumElements()), nullptr);
+    inFace.resize(static_cast<size_t>(face->getElements(inFace.data())));
+    std::vector<IElement*> inBlock(static_cast<size_t>(blocks[0]->queryNumElements()), nullptr);
+    inBlock.resize(static_cast<size_t>(blocks[0]->getElements(inBlock.data())));
+    EXPECT_EQ(static_cast<int>(inFace.size()), c.triangles) << c.name;
+    EXPECT_EQ(inBlock.size(), inFace.size()) << c.name << ": the block lists the triangles too";
+    double area = 0.0;
+    for (IElement* element : inFace) {
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->queryNumKeyNodes(), 3) << c.name;
+        INode* nodes[3];
+        ASSERT_EQ(element->queryKeyNodes(nodes), 3);
+        double uv[3][2];
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(get2dLocation(nodes[k], face, uv[k]));
+        const double twice = (uv[1][0] - uv[0][0]) * (uv[2][1] - uv[0][1]) - (uv[1][1] - uv[0][1]) * (uv[2][0] - uv[0][0]);
+        EXPECT_GT(twice, 0.0) << c.name;
+        area += 0.5 * twice;
+    }
+    double quadArea = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& a = corners[static_cast<size_t>(k)];
+        const auto& b = corners[static_cast<size_t>((k + 1) % 4)];
+        quadArea += 0.5 * (a[0] * b[1] - b[0] * a[1]);
+    }
+    EXPECT_NEAR(area, quadArea, 1e-12 * scale * scale) << c.name << ": the triangles cover the quadrilateral";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corners, FlatCorneredQuad,
+    ::testing::Combine(::testing::Values(FlatCornerCase{"flat", {{{0, 0}, {0.5, 0}, {1, 0}, {0, 1}}}, 0, 2},
+                                         FlatCornerCase{"flat first", {{{0.5, 0}, {1, 0}, {0, 1}, {0, 0}}}, 0, 2},
+                                         FlatCornerCase{"reflex", {{{0, 0}, {1, 0}, {0.4, 0.4}, {0, 1}}}, 0, 2},
+                                         FlatCornerCase{"collinear", {{{0, 0}, {0.5, 0}, {1, 0}, {1.5, 0}}}, 1, 0},
+                                         FlatCornerCase{"folded", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, 1, 0}),
+                       ::testing::Values(1.0, 1e6)),
+    [](const ::testing::TestParamInfo<std::tuple<FlatCornerCase, double>>& info) {
+        std::string name = std::get<0>(info.param).name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        const double scale = std::get<1>(info.param);
+        return name + (scale > 1.0 ? "_AtAMillion" : "");
+    });
+
+TEST_F(BlockFaceSoundness, UnderQuadOnlyAStraightCornerFails)
+{
+    struct Reset {
+        ~Reset() { qorOptionCache::resetQuadOnlyOption(); }
+    } reset;
+    qorOptionCache::overrideQuadOnlyOption(1);
     EXPECT_EQ(finishWithQuad({{{0, 0}, {0.5, 0}, {1, 0}, {0, 1}}}), 1);
+}
+
+TEST_F(BlockFaceSoundness, UnderQuadOnlyATriangleFails)
+{
+    struct Reset {
+        ~Reset() { qorOptionCache::resetQuadOnlyOption(); }
+    } reset;
+    qorOptionCache::overrideQuadOnlyOption(1);
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_NE(quadOn(blocks[0], {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}), nullptr);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 0) << "a sound quadrilateral passes";
+    INode* nodes[3];
+    IMeshFace* base = blocks[1]->queryBaseFace();
+    const double at[3][2] = {{0, 1}, {1, 1}, {0, 2}};
+    for (int k = 0; k < 3; ++k) {
+        nodes[k] = blocks[1]->createNode(at[k][0], at[k][1], 0.0);
+        ASSERT_NE(nodes[k], nullptr);
+        nodes[k]->setParametricLocation(dynamic_cast<IMeshGeometry*>(base), at[k][0], at[k][1]);
+    }
+    ASSERT_NE(blocks[1]->addTria(nodes, false), nullptr);
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 1);
 }
 
 TEST_F(BlockFaceSoundness, ANodeAtNoNumberFails)
 {
     EXPECT_EQ(finishWithQuad({{{0, 0}, {1, 0}, {1, std::nan("")}, {0, 1}}}), 1);
+}
+
+// The split edge between the blocks gets its interior nodes once, evenly
+// along it at the face's size, each with its (u, v) on the face.
+TEST_F(BlockFaceMesh, TheSplitEdgeIsMeshedOnceBeforeTheBlocks)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    for (IMeshVertex* end : {split->queryStartVertex(), split->queryEndVertex()}) {
+        double p[3];
+        end->queryCoordinates(p);
+        if (end->queryNode() == nullptr)
+            ASSERT_NE(end->createNode(p), nullptr);
+    }
+    ASSERT_EQ(CUtilMeshFace::meshVirtualEdgesOfFace(face), 0);
+    std::vector<INode*> chain(static_cast<size_t>(split->queryNumNodes()), nullptr);
+    chain.resize(static_cast<size_t>(split->getNodes(chain.data())));
+    ASSERT_EQ(chain.size(), 5u) << "length 1 at size 0.25: three interior nodes";
+    for (size_t k = 1; k + 1 < chain.size(); ++k) {
+        double uv[2];
+        ASSERT_TRUE(get2dLocation(chain[k], face, uv)) << k;
+        EXPECT_NEAR(uv[1], 1.0, 1e-12);
+        EXPECT_GT(uv[0], 0.0);
+        EXPECT_LT(uv[0], 1.0);
+    }
+    EXPECT_EQ(CUtilMeshFace::meshVirtualEdgesOfFace(face), 0);
+    EXPECT_EQ(split->queryNumNodes(), 5) << "a second call adds none";
+    for (IMeshFace* block : blocksOf(face))
+        EXPECT_EQ(CUtilMeshFace::meshVirtualEdgesOfFace(block), 0) << "a block meshes no split edge";
+}
+
+// A block keeps its new nodes' (u, v) under itself; joined, the face finds
+// them in its own plane.
+TEST_F(BlockFaceMesh, TheFaceTakesTheBlockNodesPlaces)
+{
+    IMeshEdge* split = nullptr;
+    IMeshFace* face = lPlateInBlocks(&split);
+    ASSERT_NE(face, nullptr);
+    const std::vector<IMeshFace*> blocks = blocksOf(face);
+    ASSERT_EQ(blocks.size(), 2u);
+    const double at[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0.25, 0.75}};
+    INode* nodes[4];
+    for (int k = 0; k < 4; ++k) {
+        nodes[k] = blocks[0]->createNode(at[k][0], at[k][1], 0.0);
+        ASSERT_NE(nodes[k], nullptr);
+        nodes[k]->setParametricLocation(dynamic_cast<IMeshGeometry*>(blocks[0]), at[k][0], at[k][1]);
+    }
+    ASSERT_NE(blocks[0]->addQuad(nodes, false), nullptr);
+    double uv[2];
+    EXPECT_FALSE(get2dLocation(nodes[3], face, uv)) << "not yet placed on the face";
+    EXPECT_EQ(CUtilMeshFace::joinVirtualFaceMeshes(face), 0);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(get2dLocation(nodes[k], face, uv)) << k;
+        EXPECT_DOUBLE_EQ(uv[0], at[k][0]);
+        EXPECT_DOUBLE_EQ(uv[1], at[k][1]);
+    }
+    EXPECT_EQ(CUtilMeshFace::finishVirtualFaceMesh(face), 0);
 }
 
 TEST_F(BlockFaceMesh, ANodeLeftOnABlockFailsTheFinish)

@@ -711,3 +711,25 @@ TEST(TriangleMapLocate, NodeMatchingFollowsASmallMapsSize)
         EXPECT_EQ(map.FindNodes3d(-1, off, matches), 0);
     }
 }
+
+// A point is placed in the triangle that holds it at any size of the map:
+// below 1 across the area test no longer takes the first triangle near it.
+TEST(TriangleMapLocate, PointsAreProjectedInTheirOwnTriangleAtEverySize)
+{
+    for (const double s : {1e-6, 1e-3, 1.0, 1e6}) {
+        SCOPED_TRACE(s);
+        // Two triangles of the square, the (u, v) turned against (x, y) so
+        // that a point interpolated in the wrong triangle lands elsewhere.
+        const std::vector<int> tris{0, 1, 2, 0, 2, 3};
+        const std::vector<double> uv{0, 0, 0, s, -s, s, -s, 0};
+        const std::vector<double> xyz{0, 0, 0, s, 0, 0, s, s, 0, 0, s, 0};
+        QorTriangleMap map(5, true, 2, 4, tris.data(), uv.data(), xyz.data(), nullptr);
+        for (const auto& q : std::vector<std::array<double, 2>>{{0.8, 0.1}, {0.1, 0.8}, {0.5, 0.25}, {0.25, 0.6}}) {
+            const double point[3] = {q[0] * s, q[1] * s, 0.0};
+            double at[2] = {0.0, 0.0};
+            ASSERT_EQ(map.ProjectPointTo2D(point, at, 0), 0);
+            EXPECT_NEAR(at[0], -q[1] * s, 1e-9 * s) << q[0] << " " << q[1];
+            EXPECT_NEAR(at[1], q[0] * s, 1e-9 * s) << q[0] << " " << q[1];
+        }
+    }
+}

@@ -349,11 +349,21 @@ int QorTriangleMap::FindTriangle3d(const double point[3])
         return -1;
     int nearest = -1;
     double smallest = 1.0;
+    // The area test is written for a part about 1 across: a smaller map is
+    // compared at that size (its triangles' areas would fall below the
+    // test's floor for a flat triangle and any near one would hold the
+    // point).
+    const double unit = matchTolerance(coords3d, 3, numNodes) / kNodeMatch;
+    const double zoom = unit > 0.0 && unit < 1.0 ? 1.0 / unit : 1.0;
+    const double at[3] = {point[0] * zoom, point[1] * zoom, point[2] * zoom};
     for (int t = 0; t < numTriangles; ++t) {
         double corners[9];
         GetTriangleCorners3d(t, corners);
+        if (zoom != 1.0)
+            for (double& value : corners)
+                value *= zoom;
         bool inside = false;
-        const double excess = mutPointInTriangleByAreas3D(point, corners, &inside);
+        const double excess = mutPointInTriangleByAreas3D(at, corners, &inside);
         if (excess < smallest) {
             smallest = excess;
             nearest = t;

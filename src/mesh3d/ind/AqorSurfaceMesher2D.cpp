@@ -2,6 +2,7 @@
 // the meshing variants and their retry rules.
 #include "AqorSurfaceMesher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -634,15 +635,40 @@ int AqorSurfaceMesher::meshIn2DSpaceVirtualFace(IMeshFace* face)
     return result;
 }
 
+namespace {
+
+void forgetBlockElements(IMeshFace* face)
+{
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    for (IMeshFace* block : blocks)
+        if (block != nullptr && block->queryNumElements() > 0)
+            block->deleteMesh(false);
+}
+
+}  // namespace
+
 int AqorSurfaceMesher::meshVirtualFaces(IMeshFace* face)
 {
     if (face == nullptr || face->isMeshed())
         return 0;
     if (!face->isBlockDecomposed() || face->queryNumVirtualFaces() <= 1)
         return 1;
+    // Elements a block still lists while the face holds none went with an
+    // earlier face mesh.
+    if (face->queryNumElements() == 0)
+        forgetBlockElements(face);
     int failure = 0;
     try {
         failure = CUtilMeshFace::checkVirtualFaces(face);
+        // The split edges between the blocks get their interior nodes once,
+        // before any block is meshed: both blocks beside an edge then take
+        // the same nodes into their loops.
+        if (failure == 0)
+            failure = CUtilMeshFace::meshVirtualEdgesOfFace(face);
         if (failure == 0) {
             std::vector<IMeshFace*> virtualFaces(static_cast<size_t>(face->queryNumVirtualFaces()), nullptr);
             virtualFaces.resize(static_cast<size_t>(face->getVirtualFaces(virtualFaces.data())));
@@ -679,6 +705,8 @@ int AqorSurfaceMesher::meshVirtualFaces(IMeshFace* face)
     if (failure == 0)
         return 0;
     face->deleteMesh(false);
+    // The blocks forget the elements that went with the face's mesh.
+    forgetBlockElements(face);
     if (face->queryNumElements() == 0)
         face->deleteUnusedNodes();
     CUtilMeshFace::resetFlaggedFaceMesh(face);

@@ -13,10 +13,14 @@
 #include "IElement.h"
 #include "IFace.h"
 #include "IMeshFace.h"
+#include "IMeshGeometry.h"
 #include "IMeshLoop.h"
 #include "INode.h"
 #include "ITriangleMap.h"
 #include "qorNodeLocation.h"
+#include "qorEnvSwitches.h"
+#include "qorOptionCache.h"
+#include "qorServices.h"
 #include "qor_error.h"
 #include "sizeGeometryRoutines.h"
 
@@ -111,6 +115,10 @@ double blockWithHolesArea2D(IMeshFace* block)
 // (the loops of both are the same discretised boundary).
 constexpr double kBlockAreaShare = 0.01;
 
+// Room for the nodes of any surface element (a second-order quadrilateral
+// has nine).
+constexpr int kMaxElementNodes = 9;
+
 }  // namespace
 
 int CUtilMeshFace::checkVirtualFaces(IMeshFace* face)
@@ -154,6 +162,38 @@ int CUtilMeshFace::joinVirtualFaceMeshes(IMeshFace* face)
 {
     if (face == nullptr)
         return 1;
+    // A block stores its new nodes' (u, v) under itself; the blocks share
+    // the face's parameter plane, so the face takes the same pair.
+    try {
+        IMeshGeometry* faceKey = dynamic_cast<IMeshGeometry*>(face);
+        std::vector<IElement*> elements;
+        INode* nodes[kMaxElementNodes];
+        for (IMeshFace* block : blocksOf(face)) {
+            IMeshGeometry* blockKey = dynamic_cast<IMeshGeometry*>(block);
+            if (blockKey == nullptr || faceKey == nullptr)
+                continue;
+            elements.assign(static_cast<size_t>(std::max(block->queryNumElements(), 0)), nullptr);
+            if (!elements.empty())
+                elements.resize(static_cast<size_t>(
+                    std::clamp(block->getElements(elements.data()), 0, static_cast<int>(elements.size()))));
+            double uv[2] = {0.0, 0.0};
+            for (IElement* element : elements) {
+                if (element == nullptr || element->queryNumNodes() > kMaxElementNodes)
+                    continue;
+                const int n = std::clamp(element->queryNodes(nodes), 0, kMaxElementNodes);
+                for (int j = 0; j < n; ++j) {
+                    INode* node = nodes[j];
+                    if (node != nullptr && !node->findStoredParametricLocation(faceKey, uv) &&
+                        node->findStoredParametricLocation(blockKey, uv))
+                        node->setParametricLocation(faceKey, uv);
+                }
+            }
+        }
+    } catch (...) {
+        qorRethrowIfNotBuiltOrAborted();
+        int code = 1;
+        return qorIntegerCodeOfCurrentException(code) ? code : 1;
+    }
     return adoptVirtualSeamNodes(face);
 }
 
@@ -186,6 +226,99 @@ bool isSoundInFacePlane(IMeshFace* face, IElement* element)
     return true;
 }
 
+// Whether the host asked for quadrilaterals only.  With the multiblock
+// option the effective option drops to quad-dominant; a block mesh holding
+// triangles then stands back for the whole face's mesh, which the quad
+// improvement can keep all quadrilateral.
+bool hostAsksQuadOnly()
+{
+    if (qorOptionCache::getEffectiveQuadOnlyOption() > 0)
+        return true;
+    TYX::CaeQor::IMeshOptionsSupport* support = qorServices::getMeshOptionsSupport();
+    int option = support != nullptr ? support->queryQuadOnlyOption() : 0;
+    if (option == 0)
+        option = qorEnvAllQuad();
+    return option == 1;
+}
+
+// The turn at each corner of the element's (u, v) polygon; false when a
+// node has no finite position on the face.
+bool cornerTurns(IMeshFace* face, INode* const* nodes, int k, double (*uv)[2], double* turn)
+{
+    for (int j = 0; j < k; ++j)
+        if (nodes[j] == nullptr || !get2dLocation(nodes[j], face, uv[j]) || !std::isfinite(uv[j][0]) ||
+            !std::isfinite(uv[j][1]))
+            return false;
+    for (int j = 0; j < k; ++j) {
+        const double* p = uv[(j + k - 1) % k];
+        const double* c = uv[j];
+        const double* q = uv[(j + 1) % k];
+        turn[j] = (c[0] - p[0]) * (q[1] - c[1]) - (c[1] - p[1]) * (q[0] - c[0]);
+    }
+    return true;
+}
+
+// A quadrilateral of a block mesh with one flat or reflex corner and three
+// that turn left is two sound triangles split at that corner.  Blocks are
+// stored without the quad improvement whole faces get, so the planar
+// generator's occasional flat corner reaches the face as it was made.
+// Quad-dominant meshes only; first-order elements only.
+void splitFlatCorneredQuads(IMeshFace* face, const std::vector<IMeshFace*>& blocks)
+{
+    if (hostAsksQuadOnly())
+        return;
+    std::vector<IElement*> elements;
+    std::vector<IElement*> bad;
+    for (IMeshFace* block : blocks) {
+        if (block == nullptr)
+            continue;
+        elements.assign(static_cast<size_t>(std::max(block->queryNumElements(), 0)), nullptr);
+        if (elements.empty())
+            continue;
+        elements.resize(static_cast<size_t>(
+            std::clamp(block->getElements(elements.data()), 0, static_cast<int>(elements.size()))));
+        bad.clear();
+        for (IElement* element : elements) {
+            INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
+            double uv[4][2];
+            double turn[4];
+            if (element == nullptr || element->queryNumNodes() != 4 || element->queryKeyNodes(nodes) != 4 ||
+                !cornerTurns(face, nodes, 4, uv, turn))
+                continue;
+            int left = 0;
+            for (int j = 0; j < 4; ++j)
+                left += turn[j] > 0.0 ? 1 : 0;
+            if (left == 3)
+                bad.push_back(element);
+        }
+        for (IElement* element : bad) {
+            INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
+            double uv[4][2];
+            double turn[4];
+            if (element->queryKeyNodes(nodes) != 4 || !cornerTurns(face, nodes, 4, uv, turn))
+                continue;
+            int j = 0;
+            while (j < 4 && turn[j] > 0.0)
+                ++j;
+            INode* first[3] = {nodes[j], nodes[(j + 1) % 4], nodes[(j + 2) % 4]};
+            INode* second[3] = {nodes[j], nodes[(j + 2) % 4], nodes[(j + 3) % 4]};
+            double uvFirst[3][2];
+            double uvSecond[3][2];
+            double turnFirst[3];
+            double turnSecond[3];
+            if (!cornerTurns(face, first, 3, uvFirst, turnFirst) || !cornerTurns(face, second, 3, uvSecond, turnSecond))
+                continue;
+            bool sound = true;
+            for (int t = 0; t < 3; ++t)
+                sound = sound && turnFirst[t] > 0.0 && turnSecond[t] > 0.0;
+            if (!sound || block->deleteElement(element) != 0)
+                continue;
+            if (block->addTria(first, true) == nullptr || block->addTria(second, true) == nullptr)
+                throw static_cast<int>(QOR_GENERAL_NOT_ENOUGH_MEMORY);
+        }
+    }
+}
+
 }  // namespace
 
 int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
@@ -193,6 +326,7 @@ int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
     if (face == nullptr)
         return 1;
     try {
+        splitFlatCorneredQuads(face, blocksOf(face));
         std::vector<IElement*> elements(static_cast<size_t>(std::max(face->queryNumElements(), 0)), nullptr);
         if (elements.empty())
             return 1;
@@ -220,9 +354,13 @@ int CUtilMeshFace::finishVirtualFaceMesh(IMeshFace* face)
                 std::fabs(p[2]) == std::numeric_limits<double>::max())
                 return 1;
         }
-        for (IElement* element : elements)
+        const bool quadOnly = hostAsksQuadOnly();
+        for (IElement* element : elements) {
             if (element != nullptr && !isSoundInFacePlane(face, element))
                 return 1;
+            if (element != nullptr && quadOnly && element->queryNumKeyNodes() == 3)
+                return 1;
+        }
         std::vector<IElement*> blockElements;
         std::vector<INode*> blockNodes;
         for (IMeshFace* block : blocksOf(face)) {
