@@ -377,7 +377,8 @@ constexpr double kAmNoVolumeShape = 1e-5;
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
 INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
-                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
+                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr},
+                                           AmSupportRunCase{2, nullptr}));
 
 void PrintTo(const AmSupportRunCase& c, std::ostream* os)
 {
@@ -391,8 +392,10 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
     {
-        ASSERT_EQ(run(), 0) << c.option;
+        const int iRunCode = run();
         const std::string text = channel1();
+        if (std::getenv("H155D_DUMP")) std::ofstream("/tmp/h155d_log.txt") << text; // TEMP
+        ASSERT_EQ(iRunCode, 0) << c.option;
         EXPECT_FALSE(has(text, "could not split an edge (location: 0.500000)")) << c.option;
         if (c.offsetLine) {
             EXPECT_TRUE(has(text, "Updating offsets to be removed in order to preserve contact surface\n"));
