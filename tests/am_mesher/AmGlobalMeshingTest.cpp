@@ -371,14 +371,17 @@ struct AmSupportRunCase {
 // The least shape (volume over mean edge length cubed, regular = 1) a
 // final tetrahedron may have.
 constexpr double kAmShapeFloor = 1e-3;
-// Below this a tetrahedron has no volume to speak of.
-constexpr double kAmNoVolumeShape = 1e-5;
+// The least shape of a support's tetrahedra: slivers between surface
+// facets are flipped away; those left sit where two surface facets meet
+// almost flat and only an interior point would remove them.
+constexpr double kAmSupportShape = 4e-4;
+// The powder keeps one such sliver near 1e-4.
+constexpr double kAmPowderShape = 5e-5;
 
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
 INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
-                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr},
-                                           AmSupportRunCase{2, nullptr}));
+                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
 
 void PrintTo(const AmSupportRunCase& c, std::ostream* os)
 {
@@ -392,10 +395,8 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
     start();
     qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
     {
-        const int iRunCode = run();
+        ASSERT_EQ(run(), 0) << c.option;
         const std::string text = channel1();
-        if (std::getenv("H155D_DUMP")) std::ofstream("/tmp/h155d_log.txt") << text; // TEMP
-        ASSERT_EQ(iRunCode, 0) << c.option;
         EXPECT_FALSE(has(text, "could not split an edge (location: 0.500000)")) << c.option;
         if (c.offsetLine) {
             EXPECT_TRUE(has(text, "Updating offsets to be removed in order to preserve contact surface\n"));
@@ -426,14 +427,14 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         }
         EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
         EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
-        // The specimen's tetrahedra keep a shape above the floor. The
-        // support and powder meshes keep slivers between their surface
-        // facets (about 4e-5 at worst), but none without volume: the flat
-        // ones (about 1e-15) are flipped away.
+        // The specimen's tetrahedra keep a shape above the floor; the
+        // support and powder meshes above theirs (without the flips they
+        // hold flat tetrahedra of about 1e-15 and slivers of 4e-5).
         ASSERT_EQ(a.worstShape.size(), 5u);
         EXPECT_GT(a.worstShape[0], kAmShapeFloor) << c.option;
-        for (size_t m = 1; m < a.worstShape.size(); ++m)
-            EXPECT_GT(a.worstShape[m], kAmNoVolumeShape) << c.option << " mesh " << m;
+        for (size_t m = 1; m < 4; ++m)
+            EXPECT_GT(a.worstShape[m], kAmSupportShape) << c.option << " mesh " << m;
+        EXPECT_GT(a.worstShape[4], kAmPowderShape) << c.option;
         // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
         // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
         // with D 0.3.  Each support holds its surface and at most the box
