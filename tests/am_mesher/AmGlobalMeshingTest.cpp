@@ -623,8 +623,8 @@ class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInt
 INSTANTIATE_TEST_SUITE_P(
     Modes, AmGlobalRunAdaptation,
     ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false, 0, nullptr},
-                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 306,
-                                       " ERROR: the refined shell does not number its vertices without a gap\n"},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 0,
+                                       nullptr},
                       AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true, 0, nullptr}));
 
 void PrintTo(const AmAdaptationCase& c, std::ostream* os)
@@ -655,6 +655,41 @@ TEST_P(AmGlobalRunAdaptation, StepRuns)
     }
     EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
     EXPECT_EQ(has(text, " Step 9 and 10: Surface post-treatment\n"), false);
+}
+
+// With the background refinement the refinement's own vertices removed by
+// the library leave gaps in the shell's numbering; the shell is numbered
+// again and the whole run hands back sound, conforming meshes filling the
+// box.
+TEST_F(AmGlobalRun, RefinedShellMeshesThrough)
+{
+    for (auto& s : build.supports) {
+        s->resolution = 1.0;
+        s->elementSize = 1.0;
+    }
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().refinementMode = 1;
+    ASSERT_EQ(run(), 0);
+    const std::string text = channel1();
+    EXPECT_FALSE(has(text, "does not number its vertices"));
+    EXPECT_TRUE(has(text, " Step 9 and 10: Surface post-treatment\n"));
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 3);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    const AmGlobalAudit a = amAuditRun(*m, 4.0);
+    EXPECT_EQ(a.nonPositive, 0u);
+    EXPECT_EQ(a.unusedNodes, 0u);
+    EXPECT_EQ(a.looseTriangles, 0u);
+    EXPECT_EQ(a.overfullTriangles, 0u);
+    double total = 0.0;
+    for (double v : a.volumes) {
+        EXPECT_GT(v, 0.0);
+        total += v;
+    }
+    EXPECT_NEAR(total, 64.0, 1e-6 * 64.0);
+    ASSERT_FALSE(a.volumes.empty());
+    EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)
