@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -222,6 +223,36 @@ TEST(FlatTetFlips, TheFloorDecidesWhatIsFlipped)
     const std::vector<int> before = r.tets;
     EXPECT_EQ(flipFlatTetrahedra(r.tets, r.xyz, 1e-6), 0) << "the sliver measures above 1e-6";
     EXPECT_EQ(r.tets, before);
+}
+
+// A corner without coordinates makes every flip around it unmeasurable:
+// nothing around it changes; a sliver elsewhere still goes (the mesh's
+// orientation is read from the measurable tetrahedra).
+TEST(FlatTetFlips, ANonFiniteCornerIsLeftAlone)
+{
+    for (const int corner : {0, 1, 4}) {
+        SCOPED_TRACE(corner);
+        SliverRing r = sliverRing(4, 1.0, false);
+        r.xyz[3 * static_cast<size_t>(corner)] = std::numeric_limits<double>::quiet_NaN();
+        const std::vector<int> before = r.tets;
+        EXPECT_EQ(flipFlatTetrahedra(r.tets, r.xyz, 1e-2), 0);
+        EXPECT_EQ(r.tets, before);
+    }
+    // The ring beside a tetrahedron, apart, with a corner of no
+    // coordinates or an infinite one.
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
+        SCOPED_TRACE(bad);
+        SliverRing r = sliverRing(4, 1.0, false);
+        const int m = static_cast<int>(r.xyz.size() / 3);
+        r.xyz.insert(r.xyz.end(), {bad, 0.0, 0.0, 10, 0, 0, 10, 1, 0, 10, 0, 1});
+        r.tets.insert(r.tets.end(), {m, m + 1, m + 2, m + 3});
+        EXPECT_GE(flipFlatTetrahedra(r.tets, r.xyz, 1e-2), 1);
+        ASSERT_GE(r.tets.size(), 4u);
+        EXPECT_EQ(std::vector<int>(r.tets.end() - 4, r.tets.end()), (std::vector<int>{m, m + 1, m + 2, m + 3}));
+        r.tets.resize(r.tets.size() - 4);
+        EXPECT_EQ(r.tets.size(), 16u) << "four into four";
+        EXPECT_GT(worstShapeOf(r.tets, r.xyz), 0.1);
+    }
 }
 
 }  // namespace

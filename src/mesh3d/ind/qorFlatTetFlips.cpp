@@ -78,7 +78,8 @@ public:
         for (std::size_t t = 0; t < count; ++t) {
             const double s = tetrahedronShape(at(m_tets[4 * t]), at(m_tets[4 * t + 1]), at(m_tets[4 * t + 2]),
                                               at(m_tets[4 * t + 3]));
-            orientation += s;
+            if (std::isfinite(s))
+                orientation += s;
             if (std::fabs(s) < m_floor)
                 work.push_back(t);
         }
