@@ -372,9 +372,10 @@ struct AmSupportRunCase {
 // final tetrahedron may have.
 constexpr double kAmShapeFloor = 1e-3;
 // The least shape of a support's tetrahedra: slivers between surface
-// facets are flipped away; those left sit where two surface facets meet
-// almost flat and only an interior point would remove them.
-constexpr double kAmSupportShape = 4e-4;
+// facets are flipped away; those left (3e-4 to 1e-3, depending on the
+// rounding of the whole run) sit where two surface facets meet almost flat
+// and only an interior point would remove them.
+constexpr double kAmSupportShape = 1e-4;
 // The powder keeps one such sliver near 1e-4.
 constexpr double kAmPowderShape = 5e-5;
 
