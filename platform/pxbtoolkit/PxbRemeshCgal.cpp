@@ -626,7 +626,16 @@ void run(const std::vector<InputVertex>& vertices, const std::vector<InputEdge>&
                     edgeSize.assign(uses.keys.size(), std::numeric_limits<double>::infinity());
                 const std::size_t e = std::size_t(u - uses.uses.data());
                 const Patch& patch = patches[tris[i].tag];
-                edgeSize[e] = std::min(edgeSize[e], std::max(patch.minimumSize, std::min(patch.size, localBound[i])));
+                double bound = std::min(patch.size, localBound[i]);
+                // The passes below bound a face along a feature line by the
+                // line's size too; a copy split finer there than the others
+                // would leave them without its nodes.
+                if (u->featureTag >= 0) {
+                    const auto cs = curveSize.find(unsigned(u->featureTag));
+                    if (cs != curveSize.end())
+                        bound = std::min(bound, cs->second);
+                }
+                edgeSize[e] = std::min(edgeSize[e], std::max(patch.minimumSize, bound));
             }
         if (!edgeSize.empty())
             splitRange.assign(uses.keys.size(), {0u, 0u});

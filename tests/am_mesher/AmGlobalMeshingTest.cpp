@@ -371,8 +371,13 @@ struct AmSupportRunCase {
 // The least shape (volume over mean edge length cubed, regular = 1) a
 // final tetrahedron may have.
 constexpr double kAmShapeFloor = 1e-3;
-// Below this a tetrahedron has no volume to speak of.
-constexpr double kAmNoVolumeShape = 1e-5;
+// The least shape of a support's tetrahedra: slivers between surface
+// facets are flipped away; those left (3e-4 to 1e-3, depending on the
+// rounding of the whole run) sit where two surface facets meet almost flat
+// and only an interior point would remove them.
+constexpr double kAmSupportShape = 1e-4;
+// The powder keeps one such sliver near 1e-4.
+constexpr double kAmPowderShape = 5e-5;
 
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
@@ -423,14 +428,14 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         }
         EXPECT_NEAR(total, 64.0, 1e-6 * 64.0) << c.option;
         EXPECT_NEAR(a.volumes[0], 4.0, 0.02) << c.option;
-        // The specimen's tetrahedra keep a shape above the floor. The
-        // support and powder meshes keep slivers between their surface
-        // facets (about 4e-5 at worst), but none without volume: the flat
-        // ones (about 1e-15) are flipped away.
+        // The specimen's tetrahedra keep a shape above the floor; the
+        // support and powder meshes above theirs (without the flips they
+        // hold flat tetrahedra of about 1e-15 and slivers of 4e-5).
         ASSERT_EQ(a.worstShape.size(), 5u);
         EXPECT_GT(a.worstShape[0], kAmShapeFloor) << c.option;
-        for (size_t m = 1; m < a.worstShape.size(); ++m)
-            EXPECT_GT(a.worstShape[m], kAmNoVolumeShape) << c.option << " mesh " << m;
+        for (size_t m = 1; m < 4; ++m)
+            EXPECT_GT(a.worstShape[m], kAmSupportShape) << c.option << " mesh " << m;
+        EXPECT_GT(a.worstShape[4], kAmPowderShape) << c.option;
         // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
         // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
         // with D 0.3.  Each support holds its surface and at most the box
@@ -619,8 +624,8 @@ class AmGlobalRunAdaptation : public AmGlobalRun, public ::testing::WithParamInt
 INSTANTIATE_TEST_SUITE_P(
     Modes, AmGlobalRunAdaptation,
     ::testing::Values(AmAdaptationCase{0, 2, " Step 8: post-treatment by tet mesh adaptation\n", false, 0, nullptr},
-                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 306,
-                                       " ERROR: the refined shell does not number its vertices without a gap\n"},
+                      AmAdaptationCase{1, 3, " Step 1: Create background mesh and export it to MAdLib\n", true, 0,
+                                       nullptr},
                       AmAdaptationCase{2, 3, " Step 2.5: Refine initial mesh\n", true, 0, nullptr}));
 
 void PrintTo(const AmAdaptationCase& c, std::ostream* os)
@@ -651,6 +656,41 @@ TEST_P(AmGlobalRunAdaptation, StepRuns)
     }
     EXPECT_EQ(has(text, " Step 2.5: Refine initial mesh\n"), c.refinementMode == 2);
     EXPECT_EQ(has(text, " Step 9 and 10: Surface post-treatment\n"), false);
+}
+
+// With the background refinement the refinement's own vertices removed by
+// the library leave gaps in the shell's numbering; the shell is numbered
+// again and the whole run hands back sound, conforming meshes filling the
+// box.
+TEST_F(AmGlobalRun, RefinedShellMeshesThrough)
+{
+    for (auto& s : build.supports) {
+        s->resolution = 1.0;
+        s->elementSize = 1.0;
+    }
+    start();
+    qorAmSupportMesher* m = qorAmSupportMesher::getInstance();
+    m->parametersForTesting().refinementMode = 1;
+    ASSERT_EQ(run(), 0);
+    const std::string text = channel1();
+    EXPECT_FALSE(has(text, "does not number its vertices"));
+    EXPECT_TRUE(has(text, " Step 9 and 10: Surface post-treatment\n"));
+    ASSERT_EQ(m->queryNumSpecimenMeshes(), 1);
+    ASSERT_EQ(m->queryNumSupportMeshes(), 3);
+    ASSERT_EQ(m->queryNumPowderMeshes(), 1);
+    const AmGlobalAudit a = amAuditRun(*m, 4.0);
+    EXPECT_EQ(a.nonPositive, 0u);
+    EXPECT_EQ(a.unusedNodes, 0u);
+    EXPECT_EQ(a.looseTriangles, 0u);
+    EXPECT_EQ(a.overfullTriangles, 0u);
+    double total = 0.0;
+    for (double v : a.volumes) {
+        EXPECT_GT(v, 0.0);
+        total += v;
+    }
+    EXPECT_NEAR(total, 64.0, 1e-6 * 64.0);
+    ASSERT_FALSE(a.volumes.empty());
+    EXPECT_NEAR(a.volumes[0], 4.0, 0.02);
 }
 
 TEST(AmStepFailure, ZeroPassesOtherCodesAreThrown)

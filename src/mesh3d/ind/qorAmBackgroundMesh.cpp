@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "CAppWorkSpace.h"
@@ -270,27 +271,53 @@ int qorAmSupportMesher::createBackgroundMesh()
                 return iRefined;
             }
             // The tetrahedral meshing reads the shell arrays: they become
-            // the refined shell, its vertices numbered by their ids (the
-            // refinement keeps the host's vertices and numbers its own
-            // after them, so the ids run without a gap).
+            // the refined shell, its vertices numbered by their ids. The
+            // refinement keeps the host's vertices and numbers its own after
+            // them; where it removed one of its own, the ids above the gap
+            // move down, keeping their order.
             const int iCount = MAd::M_numVertices(pzMesh);
-            std::vector<double> zRefined(3 * static_cast<std::size_t>(iCount));
-            std::vector<char> zSeen(static_cast<std::size_t>(iCount), 0);
+            std::vector<std::pair<int, MAd::pVertex>> zById;
+            zById.reserve(static_cast<std::size_t>(std::max(iCount, 0)));
             MAd::VIter vi = MAd::M_vertexIter(pzMesh);
-            bool bContiguous = true;
             while (MAd::pVertex v = MAd::VIter_next(vi)) {
-                const int id = MAd::EN_id(reinterpret_cast<MAd::pEntity>(v));
-                if (id < 0 || id >= iCount || zSeen[static_cast<std::size_t>(id)]) {
-                    bContiguous = false;
-                    break;
-                }
-                zSeen[static_cast<std::size_t>(id)] = 1;
-                MAd::V_coord(v, &zRefined[3 * static_cast<std::size_t>(id)]);
+                zById.emplace_back(MAd::EN_id(reinterpret_cast<MAd::pEntity>(v)), v);
             }
             MAd::VIter_delete(vi);
-            if (!bContiguous) {
+            std::sort(zById.begin(), zById.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            bool bSound = static_cast<int>(zById.size()) == iCount && (zById.empty() || zById.front().first >= 0);
+            for (std::size_t k = 1; k < zById.size() && bSound; ++k) {
+                bSound = zById[k].first != zById[k - 1].first;
+            }
+            std::map<int, int> zRenumbered;
+            if (bSound) {
+                for (std::size_t k = 0; k < zById.size(); ++k) {
+                    const int iNew = static_cast<int>(k);
+                    if (zById[k].first != iNew) {
+                        zRenumbered[zById[k].first] = iNew;
+                        MAd::EN_setID(reinterpret_cast<MAd::pEntity>(zById[k].second), iNew);
+                    }
+                }
+                // The mesh finds each vertex under its new number.
+                for (std::size_t k = 0; k < zById.size() && bSound; ++k) {
+                    bSound = MAd::M_vertex(pzMesh, static_cast<int>(k)) == zById[k].second;
+                }
+            }
+            if (!bSound) {
                 qorLogPrintf(" ERROR: the refined shell does not number its vertices without a gap\n");
                 return 306;
+            }
+            if (!zRenumbered.empty()) {
+                std::map<int, int> zHardPoints;
+                for (const auto& [vertex, hardPoint] : m_zNodeToHardPoint) {
+                    const auto it = zRenumbered.find(vertex);
+                    zHardPoints[it != zRenumbered.end() ? it->second : vertex] = hardPoint;
+                }
+                m_zNodeToHardPoint.swap(zHardPoints);
+            }
+            std::vector<double> zRefined(3 * zById.size());
+            for (std::size_t k = 0; k < zById.size(); ++k) {
+                MAd::V_coord(zById[k].second, &zRefined[3 * k]);
             }
             std::vector<int> zRefinedTriangles;
             zRefinedTriangles.reserve(zShellTriangles.size());

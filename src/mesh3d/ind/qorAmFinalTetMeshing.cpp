@@ -70,8 +70,8 @@ private:
 };
 
 // Tetrahedra measuring below this (a regular one measures 1) are flipped
-// away where a neighbour allows it.
-constexpr double kAmFlatShape = 1e-3;
+// where a flip improves the worst of the tetrahedra it touches.
+constexpr double kAmFlatShape = 0.05;
 
 const char* const kAmTetLine = " ---------------------------------------------------------------------------- \n";
 
@@ -217,12 +217,12 @@ int qorAmSupportMesher::meshOneVolume(const char* name, const std::set<int32_t>&
                 }
                 e = e < n ? zToSurface[static_cast<std::size_t>(e)] : e - n + t;
             }
-            // Nearly flat tetrahedra between surface facets go by flips.
+            // Slivers between surface facets go by flips.
             std::vector<double> zAll(surfaceNodes);
             zAll.insert(zAll.end(), interior.begin(), interior.end());
             const int iFlips = TYX::CaeQor::flipFlatTetrahedra(tetrahedra, zAll, kAmFlatShape);
             if (iFlips > 0) {
-                qorLogPrintf("'%s': %d nearly flat tetrahedra flipped away\n", name ? name : "", iFlips);
+                qorLogPrintf("'%s': %d flips removed slivers\n", name ? name : "", iFlips);
             }
         }
         pzTet->cleanupShellToSolid();

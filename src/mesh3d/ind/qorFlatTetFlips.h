@@ -1,8 +1,10 @@
-// Nearly flat tetrahedra between surface facets: a tetrahedral mesher that
-// keeps its boundary points may leave a tetrahedron whose four corners lie
-// almost in one plane. Each such tetrahedron is flipped away (two into three)
-// with its neighbour across one of its interior faces when the three new
-// tetrahedra are all better shaped than the two they replace.
+// Slivers between surface facets: a tetrahedral mesher that keeps its
+// boundary points may leave tetrahedra whose four corners lie almost in one
+// plane. They are removed by topological flips that keep every node and
+// every outer face: two into three across an interior face, and the removal
+// of an interior edge, whose ring of n tetrahedra becomes 2 (n - 2) (three
+// into two for n = 3). A flip is made only when the worst of the new
+// tetrahedra is better shaped than the worst of the old ones.
 #pragma once
 
 #include <vector>
@@ -15,8 +17,10 @@ double tetrahedronShape(const double* a, const double* b, const double* c, const
 
 // tets holds four node indices per tetrahedron, xyz three coordinates per
 // node. Tetrahedra measuring below floor (in absolute value) are flipped
-// where a neighbour allows it. Answers the number of flips made; the
-// orientation of every tetrahedron is kept.
+// where their neighbours allow it. Answers the number of flips made; the
+// orientation of every tetrahedron, the nodes and the outer faces are kept
+// (the number of tetrahedra may change). Indices past the nodes change
+// nothing.
 int flipFlatTetrahedra(std::vector<int>& tets, const std::vector<double>& xyz, double floor);
 
 }  // namespace TYX::CaeQor
