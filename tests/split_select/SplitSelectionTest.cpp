@@ -4,6 +4,7 @@
 // and m.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -503,3 +504,104 @@ TEST_F(SplitSelectionTest, PointWithoutCoordinatesIsNeverAnEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// Smallest distance from a point of the region other than the chord's ends
+// (and their nodes) to the chord from point a to point b, counting only
+// points whose foot lies between the ends; HUGE_VAL when there is none.
+double chordClearance(const SplitRegion& r, int a, int b)
+{
+    const double du = r.u[b] - r.u[a], dv = r.v[b] - r.v[a];
+    const double length2 = du * du + dv * dv;
+    double nearest = HUGE_VAL;
+    for (int i = 1; i <= r.n; ++i) {
+        if (r.nodeId[i] == r.nodeId[a] || r.nodeId[i] == r.nodeId[b])
+            continue;
+        const double t = ((r.u[i] - r.u[a]) * du + (r.v[i] - r.v[a]) * dv) / length2;
+        if (t < 0.0 || t > 1.0)
+            continue;
+        nearest = std::min(nearest, std::fabs((r.u[i] - r.u[a]) * dv - (r.v[i] - r.v[a]) * du) / std::sqrt(length2));
+    }
+    return nearest;
+}
+
+}  // namespace
+
+// A rectangle with a slot cut in from its right side, the slot's end a hair
+// short of the chord that halves the rectangle (as a hole's boundary comes
+// near a chord once it is bridged into the loop).  The chosen chord keeps
+// clear of the slot's end by a fair part of the element size, at every
+// scale: a chord grazing it leaves a neck only a sliver can close.
+// A width x height rectangle (points every h) with a round hole of radius
+// rad (k points), bridged from the hole's rightmost point to the right
+// side's point nearest the hole's height: the loop a region with a hole
+// has once it is joined.
+SplitRegion bridgedHoleRegion(double width, double height, double h, double cx, double cy, double rad, int k)
+{
+    const double pi = std::acos(-1.0);
+    const int nw = static_cast<int>(std::lround(width / h)), nh = static_cast<int>(std::lround(height / h));
+    std::vector<std::pair<double, double>> outer;
+    for (int i = 0; i < nw; ++i)
+        outer.emplace_back(width * i / nw, 0.0);
+    for (int i = 0; i < nh; ++i)
+        outer.emplace_back(width, height * i / nh);
+    for (int i = 0; i < nw; ++i)
+        outer.emplace_back(width - width * i / nw, height);
+    for (int i = 0; i < nh; ++i)
+        outer.emplace_back(0.0, height - height * i / nh);
+    const int bridge = nw + static_cast<int>(std::lround(cy / height * nh));
+    std::vector<double> pu, pv;
+    std::vector<int> ids;
+    auto addOuter = [&](int i) {
+        pu.push_back(outer[static_cast<std::size_t>(i)].first);
+        pv.push_back(outer[static_cast<std::size_t>(i)].second);
+        ids.push_back(i + 1);
+    };
+    for (int i = 0; i <= bridge; ++i)
+        addOuter(i);
+    for (int j = 0; j <= k; ++j) {  // clockwise, back to its first point
+        const double t = -2.0 * pi * j / k;
+        pu.push_back(cx + rad * std::cos(t));
+        pv.push_back(cy + rad * std::sin(t));
+        ids.push_back(1000 + j % k);
+    }
+    for (int i = bridge; i < static_cast<int>(outer.size()); ++i)
+        addOuter(i);
+    return SplitRegion(pu, pv, {h}, 1, ids);
+}
+
+// Rectangles with a hole bridged into their loop where the chord the
+// selection takes without regard to the hole passes within 0.005 of the
+// element size of one of the hole's points (found by a sweep of the hole's
+// place).  The chosen chord keeps clear of every other point by a fair
+// part of the element size, at every scale: a chord grazing a point leaves
+// a neck only a sliver can close.
+TEST_F(SplitSelectionTest, ChordKeepsClearOfAHolePointItWouldGraze)
+{
+    struct HoleCase {
+        double width, height, cx, cy;
+        int holePoints;
+    };
+    const HoleCase cases[] = {
+        {3.0, 3.0, 1.6, 1.5, 8},
+        {3.0, 4.0, 2.1, 2.0, 8},
+        {3.0, 4.0, 2.54, 2.0, 12},
+        {3.0, 6.0, 1.34, 1.8, 16},
+    };
+    const double h = 0.25;
+    for (const HoleCase& c : cases) {
+        const SplitRegion region = bridgedHoleRegion(c.width, c.height, h, c.cx, c.cy, 0.2, c.holePoints);
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " hole at " << c.cx << ", " << c.cy
+                                              << " scale " << scale);
+            SplitRegion r = region;
+            r.scale(scale);
+            int m = 0;
+            ASSERT_EQ(split(r, &m), 0);
+            ASSERT_GE(m, 3);
+            EXPECT_GE(chordClearance(r, 1, m), 0.2 * h * scale)
+                << "chord (" << r.u[1] << ", " << r.v[1] << ") - (" << r.u[m] << ", " << r.v[m] << ")";
+        }
+    }
+}

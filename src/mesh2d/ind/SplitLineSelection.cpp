@@ -29,6 +29,11 @@ constexpr double kEps52 = 2.220446049250313e-16;  // 2^-52
 constexpr double kEps23 = 1.1920928955078125e-07; // 2^-23
 constexpr double kNoScore = 1e10;
 constexpr int kShortListCapacity = 10;
+// A chord passing another loop point closer than this fraction of the
+// element size grazes it (see chordGrazesLoopPoint); the penalty exceeds the
+// scores of the pairs the search accepts.
+constexpr double kGrazeFraction = 0.25;
+constexpr double kGrazePenalty = 10.0;
 constexpr const char* kModule = "mesh2d/qor_split";
 
 struct SplitCandidate {
@@ -151,6 +156,18 @@ private:
     // scaled plane (a face of size 1), in proportion for a shorter chord (in
     // a long strip the points are closer than that to every chord across).
     static double touchTolerance(double chord) { return 100.0 * kEps23 * std::min(1.0, chord); }
+
+    // Whether another loop point lies within kGrazeFraction of the smaller
+    // end size of the chord, its foot between the ends.  (The probe admits
+    // points within half the tolerance it is given.)
+    bool chordGrazesLoopPoint(int f, int l)
+    {
+        const double reach = 2.0 * kGrazeFraction * std::min(m_size[f], m_size[l]);
+        if (!(reach > 0.0) || !std::isfinite(reach))
+            return false;
+        return m_gridReady ? m_grid.chordTouchesPoint(f, l, m_nodeId, reach)
+                           : chordTouchesLoopPoint(f - 1, l - 1, m_n, m_nodeId + 1, m_u + 1, m_v + 1, reach);
+    }
 
     int offsetLimit() const { return m_context->elementShape == 3 ? m_n : m_n - 1; }
 
@@ -381,7 +398,7 @@ private:
         // A score that is not a number never wins.
         if (!(score <= m_bestScore))
             return 0;
-        const bool good = score <= accept || (angle <= accept && excess <= 2.0);
+        bool good = score <= accept || (angle <= accept && excess <= 2.0);
         if (!m_convex) {
             int status = 0;
             if (!m_gridTried) {
@@ -394,6 +411,17 @@ private:
                 return status;
             if (admissible != 1)
                 return 0;
+            // A chord that grazes another loop point (a hole's boundary
+            // reached through a bridge) leaves a neck narrower than the
+            // elements between them, which no diagonal closes without a
+            // sliver.  Such a chord is kept only as a last resort: it is
+            // never good and pays a penalty above any sound pair's score.
+            if (chordGrazesLoopPoint(f, l)) {
+                score += kGrazePenalty;
+                if (!(score <= m_bestScore))
+                    return 0;
+                good = false;
+            }
             if (good) {
                 if (score < m_listScore) {
                     SplitCandidate& entry = m_list[m_listCount++];
