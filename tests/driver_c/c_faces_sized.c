@@ -94,6 +94,9 @@ struct Settings {
 
 static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL};
 
+/* The element count the mapped-hole control asks of the hole's edge (0: none). */
+static int g_mappedHoleCount = 0;
+
 /* Angle thresholds of the quality runs, degrees. */
 static const double kMinQuadAngle = 45.0;
 static const double kMaxQuadAngle = 135.0;
@@ -273,6 +276,7 @@ static int startModel(const struct Model* m, int shape, int option, double h, in
         if (n < 4)
             n = 4;
         qorhostCSetMappedHoleControl(settings.mappedHole, 0.5 * h, length / (n + 0.2), 0);
+        g_mappedHoleCount = n;
     }
     if (settings.quality) {
         qorhostCSetQualityChecks(1, 1, kMinQuadAngle, kMaxQuadAngle, kMinTriAngle, kMaxTriAngle);
@@ -504,6 +508,16 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
         if (findUses(elementEdges, numElementEdges, edgeSegments[k]) != 1)
             fail(m->name, "elements on an edge-mesh segment", findUses(elementEdges, numElementEdges, edgeSegments[k]),
                  1);
+
+    /* The hole of a mapped-hole control carries the count the host asked. */
+    if (g_mappedHoleCount > 0 && numLoops >= 2) {
+        int holeEdges[64], holeSenses[64], i, segments = 0;
+        const int n = qorhostCFaceLoopEdges(1, holeEdges, holeSenses, 64);
+        for (i = 0; i < n; ++i)
+            segments += qorQueryNumEdgeNodes(holeEdges[i]) - 1;
+        if (segments != g_mappedHoleCount)
+            fail(m->name, "segments on the mapped hole", segments, g_mappedHoleCount);
+    }
 
     /* Euler count. */
     for (k = 0; k < capacity; ++k)
