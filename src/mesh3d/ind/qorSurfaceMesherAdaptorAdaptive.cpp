@@ -137,8 +137,9 @@ int adaptiveRemesh(int count, int* faceIds, int flag)
             return kNoFaceMeshed;
         }
 
+        // Without the tool factory there is no remesher to run: a failure, not a gap.
         if (remesher == nullptr)
-            QOR_NOT_YET_BUILT();
+            throw 1;
         const int code = remesher->run(static_cast<int>(kept.size()), kept.data(), flag != 0);
         if (code != 0)
             throw code;
