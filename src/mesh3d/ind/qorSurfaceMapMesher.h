@@ -150,14 +150,16 @@ public:
 protected:
     qorSurfaceMapMesher() = default;
     // The counts of the blocks of every cut face; 1 when a face is not cut
-    // or its counts cannot be written, else 0.
+    // or its counts cannot be written, else 0.  A face whose blocks cannot
+    // agree is counted as a face that is not cut.
     virtual int processBlockFaces(int count, IMeshFace** faces);
     // One cut face: its blocks' opposite sides brought to one count over
     // the edges the blocks share (a count rises on the side of fewer
     // elements, on its edge of the longest elements; meshed edges keep
     // theirs), written onto the edges; the blocks that agree and the face
     // then take free-map status 4 (blocks the mapped generator), else the
-    // blocks status 5.  0, or 1 when a count cannot be written.
+    // blocks status 5.  0, 2 when the counts cannot agree (nothing written),
+    // or 1 when a count cannot be written.
     int assignBlockCounts(IMeshFace* face);
     // A cut face whose every block was meshed by the mapped generator is
     // reported mapped.

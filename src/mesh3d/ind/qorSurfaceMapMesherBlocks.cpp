@@ -37,6 +37,8 @@ constexpr int kBlockMappedGenerator = 3;
 // reflex corners, which no block may have.
 constexpr double kBlockCornerAngle = 135.0;
 constexpr double kBlockReflexAngle = 225.0;
+// assignBlockCounts: the blocks' counts cannot agree.
+constexpr int kBlockCountsDisagree = 2;
 // Most elements one block's grid may hold.
 constexpr double kMostBlockGridElements = 1e8;
 
@@ -129,6 +131,16 @@ bool qorSurfaceMapMesher::findCornersByAngle(IMeshFace* face, bool useBaseFace)
         }
         return -1;
     };
+    // Angles are measured inside the loop, whichever way it turns in the
+    // parameter plane.
+    double twiceArea = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const size_t a = static_cast<size_t>(i), b = static_cast<size_t>((i + 1) % n);
+        twiceArea += (u[a] - low[0]) * (v[b] - low[1]) - (u[b] - low[0]) * (v[a] - low[1]);
+    }
+    if (!(std::fabs(twiceArea) > 0.0))
+        return true;
+    const double turnSign = twiceArea > 0.0 ? 1.0 : -1.0;
     std::vector<int> cornerPoints;
     for (int i = 0; i < n; ++i) {
         const int before = distinct(i, -1), after = distinct(i, 1);
@@ -139,10 +151,12 @@ bool qorSurfaceMapMesher::findCornersByAngle(IMeshFace* face, bool useBaseFace)
         if (i > 0 && std::hypot(u[static_cast<size_t>(i)] - u[static_cast<size_t>(i - 1)],
                                 v[static_cast<size_t>(i)] - v[static_cast<size_t>(i - 1)]) <= apart)
             continue;
+        if (i == n - 1 && std::hypot(u[static_cast<size_t>(i)] - u[0], v[static_cast<size_t>(i)] - v[0]) <= apart)
+            continue;
         const size_t a = static_cast<size_t>(i), b = static_cast<size_t>(before), c = static_cast<size_t>(after);
         const double ax = u[a] - u[b], ay = v[a] - v[b];
         const double bx = u[c] - u[a], by = v[c] - v[a];
-        const double turn = std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+        const double turn = turnSign * std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
         const double angle = 180.0 - turn;
         if (angle > kBlockReflexAngle)
             return true;
@@ -182,7 +196,8 @@ bool qorSurfaceMapMesher::findCornersByAngle(IMeshFace* face, bool useBaseFace)
             const int before = distinct(p, -1), after = distinct(p, 1);
             const size_t a = static_cast<size_t>(p), b = static_cast<size_t>(before), c = static_cast<size_t>(after);
             const double ax = u[a] - u[b], ay = v[a] - v[b], bx = u[c] - u[a], by = v[c] - v[a];
-            const double angle = 180.0 - std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
+            const double angle =
+                180.0 - turnSign * std::atan2(ax * by - ay * bx, ax * bx + ay * by) * 180.0 / M_PI;
             if (angle > widestAngle) {
                 widestAngle = angle;
                 widest = k;
@@ -271,6 +286,7 @@ int qorSurfaceMapMesher::processFaceGroups(int count, IMeshFace** faces)
 
 int qorSurfaceMapMesher::processBlockFaces(int count, IMeshFace** faces)
 {
+    std::vector<IMeshFace*> whole;
     for (int i = 0; i < count; ++i) {
         IMeshFace* face = faces[i];
         if (face == nullptr || blocksOf(face).size() < 2)
@@ -278,7 +294,10 @@ int qorSurfaceMapMesher::processBlockFaces(int count, IMeshFace** faces)
         if (face->isFrozen() || face->isMeshed())
             continue;
         try {
-            if (assignBlockCounts(face) != 0)
+            const int code = assignBlockCounts(face);
+            if (code == kBlockCountsDisagree)
+                whole.push_back(face);
+            else if (code != 0)
                 return 1;
         } catch (const TYX::CaeQor::Error&) {
             throw;
@@ -287,7 +306,16 @@ int qorSurfaceMapMesher::processBlockFaces(int count, IMeshFace** faces)
             return 1;
         }
     }
-    return 0;
+    if (whole.empty())
+        return 0;
+    // A face whose blocks cannot agree is given sides and counts of its
+    // own, as a face that is not cut; its blocks are then meshed freely.
+    qorRunState::setFreeMapMeshingPhase(0);
+    const int n = static_cast<int>(whole.size());
+    const int sided = assignIntervals(n, whole.data());
+    if (sided != 0 && sided != 1)
+        return sided;
+    return processSpecialFaces(n, whole.data());
 }
 
 int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
@@ -404,7 +432,7 @@ int qorSurfaceMapMesher::assignBlockCounts(IMeshFace* face)
         for (IMeshFace* block : sided)
             block->setMeshType(kBlockAssignFailed);
         qorLogPrintf(" Face %d : the counts of its blocks do not map \n", face->queryAppId());
-        return 0;
+        return kBlockCountsDisagree;
     }
 
     // The counts go onto the edges: a split edge between blocks places its
