@@ -88,15 +88,15 @@ protected:
             qorEnd();
     }
 
-    int start(const BlockPlateCorners& corners, double scale, int multiblock)
+    int start(const BlockPlateCorners& corners, double scale, int multiblock, int shape = 4)
     {
         BlockPlateCorners scaled = corners;
         for (std::array<double, 2>& c : scaled)
             c = {c[0] * scale, c[1] * scale};
         m_zCorners = scaled;
         qorhost::ReferenceMeshOptions options = qorhost::FlatRun::plateOptions();
-        options.elementShape = 4;
-        options.faceElementType = 4;
+        options.elementShape = shape;
+        options.faceElementType = shape;
         options.mesherOption = 3;
         options.defaultFaceSize = 0.25 * scale;
         m_pzRun = std::make_unique<qorhost::FlatRun>(qorhost::ReferenceGeometry::planarPolygon(scaled, 4), options);
@@ -246,6 +246,30 @@ TEST_F(MapMesherBlocks, APlateCutIntoRectanglesIsMappedBlockByBlock)
             EXPECT_EQ(qorWasFaceMappedMeshed(face), 1);
             stop();
         }
+}
+
+// In triangles (the map entry's triangle mode) each block cell of the
+// T's grids is split in two; the mesh still conforms across the split edge.
+TEST_F(MapMesherBlocks, InTrianglesEachBlockCellIsSplitInTwo)
+{
+    ASSERT_EQ(start(blockTeeCorners(), 1.0, 1, 3), 0);
+    int face = faceId();
+    ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+    int gridElements = 0;
+    for (IMeshFace* block : blocks()) {
+        const std::vector<int> sides = blockSideCounts(block);
+        ASSERT_EQ(sides.size(), 4u);
+        EXPECT_EQ(sides[0], sides[2]);
+        EXPECT_EQ(sides[1], sides[3]);
+        gridElements += sides[0] * sides[1];
+    }
+    EXPECT_EQ(static_cast<int>(blocks().size()), 2);
+    const BlockFaceMesh r = read(face);
+    EXPECT_EQ(r.elements, 2 * gridElements);
+    EXPECT_EQ(r.quads, 0);
+    EXPECT_EQ(r.nonPositive, 0);
+    EXPECT_EQ(r.openEdges, r.boundarySegments);
+    EXPECT_NEAR(r.area, 5.0, 1e-9);
 }
 
 // Without the option the plate is not cut: no blocks.
