@@ -339,6 +339,16 @@ int qorSurfaceFreeMapMesher::createFaceSides(IMeshFace* face, const double limit
             return 17;
     }
 
+    return buildSidesAtCorners(face, loop, vertices, numVertices, vertexCorner, numCorners, sideRatio);
+}
+
+int qorSurfaceFreeMapMesher::buildSidesAtCorners(IMeshFace* face, IMeshLoop* loop,
+                                                 const std::vector<IMeshVertex*>& vertices, int numVertices,
+                                                 const int* vertexCorner, int numCorners, double sideRatio)
+{
+    if (face == nullptr || loop == nullptr || vertexCorner == nullptr || (numCorners != 3 && numCorners != 4) ||
+        static_cast<int>(vertices.size()) < numVertices)
+        return 17;
     const int numEdges = loop->queryNumEdges();
     if (numEdges != numVertices)
         return 18;

@@ -13,6 +13,8 @@
 #include "qorSurfaceFreeMesher.h"
 
 class IMeshEdge;
+class IMeshLoop;
+class IMeshVertex;
 class ISuperMeshEdge;
 class ISuperMeshEdgeClan;
 
@@ -287,6 +289,12 @@ protected:
     virtual bool mapsThreeSidedFaces() { return false; }
     // Sides of one face; 0 when made.
     int createFaceSides(IMeshFace* face, const double limits[2], double sideRatio);
+    // The three or four sides of a one-loop face between the given corners
+    // (indices of loop vertices, loop order; vertex i starts edge i of the
+    // loop), stored on the loop when opposite sides pass the side-ratio
+    // limit; 0 when made.
+    int buildSidesAtCorners(IMeshFace* face, IMeshLoop* loop, const std::vector<IMeshVertex*>& vertices,
+                            int numVertices, const int* vertexCorner, int numCorners, double sideRatio);
     // The four corners of a one-loop face among its loop vertices (indices
     // into the vertices; angles per vertex, loop points u, v of n, the point
     // of each vertex): by the corner window over the loop points; false

@@ -193,10 +193,13 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
     qorOptionCache::setDefaultQualityThresholds();
     setMapMeshingParameters();
     qorDebugWriteProgressText("Assigning element intervals...\n");
-    int result = assignIntervals(count, faces);
+    // Under the map-mesh multiblock option corners come from angles alone
+    // and the blocks of cut faces are counted together.
+    const bool blocks = qorOptionCache::getMapMeshMultiblockOption() == 1;
+    int result = blocks ? assignBlockFaceSides(count, faces) : assignIntervals(count, faces);
     if (result != 0)
         return result;
-    result = processSpecialFaces(count, faces);
+    result = blocks ? processFaceGroups(count, faces) : processSpecialFaces(count, faces);
     if (result != 0)
         return result;
     if (qorRunState::getSurfaceMeshingContext() == kIntervalAssignmentContext)
@@ -224,7 +227,30 @@ int qorSurfaceMapMesher::meshMappedFaces(int count, IMeshFace** faces)
         throw;
     }
     qorOptionCache::overrideAttemptMappingOption(attempt);
+    if (blocks)
+        reportFacesMappedThroughBlocks(static_cast<int>(mapped.size()), mapped.data());
     return result;
+}
+
+void qorSurfaceMapMesher::reportFacesMappedThroughBlocks(int count, IMeshFace** faces)
+{
+    for (int i = 0; i < count; ++i) {
+        IMeshFace* face = faces[i];
+        if (face == nullptr || !face->isMeshed() || !face->isBlockDecomposed() || face->queryNumVirtualFaces() < 2)
+            continue;
+        std::vector<IMeshFace*> blocks(static_cast<size_t>(face->queryNumVirtualFaces()), nullptr);
+        blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0,
+                                                     static_cast<int>(blocks.size()))));
+        int used = 0;
+        bool mapped = !blocks.empty();
+        for (IMeshFace* block : blocks) {
+            const int code = block != nullptr ? block->queryMesherUsed() : 0;
+            mapped = mapped && block != nullptr && block->queryNumElements() > 0 && qorRunState::isFaceMappedMeshKind(block);
+            used = code;
+        }
+        if (mapped)
+            face->setMesherUsed(used);
+    }
 }
 
 int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
@@ -245,6 +271,10 @@ int qorSurfaceMapMesher::mesh(int count, IMeshFace** faces)
                 const int code = qorMultiblockDecomposeMappedFaces(2, static_cast<int>(oneLoop.size()), oneLoop.data());
                 if (code != 0)
                     throw code;
+                // A face cut into blocks is meshed by the mapped generator.
+                for (IMeshFace* face : oneLoop)
+                    if (face->isBlockDecomposed() && face->queryNumVirtualFaces() > 1)
+                        face->set2DMesherType(kMappedGenerator);
             }
         }
         result = meshMappedFaces(count, faces);

@@ -128,8 +128,42 @@ public:
     static int pickCornersByAngle(IMeshFace* face, int n, const double* angles, const double window[2],
                                   int corners[4]);
 
+    // ---- the map-mesh multiblock option
+    // Sides by angle alone: a face not cut into blocks by its own corners,
+    // a cut face by its blocks' corners; the faces neither gives sides go
+    // through assignIntervals.  0 or assignIntervals' code.
+    virtual int assignBlockFaceSides(int count, IMeshFace** faces);
+    // The blocks of a face cut into two or more get their sides by angle
+    // (unless the face carries hard points: true, nothing done); false
+    // also for a face with fewer blocks.
+    virtual bool assignSubFaceSides(IMeshFace* face);
+    // Three or four corners of a one-loop face (of a block, with the hard
+    // points and geometry of its base face when useBaseFace) where its
+    // interior angle is below 135 degrees, none above 225, each at a loop
+    // vertex; the sides between them built.  True when it failed.
+    virtual bool findCornersByAngle(IMeshFace* face, bool useBaseFace);
+    // The element counts: under the map-mesh multiblock option the faces
+    // that are not cut first, then the blocks of each cut face; else
+    // processSpecialFaces.  0 or an error code.
+    virtual int processFaceGroups(int count, IMeshFace** faces);
+
 protected:
     qorSurfaceMapMesher() = default;
+    // The counts of the blocks of every cut face; 1 when a face is not cut
+    // or its counts cannot be written, else 0.  A face whose blocks cannot
+    // agree is counted as a face that is not cut.
+    virtual int processBlockFaces(int count, IMeshFace** faces);
+    // One cut face: its blocks' opposite sides brought to one count over
+    // the edges the blocks share (a count rises on the side of fewer
+    // elements, on its edge of the longest elements; meshed edges keep
+    // theirs), written onto the edges; the blocks that agree and the face
+    // then take free-map status 4 (blocks the mapped generator), else the
+    // blocks status 5.  0, 2 when the counts cannot agree (nothing written),
+    // or 1 when a count cannot be written.
+    int assignBlockCounts(IMeshFace* face);
+    // A cut face whose every block was meshed by the mapped generator is
+    // reported mapped.
+    static void reportFacesMappedThroughBlocks(int count, IMeshFace** faces);
     // Corners by angle first (when some vertex angle is known), else by
     // the corner window over the loop points.
     bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,

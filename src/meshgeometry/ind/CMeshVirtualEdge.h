@@ -202,6 +202,16 @@ public:
     int queryIntervals() override { return m_iNumIntervals < 0 ? 0 : m_iNumIntervals; }
     void raiseIntervals(int* count) override;
     void resetIntervals(bool force) override;
+    // The element count its interior nodes are placed for, as decided for
+    // the sides of the blocks it lies on (kept through later resets); a
+    // count below 1 is ignored.
+    void assignIntervalCount(int count)
+    {
+        if (count < 1)
+            return;
+        m_iNumIntervals = count;
+        m_bMeshTouched = 1;
+    }
     int queryNumHostHardPoints() override { return 0; }
     int queryNumSoftPoints() override;
     int projectPointOnEdge(const double* p, double* closest, double* t, double* dist, bool withVertices) override;
