@@ -10,8 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
+#include "qorMirloHexSweepMesher.h"
 
 namespace {
 
@@ -178,6 +180,34 @@ TEST_F(HexSweepRepairRequest, TheBoxFacesSweepIntoHexahedra)
         EXPECT_EQ(m_iTarget, 302);
         expectSweptRepairBox(scale, 8);
         TearDown();
+    }
+}
+
+// A sweep given up after its hexahedra were made (as a failed one is) takes
+// them, its layer nodes and the target mesh it built away: the target is
+// back to no mesh of its own, the source and walls keep theirs.
+TEST_F(HexSweepRepairRequest, AGivenUpSweepLeavesTheFacesAsBefore)
+{
+    start(1.0, 0.5);
+    ASSERT_EQ(sweep(301, 302, walls()), 0);
+    std::map<int, std::array<int, 2>> kept;
+    for (const auto& f : m_zBox.faces())
+        if (f.id != 302)
+            kept[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
+    ASSERT_GT(qorQueryNumFaceInteriorNodes(302), 0);
+
+    IMeshVolume* volume = CAppWorkSpace::getInstance()->findMeshVolume(kRepairVolume);
+    ASSERT_NE(volume, nullptr);
+    qorMirloHexSweepMesher::getInstance()->discardFailedSweep(volume);
+
+    EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+    EXPECT_EQ(qorQueryNumVolumeInteriorNodes(kRepairVolume), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+    EXPECT_EQ(qorQueryNumFaceInteriorNodes(302), 0);
+    for (const auto& [id, counts] : kept) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(qorQueryNumFaceNodes(id), counts[0]);
+        EXPECT_EQ(qorQueryNumFaceElements(id), counts[1]);
     }
 }
 
