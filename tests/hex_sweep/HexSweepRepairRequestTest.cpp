@@ -10,8 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "CAppWorkSpace.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
+#include "qorMirloHexSweepMesher.h"
 
 namespace {
 
@@ -67,24 +69,37 @@ protected:
 
     // Hexahedra fill the box with positive corner Jacobians, one column of
     // L per source quadrilateral, every skin quadrilateral closing one.
-    void expectSweptRepairBox(double scale)
+    void expectSweptRepairBox(double scale, int expectedLayers)
     {
         const int n = qorQueryNumVolumeElements(kRepairVolume);
         std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), counts(ids.size()), rows(20 * ids.size());
         ASSERT_EQ(qorQueryVolumeElements(kRepairVolume, ids.data(), counts.data(), rows.data()), n);
-        const int m = qorQueryNumVolumeNodes(kRepairVolume);
-        std::vector<int> nodeIds(static_cast<size_t>(std::max(m, 0)) + 1);
-        std::vector<double> xyz(3 * nodeIds.size());
-        qorQueryVolumeNodes(kRepairVolume, nodeIds.data(), xyz.data());
+        // A repair volume lists its own nodes and its faces' own nodes; the
+        // nodes on the faces' edges come with the faces.
         std::map<int, RepairPoint> nodes;
-        for (int i = 0; i < m; ++i)
-            nodes[nodeIds[i]] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+        const auto addNodes = [&nodes](int count, const std::vector<int>& nodeIds, const std::vector<double>& xyz) {
+            for (int i = 0; i < count; ++i)
+                nodes[nodeIds[i]] = {xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]};
+        };
+        {
+            const int own = qorQueryNumVolumeNodes(kRepairVolume);
+            std::vector<int> nodeIds(static_cast<size_t>(std::max(own, 0)) + 1);
+            std::vector<double> xyz(3 * nodeIds.size());
+            addNodes(qorQueryVolumeNodes(kRepairVolume, nodeIds.data(), xyz.data()), nodeIds, xyz);
+        }
+        for (const auto& f : m_zBox.faces()) {
+            const int k = qorQueryNumFaceNodes(f.id);
+            std::vector<int> nodeIds(static_cast<size_t>(std::max(k, 0)) + 1);
+            std::vector<double> xyz(3 * nodeIds.size()), uv(2 * nodeIds.size());
+            addNodes(qorQueryFaceNodes(f.id, nodeIds.data(), xyz.data(), uv.data()), nodeIds, xyz);
+        }
+        const int m = static_cast<int>(nodes.size());
 
         const int sourceQuads = qorQueryNumFaceElements(301);
         ASSERT_GT(sourceQuads, 0);
         ASSERT_EQ(n % sourceQuads, 0);
         const int layers = n / sourceQuads;
-        ASSERT_GE(layers, 1);
+        EXPECT_EQ(layers, expectedLayers);
         EXPECT_EQ(m, qorQueryNumFaceNodes(301) * (layers + 1));
         EXPECT_EQ(qorQueryNumFaceElements(302), sourceQuads);
 
@@ -151,24 +166,48 @@ protected:
     int m_iTarget = 0;
 };
 
-// The whole box handed over as source, walls and target: a sweep that
-// answers 0 fills the box with valid hexahedra and gives back the faces it
-// used; one that fails answers its code and leaves no solid element.
-TEST_F(HexSweepRepairRequest, TheBoxFacesSweepOrFailWithoutAMesh)
+// The whole box handed over as source, walls and target fills the box with
+// valid hexahedra, one column of L per source quadrilateral (L the
+// intervals of the 4 long edges at size 0.5), and gives back the faces it
+// used.
+TEST_F(HexSweepRepairRequest, TheBoxFacesSweepIntoHexahedra)
 {
     for (double scale : {1.0, 1e-6, 1e6}) {
         SCOPED_TRACE(scale);
         start(scale, 0.5);
-        const int code = sweep(301, 302, walls());
-        if (code == 0) {
-            EXPECT_EQ(m_iSource, 301);
-            EXPECT_EQ(m_iTarget, 302);
-            expectSweptRepairBox(scale);
-        } else {
-            EXPECT_GT(code, 0);
-            EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
-        }
+        ASSERT_EQ(sweep(301, 302, walls()), 0);
+        EXPECT_EQ(m_iSource, 301);
+        EXPECT_EQ(m_iTarget, 302);
+        expectSweptRepairBox(scale, 8);
         TearDown();
+    }
+}
+
+// A sweep given up after its hexahedra were made (as a failed one is) takes
+// them, its layer nodes and the target mesh it built away: the target is
+// back to no mesh of its own, the source and walls keep theirs.
+TEST_F(HexSweepRepairRequest, AGivenUpSweepLeavesTheFacesAsBefore)
+{
+    start(1.0, 0.5);
+    ASSERT_EQ(sweep(301, 302, walls()), 0);
+    std::map<int, std::array<int, 2>> kept;
+    for (const auto& f : m_zBox.faces())
+        if (f.id != 302)
+            kept[f.id] = {qorQueryNumFaceNodes(f.id), qorQueryNumFaceElements(f.id)};
+    ASSERT_GT(qorQueryNumFaceInteriorNodes(302), 0);
+
+    IMeshVolume* volume = CAppWorkSpace::getInstance()->findMeshVolume(kRepairVolume);
+    ASSERT_NE(volume, nullptr);
+    qorMirloHexSweepMesher::getInstance()->discardFailedSweep(volume);
+
+    EXPECT_EQ(qorQueryNumVolumeElements(kRepairVolume), 0);
+    EXPECT_EQ(qorQueryNumVolumeInteriorNodes(kRepairVolume), 0);
+    EXPECT_EQ(qorQueryNumFaceElements(302), 0);
+    EXPECT_EQ(qorQueryNumFaceInteriorNodes(302), 0);
+    for (const auto& [id, counts] : kept) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(qorQueryNumFaceNodes(id), counts[0]);
+        EXPECT_EQ(qorQueryNumFaceElements(id), counts[1]);
     }
 }
 

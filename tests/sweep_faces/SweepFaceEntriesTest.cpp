@@ -14,6 +14,7 @@
 #include "IMeshVolume.h"
 #include "ReferenceFlatRun.h"
 #include "qor/qor.h"
+#include "qorMeshToolFactory.h"
 #include "qorRunState.h"
 #include "qorSurfaceMesherAdaptor.h"
 #include "qorSweepErrorTypes.h"
@@ -301,6 +302,31 @@ TEST_F(SweepFaceEntries, SourcesAndWallsAreMappedAgain)
     EXPECT_EQ(qorQueryNumFaceElements(302), topElements);
     EXPECT_EQ(qorRunState::getSweepLayerCount(),
               CMeshGeomFactory::getInstance()->getMeshVolume(volume[0], 0)->queryNumLayers());
+}
+
+// After a finished face request has released the faces' meshing aids, the
+// remesh of a sweep request meshes the source again (freely, mapping not
+// attempted) and maps the walls: the source ends meshed, not failed.
+TEST_F(SweepFaceEntries, TheSourceIsMeshedAgainAfterAFinishedRequest)
+{
+    start(0.5);
+    std::vector<int> all;
+    for (const auto& f : m_zBox.faces())
+        all.push_back(f.id);
+    ASSERT_EQ(qorMapMeshFaces(static_cast<int>(all.size()), all.data()), 0);
+    face(301)->setSweepSource();
+    for (int id : all)
+        if (id != 301 && id != 302)
+            face(id)->setWallFace();
+    qorMeshToolFactory::getInstance()->setMeshingMode(5);
+    int volume[1] = {m_zBox.volumes().at(0).id};
+    ASSERT_EQ(qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, volume, 0, nullptr), 0);
+    EXPECT_TRUE(face(301)->isMeshed());
+    EXPECT_EQ(face(301)->queryMeshState(), 0);
+    EXPECT_GT(qorQueryNumFaceElements(301), 0);
+    for (int id : all)
+        if (id != 301 && id != 302)
+            expectMapped(id);
 }
 
 // A source or wall with an edge slaved to a master stops the remesh with

@@ -26,7 +26,8 @@ bool isMidOrDropped(const INode* node) { return node->isMidnode() || node->isDro
 std::vector<IMeshFace*> targetFacesOf(IMeshVolume* volume)
 {
     std::vector<IMeshFace*> faces(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
-    faces.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(faces.data()))));
+    volume->getTargetFaces(faces.data());
+    std::erase(faces, nullptr);
     std::erase(faces, nullptr);
     return faces;
 }

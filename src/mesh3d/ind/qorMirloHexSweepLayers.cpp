@@ -342,7 +342,8 @@ void qorMirloHexSweepMesher::removeLayerNodes()
 {
     const int layers = m_pzVolume->queryNumLayers();
     std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, m_pzVolume->queryNumTargetFaces())), nullptr);
-    targets.resize(static_cast<size_t>(std::max(0, m_pzVolume->getTargetFaces(targets.data()))));
+    m_pzVolume->getTargetFaces(targets.data());
+    std::erase(targets, nullptr);
     for (IMeshFace* face : targets)
         if (face != nullptr && !face->isFrozen())
             face->deleteMesh(false);
@@ -373,7 +374,8 @@ void qorMirloHexSweepMesher::discardElementsAndLayers()
         line->keepFirstNodeOnly();
     m_pzVolume->deleteMesh();
     std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, m_pzVolume->queryNumTargetFaces())), nullptr);
-    targets.resize(static_cast<size_t>(std::max(0, m_pzVolume->getTargetFaces(targets.data()))));
+    m_pzVolume->getTargetFaces(targets.data());
+    std::erase(targets, nullptr);
     for (IMeshFace* face : targets)
         if (face != nullptr && !face->isFrozen()) {
             face->deleteMesh(false);
@@ -405,7 +407,8 @@ void qorMirloHexSweepMesher::discardFailedSweep(IMeshVolume* volume)
     }
     volume->deleteMesh();
     std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
-    targets.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(targets.data()))));
+    volume->getTargetFaces(targets.data());
+    std::erase(targets, nullptr);
     for (IMeshFace* face : targets)
         if (face != nullptr && !face->isFrozen()) {
             face->deleteMesh(false);
@@ -922,9 +925,13 @@ bool qorMirloHexSweepMesher::CreateValidHexesAndWedges()
         const int validity = 0;
         std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, m_pzVolume->queryNumTargetFaces())),
                                         nullptr);
-        targets.resize(static_cast<size_t>(std::max(0, m_pzVolume->getTargetFaces(targets.data()))));
-        const bool targetsMeshed =
-            std::all_of(targets.begin(), targets.end(), [](IMeshFace* f) { return f != nullptr && f->isMeshed(); });
+        // The list is sized by the count: a repair volume fills it but
+        // answers 0.
+        m_pzVolume->getTargetFaces(targets.data());
+        std::erase(targets, nullptr);
+        const bool targetsMeshed = !targets.empty() && std::all_of(targets.begin(), targets.end(), [](IMeshFace* f) {
+            return f != nullptr && f->isMeshed();
+        });
         std::vector<IElement*> elements(static_cast<size_t>(std::max(0, queryNumSourceElements())), nullptr);
         elements.resize(static_cast<size_t>(getSourceElements(elements.data())));
         const int layers = m_iNumberOfLayers;

@@ -162,9 +162,14 @@ int qorMirloHexSweepMesher::setSweepVolume(IMeshVolume* volume, int numTargetFac
 
 int qorMirloHexSweepMesher::queryNumTargetFaces() { return m_pzVolume != nullptr ? m_pzVolume->queryNumTargetFaces() : 0; }
 
+// The length is the volume's count: a repair volume fills the list but
+// answers 0.
 int qorMirloHexSweepMesher::getTargetFaces(IMeshFace** out)
 {
-    return m_pzVolume != nullptr && out != nullptr ? m_pzVolume->getTargetFaces(out) : 0;
+    if (m_pzVolume == nullptr || out == nullptr)
+        return 0;
+    m_pzVolume->getTargetFaces(out);
+    return m_pzVolume->queryNumTargetFaces();
 }
 
 int qorMirloHexSweepMesher::queryNumSourceFaces() { return m_pzVolume != nullptr ? m_pzVolume->queryNumSourceFaces() : 0; }

@@ -664,15 +664,19 @@ void AMeshSurface::setAuxObject(MeshFaceAttachment* object)
     m_pzAuxObject = object;
 }
 
+// A face whose meshing aids a finished request released gets a fresh size
+// control when it is meshed again.
 SurfaceSizeControl* AMeshSurface::getSizeControl()
 {
+    if (m_pzSizeControl == nullptr)
+        m_pzSizeControl = new SurfaceSizeControl(this);
     return m_pzSizeControl;
 }
 
 // Made on first request from the current triangle map and the size control.
 SizeMap* AMeshSurface::getSizeMap()
 {
-    if (m_pzSizeMap == nullptr && m_pzTriMap != nullptr && m_pzSizeControl != nullptr)
+    if (m_pzSizeMap == nullptr && m_pzTriMap != nullptr && getSizeControl() != nullptr)
         m_pzSizeMap = new SizeMap(m_pzTriMap, m_pzSizeControl);
     return m_pzSizeMap;
 }

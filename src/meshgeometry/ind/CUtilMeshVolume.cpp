@@ -104,7 +104,8 @@ std::vector<IMeshFace*> targetFacesOf(IMeshVolume* volume)
     if (count <= 0)
         return {};
     std::vector<IMeshFace*> faces(static_cast<size_t>(count), nullptr);
-    faces.resize(static_cast<size_t>(std::clamp(volume->getTargetFaces(faces.data()), 0, count)));
+    volume->getTargetFaces(faces.data());
+    std::erase(faces, nullptr);
     return faces;
 }
 
@@ -517,7 +518,8 @@ bool CUtilMeshVolume::buildVolumeEdgeUses(IMeshVolume* volume)
     if (volume == nullptr)
         return false;
     std::vector<IMeshFace*> targets(static_cast<size_t>(std::max(0, volume->queryNumTargetFaces())), nullptr);
-    targets.resize(static_cast<size_t>(std::max(0, volume->getTargetFaces(targets.data()))));
+    volume->getTargetFaces(targets.data());
+    std::erase(targets, nullptr);
     for (IMeshFace* face : targets) {
         int source = 0;
         if (face != nullptr && face->queryDependencySource(&source) && source != 0)
