@@ -366,6 +366,10 @@ AmGlobalAudit amAuditRun(qorAmSupportMesher& m, double boxSize)
 struct AmSupportRunCase {
     int option;
     const char* offsetLine;
+    // Option 2 keeps each support's whole offset band.
+    bool bandKept;
+    // The least shape of a support's tetrahedra.
+    double supportShape;
 };
 
 // The least shape (volume over mean edge length cubed, regular = 1) a
@@ -378,11 +382,16 @@ constexpr double kAmShapeFloor = 1e-3;
 constexpr double kAmSupportShape = 1e-4;
 // The powder keeps one such sliver near 1e-4.
 constexpr double kAmPowderShape = 5e-5;
+// With the bands kept the supports' worst are 1e-3 to 3e-3; under valgrind
+// the tree's locked sliver comes out at 9e-5.
+constexpr double kAmKeptBandShape = 5e-5;
 
 class AmGlobalRunWithSupports : public AmGlobalRun, public ::testing::WithParamInterface<AmSupportRunCase> {};
 
 INSTANTIATE_TEST_SUITE_P(OffsetOptions, AmGlobalRunWithSupports,
-                         ::testing::Values(AmSupportRunCase{1, "Support 0: "}, AmSupportRunCase{0, nullptr}));
+                         ::testing::Values(AmSupportRunCase{1, "Support 0: ", false, kAmSupportShape},
+                                           AmSupportRunCase{0, nullptr, false, kAmSupportShape},
+                                           AmSupportRunCase{2, nullptr, true, kAmKeptBandShape}));
 
 void PrintTo(const AmSupportRunCase& c, std::ostream* os)
 {
@@ -434,7 +443,7 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         ASSERT_EQ(a.worstShape.size(), 5u);
         EXPECT_GT(a.worstShape[0], kAmShapeFloor) << c.option;
         for (size_t m = 1; m < 4; ++m)
-            EXPECT_GT(a.worstShape[m], kAmSupportShape) << c.option << " mesh " << m;
+            EXPECT_GT(a.worstShape[m], c.supportShape) << c.option << " mesh " << m;
         EXPECT_GT(a.worstShape[4], kAmPowderShape) << c.option;
         // Block 1 x 1 x 1.5 under the specimen with D 0.4; tree
         // 0.3 x 0.3 x 2 with D 0.15; the shape-honouring block 0.5 x 0.5 x 1
@@ -442,9 +451,18 @@ TEST_P(AmGlobalRunWithSupports, SoundConformingMeshes)
         // of its band.
         const double kInner[3] = {1.5, 0.18, 0.25};
         const double kOuter[3] = {1.8 * 1.8 * 1.5, 0.6 * 0.6 * 2.15, 1.1 * 1.1 * 1.52};
+        // With the band kept the block holds 90 % of its rounded band up to
+        // the specimen (4.65) and reaches the band of its contact surface
+        // (the specimen's bottom, 2 x 2, grown by D); the tree 85 % of its
+        // rounded band (0.723).  The shape-honouring block shares its band
+        // with the block's and keeps the bounds above.
+        const double kInnerKept[3] = {0.9 * 4.65, 0.85 * 0.723, 0.25};
+        const double kOuterKept[3] = {2.8 * 2.8 * 1.9, 0.6 * 0.6 * 2.15, 1.1 * 1.1 * 1.52};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_GT(a.volumes[1 + static_cast<std::size_t>(i)], 0.98 * kInner[i]) << c.option << " support " << i;
-            EXPECT_LT(a.volumes[1 + static_cast<std::size_t>(i)], kOuter[i]) << c.option << " support " << i;
+            const double dInner = c.bandKept ? kInnerKept[i] : 0.98 * kInner[i];
+            const double dOuter = c.bandKept ? kOuterKept[i] : kOuter[i];
+            EXPECT_GT(a.volumes[1 + static_cast<std::size_t>(i)], dInner) << c.option << " support " << i;
+            EXPECT_LT(a.volumes[1 + static_cast<std::size_t>(i)], dOuter) << c.option << " support " << i;
         }
     }
 }

@@ -311,6 +311,7 @@ TEST_F(AmReferenceBuild, EdgesSplitAtSupportSurfaces)
     for (std::size_t i = 0; i < 2; ++i) {
         const qorAmSupportRecord& zRecord = *s.supports[i];
         int iCrossing = 0;
+        std::set<MAd::pVertex> zTookSurface;
         MAd::EIter ei = MAd::M_edgeIter(pzMesh);
         while (MAd::pEdge e = MAd::EIter_next(ei)) {
             if (MAd::E_numRegions(e) == 0) {
@@ -332,9 +333,118 @@ TEST_F(AmReferenceBuild, EdgesSplitAtSupportSurfaces)
             if (zOld.count(in) == 0 && i == 0) {
                 continue;
             }
+            // One split here is refused (a flat tetrahedron around the
+            // edge, its crossing 0.04 % of the edge from the outside end):
+            // that end took the surface, 8e-5 off the band.
             double p[3];
             MAd::V_coord(in, p);
-            EXPECT_LE(zRecord.TruncatedDistance(p), zRecord.offset + 1e-6) << "support " << i;
+            const double d = zRecord.TruncatedDistance(p);
+            if (d > zRecord.offset + 1e-6) {
+                zTookSurface.insert(in);
+                EXPECT_LE(d, zRecord.offset + 1e-4) << "support " << i;
+            }
+        }
+        MAd::EIter_delete(ei);
+        EXPECT_GT(iCrossing, 0) << "support " << i;
+        EXPECT_EQ(zTookSurface.size(), i == 1 ? 1u : 0u) << "support " << i;
+    }
+    mesher->releaseNodeData();
+}
+
+namespace {
+
+// The edges of a region set along which more than two of its boundary
+// faces meet: the set touches itself there (its surface is not a
+// manifold).
+int refSelfTouchingEdges(const qorAmSupportMesher::RegionSets::value_type& set)
+{
+    std::map<std::array<int, 3>, int> faces;
+    for (MAd::pRegion r : set) {
+        std::array<int, 4> v;
+        for (int k = 0; k < 4; ++k) {
+            v[static_cast<std::size_t>(k)] = MAd::EN_id(reinterpret_cast<MAd::pEntity>(MAd::R_vertex(r, k)));
+        }
+        for (int skip = 0; skip < 4; ++skip) {
+            std::array<int, 3> key;
+            std::size_t n = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (k != skip) {
+                    key[n++] = v[static_cast<std::size_t>(k)];
+                }
+            }
+            std::sort(key.begin(), key.end());
+            ++faces[key];
+        }
+    }
+    std::map<std::pair<int, int>, int> edges;
+    for (const auto& [key, count] : faces) {
+        if (count == 1) {
+            ++edges[{key[0], key[1]}];
+            ++edges[{key[0], key[2]}];
+            ++edges[{key[1], key[2]}];
+        }
+    }
+    return static_cast<int>(std::count_if(edges.begin(), edges.end(), [](const auto& e) { return e.second > 2; }));
+}
+
+}  // namespace
+
+// Steps 3 and 4 on the reference build: the library refuses a split next
+// to a flat tetrahedron (here one at the tree's band).  The end nearer such
+// a crossing goes onto the surface, so that no support's region is cut
+// back to the far end of the edge; no support's region touches itself
+// along an edge.
+TEST_F(AmReferenceBuild, RefusedSplitsPutTheNearerEndOnTheSurface)
+{
+    mesher->parametersForTesting().amSupport = qorServices::getAmSupport();
+    mesher->initWorkingState();
+    records();
+    auto& s = mesher->state();
+    ASSERT_EQ(mesher->createBackgroundMesh(), 0);
+    MAd::pMesh pzMesh = s.mesh->get();
+    MAd::VIter vi = MAd::M_vertexIter(pzMesh);
+    while (MAd::pVertex v = MAd::VIter_next(vi)) {
+        mesher->computeNodeStatus(v);
+    }
+    MAd::VIter_delete(vi);
+    ASSERT_EQ(mesher->eliminateRiftsAndBridges(), 0);
+    ASSERT_EQ(mesher->splitEdgesAtSupportSurfaces(), 0);
+    qorAmSupportMesher::RegionSets sets;
+    mesher->classifyRegions(&sets);
+    ASSERT_EQ(sets.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(sets[i].empty()) << "support " << i;
+        EXPECT_EQ(refSelfTouchingEdges(sets[i]), 0) << "support " << i;
+    }
+    // Around the tree and the shape-honouring block (convex bands) an edge
+    // left with one end in and one out has its outside end clearly off the
+    // band: the refused split whose crossing lay 0.04 % of the edge from its
+    // outside end put that end onto the surface.
+    auto inside = [](uint32_t st) { return st == 2 || st == 3; };
+    for (std::size_t i = 1; i < 3; ++i) {
+        const qorAmSupportRecord& zRecord = *s.supports[i];
+        int iCrossing = 0;
+        MAd::EIter ei = MAd::M_edgeIter(pzMesh);
+        while (MAd::pEdge e = MAd::EIter_next(ei)) {
+            if (MAd::E_numRegions(e) == 0) {
+                continue;
+            }
+            MAd::pVertex a = MAd::E_vertex(e, 0);
+            MAd::pVertex b = MAd::E_vertex(e, 1);
+            const bool ina = inside(mesher->getNodeData(a)->status[i]);
+            const bool inb = inside(mesher->getNodeData(b)->status[i]);
+            if (ina == inb) {
+                continue;
+            }
+            ++iCrossing;
+            double pin[3], pout[3];
+            MAd::V_coord(ina ? a : b, pin);
+            MAd::V_coord(ina ? b : a, pout);
+            const double dLength = std::sqrt((pin[0] - pout[0]) * (pin[0] - pout[0]) +
+                                             (pin[1] - pout[1]) * (pin[1] - pout[1]) +
+                                             (pin[2] - pout[2]) * (pin[2] - pout[2]));
+            EXPECT_GT(zRecord.TruncatedDistance(pout), zRecord.offset + 1e-3 * dLength)
+                << "support " << i << " at " << pout[0] << " " << pout[1] << " " << pout[2];
         }
         MAd::EIter_delete(ei);
         EXPECT_GT(iCrossing, 0) << "support " << i;

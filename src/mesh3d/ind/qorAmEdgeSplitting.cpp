@@ -187,6 +187,21 @@ bool amIsAtLocation(MAd::pVertex vertex, const double p0[3], const double p1[3],
     return dOff <= 1e-18 * dLength;
 }
 
+// A crossing edge the library refuses to split (a flat tetrahedron around
+// it) would stay with one end in and one out: every tetrahedron around it
+// then leaves the support, and the support's region can cut in up to the
+// whole edge deep and touch itself along that edge.  The end nearer the
+// crossing goes onto the surface instead, as for a crossing within the
+// split tolerance of an end; when that end is already inside nothing
+// changes.
+void amMarkNearerEnd(NodeData& n0, NodeData& n1, std::size_t support, double loc)
+{
+    NodeData& zNearer = loc < 0.5 ? n0 : n1;
+    if (support < zNearer.status.size() && !amIsInside(zNearer.status[support])) {
+        zNearer.status[support] = 2;
+    }
+}
+
 }  // namespace
 
 int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
@@ -296,6 +311,7 @@ int qorAmSupportMesher::splitEdgesAtSupportSurfaces()
                 MAd::pVertex pzNew = zSplitter.adapter.splitEdge(e, loc, 0);
                 if (!pzNew) {
                     qorLogPrintf(" ERROR: could not split an edge (location: %f)\n", loc);
+                    amMarkNearerEnd(n0, n1, i, loc);
                     continue;
                 }
                 NodeData& zNew = *getNodeData(pzNew);
