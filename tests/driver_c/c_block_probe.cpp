@@ -2,11 +2,14 @@
 // whether the mesh face of a face id ended cut into blocks.  No host can
 // ask this; the programs use it to tell a decomposed face from a whole one.
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
 #include "CAppWorkSpace.h"
 #include "IElement.h"
+#include "INode.h"
 #include "IMeshFace.h"
 #include "c_block_probe.h"
 
@@ -65,4 +68,59 @@ extern "C" int qorprobeCountBlockElements(int faceId)
             sum += inFace.count(element) != 0 ? 1 : 0;
     }
     return sum;
+}
+
+extern "C" int qorprobeCountTrianglesOfEvenBlocks(int faceId)
+{
+    CAppWorkSpace* workspace = CAppWorkSpace::getInstance();
+    IMeshFace* face = workspace != nullptr ? workspace->findMeshFace(faceId) : nullptr;
+    if (face == nullptr)
+        return -1;
+    const int n = face->queryNumVirtualFaces();
+    if (n <= 0)
+        return 0;
+    std::vector<IMeshFace*> blocks(static_cast<size_t>(n), nullptr);
+    blocks.resize(static_cast<size_t>(std::clamp(face->getVirtualFaces(blocks.data()), 0, n)));
+    std::vector<IElement*> own(static_cast<size_t>(std::max(face->queryNumElements(), 0)), nullptr);
+    if (!own.empty())
+        own.resize(static_cast<size_t>(std::max(face->getElements(own.data()), 0)));
+    const std::unordered_set<IElement*> inFace(own.begin(), own.end());
+    int triangles = 0;
+    std::vector<IElement*> elements;
+    std::map<std::pair<INode*, INode*>, int> uses;
+    for (IMeshFace* block : blocks) {
+        const int count = block != nullptr ? block->queryNumElements() : 0;
+        if (count <= 0)
+            continue;
+        elements.assign(static_cast<size_t>(count), nullptr);
+        elements.resize(static_cast<size_t>(std::max(block->getElements(elements.data()), 0)));
+        // A block an element of which a face pass replaced (compared by
+        // address only) no longer shows its boundary: not judged.
+        bool intact = true;
+        for (IElement* element : elements)
+            intact = intact && inFace.count(element) != 0;
+        if (!intact)
+            continue;
+        // The block's boundary segments are the element sides used once.
+        uses.clear();
+        int blockTriangles = 0;
+        for (IElement* element : elements) {
+            INode* nodes[4] = {nullptr, nullptr, nullptr, nullptr};
+            const int k = element->queryNumKeyNodes();
+            if ((k != 3 && k != 4) || element->queryKeyNodes(nodes) != k)
+                continue;
+            blockTriangles += k == 3 ? 1 : 0;
+            for (int j = 0; j < k; ++j) {
+                INode* a = nodes[j];
+                INode* b = nodes[(j + 1) % k];
+                ++uses[a < b ? std::make_pair(a, b) : std::make_pair(b, a)];
+            }
+        }
+        int boundary = 0;
+        for (const auto& use : uses)
+            boundary += use.second == 1 ? 1 : 0;
+        if (boundary % 2 == 0)
+            triangles += blockTriangles;
+    }
+    return triangles;
 }

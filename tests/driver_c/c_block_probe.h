@@ -14,6 +14,11 @@ int qorprobeCountRingBlocks(int faceId);
  * block holds none or the face has no blocks; -1 when the library holds no
  * such face. */
 int qorprobeCountBlockElements(int faceId);
+/* The triangles still in the mesh face of the face id that were made by a
+ * block whose loops carry an even number of edge-mesh segments (a count
+ * that quadrilaterals alone can fill); -1 when the library holds no such
+ * face. */
+int qorprobeCountTrianglesOfEvenBlocks(int faceId);
 #ifdef __cplusplus
 }
 #endif

@@ -36,7 +36,11 @@
  * holes); throughblocks=<model> (that model's face mesh must be the
  * meshes of its blocks: every block meshed and at least half the face's
  * elements block elements; "all": every model); wholeface=<model> (that
- * model's face mesh holds no element of its blocks).
+ * model's face mesh holds no element of its blocks); evenblocks=<model>
+ * (no triangle of that model's mesh comes from a block whose loops carry
+ * an even number of edge-mesh segments; "all": every model);
+ * quadshare=<f> (at least the share f of each mesh's elements are
+ * quadrilaterals).
  * Each mesh is read back through the queries and checked: triangles (shape
  * 3) or mostly quadrilaterals (shape 4), each of positive area about
  * +z; their areas sum to the area the boundary nodes enclose; every inner
@@ -90,9 +94,11 @@ struct Settings {
     int rings;         /* ring blocks the face must end with (-1: not checked) */
     const char* throughBlocks; /* the model that must be meshed through its blocks */
     const char* wholeFace;     /* the model whose mesh must hold no block element */
+    const char* evenBlocks;    /* the model whose blocks of even boundary counts must hold no triangle */
+    double quadShare;          /* least share of quadrilaterals in each mesh (0: not checked) */
 };
 
-static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL};
+static struct Settings settings = {0, -1, 0, 0.0, 0, NULL, -1, 0.0, -1, -1, 0, 0, 0, 0, -1, NULL, 1.0, 0, -1, NULL, NULL, NULL, 0.0};
 
 /* The element count the mapped-hole control asks of the hole's edge (0: none). */
 static int g_mappedHoleCount = 0;
@@ -327,6 +333,12 @@ static void checkMeshedThroughBlocks(const struct Model* m, int faceId)
         const int inBlocks = qorprobeCountBlockElements(faceId);
         if (inBlocks != 0)
             fail(m->name, "block elements in a face meshed whole", inBlocks, 0);
+    }
+    if (settings.evenBlocks != NULL &&
+        (strcmp(settings.evenBlocks, m->name) == 0 || strcmp(settings.evenBlocks, "all") == 0)) {
+        const int triangles = qorprobeCountTrianglesOfEvenBlocks(faceId);
+        if (triangles != 0)
+            fail(m->name, "triangles of blocks with even boundary counts", triangles, 0);
     }
 }
 
@@ -574,6 +586,9 @@ static int checkModel(const struct Model* m, int shape, int option, double divis
          * triangle aside. */
         if (shape == 4 && !quadMesh)
             fail(m->name, "quadrilaterals in a shape-4 mesh", quads, numElements);
+        if (settings.quadShare > 0.0 && !((double)quads >= settings.quadShare * numElements))
+            fail(m->name, "share of quadrilaterals", numElements > 0 ? (double)quads / numElements : 0.0,
+                 settings.quadShare);
         if (!(ratio > 0.5 && ratio < 2.0))
             fail(m->name, "element count / target count", ratio, 1.0);
         if (!(meanEdge >= 0.5 && meanEdge <= 2.0))
@@ -668,6 +683,13 @@ static int readSetting(const char* text)
         settings.throughBlocks = value;
     else if (strncmp(text, "wholeface=", 10) == 0)
         settings.wholeFace = value;
+    else if (strncmp(text, "evenblocks=", 11) == 0)
+        settings.evenBlocks = value;
+    else if (strncmp(text, "quadshare=", 10) == 0) {
+        settings.quadShare = atof(value);
+        if (!(settings.quadShare > 0.0 && settings.quadShare <= 1.0))
+            return 0;
+    }
     else
         return 0;
     return 1;

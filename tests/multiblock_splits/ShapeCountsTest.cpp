@@ -87,6 +87,32 @@ TEST_F(ShapeCounts, BeadCrossCutsGetEvenCounts)
     EXPECT_EQ(computeBeadCrossIntervals(nullptr, 10.4), 1);
 }
 
+TEST_F(ShapeCounts, BeadCrossCountsDoNotDependOnTheUnit)
+{
+    // The same lengths in element sizes give the same counts in any unit:
+    // a cut 4 element sizes long gets 4 whether the model is in metres or
+    // in micrometres.
+    struct Case {
+        double lengthInSizes;
+        int expected;
+    };
+    const Case cases[] = {{10.4, 10}, {11.2, 12}, {10.6, 12}, {4.0, 4}, {2.9, 4}, {0.3, 2}};
+    for (double scale : {1e-6, 1e-3, 1.0, 1e6}) {
+        IMeshFace* face = square();
+        ASSERT_NE(face, nullptr);
+        face->setElementSize(0.5 * scale);
+        for (const Case& c : cases)
+            EXPECT_EQ(computeBeadCrossIntervals(face, c.lengthInSizes * 0.5 * scale), c.expected)
+                << c.lengthInSizes << " sizes at scale " << scale;
+    }
+    // No length, or none that is a number, gives the smallest even count.
+    IMeshFace* face = square();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(computeBeadCrossIntervals(face, 0.0), 2);
+    EXPECT_EQ(computeBeadCrossIntervals(face, std::nan("")), 2);
+    EXPECT_EQ(computeBeadCrossIntervals(face, -3.0), 2);
+}
+
 TEST_F(ShapeCounts, BeadSplitEdgesAreRaisedToTheCountOfTheLongerOne)
 {
     IMeshFace* face = faceOf(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {30, 0}, {30, 12}, {0, 12}}, 6));

@@ -84,9 +84,15 @@ int computeBeadCrossIntervals(IMeshFace* face, double length)
     if (size < kGeomZero)
         return 1;
     const double minLength = face->queryMinElementSize();
-    const double t = std::trunc(length);
-    const int q = static_cast<int>(std::trunc(t / size));
-    int e = length / size - q >= 0.5 ? q + 1 : q;
+    // The whole count of element sizes in the length, rounded half up.  The
+    // length is not cut to a whole number of model units first: below unit
+    // size that would leave no length to count.
+    double ratio = length / size;
+    if (!(ratio >= 0.0))
+        ratio = 0.0;
+    ratio = std::min(ratio, 1e9);
+    const int q = static_cast<int>(std::trunc(ratio));
+    int e = ratio - q >= 0.5 ? q + 1 : q;
     e = evenCount(e, minLength, length);
 
     int k = 0;
@@ -111,7 +117,7 @@ int computeBeadCrossIntervals(IMeshFace* face, double length)
         return n;
     const double widened = 1.2 * minLength;
     if (widened > length / n)
-        n = static_cast<int>(std::trunc(t / widened));
+        n = static_cast<int>(std::trunc(std::min(length / widened, 1e9)));
     return std::max(n, 1);
 }
 
