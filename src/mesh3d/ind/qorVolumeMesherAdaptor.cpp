@@ -337,6 +337,44 @@ void releaseRequest(std::vector<IMeshVolume*>& volumes)
         pzOptions->setElementFaceSwitchOff();
 }
 
+// One sweep of the volumes; a thrown code is its answer.
+int sweepOnce(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volumes)
+{
+    try {
+        return sweeper->mesh(static_cast<int>(volumes.size()), volumes.data());
+    } catch (int value) {
+        return value;
+    } catch (qor_TeSweepErrorType value) {
+        return static_cast<int>(value);
+    }
+}
+
+// Sweeps the volumes. A failed sweep leaves no solid element behind; unless
+// the sources and walls were remeshed already, they are remeshed once and
+// the sweep runs again. A final failure is thrown.
+void sweepWithOneRetry(qorMirloHexSweepMesher* sweeper, std::vector<IMeshVolume*>& volumes, bool retried,
+                       int remeshCount, int* remeshIds)
+{
+    int swept = sweepOnce(sweeper, volumes);
+    if (swept == 0)
+        return;
+    for (IMeshVolume* volume : volumes)
+        sweeper->discardFailedSweep(volume);
+    if (retried)
+        throw swept;
+    for (IMeshVolume* volume : volumes)
+        volume->setVolumeStatus(0);
+    const int code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(remeshCount, remeshIds, 0, nullptr);
+    if (code != 0)
+        throw code;
+    swept = sweepOnce(sweeper, volumes);
+    if (swept != 0) {
+        for (IMeshVolume* volume : volumes)
+            sweeper->discardFailedSweep(volume);
+        throw swept;
+    }
+}
+
 }  // namespace
 
 namespace qorVolumeMesherAdaptor {
@@ -800,31 +838,7 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
 
         startTask(monitor, kSweepTimer);
         qorLogMemoryDump(1, " Before pzHexSweepMesher->mesh");
-        int swept = 0;
-        try {
-            swept = sweeper->mesh(n, volumes.data());
-        } catch (int value) {
-            swept = value;
-        } catch (qor_TeSweepErrorType value) {
-            swept = static_cast<int>(value);
-        }
-        if (swept != 0) {
-            if (retried)
-                throw swept;
-            // The failed sweep's elements and layer nodes go before the
-            // walls are remeshed.
-            for (IMeshVolume* volume : volumes) {
-                sweeper->discardFailedSweep(volume);
-                volume->setVolumeStatus(0);
-            }
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(keptCount, keptIds.data(), 0, nullptr);
-            if (code != 0)
-                throw code;
-            retried = true;
-            swept = sweeper->mesh(n, volumes.data());
-            if (swept != 0)
-                throw swept;
-        }
+        sweepWithOneRetry(sweeper, volumes, retried, keptCount, keptIds.data());
         stopTask(monitor, kSweepTimer);
 
         startTask(monitor, kMidnodeTimer);
@@ -1137,35 +1151,7 @@ int sweepMeshRepairVolume(int repairVolumeId, int sourceCount, int* sourceFaceId
 
         startTask(monitor, kSweepTimer);
         qorLogMemoryDump(1, " Before pzHexSweepMesher->mesh");
-        int swept = 0;
-        try {
-            swept = sweeper->mesh(1, volumes.data());
-        } catch (int value) {
-            swept = value;
-        } catch (qor_TeSweepErrorType value) {
-            swept = static_cast<int>(value);
-        }
-        if (swept != 0) {
-            // A failed sweep leaves no solid element behind.
-            sweeper->discardFailedSweep(volume);
-            if (retried)
-                throw swept;
-            volume->setVolumeStatus(0);
-            code = qorSurfaceMesherAdaptor::remeshSourceAndWalls(1, &volumeId, 0, nullptr);
-            if (code != 0)
-                throw code;
-            try {
-                swept = sweeper->mesh(1, volumes.data());
-            } catch (int value) {
-                swept = value;
-            } catch (qor_TeSweepErrorType value) {
-                swept = static_cast<int>(value);
-            }
-            if (swept != 0) {
-                sweeper->discardFailedSweep(volume);
-                throw swept;
-            }
-        }
+        sweepWithOneRetry(sweeper, volumes, retried, 1, &volumeId);
         stopTask(monitor, kSweepTimer);
 
         startTask(monitor, kMidnodeTimer);
