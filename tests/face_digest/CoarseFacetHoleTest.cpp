@@ -34,9 +34,20 @@ ReferenceGeometry coarseFacetHolePlate()
     return g;
 }
 
+// A disc of radius 1 about (2, 2) faceted by six chords: its curve bulges
+// out of the facets.
+ReferenceGeometry coarseFacetDisc()
+{
+    ReferenceGeometry g;
+    const int v = g.addVertex(3, 2, 0);
+    g.addPlanarFace({{{g.addArc(v, v, {2, 2, 0}, {0, 0, 1}, 2.0 * M_PI, 6), 1}}});
+    return g;
+}
+
 struct CoarseHoleFigures {
     int code = -1;
     size_t fatal = 0;
+    size_t warnings = 0;
     size_t triangles = 0;
     double worstUvGap = 0.0;   // largest |(u,v) - (x,y)| over the nodes, over the scale
     double nearestToCentre = 1e300;  // smallest distance of a node from the hole's centre, over the scale
@@ -44,7 +55,7 @@ struct CoarseHoleFigures {
     bool allTriangles = true;
 };
 
-CoarseHoleFigures meshCoarseHolePlate(double scale, double h)
+CoarseHoleFigures meshCoarseHolePlate(double scale, double h, ReferenceGeometry (*make)() = coarseFacetHolePlate)
 {
     qorhost::ReferenceMeshOptions options;
     options.elementShape = 3;
@@ -52,13 +63,14 @@ CoarseHoleFigures meshCoarseHolePlate(double scale, double h)
     options.mesherOption = 0;
     options.optionFlags = 0;
     options.defaultFaceSize = h * scale;
-    FlatRun run(coarseFacetHolePlate().scaled(scale), options);
+    FlatRun run(make().scaled(scale), options);
     CoarseHoleFigures f;
     if (run.init() != 0)
         return f;
     int face = run.faceIds().front();
     f.code = qorMeshFaces(1, &face);
     f.fatal = run.host().errorHandler.fatalErrors.size();
+    f.warnings = run.host().errorHandler.warnings.size();
     if (f.code == 0) {
         const int numNodes = qorQueryNumFaceNodes(face);
         std::vector<int> ids(static_cast<size_t>(std::max(numNodes, 0)) + 1);
@@ -121,6 +133,7 @@ TEST_P(CoarseFacetHole, EdgeNodesKeepTheirCircleInTheParameterPlane)
     const CoarseHoleFigures f = meshCoarseHolePlate(scale, h);
     ASSERT_EQ(f.code, 0);
     EXPECT_EQ(f.fatal, 0u);
+    EXPECT_EQ(f.warnings, 0u);
     EXPECT_TRUE(f.allTriangles);
     // The plane's (u,v) is (x, y) here: every node, the hole's included.
     EXPECT_LT(f.worstUvGap, 1e-6);
@@ -131,6 +144,25 @@ TEST_P(CoarseFacetHole, EdgeNodesKeepTheirCircleInTheParameterPlane)
     const double target = (16.0 - M_PI) / (std::sqrt(3.0) / 4.0 * h * h);
     const double ratio = static_cast<double>(f.triangles) / target;
     EXPECT_GT(ratio, 0.9);
+    EXPECT_LT(ratio, 1.15) << f.triangles << " triangles";
+}
+
+// The disc's edge nodes stay off its facets: its mesh is sound, every
+// node maps into space without a warning, and it covers the disc.
+TEST_P(CoarseFacetHole, DiscBulgingOutOfItsFacetsMeshesSoundly)
+{
+    const double scale = GetParam().scale;
+    const double h = GetParam().h;
+    const CoarseHoleFigures f = meshCoarseHolePlate(scale, h, coarseFacetDisc);
+    ASSERT_EQ(f.code, 0);
+    EXPECT_EQ(f.fatal, 0u);
+    EXPECT_EQ(f.warnings, 0u);
+    EXPECT_TRUE(f.allTriangles);
+    EXPECT_GT(f.smallestAngle, 10.0);
+    // The parameter plane holds the facets' hexagon (0.83 of the disc).
+    const double target = M_PI / (std::sqrt(3.0) / 4.0 * h * h);
+    const double ratio = static_cast<double>(f.triangles) / target;
+    EXPECT_GT(ratio, 0.75);
     EXPECT_LT(ratio, 1.15) << f.triangles << " triangles";
 }
 

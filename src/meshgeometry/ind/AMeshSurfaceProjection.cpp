@@ -209,8 +209,8 @@ void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<I
 // triangle on the chord is carried into (u,v) by that triangle's own linear
 // map; the part along the triangle's normal is dropped.  (u,v) stays on the
 // chord for a node on it (a straight edge: no part across the chord), when
-// no such triangle is found, or when the offset is not small beside the
-// chord.
+// no such triangle is found, when the offset is not small beside the chord,
+// or when it points out of the map.
 void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, const double* xyz, double* uv)
 {
     int t = map->LocateTriangle(uv[0], uv[1], false);
@@ -263,6 +263,12 @@ void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, const double* x
     // no curve the chord follows; one below 1e-9 of it is a straight edge's
     // rounding.
     if (!std::isfinite(share) || !std::isfinite(whole) || !(share > 1e-9) || !(share <= 0.25) || !(whole <= 0.5))
+        return;
+    // Only an offset into the triangle: a curve bulging out of the map (a
+    // convex outer boundary) keeps the chord, which stretches the elements
+    // along it a little but flattens none, and leaves no node beyond the
+    // map's triangles.
+    if (!(b > 0.0))
         return;
     uv[0] += a * (ub[0] - ua[0]) + b * (uc[0] - ua[0]);
     uv[1] += a * (ub[1] - ua[1]) + b * (uc[1] - ua[1]);
