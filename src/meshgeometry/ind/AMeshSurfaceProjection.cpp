@@ -210,9 +210,12 @@ void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<I
 // map; the part along the triangle's normal is dropped.  (u,v) stays on the
 // chord for a node on it (a straight edge: no part across the chord), when
 // no such triangle is found, when the offset is not small beside the chord,
-// or when it points out of the map.
-void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, const double* xyz, double* uv)
+// when it points out of the map, or when it is small beside the element
+// size (the node's 3-D size).
+void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, double size, const double* xyz, double* uv)
 {
+    if (!(size > 0.0))
+        return;
     int t = map->LocateTriangle(uv[0], uv[1], false);
     int corner[3] = {-1, -1, -1};
     if (t >= 0)
@@ -269,6 +272,10 @@ void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, const double* x
     // along it a little but flattens none, and leaves no node beyond the
     // map's triangles.
     if (!(b > 0.0))
+        return;
+    // A sag below a twentieth of the element size does not distort the
+    // elements along the edge: the chord stands there.
+    if (!(std::sqrt(dot(across, across)) > 0.05 * size))
         return;
     uv[0] += a * (ub[0] - ua[0]) + b * (uc[0] - ua[0]);
     uv[1] += a * (ub[1] - ua[1]) + b * (uc[1] - ua[1]);
@@ -569,7 +576,7 @@ void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMe
             double uv[2] = {(1.0 - H) * uvA[0] + H * uvB[0], (1.0 - H) * uvA[1] + H * uvB[1]};
             double xyz[3] = {0.0, 0.0, 0.0};
             node->queryCoordinates(xyz);
-            addInPlaneOffset(map, A, B, H, xyz, uv);
+            addInPlaneOffset(map, A, B, H, s, xyz, uv);
             node->setParametricLocation(self, uv[0], uv[1]);
 
             double P = scale * s;
