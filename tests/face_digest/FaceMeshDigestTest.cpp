@@ -4,6 +4,10 @@
 // element's id and node list.  The digests were taken from the meshes
 // before the planar layer's geometric searches were accelerated; a change
 // of any node position or element means a speed-up changed an answer.
+// The plates with curved edges at the finer size were taken again when the
+// nodes of a curved edge were given their place on the curve in the
+// parameter plane where the facets' chords sag by more than a twentieth of
+// the element size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,21 +101,21 @@ const DigestCase kDigestCases[] = {
     {"PlateWithSquareHole", &ReferenceGeometry::squarePlateWithSquareHole, 10.0, 1.0, 4, 0x4013592ea2caedfdull},
     {"PlateWithSquareHole", &ReferenceGeometry::squarePlateWithSquareHole, 10.0, 0.25, 4, 0x6056f28c9dbc3098ull},
     {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 1.0, 3, 0xa9511d2463250dcaull},
-    {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 0.25, 3, 0xbdea8b7c1afbff2full},
+    {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 0.25, 3, 0x2241a49e553cfccaull},
     {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 1.0, 4, 0xdf25331900a40034ull},
-    {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 0.25, 4, 0x310a55899fdea0dcull},
+    {"PlateWithCircularHole", &ReferenceGeometry::plateWithCircularHole, 10.0, 0.25, 4, 0x543be01e9ced81baull},
     {"LPlate", &ReferenceGeometry::lShapedPlate, 2.0, 0.2, 3, 0xed73e15b0c795f94ull},
     {"LPlate", &ReferenceGeometry::lShapedPlate, 2.0, 0.05, 3, 0xed2580b63d3b2079ull},
     {"LPlate", &ReferenceGeometry::lShapedPlate, 2.0, 0.2, 4, 0x4a9a78b51637c9f8ull},
     {"LPlate", &ReferenceGeometry::lShapedPlate, 2.0, 0.05, 4, 0xf937731f651f05b8ull},
     {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.2, 3, 0x439b965768917ee2ull},
-    {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.05, 3, 0x5c2f915d38eb96e6ull},
+    {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.05, 3, 0xff62b92d40469ed3ull},
     {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.2, 4, 0xb598c957c4a529faull},
-    {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.05, 4, 0xf8f123606f818e9ull},
+    {"QuarterAnnulus", &ReferenceGeometry::quarterAnnulus, 2.0, 0.05, 4, 0xe6220905c48697b3ull},
     {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 1.0, 3, 0xc5aa9092e2023e92ull},
-    {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 0.25, 3, 0x14fb94fc67404437ull},
+    {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 0.25, 3, 0x9f6b6b8c70745b4full},
     {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 1.0, 4, 0xb680978ee6f8091eull},
-    {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 0.25, 4, 0x5307af10d9c3aa98ull},
+    {"PlateWithTwentyHoles", &ReferenceGeometry::plateWithTwentyHoles, 25.0, 0.25, 4, 0xd73963ad5c333b18ull},
     {"Strip", &digestStrip, 60.0, 0.5, 3, 0xf3eaffbde7fa57a0ull},
     {"Strip", &digestStrip, 60.0, 0.125, 3, 0x5eade2ccbceca8c8ull},
     {"Strip", &digestStrip, 60.0, 0.5, 4, 0xe6e2b30d682a5cf8ull},

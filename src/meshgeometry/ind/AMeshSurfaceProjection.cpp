@@ -199,6 +199,88 @@ void recoverEdgeParameters(const std::vector<INode*>& nodes, int T, const double
 }
 
 void placeVertexNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges, bool seam);
+
+// A node on a curved edge lies off the tessellation chord between the map's
+// boundary points A and B (by the chord's sag).  Interpolated along the
+// chord alone (at the fraction H between A and B), its (u,v) would sit
+// inside the curve while the node itself stays on it, and the elements
+// along the edge would be flattened once the mesh is mapped back.  The part
+// of the node's offset from the chord that lies in the plane of the map
+// triangle on the chord is carried into (u,v) by that triangle's own linear
+// map; the part along the triangle's normal is dropped.  (u,v) stays on the
+// chord for a node on it (a straight edge: no part across the chord), when
+// no such triangle is found, when the offset is not small beside the chord,
+// when it points out of the map, or when it is small beside the element
+// size (the node's 3-D size).
+void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, double size, const double* xyz, double* uv)
+{
+    if (!(size > 0.0))
+        return;
+    int t = map->LocateTriangle(uv[0], uv[1], false);
+    int corner[3] = {-1, -1, -1};
+    if (t >= 0)
+        map->GetTriangle(t, corner);
+    int C = -1;
+    int found = 0;
+    for (int k : corner) {
+        if (k == A || k == B)
+            ++found;
+        else
+            C = k;
+    }
+    if (found != 2 || C < 0)
+        return;
+    double xa[3], xb[3], xc[3], ua[2], ub[2], uc[2];
+    map->GetNodeCoords(A, xa);
+    map->GetNodeCoords(B, xb);
+    map->GetNodeCoords(C, xc);
+    map->GetNodeParam(A, ua);
+    map->GetNodeParam(B, ub);
+    map->GetNodeParam(C, uc);
+    auto dot = [](const double* p, const double* q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+    double e1[3], e2[3], d[3];
+    for (int i = 0; i < 3; ++i) {
+        e1[i] = xb[i] - xa[i];
+        e2[i] = xc[i] - xa[i];
+        d[i] = xyz[i] - ((1.0 - H) * xa[i] + H * xb[i]);
+    }
+    const double g11 = dot(e1, e1), g12 = dot(e1, e2), g22 = dot(e2, e2);
+    const double det = g11 * g22 - g12 * g12;
+    if (!(det > 1e-12 * g11 * g22))
+        return;
+    const double r1 = dot(e1, d), r2 = dot(e2, d);
+    const double a = (g22 * r1 - g12 * r2) / det;
+    const double b = (g11 * r2 - g12 * r1) / det;
+    // The in-plane offset's part across the chord, as a length beside the
+    // chord's: b e2 less its own part along the chord.
+    const double alongE2 = g12 / g11;
+    double across[3];
+    for (int i = 0; i < 3; ++i)
+        across[i] = b * (e2[i] - alongE2 * e1[i]);
+    double offset[3];
+    for (int i = 0; i < 3; ++i)
+        offset[i] = a * e1[i] + b * e2[i];
+    const double share = std::sqrt(dot(across, across) / g11);
+    const double whole = std::sqrt(dot(offset, offset) / g11);
+    // A sag beyond a quarter of the chord (or an offset beyond half of it) is
+    // no curve the chord follows; one below 1e-9 of it is a straight edge's
+    // rounding.
+    if (!std::isfinite(share) || !std::isfinite(whole) || !(share > 1e-9) || !(share <= 0.25) || !(whole <= 0.5))
+        return;
+    // Only an offset into the triangle: a curve bulging out of the map (a
+    // convex outer boundary) keeps the chord, which stretches the elements
+    // along it a little but flattens none, and leaves no node beyond the
+    // map's triangles.
+    if (!(b > 0.0))
+        return;
+    // A sag below a twentieth of the element size does not distort the
+    // elements along the edge: the chord stands there.
+    if (!(std::sqrt(dot(across, across)) > 0.05 * size))
+        return;
+    uv[0] += a * (ub[0] - ua[0]) + b * (uc[0] - ua[0]);
+    uv[1] += a * (ub[1] - ua[1]) + b * (uc[1] - ua[1]);
+}
+
 void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMeshEdge*>& edges);
 
 // The placement itself: failures are thrown integer codes.
@@ -491,7 +573,11 @@ void placeEdgeNodes(AMeshSurface& face, ITriangleMap* map, const std::vector<IMe
             map->GetNodeParam(A, uvA);
             map->GetNodeParam(B, uvB);
             const double scale = (1.0 - H) * map->GetLengthScaleFactor(A) + H * map->GetLengthScaleFactor(B);
-            node->setParametricLocation(self, (1.0 - H) * uvA[0] + H * uvB[0], (1.0 - H) * uvA[1] + H * uvB[1]);
+            double uv[2] = {(1.0 - H) * uvA[0] + H * uvB[0], (1.0 - H) * uvA[1] + H * uvB[1]};
+            double xyz[3] = {0.0, 0.0, 0.0};
+            node->queryCoordinates(xyz);
+            addInPlaneOffset(map, A, B, H, s, xyz, uv);
+            node->setParametricLocation(self, uv[0], uv[1]);
 
             double P = scale * s;
             double Q = s;
