@@ -216,6 +216,29 @@ void addInPlaneOffset(ITriangleMap* map, int A, int B, double H, double size, co
 {
     if (!(size > 0.0))
         return;
+    // The part across the chord is at most the node's distance from the
+    // chord's line: a node too near the line (every node of a straight
+    // edge, most of a finely faceted curve) needs no triangle search.
+    {
+        double pa[3], pb[3];
+        map->GetNodeCoords(A, pa);
+        map->GetNodeCoords(B, pb);
+        double chord[3], rel[3];
+        for (int i = 0; i < 3; ++i) {
+            chord[i] = pb[i] - pa[i];
+            rel[i] = xyz[i] - ((1.0 - H) * pa[i] + H * pb[i]);
+        }
+        const double cc = chord[0] * chord[0] + chord[1] * chord[1] + chord[2] * chord[2];
+        const double rc = (rel[0] * chord[0] + rel[1] * chord[1] + rel[2] * chord[2]) / (cc > 0.0 ? cc : 1.0);
+        double off = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double c = rel[i] - rc * chord[i];
+            off += c * c;
+        }
+        off = std::sqrt(off);
+        if (!(cc > 0.0) || !(off > 0.05 * size) || !(off > 1e-9 * std::sqrt(cc)))
+            return;
+    }
     int t = map->LocateTriangle(uv[0], uv[1], false);
     int corner[3] = {-1, -1, -1};
     if (t >= 0)
