@@ -1,5 +1,6 @@
 // The three adaptive meshers: the local element modification, the local
 // patch remesh and the global remesh.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -304,6 +305,31 @@ TEST_F(AdaptiveTest, QuadrilateralsTakeTheLocalPatchRemesh)
     EXPECT_TRUE(after.allPositive());
     EXPECT_TRUE(after.conforming(&open));
     EXPECT_NEAR(after.area(), 84.0, 1e-9 * 84.0);
+}
+
+// Quadrilaterals round a circular hole take the local patch remesh at the
+// analysis sizes, whose patches need nodes inside them: every node stands
+// on the plate and off the hole (a node left where it was made would stand
+// at the origin, inside no element of the plate round it).
+TEST_F(AdaptiveTest, PatchNodesRoundACircularHoleStandOnThePlate)
+{
+    ASSERT_EQ(meshModel(qorhost::ReferenceGeometry::plateWithCircularHole(), 4), 0);
+    int id = faceIds().front();
+    const double areaBefore = readFaceMesh(id).area();
+    giveNodes({id}, 0.5);
+    m_zAnalysis.minElementSize = 0.25;
+    ASSERT_EQ(qorAdaptiveRemesh(1, &id), 0);
+    EXPECT_EQ(qorQueryAdaptiveRemeshMethodUsed(), 2);
+    const adaptivetest::FaceMesh after = readFaceMesh(id);
+    int open = 0;
+    EXPECT_TRUE(after.allPositive());
+    EXPECT_TRUE(after.conforming(&open));
+    EXPECT_NEAR(after.area(), areaBefore, 1e-9 * areaBefore);
+    for (const auto& [node, p] : after.nodes) {
+        EXPECT_EQ(p[2], 0.0) << "node " << node;
+        EXPECT_GE(std::hypot(p[0] - 5.0, p[1] - 5.0), 1.9) << "node " << node;
+        EXPECT_TRUE(p[0] >= 0.0 && p[0] <= 10.0 && p[1] >= 0.0 && p[1] <= 10.0) << "node " << node;
+    }
 }
 
 // The user's global option: the plate is meshed again from scratch; the

@@ -291,6 +291,40 @@ TEST_P(LocalPatchAtScale, InteriorPatchIsReplaced)
 
 INSTANTIATE_TEST_SUITE_P(Scales, LocalPatchAtScale, ::testing::Values(1e-4, 1e4));
 
+// A wide ring round the hole (whose loop the face holds as a mapped hole) is
+// meshed again with nodes inside it: each new node stands on the plate,
+// inside the ring and off the hole (a node left where it was made would
+// stand at the origin and fold the elements round it).
+class LocalPatchRingAtScale : public LocalPatchAtScale {};
+
+TEST_P(LocalPatchRingAtScale, NewNodesOfTheRingAreInsideIt)
+{
+    const double s = GetParam();
+    ASSERT_EQ(qorMeshFaces(1, &faceId), 0);
+    const FaceMesh before = readFace();
+    const double ring = 4.9;
+    const std::set<int> patch = elementsWithin(before, 5.0 * s, 5.0 * s, ring * s);
+    ASSERT_GE(patch.size(), 20u);
+    namePatch(patch);
+
+    ASSERT_EQ(remesh(), 0);
+    const FaceMesh after = readFace();
+    expectPatchReplaced(before, after, patch);
+    int newNodes = 0;
+    for (const auto& [id, p] : after.nodes) {
+        if (before.nodes.count(id) != 0)
+            continue;
+        ++newNodes;
+        const double r = std::hypot(p.x - 5.0 * s, p.y - 5.0 * s);
+        EXPECT_GT(r, 2.0 * s) << "node " << id;
+        EXPECT_LT(r, ring * s) << "node " << id;
+        EXPECT_EQ(p.z, 0.0) << "node " << id;
+    }
+    EXPECT_GT(newNodes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LocalPatchRingAtScale, ::testing::Values(1e-6, 1.0, 1e6));
+
 }  // namespace
 
 namespace {

@@ -2,7 +2,9 @@
 // face and listed on both, mesh removal and element deletion, its own
 // status bits and states, remesh candidacy, and destruction that lets the
 // base face go of each virtual edge before deleting it.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "IElement.h"
 #include "INode.h"
@@ -57,6 +59,33 @@ TEST_F(VirtualFaceTest, DeleteMeshEmptiesTheElementsAndOnlyWithTheBoundaryTheNod
     EXPECT_EQ(block->queryMeshState(), -2);
 
     EXPECT_EQ(block->deleteMesh(true), 0);
+    EXPECT_EQ(block->queryNumNodes(), 0);
+}
+
+// Forgetting unused nodes keeps every node an own element uses: only the
+// listed nodes are carried back from the plane, so a used node dropped here
+// would stay where it was made.
+TEST_F(VirtualFaceTest, ForgettingUnusedNodesKeepsTheOnesItsElementsUse)
+{
+    IMeshFace* block = newBlock();
+    IElement* tria = triangleOn(block);
+    ASSERT_NE(tria, nullptr);
+    const double point[3] = {0.25, 0.25, 0.0};
+    INode* stray = block->createNodeAtPoint(point);
+    ASSERT_NE(stray, nullptr);
+    ASSERT_EQ(block->queryNumNodes(), 4);
+
+    EXPECT_EQ(block->deleteUnusedNodes(), 0);
+    std::vector<INode*> nodes(4, nullptr);
+    ASSERT_EQ(block->getNodes(nodes.data()), 3);
+    nodes.resize(3);
+    for (INode* node : tria->queryNodeVector())
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), node), nodes.end());
+    EXPECT_EQ(std::find(nodes.begin(), nodes.end(), stray), nodes.end());
+
+    // Without elements every node is unused.
+    EXPECT_EQ(block->deleteMesh(false), 0);
+    EXPECT_EQ(block->deleteUnusedNodes(), 0);
     EXPECT_EQ(block->queryNumNodes(), 0);
 }
 

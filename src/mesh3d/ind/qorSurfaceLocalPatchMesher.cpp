@@ -44,6 +44,8 @@ constexpr double kPatchTolerance = 1.19e-7;
 constexpr int kFreeSurfaceMesher = 2;
 constexpr int kSurfaceKind = 1;
 constexpr int kNoPolyContainer = 218;
+// "Failed to map 2D node to 3D space".
+constexpr int kUnplacedNode = 71;
 constexpr const char* kRemeshText = "qorSurfaceLocalPatchMesher::remesh";
 
 std::vector<IMeshFace*> virtualFacesOf(IMeshFace* face)
@@ -66,6 +68,53 @@ std::vector<IMeshLoop*> loopsOfFace(IMeshFace* face)
     out.assign(static_cast<size_t>(n), nullptr);
     out.resize(static_cast<size_t>(std::clamp(face->getLoops(out.data()), 0, n)));
     return out;
+}
+
+// The nodes a patch face has placed: those of its border loops, there
+// before the remesh, and those it lists, as only those are carried back
+// from the plane onto the face.
+void collectPlacedNodes(IMeshFace* virtualFace, std::unordered_set<const INode*>& placed)
+{
+    const int own = virtualFace->queryNumNodes();
+    if (own > 0) {
+        std::vector<INode*> nodes(static_cast<size_t>(own), nullptr);
+        nodes.resize(static_cast<size_t>(std::clamp(virtualFace->getNodes(nodes.data()), 0, own)));
+        placed.insert(nodes.begin(), nodes.end());
+    }
+    std::vector<IMeshEdge*> edges;
+    std::vector<INode*> edgeNodes;
+    for (IMeshLoop* loop : loopsOfFace(virtualFace)) {
+        const int m = loop != nullptr ? loop->queryNumEdges() : 0;
+        if (m <= 0)
+            continue;
+        edges.assign(static_cast<size_t>(m), nullptr);
+        edges.resize(static_cast<size_t>(std::clamp(loop->getEdges(edges.data()), 0, m)));
+        for (IMeshEdge* edge : edges) {
+            const int k = edge != nullptr ? edge->queryNumNodes() : 0;
+            if (k <= 0)
+                continue;
+            edgeNodes.assign(static_cast<size_t>(k), nullptr);
+            edgeNodes.resize(static_cast<size_t>(std::clamp(edge->getNodes(edgeNodes.data()), 0, k)));
+            placed.insert(edgeNodes.begin(), edgeNodes.end());
+        }
+    }
+}
+
+// Whether every element the face gained uses placed nodes only (the
+// face's elements before the final meshing are the kept ones).
+bool newElementsUsePlacedNodes(IMeshFace* face, const std::unordered_set<const IElement*>& kept,
+                               const std::unordered_set<const INode*>& placed)
+{
+    std::vector<IElement*> elements;
+    face->getElementVector(elements);
+    for (const IElement* element : elements) {
+        if (element == nullptr || kept.count(element) != 0)
+            continue;
+        for (const INode* node : element->queryNodeVector())
+            if (node == nullptr || placed.count(node) == 0)
+                return false;
+    }
+    return true;
 }
 
 // The patch size the run state holds for the edge's label, 0 when none.
@@ -472,6 +521,15 @@ int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int count, IMeshFace* cons
                     list.push_back(virtualFace);
         for (IMeshFace* virtualFace : list)
             virtualFace->setLayerLoopIntervals();
+        // The elements each face keeps from before: the rest are the patch's.
+        std::vector<std::unordered_set<const IElement*>> kept(static_cast<size_t>(std::max(count, 0)));
+        std::vector<IElement*> elements;
+        for (int i = 0; faces != nullptr && i < count; ++i) {
+            if (faces[i] == nullptr)
+                continue;
+            faces[i]->getElementVector(elements);
+            kept[static_cast<size_t>(i)].insert(elements.begin(), elements.end());
+        }
         IMeshFace** array = list.empty() ? nullptr : list.data();
         const int n = static_cast<int>(list.size());
         result = mesher->mesh(n, array);
@@ -483,6 +541,20 @@ int qorSurfaceLocalPatchMesher::meshPatchVirtualFaces(int count, IMeshFace* cons
             if (virtualFace->queryNumElements() <= 0) {
                 const int state = virtualFace->queryMeshState();
                 result = state > 0 ? state : 1;
+            }
+        }
+        // A node left in the plane would stand where it was made, folding
+        // the elements round it: the patch is no success then.
+        for (int i = 0; result == 0 && faces != nullptr && i < count; ++i) {
+            if (faces[i] == nullptr)
+                continue;
+            std::unordered_set<const INode*> placed;
+            for (IMeshFace* virtualFace : virtualFacesOf(faces[i]))
+                if (virtualFace != nullptr)
+                    collectPlacedNodes(virtualFace, placed);
+            if (!newElementsUsePlacedNodes(faces[i], kept[static_cast<size_t>(i)], placed)) {
+                REPORT_FATAL_ERROR(kRemeshText, kUnplacedNode, faces[i]->queryAppId(), kSurfaceKind);
+                result = kUnplacedNode;
             }
         }
         if (result == 0) {

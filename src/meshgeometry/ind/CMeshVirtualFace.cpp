@@ -5,6 +5,7 @@
 #include "IMedialObject.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "CMeshSurface.h"
 #include "GroundTruthVectors.h"
@@ -438,9 +439,26 @@ int CMeshVirtualFace::getHardPoints(IHardPoint** out)
     return n;
 }
 
+// The block forgets the nodes none of its elements uses.  A node an own
+// element still uses stays listed: the block's nodes are the ones the
+// projection back to the face places, so forgetting such a node would leave
+// it where it was made.
 int CMeshVirtualFace::deleteUnusedNodes()
 {
-    m_zNodes.clear();
+    if (m_zElements.empty()) {
+        m_zNodes.clear();
+        return 0;
+    }
+    std::unordered_set<const INode*> used;
+    used.reserve(3 * m_zElements.size());
+    for (const IElement* element : m_zElements)
+        if (element != nullptr)
+            for (const INode* node : element->queryNodeVector())
+                if (node != nullptr)
+                    used.insert(node);
+    m_zNodes.erase(std::remove_if(m_zNodes.begin(), m_zNodes.end(),
+                                  [&used](const INode* node) { return used.count(node) == 0; }),
+                   m_zNodes.end());
     return 0;
 }
 
