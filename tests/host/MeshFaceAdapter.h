@@ -329,6 +329,7 @@ public:
     void setSweepTarget() override { QOR_NOT_YET_BUILT(); }
     bool isSweepSource() override { QOR_NOT_YET_BUILT(); }
     bool isSweepTarget() override { QOR_NOT_YET_BUILT(); }
+    void clearSweepRoles() override { QOR_NOT_YET_BUILT(); }
     int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) override { QOR_NOT_YET_BUILT(); }
     void refreshMapSides() override { QOR_NOT_YET_BUILT(); }
     int imprintLoopProximity(int /*mode*/) override { QOR_NOT_YET_BUILT(); }

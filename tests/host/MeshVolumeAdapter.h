@@ -65,6 +65,7 @@ public:
     int queryVolumeRecord(int* /*a*/, double* /*b*/, int* /*c*/, double* /*d*/, int* /*e*/, double* /*f*/) override { QOR_NOT_YET_BUILT(); }
     void addSourceFace(IMeshFace* /*face*/) override { QOR_NOT_YET_BUILT(); }
     void addTargetFace(IMeshFace* /*face*/) override { QOR_NOT_YET_BUILT(); }
+    void clearSweepFaces() override { QOR_NOT_YET_BUILT(); }
     int queryNumSourceFaces() const override { QOR_NOT_YET_BUILT(); }
     int getSourceFaces(IMeshFace** /*out*/) const override { QOR_NOT_YET_BUILT(); }
     bool isSourceFace(IMeshFace* /*face*/) override { QOR_NOT_YET_BUILT(); }

@@ -785,6 +785,16 @@ int hexSweepMeshVolumes(int volumeCount, int* volumeIds, int sourceCount, int* s
         if (qorOptionCache::getMidnodeCurvingOption() != 0 && volumes.front()->queryElementOrder() > 1)
             options().setElementFaceSwitchOn();
 
+        // Each request starts from the sources and targets it names: roles
+        // an earlier (refused) request gave the faces and volumes would turn
+        // a source into a wall or keep a stale target.
+        for (IMeshVolume* volume : volumes) {
+            volume->clearSweepFaces();
+            for (IMeshFace* face : volume->getFaceVector())
+                if (face != nullptr)
+                    face->clearSweepRoles();
+        }
+
         std::vector<IMeshFace*> targets;
         for (int i = 0; i < targetCount; ++i) {
             IMeshFace* face = CAppWorkSpace::getInstance()->findMeshFace(targetFaceIds[i]);

@@ -643,6 +643,12 @@ bool AMeshSurface::isSweepTarget()
     return m_iSourceTargetState == 2;
 }
 
+void AMeshSurface::clearSweepRoles()
+{
+    m_iWallState = 0;
+    m_iSourceTargetState = 0;
+}
+
 // The face is reported to the host once, when it becomes unmeshable.
 void AMeshSurface::setUnmeshable()
 {

@@ -76,6 +76,11 @@ public:
     // ---- sweep source side
     void addSourceFace(IMeshFace* face) override;
     void addTargetFace(IMeshFace* face) override;
+    void clearSweepFaces() override
+    {
+        m_zSourceFaces.clear();
+        m_pTargetFace = nullptr;
+    }
     int queryNumSourceFaces() const override { return static_cast<int>(m_zSourceFaces.size()); }
     int getSourceFaces(IMeshFace** out) const override;
     bool isSourceFace(IMeshFace* face) override;

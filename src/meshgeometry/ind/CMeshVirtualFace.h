@@ -325,6 +325,7 @@ public:
     void setSweepTarget() override;
     bool isSweepSource() override;
     bool isSweepTarget() override;
+    void clearSweepRoles() override;
     int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) override;
     void refreshMapSides() override;
     int imprintLoopProximity(int /*mode*/) override;

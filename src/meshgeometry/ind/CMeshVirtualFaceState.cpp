@@ -446,6 +446,12 @@ bool CMeshVirtualFace::isSweepTarget()
     return m_iSourceTargetState == 2;
 }
 
+void CMeshVirtualFace::clearSweepRoles()
+{
+    m_iWallState = 0;
+    m_iSourceTargetState = 0;
+}
+
 double CMeshVirtualFace::queryArea()
 {
     return m_dArea;

@@ -106,6 +106,8 @@ public:
     // ---- sweep source side
     virtual void addSourceFace(IMeshFace* /*face*/) = 0;
     virtual void addTargetFace(IMeshFace* /*face*/) = 0;
+    // Empties the source and target lists: a sweep request fills them anew.
+    virtual void clearSweepFaces() = 0;
     virtual int queryNumSourceFaces() const = 0;
     virtual int getSourceFaces(IMeshFace** /*out*/) const = 0;
     virtual bool isSourceFace(IMeshFace* /*face*/) = 0;
