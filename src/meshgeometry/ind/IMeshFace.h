@@ -429,8 +429,6 @@ public:
     virtual void setSweepTarget() = 0;
     virtual bool isSweepSource() = 0;
     virtual bool isSweepTarget() = 0;
-    // Clears the wall state and the sweep role: a sweep request sets them anew.
-    virtual void clearSweepRoles() = 0;
     virtual int promoteCorner(IMeshVertex* /*corner*/, IMeshVertex** /*out*/, int /*box*/) = 0;
     virtual void refreshMapSides() = 0;
     virtual int imprintLoopProximity(int /*mode*/) = 0;
@@ -743,6 +741,9 @@ public:
     virtual void markCircularBlock() = 0;
     virtual bool isCircularBlock() = 0;
 
+    // Added after the specified operations, so their slots stay.
+    // Clears the wall state and the sweep role: a sweep request sets them anew.
+    virtual void clearSweepRoles() = 0;
 };
 
 #endif

@@ -106,8 +106,6 @@ public:
     // ---- sweep source side
     virtual void addSourceFace(IMeshFace* /*face*/) = 0;
     virtual void addTargetFace(IMeshFace* /*face*/) = 0;
-    // Empties the source and target lists: a sweep request fills them anew.
-    virtual void clearSweepFaces() = 0;
     virtual int queryNumSourceFaces() const = 0;
     virtual int getSourceFaces(IMeshFace** /*out*/) const = 0;
     virtual bool isSourceFace(IMeshFace* /*face*/) = 0;
@@ -210,6 +208,10 @@ public:
     virtual int queryNumLayerSides() = 0;
     virtual int getLayerSides(ISuperMeshEdge** /*out*/) = 0;
     virtual void clearLayerSides() = 0;
+
+    // Added after the specified operations, so their slots stay.
+    // Empties the source and target lists: a sweep request fills them anew.
+    virtual void clearSweepFaces() = 0;
 };
 
 #endif
