@@ -741,7 +741,7 @@ public:
     virtual void markCircularBlock() = 0;
     virtual bool isCircularBlock() = 0;
 
-    // Added after the specified operations, so their slots stay.
+    // Added last, so the earlier operations keep their slots.
     // Clears the wall state and the sweep role: a sweep request sets them anew.
     virtual void clearSweepRoles() = 0;
 };

@@ -209,7 +209,7 @@ public:
     virtual int getLayerSides(ISuperMeshEdge** /*out*/) = 0;
     virtual void clearLayerSides() = 0;
 
-    // Added after the specified operations, so their slots stay.
+    // Added last, so the earlier operations keep their slots.
     // Empties the source and target lists: a sweep request fills them anew.
     virtual void clearSweepFaces() = 0;
 };
