@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AqorSurfaceMesher.h"
+#include "CUtilMeshFace.h"
 #include "IElement.h"
 #include "IMeshVertex.h"
 #include "INode.h"
@@ -516,6 +517,25 @@ TEST_F(SurfaceMesherBaseTest, ModeBoundStepsDoNothingElsewhere)
     EXPECT_EQ(plain.checkHostFlaggedEdges(1, faces.data()), 0);
     // No mapped fallback on the face: nothing to undo.
     EXPECT_EQ(plain.resetMappedFallback(faces[0]), 0);
+}
+
+TEST_F(SurfaceMesherBaseTest, AFallbackWithoutAddedEdgesIsKept)
+{
+    std::vector<IMeshFace*> faces = loadedFaces(qorhost::ReferenceGeometry::unitSquare());
+    PlainMesher plain;
+    setMeshingMode(3);
+    // A face retried after a failed mapped attempt (1) or carrying the
+    // mark for added edges (3) but without any: both checks find nothing
+    // wrong and the state stands for the retry.
+    for (int state : {1, 3}) {
+        faces[0]->setMappedFallback(state);
+        EXPECT_EQ(CUtilMeshFace::checkMappedFallbackA(faces[0]), 0);
+        EXPECT_EQ(CUtilMeshFace::checkMappedFallbackB(faces[0]), 0);
+        EXPECT_EQ(plain.resetMappedFallback(faces[0]), 0) << state;
+        EXPECT_EQ(faces[0]->queryMappedFallback(), state);
+    }
+    EXPECT_EQ(CUtilMeshFace::checkMappedFallbackA(nullptr), 1);
+    EXPECT_EQ(CUtilMeshFace::checkMappedFallbackB(nullptr), 1);
 }
 
 }  // namespace
