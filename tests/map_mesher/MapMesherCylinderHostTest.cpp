@@ -174,6 +174,9 @@ TEST_F(CylinderHostValues, TheHostsAxialAndRingValuesSetTheCylindersGrid)
         {{8, 0.0, 0, 0.0}, 13, 4},     // a ring below the size's count
         {{-16, -0.2, -5, -0.4}, 13, 4},  // negative values are not given
         {{0, nan, 0, nan}, 13, 4},
+        // Counts beyond what the sides take: capped by the host's smallest
+        // size 0.1 (the rims' 16 facets, 62 a rim, 20 along).
+        {{2000000000, 0.0, 2000000000, 0.0}, 62, 20},
     };
     const CylinderHostFacets facets;
     for (bool mapEntry : {true, false})
