@@ -746,7 +746,7 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                             ringCount = around;
                         else
                             quarter = around / 4;
-                    } else if (!face->isFillet()) {
+                    } else {
                         int whole = 0;
                         const int hostCount = face->queryFilletElementCount(&whole);
                         quarter = std::max(whole > 0 ? hostCount / 4 : hostCount, 0);
