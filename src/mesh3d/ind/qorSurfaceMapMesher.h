@@ -173,6 +173,7 @@ protected:
     // kernel maps three-sided faces only there.
     int queryFinalMeshingContext() override;
     bool mapsThreeSidedFaces() override { return true; }
+    bool mapsInteriorHardPoints() override { return true; }
     // The cylinder group keeps its order (fillet cylinders first).
     bool stacksCylinders() override { return false; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep
