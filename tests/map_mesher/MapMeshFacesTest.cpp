@@ -1273,3 +1273,54 @@ TEST_F(MapMeshFaces, TheFaceRoadMeshesARectangleWithHardPointsThroughThem)
         m_bStarted = false;
     }
 }
+
+TEST_F(MapMeshFaces, HardPointsNearASideInPairsOrOffTheFaceAreMappedOrRefusedSoundly)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        bool mapped;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"near the bottom", {{2.0, 0.02, 0.0}}, true},
+        {"two", {{1.0, 0.5, 0.0}, {3.1, 1.45, 0.0}}, true},
+        {"on one grid line", {{1.0, 0.5, 0.0}, {1.0, 1.5, 0.0}}, true},
+        {"off the face", {{5.0, 1.0, 0.0}}, false},
+        {"not a number", {{nan, 1.0, 0.0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.0}, {0.0, 2.0}}, 4));
+        ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+        const int face = m_zGeometry.faces().front().id;
+        const std::vector<std::array<double, 3>> points = c.points;
+        m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [face, points](int id) {
+            return id == face ? static_cast<int>(points.size()) : 0;
+        };
+        m_pzRun->host().meshFace.on_getInteriorHardPoints = [face, points](int id, int* ids, double* xyz) {
+            if (id != face)
+                return 0;
+            for (size_t k = 0; k < points.size(); ++k) {
+                if (ids != nullptr)
+                    ids[k] = 9001 + static_cast<int>(k);
+                if (xyz != nullptr)
+                    std::copy(points[k].begin(), points[k].end(), xyz + 3 * k);
+            }
+            return static_cast<int>(points.size());
+        };
+        int ids[1] = {face};
+        const int code = qorMapMeshFaces(1, ids);
+        if (c.mapped) {
+            ASSERT_EQ(code, 0);
+            expectMappedGrid(face, 8.0, 1e-9);
+            for (const std::array<double, 3>& p : points)
+                EXPECT_EQ(elementsAt(face, p, 1e-9), 4);
+        } else {
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}
