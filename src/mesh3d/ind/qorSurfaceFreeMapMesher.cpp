@@ -539,6 +539,11 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
             if (blockIntervals && checkFilletRatios(face) != 0)
                 face->resetMapSides();
         }
+        if (meshingMode() == kHexSweepMode) {
+            const int code = assignSweepCounts(count, faces);
+            if (code != 0)
+                return code;
+        }
     } catch (const TYX::CaeQor::Error&) {
         throw;
     } catch (int code) {
@@ -663,7 +668,12 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             if (sides[s] == nullptr)
                 continue;
             const int clan = clans.find(static_cast<int>(s));
-            const int meshed = sideCount(sides[s]);
+            int meshed = sideCount(sides[s]);
+            // In hex-sweep meshing a side along the sweep counted on every
+            // edge (the layer count) keeps its count.
+            if (meshed <= 0 && meshingMode() == kHexSweepMode && sides[s]->runsAlongSweep() &&
+                sides[s]->queryIntervalStatus(true) == 5)
+                meshed = sides[s]->computeIntervalSum();
             if (meshed > 0) {
                 auto found = fixed.find(clan);
                 if (found != fixed.end() && found->second != meshed)

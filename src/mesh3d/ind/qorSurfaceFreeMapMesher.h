@@ -314,6 +314,16 @@ public:
     // the places it must keep; 0, or 1 with nothing made.
     static int meshEdgeWithPins(IMeshEdge* edge, int count);
 
+    // ---- sweep counts (hex-sweep meshing)
+    // The run's sweep layer count when set, else the largest count a wall
+    // face of wall kind 1 holds on its first independent side along the
+    // sweep (frozen, counted on every edge, or the host's own); frozen sides
+    // of different counts report and throw 213.
+    virtual int querySweepCount(int count, IMeshFace** faces);
+    // With a sweep layer count, every side along the sweep of the wall
+    // faces (three sides or more) that has no count of the host's takes it.
+    virtual void setSweepSideCounts(int count, IMeshFace** faces);
+
 protected:
     qorSurfaceFreeMapMesher() = default;
     // Assignment then, outside the interval-only context, the stages of
@@ -342,6 +352,10 @@ protected:
     // carried onto the sides): the map mesher's; the free-map mesher only
     // in hex-sweep meshing.
     virtual bool mapsInteriorHardPoints() { return false; }
+    // The end of the assignment in hex-sweep meshing: the layer count found
+    // on the walls becomes the run's and goes onto their sweep sides.  0,
+    // or an integer thrown.
+    virtual int assignSweepCounts(int count, IMeshFace** faces);
 };
 
 #endif
