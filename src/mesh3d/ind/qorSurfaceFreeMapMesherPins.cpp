@@ -165,15 +165,15 @@ int meshEdgeAtParameters(IMeshEdge* edge, const std::vector<double>& params)
     std::vector<int> pinAt(params.size(), -1);
     std::vector<std::array<double, 3>> points(params.size());
     size_t matched = 0;
+    size_t next = 0;  // both lists ascend: the first pin not passed yet
     for (size_t i = 0; i < params.size(); ++i) {
         const double p = params[i];
         if (!(p > 0.0 && p < 1.0) || (i > 0 && !(p > params[i - 1])))
             return 1;
-        for (size_t j = 0; j < pins.size(); ++j)
-            if (std::fabs(pins[j].t - p) <= 1e-7) {
-                pinAt[i] = static_cast<int>(j);
-                break;
-            }
+        while (next < pins.size() && pins[next].t < p - 1e-7)
+            ++next;
+        if (next < pins.size() && std::fabs(pins[next].t - p) <= 1e-7)
+            pinAt[i] = static_cast<int>(next++);
         if (pinAt[i] >= 0) {
             ++matched;
             continue;
@@ -367,28 +367,24 @@ int qorSurfaceFreeMapMesher::meshSideAtFractions(ISuperMeshEdge* side, const std
     // Each member takes the places inside it; its ends are the vertices
     // between members, which must be places too.
     std::vector<std::vector<double>> params(m.edges.size());
-    size_t used = 0;
+    size_t at = 0;  // the places ascend along the side
     for (size_t k = 0; k < m.edges.size(); ++k) {
         const double span = m.ends[k] - m.starts[k];
         const double eps = 1e-9 * std::max(span, 1e-300);
-        for (double f : fractions) {
-            if (f <= m.starts[k] + eps || f >= m.ends[k] - eps)
-                continue;
-            params[k].push_back(memberParameter(m, k, f));
-            ++used;
+        for (; at < fractions.size() && fractions[at] < m.ends[k] - eps; ++at) {
+            if (fractions[at] <= m.starts[k] + eps)
+                return 1;
+            params[k].push_back(memberParameter(m, k, fractions[at]));
         }
         if (m.senses[k] == -1)
             std::reverse(params[k].begin(), params[k].end());
         if (k + 1 < m.edges.size()) {
-            bool atEnd = false;
-            for (double f : fractions)
-                atEnd = atEnd || std::fabs(f - m.ends[k]) <= eps;
-            if (!atEnd)
+            if (at >= fractions.size() || std::fabs(fractions[at] - m.ends[k]) > eps)
                 return 1;
-            ++used;
+            ++at;
         }
     }
-    if (used != fractions.size())
+    if (at != fractions.size())
         return 1;
     for (size_t k = 0; k < m.edges.size(); ++k)
         if (meshEdgeAtParameters(m.edges[k], params[k]) != 0)
