@@ -146,6 +146,8 @@ public:
     int imprintOppositeNodes(ISuperMeshEdge* /*other*/) override { QOR_NOT_YET_BUILT(); }
     bool isSingleFreeMatchOfKind(int /*kind*/) override { QOR_NOT_YET_BUILT(); }
     double queryPolylineLength(int /*n*/) override { QOR_NOT_YET_BUILT(); }
+    bool runsAlongSweep() override { QOR_NOT_YET_BUILT(); }
+    bool hasOwnSweepCount() override { QOR_NOT_YET_BUILT(); }
 };
 
 }  // namespace qorhost

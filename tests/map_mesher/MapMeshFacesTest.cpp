@@ -158,6 +158,31 @@ protected:
 
     IMeshFace* meshFace(int id) { return CMeshGeomFactory::getInstance()->getMeshSurface(id, 0, 0); }
 
+    // The number of the face's elements that use a node lying within tol
+    // of the point (0 when no node lies there).
+    static int elementsAt(int face, const std::array<double, 3>& p, double tol)
+    {
+        const int n = qorQueryNumFaceNodes(face);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1);
+        std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
+        const int got = n > 0 ? qorQueryFaceNodes(face, ids.data(), xyz.data(), uv.data()) : 0;
+        std::set<int> there;
+        for (int k = 0; k < got; ++k)
+            if (std::fabs(xyz[3 * k] - p[0]) <= tol && std::fabs(xyz[3 * k + 1] - p[1]) <= tol &&
+                std::fabs(xyz[3 * k + 2] - p[2]) <= tol)
+                there.insert(std::abs(ids[static_cast<size_t>(k)]));
+        const int elements = qorQueryNumFaceElements(face);
+        std::vector<int> elementIds(static_cast<size_t>(std::max(elements, 0)) + 1);
+        std::vector<int> counts(elementIds.size()), connectivity(8 * elementIds.size());
+        if (elements > 0)
+            qorQueryFaceElements(face, elementIds.data(), counts.data(), connectivity.data());
+        int uses = 0;
+        for (int e = 0; e < elements; ++e)
+            for (int k = 0; k < counts[static_cast<size_t>(e)]; ++k)
+                uses += there.count(std::abs(connectivity[static_cast<size_t>(8 * e + k)])) != 0 ? 1 : 0;
+        return uses;
+    }
+
     void use(qorhost::ReferenceGeometry geometry) { m_zGeometry = std::move(geometry); }
 
     qorhost::ReferenceGeometry m_zGeometry;
@@ -229,7 +254,7 @@ TEST_F(MapMeshFaces, AFaceWithTwoLoopsIsNoFreeMapFaceAndGetsNoSides)
     EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
 }
 
-TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsNotMapped)
+TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsMappedThroughIt)
 {
     use(qorhost::ReferenceGeometry::quarterAnnulus());
     ASSERT_EQ(start(m_zGeometry, 0.2, true), 0);
@@ -245,9 +270,10 @@ TEST_F(MapMeshFaces, AFaceWithAnInteriorHardPointIsNotMapped)
         return 1;
     };
     int face = m_zGeometry.faces().front().id;
-    EXPECT_NE(qorMapMeshFaces(1, &face), 0);
-    EXPECT_EQ(qorQueryNumFaceElements(face), 0);
-    EXPECT_NE(meshFace(face)->queryMeshType(), 4);
+    ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+    expectMappedGrid(face, 0.75 * M_PI, 0.02);
+    EXPECT_EQ(meshFace(face)->queryMeshType(), 4);
+    EXPECT_EQ(elementsAt(face, {1.0, 1.0, 0.0}, 1e-9), 4);
 }
 
 TEST_F(MapMeshFaces, AFaceTheHostDeclaresNoFreeMapFaceIsNotMapped)
@@ -272,7 +298,7 @@ TEST_F(MapMeshFaces, AFaceTheHostDeclaresNoFreeMapFaceIsNotMapped)
     }
 }
 
-TEST_F(MapMeshFaces, AnEdgeHardPointKeepsTheFaceFromTheMappedGrid)
+TEST_F(MapMeshFaces, AnEdgeHardPointIsANodeOfTheMappedGridAndOfTheFreeMesh)
 {
     for (bool mapEntry : {true, false}) {
         SCOPED_TRACE(mapEntry);
@@ -285,20 +311,24 @@ TEST_F(MapMeshFaces, AnEdgeHardPointKeepsTheFaceFromTheMappedGrid)
         points.install(m_pzRun->host());
         int face = m_zGeometry.faces().front().id;
         if (mapEntry) {
-            EXPECT_NE(qorMapMeshFaces(1, &face), 0);
-            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+            // The line's count is shared out on both sides of the point.
+            ASSERT_EQ(qorMapMeshFaces(1, &face), 0);
+            expectMappedGrid(face, 0.75 * M_PI, 0.02);
         } else {
+            // The face road keeps faces with hard points from the free-map
+            // mesher: a free mesh through the point.
             ASSERT_EQ(qorMeshFaces(1, &face), 0);
-            // The hard point is a node of the edge mesh.
-            const int n = qorQueryNumEdgeNodes(edge);
-            std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), extra(ids.size());
-            std::vector<double> xyz(3 * ids.size());
-            const int got = qorQueryEdgeNodes(edge, ids.data(), xyz.data(), extra.data());
-            bool found = false;
-            for (int k = 0; k < got; ++k)
-                found = found || (std::fabs(xyz[3 * k] - 1.55) < 1e-9 && std::fabs(xyz[3 * k + 1]) < 1e-9);
-            EXPECT_TRUE(found);
+            EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
         }
+        // The hard point is a node of the edge mesh.
+        const int n = qorQueryNumEdgeNodes(edge);
+        std::vector<int> ids(static_cast<size_t>(std::max(n, 0)) + 1), extra(ids.size());
+        std::vector<double> xyz(3 * ids.size());
+        const int got = qorQueryEdgeNodes(edge, ids.data(), xyz.data(), extra.data());
+        bool found = false;
+        for (int k = 0; k < got; ++k)
+            found = found || (std::fabs(xyz[3 * k] - 1.55) < 1e-9 && std::fabs(xyz[3 * k + 1]) < 1e-9);
+        EXPECT_TRUE(found);
         qorEnd();
         m_bStarted = false;
     }
@@ -1130,3 +1160,167 @@ TEST_F(MapMeshFaces, ANarrowFilletLeftOutOfTheAssignmentIsMeshedSoundlyAfterItsA
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 x 2 rectangle whose bottom edge may carry a hard point and whose
+// inside may carry one: the places the mapped grid must pass through.
+struct HardPointPlate {
+    const char* name;
+    bool onSide;
+    bool inside;
+};
+
+}  // namespace
+
+TEST_F(MapMeshFaces, HardPointsOfARectangleAreNodesOfItsMappedGrid)
+{
+    const HardPointPlate plates[] = {
+        {"side", true, false},
+        {"inside", false, true},
+        {"both", true, true},
+    };
+    for (const HardPointPlate& plate : plates) {
+        for (double scale : {1e-6, 1.0, 1e6}) {
+            SCOPED_TRACE(testing::Message() << plate.name << " scale " << scale);
+            use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.0}, {0.0, 2.0}}, 4)
+                    .scaled(scale));
+            ASSERT_EQ(start(m_zGeometry, 0.5 * scale), 0);
+            const int face = m_zGeometry.faces().front().id;
+            const int bottom = m_zGeometry.faces().front().loops.front().edges.front();
+            // Places off the even spacing of the sides (0.5): 1.3 along
+            // the bottom, (2.7, 0.65) inside.
+            const std::array<double, 3> side{1.3 * scale, 0.0, 0.0};
+            const std::array<double, 3> inner{2.7 * scale, 0.65 * scale, 0.0};
+            qorhost::ReferenceHardPoints points;
+            if (plate.onSide)
+                points.edgeHardPoints[bottom] = {qorhost::HostHardPoint{9100, side}};
+            points.install(m_pzRun->host());
+            if (plate.inside) {
+                m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [face](int id) { return id == face ? 1 : 0; };
+                m_pzRun->host().meshFace.on_getInteriorHardPoints = [face, inner](int id, int* ids, double* xyz) {
+                    if (id != face)
+                        return 0;
+                    if (ids != nullptr)
+                        ids[0] = 9001;
+                    if (xyz != nullptr)
+                        std::copy(inner.begin(), inner.end(), xyz);
+                    return 1;
+                };
+            }
+            int ids[1] = {face};
+            ASSERT_EQ(qorMapMeshFaces(1, ids), 0);
+            expectMappedGrid(face, 8.0 * scale * scale, 1e-9);
+            const double tol = 1e-9 * scale;
+            if (plate.onSide) {
+                EXPECT_EQ(elementsAt(face, side, tol), 2);
+            }
+            if (plate.inside) {
+                EXPECT_EQ(elementsAt(face, inner, tol), 4);
+                // The grid lines through it end on the sides across from
+                // each other.
+                EXPECT_EQ(elementsAt(face, {inner[0], 0.0, 0.0}, tol), 2);
+                EXPECT_EQ(elementsAt(face, {inner[0], 2.0 * scale, 0.0}, tol), 2);
+                EXPECT_EQ(elementsAt(face, {0.0, inner[1], 0.0}, tol), 2);
+                EXPECT_EQ(elementsAt(face, {4.0 * scale, inner[1], 0.0}, tol), 2);
+            }
+            qorEnd();
+            m_bStarted = false;
+        }
+    }
+}
+
+TEST_F(MapMeshFaces, TheFaceRoadMeshesARectangleWithHardPointsThroughThem)
+{
+    // With attempt mapping a face with hard points is no free-map candidate
+    // of the face road: it is meshed freely, through its hard points.
+    for (double scale : {1e-6, 1.0, 1e6}) {
+        SCOPED_TRACE(scale);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.0}, {0.0, 2.0}}, 4)
+                .scaled(scale));
+        ASSERT_EQ(start(m_zGeometry, 0.5 * scale, true), 0);
+        const int face = m_zGeometry.faces().front().id;
+        const int bottom = m_zGeometry.faces().front().loops.front().edges.front();
+        const std::array<double, 3> side{1.3 * scale, 0.0, 0.0};
+        const std::array<double, 3> inner{2.7 * scale, 0.65 * scale, 0.0};
+        qorhost::ReferenceHardPoints points;
+        points.edgeHardPoints[bottom] = {qorhost::HostHardPoint{9100, side}};
+        points.install(m_pzRun->host());
+        m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [face](int id) { return id == face ? 1 : 0; };
+        m_pzRun->host().meshFace.on_getInteriorHardPoints = [face, inner](int id, int* ids, double* xyz) {
+            if (id != face)
+                return 0;
+            if (ids != nullptr)
+                ids[0] = 9001;
+            if (xyz != nullptr)
+                std::copy(inner.begin(), inner.end(), xyz);
+            return 1;
+        };
+        int ids[1] = {face};
+        ASSERT_EQ(qorMeshFaces(1, ids), 0);
+        const MappedGridReading r = read(face);
+        EXPECT_GT(r.elements, 0);
+        EXPECT_EQ(r.nonPositive, 0);
+        EXPECT_NEAR(r.area, 8.0 * scale * scale, 1e-9 * scale * scale);
+        int segments = 0;
+        for (int n : r.edgeSegments)
+            segments += n;
+        EXPECT_EQ(r.openEdges, segments);
+        EXPECT_GE(elementsAt(face, side, 1e-9 * scale), 1);
+        EXPECT_GE(elementsAt(face, inner, 1e-9 * scale), 3);
+        EXPECT_EQ(qorWasFaceMappedMeshed(face), 0);
+        qorEnd();
+        m_bStarted = false;
+    }
+}
+
+TEST_F(MapMeshFaces, HardPointsNearASideInPairsOrOffTheFaceAreMappedOrRefusedSoundly)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<double, 3>> points;
+        bool mapped;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"near the bottom", {{2.0, 0.02, 0.0}}, true},
+        {"two", {{1.0, 0.5, 0.0}, {3.1, 1.45, 0.0}}, true},
+        {"on one grid line", {{1.0, 0.5, 0.0}, {1.0, 1.5, 0.0}}, true},
+        {"off the face", {{5.0, 1.0, 0.0}}, false},
+        {"not a number", {{nan, 1.0, 0.0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(qorhost::ReferenceGeometry::planarPolygon({{0.0, 0.0}, {4.0, 0.0}, {4.0, 2.0}, {0.0, 2.0}}, 4));
+        ASSERT_EQ(start(m_zGeometry, 0.5), 0);
+        const int face = m_zGeometry.faces().front().id;
+        const std::vector<std::array<double, 3>> points = c.points;
+        m_pzRun->host().meshFace.on_queryNumInteriorHardPoints = [face, points](int id) {
+            return id == face ? static_cast<int>(points.size()) : 0;
+        };
+        m_pzRun->host().meshFace.on_getInteriorHardPoints = [face, points](int id, int* ids, double* xyz) {
+            if (id != face)
+                return 0;
+            for (size_t k = 0; k < points.size(); ++k) {
+                if (ids != nullptr)
+                    ids[k] = 9001 + static_cast<int>(k);
+                if (xyz != nullptr)
+                    std::copy(points[k].begin(), points[k].end(), xyz + 3 * k);
+            }
+            return static_cast<int>(points.size());
+        };
+        int ids[1] = {face};
+        const int code = qorMapMeshFaces(1, ids);
+        if (c.mapped) {
+            ASSERT_EQ(code, 0);
+            expectMappedGrid(face, 8.0, 1e-9);
+            for (const std::array<double, 3>& p : points)
+                EXPECT_EQ(elementsAt(face, p, 1e-9), 4);
+        } else {
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(qorQueryNumFaceElements(face), 0);
+        }
+        qorEnd();
+        m_bStarted = false;
+    }
+}

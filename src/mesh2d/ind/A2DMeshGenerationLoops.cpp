@@ -829,5 +829,26 @@ bool hasOnlySingleNodeInnerLoops(Mesh2DContext* context, int loopCount, const in
     context->pointTags = pointTags;
     context->pointUV = pointUV;
     context->pointCount = count;
+    // The same points are the face's interior hard points for the free-map
+    // kernel, which puts a grid node on each.
+    if (context->hardPointIds == nullptr && context->hardPointTags == nullptr && context->hardPointUV == nullptr) {
+        int32_t* hardIds = allocateCleared<int32_t>(count);
+        int32_t* hardTags = nullptr;
+        double* hardUV = nullptr;
+        try {
+            hardTags = allocateCleared<int32_t>(count);
+            hardUV = allocateCleared<double>(2 * count);
+        } catch (...) {
+            SM_free(hardIds);
+            SM_free(hardTags);
+            throw;
+        }
+        std::copy(pointIds, pointIds + count, hardIds);
+        std::copy(pointUV, pointUV + 2 * count, hardUV);
+        context->hardPointIds = hardIds;
+        context->hardPointTags = hardTags;
+        context->hardPointUV = hardUV;
+        context->hardPointCount = count;
+    }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "qorSurfaceFreeMapMesher.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 #include <unordered_map>
@@ -45,6 +46,7 @@ constexpr double kMostGridElements = 1e8;
 constexpr int kSurfaceMeshingMode = 3;
 // Fewest elements around a cylinder without a host ring.
 constexpr int kLeastCylinderArcCount = 6;
+constexpr int kHexSweepMode = 5;
 
 int meshingMode()
 {
@@ -495,11 +497,15 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             // Faces whose mesh is held by more than their boundary are left
             // to the free mesher: soft points of kind 7 on their edges,
-            // constraint records, weld rows, hard points (interior or on the
-            // edges: the sides are meshed evenly), a node size control
-            // (fillets and cylinders aside), a loop over one edge twice.
-            if (CUtilMeshFace::hasKind7EdgeSoftPoint(face) || face->hasConstraintRecords() || face->hasWeldRows() ||
-                face->queryNumInteriorHardPoints() > 0 || face->hasHardPoints(0))
+            // constraint records, weld rows, a node size control (fillets
+            // and cylinders aside), a loop over one edge twice.  Interior
+            // hard points only where they are carried onto the sides (the
+            // map mesher, hex-sweep meshing); hard points on the edges are
+            // kept by the side meshes.
+            if (CUtilMeshFace::hasKind7EdgeSoftPoint(face) || face->hasConstraintRecords() || face->hasWeldRows())
+                continue;
+            if (face->queryNumInteriorHardPoints() > 0 && !mapsInteriorHardPoints() &&
+                meshingMode() != kHexSweepMode)
                 continue;
             if (face->isSweepSource() && !qorOptionCache::getAttemptMappingOption())
                 continue;
@@ -526,10 +532,19 @@ int qorSurfaceFreeMapMesher::assignIntervals(int count, IMeshFace** faces)
                 continue;
             if (createFaceSides(face, limits, sideRatio) != 0)
                 continue;
+            // With four corners the face's hard points go onto its sides.
+            if (faceSides(face, sides) == 4 &&
+                (mapsInteriorHardPoints() || (meshingMode() == kHexSweepMode && face->queryWallState() != 0)))
+                placeFaceHardPoints(face);
             // Under the block-interval switch a face whose opposite sides
             // differ too much is passed over (it keeps no sides).
             if (blockIntervals && checkFilletRatios(face) != 0)
                 face->resetMapSides();
+        }
+        if (meshingMode() == kHexSweepMode) {
+            const int code = assignSweepCounts(count, faces);
+            if (code != 0)
+                return code;
         }
     } catch (const TYX::CaeQor::Error&) {
         throw;
@@ -655,7 +670,12 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
             if (sides[s] == nullptr)
                 continue;
             const int clan = clans.find(static_cast<int>(s));
-            const int meshed = sideCount(sides[s]);
+            int meshed = sideCount(sides[s]);
+            // In hex-sweep meshing a side along the sweep counted on every
+            // edge (the layer count) keeps its count.
+            if (meshed <= 0 && meshingMode() == kHexSweepMode && sides[s]->runsAlongSweep() &&
+                sides[s]->queryIntervalStatus(true) == 5)
+                meshed = sides[s]->computeIntervalSum();
             if (meshed > 0) {
                 auto found = fixed.find(clan);
                 if (found != fixed.end() && found->second != meshed)
@@ -868,6 +888,35 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                     wanted[clanOf[k]] = counts[k];
         }
 
+        // Faces whose sides keep places (hard points on their edges, the
+        // soft points of their interior hard points): each pair of opposite
+        // sides is cut at the places of both, each piece at least one
+        // element.
+        std::vector<std::array<size_t, 2>> pinnedPairs;
+        for (size_t f = 0; f < sided.size(); ++f) {
+            if (sides[4 * f + 3] == nullptr)
+                continue;
+            bool pinned = false;
+            for (size_t k = 0; k < 4; ++k)
+                pinned = pinned || hasPinnedEdge(sides[4 * f + k]);
+            if (!pinned)
+                continue;
+            for (size_t k = 0; k < 2; ++k) {
+                const size_t a = 4 * f + k, b = a + 2;
+                const int clan = clans.find(static_cast<int>(a));
+                if (clans.find(static_cast<int>(b)) != clan)
+                    continue;
+                int pieces = 0;
+                std::vector<double> onA, onB;
+                pairedSideFractions(0, sides[a], sides[b], onA, onB, &pieces);
+                if (pieces < 1)
+                    continue;
+                if (fixed.count(clan) == 0)
+                    wanted[clan] = std::max(wanted[clan], pieces);
+                pinnedPairs.push_back({a, b});
+            }
+        }
+
         // A face whose grid would be beyond what one face can hold writes
         // no count.
         for (size_t f = 0; f < sided.size(); ++f) {
@@ -887,13 +936,32 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 filed->setNumIntervals(clanTotal(clan));
         }
 
-        // The counts go onto the edges as their meshes.
+        // The node places of the cut pairs.
+        std::unordered_map<ISuperMeshEdge*, std::vector<double>> placesOf;
+        for (const std::array<size_t, 2>& pair : pinnedPairs) {
+            const int clan = clans.find(static_cast<int>(pair[0]));
+            std::vector<double> onA, onB;
+            if (conflict[clan] || !pairedSideFractions(clanTotal(clan), sides[pair[0]], sides[pair[1]], onA, onB,
+                                                       nullptr))
+                continue;
+            placesOf[sides[pair[0]]] = std::move(onA);
+            placesOf[sides[pair[1]]] = std::move(onB);
+        }
+
+        // The counts go onto the edges as their meshes: the cut sides
+        // first, so that their edges take the places they must keep.
         qorCurveFreeMesher* curves = qorCurveFreeMesher::getInstance();
-        for (size_t s = 0; s < sides.size(); ++s) {
+        for (size_t step = 0; step < 2 * sides.size(); ++step) {
+            const size_t s = step % sides.size();
             if (sides[s] == nullptr)
+                continue;
+            const auto places = placesOf.find(sides[s]);
+            if ((places != placesOf.end()) != (step < sides.size()))
                 continue;
             const int clan = clans.find(static_cast<int>(s));
             if (conflict[clan])
+                continue;
+            if (places != placesOf.end() && meshSideAtFractions(sides[s], places->second) == 0)
                 continue;
             const int total = clanTotal(clan);
             std::vector<IMeshEdge*> members = sideEdges(sides[s]);
@@ -932,6 +1000,12 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 continue;
             }
             for (size_t e = 0; e < open.size(); ++e) {
+                // An edge that keeps places is meshed piece by piece.
+                if (keepsPlaces(open[e])) {
+                    if (meshEdgeWithPins(open[e], counts[e]) != 0)
+                        conflict[clan] = true;
+                    continue;
+                }
                 QOR_TzEdgeDensityData density{};
                 density.type = 0;
                 density.value1 = counts[e];
@@ -966,6 +1040,12 @@ int qorSurfaceFreeMapMesher::processSpecialFaces(int count, IMeshFace** faces)
                 qorLogPrintf(" Face %d : side counts %d %d %d %d do not map \n", face->queryAppId(), c[0], c[1], c[2],
                              c[3]);
         }
+
+        // A fillet given its counts is then analysed as a narrow face (the
+        // analysis decides whether it applies).
+        for (size_t f = 0; f < sided.size(); ++f)
+            if (radialPair[f] >= 0 && sides[4 * f + 3] != nullptr)
+                analyseNarrowFace(sided[f]);
 
         analyseNarrowFillets();
     } catch (const TYX::CaeQor::Error&) {

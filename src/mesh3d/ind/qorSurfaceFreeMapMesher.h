@@ -311,6 +311,52 @@ public:
     // Clans of every face of the list, then the empty clans deleted.
     int buildClansOfFaces(int count, IMeshFace** faces);
 
+    // ---- hard points and the places sides must keep
+    // The face's interior hard points carried onto its four sides as soft
+    // points (placeHardPointsOnFaceSides): its result, an integer thrown
+    // inside, or 1 for any other failure.
+    virtual int placeFaceHardPoints(IMeshFace* face);
+    // Fractions along the side (from its start, ascending) of the places
+    // its edges must keep as nodes: their host hard points and soft points.
+    static std::vector<double> queryPinnedFractions(ISuperMeshEdge* side);
+    // Whether an edge of the side that has no mesh yet keeps such a place.
+    static bool hasPinnedEdge(ISuperMeshEdge* side);
+    // Whether the edge has such a place inside it.
+    static bool keepsPlaces(IMeshEdge* edge);
+    // Node places inside a side cut into pieces at ends (ascending, from 0
+    // to 1) with counts[j] elements spaced evenly on piece j: the cuts
+    // themselves and the places between them, ascending; false unless the
+    // counts are at least 1 each and sum to total.
+    static bool pieceFractions(int total, const std::vector<double>& ends, const std::vector<int>& counts,
+                               std::vector<double>& fractions);
+    // Node places of two opposite sides (b runs against a) with total
+    // elements each: both are cut where either side has a vertex between
+    // its edges or a place to keep (places of the two sides within 0.0025
+    // of each other are one cut), and each piece takes its share of the
+    // total on both sides, so that the i-th node of a and the (total - i)-th
+    // of b face each other at every cut.  pieces: the number of pieces.
+    // False when the total is below it.
+    static bool pairedSideFractions(int total, ISuperMeshEdge* a, ISuperMeshEdge* b, std::vector<double>& onA,
+                                    std::vector<double>& onB, int* pieces);
+    // Meshes the side's edges (none meshed yet) with nodes at the places
+    // (fractions inside the side, ascending, the vertices between its edges
+    // among them); the places it must keep keep their nodes (a host hard
+    // point its hard-point node).  0, or 1 with nothing made.
+    static int meshSideAtFractions(ISuperMeshEdge* side, const std::vector<double>& fractions);
+    // Meshes an edge with count elements shared out over the pieces between
+    // the places it must keep; 0, or 1 with nothing made.
+    static int meshEdgeWithPins(IMeshEdge* edge, int count);
+
+    // ---- sweep counts (hex-sweep meshing)
+    // The run's sweep layer count when set, else the largest count a wall
+    // face of wall kind 1 holds on its first independent side along the
+    // sweep (frozen, counted on every edge, or the host's own); frozen sides
+    // of different counts report and throw 213.
+    virtual int querySweepCount(int count, IMeshFace** faces);
+    // With a sweep layer count, every side along the sweep of the wall
+    // faces (three sides or more) that has no count of the host's takes it.
+    virtual void setSweepSideCounts(int count, IMeshFace** faces);
+
 protected:
     qorSurfaceFreeMapMesher() = default;
     // Assignment then, outside the interval-only context, the stages of
@@ -335,6 +381,14 @@ protected:
     virtual bool chooseFourCorners(IMeshFace* face, int n, const double* u, const double* v, int numVertices,
                                    const double* angles, const int* pointOfVertex, const double limits[2],
                                    int vertexCorner[4]);
+    // Whether faces with interior hard points get sides (their hard points
+    // carried onto the sides): the map mesher's; the free-map mesher only
+    // in hex-sweep meshing.
+    virtual bool mapsInteriorHardPoints() { return false; }
+    // The end of the assignment in hex-sweep meshing: the layer count found
+    // on the walls becomes the run's and goes onto their sweep sides.  0,
+    // or an integer thrown.
+    virtual int assignSweepCounts(int count, IMeshFace** faces);
 };
 
 #endif

@@ -173,6 +173,10 @@ protected:
     // kernel maps three-sided faces only there.
     int queryFinalMeshingContext() override;
     bool mapsThreeSidedFaces() override { return true; }
+    bool mapsInteriorHardPoints() override { return true; }
+    // The sweep intervals of the walls first; the free-map layer count only
+    // when they set none (map-mesher state 0).
+    int assignSweepCounts(int count, IMeshFace** faces) override;
     // The cylinder group keeps its order (fillet cylinders first).
     bool stacksCylinders() override { return false; }
     // The hex-sweep mesher's volume and counts while a sweep runs (hex-sweep

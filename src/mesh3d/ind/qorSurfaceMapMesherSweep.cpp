@@ -257,11 +257,16 @@ int qorSurfaceMapMesher::rediscretiseSweepForParity()
 
 int qorSurfaceMapMesher::assignIntervals(int count, IMeshFace** faces)
 {
-    const int result = qorSurfaceFreeMapMesher::assignIntervals(count, faces);
-    if (result != 0 || sweepMeshingMode() != kSweepMode)
-        return result;
-    matchSweepIntervals(count, faces);
-    return 0;
+    // In hex-sweep meshing the layer counts come at the end of the free-map
+    // assignment (assignSweepCounts).
+    return qorSurfaceFreeMapMesher::assignIntervals(count, faces);
+}
+
+int qorSurfaceMapMesher::assignSweepCounts(int count, IMeshFace** faces)
+{
+    if (qorRunState::getMapMesherState() != 0 || matchSweepIntervals(count, faces) != 0)
+        return 0;
+    return qorSurfaceFreeMapMesher::assignSweepCounts(count, faces);
 }
 
 int qorSurfaceMapMesher::processSpecialFaces(int count, IMeshFace** faces)

@@ -181,6 +181,8 @@ public:
     int imprintOppositeNodes(ISuperMeshEdge* other) override;
     bool isSingleFreeMatchOfKind(int kind) override;
     double queryPolylineLength(int n) override;
+    bool runsAlongSweep() override;
+    bool hasOwnSweepCount() override;
 
     // Beyond the interface.
     virtual int computeEdgeIntervalsFromSizeControl(IMeshEdge* edge);

@@ -732,3 +732,23 @@ double CSuperMeshEdge::queryCurvatureRadius(double* range)
         return -1.0;
     return CUtilMeshEdge::computeSuperEdgeCurvatureRadius(this, range);
 }
+
+bool CSuperMeshEdge::runsAlongSweep()
+{
+    if (m_zEdges.empty())
+        return false;
+    for (IMeshEdge* edge : m_zEdges)
+        if (edge == nullptr || !edge->isSweepDirectionEdge())
+            return false;
+    return true;
+}
+
+bool CSuperMeshEdge::hasOwnSweepCount()
+{
+    if (m_zEdges.empty())
+        return false;
+    for (IMeshEdge* edge : m_zEdges)
+        if (edge == nullptr || edge->queryHostIntervals() < 1)
+            return false;
+    return true;
+}

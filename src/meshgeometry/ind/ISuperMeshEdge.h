@@ -205,6 +205,10 @@ public:
     virtual int imprintOppositeNodes(ISuperMeshEdge* /*other*/) = 0;
     virtual bool isSingleFreeMatchOfKind(int /*kind*/) = 0;
     virtual double queryPolylineLength(int /*n*/) = 0;
+    // Sweep sides of hex-sweep meshing: every member runs in the sweep
+    // direction; every member carries an element count of the host's.
+    virtual bool runsAlongSweep() = 0;
+    virtual bool hasOwnSweepCount() = 0;
 };
 
 #endif
