@@ -108,6 +108,22 @@ int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
     return 0;
 }
 
+namespace {
+
+// Whether P and Q are not strictly on opposite sides of the line through A
+// and B: the product of their sides, computed as mutSegmentsCross2D does,
+// is not below 0, so that test (which asks it to be below minus a bound of
+// at least 0) cannot report a crossing.  Spares the test's box and its
+// second product for most segments of a loop.
+inline bool endsOnOneSide(const double* A, const double* B, const double* P, const double* Q)
+{
+    const double sideP = (B[0] - A[0]) * (P[1] - A[1]) - (B[1] - A[1]) * (P[0] - A[0]);
+    const double sideQ = (B[0] - A[0]) * (Q[1] - A[1]) - (B[1] - A[1]) * (Q[0] - A[0]);
+    return !(sideP * sideQ < 0.0);
+}
+
+}  // namespace
+
 int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
                           double tolerance, int indexMode)
 {
@@ -129,6 +145,8 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
         if (i == a || i == b || j == a || j == b)
             continue;
         const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+        if (endsOnOneSide(A, B, P, Q))
+            continue;
         if (mutSegmentsCross2D(A, B, P, Q))
             return 0;
     }
@@ -236,6 +254,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
             if (i == a || i == b || j == a || j == b)
                 continue;
             const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (endsOnOneSide(A, B, P, Q))
+                continue;
             if (mutSegmentsCross2D(A, B, P, Q))
                 return 0;
         }

@@ -23,8 +23,10 @@ struct WorkArrays {
     int* mark = nullptr;
     int* order = nullptr;
     int* number = nullptr;
+    double* spacing = nullptr;
     ~WorkArrays()
     {
+        SM_free(spacing);
         SM_free(number);
         SM_free(order);
         SM_free(mark);
@@ -66,6 +68,22 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             mark[o] = number[o] < 0 ? kBlockedMark : kNone;
         }
 
+        // Each vertex's mean edge length, taken once for all lines of sight.
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1)));
+        double* spacing = work.spacing;
+        {
+            double* edgeIn = spacing;  // edgeIn[j]: |x[j] - x[j - 1]|, held until spacing[j] is written
+            for (int j = 1; j <= n; ++j) {
+                const int jp = j == 1 ? n : j - 1;
+                edgeIn[j] = std::hypot(x[j] - x[jp], y[j] - y[jp]);
+            }
+            const double firstIn = edgeIn[1];
+            for (int j = 1; j <= n; ++j) {
+                const double out = j == n ? firstIn : edgeIn[j + 1];
+                spacing[j] = 0.5 * (edgeIn[j] + out);
+            }
+        }
+
         // Clearance of each line of sight: the smallest distance of another
         // vertex from it, relative to that vertex's mean edge length.
         for (int o = 0; o < count; ++o) {
@@ -76,9 +94,7 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             for (int j = 1; j <= n; ++j) {
                 if (j == s || j == v)
                     continue;
-                const int jp = j == 1 ? n : j - 1;
-                const int jn = j == n ? 1 : j + 1;
-                const double F = 0.5 * (std::hypot(x[j] - x[jp], y[j] - y[jp]) + std::hypot(x[jn] - x[j], y[jn] - y[j]));
+                const double F = spacing[j];
                 if (t < F)
                     continue;
                 double p = -1.0;
