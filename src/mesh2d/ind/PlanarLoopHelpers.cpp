@@ -150,8 +150,33 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
         if (mutSegmentsCross2D(A, B, P, Q))
             return 0;
     }
+    // The midpoint's test, as mutPointInPolygon2D counts it; an edge farther
+    // than this from x = mu on one side adds nothing, its rounded distance
+    // included (the reasoning of LoopSegmentTree::chordAdmissible).
+    constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
-    return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, 1e-10, status) == 1 ? 1 : 0;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= n; ++i) {
+        lo[0] = std::min(lo[0], u[i]);
+        hi[0] = std::max(hi[0], u[i]);
+        lo[1] = std::min(lo[1], v[i]);
+        hi[1] = std::max(hi[1], v[i]);
+    }
+    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+    if (!std::isfinite(diagonal))
+        return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, kInsideTolerance, status) == 1 ? 1 : 0;
+    const double reach = 2.0 * kInsideTolerance + 1e-7 * diagonal;
+    int crossings = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int j = next(i);
+        if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+            continue;
+        const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+        if (counted < 0)
+            return 0;
+        crossings += counted;
+    }
+    return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
 }
 
 bool LoopSegmentTree::build(int n, const double* u, const double* v)
