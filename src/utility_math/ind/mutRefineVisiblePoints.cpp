@@ -91,17 +91,28 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             const double t = distances[o];
             if (v <= 0 || v > n || isNeighbour(v) || !(t >= kEps52))
                 continue;
+            // The foot parameter and the distance from the line of sight as
+            // pointSegmentDistance2D takes them; a line shorter than its
+            // length bound has no foot strictly inside, so nothing counts.
+            const double au = x[s], av = y[s];
+            const double du = x[v] - au, dv = y[v] - av;
+            const double length2 = du * du + dv * dv;
+            if (!(length2 >= kEps52))
+                continue;
+            const double length = std::sqrt(length2);
             for (int j = 1; j <= n; ++j) {
                 if (j == s || j == v)
                     continue;
                 const double F = spacing[j];
                 if (t < F)
                     continue;
-                double p = -1.0;
-                bool inside = false;
-                const double G = pointSegmentDistance2D(x[s], y[s], x[v], y[v], x[j], y[j], &p, &inside);
+                const double along = (x[j] - au) * du + (y[j] - av) * dv;
+                if (!(along > 0.0))
+                    continue;
+                const double p = along / length2;
                 if (!(p > 0.0 && p < 1.0))
                     continue;
+                const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
                 // The plain distance is compared with the stored ratio.
                 if (G < score[o])
                     score[o] = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
