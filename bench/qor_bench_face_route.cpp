@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,14 @@ long peakMegabytes()
     return usage.ru_maxrss / 1024;
 }
 
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
 double cornerAngle(const double* a, const double* b, const double* c)
 {
     const double ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - a[0], vy = c[1] - a[1];
@@ -63,7 +72,19 @@ struct RouteFigures {
     long quads = 0;
     double seconds = 0.0;
     double smallest = 180.0;
+    double cpuSeconds = 0.0;  // processor time of the call
+    unsigned long long digest = 0;  // node ids, coordinate bits and element lists
 };
+
+// FNV-1a over 64-bit words: the exact mesh, so a speed-up that moves a node
+// by one rounding shows.
+void digestWord(unsigned long long* hash, unsigned long long word)
+{
+    for (int k = 0; k < 8; ++k) {
+        *hash ^= (word >> (8 * k)) & 0xffu;
+        *hash *= 0x100000001b3ull;
+    }
+}
 
 RouteFigures runRoute(ReferenceGeometry model, int shape, double size)
 {
@@ -79,13 +100,24 @@ RouteFigures runRoute(ReferenceGeometry model, int shape, double size)
         return f;
     int faceId = run.faceIds().front();
     const Clock::time_point start = Clock::now();
+    const double cpuStart = processorSeconds();
     f.code = qorMeshFaces(1, &faceId);
+    f.cpuSeconds = processorSeconds() - cpuStart;
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (f.code == 0) {
         const int numNodes = qorQueryNumFaceNodes(faceId);
         std::vector<int> ids(static_cast<size_t>(numNodes) + 1);
         std::vector<double> xyz(3 * ids.size()), uv(2 * ids.size());
         const int got = qorQueryFaceNodes(faceId, ids.data(), xyz.data(), uv.data());
+        f.digest = 0xcbf29ce484222325ull;
+        for (int i = 0; i < got; ++i) {
+            digestWord(&f.digest, static_cast<unsigned long long>(static_cast<long long>(ids[static_cast<size_t>(i)])));
+            for (int a = 0; a < 3; ++a) {
+                unsigned long long bits = 0;
+                std::memcpy(&bits, &xyz[3 * static_cast<size_t>(i) + static_cast<size_t>(a)], sizeof bits);
+                digestWord(&f.digest, bits);
+            }
+        }
         std::unordered_map<int, const double*> point;
         for (int i = 0; i < got; ++i)
             point[std::abs(ids[static_cast<size_t>(i)])] = &xyz[3 * static_cast<size_t>(i)];
@@ -95,6 +127,10 @@ RouteFigures runRoute(ReferenceGeometry model, int shape, double size)
         const int written = qorQueryFaceElements(faceId, elementIds.data(), counts.data(), nodes.data());
         for (int e = 0; e < written; ++e) {
             const int n = counts[static_cast<size_t>(e)];
+            digestWord(&f.digest, static_cast<unsigned long long>(static_cast<long long>(elementIds[static_cast<size_t>(e)])));
+            for (int k = 0; k < n && k < 8; ++k)
+                digestWord(&f.digest,
+                           static_cast<unsigned long long>(static_cast<long long>(nodes[8 * static_cast<size_t>(e) + static_cast<size_t>(k)])));
             ++f.elements;
             if (n != 3 && n != 4)
                 continue;
@@ -124,9 +160,10 @@ void printRoute(const char* what, const RouteFigures& f, double target)
         return;
     }
     std::printf("%s | %ld elems (%ld quads) %.3f s %.0f elem/s %.2f us/elem | peak %ld MB | min %.1f deg | "
-                "count/target %.2f",
+                "count/target %.2f | cpu %.3f s | digest %016llx",
                 what, f.elements, f.quads, f.seconds, f.elements / std::max(f.seconds, 1e-9),
-                1e6 * f.seconds / std::max(f.elements, 1L), peakMegabytes(), f.smallest, f.elements / target);
+                1e6 * f.seconds / std::max(f.elements, 1L), peakMegabytes(), f.smallest, f.elements / target,
+                f.cpuSeconds, f.digest);
 }
 
 // The plate with twenty holes for the gmsh program, every point sized h;

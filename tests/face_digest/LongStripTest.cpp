@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "ReferenceFlatRun.h"
 
@@ -44,6 +45,32 @@ TEST(LongStrip, NarrowStripMeshesOnTheDefaultRoute)
     }
     EXPECT_EQ(inverted, 0);
     EXPECT_NEAR(area, 3000.0, 1e-6 * 3000.0);
+}
+
+// A quad strip one element across has about two nodes per element, twice
+// what the face gate's node table is first sized for: the table grows while
+// the gate runs, and the face still passes it with every node in use.
+TEST(LongStrip, QuadStripPassesTheFaceGate)
+{
+    qorhost::ReferenceMeshOptions options;
+    options.elementShape = 4;
+    options.faceElementType = 4;
+    options.mesherOption = 0;
+    options.defaultFaceSize = 1.0;
+    qorhost::FlatRun run(qorhost::ReferenceGeometry::planarPolygon({{0, 0}, {400, 0}, {400, 1}, {0, 1}}, 4),
+                         options);
+    ASSERT_EQ(run.init(), 0);
+    const qorhost::FlatRunResult r = run.run(qorhost::FlatRun::Kind::Faces);
+    qorEnd();
+    ASSERT_EQ(r.code, 0);
+    ASSERT_GE(r.elementIds.size(), 350u);
+    std::unordered_set<int> used;
+    for (int id : r.connectivity)
+        used.insert(std::abs(id));
+    EXPECT_GT(r.nodeIds.size(), r.elementIds.size() + 100) << "nodes per element below what the test needs";
+    for (int id : r.nodeIds)
+        EXPECT_EQ(used.count(std::abs(id)), 1u) << "node " << id << " in no element";
+    EXPECT_GE(r.connectivity.size(), 4 * r.elementIds.size() - 4) << "not quad-dominant";
 }
 
 }  // namespace

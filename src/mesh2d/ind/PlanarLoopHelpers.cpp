@@ -108,6 +108,22 @@ int chordCrossesLoop(int a, int b, int n, const double* u, const double* v)
     return 0;
 }
 
+namespace {
+
+// Whether P and Q are not strictly on opposite sides of the line through A
+// and B: the product of their sides, computed as mutSegmentsCross2D does,
+// is not below 0, so that test (which asks it to be below minus a bound of
+// at least 0) cannot report a crossing.  Spares the test's box and its
+// second product for most segments of a loop.
+inline bool endsOnOneSide(const double* A, const double* B, const double* P, const double* Q)
+{
+    const double sideP = (B[0] - A[0]) * (P[1] - A[1]) - (B[1] - A[1]) * (P[0] - A[0]);
+    const double sideQ = (B[0] - A[0]) * (Q[1] - A[1]) - (B[1] - A[1]) * (Q[0] - A[0]);
+    return !(sideP * sideQ < 0.0);
+}
+
+}  // namespace
+
 int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v, double scale, int* status,
                           double tolerance, int indexMode)
 {
@@ -129,11 +145,38 @@ int loopSegmentsIntersect(int a, int b, int n, const double* u, const double* v,
         if (i == a || i == b || j == a || j == b)
             continue;
         const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+        if (endsOnOneSide(A, B, P, Q))
+            continue;
         if (mutSegmentsCross2D(A, B, P, Q))
             return 0;
     }
+    // The midpoint's test, as mutPointInPolygon2D counts it; an edge farther
+    // than this from x = mu on one side adds nothing, its rounded distance
+    // included (the reasoning of LoopSegmentTree::chordAdmissible).
+    constexpr double kInsideTolerance = 1e-10;
     const double mu = 0.5 * (A[0] + B[0]), mv = 0.5 * (A[1] + B[1]);
-    return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, 1e-10, status) == 1 ? 1 : 0;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int i = 1; i <= n; ++i) {
+        lo[0] = std::min(lo[0], u[i]);
+        hi[0] = std::max(hi[0], u[i]);
+        lo[1] = std::min(lo[1], v[i]);
+        hi[1] = std::max(hi[1], v[i]);
+    }
+    const double diagonal = std::hypot(hi[0] - lo[0], hi[1] - lo[1]);
+    if (!std::isfinite(diagonal))
+        return mutPointInPolygon2D(mu, mv, n, u + 1, v + 1, kInsideTolerance, status) == 1 ? 1 : 0;
+    const double reach = 2.0 * kInsideTolerance + 1e-7 * diagonal;
+    int crossings = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int j = next(i);
+        if (std::min(u[i], u[j]) > mu + reach || std::max(u[i], u[j]) < mu - reach)
+            continue;
+        const int counted = mutPointInPolygonEdge2D(mu, mv, i - 1, n, u + 1, v + 1, kInsideTolerance);
+        if (counted < 0)
+            return 0;
+        crossings += counted;
+    }
+    return crossings > 0 && crossings % 2 == 1 ? 1 : 0;
 }
 
 bool LoopSegmentTree::build(int n, const double* u, const double* v)
@@ -236,6 +279,8 @@ int LoopSegmentTree::chordAdmissible(int a, int b, double scale, int* status, do
             if (i == a || i == b || j == a || j == b)
                 continue;
             const double P[2] = {u[i], v[i]}, Q[2] = {u[j], v[j]};
+            if (endsOnOneSide(A, B, P, Q))
+                continue;
             if (mutSegmentsCross2D(A, B, P, Q))
                 return 0;
         }

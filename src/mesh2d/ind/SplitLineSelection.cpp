@@ -315,11 +315,45 @@ private:
             m_nearStart[o] = m_nearStart[o + 1];
     }
 
+    // The squared chord lengths outside which the length excess alone
+    // exceeds the best score: [m_keepBelow2, m_keepAbove2] holds every
+    // chord the full prune below would keep, widened by 1e-8 of the
+    // shortest opposite distance on each side so that no rounding of the
+    // square root or of the excess moves a chord across.  Taken again whenever the best score changes.
+    void updateLengthWindow()
+    {
+        m_windowScore = m_bestScore;
+        const double threshold = m_bestScore + 1e-9 * (1.0 + m_bestScore);
+        const double sizeWeight = m_context->sizeWeight;
+        m_keepAbove2 = HUGE_VAL;
+        m_keepBelow2 = 0.0;
+        if (!(sizeWeight > 0.0) || !std::isfinite(sizeWeight) || !(threshold >= 0.0) || !std::isfinite(threshold))
+            return;
+        const double reach = threshold / sizeWeight;
+        const double above = m_dmin * (1.0 + reach) * (1.0 + 1e-8);
+        m_keepAbove2 = above * above;
+        const double below = m_dmin * ((1.0 - reach) - 1e-8);
+        if (below > 0.0)
+            m_keepBelow2 = below * below;
+    }
+
     int scorePair(int f, int l, double accept)
     {
         const int n = m_n;
         const Mesh2DContext& c = *m_context;
         const double chord2 = distance2(m_u, m_v, f, l);
+        // The excess test below without its square root and division: a
+        // chord outside the window fails it whatever the imbalance adds.
+        if (m_pruneExact && m_bestScore < kNoScore) {
+            if (m_windowScore != m_bestScore)
+                updateLengthWindow();
+            if (chord2 > m_keepAbove2 || chord2 < m_keepBelow2) {
+                const int fNext = f < n ? f + 1 : 1, lNext = l < n ? l + 1 : 1;
+                if (m_segLength[f] != 0.0 && m_segLength[fNext] != 0.0 && m_segLength[l] != 0.0 &&
+                    m_segLength[lNext] != 0.0)
+                    return 0;
+            }
+        }
         const double chord = std::sqrt(chord2);
         if (!(chord >= kEps52))
             return 0;
@@ -378,22 +412,33 @@ private:
             return kSplitFailed;
         }
         const int shape = c.elementShape;
-        const double cosines[4] = {
-            cosineByLaw(inF, chord, distance2(m_u, m_v, fPrev, l)),
-            cosineByLaw(outF, chord, distance2(m_u, m_v, fNext, l)),
-            cosineByLaw(inL, chord, distance2(m_u, m_v, lPrev, f)),
-            cosineByLaw(outL, chord, distance2(m_u, m_v, lNext, f)),
-        };
-        double angle = 0.0;
-        for (double cosine : cosines)
-            angle += cornerAnglePenalty(&shape, &cosine);
         const double excess = std::fabs(chord - m_dmin) / m_dmin;
         const double jump = k0 == 0 && k != 0 ? 10.0 : 0.0;
         const double weight = shape == 4 ? c.quadAngleWeight : c.angleWeight;
-        double score = angle * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
         const double balance = std::fabs(static_cast<double>(separation) - (n - separation)) / n;
-        if (c.recursionDepth > 200 || balance > 0.6)
-            score += balance * weight;
+        const bool balanced = c.recursionDepth > 200 || balance > 0.6;
+        auto scoreFor = [&](double anglePenalty) {
+            double value = anglePenalty * weight + deviation * c.intervalTermWeight + excess * c.sizeWeight + jump;
+            if (balanced)
+                value += balance * weight;
+            return value;
+        };
+        // The corners one at a time: each penalty is at least 0 (to the
+        // margin) and the score grows with the penalties' sum, so once the
+        // sum so far prices the pair above the best score it cannot win.
+        const bool pruneCorners = m_pruneExact && m_bestScore < kNoScore;
+        const double pruneAbove = m_bestScore + 1e-9 * (1.0 + m_bestScore);
+        const double sides[4] = {inF, outF, inL, outL};
+        const int opposite[4][2] = {{fPrev, l}, {fNext, l}, {lPrev, f}, {lNext, f}};
+        double angle = 0.0;
+        for (int corner = 0; corner < 4; ++corner) {
+            const double cosine =
+                cosineByLaw(sides[corner], chord, distance2(m_u, m_v, opposite[corner][0], opposite[corner][1]));
+            angle += cornerAnglePenalty(&shape, &cosine);
+            if (pruneCorners && corner < 3 && scoreFor(angle) > pruneAbove)
+                return 0;
+        }
+        double score = scoreFor(angle);
 
         // A score that is not a number never wins.
         if (!(score <= m_bestScore))
@@ -489,6 +534,9 @@ private:
     std::vector<int> m_near;       // first points of the near pairs, by offset
     std::vector<int> m_nearStart;  // offset o's pairs: [m_nearStart[o - 1], m_nearStart[o])
     double m_bestScore = kNoScore;
+    double m_windowScore = -1.0;  // the best score m_keep*2 were taken for
+    double m_keepAbove2 = HUGE_VAL;
+    double m_keepBelow2 = 0.0;
     double m_listScore = kNoScore;
     double m_smallestAngle = kNoScore;
     int m_bestFirst = 0;

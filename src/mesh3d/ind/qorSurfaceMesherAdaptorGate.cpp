@@ -46,21 +46,29 @@ public:
         int asked;   // uses the loops ask for
     };
 
+    // Room for about `expected` keys; the table doubles when it is half
+    // full, so the estimate bounds nothing.
     void reset(size_t expected)
     {
         size_t size = 16;
         while (size < 2 * expected + 16)
             size *= 2;
         m_mask = size - 1;
+        m_count = 0;
         m_entries.assign(size, Entry{kEmpty, 0, 0});
     }
 
     Entry& at(uint64_t key)
     {
-        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
-        while (m_entries[slot].key != kEmpty && m_entries[slot].key != key)
-            slot = (slot + 1) & m_mask;
-        m_entries[slot].key = key;
+        size_t slot = slotOf(key);
+        if (m_entries[slot].key != key) {
+            if (2 * (m_count + 1) > m_entries.size()) {
+                grow();
+                slot = slotOf(key);
+            }
+            ++m_count;
+            m_entries[slot].key = key;
+        }
         return m_entries[slot];
     }
 
@@ -85,8 +93,29 @@ public:
 
 private:
     static constexpr uint64_t kEmpty = ~0ULL;
+
+    // The key's slot, or the empty slot where it would go.
+    size_t slotOf(uint64_t key) const
+    {
+        size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17) & m_mask;
+        while (m_entries[slot].key != kEmpty && m_entries[slot].key != key)
+            slot = (slot + 1) & m_mask;
+        return slot;
+    }
+
+    void grow()
+    {
+        std::vector<Entry> old(2 * m_entries.size(), Entry{kEmpty, 0, 0});
+        old.swap(m_entries);
+        m_mask = m_entries.size() - 1;
+        for (const Entry& e : old)
+            if (e.key != kEmpty)
+                m_entries[slotOf(e.key)] = e;
+    }
+
     std::vector<Entry> m_entries;
     size_t m_mask = 0;
+    size_t m_count = 0;
 };
 
 uint64_t segmentKey(int a, int b)
@@ -238,8 +267,10 @@ FaceGateFindings inspectFace(IMeshFace* face, FaceGateScratch& s)
     const int numElements = face->queryNumElements();
     s.elements.assign(static_cast<size_t>(std::max(numElements, 0)), nullptr);
     s.elements.resize(static_cast<size_t>(std::clamp(face->getElements(s.elements.data()), 0, numElements)));
-    s.segments.reset(4 * s.elements.size() + 16);
-    s.usedNodes.reset(4 * s.elements.size() + 16);
+    // About two sides and one node per element (triangles share their
+    // sides and six meet at a node); the tables grow past that.
+    s.segments.reset(2 * s.elements.size() + 16);
+    s.usedNodes.reset(s.elements.size() + 16);
 
     // Periodic faces wrap in (u, v), and so does a face whose loop runs over
     // an edge twice (closed around a seam, its clone nodes on one side):

@@ -23,8 +23,10 @@ struct WorkArrays {
     int* mark = nullptr;
     int* order = nullptr;
     int* number = nullptr;
+    double* spacing = nullptr;
     ~WorkArrays()
     {
+        SM_free(spacing);
         SM_free(number);
         SM_free(order);
         SM_free(mark);
@@ -66,6 +68,22 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             mark[o] = number[o] < 0 ? kBlockedMark : kNone;
         }
 
+        // Each vertex's mean edge length, taken once for all lines of sight.
+        work.spacing = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1)));
+        double* spacing = work.spacing;
+        {
+            double* edgeIn = spacing;  // edgeIn[j]: |x[j] - x[j - 1]|, held until spacing[j] is written
+            for (int j = 1; j <= n; ++j) {
+                const int jp = j == 1 ? n : j - 1;
+                edgeIn[j] = std::hypot(x[j] - x[jp], y[j] - y[jp]);
+            }
+            const double firstIn = edgeIn[1];
+            for (int j = 1; j <= n; ++j) {
+                const double out = j == n ? firstIn : edgeIn[j + 1];
+                spacing[j] = 0.5 * (edgeIn[j] + out);
+            }
+        }
+
         // Clearance of each line of sight: the smallest distance of another
         // vertex from it, relative to that vertex's mean edge length.
         for (int o = 0; o < count; ++o) {
@@ -73,19 +91,28 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
             const double t = distances[o];
             if (v <= 0 || v > n || isNeighbour(v) || !(t >= kEps52))
                 continue;
+            // The foot parameter and the distance from the line of sight as
+            // pointSegmentDistance2D takes them; a line shorter than its
+            // length bound has no foot strictly inside, so nothing counts.
+            const double au = x[s], av = y[s];
+            const double du = x[v] - au, dv = y[v] - av;
+            const double length2 = du * du + dv * dv;
+            if (!(length2 >= kEps52))
+                continue;
+            const double length = std::sqrt(length2);
             for (int j = 1; j <= n; ++j) {
                 if (j == s || j == v)
                     continue;
-                const int jp = j == 1 ? n : j - 1;
-                const int jn = j == n ? 1 : j + 1;
-                const double F = 0.5 * (std::hypot(x[j] - x[jp], y[j] - y[jp]) + std::hypot(x[jn] - x[j], y[jn] - y[j]));
+                const double F = spacing[j];
                 if (t < F)
                     continue;
-                double p = -1.0;
-                bool inside = false;
-                const double G = pointSegmentDistance2D(x[s], y[s], x[v], y[v], x[j], y[j], &p, &inside);
+                const double along = (x[j] - au) * du + (y[j] - av) * dv;
+                if (!(along > 0.0))
+                    continue;
+                const double p = along / length2;
                 if (!(p > 0.0 && p < 1.0))
                     continue;
+                const double G = std::fabs((x[j] - au) * dv - (y[j] - av) * du) / length;
                 // The plain distance is compared with the stored ratio.
                 if (G < score[o])
                     score[o] = F > 0.0 ? G / F : (G > 0.0 ? std::numeric_limits<double>::max() : 0.0);
