@@ -23,8 +23,10 @@ struct WorkArrays {
     int* mark = nullptr;
     int* order = nullptr;
     int* number = nullptr;
+    double* meanEdge = nullptr;
     ~WorkArrays()
     {
+        SM_free(meanEdge);
         SM_free(number);
         SM_free(order);
         SM_free(mark);
@@ -67,18 +69,31 @@ int mutRefineVisiblePoints(int s, int n, const double* x, const double* y, int* 
         }
 
         // Clearance of each line of sight: the smallest distance of another
-        // vertex from it, relative to that vertex's mean edge length.
+        // vertex from it, relative to that vertex's mean edge length.  The
+        // mean edge lengths are the same for every line: taken once, on the
+        // first line that needs them.
+        double* meanEdge = nullptr;
+        auto meanEdgeLengths = [&]() {
+            work.meanEdge = static_cast<double*>(SM_alloc(sizeof(double) * (static_cast<size_t>(n) + 1)));
+            double* mean = work.meanEdge;
+            for (int j = 1; j <= n; ++j) {
+                const int jp = j == 1 ? n : j - 1;
+                const int jn = j == n ? 1 : j + 1;
+                mean[j] = 0.5 * (std::hypot(x[j] - x[jp], y[j] - y[jp]) + std::hypot(x[jn] - x[j], y[jn] - y[j]));
+            }
+            return mean;
+        };
         for (int o = 0; o < count; ++o) {
             const int v = number[o];
             const double t = distances[o];
             if (v <= 0 || v > n || isNeighbour(v) || !(t >= kEps52))
                 continue;
+            if (meanEdge == nullptr)
+                meanEdge = meanEdgeLengths();
             for (int j = 1; j <= n; ++j) {
                 if (j == s || j == v)
                     continue;
-                const int jp = j == 1 ? n : j - 1;
-                const int jn = j == n ? 1 : j + 1;
-                const double F = 0.5 * (std::hypot(x[j] - x[jp], y[j] - y[jp]) + std::hypot(x[jn] - x[j], y[jn] - y[j]));
+                const double F = meanEdge[j];
                 if (t < F)
                     continue;
                 double p = -1.0;
